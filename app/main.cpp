@@ -1,0 +1,26 @@
+// The program's entry. Until the host window exists it shows an empty window
+// with the edition's caption.
+#include "platform/os/Version.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", ProgramVersion().toUtf8().constData());
+            return 0;
+        }
+    }
+    QApplication App(argc, argv);
+    QWidget Window;
+    Window.setWindowTitle(QStringLiteral("Quorbel"));
+    Window.resize(800, 600);
+    Window.show();
+    return App.exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The one base of the program's own exceptions. what() carries the German text
+// (UTF-8); screens catch Exception at their edge and show it, and stay silent on
+// EAbort.
+#include <QString>
+#include <stdexcept>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& Msg);
+    QString Message() const;
+};
+
+// A silent abort: the operation stops, nobody shows a message.
+class EAbort : public Exception {
+public:
+    EAbort();
+    explicit EAbort(const QString& Msg) : Exception(Msg) {}
+};
+
+[[noreturn]] void Abort();
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,6 @@
+#include "platform/os/Version.h"
+
+QString ProgramVersion()
+{
+    return QStringLiteral(QUORBEL_VERSION);
+}

@@ -1,0 +1,55 @@
+// The one main of every test executable: a fixed German locale and time zone,
+// the offscreen platform, a home folder of its own, and the child entry points
+// that process tests start.
+#include "tests/support/ChildProcess.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Nothing a test does may reach the real home folder, autostart files or a
+// running program's single-instance socket.
+void IsolateHome(const QString& Dir)
+{
+    for (const char* Sub : {"home", "config", "runtime"})
+        QDir().mkpath(Dir + QLatin1Char('/') + QLatin1String(Sub));
+    qputenv("HOME", (Dir + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (Dir + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (Dir + QStringLiteral("/runtime")).toLocal8Bit());
+    QFile::setPermissions(Dir + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/Berlin");
+    qputenv("LC_ALL", "C.UTF-8");
+    tzset();
+
+    // A child started by ChildProcess keeps the environment its parent gave it.
+    bool IsChild = argc >= 3 && std::string(argv[1]) == ChildProcess::ChildSwitch;
+
+    std::unique_ptr<QTemporaryDir> Home;
+    if (!IsChild && qEnvironmentVariableIsEmpty("QUORBEL_TEST_KEEP_HOME")) {
+        Home = std::make_unique<QTemporaryDir>();
+        IsolateHome(Home->path());
+    }
+
+    QApplication App(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    if (IsChild)
+        return ChildProcess::RunChild(argc, argv);
+
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
