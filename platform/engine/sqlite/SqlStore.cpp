@@ -397,7 +397,8 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
         S.Bind(1, File.Path);
         S.Step();
     }
-    Tx->Configure(Schema);
+    // Attached files keep the library's defaults, a rollback journal and
+    // full synchronisation; the settings cannot change inside a transaction.
     TxFiles.emplace_back(Session.File(File.Path, File.TableName), Schema);
     return Route{Tx.get(), Schema};
 }
