@@ -150,6 +150,8 @@ public:
     virtual void RenameTable(const QString& TableName, const QString& NewName) = 0;
     virtual void AddIndex(const QString& TableName, const TIndexDef& Index) = 0;
     virtual void DeleteIndex(const QString& TableName, const QString& IndexName) = 0;
+    // The checker's report on the table file: "ok" when sound.
+    virtual QString CheckTable(const QString& TableName) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -151,6 +151,11 @@ void TDatabase::DeleteIndex(const QString& TableName, const QString& IndexName)
     Store().DeleteIndex(TableName, IndexName);
 }
 
+QString TDatabase::CheckTable(const QString& TableName)
+{
+    return Store().CheckTable(TableName);
+}
+
 void TDatabase::StartTransaction()
 {
     Store().StartTransaction();

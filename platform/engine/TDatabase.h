@@ -49,6 +49,8 @@ public:
     void RenameTable(const QString& TableName, const QString& NewName);
     void AddIndex(const QString& TableName, const TIndexDef& Index);
     void DeleteIndex(const QString& TableName, const QString& IndexName);
+    // The integrity checker's report on a table file: "ok" when sound.
+    QString CheckTable(const QString& TableName);
 
     // Every post and delete in between commits or vanishes together.
     void StartTransaction();

@@ -357,6 +357,18 @@ void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName)
     ++F->LocalWrites;
 }
 
+QString SqlFolder::CheckTable(const QString& TableName)
+{
+    auto F = FileOf(TableName);
+    Route R = ReadRoute(*F);
+    Statement& S = R.Conn->Prepare("PRAGMA " + R.Schema + ".integrity_check");
+    StatementScope Scope(S);
+    QStringList Lines;
+    while (S.Step())
+        Lines << S.Value(0).toString();
+    return Lines.join(QLatin1Char('\n'));
+}
+
 void SqlFolder::StartTransaction()
 {
     if (TxActive)

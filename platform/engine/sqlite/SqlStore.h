@@ -44,6 +44,7 @@ public:
     void RenameTable(const QString& TableName, const QString& NewName) override;
     void AddIndex(const QString& TableName, const TIndexDef& Index) override;
     void DeleteIndex(const QString& TableName, const QString& IndexName) override;
+    QString CheckTable(const QString& TableName) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
