@@ -94,11 +94,11 @@ struct TTable::Impl {
     Storage::Position Current() const { return PositionOf(Window, Pos); }
 
     // Reads rows from the seek into the window, in the order's direction.
-    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0)
+    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
     {
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
-        Store->Fetch(Order, Range, S, WindowRows, B, Skip);
+        Store->Fetch(Order, Range, S, Limit, B, Skip);
         if (B.Count() == 0)
             return false;
         if (Backward)
@@ -111,17 +111,18 @@ struct TTable::Impl {
 
     // Stands on the row at P, or on its neighbour when it is gone or outside
     // the range: the next one, else the prior one; no row when none is left.
+    // Only that row is read; the next move reads ahead.
     void LoadAt(const Storage::Position& P)
     {
         Storage::Seek S;
         S.Kind = Storage::SeekKind::After;
         S.From = P;
         S.From.RowId += Order.Descending ? 1 : -1;
-        if (Load(S, false))
+        if (Load(S, false, 0, 1))
             return;
         S.Kind = Storage::SeekKind::Before;
         S.From = P;
-        if (Load(S, true))
+        if (Load(S, true, 0, 1))
             return;
         Window.Clear();
         Pos = -1;
@@ -482,14 +483,16 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
         size_t No = static_cast<size_t>(F.FieldNo());
         Stored[No] = ToStored(F.DataType(), Values[No]);
     }
-    int64_t RowId = 0;
+    Storage::Position P;
     if (Inserting) {
-        RowId = d->Store->Insert(Stored);
+        P.RowId = d->Store->Insert(Stored);
     } else {
-        RowId = d->RowId();
-        d->Store->Update(RowId, Stored, Changed);
+        P.RowId = d->RowId();
+        d->Store->Update(P.RowId, Stored, Changed);
     }
-    d->PositionOn(RowId);
+    for (int c : d->Order.Columns)
+        P.Values.push_back(Stored[static_cast<size_t>(c)]);
+    d->LoadAt(P);
 }
 
 void TTable::InternalDelete()

@@ -180,6 +180,13 @@ void Connection::Exec(const std::string& Sql)
     Check(Db, Rc, Name);
 }
 
+void Connection::Run(const std::string& Sql)
+{
+    Statement& S = Prepare(Sql);
+    StatementScope Scope(S);
+    S.Step();
+}
+
 uint32_t Connection::ChangeCounter(const char* Schema)
 {
     sqlite3_file* File = nullptr;

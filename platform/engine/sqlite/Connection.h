@@ -56,6 +56,8 @@ public:
 
     Statement& Prepare(const std::string& Sql);
     void Exec(const std::string& Sql);
+    // Runs a statement without result through the statement cache.
+    void Run(const std::string& Sql);
     sqlite3* Handle() const { return Db; }
     const QString& TableName() const { return Name; }
     void SetTableName(const QString& TableName) { Name = TableName; }

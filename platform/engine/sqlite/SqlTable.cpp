@@ -408,18 +408,18 @@ void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work)
 {
     SqlFolder::Route Rt = Folder.WriteRoute(*F);
     bool Own = !Folder.InTransaction();
-    Rt.Conn->Exec(Own ? "BEGIN IMMEDIATE" : "SAVEPOINT post");
+    Rt.Conn->Run(Own ? "BEGIN IMMEDIATE" : "SAVEPOINT post");
     try {
         Work(Rt);
-        Rt.Conn->Exec(Own ? "COMMIT" : "RELEASE post");
+        Rt.Conn->Run(Own ? "COMMIT" : "RELEASE post");
     } catch (...) {
         ++F->LocalWrites;
         try {
             if (Own) {
-                Rt.Conn->Exec("ROLLBACK");
+                Rt.Conn->Run("ROLLBACK");
             } else {
-                Rt.Conn->Exec("ROLLBACK TO post");
-                Rt.Conn->Exec("RELEASE post");
+                Rt.Conn->Run("ROLLBACK TO post");
+                Rt.Conn->Run("RELEASE post");
             }
         } catch (...) {
         }
