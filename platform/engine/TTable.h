@@ -76,8 +76,10 @@ public:
     // Stands on the row another cursor on the same table file stands on.
     void GotoCurrent(TTable& Other);
 
-    // Rows fetched from the table file by this cursor's store.
+    // Rows fetched from the table file by every cursor of this process, so
+    // tests can show that work reads a bounded number of rows.
     int64_t RowsRead() const;
+    void ResetRowsRead();
 
 protected:
     void InternalOpen() override;

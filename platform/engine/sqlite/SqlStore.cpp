@@ -145,8 +145,10 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name)
     ReadMeta(*Conn, Meta);
     for (int i = 0; i < Meta.Fields.Count(); ++i) {
         Columns.push_back(Quote(Meta.Fields[i].Name));
-        if (Meta.Fields[i].DataType == ftAutoInc)
+        TFieldType T = Meta.Fields[i].DataType;
+        if (T == ftAutoInc)
             AutoIncColumns.push_back(i);
+        BlobColumns.push_back(T == ftBlob || T == ftGraphic || T == ftParadoxOle);
     }
 }
 
@@ -156,11 +158,6 @@ bool SqlFile::IsText(int Column) const
     return T == ftString || T == ftMemo;
 }
 
-bool SqlFile::IsBlob(int Column) const
-{
-    TFieldType T = Meta.Fields[Column].DataType;
-    return T == ftBlob || T == ftGraphic || T == ftParadoxOle;
-}
 
 std::string SqlFile::KeyExpr(int Column, bool CaseSensitive) const
 {

@@ -19,12 +19,13 @@ struct SqlFile {
     std::vector<std::string> Columns;   // quoted names
     std::vector<std::string> KeyExprs;  // quoted names with the text collation
     std::vector<int> AutoIncColumns;
+    std::vector<bool> BlobColumns;
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
     SqlFile(const QString& Path, const QString& TableName);
     bool IsText(int Column) const;
-    bool IsBlob(int Column) const;
+    bool IsBlob(int Column) const { return BlobColumns[static_cast<size_t>(Column)]; }
     std::string KeyExpr(int Column, bool CaseSensitive) const;
 };
 
