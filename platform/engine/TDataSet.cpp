@@ -427,16 +427,7 @@ QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, c
         return QVariant();
     auto Results = FieldsOf(ResultFields);
     QVariantList Out;
-    for (const TField* F : Results) {
-        QVariant D = Row[static_cast<size_t>(F->FieldNo())];
-        if (D.isNull())
-            Out << QVariant();
-        else if (F->DataType() == ftSmallint || F->DataType() == ftInteger || F->DataType() == ftAutoInc)
-            Out << QVariant(static_cast<int>(D.toLongLong()));
-        else if (F->DataType() == ftDate || F->DataType() == ftTime || F->DataType() == ftDateTime)
-            Out << QVariant(ToQDateTime(D.toDouble()));
-        else
-            Out << D;
-    }
+    for (const TField* F : Results)
+        Out << TField::ValueOf(F->DataType(), Row[static_cast<size_t>(F->FieldNo())]);
     return Out.size() == 1 ? Out[0] : QVariant(Out);
 }

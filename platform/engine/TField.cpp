@@ -227,9 +227,8 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     return B.isEmpty() ? QVariant() : QVariant(B);
 }
 
-QVariant TField::Value() const
+QVariant TField::ValueOf(TFieldType Type, const QVariant& D)
 {
-    QVariant D = Data();
     if (D.isNull())
         return QVariant();
     if (IsIntegerType(Type))
@@ -237,6 +236,11 @@ QVariant TField::Value() const
     if (IsDateType(Type))
         return QVariant(ToQDateTime(D.toDouble()));
     return D;
+}
+
+QVariant TField::Value() const
+{
+    return ValueOf(Type, Data());
 }
 
 void TField::SetValue(const QVariant& Value)

@@ -56,6 +56,8 @@ public:
     // A variant of any kind converted to this field's buffer form; raises on
     // text that is no value of the type and on integers out of range.
     QVariant Convert(const QVariant& Value, bool CutText = true) const;
+    // A buffer-form value as Value() gives it.
+    static QVariant ValueOf(TFieldType Type, const QVariant& Data);
 
 private:
     TDataSet* Owner;
