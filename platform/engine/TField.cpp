@@ -9,6 +9,11 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// The German text of a number as the class library's FloatToStr gives it:
+// up to 15 significant digits, decimal comma, "1E300" beyond. Folds into
+// platform/os FloatToStr once that is in.
 QString EngineFloatToStr(double Value)
 {
     if (std::isnan(Value))
@@ -24,8 +29,6 @@ QString EngineFloatToStr(double Value)
     S.replace(QLatin1Char('.'), QLatin1Char(','));
     return S;
 }
-
-namespace {
 
 bool IsIntegerType(TFieldType T)
 {

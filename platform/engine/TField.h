@@ -90,7 +90,3 @@ class TMemoField : public TBlobField {
 public:
     using TBlobField::TBlobField;
 };
-
-// The German text of a number as the class library's FloatToStr gives it:
-// up to 15 significant digits, decimal comma, "1E300" beyond.
-QString EngineFloatToStr(double Value);
