@@ -126,13 +126,15 @@ TEST_P(RealBoxGeometry, FollowsTheLayoutRules)
             EXPECT_EQ(Text->x(), c.Expected.Text.x());
             EXPECT_EQ(Text->y(), c.Expected.Text.y());
             EXPECT_EQ(Text->width(), c.Expected.Text.width());
-            if (c.Expected.Text.height() > 0)
+            if (c.Expected.Text.height() > 0) {
                 EXPECT_EQ(Text->height(), c.Expected.Text.height());
+            }
         }
         QLineEdit* Input = Box.findChild<QLineEdit*>();
         ASSERT_EQ(Input != nullptr, c.Input);
-        if (Input)
+        if (Input) {
             EXPECT_EQ(Input->geometry(), c.Expected.Input);
+        }
         QList<int> X;
         for (QPushButton* B : Buttons(Box)) {
             X.append(B->x());
@@ -220,6 +222,23 @@ TEST_F(RealBox, EnterInAnInputBoxWithoutMatchingButtonReturnsTheDefaultValueUncl
     });
     EXPECT_EQ(Result, Huge);
     EXPECT_EQ(Value, QStringLiteral("123"));
+}
+
+TEST_F(RealBox, InputQueryTakesTheTextOnEnterAndKeepsTheValueOnEscape)
+{
+    QString Value = QStringLiteral("alt");
+    auto Ask = [&] { return int(InputQuery(QStringLiteral("Neu"), QStringLiteral("Name:"), Value)); };
+    EXPECT_TRUE(Drive(Ask, [&](QDialog& Box) {
+        QTest::keyClicks(Box.findChild<QLineEdit*>(), QStringLiteral("er"));
+        Key(Box, Qt::Key_Enter);
+    }));
+    // The start value is selected, as in every edit of the program, so typing replaces it.
+    EXPECT_EQ(Value, QStringLiteral("er"));
+    EXPECT_FALSE(Drive(Ask, [&](QDialog& Box) {
+        QTest::keyClicks(Box.findChild<QLineEdit*>(), QStringLiteral("x"));
+        Key(Box, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(Value, QStringLiteral("er"));
 }
 
 TEST_F(RealBox, BarsBreakLinesAndTwoBarsKeepOne)
