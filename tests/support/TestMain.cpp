@@ -1,6 +1,6 @@
 // The one main of every test executable: a fixed German locale and time zone,
-// the offscreen platform, a home folder of its own, and the child entry points
-// that process tests start.
+// the offscreen platform, a home folder of its own, the scripted responder that
+// answers every message box, and the child entry points that process tests start.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 
