@@ -101,6 +101,11 @@ const GeometryCase GeometryCases[] = {
      {216, 108, QRect(8, 10, 200, 26), QRect(8, 39, 200, 19), {8, 112}, 74}},
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class RealBoxGeometry : public RealBox, public testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(RealBoxGeometry, FollowsTheLayoutRules)
