@@ -4,10 +4,7 @@
 #include "platform/os/FileWrite.h"
 #include "platform/os/Format.h"
 
-#include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
 
 #include <climits>
 #include <optional>
@@ -21,32 +18,6 @@ struct TLine {
     QByteArray Text;
     QByteArray End;   // "\r\n", "\n", "\r", or empty on a last line without one
 };
-
-// What identifies one version of the file on disk: a replacement by rename
-// changes the inode, an edit in place the time or size.
-struct TStamp {
-    bool Exists = false;
-    dev_t Dev = 0;
-    ino_t Ino = 0;
-    off_t Size = 0;
-    timespec MTime{};
-
-    bool operator==(const TStamp& O) const
-    {
-        return Exists == O.Exists && Dev == O.Dev && Ino == O.Ino && Size == O.Size &&
-               MTime.tv_sec == O.MTime.tv_sec && MTime.tv_nsec == O.MTime.tv_nsec;
-    }
-};
-
-TStamp StampOf(const QString& Path)
-{
-    struct stat St {};
-    TStamp S;
-    if (stat(QFile::encodeName(Path).constData(), &St) != 0)
-        return S;
-    S = {true, St.st_dev, St.st_ino, St.st_size, St.st_mtim};
-    return S;
-}
 
 std::vector<TLine> SplitLines(const QByteArray& Bytes)
 {
@@ -136,25 +107,26 @@ std::optional<int> ParseInteger(const QString& Text)
 struct TIniFile::Impl {
     QString Path;
     std::vector<TLine> Lines;
-    TStamp Stamp;
+    QByteArray Bytes;   // the file as last read or written
     bool Loaded = false;
     int UpdateDepth = 0;
     bool Dirty = false;
 
-    // Re-reads the file when it changed on disk; within a batch the lines in
-    // memory hold our pending writes and stay.
+    // Takes up what other programs changed since the last call (the content
+    // itself is compared: a rewrite in place can keep size and time stamp).
+    // Within a batch the lines in memory hold our pending writes and stay.
     void Refresh()
     {
         if (UpdateDepth > 0 && Loaded)
             return;
         if (!QFile::exists(Path))
             Path = ResolvePathNoCase(Path);
-        TStamp Now = StampOf(Path);
-        if (Loaded && Now == Stamp)
-            return;
         QFile F(Path);
-        Lines = F.open(QIODevice::ReadOnly) ? SplitLines(F.readAll()) : std::vector<TLine>{};
-        Stamp = Now;
+        QByteArray Now = F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+        if (Loaded && Now == Bytes)
+            return;
+        Bytes = Now;
+        Lines = SplitLines(Bytes);
         Loaded = true;
     }
 
@@ -164,16 +136,16 @@ struct TIniFile::Impl {
             Dirty = true;
             return;
         }
-        QByteArray Bytes;
+        QByteArray New;
         for (const TLine& L : Lines)
-            Bytes += L.Text + L.End;
+            New += L.Text + L.End;
         try {
-            WriteFileAtomically(Path, Bytes);
+            WriteFileAtomically(Path, New);
         } catch (const Exception& E) {
             Loaded = false;   // memory no longer matches the file
             throw EIniFileException(E.Message());
         }
-        Stamp = StampOf(Path);
+        Bytes = New;
         Dirty = false;
     }
 

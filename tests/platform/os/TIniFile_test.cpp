@@ -190,6 +190,10 @@ TEST_F(IniFileTest, ReadsSeeWhatAnotherProgramWrote)
     EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Vorgaben"), QStringLiteral("Anzahl"), -1), 0);
     WriteFileBytes(Path, "[Vorgaben]\r\nAnzahl=5\r\n");
     EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Vorgaben"), QStringLiteral("Anzahl"), -1), 5);
+    // Rewritten in place, same size, within the file system's time stamp tick.
+    WriteFileBytes(Path, "[Vorgaben]\r\nAnzahl=6\r\n");
+    EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Vorgaben"), QStringLiteral("Anzahl"), -1), 6);
+    WriteFileBytes(Path, "[Vorgaben]\r\nAnzahl=5\r\n");
     Ini.WriteInteger(QStringLiteral("Vorgaben"), QStringLiteral("Neu"), 1);
     EXPECT_EQ(ReadFileBytes(Path), QByteArray("[Vorgaben]\r\nAnzahl=5\r\nNeu=1\r\n"));
 }
