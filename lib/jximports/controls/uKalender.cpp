@@ -1,6 +1,7 @@
 #include "lib/jximports/controls/uKalender.h"
 
 #include "platform/os/Exception.h"
+#include "platform/os/Format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,6 @@ QString kShortTimeFormat = QStringLiteral("hh:nn");
 QString kLongTimeFormat = QStringLiteral("hh:nn \"Uhr\"");
 
 namespace {
-
-// The platform's German defaults for the standard kinds.
-const QString PlatformShortDateFormat = QStringLiteral("dd.mm.yyyy");
-const QString PlatformShortTimeFormat = QStringLiteral("hh:nn");
 
 constexpr int DaysPerMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // Offset from 1 January to the Monday of ISO week 1, by the week day of 1 January.
@@ -88,57 +85,6 @@ int VariantPart(const QVariantList& Parts, int Index, int Default)
     default:
         return Default;
     }
-}
-
-QString TwoDigits(int Value)
-{
-    return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
-}
-
-// The date formatter's syntax as far as this unit's formats use it: d, dd, m,
-// mm, yy, yyyy, h, hh, n, nn, s, ss, z, zzz (any case), "m" right after an
-// hour meaning minutes, and literals in double or single quotes.
-QString PlatformFormat(const QString& Format, TDateTime Value)
-{
-    int Y, Mo, D, H, N, S, Z;
-    DecodeDate(Value, Y, Mo, D);
-    DecodeTime(Value, H, N, S, Z);
-    QString Out;
-    bool AfterHour = false;
-    int I = 0;
-    while (I < Format.size()) {
-        QChar C = Format[I].toLower();
-        if (C == u'"' || C == u'\'') {
-            int End = Format.indexOf(Format[I], I + 1);
-            if (End < 0)
-                End = Format.size();
-            Out += Format.mid(I + 1, End - I - 1);
-            I = End + 1;
-            continue;
-        }
-        int Run = 1;
-        while (I + Run < Format.size() && Format[I + Run].toLower() == C)
-            ++Run;
-        switch (C.unicode()) {
-        case 'y': Out += Run <= 2 ? TwoDigits(Y % 100) : QString::number(Y).rightJustified(4, u'0'); break;
-        case 'd': Out += Run == 1 ? QString::number(D) : TwoDigits(D); break;
-        case 'm':
-            if (AfterHour)
-                Out += Run == 1 ? QString::number(N) : TwoDigits(N);
-            else
-                Out += Run == 1 ? QString::number(Mo) : TwoDigits(Mo);
-            break;
-        case 'h': Out += Run == 1 ? QString::number(H) : TwoDigits(H); break;
-        case 'n': Out += Run == 1 ? QString::number(N) : TwoDigits(N); break;
-        case 's': Out += Run == 1 ? QString::number(S) : TwoDigits(S); break;
-        case 'z': Out += Run >= 3 ? QStringLiteral("%1").arg(Z, 3, 10, QLatin1Char('0')) : QString::number(Z); break;
-        default: Out += Format.mid(I, Run); break;
-        }
-        if (C.isLetter())
-            AfterHour = C == u'h';
-        I += Run;
-    }
-    return Out;
 }
 
 void ExpandName(QString& Format, const QString& Pattern, const QString& Name)
@@ -448,7 +394,7 @@ QString kFormatDT(const QString& Format, TDateTime Date)
     ExpandName(Expanded, QStringLiteral("mmm"), kMonthNameOfDate(Date, knShort));
     ExpandName(Expanded, QStringLiteral("dddd"), kDayNameOfDate(Date, knLong));
     ExpandName(Expanded, QStringLiteral("ddd"), kDayNameOfDate(Date, knShort));
-    return PlatformFormat(Expanded, Date);
+    return FormatDateTime(Expanded, Date);
 }
 
 QString kFormatDate(TkFormatKind Kind, TDateTime Date)
@@ -456,7 +402,7 @@ QString kFormatDate(TkFormatKind Kind, TDateTime Date)
     switch (Kind) {
     case kfShort: case kfS: return kFormatDT(kShortDateFormat, DateOf(Date));
     case kfLong: case kfL: return kFormatDT(kLongDateFormat, DateOf(Date));
-    case kfStandard: case kfStd: return PlatformFormat(PlatformShortDateFormat, Date);
+    case kfStandard: case kfStd: return FormatDateTime(FormatSettings().ShortDateFormat, Date);
     }
     return {};
 }
@@ -466,7 +412,7 @@ QString kFormatTime(TkFormatKind Kind, TDateTime Date)
     switch (Kind) {
     case kfShort: case kfS: return kFormatDT(kShortTimeFormat, TimeOf(Date));
     case kfLong: case kfL: return kFormatDT(kLongTimeFormat, TimeOf(Date));
-    case kfStandard: case kfStd: return PlatformFormat(PlatformShortTimeFormat, Date);
+    case kfStandard: case kfStd: return FormatDateTime(FormatSettings().ShortTimeFormat, Date);
     }
     return {};
 }
