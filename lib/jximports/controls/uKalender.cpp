@@ -4,7 +4,8 @@
 #include "platform/os/Format.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
+#include <cstdlib>
 
 QString kShortDayNames[8] = {{}, "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
 QString kShortDayNamesDot[8] = {{}, "Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."};
@@ -43,6 +44,15 @@ TDateTime WithTimeOf(qint64 Day, TDateTime Source)
 TDateTime Shift(TDateTime Date, qint64 Days)
 {
     return WithTimeOf(WholeDays(Date) + Days, Date);
+}
+
+// Day counts were 32-bit integers with overflow checking; a count beyond
+// them raises instead of giving a date nobody can encode.
+qint64 CheckedDays(qint64 Days)
+{
+    if (Days < INT_MIN || Days > INT_MAX)
+        throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+    return Days;
 }
 
 int FloorMod(qint64 A, int B)
@@ -99,17 +109,18 @@ void ExpandName(QString& Format, const QString& Pattern, const QString& Name)
 
 TDateTime AddWorkDays(int Count, TDateTime Date)
 {
-    int Day = kDayOfWeek(Date);
-    qint64 N = std::abs(static_cast<qint64>(Count));
+    const int Day = kDayOfWeek(Date);
+    const qint64 N = std::abs(static_cast<qint64>(Count));
     if (Count > 0) {
         // Counted from the Monday of the week; a weekend start counts as its Friday.
-        qint64 Done = std::min(Day, 5) - 1 + N;
-        return Shift(Date, -(Day - 1) + Done / 5 * 7 + Done % 5);
+        const qint64 Done = std::min(Day, 5) - 1 + N;
+        return Shift(Date, CheckedDays(-(Day - 1) + Done / 5 * 7 + Done % 5));
     }
     // Counted back from the Friday of the week; a weekend start counts as the next Monday.
-    qint64 Done = 5 - (Day > 5 ? 1 : Day) + N;
-    qint64 Friday = Day > 5 ? 7 - Day + 1 + 4 : 5 - Day;
-    return Shift(Date, Friday - Done / 5 * 7 - Done % 5);
+    const int From = Day > 5 ? 1 : Day;
+    const qint64 Friday = Day > 5 ? 12 - Day : 5 - Day;
+    const qint64 Done = 5 - From + N;
+    return Shift(Date, CheckedDays(Friday - Done / 5 * 7 - Done % 5));
 }
 
 TDateTime AddMonths(int Count, TDateTime Date)
@@ -434,7 +445,7 @@ TDateTime kAddDate(int Count, TkAddType Type, TDateTime Date)
     switch (Type) {
     case kaDays: case kaD: return Shift(Date, Count);
     case kaDaysWork: case kaDW: return AddWorkDays(Count, Date);
-    case kaWeeks: case kaW: return Shift(Date, static_cast<qint64>(Count) * 7);
+    case kaWeeks: case kaW: return Shift(Date, CheckedDays(static_cast<qint64>(Count) * 7));
     case kaMonths: case kaM: return AddMonths(Count, Date);
     }
     return Date;
@@ -521,7 +532,7 @@ int kKWOfDate(TDateTime Date)
 
 TDateTime kDateOfKWEx(int Year, int KW, bool Start)
 {
-    TDateTime Monday = kFirstDateOfKWEx(Year) + (KW - 1) * 7.0;
+    TDateTime Monday = kFirstDateOfKWEx(Year) + CheckedDays((static_cast<qint64>(KW) - 1) * 7);
     return Start ? Monday : Monday + 6;
 }
 

@@ -107,6 +107,14 @@ TEST(uKalenderArithmetic, MonthsKeepOrClampTheDayOfTheMonth)
     EXPECT_THROW(kAddDate(2147483647, kaM, D(1, 1, 2024)), EConvertError);
 }
 
+TEST(uKalenderArithmetic, DayCountsBeyondThirtyTwoBitsRaiseTheOverflowError)
+{
+    EXPECT_THROW(kAddDate(400000000, kaWeeks, D(1, 1, 2024)), EIntOverflow);
+    EXPECT_THROW(kAddDate(-2147483647 - 1, kaDaysWork, D(1, 1, 2024)), EIntOverflow);
+    EXPECT_THROW(kDateOfKWEx(2024, 400000000, true), EIntOverflow);
+    EXPECT_EQ(kAddDate(-300000000, kaW, 0), -2100000000.0);
+}
+
 TEST(uKalenderArithmetic, AddDateExMovesToTheAskedWeekDay)
 {
     const TDateTime Wednesday = D(14, 8, 2024), Friday = D(16, 8, 2024);
