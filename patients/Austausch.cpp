@@ -49,9 +49,15 @@ bool SamePath(const QString& A, const QString& B)
     return QFileInfo(NativePath(A)).absoluteFilePath() == QFileInfo(NativePath(B)).absoluteFilePath();
 }
 
+QString OnDisk(const QString& FileName)
+{
+    QString Found;
+    return FindFileNoCase(FileName, Found) ? Found : FileName;
+}
+
 bool RotateFile(const QString& FileName, quint8 (*Rotate)(quint8))
 {
-    QFile F(FileName);
+    QFile F(OnDisk(FileName));
     if (!F.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         throw EFOpenError(OpenErrorText(FileName));
     const qint64 Size = F.size();
@@ -62,6 +68,8 @@ bool RotateFile(const QString& FileName, quint8 (*Rotate)(quint8))
         if (Pass.isEmpty() || !F.seek(Pos) || F.write(Pass) != Pass.size())
             throw EInOutError(QStringLiteral("Fehler beim Schreiben der Datei \"%1\"").arg(FileName));
     }
+    if (!F.flush())
+        throw EInOutError(QStringLiteral("Fehler beim Schreiben der Datei \"%1\"").arg(FileName));
     return true;
 }
 
@@ -90,8 +98,7 @@ void AppendMember(QIODevice& Stream, const QString& FileName, const QByteArray& 
 
 QByteArray ReadWholeFile(const QString& FileName)
 {
-    QString Found;
-    QFile F(FindFileNoCase(FileName, Found) ? Found : FileName);
+    QFile F(OnDisk(FileName));
     if (!F.open(QIODevice::ReadOnly))
         throw EFOpenError(OpenErrorText(FileName));
     QByteArray Bytes = F.readAll();
