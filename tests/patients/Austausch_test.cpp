@@ -46,6 +46,7 @@ hostile = {
     'absolute': head + member(b'/etc/x', b'boese'),
     'parent': head + member(b'..', b'boese'),
     'long': head + member(b'a' * 256, b'boese'),
+    'longest': head + member(b'x' * 255, b'boese'),
     'control': head + member(b'a\x01b', b'boese'),
     'negative': head + struct.pack('<i', -1) + b'x',
     'beyond': head + struct.pack('<i', 1) + b'x' + struct.pack('<i', 100) + b'kurz',
@@ -205,11 +206,12 @@ TEST_F(Austausch, RotatesEveryByteOfFilesLongerThanOnePass)
 
 TEST_F(Austausch, HostileContainersNeverWriteOutsideTheTargetFolder)
 {
-    struct Case { const char* Kind; bool Refused; };
+    struct Case { const char* Kind; bool Refused; QString Lands = {}; };
     const Case Cases[] = {
-        {"dotdot", false}, {"backslashes", false}, {"absolute", false}, {"parent", true},
-        {"long", true}, {"control", true}, {"negative", true}, {"beyond", true},
-        {"truncated", true}, {"empty", true}, {"slash_only", true},
+        {"dotdot", false, "x"}, {"backslashes", false, "x"}, {"absolute", false, "x"},
+        {"longest", false, QString(255, QLatin1Char('x'))}, {"parent", true}, {"long", true},
+        {"control", true}, {"negative", true}, {"beyond", true}, {"truncated", true},
+        {"empty", true}, {"slash_only", true},
     };
     const QString Target = Path("root/a/b/target");
     for (const Case& c : Cases) {
@@ -229,8 +231,8 @@ TEST_F(Austausch, HostileContainersNeverWriteOutsideTheTargetFolder)
             EXPECT_TRUE(List.isEmpty());
         } else {
             ASSERT_TRUE(UnpackContainer(Container, List, Ini, Target));
-            EXPECT_EQ(List, QStringList{Target + "/x"});
-            EXPECT_EQ(ReadFileBytes(Target + "/x"), QByteArray("boese"));
+            EXPECT_EQ(List, QStringList{Target + "/" + c.Lands});
+            EXPECT_EQ(ReadFileBytes(Target + "/" + c.Lands), QByteArray("boese"));
         }
         // Nothing but the target's own files below the tree's root.
         for (const QString& F : FilesBelow(Path("root")))
