@@ -132,7 +132,7 @@ void TJXOneInst::Impl::SecondStart(const QString& SocketPath)
     if (Q.Activate && !SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true))
         return;
     if (Q.OnTerminate)
-        Q.OnTerminate(Q);
+        Q.OnTerminate(&Q);
     // Before the event loop runs, quit() alone would be lost.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     if (Q.Immediately)
@@ -204,14 +204,14 @@ void TJXOneInst::Impl::Deliver(const OneInstFrame::TMessage& Message)
 {
     if (Message.MessageKind == OneInstFrame::Kind::Command) {
         if (Q.OnCommand)
-            Q.OnCommand(Q, Message.Command, Message.WParam, Message.LParam);
+            Q.OnCommand(&Q, Message.Command, Message.WParam, Message.LParam);
         return;
     }
     Params = Message.Params;
     if (Q.Activate)
         BringForward(qobject_cast<QWidget*>(Q.parent()));
     if (Q.OnSecondStart)
-        Q.OnSecondStart(Q);
+        Q.OnSecondStart(&Q);
 }
 
 TJXOneInst::TJXOneInst(QObject* Owner) : QObject(Owner), PeerUserId(SocketPeerUserId), d(std::make_unique<Impl>(*this))

@@ -4,6 +4,8 @@
 // ends; the running instance then reports that command line through ParamCount
 // and ParamStr and fires OnSecondStart. Local commands (such as cancelling a
 // waiting automatic start) travel the same way.
+#include "lib/jximports/controls/ControlTypes.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -28,9 +30,9 @@ public:
     QString Message;           // name of the guard; empty switches it off
     bool PathSensitive = false;  // the name also carries the executable's path
 
-    std::function<void(TJXOneInst& Sender)> OnSecondStart;  // in the running instance
-    std::function<void(TJXOneInst& Sender)> OnTerminate;    // in a second start, before it ends
-    std::function<void(TJXOneInst& Sender, quint32 Command, qint32 WParam, qint32 LParam)> OnCommand;
+    TNotifyEvent OnSecondStart;  // in the running instance; Sender is the guard
+    TNotifyEvent OnTerminate;    // in a second start, before it ends
+    std::function<void(QObject* Sender, quint32 Command, qint32 WParam, qint32 LParam)> OnCommand;
 
     // Where the user id of a connecting peer comes from; tests put a simulated
     // source here to show that foreign peers are dropped.

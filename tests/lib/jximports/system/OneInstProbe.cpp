@@ -37,11 +37,11 @@ int RunProbe(const ProbeOptions& Options)
     Guard.PathSensitive = Options.PathSensitive;
     Guard.Activate = Options.Activate;
     Guard.Immediately = Options.Immediately;
-    Guard.OnSecondStart = [](TJXOneInst& Sender) { Report(QStringLiteral("EVENT"), Sender); };
-    Guard.OnCommand = [](TJXOneInst&, quint32 Command, qint32 WParam, qint32 LParam) {
+    Guard.OnSecondStart = [&Guard](QObject*) { Report(QStringLiteral("EVENT"), Guard); };
+    Guard.OnCommand = [](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
         ChildSay(QStringLiteral("COMMAND %1 %2 %3").arg(Command).arg(WParam).arg(LParam));
     };
-    Guard.OnTerminate = [](TJXOneInst&) { ChildSay(QStringLiteral("TERMINATE")); };
+    Guard.OnTerminate = [](QObject*) { ChildSay(QStringLiteral("TERMINATE")); };
     Guard.Start();
     ChildSay(Guard.Guarding() ? QStringLiteral("READY") : QStringLiteral("UNGUARDED"));
     Report(QStringLiteral("OWN"), Guard);

@@ -55,9 +55,9 @@ protected:
     {
         TempTreeTest::SetUp();
         Guard.Message = Name;
-        Guard.OnSecondStart = [this](TJXOneInst& Sender) {
-            EXPECT_EQ(&Sender, &Guard);
-            Received << Sender.ParamStr(1);
+        Guard.OnSecondStart = [this](QObject* Sender) {
+            EXPECT_EQ(Sender, &Guard);
+            Received << Guard.ParamStr(1);
         };
     }
     void StartGuarding()
@@ -183,8 +183,8 @@ TEST_F(OneInstGuard, CancelCommandFiresTheCommandEventOnly)
 {
     StartGuarding();
     std::vector<std::tuple<quint32, qint32, qint32>> Commands;
-    Guard.OnCommand = [&](TJXOneInst& Sender, quint32 Command, qint32 WParam, qint32 LParam) {
-        EXPECT_EQ(&Sender, &Guard);
+    Guard.OnCommand = [&](QObject* Sender, quint32 Command, qint32 WParam, qint32 LParam) {
+        EXPECT_EQ(Sender, &Guard);
         Commands.emplace_back(Command, WParam, LParam);
     };
     int OwnCount = Guard.ParamCount();
@@ -208,13 +208,13 @@ TEST_F(OneInstGuard, StartArrivingDuringAHandlerWaitsForIt)
     StartGuarding();
     std::unique_ptr<Peer> Later;
     QStringList SeenAfterNestedLoop;
-    Guard.OnSecondStart = [&](TJXOneInst& Sender) {
-        Received << Sender.ParamStr(1);
+    Guard.OnSecondStart = [&](QObject*) {
+        Received << Guard.ParamStr(1);
         if (Received.size() > 1)
             return;
         Later = std::make_unique<Peer>(Params({QStringLiteral("zweite")}));
         EXPECT_TRUE(Later->DroppedWithin(5000));  // read completely inside the nested loop
-        SeenAfterNestedLoop << Sender.ParamStr(1) << QString::number(Received.size());
+        SeenAfterNestedLoop << Guard.ParamStr(1) << QString::number(Received.size());
     };
     Peer First(Params({QStringLiteral("erste")}));
     ASSERT_TRUE(ReceivedCount(2));
@@ -229,7 +229,7 @@ TEST_F(OneInstGuard, HiddenMinimisedWindowComesBackRestored)
     auto* HostGuard = new TJXOneInst(&Host);
     HostGuard->Message = Name;
     int Events = 0;
-    HostGuard->OnSecondStart = [&](TJXOneInst&) {
+    HostGuard->OnSecondStart = [&](QObject*) {
         ++Events;
         EXPECT_TRUE(Host.isVisible());  // shown before the handler goes on with the start
     };
@@ -249,7 +249,7 @@ TEST_F(OneInstGuard, WithoutActivateTheWindowStaysAsItIs)
     HostGuard->Message = Name;
     HostGuard->Activate = false;
     int Events = 0;
-    HostGuard->OnSecondStart = [&](TJXOneInst&) { ++Events; };
+    HostGuard->OnSecondStart = [&](QObject*) { ++Events; };
     HostGuard->Start();
     Peer Second(Params({QStringLiteral("x")}));
     ASSERT_TRUE(WaitUntil([&] { return Events == 1; }));
