@@ -181,7 +181,8 @@ void TJXOneInst::Impl::ReadFrom(QLocalSocket& Socket, QByteArray& Buffer)
     Socket.abort();
     if (Result == OneInstFrame::Status::Complete) {
         Pending.push_back(std::move(Message));
-        DeliverPending();
+        // Handlers run from the event loop, not from inside this socket's signal.
+        QMetaObject::invokeMethod(&Q, [this] { DeliverPending(); }, Qt::QueuedConnection);
     }
 }
 
