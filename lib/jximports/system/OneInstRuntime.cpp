@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,36 +65,6 @@ QString OneInstSocketPath(const QString& Message, bool PathSensitive)
     if (Folder.isEmpty())
         return QString();
     return Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive) + QStringLiteral(".sock");
-}
-
-TOneInstLock::~TOneInstLock()
-{
-    Release();
-}
-
-TOneInstLock::Result TOneInstLock::TryAcquire(const QString& Path)
-{
-    Release();
-    int NewFd = ::open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (NewFd < 0)
-        return Result::Failed;
-    struct flock Lock {};
-    Lock.l_type = F_WRLCK;
-    Lock.l_whence = SEEK_SET;
-    if (::fcntl(NewFd, F_OFD_SETLK, &Lock) == 0) {
-        Fd = NewFd;
-        return Result::Acquired;
-    }
-    int Error = errno;
-    ::close(NewFd);
-    return Error == EAGAIN || Error == EACCES ? Result::HeldElsewhere : Result::Failed;
-}
-
-void TOneInstLock::Release()
-{
-    if (Fd >= 0)
-        ::close(Fd);
-    Fd = -1;
 }
 
 quint32 OwnUserId()
