@@ -167,30 +167,38 @@ void TJXAppExec::Clear()
 // The working folder's file wins over a program of the same name in PATH, as
 // the program folder did where these names come from; its spelling on disk
 // may differ in case from the stored name.
-QString TJXAppExec::ProgramToStart() const
+QString TJXAppExec::ProgramToStart(const QString& Folder) const
 {
-    if (FExePath.isEmpty() || !IsBareName(ExeName))
+    if (Folder.isEmpty() || !IsBareName(ExeName))
         return ExeName;
     QString Found;
-    if (FindFileNoCase(JoinPath(FExePath, ExeName), Found))
+    if (FindFileNoCase(JoinPath(Folder, ExeName), Found))
         return QFileInfo(Found).absoluteFilePath();
     return ExeName;
+}
+
+// Stored folders may differ in case from the disk and use "\".
+QString TJXAppExec::WorkingFolder() const
+{
+    QString Found;
+    return FindFileNoCase(FExePath, Found) ? Found : NativePath(FExePath);
 }
 
 // A working folder that cannot be entered fails before the program is looked
 // for, as it did on the original platform: nothing starts, not even by
 // association.
-bool TJXAppExec::WorkingFolderUsable() const
+bool TJXAppExec::WorkingFolderUsable(const QString& Folder) const
 {
-    QFileInfo Folder(FExePath);
-    return FExePath.isEmpty() || (Folder.isDir() && Folder.isExecutable());
+    QFileInfo Info(Folder);
+    return Folder.isEmpty() || (Info.isDir() && Info.isExecutable());
 }
 
 int TJXAppExec::Execute()
 {
-    if (!WorkingFolderUsable())
+    QString Folder = WorkingFolder();
+    if (!WorkingFolderUsable(Folder))
         return 3;
-    TProcessStart Start{ProgramToStart(), FExeParams, FExePath};
+    TProcessStart Start{ProgramToStart(Folder), FExeParams, Folder};
     TProcessResult Result = Wait ? RunProcess(Start, -1) : StartProcess(Start);
     switch (Result.Status) {
     case TProcessStatus::WorkingDirFailed:

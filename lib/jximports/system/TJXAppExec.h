@@ -66,7 +66,7 @@ public:
     bool Wait = false;     // block until the program ends
     TWindowState WindowState = wsNormal;  // kept as data, like size and position
 
-    QString ExePath() const { return FExePath; }
+    QString ExePath() const { return FExePath; }  // working folder, found without regard to case
     // One trailing "\" or "/" goes, but not from "\", "/" or a drive root such as "C:\".
     void SetExePath(const QString& Value);
     // The parameter lines joined with single blanks; a line that is empty or
@@ -99,8 +99,9 @@ public:
     void SetBounds(int, int, int, int) {}
 
 private:
-    bool WorkingFolderUsable() const;
-    QString ProgramToStart() const;
+    QString WorkingFolder() const;
+    bool WorkingFolderUsable(const QString& Folder) const;
+    QString ProgramToStart(const QString& Folder) const;
     int OpenThroughShell() const;
 
     QString FExePath;

@@ -105,6 +105,17 @@ TEST_F(AppExecRun, ProgramIsFoundInTheWorkingFolderInAnyCaseThenInPath)
     EXPECT_EQ(Exec.Execute(), 0);
 }
 
+TEST_F(AppExecRun, WorkingFolderIsFoundInAnyCaseAndWithBackslashes)
+{
+    QDir().mkpath(InFolder(QStringLiteral("Konv")));
+    WriteScript(InFolder(QStringLiteral("Konv/lauf.sh")), "#!/bin/sh\necho lief > gelaufen.txt\n");
+    Exec.SetExePath(Folder + QStringLiteral("\\KONV\\"));
+    Exec.ExeName = QStringLiteral("lauf.sh");
+    Exec.Wait = true;
+    EXPECT_EQ(Exec.Execute(), 0);
+    EXPECT_TRUE(QFile::exists(InFolder(QStringLiteral("Konv/gelaufen.txt"))));
+}
+
 TEST_F(AppExecRun, StartFailuresGiveTheirCodes)
 {
     QString Marker = Tree.Path(QStringLiteral("gelaufen.txt"));
