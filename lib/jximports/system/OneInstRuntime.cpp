@@ -28,6 +28,14 @@ bool IsFileNameChar(QChar C)
         || (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || C == QLatin1Char('-') || C == QLatin1Char('.');
 }
 
+bool IsPrivateFolder(const QString& Path)
+{
+    struct stat St {};
+    if (::lstat(QFile::encodeName(Path).constData(), &St) != 0)
+        return false;
+    return S_ISDIR(St.st_mode) && St.st_uid == ::getuid() && (St.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 QString OneInstFolder()
@@ -36,14 +44,6 @@ QString OneInstFolder()
     if (::mkdir(QFile::encodeName(Folder).constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     return IsPrivateFolder(Folder) ? Folder : QString();
-}
-
-bool IsPrivateFolder(const QString& Path)
-{
-    struct stat St {};
-    if (::lstat(QFile::encodeName(Path).constData(), &St) != 0)
-        return false;
-    return S_ISDIR(St.st_mode) && St.st_uid == ::getuid() && (St.st_mode & 077) == 0;
 }
 
 QString OneInstStem(const QString& Message, bool PathSensitive)

@@ -6,12 +6,10 @@
 #include <optional>
 
 // $XDG_RUNTIME_DIR/quorbel, or /tmp/quorbel-<uid> without a runtime folder;
-// created with mode 0700. Empty when the folder exists but is not private
-// (see IsPrivateFolder): the guard then stays off.
+// created with mode 0700. Empty when the folder exists but is not a real
+// folder (a symbolic link, a file) of this user without group or other
+// access: the guard then stays off.
 QString OneInstFolder();
-// A real folder (not a symbolic link) owned by this user, without group or
-// other access.
-bool IsPrivateFolder(const QString& Path);
 
 // Socket and lock file of a guard name, without extension and folder. The path
 // of a path-sensitive guard goes in as a hash: it may hold "/" and be long,
