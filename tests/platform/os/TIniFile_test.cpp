@@ -154,6 +154,10 @@ TEST_F(IniFileTest, AMissingFileIsCreatedByTheFirstWrite)
     EXPECT_FALSE(QFile::exists(New));
     Ini.WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Drucker0"), QStringLiteral("2"));
     EXPECT_EQ(ReadFileBytes(New), QByteArray("[Vorgaben]\r\nDrucker0=2\r\n"));
+
+    WriteFileBytes(Tree.Path(QStringLiteral("keinordner")), "x");
+    TIniFile Unwritable(Tree.Path(QStringLiteral("keinordner/Kalvor.ini")));
+    EXPECT_THROW(Unwritable.WriteBool(QStringLiteral("QUORBEL"), QStringLiteral("X"), true), EIniFileException);
 }
 
 // A reader that opened the file before a write still reads the old content
