@@ -168,8 +168,24 @@ private:
 
     // POP3 helpers.
     bool SecurePop();
-    QString HeaderLine(int Number, const QString& Sender, const QString& Recipient, const QString& Subject) const;
     bool ListHeaders(bool Csv);
+
+    // Retrieval and MIME parsing of one message.
+    struct TPartInfo;
+    bool CollectRetrieval();
+    int ParseHeader(int Line, TPartInfo& Info, bool TopLevel);
+    bool IsContinuation(int Line) const;
+    QString NextLineValue(int Line, const QString& Key, bool& Consumed);
+    void ParseSinglePart(int Line, const TPartInfo& Info, int Number);
+    void ParseMultiPart(int Line, int Number);
+    int ParseAlternative(int Line, const QString& InnerBoundary);
+    int PartEnd(int Line, const QStringList& Marks) const;
+    void AddTextLines(int First, int End, const TPartInfo& Info);
+    void SaveAttachment(int First, int End, const TPartInfo& Info, const QString& FileName, int Number);
+    QString AttachmentName(const QString& FileName, int Number) const;
+    void StoreAttachment(const QString& Name, const QByteArray& Bytes);
+    void DebugPartInfo(const QString& Title, const TPartInfo& Info);
+    void WriteContentLog();
 
     std::unique_ptr<QSslSocket> FSocket;
     std::unique_ptr<QTimer> FTimer;

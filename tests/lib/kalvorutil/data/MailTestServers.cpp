@@ -2,8 +2,15 @@
 
 #include "tests/support/TempTree.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTimer>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +252,119 @@ bool MakeTestCertificate(const QString& Dir, QString& CertFile, QString& KeyFile
              QStringLiteral("subjectAltName=IP:127.0.0.1")});
     if (!P.waitForFinished(30000) || P.exitCode() != 0) {
         ADD_FAILURE() << "openssl failed: " << P.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer Probe;
+    Probe.listen(QHostAddress::LocalHost, 0);
+    return Probe.serverPort();
+}
+
+// Dovecot refuses to run its login and mail processes as root; as root the
+// package's own users serve, otherwise the calling user does.
+struct DovecotUsers {
+    QString Login, Internal;
+    uid_t Uid;
+    gid_t Gid;
+};
+
+DovecotUsers UsersForDovecot()
+{
+    if (getuid() != 0) {
+        const passwd* Me = getpwuid(getuid());
+        QString Name = QString::fromLocal8Bit(Me ? Me->pw_name : "");
+        return {Name, Name, getuid(), getgid()};
+    }
+    const passwd* Mail = getpwnam("dovecot");
+    return {QStringLiteral("dovenull"), QStringLiteral("dovecot"), Mail ? Mail->pw_uid : 65534, Mail ? Mail->pw_gid : 65534};
+}
+
+void ChownTree(const QString& Path, uid_t Uid, gid_t Gid)
+{
+    if (chown(QFile::encodeName(Path).constData(), Uid, Gid) != 0)
+        return;
+    for (const QFileInfo& Entry : QDir(Path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        ChownTree(Entry.filePath(), Uid, Gid);
+}
+
+}  // namespace
+
+DovecotServer::DovecotServer() : Dir(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/dvXXXXXX")))
+{
+    chmod(QFile::encodeName(Dir->path()).constData(), 0755);
+    for (const char* Sub : {"mail/new", "mail/cur", "mail/tmp", "run", "home"})
+        QDir().mkpath(Dir->filePath(QString::fromLatin1(Sub)));
+}
+
+DovecotServer::~DovecotServer()
+{
+    if (Proc.state() != QProcess::NotRunning) {
+        Proc.terminate();
+        if (!Proc.waitForFinished(5000)) {
+            Proc.kill();
+            Proc.waitForFinished(5000);
+        }
+    }
+}
+
+QString DovecotServer::MailDir() const
+{
+    return Dir->filePath(QStringLiteral("mail"));
+}
+
+void DovecotServer::AddMessage(const QByteArray& Raw)
+{
+    ++Added;
+    WriteFileBytes(MailDir() + QStringLiteral("/new/%1.M%2P1.quorbel").arg(1700000000 + Added).arg(Added), Raw);
+}
+
+int DovecotServer::StoredMessages() const
+{
+    return int(QDir(MailDir() + QStringLiteral("/new")).entryList(QDir::Files).size() +
+               QDir(MailDir() + QStringLiteral("/cur")).entryList(QDir::Files).size());
+}
+
+bool DovecotServer::Start(const QString& CertFile, const QString& KeyFile)
+{
+    DovecotUsers U = UsersForDovecot();
+    FPort = FreePort();
+    const QString Root = Dir->path();
+    WriteFileBytes(Root + QStringLiteral("/passwd"), "praxis:{PLAIN}geheim\n");
+    QString Tls = CertFile.isEmpty() ? QStringLiteral("ssl = no\n")
+                                     : QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n").arg(CertFile, KeyFile);
+    QString Config = QStringLiteral(
+        "protocols = pop3\nlisten = 127.0.0.1\nbase_dir = %1/run\nstate_dir = %1/state\n"
+        "instance_name = quorbel-%2\nlog_path = %1/dovecot.log\n%3"
+        "disable_plaintext_auth = no\nauth_mechanisms = plain\nfirst_valid_uid = 1\nauth_failure_delay = 0\nlogin_trusted_networks = 127.0.0.0/8\n"
+        "default_internal_user = %4\ndefault_internal_group = %8\ndefault_login_user = %5\n"
+        "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/passwd\n}\n"
+        "userdb {\n  driver = static\n  args = uid=%6 gid=%7 home=%1/home\n}\n"
+        "mail_location = maildir:%1/mail\n"
+        "service pop3-login {\n  inet_listener pop3 {\n    port = %2\n    address = 127.0.0.1\n  }\n"
+        "  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+        "service imap-login {\n  inet_listener imap {\n    port = 0\n  }\n  inet_listener imaps {\n    port = 0\n  }\n}\n")
+        .arg(Root).arg(FPort).arg(Tls, U.Internal, U.Login).arg(U.Uid).arg(U.Gid)
+        .arg(QString::fromLocal8Bit(getgrgid(U.Gid) ? getgrgid(U.Gid)->gr_name : "nogroup"));
+    WriteFileBytes(Root + QStringLiteral("/dovecot.conf"), Config.toUtf8());
+    ChownTree(MailDir(), U.Uid, U.Gid);
+    ChownTree(Root + QStringLiteral("/home"), U.Uid, U.Gid);
+    Proc.start(QStringLiteral("/usr/sbin/dovecot"), {QStringLiteral("-F"), QStringLiteral("-c"), Root + QStringLiteral("/dovecot.conf")});
+    bool Up = WaitUntil([this] {
+        if (Proc.state() == QProcess::NotRunning)
+            return true;
+        QTcpSocket Probe;
+        Probe.connectToHost(QHostAddress::LocalHost, quint16(FPort));
+        return Probe.waitForConnected(200) && Probe.waitForReadyRead(2000) && Probe.readAll().startsWith("+OK");
+    }, 20000);
+    if (!Up || Proc.state() == QProcess::NotRunning) {
+        ADD_FAILURE() << "dovecot did not start: " << Proc.readAllStandardError().toStdString()
+                      << ReadFileBytes(Root + QStringLiteral("/dovecot.log")).toStdString();
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 // SMTP, dovecot-pop3d for POP3), with helpers around Debian's python3.
 #include <QByteArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,27 @@ private:
     int FPort = 0;
     QList<QJsonObject> Messages;
     int Seen = 0;
+};
+
+// A private Dovecot (dovecot-pop3d) serving one maildir to the user "praxis"
+// with the password "geheim", on a free port, with its own configuration.
+class DovecotServer {
+public:
+    DovecotServer();
+    ~DovecotServer();
+    // Messages (LF line ends) are placed in the maildir before the start.
+    void AddMessage(const QByteArray& Raw);
+    bool Start(const QString& CertFile = {}, const QString& KeyFile = {});
+    int Port() const { return FPort; }
+    // Messages left in the maildir.
+    int StoredMessages() const;
+    QString MailDir() const;
+
+private:
+    std::unique_ptr<class QTemporaryDir> Dir;
+    QProcess Proc;
+    int FPort = 0;
+    int Added = 0;
 };
 
 // A certificate for 127.0.0.1 made by openssl, self-signed, so that it is its
