@@ -127,12 +127,6 @@ public:
     // read as code page 1252, the mail code page of the program.
     static QString DecodeCharset(const QByteArray& Bytes, const QString& Charset);
 
-    // PROMPT HOOK: the automatic check's notice about missing settings goes
-    // to the program's prompt service; until that service is linked here, the
-    // owner (and the tests) receive the text through this hook. Unset, the
-    // notice only reaches the debug log.
-    std::function<void(const QString&)> ShowMessageHook;
-
 private:
     // Marks an operation in progress, so that a timer tick inside its waits
     // stays out.
@@ -142,7 +136,6 @@ private:
         TKalvorMail& M;
     };
 
-    void ShowNotice(const QString& Text);
 
     bool SocketConnected() const;
     void OpenSocket();

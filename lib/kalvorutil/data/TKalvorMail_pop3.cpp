@@ -2,6 +2,7 @@
 // tools the POP3 code uses.
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 
 #include <QDateTime>
@@ -222,7 +223,7 @@ void TKalvorMail::DoTimerTick()
         ~Clear() { Flag = false; }
     } ClearFlag{FAutoMailAktiv};
     if (!OnNewMail || POPUser.isEmpty() || POPPass.isEmpty() || POPServer.isEmpty()) {
-        ShowNotice(QStringLiteral("Automatischer Mailempfang nicht möglich, da nicht alle Properties gefüllt!"));
+        ShowMessage(QStringLiteral("Automatischer Mailempfang nicht möglich, da nicht alle Properties gefüllt!"));
         return;
     }
     const int OldCount = MailCount;
@@ -237,13 +238,6 @@ void TKalvorMail::DoTimerTick()
     }
     if (FSocket->state() != QAbstractSocket::UnconnectedState)
         FSocket->abort();
-}
-
-void TKalvorMail::ShowNotice(const QString& Text)
-{
-    WriteLnDebug(Text);
-    if (ShowMessageHook)
-        ShowMessageHook(Text);
 }
 
 int TKalvorMail::FindeText(const QString& Pattern, const QString& Text, bool CaseSensitive)

@@ -2,6 +2,7 @@
 
 #include "platform/os/Exception.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/TempTree.h"
 
 #include <QDir>
@@ -550,10 +551,8 @@ TEST_F(ScriptedPop, AutomaticCheck)
     }
     EXPECT_FALSE(Mail.AutoMail());
 
-    QStringList Notices;
-    Mail.ShowMessageHook = [&Notices](const QString& Text) { Notices << Text; };
     Mail.DoTimerTick();
-    EXPECT_EQ(Notices, QStringList{QStringLiteral("Automatischer Mailempfang nicht möglich, da nicht alle Properties gefüllt!")});
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Automatischer Mailempfang nicht möglich, da nicht alle Properties gefüllt!")});
 
     int NewMail = 0;
     Mail.OnNewMail = [&NewMail](TKalvorMail&) { ++NewMail; };
@@ -579,6 +578,7 @@ TEST_F(ScriptedPop, AutomaticCheck)
     ASSERT_TRUE(Mail.GetSingleMail(2));
     EXPECT_EQ(S.Received.filter(QStringLiteral("USER")).size(), Logins + 1);
     EXPECT_EQ(NewMail, 1);
+    EXPECT_EQ(MsgTexts().size(), 1);
     Mail.disconnect();
     Mail.SetAutoMail(false);
     EXPECT_FALSE(Mail.AutoMail());
