@@ -136,7 +136,6 @@ private:
         TKalvorMail& M;
     };
 
-
     bool SocketConnected() const;
     void OpenSocket();
     bool PumpUntil(const std::function<bool()>& Done);
@@ -165,7 +164,6 @@ private:
 
     // Retrieval and MIME parsing of one message.
     struct TPartInfo;
-    bool CollectRetrieval();
     int ParseHeader(int Line, TPartInfo& Info, bool TopLevel);
     bool IsContinuation(int Line) const;
     QString NextLineValue(int Line, const QString& Key, bool& Consumed);
