@@ -535,6 +535,28 @@ TEST_F(ScriptedPop, SinglePartEdgeCases)
     EXPECT_EQ(Saved(QStringLiteral("t.txt")), QByteArray("eins\r\n-- \r\nzwei"));
 }
 
+// Shapes that end early: the parser stops at the last line whatever is missing.
+TEST_F(ScriptedPop, TruncatedMessagesEndAtTheirLastLine)
+{
+    Box.Messages = {"Subject: nur Kopf\r\n",
+                    "Subject: offen\r\nContent-Type: multipart/mixed; boundary=\"Q\"\r\n\r\n--Q\r\nContent-Type: text/plain\r\n",
+                    "Subject: ohne Ende\r\nContent-Type: multipart/mixed; boundary=Q\r\n\r\n--Q\r\n"
+                    "Content-Type: multipart/alternative; boundary=I\r\n\r\n--I\r\nContent-Type: text/plain\r\n\r\nTeil\r\n",
+                    "Subject: Anhang ohne Ende\r\nContent-Type: multipart/mixed; boundary=Q\r\n\r\n--Q\r\n"
+                    "Content-Disposition: attachment; filename=rest.bin\r\nContent-Transfer-Encoding: base64\r\n\r\nUkVTVA==\r\n"};
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    ASSERT_EQ(Login(), 1);
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(Mail.GetSingleMail(n));
+    }
+    EXPECT_EQ(Mail.Attachments, QStringList{QStringLiteral("rest.bin")});
+    EXPECT_EQ(Saved(QStringLiteral("rest.bin")), QByteArray("REST"));
+    ASSERT_TRUE(Mail.GetSingleMail(3));
+    EXPECT_EQ(Mail.Body, QStringList{QStringLiteral("Teil")});
+}
+
 TEST_F(ScriptedPop, AutomaticCheck)
 {
     Box.Messages = {Message("Subject: eins", "x")};

@@ -135,8 +135,12 @@ TEST_F(AioSmtp, WithoutAttachmentsTheMessageIsOnePartAndQuotedPrintableWithout8B
     EXPECT_EQ(M[QStringLiteral("charset")].toString(), QStringLiteral("windows-1252"));
     EXPECT_EQ(M[QStringLiteral("text")].toString(), Text.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
     EXPECT_EQ(M[QStringLiteral("from_name")].toString(), QString());
+    Mail.AbsenderName = QStringLiteral("Labor \"Nord\" \\ GmbH");
     ASSERT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("Ohne Text"), nullptr, nullptr));
-    EXPECT_FALSE(Server.NextMessage()[QStringLiteral("multipart")].toBool());
+    M = Server.NextMessage();
+    EXPECT_FALSE(M[QStringLiteral("multipart")].toBool());
+    EXPECT_EQ(M[QStringLiteral("from_name")].toString(), QStringLiteral("Labor \"Nord\" \\ GmbH"));
+    EXPECT_TRUE(M[QStringLiteral("defects")].toArray().isEmpty());
 }
 
 TEST_F(AioSmtp, LoginAndPlainAuthenticateAndAWrongPasswordFails)
