@@ -16,8 +16,10 @@ const QByteArray PngMagic("\x89PNG\r\n\x1a\n", 8);
 
 // The depth a PNG file declares in its IHDR chunk; Qt keeps only whether it
 // has a palette.
-TPixelFormat PngPixelFormat(const QByteArray& Bytes)
+TPixelFormat PngPixelFormat(const QByteArray& Bytes, const QImage& Image)
 {
+    if (Image.text(QStringLiteral("Bits")) == QLatin1String("4") && Image.colorCount() <= 16)
+        return pf4bit;
     const int Depth = Bytes.size() > 25 ? uchar(Bytes[24]) : 8;
     switch (Bytes.size() > 25 ? uchar(Bytes[25]) : 2) {
     case 0:
@@ -32,7 +34,7 @@ TBitmap DecodePng(const QByteArray& Bytes)
     QImage Image;
     if (!Image.loadFromData(Bytes, "PNG"))
         throw EInvalidGraphic(QStringLiteral("Ungültiges PNG-Bild"));
-    const TPixelFormat Format = PngPixelFormat(Bytes);
+    const TPixelFormat Format = PngPixelFormat(Bytes, Image);
     if (Image.format() == QImage::Format_Grayscale8 || Image.format() == QImage::Format_Grayscale16) {
         // A grey PNG becomes an 8-bit picture with a grey colour table.
         const QImage Grey = Image.convertToFormat(QImage::Format_Grayscale8);
@@ -97,8 +99,11 @@ TBitmap LoadGraphicFile(const QString& FileName, TGraphicKind* Kind)
     return DecodeGraphic(Bytes, QStringLiteral("Die Datei \"%1\"").arg(QDir::toNativeSeparators(FileName)));
 }
 
-QByteArray EncodePng(const QImage& Image)
+QByteArray EncodePng(const QImage& Source, int Bits)
 {
+    QImage Image = Source;
+    if (Bits == 4)
+        Image.setText(QStringLiteral("Bits"), QStringLiteral("4"));
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
@@ -111,6 +116,6 @@ QByteArray EncodeCmp(const TBitmap& Bitmap, int JpegQuality)
 {
     const int Bits = BitsOfPixelFormat(Bitmap.PixelFormat());
     if (Bits >= 1 && Bits <= 8 && !(Bits == 8 && IsGreyPalette(Bitmap.Image())))
-        return EncodePng(Bitmap.Image());
+        return EncodePng(Bitmap.Image(), Bits);
     return EncodeJpeg(Bitmap.Image(), JpegQuality);
 }

@@ -24,7 +24,9 @@ TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source);
 // Kind (when given) receives what the content was.
 TBitmap LoadGraphicFile(const QString& FileName, TGraphicKind* Kind = nullptr);
 
-QByteArray EncodePng(const QImage& Image);
+// A 4-bit picture is written with 8-bit indices (Qt's writer knows no other)
+// and a text chunk "Bits" = "4" that reading honours.
+QByteArray EncodePng(const QImage& Image, int Bits = 0);
 
 // The files the Parts name ".cmp" keep their names; their content is JPEG for
 // photographs (more than 8 bits, and 8-bit grey pictures) and PNG for palette
