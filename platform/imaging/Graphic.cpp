@@ -48,34 +48,34 @@ TBitmap DecodePng(const QByteArray& Bytes)
 
 }  // namespace
 
-TGraphicKind SniffGraphic(const QByteArray& Head)
+TGraphicFormat SniffGraphic(const QByteArray& Head)
 {
     if (Head.startsWith("BM"))
-        return TGraphicKind::Bmp;
+        return TGraphicFormat::Bmp;
     if (Head.startsWith("\xff\xd8\xff"))
-        return TGraphicKind::Jpeg;
+        return TGraphicFormat::Jpeg;
     if (Head.startsWith(PngMagic))
-        return TGraphicKind::Png;
+        return TGraphicFormat::Png;
     if (Head.size() >= 44 && Head.startsWith(QByteArray("\x01\0\0\0", 4)) && Head.mid(40, 4) == " EMF")
-        return TGraphicKind::Emf;
-    return TGraphicKind::Unknown;
+        return TGraphicFormat::Emf;
+    return TGraphicFormat::Unknown;
 }
 
 TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source)
 {
     try {
         switch (SniffGraphic(Bytes)) {
-        case TGraphicKind::Bmp: {
+        case TGraphicFormat::Bmp: {
             TDecodedBmp Bmp = DecodeBmp(Bytes);
             return TBitmap(Bmp.Image, PixelFormatOfBits(Bmp.Bits));
         }
-        case TGraphicKind::Jpeg: {
+        case TGraphicFormat::Jpeg: {
             QImage Image = DecodeJpeg(Bytes);
             return TBitmap(Image, Image.format() == QImage::Format_Indexed8 ? pf8bit : pf24bit);
         }
-        case TGraphicKind::Png: return DecodePng(Bytes);
-        case TGraphicKind::Emf: return DecodeEmf(Bytes);
-        case TGraphicKind::Unknown: break;
+        case TGraphicFormat::Png: return DecodePng(Bytes);
+        case TGraphicFormat::Emf: return DecodeEmf(Bytes);
+        case TGraphicFormat::Unknown: break;
         }
     } catch (const EInvalidGraphic& E) {
         throw EInvalidGraphic(QStringLiteral("%1: %2").arg(Source, E.Message()));
@@ -84,7 +84,7 @@ TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source)
         QStringLiteral("%1 enthält kein Bild in einem lesbaren Format (BMP, JPEG, PNG oder EMF).").arg(Source));
 }
 
-TBitmap LoadGraphicFile(const QString& FileName, TGraphicKind* Kind)
+TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind)
 {
     QString Found;
     if (!FindFileNoCase(FileName, Found))

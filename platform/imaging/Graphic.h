@@ -13,16 +13,16 @@ public:
     using Exception::Exception;
 };
 
-enum class TGraphicKind { Unknown, Bmp, Jpeg, Png, Emf };
+enum class TGraphicFormat { Unknown, Bmp, Jpeg, Png, Emf };
 
-TGraphicKind SniffGraphic(const QByteArray& Head);
+TGraphicFormat SniffGraphic(const QByteArray& Head);
 
 // Decodes any of the four kinds. Source names the file or field in the
 // message of the EInvalidGraphic raised for anything else.
 TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source);
 // Reads and decodes a file; a missing or unreadable file raises EFOpenError.
 // Kind (when given) receives what the content was.
-TBitmap LoadGraphicFile(const QString& FileName, TGraphicKind* Kind = nullptr);
+TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind = nullptr);
 
 // A 4-bit picture is written with 8-bit indices (Qt's writer knows no other)
 // and a text chunk "Bits" = "4" that reading honours.

@@ -1,6 +1,8 @@
 #pragma once
 // Types every control of the libraries shares: alignment of child controls,
 // mouse buttons and shift states, and the shapes of the controls' events.
+#include "platform/os/Exception.h"
+
 #include <QFlags>
 #include <QRect>
 #include <Qt>
@@ -12,6 +14,8 @@ class QWidget;
 class QMouseEvent;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -32,6 +36,12 @@ TShiftState ShiftStateOf(const QMouseEvent& Event);
 // Qt's button of a press or release; a button the library has no name for is
 // reported as the left one.
 TMouseButton MouseButtonOf(Qt::MouseButton Button);
+
+// An operation the control cannot do in its present state.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent =

@@ -19,15 +19,15 @@ TEST(Graphic, KindComesFromTheFirstBytes)
     const struct {
         const char* Name;
         QByteArray Bytes;
-        TGraphicKind Kind;
-    } Rows[] = {{"bmp", Bmp.SaveToBytes(), TGraphicKind::Bmp},
-                {"jpeg", EncodeJpeg(Bmp.Image(), 80), TGraphicKind::Jpeg},
-                {"png", EncodePng(Bmp.Image()), TGraphicKind::Png},
-                {"emf", EncodeEmf(Bmp), TGraphicKind::Emf},
+        TGraphicFormat Kind;
+    } Rows[] = {{"bmp", Bmp.SaveToBytes(), TGraphicFormat::Bmp},
+                {"jpeg", EncodeJpeg(Bmp.Image(), 80), TGraphicFormat::Jpeg},
+                {"png", EncodePng(Bmp.Image()), TGraphicFormat::Png},
+                {"emf", EncodeEmf(Bmp), TGraphicFormat::Emf},
                 // the old kit's own format, and plain text
-                {"lead", QByteArray("LEAD\x00\x00\x01\x02", 8), TGraphicKind::Unknown},
-                {"text", QByteArray("Hallo"), TGraphicKind::Unknown},
-                {"empty", QByteArray(), TGraphicKind::Unknown}};
+                {"lead", QByteArray("LEAD\x00\x00\x01\x02", 8), TGraphicFormat::Unknown},
+                {"text", QByteArray("Hallo"), TGraphicFormat::Unknown},
+                {"empty", QByteArray(), TGraphicFormat::Unknown}};
     for (const auto& R : Rows)
         EXPECT_EQ(SniffGraphic(R.Bytes), R.Kind) << R.Name;
 }
@@ -49,13 +49,31 @@ TEST(Graphic, FileOfUnknownContentRaisesAnErrorNamingTheFile)
 TEST(Graphic, LoadingDecidesByContentNotByExtension)
 {
     TempTree Tree;
-    const TBitmap Photo = PatternBitmap(12, 9, pf24bit);
+    const TBitmap Drawing = PatternBitmap(12, 9, pf4bit);
     const QString Path = Tree.Path(QStringLiteral("scan.bmp"));
-    WriteFileBytes(Path, EncodePng(Photo.Image()));
+    WriteFileBytes(Path, EncodePng(Drawing.Image(), 4));
+    TGraphicFormat Format = TGraphicFormat::Unknown;
+    EXPECT_TRUE(SamePixels(LoadGraphicFile(Path, &Format).Image(), Drawing.Image()));
+    EXPECT_EQ(Format, TGraphicFormat::Png);
+
     TPicture Picture;
     Picture.LoadFromFile(Path);
-    EXPECT_EQ(Picture.Kind(), TGraphicKind::Png);
-    EXPECT_TRUE(SamePixels(Picture.Bitmap().Image(), Photo.Image()));
+    EXPECT_EQ(Picture.Kind(), TGraphicKind::Bitmap);
+    EXPECT_EQ(Picture.PixelFormat(), pf4bit);
+    WriteFileBytes(Path, EncodeEmf(Drawing));
+    Picture.LoadFromFile(Path);
+    EXPECT_EQ(Picture.Kind(), TGraphicKind::Metafile);
+    EXPECT_TRUE(SamePixels(Picture.Image(), Drawing.Image()));
+}
+
+TEST(Graphic, PictureSavedAsBmpKeepsItsPixelFormat)
+{
+    TempTree Tree;
+    TPicture Picture;
+    Picture.SetBitmap(PatternBitmap(10, 6, pf4bit));
+    const QString Path = Tree.Path(QStringLiteral("out.bmp"));
+    Picture.SaveToFile(Path);
+    EXPECT_EQ(DecodeBmp(ReadFileBytes(Path)).Bits, 4);
 }
 
 TEST(Graphic, CmpContentIsJpegForPhotosAndGreyAndPngForPalettes)
@@ -67,21 +85,21 @@ TEST(Graphic, CmpContentIsJpegForPhotosAndGreyAndPngForPalettes)
     const struct {
         const char* Name;
         TBitmap Bitmap;
-        TGraphicKind Kind;
+        TGraphicFormat Kind;
         TPixelFormat ReadBack;
-    } Rows[] = {{"24 bits", TBitmap(Photo, pf24bit), TGraphicKind::Jpeg, pf24bit},
-                {"32 bits", TBitmap(Photo, pf32bit), TGraphicKind::Jpeg, pf24bit},
-                {"grey 8 bits", TBitmap(GreyImage, pf8bit), TGraphicKind::Jpeg, pf8bit},
-                {"palette 8 bits", TBitmap(Photo, pf8bit), TGraphicKind::Png, pf8bit},
-                {"palette 4 bits", TBitmap(Photo, pf4bit), TGraphicKind::Png, pf4bit},
-                {"1 bit", TBitmap(Photo, pf1bit), TGraphicKind::Png, pf1bit}};
+    } Rows[] = {{"24 bits", TBitmap(Photo, pf24bit), TGraphicFormat::Jpeg, pf24bit},
+                {"32 bits", TBitmap(Photo, pf32bit), TGraphicFormat::Jpeg, pf24bit},
+                {"grey 8 bits", TBitmap(GreyImage, pf8bit), TGraphicFormat::Jpeg, pf8bit},
+                {"palette 8 bits", TBitmap(Photo, pf8bit), TGraphicFormat::Png, pf8bit},
+                {"palette 4 bits", TBitmap(Photo, pf4bit), TGraphicFormat::Png, pf4bit},
+                {"1 bit", TBitmap(Photo, pf1bit), TGraphicFormat::Png, pf1bit}};
     for (const auto& R : Rows) {
         SCOPED_TRACE(R.Name);
         const QByteArray Cmp = EncodeCmp(R.Bitmap, 90);
         EXPECT_EQ(SniffGraphic(Cmp), R.Kind);
         const TBitmap Back = DecodeGraphic(Cmp, QStringLiteral("test"));
         EXPECT_EQ(Back.PixelFormat(), R.ReadBack);
-        if (R.Kind == TGraphicKind::Png) {
+        if (R.Kind == TGraphicFormat::Png) {
             EXPECT_TRUE(SamePixels(Back.Image(), R.Bitmap.Image()));
         }
     }
