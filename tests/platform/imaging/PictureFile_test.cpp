@@ -1,6 +1,7 @@
 #include "platform/imaging/PictureFile.h"
 
 #include "platform/os/Exception.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempTree.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 
 class PictureFile : public TempTreeTest {
 protected:
-    void TearDown() override { FailPictureWritesAfterForTest(-1); }
     QStringList FilesInRoot() const { return QDir(Tree.Root()).entryList(QDir::Files); }
 };
 
@@ -25,15 +25,19 @@ TEST_F(PictureFile, AWriteThatFailsPartWayKeepsTheOldFileAndLeavesNoTemporaryFil
 {
     const QString Path = Tree.Path(QStringLiteral("photo.cmp"));
     WriteFileBytes(Path, "the stored photo");
-    FailPictureWritesAfterForTest(5);
-    try {
-        ReplacePictureFile(Path, QByteArray(200000, 'x'));
-        FAIL() << "no error";
-    } catch (const EFCreateError& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("photo.cmp"))) << E.what();
+    // A small picture fails when it is flushed, a large one while written.
+    for (qsizetype Size : {100, 200000}) {
+        SCOPED_TRACE(Size);
+        try {
+            FileSizeLimit Full(rlim_t(Size / 2));
+            ReplacePictureFile(Path, QByteArray(Size, 'x'));
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("photo.cmp"))) << E.what();
+        }
+        EXPECT_EQ(ReadFileBytes(Path), QByteArray("the stored photo"));
+        EXPECT_EQ(FilesInRoot(), QStringList{QStringLiteral("photo.cmp")});
     }
-    EXPECT_EQ(ReadFileBytes(Path), QByteArray("the stored photo"));
-    EXPECT_EQ(FilesInRoot(), QStringList{QStringLiteral("photo.cmp")});
 }
 
 TEST_F(PictureFile, AnExistingFileIsFoundWithoutRegardToCase)
