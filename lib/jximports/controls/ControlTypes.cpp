@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -193,4 +194,18 @@ void Realign(QWidget* Parent)
 {
     auto* Host = dynamic_cast<TAlignHost*>(Parent);
     AlignControls(Parent, Host ? Host->AlignRect() : Parent->rect());
+}
+
+double Ratio(double A, double B)
+{
+    return B == 0 ? 1.0 : A / B;
+}
+
+int Nearest(double X)
+{
+    const double Floor = std::floor(X);
+    const double Fraction = X - Floor;
+    if (Fraction > 0.5 || (Fraction == 0.5 && std::fmod(Floor, 2.0) != 0))
+        return int(Floor) + 1;
+    return int(Floor);
 }
