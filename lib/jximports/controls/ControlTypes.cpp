@@ -1,6 +1,8 @@
 #include "lib/jximports/controls/ControlTypes.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QRubberBand>
 #include <QMouseEvent>
 #include <QSet>
 #include <QWidget>
@@ -208,4 +210,20 @@ int Nearest(double X)
     if (Fraction > 0.5 || (Fraction == 0.5 && std::fmod(Floor, 2.0) != 0))
         return int(Floor) + 1;
     return int(Floor);
+}
+
+QWidget* FindControlAt(QPoint Global)
+{
+    if (QWidget* Found = QApplication::widgetAt(Global))
+        return Found;
+    const QWidgetList Windows = QApplication::topLevelWidgets();
+    for (auto It = Windows.rbegin(); It != Windows.rend(); ++It) {
+        QWidget* Window = *It;
+        if (!Window->isVisible() || qobject_cast<QRubberBand*>(Window) ||
+            !Window->geometry().contains(Global))
+            continue;
+        QWidget* Child = Window->childAt(Window->mapFromGlobal(Global));
+        return Child ? Child : Window;
+    }
+    return nullptr;
 }
