@@ -1,0 +1,32 @@
+#include "lib/jximports/controls/Canvas.h"
+
+#include <QPainter>
+
+namespace {
+int Sign(int V) { return (V > 0) - (V < 0); }
+}  // namespace
+
+void PenLine(QPainter& P, QPoint From, QPoint To, const QColor& Color)
+{
+    if (From == To)
+        return;
+    const QPoint Step(Sign(To.x() - From.x()), Sign(To.y() - From.y()));
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(QPen(Color, 0));
+    P.drawLine(From, To - Step);
+    P.restore();
+}
+
+void Frame3D(QPainter& P, QRect& Rect, const QColor& TopLeft, const QColor& BottomRight,
+             int Width)
+{
+    for (int I = 0; I < Width && Rect.width() > 0 && Rect.height() > 0; ++I) {
+        const int L = Rect.left(), T = Rect.top(), R = Rect.right(), B = Rect.bottom();
+        PenLine(P, {L, B}, {L, T}, TopLeft);
+        PenLine(P, {L, T}, {R, T}, TopLeft);
+        PenLine(P, {R, T}, {R, B}, BottomRight);
+        PenLine(P, {R, B}, {L - 1, B}, BottomRight);
+        Rect.adjust(1, 1, -1, -1);
+    }
+}

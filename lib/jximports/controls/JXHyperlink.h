@@ -1,0 +1,46 @@
+#pragma once
+// A label that opens a web or mail address and keeps its hint equal to the
+// address it would open, until the user gives it a hint of their own.
+#include "lib/jximports/controls/JXCGrahpic.h"
+
+enum TJXHLExecuteOn { eoMouseDown, eoMouseClick };
+enum TJXHLLinkType { ltURL, ltMail };
+
+class TJXHyperlink : public TJXCustomGraphicControl {
+    Q_OBJECT
+public:
+    explicit TJXHyperlink(QWidget* Parent = nullptr);
+    JX_PUBLISH(AutoSize)
+    JX_PUBLISH_BORDER_AND_CAPTION
+
+    virtual void SetCaption(const QString& Value);
+    TJXHLExecuteOn ExecuteOn() const { return FExecuteOn; }
+    void SetExecuteOn(TJXHLExecuteOn Value) { FExecuteOn = Value; }
+    QString Link() const { return FLink; }
+    virtual void SetLink(const QString& Value);
+    TJXHLLinkType LinkType() const { return FLinkType; }
+    void SetLinkType(TJXHLLinkType Value);
+    // Kept for the forms that set it; another program's window state cannot
+    // be chosen from here.
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value) { FWindowState = Value; }
+
+    static QString CompleteLink(const QString& Text, TJXHLLinkType Type);
+    // Opens Link, or the caption when there is no link. Only web and mail
+    // addresses are opened: a "file:" address or another program's scheme in
+    // a label must not open local files or start programs.
+    void Execute();
+    static bool MayOpen(const QString& Target);
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Click() override;
+
+private:
+    static TJXHLLinkType TypeOf(const QString& Address);
+
+    TJXHLExecuteOn FExecuteOn = eoMouseDown;
+    QString FLink;
+    TJXHLLinkType FLinkType = ltURL;
+    TWindowState FWindowState = wsNormal;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// A picture control that keeps the aspect ratio when stretching, zooms in
+// percent and converts between control and picture coordinates; and a scroll
+// box that holds one and scrolls, fits, centres and zooms it.
+#include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ControlTypes.h"
+#include "platform/imaging/TPicture.h"
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+using TProgressEvent = std::function<void(QObject* Sender, TProgressStage Stage, int PercentDone,
+                                          bool RedrawNow, const QRect& R, const QString& Msg)>;
+
+class TJXImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TJXImage(QWidget* Parent = nullptr);
+
+    const TPicture& Picture() const { return FPicture; }
+    TPicture& Picture() { return FPicture; }
+    // Takes a copy; the zoom returns to 100.
+    void SetPicture(const TPicture& Value);
+    bool AspectRatio() const { return FAspectRatio; }
+    void SetAspectRatio(bool Value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    bool Center() const { return FCenter; }
+    void SetCenter(bool Value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    bool IncDisplay() const { return FIncDisplay; }
+    void SetIncDisplay(bool Value) { FIncDisplay = Value; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    int ZoomFactor() const { return FZoomFactor; }
+    void SetZoomFactor(int Value);
+    TAlign Align() const { return GetAlign(this); }
+    void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+
+    // The rectangle the picture is drawn into.
+    QRect DestRect() const;
+    // The bitmap to draw on (a new one of the control's size when the picture
+    // is empty); call Picture().Changed() after drawing. Raises
+    // EInvalidOperation for an icon or a metafile.
+    QImage& GetCanvas();
+    void LoadFromFile(const QString& FileName);
+    void SaveToFile(const QString& FileName) const;
+    QPoint MouseToBitmap(QPoint P) const;
+    QPoint BitmapToMouse(QPoint P) const;
+
+    TNotifyEvent OnChange;
+    TProgressEvent OnProgress;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    void PictureChanged();
+    void Progress(TProgressStage Stage, int PercentDone, bool RedrawNow, const QRect& R,
+                  const QString& Msg);
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    QImage DrawnImage() const;
+
+    bool FDrawing = false;
+    TPicture FPicture;
+    bool FAspectRatio = false;
+    bool FAutoSize = false;
+    bool FStretch = false;
+    bool FCenter = false;
+    bool FTransparent = false;
+    bool FIncDisplay = false;
+    TColor FColor = clBlack;
+    bool FParentColor = true;
+    int FZoomFactor = 100;
+    bool FPressed = false;
+};
+
+class TJXScrollImage;
+
+// The scroll box's bar of one direction: Range is the extent of the content,
+// Position how far it is scrolled (0 .. Range minus the client extent).
+class TControlScrollBar {
+public:
+    int Position() const { return FPosition; }
+    void SetPosition(int Value);
+    int Range() const;
+    bool IsVisible() const;
+
+private:
+    friend class TJXScrollImage;
+    TControlScrollBar(TJXScrollImage* Box, Qt::Orientation Kind) : Box(Box), Kind(Kind) {}
+    int ClientExtent() const;
+    int MaxPosition() const { return std::max(0, Range() - ClientExtent()); }
+    void SyncBar();
+    TJXScrollImage* Box;
+    Qt::Orientation Kind;
+    int FPosition = 0;
+};
+
+class TJXScrollImage : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TJXScrollImage(QWidget* Parent = nullptr);
+
+    TControlScrollBar HorzScrollBar{this, Qt::Horizontal};
+    TControlScrollBar VertScrollBar{this, Qt::Vertical};
+
+    TJXImage& Image() { return *FImage; }
+    const TPicture& GetPicture() const { return FImage->Picture(); }
+    void SetPicture(const TPicture& Value);
+    void LoadFromFile(const QString& FileName);
+    void SaveToFile(const QString& FileName) const { FImage->SaveToFile(FileName); }
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    bool Center() const { return FCenter; }
+    void SetCenter(bool Value);
+    int ZoomFactor() const { return FZoomFactor; }
+    void SetZoomFactor(int Value) { ZoomImage(Value); }
+    bool Transparent() const { return FImage->Transparent(); }
+    void SetTransparent(bool Value) { FImage->SetTransparent(Value); }
+    bool IncDisplay() const { return FImage->IncDisplay(); }
+    void SetIncDisplay(bool Value) { FImage->SetIncDisplay(Value); }
+    // Picture pixels per screen pixel at zoom 100 when stretched.
+    double Scale() const { return FScale; }
+
+    bool Loading() const { return FLoading; }
+    void BeginLoading() { FLoading = true; }
+    void EndLoading();
+
+    void StretchImage();
+    void CenterImage();
+    void ZoomImage(int Zoom);
+    void CenterPoint(int X, int Y);
+    void ZoomPoint(int X, int Y, int Zoom);
+    QPoint MouseToBitmap(QPoint P) const;
+    QPoint BitmapToMouse(QPoint P) const;
+
+    TNotifyEvent OnChange;
+    TProgressEvent OnProgress;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    void Loaded();
+    void Resize();
+    void resizeEvent(QResizeEvent* Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend class TControlScrollBar;
+    void ForwardImageEvents();
+    void ShowNewPicture();
+    void ResetScroll();
+    void UpdateRanges();
+    bool HasGraphic() const { return FImage->Picture().HasGraphic(); }
+
+    TJXImage* FImage;
+    double FScale = 1.0;
+    bool FCenter = false;
+    bool FStretch = false;
+    int FZoomFactor = 100;
+    bool FLoading = false;
+    bool FArranging = false;  // moving the image or the bars, not the user
+};

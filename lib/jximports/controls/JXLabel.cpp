@@ -1,0 +1,63 @@
+#include "lib/jximports/controls/JXLabel.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+TJXCustomLabel::TJXCustomLabel(QWidget* Parent)
+    : TJXCustomGraphicControl(Parent), Accelerator(new QShortcut(this))
+{
+    SetAutoSize(true);
+    setGeometry(0, 0, 65, 15);
+    SetBorderStyle(bsNone);
+    SetShowAccelChar(true);
+    SetShowCaption(true);
+    SetParentColor(true);
+    Accelerator->setContext(Qt::WindowShortcut);
+    connect(Accelerator, &QShortcut::activated, this, [this] {
+        const QKeySequence Key = QKeySequence::mnemonic(GetCaption());
+        if (!Key.isEmpty())
+            DialogChar(QChar(Key[0].key()));
+    });
+}
+
+void TJXCustomLabel::TextChanged()
+{
+    Accelerator->setKey(QKeySequence::mnemonic(GetCaption()));
+    TJXCustomGraphicControl::TextChanged();
+}
+
+bool TJXCustomLabel::DialogChar(QChar Key)
+{
+    if (!FFocusControl || !isEnabled() || !ShowAccelChar())
+        return false;
+    const QKeySequence Own = QKeySequence::mnemonic(GetCaption());
+    if (Own.isEmpty() || QChar(Own[0].key()).toUpper() != Key.toUpper())
+        return false;
+    if (!FFocusControl->isEnabled() || FFocusControl->focusPolicy() == Qt::NoFocus)
+        return false;
+    FFocusControl->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+TJXStaticText::TJXStaticText(QWidget* Parent) : TJXCustomGraphicControl(Parent)
+{
+    SetBorderStyle(bsCtl3D);
+    SetColor(clBtnFace);
+    SetShowAccelChar(false);
+    SetShowCaption(true);
+    setGeometry(0, 0, 185, 41);
+}
+
+void TJXStaticText::resizeEvent(QResizeEvent* Event)
+{
+    TJXCustomGraphicControl::resizeEvent(Event);
+    if (OnResize && !Loading())
+        OnResize(this);
+}
+
+TJXPanel::TJXPanel(QWidget* Parent) : TJXCustomControl(Parent)
+{
+    SetShowAccelChar(false);
+    SetShowCaption(true);
+    setGeometry(0, 0, 185, 41);
+}

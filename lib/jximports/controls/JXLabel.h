@@ -1,0 +1,58 @@
+#pragma once
+// Labels, framed static text and the framed panel.
+#include "lib/jximports/controls/JXCGrahpic.h"
+
+#include <QPointer>
+
+class QShortcut;
+
+class TJXCustomLabel : public TJXCustomGraphicControl {
+    Q_OBJECT
+public:
+    explicit TJXCustomLabel(QWidget* Parent = nullptr);
+
+    // The control that the label's "&" letter focuses; cleared when it goes.
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value) { FFocusControl = Value; }
+
+    // The typed accelerator letter Key: moves the focus and answers true when
+    // the label is enabled, shows accelerators and its letter matches.
+    bool DialogChar(QChar Key);
+
+protected:
+    void TextChanged() override;
+
+private:
+    QPointer<QWidget> FFocusControl;
+    QShortcut* Accelerator;
+};
+
+class TJXLabel : public TJXCustomLabel {
+    Q_OBJECT
+public:
+    explicit TJXLabel(QWidget* Parent = nullptr) : TJXCustomLabel(Parent) {}
+    JX_PUBLISH(AutoSize)
+    JX_PUBLISH(ShowAccelChar)
+    JX_PUBLISH_BORDER_AND_CAPTION
+};
+
+class TJXStaticText : public TJXCustomGraphicControl {
+    Q_OBJECT
+public:
+    explicit TJXStaticText(QWidget* Parent = nullptr);
+    JX_PUBLISH(AutoSize)
+    JX_PUBLISH_BORDER_AND_CAPTION
+
+    TNotifyEvent OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+};
+
+class TJXPanel : public TJXCustomControl {
+    Q_OBJECT
+public:
+    explicit TJXPanel(QWidget* Parent = nullptr);
+    JX_PUBLISH(ShowCaption)
+    JX_PUBLISH_BORDER_AND_CAPTION
+};

@@ -1,0 +1,88 @@
+#pragma once
+// A panel with three nested frames and four decorative corner brackets.
+#include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ControlTypes.h"
+
+#include <QWidget>
+
+// Scoped: the names repeat those of the framed controls' border styles.
+enum class TJXEPBorderStyle { bsNone, bsSingle, bsLowered, bsRaised, bsColor };
+
+class TJXEdgedPanel : public QWidget, public TAlignHost {
+    Q_OBJECT
+public:
+    explicit TJXEdgedPanel(QWidget* Parent = nullptr);
+
+    // Indexed writers: 11 BorderA, 12 BorderI, 13 BorderO; 21..23 their
+    // colours, 24 EdgeColorFore, 25 EdgeColorBack; 31 BorderAIndent,
+    // 32 BorderAWidth, 33 BorderIIndent, 34 BorderIWidth, 35 BorderOIndent,
+    // 36 BorderOWidth. Each stores without comparing, realigns and repaints.
+    void SetAnyStyle(int Index, TJXEPBorderStyle Value);
+    void SetAnyColor(int Index, TColor Value);
+    void SetAnyIndentWidth(int Index, int Value);
+
+    TJXEPBorderStyle BorderA() const { return FBorderA; }
+    TJXEPBorderStyle BorderI() const { return FBorderI; }
+    TJXEPBorderStyle BorderO() const { return FBorderO; }
+    TColor BorderAColor() const { return FBorderAColor; }
+    TColor BorderIColor() const { return FBorderIColor; }
+    TColor BorderOColor() const { return FBorderOColor; }
+    int BorderAIndent() const { return FBorderAIndent; }
+    int BorderAWidth() const { return FBorderAWidth; }
+    int BorderIIndent() const { return FBorderIIndent; }
+    int BorderIWidth() const { return FBorderIWidth; }
+    int BorderOIndent() const { return FBorderOIndent; }
+    int BorderOWidth() const { return FBorderOWidth; }
+    TColor EdgeColorFore() const { return FEdgeColorFore; }
+    TColor EdgeColorBack() const { return FEdgeColorBack; }
+    int EdgeLength() const { return FEdgeLength; }
+    void SetEdgeLength(int Value);
+    bool EdgeVisible() const { return FEdgeVisible; }
+    void SetEdgeVisible(bool Value);
+    bool FullRepaint = true;
+    // Kept for forms that set it; no embedded document server asks here.
+    bool Locked = true;
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TAlign Align() const { return GetAlign(this); }
+    void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+
+    // The distance the children keep from every side.
+    int FrameExtent() const;
+    QRect AlignRect() const override;
+    // What a size change from OldSize leaves to repaint (empty: everything
+    // through the full repaint).
+    QRegion ResizeInvalidRegion(QSize OldSize) const;
+    // The smallest arm length the brackets allow.
+    int MinEdgeLength() const;
+
+    TNotifyEvent OnResize;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void Changed();
+    int OuterInset() const;
+    void PaintFrames(QPainter& P, QRect& R);
+    void PaintFrame(QPainter& P, QRect& R, TJXEPBorderStyle Style, TColor Own, int Width);
+    void PaintBrackets(QPainter& P);
+    void PaintBracket(QPainter& P, QPoint Corner, int Sx, int Sy, int D, int L);
+
+    TJXEPBorderStyle FBorderA = TJXEPBorderStyle::bsNone;
+    TJXEPBorderStyle FBorderI = TJXEPBorderStyle::bsLowered;
+    TJXEPBorderStyle FBorderO = TJXEPBorderStyle::bsRaised;
+    TColor FBorderAColor = clBlack, FBorderIColor = clBlack, FBorderOColor = clBlack;
+    int FBorderAIndent = 0, FBorderAWidth = 1;
+    int FBorderIIndent = 0, FBorderIWidth = 1;
+    int FBorderOIndent = 2, FBorderOWidth = 1;
+    TColor FEdgeColorFore = clYellow, FEdgeColorBack = clOlive;
+    int FEdgeLength = 24;
+    bool FEdgeVisible = true;
+    QString FCaption;
+    TColor FColor = clBtnFace;
+};
