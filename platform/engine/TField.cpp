@@ -2,6 +2,7 @@
 
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDataSet.h"
+#include "platform/os/Format.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,25 +11,6 @@
 #include <limits>
 
 namespace {
-
-// The German text of a number as the class library's FloatToStr gives it:
-// up to 15 significant digits, decimal comma, "1E300" beyond. Folds into
-// platform/os FloatToStr once that is in.
-QString EngineFloatToStr(double Value)
-{
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString S = QString::number(Value, 'g', 15);
-    int E = S.indexOf(QLatin1Char('e'));
-    if (E >= 0) {
-        int Exponent = S.mid(E + 1).toInt();
-        S = S.left(E) + QLatin1Char('E') + QString::number(Exponent);
-    }
-    S.replace(QLatin1Char('.'), QLatin1Char(','));
-    return S;
-}
 
 bool IsIntegerType(TFieldType T)
 {
@@ -106,16 +88,11 @@ TDateTime ParseDateTime(const QString& Text)
 
 QString DateTimeText(TFieldType Type, TDateTime V)
 {
-    int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
-    DecodeDate(V, Y, M, D);
-    DecodeTime(V, H, N, S, Ms);
-    QString Date = QStringLiteral("%1.%2.%3").arg(D, 2, 10, QLatin1Char('0')).arg(M, 2, 10, QLatin1Char('0')).arg(Y, 4, 10, QLatin1Char('0'));
-    QString Time = QStringLiteral("%1:%2:%3").arg(H, 2, 10, QLatin1Char('0')).arg(N, 2, 10, QLatin1Char('0')).arg(S, 2, 10, QLatin1Char('0'));
     if (Type == ftDate)
-        return Date;
+        return DateToStr(V);
     if (Type == ftTime)
-        return Time;
-    return TimeOf(V) == 0 ? Date : Date + QLatin1Char(' ') + Time;
+        return TimeToStr(V);
+    return DateTimeToStr(V);
 }
 
 }  // namespace
@@ -147,7 +124,7 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     if (Type == ftString || Type == ftMemo) {
         QString S;
         if (Id == QMetaType::Double)
-            S = EngineFloatToStr(V.toDouble());
+            S = FloatToStr(V.toDouble());
         else if (Id == QMetaType::Bool)
             S = V.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else if (Id == QMetaType::QDateTime)
@@ -267,7 +244,7 @@ QString TField::AsString() const
     if (D.isNull())
         return QString();
     if (Type == ftFloat || Type == ftCurrency)
-        return EngineFloatToStr(D.toDouble());
+        return FloatToStr(D.toDouble());
     if (Type == ftBoolean)
         return D.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (IsDateType(Type))
