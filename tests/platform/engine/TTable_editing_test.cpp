@@ -1,6 +1,7 @@
 // Editing through the cursor: where the cursor stands afterwards, key
 // violations, autoincrement numbers, transactions and the files as outside
 // tools see them.
+#include "platform/engine/TTransactionScope.h"
 #include "tests/platform/engine/EngineFixture.h"
 
 #include <QDirIterator>
@@ -143,6 +144,34 @@ TEST_F(Editing, TransactionOverTwoTablesCommitsOrRollsBackTogether)
     Db->Rollback();
     EXPECT_EQ(A->RecordCount(), 1);
     EXPECT_FALSE(Db->InTransaction());
+}
+
+TEST_F(Editing, ATransactionScopeJoinsAnOpenTransactionAndUndoesOnlyItsOwn)
+{
+    auto T = OpenTable(QStringLiteral("ARBART"));
+    {
+        TTransactionScope Scope(*Db);
+        EXPECT_TRUE(Scope.Began());
+        Add(*T, QStringLiteral("verworfen"), 1);
+    }  // left without Commit
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(T->RecordCount(), 0);
+    Db->StartTransaction();
+    {
+        TTransactionScope Inner(*Db);
+        EXPECT_FALSE(Inner.Began());
+        Add(*T, QStringLiteral("innen"), 1);
+        Inner.Commit();
+    }
+    EXPECT_TRUE(Db->InTransaction());  // the caller's transaction decides
+    Db->Rollback();
+    EXPECT_EQ(T->RecordCount(), 0);
+    {
+        TTransactionScope Scope(*Db);
+        Add(*T, QStringLiteral("bleibt"), 1);
+        Scope.Commit();
+    }
+    EXPECT_EQ(T->RecordCount(), 1);
 }
 
 TEST_F(Editing, MoreThanElevenFilesInOneTransactionRaise)
