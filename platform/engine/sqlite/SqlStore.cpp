@@ -130,6 +130,14 @@ void ReadMeta(Connection& C, Storage::TableMeta& Meta)
                       TDbErrorKind::DamagedFile);
 }
 
+// Journals, super-journals, lock files and tables still being built are no
+// tables of their own.
+bool IsHelperFile(const QString& Name)
+{
+    return Name.endsWith(QLatin1String("-journal")) || Name.contains(QLatin1String("-mj")) ||
+           Name.endsWith(QLatin1String(".lck")) || Name.endsWith(QLatin1String(".new"));
+}
+
 void RemoveFileAndJournal(const QString& Path, const QString& TableName)
 {
     QFile::remove(Path + QStringLiteral("-journal"));
@@ -233,8 +241,7 @@ QStringList SqlFolder::TableFiles() const
     QStringList Result;
     const QFileInfoList Entries = QDir(Dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& E : Entries)
-        if (!E.fileName().endsWith(QLatin1String("-journal")) && !E.fileName().contains(QLatin1String("-mj")) &&
-            !E.fileName().endsWith(QLatin1String(".lck")))
+        if (!IsHelperFile(E.fileName()))
             Result << E.fileName();
     return Result;
 }

@@ -204,7 +204,11 @@ TEST_F(Editing, TableOperationsAndNames)
     EXPECT_THROW(Db->DeleteTable(QStringLiteral("arbart.db")), EDatabaseError);
     T->Close();
     EXPECT_TRUE(Db->TableExists(QStringLiteral("arbart")));
+    WriteFileBytes(Tree.DataDir() + QStringLiteral("/ARBART.DB-journal"), QByteArray());
+    WriteFileBytes(Tree.DataDir() + QStringLiteral("/ALT.DB.new"), QByteArray());
     EXPECT_EQ(Db->GetTableNames(QStringLiteral("*.DB")), QStringList{QStringLiteral("ARBART.DB")});
+    EXPECT_EQ(Db->GetTableNames(QStringLiteral("*"), false), QStringList{QStringLiteral("ARBART")});
+    QFile::remove(Tree.DataDir() + QStringLiteral("/ARBART.DB-journal"));
     Db->RenameTable(QStringLiteral("ArbArt"), QStringLiteral("ZKVL.ZKZ"));
     EXPECT_TRUE(Db->TableExists(QStringLiteral("zkvl.zkz")));
     EXPECT_FALSE(Db->TableExists(QStringLiteral("ZKVL")));
