@@ -44,12 +44,14 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     else
         F = std::make_unique<TField>(*this, Def, FieldNo);
     F->SetIndex(static_cast<int>(FieldList.size()));
+    FieldsByFoldedName.insert(Def.Name.toCaseFolded(), F.get());
     FieldList.push_back(std::move(F));
     return *FieldList.back();
 }
 
 void TDataSet::ClearFields()
 {
+    FieldsByFoldedName.clear();
     FieldList.clear();
 }
 
@@ -63,10 +65,7 @@ TField& TDataSet::Fields(int Index) const
 
 TField* TDataSet::FindField(const QString& Name) const
 {
-    for (const auto& F : FieldList)
-        if (F->FieldName().compare(Name, Qt::CaseInsensitive) == 0)
-            return F.get();
-    return nullptr;
+    return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
 }
 
 TField& TDataSet::FieldByName(const QString& Name) const

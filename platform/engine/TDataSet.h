@@ -6,6 +6,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -143,6 +144,7 @@ private:
 
     TDataSetState CurrentState = dsInactive;
     std::vector<std::unique_ptr<TField>> FieldList;
+    QHash<QString, TField*> FieldsByFoldedName;
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;
     bool IsModified = false;

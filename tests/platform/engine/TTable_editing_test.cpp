@@ -256,6 +256,8 @@ TEST_F(Editing, OutsideToolsReadTheTableFile)
         auto T = OpenTable(QStringLiteral("GZSPLANUNG"));
         T->AppendRecord({1, 2, QStringLiteral("AOK Süd"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), true});
         T->AppendRecord({1, 3, QString(), QVariant(), false});
+        EXPECT_EQ(T->FieldByName(QStringLiteral("KOSTENTRÄGER")).FieldName(), QStringLiteral("Kostenträger"));
+        EXPECT_EQ(T->FieldByName(QStringLiteral("rückgabedatum")).Index(), 3);
     }
     QString Script = QStringLiteral(R"PY(
 import sqlite3, sys, unicodedata
