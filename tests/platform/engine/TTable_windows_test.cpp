@@ -120,3 +120,27 @@ TEST_F(Windows, AFileThatIsNoTableRaisesTheDamagedKind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Windows, ARowDeletedElsewhereGivesWayToItsNeighbour)
+{
+    auto A = OpenTable(QStringLiteral("VIELE"));
+    auto B = OpenTable(QStringLiteral("VIELE"));
+    ASSERT_TRUE(A->FindKey({20}));
+    ASSERT_TRUE(B->FindKey({20}));
+    B->Delete();
+    A->Refresh();
+    EXPECT_EQ(A->FieldByName(QStringLiteral("Nr")).AsInteger(), 21);
+    ASSERT_TRUE(B->FindKey({22}));
+    B->Delete();
+    A->Next();  // read ahead before the delete, yet the deleted row is skipped
+    EXPECT_EQ(A->FieldByName(QStringLiteral("Nr")).AsInteger(), 23);
+    ASSERT_TRUE(B->FindKey({23}));
+    B->Delete();
+    EXPECT_THROW(A->Edit(), EDatabaseError);  // an edit starts from the stored row
+    EXPECT_EQ(A->State(), dsBrowse);
+    EXPECT_EQ(A->FieldByName(QStringLiteral("Nr")).AsInteger(), 24);
+}
+
+}  // namespace
