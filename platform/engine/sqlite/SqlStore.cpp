@@ -197,11 +197,6 @@ bool SqlSession::IsOpen(const QString& Path) const
     return It != Files.end() && !It->second.expired();
 }
 
-void SqlSession::Forget(const QString& Path)
-{
-    Files.erase(QFileInfo(Path).canonicalFilePath());
-}
-
 SqlFolder::~SqlFolder()
 {
     if (TxActive && Tx) {

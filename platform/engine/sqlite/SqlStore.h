@@ -78,7 +78,6 @@ public:
     std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
     std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
     bool IsOpen(const QString& Path) const;
-    void Forget(const QString& Path);
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
