@@ -76,6 +76,7 @@ function(quorbel_add_test_executable name)
         QUORBEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         QUORBEL_FACTORY_DATA="${CMAKE_BINARY_DIR}/bin/data")
     quorbel_warnings(${name})
+    quorbel_version_record(${name} application)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -91,3 +92,5 @@ function(quorbel_add_benchmark name)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)

@@ -39,3 +39,21 @@ class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// An index or capacity outside a list's bounds.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Integer arithmetic that left the range of its type.
+class EIntOverflow : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Access outside the elements an array or argument list holds.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -87,7 +87,9 @@ TDateTime TimeOf(TDateTime Value)
 
 int DayOfWeek(TDateTime Value)
 {
-    return ToQDate(Value).dayOfWeek() % 7 + 1;
+    qint64 D, Ms;
+    Split(Value, D, Ms);   // not ToQDate: 0 is a real day here (Saturday, 30.12.1899)
+    return QDate::fromJulianDay(D + DateDelta).dayOfWeek() % 7 + 1;
 }
 
 void SetClockForTests(TDateTime Value)

@@ -59,11 +59,11 @@ ChildProcess::~ChildProcess()
         Kill();
 }
 
-bool ChildProcess::Start(const QString& Entry, const QStringList& Args)
+bool ChildProcess::Start(const QString& Entry, const QStringList& Args, const QString& Program)
 {
     Proc = std::make_unique<QProcess>();
     Proc->setProcessChannelMode(QProcess::SeparateChannels);
-    Proc->start(QCoreApplication::applicationFilePath(),
+    Proc->start(Program.isEmpty() ? QCoreApplication::applicationFilePath() : Program,
                 QStringList{QString::fromLatin1(ChildSwitch), Entry} + Args);
     return Proc->waitForStarted(10000);
 }

@@ -39,8 +39,9 @@ public:
     ~ChildProcess();  // kills a child that still runs
 
     // Starts the test binary with the named entry; the environment of this
-    // process is inherited. False when the process could not start.
-    bool Start(const QString& Entry, const QStringList& Args = {});
+    // process is inherited. Program names a copy of the test binary elsewhere
+    // (empty: this binary). False when the process could not start.
+    bool Start(const QString& Entry, const QStringList& Args = {}, const QString& Program = QString());
     void WriteLine(const QString& Line);
     void CloseInput();
     // One line of the child's output without the line end; empty on time-out

@@ -1,7 +1,8 @@
 // The one main of every test executable: a fixed German locale and time zone,
-// the offscreen platform, a home folder of its own, and the child entry points
-// that process tests start.
+// the offscreen platform, a home folder of its own, the scripted responder that
+// answers every message box, and the child entry points that process tests start.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MsgScript.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -47,9 +48,15 @@ int main(int argc, char** argv)
     QApplication App(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    if (IsChild)
+    // A child answers its boxes from QUORBEL_TEST_ANSWERS; without the file
+    // an empty script stands in, so that a child never waits on a window.
+    if (IsChild) {
+        if (!GetMsgResponder())
+            SetMsgResponder(&TestResponder());
         return ChildProcess::RunChild(argc, argv);
+    }
 
     testing::InitGoogleTest(&argc, argv);
+    InstallTestResponder();
     return RUN_ALL_TESTS();
 }

@@ -45,8 +45,9 @@ TEST(FileNames, SafeBaseNameKeepsOnlyTheLastComponent)
         SCOPED_TRACE(c.In);
         QString Result;
         EXPECT_EQ(SafeBaseName(QString::fromLatin1(c.In), Result), c.Ok);
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(Result, QString::fromLatin1(c.Out));
+        }
     }
 }
 

@@ -38,3 +38,10 @@ TEST(TDateTime, TimeBeforeTheEpochIsAPositiveTimeOfDay)
     EXPECT_EQ(DateOf(-1.25), -1);
     EXPECT_EQ(ToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
 }
+
+TEST(TDateTime, DayOfWeekCountsFromSunday)
+{
+    EXPECT_EQ(DayOfWeek(0), 7);                            // 30.12.1899 was a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);     // Sunday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 14) + 0.75), 2);
+}

@@ -1,0 +1,52 @@
+#include "core/CreateDB.h"
+
+namespace {
+
+constexpr int MaxPatientLanguages = 10;
+
+bool Matches(const TableDefinition& Definition, const QString& UpperName)
+{
+    const QLatin1String Name(Definition.Name);
+    return Definition.MatchesContained ? UpperName.contains(Name) : UpperName == Name;
+}
+
+}  // namespace
+
+const TableDefinition* FindTableDefinition(const QString& TableName)
+{
+    const QString UpperName = TableName.toUpper();
+    for (const TableDefinition& Definition : TableDefinitions())
+        if (Matches(Definition, UpperName))
+            return &Definition;
+    return nullptr;
+}
+
+bool FillTableStructure(const QString& TableName, QString& DatabaseName, TFieldDefs& FieldDefs,
+                        TIndexDefs& IndexDefs)
+{
+    const TableDefinition* Definition = FindTableDefinition(TableName);
+    if (!Definition)
+        return false;
+    DatabaseName = QString::fromLatin1(SchemaDatabaseName);
+    FieldDefs.Clear();
+    for (const FieldDefinition& Field : Definition->Fields)
+        FieldDefs.Add(QString::fromUtf8(Field.Name), Field.DataType, Field.Size);
+    IndexDefs.Clear();
+    for (const IndexDefinition& Index : Definition->Indexes)
+        IndexDefs.Add(QString::fromUtf8(Index.Name), QString::fromUtf8(Index.Fields), Index.Options);
+    return true;
+}
+
+void FillTableNameList(QStringList& List, const QStringList& PatientLanguages)
+{
+    const qsizetype Languages = PatientLanguages.size();
+    // More than ten languages list no language table at all, not the first nine.
+    const qsizetype LanguageTables = Languages <= MaxPatientLanguages ? Languages - 1 : 0;
+    List.clear();
+    for (const char* Name : ListedTableNames()) {
+        List.append(QString::fromLatin1(Name));
+        if (qstrcmp(Name, "GZSTEXTE.DB") == 0)
+            for (qsizetype k = 1; k <= LanguageTables; ++k)
+                List.append(QStringLiteral("L%1GZSTEXTE.DB").arg(k));
+    }
+}

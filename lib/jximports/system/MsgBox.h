@@ -1,0 +1,15 @@
+#pragma once
+// The one road of every box and beep: the responder when one is installed,
+// else the real box; the transcript either way.
+#include "lib/jximports/system/MsgResponder.h"
+
+#include <QImage>
+
+// Shows or answers Request; input boxes get the field's text back in Request.Input.
+int RunMsgRequest(MsgRequest& Request);
+// Caption of a standard button value (-217 to -201), else empty.
+QString MsgButtonCaption(int Value);
+// Built-in glyph 0 to 13 (18 x 17); a null image for other numbers.
+QImage MsgGlyph(int Number);
+// The help handler of MessageDlg.h, called when a help button with a context is pressed.
+void CallMsgHelpHandler(int HelpContext);

@@ -1,0 +1,262 @@
+#include "lib/jximports/system/TJXOneInst.h"
+
+#include "lib/jximports/system/OneInstFrame.h"
+#include "lib/jximports/system/OneInstRuntime.h"
+#include "platform/os/TFileLock.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+
+namespace {
+
+constexpr int HandOverMs = 5000;
+constexpr int FrameArrivalMs = 2000;
+constexpr int ConnectRetryMs = 20;
+constexpr qint64 ReadChunk = 64 * 1024;
+
+QStringList OwnCommandLine()
+{
+    QStringList Args = QCoreApplication::arguments();
+    if (Args.isEmpty())
+        Args << QString();
+    Args[0] = QCoreApplication::applicationFilePath();
+    return Args;
+}
+
+bool ConnectWithin(QLocalSocket& Socket, const QString& SocketPath, const QDeadlineTimer& Deadline, bool Retry)
+{
+    for (;;) {
+        Socket.connectToServer(SocketPath);
+        if (Socket.waitForConnected(int(Deadline.remainingTime())))
+            return true;
+        if (!Retry || Deadline.hasExpired())
+            return false;
+        QThread::msleep(ConnectRetryMs);
+    }
+}
+
+// Retry covers the moment between a first instance taking its lock and
+// listening on its socket.
+bool SendFrame(const QString& SocketPath, const QByteArray& Frame, bool RetryConnect)
+{
+    if (SocketPath.isEmpty() || Frame.size() > OneInstFrame::MaxFrameSize)
+        return false;
+    QDeadlineTimer Deadline(HandOverMs);
+    QLocalSocket Socket;
+    if (!ConnectWithin(Socket, SocketPath, Deadline, RetryConnect))
+        return false;
+    Socket.write(Frame);
+    while (Socket.bytesToWrite() > 0) {
+        if (!Socket.waitForBytesWritten(qMax(1, int(Deadline.remainingTime()))))
+            return false;
+    }
+    Socket.disconnectFromServer();
+    return true;
+}
+
+// A window waiting hidden and minimised (the automatic start) is shown
+// minimised without taking the focus first, then restored; any other is
+// raised and activated as far as the window manager lets it.
+void BringForward(QWidget* Main)
+{
+    if (Main && Main->window()->isMinimized()) {
+        QWidget* Window = Main->window();
+        if (!Window->isVisible()) {
+            Window->setAttribute(Qt::WA_ShowWithoutActivating);
+            Window->showMinimized();
+            Window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+        Window->showNormal();
+        return;
+    }
+    QWidget* Front = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
+                                                                                 : nullptr;
+    if (!Front && Main)
+        Front = Main->window();
+    if (Front) {
+        Front->raise();
+        Front->activateWindow();
+    }
+}
+
+}  // namespace
+
+struct TJXOneInst::Impl {
+    explicit Impl(TJXOneInst& Owner) : Q(Owner) {}
+
+    TJXOneInst& Q;
+    QStringList Params = OwnCommandLine();
+    bool Started = false;
+    // The lock file decides who runs first. The server goes before the lock,
+    // so its socket file is removed while this instance still owns the name.
+    std::unique_ptr<TFileLock> Lock;
+    std::unique_ptr<QLocalServer> Server;
+    std::deque<OneInstFrame::TMessage> Pending;
+    bool Delivering = false;
+
+    void Listen(const QString& SocketPath, std::unique_ptr<TFileLock> NameLock);
+    void SecondStart(const QString& SocketPath);
+    void AcceptPending();
+    bool PeerAllowed(QLocalSocket& Socket) const;
+    void Watch(QLocalSocket* Socket);
+    void ReadFrom(QLocalSocket& Socket, QByteArray& Buffer);
+    void DeliverPending();
+    void Deliver(const OneInstFrame::TMessage& Message);
+};
+
+void TJXOneInst::Impl::Listen(const QString& SocketPath, std::unique_ptr<TFileLock> NameLock)
+{
+    // Only the lock holder gets here, so a socket file left by a crashed
+    // first instance can go.
+    QLocalServer::removeServer(SocketPath);
+    auto NewServer = std::make_unique<QLocalServer>();
+    if (!NewServer->listen(SocketPath))
+        return;  // the lock goes with NameLock: a later start may do better
+    Lock = std::move(NameLock);
+    Server = std::move(NewServer);
+    QObject::connect(Server.get(), &QLocalServer::newConnection, &Q, [this] { AcceptPending(); });
+}
+
+void TJXOneInst::Impl::SecondStart(const QString& SocketPath)
+{
+    // A hand-over that cannot be made leaves this start running unguarded,
+    // rather than ending it with its command line lost.
+    if (Q.Activate && !SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true))
+        return;
+    if (Q.OnTerminate)
+        Q.OnTerminate(&Q);
+    // Before the event loop runs, quit() alone would be lost.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    if (Q.Immediately)
+        EndProcessNow();
+}
+
+void TJXOneInst::Impl::AcceptPending()
+{
+    while (QLocalSocket* Socket = Server->nextPendingConnection()) {
+        if (PeerAllowed(*Socket)) {
+            Watch(Socket);
+        } else {
+            Socket->abort();
+            Socket->deleteLater();
+        }
+    }
+}
+
+bool TJXOneInst::Impl::PeerAllowed(QLocalSocket& Socket) const
+{
+    if (!Q.PeerUserId)
+        return false;
+    std::optional<quint32> Peer = Q.PeerUserId(Socket.socketDescriptor());
+    return Peer && *Peer == OwnUserId();
+}
+
+void TJXOneInst::Impl::Watch(QLocalSocket* Socket)
+{
+    Socket->setReadBufferSize(ReadChunk);
+    auto Buffer = std::make_shared<QByteArray>();
+    QObject::connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    QObject::connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket, Buffer] { ReadFrom(*Socket, *Buffer); });
+    // A peer that never finishes its frame must not hold a connection open.
+    QTimer::singleShot(FrameArrivalMs, Socket, [Socket] { Socket->abort(); });
+    ReadFrom(*Socket, *Buffer);
+}
+
+void TJXOneInst::Impl::ReadFrom(QLocalSocket& Socket, QByteArray& Buffer)
+{
+    Buffer += Socket.readAll();
+    OneInstFrame::TMessage Message;
+    OneInstFrame::Status Result = OneInstFrame::Decode(Buffer, Message);
+    if (Result == OneInstFrame::Status::Incomplete)
+        return;
+    QObject::disconnect(&Socket, &QLocalSocket::readyRead, nullptr, nullptr);
+    Socket.abort();
+    if (Result == OneInstFrame::Status::Complete) {
+        Pending.push_back(std::move(Message));
+        // Handlers run from the event loop, not from inside this socket's signal.
+        QMetaObject::invokeMethod(&Q, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    }
+}
+
+// A handler may run a modal loop while further starts arrive; they wait in
+// Pending until it returns, so each is delivered once and in order.
+void TJXOneInst::Impl::DeliverPending()
+{
+    if (Delivering)
+        return;
+    Delivering = true;
+    auto Done = qScopeGuard([this] { Delivering = false; });
+    while (!Pending.empty()) {
+        OneInstFrame::TMessage Message = std::move(Pending.front());
+        Pending.pop_front();
+        Deliver(Message);
+    }
+}
+
+void TJXOneInst::Impl::Deliver(const OneInstFrame::TMessage& Message)
+{
+    if (Message.MessageKind == OneInstFrame::Kind::Command) {
+        if (Q.OnCommand)
+            Q.OnCommand(&Q, Message.Command, Message.WParam, Message.LParam);
+        return;
+    }
+    Params = Message.Params;
+    if (Q.Activate)
+        BringForward(qobject_cast<QWidget*>(Q.parent()));
+    if (Q.OnSecondStart)
+        Q.OnSecondStart(&Q);
+}
+
+TJXOneInst::TJXOneInst(QObject* Owner) : QObject(Owner), PeerUserId(SocketPeerUserId), d(std::make_unique<Impl>(*this))
+{
+}
+
+TJXOneInst::~TJXOneInst() = default;
+
+void TJXOneInst::Start()
+{
+    if (d->Started || Message.isEmpty())
+        return;
+    d->Started = true;
+    QString Folder = OneInstFolder();
+    if (Folder.isEmpty())
+        return;
+    QString Stem = Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive);
+    auto NameLock = std::make_unique<TFileLock>(Stem + QStringLiteral(".lock"), false);
+    if (NameLock->Locked())
+        d->Listen(Stem + QStringLiteral(".sock"), std::move(NameLock));
+    else
+        d->SecondStart(Stem + QStringLiteral(".sock"));
+}
+
+bool TJXOneInst::Guarding() const
+{
+    return d->Server != nullptr;
+}
+
+int TJXOneInst::ParamCount() const
+{
+    return int(d->Params.size()) - 1;
+}
+
+QString TJXOneInst::ParamStr(int Index) const
+{
+    return Index >= 0 && Index < d->Params.size() ? d->Params.at(Index) : QString();
+}
+
+bool TJXOneInst::SendCommand(const QString& Message, bool PathSensitive, TJXOneInstCommand Command, qint32 WParam,
+                             qint32 LParam)
+{
+    if (Message.isEmpty())
+        return false;
+    return SendFrame(OneInstSocketPath(Message, PathSensitive),
+                     OneInstFrame::EncodeCommand(quint32(Command), WParam, LParam), false);
+}
