@@ -168,7 +168,7 @@ void LoadLeadInDB(const QString& FileName, TBlobField& Field)
 
 void SaveDBInLead(TBlobField& Field, const QString& FileName, int Bits, int QualityIndex)
 {
-    SaveCmpFile(BitmapFromBlobBytes(Field.Bytes(), FieldSource(Field)), FileName, Bits, QualityFactor(QualityIndex));
+    SaveCmpFile(DecodeBlobPicture(Field.Bytes(), FieldSource(Field)), FileName, Bits, QualityFactor(QualityIndex));
 }
 
 void SaveBmpAsCmpInDb(const TBitmap& Bitmap, TBlobField& Field, int QualityIndex)

@@ -43,12 +43,6 @@ QByteArray BitmapBlobBytes(const TBitmap& Bitmap, bool Compress)
     return Compress ? Deflate(FileImage, FastestLevel) : FileImage;
 }
 
-TBitmap BitmapFromBlobBytes(const QByteArray& Bytes, const QString& Source)
-{
-    const QByteArray FileImage = IsZlibStream(Bytes) ? Inflate(Bytes) : Bytes;
-    return FileImage.isEmpty() ? TBitmap() : DecodeGraphic(FileImage, Source);
-}
-
 void ZipBitmapToBlob(const TBitmap& Bitmap, TBlobField& Field, bool Compress)
 {
     const QByteArray Bytes = BitmapBlobBytes(Bitmap, Compress);
@@ -60,7 +54,7 @@ void ZipBitmapToBlob(const TBitmap& Bitmap, TBlobField& Field, bool Compress)
 
 void UnzipBlobToBitmap(TBitmap& Bitmap, TBlobField& Field, bool /*Compressed*/)
 {
-    TBitmap Loaded = BitmapFromBlobBytes(Field.Bytes(), FieldSource(Field));
+    TBitmap Loaded = DecodeBlobPicture(Field.Bytes(), FieldSource(Field));
     Loaded.Transparent = Bitmap.Transparent;
     Bitmap = Loaded;
 }

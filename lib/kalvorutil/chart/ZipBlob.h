@@ -21,10 +21,6 @@ void UnzipStream(QIODevice& Plain, QIODevice& Zipped);
 // The blob bytes of a picture in the form Compress asks for; an empty
 // bitmap gives no bytes in the plain form.
 QByteArray BitmapBlobBytes(const TBitmap& Bitmap, bool Compress);
-// The picture of blob bytes of either form, told apart by their first bytes:
-// a zlib stream, or a BMP, PNG or JPEG image. No bytes give an empty bitmap;
-// anything else raises (EDecompressionError, EInvalidGraphic naming Source).
-TBitmap BitmapFromBlobBytes(const QByteArray& Bytes, const QString& Source);
 
 // Stores the bitmap in the field, which the caller has in edit or insert
 // state and posts. A failure raises and leaves the field as it was.
