@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +28,14 @@ bool IsFileNameChar(QChar C)
         || (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || C == QLatin1Char('-') || C == QLatin1Char('.');
 }
 
+bool IsPrivateFolder(const QString& Path)
+{
+    struct stat St {};
+    if (::lstat(QFile::encodeName(Path).constData(), &St) != 0)
+        return false;
+    return S_ISDIR(St.st_mode) && St.st_uid == ::getuid() && (St.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 QString OneInstFolder()
@@ -37,14 +44,6 @@ QString OneInstFolder()
     if (::mkdir(QFile::encodeName(Folder).constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     return IsPrivateFolder(Folder) ? Folder : QString();
-}
-
-bool IsPrivateFolder(const QString& Path)
-{
-    struct stat St {};
-    if (::lstat(QFile::encodeName(Path).constData(), &St) != 0)
-        return false;
-    return S_ISDIR(St.st_mode) && St.st_uid == ::getuid() && (St.st_mode & 077) == 0;
 }
 
 QString OneInstStem(const QString& Message, bool PathSensitive)
@@ -66,36 +65,6 @@ QString OneInstSocketPath(const QString& Message, bool PathSensitive)
     if (Folder.isEmpty())
         return QString();
     return Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive) + QStringLiteral(".sock");
-}
-
-TOneInstLock::~TOneInstLock()
-{
-    Release();
-}
-
-TOneInstLock::Result TOneInstLock::TryAcquire(const QString& Path)
-{
-    Release();
-    int NewFd = ::open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (NewFd < 0)
-        return Result::Failed;
-    struct flock Lock {};
-    Lock.l_type = F_WRLCK;
-    Lock.l_whence = SEEK_SET;
-    if (::fcntl(NewFd, F_OFD_SETLK, &Lock) == 0) {
-        Fd = NewFd;
-        return Result::Acquired;
-    }
-    int Error = errno;
-    ::close(NewFd);
-    return Error == EAGAIN || Error == EACCES ? Result::HeldElsewhere : Result::Failed;
-}
-
-void TOneInstLock::Release()
-{
-    if (Fd >= 0)
-        ::close(Fd);
-    Fd = -1;
 }
 
 quint32 OwnUserId()

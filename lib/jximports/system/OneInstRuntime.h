@@ -1,18 +1,15 @@
 #pragma once
 // The operating-system side of the single-instance guard: its private folder,
-// the names of socket and lock file, the lock that decides who runs first, and
-// the user id of a connected peer.
+// the names of socket and lock file, and the user id of a connected peer.
 #include <QString>
 
 #include <optional>
 
 // $XDG_RUNTIME_DIR/quorbel, or /tmp/quorbel-<uid> without a runtime folder;
-// created with mode 0700. Empty when the folder exists but is not private
-// (see IsPrivateFolder): the guard then stays off.
+// created with mode 0700. Empty when the folder exists but is not a real
+// folder (a symbolic link, a file) of this user without group or other
+// access: the guard then stays off.
 QString OneInstFolder();
-// A real folder (not a symbolic link) owned by this user, without group or
-// other access.
-bool IsPrivateFolder(const QString& Path);
 
 // Socket and lock file of a guard name, without extension and folder. The path
 // of a path-sensitive guard goes in as a hash: it may hold "/" and be long,
@@ -21,23 +18,6 @@ QString OneInstStem(const QString& Message, bool PathSensitive);
 // The socket a guard of this name listens on; empty when the folder is not
 // private.
 QString OneInstSocketPath(const QString& Message, bool PathSensitive);
-
-// An open-file-description lock on a lock file, held until Release or
-// destruction. The kernel drops it when the process dies, so a crashed first
-// instance never blocks later starts.
-class TOneInstLock {
-public:
-    enum class Result { Acquired, HeldElsewhere, Failed };
-    TOneInstLock() = default;
-    TOneInstLock(const TOneInstLock&) = delete;
-    TOneInstLock& operator=(const TOneInstLock&) = delete;
-    ~TOneInstLock();
-    Result TryAcquire(const QString& Path);
-    void Release();
-
-private:
-    int Fd = -1;
-};
 
 quint32 OwnUserId();
 // The user id of the process at the other end of a connected local socket.

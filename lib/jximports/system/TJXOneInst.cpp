@@ -2,6 +2,7 @@
 
 #include "lib/jximports/system/OneInstFrame.h"
 #include "lib/jximports/system/OneInstRuntime.h"
+#include "platform/os/TFileLock.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -94,14 +95,14 @@ struct TJXOneInst::Impl {
     TJXOneInst& Q;
     QStringList Params = OwnCommandLine();
     bool Started = false;
-    // The server goes before the lock, so its socket file is removed while
-    // this instance still owns the name.
-    TOneInstLock Lock;
+    // The lock file decides who runs first. The server goes before the lock,
+    // so its socket file is removed while this instance still owns the name.
+    std::unique_ptr<TFileLock> Lock;
     std::unique_ptr<QLocalServer> Server;
     std::deque<OneInstFrame::TMessage> Pending;
     bool Delivering = false;
 
-    void Listen(const QString& SocketPath);
+    void Listen(const QString& SocketPath, std::unique_ptr<TFileLock> NameLock);
     void SecondStart(const QString& SocketPath);
     void AcceptPending();
     bool PeerAllowed(QLocalSocket& Socket) const;
@@ -111,17 +112,16 @@ struct TJXOneInst::Impl {
     void Deliver(const OneInstFrame::TMessage& Message);
 };
 
-void TJXOneInst::Impl::Listen(const QString& SocketPath)
+void TJXOneInst::Impl::Listen(const QString& SocketPath, std::unique_ptr<TFileLock> NameLock)
 {
     // Only the lock holder gets here, so a socket file left by a crashed
     // first instance can go.
     QLocalServer::removeServer(SocketPath);
-    Server = std::make_unique<QLocalServer>();
-    if (!Server->listen(SocketPath)) {
-        Server.reset();
-        Lock.Release();
-        return;
-    }
+    auto NewServer = std::make_unique<QLocalServer>();
+    if (!NewServer->listen(SocketPath))
+        return;  // the lock goes with NameLock: a later start may do better
+    Lock = std::move(NameLock);
+    Server = std::move(NewServer);
     QObject::connect(Server.get(), &QLocalServer::newConnection, &Q, [this] { AcceptPending(); });
 }
 
@@ -230,16 +230,11 @@ void TJXOneInst::Start()
     if (Folder.isEmpty())
         return;
     QString Stem = Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive);
-    switch (d->Lock.TryAcquire(Stem + QStringLiteral(".lock"))) {
-    case TOneInstLock::Result::Acquired:
-        d->Listen(Stem + QStringLiteral(".sock"));
-        break;
-    case TOneInstLock::Result::HeldElsewhere:
+    auto NameLock = std::make_unique<TFileLock>(Stem + QStringLiteral(".lock"), false);
+    if (NameLock->Locked())
+        d->Listen(Stem + QStringLiteral(".sock"), std::move(NameLock));
+    else
         d->SecondStart(Stem + QStringLiteral(".sock"));
-        break;
-    case TOneInstLock::Result::Failed:
-        break;
-    }
 }
 
 bool TJXOneInst::Guarding() const

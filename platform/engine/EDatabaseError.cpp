@@ -1,0 +1,6 @@
+#include "platform/engine/EDatabaseError.h"
+
+void DatabaseError(const QString& Msg, TDbErrorKind Kind)
+{
+    throw EDatabaseError(Msg, Kind);
+}

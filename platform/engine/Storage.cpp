@@ -1,0 +1,82 @@
+#include "platform/engine/Storage.h"
+
+#include <algorithm>
+
+namespace Storage {
+
+void RowBlock::Reset(int Columns)
+{
+    ColumnCount = Columns;
+    Clear();
+}
+
+QByteArrayView RowBlock::Text(int Row, int Column) const
+{
+    const Cell& C = At(Row, Column);
+    if (C.Kind != CellKind::Text)
+        return QByteArrayView();
+    return QByteArrayView(Bytes.data() + C.Int, C.Length);
+}
+
+QVariant RowBlock::Value(int Row, int Column) const
+{
+    const Cell& C = At(Row, Column);
+    switch (C.Kind) {
+    case CellKind::Null:
+        return QVariant();
+    case CellKind::Integer:
+    case CellKind::Blob:
+        return QVariant(static_cast<qint64>(C.Int));
+    case CellKind::Real:
+        return QVariant(C.Real);
+    case CellKind::Text:
+        return QVariant(QString::fromUtf8(Text(Row, Column)));
+    }
+    return QVariant();
+}
+
+void RowBlock::AddRow(int64_t RowId)
+{
+    RowIds.push_back(RowId);
+    Cells.resize(Cells.size() + static_cast<size_t>(ColumnCount));
+}
+
+RowBlock::Cell& RowBlock::Set(int Column)
+{
+    return Cells[Cells.size() - static_cast<size_t>(ColumnCount) + static_cast<size_t>(Column)];
+}
+
+void RowBlock::SetText(int Column, const char* Data, int Length)
+{
+    Cell& C = Set(Column);
+    C.Kind = CellKind::Text;
+    C.Int = static_cast<int64_t>(Bytes.size());
+    C.Length = Length;
+    Bytes.append(Data, static_cast<size_t>(Length));
+}
+
+void RowBlock::Reverse()
+{
+    std::reverse(RowIds.begin(), RowIds.end());
+    size_t N = static_cast<size_t>(ColumnCount);
+    size_t Rows = RowIds.size();
+    for (size_t i = 0; i < Rows / 2; ++i)
+        std::swap_ranges(Cells.begin() + static_cast<long>(i * N), Cells.begin() + static_cast<long>((i + 1) * N),
+                         Cells.begin() + static_cast<long>((Rows - 1 - i) * N));
+}
+
+void RowBlock::Append(const RowBlock& Other, int Row)
+{
+    AddRow(Other.RowId(Row));
+    for (int c = 0; c < ColumnCount; ++c) {
+        const Cell& Src = Other.At(Row, c);
+        if (Src.Kind == CellKind::Text) {
+            QByteArrayView T = Other.Text(Row, c);
+            SetText(c, T.data(), static_cast<int>(T.size()));
+        } else {
+            Set(c) = Src;
+        }
+    }
+}
+
+}  // namespace Storage

@@ -1,0 +1,172 @@
+#pragma once
+// The internal storage interface between the engine's public classes and the
+// store that keeps the table files. Today's store is SQLite (one file per
+// table, platform/engine/sqlite); a database server can take its place behind
+// the same interface. Nothing here names SQLite.
+//
+// Values cross this interface in their stored form: null (an invalid
+// QVariant), qint64, double, QString (text, dates as ISO text) or QByteArray
+// (blobs).
+#include "platform/engine/TFieldDefs.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Storage {
+
+enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
+
+// Rows read in one step, in the cursor's order. Text and blob bytes live in
+// one buffer, so a block of rows costs no allocation per value. Blob cells
+// carry the blob's length only; the bytes are read on demand.
+class RowBlock {
+public:
+    struct Cell {
+        CellKind Kind = CellKind::Null;
+        int64_t Int = 0;  // integer value, blob length, or offset into Bytes
+        double Real = 0;
+        int Length = 0;   // text length in bytes
+    };
+
+    void Reset(int ColumnCount);
+    int Columns() const { return ColumnCount; }
+    int Count() const { return static_cast<int>(RowIds.size()); }
+    int64_t RowId(int Row) const { return RowIds[static_cast<size_t>(Row)]; }
+    const Cell& At(int Row, int Column) const { return Cells[static_cast<size_t>(Row * ColumnCount + Column)]; }
+    QByteArrayView Text(int Row, int Column) const;
+    QVariant Value(int Row, int Column) const;  // stored form; blobs give their length
+
+    // Filled by the store.
+    void AddRow(int64_t RowId);
+    Cell& Set(int Column);
+    void SetText(int Column, const char* Data, int Length);
+    void Reverse();
+    void Append(const RowBlock& Other, int Row);
+    void Clear() { RowIds.clear(); Cells.clear(); Bytes.clear(); }
+
+private:
+    int ColumnCount = 0;
+    std::vector<int64_t> RowIds;
+    std::vector<Cell> Cells;
+    std::string Bytes;
+};
+
+// An order of the cursor: index fields (column numbers) with their text
+// comparison, ascending or descending. No fields: insertion order.
+struct Order {
+    std::vector<int> Columns;
+    std::vector<bool> CaseSensitive;
+    bool Descending = false;
+    int Size() const { return static_cast<int>(Columns.size()); }
+};
+
+using Key = std::vector<QVariant>;  // values of the leading index fields
+
+// Inclusive bounds on the leading fields; an absent bound is open.
+struct Range {
+    std::optional<Key> Start, End;
+    bool Active() const { return Start || End; }
+};
+
+// A row's place in an order: its key on every index field and its row id.
+struct Position {
+    Key Values;
+    int64_t RowId = 0;
+};
+
+enum class SeekKind { First, Last, After, Before, AtOrAfter, Equal };
+
+struct Seek {
+    SeekKind Kind = SeekKind::First;
+    Position From;     // After, Before
+    Key Values;        // AtOrAfter, Equal (possibly fewer than the index fields)
+};
+
+// One search condition of Locate and Lookup.
+struct Match {
+    int Column = 0;
+    QVariant Value;
+    bool CaseInsensitive = false;
+    bool Partial = false;
+};
+
+struct TableMeta {
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+    int Level = 7;
+};
+
+// One table file reached through one database.
+class TableStore {
+public:
+    virtual ~TableStore() = default;
+    virtual const TableMeta& Meta() const = 0;
+    virtual QString FileName() const = 0;
+
+    // Up to Limit rows of the range in the order, from the seek; Skip rows
+    // are passed over first (First and Last only).
+    virtual void Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip = 0) = 0;
+    // Rows of the range; with Before, only those before that place.
+    virtual int64_t Count(const Order& O, const Range& R, const Position* Before) = 0;
+    virtual bool ReadRow(int64_t RowId, RowBlock& Out) = 0;
+    virtual QByteArray ReadBlob(int64_t RowId, int Column) = 0;
+    // The first row in the order that meets every match.
+    virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches) = 0;
+    // Compares two stored values as the order's field compares them.
+    virtual int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const = 0;
+
+    // Writes return when durable (or, inside a transaction, when part of it).
+    // Autoincrement columns are assigned here; Values receives them.
+    virtual int64_t Insert(std::vector<QVariant>& Values) = 0;
+    virtual void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) = 0;
+    virtual void Delete(int64_t RowId) = 0;
+
+    // Changes whenever a row of the file may have changed since: a write of
+    // this process or a commit of another.
+    virtual uint64_t DataVersion() = 0;
+    // Rows fetched from the file so far.
+    virtual int64_t RowsRead() const = 0;
+};
+
+// The table files of one folder, as one database reaches them.
+class FolderStore {
+public:
+    virtual ~FolderStore() = default;
+    virtual QString Folder() const = 0;
+    // The file of a table name, found without regard to case; empty when none.
+    virtual QString FindFile(const QString& TableName) const = 0;
+    virtual QStringList TableFiles() const = 0;
+    virtual std::shared_ptr<TableStore> OpenTable(const QString& TableName) = 0;
+    virtual void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) = 0;
+    virtual void DeleteTable(const QString& TableName) = 0;
+    virtual void EmptyTable(const QString& TableName) = 0;
+    virtual void RenameTable(const QString& TableName, const QString& NewName) = 0;
+    virtual void AddIndex(const QString& TableName, const TIndexDef& Index) = 0;
+    virtual void DeleteIndex(const QString& TableName, const QString& IndexName) = 0;
+    // The checker's report on the table file: "ok" when sound.
+    virtual QString CheckTable(const QString& TableName) = 0;
+
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+};
+
+// The store of a session: table files are shared by every database that
+// reaches them, whatever alias or folder name leads there.
+class SessionStore {
+public:
+    virtual ~SessionStore() = default;
+    virtual std::unique_ptr<FolderStore> OpenFolder(const QString& Folder) = 0;
+};
+
+std::unique_ptr<SessionStore> CreateSessionStore();
+
+}  // namespace Storage

@@ -1,0 +1,177 @@
+#include "platform/engine/TDatabase.h"
+
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/Storage.h"
+#include "platform/engine/TDataSet.h"
+#include "platform/engine/TSession.h"
+#include "platform/os/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+TDatabase::TDatabase(TSession* Session) : Owner(Session ? Session : &TSession::Default())
+{
+    Owner->Register(this);
+}
+
+TDatabase::~TDatabase()
+{
+    Close();
+    Owner->Unregister(this);
+}
+
+void TDatabase::SetDatabaseName(const QString& Value)
+{
+    CheckDisconnected();
+    Name = Value;
+}
+
+void TDatabase::CheckDisconnected() const
+{
+    if (Connected())
+        DatabaseError(QStringLiteral("Die Datenbank %1 ist verbunden; der Ordner kann nur getrennt geändert werden.").arg(Name));
+}
+
+void TDatabase::SetParams(const QStringList& Value)
+{
+    CheckDisconnected();
+    ParamList = Value;
+}
+
+QString TDatabase::Directory() const
+{
+    for (const QString& Line : ParamList)
+        if (Line.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
+            return Line.mid(5);
+    return QString();
+}
+
+void TDatabase::SetDirectory(const QString& Folder)
+{
+    CheckDisconnected();
+    ParamList.erase(std::remove_if(ParamList.begin(), ParamList.end(),
+                                   [](const QString& L) { return L.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive); }),
+                    ParamList.end());
+    ParamList.prepend(QStringLiteral("Path=") + Folder);
+}
+
+void TDatabase::SetConnected(bool Value)
+{
+    if (Value)
+        Open();
+    else
+        Close();
+}
+
+void TDatabase::Open()
+{
+    if (Connected())
+        return;
+    QString Dir = ResolvePathNoCase(NativePath(Directory()));
+    if (Directory().isEmpty() || !QFileInfo(Dir).isDir())
+        DatabaseError(QStringLiteral("Der Ordner der Datenbank %1 wurde nicht gefunden: %2").arg(Name, Directory()),
+                      TDbErrorKind::TableNotFound);
+    Folder = Owner->Store().OpenFolder(QDir(Dir).absolutePath());
+}
+
+void TDatabase::Close()
+{
+    for (TDataSet* D : std::vector<TDataSet*>(DataSets))
+        D->Close();
+    if (Folder && Folder->InTransaction())
+        Folder->Rollback();
+    Folder.reset();
+}
+
+Storage::FolderStore& TDatabase::Store()
+{
+    Open();
+    return *Folder;
+}
+
+void TDatabase::Attach(TDataSet* DataSet)
+{
+    if (std::find(DataSets.begin(), DataSets.end(), DataSet) == DataSets.end())
+        DataSets.push_back(DataSet);
+}
+
+void TDatabase::Detach(TDataSet* DataSet)
+{
+    DataSets.erase(std::remove(DataSets.begin(), DataSets.end(), DataSet), DataSets.end());
+}
+
+bool TDatabase::TableExists(const QString& TableName)
+{
+    return !Store().FindFile(TableName).isEmpty();
+}
+
+QStringList TDatabase::GetTableNames(const QString& Pattern, bool Extensions)
+{
+    QRegularExpression Match(QRegularExpression::wildcardToRegularExpression(Pattern.isEmpty() ? QStringLiteral("*") : Pattern),
+                             QRegularExpression::CaseInsensitiveOption);
+    QStringList Names;
+    for (const QString& File : Store().TableFiles()) {
+        if (!Match.match(File).hasMatch())
+            continue;
+        Names << (Extensions ? File : QFileInfo(File).completeBaseName());
+    }
+    return Names;
+}
+
+void TDatabase::CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
+{
+    Store().CreateTable(TableName, Fields, Indexes);
+}
+
+void TDatabase::DeleteTable(const QString& TableName)
+{
+    Store().DeleteTable(TableName);
+}
+
+void TDatabase::EmptyTable(const QString& TableName)
+{
+    Store().EmptyTable(TableName);
+}
+
+void TDatabase::RenameTable(const QString& TableName, const QString& NewName)
+{
+    Store().RenameTable(TableName, NewName);
+}
+
+void TDatabase::AddIndex(const QString& TableName, const TIndexDef& Index)
+{
+    Store().AddIndex(TableName, Index);
+}
+
+void TDatabase::DeleteIndex(const QString& TableName, const QString& IndexName)
+{
+    Store().DeleteIndex(TableName, IndexName);
+}
+
+QString TDatabase::CheckTable(const QString& TableName)
+{
+    return Store().CheckTable(TableName);
+}
+
+void TDatabase::StartTransaction()
+{
+    Store().StartTransaction();
+}
+
+void TDatabase::Commit()
+{
+    Store().Commit();
+}
+
+void TDatabase::Rollback()
+{
+    Store().Rollback();
+}
+
+bool TDatabase::InTransaction() const
+{
+    return Folder && Folder->InTransaction();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A database: an alias bound to a folder of table files, with the table-level
+// operations (the only way code above the engine touches table files) and
+// transactions over its tables.
+#include "platform/engine/TFieldDefs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TSession;
+class TDataSet;
+
+namespace Storage {
+class FolderStore;
+}
+
+class TDatabase {
+public:
+    explicit TDatabase(TSession* Session = nullptr);
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    TSession& Session() const { return *Owner; }
+    const QString& DatabaseName() const { return Name; }
+    void SetDatabaseName(const QString& Value);
+    // "Path=" names the folder; it may change only while disconnected.
+    const QStringList& Params() const { return ParamList; }
+    void SetParams(const QStringList& Value);
+    QString Directory() const;
+    void SetDirectory(const QString& Folder);
+    QString DriverName = QStringLiteral("STANDARD");
+    bool LoginPrompt = false;
+
+    bool Connected() const { return Folder != nullptr; }
+    void SetConnected(bool Value);
+    void Open();
+    void Close();  // closes every data set of the database first
+
+    bool TableExists(const QString& TableName);
+    QStringList GetTableNames(const QString& Pattern = QStringLiteral("*"), bool Extensions = true);
+    // Replaces an existing table of that name.
+    void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes);
+    void DeleteTable(const QString& TableName);
+    void EmptyTable(const QString& TableName);
+    void RenameTable(const QString& TableName, const QString& NewName);
+    void AddIndex(const QString& TableName, const TIndexDef& Index);
+    void DeleteIndex(const QString& TableName, const QString& IndexName);
+    // The integrity checker's report on a table file: "ok" when sound.
+    QString CheckTable(const QString& TableName);
+
+    // Every post and delete in between commits or vanishes together.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Engine-internal.
+    Storage::FolderStore& Store();
+    void Attach(TDataSet* DataSet);
+    void Detach(TDataSet* DataSet);
+
+private:
+    void CheckDisconnected() const;
+
+    TSession* Owner;
+    QString Name;
+    QStringList ParamList;
+    std::unique_ptr<Storage::FolderStore> Folder;
+    std::vector<TDataSet*> DataSets;
+};

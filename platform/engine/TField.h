@@ -1,0 +1,94 @@
+#pragma once
+// A field of an open data set: typed access to the current record's value.
+// Values live in the data set's record buffers; a field only converts.
+#include "platform/engine/TFieldDefs.h"
+#include "platform/os/TDateTime.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class TDataSet;
+
+class TField {
+public:
+    TField(TDataSet& DataSet, const TFieldDef& Def, int FieldNo);
+    virtual ~TField();
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    TDataSet& DataSet() const { return *Owner; }
+    const QString& FieldName() const { return Name; }
+    TFieldType DataType() const { return Type; }
+    int Size() const { return FieldSize; }
+    int FieldNo() const { return No; }  // 0-based column of the table
+    int Index() const { return Position; }
+    void SetIndex(int Value) { Position = Value; }
+    bool ReadOnly() const { return IsReadOnly; }
+    void SetReadOnly(bool Value) { IsReadOnly = Value; }
+
+    // Null stays null; dates come as QDateTime, blobs as QByteArray.
+    QVariant Value() const;
+    void SetValue(const QVariant& Value);
+    bool IsNull() const;
+    void Clear();
+
+    // Null reads as "", 0 and false.
+    QString AsString() const;
+    void SetAsString(const QString& Value);
+    int AsInteger() const;
+    void SetAsInteger(int Value);
+    double AsFloat() const;
+    void SetAsFloat(double Value);
+    double AsCurrency() const { return AsFloat(); }
+    void SetAsCurrency(double Value) { SetAsFloat(Value); }
+    bool AsBoolean() const;
+    void SetAsBoolean(bool Value);
+    TDateTime AsDateTime() const;
+    void SetAsDateTime(TDateTime Value);
+
+    // The value in the record buffer's form: QString, qint64, double, bool,
+    // double for dates, QByteArray; null as an invalid QVariant.
+    QVariant Data() const;
+    void SetData(const QVariant& Value);
+    // A variant of any kind converted to this field's buffer form; raises on
+    // text that is no value of the type and on integers out of range.
+    QVariant Convert(const QVariant& Value, bool CutText = true) const;
+
+private:
+    TDataSet* Owner;
+    QString Name;
+    TFieldType Type;
+    int FieldSize;
+    int No;
+    int Position;
+    bool IsReadOnly = false;
+};
+
+enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
+
+class TBlobField : public TField {
+public:
+    using TField::TField;
+    void LoadFromStream(QIODevice& Stream);
+    void SaveToStream(QIODevice& Stream) const;
+    void LoadFromFile(const QString& FileName);
+    void SaveToFile(const QString& FileName) const;
+    // A stream over the field's bytes; in write modes the field takes the
+    // stream's bytes when the stream is closed or destroyed.
+    std::unique_ptr<QIODevice> CreateBlobStream(TBlobStreamMode Mode);
+    qint64 BlobSize() const;
+    QByteArray Bytes() const;
+    void SetBytes(const QByteArray& Bytes);
+};
+
+class TMemoField : public TBlobField {
+public:
+    using TBlobField::TBlobField;
+};
+
+// The German text of a number as the class library's FloatToStr gives it:
+// up to 15 significant digits, decimal comma, "1E300" beyond.
+QString EngineFloatToStr(double Value);

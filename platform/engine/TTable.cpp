@@ -1,0 +1,828 @@
+#include "platform/engine/TTable.h"
+
+#include "platform/engine/Storage.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+
+#include <array>
+
+namespace {
+
+constexpr int WindowRows = 128;
+
+enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
+
+bool IsDate(TFieldType T)
+{
+    return T == ftDate || T == ftTime || T == ftDateTime;
+}
+
+QVariant ToStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(static_cast<qint64>(V.toBool() ? 1 : 0));
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    case ftDate:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Date);
+    case ftTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Time);
+    case ftDateTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::DateTime);
+    default:
+        return V;
+    }
+}
+
+QVariant FromStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    if (IsDate(Type)) {
+        TDateTime D = 0;
+        return IsoToDateTime(V.toString(), D) ? QVariant(D) : QVariant();
+    }
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(V.toLongLong() != 0);
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    default:
+        return V;
+    }
+}
+
+}  // namespace
+
+struct TTable::Impl {
+    std::shared_ptr<Storage::TableStore> Store;
+    TDatabase* Db = nullptr;
+    Storage::Order Order;
+    int OrderIndex = -1;
+    Storage::Range Range;
+    Storage::RowBlock Window;
+    int Pos = -1;
+    uint64_t Version = 0;
+    std::array<std::vector<QVariant>, 3> Keys;
+    std::array<std::vector<bool>, 3> Assigned;
+    int EditingKey = KeyForFind;
+
+    bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
+    int64_t RowId() const { return Window.RowId(Pos); }
+
+    Storage::Position PositionOf(const Storage::RowBlock& B, int Row) const
+    {
+        Storage::Position P;
+        P.RowId = B.RowId(Row);
+        for (int c : Order.Columns)
+            P.Values.push_back(B.Value(Row, c));
+        return P;
+    }
+    Storage::Position Current() const { return PositionOf(Window, Pos); }
+
+    // Reads rows from the seek into the window, in the order's direction.
+    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
+    {
+        uint64_t V = Store->DataVersion();
+        Storage::RowBlock B;
+        Store->Fetch(Order, Range, S, Limit, B, Skip);
+        if (B.Count() == 0)
+            return false;
+        if (Backward)
+            B.Reverse();
+        Window = std::move(B);
+        Pos = Backward ? Window.Count() - 1 : 0;
+        Version = V;
+        return true;
+    }
+
+    // Stands on the row at P, or on its neighbour when it is gone or outside
+    // the range: the next one, else the prior one; no row when none is left.
+    // Only that row is read; the next move reads ahead.
+    void LoadAt(const Storage::Position& P)
+    {
+        Storage::Seek S;
+        S.Kind = Storage::SeekKind::After;
+        S.From = P;
+        S.From.RowId += Order.Descending ? 1 : -1;
+        if (Load(S, false, 0, 1))
+            return;
+        S.Kind = Storage::SeekKind::Before;
+        S.From = P;
+        if (Load(S, true, 0, 1))
+            return;
+        Window.Clear();
+        Pos = -1;
+    }
+
+    void PositionOn(int64_t RowId)
+    {
+        Storage::RowBlock B;
+        if (Store->ReadRow(RowId, B))
+            LoadAt(PositionOf(B, 0));
+    }
+
+    // Drops the window when the file changed since it was read.
+    void CheckFresh()
+    {
+        if (HasRow() && Store->DataVersion() != Version)
+            Resync();
+    }
+
+    void Resync()
+    {
+        Storage::Position Old = Current();
+        Storage::RowBlock B;
+        if (Store->ReadRow(Old.RowId, B))
+            LoadAt(PositionOf(B, 0));
+        else
+            LoadAt(Old);
+    }
+
+    Storage::Key KeyOf(const TTable& T, const QVariantList& Values) const
+    {
+        Storage::Key K;
+        for (int i = 0; i < Values.size() && i < Order.Size(); ++i) {
+            const TField& F = T.IndexFields(i);
+            K.push_back(ToStored(F.DataType(), F.Convert(Values[i], false)));
+        }
+        return K;
+    }
+};
+
+TTable::TTable(TSession* Session) : d(std::make_unique<Impl>()), Owner(Session ? Session : &TSession::Default())
+{
+}
+
+TTable::~TTable()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+QString TTable::DisplayName() const
+{
+    return Table.isEmpty() ? QStringLiteral("Tabelle") : Table;
+}
+
+void TTable::CheckClosed() const
+{
+    if (Active())
+        DatabaseError(QStringLiteral("Operation bei geöffneter Tabelle %1 nicht möglich.").arg(DisplayName()));
+}
+
+void TTable::SetDatabaseName(const QString& Value)
+{
+    CheckClosed();
+    Database = Value;
+}
+
+void TTable::SetTableName(const QString& Value)
+{
+    CheckClosed();
+    Table = Value;
+}
+
+TDatabase& TTable::ConnectedDatabase() const
+{
+    if (Database.isEmpty())
+        DatabaseError(QStringLiteral("Für die Tabelle %1 ist keine Datenbank angegeben.").arg(DisplayName()));
+    return Owner->OpenDatabase(Database);
+}
+
+TDatabase* TTable::DatabaseObject() const
+{
+    return d->Db;
+}
+
+bool TTable::CanModify() const
+{
+    return Active() && !ReadOnly;
+}
+
+int64_t TTable::RowsRead() const
+{
+    return d->Store ? d->Store->RowsRead() : 0;
+}
+
+namespace {
+
+int ResolveIndex(const TIndexDefs& Indexes, const QString& IndexName, const QString& FieldNames, const QString& Table)
+{
+    if (!FieldNames.isEmpty()) {
+        QStringList Want;
+        for (const QString& F : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Want << F.trimmed();
+        for (int i = 0; i < Indexes.Count(); ++i) {
+            QStringList Have = Indexes[i].FieldList();
+            bool Leading = Have.size() >= Want.size();
+            for (int k = 0; Leading && k < Want.size(); ++k)
+                Leading = Have[k].trimmed().compare(Want[k], Qt::CaseInsensitive) == 0;
+            if (Leading)
+                return i;
+        }
+        DatabaseError(QStringLiteral("Kein Index für die Felder %1 (Tabelle %2).").arg(FieldNames, Table),
+                      TDbErrorKind::IndexNotFound);
+    }
+    if (!IndexName.isEmpty()) {
+        int At = Indexes.IndexOf(IndexName);
+        if (At < 0)
+            DatabaseError(QStringLiteral("Index %1 nicht gefunden (Tabelle %2).").arg(IndexName, Table),
+                          TDbErrorKind::IndexNotFound);
+        return At;
+    }
+    for (int i = 0; i < Indexes.Count(); ++i)
+        if (Indexes[i].Options & ixPrimary)
+            return i;
+    return -1;
+}
+
+Storage::Order OrderOf(const Storage::TableMeta& Meta, int Index)
+{
+    Storage::Order O;
+    if (Index < 0)
+        return O;
+    const TIndexDef& Def = Meta.Indexes[Index];
+    for (const QString& Name : Def.FieldList()) {
+        O.Columns.push_back(Meta.Fields.IndexOf(Name.trimmed()));
+        O.CaseSensitive.push_back(!(Def.Options & ixCaseInsensitive));
+    }
+    O.Descending = (Def.Options & ixDescending) != 0;
+    return O;
+}
+
+}  // namespace
+
+void TTable::ChangeOrder()
+{
+    int Index = ResolveIndex(d->Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    bool Had = d->HasRow();
+    int64_t RowId = Had ? d->RowId() : 0;
+    d->OrderIndex = Index;
+    d->Order = OrderOf(d->Store->Meta(), Index);
+    d->Range = Storage::Range();
+    if (Had)
+        d->PositionOn(RowId);
+    else
+        InternalFirst();
+}
+
+void TTable::SetIndexName(const QString& Value)
+{
+    if (!Active()) {
+        OrderIndexName = Value;
+        OrderFieldNames.clear();
+        return;
+    }
+    CheckBrowseMode();
+    ResolveIndex(d->Store->Meta().Indexes, Value, QString(), DisplayName());
+    OrderIndexName = Value;
+    OrderFieldNames.clear();
+    ChangeOrder();
+}
+
+void TTable::SetIndexFieldNames(const QString& Value)
+{
+    if (!Active()) {
+        OrderFieldNames = Value;
+        OrderIndexName.clear();
+        return;
+    }
+    CheckBrowseMode();
+    ResolveIndex(d->Store->Meta().Indexes, QString(), Value, DisplayName());
+    OrderFieldNames = Value;
+    OrderIndexName.clear();
+    ChangeOrder();
+}
+
+int TTable::IndexFieldCount() const
+{
+    return d->Order.Size();
+}
+
+TField& TTable::IndexFields(int Index) const
+{
+    int Column = d->Order.Columns.at(static_cast<size_t>(Index));
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i).FieldNo() == Column)
+            return Fields(i);
+    DatabaseError(QStringLiteral("Indexfeld %1 nicht gefunden (Tabelle %2).").arg(Index).arg(DisplayName()),
+                  TDbErrorKind::FieldNotFound);
+}
+
+void TTable::InternalOpen()
+{
+    TDatabase& Db = ConnectedDatabase();
+    auto Store = Db.Store().OpenTable(Table);
+    int Index = ResolveIndex(Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    d->Store = std::move(Store);
+    d->Db = &Db;
+    Db.Attach(this);
+    const TFieldDefs& Defs = d->Store->Meta().Fields;
+    for (int i = 0; i < Defs.Count(); ++i)
+        AddField(Defs[i], i);
+    d->OrderIndex = Index;
+    d->Order = OrderOf(d->Store->Meta(), Index);
+    d->Range = Storage::Range();
+    for (int k = 0; k < 3; ++k) {
+        d->Keys[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), QVariant());
+        d->Assigned[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), false);
+    }
+}
+
+void TTable::InternalClose()
+{
+    if (d->Db)
+        d->Db->Detach(this);
+    d->Db = nullptr;
+    d->Store.reset();
+    d->Window.Clear();
+    d->Pos = -1;
+    d->Range = Storage::Range();
+}
+
+bool TTable::InternalFirst()
+{
+    if (d->Load(Storage::Seek{}, false))
+        return true;
+    d->Window.Clear();
+    d->Pos = -1;
+    return false;
+}
+
+bool TTable::InternalLast()
+{
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::Last;
+    if (d->Load(S, true))
+        return true;
+    d->Window.Clear();
+    d->Pos = -1;
+    return false;
+}
+
+bool TTable::InternalNext()
+{
+    d->CheckFresh();
+    if (!d->HasRow())
+        return false;
+    if (d->Pos + 1 < d->Window.Count()) {
+        ++d->Pos;
+        return true;
+    }
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::After;
+    S.From = d->Current();
+    return d->Load(S, false);
+}
+
+bool TTable::InternalPrior()
+{
+    d->CheckFresh();
+    if (!d->HasRow())
+        return false;
+    if (d->Pos > 0) {
+        --d->Pos;
+        return true;
+    }
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::Before;
+    S.From = d->Current();
+    return d->Load(S, true);
+}
+
+bool TTable::InternalHasRow() const
+{
+    return d->HasRow();
+}
+
+int TTable::InternalRecNo() const
+{
+    d->CheckFresh();
+    if (!d->HasRow())
+        return 0;
+    Storage::Position P = d->Current();
+    return static_cast<int>(d->Store->Count(d->Order, d->Range, &P) + 1);
+}
+
+bool TTable::InternalSetRecNo(int Value)
+{
+    Storage::Seek S;
+    return d->Load(S, false, Value - 1);
+}
+
+int TTable::InternalRecordCount() const
+{
+    return static_cast<int>(d->Store->Count(d->Order, d->Range, nullptr));
+}
+
+void TTable::InternalRefresh()
+{
+    if (d->HasRow())
+        d->Resync();
+    else
+        InternalFirst();
+}
+
+QVariant TTable::InternalCurrentValue(const TField& Field) const
+{
+    const Storage::RowBlock::Cell& C = d->Window.At(d->Pos, Field.FieldNo());
+    switch (C.Kind) {
+    case Storage::CellKind::Null:
+        return QVariant();
+    case Storage::CellKind::Blob:
+        return InternalLoadBlob(Field);
+    case Storage::CellKind::Text:
+        if (IsDate(Field.DataType()))
+            return FromStored(Field.DataType(), d->Window.Value(d->Pos, Field.FieldNo()));
+        return QVariant(QString::fromUtf8(d->Window.Text(d->Pos, Field.FieldNo())));
+    case Storage::CellKind::Integer:
+        return FromStored(Field.DataType(), QVariant(static_cast<qint64>(C.Int)));
+    case Storage::CellKind::Real:
+        return FromStored(Field.DataType(), QVariant(C.Real));
+    }
+    return QVariant();
+}
+
+QByteArray TTable::InternalLoadBlob(const TField& Field) const
+{
+    return d->Store->ReadBlob(d->RowId(), Field.FieldNo());
+}
+
+void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
+{
+    int64_t RowId = d->RowId();
+    d->Resync();
+    if (!d->HasRow() || d->RowId() != RowId)
+        DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
+                          .arg(DisplayName()));
+    for (int i = 0; i < FieldCount(); ++i)
+        Values[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
+}
+
+void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed)
+{
+    std::vector<QVariant> Stored(Values.size());
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& F = Fields(i);
+        size_t No = static_cast<size_t>(F.FieldNo());
+        Stored[No] = ToStored(F.DataType(), Values[No]);
+    }
+    Storage::Position P;
+    if (Inserting) {
+        P.RowId = d->Store->Insert(Stored);
+    } else {
+        P.RowId = d->RowId();
+        d->Store->Update(P.RowId, Stored, Changed);
+    }
+    for (int c : d->Order.Columns)
+        P.Values.push_back(Stored[static_cast<size_t>(c)]);
+    d->LoadAt(P);
+}
+
+void TTable::InternalDelete()
+{
+    d->CheckFresh();
+    Storage::Position P = d->Current();
+    d->Store->Delete(P.RowId);
+    d->LoadAt(P);
+}
+
+void TTable::InternalCancelInsert()
+{
+    d->CheckFresh();
+}
+
+TBookmark TTable::InternalBookmark() const
+{
+    return TBookmark{d->RowId(), true};
+}
+
+bool TTable::InternalGotoBookmark(const TBookmark& Bookmark)
+{
+    Storage::RowBlock B;
+    if (!d->Store->ReadRow(Bookmark.Id, B))
+        return false;
+    d->LoadAt(d->PositionOf(B, 0));
+    return d->HasRow() && d->RowId() == Bookmark.Id;
+}
+
+bool TTable::InternalBookmarkValid(const TBookmark& Bookmark) const
+{
+    Storage::RowBlock B;
+    return d->Store->ReadRow(Bookmark.Id, B);
+}
+
+int TTable::InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const
+{
+    Storage::RowBlock RA, RB;
+    if (!d->Store->ReadRow(A.Id, RA) || !d->Store->ReadRow(B.Id, RB))
+        DatabaseError(QStringLiteral("Datensatz nicht gefunden: das Lesezeichen ist ungültig (%1).").arg(DisplayName()));
+    Storage::Position PA = d->PositionOf(RA, 0), PB = d->PositionOf(RB, 0);
+    int C = 0;
+    for (size_t i = 0; C == 0 && i < PA.Values.size(); ++i)
+        C = d->Store->Compare(PA.Values[i], PB.Values[i], d->Order.CaseSensitive[i]);
+    if (C == 0)
+        C = PA.RowId < PB.RowId ? -1 : PA.RowId > PB.RowId ? 1 : 0;
+    return d->Order.Descending ? -C : C;
+}
+
+bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVariantList& Values, TLocateOptions Options,
+                            bool Move, std::vector<QVariant>* Row)
+{
+    std::vector<Storage::Match> Matches;
+    for (size_t i = 0; i < List.size() && i < static_cast<size_t>(Values.size()); ++i) {
+        Storage::Match M;
+        M.Column = List[i]->FieldNo();
+        M.Value = ToStored(List[i]->DataType(), Values[static_cast<int>(i)]);
+        M.CaseInsensitive = (Options & loCaseInsensitive) != 0;
+        M.Partial = (Options & loPartialKey) != 0;
+        Matches.push_back(M);
+    }
+    std::optional<int64_t> Found = d->Store->Find(d->Order, d->Range, Matches);
+    if (!Found)
+        return false;
+    if (Move)
+        d->PositionOn(*Found);
+    if (Row) {
+        Storage::RowBlock B;
+        d->Store->ReadRow(*Found, B);
+        Row->assign(static_cast<size_t>(FieldCount()), QVariant());
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField& F = Fields(i);
+            const Storage::RowBlock::Cell& C = B.At(0, F.FieldNo());
+            (*Row)[static_cast<size_t>(F.FieldNo())] = C.Kind == Storage::CellKind::Blob
+                                                           ? QVariant(d->Store->ReadBlob(*Found, F.FieldNo()))
+                                                           : FromStored(F.DataType(), B.Value(0, F.FieldNo()));
+        }
+    }
+    return true;
+}
+
+void TTable::BeginKeyEdit(int Slot, bool Clear)
+{
+    if (State() == dsSetKey) {
+        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
+        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
+    } else {
+        CheckBrowseMode();
+    }
+    size_t S = static_cast<size_t>(Slot);
+    if (Clear) {
+        d->Keys[S].assign(d->Keys[S].size(), QVariant());
+        d->Assigned[S].assign(d->Assigned[S].size(), false);
+    }
+    KeyBuffer = d->Keys[S];
+    KeyAssigned = d->Assigned[S];
+    d->EditingKey = Slot;
+    SetState(dsSetKey);
+}
+
+// The key of a key buffer: KeyFieldCount fields, else the leading index
+// fields that were assigned.
+QVariantList TTable::KeyFromBuffer() const
+{
+    size_t S = static_cast<size_t>(d->EditingKey);
+    int Count = 0;
+    if (KeyFieldCount > 0)
+        Count = std::min(KeyFieldCount, d->Order.Size());
+    else
+        while (Count < d->Order.Size() && d->Assigned[S][static_cast<size_t>(d->Order.Columns[static_cast<size_t>(Count)])])
+            ++Count;
+    QVariantList Values;
+    for (int i = 0; i < Count; ++i)
+        Values << d->Keys[S][static_cast<size_t>(d->Order.Columns[static_cast<size_t>(i)])];
+    return Values;
+}
+
+void TTable::SetKey()
+{
+    BeginKeyEdit(KeyForFind, true);
+}
+
+void TTable::EditKey()
+{
+    BeginKeyEdit(KeyForFind, false);
+}
+
+void TTable::SetRangeStart()
+{
+    BeginKeyEdit(KeyRangeStart, true);
+}
+
+void TTable::SetRangeEnd()
+{
+    BeginKeyEdit(KeyRangeEnd, true);
+}
+
+void TTable::EditRangeStart()
+{
+    BeginKeyEdit(KeyRangeStart, false);
+}
+
+void TTable::EditRangeEnd()
+{
+    BeginKeyEdit(KeyRangeEnd, false);
+}
+
+void TTable::ApplyRange()
+{
+    CheckActive();
+    if (State() == dsSetKey) {
+        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
+        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
+        SetState(dsBrowse);
+    }
+    CheckBrowseMode();
+    Storage::Range R;
+    int Saved = d->EditingKey;
+    d->EditingKey = KeyRangeStart;
+    QVariantList Start = KeyFromBuffer();
+    d->EditingKey = KeyRangeEnd;
+    QVariantList End = KeyFromBuffer();
+    d->EditingKey = Saved;
+    R.Start = d->KeyOf(*this, Start);
+    R.End = d->KeyOf(*this, End);
+    d->Range = R;
+    First();
+}
+
+void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
+{
+    CheckBrowseMode();
+    Storage::Range R;
+    R.Start = d->KeyOf(*this, Start);
+    R.End = d->KeyOf(*this, End);
+    d->Range = R;
+    First();
+}
+
+void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
+{
+    CheckBrowseMode();
+    if (Leading.size() >= d->Order.Size())
+        DatabaseError(QStringLiteral("Der Index hat kein Feld für den Suchtext (Tabelle %1).").arg(DisplayName()),
+                      TDbErrorKind::IndexNotFound);
+    int Size = IndexFields(static_cast<int>(Leading.size())).Size();
+    QString Upper = Prefix + QString(std::max<int>(1, Size - static_cast<int>(Prefix.size()) + 1), QChar(0xFF));
+    Storage::Range R;
+    R.Start = d->KeyOf(*this, QVariantList(Leading) << Prefix);
+    R.End = d->KeyOf(*this, QVariantList(Leading) << Upper);
+    d->Range = R;
+    First();
+}
+
+void TTable::CancelRange()
+{
+    CheckBrowseMode();
+    bool Had = d->HasRow();
+    int64_t RowId = Had ? d->RowId() : 0;
+    d->Range = Storage::Range();
+    if (Had)
+        d->PositionOn(RowId);
+    else
+        First();
+}
+
+bool TTable::GotoKey()
+{
+    CheckActive();
+    if (State() == dsSetKey) {
+        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
+        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
+        SetState(dsBrowse);
+    }
+    CheckBrowseMode();
+    int Saved = d->EditingKey;
+    d->EditingKey = KeyForFind;
+    QVariantList Values = KeyFromBuffer();
+    d->EditingKey = Saved;
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::Equal;
+    S.Values = d->KeyOf(*this, Values);
+    if (!d->Load(S, false))
+        return false;
+    SetBofEof(false, false);
+    return true;
+}
+
+void TTable::GotoNearest()
+{
+    CheckActive();
+    if (State() == dsSetKey) {
+        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
+        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
+        SetState(dsBrowse);
+    }
+    CheckBrowseMode();
+    int Saved = d->EditingKey;
+    d->EditingKey = KeyForFind;
+    QVariantList Values = KeyFromBuffer();
+    d->EditingKey = Saved;
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::AtOrAfter;
+    S.Values = d->KeyOf(*this, Values);
+    if (d->Load(S, false))
+        SetBofEof(false, false);
+    else
+        Last();
+}
+
+bool TTable::FindKey(const QVariantList& Values)
+{
+    CheckBrowseMode();
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::Equal;
+    S.Values = d->KeyOf(*this, Values);
+    if (!d->Load(S, false))
+        return false;
+    SetBofEof(false, false);
+    return true;
+}
+
+void TTable::FindNearest(const QVariantList& Values)
+{
+    CheckBrowseMode();
+    Storage::Seek S;
+    S.Kind = Storage::SeekKind::AtOrAfter;
+    S.Values = d->KeyOf(*this, Values);
+    if (d->Load(S, false))
+        SetBofEof(false, false);
+    else
+        Last();
+}
+
+void TTable::GotoCurrent(TTable& Other)
+{
+    CheckBrowseMode();
+    Other.CheckActive();
+    if (Other.d->Store->FileName() != d->Store->FileName())
+        DatabaseError(QStringLiteral("Die Tabellen %1 und %2 sind nicht dieselbe Tabelle.").arg(DisplayName(), Other.DisplayName()));
+    if (!Other.d->HasRow())
+        return;
+    d->PositionOn(Other.d->RowId());
+    SetBofEof(!d->HasRow(), !d->HasRow());
+}
+
+void TTable::FieldDefsUpdate()
+{
+    FieldDefs = Active() ? d->Store->Meta().Fields : ConnectedDatabase().Store().OpenTable(Table)->Meta().Fields;
+}
+
+void TTable::IndexDefsUpdate()
+{
+    IndexDefs = Active() ? d->Store->Meta().Indexes : ConnectedDatabase().Store().OpenTable(Table)->Meta().Indexes;
+}
+
+void TTable::CreateTable()
+{
+    CheckClosed();
+    ConnectedDatabase().CreateTable(Table, FieldDefs, IndexDefs);
+}
+
+void TTable::DeleteTable()
+{
+    CheckClosed();
+    ConnectedDatabase().DeleteTable(Table);
+}
+
+void TTable::EmptyTable()
+{
+    if (Active())
+        CheckBrowseMode();
+    ConnectedDatabase().EmptyTable(Table);
+    if (Active())
+        First();
+}
+
+void TTable::RenameTable(const QString& NewName)
+{
+    CheckClosed();
+    ConnectedDatabase().RenameTable(Table, NewName);
+    Table = NewName;
+}
+
+void TTable::AddIndex(const QString& Name, const QString& FieldList, TIndexOptions Options)
+{
+    ConnectedDatabase().AddIndex(Table, TIndexDef{Name, FieldList, Options});
+}
+
+void TTable::DeleteIndex(const QString& Name)
+{
+    ConnectedDatabase().DeleteIndex(Table, Name);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// One SQLite connection with the engine's settings and collations, and a cache
+// of prepared statements. Every result code is checked where it returns.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace EngineSql {
+
+class Statement {
+public:
+    Statement(sqlite3* Db, sqlite3_stmt* Stmt, QString TableName) : Db(Db), Stmt(Stmt), TableName(std::move(TableName)) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(int Index, const QVariant& Value);  // 1-based
+    void BindInt(int Index, int64_t Value) { sqlite3_bind_int64(Stmt, Index, Value); }
+    bool Step();   // true while a row is there
+    void Reset();  // ends the statement's read, so no lock outlives the call
+    int64_t Int(int Column) const { return sqlite3_column_int64(Stmt, Column); }
+    QVariant Value(int Column) const;
+    sqlite3_stmt* Handle() const { return Stmt; }
+
+private:
+    sqlite3* Db;
+    sqlite3_stmt* Stmt;
+    QString TableName;
+};
+
+// Resets a statement when the scope ends, also on an exception.
+class StatementScope {
+public:
+    explicit StatementScope(Statement& S) : S(S) {}
+    ~StatementScope() { S.Reset(); }
+    Statement* operator->() { return &S; }
+
+private:
+    Statement& S;
+};
+
+class Connection {
+public:
+    // Opens (or with Create, creates) the file; raises the damaged-file error
+    // when it is no database.
+    Connection(const QString& FileName, bool Create, const QString& TableName);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Statement& Prepare(const std::string& Sql);
+    void Exec(const std::string& Sql);
+    // Runs a statement without result through the statement cache.
+    void Run(const std::string& Sql);
+    sqlite3* Handle() const { return Db; }
+    const QString& TableName() const { return Name; }
+    void SetTableName(const QString& TableName) { Name = TableName; }
+    // Applies the durability settings to an attached schema.
+    void Configure(const std::string& Schema);
+    // The file change counter of a schema's file, read without a lock: it
+    // changes on every commit to the file.
+    uint32_t ChangeCounter(const char* Schema);
+    void DropStatements();
+
+private:
+    sqlite3* Db = nullptr;
+    QString Name;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
+};
+
+// Raises the engine's error for a failed SQLite call.
+[[noreturn]] void Fail(sqlite3* Db, int Code, const QString& TableName);
+void Check(sqlite3* Db, int Code, const QString& TableName);
+
+std::string Quote(const QString& Identifier);
+
+}  // namespace EngineSql

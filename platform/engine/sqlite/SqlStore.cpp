@@ -1,0 +1,448 @@
+#include "platform/engine/sqlite/SqlStore.h"
+
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/sqlite/Collation.h"
+#include "platform/engine/sqlite/SqlTable.h"
+#include "platform/os/FileNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace EngineSql {
+
+namespace {
+
+const char* ColumnType(TFieldType Type)
+{
+    switch (Type) {
+    case ftString:
+    case ftMemo:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return "TEXT";
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+    case ftBoolean:
+        return "INTEGER";
+    case ftFloat:
+    case ftCurrency:
+        return "REAL";
+    default:
+        return "BLOB";
+    }
+}
+
+QString WithExtension(const QString& TableName)
+{
+    return QFileInfo(TableName).suffix().isEmpty() ? TableName + QStringLiteral(".DB") : TableName;
+}
+
+std::string IndexSql(const TIndexDef& Index, const TFieldDefs& Fields, const std::string& Schema = "main")
+{
+    std::string Sql = (Index.Options & (ixPrimary | ixUnique)) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    Sql += Schema + "." + Quote(Index.Name) + " ON data(";
+    const QStringList Names = Index.FieldList();
+    bool CaseSensitive = !(Index.Options & ixCaseInsensitive);
+    for (int i = 0; i < Names.size(); ++i) {
+        int Col = Fields.IndexOf(Names[i]);
+        if (Col < 0)
+            DatabaseError(QStringLiteral("Feld '%1' des Index '%2' nicht gefunden.").arg(Names[i], Index.Name),
+                          TDbErrorKind::FieldNotFound);
+        if (i)
+            Sql += ", ";
+        Sql += Quote(Fields[Col].Name);
+        TFieldType T = Fields[Col].DataType;
+        if (T == ftString || T == ftMemo)
+            Sql += CaseSensitive ? " COLLATE QCS" : " COLLATE QCI";
+    }
+    return Sql + ")";
+}
+
+void WriteIndexMeta(Connection& C, const std::string& Schema, const TIndexDefs& Indexes)
+{
+    C.Exec("DELETE FROM " + Schema + ".meta WHERE section='index'");
+    Statement& S = C.Prepare("INSERT INTO " + Schema + ".meta(section,pos,name,text,number) VALUES('index',?,?,?,?)");
+    for (int i = 0; i < Indexes.Count(); ++i) {
+        StatementScope Scope(S);
+        S.BindInt(1, i);
+        S.Bind(2, Indexes[i].Name);
+        S.Bind(3, Indexes[i].Fields);
+        S.BindInt(4, Indexes[i].Options);
+        S.Step();
+    }
+}
+
+void WriteSchema(Connection& C, const TFieldDefs& Fields, const TIndexDefs& Indexes)
+{
+    std::string Sql = "CREATE TABLE data(";
+    for (int i = 0; i < Fields.Count(); ++i)
+        Sql += (i ? ", " : "") + Quote(Fields[i].Name) + " " + ColumnType(Fields[i].DataType);
+    C.Exec(Sql + ")");
+    C.Exec("CREATE TABLE meta(section TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT, text TEXT, number INTEGER,"
+           " PRIMARY KEY(section, pos))");
+    Statement& S = C.Prepare("INSERT INTO meta(section,pos,name,text,number) VALUES(?,?,?,?,?)");
+    auto Row = [&S](const char* Section, int Pos, const QVariant& Name, const QVariant& Text, int64_t Number) {
+        StatementScope Scope(S);
+        S.Bind(1, QString::fromLatin1(Section));
+        S.BindInt(2, Pos);
+        S.Bind(3, Name);
+        S.Bind(4, Text);
+        S.BindInt(5, Number);
+        S.Step();
+    };
+    for (int i = 0; i < Fields.Count(); ++i)
+        Row("field", i, Fields[i].Name, FieldTypeCode(Fields[i].DataType, Fields[i].Size), Fields[i].Required ? 1 : 0);
+    Row("level", 0, QVariant(), QVariant(), 7);
+    Row("autoinc", 0, QVariant(), QVariant(), 0);
+    WriteIndexMeta(C, "main", Indexes);
+    for (const TIndexDef& Index : Indexes)
+        C.Exec(IndexSql(Index, Fields));
+}
+
+void ReadMeta(Connection& C, Storage::TableMeta& Meta)
+{
+    Statement& S = C.Prepare("SELECT section, name, text, number FROM meta ORDER BY section, pos");
+    StatementScope Scope(S);
+    while (S.Step()) {
+        QString Section = S.Value(0).toString();
+        if (Section == QLatin1String("field")) {
+            TFieldType Type = ftUnknown;
+            int Size = 0;
+            QString Code = S.Value(2).toString();
+            if (!ParseFieldTypeCode(Code, Type, Size))
+                DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: unbekannter Feldtyp %2.")
+                                  .arg(C.TableName(), Code),
+                              TDbErrorKind::DamagedFile);
+            Meta.Fields.Add(S.Value(1).toString(), Type, Size, S.Int(3) != 0);
+        } else if (Section == QLatin1String("index")) {
+            Meta.Indexes.Add(S.Value(1).toString(), S.Value(2).toString(), static_cast<TIndexOptions>(S.Int(3)));
+        } else if (Section == QLatin1String("level")) {
+            Meta.Level = static_cast<int>(S.Int(3));
+        }
+    }
+    if (Meta.Fields.Count() == 0)
+        DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: keine Felddefinitionen.").arg(C.TableName()),
+                      TDbErrorKind::DamagedFile);
+}
+
+void RemoveFileAndJournal(const QString& Path, const QString& TableName)
+{
+    QFile::remove(Path + QStringLiteral("-journal"));
+    if (QFile::exists(Path) && !QFile::remove(Path))
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht gelöscht werden.").arg(TableName));
+}
+
+}  // namespace
+
+SqlFile::SqlFile(const QString& FilePath, const QString& Name)
+    : Path(FilePath), TableName(Name), Conn(std::make_unique<Connection>(FilePath, false, Name))
+{
+    ReadMeta(*Conn, Meta);
+    for (int i = 0; i < Meta.Fields.Count(); ++i) {
+        Columns.push_back(Quote(Meta.Fields[i].Name));
+        if (Meta.Fields[i].DataType == ftAutoInc)
+            AutoIncColumns.push_back(i);
+    }
+}
+
+bool SqlFile::IsText(int Column) const
+{
+    TFieldType T = Meta.Fields[Column].DataType;
+    return T == ftString || T == ftMemo;
+}
+
+bool SqlFile::IsBlob(int Column) const
+{
+    TFieldType T = Meta.Fields[Column].DataType;
+    return T == ftBlob || T == ftGraphic || T == ftParadoxOle;
+}
+
+std::string SqlFile::KeyExpr(int Column, bool CaseSensitive) const
+{
+    if (!IsText(Column))
+        return Columns[static_cast<size_t>(Column)];
+    return Columns[static_cast<size_t>(Column)] + (CaseSensitive ? " COLLATE QCS" : " COLLATE QCI");
+}
+
+std::unique_ptr<Storage::FolderStore> SqlSession::OpenFolder(const QString& Folder)
+{
+    return std::make_unique<SqlFolder>(*this, Folder);
+}
+
+std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& TableName)
+{
+    QString Key = QFileInfo(Path).canonicalFilePath();
+    auto It = Files.find(Key);
+    if (It != Files.end())
+        if (auto Open = It->second.lock())
+            return Open;
+    auto F = std::make_shared<SqlFile>(Key, TableName);
+    Files[Key] = F;
+    return F;
+}
+
+bool SqlSession::IsOpen(const QString& Path) const
+{
+    auto It = Files.find(QFileInfo(Path).canonicalFilePath());
+    return It != Files.end() && !It->second.expired();
+}
+
+void SqlSession::Forget(const QString& Path)
+{
+    Files.erase(QFileInfo(Path).canonicalFilePath());
+}
+
+SqlFolder::~SqlFolder()
+{
+    if (TxActive && Tx) {
+        try {
+            Tx->Exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+QString SqlFolder::ExistingFile(const QString& TableName) const
+{
+    QString Found = FindFile(TableName);
+    if (Found.isEmpty())
+        DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden.").arg(TableName), TDbErrorKind::TableNotFound);
+    return Found;
+}
+
+QString SqlFolder::NewFilePath(const QString& TableName) const
+{
+    QString Base;
+    if (!SafeBaseName(TableName, Base) || Base != TableName)
+        DatabaseError(QStringLiteral("Ungültiger Tabellenname: %1").arg(TableName));
+    return QDir(Dir).filePath(WithExtension(TableName));
+}
+
+QString SqlFolder::FindFile(const QString& TableName) const
+{
+    QString Found;
+    if (FindFileNoCase(NewFilePath(TableName), Found) && QFileInfo(Found).isFile())
+        return Found;
+    return QString();
+}
+
+QStringList SqlFolder::TableFiles() const
+{
+    QStringList Result;
+    const QFileInfoList Entries = QDir(Dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& E : Entries)
+        if (!E.fileName().endsWith(QLatin1String("-journal")) && !E.fileName().contains(QLatin1String("-mj")) &&
+            !E.fileName().endsWith(QLatin1String(".lck")))
+            Result << E.fileName();
+    return Result;
+}
+
+std::shared_ptr<SqlFile> SqlFolder::FileOf(const QString& TableName)
+{
+    return Session.File(ExistingFile(TableName), TableName);
+}
+
+std::shared_ptr<Storage::TableStore> SqlFolder::OpenTable(const QString& TableName)
+{
+    return std::make_shared<SqlTable>(FileOf(TableName), *this);
+}
+
+void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
+{
+    QString Existing = FindFile(TableName);
+    QString Target = Existing.isEmpty() ? NewFilePath(TableName) : Existing;
+    if (Session.IsOpen(Target))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    // Built beside the target and renamed into place, so a crash leaves either
+    // the old table or the new one.
+    QString Temp = Target + QStringLiteral(".new");
+    RemoveFileAndJournal(Temp, TableName);
+    {
+        Connection C(Temp, true, TableName);
+        C.Exec("BEGIN IMMEDIATE");
+        try {
+            WriteSchema(C, Fields, Indexes);
+            C.DropStatements();
+            C.Exec("COMMIT");
+        } catch (...) {
+            C.DropStatements();
+            C.Exec("ROLLBACK");
+            throw;
+        }
+    }
+    QFile::remove(Target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Target).constData()) != 0)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht angelegt werden.").arg(TableName));
+}
+
+void SqlFolder::DeleteTable(const QString& TableName)
+{
+    QString Path = ExistingFile(TableName);
+    if (Session.IsOpen(Path))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    RemoveFileAndJournal(Path, TableName);
+}
+
+void SqlFolder::EmptyTable(const QString& TableName)
+{
+    auto F = FileOf(TableName);
+    Route R = WriteRoute(*F);
+    R.Conn->Exec("DELETE FROM " + R.Schema + ".data");
+    ++F->LocalWrites;
+}
+
+void SqlFolder::RenameTable(const QString& TableName, const QString& NewName)
+{
+    QString Path = ExistingFile(TableName);
+    if (Session.IsOpen(Path))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    if (!FindFile(NewName).isEmpty())
+        DatabaseError(QStringLiteral("Die Tabelle %1 existiert bereits.").arg(NewName));
+    if (QFile::exists(Path + QStringLiteral("-journal")))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird gerade geschrieben.").arg(TableName), TDbErrorKind::TableInUse);
+    if (!QFile::rename(Path, NewFilePath(NewName)))
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht umbenannt werden.").arg(TableName));
+}
+
+void SqlFolder::AddIndex(const QString& TableName, const TIndexDef& Index)
+{
+    auto F = FileOf(TableName);
+    if (F->Meta.Indexes.IndexOf(Index.Name) >= 0 && !Index.Name.isEmpty())
+        DatabaseError(QStringLiteral("Der Index %1 existiert bereits (Tabelle %2).").arg(Index.Name, TableName));
+    Route R = WriteRoute(*F);
+    TIndexDefs Indexes = F->Meta.Indexes;
+    Indexes.Add(Index.Name, Index.Fields, Index.Options);
+    R.Conn->Exec("SAVEPOINT addindex");
+    try {
+        R.Conn->Exec(IndexSql(Index, F->Meta.Fields, R.Schema));
+        WriteIndexMeta(*R.Conn, R.Schema, Indexes);
+        R.Conn->Exec("RELEASE addindex");
+    } catch (...) {
+        R.Conn->Exec("ROLLBACK TO addindex");
+        R.Conn->Exec("RELEASE addindex");
+        throw;
+    }
+    F->Meta.Indexes = Indexes;
+    ++F->LocalWrites;
+}
+
+void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName)
+{
+    auto F = FileOf(TableName);
+    int At = F->Meta.Indexes.IndexOf(IndexName);
+    if (At < 0)
+        DatabaseError(QStringLiteral("Index %1 nicht gefunden (Tabelle %2).").arg(IndexName, TableName),
+                      TDbErrorKind::IndexNotFound);
+    TIndexDefs Indexes;
+    for (int i = 0; i < F->Meta.Indexes.Count(); ++i)
+        if (i != At)
+            Indexes.Add(F->Meta.Indexes[i].Name, F->Meta.Indexes[i].Fields, F->Meta.Indexes[i].Options);
+    Route R = WriteRoute(*F);
+    R.Conn->Exec("SAVEPOINT dropindex");
+    try {
+        R.Conn->Exec("DROP INDEX " + R.Schema + "." + Quote(F->Meta.Indexes[At].Name));
+        WriteIndexMeta(*R.Conn, R.Schema, Indexes);
+        R.Conn->Exec("RELEASE dropindex");
+    } catch (...) {
+        R.Conn->Exec("ROLLBACK TO dropindex");
+        R.Conn->Exec("RELEASE dropindex");
+        throw;
+    }
+    F->Meta.Indexes = Indexes;
+    ++F->LocalWrites;
+}
+
+QString SqlFolder::CheckTable(const QString& TableName)
+{
+    auto F = FileOf(TableName);
+    Route R = ReadRoute(*F);
+    Statement& S = R.Conn->Prepare("PRAGMA " + R.Schema + ".integrity_check");
+    StatementScope Scope(S);
+    QStringList Lines;
+    while (S.Step())
+        Lines << S.Value(0).toString();
+    return Lines.join(QLatin1Char('\n'));
+}
+
+void SqlFolder::StartTransaction()
+{
+    if (TxActive)
+        DatabaseError(QStringLiteral("Es ist bereits eine Transaktion aktiv."));
+    TxActive = true;
+}
+
+SqlFolder::Route SqlFolder::ReadRoute(SqlFile& File)
+{
+    if (TxActive)
+        for (auto& [F, Schema] : TxFiles)
+            if (F.get() == &File)
+                return Route{Tx.get(), Schema};
+    return Route{File.Conn.get(), "main"};
+}
+
+SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
+{
+    if (!TxActive)
+        return Route{File.Conn.get(), "main"};
+    Route R = ReadRoute(File);
+    if (R.Conn == Tx.get() && Tx)
+        return R;
+    // The transaction's connection opens on its first file, so the commit's
+    // super-journal lies in the shared folder beside the tables; later files
+    // are attached and commit atomically with it.
+    if (!Tx) {
+        Tx = std::make_unique<Connection>(File.Path, false, File.TableName);
+        Tx->Exec("BEGIN IMMEDIATE");
+        TxFiles.emplace_back(Session.File(File.Path, File.TableName), "main");
+        return Route{Tx.get(), "main"};
+    }
+    std::string Schema = "a" + std::to_string(TxFiles.size());
+    Tx->SetTableName(File.TableName);
+    Statement& S = Tx->Prepare("ATTACH ? AS " + Schema);
+    {
+        StatementScope Scope(S);
+        S.Bind(1, File.Path);
+        S.Step();
+    }
+    // Attached files keep the library's defaults, a rollback journal and
+    // full synchronisation; the settings cannot change inside a transaction.
+    TxFiles.emplace_back(Session.File(File.Path, File.TableName), Schema);
+    return Route{Tx.get(), Schema};
+}
+
+void SqlFolder::EndTransaction(const char* Sql)
+{
+    if (!TxActive)
+        DatabaseError(QStringLiteral("Es ist keine Transaktion aktiv."));
+    if (Tx) {
+        Tx->DropStatements();
+        Tx->Exec(Sql);
+    }
+    for (auto& Entry : TxFiles)
+        ++Entry.first->LocalWrites;
+    TxFiles.clear();
+    Tx.reset();
+    TxActive = false;
+}
+
+void SqlFolder::Commit()
+{
+    EndTransaction("COMMIT");
+}
+
+void SqlFolder::Rollback()
+{
+    EndTransaction("ROLLBACK");
+}
+
+}  // namespace EngineSql
+
+std::unique_ptr<Storage::SessionStore> Storage::CreateSessionStore()
+{
+    return std::make_unique<EngineSql::SqlSession>();
+}

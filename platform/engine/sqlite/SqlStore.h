@@ -1,0 +1,86 @@
+#pragma once
+// The SQLite store: one file per table holding the SQL table "data" with the
+// definition's fields in order and the table "meta" with the definition as
+// given, the table level and the autoincrement counter.
+#include "platform/engine/Storage.h"
+#include "platform/engine/sqlite/Connection.h"
+
+#include <map>
+
+namespace EngineSql {
+
+// A table file as this process has it open: shared by every cursor and every
+// database that reaches it.
+struct SqlFile {
+    QString Path;
+    QString TableName;
+    std::unique_ptr<Connection> Conn;
+    Storage::TableMeta Meta;
+    std::vector<std::string> Columns;   // quoted names
+    std::vector<std::string> KeyExprs;  // quoted names with the text collation
+    std::vector<int> AutoIncColumns;
+    uint64_t LocalWrites = 0;
+    int64_t RowsRead = 0;
+
+    SqlFile(const QString& Path, const QString& TableName);
+    bool IsText(int Column) const;
+    bool IsBlob(int Column) const;
+    std::string KeyExpr(int Column, bool CaseSensitive) const;
+};
+
+class SqlSession;
+
+class SqlFolder : public Storage::FolderStore {
+public:
+    SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder) {}
+    ~SqlFolder() override;
+    QString Folder() const override { return Dir; }
+    QString FindFile(const QString& TableName) const override;
+    QStringList TableFiles() const override;
+    std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
+    void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
+    void DeleteTable(const QString& TableName) override;
+    void EmptyTable(const QString& TableName) override;
+    void RenameTable(const QString& TableName, const QString& NewName) override;
+    void AddIndex(const QString& TableName, const TIndexDef& Index) override;
+    void DeleteIndex(const QString& TableName, const QString& IndexName) override;
+    QString CheckTable(const QString& TableName) override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return TxActive; }
+
+    // Where a file is read or written now: inside a transaction, a file that
+    // the transaction wrote is read through the transaction's connection.
+    struct Route {
+        Connection* Conn;
+        std::string Schema;
+    };
+    Route ReadRoute(SqlFile& File);
+    Route WriteRoute(SqlFile& File);
+
+private:
+    QString NewFilePath(const QString& TableName) const;
+    QString ExistingFile(const QString& TableName) const;
+    std::shared_ptr<SqlFile> FileOf(const QString& TableName);
+    void EndTransaction(const char* Sql);
+
+    SqlSession& Session;
+    QString Dir;
+    bool TxActive = false;
+    std::unique_ptr<Connection> Tx;
+    std::vector<std::pair<std::shared_ptr<SqlFile>, std::string>> TxFiles;
+};
+
+class SqlSession : public Storage::SessionStore {
+public:
+    std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
+    std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
+    bool IsOpen(const QString& Path) const;
+    void Forget(const QString& Path);
+
+private:
+    std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
+};
+
+}  // namespace EngineSql

@@ -1,0 +1,532 @@
+#include "platform/engine/sqlite/SqlTable.h"
+
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/sqlite/Collation.h"
+
+#include <limits>
+
+namespace EngineSql {
+
+using namespace Storage;
+
+namespace {
+
+std::string Direction(bool Down)
+{
+    return Down ? " DESC" : "";
+}
+
+int TypeRank(const QVariant& V)
+{
+    switch (V.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::QString:
+        return 2;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+void SqlTable::Where::Add(const std::string& Condition, const QVariant* Value)
+{
+    Sql += Sql.empty() ? Condition : " AND " + Condition;
+    if (Value)
+        Values.push_back(*Value);
+}
+
+int SqlTable::Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const
+{
+    int RA = TypeRank(A), RB = TypeRank(B);
+    if (RA != RB)
+        return RA < RB ? -1 : 1;
+    switch (RA) {
+    case 0:
+        return 0;
+    case 1: {
+        if (A.typeId() != QMetaType::Double && B.typeId() != QMetaType::Double) {
+            qint64 X = A.toLongLong(), Y = B.toLongLong();
+            return X < Y ? -1 : X > Y ? 1 : 0;
+        }
+        double X = A.toDouble(), Y = B.toDouble();
+        return X < Y ? -1 : X > Y ? 1 : 0;
+    }
+    case 2:
+        return CompareText(A.toString().toUtf8(), B.toString().toUtf8(), CaseSensitive);
+    default: {
+        int C = A.toByteArray().compare(B.toByteArray());
+        return C < 0 ? -1 : C > 0 ? 1 : 0;
+    }
+    }
+}
+
+std::string SqlTable::SelectList() const
+{
+    std::string L = "rowid";
+    for (size_t i = 0; i < F->Columns.size(); ++i)
+        L += F->IsBlob(static_cast<int>(i)) ? ", length(" + F->Columns[i] + ")" : ", " + F->Columns[i];
+    return L;
+}
+
+namespace {
+
+int CommonPrefix(const SqlTable& T, const Order& O, const Key* Low, const Key* High)
+{
+    int P = 0;
+    while (Low && High && P < static_cast<int>(Low->size()) && P < static_cast<int>(High->size()) && P < O.Size() &&
+           T.Compare((*Low)[static_cast<size_t>(P)], (*High)[static_cast<size_t>(P)], O.CaseSensitive[static_cast<size_t>(P)]) == 0)
+        ++P;
+    return P;
+}
+
+}  // namespace
+
+// Lexicographic bounds become an equality on the fields both bounds share and a
+// between on the next field; deeper fields of a bound are checked row by row.
+void SqlTable::AddRangeConditions(const Order& O, const Range& R, Where& W) const
+{
+    const Key* Low = O.Descending ? (R.End ? &*R.End : nullptr) : (R.Start ? &*R.Start : nullptr);
+    const Key* High = O.Descending ? (R.Start ? &*R.Start : nullptr) : (R.End ? &*R.End : nullptr);
+    int P = CommonPrefix(*this, O, Low, High);
+    for (int i = 0; i < P; ++i)
+        W.Add(F->KeyExpr(O.Columns[static_cast<size_t>(i)], O.CaseSensitive[static_cast<size_t>(i)]) + " IS ?",
+              &(*Low)[static_cast<size_t>(i)]);
+    if (P >= O.Size())
+        return;
+    std::string K = F->KeyExpr(O.Columns[static_cast<size_t>(P)], O.CaseSensitive[static_cast<size_t>(P)]);
+    bool LowHere = Low && static_cast<int>(Low->size()) > P && !(*Low)[static_cast<size_t>(P)].isNull();
+    if (LowHere)
+        W.Add(K + " >= ?", &(*Low)[static_cast<size_t>(P)]);
+    if (High && static_cast<int>(High->size()) > P) {
+        const QVariant& V = (*High)[static_cast<size_t>(P)];
+        if (V.isNull())
+            W.Add(K + " IS NULL");
+        else if (LowHere)
+            W.Add(K + " <= ?", &V);
+        else
+            W.Add("(" + K + " <= ? OR " + K + " IS NULL)", &V);
+    }
+}
+
+bool SqlTable::RangeNeedsRowCheck(const Order& O, const Range& R) const
+{
+    const Key* Low = O.Descending ? (R.End ? &*R.End : nullptr) : (R.Start ? &*R.Start : nullptr);
+    const Key* High = O.Descending ? (R.Start ? &*R.Start : nullptr) : (R.End ? &*R.End : nullptr);
+    int P = CommonPrefix(*this, O, Low, High);
+    return (Low && static_cast<int>(Low->size()) > P + 1) || (High && static_cast<int>(High->size()) > P + 1);
+}
+
+int SqlTable::RowAgainstRange(const Order& O, const Range& R, const RowBlock& B, int Row) const
+{
+    auto OrderCompare = [&](const Key& Bound) {
+        for (size_t i = 0; i < Bound.size() && i < O.Columns.size(); ++i) {
+            int C = Compare(B.Value(Row, O.Columns[i]), Bound[i], O.CaseSensitive[i]);
+            if (C != 0)
+                return O.Descending ? -C : C;
+        }
+        return 0;
+    };
+    if (R.Start && OrderCompare(*R.Start) < 0)
+        return -1;
+    if (R.End && OrderCompare(*R.End) > 0)
+        return 1;
+    return 0;
+}
+
+int SqlTable::FixedFields(const Order& O, const Range& R, const Key& From) const
+{
+    if (!R.Start || !R.End)
+        return 0;
+    int Fixed = CommonPrefix(*this, O, &*R.Start, &*R.End);
+    // A place outside the range (a row just posted out of it) pins nothing.
+    for (int i = 0; i < Fixed; ++i)
+        if (i >= static_cast<int>(From.size()) ||
+            Compare(From[static_cast<size_t>(i)], (*R.Start)[static_cast<size_t>(i)], O.CaseSensitive[static_cast<size_t>(i)]) != 0)
+            return 0;
+    return Fixed;
+}
+
+void SqlTable::AddAfterStages(const Order& O, const Key& Values, int64_t RowId, bool Inclusive, bool Down, int Fixed,
+                              std::vector<Stage>& Out) const
+{
+    int M = static_cast<int>(Values.size());
+    auto Equal = [&](int Count, Where& W) {
+        for (int i = 0; i < Count; ++i)
+            W.Add(F->KeyExpr(O.Columns[static_cast<size_t>(i)], O.CaseSensitive[static_cast<size_t>(i)]) + " IS ?",
+                  &Values[static_cast<size_t>(i)]);
+    };
+    Stage First;
+    Equal(M, First.Conditions);
+    if (!Inclusive) {
+        QVariant Id(static_cast<qint64>(RowId));
+        First.Conditions.Add(Down ? "rowid < ?" : "rowid > ?", &Id);
+    }
+    Out.push_back(First);
+    for (int j = M - 1; j >= Fixed; --j) {
+        const QVariant& V = Values[static_cast<size_t>(j)];
+        std::string K = F->KeyExpr(O.Columns[static_cast<size_t>(j)], O.CaseSensitive[static_cast<size_t>(j)]);
+        Stage S;
+        Equal(j, S.Conditions);
+        if (!Down) {
+            if (V.isNull())
+                S.Conditions.Add(K + " IS NOT NULL");
+            else
+                S.Conditions.Add(K + " > ?", &V);
+            Out.push_back(S);
+            continue;
+        }
+        // Walking down, blank keys come after every other value.
+        if (V.isNull())
+            continue;
+        Stage Blank = S;
+        S.Conditions.Add(K + " < ?", &V);
+        Blank.Conditions.Add(K + " IS NULL");
+        Out.push_back(S);
+        Out.push_back(Blank);
+    }
+}
+
+std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, bool Down, int Fixed) const
+{
+    std::vector<Stage> Out;
+    switch (S.Kind) {
+    case SeekKind::First:
+    case SeekKind::Last:
+        Out.emplace_back();
+        break;
+    case SeekKind::After:
+    case SeekKind::Before:
+        AddAfterStages(O, S.From.Values, S.From.RowId, false, Down, Fixed, Out);
+        break;
+    case SeekKind::AtOrAfter:
+        AddAfterStages(O, S.Values, 0, true, Down, 0, Out);
+        break;
+    case SeekKind::Equal: {
+        Stage E;
+        for (size_t i = 0; i < S.Values.size(); ++i)
+            E.Conditions.Add(F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + " IS ?", &S.Values[i]);
+        Out.push_back(E);
+        break;
+    }
+    }
+    return Out;
+}
+
+void SqlTable::ReadRows(Statement& St, RowBlock& Out, int Limit)
+{
+    sqlite3_stmt* H = St.Handle();
+    int N = static_cast<int>(F->Columns.size());
+    while (Out.Count() < Limit && St.Step()) {
+        ++F->RowsRead;
+        Out.AddRow(sqlite3_column_int64(H, 0));
+        for (int c = 0; c < N; ++c) {
+            int Type = sqlite3_column_type(H, c + 1);
+            if (Type == SQLITE_NULL)
+                continue;
+            if (F->IsBlob(c)) {
+                RowBlock::Cell& Cell = Out.Set(c);
+                Cell.Kind = CellKind::Blob;
+                Cell.Int = sqlite3_column_int64(H, c + 1);
+            } else if (Type == SQLITE_INTEGER) {
+                RowBlock::Cell& Cell = Out.Set(c);
+                Cell.Kind = CellKind::Integer;
+                Cell.Int = sqlite3_column_int64(H, c + 1);
+            } else if (Type == SQLITE_FLOAT) {
+                RowBlock::Cell& Cell = Out.Set(c);
+                Cell.Kind = CellKind::Real;
+                Cell.Real = sqlite3_column_double(H, c + 1);
+            } else {
+                const char* T = reinterpret_cast<const char*>(sqlite3_column_text(H, c + 1));
+                Out.SetText(c, T, sqlite3_column_bytes(H, c + 1));
+            }
+        }
+    }
+}
+
+void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip)
+{
+    Out.Reset(static_cast<int>(F->Columns.size()));
+    SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    bool Down = O.Descending != (S.Kind == SeekKind::Last || S.Kind == SeekKind::Before);
+    bool Forward = Down == O.Descending;
+    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
+    std::string OrderBy;
+    for (size_t i = 0; i < O.Columns.size(); ++i)
+        OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(Down) + ", ";
+    OrderBy += "rowid" + Direction(Down);
+    RowBlock Scratch;
+    for (const Stage& St : Stages(O, S, Down, FixedFields(O, R, S.From.Values))) {
+        Where W;
+        AddRangeConditions(O, R, W);
+        for (size_t i = 0; i < St.Conditions.Values.size(); ++i)
+            W.Values.push_back(St.Conditions.Values[i]);
+        if (!St.Conditions.Sql.empty())
+            W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
+        bool SqlSkip = Skip > 0 && !RowCheck;
+        std::string Sql = "SELECT " + SelectList() + " FROM " + Rt.Schema + ".data" +
+                          (W.Sql.empty() ? "" : " WHERE " + W.Sql) + " ORDER BY " + OrderBy +
+                          (SqlSkip ? " LIMIT -1 OFFSET ?" : "");
+        Statement& Q = Rt.Conn->Prepare(Sql);
+        StatementScope Scope(Q);
+        int B = 1;
+        for (const QVariant& V : W.Values)
+            Q.Bind(B++, V);
+        if (SqlSkip) {
+            Q.BindInt(B, Skip);
+            Skip = 0;
+        }
+        if (!RowCheck) {
+            ReadRows(Q, Out, Limit);
+        } else {
+            while (Out.Count() < Limit) {
+                Scratch.Reset(Out.Columns());
+                ReadRows(Q, Scratch, 1);
+                if (Scratch.Count() == 0)
+                    break;
+                int Where = RowAgainstRange(O, R, Scratch, 0);
+                if (Where != 0 && (Where < 0) != Forward)
+                    return;  // past the far bound: nothing further lies inside
+                if (Where != 0)
+                    continue;
+                if (Skip > 0) {
+                    --Skip;
+                    continue;
+                }
+                Out.Append(Scratch, 0);
+            }
+        }
+        if (Out.Count() >= Limit)
+            return;
+    }
+}
+
+int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
+{
+    if (R.Active() && RangeNeedsRowCheck(O, R)) {
+        Seek S;
+        if (Before) {
+            S.Kind = SeekKind::Before;
+            S.From = *Before;
+        }
+        RowBlock B;
+        int64_t N = 0;
+        for (;;) {
+            Fetch(O, R, S, 256, B, 0);
+            N += B.Count();
+            if (B.Count() < 256)
+                return N;
+            S.Kind = Before ? SeekKind::Before : SeekKind::After;
+            S.From.RowId = B.RowId(B.Count() - 1);
+            S.From.Values.clear();
+            for (int c : O.Columns)
+                S.From.Values.push_back(B.Value(B.Count() - 1, c));
+        }
+    }
+    SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    std::vector<Stage> All;
+    if (Before)
+        AddAfterStages(O, Before->Values, Before->RowId, false, !O.Descending, FixedFields(O, R, Before->Values), All);
+    else
+        All.emplace_back();
+    int64_t N = 0;
+    for (const Stage& St : All) {
+        Where W;
+        AddRangeConditions(O, R, W);
+        for (const QVariant& V : St.Conditions.Values)
+            W.Values.push_back(V);
+        if (!St.Conditions.Sql.empty())
+            W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
+        Statement& Q = Rt.Conn->Prepare("SELECT count(*) FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql));
+        StatementScope Scope(Q);
+        int B = 1;
+        for (const QVariant& V : W.Values)
+            Q.Bind(B++, V);
+        if (Q.Step())
+            N += Q.Int(0);
+    }
+    return N;
+}
+
+bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
+{
+    Out.Reset(static_cast<int>(F->Columns.size()));
+    SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE rowid = ?");
+    StatementScope Scope(Q);
+    Q.BindInt(1, RowId);
+    ReadRows(Q, Out, 1);
+    return Out.Count() == 1;
+}
+
+QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
+{
+    SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    Statement& Q = Rt.Conn->Prepare("SELECT " + F->Columns[static_cast<size_t>(Column)] + " FROM " + Rt.Schema +
+                                    ".data WHERE rowid = ?");
+    StatementScope Scope(Q);
+    Q.BindInt(1, RowId);
+    if (!Q.Step())
+        return QByteArray();
+    return Q.Value(0).toByteArray();
+}
+
+std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches)
+{
+    SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    Where W;
+    AddRangeConditions(O, R, W);
+    for (const Match& M : Matches) {
+        const std::string& Col = F->Columns[static_cast<size_t>(M.Column)];
+        if (M.Value.isNull()) {
+            W.Add(Col + " IS NULL");
+            continue;
+        }
+        if (!F->IsText(M.Column)) {
+            W.Add(Col + " = ?", &M.Value);
+            continue;
+        }
+        std::string Collate = M.CaseInsensitive ? " COLLATE QCI" : "";
+        if (M.Partial)
+            W.Add("substr(" + Col + ", 1, " + std::to_string(M.Value.toString().size()) + ")" + Collate + " = ?", &M.Value);
+        else
+            W.Add(Col + Collate + " = ?", &M.Value);
+    }
+    std::string OrderBy;
+    for (size_t i = 0; i < O.Columns.size(); ++i)
+        OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(O.Descending) + ", ";
+    OrderBy += "rowid" + Direction(O.Descending);
+    Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE " + W.Sql +
+                                    " ORDER BY " + OrderBy);
+    StatementScope Scope(Q);
+    int B = 1;
+    for (const QVariant& V : W.Values)
+        Q.Bind(B++, V);
+    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
+    RowBlock Row;
+    for (;;) {
+        Row.Reset(static_cast<int>(F->Columns.size()));
+        ReadRows(Q, Row, 1);
+        if (Row.Count() == 0)
+            return std::nullopt;
+        if (!RowCheck || RowAgainstRange(O, R, Row, 0) == 0)
+            return Row.RowId(0);
+    }
+}
+
+void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement)
+{
+    SqlFolder::Route Rt = Folder.WriteRoute(*F);
+    if (OneStatement) {
+        // A single statement is atomic by itself, inside a transaction or not.
+        Work(Rt);
+        ++F->LocalWrites;
+        return;
+    }
+    bool Own = !Folder.InTransaction();
+    Rt.Conn->Run(Own ? "BEGIN IMMEDIATE" : "SAVEPOINT post");
+    try {
+        Work(Rt);
+        Rt.Conn->Run(Own ? "COMMIT" : "RELEASE post");
+    } catch (...) {
+        ++F->LocalWrites;
+        try {
+            if (Own) {
+                Rt.Conn->Run("ROLLBACK");
+            } else {
+                Rt.Conn->Run("ROLLBACK TO post");
+                Rt.Conn->Run("RELEASE post");
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+    ++F->LocalWrites;
+}
+
+int64_t SqlTable::Insert(std::vector<QVariant>& Values)
+{
+    int64_t RowId = 0;
+    RunWrite([&](SqlFolder::Route& Rt) {
+        if (!F->AutoIncColumns.empty()) {
+            Statement& Get = Rt.Conn->Prepare("SELECT number FROM " + Rt.Schema + ".meta WHERE section = 'autoinc'");
+            int64_t Counter = 0;
+            {
+                StatementScope Scope(Get);
+                if (Get.Step())
+                    Counter = Get.Int(0);
+            }
+            for (int c : F->AutoIncColumns) {
+                QVariant& V = Values[static_cast<size_t>(c)];
+                if (V.isNull()) {
+                    if (Counter >= std::numeric_limits<int32_t>::max())
+                        DatabaseError(QStringLiteral("Der Zähler von Feld '%1' ist erschöpft (Tabelle %2).")
+                                          .arg(F->Meta.Fields[c].Name, F->TableName),
+                                      TDbErrorKind::OutOfRange);
+                    V = QVariant(static_cast<qint64>(++Counter));
+                } else {
+                    Counter = std::max<int64_t>(Counter, V.toLongLong());
+                }
+            }
+            Statement& Set = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".meta SET number = ? WHERE section = 'autoinc'");
+            StatementScope Scope(Set);
+            Set.BindInt(1, Counter);
+            Set.Step();
+        }
+        std::string Cols, Marks;
+        for (size_t i = 0; i < F->Columns.size(); ++i) {
+            Cols += (i ? ", " : "") + F->Columns[i];
+            Marks += i ? ", ?" : "?";
+        }
+        Statement& Ins = Rt.Conn->Prepare("INSERT INTO " + Rt.Schema + ".data(" + Cols + ") VALUES(" + Marks + ")");
+        StatementScope Scope(Ins);
+        for (size_t i = 0; i < Values.size(); ++i)
+            Ins.Bind(static_cast<int>(i + 1), Values[i]);
+        Ins.Step();
+        RowId = sqlite3_last_insert_rowid(Rt.Conn->Handle());
+    }, F->AutoIncColumns.empty());
+    return RowId;
+}
+
+void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
+{
+    std::string Set;
+    for (size_t i = 0; i < Changed.size(); ++i)
+        if (Changed[i])
+            Set += (Set.empty() ? "" : ", ") + F->Columns[i] + " = ?";
+    if (Set.empty())
+        return;
+    RunWrite([&](SqlFolder::Route& Rt) {
+        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + " WHERE rowid = ?");
+        StatementScope Scope(Up);
+        int B = 1;
+        for (size_t i = 0; i < Changed.size(); ++i)
+            if (Changed[i])
+                Up.Bind(B++, Values[i]);
+        Up.BindInt(B, RowId);
+        Up.Step();
+        if (sqlite3_changes(Rt.Conn->Handle()) == 0)
+            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht (Tabelle %1).")
+                              .arg(F->TableName));
+    }, true);
+}
+
+void SqlTable::Delete(int64_t RowId)
+{
+    RunWrite([&](SqlFolder::Route& Rt) {
+        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data WHERE rowid = ?");
+        StatementScope Scope(Del);
+        Del.BindInt(1, RowId);
+        Del.Step();
+    }, true);
+}
+
+uint64_t SqlTable::DataVersion()
+{
+    return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter("main");
+}
+
+}  // namespace EngineSql

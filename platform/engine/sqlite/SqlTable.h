@@ -1,0 +1,55 @@
+#pragma once
+// A table file reached through one database: the cursor's reads as index
+// seeks, and the writes.
+#include "platform/engine/Storage.h"
+#include "platform/engine/sqlite/SqlStore.h"
+
+namespace EngineSql {
+
+class SqlTable : public Storage::TableStore {
+public:
+    SqlTable(std::shared_ptr<SqlFile> File, SqlFolder& Folder) : F(std::move(File)), Folder(Folder) {}
+    const Storage::TableMeta& Meta() const override { return F->Meta; }
+    QString FileName() const override { return F->Path; }
+    void Fetch(const Storage::Order& O, const Storage::Range& R, const Storage::Seek& S, int Limit,
+               Storage::RowBlock& Out, int64_t Skip) override;
+    int64_t Count(const Storage::Order& O, const Storage::Range& R, const Storage::Position* Before) override;
+    bool ReadRow(int64_t RowId, Storage::RowBlock& Out) override;
+    QByteArray ReadBlob(int64_t RowId, int Column) override;
+    std::optional<int64_t> Find(const Storage::Order& O, const Storage::Range& R,
+                                const std::vector<Storage::Match>& Matches) override;
+    int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const override;
+    int64_t Insert(std::vector<QVariant>& Values) override;
+    void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
+    void Delete(int64_t RowId) override;
+    uint64_t DataVersion() override;
+    int64_t RowsRead() const override { return F->RowsRead; }
+
+private:
+    // One SQL condition with the values it binds.
+    struct Where {
+        std::string Sql;
+        std::vector<QVariant> Values;
+        void Add(const std::string& Condition, const QVariant* Value = nullptr);
+    };
+    struct Stage {
+        Where Conditions;
+    };
+
+    std::string SelectList() const;
+    void AddRangeConditions(const Storage::Order& O, const Storage::Range& R, Where& W) const;
+    bool RangeNeedsRowCheck(const Storage::Order& O, const Storage::Range& R) const;
+    int RowAgainstRange(const Storage::Order& O, const Storage::Range& R, const Storage::RowBlock& B, int Row) const;
+    std::vector<Stage> Stages(const Storage::Order& O, const Storage::Seek& S, bool Down, int Fixed) const;
+    // Fixed: leading fields the range holds equal, so no stage may leave them.
+    void AddAfterStages(const Storage::Order& O, const Storage::Key& Values, int64_t RowId, bool Inclusive, bool Down,
+                        int Fixed, std::vector<Stage>& Out) const;
+    int FixedFields(const Storage::Order& O, const Storage::Range& R, const Storage::Key& From) const;
+    void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit);
+    void RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement);
+
+    std::shared_ptr<SqlFile> F;
+    SqlFolder& Folder;
+};
+
+}  // namespace EngineSql
