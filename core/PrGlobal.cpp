@@ -2,6 +2,7 @@
 #include "core/SettingsKeys.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/engine/TTable.h"
 #include "platform/os/Cp1252.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
@@ -166,6 +167,18 @@ double RoundMoney(double Amount)
 bool IsNonZeroAmount(double Amount)
 {
     return Amount > 0.009 || Amount < -0.009;
+}
+
+// The table object carries no component name of its own; its display name
+// stands in for it in the message.
+QString GetIndexFields(TTable& Table, const QString& IndexName)
+{
+    Table.IndexDefsUpdate();
+    const int Found = Table.IndexDefs.IndexOf(IndexName);
+    if (Found < 0)
+        throw EDatabaseError(QStringLiteral("Tabelle >%1< [%2]besitzt keinen Index mit Namen >%3<")
+                                 .arg(Table.DisplayName(), Table.TableName(), IndexName));
+    return Table.IndexDefs[Found].Fields;
 }
 
 int NextJumboRelease()

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+class TTable;
+
 // ---- Settings store
 
 // Fills every setting variable from the registry and the ini files.
@@ -62,6 +64,10 @@ double RoundMoney(double Amount);
 std::int64_t RoundHalfUp(double Value);
 // True outside -0.009 .. 0.009.
 bool IsNonZeroAmount(double Amount);
+
+// The fields of the table's index of that name, "A;B", from the table file's
+// current definitions. Raises EDatabaseError when the table has no such index.
+QString GetIndexFields(TTable& Table, const QString& IndexName);
 
 // The data folder's _Version.ini [ASSISTENT] GzsJumboRelease (default 11) + 1.
 int NextJumboRelease();
