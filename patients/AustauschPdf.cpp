@@ -10,6 +10,7 @@
 #include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <vector>
@@ -92,8 +93,7 @@ bool IsCompletePdf(const QString& FileName)
 // file it replaces, or those of a new file.
 bool ReplaceTarget(const QString& TempFile, const QString& Target)
 {
-    const QFile::Permissions NewFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                       QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions NewFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(TempFile, QFileInfo::exists(Target) ? QFile::permissions(Target) : NewFile);
     std::error_code Error;
     std::filesystem::rename(QFile::encodeName(TempFile).toStdString(), QFile::encodeName(Target).toStdString(), Error);
