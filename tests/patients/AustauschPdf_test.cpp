@@ -45,6 +45,8 @@ TEST_F(PsToPdf, ValidPostScriptGivesAPdfWithItsText)
     EXPECT_EQ(ConvertPsToPdf(Path("brief.ps"), Path("brief.pdf")), 0) << GhostscriptOutput().toStdString();
     EXPECT_EQ(PdfText(Path("brief.pdf")), QStringLiteral("Recall Zahnarztpraxis"));
     EXPECT_EQ(Files(), (QStringList{"brief.pdf", "brief.ps"}));
+    // Not the private mode of the temporary file: others at the station read the attachment.
+    EXPECT_TRUE(QFile::permissions(Path("brief.pdf")) & QFile::ReadOther);
 }
 
 TEST_F(PsToPdf, FoldersWithUmlautsAndBlanksConvertAsWell)
