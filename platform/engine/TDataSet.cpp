@@ -27,7 +27,13 @@ void TDataSet::Open()
         return;
     Fire(BeforeOpen);
     ClearFields();
-    InternalOpen();
+    try {
+        InternalOpen();
+    } catch (...) {
+        InternalClose();
+        ClearFields();
+        throw;
+    }
     CurrentState = dsBrowse;
     try {
         CheckFilter();
