@@ -21,6 +21,10 @@
 
 namespace Storage {
 
+// A buffer value (TField::Data form) in its stored form, and back.
+QVariant ToStored(TFieldType Type, const QVariant& Value);
+QVariant FromStored(TFieldType Type, const QVariant& Value);
+
 enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
 
 // Rows read in one step, in the cursor's order. Text and blob bytes live in
@@ -152,6 +156,11 @@ public:
     virtual void DeleteIndex(const QString& TableName, const QString& IndexName) = 0;
     // The checker's report on the table file: "ok" when sound.
     virtual QString CheckTable(const QString& TableName) = 0;
+    // A read-only SELECT naming tables in double quotes; :name parameters are
+    // bound. The result's fields take the types of the table fields they
+    // come from.
+    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
+                       RowBlock& Rows) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -198,6 +198,8 @@ protected:
     void ScrollDone(int Distance) { NoVisibleRow = false; AfterMove(Distance); }
     // A value a new row starts with (a detail's link fields); not a change of the user's.
     void InitFieldValue(const TField& Field, const QVariant& Value);
+    // Whether the current row holds these values, as Locate compares them.
+    bool RowMatches(const std::vector<const TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const;
     // Runs a storage operation under an error event (retry, silent abort, fail).
     void WithErrorEvent(const TDataSetErrorEvent& Handler, const std::function<void()>& Work);
     void SetState(TDataSetState Value) { CurrentState = Value; }
@@ -217,7 +219,6 @@ private:
     void AfterMove(int Distance);
     bool SkipRejected(bool Forward);
     bool MoveAccepted(bool Forward);
-    bool RowMatches(const std::vector<const TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const;
     QVariant LookupValue(const TField& Field) const;
     int CountVisible() const;
     void CheckFilter();

@@ -45,6 +45,8 @@ public:
     void AddIndex(const QString& TableName, const TIndexDef& Index) override;
     void DeleteIndex(const QString& TableName, const QString& IndexName) override;
     QString CheckTable(const QString& TableName) override;
+    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
+               Storage::RowBlock& Rows) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
