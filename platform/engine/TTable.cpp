@@ -35,6 +35,7 @@ struct TTable::Impl {
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
+    std::optional<int64_t> LockedRow;  // the row this cursor edits
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
@@ -304,6 +305,10 @@ void TTable::InternalOpen()
     TDatabase& Db = ConnectedDatabase();
     auto Store = Db.Store().OpenTable(Table);
     int Index = ResolveIndex(Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    if (!Store->LockOpen(Exclusive))
+        DatabaseError(Exclusive ? QStringLiteral("Die Tabelle %1 wird bereits verwendet und kann nicht exklusiv geöffnet werden.").arg(DisplayName())
+                                : QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer exklusiv geöffnet.").arg(DisplayName()),
+                      TDbErrorKind::TableInUse);
     d->Store = std::move(Store);
     d->Db = &Db;
     Db.Attach(this);
@@ -321,6 +326,9 @@ void TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
+    InternalEndEdit();
+    if (d->Store)
+        d->Store->UnlockOpen();
     if (d->Db)
         d->Db->Detach(this);
     d->Db = nullptr;
@@ -443,10 +451,17 @@ QByteArray TTable::InternalLoadBlob(const TField& Field) const
 void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
 {
     int64_t RowId = d->RowId();
-    d->Resync();
-    if (!d->HasRow() || d->RowId() != RowId)
-        DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
-                          .arg(DisplayName()));
+    LockRow(RowId);
+    d->LockedRow = RowId;
+    try {
+        d->Resync();
+        if (!d->HasRow() || d->RowId() != RowId)
+            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
+                              .arg(DisplayName()));
+    } catch (...) {
+        InternalEndEdit();
+        throw;
+    }
     for (int i = 0; i < FieldCount(); ++i)
         if (!Fields(i).Calculated())
             Values[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
@@ -478,8 +493,33 @@ void TTable::InternalDelete()
 {
     d->CheckFresh();
     Storage::Position P = d->Current();
-    d->Store->Delete(P.RowId);
+    bool Own = d->LockedRow == P.RowId;
+    if (!Own)
+        LockRow(P.RowId);
+    try {
+        d->Store->Delete(P.RowId);
+    } catch (...) {
+        if (!Own)
+            d->Store->UnlockRow(P.RowId);
+        throw;
+    }
+    if (!Own)
+        d->Store->UnlockRow(P.RowId);
     d->LoadAt(P);
+}
+
+void TTable::LockRow(int64_t RowId)
+{
+    if (!d->Store->LockRow(RowId))
+        DatabaseError(QStringLiteral("Der Datensatz wird von einem anderen Benutzer bearbeitet (Tabelle %1).").arg(DisplayName()),
+                      TDbErrorKind::RecordLocked);
+}
+
+void TTable::InternalEndEdit()
+{
+    if (d->LockedRow && d->Store)
+        d->Store->UnlockRow(*d->LockedRow);
+    d->LockedRow.reset();
 }
 
 void TTable::InternalCancelInsert()
@@ -803,7 +843,7 @@ void TTable::EmptyTable()
 {
     if (Active())
         CheckBrowseMode();
-    ConnectedDatabase().EmptyTable(Table);
+    ConnectedDatabase().Store().EmptyTable(Table, Active() ? 1 : 0);
     if (Active())
         First();
 }
@@ -817,12 +857,12 @@ void TTable::RenameTable(const QString& NewName)
 
 void TTable::AddIndex(const QString& Name, const QString& FieldList, TIndexOptions Options)
 {
-    ConnectedDatabase().AddIndex(Table, TIndexDef{Name, FieldList, Options});
+    ConnectedDatabase().Store().AddIndex(Table, TIndexDef{Name, FieldList, Options}, Active() ? 1 : 0);
 }
 
 void TTable::DeleteIndex(const QString& Name)
 {
-    ConnectedDatabase().DeleteIndex(Table, Name);
+    ConnectedDatabase().Store().DeleteIndex(Table, Name, Active() ? 1 : 0);
 }
 
 TDataSource* TTable::MasterSource() const

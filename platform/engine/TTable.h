@@ -117,6 +117,7 @@ protected:
     bool InternalLocate(const std::vector<const TField*>& Fields, const QVariantList& Values, TLocateOptions Options,
                         bool Move, std::vector<QVariant>* Row) override;
     void InternalInitRecord() override;
+    void InternalEndEdit() override;
 
 private:
     struct Impl;
@@ -138,6 +139,7 @@ private:
     void MasterChanged();
     QVariantList MasterValues() const;
     bool SeekVisible(const Storage::Seek& S);
+    void LockRow(int64_t RowId);
     void ChangeOrder();
     void BeginKeyEdit(int Buffer, bool Clear);
     QVariantList KeyFromBuffer() const;
