@@ -105,6 +105,7 @@ struct TableMeta {
     TFieldDefs Fields;
     TIndexDefs Indexes;
     int Level = 7;
+    QByteArray PasswordSalt, PasswordHash;  // empty: no password
 };
 
 // One table file reached through one database.
@@ -162,13 +163,16 @@ public:
     virtual void RenameTable(const QString& TableName, const QString& NewName) = 0;
     virtual void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens = 0) = 0;
     virtual void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens = 0) = 0;
+    // Gives the table a password (empty: none); only its salted hash is kept.
+    virtual void SetPassword(const QString& TableName, const QString& Password) = 0;
     // The checker's report on the table file: "ok" when sound.
     virtual QString CheckTable(const QString& TableName) = 0;
     // A read-only SELECT naming tables in double quotes; :name parameters are
     // bound. The result's fields take the types of the table fields they
     // come from.
-    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
-                       RowBlock& Rows) = 0;
+    // A table with a password needs one of the passwords.
+    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                       const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -1,5 +1,6 @@
 #include "platform/engine/TTable.h"
 
+#include "platform/engine/PasswordHash.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
@@ -305,6 +306,9 @@ void TTable::InternalOpen()
     TDatabase& Db = ConnectedDatabase();
     auto Store = Db.Store().OpenTable(Table);
     int Index = ResolveIndex(Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    const Storage::TableMeta& Meta = Store->Meta();
+    if (!Meta.PasswordHash.isEmpty() && !EnginePasswords::AnyMatches(Owner->Passwords(), Meta.PasswordSalt, Meta.PasswordHash))
+        DatabaseError(QStringLiteral("Ungültiges Kennwort für die Tabelle %1.").arg(DisplayName()), TDbErrorKind::Password);
     if (!Store->LockOpen(Exclusive))
         DatabaseError(Exclusive ? QStringLiteral("Die Tabelle %1 wird bereits verwendet und kann nicht exklusiv geöffnet werden.").arg(DisplayName())
                                 : QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer exklusiv geöffnet.").arg(DisplayName()),

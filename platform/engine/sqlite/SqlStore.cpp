@@ -2,6 +2,7 @@
 
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/sqlite/Collation.h"
+#include "platform/engine/PasswordHash.h"
 #include "platform/engine/locks/TableLock.h"
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
@@ -123,6 +124,9 @@ void ReadMeta(Connection& C, Storage::TableMeta& Meta)
             Meta.Fields.Add(S.Value(1).toString(), Type, Size, S.Int(3) != 0);
         } else if (Section == QLatin1String("index")) {
             Meta.Indexes.Add(S.Value(1).toString(), S.Value(2).toString(), static_cast<TIndexOptions>(S.Int(3)));
+        } else if (Section == QLatin1String("password")) {
+            Meta.PasswordSalt = QByteArray::fromHex(S.Value(1).toString().toLatin1());
+            Meta.PasswordHash = QByteArray::fromHex(S.Value(2).toString().toLatin1());
         } else if (Section == QLatin1String("level")) {
             Meta.Level = static_cast<int>(S.Int(3));
         }
@@ -380,6 +384,26 @@ void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName, 
         throw;
     }
     F->Meta.Indexes = Indexes;
+    ++F->LocalWrites;
+}
+
+void SqlFolder::SetPassword(const QString& TableName, const QString& Password)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    QByteArray Salt = Password.isEmpty() ? QByteArray() : EnginePasswords::NewSalt();
+    QByteArray Hash = Password.isEmpty() ? QByteArray() : EnginePasswords::Hash(Password, Salt);
+    Route R = WriteRoute(*F);
+    R.Conn->Exec("DELETE FROM " + R.Schema + ".meta WHERE section='password'");
+    if (!Password.isEmpty()) {
+        Statement& S = R.Conn->Prepare("INSERT INTO " + R.Schema + ".meta(section,pos,name,text) VALUES('password',0,?,?)");
+        StatementScope Scope(S);
+        S.Bind(1, QString::fromLatin1(Salt.toHex()));
+        S.Bind(2, QString::fromLatin1(Hash.toHex()));
+        S.Step();
+    }
+    F->Meta.PasswordSalt = Salt;
+    F->Meta.PasswordHash = Hash;
     ++F->LocalWrites;
 }
 

@@ -45,8 +45,9 @@ public:
     void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens) override;
     void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens) override;
     QString CheckTable(const QString& TableName) override;
-    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
-               Storage::RowBlock& Rows) override;
+    void SetPassword(const QString& TableName, const QString& Password) override;
+    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, const QStringList& Passwords,
+               TFieldDefs& Fields, Storage::RowBlock& Rows) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
