@@ -49,6 +49,8 @@ public:
 
     // Filled by the store.
     void AddRow(int64_t RowId);
+    // A row from values in stored form, as the store would read it back.
+    void AddValues(int64_t RowId, const std::vector<QVariant>& Values);
     Cell& Set(int Column);
     void SetText(int Column, const char* Data, int Length);
     void Reverse();
@@ -124,6 +126,8 @@ public:
     virtual QByteArray ReadBlob(int64_t RowId, int Column) = 0;
     // The first row in the order that meets every match.
     virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches) = 0;
+    // Whether a key lies inside the range.
+    virtual bool Contains(const Order& O, const Range& R, const Key& K) const = 0;
     // Compares two stored values as the order's field compares them.
     virtual int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const = 0;
 
@@ -142,8 +146,9 @@ public:
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
-    // Rows fetched from the file so far.
+    // Rows fetched from the file so far, by every cursor of this process.
     virtual int64_t RowsRead() const = 0;
+    virtual void ResetRowsRead() = 0;
 };
 
 // The table files of one folder, as one database reaches them.

@@ -77,6 +77,7 @@ TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
     if (Kind != fkData)
         Field->Bind(Field->DataType(), Field->Size(), CalcCount++);
     Field->SetIndex(static_cast<int>(DeclaredFields.size()));
+    FieldsByFoldedName.insert(Field->FieldName().toCaseFolded(), Field.get());
     DeclaredFields.push_back(std::move(Field));
     return *DeclaredFields.back();
 }
@@ -111,6 +112,7 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     else
         F = std::make_unique<TField>(*this, Def, FieldNo);
     F->SetIndex(static_cast<int>(FieldList.size()));
+    FieldsByFoldedName.insert(Def.Name.toCaseFolded(), F.get());
     FieldList.push_back(std::move(F));
     ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
@@ -139,9 +141,12 @@ void TDataSet::BindFields(const TFieldDefs& Defs)
 
 void TDataSet::ClearFields()
 {
+    FieldsByFoldedName.clear();
     FieldList.clear();
     Declared.clear();
     CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
+    for (const auto& F : DeclaredFields)
+        FieldsByFoldedName.insert(F->FieldName().toCaseFolded(), F.get());
 }
 
 int TDataSet::FieldCount() const
@@ -159,14 +164,7 @@ TField& TDataSet::Fields(int Index) const
 
 TField* TDataSet::FindField(const QString& Name) const
 {
-    for (int i = 0; i < FieldCount(); ++i)
-        if (Fields(i).FieldName().compare(Name, Qt::CaseInsensitive) == 0)
-            return &Fields(i);
-    if (!Active())
-        for (const auto& F : DeclaredFields)
-            if (F->FieldName().compare(Name, Qt::CaseInsensitive) == 0)
-                return F.get();
-    return nullptr;
+    return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
 }
 
 std::vector<const TField*> TDataSet::FieldsOf(const QString& FieldNames) const
@@ -901,17 +899,8 @@ QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, c
         return QVariant();
     auto Results = FieldsOf(ResultFields);
     QVariantList Out;
-    for (const TField* F : Results) {
-        QVariant D = F->Calculated() ? QVariant() : Row[static_cast<size_t>(F->FieldNo())];
-        if (D.isNull())
-            Out << QVariant();
-        else if (F->DataType() == ftSmallint || F->DataType() == ftInteger || F->DataType() == ftAutoInc)
-            Out << QVariant(static_cast<int>(D.toLongLong()));
-        else if (F->DataType() == ftDate || F->DataType() == ftTime || F->DataType() == ftDateTime)
-            Out << QVariant(ToQDateTime(D.toDouble()));
-        else
-            Out << D;
-    }
+    for (const TField* F : Results)
+        Out << (F->Calculated() ? QVariant() : TField::ValueOf(F->DataType(), Row[static_cast<size_t>(F->FieldNo())]));
     return Out.size() == 1 ? Out[0] : QVariant(Out);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -239,6 +240,7 @@ private:
     bool IsFiltered = false;
     std::unique_ptr<TFilterExpression> FilterExpr;
     bool NoVisibleRow = false;
+    QHash<QString, TField*> FieldsByFoldedName;
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;
     bool IsModified = false;

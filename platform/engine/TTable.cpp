@@ -192,6 +192,12 @@ int64_t TTable::RowsRead() const
     return d->Store ? d->Store->RowsRead() : 0;
 }
 
+void TTable::ResetRowsRead()
+{
+    if (d->Store)
+        d->Store->ResetRowsRead();
+}
+
 namespace {
 
 int ResolveIndex(const TIndexDefs& Indexes, const QString& IndexName, const QString& FieldNames, const QString& Table)
@@ -490,7 +496,15 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
     }
     for (int c : d->Order.Columns)
         P.Values.push_back(Stored[static_cast<size_t>(c)]);
-    d->LoadAt(P);
+    // The posted row needs no read back unless it left the range.
+    if (d->Range.Active() && !d->Store->Contains(d->Order, d->Range, P.Values)) {
+        d->LoadAt(P);
+        return;
+    }
+    d->Version = d->Store->DataVersion();
+    d->Window.Reset(static_cast<int>(Stored.size()));
+    d->Window.AddValues(P.RowId, Stored);
+    d->Pos = 0;
 }
 
 void TTable::InternalDelete()

@@ -89,8 +89,10 @@ public:
     const QString& MasterFields() const { return MasterFieldNames; }
     void SetMasterFields(const QString& Value);
 
-    // Rows fetched from the table file by this cursor's store.
+    // Rows fetched from the table file by every cursor of this process, so
+    // tests can show that work reads a bounded number of rows.
     int64_t RowsRead() const;
+    void ResetRowsRead();
 
 protected:
     void InternalOpen() override;

@@ -152,6 +152,14 @@ private:
     std::shared_ptr<EngineLocks::TableLock> Lock;
 };
 
+// Journals, super-journals, lock files and tables still being built are no
+// tables of their own.
+bool IsHelperFile(const QString& Name)
+{
+    return Name.endsWith(QLatin1String("-journal")) || Name.contains(QLatin1String("-mj")) ||
+           Name.endsWith(QLatin1String(".lck")) || Name.endsWith(QLatin1String(".new"));
+}
+
 void RemoveFileAndJournal(const QString& Path, const QString& TableName)
 {
     QFile::remove(Path + QStringLiteral("-journal"));
@@ -167,8 +175,10 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name)
     ReadMeta(*Conn, Meta);
     for (int i = 0; i < Meta.Fields.Count(); ++i) {
         Columns.push_back(Quote(Meta.Fields[i].Name));
-        if (Meta.Fields[i].DataType == ftAutoInc)
+        TFieldType T = Meta.Fields[i].DataType;
+        if (T == ftAutoInc)
             AutoIncColumns.push_back(i);
+        BlobColumns.push_back(T == ftBlob || T == ftGraphic || T == ftParadoxOle);
     }
 }
 
@@ -178,11 +188,6 @@ bool SqlFile::IsText(int Column) const
     return T == ftString || T == ftMemo;
 }
 
-bool SqlFile::IsBlob(int Column) const
-{
-    TFieldType T = Meta.Fields[Column].DataType;
-    return T == ftBlob || T == ftGraphic || T == ftParadoxOle;
-}
 
 std::string SqlFile::KeyExpr(int Column, bool CaseSensitive) const
 {
@@ -212,11 +217,6 @@ bool SqlSession::IsOpen(const QString& Path) const
 {
     auto It = Files.find(QFileInfo(Path).canonicalFilePath());
     return It != Files.end() && !It->second.expired();
-}
-
-void SqlSession::Forget(const QString& Path)
-{
-    Files.erase(QFileInfo(Path).canonicalFilePath());
 }
 
 SqlFolder::~SqlFolder()
@@ -258,8 +258,7 @@ QStringList SqlFolder::TableFiles() const
     QStringList Result;
     const QFileInfoList Entries = QDir(Dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& E : Entries)
-        if (!E.fileName().endsWith(QLatin1String("-journal")) && !E.fileName().contains(QLatin1String("-mj")) &&
-            !E.fileName().endsWith(QLatin1String(".lck")))
+        if (!IsHelperFile(E.fileName()))
             Result << E.fileName();
     return Result;
 }

@@ -19,12 +19,13 @@ struct SqlFile {
     std::vector<std::string> Columns;   // quoted names
     std::vector<std::string> KeyExprs;  // quoted names with the text collation
     std::vector<int> AutoIncColumns;
+    std::vector<bool> BlobColumns;
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
     SqlFile(const QString& Path, const QString& TableName);
     bool IsText(int Column) const;
-    bool IsBlob(int Column) const;
+    bool IsBlob(int Column) const { return BlobColumns[static_cast<size_t>(Column)]; }
     std::string KeyExpr(int Column, bool CaseSensitive) const;
 };
 
@@ -80,7 +81,6 @@ public:
     std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
     std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
     bool IsOpen(const QString& Path) const;
-    void Forget(const QString& Path);
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
