@@ -102,6 +102,25 @@ TEST_F(UserRightsTest, ALoginHoldsForLaterChecksUntilLogout)
     EXPECT_EQ(Tries.size(), 2);
 }
 
+TEST_F(UserRightsTest, AUserDeletedThroughAnotherCursorMustLogInAgain)
+{
+    AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"), {QStringLiteral("Parameter")});
+    AddUser(QStringLiteral("BERT"), QStringLiteral("Bert1"), {QStringLiteral("Parameter")});
+    Answers = {AnnaRight, BertRight};
+    EXPECT_TRUE(Rights.CheckUserRight(QStringLiteral("Parameter"), false));
+    TTable Other(&Session);
+    Other.SetDatabaseName(QStringLiteral("Daruze"));
+    Other.SetTableName(QStringLiteral("DUsr.DB"));
+    Other.Open();
+    ASSERT_TRUE(Other.Locate(QStringLiteral("Benutzer"), QStringLiteral("ANNA"), 0));
+    Other.Delete();
+
+    EXPECT_TRUE(Rights.CheckUserRight(QStringLiteral("Parameter"), false));
+    ASSERT_EQ(Tries.size(), 2);
+    EXPECT_EQ(Tries[1].Preset, "ANNA");
+    EXPECT_EQ(CurrentUser, "BERT");
+}
+
 TEST_F(UserRightsTest, ARightThatIsNoFieldRaisesTheEngineError)
 {
     AddUser(QStringLiteral("ANNA"), QStringLiteral("geheim"), {});
