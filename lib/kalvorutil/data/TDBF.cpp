@@ -197,25 +197,6 @@ QString TDBF::ResolvedName() const
     return ResolvePathNoCase(Table);
 }
 
-void TDBF::SetFilter(const QString& Value)
-{
-    FilterText = Value;
-    if (!Active())
-        return;
-    ParseFilter();
-    if (IsFiltered)
-        First();
-}
-
-void TDBF::SetFiltered(bool Value)
-{
-    if (Value == IsFiltered)
-        return;
-    IsFiltered = Value;
-    if (Active())
-        First();
-}
-
 TFieldType TDBF::FFieldType(char Letter)
 {
     switch (Letter) {
@@ -264,15 +245,27 @@ void TDBF::InternalOpen()
     d->RecordCount = static_cast<int>(std::clamp<qint64>(Complete, 0, HeaderUInt(d->Header, 4, 4)));
     d->Index = -1;
     d->Wrote = false;
-    for (int i = 0; i < FieldDefs.Count(); ++i)
-        AddField(FieldDefs[i], i);
-    ParseFilter();
+    BindFields(FieldDefs);
+    SetDisplayFormats();
+}
+
+void TDBF::SetDisplayFormats()
+{
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField& F = Fields(i);
+        if (F.Calculated() || F.DataType() != ftFloat)
+            continue;
+        int Decimals = d->Columns[static_cast<size_t>(F.FieldNo())].Decimals;
+        if (Decimals > 0)
+            F.DisplayFormat = QStringLiteral("0.") + QString(Decimals, QLatin1Char('0'));
+    }
 }
 
 void TDBF::ReadColumns()
 {
     FieldDefs.Clear();
     d->Columns.clear();
+    d->Filter.Parsed = false;
     int HeaderLength = static_cast<int>(HeaderUInt(d->Header, 8, 2));
     int Count = HeaderLength < HeaderSize ? 0 : (HeaderLength - HeaderSize) / DescriptorSize;
     QByteArray Descriptors = d->File.read(qint64(Count) * DescriptorSize);
@@ -303,8 +296,8 @@ void TDBF::ReadColumns()
 
 void TDBF::InternalClose()
 {
-    bool CountChanged = HeaderUInt(d->Header, 4, 4) != static_cast<quint32>(d->RecordCount);
-    if (d->File.isOpen() && d->Wrote && (CountChanged || HeaderUInt(d->Header, 10, 2) == 0)) {
+    if (d->File.isOpen() && d->Wrote &&
+        (HeaderUInt(d->Header, 4, 4) != static_cast<quint32>(d->RecordCount) || HeaderUInt(d->Header, 10, 2) == 0)) {
         SetHeaderUInt(d->Header, 4, 4, static_cast<quint32>(d->RecordCount));
         SetHeaderUInt(d->Header, 10, 2, static_cast<quint32>(d->RecordLength));
         WriteHeader();
@@ -355,7 +348,7 @@ void TDBF::_AppendRecord(const QByteArray& Buffer)
 
 bool TDBF::Accepts(const QByteArray& Record) const
 {
-    return Record.at(0) != '*' && (!IsFiltered || _ProcessFilter(Record));
+    return Record.at(0) != '*' && (!Filtered() || _ProcessFilter(Record));
 }
 
 // The first accepted record from From in the direction of Step, or -1; the

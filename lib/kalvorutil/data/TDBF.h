@@ -32,13 +32,10 @@ public:
     // The code page in use while open.
     int FileCodePage() const;
 
-    // One comparison: field name, operator (">=", "<=", ">", "<", "="), then
-    // an apostrophe-quoted text ('' for an apostrophe), a number or a
-    // YYYYMMDD date; blanks allowed around the parts.
-    const QString& Filter() const { return FilterText; }
-    void SetFilter(const QString& Value);
-    bool Filtered() const { return IsFiltered; }
-    void SetFiltered(bool Value);
+    // Filter holds one comparison: field name, operator (">=", "<=", ">",
+    // "<", "="), then an apostrophe-quoted text ('' for an apostrophe), a
+    // number or a YYYYMMDD date; blanks allowed around the parts. The data set
+    // applies it itself, so RecordCount keeps counting every record.
 
     // Definitions for CreateTable; read from the file at open.
     TFieldDefs FieldDefs;
@@ -92,17 +89,17 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QString Table;
-    QString FilterText;
-    bool IsFiltered = false;
 
     void CheckClosed() const;
     QString ResolvedName() const;
     void ReadColumns();
+    void SetDisplayFormats();
     void Settle();
     bool Accepts(const QByteArray& Record) const;
     int Scan(int From, int Step) const;
     bool StandOn(int Index);
-    void ParseFilter();
+    void ReadFilter() const;
+    std::unique_ptr<TFilterExpression> ParseFilter(const QString& Text) const override;
     QVariant Decode(const QByteArray& Record, int FieldNo) const;
     void Encode(QByteArray& Record, int FieldNo, const QVariant& Value) const;
     void SortRange(const QStringList& FieldNames, int L, int N);

@@ -21,6 +21,8 @@ struct TDBFColumn {
 struct TDBFFilter {
     enum TKind { PassAll, FailAll, Compare } Kind = PassAll;
     enum TOp { Less, LessEqual, Greater, GreaterEqual, Equal } Op = Equal;
+    QString Source;  // the filter text it was parsed from
+    bool Parsed = false;
     int Column = -1;
     QString Text;       // character fields
     double Number = 0;  // numbers and dates

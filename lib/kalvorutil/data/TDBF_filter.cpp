@@ -3,6 +3,7 @@
 #include "lib/kalvorutil/data/TDBF.h"
 
 #include "lib/kalvorutil/data/TDBFImpl.h"
+#include "platform/engine/FilterExpression.h"
 
 namespace {
 
@@ -103,11 +104,18 @@ int Order(double A, double B)
 
 }  // namespace
 
-void TDBF::ParseFilter()
+std::unique_ptr<TFilterExpression> TDBF::ParseFilter(const QString&) const
+{
+    return nullptr;
+}
+
+void TDBF::ReadFilter() const
 {
     TDBFFilter& F = d->Filter;
     F = TDBFFilter();
-    TFilterReader Reader(FilterText);
+    F.Source = Filter();
+    F.Parsed = true;
+    TFilterReader Reader(F.Source);
     QString Name = Reader.Name();
     QString Literal;
     if (!Reader.Operator(F.Op))
@@ -132,6 +140,8 @@ void TDBF::ParseFilter()
 
 bool TDBF::_ProcessFilter(const QByteArray& Buffer) const
 {
+    if (!d->Filter.Parsed || d->Filter.Source != Filter())
+        ReadFilter();
     const TDBFFilter& F = d->Filter;
     if (F.Kind != TDBFFilter::Compare)
         return F.Kind == TDBFFilter::PassAll;

@@ -162,9 +162,6 @@ void TDBF::CreateTable()
         MessageDlg(QStringLiteral("File %1 already exists. OK to override?").arg(Table), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     if (FieldDefs.Count() == 0)
-        for (int i = 0; i < FieldCount(); ++i)
-            FieldDefs.Add(Fields(i).FieldName(), Fields(i).DataType(), Fields(i).Size());
-    if (FieldDefs.Count() == 0)
         throw EDBFError(QStringLiteral("CreateTable: Für %1 sind keine Felder festgelegt.").arg(Table));
     WriteFileAtomically(Path, TableBytes(FieldDefs, CodePage));
 }
