@@ -209,12 +209,24 @@ void TDBF::PackTable()
 
 int TDBF::_CompareRecords(const QStringList& FieldNames, int A, int B)
 {
+    return CompareRecords(KeyFields(FieldNames), A, B);
+}
+
+std::vector<const TField*> TDBF::KeyFields(const QStringList& FieldNames) const
+{
+    std::vector<const TField*> Keys;
+    for (const QString& Name : FieldNames)
+        Keys.push_back(&FieldByName(Name));
+    return Keys;
+}
+
+int TDBF::CompareRecords(const std::vector<const TField*>& Keys, int A, int B)
+{
     QByteArray RecordA, RecordB;
-    for (const QString& Name : FieldNames) {
-        const TField& F = FieldByName(Name);
-        _ReadRecord(RecordA, A - 1);
-        _ReadRecord(RecordB, B - 1);
-        int Order = Compare(Decode(RecordA, F.FieldNo()), Decode(RecordB, F.FieldNo()), F.DataType());
+    _ReadRecord(RecordA, A - 1);
+    _ReadRecord(RecordB, B - 1);
+    for (const TField* F : Keys) {
+        int Order = Compare(Decode(RecordA, F->FieldNo()), Decode(RecordB, F->FieldNo()), F->DataType());
         if (Order != 0)
             return Order;
     }
@@ -238,17 +250,18 @@ void TDBF::SortTable(const QStringList& FieldNames)
     if (ReadOnly)
         throw EDBFError(QStringLiteral("Dataset must be opened for read/write to perform sort."));
     CheckBrowseMode();
+    std::vector<const TField*> Keys = KeyFields(FieldNames);
     if (d->RecordCount >= 2)
-        SortRange(FieldNames, 1, d->RecordCount);
+        SortRange(Keys, 1, d->RecordCount);
     First();
 }
 
 // Quicksort in the file: the median of three as pivot, the records equal to
 // it gathered beside it and left out of both halves; the smaller half by
 // recursion, so the depth stays logarithmic.
-void TDBF::SortRange(const QStringList& Keys, int L, int N)
+void TDBF::SortRange(const std::vector<const TField*>& Keys, int L, int N)
 {
-    auto Greater = [&](int X, int Y) { return _CompareRecords(Keys, X, Y) > 0; };
+    auto Greater = [&](int X, int Y) { return CompareRecords(Keys, X, Y) > 0; };
     for (;;) {
         if (N <= 2) {
             if (N == 2 && Greater(L, L + 1))
@@ -268,7 +281,7 @@ void TDBF::SortRange(const QStringList& Keys, int L, int N)
         }
         int I = L + 1, J = H, E = L + 1;
         do {
-            for (int Order; (Order = _CompareRecords(Keys, I, L)) <= 0;) {
+            for (int Order; (Order = CompareRecords(Keys, I, L)) <= 0;) {
                 if (Order == 0)
                     _SwapRecords(I, E++);
                 if (J <= I)
@@ -276,7 +289,7 @@ void TDBF::SortRange(const QStringList& Keys, int L, int N)
                 ++I;
             }
             while (J > I) {
-                int Order = _CompareRecords(Keys, L, J);
+                int Order = CompareRecords(Keys, L, J);
                 if (Order < 0) {
                     --J;
                     continue;
@@ -289,7 +302,7 @@ void TDBF::SortRange(const QStringList& Keys, int L, int N)
                 break;
             }
         } while (J > I);
-        if (_CompareRecords(Keys, I, L) <= 0)
+        if (CompareRecords(Keys, I, L) <= 0)
             ++I;
         for (int S = L, T = I - 1; S < E && T >= E; ++S, --T)
             _SwapRecords(S, T);
