@@ -3,6 +3,7 @@
 #include "platform/os/TDateTime.h"
 #include "tests/lib/kalvorutil/data/DbfFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MsgScript.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,28 @@ TEST_F(DbfFile, FileShorterThanItsHeaderShowsOnlyCompleteRecordsAndReadingKeepsT
     Dbf.Post();
     Dbf.Close();
     EXPECT_EQ(static_cast<unsigned char>(ReadFileBytes(Name)[4]), 2);  // put right by the write
+}
+
+TEST_F(DbfFile, FieldOfAnUnknownTypeKeepsItsPlaceAndIsNeverWritten)
+{
+    QByteArray Bytes = DbfBytes({{"MEMO", 'M', 4}, {"BEZ", 'C', 3}}, {"0012abc"});
+    Write(Bytes);
+    Open();
+    EXPECT_EQ(Dbf.FieldByName("BEZ").AsString(), "abc");
+    Dbf.Edit();
+    Dbf.FieldByName("MEMO").SetValue(QStringLiteral("x"));
+    Dbf.Post();
+    EXPECT_EQ(MsgTexts(), QStringList{"very bad error in setfield data"});
+    Dbf.Close();
+    EXPECT_EQ(ReadFileBytes(Name), Bytes);
+}
+
+TEST_F(DbfFile, TableNameIsFoundWhateverItsCase)
+{
+    Write(DbfBytes(OneText, {"a         "}));
+    Dbf.SetTableName(Tree.Path(QStringLiteral("tabelle.dbf")));
+    Dbf.Open();
+    EXPECT_EQ(Dbf.FieldByName("BEZ").AsString(), "a");
 }
 
 TEST_F(DbfFile, BookmarksHoldTheRecordIndex)
