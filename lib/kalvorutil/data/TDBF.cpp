@@ -226,12 +226,12 @@ void TDBF::InternalOpen()
     QString Path = ResolvedName();
     if (Table.isEmpty() || !QFileInfo(Path).isFile())
         throw EDBFError(QStringLiteral("Open: Datei nicht gefunden"));
-    d->Lock = std::make_unique<TFileLock>(Path, ReadOnly ? TFileLock::Shared : TFileLock::Exclusive);
-    if (!d->Lock->Locked())
-        throw EDBFError(QStringLiteral("Die Datei %1 wird von einem anderen Programm benutzt.").arg(Path));
     d->File.setFileName(Path);
     if (!d->File.open((ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         throw EDBFError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(Path));
+    d->Lock = std::make_unique<TFileLock>(Path, ReadOnly ? TFileLock::Shared : TFileLock::Exclusive);
+    if (!d->Lock->Locked())
+        throw EDBFError(QStringLiteral("Die Datei %1 wird von einem anderen Programm benutzt.").arg(Path));
     d->Header = d->File.read(HeaderSize);
     if (d->Header.size() != HeaderSize)
         throw EDBFError(QStringLiteral("Die Datei %1 ist keine dBase-Datei: der Dateikopf ist unvollständig.").arg(Path));
