@@ -1010,3 +1010,46 @@ bool TTable::SeekVisible(const Storage::Seek& S)
         InternalGotoBookmark(Here);
     return false;
 }
+
+std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mode, const TEngineProgress& Progress)
+{
+    CheckBrowseMode();
+    std::vector<std::pair<const TField*, const TField*>> Pairs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* From = Source.FindField(Fields(i).FieldName());
+        if (!Fields(i).Calculated() && From)
+            Pairs.emplace_back(&Fields(i), From);
+    }
+    std::vector<QVariantList> Rejected;
+    int Total = std::max(1, Source.RecordCount());
+    int Done = 0;
+    Source.DisableControls();
+    DisableControls();
+    try {
+        for (Source.First(); !Source.Eof(); Source.Next()) {
+            ReportProgress(Progress, 100 * Done++ / Total, QStringLiteral("Tabelle %1 wird kopiert").arg(DisplayName()));
+            Append();
+            for (const auto& [To, From] : Pairs)
+                InitFieldValue(*To, From->Value());
+            try {
+                Post();
+            } catch (const EDatabaseError& E) {
+                Cancel();
+                if (Mode != bmSkipKeyViolations || E.Kind() != TDbErrorKind::KeyViolation)
+                    throw;
+                QVariantList Row;
+                for (int i = 0; i < Source.FieldCount(); ++i)
+                    Row << Source.Fields(i).Value();
+                Rejected.push_back(Row);
+            }
+        }
+    } catch (...) {
+        Source.EnableControls();
+        EnableControls();
+        throw;
+    }
+    Source.EnableControls();
+    EnableControls();
+    ReportProgress(Progress, 100, QStringLiteral("Tabelle %1 kopiert").arg(DisplayName()));
+    return Rejected;
+}

@@ -206,3 +206,33 @@ void Connection::DropStatements()
 }
 
 }  // namespace EngineSql
+
+namespace EngineSql {
+
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step)
+{
+    Connection To(ToFile, true, TableName);
+    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, "main");
+    if (!B)
+        Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
+    int Rc = SQLITE_OK;
+    int BusyRounds = 0;
+    try {
+        do {
+            Rc = sqlite3_backup_step(B, 256);
+            if ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && ++BusyRounds * 10 < BusyTimeoutMs)
+                sqlite3_sleep(10);  // another station commits; its write lock is brief
+            int Total = sqlite3_backup_pagecount(B);
+            if (Step && Total > 0)
+                Step(100 * (Total - sqlite3_backup_remaining(B)) / Total);
+        } while (Rc == SQLITE_OK || ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && BusyRounds * 10 < BusyTimeoutMs));
+    } catch (...) {
+        sqlite3_backup_finish(B);
+        throw;
+    }
+    sqlite3_backup_finish(B);
+    if (Rc != SQLITE_DONE)
+        Fail(To.Handle(), Rc, TableName);
+}
+
+}  // namespace EngineSql
