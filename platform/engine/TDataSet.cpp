@@ -64,6 +64,8 @@ void TDataSet::Close()
     IsModified = false;
     AtBof = AtEof = true;
     NoVisibleRow = false;
+    FilterExpr.reset();
+    FilterChanged();
     ClearFields();
     DataEvent(deUpdateState);
     Fire(AfterClose);
@@ -401,7 +403,7 @@ bool TDataSet::Accepted()
     bool Accept = true;
     try {
         if (FilterExpr)
-            Accept = FilterExpr->Evaluate(*this, (FilterOptions & foCaseInsensitive) != 0);
+            Accept = FilterExpr->Evaluate(*this, (Options & foCaseInsensitive) != 0);
         if (Accept && OnFilterRecord)
             OnFilterRecord(*this, Accept);
     } catch (...) {
@@ -584,11 +586,13 @@ void TDataSet::SetFilter(const QString& Value)
         CheckBrowseMode();
         FilterText = Value;
         FilterExpr = std::move(Parsed);
+        FilterChanged();
         First();
         return;
     }
     FilterText = Value;
     FilterExpr.reset();
+    FilterChanged();
 }
 
 void TDataSet::SetFiltered(bool Value)
@@ -605,7 +609,20 @@ void TDataSet::SetFiltered(bool Value)
         Parsed = TFilterExpression::Parse(FilterText, *this);
     IsFiltered = Value;
     FilterExpr = std::move(Parsed);
+    FilterChanged();
     First();
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value)
+{
+    if (Value == Options)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    Options = Value;
+    FilterChanged();
+    if (Active() && FilterActive())
+        First();
 }
 
 void TDataSet::CheckFilter()
@@ -613,6 +630,7 @@ void TDataSet::CheckFilter()
     FilterExpr.reset();
     if (IsFiltered && !FilterText.trimmed().isEmpty())
         FilterExpr = TFilterExpression::Parse(FilterText, *this);
+    FilterChanged();
 }
 
 TBookmark TDataSet::GetBookmark() const
