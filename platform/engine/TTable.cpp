@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int WindowRows = 64;
+constexpr int WindowRows = 128;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 

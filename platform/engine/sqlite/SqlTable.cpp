@@ -137,7 +137,20 @@ int SqlTable::RowAgainstRange(const Order& O, const Range& R, const RowBlock& B,
     return 0;
 }
 
-void SqlTable::AddAfterStages(const Order& O, const Key& Values, int64_t RowId, bool Inclusive, bool Down,
+int SqlTable::FixedFields(const Order& O, const Range& R, const Key& From) const
+{
+    if (!R.Start || !R.End)
+        return 0;
+    int Fixed = CommonPrefix(*this, O, &*R.Start, &*R.End);
+    // A place outside the range (a row just posted out of it) pins nothing.
+    for (int i = 0; i < Fixed; ++i)
+        if (i >= static_cast<int>(From.size()) ||
+            Compare(From[static_cast<size_t>(i)], (*R.Start)[static_cast<size_t>(i)], O.CaseSensitive[static_cast<size_t>(i)]) != 0)
+            return 0;
+    return Fixed;
+}
+
+void SqlTable::AddAfterStages(const Order& O, const Key& Values, int64_t RowId, bool Inclusive, bool Down, int Fixed,
                               std::vector<Stage>& Out) const
 {
     int M = static_cast<int>(Values.size());
@@ -153,7 +166,7 @@ void SqlTable::AddAfterStages(const Order& O, const Key& Values, int64_t RowId, 
         First.Conditions.Add(Down ? "rowid < ?" : "rowid > ?", &Id);
     }
     Out.push_back(First);
-    for (int j = M - 1; j >= 0; --j) {
+    for (int j = M - 1; j >= Fixed; --j) {
         const QVariant& V = Values[static_cast<size_t>(j)];
         std::string K = F->KeyExpr(O.Columns[static_cast<size_t>(j)], O.CaseSensitive[static_cast<size_t>(j)]);
         Stage S;
@@ -177,7 +190,7 @@ void SqlTable::AddAfterStages(const Order& O, const Key& Values, int64_t RowId, 
     }
 }
 
-std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, bool Down) const
+std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, bool Down, int Fixed) const
 {
     std::vector<Stage> Out;
     switch (S.Kind) {
@@ -187,10 +200,10 @@ std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, boo
         break;
     case SeekKind::After:
     case SeekKind::Before:
-        AddAfterStages(O, S.From.Values, S.From.RowId, false, Down, Out);
+        AddAfterStages(O, S.From.Values, S.From.RowId, false, Down, Fixed, Out);
         break;
     case SeekKind::AtOrAfter:
-        AddAfterStages(O, S.Values, 0, true, Down, Out);
+        AddAfterStages(O, S.Values, 0, true, Down, 0, Out);
         break;
     case SeekKind::Equal: {
         Stage E;
@@ -246,7 +259,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
         OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(Down) + ", ";
     OrderBy += "rowid" + Direction(Down);
     RowBlock Scratch;
-    for (const Stage& St : Stages(O, S, Down)) {
+    for (const Stage& St : Stages(O, S, Down, FixedFields(O, R, S.From.Values))) {
         Where W;
         AddRangeConditions(O, R, W);
         for (size_t i = 0; i < St.Conditions.Values.size(); ++i)
@@ -316,7 +329,7 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
     std::vector<Stage> All;
     if (Before)
-        AddAfterStages(O, Before->Values, Before->RowId, false, !O.Descending, All);
+        AddAfterStages(O, Before->Values, Before->RowId, false, !O.Descending, FixedFields(O, R, Before->Values), All);
     else
         All.emplace_back();
     int64_t N = 0;
@@ -404,9 +417,15 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     }
 }
 
-void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work)
+void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement)
 {
     SqlFolder::Route Rt = Folder.WriteRoute(*F);
+    if (OneStatement) {
+        // A single statement is atomic by itself, inside a transaction or not.
+        Work(Rt);
+        ++F->LocalWrites;
+        return;
+    }
     bool Own = !Folder.InTransaction();
     Rt.Conn->Run(Own ? "BEGIN IMMEDIATE" : "SAVEPOINT post");
     try {
@@ -468,7 +487,7 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
             Ins.Bind(static_cast<int>(i + 1), Values[i]);
         Ins.Step();
         RowId = sqlite3_last_insert_rowid(Rt.Conn->Handle());
-    });
+    }, F->AutoIncColumns.empty());
     return RowId;
 }
 
@@ -492,7 +511,7 @@ void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const 
         if (sqlite3_changes(Rt.Conn->Handle()) == 0)
             DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht (Tabelle %1).")
                               .arg(F->TableName));
-    });
+    }, true);
 }
 
 void SqlTable::Delete(int64_t RowId)
@@ -502,7 +521,7 @@ void SqlTable::Delete(int64_t RowId)
         StatementScope Scope(Del);
         Del.BindInt(1, RowId);
         Del.Step();
-    });
+    }, true);
 }
 
 uint64_t SqlTable::DataVersion()

@@ -40,11 +40,13 @@ private:
     void AddRangeConditions(const Storage::Order& O, const Storage::Range& R, Where& W) const;
     bool RangeNeedsRowCheck(const Storage::Order& O, const Storage::Range& R) const;
     int RowAgainstRange(const Storage::Order& O, const Storage::Range& R, const Storage::RowBlock& B, int Row) const;
-    std::vector<Stage> Stages(const Storage::Order& O, const Storage::Seek& S, bool Down) const;
+    std::vector<Stage> Stages(const Storage::Order& O, const Storage::Seek& S, bool Down, int Fixed) const;
+    // Fixed: leading fields the range holds equal, so no stage may leave them.
     void AddAfterStages(const Storage::Order& O, const Storage::Key& Values, int64_t RowId, bool Inclusive, bool Down,
-                        std::vector<Stage>& Out) const;
+                        int Fixed, std::vector<Stage>& Out) const;
+    int FixedFields(const Storage::Order& O, const Storage::Range& R, const Storage::Key& From) const;
     void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit);
-    void RunWrite(const std::function<void(SqlFolder::Route&)>& Work);
+    void RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement);
 
     std::shared_ptr<SqlFile> F;
     SqlFolder& Folder;

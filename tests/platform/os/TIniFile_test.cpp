@@ -1,10 +1,10 @@
 #include "platform/os/TIniFile.h"
+#include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <array>
 #include <functional>
@@ -154,6 +154,10 @@ TEST_F(IniFileTest, AMissingFileIsCreatedByTheFirstWrite)
     EXPECT_FALSE(QFile::exists(New));
     Ini.WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Drucker0"), QStringLiteral("2"));
     EXPECT_EQ(ReadFileBytes(New), QByteArray("[Vorgaben]\r\nDrucker0=2\r\n"));
+
+    WriteFileBytes(Tree.Path(QStringLiteral("keinordner")), "x");
+    TIniFile Unwritable(Tree.Path(QStringLiteral("keinordner/Kalvor.ini")));
+    EXPECT_THROW(Unwritable.WriteBool(QStringLiteral("QUORBEL"), QStringLiteral("X"), true), EIniFileException);
 }
 
 // A reader that opened the file before a write still reads the old content
@@ -214,17 +218,13 @@ TEST_F(IniFileTest, PythonsConfigParserReadsTheSameValues)
     };
     for (const auto& [S, K, V] : Values)
         Ini.WriteString(S, K, V);
-    QProcess Py;
-    Py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral("import configparser, json, sys\n"
-                                                   "p = configparser.RawConfigParser()\n"
-                                                   "p.optionxform = str\n"
-                                                   "p.read(sys.argv[1], encoding='cp1252')\n"
-                                                   "print(json.dumps({s: dict(p[s]) for s in p.sections()}))\n"),
-              Out});
-    ASSERT_TRUE(Py.waitForFinished(20000));
-    ASSERT_EQ(Py.exitCode(), 0) << Py.readAllStandardError().toStdString();
-    const QJsonObject Seen = QJsonDocument::fromJson(Py.readAllStandardOutput()).object();
+    const QByteArray Printed = RunPython(QStringLiteral("import configparser, json, sys\n"
+                                                       "p = configparser.RawConfigParser()\n"
+                                                       "p.optionxform = str\n"
+                                                       "p.read(sys.argv[1], encoding='cp1252')\n"
+                                                       "print(json.dumps({s: dict(p[s]) for s in p.sections()}))\n"),
+                                         {Out});
+    const QJsonObject Seen = QJsonDocument::fromJson(Printed).object();
     EXPECT_EQ(Seen.keys(), (QStringList{QStringLiteral("Codes"), QStringLiteral("EMail"), QStringLiteral("Vorgaben")}));
     for (const auto& [S, K, V] : Values) {
         SCOPED_TRACE(K.toStdString());
