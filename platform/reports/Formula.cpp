@@ -603,8 +603,8 @@ TFormulaValue Eval(const TFormulaNode& N, TFormulaContext& C)
         TFormulaValue V = Special(N.Name, C, Found);
         if (Found)
             return V;
-        auto It = C.Variables.find(N.Name);
-        if (It == C.Variables.end())
+        auto It = C.Variables().find(N.Name);
+        if (It == C.Variables().end())
             RunError(QStringLiteral("unbekannte Variable oder Funktion \"%1\"").arg(N.Name));
         return It->second;
     }
@@ -629,11 +629,11 @@ TFormulaValue Eval(const TFormulaNode& N, TFormulaContext& C)
         if (Arg(N, 0, C).AsBool())
             return Arg(N, 1, C);
         return N.Args[2] ? Arg(N, 2, C) : TFormulaValue();
-    case TNodeKind::Assign: return C.Variables[N.Name] = Arg(N, 0, C);
+    case TNodeKind::Assign: return C.Variables()[N.Name] = Arg(N, 0, C);
     case TNodeKind::Declare: {
-        auto It = C.Variables.find(N.Name);
-        if (It == C.Variables.end())
-            It = C.Variables.emplace(N.Name, N.Value).first;
+        auto It = C.Variables().find(N.Name);
+        if (It == C.Variables().end())
+            It = C.Variables().emplace(N.Name, N.Value).first;
         if (!N.Args.empty())
             It->second = Arg(N, 0, C);
         return It->second;
@@ -819,4 +819,9 @@ QString QuoteFormulaString(const QString& Text)
 {
     QString Out = Text;
     return Out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+}
+
+int CompareFormulaValues(const TFormulaValue& A, const TFormulaValue& B)
+{
+    return Compare(A, B);
 }

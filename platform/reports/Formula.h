@@ -37,8 +37,10 @@ public:
     virtual TFormulaValue FormulaValue(const QString& Name) = 0;
     // PageNumber, TotalPageCount, PrintDate, PrintTime, RecordNumber.
     virtual TFormulaValue SpecialValue(const QString& Name) = 0;
-    // Variables of the run, by lower-case name; one scope for all formulas.
-    std::map<QString, TFormulaValue> Variables;
+    // Variables of the run, by lower-case name; one scope for all formulas
+    // of a run, sub-reports included.
+    virtual std::map<QString, TFormulaValue>& Variables() { return OwnVariables; }
+    std::map<QString, TFormulaValue> OwnVariables;
     virtual TDateTime Today() const;
 };
 
@@ -90,3 +92,7 @@ private:
 // double quote doubled, so the text stays one string whatever it holds.
 // Text without quotes comes back unchanged.
 QString QuoteFormulaString(const QString& Text);
+
+// The order formulas compare in: text with text, everything else by number
+// (dates by day, Booleans as 0 and 1); Null as "" or 0.
+int CompareFormulaValues(const TFormulaValue& A, const TFormulaValue& B);

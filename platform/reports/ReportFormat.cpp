@@ -352,7 +352,7 @@ private:
         }
         if (Kind == TObjectKind::Field || Kind == TObjectKind::Summary || Kind == TObjectKind::Picture
             || Kind == TObjectKind::Memo)
-            O.Expr = Kind == TObjectKind::Memo ? Str("expr") : Required("expr");
+            O.Expr = Kind == TObjectKind::Memo || Kind == TObjectKind::Picture ? Str("expr") : Required("expr");
         if (Kind == TObjectKind::Field) {
             O.TrueText = Str("trueText");
             O.FalseText = Str("falseText");

@@ -113,8 +113,15 @@ struct TReportSection {
 struct TReportGroup {
     QString By;
     bool Descending = false;
-    TReportSection Header{TSectionKind::GroupHeader, 0};
-    TReportSection Footer{TSectionKind::GroupFooter, 0};
+    TReportSection Header = Empty(TSectionKind::GroupHeader);
+    TReportSection Footer = Empty(TSectionKind::GroupFooter);
+    static TReportSection Empty(TSectionKind Kind)
+    {
+        TReportSection S;
+        S.Kind = Kind;
+        S.Height = 0;
+        return S;
+    }
     bool operator==(const TReportGroup&) const = default;
 };
 
