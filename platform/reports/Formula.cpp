@@ -84,17 +84,22 @@ private:
                                .arg(FormulaName).arg(Tok.Line).arg(Tok.Column).arg(Msg));
     }
     QChar At(int I) const { return I < Src.size() ? Src[I] : QChar(); }
+    // CR, LF and CR LF each end one line (CR LF counts at its LF).
+    bool IsLineEnd(int I) const
+    {
+        return At(I) == QLatin1Char('\n') || (At(I) == QLatin1Char('\r') && At(I + 1) != QLatin1Char('\n'));
+    }
     void SkipBlanks()
     {
         for (;;) {
             const QChar C = At(Pos);
-            if (C == QLatin1Char('\n')) {
+            if (IsLineEnd(Pos)) {
                 ++Line;
                 LineStart = ++Pos;
             } else if (C.isSpace())
                 ++Pos;
             else if (C == QLatin1Char('/') && At(Pos + 1) == QLatin1Char('/')) {
-                while (Pos < Src.size() && At(Pos) != QLatin1Char('\n'))
+                while (Pos < Src.size() && !IsLineEnd(Pos))
                     ++Pos;
             } else
                 return;
@@ -162,7 +167,7 @@ private:
                     break;
                 ++Pos;
             }
-            if (C == QLatin1Char('\n')) {
+            if (IsLineEnd(Pos - 1)) {
                 ++Line;
                 LineStart = Pos;
             }
