@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace {
 
 constexpr double MeasureDpi = 1200;
@@ -19,6 +21,17 @@ const QImage& MeasureDevice()
         return I;
     }();
     return Device;
+}
+
+// Building font metrics costs more than laying out a line; a report uses few fonts.
+const QFontMetricsF& Metrics(const TReportFont& Font)
+{
+    thread_local std::map<QString, QFontMetricsF> Cache;
+    const QString Key = QStringLiteral("%1|%2|%3%4%5").arg(Font.Family).arg(Font.Size).arg(Font.Bold).arg(Font.Italic).arg(Font.Underline);
+    auto It = Cache.find(Key);
+    if (It == Cache.end())
+        It = Cache.emplace(Key, QFontMetricsF(ReportQFont(Font), &MeasureDevice())).first;
+    return It->second;
 }
 
 double PxToMm(double Px)
@@ -55,13 +68,13 @@ QFont ReportQFont(const TReportFont& Font)
 
 TTextMetrics MeasureFont(const TReportFont& Font)
 {
-    const QFontMetricsF M(ReportQFont(Font), &MeasureDevice());
+    const QFontMetricsF& M = Metrics(Font);
     return {PxToMm(M.lineSpacing()), PxToMm(M.ascent())};
 }
 
 double TextWidth(const TReportFont& Font, const QString& Text)
 {
-    return PxToMm(QFontMetricsF(ReportQFont(Font), &MeasureDevice()).horizontalAdvance(Text));
+    return PxToMm(Metrics(Font).horizontalAdvance(Text));
 }
 
 QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap)
@@ -70,7 +83,7 @@ QStringList BreakText(const QString& Text, const TReportFont& Font, double Width
     const QStringList Paragraphs = Text.split(Breaks);
     if (!Wrap)
         return Paragraphs;
-    const QFontMetricsF M(ReportQFont(Font), &MeasureDevice());
+    const QFontMetricsF& M = Metrics(Font);
     const double WidthPx = Width * MeasureDpi / 25.4;
     QStringList Lines;
     for (const QString& P : Paragraphs) {

@@ -9,7 +9,11 @@
 #include "platform/reports/ReportRun.h"
 #include "tests/support/TempTree.h"
 
+#include "platform/imaging/Zlib.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 
 #include <memory>
@@ -85,6 +89,38 @@ protected:
         AI.Add(QString(), QStringLiteral("Liste;Nummer"), ixPrimary);
         CreateTable(QStringLiteral("ARTIKEL.DB"), A, AI);
         AddRows(QStringLiteral("ARTIKEL.DB"), {{1, "A0", 0}, {1, "A1", 1}, {1, "A2", 0}});
+    }
+
+    // The tooth cross and picture tables of the form sample: booking 2 has
+    // crosses of levels 1 and 2, a JPEG photo and a zlib-wrapped BMP symbol.
+    void CreateFormTables()
+    {
+        TFieldDefs K;
+        K.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
+        K.Add(QStringLiteral("Stufe"), ftSmallint);
+        K.Add(QStringLiteral("Zahn"), ftInteger);
+        K.Add(QStringLiteral("Befund"), ftString, 20);
+        TIndexDefs KI;
+        KI.Add(QString(), QStringLiteral("Buchungs-Nr;Stufe;Zahn"), ixPrimary);
+        CreateTable(QStringLiteral("ZAHNKREUZ.DB"), K, KI);
+        AddRows(QStringLiteral("ZAHNKREUZ.DB"), {{2, 1, 12, "Krone"}, {2, 1, 11, "fehlt"}, {2, 2, 21, "Brücke"},
+                                                 {1, 1, 31, "Fremdbefund"}});
+        TFieldDefs B;
+        B.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
+        B.Add(QStringLiteral("Foto"), ftBlob);
+        B.Add(QStringLiteral("Symbol"), ftBlob);
+        CreateTable(QStringLiteral("BILDER.DB"), B);
+        AddRows(QStringLiteral("BILDER.DB"), {{2, Encoded(Qt::blue, 20, "JPEG"), Deflate(Encoded(Qt::green, 40, "BMP"), 1)}});
+    }
+    static QByteArray Encoded(const QColor& Color, int Size, const char* Format)
+    {
+        QImage I(Size, Size, QImage::Format_RGB32);
+        I.fill(Color);
+        QByteArray Bytes;
+        QBuffer B(&Bytes);
+        B.open(QIODevice::WriteOnly);
+        I.save(&B, Format);
+        return Bytes;
     }
 
     TReportRunOptions Options()

@@ -38,22 +38,8 @@ TEST_F(ReportRunTest, GroupedListShowsGroupSumsTotalAndPageCount)
 
 } // namespace
 
-#include "platform/imaging/Zlib.h"
-
-#include <QBuffer>
 
 namespace {
-
-QByteArray Encoded(const QColor& Color, int Size, const char* Format)
-{
-    QImage I(Size, Size, QImage::Format_RGB32);
-    I.fill(Color);
-    QByteArray Bytes;
-    QBuffer B(&Bytes);
-    B.open(QIODevice::WriteOnly);
-    I.save(&B, Format);
-    return Bytes;
-}
 
 class FormReportTest : public ReportRunTest {
 protected:
@@ -61,22 +47,7 @@ protected:
     {
         ReportRunTest::SetUp();
         CreateBookings();
-        TFieldDefs K;
-        K.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-        K.Add(QStringLiteral("Stufe"), ftSmallint);
-        K.Add(QStringLiteral("Zahn"), ftInteger);
-        K.Add(QStringLiteral("Befund"), ftString, 20);
-        TIndexDefs KI;
-        KI.Add(QString(), QStringLiteral("Buchungs-Nr;Stufe;Zahn"), ixPrimary);
-        CreateTable(QStringLiteral("ZAHNKREUZ.DB"), K, KI);
-        AddRows(QStringLiteral("ZAHNKREUZ.DB"), {{2, 1, 12, "Krone"}, {2, 1, 11, "fehlt"}, {2, 2, 21, "Brücke"},
-                                                 {1, 1, 31, "Fremdbefund"}});
-        TFieldDefs B;
-        B.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-        B.Add(QStringLiteral("Foto"), ftBlob);
-        B.Add(QStringLiteral("Symbol"), ftBlob);
-        CreateTable(QStringLiteral("BILDER.DB"), B);
-        AddRows(QStringLiteral("BILDER.DB"), {{2, Encoded(Qt::blue, 20, "JPEG"), Deflate(Encoded(Qt::green, 40, "BMP"), 1)}});
+        CreateFormTables();
     }
 };
 
