@@ -47,8 +47,10 @@ protected:
         T.SetDatabaseName(QStringLiteral("Daruze"));
         T.SetTableName(Name);
         T.Open();
+        Db->StartTransaction();  // one commit, not one per row
         for (const QVariantList& Row : Rows)
             T.AppendRecord(Row);
+        Db->Commit();
     }
     // BUCHUNG.DB with bookings 1..3 and BZEILEN.DB with their lines.
     void CreateBookings(int LinesOfBooking2 = 4)
