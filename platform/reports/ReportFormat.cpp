@@ -343,7 +343,7 @@ private:
                              || Kind == TObjectKind::Summary;
         if (Textual) {
             ReadFont(O.Font);
-            O.Align = static_cast<TAlign>(Choice("align", AlignNames, 0));
+            O.Align = static_cast<TTextAlign>(Choice("align", AlignNames, 0));
             O.Wrap = Bool("wrap", Kind == TObjectKind::Memo);
             O.Grow = Bool("grow", Kind == TObjectKind::Memo);
             O.Border = Num("border", 0);

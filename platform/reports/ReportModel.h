@@ -56,7 +56,7 @@ struct TReportFormula {
 };
 
 enum class TObjectKind { Text, Field, Memo, Line, Box, Picture, Summary, Subreport };
-enum class TAlign { Left, Center, Right, Justify };
+enum class TTextAlign { Left, Center, Right, Justify };
 enum class TFit { Aspect, Stretch, Clip };
 enum class TSummaryOp { Sum, Count, Minimum, Maximum, Average };
 
@@ -81,7 +81,7 @@ struct TReportObject {
     QString TrueText, FalseText;
     QString Currency;      // an expression giving the currency symbol
     TReportFont Font;
-    TAlign Align = TAlign::Left;
+    TTextAlign Align = TTextAlign::Left;
     bool Wrap = false;
     bool Grow = false;     // false: clipped to its box
     double Border = 0;     // line width in mm; 0 none

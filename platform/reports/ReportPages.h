@@ -14,7 +14,7 @@ struct TPageItem {
     QRectF Rect;              // a line runs from the top left to the bottom right corner
     QStringList Lines;        // text, already broken into lines
     TReportFont Font;         // the family is the one drawn (section font applied)
-    TAlign Align = TAlign::Left;
+    TTextAlign Align = TTextAlign::Left;
     double LineHeight = 0, Ascent = 0;
     double Border = 0;
     QColor BorderColor = Qt::black;

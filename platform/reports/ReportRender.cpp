@@ -41,9 +41,9 @@ void DrawText(QPainter& P, const TPageItem& I, double K)
         const QString& Line = I.Lines[L];
         double X = Box.left();
         const double Free = Box.width() - M.horizontalAdvance(Line);
-        if (I.Align == TAlign::Right)
+        if (I.Align == TTextAlign::Right)
             X += Free;
-        else if (I.Align == TAlign::Center)
+        else if (I.Align == TTextAlign::Center)
             X += Free / 2;
         P.drawText(QPointF(X, Box.top() + (L * I.LineHeight + I.Ascent) * K), Line);
     }
