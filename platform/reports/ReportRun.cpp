@@ -439,6 +439,7 @@ class TRun {
 public:
     TRun(const TReportDefinition& Def, const TReportRunOptions& Options);
     TReportRunResult Execute();
+    std::vector<TReportSourceUse> SourceUses() const;
 
     const TReportRunOptions& Options;
     std::map<QString, std::unique_ptr<TSourceData>> SourceData;
@@ -505,6 +506,8 @@ private:
     std::vector<std::unique_ptr<TLevel>> SubLevels;
 
     void CollectFields(const TReportDefinition& R, int Ordinal);
+    void UseField(const TReportDefinition& R, int Ordinal, const QString& Alias, const QString& Field);
+    int OrdinalOf(const TReportDefinition& Sub) const;
     void SetUpPage();
     void SetUpFormulas();
     void EvaluateCallerFormulas();
@@ -807,11 +810,13 @@ void TRun::CollectFields(const TReportDefinition& R, int Ordinal)
             if (Data.FieldIndex(L.Field) < 0)
                 Data.Fields << L.Field;
     }
-    // Links of sub-reports name fields of the sub-report's sources.
+    // A sub-report's links name fields of the sub-report's own sources.
     ForEachSection(R, [&](const TReportSection& Sec, const QString&) {
         for (const auto& O : Sec.Objects)
-            for (const auto& L : O.Links)
-                Texts.push_back({QStringLiteral("{%1}").arg(L.Field), {}, false});
+            for (const auto& Sub : O.Subreport)
+                for (const auto& L : O.Links)
+                    UseField(Sub, OrdinalOf(Sub), L.Field.section(QLatin1Char('.'), 0, 0),
+                             L.Field.section(QLatin1Char('.'), 1));
     });
     for (const TReportText& T : Texts) {
         QStringList Fields, Formulas;
@@ -821,15 +826,38 @@ void TRun::CollectFields(const TReportDefinition& R, int Ordinal)
             Formula(T.Text, T.Name).References(Fields, Formulas);
         for (const QString& F : Fields) {
             const int Dot = F.indexOf(QLatin1Char('.'));
-            const QString Alias = F.left(Dot), Field = F.mid(Dot + 1);
-            for (const auto& S : R.Sources)
-                if (S.Alias.compare(Alias, Qt::CaseInsensitive) == 0) {
-                    TSourceData& Data = Source(KeyOf(Ordinal, S.Alias), S);
-                    if (Data.FieldIndex(Field) < 0)
-                        Data.Fields << Field;
-                }
+            UseField(R, Ordinal, F.left(Dot), F.mid(Dot + 1));
         }
     }
+}
+
+void TRun::UseField(const TReportDefinition& R, int Ordinal, const QString& Alias, const QString& Field)
+{
+    for (const auto& S : R.Sources)
+        if (S.Alias.compare(Alias, Qt::CaseInsensitive) == 0) {
+            TSourceData& Data = Source(KeyOf(Ordinal, S.Alias), S);
+            if (Data.FieldIndex(Field) < 0)
+                Data.Fields << Field;
+            return;
+        }
+    throw EReportError(QStringLiteral("Der Bericht hat keine Datenquelle \"%1\" (in {%1.%2})").arg(Alias, Field));
+}
+
+int TRun::OrdinalOf(const TReportDefinition& Sub) const
+{
+    int Ordinal = 0, Next = 0;
+    ForEachLevel(Def, [&](const TReportDefinition& R, int N) { if (&R == &Sub) Ordinal = N; }, Next);
+    return Ordinal;
+}
+
+std::vector<TReportSourceUse> TRun::SourceUses() const
+{
+    std::vector<TReportSourceUse> Uses;
+    for (const auto& F : ReportDataFiles(Def)) {
+        const auto It = SourceData.find(F.Key.toLower());
+        Uses.push_back({F, It == SourceData.end() ? QStringList() : It->second->Fields});
+    }
+    return Uses;
 }
 
 void TRun::SetUpPage()
@@ -1182,9 +1210,7 @@ void TRun::AddPicture(TLevel& L, const TReportObject& O, TBand& Band) const
 void TRun::AddSubreport(TLevel& L, const TReportObject& O, TBand& Band)
 {
     const TReportDefinition& SubDef = O.Subreport.front();
-    int Ordinal = 0, Next = 0;
-    ForEachLevel(Def, [&](const TReportDefinition& R, int N) { if (&R == &SubDef) Ordinal = N; }, Next);
-    TLevel Sub(*this, SubDef, Ordinal);
+    TLevel Sub(*this, SubDef, OrdinalOf(SubDef));
     std::vector<TRangeTerm> Terms;
     for (const auto& Link : O.Links) {
         const int Dot = Link.Field.indexOf(QLatin1Char('.'));
@@ -1280,6 +1306,12 @@ TSavedData TRun::SavedData() const
 }
 
 } // namespace
+
+std::vector<TReportSourceUse> ReportSourceUses(const TReportDefinition& Report)
+{
+    TReportRunOptions Options;
+    return TRun(Report, Options).SourceUses();
+}
 
 TReportRunResult RunReport(const TReportDefinition& Report, const TReportRunOptions& Options)
 {

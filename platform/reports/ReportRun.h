@@ -56,5 +56,14 @@ struct TReportRunResult {
     TSavedData Saved;  // what the sources delivered, for an export with data
 };
 
+// Each data file with the fields the report reads from it. Raises
+// EReportError for a formula that does not parse or names an alias the report
+// lacks.
+struct TReportSourceUse {
+    TReportDataFile File;
+    QStringList Fields;
+};
+std::vector<TReportSourceUse> ReportSourceUses(const TReportDefinition& Report);
+
 TReportRunResult RunReport(const TReportDefinition& Report, const TReportRunOptions& Options);
 

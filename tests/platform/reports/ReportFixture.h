@@ -52,67 +52,83 @@ protected:
             T.AppendRecord(Row);
         Db->Commit();
     }
-    // BUCHUNG.DB with bookings 1..3 and BZEILEN.DB with their lines.
+    // The schema's BUCHUNG.DB, GZSBZEILEN.DB and ARTIKEL.DB, with the fields
+    // the samples read: bookings 1..3, lines of booking 2 in the groups
+    // "Praxis" (odd lines) and "Labor" (even lines), one line each for 1 and 3.
     void CreateBookings(int LinesOfBooking2 = 4)
     {
         TFieldDefs B;
         B.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-        B.Add(QStringLiteral("Name"), ftString, 30);
-        B.Add(QStringLiteral("Datum"), ftDate);
+        B.Add(QStringLiteral("PatientenName"), ftString, 40);
+        B.Add(QStringLiteral("PlanungNr"), ftInteger);
         TIndexDefs BI;
         BI.Add(QString(), QStringLiteral("Buchungs-Nr"), ixPrimary);
         CreateTable(QStringLiteral("BUCHUNG.DB"), B, BI);
-        AddRows(QStringLiteral("BUCHUNG.DB"), {{1, "Müller", QDate(2025, 3, 1)}, {2, "Schäfer", QDate(2025, 3, 2)},
-                                               {3, "Özdemir", QDate(2025, 3, 3)}});
+        AddRows(QStringLiteral("BUCHUNG.DB"), {{1, "Müller", 1}, {2, "Schäfer", 1}, {3, "Özdemir", 1}});
         TFieldDefs Z;
-        Z.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
+        Z.Add(QStringLiteral("RefNummer"), ftInteger);
         Z.Add(QStringLiteral("Zeile"), ftInteger);
-        Z.Add(QStringLiteral("Gruppe"), ftString, 20);
-        Z.Add(QStringLiteral("Text"), ftString, 60);
-        Z.Add(QStringLiteral("Betrag"), ftFloat);
+        Z.Add(QStringLiteral("Liste"), ftSmallint);
+        Z.Add(QStringLiteral("LNummer"), ftString, 5);
+        Z.Add(QStringLiteral("Bezeichnung"), ftString, 40);
+        Z.Add(QStringLiteral("Tech"), ftString, 10);
+        Z.Add(QStringLiteral("Preis"), ftFloat);
         Z.Add(QStringLiteral("Sonder"), ftSmallint);
-        Z.Add(QStringLiteral("Liste"), ftInteger);
-        Z.Add(QStringLiteral("Nummer"), ftString, 10);
         TIndexDefs ZI;
-        ZI.Add(QString(), QStringLiteral("Buchungs-Nr;Zeile"), ixPrimary);
-        CreateTable(QStringLiteral("BZEILEN.DB"), Z, ZI);
+        ZI.Add(QString(), QStringLiteral("RefNummer;Zeile"), ixPrimary);
+        CreateTable(QStringLiteral("GZSBZEILEN.DB"), Z, ZI);
         std::vector<QVariantList> Rows;
         for (int I = 1; I <= LinesOfBooking2; ++I)
-            Rows.push_back({2, I, I % 2 ? "Praxis" : "Labor", QStringLiteral("Leistung %1").arg(I), I * 10.5, I % 4,
-                            1, QStringLiteral("A%1").arg(I % 3)});
-        Rows.push_back({1, 1, "Praxis", "Fremde Zeile", 99.0, 0, 1, "A0"});
-        Rows.push_back({3, 1, "Praxis", "Andere Zeile", 77.0, 0, 1, "A0"});
-        AddRows(QStringLiteral("BZEILEN.DB"), Rows);
+            Rows.push_back({2, I, 1, QStringLiteral("A%1").arg(I % 3), QStringLiteral("Leistung %1").arg(I),
+                            I % 2 ? "Praxis" : "Labor", I * 10.5, I % 4});
+        Rows.push_back({1, 1, 1, "A0", "Fremde Zeile", "Praxis", 99.0, 0});
+        Rows.push_back({3, 1, 1, "A0", "Andere Zeile", "Praxis", 77.0, 0});
+        AddRows(QStringLiteral("GZSBZEILEN.DB"), Rows);
         TFieldDefs A;
-        A.Add(QStringLiteral("Liste"), ftInteger);
-        A.Add(QStringLiteral("Nummer"), ftString, 10);
+        A.Add(QStringLiteral("Liste"), ftSmallint);
+        A.Add(QStringLiteral("Nummer"), ftString, 5);
         A.Add(QStringLiteral("ohneMWST"), ftSmallint);
         TIndexDefs AI;
         AI.Add(QString(), QStringLiteral("Liste;Nummer"), ixPrimary);
         CreateTable(QStringLiteral("ARTIKEL.DB"), A, AI);
         AddRows(QStringLiteral("ARTIKEL.DB"), {{1, "A0", 0}, {1, "A1", 1}, {1, "A2", 0}});
     }
-
-    // The tooth cross and picture tables of the form sample: booking 2 has
-    // crosses of levels 1 and 2, a JPEG photo and a zlib-wrapped BMP symbol.
+    // The schema's GZSBILDER.DB: booking 2 has two records of plan level 1
+    // (the first with a JPEG photo and a zlib-wrapped BMP) and one of level 2.
     void CreateFormTables()
     {
-        TFieldDefs K;
-        K.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-        K.Add(QStringLiteral("Stufe"), ftSmallint);
-        K.Add(QStringLiteral("Zahn"), ftInteger);
-        K.Add(QStringLiteral("Befund"), ftString, 20);
-        TIndexDefs KI;
-        KI.Add(QString(), QStringLiteral("Buchungs-Nr;Stufe;Zahn"), ixPrimary);
-        CreateTable(QStringLiteral("ZAHNKREUZ.DB"), K, KI);
-        AddRows(QStringLiteral("ZAHNKREUZ.DB"), {{2, 1, 12, "Krone"}, {2, 1, 11, "fehlt"}, {2, 2, 21, "Brücke"},
-                                                 {1, 1, 31, "Fremdbefund"}});
         TFieldDefs B;
-        B.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-        B.Add(QStringLiteral("Foto"), ftBlob);
-        B.Add(QStringLiteral("Symbol"), ftBlob);
-        CreateTable(QStringLiteral("BILDER.DB"), B);
-        AddRows(QStringLiteral("BILDER.DB"), {{2, Encoded(Qt::blue, 20, "JPEG"), Deflate(Encoded(Qt::green, 40, "BMP"), 1)}});
+        B.Add(QStringLiteral("Counter"), ftAutoInc);
+        B.Add(QStringLiteral("Buchung"), ftInteger);
+        B.Add(QStringLiteral("PlanungNr"), ftInteger);
+        B.Add(QStringLiteral("Anzahl"), ftInteger);
+        B.Add(QStringLiteral("Bild01"), ftBlob);
+        B.Add(QStringLiteral("Text01"), ftString, 254);
+        B.Add(QStringLiteral("Bild02"), ftBlob);
+        TIndexDefs BI;
+        BI.Add(QString(), QStringLiteral("Counter"), ixPrimary);
+        BI.Add(QStringLiteral("ByBuchung"), QStringLiteral("Buchung;PlanungNr"), ixCaseInsensitive);
+        CreateTable(QStringLiteral("GZSBILDER.DB"), B, BI);
+        AddRows(QStringLiteral("GZSBILDER.DB"),
+                {{QVariant(), 2, 1, 12, Encoded(Qt::blue, 20, "JPEG"), "Krone", Deflate(Encoded(Qt::green, 40, "BMP"), 1)},
+                 {QVariant(), 2, 1, 11, QVariant(), "fehlt", QVariant()},
+                 {QVariant(), 2, 2, 21, QVariant(), "Brücke", QVariant()},
+                 {QVariant(), 1, 1, 31, QVariant(), "Fremdbefund", QVariant()}});
+    }
+    // The schema's GZSTEXTE.DB (or a language copy) with Counter 1, 2, ...
+    void CreateTexts(const QString& Table, const QStringList& Names, const QStringList& Texts = {})
+    {
+        TFieldDefs F;
+        F.Add(QStringLiteral("Counter"), ftInteger);
+        F.Add(QStringLiteral("Bezeichnung"), ftString, 40);
+        F.Add(QStringLiteral("Text"), ftMemo, 1);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Counter"), ixPrimary);
+        CreateTable(Table, F, I);
+        std::vector<QVariantList> Rows;
+        for (int N = 0; N < Names.size(); ++N)
+            Rows.push_back({N + 1, Names[N], N < Texts.size() ? Texts[N] : QString()});
+        AddRows(Table, Rows);
     }
     static QByteArray Encoded(const QColor& Color, int Size, const char* Format)
     {

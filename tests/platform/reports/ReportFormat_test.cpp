@@ -94,8 +94,8 @@ TEST(ReportFormat, DataFilesListTheReportsTablesThenItsSubreports)
     const auto Files = ReportDataFiles(ReadReportFile(SamplePath("formular.rpt")));
     ASSERT_EQ(Files.size(), 3u);
     EXPECT_EQ(Files[0].Table, QStringLiteral("BUCHUNG.DB"));
-    EXPECT_EQ(Files[1].Table, QStringLiteral("BILDER.DB"));
-    EXPECT_EQ(Files[2].Table, QStringLiteral("ZAHNKREUZ.DB"));
+    EXPECT_EQ(Files[1].Table, QStringLiteral("GZSBILDER.DB"));
+    EXPECT_EQ(Files[2].Table, QStringLiteral("GZSBILDER.DB"));
     EXPECT_EQ(Files[2].Key, QStringLiteral("1/kreuz"));
 }
 

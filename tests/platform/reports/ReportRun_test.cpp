@@ -29,7 +29,7 @@ TEST_F(ReportRunTest, GroupedListShowsGroupSumsTotalAndPageCount)
     const QString Text = PdfText(Pdf(R));
     // Labor: lines 2,4,..,70 -> 10.5 * (2+4+..+70) = 10.5 * 1260 = 13230
     // Praxis: lines 1,3,..,69 -> 10.5 * 1225 = 12862.5; total 26092.5
-    ExpectInOrder(Text, {"Leistungsliste für Schäfer", "02.03.2025", "Gruppe Labor", "Leistung 2", "21,00 EUR",
+    ExpectInOrder(Text, {"Leistungsliste für Schäfer", "14.03.2025", "Gruppe Labor", "Leistung 2", "21,00 EUR",
                          "Summe Labor", "13.230,00", "Gruppe Praxis", "Leistung 1 ",
                          "Seite 1 von 2", "Summe Praxis", "12.862,50", "Gesamt", "26.092,50", "Seite 2 von 2"});
     EXPECT_FALSE(Text.contains(QStringLiteral("Fremde Zeile")));
@@ -72,7 +72,7 @@ TEST_F(FormReportTest, FormPlacesFieldsSubreportOfLevelOneAndThreePictures)
     const TReportRunResult R = RunReport(Sample("formular.rpt"), O);
     ASSERT_EQ(R.Pages.PageCount(), 1);
     const QString Text = PdfText(Pdf(R));
-    ExpectInOrder(Text, {"Heil- und Kostenplan", "Schäfer", "2", "Befund Stufe 1", "11", "fehlt", "12", "Krone",
+    ExpectInOrder(Text, {"Heil- und Kostenplan", "Schäfer", "2", "Befund Stufe 1", "12", "Krone", "11", "fehlt",
                          "Ende des Formulars"});
     EXPECT_FALSE(Text.contains(QStringLiteral("Brücke")));
     EXPECT_FALSE(Text.contains(QStringLiteral("Fremdbefund")));
@@ -98,24 +98,19 @@ TEST_F(FormReportTest, PrePrintedFormLeavesTheFormLinesOut)
 
 TEST_F(ReportRunTest, MemoGrowsAcrossPageBreak)
 {
-    CreateBookings();
-    TFieldDefs F;
-    F.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
-    F.Add(QStringLiteral("Langtext"), ftMemo, 240);
-    CreateTable(QStringLiteral("INFO.DB"), F);
     QStringList Lines;
     for (int I = 1; I <= 90; ++I)
         Lines << QStringLiteral("Absatz %1 der Information.").arg(I);
-    AddRows(QStringLiteral("INFO.DB"), {{2, Lines.join(QLatin1Char('\r'))}});
+    CreateTexts(QStringLiteral("GZSTEXTE.DB"), {"Kurz", "Krone"}, {"Nur eine Zeile", Lines.join(QLatin1Char('\r'))});
     TReportRunOptions O = Options();
-    O.Selection = QStringLiteral("{buchung.Buchungs-Nr}=2");
+    O.Selection = QStringLiteral("{Texte.Counter}=2");
     const TReportRunResult R = RunReport(Sample("memo.rpt"), O);
     ASSERT_EQ(R.Pages.PageCount(), 2);
     const QString File = Pdf(R);
     const QString Page1 = Tool(QStringLiteral("pdftotext"), {"-layout", "-f", "1", "-l", "1", File, "-"});
     const QString Page2 = Tool(QStringLiteral("pdftotext"), {"-layout", "-f", "2", "-l", "2", File, "-"});
-    ExpectInOrder(Page1, {"Patienteninformation Schäfer", "Absatz 1 der", "Absatz 40 der"});
-    ExpectInOrder(Page2, {"Patienteninformation Schäfer", "Absatz 90 der", "Ende der Information"});
+    ExpectInOrder(Page1, {"Patienteninformation Krone", "Absatz 1 der", "Absatz 40 der"});
+    ExpectInOrder(Page2, {"Patienteninformation Krone", "Absatz 90 der", "Ende der Information"});
     // Every line printed once, none lost at the break.
     const QString All = Page1 + Page2;
     for (int I = 1; I <= 90; ++I)

@@ -27,15 +27,6 @@ protected:
         J->PrintFileName = Tree.Path(QStringLiteral("out.pdf"));
         return J;
     }
-    void CreateTexts(const QString& Table, const QStringList& Texts)
-    {
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nummer"), ftInteger);
-        F.Add(QStringLiteral("Text"), ftString, 60);
-        CreateTable(Table, F);
-        for (int I = 0; I < Texts.size(); ++I)
-            AddRows(Table, {{I + 1, Texts[I]}});
-    }
 };
 
 TEST_F(TCrpeTest, DataFileReplacementPrintsTheLanguageCopy)
@@ -103,7 +94,7 @@ TEST_F(TCrpeTest, SavedDataRunOpensNoTableAndPrintsTheSame)
     J->PrintFileName = Tree.Path(QStringLiteral("mitdaten.rpt"));
     ASSERT_TRUE(J->Execute());
 
-    for (const QString& T : QStringList{"BUCHUNG.DB", "BZEILEN.DB", "ARTIKEL.DB"})
+    for (const QString& T : QStringList{"BUCHUNG.DB", "GZSBZEILEN.DB", "ARTIKEL.DB"})
         Db->DeleteTable(T);
     TCrpe Saved(&Session);
     Saved.ReportName = Tree.Path(QStringLiteral("mitdaten.rpt"));
