@@ -8,12 +8,12 @@
 #include "platform/reports/ReportRun.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <map>
 #include <memory>
 #include <optional>
 
-class QWidget;
 class TReportWindow;
 class TSession;
 
