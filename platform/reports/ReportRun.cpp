@@ -439,6 +439,7 @@ class TRun {
 public:
     TRun(const TReportDefinition& Def, const TReportRunOptions& Options);
     TReportRunResult Execute();
+    int Gather();
     std::vector<TReportSourceUse> SourceUses() const;
 
     const TReportRunOptions& Options;
@@ -912,10 +913,16 @@ void TRun::EvaluateCallerFormulas()
         CallerValues[Key] = Main->Eval(Text, Key);
 }
 
-TReportRunResult TRun::Execute()
+int TRun::Gather()
 {
     Main = std::make_unique<TLevel>(*this, Def, 0);
     Main->Gather({});
+    return static_cast<int>(Main->Records.size());
+}
+
+TReportRunResult TRun::Execute()
+{
+    Gather();
     Paginate();
     if (TotalAsked) {
         TotalPages = Pages.PageCount();
@@ -1311,6 +1318,11 @@ std::vector<TReportSourceUse> ReportSourceUses(const TReportDefinition& Report)
 {
     TReportRunOptions Options;
     return TRun(Report, Options).SourceUses();
+}
+
+int GatherReportRecords(const TReportDefinition& Report, const TReportRunOptions& Options)
+{
+    return TRun(Report, Options).Gather();
 }
 
 TReportRunResult RunReport(const TReportDefinition& Report, const TReportRunOptions& Options)

@@ -65,5 +65,9 @@ struct TReportSourceUse {
 };
 std::vector<TReportSourceUse> ReportSourceUses(const TReportDefinition& Report);
 
+// Gathers the report's records (sources joined, selection applied, sorted)
+// without laying them out; returns how many there are.
+int GatherReportRecords(const TReportDefinition& Report, const TReportRunOptions& Options);
+
 TReportRunResult RunReport(const TReportDefinition& Report, const TReportRunOptions& Options);
 
