@@ -6,7 +6,10 @@
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/TReportWindow.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPrinterInfo>
 
 namespace {
@@ -131,7 +134,18 @@ TReportRunOptions TCrpe::RunOptions()
 
 bool TCrpe::Execute()
 {
+    // Non-modal: the caller's windows stay usable while the report is made.
+    std::unique_ptr<QProgressDialog> Progress;
+    if (ProgressDialog && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        Progress = std::make_unique<QProgressDialog>(QStringLiteral("Der Bericht wird erstellt …"), QString(), 0, 0);
+        Progress->setWindowTitle(QFileInfo(ReportName).fileName());
+        Progress->setWindowModality(Qt::NonModal);
+        Progress->setMinimumDuration(0);
+        Progress->show();
+        QCoreApplication::processEvents();
+    }
     TReportRunResult R = RunReport(Report(), RunOptions());
+    Progress.reset();
     Pages = std::move(R.Pages);
     Saved = std::move(R.Saved);
     switch (Destination) {

@@ -56,7 +56,7 @@ public:
     // "Name=text", split at the first "=".
     void SetFormula(int Number, const QString& NameAndText);
 
-    bool ProgressDialog = false;
+    bool ProgressDialog = false;  // shows a non-modal progress window while the report is made
     struct {
         bool Enabled = false;  // the engine never shows a printer dialog of its own
     } UserPrinterSetup;

@@ -143,6 +143,22 @@ TEST_F(TCrpeTest, RunsThatCannotBeDoneFailWithAGermanText)
     }
 }
 
+TEST_F(TCrpeTest, HtmlExportWritesPageImagesAndAnIndexPage)
+{
+    CreateBookings(70);
+    auto J = Job(QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"));
+    QDir().mkpath(Tree.Path(QStringLiteral("Beleg")));
+    J->PrintFileType = HTMLExplorer;
+    J->PrintFileName = Tree.Path(QStringLiteral("Beleg/Beleg.HTM"));
+    J->ProgressDialog = true;
+    ASSERT_TRUE(J->Execute());
+    const QString Index = QString::fromUtf8(ReadFileBytes(J->PrintFileName));
+    EXPECT_TRUE(Index.contains(QStringLiteral("<img src=\"Beleg_1.png\"")));
+    EXPECT_TRUE(Index.contains(QStringLiteral("<img src=\"Beleg_2.png\"")));
+    EXPECT_FALSE(QImage(Tree.Path(QStringLiteral("Beleg/Beleg_2.png"))).isNull());
+    EXPECT_FALSE(QFile::exists(Tree.Path(QStringLiteral("Beleg/Beleg_3.png"))));
+}
+
 TEST_F(TCrpeTest, PagesFiveToThreePrintPageThreeOnly)
 {
     CreateBookings(300);
