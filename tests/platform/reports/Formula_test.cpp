@@ -168,6 +168,28 @@ TEST(Formula, SelectionFormsSelectTheRightRows)
     }
 }
 
+TEST(Formula, JumboSelectionOfGroupAndSymbolRanges)
+{
+    const TFormula F = TFormula::Parse(QStringLiteral("({GZSGruppe.Position} in 2 to 2) and ({GZSJumSym.Position} in 1 to 3) and "
+                                                      "({GZSJumZeil.Teleskop} = 1) and (({GZSJumZeil.FunAest} = 0) or "
+                                                      "({GZSJumZeil.FunAest} = 9) or False)"),
+                                       QStringLiteral("Datensatzauswahl"));
+    struct {
+        int Gruppe, Symbol, Teleskop, FunAest;
+        bool Selected;
+    } Rows[] = {{2, 1, 1, 0, true}, {2, 3, 1, 9, true}, {1, 1, 1, 0, false}, {2, 4, 1, 0, false},
+                {2, 2, 0, 0, false}, {2, 2, 1, 5, false}};
+    for (const auto& R : Rows) {
+        RowContext C;
+        C.Row["gzsgruppe.position"] = Num(R.Gruppe);
+        C.Row["gzsjumsym.position"] = Num(R.Symbol);
+        C.Row["gzsjumzeil.teleskop"] = Num(R.Teleskop);
+        C.Row["gzsjumzeil.funaest"] = Num(R.FunAest);
+        EXPECT_EQ(F.Evaluate(C).AsBool(), R.Selected) << R.Gruppe << "/" << R.Symbol << "/" << R.FunAest;
+    }
+    EXPECT_EQ(F.RangeTerms().size(), 3u);  // the or-term stays with the per-record check
+}
+
 TEST(Formula, StringKeySelectionCarriesItsBoundToTheEngine)
 {
     const TFormula F = TFormula::Parse(QStringLiteral("{PATIENT.PatNummer}=\"A-17\" and {bzeilen.Sonder} in 2 to 5 and "

@@ -5,6 +5,8 @@
 #include "platform/reports/EReportError.h"
 #include "platform/reports/ReportRender.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +28,11 @@ TEST_F(ReportRunTest, GroupedListShowsGroupSumsTotalAndPageCount)
     O.Selection = QStringLiteral("{buchung.Buchungs-Nr}=2");
     const TReportRunResult R = RunReport(Sample("liste.rpt"), O);
     ASSERT_EQ(R.Pages.PageCount(), 2);
-    const QString Text = PdfText(Pdf(R));
+    const QString File = Pdf(R);
+    const QString Info = Tool(QStringLiteral("pdfinfo"), {File});
+    EXPECT_TRUE(Info.contains(QStringLiteral("595.276 x 841.89 pts"))) << Info.toStdString();
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    const QString Text = PdfText(File);
     // Labor: lines 2,4,..,70 -> 10.5 * (2+4+..+70) = 10.5 * 1260 = 13230
     // Praxis: lines 1,3,..,69 -> 10.5 * 1225 = 12862.5; total 26092.5
     ExpectInOrder(Text, {"Leistungsliste für Schäfer", "14.03.2025", "Gruppe Labor", "Leistung 2", "21,00 EUR",
