@@ -72,11 +72,6 @@ TTextMetrics MeasureFont(const TReportFont& Font)
     return {PxToMm(M.lineSpacing()), PxToMm(M.ascent())};
 }
 
-double TextWidth(const TReportFont& Font, const QString& Text)
-{
-    return PxToMm(Metrics(Font).horizontalAdvance(Text));
-}
-
 QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap)
 {
     static const QRegularExpression Breaks(QStringLiteral("\r\n|\r|\n"));

@@ -14,7 +14,6 @@ struct TTextMetrics {
     double LineHeight = 0, Ascent = 0;  // mm
 };
 TTextMetrics MeasureFont(const TReportFont& Font);
-double TextWidth(const TReportFont& Font, const QString& Text);  // mm
 // Lines at CR, LF or CR LF; with Wrap also at blanks so no line is wider
 // than Width (a single longer word stays whole).
 QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap);
