@@ -35,7 +35,7 @@ TSpeedButton* Button(QWidget* Parent, const QString& Caption, const QString& Hin
     B->setStatusTip(Hint.section(QLatin1Char('|'), 1));
     B->SetShowHint(true);
     B->SetFlat(true);
-    B->setGeometry(Left, 4, Caption.isEmpty() ? 25 : 80, 25);
+    B->setGeometry(Left, 4, Caption.size() == 1 ? 25 : 80, 25);
     return B;
 }
 
@@ -52,11 +52,11 @@ TfrmVorschau::TfrmVorschau(QWidget* Parent) : QDialog(Parent)
     setFont(F);
     pnlButtons = new QWidget(this);
     pnlButtons->setFixedHeight(33);
-    btnFirst = Button(pnlButtons, QString(), QStringLiteral("Erste Seite|blättert zur ersten Druckseite"), 4);
-    btnPrior = Button(pnlButtons, QString(), QStringLiteral("Vorherige Seite|blättert zur vorherigen Druckseite"), 29);
-    btnNext = Button(pnlButtons, QString(), QStringLiteral("Nächste Seite|blättert zur nächsten Druckseite"), 54);
-    btnLast = Button(pnlButtons, QString(), QStringLiteral("Letzte Seite|blättert zur letzten Druckseite"), 79);
-    btnSize = Button(pnlButtons, QString(), QStringLiteral("Vorschau-Größe|ändert die Vorschau-Größe"), 112);
+    btnFirst = Button(pnlButtons, QStringLiteral("«"), QStringLiteral("Erste Seite|blättert zur ersten Druckseite"), 4);
+    btnPrior = Button(pnlButtons, QStringLiteral("‹"), QStringLiteral("Vorherige Seite|blättert zur vorherigen Druckseite"), 29);
+    btnNext = Button(pnlButtons, QStringLiteral("›"), QStringLiteral("Nächste Seite|blättert zur nächsten Druckseite"), 54);
+    btnLast = Button(pnlButtons, QStringLiteral("»"), QStringLiteral("Letzte Seite|blättert zur letzten Druckseite"), 79);
+    btnSize = Button(pnlButtons, QStringLiteral("%"), QStringLiteral("Vorschau-Größe|ändert die Vorschau-Größe"), 112);
     btnPrint = Button(pnlButtons, QStringLiteral("Drucken"), QStringLiteral("Drucken|Ausdruck der Druck-Vorschau"), 145);
     btnMail = Button(pnlButtons, QStringLiteral("Senden"),
                      QStringLiteral("Senden|Exportieren der Mail-Vorschau und Senden der E-Mail"), 230);
@@ -162,6 +162,10 @@ void TfrmVorschau::ApplyZoom()
 void TfrmVorschau::btnPrintClick()
 {
     TfrmPreviewSetup Setup(this);
+    frmPreviewSetup = &Setup;
+    struct TRelease {
+        ~TRelease() { frmPreviewSetup = nullptr; }
+    } Release;
     try {
         Engine->SelectPrinter();
         Setup.PrinterName = Engine->PrinterName;
