@@ -219,6 +219,7 @@ TEST_F(TempTables, TheEndOfTheComponentDeletesTheTableAndAFailureOnlyTheExplicit
     TTable Other(&Session);  // another cursor keeps the file in use
     Other.SetDatabaseName(TempDb);
     Other.SetTableName(Sum->TableName());
+    EXPECT_THROW(Other.Open(), EDatabaseError);  // opened exclusively
     Sum->Close();
     Other.Open();
     EXPECT_THROW(Sum->DeleteTempTable(), EDatabaseError);
