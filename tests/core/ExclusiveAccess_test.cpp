@@ -2,7 +2,7 @@
 // 007Ex.db shared; the start check reopens it shared, a maintenance check
 // exclusively, and the maintenance guard keeps it exclusive for its run.
 // Another station is a second process.
-#include "core/StartupChecks.h"
+#include "core/TExclusiveAccess.h"
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
