@@ -181,7 +181,7 @@ std::vector<TZahnForm> ZahnFormen()
 
 QImage ZahnBild(const TZahnForm& Form, const TMaler& Maler)
 {
-    QImage Weich(Form.Rechteck.size(), QImage::Format_ARGB32);
+    QImage Weich(Form.Rechteck.size(), QImage::Format_ARGB32_Premultiplied);
     Weich.fill(Qt::transparent);
     {
         QPainter P(&Weich);
@@ -190,18 +190,18 @@ QImage ZahnBild(const TZahnForm& Form, const TMaler& Maler)
         Maler(P, Form);
     }
     QImage Bild(Weich.size(), QImage::Format_RGB32);
-    for (int Y = 0; Y < Bild.height(); ++Y)
+    for (int Y = 0; Y < Bild.height(); ++Y) {
+        const QRgb* Quelle = reinterpret_cast<const QRgb*>(Weich.constScanLine(Y));
+        QRgb* Ziel = reinterpret_cast<QRgb*>(Bild.scanLine(Y));
         for (int X = 0; X < Bild.width(); ++X) {
-            const QRgb Pixel = Weich.pixel(X, Y);
-            QRgb Ziel = TransparentFarbe;
+            const QRgb Pixel = Quelle[X];
+            Ziel[X] = TransparentFarbe;
             if (qAlpha(Pixel) > 128) {
-                const QColor Voll = QColor::fromRgba(Pixel);
-                Ziel = qRgb(Voll.red(), Voll.green(), Voll.blue());
-                if (Ziel == TransparentFarbe)
-                    Ziel = qRgb(254, 0, 255);
+                const QRgb Voll = qUnpremultiply(Pixel) | 0xFF000000;
+                Ziel[X] = Voll == TransparentFarbe ? qRgb(254, 0, 255) : Voll;
             }
-            Bild.setPixel(X, Y, Ziel);
         }
+    }
     Bild.setPixel(0, Bild.height() - 1, TransparentFarbe);
     return Bild;
 }

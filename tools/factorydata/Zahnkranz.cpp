@@ -105,7 +105,7 @@ QRect TZahnkranz::ZahnRect(int Zahn) const
 QRect TZahnkranz::ModellRect(int Zahn) const
 {
     const TZahnForm& F = Form(BildZahnVon(Zahn));
-    QPoint Mitte = F.Lage.map(QPointF(0, F.Krone + 13)).toPoint();
+    QPoint Mitte = F.Lage.map(QPointF(0, F.Krone + 7)).toPoint();
     if (Gespiegelt(Zahn))
         Mitte.setX(ChartBreite - 1 - Mitte.x());
     const QSize G = ModellGroesse();
