@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <stdexcept>
+
 namespace {
 
 const QColor Gold(214, 170, 60), GoldDunkel(150, 108, 30);
@@ -24,12 +26,12 @@ void MaleMetall(QPainter& P, const QPainterPath& Pfad, QColor Hell, QColor Dunke
     P.drawPath(Pfad);
 }
 
-void MaleZahnfleischStatt(QPainter& P, const TZahnForm& F, const QPainterPath& Pfad)
+// Gum where the tooth was: covers the plain tooth's silhouette.
+void MaleZahnfleisch(QPainter& P, const QPainterPath& Pfad)
 {
     P.setPen(QPen(ZahnfleischDunkel, 1.1));
     P.setBrush(Zahnfleisch);
     P.drawPath(Pfad);
-    Q_UNUSED(F);
 }
 
 // A ring on the crown in the colour of a finding.
@@ -52,7 +54,7 @@ void MaleKreuz(QPainter& P, const TZahnForm& F, const QColor& Farbe)
 
 void MaleLuecke(QPainter& P, const TZahnForm& F, const QColor& Farbe)
 {
-    MaleZahnfleischStatt(P, F, F.Umriss());
+    MaleZahnfleisch(P, F.Umriss());
     P.setPen(QPen(Farbe, 2.4, Qt::SolidLine, Qt::RoundCap));
     P.setBrush(Qt::NoBrush);
     const double B = F.Breite * 0.3, H = F.Krone * 0.5;
@@ -120,7 +122,7 @@ void MaleArt(QPainter& P, const TZahnForm& F, const TBildart& A)
     if (Art == QLatin1String("Zahn"))
         return MaleNatuerlichenZahn(P, F);
     if (Art == QLatin1String("Fehlend")) {
-        MaleZahnfleischStatt(P, F, F.Umriss());
+        MaleZahnfleisch(P, F.Umriss());
         P.setPen(QPen(ZahnfleischDunkel.darker(120), 1, Qt::DashLine));
         P.setBrush(Qt::NoBrush);
         return P.drawPath(F.KronenPfad);

@@ -2,7 +2,8 @@
 // The readable form of a table's content: one file per table, "TABLE.DB.txt".
 // Lines starting with "#" are comments; the first other line names the
 // columns, every further line is a row; columns are separated by "|" and
-// trimmed; an empty value stays empty (null). Numbers use ".".
+// trimmed; an empty value stays empty (null). Numbers use "."; "\n" in a
+// text is a line break (CR LF, as memo fields keep it).
 //
 // Two pseudo-columns stand for the 32 tooth flags: "@Zahn" fills Zahn11 ...
 // Zahn48, "@KpZahn" KpZahn11 ... KpZahn48. Their value is "alle", "keine",

@@ -12,7 +12,6 @@
 #include "platform/os/TIniFile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <vector>
 
 struct TZahnForm {
     int Zahn = 0;           // 11 ... 18 or 41 ... 48: the picture teeth
