@@ -1,8 +1,68 @@
 #include "platform/engine/Storage.h"
 
+#include "platform/os/TDateTime.h"
+
 #include <algorithm>
 
 namespace Storage {
+
+namespace {
+
+bool IsDate(TFieldType T)
+{
+    return T == ftDate || T == ftTime || T == ftDateTime;
+}
+
+}  // namespace
+
+QVariant ToStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(static_cast<qint64>(V.toBool() ? 1 : 0));
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    case ftDate:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Date);
+    case ftTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Time);
+    case ftDateTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::DateTime);
+    default:
+        return V;
+    }
+}
+
+QVariant FromStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    if (IsDate(Type)) {
+        TDateTime D = 0;
+        return IsoToDateTime(V.toString(), D) ? QVariant(D) : QVariant();
+    }
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(V.toLongLong() != 0);
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    default:
+        return V;
+    }
+}
+
 
 void RowBlock::Reset(int Columns)
 {
@@ -39,6 +99,35 @@ void RowBlock::AddRow(int64_t RowId)
 {
     RowIds.push_back(RowId);
     Cells.resize(Cells.size() + static_cast<size_t>(ColumnCount));
+}
+
+void RowBlock::AddValues(int64_t RowId, const std::vector<QVariant>& Values)
+{
+    AddRow(RowId);
+    for (int c = 0; c < ColumnCount && c < static_cast<int>(Values.size()); ++c) {
+        const QVariant& V = Values[static_cast<size_t>(c)];
+        switch (V.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::QString: {
+            QByteArray U = V.toString().toUtf8();
+            SetText(c, U.constData(), static_cast<int>(U.size()));
+            break;
+        }
+        case QMetaType::QByteArray:
+            Set(c).Kind = CellKind::Blob;
+            Set(c).Int = V.toByteArray().size();
+            break;
+        case QMetaType::Double:
+            Set(c).Kind = CellKind::Real;
+            Set(c).Real = V.toDouble();
+            break;
+        default:
+            Set(c).Kind = CellKind::Integer;
+            Set(c).Int = V.toLongLong();
+            break;
+        }
+    }
 }
 
 RowBlock::Cell& RowBlock::Set(int Column)

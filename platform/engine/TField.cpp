@@ -2,28 +2,14 @@
 
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDataSet.h"
+#include "platform/os/Format.h"
 
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
-QString EngineFloatToStr(double Value)
-{
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString S = QString::number(Value, 'g', 15);
-    int E = S.indexOf(QLatin1Char('e'));
-    if (E >= 0) {
-        int Exponent = S.mid(E + 1).toInt();
-        S = S.left(E) + QLatin1Char('E') + QString::number(Exponent);
-    }
-    S.replace(QLatin1Char('.'), QLatin1Char(','));
-    return S;
-}
 
 namespace {
 
@@ -103,22 +89,17 @@ TDateTime ParseDateTime(const QString& Text)
 
 QString DateTimeText(TFieldType Type, TDateTime V)
 {
-    int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
-    DecodeDate(V, Y, M, D);
-    DecodeTime(V, H, N, S, Ms);
-    QString Date = QStringLiteral("%1.%2.%3").arg(D, 2, 10, QLatin1Char('0')).arg(M, 2, 10, QLatin1Char('0')).arg(Y, 4, 10, QLatin1Char('0'));
-    QString Time = QStringLiteral("%1:%2:%3").arg(H, 2, 10, QLatin1Char('0')).arg(N, 2, 10, QLatin1Char('0')).arg(S, 2, 10, QLatin1Char('0'));
     if (Type == ftDate)
-        return Date;
+        return DateToStr(V);
     if (Type == ftTime)
-        return Time;
-    return TimeOf(V) == 0 ? Date : Date + QLatin1Char(' ') + Time;
+        return TimeToStr(V);
+    return DateTimeToStr(V);
 }
 
 }  // namespace
 
 TField::TField(TDataSet& DataSet, const TFieldDef& Def, int FieldNo)
-    : Owner(&DataSet), Name(Def.Name), Type(Def.DataType), FieldSize(Def.Size), No(FieldNo), Position(FieldNo),
+    : Owner(&DataSet), FieldNameText(Def.Name), Type(Def.DataType), FieldSize(Def.Size), No(FieldNo), Position(FieldNo),
       IsReadOnly(Def.DataType == ftAutoInc)
 {
 }
@@ -144,7 +125,7 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     if (Type == ftString || Type == ftMemo) {
         QString S;
         if (Id == QMetaType::Double)
-            S = EngineFloatToStr(V.toDouble());
+            S = FloatToStr(V.toDouble());
         else if (Id == QMetaType::Bool)
             S = V.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else if (Id == QMetaType::QDateTime)
@@ -180,7 +161,7 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
         qint64 High = Type == ftSmallint ? 32767 : std::numeric_limits<int32_t>::max();
         if (N < Low || N > High)
             DatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs von Feld '%2' (%3 bis %4).")
-                              .arg(IsText ? V.toString() : QString::number(N), Name)
+                              .arg(IsText ? V.toString() : QString::number(N), FieldNameText)
                               .arg(Low)
                               .arg(High),
                           TDbErrorKind::OutOfRange);
@@ -227,9 +208,8 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     return B.isEmpty() ? QVariant() : QVariant(B);
 }
 
-QVariant TField::Value() const
+QVariant TField::ValueOf(TFieldType Type, const QVariant& D)
 {
-    QVariant D = Data();
     if (D.isNull())
         return QVariant();
     if (IsIntegerType(Type))
@@ -237,6 +217,11 @@ QVariant TField::Value() const
     if (IsDateType(Type))
         return QVariant(ToQDateTime(D.toDouble()));
     return D;
+}
+
+QVariant TField::Value() const
+{
+    return ValueOf(Type, Data());
 }
 
 void TField::SetValue(const QVariant& Value)
@@ -260,7 +245,7 @@ QString TField::AsString() const
     if (D.isNull())
         return QString();
     if (Type == ftFloat || Type == ftCurrency)
-        return EngineFloatToStr(D.toDouble());
+        return FloatToStr(D.toDouble());
     if (Type == ftBoolean)
         return D.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (IsDateType(Type))
@@ -433,4 +418,101 @@ std::unique_ptr<QIODevice> TBlobField::CreateBlobStream(TBlobStreamMode Mode)
         DatabaseError(QStringLiteral("Feld '%1' kann nur im Bearbeitungs- oder Einfügemodus geschrieben werden.").arg(FieldName()),
                       TDbErrorKind::NotEditing);
     return std::make_unique<TBlobStream>(*this, Mode);
+}
+
+QString TField::Name() const
+{
+    if (!ComponentName.isEmpty())
+        return ComponentName;
+    QString Result = Owner->Name;
+    for (QChar C : FieldNameText)
+        if (C.isLetterOrNumber() || C == QLatin1Char('_'))
+            Result += C;
+    return Result;
+}
+
+void TField::Bind(TFieldType DataType, int Size, int FieldNo)
+{
+    Type = DataType;
+    FieldSize = Size;
+    No = FieldNo;
+    if (DataType == ftAutoInc)
+        IsReadOnly = true;
+}
+
+int TField::DisplayWidth() const
+{
+    if (Width > 0)
+        return Width;
+    switch (Type) {
+    case ftString:
+        return std::max(FieldSize, static_cast<int>(DisplayLabel().size()));
+    case ftBoolean:
+        return 5;
+    case ftDate:
+    case ftTime:
+        return 10;
+    case ftDateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+QString TField::FormattedText(bool Display) const
+{
+    if (IsNull())
+        return QString();
+    const QString& Format = Display || EditFormat.isEmpty() ? DisplayFormat : EditFormat;
+    if (Type == ftBoolean && !DisplayValues.isEmpty()) {
+        QStringList Values = DisplayValues.split(QLatin1Char(';'));
+        return AsBoolean() ? Values.value(0) : Values.value(1);
+    }
+    if (Format.isEmpty() || (!Display && EditFormat.isEmpty() && Type != ftDate && Type != ftDateTime && Type != ftTime))
+        return AsString();
+    if (Type == ftDate || Type == ftTime || Type == ftDateTime)
+        return FormatDateTime(Format, AsDateTime());
+    if (Type == ftFloat || Type == ftCurrency || IsIntegerType(Type))
+        return FormatFloat(Format, AsFloat());
+    return AsString();
+}
+
+QString TField::DisplayText() const
+{
+    QString Result = FormattedText(true);
+    if (OnGetText)
+        OnGetText(const_cast<TField&>(*this), Result, true);
+    return Result;
+}
+
+QString TField::Text() const
+{
+    QString Result = FormattedText(false);
+    if (OnGetText)
+        OnGetText(const_cast<TField&>(*this), Result, false);
+    return Result;
+}
+
+void TField::SetText(const QString& Value)
+{
+    if (OnSetText) {
+        OnSetText(*this, Value);
+        return;
+    }
+    if (Value.isEmpty()) {
+        Clear();
+        return;
+    }
+    if (Type == ftBoolean && !DisplayValues.isEmpty()) {
+        QStringList Values = DisplayValues.split(QLatin1Char(';'));
+        if (Value.compare(Values.value(0), Qt::CaseInsensitive) == 0 || Value.compare(Values.value(1), Qt::CaseInsensitive) == 0) {
+            SetAsBoolean(Value.compare(Values.value(0), Qt::CaseInsensitive) == 0);
+            return;
+        }
+    }
+    // Grouping dots of a display format ("1.234,50") are no decimal point.
+    if ((Type == ftFloat || Type == ftCurrency) && Value.contains(QLatin1Char(',')))
+        SetAsString(QString(Value).remove(QLatin1Char('.')));
+    else
+        SetAsString(Value);
 }

@@ -187,13 +187,15 @@ void Connection::Run(const std::string& Sql)
     S.Step();
 }
 
-uint32_t Connection::ChangeCounter(const char* Schema)
+uint32_t Connection::ChangeCounter()
 {
-    sqlite3_file* File = nullptr;
-    if (sqlite3_file_control(Db, Schema, SQLITE_FCNTL_FILE_POINTER, &File) != SQLITE_OK || !File || !File->pMethods)
+    if (!MainFile &&
+        (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &MainFile) != SQLITE_OK || !MainFile))
+        return 0;
+    if (!MainFile->pMethods)
         return 0;
     unsigned char Bytes[4] = {0, 0, 0, 0};
-    if (File->pMethods->xRead(File, Bytes, 4, 24) != SQLITE_OK)
+    if (MainFile->pMethods->xRead(MainFile, Bytes, 4, 24) != SQLITE_OK)
         return 0;
     return (uint32_t(Bytes[0]) << 24) | (uint32_t(Bytes[1]) << 16) | (uint32_t(Bytes[2]) << 8) | Bytes[3];
 }

@@ -63,14 +63,15 @@ public:
     void SetTableName(const QString& TableName) { Name = TableName; }
     // Applies the durability settings to an attached schema.
     void Configure(const std::string& Schema);
-    // The file change counter of a schema's file, read without a lock: it
+    // The file change counter of the main file, read without a lock: it
     // changes on every commit to the file.
-    uint32_t ChangeCounter(const char* Schema);
+    uint32_t ChangeCounter();
     void DropStatements();
 
 private:
     sqlite3* Db = nullptr;
     QString Name;
+    sqlite3_file* MainFile = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
 };
 

@@ -19,12 +19,13 @@ struct SqlFile {
     std::vector<std::string> Columns;   // quoted names
     std::vector<std::string> KeyExprs;  // quoted names with the text collation
     std::vector<int> AutoIncColumns;
+    std::vector<bool> BlobColumns;
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
     SqlFile(const QString& Path, const QString& TableName);
     bool IsText(int Column) const;
-    bool IsBlob(int Column) const;
+    bool IsBlob(int Column) const { return BlobColumns[static_cast<size_t>(Column)]; }
     std::string KeyExpr(int Column, bool CaseSensitive) const;
 };
 
@@ -40,11 +41,14 @@ public:
     std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
     void DeleteTable(const QString& TableName) override;
-    void EmptyTable(const QString& TableName) override;
+    void EmptyTable(const QString& TableName, int OwnOpens) override;
     void RenameTable(const QString& TableName, const QString& NewName) override;
-    void AddIndex(const QString& TableName, const TIndexDef& Index) override;
-    void DeleteIndex(const QString& TableName, const QString& IndexName) override;
+    void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens) override;
+    void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens) override;
     QString CheckTable(const QString& TableName) override;
+    void SetPassword(const QString& TableName, const QString& Password) override;
+    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, const QStringList& Passwords,
+               TFieldDefs& Fields, Storage::RowBlock& Rows) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
@@ -77,7 +81,6 @@ public:
     std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
     std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
     bool IsOpen(const QString& Path) const;
-    void Forget(const QString& Path);
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
