@@ -1,7 +1,7 @@
 #include "tools/factorydata/Symbolbilder.h"
 
-#include "platform/imaging/BmpCodec.h"
-#include "platform/imaging/Zlib.h"
+#include "lib/kalvorutil/chart/ZipBlob.h"
+#include "platform/imaging/TBitmap.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -253,12 +253,10 @@ QImage Glyphe(const QColor& Farbe, int Form)
 
 QByteArray BmpBytes(const QImage& Bild)
 {
-    return EncodeBmp(Bild, 24);
+    return BitmapBlobBytes(TBitmap(Bild, pf24bit), false);
 }
 
 QByteArray GepackterBmp(const QImage& Bild)
 {
-    // The catalogue's compressed picture blob: a zlib stream at the fastest
-    // level holding the BMP file image.
-    return Deflate(BmpBytes(Bild), 1);
+    return BitmapBlobBytes(TBitmap(Bild, pf24bit), true);
 }

@@ -24,6 +24,7 @@ QImage DefektBild(const TZahnkranz& Kranz, int BildZahn);
 // A 24 x 24 button glyph in the colour of its symbol, with a tooth outline.
 QImage Glyphe(const QColor& Farbe, int Form);
 
-// The BMP file image; compressed as the catalogue stores symbol pictures.
+// The blob forms of a 24-bit picture: its BMP file image, and that image
+// compressed as the catalogue keeps its symbol pictures.
 QByteArray BmpBytes(const QImage& Bild);
 QByteArray GepackterBmp(const QImage& Bild);
