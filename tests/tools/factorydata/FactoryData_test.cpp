@@ -2,6 +2,9 @@
 // committed listing matches, the chart files and pictures hold what the chart
 // relies on (checked by Python's own modules), and the demonstration
 // catalogue covers every rule of the placement and the costing.
+#include "lib/kalvorutil/chart/DefektOffsets.h"
+#include "lib/kalvorutil/chart/GzsLayout.h"
+#include "lib/kalvorutil/chart/ZahnHelfer.h"
 #include "tests/support/Python.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
@@ -80,6 +83,23 @@ TEST(FactoryData, ChartFilesAndSymbolPicturesFitTheChart)
     const QString Review = QDir::current().absoluteFilePath(QStringLiteral("review"));
     EXPECT_EQ(RunPython(Script(QStringLiteral("check_chart.py")), {FactoryData, Review}).trimmed(), QByteArray());
     std::cout << "Zur Ansicht: " << Review.toStdString() << "/factory_{chart,mask,symbols}.png\n";
+}
+
+TEST(FactoryData, ChartLibraryReadsTheLayoutAndTheDefectOffsets)
+{
+    TGzsLayout Layout;
+    ASSERT_TRUE(Layout.LeseGzsDefault(FactoryData + QStringLiteral("/Daten/gzsdefault.REC")));
+    for (int Slot = 1; Slot <= TGzsLayout::SlotAnzahl; ++Slot) {
+        SCOPED_TRACE(Slot);
+        EXPECT_EQ(Layout.GetZahnIndex(ZahnFolge[Slot]), Slot);
+        EXPECT_FALSE(Layout.GetZahnRect(ZahnFolge[Slot]).isEmpty());
+        EXPECT_EQ(Layout.GetModellRect(ZahnFolge[Slot]).size(), QSize(12, 12));
+    }
+    TDefektOffsets Offsets;
+    const TDefektOffset BuiltIn = Offsets.Get(1);
+    Offsets.LeseDefPos(FactoryData + QStringLiteral("/Daten/DefPos.ini"));
+    EXPECT_FALSE(Offsets.Get(1) == BuiltIn);  // the file's fitted values are in force
+    EXPECT_TRUE(Offsets.Get(20) == Offsets.Get(4));
 }
 
 TEST(FactoryData, CatalogueCoversEveryRuleOfPlacementAndCosting)
