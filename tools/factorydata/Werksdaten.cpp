@@ -30,7 +30,6 @@ public:
         Db.SetDirectory(Pfad);
         Db.Open();
     }
-    ~TOrdner() { Db.Close(); }
     TDatabase Db;
 };
 
