@@ -1,6 +1,8 @@
 #include "core/CreateDB.h"
 
+#include "core/TSettings.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TTable.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ void FillTableNameList(QStringList& List, const QStringList& PatientLanguages)
             for (qsizetype k = 1; k <= LanguageTables; ++k)
                 List.append(QStringLiteral("L%1GZSTEXTE.DB").arg(k));
     }
+}
+
+void FillTableNameList(QStringList& List)
+{
+    FillTableNameList(List, Settings.PatientLanguages.value_or(QStringList()));
+}
+
+void SetTableStructure(TTable& Table)
+{
+    QString DatabaseName;
+    if (!FillTableStructure(Table.TableName(), DatabaseName, Table.FieldDefs, Table.IndexDefs))
+        return;
+    Table.SetDatabaseName(DatabaseName);
+    Table.TableType = ttParadox;
 }
 
 QStringList CreateMissingTables(TDatabase& Database)
