@@ -77,7 +77,7 @@ void CopyByName(TDataSet& Source, TDataSet& Target, std::initializer_list<const 
     }
 }
 
-void CancelInsert(TDataSet& DataSet)
+void CancelEdit(TDataSet& DataSet)
 {
     if (DataSet.State() == dsInsert || DataSet.State() == dsEdit)
         DataSet.Cancel();
@@ -155,12 +155,18 @@ TGzsDB::TGzsDB(TSession* Session)
 }
 
 // Details first, so no master change reaches a detail that is half closed.
+// An edit left open is dropped: detaching would post it.
 TGzsDB::~TGzsDB()
 {
     if (GzsDB == this)
         GzsDB = nullptr;
-    for (TTable* T : {static_cast<TTable*>(&tblJumZeil), static_cast<TTable*>(&tblJumbo), &tblJumSymb})
-        T->SetMasterSource(nullptr);
+    for (TTable* T : {static_cast<TTable*>(&tblJumZeil), static_cast<TTable*>(&tblJumbo), &tblJumSymb}) {
+        try {
+            CancelEdit(*T);
+            T->SetMasterSource(nullptr);
+        } catch (...) {
+        }
+    }
 }
 
 void TGzsDB::SetUpTables()
@@ -508,8 +514,8 @@ void TGzsDB::CopyJumbo(TJumboSuch& Dialog)
     try {
         AppendCopy(Dialog.TemplateJumbo(), Zeilen);
     } catch (...) {
-        CancelInsert(tblJumZeil);
-        CancelInsert(tblJumbo);
+        CancelEdit(tblJumZeil);
+        CancelEdit(tblJumbo);
         // The cursor may stand on the jumbo the rollback took back.
         try {
             tblJumbo.Refresh();
