@@ -1,7 +1,9 @@
 #include "patients/Austausch.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Cp1252.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/TIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr qint64 RotationPass = 1025;
-const QByteArray AttachmentSection = QByteArrayLiteral("[Attachements]");
 
 quint8 RotateRight(quint8 B) { return static_cast<quint8>((B >> ContainerRotation) | (B << (8 - ContainerRotation))); }
 quint8 RotateLeft(quint8 B) { return static_cast<quint8>((B << ContainerRotation) | (B >> (8 - ContainerRotation))); }
@@ -147,33 +148,6 @@ std::vector<Member> ReadMembers(const QByteArray& Bytes, const QString& Containe
     return Members;
 }
 
-// The ini's section "Attachements" replaced by the given keys, appended at the
-// end; every other byte of the ini stays as it was.
-QByteArray WithAttachmentSection(const QByteArray& Ini, const QStringList& Keys)
-{
-    const QList<QByteArray> Lines = Ini.split('\n');
-    QByteArray Out;
-    bool InSection = false;
-    for (qsizetype I = 0; I < Lines.size(); ++I) {
-        const QByteArray Trimmed = Lines[I].trimmed();
-        if (Trimmed.startsWith('['))
-            InSection = Trimmed.compare(AttachmentSection, Qt::CaseInsensitive) == 0;
-        if (InSection)
-            continue;
-        Out += Lines[I];
-        if (I + 1 < Lines.size())
-            Out += '\n';
-    }
-    if (Keys.isEmpty())
-        return Out;
-    if (!Out.isEmpty() && !Out.endsWith('\n'))
-        Out += "\r\n";
-    Out += AttachmentSection + "\r\n";
-    for (const QString& Key : Keys)
-        Out += UnicodeToCp1252(Key) + "\r\n";
-    return Out;
-}
-
 // Writes every member beside its target first and moves them into place only
 // when all are written, so a failure leaves no file of this call behind.
 class MemberWriter {
@@ -197,6 +171,8 @@ public:
         if (T.write(Data) != Data.size() || !T.flush())
             throw EFCreateError(CreateErrorText(T.fileName()));
     }
+
+    QString Written(qsizetype Index) const { return Temps[Index]; }
 
     void PlaceAll(const QStringList& Paths)
     {
@@ -223,6 +199,21 @@ private:
     QStringList Placed;
 };
 
+// Rewrites the unpacked ini's section "Attachements" before it is put in
+// place: "Att" + the index in the list, skipping the container itself and
+// files named like the ini.
+void ListAttachments(const QString& WrittenIni, const QStringList& Paths, const QString& ContainerFile)
+{
+    TIniFile Ini(WrittenIni);
+    TIniBatch Batch(Ini);
+    Ini.EraseSection(QStringLiteral("Attachements"));
+    const QString IniName = FileNameOf(Paths[0]);
+    for (qsizetype I = 1; I < Paths.size(); ++I)
+        if (!SamePath(Paths[I], ContainerFile) && FileNameOf(Paths[I]) != IniName)
+            Ini.WriteString(QStringLiteral("Attachements"), QStringLiteral("Att%1").arg(I - 1), Paths[I]);
+    Batch.Commit();
+}
+
 }  // namespace
 
 bool RotateFileRight(const QString& FileName)
@@ -242,14 +233,12 @@ void AppendFileToStream(const QString& FileName, QIODevice& Stream)
     AppendMember(Stream, FileName, ReadWholeFile(FileName));
 }
 
-bool PackContainer(const QString& IniFile, const QStringList& Attachments, const QString& ContainerFile,
-                   QString* Message)
+bool PackContainer(const QString& IniFile, const QStringList& Attachments, const QString& ContainerFile)
 {
     // A container without its ini would make the receiver unscramble the
     // first picture as if it were the ini.
     if (!FileExistsNoCase(IniFile)) {
-        if (Message)
-            *Message = QStringLiteral("Ini-Datei existiert nicht");
+        ShowMessage(QStringLiteral("Ini-Datei existiert nicht"));
         return false;
     }
     QByteArray Ini = ReadWholeFile(IniFile);
@@ -281,17 +270,11 @@ bool UnpackContainer(const QString& ContainerFile, QStringList& Attachments, QSt
     for (const Member& M : Members)
         Paths << ResolvePathNoCase(JoinPath(TargetFolder, M.Name));
 
-    QStringList Keys;
-    const QString IniName = FileNameOf(Paths[0]);
-    for (qsizetype I = 1; I < Paths.size(); ++I)
-        if (!SamePath(Paths[I], ContainerFile) && FileNameOf(Paths[I]) != IniName)
-            Keys << QStringLiteral("Att%1=%2").arg(I - 1).arg(Paths[I]);
     RotateBytes(Members[0].Data, RotateLeft);
-    Members[0].Data = WithAttachmentSection(Members[0].Data, Keys);
-
     MemberWriter Writer(TargetFolder);
     for (const Member& M : Members)
         Writer.Write(M.Data);
+    ListAttachments(Writer.Written(0), Paths, ContainerFile);
     Writer.PlaceAll(Paths);
     IniFile = Paths[0];
     Attachments = Paths.mid(1);

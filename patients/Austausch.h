@@ -39,10 +39,9 @@ void AppendFileToStream(const QString& FileName, QIODevice& Stream);
 // Writes the container: the ini first (scrambled in memory, the caller's file
 // stays as it is), then every attachment whose file name differs from the
 // container's and the ini's. The container appears only complete; on a
-// failure an older container of that name stays. A missing ini writes
-// nothing and returns false with Message set to "Ini-Datei existiert nicht".
-bool PackContainer(const QString& IniFile, const QStringList& Attachments, const QString& ContainerFile,
-                   QString* Message = nullptr);
+// failure an older container of that name stays. A missing ini shows
+// "Ini-Datei existiert nicht", writes nothing and returns false.
+bool PackContainer(const QString& IniFile, const QStringList& Attachments, const QString& ContainerFile);
 
 // Reads and checks the whole container first (EContainerError, nothing
 // written), then writes every member into TargetFolder under its file name.

@@ -101,6 +101,35 @@ void RowBlock::AddRow(int64_t RowId)
     Cells.resize(Cells.size() + static_cast<size_t>(ColumnCount));
 }
 
+void RowBlock::AddValues(int64_t RowId, const std::vector<QVariant>& Values)
+{
+    AddRow(RowId);
+    for (int c = 0; c < ColumnCount && c < static_cast<int>(Values.size()); ++c) {
+        const QVariant& V = Values[static_cast<size_t>(c)];
+        switch (V.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::QString: {
+            QByteArray U = V.toString().toUtf8();
+            SetText(c, U.constData(), static_cast<int>(U.size()));
+            break;
+        }
+        case QMetaType::QByteArray:
+            Set(c).Kind = CellKind::Blob;
+            Set(c).Int = V.toByteArray().size();
+            break;
+        case QMetaType::Double:
+            Set(c).Kind = CellKind::Real;
+            Set(c).Real = V.toDouble();
+            break;
+        default:
+            Set(c).Kind = CellKind::Integer;
+            Set(c).Int = V.toLongLong();
+            break;
+        }
+    }
+}
+
 RowBlock::Cell& RowBlock::Set(int Column)
 {
     return Cells[Cells.size() - static_cast<size_t>(ColumnCount) + static_cast<size_t>(Column)];

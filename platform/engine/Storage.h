@@ -7,6 +7,7 @@
 // Values cross this interface in their stored form: null (an invalid
 // QVariant), qint64, double, QString (text, dates as ISO text) or QByteArray
 // (blobs).
+#include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
 
 #include <QByteArrayView>
@@ -49,6 +50,8 @@ public:
 
     // Filled by the store.
     void AddRow(int64_t RowId);
+    // A row from values in stored form, as the store would read it back.
+    void AddValues(int64_t RowId, const std::vector<QVariant>& Values);
     Cell& Set(int Column);
     void SetText(int Column, const char* Data, int Length);
     void Reverse();
@@ -105,6 +108,7 @@ struct TableMeta {
     TFieldDefs Fields;
     TIndexDefs Indexes;
     int Level = 7;
+    QByteArray PasswordSalt, PasswordHash;  // empty: no password
 };
 
 // One table file reached through one database.
@@ -123,6 +127,8 @@ public:
     virtual QByteArray ReadBlob(int64_t RowId, int Column) = 0;
     // The first row in the order that meets every match.
     virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches) = 0;
+    // Whether a key lies inside the range.
+    virtual bool Contains(const Order& O, const Range& R, const Key& K) const = 0;
     // Compares two stored values as the order's field compares them.
     virtual int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const = 0;
 
@@ -141,8 +147,9 @@ public:
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
-    // Rows fetched from the file so far.
+    // Rows fetched from the file so far, by every cursor of this process.
     virtual int64_t RowsRead() const = 0;
+    virtual void ResetRowsRead() = 0;
 };
 
 // The table files of one folder, as one database reaches them.
@@ -153,6 +160,9 @@ public:
     // The file of a table name, found without regard to case; empty when none.
     virtual QString FindFile(const QString& TableName) const = 0;
     virtual QStringList TableFiles() const = 0;
+    // Whether a file of the folder is a table file at all (damaged or not),
+    // rather than some other file kept beside the tables.
+    virtual bool IsTableFile(const QString& FileName) const = 0;
     virtual std::shared_ptr<TableStore> OpenTable(const QString& TableName) = 0;
     virtual void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) = 0;
     virtual void DeleteTable(const QString& TableName) = 0;
@@ -162,13 +172,34 @@ public:
     virtual void RenameTable(const QString& TableName, const QString& NewName) = 0;
     virtual void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens = 0) = 0;
     virtual void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens = 0) = 0;
+    // Gives the table a password (empty: none); only its salted hash is kept.
+    virtual void SetPassword(const QString& TableName, const QString& Password) = 0;
     // The checker's report on the table file: "ok" when sound.
     virtual QString CheckTable(const QString& TableName) = 0;
     // A read-only SELECT naming tables in double quotes; :name parameters are
     // bound. The result's fields take the types of the table fields they
     // come from.
-    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
-                       RowBlock& Rows) = 0;
+    // A table with a password needs one of the passwords.
+    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                       const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
+
+    // Transport: whole table files, consistent while others keep working,
+    // written under a temporary name and renamed into place.
+    virtual void CopyTable(const QString& TableName, FolderStore& Target, const QString& NewName,
+                           const TEngineProgress& Progress) = 0;
+    virtual void ExportTable(const QString& TableName, const QString& FileName) = 0;
+    // Checks the file first; a damaged or foreign file leaves the table as it was.
+    virtual void ImportTable(const QString& FileName, const QString& TableName) = 0;
+
+    // Repair primitives.
+    // The definition as the file holds it; indexes only where the file has them.
+    virtual TableMeta Definition(const QString& TableName, int64_t& RecordCount) = 0;
+    // Puts NewTable in place of TableName in one step: a crash leaves one of
+    // the two complete under the name.
+    virtual void SwapTable(const QString& NewTable, const QString& TableName) = 0;
+    virtual void DropIndexes(const QString& TableName) = 0;
+    virtual void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) = 0;
+    virtual void CompactTable(const QString& TableName) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -77,6 +77,7 @@ TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
     if (Kind != fkData)
         Field->Bind(Field->DataType(), Field->Size(), CalcCount++);
     Field->SetIndex(static_cast<int>(DeclaredFields.size()));
+    FieldsByFoldedName.insert(Field->FieldName().toCaseFolded(), Field.get());
     DeclaredFields.push_back(std::move(Field));
     return *DeclaredFields.back();
 }
@@ -111,6 +112,7 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     else
         F = std::make_unique<TField>(*this, Def, FieldNo);
     F->SetIndex(static_cast<int>(FieldList.size()));
+    FieldsByFoldedName.insert(Def.Name.toCaseFolded(), F.get());
     FieldList.push_back(std::move(F));
     ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
@@ -139,9 +141,12 @@ void TDataSet::BindFields(const TFieldDefs& Defs)
 
 void TDataSet::ClearFields()
 {
+    FieldsByFoldedName.clear();
     FieldList.clear();
     Declared.clear();
     CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
+    for (const auto& F : DeclaredFields)
+        FieldsByFoldedName.insert(F->FieldName().toCaseFolded(), F.get());
 }
 
 int TDataSet::FieldCount() const
@@ -159,14 +164,7 @@ TField& TDataSet::Fields(int Index) const
 
 TField* TDataSet::FindField(const QString& Name) const
 {
-    for (int i = 0; i < FieldCount(); ++i)
-        if (Fields(i).FieldName().compare(Name, Qt::CaseInsensitive) == 0)
-            return &Fields(i);
-    if (!Active())
-        for (const auto& F : DeclaredFields)
-            if (F->FieldName().compare(Name, Qt::CaseInsensitive) == 0)
-                return F.get();
-    return nullptr;
+    return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
 }
 
 std::vector<const TField*> TDataSet::FieldsOf(const QString& FieldNames) const
@@ -258,7 +256,7 @@ void TDataSet::RemoveDataSource(TDataSource* Source)
 
 void TDataSet::DataEvent(TDataEvent Event, const TField* Field, int Distance)
 {
-    if (DisableCount > 0 || InCalc)
+    if (DisableCount > 0 || InCalc || Shadowing > 0)
         return;
     for (TDataSource* S : std::vector<TDataSource*>(Sources))
         S->Notify(Event, Field, Distance);
@@ -289,6 +287,8 @@ QVariant TDataSet::FieldData(const TField& Field) const
     }
     size_t No = static_cast<size_t>(Field.FieldNo());
     TDataSetState From = CurrentState == dsCalcFields || CurrentState == dsFilter ? CalcFrom : CurrentState;
+    if (Shadowing > 0)
+        From = dsBrowse;
     switch (From) {
     case dsSetKey:
         return KeyBuffer[No];
@@ -901,17 +901,8 @@ QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, c
         return QVariant();
     auto Results = FieldsOf(ResultFields);
     QVariantList Out;
-    for (const TField* F : Results) {
-        QVariant D = F->Calculated() ? QVariant() : Row[static_cast<size_t>(F->FieldNo())];
-        if (D.isNull())
-            Out << QVariant();
-        else if (F->DataType() == ftSmallint || F->DataType() == ftInteger || F->DataType() == ftAutoInc)
-            Out << QVariant(static_cast<int>(D.toLongLong()));
-        else if (F->DataType() == ftDate || F->DataType() == ftTime || F->DataType() == ftDateTime)
-            Out << QVariant(ToQDateTime(D.toDouble()));
-        else
-            Out << D;
-    }
+    for (const TField* F : Results)
+        Out << (F->Calculated() ? QVariant() : TField::ValueOf(F->DataType(), Row[static_cast<size_t>(F->FieldNo())]));
     return Out.size() == 1 ? Out[0] : QVariant(Out);
 }
 
@@ -920,4 +911,58 @@ void TDataSet::InitFieldValue(const TField& Field, const QVariant& Value)
     size_t No = static_cast<size_t>(Field.FieldNo());
     Buffer[No] = Field.Convert(Value);
     Changed[No] = true;
+}
+
+// Stands on the visible row at Position, counting from the first.
+bool TDataSet::SeekVisible(int Position)
+{
+    if (!FilterActive())
+        return Position >= 0 && InternalSetRecNo(Position + 1);
+    bool Has = InternalFirst() && SkipRejected(true);
+    for (int i = 0; Has && i < Position; ++i)
+        Has = InternalNext() && SkipRejected(true);
+    return Has;
+}
+
+int TDataSet::VisitRows(int Start, int Count, const std::function<void(int Position)>& Visit)
+{
+    CheckActive();
+    TBookmark Here = InternalHasRow() ? InternalBookmark() : TBookmark();
+    std::vector<QVariant> SavedCalc = CalcBuffer;
+    ++Shadowing;
+    int Visited = 0;
+    auto Restore = [&] {
+        if (Here.Valid)
+            InternalGotoBookmark(Here);
+        CalcBuffer = SavedCalc;
+        --Shadowing;
+    };
+    try {
+        for (bool Has = SeekVisible(Start); Has && Visited < Count; Has = InternalNext() && SkipRejected(true)) {
+            CalculateFields();
+            Visit(Start + Visited++);
+        }
+    } catch (...) {
+        Restore();
+        throw;
+    }
+    Restore();
+    return Visited;
+}
+
+int TDataSet::VisiblePosition()
+{
+    CheckActive();
+    if (!HasRow())
+        return -1;
+    if (!FilterActive())
+        return InternalRecNo() - 1;
+    TBookmark Here = InternalBookmark();
+    int Position = 0;
+    for (bool Has = InternalFirst(); Has && InternalBookmark().Id != Here.Id; Has = InternalNext())
+        if (Accepted())
+            ++Position;
+    InternalGotoBookmark(Here);
+    CalculateFields();
+    return Position;
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -144,6 +145,15 @@ public:
     void SetFieldData(const TField& Field, const QVariant& Value);
     virtual QString DisplayName() const { return QStringLiteral("Datenmenge"); }
 
+    // Reads Count visible rows from the Start-th (0-based, in the current
+    // order, range, filter and master link) without moving the data set and
+    // without notices: during Visit the fields, calculated ones included,
+    // read that row. Returns the rows visited. The grid model reads by
+    // position this way.
+    int VisitRows(int Start, int Count, const std::function<void(int Position)>& Visit);
+    // The current row's position among the visible rows; -1 without one.
+    int VisiblePosition();
+
     // Engine-internal.
     void AddDataSource(TDataSource* Source);
     void RemoveDataSource(TDataSource* Source);
@@ -218,6 +228,7 @@ private:
     void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(*this); }
     void AfterMove(int Distance);
     bool SkipRejected(bool Forward);
+    bool SeekVisible(int Position);
     bool MoveAccepted(bool Forward);
     QVariant LookupValue(const TField& Field) const;
     int CountVisible() const;
@@ -235,10 +246,12 @@ private:
     std::vector<TDataSource*> Sources;
     int DisableCount = 0;
     bool InCalc = false;
+    int Shadowing = 0;
     QString FilterText;
     bool IsFiltered = false;
     std::unique_ptr<TFilterExpression> FilterExpr;
     bool NoVisibleRow = false;
+    QHash<QString, TField*> FieldsByFoldedName;
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;
     bool IsModified = false;

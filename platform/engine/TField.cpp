@@ -11,22 +11,6 @@
 #include <cmath>
 #include <limits>
 
-QString EngineFloatToStr(double Value)
-{
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString S = QString::number(Value, 'g', 15);
-    int E = S.indexOf(QLatin1Char('e'));
-    if (E >= 0) {
-        int Exponent = S.mid(E + 1).toInt();
-        S = S.left(E) + QLatin1Char('E') + QString::number(Exponent);
-    }
-    S.replace(QLatin1Char('.'), QLatin1Char(','));
-    return S;
-}
-
 namespace {
 
 bool IsIntegerType(TFieldType T)
@@ -105,16 +89,11 @@ TDateTime ParseDateTime(const QString& Text)
 
 QString DateTimeText(TFieldType Type, TDateTime V)
 {
-    int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
-    DecodeDate(V, Y, M, D);
-    DecodeTime(V, H, N, S, Ms);
-    QString Date = QStringLiteral("%1.%2.%3").arg(D, 2, 10, QLatin1Char('0')).arg(M, 2, 10, QLatin1Char('0')).arg(Y, 4, 10, QLatin1Char('0'));
-    QString Time = QStringLiteral("%1:%2:%3").arg(H, 2, 10, QLatin1Char('0')).arg(N, 2, 10, QLatin1Char('0')).arg(S, 2, 10, QLatin1Char('0'));
     if (Type == ftDate)
-        return Date;
+        return DateToStr(V);
     if (Type == ftTime)
-        return Time;
-    return TimeOf(V) == 0 ? Date : Date + QLatin1Char(' ') + Time;
+        return TimeToStr(V);
+    return DateTimeToStr(V);
 }
 
 }  // namespace
@@ -146,7 +125,7 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     if (Type == ftString || Type == ftMemo) {
         QString S;
         if (Id == QMetaType::Double)
-            S = EngineFloatToStr(V.toDouble());
+            S = FloatToStr(V.toDouble());
         else if (Id == QMetaType::Bool)
             S = V.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else if (Id == QMetaType::QDateTime)
@@ -229,9 +208,8 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
     return B.isEmpty() ? QVariant() : QVariant(B);
 }
 
-QVariant TField::Value() const
+QVariant TField::ValueOf(TFieldType Type, const QVariant& D)
 {
-    QVariant D = Data();
     if (D.isNull())
         return QVariant();
     if (IsIntegerType(Type))
@@ -239,6 +217,11 @@ QVariant TField::Value() const
     if (IsDateType(Type))
         return QVariant(ToQDateTime(D.toDouble()));
     return D;
+}
+
+QVariant TField::Value() const
+{
+    return ValueOf(Type, Data());
 }
 
 void TField::SetValue(const QVariant& Value)
@@ -262,7 +245,7 @@ QString TField::AsString() const
     if (D.isNull())
         return QString();
     if (Type == ftFloat || Type == ftCurrency)
-        return EngineFloatToStr(D.toDouble());
+        return FloatToStr(D.toDouble());
     if (Type == ftBoolean)
         return D.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (IsDateType(Type))

@@ -65,6 +65,8 @@ public:
     // A variant of any kind converted to this field's buffer form; raises on
     // text that is no value of the type and on integers out of range.
     QVariant Convert(const QVariant& Value, bool CutText = true) const;
+    // A buffer-form value as Value() gives it.
+    static QVariant ValueOf(TFieldType Type, const QVariant& Data);
 
     // Display attributes for controls and grids.
     QString DisplayLabel() const { return Label.isEmpty() ? FieldNameText : Label; }
@@ -132,7 +134,3 @@ class TMemoField : public TBlobField {
 public:
     using TBlobField::TBlobField;
 };
-
-// The German text of a number as the class library's FloatToStr gives it:
-// up to 15 significant digits, decimal comma, "1E300" beyond.
-QString EngineFloatToStr(double Value);

@@ -61,7 +61,7 @@ void TQuery::InternalOpen()
         Bound.emplace_back(Name, V);
     }
     TFieldDefs Defs;
-    Db.Store().Query(SQL.join(QLatin1Char('\n')), Bound, Defs, d->Rows);
+    Db.Store().Query(SQL.join(QLatin1Char('\n')), Bound, Owner->Passwords(), Defs, d->Rows);
     BindFields(Defs);
     d->Pos = -1;
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/TTable.h"
 
+#include "platform/engine/PasswordHash.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
@@ -191,6 +192,12 @@ int64_t TTable::RowsRead() const
     return d->Store ? d->Store->RowsRead() : 0;
 }
 
+void TTable::ResetRowsRead()
+{
+    if (d->Store)
+        d->Store->ResetRowsRead();
+}
+
 namespace {
 
 int ResolveIndex(const TIndexDefs& Indexes, const QString& IndexName, const QString& FieldNames, const QString& Table)
@@ -305,6 +312,9 @@ void TTable::InternalOpen()
     TDatabase& Db = ConnectedDatabase();
     auto Store = Db.Store().OpenTable(Table);
     int Index = ResolveIndex(Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    const Storage::TableMeta& Meta = Store->Meta();
+    if (!Meta.PasswordHash.isEmpty() && !EnginePasswords::AnyMatches(Owner->Passwords(), Meta.PasswordSalt, Meta.PasswordHash))
+        DatabaseError(QStringLiteral("Ungültiges Kennwort für die Tabelle %1.").arg(DisplayName()), TDbErrorKind::Password);
     if (!Store->LockOpen(Exclusive))
         DatabaseError(Exclusive ? QStringLiteral("Die Tabelle %1 wird bereits verwendet und kann nicht exklusiv geöffnet werden.").arg(DisplayName())
                                 : QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer exklusiv geöffnet.").arg(DisplayName()),
@@ -486,7 +496,15 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
     }
     for (int c : d->Order.Columns)
         P.Values.push_back(Stored[static_cast<size_t>(c)]);
-    d->LoadAt(P);
+    // The posted row needs no read back unless it left the range.
+    if (d->Range.Active() && !d->Store->Contains(d->Order, d->Range, P.Values)) {
+        d->LoadAt(P);
+        return;
+    }
+    d->Version = d->Store->DataVersion();
+    d->Window.Reset(static_cast<int>(Stored.size()));
+    d->Window.AddValues(P.RowId, Stored);
+    d->Pos = 0;
 }
 
 void TTable::InternalDelete()
@@ -991,4 +1009,47 @@ bool TTable::SeekVisible(const Storage::Seek& S)
     if (Here.Valid)
         InternalGotoBookmark(Here);
     return false;
+}
+
+std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mode, const TEngineProgress& Progress)
+{
+    CheckBrowseMode();
+    std::vector<std::pair<const TField*, const TField*>> Pairs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* From = Source.FindField(Fields(i).FieldName());
+        if (!Fields(i).Calculated() && From)
+            Pairs.emplace_back(&Fields(i), From);
+    }
+    std::vector<QVariantList> Rejected;
+    int Total = std::max(1, Source.RecordCount());
+    int Done = 0;
+    Source.DisableControls();
+    DisableControls();
+    try {
+        for (Source.First(); !Source.Eof(); Source.Next()) {
+            ReportProgress(Progress, 100 * Done++ / Total, QStringLiteral("Tabelle %1 wird kopiert").arg(DisplayName()));
+            Append();
+            for (const auto& [To, From] : Pairs)
+                InitFieldValue(*To, From->Value());
+            try {
+                Post();
+            } catch (const EDatabaseError& E) {
+                Cancel();
+                if (Mode != bmSkipKeyViolations || E.Kind() != TDbErrorKind::KeyViolation)
+                    throw;
+                QVariantList Row;
+                for (int i = 0; i < Source.FieldCount(); ++i)
+                    Row << Source.Fields(i).Value();
+                Rejected.push_back(Row);
+            }
+        }
+    } catch (...) {
+        Source.EnableControls();
+        EnableControls();
+        throw;
+    }
+    Source.EnableControls();
+    EnableControls();
+    ReportProgress(Progress, 100, QStringLiteral("Tabelle %1 kopiert").arg(DisplayName()));
+    return Rejected;
 }

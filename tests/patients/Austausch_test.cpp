@@ -1,5 +1,6 @@
 #include "patients/Austausch.h"
 
+#include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
@@ -245,9 +246,8 @@ TEST_F(Austausch, HostileContainersNeverWriteOutsideTheTargetFolder)
 TEST_F(Austausch, MissingIniWritesNoContainer)
 {
     WriteFileBytes(Path("send/Bild.jpg"), "bild");
-    QString Message;
-    EXPECT_FALSE(PackContainer(Path("send/Auftrag.exp"), {Path("send/Bild.jpg")}, Path("send/C.SVP"), &Message));
-    EXPECT_EQ(Message, QStringLiteral("Ini-Datei existiert nicht"));
+    EXPECT_FALSE(PackContainer(Path("send/Auftrag.exp"), {Path("send/Bild.jpg")}, Path("send/C.SVP")));
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ini-Datei existiert nicht")});
     EXPECT_FALSE(QFileInfo::exists(Path("send/C.SVP")));
 }
 

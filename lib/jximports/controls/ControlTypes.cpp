@@ -1,11 +1,14 @@
 #include "lib/jximports/controls/ControlTypes.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QRubberBand>
 #include <QMouseEvent>
 #include <QSet>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -193,4 +196,34 @@ void Realign(QWidget* Parent)
 {
     auto* Host = dynamic_cast<TAlignHost*>(Parent);
     AlignControls(Parent, Host ? Host->AlignRect() : Parent->rect());
+}
+
+double Ratio(double A, double B)
+{
+    return B == 0 ? 1.0 : A / B;
+}
+
+int Nearest(double X)
+{
+    const double Floor = std::floor(X);
+    const double Fraction = X - Floor;
+    if (Fraction > 0.5 || (Fraction == 0.5 && std::fmod(Floor, 2.0) != 0))
+        return int(Floor) + 1;
+    return int(Floor);
+}
+
+QWidget* FindControlAt(QPoint Global)
+{
+    if (QWidget* Found = QApplication::widgetAt(Global))
+        return Found;
+    const QWidgetList Windows = QApplication::topLevelWidgets();
+    for (auto It = Windows.rbegin(); It != Windows.rend(); ++It) {
+        QWidget* Window = *It;
+        if (!Window->isVisible() || qobject_cast<QRubberBand*>(Window) ||
+            !Window->geometry().contains(Global))
+            continue;
+        QWidget* Child = Window->childAt(Window->mapFromGlobal(Global));
+        return Child ? Child : Window;
+    }
+    return nullptr;
 }

@@ -48,6 +48,16 @@ using TMouseEvent =
     std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// The control under a screen point (the drop target of a drag): Qt's own
+// lookup, else the visible windows' geometry, for platforms that cannot say
+// which window lies at a point.
+QWidget* FindControlAt(QPoint Global);
+
+// a ÷ b, or 1 when b is 0.
+double Ratio(double A, double B);
+// To the nearest integer, halves to the even neighbour.
+int Nearest(double X);
+
 // A container whose aligned children live in less than its whole rectangle
 // (inside a frame) says so here; every other parent aligns in rect().
 class TAlignHost {

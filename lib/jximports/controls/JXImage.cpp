@@ -5,21 +5,6 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include <cmath>
-
-double Ratio(double A, double B)
-{
-    return B == 0 ? 1.0 : A / B;
-}
-
-int Nearest(double X)
-{
-    const double Floor = std::floor(X);
-    const double Fraction = X - Floor;
-    if (Fraction > 0.5 || (Fraction == 0.5 && std::fmod(Floor, 2.0) != 0))
-        return int(Floor) + 1;
-    return int(Floor);
-}
 
 // ---- TJXImage -------------------------------------------------------------------
 

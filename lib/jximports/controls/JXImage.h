@@ -12,11 +12,6 @@
 using TProgressEvent = std::function<void(QObject* Sender, TProgressStage Stage, int PercentDone,
                                           bool RedrawNow, const QRect& R, const QString& Msg)>;
 
-// a ÷ b, or 1 when b is 0.
-double Ratio(double A, double B);
-// To the nearest integer, halves to the even neighbour.
-int Nearest(double X);
-
 class TJXImage : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace EngineSql {
@@ -85,8 +86,28 @@ private:
     int Pending = 0;
 };
 
+uint8_t FoldAscii(uint8_t C)
+{
+    return C >= 'A' && C <= 'Z' ? C + 32 : C;
+}
+
 int CompareFolded(QByteArrayView A, QByteArrayView B)
 {
+    // Plain ASCII folds one byte to one byte; the rest goes the long way.
+    qsizetype N = std::min(A.size(), B.size()), i = 0;
+    for (; i < N; ++i) {
+        uint8_t CA = static_cast<uint8_t>(A[i]), CB = static_cast<uint8_t>(B[i]);
+        if ((CA | CB) & 0x80)
+            break;
+        CA = FoldAscii(CA);
+        CB = FoldAscii(CB);
+        if (CA != CB)
+            return CA < CB ? -1 : 1;
+    }
+    if (i == N)
+        return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+    A = A.sliced(i);
+    B = B.sliced(i);
     FoldedReader RA(A), RB(B);
     while (!RA.AtEnd() && !RB.AtEnd()) {
         uint32_t CA = RA.Next(), CB = RB.Next();

@@ -187,13 +187,15 @@ void Connection::Run(const std::string& Sql)
     S.Step();
 }
 
-uint32_t Connection::ChangeCounter(const char* Schema)
+uint32_t Connection::ChangeCounter()
 {
-    sqlite3_file* File = nullptr;
-    if (sqlite3_file_control(Db, Schema, SQLITE_FCNTL_FILE_POINTER, &File) != SQLITE_OK || !File || !File->pMethods)
+    if (!MainFile &&
+        (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &MainFile) != SQLITE_OK || !MainFile))
+        return 0;
+    if (!MainFile->pMethods)
         return 0;
     unsigned char Bytes[4] = {0, 0, 0, 0};
-    if (File->pMethods->xRead(File, Bytes, 4, 24) != SQLITE_OK)
+    if (MainFile->pMethods->xRead(MainFile, Bytes, 4, 24) != SQLITE_OK)
         return 0;
     return (uint32_t(Bytes[0]) << 24) | (uint32_t(Bytes[1]) << 16) | (uint32_t(Bytes[2]) << 8) | Bytes[3];
 }
@@ -201,6 +203,36 @@ uint32_t Connection::ChangeCounter(const char* Schema)
 void Connection::DropStatements()
 {
     Cache.clear();
+}
+
+}  // namespace EngineSql
+
+namespace EngineSql {
+
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step)
+{
+    Connection To(ToFile, true, TableName);
+    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, "main");
+    if (!B)
+        Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
+    int Rc = SQLITE_OK;
+    int BusyRounds = 0;
+    try {
+        do {
+            Rc = sqlite3_backup_step(B, 256);
+            if ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && ++BusyRounds * 10 < BusyTimeoutMs)
+                sqlite3_sleep(10);  // another station commits; its write lock is brief
+            int Total = sqlite3_backup_pagecount(B);
+            if (Step && Total > 0)
+                Step(100 * (Total - sqlite3_backup_remaining(B)) / Total);
+        } while (Rc == SQLITE_OK || ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && BusyRounds * 10 < BusyTimeoutMs));
+    } catch (...) {
+        sqlite3_backup_finish(B);
+        throw;
+    }
+    sqlite3_backup_finish(B);
+    if (Rc != SQLITE_DONE)
+        Fail(To.Handle(), Rc, TableName);
 }
 
 }  // namespace EngineSql

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -63,14 +64,15 @@ public:
     void SetTableName(const QString& TableName) { Name = TableName; }
     // Applies the durability settings to an attached schema.
     void Configure(const std::string& Schema);
-    // The file change counter of a schema's file, read without a lock: it
+    // The file change counter of the main file, read without a lock: it
     // changes on every commit to the file.
-    uint32_t ChangeCounter(const char* Schema);
+    uint32_t ChangeCounter();
     void DropStatements();
 
 private:
     sqlite3* Db = nullptr;
     QString Name;
+    sqlite3_file* MainFile = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
 };
 
@@ -79,5 +81,10 @@ private:
 void Check(sqlite3* Db, int Code, const QString& TableName);
 
 std::string Quote(const QString& Identifier);
+
+// Copies the whole database of From into the new file ToFile through the
+// backup API: a consistent state even while others write. Step gets the
+// share done in percent.
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step);
 
 }  // namespace EngineSql

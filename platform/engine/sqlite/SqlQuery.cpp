@@ -1,6 +1,7 @@
 // Queries: the SELECT's quoted table names become the attached table files'
 // "data" tables; everything else of the text stays as written.
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/PasswordHash.h"
 #include "platform/engine/sqlite/SqlStore.h"
 
 #include <QFileInfo>
@@ -59,8 +60,8 @@ struct TableRef {
 
 }  // namespace
 
-void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
-                      Storage::RowBlock& Rows)
+void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                      const QStringList& Passwords, TFieldDefs& Fields, Storage::RowBlock& Rows)
 {
     std::vector<TableRef> Tables;
     QString Rewritten;
@@ -129,6 +130,9 @@ void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, Q
     std::vector<std::shared_ptr<SqlFile>> Files;
     for (const TableRef& T : Tables) {
         Files.push_back(Session.File(T.File, T.Name));
+        const Storage::TableMeta& Meta = Files.back()->Meta;
+        if (!Meta.PasswordHash.isEmpty() && !EnginePasswords::AnyMatches(Passwords, Meta.PasswordSalt, Meta.PasswordHash))
+            DatabaseError(QStringLiteral("Ungültiges Kennwort für die Tabelle %1.").arg(T.Name), TDbErrorKind::Password);
         if (T.Schema == QLatin1String("main"))
             continue;
         Statement& A = Conn.Prepare("ATTACH ? AS " + T.Schema.toStdString());

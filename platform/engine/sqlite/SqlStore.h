@@ -19,12 +19,13 @@ struct SqlFile {
     std::vector<std::string> Columns;   // quoted names
     std::vector<std::string> KeyExprs;  // quoted names with the text collation
     std::vector<int> AutoIncColumns;
+    std::vector<bool> BlobColumns;
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
     SqlFile(const QString& Path, const QString& TableName);
     bool IsText(int Column) const;
-    bool IsBlob(int Column) const;
+    bool IsBlob(int Column) const { return BlobColumns[static_cast<size_t>(Column)]; }
     std::string KeyExpr(int Column, bool CaseSensitive) const;
 };
 
@@ -37,6 +38,7 @@ public:
     QString Folder() const override { return Dir; }
     QString FindFile(const QString& TableName) const override;
     QStringList TableFiles() const override;
+    bool IsTableFile(const QString& FileName) const override;
     std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
     void DeleteTable(const QString& TableName) override;
@@ -45,8 +47,18 @@ public:
     void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens) override;
     void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens) override;
     QString CheckTable(const QString& TableName) override;
-    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, TFieldDefs& Fields,
-               Storage::RowBlock& Rows) override;
+    void SetPassword(const QString& TableName, const QString& Password) override;
+    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, const QStringList& Passwords,
+               TFieldDefs& Fields, Storage::RowBlock& Rows) override;
+    void CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
+                   const TEngineProgress& Progress) override;
+    void ExportTable(const QString& TableName, const QString& FileName) override;
+    void ImportTable(const QString& FileName, const QString& TableName) override;
+    Storage::TableMeta Definition(const QString& TableName, int64_t& RecordCount) override;
+    void SwapTable(const QString& NewTable, const QString& TableName) override;
+    void DropIndexes(const QString& TableName) override;
+    void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) override;
+    void CompactTable(const QString& TableName) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
@@ -63,6 +75,11 @@ public:
 
 private:
     QString NewFilePath(const QString& TableName) const;
+    // The file a table name writes to: the existing one, else a new one.
+    QString TargetPath(const QString& TableName) const;
+    // Replaces the file at Target with a copy of From's database, held
+    // exclusively and built under a temporary name.
+    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress);
     QString ExistingFile(const QString& TableName) const;
     std::shared_ptr<SqlFile> FileOf(const QString& TableName);
     void EndTransaction(const char* Sql);
@@ -79,7 +96,6 @@ public:
     std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
     std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
     bool IsOpen(const QString& Path) const;
-    void Forget(const QString& Path);
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path

@@ -65,12 +65,14 @@ int SqlTable::Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) 
     }
 }
 
-std::string SqlTable::SelectList() const
+const std::string& SqlTable::SelectList() const
 {
-    std::string L = "rowid";
-    for (size_t i = 0; i < F->Columns.size(); ++i)
-        L += F->IsBlob(static_cast<int>(i)) ? ", length(" + F->Columns[i] + ")" : ", " + F->Columns[i];
-    return L;
+    if (Selected.empty()) {
+        Selected = "rowid";
+        for (size_t i = 0; i < F->Columns.size(); ++i)
+            Selected += F->IsBlob(static_cast<int>(i)) ? ", length(" + F->Columns[i] + ")" : ", " + F->Columns[i];
+    }
+    return Selected;
 }
 
 namespace {
@@ -121,11 +123,11 @@ bool SqlTable::RangeNeedsRowCheck(const Order& O, const Range& R) const
     return (Low && static_cast<int>(Low->size()) > P + 1) || (High && static_cast<int>(High->size()) > P + 1);
 }
 
-int SqlTable::RowAgainstRange(const Order& O, const Range& R, const RowBlock& B, int Row) const
+int SqlTable::KeyAgainstRange(const Order& O, const Range& R, const Key& K) const
 {
     auto OrderCompare = [&](const Key& Bound) {
-        for (size_t i = 0; i < Bound.size() && i < O.Columns.size(); ++i) {
-            int C = Compare(B.Value(Row, O.Columns[i]), Bound[i], O.CaseSensitive[i]);
+        for (size_t i = 0; i < Bound.size() && i < K.size(); ++i) {
+            int C = Compare(K[i], Bound[i], O.CaseSensitive[i]);
             if (C != 0)
                 return O.Descending ? -C : C;
         }
@@ -136,6 +138,19 @@ int SqlTable::RowAgainstRange(const Order& O, const Range& R, const RowBlock& B,
     if (R.End && OrderCompare(*R.End) > 0)
         return 1;
     return 0;
+}
+
+int SqlTable::RowAgainstRange(const Order& O, const Range& R, const RowBlock& B, int Row) const
+{
+    Key K;
+    for (int c : O.Columns)
+        K.push_back(B.Value(Row, c));
+    return KeyAgainstRange(O, R, K);
+}
+
+bool SqlTable::Contains(const Order& O, const Range& R, const Key& K) const
+{
+    return KeyAgainstRange(O, R, K) == 0;
 }
 
 int SqlTable::FixedFields(const Order& O, const Range& R, const Key& From) const
@@ -527,7 +542,7 @@ void SqlTable::Delete(int64_t RowId)
 
 uint64_t SqlTable::DataVersion()
 {
-    return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter("main");
+    return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
 }
 
 }  // namespace EngineSql

@@ -23,6 +23,7 @@ public:
     std::optional<int64_t> Find(const Storage::Order& O, const Storage::Range& R,
                                 const std::vector<Storage::Match>& Matches) override;
     int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const override;
+    bool Contains(const Storage::Order& O, const Storage::Range& R, const Storage::Key& K) const override;
     int64_t Insert(std::vector<QVariant>& Values) override;
     void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
     void Delete(int64_t RowId) override;
@@ -32,6 +33,7 @@ public:
     void UnlockRow(int64_t RowId) override;
     uint64_t DataVersion() override;
     int64_t RowsRead() const override { return F->RowsRead; }
+    void ResetRowsRead() override { F->RowsRead = 0; }
 
 private:
     // One SQL condition with the values it binds.
@@ -44,7 +46,8 @@ private:
         Where Conditions;
     };
 
-    std::string SelectList() const;
+    const std::string& SelectList() const;
+    int KeyAgainstRange(const Storage::Order& O, const Storage::Range& R, const Storage::Key& K) const;
     void AddRangeConditions(const Storage::Order& O, const Storage::Range& R, Where& W) const;
     bool RangeNeedsRowCheck(const Storage::Order& O, const Storage::Range& R) const;
     int RowAgainstRange(const Storage::Order& O, const Storage::Range& R, const Storage::RowBlock& B, int Row) const;
@@ -60,6 +63,7 @@ private:
     SqlFolder& Folder;
     std::shared_ptr<EngineLocks::TableLock> Lock;
     enum class OpenMode { None, Shared, Exclusive } Mode = OpenMode::None;
+    mutable std::string Selected;
 };
 
 }  // namespace EngineSql

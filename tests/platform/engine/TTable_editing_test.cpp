@@ -1,6 +1,7 @@
 // Editing through the cursor: where the cursor stands afterwards, key
 // violations, autoincrement numbers, transactions and the files as outside
 // tools see them.
+#include "platform/engine/TTransactionScope.h"
 #include "tests/platform/engine/EngineFixture.h"
 
 #include <QDirIterator>
@@ -145,6 +146,34 @@ TEST_F(Editing, TransactionOverTwoTablesCommitsOrRollsBackTogether)
     EXPECT_FALSE(Db->InTransaction());
 }
 
+TEST_F(Editing, ATransactionScopeJoinsAnOpenTransactionAndUndoesOnlyItsOwn)
+{
+    auto T = OpenTable(QStringLiteral("ARBART"));
+    {
+        TTransactionScope Scope(*Db);
+        EXPECT_TRUE(Scope.Began());
+        Add(*T, QStringLiteral("verworfen"), 1);
+    }  // left without Commit
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(T->RecordCount(), 0);
+    Db->StartTransaction();
+    {
+        TTransactionScope Inner(*Db);
+        EXPECT_FALSE(Inner.Began());
+        Add(*T, QStringLiteral("innen"), 1);
+        Inner.Commit();
+    }
+    EXPECT_TRUE(Db->InTransaction());  // the caller's transaction decides
+    Db->Rollback();
+    EXPECT_EQ(T->RecordCount(), 0);
+    {
+        TTransactionScope Scope(*Db);
+        Add(*T, QStringLiteral("bleibt"), 1);
+        Scope.Commit();
+    }
+    EXPECT_EQ(T->RecordCount(), 1);
+}
+
 TEST_F(Editing, MoreThanElevenFilesInOneTransactionRaise)
 {
     TFieldDefs F;
@@ -175,7 +204,11 @@ TEST_F(Editing, TableOperationsAndNames)
     EXPECT_THROW(Db->DeleteTable(QStringLiteral("arbart.db")), EDatabaseError);
     T->Close();
     EXPECT_TRUE(Db->TableExists(QStringLiteral("arbart")));
+    WriteFileBytes(Tree.DataDir() + QStringLiteral("/ARBART.DB-journal"), QByteArray());
+    WriteFileBytes(Tree.DataDir() + QStringLiteral("/ALT.DB.new"), QByteArray());
     EXPECT_EQ(Db->GetTableNames(QStringLiteral("*.DB")), QStringList{QStringLiteral("ARBART.DB")});
+    EXPECT_EQ(Db->GetTableNames(QStringLiteral("*"), false), QStringList{QStringLiteral("ARBART")});
+    QFile::remove(Tree.DataDir() + QStringLiteral("/ARBART.DB-journal"));
     Db->RenameTable(QStringLiteral("ArbArt"), QStringLiteral("ZKVL.ZKZ"));
     EXPECT_TRUE(Db->TableExists(QStringLiteral("zkvl.zkz")));
     EXPECT_FALSE(Db->TableExists(QStringLiteral("ZKVL")));
@@ -223,6 +256,8 @@ TEST_F(Editing, OutsideToolsReadTheTableFile)
         auto T = OpenTable(QStringLiteral("GZSPLANUNG"));
         T->AppendRecord({1, 2, QStringLiteral("AOK Süd"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), true});
         T->AppendRecord({1, 3, QString(), QVariant(), false});
+        EXPECT_EQ(T->FieldByName(QStringLiteral("KOSTENTRÄGER")).FieldName(), QStringLiteral("Kostenträger"));
+        EXPECT_EQ(T->FieldByName(QStringLiteral("rückgabedatum")).Index(), 3);
     }
     QString Script = QStringLiteral(R"PY(
 import sqlite3, sys, unicodedata

@@ -146,6 +146,7 @@ TEST_F(FieldValues, ConversionsAndRangeErrors)
         EXPECT_EQ(E.Kind(), TDbErrorKind::NotEditing);
     }
     EXPECT_EQ(T->FindField(QStringLiteral("gibtsnicht")), nullptr);
+    EXPECT_EQ(T->FindField(QStringLiteral("LANG-ZAHL")), &T->Fields(4));
     EXPECT_THROW(T->FieldByName(QStringLiteral("gibtsnicht")), EDatabaseError);
 }
 

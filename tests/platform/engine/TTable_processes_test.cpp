@@ -65,6 +65,18 @@ QUORBEL_CHILD_ENTRY(EngineRowPoster)
     return 0;
 }
 
+// Holds a write transaction open on ZAHLEN until the parent closes its input.
+QUORBEL_CHILD_ENTRY(EngineWriteHolder)
+{
+    ChildTables T(Args.value(0));
+    T.Db.StartTransaction();
+    T.A.AppendRecord({999});
+    ChildSay(QStringLiteral("holding"));
+    ChildHear();
+    T.Db.Rollback();
+    return 0;
+}
+
 // Posts numbered rows until killed; every tenth number goes into both tables
 // in one transaction. Each number is reported once its post or commit returned.
 QUORBEL_CHILD_ENTRY(EngineKillPoster)
@@ -132,6 +144,29 @@ TEST_F(Processes, RowsOfAnotherProcessShowAtTheNextMoveAndAfterRefresh)
     T->Cancel();
     Child.CloseInput();
     EXPECT_TRUE(Child.WaitForExit(10000));
+}
+
+TEST_F(Processes, AWriterThatHoldsTheFileGivesABusyErrorAfterABoundedWait)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    ChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral("EngineWriteHolder"), {Tree.DataDir()}));
+    ASSERT_TRUE(Child.WaitForLine(QStringLiteral("holding"), 20000)) << Child.StandardError().toStdString();
+    T->Refresh();  // reading is not blocked
+    EXPECT_TRUE(T->IsEmpty());
+    T->Append();
+    T->FieldByName(QStringLiteral("Nr")).SetAsInteger(1);
+    try {
+        T->Post();
+        ADD_FAILURE() << "posted while another process held the file";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Kind(), TDbErrorKind::Busy);
+    }
+    EXPECT_EQ(T->State(), dsInsert);
+    Child.CloseInput();
+    ASSERT_TRUE(Child.WaitForExit(10000));
+    T->Post();
+    EXPECT_EQ(T->RecordCount(), 1);
 }
 
 TEST_F(Processes, AKillAtAnyMomentLosesNothingCommittedAndLeavesNoHalfTransaction)

@@ -1,0 +1,35 @@
+#pragma once
+// A panel painted as a framed blotter with ornamented corners; the report
+// preview hosts its report in one.
+#include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ControlTypes.h"
+
+#include <QWidget>
+
+enum TPanelBevel { bvNone, bvLowered, bvRaised };
+
+class TBlotter : public QWidget, public TAlignHost {
+    Q_OBJECT
+public:
+    explicit TBlotter(QWidget* Parent = nullptr);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    // The panel's frame settings: the blotter paints none of them, but they
+    // keep the children's area as a panel keeps it.
+    int BorderWidth = 0;
+    TPanelBevel BevelInner = bvNone;
+    TPanelBevel BevelOuter = bvRaised;
+    int BevelWidth = 1;
+    TAlign Align() const { return GetAlign(this); }
+    void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+
+    QRect AlignRect() const override;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    void PaintCorner(QPainter& P, bool MirrorX, bool MirrorY);
+    TColor FColor = clBtnFace;
+};

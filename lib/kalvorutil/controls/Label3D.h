@@ -1,0 +1,52 @@
+#pragma once
+// A label whose text is drawn raised or lowered (the about box uses two).
+#include "lib/jximports/controls/Colors.h"
+
+#include <QWidget>
+
+enum TTextStyle { tsNone, tsRaised, tsLowered };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TLabel3D : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLabel3D(QWidget* Parent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& Value);
+    TTextStyle TextStyle() const { return FTextStyle; }
+    void SetTextStyle(TTextStyle Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool Value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor FontColor() const { return FFontColor; }
+    void SetFontColor(TColor Value);
+
+    // Draws the caption into Rect, or with Measure only sets Rect to the
+    // text's extent (one blank's for an empty caption or a lone "&").
+    void DoDrawText(QPainter* P, QRect& Rect, bool Measure) const;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    int Flags() const;
+    void AdjustBounds();
+
+    QString FCaption;
+    TTextStyle FTextStyle = tsLowered;
+    TAlignment FAlignment = taLeftJustify;
+    bool FTransparent = false;
+    bool FShowAccelChar = true;
+    bool FAutoSize = true;
+    TColor FColor = clBtnFace;
+    TColor FFontColor = clWindowText;
+};

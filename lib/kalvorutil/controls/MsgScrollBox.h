@@ -1,0 +1,159 @@
+#pragma once
+// A scroll box for child controls whose own scroll bars report every step
+// through OnScroll, so that a neighbouring view can follow. The scrolling
+// follows the class library's scroll box: children live in Content() and
+// move by the distance a bar's position moves.
+#include "lib/jximports/controls/ControlTypes.h"
+
+#include <QScrollBar>
+#include <QWidget>
+
+class TMsgScrollingWinControl;
+
+// Scroll actions as the window system reports them.
+enum TScrollCode {
+    scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll
+};
+
+class TMsgControlScrollBar {
+public:
+    TMsgControlScrollBar(TMsgScrollingWinControl& Control, Qt::Orientation Kind);
+    // Copies Visible, Range, Position and Increment, in this order.
+    void Assign(const TMsgControlScrollBar& Source);
+
+    int Increment = 8;
+    int Position() const { return FPosition; }
+    // Clamped to 0 .. the largest position; moves the content by the
+    // distance. While loading the value is only stored.
+    void SetPosition(int Value);
+    int Range() const { return FRange; }
+    // A range set by hand switches the control's AutoScroll off.
+    void SetRange(int Value);
+    int Margin = 0;
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool Tracking = false;
+    Qt::Orientation Kind() const { return FKind; }
+    // Range less the visible extent, never below 0, as of the last update.
+    int LargestPosition() const { return FCalcRange; }
+
+    // The extent the content shows along this bar. Uncorrected: the client
+    // size as it is; otherwise as it would be with the other bar shown
+    // exactly when AssumeOtherShown.
+    int VisibleExtent(bool Uncorrected, bool AssumeOtherShown) const;
+    // The new position for a scroll action (unchanged for end scroll, and
+    // for thumb tracking without Tracking).
+    int PositionFor(TScrollCode Code, int ThumbPos) const;
+    void ScrollMessage(TScrollCode Code, int ThumbPos);
+
+private:
+    friend class TMsgScrollingWinControl;
+    void Update(bool Uncorrected, bool AssumeOtherShown);
+    bool NeedsShowing() const { return FVisible && FRange > VisibleExtent(false, false); }
+    TMsgControlScrollBar& Other() const;
+
+    TMsgScrollingWinControl& Control;
+    Qt::Orientation FKind;
+    int FPosition = 0;
+    int FRange = 0;
+    int FCalcRange = 0;
+    bool FVisible = true;
+};
+
+// The widget of one bar: it reports the end of a mouse action as end scroll.
+class TMsgScrollBarWidget : public QScrollBar {
+    Q_OBJECT
+public:
+    using QScrollBar::QScrollBar;
+signals:
+    void EndScroll();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+};
+
+using TScrollEreignis = std::function<void(QChar Richtung, int NeuePos)>;
+
+class TMsgScrollingWinControl : public QWidget, public TAlignHost {
+    Q_OBJECT
+public:
+    explicit TMsgScrollingWinControl(QWidget* Parent = nullptr);
+    ~TMsgScrollingWinControl() override;
+
+    TMsgControlScrollBar HorzScrollBar{*this, Qt::Horizontal};
+    TMsgControlScrollBar VertScrollBar{*this, Qt::Vertical};
+
+    // The parent of the scrolled children.
+    QWidget* Content() const { return FContent; }
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool Value);
+    bool Loading() const { return FLoading; }
+    void BeginLoading() { FLoading = true; }
+    void EndLoading();
+
+    void ScrollInView(QWidget* Control);
+    void AutoScrollInView(QWidget* Control);
+    void DisableAutoRange() { ++FAutoRangeCount; }
+    void EnableAutoRange();
+    void UpdateScrollBars();
+    void CalcAutoRange();
+    // The children's area: from minus the positions, as large as the ranges
+    // or the client area.
+    QRect AlignRect() const override;
+
+    TScrollEreignis OnScroll;
+
+protected:
+    // What a shown bar takes from the client area.
+    int BarThickness() const;
+    virtual int FrameWidth() const { return 0; }
+    // After a size change, before the automatic range is recomputed.
+    virtual void Resized() {}
+    void LayoutParts();
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend class TMsgControlScrollBar;
+    void ConnectBar(TMsgControlScrollBar& Bar);
+    void BarAction(TMsgControlScrollBar& Bar, TScrollCode Code);
+    void ScrollBy(int Dx, int Dy);
+    QScrollBar* Widget(const TMsgControlScrollBar& Bar) const;
+    QRect ClientArea() const;
+
+    QWidget* FContent;
+    TMsgScrollBarWidget* FHorz;
+    TMsgScrollBarWidget* FVert;
+    bool FAutoScroll = true;
+    int FAutoRangeCount = 0;
+    bool FUpdatingScrollBars = false;
+    bool FSyncing = false;  // setting a widget's value from the position
+    bool FLoading = false;
+    bool FDestroying = false;
+};
+
+enum class TBorderStyle { bsNone, bsSingle };
+
+class TMsgScrollBox : public TMsgScrollingWinControl {
+    Q_OBJECT
+public:
+    explicit TMsgScrollBox(QWidget* Parent = nullptr);
+
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    TAlign Align() const { return GetAlign(this); }
+    void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+
+    TNotifyEvent OnResize;
+
+protected:
+    int FrameWidth() const override;
+    void Resized() override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+    bool FCtl3D = true;
+};

@@ -1,0 +1,202 @@
+#pragma once
+// The program's own SMTP and POP3 client. Everything runs in the user-interface
+// thread: every wait for the server lets the event loop run and is bounded by
+// Timeout, so a silent or vanished server ends the step like a wrong reply.
+// Text on the wire is code page 1252; the strings held here (ReplyText,
+// CommandText, MailLines) are that byte text read through the code page, so
+// every byte survives the round trip.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFile;
+class QSslSocket;
+class QTimer;
+
+enum class TAuthentTypes : std::uint8_t { Keine, Login, Plain, PopVorSMTP };
+enum class TConnectionTypes : std::uint8_t { cKeine, cPOP3, cSMTP };
+enum class TExecuteAnweisung : std::uint8_t { cVerbinden, cTrennen, cSenden, cNextBlock };
+// The kinds of socket failure the error texts tell apart.
+enum class TErrorEvent : std::uint8_t { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept };
+
+class TKalvorMail : public QObject {
+public:
+    explicit TKalvorMail(QObject* Owner = nullptr);
+    ~TKalvorMail() override;
+
+    // Settings kept with the owner put back what an empty store left at 0 or "".
+    void Loaded();
+
+    // Properties (start values as the component's users expect them).
+    QString SMTPBez = QStringLiteral("SMTP");
+    QString POPBez = QStringLiteral("POP3");
+    QString POPUser;
+    QString POPPass;
+    QString POPServer;
+    int SMTPPort = 25;
+    int POPPort = 110;
+    bool Filtered = false;
+    bool RenameAttachments = false;
+    QString AbsenderName;
+    TAuthentTypes SMTPAuthentifizierung = TAuthentTypes::Keine;
+    QString SMTPUser;
+    QString SMTPPass;
+    bool SMTP_from_POP3 = false;
+    int Interval = 0;
+    // Seconds any single wait for the server may take.
+    int Timeout = 60;
+    // Certificates (PEM) trusted besides the system's, for private authorities.
+    QString CAFile;
+    // Credentials may cross a connection that is not encrypted.
+    bool AllowPlainAuth = false;
+
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString& Value);
+    QString SaveDir() const { return FSaveDir; }
+    void SetSaveDir(const QString& Value);
+    bool AutoMail() const { return FAutoMail; }
+    void SetAutoMail(bool Value);
+    bool AutoMailAktiv() const { return FAutoMailAktiv; }
+    bool WriteLog() const { return FWriteLog; }
+    void SetWriteLog(bool Value);
+
+    std::function<void(TKalvorMail&)> OnNewMail;
+    std::function<void(TKalvorMail&)> OnError;
+
+    // Results of the POP3 operations.
+    int MailCount = 0;
+    int MailSize = 0;
+    QStringList Headers;
+    QStringList MailLines;
+    QStringList Body;
+    QString MailFrom;
+    QString MailTo;
+    QString MailSubject;
+    QStringList Attachments;
+
+    // The last reply of the server, or the component's own error text.
+    QString ReplyText;
+    QString CommandText;
+
+    // SMTP.
+    bool connectSMTP(const QString& Sender, const QString& Host);
+    bool SendMail(const QString& Sender, const QString& Recipient, const QString& Subject,
+                  const QStringList* Text, const QStringList* AttachmentFiles);
+    bool disconnect();
+    bool KillConnection();
+    TConnectionTypes ConnectionType() const;
+    void Execute(TExecuteAnweisung Anweisung);
+
+    // POP3.
+    int connectPOP(const QString& User, const QString& Password, const QString& Host);
+    void HoleMultiBlockAntwort(const QString& Command);
+    bool GetHeaders();
+    bool GetCSVHeaders();
+    bool DeleteMail(int Number);
+    bool GetSingleMail(int Number);
+    void DoTimerTick();
+    int FindeText(const QString& Pattern, const QString& Text, bool CaseSensitive);
+    static bool Tokenize(const QString& Text, QStringList* List, QChar Delimiter);
+    QString WerteRFC822Aus(const QString& DateText);
+
+    // Socket events.
+    void InternalSocketRead();
+    void InternalSocketError(TErrorEvent ErrorEvent, int& ErrorCode);
+
+    QString CreateHeaders(const QString& Sender, const QString& Recipient, const QString& Subject,
+                          bool WithAttachments);
+    void WriteDebug(const QString& Text);
+    void WriteLnDebug(const QString& Text);
+
+    // Text coders; they use no state of the client.
+    static QString ConvertStringToBase64String(const QByteArray& Bytes);
+    static QString ConvertFileToBase64String(const QString& FileName);
+    static int ConvertBase64LineToString(const QString& Line, QByteArray& Out);
+    static int ConvertBase64LineToBuffer(const QString& Line, char* Buffer, qsizetype BufferSize);
+    static QByteArray DecodeQuotedPrintable(const QByteArray& Text);
+    static QString Decode7BitString(const QString& Value);
+    static void ReplaceLineStartPoints(QStringList* Lines);
+    static void RestoreLineStartPoints(QStringList* Lines);
+    static QString TrimSpace(const QString& Text);
+    // Bytes of a declared charset as text; an unknown or missing charset is
+    // read as code page 1252, the mail code page of the program.
+    static QString DecodeCharset(const QByteArray& Bytes, const QString& Charset);
+
+private:
+    // Marks an operation in progress, so that a timer tick inside its waits
+    // stays out.
+    struct TBusy {
+        explicit TBusy(TKalvorMail& Mail) : M(Mail) { ++M.FBusyDepth; }
+        ~TBusy() { --M.FBusyDepth; }
+        TKalvorMail& M;
+    };
+
+    bool SocketConnected() const;
+    void OpenSocket();
+    bool PumpUntil(const std::function<bool()>& Done);
+    void WaitForServer();
+    void ExecuteStep(TExecuteAnweisung Anweisung);
+    void Pump(int Times = 1);
+    bool ReplyIs(const char* Code) const;
+    bool Command(const QString& Text, const char* Expected, const QString& LogAs = {});
+    bool SayHello();
+    bool StartTls(const char* Command, const char* Expected);
+    bool Authenticate();
+    bool Refuse(const QString& Text);
+    bool RefuseAndReset();
+    QString BuildMessage(const QString& Sender, const QString& Recipient, const QString& Subject,
+                         const QStringList& Text, const QStringList& Files);
+    QString BodyText(const QStringList& Text) const;
+    QString TextEncoding() const;
+    void CloseSocket();
+    QString LogStamp() const;
+    QString LogTimeText() const;
+    std::unique_ptr<QFile> CreateLogFile(const QString& Prefix);
+
+    // POP3 helpers.
+    bool SecurePop();
+    bool ListHeaders(bool Csv);
+
+    // Retrieval and MIME parsing of one message.
+    struct TPartInfo;
+    int ParseHeader(int Line, TPartInfo& Info, bool TopLevel);
+    bool IsContinuation(int Line) const;
+    QString NextLineValue(int Line, const QString& Key, bool& Consumed);
+    void ParseSinglePart(int Line, const TPartInfo& Info, int Number);
+    void ParseMultiPart(int Line, int Number);
+    int ParseAlternative(int Line, const QString& InnerBoundary);
+    int PartEnd(int Line, const QStringList& Marks) const;
+    void AddTextLines(int First, int End, const TPartInfo& Info);
+    void SaveAttachment(int First, int End, const TPartInfo& Info, const QString& FileName, int Number);
+    QString AttachmentName(const QString& FileName, int Number) const;
+    void StoreAttachment(const QString& Name, const QByteArray& Bytes);
+    void DebugPartInfo(const QString& Title, const TPartInfo& Info);
+    void WriteContentLog();
+
+    std::unique_ptr<QSslSocket> FSocket;
+    std::unique_ptr<QTimer> FTimer;
+    std::unique_ptr<QFile> FLog;
+    QString FFilter;
+    QString FSaveDir;
+    bool FAutoMail = false;
+    bool FAutoMailAktiv = false;
+    bool FWriteLog = false;
+    bool DataArrived = false;
+    QString FSocketError;
+    QString FCommandLogAs;
+    QString SenderAddress;
+    QString Boundary;
+    QString HeaderText;
+    QString FHost;
+    int FPort = 0;
+    QString FService;
+    bool FEightBitMime = false;
+    bool FEhloAccepted = false;
+    int FBusyDepth = 0;
+    int FAttachmentCounter = 0;
+};

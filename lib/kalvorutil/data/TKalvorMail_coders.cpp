@@ -1,0 +1,235 @@
+// The mail text coders: base64, quoted-printable, encoded words and
+// dot-stuffing. They work on bytes (code page 1252 text read byte for byte).
+#include "lib/kalvorutil/data/TKalvorMail.h"
+
+#include "platform/os/Cp1252.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr int PadMarker = 64;
+
+int Base64Value(QChar Ch)
+{
+    char16_t c = Ch.unicode();
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    if (c == u'=')
+        return PadMarker;
+    return -1;
+}
+
+// Decodes whole groups of four; characters outside the alphabet (blanks, tabs,
+// line ends) are passed over, a rest shorter than four is dropped.
+QByteArray DecodeBase64Groups(const QString& Line)
+{
+    QByteArray Out;
+    int Group[4];
+    int Count = 0;
+    for (QChar Ch : Line) {
+        int v = Base64Value(Ch);
+        if (v < 0)
+            continue;
+        Group[Count++] = v;
+        if (Count < 4)
+            continue;
+        Count = 0;
+        if (Group[0] == PadMarker)
+            continue;
+        int Bytes = 3;
+        if (Group[2] == PadMarker)
+            Bytes = 1;
+        else if (Group[3] == PadMarker)
+            Bytes = 2;
+        for (int& v2 : Group)
+            if (v2 == PadMarker)
+                v2 = 0;
+        const char Decoded[3] = {char(Group[0] * 4 + Group[1] / 16), char((Group[1] % 16) * 16 + Group[2] / 4),
+                                 char((Group[2] % 4) * 64 + Group[3])};
+        Out.append(Decoded, Bytes);
+    }
+    return Out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QByteArray DecodeEncodedText(QChar Encoding, const QString& Text)
+{
+    switch (Encoding.toUpper().unicode()) {
+    case u'B':
+        return DecodeBase64Groups(Text);
+    case u'U':
+        return UnicodeToCp1252(Text);
+    default: {
+        QString Blanks = Text;
+        Blanks.replace(QLatin1Char('_'), QLatin1Char(' '));
+        return TKalvorMail::DecodeQuotedPrintable(UnicodeToCp1252(Blanks));
+    }
+    }
+}
+
+}  // namespace
+
+QString TKalvorMail::ConvertStringToBase64String(const QByteArray& Bytes)
+{
+    return QString::fromLatin1(Bytes.toBase64());
+}
+
+QString TKalvorMail::ConvertFileToBase64String(const QString& FileName)
+{
+    QFile File(FileName);
+    if (!File.exists() || !File.open(QIODevice::ReadOnly))
+        return {};
+    // 19 groups of three bytes make the 76 characters of one line.
+    constexpr qsizetype LineBytes = 57;
+    QString Out;
+    QByteArray Data = File.readAll();
+    for (qsizetype Pos = 0; Pos < Data.size(); Pos += LineBytes)
+        Out += QStringLiteral("\r\n") + QString::fromLatin1(Data.mid(Pos, LineBytes).toBase64());
+    return Out + QStringLiteral("\r\n");
+}
+
+int TKalvorMail::ConvertBase64LineToString(const QString& Line, QByteArray& Out)
+{
+    Out = DecodeBase64Groups(Line);
+    return int(Out.size());
+}
+
+int TKalvorMail::ConvertBase64LineToBuffer(const QString& Line, char* Buffer, qsizetype BufferSize)
+{
+    QByteArray Decoded = DecodeBase64Groups(Line);
+    qsizetype Count = std::min(Decoded.size(), BufferSize);
+    std::copy_n(Decoded.constData(), Count, Buffer);
+    return int(Count);
+}
+
+QByteArray TKalvorMail::DecodeQuotedPrintable(const QByteArray& Text)
+{
+    QByteArray Out;
+    Out.reserve(Text.size());
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        char c = Text[i];
+        if (c != '=') {
+            Out.append(c);
+            ++i;
+            continue;
+        }
+        if (i == n - 1) {  // a trailing "=" joins this line to the next
+            ++i;
+            continue;
+        }
+        if (i == n - 2) {
+            Out.append(c);
+            ++i;
+            continue;
+        }
+        char a = Text[i + 1], b = Text[i + 2];
+        if (HexDigit(a) >= 0 && HexDigit(b) >= 0) {
+            Out.append(char(HexDigit(a) * 16 + HexDigit(b)));
+            i += 3;
+        } else if ((a == '\r' && b == '\n') || (a == '\n' && b == '\r')) {
+            i += 3;
+        } else if (a == '\r' || a == '\n') {
+            i += 2;
+        } else {
+            Out.append(c);
+            ++i;
+        }
+    }
+    return Out;
+}
+
+QString TKalvorMail::Decode7BitString(const QString& Value)
+{
+    QString Out = TrimSpace(Value);
+    qsizetype From = 0;
+    for (;;) {
+        qsizetype Start = Out.indexOf(QStringLiteral("=?"), From);
+        if (Start < 0)
+            break;
+        qsizetype CharsetEnd = Out.indexOf(QLatin1Char('?'), Start + 2);
+        qsizetype End = CharsetEnd < 0 ? -1 : Out.indexOf(QStringLiteral("?="), CharsetEnd + 1);
+        if (End < 0)
+            break;
+        // A quoted-printable text that begins with "=" looks like the end at
+        // first; the word then ends at the next "?=".
+        qsizetype Further = Out.indexOf(QLatin1Char('?'), End + 1);
+        if (Further >= 0 && Further + 1 < Out.size() && Out[Further + 1] == QLatin1Char('='))
+            End = Further;
+        QString Charset = Out.mid(Start + 2, CharsetEnd - Start - 2).section(QLatin1Char('*'), 0, 0);
+        QString Word = Out.mid(CharsetEnd + 1, End - CharsetEnd - 1);
+        QChar Encoding = QLatin1Char('Q');
+        if (Word.size() >= 2 && Word[1] == QLatin1Char('?') && QStringLiteral("BQU").contains(Word[0].toUpper()))
+            Encoding = Word[0];
+        QString Decoded = DecodeCharset(DecodeEncodedText(Encoding, Word.mid(2)), Charset);
+        Out.replace(Start, End + 2 - Start, Decoded);
+        // Decoded text is never decoded a second time.
+        From = Start + Decoded.size();
+    }
+    return Out;
+}
+
+QString TKalvorMail::DecodeCharset(const QByteArray& Bytes, const QString& Charset)
+{
+    QString Name = Charset.trimmed().toLower();
+    if (Name.size() >= 2 && Name.startsWith(QLatin1Char('"')) && Name.endsWith(QLatin1Char('"')))
+        Name = Name.mid(1, Name.size() - 2);
+    // Mail labelled Latin-1 or ASCII is in practice written with the Windows
+    // code page, which agrees with both wherever they define a character.
+    static const QStringList Cp1252Names = {QString(), QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
+                                            QStringLiteral("iso-8859-1"), QStringLiteral("latin1"),
+                                            QStringLiteral("us-ascii"), QStringLiteral("ascii")};
+    if (Cp1252Names.contains(Name))
+        return Cp1252ToUnicode(Bytes);
+    QStringDecoder Decoder(Name.toLatin1().constData());
+    if (!Decoder.isValid())
+        return Cp1252ToUnicode(Bytes);
+    return Decoder.decode(Bytes);
+}
+
+void TKalvorMail::ReplaceLineStartPoints(QStringList* Lines)
+{
+    if (!Lines)
+        return;
+    for (QString& Line : *Lines)
+        if (Line.startsWith(QLatin1Char('.')))
+            Line.prepend(QLatin1Char('.'));
+}
+
+void TKalvorMail::RestoreLineStartPoints(QStringList* Lines)
+{
+    if (!Lines)
+        return;
+    for (QString& Line : *Lines)
+        if (Line.startsWith(QStringLiteral("..")))
+            Line.remove(0, 1);
+}
+
+QString TKalvorMail::TrimSpace(const QString& Text)
+{
+    qsizetype First = 0, Last = Text.size();
+    while (First < Last && Text[First] == QLatin1Char(' '))
+        ++First;
+    while (Last > First && Text[Last - 1] == QLatin1Char(' '))
+        --Last;
+    return Text.mid(First, Last - First);
+}

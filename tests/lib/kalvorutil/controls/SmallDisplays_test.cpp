@@ -1,0 +1,184 @@
+// The segmented meter, the 3-D label, the blotter and the start box.
+#include "lib/kalvorutil/controls/Blotter2.h"
+#include "lib/kalvorutil/controls/Label3D.h"
+#include "lib/kalvorutil/controls/StartBox.h"
+#include "lib/kalvorutil/controls/W95Meter.h"
+
+#include "tests/support/RenderCheck.h"
+#include "tests/support/TempTree.h"
+
+#include <QPaintEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace RenderCheck;
+
+namespace {
+
+const QColor Navy(0, 0, 128), Black(0, 0, 0), Silver(192, 192, 192), Olive(128, 128, 0);
+
+// Records the regions the meter is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(TW95Meter, SegmentCountsFollowWidthAndPercent)
+{
+    struct Row { int Width, Percent; qsizetype Segments; };
+    // 57 segments fit into 577; 40 % of them is 22.8. At 100 % of a meter 100
+    // wide the tenth segment would end at 102, past the limit of 96.
+    const Row Rows[] = {{577, 40, 23}, {100, 100, 9}, {100, 0, 0}, {100, 25, 2}, {100, 35, 4}};
+    TW95Meter Meter;
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Width * 1000 + R.Percent);
+        Meter.resize(R.Width, 18);
+        Meter.SetPercent(R.Percent);
+        EXPECT_EQ(Meter.Segments().size(), R.Segments);
+    }
+}
+
+TEST(TW95Meter, PercentIsKeptWithinBoundsAndSegmentSizesMustBePositive)
+{
+    TW95Meter Meter;
+    Meter.SetPercent(150);
+    EXPECT_EQ(Meter.Percent(), 100);
+    Meter.SetPercent(-5);
+    EXPECT_EQ(Meter.Percent(), 0);
+    EXPECT_TRUE(Meter.Segments().isEmpty());
+    Meter.SetSegmentWidth(0);
+    Meter.SetSegmentGap(-1);
+    EXPECT_EQ(Meter.SegmentWidth(), 8);
+    EXPECT_EQ(Meter.SegmentGap(), 2);
+}
+
+TEST(TW95Meter, FallingRepaintsEverythingAndRisingOnlyAddsSegments)
+{
+    TW95Meter Meter;
+    Meter.resize(200, 18);
+    PaintRecorder Recorder;
+    Meter.installEventFilter(&Recorder);
+    Meter.show();
+    Meter.SetPercent(30);
+    ASSERT_TRUE(WaitUntil([&] { return !Recorder.Painted.isEmpty(); }));
+
+    Recorder.Painted = QRegion();
+    Meter.SetPercent(40);
+    ASSERT_TRUE(WaitUntil([&] { return !Recorder.Painted.isEmpty(); }));
+    EXPECT_FALSE(Recorder.Painted.contains(QPoint(1, 1))) << "the frame stays";
+    EXPECT_TRUE(Recorder.Painted.contains(Meter.Segments().last().center()));
+
+    Recorder.Painted = QRegion();
+    Meter.SetPercent(30);
+    ASSERT_TRUE(WaitUntil([&] { return !Recorder.Painted.isEmpty(); }));
+    EXPECT_TRUE(Recorder.Painted.contains(Meter.rect()));
+}
+
+TEST(TW95Meter, UprightMeterFillsFromTheBottom)
+{
+    TW95Meter Meter;
+    Pin(Meter);
+    Meter.resize(18, 100);
+    Meter.SetPercent(50);
+    const QImage I = Render(Meter);
+    EXPECT_EQ(At(I, 9, 90), Navy);   // first segment: y 88 to 96
+    EXPECT_EQ(At(I, 9, 50), Navy);   // fifth: y 48 to 56
+    EXPECT_EQ(At(I, 9, 40), Face);
+    EXPECT_EQ(At(I, 0, 50), QColor(128, 128, 128)) << "lowered: grey left edge";
+    EXPECT_EQ(At(I, 17, 50), QColor(255, 255, 255)) << "white right edge";
+}
+
+TEST(TW95Meter, PercentOfATotal)
+{
+    EXPECT_EQ(TW95Meter::IntPercent(0, 5), 0);
+    EXPECT_EQ(TW95Meter::IntPercent(8, 1), 12);  // 12.5 to the even 12
+    EXPECT_EQ(TW95Meter::IntPercent(8, 3), 38);  // 37.5 to the even 38
+    EXPECT_EQ(TW95Meter::RealPercent(3.0, 1.0), 33);
+    EXPECT_EQ(TW95Meter::RealPercent(0.0, 1.0), 0);
+}
+
+TEST(TLabel3D, RaisedTextHasShadowBelowRightAndHighlightAboveLeft)
+{
+    TLabel3D Label;
+    Pin(Label);
+    Label.SetCaption(QStringLiteral("I"));
+    Label.SetTextStyle(tsRaised);
+    const QImage I = Render(Label);
+    int Found = 0;
+    for (int Y = 1; Y + 1 < I.height(); ++Y)
+        for (int X = 1; X + 1 < I.width(); ++X)
+            if (At(I, X, Y) == WindowText && At(I, X + 1, Y + 1) == Shadow3D &&
+                At(I, X - 1, Y - 1) == Highlight3D)
+                ++Found;
+    EXPECT_GT(Found, 0);
+
+    Label.setEnabled(false);
+    const QImage Disabled = Render(Label);
+    EXPECT_EQ(Count(Disabled, Disabled.rect(), WindowText), 0);
+    EXPECT_GT(Count(Disabled, Disabled.rect(), GrayText), 0);
+}
+
+TEST(TLabel3D, EmptyOrLoneAmpersandCaptionsMeasureAsOneBlank)
+{
+    TLabel3D Label;
+    Pin(Label);
+    const int Blank = Label.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (const char* Caption : {"", "&"}) {
+        SCOPED_TRACE(Caption);
+        Label.SetCaption(QString::fromLatin1(Caption));
+        EXPECT_EQ(Label.width(), Blank);
+        EXPECT_EQ(Label.height(), Label.fontMetrics().height());
+    }
+}
+
+TEST(TBlotter, FrameLinesAndCornerBars)
+{
+    TBlotter Blotter;
+    Pin(Blotter);
+    Blotter.resize(100, 60);
+    const QImage I = Render(Blotter);
+    struct Probe { const char* Where; int X, Y; QColor Expected; };
+    const Probe Probes[] = {
+        {"x 0", 0, 30, Black},       {"x 1", 1, 30, Silver},      {"x 4", 4, 30, Black},
+        {"x w-4", 96, 30, Silver},   {"x w-1", 99, 30, Black},    {"y 0", 50, 0, Black},
+        {"y 1", 50, 1, Silver},      {"y 4", 50, 4, Black},       {"y h-4", 50, 56, Silver},
+        {"y h-1", 50, 59, Black},    {"inside", 50, 30, Face},
+        {"upright bar", 3, 10, Olive}, {"lying bar", 10, 3, Olive},
+        {"mirrored upright bar", 96, 49, Olive}, {"mirrored lying bar", 89, 56, Olive},
+    };
+    for (const Probe& P : Probes)
+        EXPECT_EQ(At(I, P.X, P.Y), P.Expected) << P.Where;
+}
+
+TEST(TBlotter, ChildrenKeepThePanelsFrameArea)
+{
+    TBlotter Blotter;
+    Blotter.resize(100, 60);
+    Blotter.BorderWidth = 4;
+    Blotter.BevelInner = bvLowered;
+    Blotter.BevelWidth = 3;
+    EXPECT_EQ(Blotter.AlignRect(), QRect(10, 10, 80, 40));
+}
+
+TEST(TdlgStartBox, ShowsTheApplicationAndClosesOnTheTimer)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Planung"));
+    TdlgStartBox Box;
+    EXPECT_EQ(Box.size(), QSize(276, 205));
+    EXPECT_TRUE(Box.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Box.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Box.lblApplication->Caption(), QStringLiteral("Planung"));
+    EXPECT_EQ(Box.Timer1->interval(), 3000);
+    Box.show();
+    Box.Timer1Timer();
+    EXPECT_FALSE(Box.isVisible());
+}

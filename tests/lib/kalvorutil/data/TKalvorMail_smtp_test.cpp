@@ -1,0 +1,434 @@
+#include "lib/kalvorutil/data/TKalvorMail.h"
+
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
+#include "tests/support/TempTree.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Local = QStringLiteral("127.0.0.1");
+const QString Sender = QStringLiteral("labor@example.org");
+
+class SmtpTest : public TempTreeTest {
+protected:
+    void SetUp() override
+    {
+        TempTreeTest::SetUp();
+        Mail.SMTPBez.clear();
+        Mail.Timeout = 10;
+    }
+    QString WriteFile(const QString& Name, const QByteArray& Bytes)
+    {
+        QString Path = Tree.Path(Name);
+        WriteFileBytes(Path, Bytes);
+        return Path;
+    }
+    QString LogText()
+    {
+        const QStringList Logs = QDir(Tree.TempDir()).entryList({QStringLiteral("KALVORMAIL_*.log")});
+        return Logs.isEmpty() ? QString() : QString::fromLatin1(ReadFileBytes(Tree.TempDir() + QLatin1Char('/') + Logs.first()));
+    }
+    TKalvorMail Mail;
+};
+
+QByteArray RandomBytes(int Size)
+{
+    QByteArray B(Size, '\0');
+    for (char& c : B)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return B;
+}
+
+// A scripted SMTP server that accepts everything; Overrides answer single
+// commands by their beginning.
+QByteArray AcceptAll(const QString& Line, const QList<std::pair<QString, QByteArray>>& Overrides = {})
+{
+    for (const auto& [Start, Reply] : Overrides)
+        if (Line.startsWith(Start))
+            return Reply;
+    if (Line.startsWith(QLatin1String("DATA")))
+        return "354 go ahead\r\n";
+    if (Line.startsWith(QLatin1String("QUIT")))
+        return "221 bye\r\n";
+    return "250 ok\r\n";
+}
+
+}  // namespace
+
+// ---- against python3-aiosmtpd --------------------------------------------
+
+class AioSmtp : public SmtpTest {
+protected:
+    bool Start(AioSmtpServer::Options O = {})
+    {
+        if (!Server.Start(O))
+            return false;
+        Mail.SMTPPort = Server.Port();
+        return true;
+    }
+    AioSmtpServer Server;
+};
+
+TEST_F(AioSmtp, MessageArrivesWithHeadersTextAndAttachmentsAsSent)
+{
+    ASSERT_TRUE(Start());
+    QByteArray Pdf = RandomBytes(5000);
+    QByteArray Small = RandomBytes(58);
+    QStringList Files = {WriteFile(QStringLiteral("Bericht ä.pdf"), Pdf), Tree.Path(QStringLiteral("fehlt.txt")),
+                         WriteFile(QStringLiteral("klein.bin"), Small)};
+    QStringList Text = {QStringLiteral("Sehr geehrte Frau Öztürk,"), QStringLiteral("."),
+                        QStringLiteral(".versteckt"), QStringLiteral("Preis: 12,50 € – Grüße")};
+    Mail.AbsenderName = QStringLiteral("Zahnlabor Müller \"Süd\"");
+    Mail.Filtered = true;
+    Mail.SetFilter(QStringLiteral("[QB-Auftrag]"));
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+    // The same text to two recipients: the second copy must not be stuffed twice.
+    for (const QString& To : {QStringLiteral("praxis@example.com"), QStringLiteral("zweite@example.com")}) {
+        ASSERT_TRUE(Mail.SendMail(Sender, To, QStringLiteral("Röntgenbild für Frau Öztürk"), &Text, &Files))
+            << Mail.ReplyText.toStdString();
+        QJsonObject M = Server.NextMessage();
+        ASSERT_FALSE(M.isEmpty());
+        SCOPED_TRACE(To.toStdString());
+        EXPECT_EQ(M[QStringLiteral("rcpt_tos")].toArray().first().toString(), To);
+        EXPECT_EQ(M[QStringLiteral("from_name")].toString(), QStringLiteral("Zahnlabor Müller \"Süd\""));
+        EXPECT_EQ(M[QStringLiteral("from_addr")].toString(), Sender);
+        EXPECT_EQ(M[QStringLiteral("to")].toString(), To);
+        EXPECT_EQ(M[QStringLiteral("subject")].toString(), QStringLiteral("[QB-Auftrag]Röntgenbild für Frau Öztürk"));
+        EXPECT_FALSE(M[QStringLiteral("date")].toString().isEmpty());
+        EXPECT_TRUE(M[QStringLiteral("message_id")].toString().endsWith(QStringLiteral("@example.org>")));
+        EXPECT_TRUE(M[QStringLiteral("multipart")].toBool());
+        EXPECT_EQ(M[QStringLiteral("charset")].toString(), QStringLiteral("windows-1252"));
+        EXPECT_EQ(M[QStringLiteral("text")].toString(), Text.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QJsonArray A = M[QStringLiteral("attachments")].toArray();
+        ASSERT_EQ(A.size(), 2);
+        EXPECT_EQ(A[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Bericht ä.pdf"));
+        EXPECT_EQ(QByteArray::fromBase64(A[0].toObject()[QStringLiteral("data")].toString().toLatin1()), Pdf);
+        EXPECT_EQ(A[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("klein.bin"));
+        EXPECT_EQ(QByteArray::fromBase64(A[1].toObject()[QStringLiteral("data")].toString().toLatin1()), Small);
+        EXPECT_TRUE(M[QStringLiteral("defects")].toArray().isEmpty());
+    }
+    EXPECT_EQ(Text[1], QStringLiteral("."));
+    EXPECT_TRUE(Mail.disconnect());
+}
+
+TEST_F(AioSmtp, WithoutAttachmentsTheMessageIsOnePartAndQuotedPrintableWithout8BitMime)
+{
+    AioSmtpServer::Options O;
+    O.No8BitMime = true;
+    ASSERT_TRUE(Start(O));
+    QStringList Text = {QStringLiteral("Eine lange Zeile mit Umlauten äöü und € ") + QString(90, QLatin1Char('x')) +
+                            QStringLiteral(" = Ende "),
+                        QStringLiteral("."), QStringLiteral("zweite Zeile")};
+    QStringList NoFiles;
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    ASSERT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("Test"), &Text, &NoFiles));
+    QJsonObject M = Server.NextMessage();
+    EXPECT_FALSE(M[QStringLiteral("multipart")].toBool());
+    EXPECT_EQ(M[QStringLiteral("cte")].toString(), QStringLiteral("quoted-printable"));
+    EXPECT_EQ(M[QStringLiteral("charset")].toString(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(M[QStringLiteral("text")].toString(), Text.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
+    EXPECT_EQ(M[QStringLiteral("from_name")].toString(), QString());
+    Mail.AbsenderName = QStringLiteral("Labor \"Nord\" \\ GmbH");
+    ASSERT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("Ohne Text"), nullptr, nullptr));
+    M = Server.NextMessage();
+    EXPECT_FALSE(M[QStringLiteral("multipart")].toBool());
+    EXPECT_EQ(M[QStringLiteral("from_name")].toString(), QStringLiteral("Labor \"Nord\" \\ GmbH"));
+    EXPECT_TRUE(M[QStringLiteral("defects")].toArray().isEmpty());
+}
+
+TEST_F(AioSmtp, LoginAndPlainAuthenticateAndAWrongPasswordFails)
+{
+    AioSmtpServer::Options O;
+    O.User = QStringLiteral("praxis");
+    O.Password = QStringLiteral("geheim#1");
+    O.PlainAuth = true;
+    ASSERT_TRUE(Start(O));
+    Mail.AllowPlainAuth = true;
+    struct Case { TAuthentTypes Kind; const char* Password; bool Ok; } Cases[] = {
+        {TAuthentTypes::Login, "geheim#1", true}, {TAuthentTypes::Plain, "geheim#1", true},
+        {TAuthentTypes::Login, "falsch", false}, {TAuthentTypes::Plain, "falsch", false},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(std::string(c.Password) + (c.Kind == TAuthentTypes::Login ? " LOGIN" : " PLAIN"));
+        Mail.SMTPAuthentifizierung = c.Kind;
+        Mail.SMTPUser = QStringLiteral("praxis");
+        Mail.SMTPPass = QString::fromLatin1(c.Password);
+        EXPECT_EQ(Mail.connectSMTP(Sender, Local), c.Ok) << Mail.ReplyText.toStdString();
+        if (c.Ok) {
+            EXPECT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("x"), nullptr, nullptr));
+            EXPECT_FALSE(Server.NextMessage().isEmpty());
+            EXPECT_TRUE(Mail.disconnect());
+        } else {
+            EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("535")));
+            EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+        }
+    }
+}
+
+TEST_F(AioSmtp, CredentialsAreNotSentOverAPlainConnectionUnlessAllowed)
+{
+    AioSmtpServer::Options O;
+    O.User = QStringLiteral("praxis");
+    O.Password = QStringLiteral("geheim");
+    O.PlainAuth = true;
+    ASSERT_TRUE(Start(O));
+    Mail.SMTPAuthentifizierung = TAuthentTypes::Login;
+    Mail.SMTPUser = O.User;
+    Mail.SMTPPass = O.Password;
+    EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
+    EXPECT_TRUE(Mail.ReplyText.contains(QStringLiteral("nicht verschlüsselt")));
+    EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+    Mail.AllowPlainAuth = true;
+    EXPECT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+}
+
+TEST_F(AioSmtp, StartTlsChecksTheCertificateAgainstTheGivenAuthority)
+{
+    AioSmtpServer::Options O;
+    O.User = QStringLiteral("praxis");
+    O.Password = QStringLiteral("geheim");
+    ASSERT_TRUE(MakeTestCertificate(Tree.Root(), O.CertFile, O.KeyFile));
+    ASSERT_TRUE(Start(O));
+    Mail.SMTPAuthentifizierung = TAuthentTypes::Plain;
+    Mail.SMTPUser = O.User;
+    Mail.SMTPPass = O.Password;
+    EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
+    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("TLS-Verbindung fehlgeschlagen"))) << Mail.ReplyText.toStdString();
+    EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+    Mail.CAFile = O.CertFile;
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+    QStringList Text = {QStringLiteral("über TLS")};
+    EXPECT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("TLS"), &Text, nullptr));
+    EXPECT_EQ(Server.NextMessage()[QStringLiteral("text")].toString(), QStringLiteral("über TLS\n\n"));
+    EXPECT_TRUE(Mail.disconnect());
+}
+
+// ---- against a scripted server -------------------------------------------
+
+class ScriptedSmtp : public SmtpTest {
+protected:
+    void Use(ScriptedServer& S) { Mail.SMTPPort = S.Port(); }
+};
+
+TEST_F(ScriptedSmtp, RefusedEhloFallsBackToHeloWithoutAuthentication)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) { return AcceptAll(L, {{QStringLiteral("EHLO"), "502 unbekannt\r\n"}}); };
+    Use(S);
+    Mail.SMTPAuthentifizierung = TAuthentTypes::Login;
+    Mail.AllowPlainAuth = true;
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+    ASSERT_EQ(S.Received.size(), 2);
+    EXPECT_TRUE(S.Received[0].startsWith(QStringLiteral("EHLO ")));
+    EXPECT_TRUE(S.Received[1].startsWith(QStringLiteral("HELO ")));
+    EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cSMTP);
+}
+
+TEST_F(ScriptedSmtp, GreetingAndHeloMustBeAccepted)
+{
+    struct Case { const char* Name; QByteArray Greeting; QByteArray Helo; } Cases[] = {
+        {"greeting refused", "554 geht nicht\r\n", "250 ok\r\n"},
+        {"helo refused", "220 hallo\r\n", "501 nein\r\n"},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedServer S(c.Greeting);
+        QByteArray Helo = c.Helo;
+        S.Respond = [Helo](const QString& L) {
+            return AcceptAll(L, {{QStringLiteral("EHLO"), "502 nein\r\n"}, {QStringLiteral("HELO"), Helo}});
+        };
+        Use(S);
+        EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
+        EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+    }
+}
+
+TEST_F(ScriptedSmtp, MultiLineReplyInTwoReadsIsGatheredToItsLastLine)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [&S](const QString& L) -> QByteArray {
+        if (!L.startsWith(QStringLiteral("EHLO")))
+            return AcceptAll(L);
+        S.SendLater("250-SIZE 1000\r\n250 HELP\r\n", 150);
+        return "250-erster Teil\r\n";
+    };
+    Use(S);
+    Mail.SetWriteLog(true);
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("250-erster Teil\r\n250-SIZE 1000\r\n250 HELP\r\n"));
+    EXPECT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_EQ(S.Received.filter(QStringLiteral("RCPT TO:<a@example.com>")).size(), 1);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Empfange: MULTILINE BLOCK START")));
+}
+
+TEST_F(ScriptedSmtp, SilentServerFailsWithinTheTimeout)
+{
+    ScriptedServer S("");
+    Use(S);
+    Mail.Timeout = 1;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
+    EXPECT_LT(Clock.elapsed(), 8000);
+    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Zeitüberschreitung"))) << Mail.ReplyText.toStdString();
+    EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+}
+
+TEST_F(ScriptedSmtp, ClosedConnectionOrNoServerEndsTheStepWithAnErrorText)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) { return AcceptAll(L); };
+    Use(S);
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    S.CloseAfterReply = true;
+    EXPECT_FALSE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("x"), nullptr, nullptr));
+    Mail.KillConnection();
+
+    Mail.SMTPPort = [] {
+        QTcpServer Probe;  // a port nobody listens on
+        Probe.listen(QHostAddress::LocalHost, 0);
+        return int(Probe.serverPort());
+    }();
+    EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
+    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Interner Socketfehler Nr. "))) << Mail.ReplyText.toStdString();
+    EXPECT_TRUE(Mail.ReplyText.endsWith(QStringLiteral(" : Fehler beim Verbindungsaufbau")));
+}
+
+TEST_F(ScriptedSmtp, RefusedRecipientIsResetAndTheNextMessageIsDelivered)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) {
+        return AcceptAll(L, {{QStringLiteral("RCPT TO:<weg@"), "550 unbekannt\r\n"},
+                             {QStringLiteral("<DATA>"), "250 angenommen\r\n"}});
+    };
+    Use(S);
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    EXPECT_FALSE(Mail.SendMail(Sender, QStringLiteral("weg@example.com"), QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("550")));
+    EXPECT_EQ(S.Received.last(), QStringLiteral("RSET"));
+    EXPECT_TRUE(Mail.SendMail(Sender, QStringLiteral("da@example.com"), QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_TRUE(S.Received.last().startsWith(QStringLiteral("<DATA>")));
+}
+
+TEST_F(ScriptedSmtp, LineBreaksInCallerTextSendNothing)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) { return AcceptAll(L); };
+    Use(S);
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    const qsizetype Before = S.Received.size();
+    struct Case { const char* Name; QString To, Subject, Name2, File; } Cases[] = {
+        {"recipient", QStringLiteral("a@example.com>\r\nRCPT TO:<b@example.com"), QStringLiteral("x"), {}, {}},
+        {"subject", QStringLiteral("a@example.com"), QStringLiteral("x\r\nBcc: b@example.com"), {}, {}},
+        {"display name", QStringLiteral("a@example.com"), QStringLiteral("x"), QStringLiteral("A\nBcc: b@x"), {}},
+        {"attachment name", QStringLiteral("a@example.com"), QStringLiteral("x"), {}, QStringLiteral("a\nb.pdf")},
+        {"nul", QStringLiteral("a@example.com") + QChar(0), QStringLiteral("x"), {}, {}},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Mail.AbsenderName = c.Name2;
+        QStringList Files;
+        if (!c.File.isEmpty())
+            Files << Tree.Path(c.File);
+        EXPECT_FALSE(Mail.SendMail(Sender, c.To, c.Subject, nullptr, &Files));
+        EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Zeilenumbruch")));
+    }
+    EXPECT_EQ(S.Received.size(), Before);
+}
+
+TEST_F(ScriptedSmtp, EdgeCasesOfConnectingAndSending)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) { return AcceptAll(L); };
+    Use(S);
+    EXPECT_FALSE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("No Connection."));
+    Mail.SMTPBez = QStringLiteral("gibt-es-nicht");  // unknown service: the port counts
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local));
+    EXPECT_TRUE(Mail.connectSMTP(Sender, Local));
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("Connection already established."));
+    EXPECT_EQ(S.Connections, 1);
+    const qsizetype Before = S.Received.size();
+    EXPECT_FALSE(Mail.SendMail(Sender, QString(), QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("Recipient omitted!"));
+    EXPECT_EQ(S.Received.size(), Before);
+    EXPECT_TRUE(Mail.disconnect());
+    EXPECT_EQ(S.Received.last(), QStringLiteral("QUIT"));
+    EXPECT_TRUE(Mail.disconnect());
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("There is no connection."));
+}
+
+TEST_F(ScriptedSmtp, PlainPayloadFollowsRfc4616AndTheLogHidesSecrets)
+{
+    ScriptedServer S("220 hallo\r\n");
+    S.Respond = [](const QString& L) {
+        return AcceptAll(L, {{QStringLiteral("EHLO"), "250-hallo\r\n250 AUTH LOGIN PLAIN\r\n"},
+                             {QStringLiteral("AUTH PLAIN"), "235 ok\r\n"},
+                             {QStringLiteral("AUTH LOGIN"), "334 VXNlcm5hbWU6\r\n"},
+                             {QStringLiteral("cHJheGlz"), "334 UGFzc3dvcmQ6\r\n"},
+                             {QStringLiteral("Z2VoZWlt"), "235 ok\r\n"}});
+    };
+    Use(S);
+    Mail.AllowPlainAuth = true;
+    Mail.SMTPUser = QStringLiteral("praxis");
+    Mail.SMTPPass = QStringLiteral("geheimes Wort");
+    Mail.SetWriteLog(true);
+    Mail.SMTPAuthentifizierung = TAuthentTypes::Plain;
+    ASSERT_TRUE(Mail.connectSMTP(QStringLiteral("anderer@example.org"), Local));
+    const QString PlainPayload = TKalvorMail::ConvertStringToBase64String(QByteArray("\0praxis\0geheimes Wort", 21));
+    EXPECT_TRUE(S.Received.contains(QStringLiteral("AUTH PLAIN ") + PlainPayload));
+    Mail.disconnect();
+    Mail.SMTPAuthentifizierung = TAuthentTypes::Login;
+    Mail.SMTPPass = QStringLiteral("geheim");
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+    Mail.disconnect();
+    Mail.SetWriteLog(false);
+
+    const QStringList Logs = QDir(Tree.TempDir()).entryList({QStringLiteral("KALVORMAIL_*.log")});
+    ASSERT_EQ(Logs.size(), 1);
+    QFile Log(Tree.TempDir() + QLatin1Char('/') + Logs.first());
+    EXPECT_EQ(Log.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser);
+    QString Text = LogText();
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("Debug-Datei, erstellt am "))) << Text.left(60).toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("Sende:    AUTH PLAIN ***")));
+    EXPECT_TRUE(Text.contains(QStringLiteral("Sende:    ***")));
+    EXPECT_TRUE(Text.contains(QStringLiteral("Debug-Datei, beendet am ")));
+    for (const QString& Secret : {QStringLiteral("geheim"), PlainPayload, QStringLiteral("cHJheGlz"), QStringLiteral("Z2VoZWlt")})
+        EXPECT_FALSE(Text.contains(Secret)) << Secret.toStdString();
+}
+
+TEST(KalvorMailProperties, StartValuesSettersAndLoaded)
+{
+    TKalvorMail Mail;
+    EXPECT_EQ(Mail.SMTPBez, QStringLiteral("SMTP"));
+    EXPECT_EQ(Mail.POPBez, QStringLiteral("POP3"));
+    EXPECT_EQ(Mail.SMTPPort, 25);
+    EXPECT_EQ(Mail.POPPort, 110);
+    EXPECT_EQ(Mail.SMTPAuthentifizierung, TAuthentTypes::Keine);
+    EXPECT_FALSE(Mail.AllowPlainAuth);
+    EXPECT_EQ(Mail.Timeout, 60);
+    EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
+    Mail.SetFilter(QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(Mail.Filter(), QStringLiteral("1234567890123456"));
+    Mail.SetSaveDir(QStringLiteral("  /tmp/post  "));
+    EXPECT_EQ(Mail.SaveDir(), QStringLiteral("/tmp/post/"));
+    Mail.SetSaveDir(QStringLiteral("   "));
+    EXPECT_EQ(Mail.SaveDir(), QString());
+    Mail.SMTPPort = 0;
+    Mail.SMTPBez.clear();
+    Mail.POPPort = 0;
+    Mail.POPBez.clear();
+    Mail.Loaded();
+    EXPECT_EQ(Mail.SMTPPort, 25);
+    EXPECT_EQ(Mail.SMTPBez, QStringLiteral("SMTP"));
+    EXPECT_EQ(Mail.POPPort, 110);
+    EXPECT_EQ(Mail.POPBez, QStringLiteral("POP3"));
+}
