@@ -4,6 +4,7 @@
 #include "platform/imaging/Emf.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PixelOps.h"
+#include "platform/imaging/Zlib.h"
 #include "platform/os/FileNames.h"
 
 #include <QBuffer>
@@ -82,6 +83,12 @@ TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source)
     }
     throw EInvalidGraphic(
         QStringLiteral("%1 enthält kein Bild in einem lesbaren Format (BMP, JPEG, PNG oder EMF).").arg(Source));
+}
+
+TBitmap DecodeBlobPicture(const QByteArray& Bytes, const QString& Source)
+{
+    const QByteArray FileImage = IsZlibStream(Bytes) ? Inflate(Bytes) : Bytes;
+    return FileImage.isEmpty() ? TBitmap() : DecodeGraphic(FileImage, Source);
 }
 
 TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind)

@@ -20,6 +20,12 @@ TGraphicFormat SniffGraphic(const QByteArray& Head);
 // Decodes any of the four kinds. Source names the file or field in the
 // message of the EInvalidGraphic raised for anything else.
 TBitmap DecodeGraphic(const QByteArray& Bytes, const QString& Source);
+// The picture of a blob field in either of its forms, told apart by the first
+// bytes: a zlib stream of a picture file image (the compressed form), or the
+// picture file image itself. No bytes give an empty bitmap; anything else
+// raises (EDecompressionError, or EInvalidGraphic naming Source).
+TBitmap DecodeBlobPicture(const QByteArray& Bytes, const QString& Source);
+
 // Reads and decodes a file; a missing or unreadable file raises EFOpenError.
 // Kind (when given) receives what the content was.
 TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind = nullptr);

@@ -152,6 +152,11 @@ QImage Diffuse(const QImage& Source, const FixedPalette& P)
 
 }  // namespace
 
+QList<QRgb> StandardPalette(int Bits)
+{
+    return PaletteFor(Bits).Colors;
+}
+
 QList<QRgb> GreyColorTable()
 {
     QList<QRgb> Table;

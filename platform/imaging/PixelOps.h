@@ -9,6 +9,11 @@ QImage::Format StorageFormat(int Bits);
 // True when Image is already held the way Bits is held.
 bool HoldsDepth(const QImage& Image, int Bits);
 
+// The fixed palette of a depth: 1 bit black and white, 4 bits the 16
+// standard colours of the system palette, 8 bits the 6x6x6 colour cube and a
+// ramp of 40 greys.
+QList<QRgb> StandardPalette(int Bits);
+
 // Index i is grey i.
 QList<QRgb> GreyColorTable();
 

@@ -78,8 +78,7 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
     }
     QImage Resized(NewWidth, NewHeight, StorageFormat(StorageBits(Format)));
     if (IsPaletteFormat(Resized))
-        Resized.setColorTable(Pixels.isNull() ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}
-                                              : Pixels.colorTable());
+        Resized.setColorTable(Pixels.isNull() ? StandardPalette(BitsOfPixelFormat(Format)) : Pixels.colorTable());
     Resized.fill(0);
     if (!Pixels.isNull()) {
         const int W = std::min(NewWidth, Pixels.width());

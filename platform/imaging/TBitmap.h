@@ -31,6 +31,7 @@ public:
     int Height() const { return Pixels.height(); }
     bool Empty() const { return Pixels.isNull(); }
     // Keeps the top-left pixels; new ones are 0 (black, or palette entry 0).
+    // A new palette picture gets its depth's StandardPalette.
     void SetSize(int Width, int Height);
     void SetWidth(int Width) { SetSize(Width, Height()); }
     void SetHeight(int Height) { SetSize(Width(), Height); }

@@ -36,9 +36,14 @@ std::vector<TLine> SplitLines(const QByteArray& Bytes)
     return Lines;
 }
 
+// Name comes trimmed. A code page 1252 byte is one UTF-16 unit and case
+// folding keeps the length, so names of other lengths never match: most lines
+// are passed over without decoding them.
 bool SameName(const QByteArray& Bytes, const QString& Name)
 {
-    return Cp1252ToUnicode(Bytes).compare(Name.trimmed(), Qt::CaseInsensitive) == 0;
+    if (Bytes.size() != Name.size())
+        return false;
+    return Cp1252ToUnicode(Bytes).compare(Name, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QByteArray> SectionName(const TLine& L)
@@ -151,9 +156,10 @@ struct TIniFile::Impl {
 
     int FindSection(const QString& Section) const
     {
+        const QString Wanted = Section.trimmed();
         for (size_t i = 0; i < Lines.size(); ++i) {
             std::optional<QByteArray> Name = SectionName(Lines[i]);
-            if (Name && SameName(*Name, Section))
+            if (Name && SameName(*Name, Wanted))
                 return static_cast<int>(i);
         }
         return -1;
@@ -170,9 +176,11 @@ struct TIniFile::Impl {
 
     int FindKey(int Header, const QString& Ident) const
     {
+        const QString Wanted = Ident.trimmed();
+        const int End = SectionEnd(Header);
         QByteArray Key, Value;
-        for (int i = Header + 1; i < SectionEnd(Header); ++i)
-            if (KeyLine(Lines[i], Key, Value) && SameName(Key, Ident))
+        for (int i = Header + 1; i < End; ++i)
+            if (KeyLine(Lines[i], Key, Value) && SameName(Key, Wanted))
                 return i;
         return -1;
     }
@@ -195,8 +203,9 @@ struct TIniFile::Impl {
         int Header = FindSection(Section);
         if (Header < 0)
             return Result;
+        const int End = SectionEnd(Header);
         QByteArray Key, Value;
-        for (int i = Header + 1; i < SectionEnd(Header); ++i)
+        for (int i = Header + 1; i < End; ++i)
             if (KeyLine(Lines[i], Key, Value))
                 Result << Key;
         return Result;
@@ -230,7 +239,8 @@ struct TIniFile::Impl {
             return Save();
         }
         int Last = Header;
-        for (int i = Header + 1; i < SectionEnd(Header); ++i)
+        const int End = SectionEnd(Header);
+        for (int i = Header + 1; i < End; ++i)
             if (KeyLine(Lines[i], Key, Old))
                 Last = i;
         InsertAfter(Last, Encoded(Ident.trimmed()) + '=' + Value);

@@ -95,12 +95,13 @@ inline int Count(const QImage& Image, const QRect& Area, const QColor& Color)
     return N;
 }
 
-// Saves a picture below the working folder (the build tree under ctest) for
-// review and returns its path.
+// Saves a picture into "review" beside the test program's folder (in the
+// build tree) for a person to look at, and returns its path.
 inline QString SaveForReview(const QImage& Image, const QString& Name)
 {
-    QDir().mkpath(QStringLiteral("review"));
-    QString Path = QDir::current().absoluteFilePath(QStringLiteral("review/") + Name + QStringLiteral(".png"));
+    const QDir Dir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review"));
+    Dir.mkpath(QStringLiteral("."));
+    const QString Path = Dir.absoluteFilePath(Name + QStringLiteral(".png"));
     Image.save(Path);
     return Path;
 }

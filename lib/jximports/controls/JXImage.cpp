@@ -390,6 +390,14 @@ void TJXScrollImage::SetCenter(bool Value)
         CenterImage();
 }
 
+void TJXScrollImage::SetZoomFactor(int Value)
+{
+    if (FLoading)
+        FZoomFactor = Value;
+    else
+        ZoomImage(Value);
+}
+
 // The other bar's room counts as client room when that bar is showing, so a
 // stretched picture does not depend on whether a bar happens to be there.
 void TJXScrollImage::StretchImage()

@@ -128,7 +128,8 @@ public:
     bool Center() const { return FCenter; }
     void SetCenter(bool Value);
     int ZoomFactor() const { return FZoomFactor; }
-    void SetZoomFactor(int Value) { ZoomImage(Value); }
+    // While loading only stored; otherwise ZoomImage.
+    void SetZoomFactor(int Value);
     bool Transparent() const { return FImage->Transparent(); }
     void SetTransparent(bool Value) { FImage->SetTransparent(Value); }
     bool IncDisplay() const { return FImage->IncDisplay(); }

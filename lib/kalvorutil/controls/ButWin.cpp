@@ -2,11 +2,11 @@
 
 #include "lib/kalvorutil/controls/ScrollBitmaps.h"
 
+#include "lib/jximports/controls/JXLabel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
-
-#include "lib/jximports/controls/JXLabel.h"
 
 // ---- definitions ----------------------------------------------------------------
 
@@ -183,7 +183,8 @@ void TButWin::InitButtons()
     for (int I = 0; I < Buttons.Count(); ++I) {
         TToolBtn& Def = Buttons.GetBtn(I);
         TSpeedButton* B = Def.SpeedButton();
-        B->setParent(this);
+        if (B->parentWidget() != this)
+            B->setParent(this);
         B->SetAllowAllUp(Def.AllowAllUp);
         B->SetGroupIndex(Def.GroupIndex);
         B->SetDown(Def.Down);

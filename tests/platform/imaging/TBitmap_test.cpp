@@ -122,3 +122,22 @@ TEST(TBitmap, PixelFormatChangeConvertsThePixels)
             EXPECT_TRUE(C == qRgb(0, 0, 0) || C == qRgb(255, 255, 255));
         }
 }
+
+TEST(TBitmap, ANewPalettePictureDrawsInItsStandardColours)
+{
+    const struct {
+        TPixelFormat Format;
+        QRgb Colour;
+    } Rows[] = {{pf1bit, qRgb(255, 255, 255)}, {pf4bit, qRgb(0, 128, 128)}, {pf8bit, qRgb(255, 0, 0)},
+                {pf8bit, qRgb(51, 204, 102)}};
+    for (const auto& R : Rows) {
+        TBitmap Bmp(4, 4, R.Format);
+        EXPECT_EQ(Bmp.Image().pixel(0, 0), qRgb(0, 0, 0));
+        {
+            TCanvas Canvas = Bmp.Canvas();
+            Canvas->fillRect(QRect(1, 1, 2, 2), QColor::fromRgb(R.Colour));
+        }
+        EXPECT_EQ(Bmp.Image().pixel(2, 2), R.Colour) << int(R.Format);
+        EXPECT_EQ(Bmp.PixelFormat(), R.Format);
+    }
+}

@@ -1,0 +1,153 @@
+// SaveSettings, in the order the files have always been written; programs
+// that share these files and people comparing them expect the keys there.
+#include "core/PrGlobal.h"
+#include "core/SettingsKeys.h"
+
+#include "platform/os/Exception.h"
+#include "platform/os/TIniFile.h"
+#include "platform/os/TRegistry.h"
+
+namespace {
+
+// The value only passes on to a sibling program; a station that may not write
+// the machine's keys still saves its settings.
+void WriteDatenaustausch(int Value)
+{
+    try {
+        TRegistry Reg;
+        Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (Reg.OpenKey(PlenockKey, true))
+            Reg.WriteInteger(QStringLiteral("Datenaustausch"), Value);
+    } catch (const Exception&) {
+    }
+}
+
+void WriteListNames(TIniFile& Site, const TSettings& S)
+{
+    const QString Section = QStringLiteral("ArtikelListen");
+    for (int n = 0; n < int(S.PraxisListenNamen.size()); ++n)
+        Site.WriteString(Section, QStringLiteral("PraxisListe%1").arg(n), S.PraxisListenNamen[n]);
+    for (int n = 0; n < int(S.ListenNamen.size()); ++n)
+        Site.WriteString(Section, QStringLiteral("Liste%1").arg(n), S.ListenNamen[n]);
+}
+
+void WriteStationPaths(TIniFile& User, const TSettings& S)
+{
+    WriteKeys(User, S, ImportPathKeys);
+    User.WriteString(Vorgaben, QStringLiteral("ExportPfad"), S.ExportPfad);
+    User.WriteString(Vorgaben, QStringLiteral("CDPfad"), S.CDPfad);
+    WriteKeys(User, S, ProgramKeys);
+    for (int i = 0; i < 5; ++i)
+        User.WriteString(Vorgaben, QStringLiteral("ExtProgramm%1").arg(i + 1), S.ExtProgramm[i]);
+    for (int i = 0; i < 5; ++i)
+        User.WriteString(Vorgaben, QStringLiteral("ExtName%1").arg(i + 1), S.ExtName[i]);
+}
+
+void WriteMailAccount(TIniFile& User, const TSettings& S)
+{
+    User.WriteString(QStringLiteral("EMail"), QStringLiteral("PostEinPfad"), S.PostEinPfad);
+    User.WriteString(QStringLiteral("EMail"), QStringLiteral("PostAusPfad"), S.PostAusPfad);
+    WriteKeys(User, S, MailKeys);
+}
+
+// The SMS service centres of the German mobile networks by prefix; the
+// recall's SMS sending looks the centre and its framing up here.
+struct TSmsCentre {
+    const char* Prefix;
+    const char* Provider;
+    const char* Protokoll;
+};
+
+const TSmsCentre SmsCentres[] = {
+    {"0160", "01712521001", "TAP"}, {"0161", "", ""},
+    {"0162", "01722278010", "UCP"}, {"0163", "01771167", "TAP"},
+    {"0164", "", ""},               {"0165", "", ""},
+    {"0166", "", ""},               {"0167", "", ""},
+    {"0168", "", ""},               {"0169", "", ""},
+    {"0170", "01712521001", "TAP"}, {"0171", "01712521001", "TAP"},
+    {"0172", "01722278010", "UCP"}, {"0173", "01722278010", "UCP"},
+    {"0174", "01722278010", "UCP"}, {"0175", "01712521001", "TAP"},
+    {"0176", "", "TAP"},            {"0177", "01771167", "TAP"},
+    {"0178", "01771167", "TAP"},    {"0179", "", "TAP"},
+};
+
+void SeedSmsCentres(TIniFile& Site)
+{
+    const QString Provider = QStringLiteral("Provider"), Protokoll = QStringLiteral("Protokoll");
+    for (const TSmsCentre& C : SmsCentres) {
+        const QString Prefix = QString::fromLatin1(C.Prefix);
+        Site.WriteString(Provider, Prefix, Site.ReadString(Provider, Prefix, QString::fromLatin1(C.Provider)));
+        Site.WriteString(Protokoll, Prefix, Site.ReadString(Protokoll, Prefix, QString::fromLatin1(C.Protokoll)));
+    }
+}
+
+// SHRP and DPOFF mark the flags as chosen, so the next load reads them as
+// stored. The "F" keys repeat the flags as they were last saved; nothing here
+// reads them, but the files have always carried them.
+void WritePrintFlags(TIniFile& Site, const TSettings& S)
+{
+    WriteKeys(Site, S, PrintFlagKeys);
+    Site.WriteBool(Vorgaben, QStringLiteral("HDBE"), S.HDBE);
+    Site.WriteBool(Vorgaben, QStringLiteral("HDST"), S.HDST);
+    Site.WriteBool(Vorgaben, QStringLiteral("HDSA"), S.HDSA);
+    Site.WriteBool(Vorgaben, QStringLiteral("SHRP"), true);
+    Site.WriteBool(Vorgaben, QStringLiteral("DPOFF"), true);
+    const std::pair<const char*, bool> Copies[] = {
+        {"FBA", S.BA},     {"FSL", S.SL},     {"FRGSL", S.RGSL}, {"FST", S.ST},
+        {"FHDBE", S.HDBE}, {"FHDST", S.HDST}, {"FHDSA", S.HDSA}, {"FSHRP", true},
+    };
+    for (const auto& [Ident, Value] : Copies)
+        Site.WriteBool(Vorgaben, QString::fromLatin1(Ident), Value);
+}
+
+void WriteSiteFlags(TIniFile& Site, const TSettings& S)
+{
+    Site.WriteBool(Vorgaben, QStringLiteral("BSSO"), S.BSSO);
+    WriteKeys(Site, S, SiteFlagKeys);
+    Site.WriteBool(Vorgaben, QStringLiteral("RegisterAutostart"), S.RegisterAutostart);
+    Site.WriteString(Vorgaben, QStringLiteral("DSWIN_PATH"), S.DsWinPfad);
+}
+
+void WriteChartSettings(TIniFile& User, TSettings& S)
+{
+    User.WriteBool(Vorgaben, QStringLiteral("ArbeitsartZwingend"), S.ArbeitsartZwingend);
+    User.WriteInteger(Vorgaben, QStringLiteral("GZSFarbe"), S.GZSFarbe);
+    User.WriteBool(Vorgaben, QStringLiteral("PrOhneZK"), S.PrOhneZK);
+    const QString Checked = QStringLiteral("PdfDruckerChecked");
+    if (!User.ReadBool(Vorgaben, Checked, false) && FindPdfPrinter() >= 0) {
+        User.WriteBool(Vorgaben, Checked, true);
+        S.PdfDruckerChecked = true;
+    }
+}
+
+}  // namespace
+
+void SaveSettings()
+{
+    TSettings& S = Settings;
+    WriteDatenaustausch(S.Datenaustausch);
+    TSettingFiles F;
+    TIniFile &Site = *F.Site, &User = *F.User;
+    Site.WriteString(Vorgaben, QStringLiteral("PraxisName"), S.PraxisName);
+    Site.WriteString(QStringLiteral("Videos"), QStringLiteral("Pfad"), S.VideoPfad);
+    WriteKeys(Site, S, SiblingKeys);
+    User.WriteString(QStringLiteral("Dokumente"), QStringLiteral("BasisPfad"), S.DokumentePfad);
+    WriteListNames(Site, S);
+    Site.WriteString(Vorgaben, QStringLiteral("DatenPfad"), S.DatenPfad);
+    WriteStationPaths(User, S);
+    WriteMailAccount(User, S);
+    WriteKeys(User, S, UserStartKeys);
+    WriteKeys(User, S, ViewKeys);
+    WriteKeys(Site, S, SiteSwitchKeys);
+    SeedSmsCentres(Site);
+    WritePrintFlags(Site, S);
+    WriteSiteFlags(Site, S);
+    WriteChartSettings(User, S);
+    WriteClassSettings(F, S);
+    User.WriteBool(Vorgaben, QStringLiteral("ZusatzModuleLaden"), false);
+    WriteKeys(User, S, PlanSendKeys);
+    WriteKeys(User, S, HideKeys);
+    WriteKeys(User, S, PlacementKeys);
+    WriteKeys(User, S, CalcKeys);
+    F.Commit();
+}
