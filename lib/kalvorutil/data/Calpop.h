@@ -10,7 +10,6 @@
 class TDateEdit;
 
 class TfrmCalPop : public QWidget {
-    Q_OBJECT
 public:
     // Sizes and places itself below the edit and starts on its date (today
     // for an empty text); raises EConvertError for a text that is no date.

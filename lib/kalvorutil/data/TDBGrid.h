@@ -8,7 +8,6 @@
 #include <QTableView>
 
 class TDBGrid : public QTableView {
-    Q_OBJECT
 public:
     explicit TDBGrid(QWidget* Parent = nullptr);
     ~TDBGrid() override;

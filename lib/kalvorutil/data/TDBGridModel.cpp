@@ -94,9 +94,9 @@ bool TDBGridModel::Filtering() const
     return Set()->Filtered() && (!Set()->Filter().isEmpty() || Set()->OnFilterRecord);
 }
 
-bool TDBGridModel::Browsing() const
+bool TDBGridModel::Readable() const
 {
-    return Set() && Set()->State() == dsBrowse && !Set()->ControlsDisabled();
+    return Set() && !Set()->ControlsDisabled();
 }
 
 void TDBGridModel::Reload()
@@ -147,24 +147,10 @@ int TDBGridModel::CurrentRow() const
     TDataSet* D = Set();
     if (!D || D->IsEmpty())
         return D && D->State() == dsInsert ? 0 : -1;
+    const int Position = D->VisiblePosition();
     if (D->State() == dsInsert)
-        return std::max(0, std::min(Rows - 1, D->RecNo() - 1));
-    if (!Filtering())
-        return D->RecNo() - 1;
-    // A filter numbers rows by the table; the grid counts the visible ones before.
-    Fetching = true;
-    const TBookmark Here = D->GetBookmark();
-    D->DisableControls();
-    int Before = 0;
-    D->First();
-    while (!D->Eof() && D->CompareBookmarks(D->GetBookmark(), Here) != 0) {
-        D->Next();
-        ++Before;
-    }
-    D->GotoBookmark(Here);
-    D->EnableControls();
-    Fetching = false;
-    return Before;
+        return std::max(0, std::min(Rows - 1, Position));
+    return Position;
 }
 
 void TDBGridModel::MoveTo(int Row)
@@ -185,11 +171,11 @@ void TDBGridModel::MoveTo(int Row)
     Moving = false;
 }
 
-TDBGridModel::TRow TDBGridModel::ReadCurrent() const
+TDBGridModel::TRow TDBGridModel::ReadCurrent(bool Shadow) const
 {
     TRow R;
     TDataSet& D = *Set();
-    if (D.State() != dsInsert)
+    if (Shadow || D.State() != dsInsert)
         R.Bookmark = D.GetBookmark();
     for (size_t C = 0; C < ColumnList.size(); ++C) {
         TCell Cell;
@@ -208,46 +194,18 @@ TDBGridModel::TRow TDBGridModel::ReadCurrent() const
     return R;
 }
 
-// Reads one window of rows by walking the data set's own cursor with the
-// controls and the scroll events held, and puts the cursor back.
+// Reads one window of rows beside the cursor: the data set stays where it is
+// and its controls hear nothing.
 void TDBGridModel::FetchWindow(int First) const
 {
-    TDataSet& D = *Set();
     Fetching = true;
-    const TBookmark Here = D.GetBookmark();
-    const auto Before = D.BeforeScroll;
-    const auto After = D.AfterScroll;
-    D.BeforeScroll = nullptr;
-    D.AfterScroll = nullptr;
-    D.DisableControls();
     try {
-        if (Filtering()) {
-            D.First();
-            D.MoveBy(First);
-        } else {
-            D.SetRecNo(First + 1);
-        }
-        std::vector<TRow> Window;
-        for (int I = First; I < First + WindowRows && I < Rows; ++I) {
-            Window.push_back(ReadCurrent());
-            D.Next();
-            if (D.Eof())
-                break;
-        }
-        for (size_t I = 0; I < Window.size(); ++I)
-            Cache[First + static_cast<int>(I)] = std::move(Window[I]);
-        if (Here.Valid)
-            D.GotoBookmark(Here);
+        Set()->VisitRows(First, std::min(WindowRows, Rows - First),
+                         [this](int Position) { Cache[Position] = ReadCurrent(true); });
     } catch (...) {
-        D.BeforeScroll = Before;
-        D.AfterScroll = After;
-        D.EnableControls();
         Fetching = false;
         throw;
     }
-    D.BeforeScroll = Before;
-    D.AfterScroll = After;
-    D.EnableControls();
     Fetching = false;
 }
 
@@ -258,11 +216,11 @@ const TDBGridModel::TRow* TDBGridModel::Row(int Index) const
         return nullptr;
     if (D->State() != dsBrowse && Index == CurrentRow()) {
         static thread_local TRow Live;
-        Live = ReadCurrent();
+        Live = ReadCurrent(false);
         return &Live;
     }
     auto It = Cache.find(Index);
-    if (It == Cache.end() && Browsing()) {
+    if (It == Cache.end() && Readable()) {
         if (Cache.size() > 16 * WindowRows)
             Cache.clear();
         FetchWindow(Index / WindowRows * WindowRows);

@@ -1,7 +1,7 @@
 #pragma once
 // The table model of the data grid: rows of a data source read in windows
-// through the data set's own cursor, so that opening a grid or jumping to its
-// end never loads the table. Columns come from the column list the screens
+// beside the data set's cursor, so that opening a grid or jumping to its end
+// never loads the table. Columns come from the column list the screens
 // store (field, width in characters, title, flag; tab-separated) or else from
 // the visible fields.
 #include "lib/jximports/controls/Colors.h"
@@ -34,7 +34,6 @@ using TCalcTitleAttributesEvent = std::function<void(QObject* Sender, TField* Fi
 using TUpdateFieldEvent = std::function<void(QObject* Sender, TField* Field)>;
 
 class TDBGridModel : public QAbstractTableModel {
-    Q_OBJECT
 public:
     explicit TDBGridModel(QObject* Parent = nullptr);
     ~TDBGridModel() override;
@@ -93,9 +92,10 @@ private:
     void RecordChanged();
     const TRow* Row(int Index) const;
     void FetchWindow(int First) const;
-    TRow ReadCurrent() const;
+    // The row the fields read now; Shadow: a row visited beside the cursor.
+    TRow ReadCurrent(bool Shadow) const;
     bool Filtering() const;
-    bool Browsing() const;
+    bool Readable() const;
     TDataSet* Set() const;
 
     std::unique_ptr<TGridDataLink> Link;

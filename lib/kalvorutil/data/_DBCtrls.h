@@ -59,7 +59,6 @@ private:
 QImage EditButtonGlyph();
 
 class T_DBEdit : public QLineEdit {
-    Q_OBJECT
 public:
     explicit T_DBEdit(QWidget* Parent = nullptr);
     ~T_DBEdit() override;
@@ -104,7 +103,6 @@ private:
 };
 
 class T_DBEditButton : public T_DBEdit {
-    Q_OBJECT
 public:
     explicit T_DBEditButton(QWidget* Parent = nullptr);
     TSpeedButton* Button() const { return Parts.Button(); }
@@ -122,7 +120,6 @@ private:
 };
 
 class T_EditButton : public QLineEdit {
-    Q_OBJECT
 public:
     explicit T_EditButton(QWidget* Parent = nullptr);
     TSpeedButton* Button() const { return Parts.Button(); }
@@ -143,7 +140,6 @@ private:
 };
 
 class T_DBComboBox : public QComboBox {
-    Q_OBJECT
 public:
     explicit T_DBComboBox(QWidget* Parent = nullptr);
     ~T_DBComboBox() override;
@@ -178,7 +174,6 @@ private:
 };
 
 class T_DBMemo : public QPlainTextEdit {
-    Q_OBJECT
 public:
     explicit T_DBMemo(QWidget* Parent = nullptr);
     ~T_DBMemo() override;

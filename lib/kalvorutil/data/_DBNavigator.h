@@ -39,7 +39,6 @@ class T_DBNavigator;
 
 // One button of the navigator; the moving ones repeat while held.
 class TNavButton : public TSpeedButton {
-    Q_OBJECT
 public:
     TNavButton(T_DBNavigator& Navigator, TNavigateBtn Index);
     TNavigateBtn Index() const { return ButtonIndex; }
@@ -68,7 +67,6 @@ private:
 QImage NavigatorGlyph(TNavigateBtn Button);
 
 class T_DBNavigator : public QWidget {
-    Q_OBJECT
 public:
     explicit T_DBNavigator(QWidget* Parent = nullptr);
     ~T_DBNavigator() override;
