@@ -109,6 +109,7 @@ void TDBGridModel::Reload()
     Rows = Set() ? Set()->RecordCount() : 0;
     if (Set() && Set()->State() == dsInsert)
         ++Rows;  // the new record shows as a row of its own
+    Current = CursorRow();
     endResetModel();
     if (OnCurrentMoved)
         OnCurrentMoved();
@@ -122,6 +123,7 @@ void TDBGridModel::Scrolled()
         Reload();
         return;
     }
+    Current = CursorRow();
     if (OnCurrentMoved && !Moving)
         OnCurrentMoved();
 }
@@ -135,14 +137,14 @@ void TDBGridModel::RecordChanged()
         Reload();
         return;
     }
-    const int Current = CurrentRow();
+    Current = CursorRow();
     if (Current < 0)
         return;
     Cache.erase(Current / WindowRows * WindowRows);
     emit dataChanged(index(Current, 0), index(Current, columnCount() - 1));
 }
 
-int TDBGridModel::CurrentRow() const
+int TDBGridModel::CursorRow() const
 {
     TDataSet* D = Set();
     if (!D || D->IsEmpty())
@@ -156,12 +158,12 @@ int TDBGridModel::CurrentRow() const
 void TDBGridModel::MoveTo(int Row)
 {
     TDataSet* D = Set();
-    if (!D || Row < 0 || Row >= Rows || Row == CurrentRow())
+    if (!D || Row < 0 || Row >= Rows || Row == CursorRow())
         return;
     Moving = true;
     try {
         if (Filtering())
-            D->MoveBy(Row - CurrentRow());
+            D->MoveBy(Row - CursorRow());
         else
             D->SetRecNo(Row + 1);
     } catch (...) {
@@ -169,6 +171,7 @@ void TDBGridModel::MoveTo(int Row)
         throw;
     }
     Moving = false;
+    Current = CursorRow();
 }
 
 TDBGridModel::TRow TDBGridModel::ReadCurrent(bool Shadow) const

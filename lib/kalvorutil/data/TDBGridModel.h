@@ -56,8 +56,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
 
-    // The row the data set stands on, -1 without one.
-    int CurrentRow() const;
+    // The row the data set stood on at its last notice, -1 without one.
+    int CurrentRow() const { return Current; }
     // Moves the data set to a row of the grid; a pending edit is posted by the move.
     void MoveTo(int Row);
     TBookmark RowBookmark(int Row) const;
@@ -95,6 +95,7 @@ private:
     // The row the fields read now; Shadow: a row visited beside the cursor.
     TRow ReadCurrent(bool Shadow) const;
     bool Filtering() const;
+    int CursorRow() const;
     bool Readable() const;
     TDataSet* Set() const;
 
@@ -103,6 +104,7 @@ private:
     std::vector<TGridColumn> ColumnList;
     std::map<QString, QString> Footers;
     int Rows = 0;
+    int Current = -1;
     mutable std::map<int, TRow> Cache;
     mutable bool Fetching = false;
     bool Moving = false;
