@@ -218,16 +218,17 @@ const TDBGridModel::TRow* TDBGridModel::Row(int Index) const
     if (!D)
         return nullptr;
     if (D->State() != dsBrowse && Index == CurrentRow()) {
-        static thread_local TRow Live;
-        Live = ReadCurrent(false);
-        return &Live;
+        LiveRow = ReadCurrent(false);
+        return &LiveRow;
     }
-    auto It = Cache.find(Index);
+    // A record being inserted stands before the stored row it was inserted at.
+    const int Stored = D->State() == dsInsert && Index > CurrentRow() ? Index - 1 : Index;
+    auto It = Cache.find(Stored);
     if (It == Cache.end() && Readable()) {
         if (Cache.size() > 16 * WindowRows)
             Cache.clear();
-        FetchWindow(Index / WindowRows * WindowRows);
-        It = Cache.find(Index);
+        FetchWindow(Stored / WindowRows * WindowRows);
+        It = Cache.find(Stored);
     }
     return It == Cache.end() ? nullptr : &It->second;
 }

@@ -106,6 +106,7 @@ private:
     int Rows = 0;
     int Current = -1;
     mutable std::map<int, TRow> Cache;
+    mutable TRow LiveRow;
     mutable bool Fetching = false;
     bool Moving = false;
 };

@@ -152,6 +152,20 @@ TEST_F(Grid, EditingACellAssignsTheFieldAndFiresAfterUpdateField)
     Table->Post();
 }
 
+TEST_F(Grid, ARecordBeingInsertedShowsAsARowOfItsOwn)
+{
+    Table->SetRecNo(3);
+    Table->Insert();
+    ASSERT_EQ(View.Model().rowCount(), 31);
+    const int At = View.Model().CurrentRow();
+    EXPECT_EQ(View.Model().data(Cell(At, "Name"), Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(View.Model().data(Cell(At + 1, "Name"), Qt::DisplayRole).toString(),
+              QStringLiteral("Konto %1").arg(At + 1));
+    EXPECT_EQ(View.Model().data(Cell(30, "Name"), Qt::DisplayRole).toString(), QStringLiteral("Konto 30"));
+    Table->Cancel();
+    EXPECT_EQ(View.Model().rowCount(), 30);
+}
+
 TEST_F(Grid, ABadValueGoesToTheUser)
 {
     EXPECT_FALSE(View.Model().setData(Cell(0, "Nr"), QStringLiteral("abc"), Qt::EditRole));
