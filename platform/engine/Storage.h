@@ -77,8 +77,24 @@ struct Order {
 using Key = std::vector<QVariant>;  // values of the leading index fields
 
 // Inclusive bounds on the leading fields; an absent bound is open.
+// A filter condition the store can test itself: comparisons of a column
+// with a stored value joined by and, or and not. Every comparison is true or
+// false, never unknown: a null text compares as ''; a null number passes only
+// "<>".
+struct Condition {
+    enum class Kind { Compare, And, Or, Not } Type = Kind::Compare;
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge } Operator = Op::Eq;
+    int Column = 0;
+    bool Text = false;
+    QVariant Value;
+    std::vector<Condition> Parts;
+};
+
 struct Range {
     std::optional<Key> Start, End;
+    // Rows outside the filter are left out of fetches without a skip; counts
+    // and skips ignore it, so row numbers stay those of the unfiltered range.
+    std::shared_ptr<const Condition> Filter;
     bool Active() const { return Start || End; }
 };
 

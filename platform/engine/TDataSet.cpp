@@ -64,6 +64,8 @@ void TDataSet::Close()
     IsModified = false;
     AtBof = AtEof = true;
     NoVisibleRow = false;
+    FilterExpr.reset();
+    FilterChanged();
     ClearFields();
     DataEvent(deUpdateState);
     Fire(AfterClose);
@@ -297,10 +299,11 @@ QVariant TDataSet::FieldData(const TField& Field) const
         return Buffer[No];
     case dsInactive:
         return QVariant();
-    default:
-        return HasRow() || InternalHasRow() && (CurrentState == dsFilter || CurrentState == dsCalcFields)
-                   ? InternalCurrentValue(Field)
-                   : QVariant();
+    default: {
+        // The filter, the calculation and shadow reads look at the cursor's row even when it is not shown.
+        bool Internal = CurrentState == dsFilter || CurrentState == dsCalcFields || Shadowing > 0;
+        return (Internal ? InternalHasRow() : HasRow()) ? InternalCurrentValue(Field) : QVariant();
+    }
     }
 }
 
@@ -401,7 +404,7 @@ bool TDataSet::Accepted()
     bool Accept = true;
     try {
         if (FilterExpr)
-            Accept = FilterExpr->Evaluate(*this, (FilterOptions & foCaseInsensitive) != 0);
+            Accept = FilterExpr->Evaluate(*this, (Options & foCaseInsensitive) != 0);
         if (Accept && OnFilterRecord)
             OnFilterRecord(*this, Accept);
     } catch (...) {
@@ -584,11 +587,13 @@ void TDataSet::SetFilter(const QString& Value)
         CheckBrowseMode();
         FilterText = Value;
         FilterExpr = std::move(Parsed);
+        FilterChanged();
         First();
         return;
     }
     FilterText = Value;
     FilterExpr.reset();
+    FilterChanged();
 }
 
 void TDataSet::SetFiltered(bool Value)
@@ -605,7 +610,20 @@ void TDataSet::SetFiltered(bool Value)
         Parsed = TFilterExpression::Parse(FilterText, *this);
     IsFiltered = Value;
     FilterExpr = std::move(Parsed);
+    FilterChanged();
     First();
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value)
+{
+    if (Value == Options)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    Options = Value;
+    FilterChanged();
+    if (Active() && FilterActive())
+        First();
 }
 
 void TDataSet::CheckFilter()
@@ -613,6 +631,7 @@ void TDataSet::CheckFilter()
     FilterExpr.reset();
     if (IsFiltered && !FilterText.trimmed().isEmpty())
         FilterExpr = TFilterExpression::Parse(FilterText, *this);
+    FilterChanged();
 }
 
 TBookmark TDataSet::GetBookmark() const

@@ -89,7 +89,8 @@ public:
     void SetFilter(const QString& Value);
     bool Filtered() const { return IsFiltered; }
     void SetFiltered(bool Value);
-    TFilterOptions FilterOptions = 0;
+    TFilterOptions FilterOptions() const { return Options; }
+    void SetFilterOptions(TFilterOptions Value);
 
     bool Active() const { return CurrentState != dsInactive; }
     void SetActive(bool Value);
@@ -186,6 +187,11 @@ protected:
     virtual int InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const = 0;
     virtual bool InternalLocate(const std::vector<const TField*>& Fields, const QVariantList& Values,
                                 TLocateOptions Options, bool Move, std::vector<QVariant>* Row) = 0;
+    // The filter text, options or switch changed: a store may test the
+    // parsed filter itself from now on.
+    virtual void FilterChanged() {}
+    // The parsed filter while filtering is on; null otherwise.
+    const TFilterExpression* ActiveFilter() const { return IsFiltered ? FilterExpr.get() : nullptr; }
     // Fills values a new row takes before OnNewRecord (a detail's link fields).
     virtual void InternalInitRecord() {}
     // An edit ended by post or cancel: what the edit held is given back.
@@ -249,6 +255,7 @@ private:
     int Shadowing = 0;
     QString FilterText;
     bool IsFiltered = false;
+    TFilterOptions Options = 0;
     std::unique_ptr<TFilterExpression> FilterExpr;
     bool NoVisibleRow = false;
     QHash<QString, TField*> FieldsByFoldedName;

@@ -1,5 +1,6 @@
 #include "platform/engine/TTable.h"
 
+#include "platform/engine/FilterExpression.h"
 #include "platform/engine/PasswordHash.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSource.h"
@@ -37,6 +38,11 @@ struct TTable::Impl {
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
     std::optional<int64_t> LockedRow;  // the row this cursor edits
+    // A detail that follows its master often shows only its first row
+    // before the master moves on: that row alone is read then.
+    int FirstWindow = WindowRows;
+    // The filter as the store tests it; null when it cannot or none is on.
+    std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
@@ -58,6 +64,7 @@ struct TTable::Impl {
     {
         if (MasterEmpty)
             return false;
+        Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
         Store->Fetch(Order, Range, S, Limit, B, Skip);
@@ -350,7 +357,7 @@ void TTable::InternalClose()
 
 bool TTable::InternalFirst()
 {
-    if (d->Load(Storage::Seek{}, false))
+    if (d->Load(Storage::Seek{}, false, 0, d->FirstWindow))
         return true;
     d->Window.Clear();
     d->Pos = -1;
@@ -975,7 +982,14 @@ void TTable::MasterChanged()
         return;
     }
     ApplyMasterRange();
-    First();
+    d->FirstWindow = 1;
+    try {
+        First();
+    } catch (...) {
+        d->FirstWindow = WindowRows;
+        throw;
+    }
+    d->FirstWindow = WindowRows;
 }
 
 void TTable::InternalInitRecord()
@@ -1052,4 +1066,15 @@ std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mod
     EnableControls();
     ReportProgress(Progress, 100, QStringLiteral("Tabelle %1 kopiert").arg(DisplayName()));
     return Rejected;
+}
+
+// Case-insensitive filters stay with the data set: the store's folding
+// differs from the filter's.
+void TTable::FilterChanged()
+{
+    d->Filter.reset();
+    const TFilterExpression* F = ActiveFilter();
+    auto C = std::make_shared<Storage::Condition>();
+    if (F && !(FilterOptions() & foCaseInsensitive) && F->Translate(*C))
+        d->Filter = std::move(C);
 }

@@ -132,6 +132,7 @@ protected:
                         bool Move, std::vector<QVariant>* Row) override;
     void InternalInitRecord() override;
     void InternalEndEdit() override;
+    void FilterChanged() override;
 
 private:
     struct Impl;
