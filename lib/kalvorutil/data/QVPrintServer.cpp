@@ -84,7 +84,7 @@ int MarginTwips(int Millimetres)
 
 class TCrpeEngine : public TQVReportEngine {
 public:
-    TCrpeEngine() : Job(&TSession::Default()) {}
+    explicit TCrpeEngine(TSession* Session) : Job(Session ? Session : &TSession::Default()) {}
     void Clear() override { Job.Clear(); }
     void SetPrinter(const QString& Name, bool Landscape) override
     {
@@ -167,8 +167,13 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TQVReportEngine> CreateReportEngine(TSession* Session)
+{
+    return std::make_unique<TCrpeEngine>(Session);
+}
+
 TQVPrintServer::TQVPrintServer()
-    : CreateEngine([] { return std::make_unique<TCrpeEngine>(); }),
+    : CreateEngine([] { return CreateReportEngine(); }),
       MailSender(std::make_unique<TKalvorMailSender>())
 {
     InitializeJob();

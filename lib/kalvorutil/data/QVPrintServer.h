@@ -87,6 +87,10 @@ public:
     virtual void Disconnect() = 0;
 };
 
+class TSession;
+// The report engine over the given session (the default session when none).
+std::unique_ptr<TQVReportEngine> CreateReportEngine(TSession* Session = nullptr);
+
 class TQVPrintServer : public TQVPrintJob {
 public:
     TQVPrintServer();
