@@ -169,11 +169,12 @@ struct TClassKey {
     bool PrinterIni;
     TClassMember Member;
     S::PerClass<int> S::*DefaultFrom = nullptr;   // the copy's margin starts as the first print's
+    bool StoredByName = false;                      // a printer position, written with its name beside
 };
 
 const TClassKey ClassKeys[] = {
-    {"Drucker", false, &S::Drucker},
-    {"KopieDrucker", false, &S::KopieDrucker},
+    {"Drucker", false, &S::Drucker, nullptr, true},
+    {"KopieDrucker", false, &S::KopieDrucker, nullptr, true},
     {"Vorschau", false, &S::Vorschau},
     {"Querdruck", false, &S::Querdruck},
     {"DruckAnzahl", false, &S::DruckAnzahl},
@@ -315,6 +316,8 @@ void WriteClassSettings(TSettingFiles& Files, const TSettings& Source)
                         Ini.WriteInteger(Vorgaben, ClassIdent(K, n), Value);
                 },
                 K.Member);
+            if (K.StoredByName)
+                WritePrinterName(Ini, QString::fromLatin1(K.Name), n, Source, std::get<S::PerClass<int> S::*>(K.Member));
         }
     }
 }

@@ -68,6 +68,19 @@ QDateTime SiteIniDate();
 void ReadClassSettings(const TSettingFiles& Files, TSettings& S, const TSettings& Defaults);
 void WriteClassSettings(TSettingFiles& Files, const TSettings& S);
 
+// Printers are stored by name beside each position ("DruckerName<n>",
+// "KopieDruckerName<n>" in the user ini), so that a printer installed or
+// removed later does not send a class's documents to another printer.
+struct TNamedPrinters {
+    TSettings::PerClass<bool> Drucker{}, KopieDrucker{};
+};
+// Sets the position of every class whose stored name is installed; the
+// others keep their stored position.
+TNamedPrinters ReadPrinterNames(const TIniFile& User, TSettings& S);
+// Writes "<Kind>Name<Class>" with the name of the printer at the class's position.
+void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const TSettings& S,
+                      TSettings::PerClass<int> TSettings::*Member);
+
 // Hands the mail folder, sender name and log switch to the registered setup.
 void ApplyMailClientSetup(const TSettings& S);
 
