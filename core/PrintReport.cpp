@@ -129,6 +129,8 @@ bool RunPrintJob(int PrinterIndex, const QString& ReportFile, const QString& Sel
                  const QStringList* Formulas, int Copies, int DocKind, const QString& ExportFile, bool Landscape)
 {
     TQVPrintServer& Job = *PrintServer;
+    if (Job.Running())
+        return Job.AddPrintJob();   // refused with its message; the running job's fields stay as they are
     Job.InitializeJob();
     const int Pdf = FindPdfPrinter();
     const bool PdfChosen = Pdf >= 0 && Pdf == PrinterIndex - 1;

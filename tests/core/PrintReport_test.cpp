@@ -8,7 +8,11 @@
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/platform/reports/ReportFixture.h"
 
+#include "lib/kalvorutil/data/Preview.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +401,38 @@ TEST_F(PrintReportTest, MissingReportFileShowsTheFailureAndReturnsFalse)
     EXPECT_TRUE(M.contains(QRegularExpression(QStringLiteral("von \\d\\d:\\d\\d:\\d\\d\rkonnte nicht ausgeführt "
                                                              "werden. Der Fehler lautet:\r\r."))))
         << M.toStdString();
+}
+
+TEST_F(PrintReportTest, ASecondJobFromInsideThePreviewIsRefused)
+{
+    CreateBookings();
+    QDir().mkpath(Tree.ProgramDir());
+    ASSERT_TRUE(QFile::copy(SamplePath(QStringLiteral("liste.rpt")), Tree.ProgramDir() + QStringLiteral("/liste.rpt")));
+    PrintServer->CreateEngine = [this] { return CreateReportEngine(&Session); };
+    bool Second = true;
+    bool PreviewSeen = false;
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [&, Timer] {
+        TfrmVorschau* Preview = frmVorschau;
+        if (!Preview || !Preview->isVisible())
+            return;
+        Timer->stop();
+        Timer->deleteLater();
+        PreviewSeen = true;
+        Second = Print(1, QStringLiteral("liste.rpt"));
+        Preview->btnCloseClick();
+    });
+    Timer->start();
+    EXPECT_TRUE(PrintReport(1, QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"), true, nullptr,
+                            1, 0, QString(), false));
+    EXPECT_TRUE(PreviewSeen);
+    EXPECT_FALSE(Second);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].endsWith(QStringLiteral("\r\rEs läuft bereits ein Druckauftrag.")));
+    EXPECT_FALSE(PrintServer->Running());
+    EXPECT_TRUE(PrintServer->Preview);   // the refused job did not overwrite the running one
+    EXPECT_EQ(PrintServer->SelectionFormula, QStringLiteral("{buchung.Buchungs-Nr}=2"));
 }
 
 }  // namespace
