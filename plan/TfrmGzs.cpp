@@ -1,14 +1,19 @@
 #include "plan/TfrmGzs.h"
 
 #include "plan/TStatusBar.h"
+#include "platform/engine/TTable.h"
 
 #include <QVBoxLayout>
 
 TfrmGzs* frmGzs = nullptr;
 
 TfrmGzs::TfrmGzs(QWidget* Owner)
-    : QDialog(Owner)
+    : QDialog(Owner), tblBuchung(std::make_unique<TTable>())
 {
+    tblBuchung->Name = QStringLiteral("tblBuchung");
+    tblBuchung->SetDatabaseName(QStringLiteral("Daruze"));
+    tblBuchung->SetTableName(QStringLiteral("BUCHUNG.DB"));
+    tblBuchungKundenNr = &tblBuchung->AddDataField(QStringLiteral("Kunden-Nr"));
     setObjectName(QStringLiteral("frmGzs"));
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -3,7 +3,11 @@
 // frmGzs; other parts of the program read and set the members below.
 #include <QDialog>
 
+#include <memory>
+
+class TField;
 class TStatusBar;
+class TTable;
 
 class TfrmGzs : public QDialog {
 public:
@@ -13,6 +17,10 @@ public:
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
     // logged-in user.
     TStatusBar* StatusBar1;
+
+    // The booking shown (BUCHUNG.DB of "Daruze"), open while there is one.
+    std::unique_ptr<TTable> tblBuchung;
+    TField* tblBuchungKundenNr;
 };
 
 // The plan screen while one exists, else nullptr.

@@ -299,10 +299,11 @@ QVariant TDataSet::FieldData(const TField& Field) const
         return Buffer[No];
     case dsInactive:
         return QVariant();
-    default:
-        return HasRow() || InternalHasRow() && (CurrentState == dsFilter || CurrentState == dsCalcFields)
-                   ? InternalCurrentValue(Field)
-                   : QVariant();
+    default: {
+        // The filter, the calculation and shadow reads look at the cursor's row even when it is not shown.
+        bool Internal = CurrentState == dsFilter || CurrentState == dsCalcFields || Shadowing > 0;
+        return (Internal ? InternalHasRow() : HasRow()) ? InternalCurrentValue(Field) : QVariant();
+    }
     }
 }
 

@@ -42,7 +42,7 @@ enum TDataEvent { deUpdateState, deDataSetChange, deDataSetScroll, deRecordChang
 // What an error event asks for: raise, stop silently, or try again.
 enum TDataAction { daFail, daAbort, daRetry };
 
-enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+enum TFilterOption : unsigned { foCaseInsensitive = 1 };
 using TFilterOptions = unsigned;
 
 // Identifies a row, whatever order the data set shows.
