@@ -21,12 +21,12 @@ bool ResolveName(const TIniFile& User, const QString& Key, const QStringList& Pr
     return true;
 }
 
-QString NameAt(const QStringList& Printers, int Position)
+}  // namespace
+
+QString PrinterAt(const QStringList& Printers, int Position)
 {
     return Position >= 1 && Position <= Printers.size() ? Printers[Position - 1] : QString();
 }
-
-}  // namespace
 
 TNamedPrinters ReadPrinterNames(const TIniFile& User, TSettings& S)
 {
@@ -39,9 +39,7 @@ TNamedPrinters ReadPrinterNames(const TIniFile& User, TSettings& S)
     return Named;
 }
 
-void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const TSettings& S,
-                      TSettings::PerClass<int> TSettings::*Member)
+void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const QString& Name)
 {
-    User.WriteString(Vorgaben, Kind + QStringLiteral("Name") + QString::number(Class),
-                     NameAt(PrinterNames(), (S.*Member)[Class]));
+    User.WriteString(Vorgaben, Kind + QStringLiteral("Name") + QString::number(Class), Name);
 }

@@ -304,6 +304,7 @@ void ReadClassSettings(const TSettingFiles& Files, TSettings& Target, const TSet
 
 void WriteClassSettings(TSettingFiles& Files, const TSettings& Source)
 {
+    const QStringList Printers = PrinterNames();
     for (int n = 0; n < DocumentClassCount; ++n) {
         for (const TClassKey& K : ClassKeys) {
             TIniFile& Ini = K.PrinterIni ? *Files.Printer : *Files.User;
@@ -317,7 +318,7 @@ void WriteClassSettings(TSettingFiles& Files, const TSettings& Source)
                 },
                 K.Member);
             if (K.StoredByName)
-                WritePrinterName(Ini, QString::fromLatin1(K.Name), n, Source, std::get<S::PerClass<int> S::*>(K.Member));
+                WritePrinterName(Ini, QString::fromLatin1(K.Name), n, PrinterAt(Printers, (Source.*std::get<S::PerClass<int> S::*>(K.Member))[n]));
         }
     }
 }

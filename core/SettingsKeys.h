@@ -77,9 +77,10 @@ struct TNamedPrinters {
 // Sets the position of every class whose stored name is installed; the
 // others keep their stored position.
 TNamedPrinters ReadPrinterNames(const TIniFile& User, TSettings& S);
-// Writes "<Kind>Name<Class>" with the name of the printer at the class's position.
-void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const TSettings& S,
-                      TSettings::PerClass<int> TSettings::*Member);
+// The printer at a 1-based position, empty for 0 and positions outside the list.
+QString PrinterAt(const QStringList& Printers, int Position);
+// Writes "<Kind>Name<Class>".
+void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const QString& Name);
 
 // Hands the mail folder, sender name and log switch to the registered setup.
 void ApplyMailClientSetup(const TSettings& S);

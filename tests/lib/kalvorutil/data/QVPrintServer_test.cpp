@@ -307,6 +307,19 @@ TEST_F(MailJobTest, KindSevenSendsAZipOfTheExportFolder)
         << Python.readAllStandardError().toStdString();
 }
 
+TEST_F(PrintServerTest, PackingFailureHasItsOwnMessage)
+{
+    const QString Folder = Tree.Path(QStringLiteral("Beleg"));
+    QDir().mkpath(Folder + QStringLiteral("/Ihr Beleg.zip"));   // a folder where the document belongs
+    WriteFileBytes(Folder + QStringLiteral("/Beleg.HTM"), "x");
+    try {
+        WriteMailDocument(Folder, QStringLiteral("Ihr Beleg.zip"));
+        FAIL() << "no error";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Dateien konnten nicht zusammengefügt werden"));
+    }
+}
+
 TEST(MailDocumentName, FollowsTheReportName)
 {
     const std::pair<const char*, const char*> Cases[] = {
