@@ -353,6 +353,14 @@ TEST_F(PrintReportTest, OutsideServerFlagsStillPrintInProcess)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+TEST_F(PrintReportTest, TheProgramsPrintServerNeverRemovesTheDataFolder)
+{
+    Touch(QStringLiteral("program/Daten/BELEG.DB"));
+    PrintServer->KillDirectory(Settings.DatenPfad);
+    PrintServer->KillDirectory(Tree.Root());
+    EXPECT_TRUE(QFileInfo::exists(Tree.DataDir() + QStringLiteral("/BELEG.DB")));
+}
+
 TEST_F(PrintReportTest, MailExportFileAndAttachmentFolder)
 {
     SetMailExportFile(QStringLiteral("Beleg.pdf"));

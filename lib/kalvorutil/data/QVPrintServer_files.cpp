@@ -14,19 +14,25 @@
 
 namespace {
 
+// The path with links resolved where it exists, else cleaned.
+QString RealPath(const QString& Path)
+{
+    const QFileInfo Info(Path);
+    const QString Canonical = Info.canonicalFilePath();
+    return Canonical.isEmpty() ? QDir::cleanPath(Info.absoluteFilePath()) : Canonical;
+}
+
 // True when Folder is, or holds, one of the protected folders.
 bool IsProtected(const QString& Folder, const QStringList& Protected)
 {
-    const QString Target = QFileInfo(Folder).absoluteFilePath();
+    const QString Target = RealPath(Folder);
+    const QString Prefix = Target.endsWith(QLatin1Char('/')) ? Target : Target + QLatin1Char('/');
     for (const QString& P : Protected) {
         if (P.isEmpty())
             continue;
-        const QString Kept = QFileInfo(P).canonicalFilePath().isEmpty() ? QFileInfo(P).absoluteFilePath()
-                                                                        : QFileInfo(P).canonicalFilePath();
-        const QString Canonical = QFileInfo(Target).canonicalFilePath();
-        for (const QString& T : {Target, Canonical})
-            if (!T.isEmpty() && (Kept == T || Kept.startsWith(T.endsWith(QLatin1Char('/')) ? T : T + QLatin1Char('/'))))
-                return true;
+        const QString Kept = RealPath(P);
+        if (Kept == Target || Kept.startsWith(Prefix))
+            return true;
     }
     return false;
 }
@@ -128,17 +134,15 @@ QByteArray ZipOf(const QDir& Folder, const QStringList& Names)
 // Never follows a link: a linked folder loses the link, not its content.
 void TQVPrintServer::KillDirectory(const QString& Folder)
 {
-    const QString Path = QFileInfo(Folder).absoluteFilePath();
     QStringList Kept = ProtectedFolders ? ProtectedFolders() : QStringList();
     Kept << ProgramDir() << QDir::homePath() << QStringLiteral("/");
-    if (Folder.trimmed().isEmpty() || IsProtected(Path, Kept))
+    if (Folder.trimmed().isEmpty() || IsProtected(Folder, Kept))
         return;
-    const QFileInfo Info(Folder);
-    if (Info.isSymLink()) {
+    if (QFileInfo(Folder).isSymLink()) {
         QFile::remove(Folder);
         return;
     }
-    QDir(Path).removeRecursively();
+    QDir(Folder).removeRecursively();
 }
 
 void WriteMailDocument(const QString& Folder, const QString& Name)
