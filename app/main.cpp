@@ -1,5 +1,7 @@
 // The program's entry. Until the host window exists it shows an empty window
 // with the edition's caption.
+#include "core/ExecutableName.h"
+#include "core/PrintReport.h"
 #include "platform/os/Version.h"
 
 #include <QApplication>
@@ -18,9 +20,16 @@ int main(int argc, char** argv)
         }
     }
     QApplication App(argc, argv);
-    QWidget Window;
-    Window.setWindowTitle(QStringLiteral("Quorbel"));
-    Window.resize(800, 600);
-    Window.show();
-    return App.exec();
+    SetExecutableName(QString::fromLocal8Bit(argv[0]));
+    CreatePrintObjects();
+    int Result = 0;
+    {
+        QWidget Window;
+        Window.setWindowTitle(QStringLiteral("Quorbel"));
+        Window.resize(800, 600);
+        Window.show();
+        Result = App.exec();
+    }
+    FreePrintObjects();
+    return Result;
 }
