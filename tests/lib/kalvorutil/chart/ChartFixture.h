@@ -7,6 +7,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "platform/engine/TField.h"
+#include "platform/os/FileNames.h"
 #include "tests/platform/engine/EngineFixture.h"
 
 #include <QFile>
@@ -104,7 +105,9 @@ protected:
         for (int Y = 0; Y < ZahnHoehe; ++Y)
             for (int X = 8; X < ZahnBreite; ++X)
                 I.setPixelColor(X, Y, ChartFarben::ZahnRechts);
-        I.setPixelColor(0, ZahnHoehe - 1, ChartFarben::Schluessel);
+        // The whole bottom row is the key, so a mirrored picture keeps it.
+        for (int X = 0; X < ZahnBreite; ++X)
+            I.setPixelColor(X, ZahnHoehe - 1, ChartFarben::Schluessel);
         return I;
     }
 
@@ -217,7 +220,10 @@ protected:
             SymbolZeile(Sym, 500, Z, Teilbild(20, 10, QRect(0, 0, 20, 9), ChartFarben::Quadrant));
         }
         // The jaw picture exists for tooth 11 only.
-        SymbolZeile(Sym, 600, 11, Teilbild(30, 10, QRect(0, 0, 30, 9), ChartFarben::Kiefer));
+        SymbolZeile(Sym, 600, 11, Teilbild(30, 10, QRect(0, 0, 20, 9), ChartFarben::Kiefer));
+        // A large plain tooth for the defect letter.
+        for (int Z : {11, 44})
+            SymbolZeile(Sym, 700, Z, Voll(48, 48, Qt::white));
         // Defect picture 7: the left column of the tooth.
         SymbolZeile(QStringLiteral("GZSDefSym.db"), 7, 11, Teilbild(4, 4, QRect(0, 0, 1, 3), ChartFarben::Defekt));
         Planungssymbol(-1, 0, 0);
@@ -227,6 +233,7 @@ protected:
         Planungssymbol(400, 1, 10);
         Planungssymbol(500, 5, 10);
         Planungssymbol(600, 2, 10);
+        Planungssymbol(700, 0, 0);
     }
 
     // The chart picture's colour at a position.
