@@ -3,6 +3,7 @@
 // folder, the copy margins on the first print's).
 #include "core/PrGlobal.h"
 #include "core/SettingsKeys.h"
+#include "core/SupportPassword.h"
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
@@ -202,6 +203,7 @@ void ReadSiteFlags(TSettingFiles& F, TSettings& S, const TSettings& D)
     S.DBINFO = Site.ReadBool(Vorgaben, QStringLiteral("DBINFO"), D.DBINFO);
     S.KatalogPasswort1 = Site.ReadString(Vorgaben, QStringLiteral("KatalogPasswort1"), D.KatalogPasswort1);
     S.KatalogPasswort2 = Site.ReadString(Vorgaben, QStringLiteral("KatalogPasswort2"), D.KatalogPasswort2);
+    S.SupportSchluessel = SupportKeyOf(Site);
     S.RegisterAutostart = false;
     S.DsWinPfad = Site.ReadString(Vorgaben, QStringLiteral("DSWIN_PATH"), D.DsWinPfad);
     S.CDPfad = F.User->ReadString(Vorgaben, QStringLiteral("CDPfad"), D.CDPfad);

@@ -53,6 +53,10 @@ struct TSettings {
     // not land in the ini unless a site puts them there.
     QString KatalogPasswort1 = QStringLiteral("QX4K9");
     QString KatalogPasswort2 = QStringLiteral("QX4KQ");
+    // The key of the day's support password ([Vorgaben] SupportSchluessel). A
+    // site that sets its own key needs the supportpw tool run with its ini.
+    // Never written back, never shown, never logged.
+    QString SupportSchluessel = QStringLiteral("vW8#kL2q-Tz5r!Np");
 
     // Site ini [ArtikelListen] and [Videos].
     std::array<QString, 16> ListenNamen;        // Liste0 .. Liste15

@@ -1,8 +1,68 @@
 #include "platform/engine/Storage.h"
 
+#include "platform/os/TDateTime.h"
+
 #include <algorithm>
 
 namespace Storage {
+
+namespace {
+
+bool IsDate(TFieldType T)
+{
+    return T == ftDate || T == ftTime || T == ftDateTime;
+}
+
+}  // namespace
+
+QVariant ToStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(static_cast<qint64>(V.toBool() ? 1 : 0));
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    case ftDate:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Date);
+    case ftTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::Time);
+    case ftDateTime:
+        return DateTimeToIso(V.toDouble(), TIsoKind::DateTime);
+    default:
+        return V;
+    }
+}
+
+QVariant FromStored(TFieldType Type, const QVariant& V)
+{
+    if (V.isNull())
+        return QVariant();
+    if (IsDate(Type)) {
+        TDateTime D = 0;
+        return IsoToDateTime(V.toString(), D) ? QVariant(D) : QVariant();
+    }
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return QVariant(V.toLongLong());
+    case ftBoolean:
+        return QVariant(V.toLongLong() != 0);
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(V.toDouble());
+    default:
+        return V;
+    }
+}
+
 
 void RowBlock::Reset(int Columns)
 {

@@ -21,6 +21,10 @@
 
 namespace Storage {
 
+// A buffer value (TField::Data form) in its stored form, and back.
+QVariant ToStored(TFieldType Type, const QVariant& Value);
+QVariant FromStored(TFieldType Type, const QVariant& Value);
+
 enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
 
 // Rows read in one step, in the cursor's order. Text and blob bytes live in
@@ -103,6 +107,7 @@ struct TableMeta {
     TFieldDefs Fields;
     TIndexDefs Indexes;
     int Level = 7;
+    QByteArray PasswordSalt, PasswordHash;  // empty: no password
 };
 
 // One table file reached through one database.
@@ -132,6 +137,12 @@ public:
     virtual void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) = 0;
     virtual void Delete(int64_t RowId) = 0;
 
+    // Open modes and record locks between processes; false when refused.
+    virtual bool LockOpen(bool Exclusive) = 0;
+    virtual void UnlockOpen() = 0;
+    virtual bool LockRow(int64_t RowId) = 0;
+    virtual void UnlockRow(int64_t RowId) = 0;
+
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
@@ -151,12 +162,22 @@ public:
     virtual std::shared_ptr<TableStore> OpenTable(const QString& TableName) = 0;
     virtual void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) = 0;
     virtual void DeleteTable(const QString& TableName) = 0;
-    virtual void EmptyTable(const QString& TableName) = 0;
+    // Operations that replace or restructure a table hold it exclusively for
+    // the call; OwnOpens cursors of the caller may have it open.
+    virtual void EmptyTable(const QString& TableName, int OwnOpens = 0) = 0;
     virtual void RenameTable(const QString& TableName, const QString& NewName) = 0;
-    virtual void AddIndex(const QString& TableName, const TIndexDef& Index) = 0;
-    virtual void DeleteIndex(const QString& TableName, const QString& IndexName) = 0;
+    virtual void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens = 0) = 0;
+    virtual void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens = 0) = 0;
+    // Gives the table a password (empty: none); only its salted hash is kept.
+    virtual void SetPassword(const QString& TableName, const QString& Password) = 0;
     // The checker's report on the table file: "ok" when sound.
     virtual QString CheckTable(const QString& TableName) = 0;
+    // A read-only SELECT naming tables in double quotes; :name parameters are
+    // bound. The result's fields take the types of the table fields they
+    // come from.
+    // A table with a password needs one of the passwords.
+    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                       const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -1,8 +1,17 @@
 #include "platform/engine/TDataSet.h"
 
+#include "platform/engine/FilterExpression.h"
+#include "platform/engine/TDataSource.h"
+
+#include <algorithm>
+
 TDataSet::TDataSet() = default;
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet()
+{
+    for (TDataSource* S : std::vector<TDataSource*>(Sources))
+        S->SetDataSet(nullptr);
+}
 
 void TDataSet::SetActive(bool Value)
 {
@@ -16,23 +25,82 @@ void TDataSet::Open()
 {
     if (Active())
         return;
+    Fire(BeforeOpen);
     ClearFields();
-    InternalOpen();
+    try {
+        InternalOpen();
+    } catch (...) {
+        InternalClose();
+        ClearFields();
+        throw;
+    }
     CurrentState = dsBrowse;
-    First();
+    try {
+        CheckFilter();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    NoVisibleRow = false;
+    bool Has = InternalFirst() && SkipRejected(true);
+    SetBofEof(true, !Has);
+    CalculateFields();
+    DataEvent(deUpdateState);
+    Fire(AfterOpen);
+    Fire(AfterScroll);
 }
 
 void TDataSet::Close()
 {
     if (!Active())
         return;
+    Fire(BeforeClose);
+    if (CurrentState == dsEdit)
+        InternalEndEdit();
     InternalClose();
     CurrentState = dsInactive;
     Buffer.clear();
     Changed.clear();
     IsModified = false;
     AtBof = AtEof = true;
+    NoVisibleRow = false;
     ClearFields();
+    DataEvent(deUpdateState);
+    Fire(AfterClose);
+}
+
+TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
+{
+    if (Active())
+        DatabaseError(QStringLiteral("Felder können nur bei geschlossener Datenmenge angelegt werden (%1).").arg(DisplayName()));
+    Field->SetFieldKind(Kind);
+    if (Kind != fkData)
+        Field->Bind(Field->DataType(), Field->Size(), CalcCount++);
+    Field->SetIndex(static_cast<int>(DeclaredFields.size()));
+    FieldsByFoldedName.insert(Field->FieldName().toCaseFolded(), Field.get());
+    DeclaredFields.push_back(std::move(Field));
+    return *DeclaredFields.back();
+}
+
+TField& TDataSet::AddDataField(const QString& FieldName)
+{
+    return Declare(std::make_unique<TField>(*this, TFieldDef{FieldName, ftUnknown, 0, false}, -1), fkData);
+}
+
+TField& TDataSet::AddCalcField(const QString& FieldName, TFieldType DataType, int Size)
+{
+    return Declare(std::make_unique<TField>(*this, TFieldDef{FieldName, DataType, Size, false}, -1), fkCalculated);
+}
+
+TField& TDataSet::AddLookupField(const QString& FieldName, TFieldType DataType, int Size, TDataSet* Lookup,
+                                 const QString& Keys, const QString& LookupKeys, const QString& Result)
+{
+    TField& F = Declare(std::make_unique<TField>(*this, TFieldDef{FieldName, DataType, Size, false}, -1), fkLookup);
+    F.LookupDataSet = Lookup;
+    F.KeyFields = Keys;
+    F.LookupKeyFields = LookupKeys;
+    F.LookupResultField = Result;
+    return F;
 }
 
 TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
@@ -46,13 +114,44 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     F->SetIndex(static_cast<int>(FieldList.size()));
     FieldsByFoldedName.insert(Def.Name.toCaseFolded(), F.get());
     FieldList.push_back(std::move(F));
+    ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
+}
+
+void TDataSet::BindFields(const TFieldDefs& Defs)
+{
+    ColumnCount = Defs.Count();
+    if (DeclaredFields.empty()) {
+        for (int i = 0; i < Defs.Count(); ++i)
+            AddField(Defs[i], i);
+        return;
+    }
+    for (const auto& F : DeclaredFields) {
+        if (F->Calculated())
+            continue;
+        int No = Defs.IndexOf(F->FieldName());
+        if (No < 0)
+            DatabaseError(QStringLiteral("Feld '%1' nicht gefunden (%2).").arg(F->FieldName(), DisplayName()),
+                          TDbErrorKind::FieldNotFound);
+        F->Bind(Defs[No].DataType, Defs[No].Size, No);
+    }
+    for (const auto& F : DeclaredFields)
+        Declared.push_back(F.get());
 }
 
 void TDataSet::ClearFields()
 {
     FieldsByFoldedName.clear();
     FieldList.clear();
+    Declared.clear();
+    CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
+    for (const auto& F : DeclaredFields)
+        FieldsByFoldedName.insert(F->FieldName().toCaseFolded(), F.get());
+}
+
+int TDataSet::FieldCount() const
+{
+    return static_cast<int>(Declared.empty() ? FieldList.size() : Declared.size());
 }
 
 TField& TDataSet::Fields(int Index) const
@@ -60,20 +159,12 @@ TField& TDataSet::Fields(int Index) const
     if (Index < 0 || Index >= FieldCount())
         DatabaseError(QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs (%2).").arg(Index).arg(DisplayName()),
                       TDbErrorKind::FieldNotFound);
-    return *FieldList[static_cast<size_t>(Index)];
+    return Declared.empty() ? *FieldList[static_cast<size_t>(Index)] : *Declared[static_cast<size_t>(Index)];
 }
 
 TField* TDataSet::FindField(const QString& Name) const
 {
     return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
-}
-
-TField& TDataSet::FieldByName(const QString& Name) const
-{
-    TField* F = FindField(Name);
-    if (!F)
-        DatabaseError(QStringLiteral("Feld '%1' nicht gefunden (%2).").arg(Name, DisplayName()), TDbErrorKind::FieldNotFound);
-    return *F;
 }
 
 std::vector<const TField*> TDataSet::FieldsOf(const QString& FieldNames) const
@@ -82,6 +173,14 @@ std::vector<const TField*> TDataSet::FieldsOf(const QString& FieldNames) const
     for (const QString& Name : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         Result.push_back(&FieldByName(Name.trimmed()));
     return Result;
+}
+
+TField& TDataSet::FieldByName(const QString& Name) const
+{
+    TField* F = FindField(Name);
+    if (!F)
+        DatabaseError(QStringLiteral("Feld '%1' nicht gefunden (%2).").arg(Name, DisplayName()), TDbErrorKind::FieldNotFound);
+    return *F;
 }
 
 QVariantList TDataSet::ValueList(const QVariant& Values, int Count)
@@ -123,9 +222,11 @@ void TDataSet::CheckBrowseMode()
     CheckActive();
     if (CurrentState == dsSetKey) {
         CurrentState = dsBrowse;
+        DataEvent(deUpdateState);
         return;
     }
     if (CurrentState == dsEdit || CurrentState == dsInsert) {
+        UpdateRecord();
         if (IsModified)
             Post();
         else
@@ -135,7 +236,7 @@ void TDataSet::CheckBrowseMode()
 
 bool TDataSet::IsEmpty() const
 {
-    return !Active() || (CurrentState != dsInsert && !InternalHasRow());
+    return !Active() || (CurrentState != dsInsert && !HasRow());
 }
 
 bool TDataSet::CanModify() const
@@ -143,10 +244,50 @@ bool TDataSet::CanModify() const
     return Active();
 }
 
+void TDataSet::AddDataSource(TDataSource* Source)
+{
+    Sources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source)
+{
+    Sources.erase(std::remove(Sources.begin(), Sources.end(), Source), Sources.end());
+}
+
+void TDataSet::DataEvent(TDataEvent Event, const TField* Field, int Distance)
+{
+    if (DisableCount > 0 || InCalc)
+        return;
+    for (TDataSource* S : std::vector<TDataSource*>(Sources))
+        S->Notify(Event, Field, Distance);
+}
+
+void TDataSet::EnableControls()
+{
+    if (DisableCount == 0 || --DisableCount > 0)
+        return;
+    // One notice lets controls and details catch up with every move made meanwhile.
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (CurrentState != dsEdit && CurrentState != dsInsert)
+        DatabaseError(QStringLiteral("%1 befindet sich nicht im Bearbeitungs- oder Einfügemodus.").arg(DisplayName()),
+                      TDbErrorKind::NotEditing);
+    DataEvent(deUpdateData);
+}
+
 QVariant TDataSet::FieldData(const TField& Field) const
 {
+    if (Field.Calculated()) {
+        size_t Slot = static_cast<size_t>(Field.FieldNo());
+        return Slot < CalcBuffer.size() ? CalcBuffer[Slot] : QVariant();
+    }
     size_t No = static_cast<size_t>(Field.FieldNo());
-    switch (CurrentState) {
+    TDataSetState From = CurrentState == dsCalcFields || CurrentState == dsFilter ? CalcFrom : CurrentState;
+    switch (From) {
     case dsSetKey:
         return KeyBuffer[No];
     case dsEdit:
@@ -155,12 +296,21 @@ QVariant TDataSet::FieldData(const TField& Field) const
     case dsInactive:
         return QVariant();
     default:
-        return InternalHasRow() ? InternalCurrentValue(Field) : QVariant();
+        return HasRow() || InternalHasRow() && (CurrentState == dsFilter || CurrentState == dsCalcFields)
+                   ? InternalCurrentValue(Field)
+                   : QVariant();
     }
 }
 
 void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
 {
+    if (Field.Calculated()) {
+        if (CurrentState != dsCalcFields)
+            DatabaseError(QStringLiteral("Feld '%1' ist berechnet und kann nur in OnCalcFields gesetzt werden.").arg(Field.FieldName()),
+                          TDbErrorKind::ReadOnly);
+        CalcBuffer[static_cast<size_t>(Field.FieldNo())] = Value;
+        return;
+    }
     size_t No = static_cast<size_t>(Field.FieldNo());
     if (CurrentState == dsSetKey) {
         KeyBuffer[No] = Value;
@@ -173,23 +323,157 @@ void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
                       TDbErrorKind::NotEditing);
     if (Field.ReadOnly())
         DatabaseError(QStringLiteral("Feld '%1' kann nicht geändert werden.").arg(Field.FieldName()), TDbErrorKind::ReadOnly);
+    QVariant Old = Buffer[No];
     Buffer[No] = Value;
+    TField& F = const_cast<TField&>(Field);
+    if (F.OnValidate) {
+        try {
+            F.OnValidate(F);
+        } catch (...) {
+            Buffer[No] = Old;
+            throw;
+        }
+    }
     Changed[No] = true;
     IsModified = true;
+    if (AutoCalcFields)
+        CalculateFields();
+    if (F.OnChange)
+        F.OnChange(F);
+    DataEvent(deRecordChange, &Field);
+}
+
+QVariant TDataSet::LookupValue(const TField& Field) const
+{
+    TDataSet* L = Field.LookupDataSet;
+    if (!L || !L->Active() || Field.KeyFields.isEmpty())
+        return QVariant();
+    QVariantList Keys;
+    for (const TField* K : FieldsOf(Field.KeyFields)) {
+        if (K->IsNull())
+            return QVariant();
+        Keys << K->Value();
+    }
+    return L->Lookup(Field.LookupKeyFields, Keys.size() == 1 ? Keys[0] : QVariant(Keys), Field.LookupResultField);
+}
+
+void TDataSet::CalculateFields()
+{
+    if (CalcCount == 0 || InCalc || !Active())
+        return;
+    CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
+    if (CurrentState != dsInsert && CurrentState != dsEdit && !InternalHasRow())
+        return;
+    TDataSetState Saved = CurrentState;
+    InCalc = true;
+    CalcFrom = Saved;
+    CurrentState = dsCalcFields;
+    try {
+        for (const TField* F : Declared)
+            if (F->FieldKind() == fkLookup)
+                CalcBuffer[static_cast<size_t>(F->FieldNo())] = LookupValue(*F);
+        if (OnCalcFields)
+            OnCalcFields(*this);
+    } catch (...) {
+        CurrentState = Saved;
+        InCalc = false;
+        throw;
+    }
+    CurrentState = Saved;
+    InCalc = false;
+}
+
+bool TDataSet::FilterActive() const
+{
+    return IsFiltered && (FilterExpr || OnFilterRecord);
+}
+
+bool TDataSet::Accepted()
+{
+    if (!FilterActive() || !InternalHasRow())
+        return true;
+    CalculateFields();
+    TDataSetState Saved = CurrentState;
+    CalcFrom = dsBrowse;
+    CurrentState = dsFilter;
+    bool Accept = true;
+    try {
+        if (FilterExpr)
+            Accept = FilterExpr->Evaluate(*this, (FilterOptions & foCaseInsensitive) != 0);
+        if (Accept && OnFilterRecord)
+            OnFilterRecord(*this, Accept);
+    } catch (...) {
+        CurrentState = Saved;
+        throw;
+    }
+    CurrentState = Saved;
+    return Accept;
+}
+
+// Moves on from a rejected row to the first accepted one in that direction.
+bool TDataSet::SkipRejected(bool Forward)
+{
+    while (!Accepted())
+        if (!(Forward ? InternalNext() : InternalPrior()))
+            return false;
+    return true;
+}
+
+// The next accepted row in that direction; when there is none the cursor
+// stays where it was.
+bool TDataSet::MoveAccepted(bool Forward)
+{
+    if (!FilterActive())
+        return Forward ? InternalNext() : InternalPrior();
+    TBookmark Here = InternalHasRow() ? InternalBookmark() : TBookmark();
+    if ((Forward ? InternalNext() : InternalPrior()) && SkipRejected(Forward))
+        return true;
+    if (Here.Valid)
+        InternalGotoBookmark(Here);
+    return false;
+}
+
+void TDataSet::SettleOnVisible()
+{
+    NoVisibleRow = false;
+    if (!InternalHasRow() || Accepted())
+        return;
+    TBookmark Here = InternalBookmark();
+    if (InternalNext() && SkipRejected(true))
+        return;
+    InternalGotoBookmark(Here);
+    if (InternalPrior() && SkipRejected(false))
+        return;
+    NoVisibleRow = true;
+}
+
+void TDataSet::AfterMove(int Distance)
+{
+    CalculateFields();
+    DataEvent(deDataSetScroll, nullptr, Distance);
+    Fire(AfterScroll);
 }
 
 void TDataSet::First()
 {
     CheckBrowseMode();
-    bool Has = InternalFirst();
+    Fire(BeforeScroll);
+    NoVisibleRow = false;
+    bool Has = InternalFirst() && SkipRejected(true);
+    NoVisibleRow = !Has && InternalHasRow();
     SetBofEof(true, !Has);
+    AfterMove(0);
 }
 
 void TDataSet::Last()
 {
     CheckBrowseMode();
-    bool Has = InternalLast();
+    Fire(BeforeScroll);
+    NoVisibleRow = false;
+    bool Has = InternalLast() && SkipRejected(false);
+    NoVisibleRow = !Has && InternalHasRow();
     SetBofEof(!Has, true);
+    AfterMove(0);
 }
 
 void TDataSet::Next()
@@ -197,10 +481,12 @@ void TDataSet::Next()
     CheckBrowseMode();
     if (AtEof)
         return;
-    if (InternalNext())
+    Fire(BeforeScroll);
+    if (MoveAccepted(true))
         AtBof = false;
     else
         AtEof = true;
+    AfterMove(1);
 }
 
 void TDataSet::Prior()
@@ -208,10 +494,12 @@ void TDataSet::Prior()
     CheckBrowseMode();
     if (AtBof)
         return;
-    if (InternalPrior())
+    Fire(BeforeScroll);
+    if (MoveAccepted(false))
         AtEof = false;
     else
         AtBof = true;
+    AfterMove(-1);
 }
 
 int TDataSet::MoveBy(int Distance)
@@ -238,7 +526,7 @@ int TDataSet::MoveBy(int Distance)
 int TDataSet::RecNo() const
 {
     CheckActive();
-    if (CurrentState == dsInsert || !InternalHasRow())
+    if (CurrentState == dsInsert || !HasRow())
         return 0;
     return InternalRecNo();
 }
@@ -246,36 +534,100 @@ int TDataSet::RecNo() const
 void TDataSet::SetRecNo(int Value)
 {
     CheckBrowseMode();
-    if (InternalSetRecNo(Value < 1 ? 1 : Value))
+    Fire(BeforeScroll);
+    if (InternalSetRecNo(Value < 1 ? 1 : Value)) {
+        SettleOnVisible();
         SetBofEof(false, false);
+    }
+    AfterMove(0);
+}
+
+int TDataSet::CountVisible() const
+{
+    auto& Self = const_cast<TDataSet&>(*this);
+    TBookmark Here = InternalHasRow() ? Self.InternalBookmark() : TBookmark();
+    int Count = 0;
+    for (bool Has = Self.InternalFirst(); Has; Has = Self.InternalNext())
+        if (Self.Accepted())
+            ++Count;
+    if (Here.Valid)
+        Self.InternalGotoBookmark(Here);
+    Self.CalculateFields();
+    return Count;
 }
 
 int TDataSet::RecordCount() const
 {
     CheckActive();
-    return InternalRecordCount();
+    if (NoVisibleRow)
+        return 0;
+    return FilterActive() ? CountVisible() : InternalRecordCount();
 }
 
 void TDataSet::Refresh()
 {
     CheckBrowseMode();
     InternalRefresh();
-    if (!InternalHasRow())
+    SettleOnVisible();
+    if (!HasRow())
         SetBofEof(true, true);
+    CalculateFields();
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::SetFilter(const QString& Value)
+{
+    if (IsFiltered && Active()) {
+        auto Parsed = Value.trimmed().isEmpty() ? nullptr : TFilterExpression::Parse(Value, *this);
+        CheckBrowseMode();
+        FilterText = Value;
+        FilterExpr = std::move(Parsed);
+        First();
+        return;
+    }
+    FilterText = Value;
+    FilterExpr.reset();
+}
+
+void TDataSet::SetFiltered(bool Value)
+{
+    if (Value == IsFiltered)
+        return;
+    if (!Active()) {
+        IsFiltered = Value;
+        return;
+    }
+    CheckBrowseMode();
+    std::unique_ptr<TFilterExpression> Parsed;
+    if (Value && !FilterText.trimmed().isEmpty())
+        Parsed = TFilterExpression::Parse(FilterText, *this);
+    IsFiltered = Value;
+    FilterExpr = std::move(Parsed);
+    First();
+}
+
+void TDataSet::CheckFilter()
+{
+    FilterExpr.reset();
+    if (IsFiltered && !FilterText.trimmed().isEmpty())
+        FilterExpr = TFilterExpression::Parse(FilterText, *this);
 }
 
 TBookmark TDataSet::GetBookmark() const
 {
     CheckActive();
-    return InternalHasRow() ? InternalBookmark() : TBookmark();
+    return HasRow() ? InternalBookmark() : TBookmark();
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 {
     CheckBrowseMode();
+    Fire(BeforeScroll);
     if (!Bookmark.Valid || !InternalGotoBookmark(Bookmark))
         DatabaseError(QStringLiteral("Datensatz nicht gefunden: das Lesezeichen ist ungültig (%1).").arg(DisplayName()));
+    NoVisibleRow = false;
     SetBofEof(false, false);
+    AfterMove(0);
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& Bookmark) const
@@ -290,16 +642,54 @@ int TDataSet::CompareBookmarks(const TBookmark& A, const TBookmark& B) const
     return InternalCompareBookmarks(A, B);
 }
 
+void TDataSet::WithErrorEvent(const TDataSetErrorEvent& Handler, const std::function<void()>& Work)
+{
+    for (;;) {
+        try {
+            Work();
+            return;
+        } catch (EDatabaseError& E) {
+            if (!Handler)
+                throw;
+            TDataAction Action = daFail;
+            Handler(*this, E, Action);
+            if (Action == daRetry)
+                continue;
+            if (Action == daAbort)
+                Abort();
+            throw;
+        }
+    }
+}
+
 void TDataSet::BeginInsert()
 {
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(DisplayName()),
                       TDbErrorKind::ReadOnly);
-    Buffer.assign(FieldList.size(), QVariant());
-    Changed.assign(FieldList.size(), false);
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    Buffer.assign(static_cast<size_t>(ColumnCount), QVariant());
+    Changed.assign(static_cast<size_t>(ColumnCount), false);
     IsModified = false;
     CurrentState = dsInsert;
+    try {
+        InternalInitRecord();
+        CalculateFields();
+        Fire(OnNewRecord);
+    } catch (...) {
+        CurrentState = dsBrowse;
+        Buffer.clear();
+        Changed.clear();
+        IsModified = false;
+        CalculateFields();
+        throw;
+    }
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    Fire(AfterInsert);
+    Fire(AfterScroll);
 }
 
 void TDataSet::Append()
@@ -321,16 +711,30 @@ void TDataSet::Edit()
     if (!CanModify())
         DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(DisplayName()),
                       TDbErrorKind::ReadOnly);
-    if (!InternalHasRow()) {
+    if (!HasRow()) {
         BeginInsert();
         return;
     }
-    std::vector<QVariant> Fresh(FieldList.size());
-    InternalReadForEdit(Fresh);
+    Fire(BeforeEdit);
+    std::vector<QVariant> Fresh(static_cast<size_t>(ColumnCount));
+    WithErrorEvent(OnEditError, [&] { InternalReadForEdit(Fresh); });
     Buffer = std::move(Fresh);
-    Changed.assign(FieldList.size(), false);
+    Changed.assign(static_cast<size_t>(ColumnCount), false);
     IsModified = false;
     CurrentState = dsEdit;
+    CalculateFields();
+    DataEvent(deUpdateState);
+    Fire(AfterEdit);
+}
+
+void TDataSet::LeaveEdit()
+{
+    if (CurrentState == dsEdit)
+        InternalEndEdit();
+    CurrentState = dsBrowse;
+    Buffer.clear();
+    Changed.clear();
+    IsModified = false;
 }
 
 void TDataSet::Post()
@@ -338,31 +742,49 @@ void TDataSet::Post()
     CheckActive();
     if (CurrentState == dsSetKey) {
         CurrentState = dsBrowse;
+        DataEvent(deUpdateState);
         return;
     }
     if (CurrentState != dsEdit && CurrentState != dsInsert)
         return;
-    InternalPost(CurrentState == dsInsert, Buffer, Changed);
-    CurrentState = dsBrowse;
-    Buffer.clear();
-    Changed.clear();
-    IsModified = false;
+    UpdateRecord();
+    Fire(BeforePost);
+    WithErrorEvent(OnPostError, [this] {
+        if (CurrentState == dsEdit || CurrentState == dsInsert)
+            InternalPost(CurrentState == dsInsert, Buffer, Changed);
+    });
+    if (CurrentState != dsEdit && CurrentState != dsInsert)
+        return;  // an error event cancelled and chose to go on
+    LeaveEdit();
+    SettleOnVisible();
     SetBofEof(false, false);
+    CalculateFields();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    Fire(AfterPost);
 }
 
 void TDataSet::Cancel()
 {
     CheckActive();
+    if (CurrentState == dsSetKey) {
+        CurrentState = dsBrowse;
+        DataEvent(deUpdateState);
+        return;
+    }
+    if (CurrentState != dsEdit && CurrentState != dsInsert)
+        return;
+    Fire(BeforeCancel);
     if (CurrentState == dsInsert)
         InternalCancelInsert();
-    if (CurrentState == dsEdit || CurrentState == dsInsert || CurrentState == dsSetKey) {
-        CurrentState = dsBrowse;
-        Buffer.clear();
-        Changed.clear();
-        IsModified = false;
-        if (!InternalHasRow())
-            SetBofEof(true, true);
-    }
+    LeaveEdit();
+    SettleOnVisible();
+    if (!HasRow())
+        SetBofEof(true, true);
+    CalculateFields();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    Fire(AfterCancel);
 }
 
 void TDataSet::Delete()
@@ -375,16 +797,19 @@ void TDataSet::Delete()
     if (CurrentState == dsEdit)
         Cancel();
     CheckBrowseMode();
-    if (!InternalHasRow())
+    if (!HasRow())
         DatabaseError(QStringLiteral("Operation bei leerer Datenmenge nicht möglich (%1).").arg(DisplayName()));
     if (!CanModify())
         DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(DisplayName()),
                       TDbErrorKind::ReadOnly);
-    InternalDelete();
-    if (!InternalHasRow())
-        SetBofEof(true, true);
-    else
-        SetBofEof(false, false);
+    Fire(BeforeDelete);
+    WithErrorEvent(OnDeleteError, [this] { InternalDelete(); });
+    SettleOnVisible();
+    SetBofEof(!HasRow(), !HasRow());
+    CalculateFields();
+    DataEvent(deDataSetChange);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
 }
 
 void TDataSet::AppendRecord(const QVariantList& Values)
@@ -392,13 +817,36 @@ void TDataSet::AppendRecord(const QVariantList& Values)
     Append();
     try {
         for (int i = 0; i < Values.size() && i < FieldCount(); ++i)
-            if (!Fields(i).ReadOnly() || !Values[i].isNull())
+            if (!Fields(i).Calculated() && (!Fields(i).ReadOnly() || !Values[i].isNull()))
                 Fields(i).SetValue(Values[i]);
         Post();
     } catch (...) {
-        Cancel();
+        if (CurrentState == dsInsert)
+            Cancel();
         throw;
     }
+}
+
+bool TDataSet::RowMatches(const std::vector<const TField*>& List, const QVariantList& Values, TLocateOptions Options) const
+{
+    for (size_t i = 0; i < List.size() && i < static_cast<size_t>(Values.size()); ++i) {
+        QVariant Have = List[i]->Data(), Want = Values[static_cast<int>(i)];
+        if (Have.isNull() || Want.isNull()) {
+            if (Have.isNull() != Want.isNull())
+                return false;
+            continue;
+        }
+        if (Have.typeId() == QMetaType::QString) {
+            Qt::CaseSensitivity Cs = (Options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            bool Ok = (Options & loPartialKey) ? Have.toString().startsWith(Want.toString(), Cs)
+                                               : Have.toString().compare(Want.toString(), Cs) == 0;
+            if (!Ok)
+                return false;
+        } else if (Have != Want && Have.toDouble() != Want.toDouble()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues, TLocateOptions Options)
@@ -408,10 +856,35 @@ bool TDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues, TLoca
     QVariantList Values = ValueList(KeyValues, static_cast<int>(List.size()));
     for (size_t i = 0; i < List.size() && i < static_cast<size_t>(Values.size()); ++i)
         Values[static_cast<int>(i)] = List[i]->Convert(Values[static_cast<int>(i)], false);
-    bool Found = InternalLocate(List, Values, Options, true, nullptr);
-    if (Found)
+    bool Calc = std::any_of(List.begin(), List.end(), [](const TField* F) { return F->Calculated(); });
+    if (!FilterActive() && !Calc) {
+        if (!InternalLocate(List, Values, Options, false, nullptr))
+            return false;
+        Fire(BeforeScroll);
+        InternalLocate(List, Values, Options, true, nullptr);
+        NoVisibleRow = false;
         SetBofEof(false, false);
-    return Found;
+        AfterMove(0);
+        return true;
+    }
+    // Filtered or on calculated fields: a walk that leaves the cursor alone on a miss.
+    TBookmark Here = InternalHasRow() ? InternalBookmark() : TBookmark();
+    for (bool Has = InternalFirst(); Has; Has = InternalNext()) {
+        if (!Accepted())
+            continue;
+        CalculateFields();
+        if (RowMatches(List, Values, Options)) {
+            Fire(BeforeScroll);
+            NoVisibleRow = false;
+            SetBofEof(false, false);
+            AfterMove(0);
+            return true;
+        }
+    }
+    if (Here.Valid)
+        InternalGotoBookmark(Here);
+    CalculateFields();
+    return false;
 }
 
 QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, const QString& ResultFields)
@@ -427,6 +900,13 @@ QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, c
     auto Results = FieldsOf(ResultFields);
     QVariantList Out;
     for (const TField* F : Results)
-        Out << TField::ValueOf(F->DataType(), Row[static_cast<size_t>(F->FieldNo())]);
+        Out << (F->Calculated() ? QVariant() : TField::ValueOf(F->DataType(), Row[static_cast<size_t>(F->FieldNo())]));
     return Out.size() == 1 ? Out[0] : QVariant(Out);
+}
+
+void TDataSet::InitFieldValue(const TField& Field, const QVariant& Value)
+{
+    size_t No = static_cast<size_t>(Field.FieldNo());
+    Buffer[No] = Field.Convert(Value);
+    Changed[No] = true;
 }

@@ -12,8 +12,12 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class TDataSource;
+class TFilterExpression;
 
 // In this order, so that the nine German state names of the editing dialogs
 // index by it.
@@ -32,6 +36,15 @@ enum TDataSetState {
 enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = unsigned;
 
+// The notices a data set sends to its sources' links.
+enum TDataEvent { deUpdateState, deDataSetChange, deDataSetScroll, deRecordChange, deUpdateData, deLayoutChange };
+
+// What an error event asks for: raise, stop silently, or try again.
+enum TDataAction { daFail, daAbort, daRetry };
+
+enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = unsigned;
+
 // Identifies a row, whatever order the data set shows.
 struct TBookmark {
     int64_t Id = 0;
@@ -45,13 +58,46 @@ public:
     TDataSet(const TDataSet&) = delete;
     TDataSet& operator=(const TDataSet&) = delete;
 
+    using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+    using TDataSetErrorEvent = std::function<void(TDataSet&, EDatabaseError&, TDataAction&)>;
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, OnNewRecord,
+        BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
+        BeforeScroll, AfterScroll, OnCalcFields;
+    std::function<void(TDataSet&, bool& Accept)> OnFilterRecord;
+    TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
+    QString Name;  // the component name ("tblJumbo"); field component names start with it
+    bool AutoCalcFields = true;
+
+    // Declared field objects, made before opening: they live as long as the
+    // data set and stand for exactly these fields. Without declarations the
+    // data set has every table field in table order while it is open.
+    TField& AddDataField(const QString& FieldName);
+    TField& AddCalcField(const QString& FieldName, TFieldType DataType, int Size = 0);
+    TField& AddLookupField(const QString& FieldName, TFieldType DataType, int Size, TDataSet* LookupDataSet,
+                           const QString& KeyFields, const QString& LookupKeyFields, const QString& LookupResultField);
+
+    // Controls and details follow no move while disabled; nested.
+    void DisableControls() { ++DisableCount; }
+    void EnableControls();
+    bool ControlsDisabled() const { return DisableCount > 0; }
+    // Writes back what linked controls hold, as a post does first.
+    void UpdateRecord();
+
+    // Rows the filter text and OnFilterRecord reject are invisible to moves,
+    // searches and RecordCount; RecNo keeps the unfiltered numbering.
+    const QString& Filter() const { return FilterText; }
+    void SetFilter(const QString& Value);
+    bool Filtered() const { return IsFiltered; }
+    void SetFiltered(bool Value);
+    TFilterOptions FilterOptions = 0;
+
     bool Active() const { return CurrentState != dsInactive; }
     void SetActive(bool Value);
     void Open();
     void Close();
     TDataSetState State() const { return CurrentState; }
 
-    int FieldCount() const { return static_cast<int>(FieldList.size()); }
+    int FieldCount() const;
     TField& Fields(int Index) const;
     TField& FieldByName(const QString& Name) const;  // raises when missing
     TField* FindField(const QString& Name) const;    // case-insensitive, umlauts included
@@ -99,6 +145,11 @@ public:
     void SetFieldData(const TField& Field, const QVariant& Value);
     virtual QString DisplayName() const { return QStringLiteral("Datenmenge"); }
 
+    // Engine-internal.
+    void AddDataSource(TDataSource* Source);
+    void RemoveDataSource(TDataSource* Source);
+    void DataEvent(TDataEvent Event, const TField* Field = nullptr, int Distance = 0);
+
 protected:
     // Storage-specific operations. Moves return false when there is no row
     // in that direction, and then leave the current row as it was.
@@ -126,9 +177,32 @@ protected:
     virtual int InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const = 0;
     virtual bool InternalLocate(const std::vector<const TField*>& Fields, const QVariantList& Values,
                                 TLocateOptions Options, bool Move, std::vector<QVariant>* Row) = 0;
+    // Fills values a new row takes before OnNewRecord (a detail's link fields).
+    virtual void InternalInitRecord() {}
+    // An edit ended by post or cancel: what the edit held is given back.
+    virtual void InternalEndEdit() {}
 
     TField& AddField(const TFieldDef& Def, int FieldNo);
+    // Binds the declared fields to the table's definitions, or adds every
+    // table field when none are declared; raises naming a missing field.
+    void BindFields(const TFieldDefs& Defs);
     void ClearFields();
+    bool HasRow() const { return !NoVisibleRow && InternalHasRow(); }
+    // Whether the current row passes the filter; fields read it in the filter state.
+    bool Accepted();
+    bool FilterActive() const;
+    // After a write or refresh: stands on a visible row, the next or else the prior one.
+    void SettleOnVisible();
+    void CalculateFields();
+    // Around a move made by a subclass (key searches): scroll events, notices, calculated fields.
+    void ScrollStart() { Fire(BeforeScroll); }
+    void ScrollDone(int Distance) { NoVisibleRow = false; AfterMove(Distance); }
+    // A value a new row starts with (a detail's link fields); not a change of the user's.
+    void InitFieldValue(const TField& Field, const QVariant& Value);
+    // Whether the current row holds these values, as Locate compares them.
+    bool RowMatches(const std::vector<const TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const;
+    // Runs a storage operation under an error event (retry, silent abort, fail).
+    void WithErrorEvent(const TDataSetErrorEvent& Handler, const std::function<void()>& Work);
     void SetState(TDataSetState Value) { CurrentState = Value; }
     void SetBofEof(bool Bof, bool Eof) { AtBof = Bof; AtEof = Eof; }
     void CheckActive() const;
@@ -141,9 +215,31 @@ protected:
 
 private:
     void BeginInsert();
+    TField& Declare(std::unique_ptr<TField> Field, TFieldKind Kind);
+    void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(*this); }
+    void AfterMove(int Distance);
+    bool SkipRejected(bool Forward);
+    bool MoveAccepted(bool Forward);
+    QVariant LookupValue(const TField& Field) const;
+    int CountVisible() const;
+    void CheckFilter();
+    void LeaveEdit();
 
     TDataSetState CurrentState = dsInactive;
+    TDataSetState CalcFrom = dsBrowse;  // whose buffer fields read in the calc and filter states
     std::vector<std::unique_ptr<TField>> FieldList;
+    std::vector<TField*> Declared;
+    std::vector<std::unique_ptr<TField>> DeclaredFields;
+    std::vector<QVariant> CalcBuffer;
+    int CalcCount = 0;
+    int ColumnCount = 0;
+    std::vector<TDataSource*> Sources;
+    int DisableCount = 0;
+    bool InCalc = false;
+    QString FilterText;
+    bool IsFiltered = false;
+    std::unique_ptr<TFilterExpression> FilterExpr;
+    bool NoVisibleRow = false;
     QHash<QString, TField*> FieldsByFoldedName;
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;

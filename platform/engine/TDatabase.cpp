@@ -175,3 +175,8 @@ bool TDatabase::InTransaction() const
 {
     return Folder && Folder->InTransaction();
 }
+
+void TDatabase::SetTablePassword(const QString& TableName, const QString& Password)
+{
+    Store().SetPassword(TableName, Password);
+}

@@ -49,6 +49,9 @@ public:
     void RenameTable(const QString& TableName, const QString& NewName);
     void AddIndex(const QString& TableName, const TIndexDef& Index);
     void DeleteIndex(const QString& TableName, const QString& IndexName);
+    // Gives the table a password that opening it will ask of the session
+    // (empty: none). Only a salted hash is kept in the table file.
+    void SetTablePassword(const QString& TableName, const QString& Password);
     // The integrity checker's report on a table file: "ok" when sound.
     QString CheckTable(const QString& TableName);
 

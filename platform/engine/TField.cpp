@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -98,7 +99,7 @@ QString DateTimeText(TFieldType Type, TDateTime V)
 }  // namespace
 
 TField::TField(TDataSet& DataSet, const TFieldDef& Def, int FieldNo)
-    : Owner(&DataSet), Name(Def.Name), Type(Def.DataType), FieldSize(Def.Size), No(FieldNo), Position(FieldNo),
+    : Owner(&DataSet), FieldNameText(Def.Name), Type(Def.DataType), FieldSize(Def.Size), No(FieldNo), Position(FieldNo),
       IsReadOnly(Def.DataType == ftAutoInc)
 {
 }
@@ -160,7 +161,7 @@ QVariant TField::Convert(const QVariant& V, bool CutText) const
         qint64 High = Type == ftSmallint ? 32767 : std::numeric_limits<int32_t>::max();
         if (N < Low || N > High)
             DatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs von Feld '%2' (%3 bis %4).")
-                              .arg(IsText ? V.toString() : QString::number(N), Name)
+                              .arg(IsText ? V.toString() : QString::number(N), FieldNameText)
                               .arg(Low)
                               .arg(High),
                           TDbErrorKind::OutOfRange);
@@ -417,4 +418,101 @@ std::unique_ptr<QIODevice> TBlobField::CreateBlobStream(TBlobStreamMode Mode)
         DatabaseError(QStringLiteral("Feld '%1' kann nur im Bearbeitungs- oder Einfügemodus geschrieben werden.").arg(FieldName()),
                       TDbErrorKind::NotEditing);
     return std::make_unique<TBlobStream>(*this, Mode);
+}
+
+QString TField::Name() const
+{
+    if (!ComponentName.isEmpty())
+        return ComponentName;
+    QString Result = Owner->Name;
+    for (QChar C : FieldNameText)
+        if (C.isLetterOrNumber() || C == QLatin1Char('_'))
+            Result += C;
+    return Result;
+}
+
+void TField::Bind(TFieldType DataType, int Size, int FieldNo)
+{
+    Type = DataType;
+    FieldSize = Size;
+    No = FieldNo;
+    if (DataType == ftAutoInc)
+        IsReadOnly = true;
+}
+
+int TField::DisplayWidth() const
+{
+    if (Width > 0)
+        return Width;
+    switch (Type) {
+    case ftString:
+        return std::max(FieldSize, static_cast<int>(DisplayLabel().size()));
+    case ftBoolean:
+        return 5;
+    case ftDate:
+    case ftTime:
+        return 10;
+    case ftDateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+QString TField::FormattedText(bool Display) const
+{
+    if (IsNull())
+        return QString();
+    const QString& Format = Display || EditFormat.isEmpty() ? DisplayFormat : EditFormat;
+    if (Type == ftBoolean && !DisplayValues.isEmpty()) {
+        QStringList Values = DisplayValues.split(QLatin1Char(';'));
+        return AsBoolean() ? Values.value(0) : Values.value(1);
+    }
+    if (Format.isEmpty() || (!Display && EditFormat.isEmpty() && Type != ftDate && Type != ftDateTime && Type != ftTime))
+        return AsString();
+    if (Type == ftDate || Type == ftTime || Type == ftDateTime)
+        return FormatDateTime(Format, AsDateTime());
+    if (Type == ftFloat || Type == ftCurrency || IsIntegerType(Type))
+        return FormatFloat(Format, AsFloat());
+    return AsString();
+}
+
+QString TField::DisplayText() const
+{
+    QString Result = FormattedText(true);
+    if (OnGetText)
+        OnGetText(const_cast<TField&>(*this), Result, true);
+    return Result;
+}
+
+QString TField::Text() const
+{
+    QString Result = FormattedText(false);
+    if (OnGetText)
+        OnGetText(const_cast<TField&>(*this), Result, false);
+    return Result;
+}
+
+void TField::SetText(const QString& Value)
+{
+    if (OnSetText) {
+        OnSetText(*this, Value);
+        return;
+    }
+    if (Value.isEmpty()) {
+        Clear();
+        return;
+    }
+    if (Type == ftBoolean && !DisplayValues.isEmpty()) {
+        QStringList Values = DisplayValues.split(QLatin1Char(';'));
+        if (Value.compare(Values.value(0), Qt::CaseInsensitive) == 0 || Value.compare(Values.value(1), Qt::CaseInsensitive) == 0) {
+            SetAsBoolean(Value.compare(Values.value(0), Qt::CaseInsensitive) == 0);
+            return;
+        }
+    }
+    // Grouping dots of a display format ("1.234,50") are no decimal point.
+    if ((Type == ftFloat || Type == ftCurrency) && Value.contains(QLatin1Char(',')))
+        SetAsString(QString(Value).remove(QLatin1Char('.')));
+    else
+        SetAsString(Value);
 }

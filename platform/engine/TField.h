@@ -8,9 +8,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class TDataSet;
+
+enum TFieldKind { fkData, fkCalculated, fkLookup };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TField {
 public:
@@ -20,10 +24,15 @@ public:
     TField& operator=(const TField&) = delete;
 
     TDataSet& DataSet() const { return *Owner; }
-    const QString& FieldName() const { return Name; }
+    const QString& FieldName() const { return FieldNameText; }
     TFieldType DataType() const { return Type; }
     int Size() const { return FieldSize; }
-    int FieldNo() const { return No; }  // 0-based column of the table
+    int FieldNo() const { return No; }  // 0-based column of the table; the calc slot otherwise
+    TFieldKind FieldKind() const { return Kind; }
+    bool Calculated() const { return Kind != fkData; }
+    // The component name ("tblJumboCounter"): the data set's name and the field name.
+    QString Name() const;
+    void SetName(const QString& Value) { ComponentName = Value; }
     int Index() const { return Position; }
     void SetIndex(int Value) { Position = Value; }
     bool ReadOnly() const { return IsReadOnly; }
@@ -59,14 +68,49 @@ public:
     // A buffer-form value as Value() gives it.
     static QVariant ValueOf(TFieldType Type, const QVariant& Data);
 
+    // Display attributes for controls and grids.
+    QString DisplayLabel() const { return Label.isEmpty() ? FieldNameText : Label; }
+    void SetDisplayLabel(const QString& Value) { Label = Value; }
+    int DisplayWidth() const;
+    void SetDisplayWidth(int Value) { Width = Value; }
+    bool Visible = true;
+    TAlignment Alignment = taLeftJustify;
+    QString DisplayFormat;  // FormatFloat or FormatDateTime form: "0,.00", "DD.MM.YYYY HH:NN"
+    QString EditFormat;
+    QString EditMask;
+    QString DisplayValues;  // Booleans: "Wahr;Falsch"
+    // The text a control shows, and the text it edits and hands back.
+    QString DisplayText() const;
+    QString Text() const;
+    void SetText(const QString& Value);
+
+    std::function<void(TField& Sender, QString& Text, bool DisplayText)> OnGetText;
+    std::function<void(TField& Sender, const QString& Text)> OnSetText;
+    std::function<void(TField& Sender)> OnValidate, OnChange;
+
+    // Lookup fields: the result field of the lookup row whose key fields equal
+    // this row's key fields.
+    TDataSet* LookupDataSet = nullptr;
+    QString KeyFields, LookupKeyFields, LookupResultField;
+
+    // Engine-internal: binds a declared field to the open table.
+    void Bind(TFieldType DataType, int Size, int FieldNo);
+    void SetFieldKind(TFieldKind Value) { Kind = Value; }
+
 private:
+    QString FormattedText(bool Display) const;
+
     TDataSet* Owner;
-    QString Name;
+    QString FieldNameText;
+    QString ComponentName;
+    QString Label;
     TFieldType Type;
     int FieldSize;
     int No;
     int Position;
+    int Width = 0;
     bool IsReadOnly = false;
+    TFieldKind Kind = fkData;
 };
 
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };

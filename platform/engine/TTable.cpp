@@ -1,6 +1,8 @@
 #include "platform/engine/TTable.h"
 
+#include "platform/engine/PasswordHash.h"
 #include "platform/engine/Storage.h"
+#include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 
@@ -12,57 +14,12 @@ constexpr int WindowRows = 128;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 
+using Storage::FromStored;
+using Storage::ToStored;
+
 bool IsDate(TFieldType T)
 {
     return T == ftDate || T == ftTime || T == ftDateTime;
-}
-
-QVariant ToStored(TFieldType Type, const QVariant& V)
-{
-    if (V.isNull())
-        return QVariant();
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftAutoInc:
-        return QVariant(V.toLongLong());
-    case ftBoolean:
-        return QVariant(static_cast<qint64>(V.toBool() ? 1 : 0));
-    case ftFloat:
-    case ftCurrency:
-        return QVariant(V.toDouble());
-    case ftDate:
-        return DateTimeToIso(V.toDouble(), TIsoKind::Date);
-    case ftTime:
-        return DateTimeToIso(V.toDouble(), TIsoKind::Time);
-    case ftDateTime:
-        return DateTimeToIso(V.toDouble(), TIsoKind::DateTime);
-    default:
-        return V;
-    }
-}
-
-QVariant FromStored(TFieldType Type, const QVariant& V)
-{
-    if (V.isNull())
-        return QVariant();
-    if (IsDate(Type)) {
-        TDateTime D = 0;
-        return IsoToDateTime(V.toString(), D) ? QVariant(D) : QVariant();
-    }
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftAutoInc:
-        return QVariant(V.toLongLong());
-    case ftBoolean:
-        return QVariant(V.toLongLong() != 0);
-    case ftFloat:
-    case ftCurrency:
-        return QVariant(V.toDouble());
-    default:
-        return V;
-    }
 }
 
 }  // namespace
@@ -79,6 +36,9 @@ struct TTable::Impl {
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
+    std::optional<int64_t> LockedRow;  // the row this cursor edits
+    // A linked detail whose master is closed, empty or inserting shows no row.
+    bool MasterEmpty = false;
 
     bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
     int64_t RowId() const { return Window.RowId(Pos); }
@@ -96,6 +56,8 @@ struct TTable::Impl {
     // Reads rows from the seek into the window, in the order's direction.
     bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
     {
+        if (MasterEmpty)
+            return false;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
         Store->Fetch(Order, Range, S, Limit, B, Skip);
@@ -161,6 +123,16 @@ struct TTable::Impl {
         }
         return K;
     }
+};
+
+struct TTable::MasterLink : TDataLink {
+    explicit MasterLink(TTable& Detail) : Detail(Detail) {}
+    TTable& Detail;
+
+protected:
+    void ActiveChanged() override { Detail.MasterChanged(); }
+    void DataSetChanged() override { Detail.MasterChanged(); }
+    void DataSetScrolled(int) override { Detail.MasterChanged(); }
 };
 
 TTable::TTable(TSession* Session) : d(std::make_unique<Impl>()), Owner(Session ? Session : &TSession::Default())
@@ -282,6 +254,10 @@ void TTable::ChangeOrder()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    if (Linked()) {
+        MasterChanged();
+        return;
+    }
     if (Had)
         d->PositionOn(RowId);
     else
@@ -325,7 +301,7 @@ TField& TTable::IndexFields(int Index) const
 {
     int Column = d->Order.Columns.at(static_cast<size_t>(Index));
     for (int i = 0; i < FieldCount(); ++i)
-        if (Fields(i).FieldNo() == Column)
+        if (!Fields(i).Calculated() && Fields(i).FieldNo() == Column)
             return Fields(i);
     DatabaseError(QStringLiteral("Indexfeld %1 nicht gefunden (Tabelle %2).").arg(Index).arg(DisplayName()),
                   TDbErrorKind::FieldNotFound);
@@ -336,15 +312,22 @@ void TTable::InternalOpen()
     TDatabase& Db = ConnectedDatabase();
     auto Store = Db.Store().OpenTable(Table);
     int Index = ResolveIndex(Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
+    const Storage::TableMeta& Meta = Store->Meta();
+    if (!Meta.PasswordHash.isEmpty() && !EnginePasswords::AnyMatches(Owner->Passwords(), Meta.PasswordSalt, Meta.PasswordHash))
+        DatabaseError(QStringLiteral("Ungültiges Kennwort für die Tabelle %1.").arg(DisplayName()), TDbErrorKind::Password);
+    if (!Store->LockOpen(Exclusive))
+        DatabaseError(Exclusive ? QStringLiteral("Die Tabelle %1 wird bereits verwendet und kann nicht exklusiv geöffnet werden.").arg(DisplayName())
+                                : QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer exklusiv geöffnet.").arg(DisplayName()),
+                      TDbErrorKind::TableInUse);
     d->Store = std::move(Store);
     d->Db = &Db;
     Db.Attach(this);
     const TFieldDefs& Defs = d->Store->Meta().Fields;
-    for (int i = 0; i < Defs.Count(); ++i)
-        AddField(Defs[i], i);
+    BindFields(Defs);
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    ApplyMasterRange();
     for (int k = 0; k < 3; ++k) {
         d->Keys[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), QVariant());
         d->Assigned[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), false);
@@ -353,6 +336,9 @@ void TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
+    InternalEndEdit();
+    if (d->Store)
+        d->Store->UnlockOpen();
     if (d->Db)
         d->Db->Detach(this);
     d->Db = nullptr;
@@ -434,6 +420,8 @@ bool TTable::InternalSetRecNo(int Value)
 
 int TTable::InternalRecordCount() const
 {
+    if (d->MasterEmpty)
+        return 0;
     return static_cast<int>(d->Store->Count(d->Order, d->Range, nullptr));
 }
 
@@ -473,12 +461,20 @@ QByteArray TTable::InternalLoadBlob(const TField& Field) const
 void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
 {
     int64_t RowId = d->RowId();
-    d->Resync();
-    if (!d->HasRow() || d->RowId() != RowId)
-        DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
-                          .arg(DisplayName()));
+    LockRow(RowId);
+    d->LockedRow = RowId;
+    try {
+        d->Resync();
+        if (!d->HasRow() || d->RowId() != RowId)
+            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
+                              .arg(DisplayName()));
+    } catch (...) {
+        InternalEndEdit();
+        throw;
+    }
     for (int i = 0; i < FieldCount(); ++i)
-        Values[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
+        if (!Fields(i).Calculated())
+            Values[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
 }
 
 void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed)
@@ -486,6 +482,8 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
     std::vector<QVariant> Stored(Values.size());
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& F = Fields(i);
+        if (F.Calculated())
+            continue;
         size_t No = static_cast<size_t>(F.FieldNo());
         Stored[No] = ToStored(F.DataType(), Values[No]);
     }
@@ -513,8 +511,33 @@ void TTable::InternalDelete()
 {
     d->CheckFresh();
     Storage::Position P = d->Current();
-    d->Store->Delete(P.RowId);
+    bool Own = d->LockedRow == P.RowId;
+    if (!Own)
+        LockRow(P.RowId);
+    try {
+        d->Store->Delete(P.RowId);
+    } catch (...) {
+        if (!Own)
+            d->Store->UnlockRow(P.RowId);
+        throw;
+    }
+    if (!Own)
+        d->Store->UnlockRow(P.RowId);
     d->LoadAt(P);
+}
+
+void TTable::LockRow(int64_t RowId)
+{
+    if (!d->Store->LockRow(RowId))
+        DatabaseError(QStringLiteral("Der Datensatz wird von einem anderen Benutzer bearbeitet (Tabelle %1).").arg(DisplayName()),
+                      TDbErrorKind::RecordLocked);
+}
+
+void TTable::InternalEndEdit()
+{
+    if (d->LockedRow && d->Store)
+        d->Store->UnlockRow(*d->LockedRow);
+    d->LockedRow.reset();
 }
 
 void TTable::InternalCancelInsert()
@@ -568,6 +591,8 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
         M.Partial = (Options & loPartialKey) != 0;
         Matches.push_back(M);
     }
+    if (d->MasterEmpty)
+        return false;
     std::optional<int64_t> Found = d->Store->Find(d->Order, d->Range, Matches);
     if (!Found)
         return false;
@@ -576,9 +601,11 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
     if (Row) {
         Storage::RowBlock B;
         d->Store->ReadRow(*Found, B);
-        Row->assign(static_cast<size_t>(FieldCount()), QVariant());
+        Row->assign(static_cast<size_t>(B.Columns()), QVariant());
         for (int i = 0; i < FieldCount(); ++i) {
             const TField& F = Fields(i);
+            if (F.Calculated())
+                continue;
             const Storage::RowBlock::Cell& C = B.At(0, F.FieldNo());
             (*Row)[static_cast<size_t>(F.FieldNo())] = C.Kind == Storage::CellKind::Blob
                                                            ? QVariant(d->Store->ReadBlob(*Found, F.FieldNo()))
@@ -663,6 +690,7 @@ void TTable::ApplyRange()
         SetState(dsBrowse);
     }
     CheckBrowseMode();
+    CheckUnlinked();
     Storage::Range R;
     int Saved = d->EditingKey;
     d->EditingKey = KeyRangeStart;
@@ -679,6 +707,7 @@ void TTable::ApplyRange()
 void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
 {
     CheckBrowseMode();
+    CheckUnlinked();
     Storage::Range R;
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
@@ -689,6 +718,7 @@ void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
 void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
 {
     CheckBrowseMode();
+    CheckUnlinked();
     if (Leading.size() >= d->Order.Size())
         DatabaseError(QStringLiteral("Der Index hat kein Feld für den Suchtext (Tabelle %1).").arg(DisplayName()),
                       TDbErrorKind::IndexNotFound);
@@ -704,6 +734,8 @@ void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
 void TTable::CancelRange()
 {
     CheckBrowseMode();
+    if (Linked())
+        return;
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
     d->Range = Storage::Range();
@@ -729,9 +761,11 @@ bool TTable::GotoKey()
     Storage::Seek S;
     S.Kind = Storage::SeekKind::Equal;
     S.Values = d->KeyOf(*this, Values);
-    if (!d->Load(S, false))
+    ScrollStart();
+    if (!SeekVisible(S))
         return false;
     SetBofEof(false, false);
+    ScrollDone(0);
     return true;
 }
 
@@ -751,10 +785,13 @@ void TTable::GotoNearest()
     Storage::Seek S;
     S.Kind = Storage::SeekKind::AtOrAfter;
     S.Values = d->KeyOf(*this, Values);
-    if (d->Load(S, false))
-        SetBofEof(false, false);
-    else
+    ScrollStart();
+    if (!SeekVisible(S)) {
         Last();
+        return;
+    }
+    SetBofEof(false, false);
+    ScrollDone(0);
 }
 
 bool TTable::FindKey(const QVariantList& Values)
@@ -763,9 +800,11 @@ bool TTable::FindKey(const QVariantList& Values)
     Storage::Seek S;
     S.Kind = Storage::SeekKind::Equal;
     S.Values = d->KeyOf(*this, Values);
-    if (!d->Load(S, false))
+    ScrollStart();
+    if (!SeekVisible(S))
         return false;
     SetBofEof(false, false);
+    ScrollDone(0);
     return true;
 }
 
@@ -775,10 +814,13 @@ void TTable::FindNearest(const QVariantList& Values)
     Storage::Seek S;
     S.Kind = Storage::SeekKind::AtOrAfter;
     S.Values = d->KeyOf(*this, Values);
-    if (d->Load(S, false))
-        SetBofEof(false, false);
-    else
+    ScrollStart();
+    if (!SeekVisible(S)) {
         Last();
+        return;
+    }
+    SetBofEof(false, false);
+    ScrollDone(0);
 }
 
 void TTable::GotoCurrent(TTable& Other)
@@ -819,7 +861,7 @@ void TTable::EmptyTable()
 {
     if (Active())
         CheckBrowseMode();
-    ConnectedDatabase().EmptyTable(Table);
+    ConnectedDatabase().Store().EmptyTable(Table, Active() ? 1 : 0);
     if (Active())
         First();
 }
@@ -833,10 +875,138 @@ void TTable::RenameTable(const QString& NewName)
 
 void TTable::AddIndex(const QString& Name, const QString& FieldList, TIndexOptions Options)
 {
-    ConnectedDatabase().AddIndex(Table, TIndexDef{Name, FieldList, Options});
+    ConnectedDatabase().Store().AddIndex(Table, TIndexDef{Name, FieldList, Options}, Active() ? 1 : 0);
 }
 
 void TTable::DeleteIndex(const QString& Name)
 {
-    ConnectedDatabase().DeleteIndex(Table, Name);
+    ConnectedDatabase().Store().DeleteIndex(Table, Name, Active() ? 1 : 0);
+}
+
+TDataSource* TTable::MasterSource() const
+{
+    return Master ? Master->DataSource() : nullptr;
+}
+
+void TTable::SetMasterSource(TDataSource* Value)
+{
+    if (Value && Value->DataSet() == this)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht ihr eigener Master sein.").arg(DisplayName()));
+    if (!Master)
+        Master = std::make_unique<MasterLink>(*this);
+    Master->SetDataSource(Value);
+}
+
+void TTable::SetMasterFields(const QString& Value)
+{
+    MasterFieldNames = Value;
+    MasterChanged();
+}
+
+bool TTable::Linked() const
+{
+    return MasterSource() && !MasterFieldNames.trimmed().isEmpty();
+}
+
+void TTable::CheckUnlinked() const
+{
+    if (Linked())
+        DatabaseError(QStringLiteral("Die Tabelle %1 folgt einer Mastertabelle; ein Bereich kann erst nach dem Lösen gesetzt werden.")
+                          .arg(DisplayName()));
+}
+
+// The master's values of the link fields; empty when the master shows no row
+// or inserts one whose link values are still empty.
+QVariantList TTable::MasterValues() const
+{
+    TDataSet* M = MasterSource()->DataSet();
+    if (!M || !M->Active() || M->IsEmpty())
+        return {};
+    QVariantList Values;
+    for (const QString& Name : MasterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QVariant V = M->FieldByName(Name.trimmed()).Value();
+        if (V.isNull() && M->State() == dsInsert)
+            return {};
+        Values << V;
+    }
+    return Values;
+}
+
+void TTable::ApplyMasterRange()
+{
+    d->MasterEmpty = false;
+    if (!Linked())
+        return;
+    QVariantList Values = MasterValues();
+    if (Values.isEmpty()) {
+        d->MasterEmpty = true;
+        return;
+    }
+    if (Values.size() > d->Order.Size())
+        DatabaseError(QStringLiteral("Der Index der Tabelle %1 hat weniger Felder als die Masterfelder \"%2\".")
+                          .arg(DisplayName(), MasterFieldNames),
+                      TDbErrorKind::IndexNotFound);
+    Storage::Key K = d->KeyOf(*this, Values);
+    d->Range.Start = K;
+    d->Range.End = K;
+}
+
+void TTable::MasterChanged()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (!Linked()) {
+        // Detached: every row in the detail's order, from the current one.
+        bool Was = d->MasterEmpty || d->Range.Active();
+        if (!Was)
+            return;
+        bool Had = d->HasRow();
+        int64_t RowId = Had ? d->RowId() : 0;
+        d->MasterEmpty = false;
+        d->Range = Storage::Range();
+        ScrollStart();
+        if (Had)
+            d->PositionOn(RowId);
+        else
+            InternalFirst();
+        SetBofEof(!d->HasRow(), !d->HasRow());
+        ScrollDone(0);
+        return;
+    }
+    ApplyMasterRange();
+    First();
+}
+
+void TTable::InternalInitRecord()
+{
+    if (!Linked() || d->MasterEmpty)
+        return;
+    QVariantList Values = MasterValues();
+    for (int i = 0; i < Values.size() && i < d->Order.Size(); ++i)
+        InitFieldValue(IndexFields(i), Values[i]);
+}
+
+// Stands on the first visible row from the seek; a miss leaves the cursor
+// where it was. Equal seeks stay within the key.
+bool TTable::SeekVisible(const Storage::Seek& S)
+{
+    TBookmark Here = d->HasRow() ? InternalBookmark() : TBookmark();
+    if (!d->Load(S, false))
+        return false;
+    if (!FilterActive() || Accepted())
+        return true;
+    auto InKey = [&] {
+        Storage::Position P = d->Current();
+        for (size_t i = 0; i < S.Values.size(); ++i)
+            if (d->Store->Compare(P.Values[i], S.Values[i], d->Order.CaseSensitive[i]) != 0)
+                return false;
+        return true;
+    };
+    while (InternalNext() && (S.Kind != Storage::SeekKind::Equal || InKey()))
+        if (Accepted())
+            return true;
+    if (Here.Valid)
+        InternalGotoBookmark(Here);
+    return false;
 }

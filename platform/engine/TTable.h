@@ -12,9 +12,14 @@
 #include <memory>
 
 class TDatabase;
+class TDataSource;
 class TSession;
 
 enum TTableType { ttDefault, ttParadox, ttDBase };
+
+namespace Storage {
+struct Seek;
+}
 
 class TTable : public TDataSet {
 public:
@@ -76,6 +81,14 @@ public:
     // Stands on the row another cursor on the same table file stands on.
     void GotoCurrent(TTable& Other);
 
+    // Master/detail: the detail shows the rows whose leading index fields
+    // equal the master's MasterFields ("Buchungs-Nr;PlanungNr"). None, or an
+    // empty field list, detaches and shows every row.
+    TDataSource* MasterSource() const;
+    void SetMasterSource(TDataSource* Value);
+    const QString& MasterFields() const { return MasterFieldNames; }
+    void SetMasterFields(const QString& Value);
+
     // Rows fetched from the table file by every cursor of this process, so
     // tests can show that work reads a bounded number of rows.
     int64_t RowsRead() const;
@@ -105,10 +118,16 @@ protected:
     int InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const override;
     bool InternalLocate(const std::vector<const TField*>& Fields, const QVariantList& Values, TLocateOptions Options,
                         bool Move, std::vector<QVariant>* Row) override;
+    void InternalInitRecord() override;
+    void InternalEndEdit() override;
 
 private:
     struct Impl;
+    struct MasterLink;
+    friend struct MasterLink;
     std::unique_ptr<Impl> d;
+    std::unique_ptr<MasterLink> Master;
+    QString MasterFieldNames;
     TSession* Owner;
     QString Database;
     QString Table;
@@ -116,6 +135,13 @@ private:
     QString OrderFieldNames;
 
     void CheckClosed() const;
+    bool Linked() const;
+    void CheckUnlinked() const;
+    void ApplyMasterRange();
+    void MasterChanged();
+    QVariantList MasterValues() const;
+    bool SeekVisible(const Storage::Seek& S);
+    void LockRow(int64_t RowId);
     void ChangeOrder();
     void BeginKeyEdit(int Buffer, bool Clear);
     QVariantList KeyFromBuffer() const;

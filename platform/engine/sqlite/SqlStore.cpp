@@ -2,6 +2,8 @@
 
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/sqlite/Collation.h"
+#include "platform/engine/PasswordHash.h"
+#include "platform/engine/locks/TableLock.h"
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
 
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace EngineSql {
 
@@ -121,6 +124,9 @@ void ReadMeta(Connection& C, Storage::TableMeta& Meta)
             Meta.Fields.Add(S.Value(1).toString(), Type, Size, S.Int(3) != 0);
         } else if (Section == QLatin1String("index")) {
             Meta.Indexes.Add(S.Value(1).toString(), S.Value(2).toString(), static_cast<TIndexOptions>(S.Int(3)));
+        } else if (Section == QLatin1String("password")) {
+            Meta.PasswordSalt = QByteArray::fromHex(S.Value(1).toString().toLatin1());
+            Meta.PasswordHash = QByteArray::fromHex(S.Value(2).toString().toLatin1());
         } else if (Section == QLatin1String("level")) {
             Meta.Level = static_cast<int>(S.Int(3));
         }
@@ -129,6 +135,22 @@ void ReadMeta(Connection& C, Storage::TableMeta& Meta)
         DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: keine Felddefinitionen.").arg(C.TableName()),
                       TDbErrorKind::DamagedFile);
 }
+
+// Holds a table exclusively for one operation that replaces or restructures it.
+class ExclusiveHold {
+public:
+    ExclusiveHold(const QString& Path, const QString& TableName, int OwnOpens = 0) : Lock(EngineLocks::TableLock::For(Path))
+    {
+        if (!Lock->Hold(OwnOpens))
+            DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    }
+    ~ExclusiveHold() { Lock->Release(); }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+private:
+    std::shared_ptr<EngineLocks::TableLock> Lock;
+};
 
 // Journals, super-journals, lock files and tables still being built are no
 // tables of their own.
@@ -257,6 +279,9 @@ void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, 
     QString Target = Existing.isEmpty() ? NewFilePath(TableName) : Existing;
     if (Session.IsOpen(Target))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    std::optional<ExclusiveHold> Held;
+    if (!Existing.isEmpty())
+        Held.emplace(Existing, TableName);
     // Built beside the target and renamed into place, so a crash leaves either
     // the old table or the new one.
     QString Temp = Target + QStringLiteral(".new");
@@ -284,12 +309,14 @@ void SqlFolder::DeleteTable(const QString& TableName)
     QString Path = ExistingFile(TableName);
     if (Session.IsOpen(Path))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    ExclusiveHold Held(Path, TableName);
     RemoveFileAndJournal(Path, TableName);
 }
 
-void SqlFolder::EmptyTable(const QString& TableName)
+void SqlFolder::EmptyTable(const QString& TableName, int OwnOpens)
 {
     auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName, OwnOpens);
     Route R = WriteRoute(*F);
     R.Conn->Exec("DELETE FROM " + R.Schema + ".data");
     ++F->LocalWrites;
@@ -300,6 +327,7 @@ void SqlFolder::RenameTable(const QString& TableName, const QString& NewName)
     QString Path = ExistingFile(TableName);
     if (Session.IsOpen(Path))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    ExclusiveHold Held(Path, TableName);
     if (!FindFile(NewName).isEmpty())
         DatabaseError(QStringLiteral("Die Tabelle %1 existiert bereits.").arg(NewName));
     if (QFile::exists(Path + QStringLiteral("-journal")))
@@ -308,9 +336,10 @@ void SqlFolder::RenameTable(const QString& TableName, const QString& NewName)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht umbenannt werden.").arg(TableName));
 }
 
-void SqlFolder::AddIndex(const QString& TableName, const TIndexDef& Index)
+void SqlFolder::AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens)
 {
     auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName, OwnOpens);
     if (F->Meta.Indexes.IndexOf(Index.Name) >= 0 && !Index.Name.isEmpty())
         DatabaseError(QStringLiteral("Der Index %1 existiert bereits (Tabelle %2).").arg(Index.Name, TableName));
     Route R = WriteRoute(*F);
@@ -330,9 +359,10 @@ void SqlFolder::AddIndex(const QString& TableName, const TIndexDef& Index)
     ++F->LocalWrites;
 }
 
-void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName)
+void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens)
 {
     auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName, OwnOpens);
     int At = F->Meta.Indexes.IndexOf(IndexName);
     if (At < 0)
         DatabaseError(QStringLiteral("Index %1 nicht gefunden (Tabelle %2).").arg(IndexName, TableName),
@@ -353,6 +383,26 @@ void SqlFolder::DeleteIndex(const QString& TableName, const QString& IndexName)
         throw;
     }
     F->Meta.Indexes = Indexes;
+    ++F->LocalWrites;
+}
+
+void SqlFolder::SetPassword(const QString& TableName, const QString& Password)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    QByteArray Salt = Password.isEmpty() ? QByteArray() : EnginePasswords::NewSalt();
+    QByteArray Hash = Password.isEmpty() ? QByteArray() : EnginePasswords::Hash(Password, Salt);
+    Route R = WriteRoute(*F);
+    R.Conn->Exec("DELETE FROM " + R.Schema + ".meta WHERE section='password'");
+    if (!Password.isEmpty()) {
+        Statement& S = R.Conn->Prepare("INSERT INTO " + R.Schema + ".meta(section,pos,name,text) VALUES('password',0,?,?)");
+        StatementScope Scope(S);
+        S.Bind(1, QString::fromLatin1(Salt.toHex()));
+        S.Bind(2, QString::fromLatin1(Hash.toHex()));
+        S.Step();
+    }
+    F->Meta.PasswordSalt = Salt;
+    F->Meta.PasswordHash = Hash;
     ++F->LocalWrites;
 }
 

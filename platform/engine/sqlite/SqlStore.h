@@ -41,11 +41,14 @@ public:
     std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
     void DeleteTable(const QString& TableName) override;
-    void EmptyTable(const QString& TableName) override;
+    void EmptyTable(const QString& TableName, int OwnOpens) override;
     void RenameTable(const QString& TableName, const QString& NewName) override;
-    void AddIndex(const QString& TableName, const TIndexDef& Index) override;
-    void DeleteIndex(const QString& TableName, const QString& IndexName) override;
+    void AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens) override;
+    void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens) override;
     QString CheckTable(const QString& TableName) override;
+    void SetPassword(const QString& TableName, const QString& Password) override;
+    void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, const QStringList& Passwords,
+               TFieldDefs& Fields, Storage::RowBlock& Rows) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;

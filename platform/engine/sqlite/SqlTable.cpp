@@ -1,6 +1,7 @@
 #include "platform/engine/sqlite/SqlTable.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/locks/TableLock.h"
 #include "platform/engine/sqlite/Collation.h"
 
 #include <limits>
@@ -542,6 +543,42 @@ void SqlTable::Delete(int64_t RowId)
 uint64_t SqlTable::DataVersion()
 {
     return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
+}
+
+}  // namespace EngineSql
+
+namespace EngineSql {
+
+bool SqlTable::LockOpen(bool Exclusive)
+{
+    if (!Lock)
+        Lock = EngineLocks::TableLock::For(F->Path);
+    if (!(Exclusive ? Lock->OpenExclusive() : Lock->OpenShared()))
+        return false;
+    Mode = Exclusive ? OpenMode::Exclusive : OpenMode::Shared;
+    return true;
+}
+
+void SqlTable::UnlockOpen()
+{
+    if (Mode == OpenMode::Shared)
+        Lock->CloseShared();
+    else if (Mode == OpenMode::Exclusive)
+        Lock->CloseExclusive();
+    Mode = OpenMode::None;
+}
+
+bool SqlTable::LockRow(int64_t RowId)
+{
+    if (!Lock)
+        Lock = EngineLocks::TableLock::For(F->Path);
+    return Lock->LockRow(RowId);
+}
+
+void SqlTable::UnlockRow(int64_t RowId)
+{
+    if (Lock)
+        Lock->UnlockRow(RowId);
 }
 
 }  // namespace EngineSql

@@ -4,6 +4,10 @@
 #include "platform/engine/Storage.h"
 #include "platform/engine/sqlite/SqlStore.h"
 
+namespace EngineLocks {
+class TableLock;
+}
+
 namespace EngineSql {
 
 class SqlTable : public Storage::TableStore {
@@ -23,6 +27,10 @@ public:
     int64_t Insert(std::vector<QVariant>& Values) override;
     void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
     void Delete(int64_t RowId) override;
+    bool LockOpen(bool Exclusive) override;
+    void UnlockOpen() override;
+    bool LockRow(int64_t RowId) override;
+    void UnlockRow(int64_t RowId) override;
     uint64_t DataVersion() override;
     int64_t RowsRead() const override { return F->RowsRead; }
     void ResetRowsRead() override { F->RowsRead = 0; }
@@ -53,6 +61,8 @@ private:
 
     std::shared_ptr<SqlFile> F;
     SqlFolder& Folder;
+    std::shared_ptr<EngineLocks::TableLock> Lock;
+    enum class OpenMode { None, Shared, Exclusive } Mode = OpenMode::None;
     mutable std::string Selected;
 };
 

@@ -38,7 +38,7 @@ protected:
     }
 
     // Every value of one field in the cursor's order from the first row.
-    static QStringList Walk(TTable& T, const QString& Field)
+    static QStringList Walk(TDataSet& T, const QString& Field)
     {
         QStringList Values;
         for (T.First(); !T.Eof(); T.Next())

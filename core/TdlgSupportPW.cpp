@@ -1,0 +1,98 @@
+#include "core/TdlgSupportPW.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* HeaderLabel(QWidget* Parent)
+{
+    auto* Label = new QLabel(QStringLiteral("Dieser Programmteil ist geschützt!                    "
+                                            "Er lässt sich nur über ein Passwort freigeben, welches Sie "
+                                            "telefonisch vom Kalvor Software-Support erhalten."),
+                             Parent);
+    Label->setTextFormat(Qt::PlainText);
+    Label->setWordWrap(true);
+    Label->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Label->setMargin(6);
+    return Label;
+}
+
+}  // namespace
+
+TdlgSupportPW::TdlgSupportPW(QWidget* Owner)
+    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("dlgSupportPW"));
+    edtPassword = new QLineEdit(this);
+    auto* Prompt = new QLabel(QStringLiteral("&Passwort"), this);
+    Prompt->setBuddy(edtPassword);
+    btnSave = new QPushButton(QStringLiteral("&OK"), this);
+    btnSave->setDefault(true);
+    btnDont = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    connect(btnSave, &QPushButton::clicked, this, &TdlgSupportPW::btnSaveClick);
+    connect(btnDont, &QPushButton::clicked, this, &TdlgSupportPW::reject);
+
+    auto* Entry = new QHBoxLayout;
+    Entry->addWidget(Prompt);
+    Entry->addWidget(edtPassword);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(btnSave);
+    Buttons->addWidget(btnDont);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(HeaderLabel(this));
+    Layout->addLayout(Entry);
+    Layout->addLayout(Buttons);
+    setFixedWidth(360);
+
+    installEventFilter(this);
+    for (QWidget* Control : findChildren<QWidget*>())
+        Control->installEventFilter(this);
+
+    setWindowTitle(QStringLiteral("Quorbel Support-Passwort"));
+    MessageBeep(TBeepKind::Warning);
+}
+
+void TdlgSupportPW::btnSaveClick()
+{
+    if (Gate->Accepts(edtPassword->text(), Datum)) {
+        done(mrOk);
+        return;
+    }
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Leider kein gültiges Support-Passwort"));
+    done(mrCancel);
+}
+
+void TdlgSupportPW::reject()
+{
+    done(mrCancel);
+}
+
+void TdlgSupportPW::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    edtPassword->clear();
+    edtPassword->setFocus();
+}
+
+// The form sees F4 before its controls do.
+bool TdlgSupportPW::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_F4 && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            btnSave->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}

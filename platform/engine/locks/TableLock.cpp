@@ -1,0 +1,142 @@
+#include "platform/engine/locks/TableLock.h"
+
+#include "platform/engine/EDatabaseError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace EngineLocks {
+
+namespace {
+
+constexpr int64_t OpenByte = 0;
+constexpr int64_t FirstRowByte = 16;
+
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TableLock>>& Registry()
+{
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TableLock>> Locks;
+    return Locks;
+}
+
+}  // namespace
+
+std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
+{
+    // Never deleted: removing it could split a lock another process is about to take.
+    QString Path = TableFile + QStringLiteral(".lck");
+    int F = open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (F < 0)
+        DatabaseError(QStringLiteral("Die Sperrdatei %1 kann nicht geöffnet werden.").arg(Path));
+    struct stat S {};
+    fstat(F, &S);
+    auto Key = std::make_pair(S.st_dev, S.st_ino);
+    if (auto Existing = Registry()[Key].lock()) {
+        close(F);
+        return Existing;
+    }
+    std::shared_ptr<TableLock> Lock(new TableLock(F));
+    Registry()[Key] = Lock;
+    return Lock;
+}
+
+TableLock::~TableLock()
+{
+    close(Fd);
+}
+
+bool TableLock::Set(short Type, int64_t Byte)
+{
+    struct flock L {};
+    L.l_type = Type;
+    L.l_whence = SEEK_SET;
+    L.l_start = static_cast<off_t>(Byte);
+    L.l_len = 1;
+    int Rc;
+    do
+        Rc = fcntl(Fd, F_OFD_SETLK, &L);
+    while (Rc != 0 && errno == EINTR);
+    return Rc == 0;
+}
+
+bool TableLock::OpenShared()
+{
+    if (Exclusive > 0)
+        return false;
+    if (Shared == 0 && !Set(F_RDLCK, OpenByte))
+        return false;
+    ++Shared;
+    return true;
+}
+
+bool TableLock::OpenExclusive()
+{
+    if (Shared > 0 || Exclusive > 0 || !Set(F_WRLCK, OpenByte))
+        return false;
+    Exclusive = 1;
+    return true;
+}
+
+void TableLock::RestoreOpenByte()
+{
+    if (Exclusive > 0)
+        Set(F_WRLCK, OpenByte);
+    else if (Shared > 0)
+        Set(F_RDLCK, OpenByte);
+    else
+        Set(F_UNLCK, OpenByte);
+}
+
+void TableLock::CloseShared()
+{
+    if (Shared > 0 && --Shared == 0)
+        RestoreOpenByte();
+}
+
+void TableLock::CloseExclusive()
+{
+    Exclusive = 0;
+    RestoreOpenByte();
+}
+
+bool TableLock::Hold(int OwnOpens)
+{
+    if (Shared + Exclusive > OwnOpens)
+        return false;
+    // Our own read lock converts; another process's lock refuses.
+    return Set(F_WRLCK, OpenByte);
+}
+
+void TableLock::Release()
+{
+    RestoreOpenByte();
+}
+
+bool TableLock::LockRow(int64_t RowId)
+{
+    int& Count = Rows[RowId];
+    if (Count == 0 && !Set(F_WRLCK, FirstRowByte + RowId)) {
+        Rows.erase(RowId);
+        return false;
+    }
+    ++Count;
+    return true;
+}
+
+void TableLock::UnlockRow(int64_t RowId)
+{
+    auto It = Rows.find(RowId);
+    if (It == Rows.end())
+        return;
+    if (--It->second == 0) {
+        Set(F_UNLCK, FirstRowByte + RowId);
+        Rows.erase(It);
+    }
+}
+
+}  // namespace EngineLocks

@@ -1,0 +1,52 @@
+#pragma once
+// Open modes and record locks of one table file between processes: byte
+// locks of the process's one open file description (F_OFD_SETLK) on the lock
+// file "<table file>.lck". The kernel drops them with the process, so a
+// crashed station leaves no stale lock. Cursors of one process share the
+// description and count their holds; only another process's lock conflicts
+// in the kernel, this process's own cursors conflict through the counts.
+// Nothing waits.
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace EngineLocks {
+
+class TableLock {
+public:
+    // The lock of a table file for this process; every alias and path that
+    // reaches the file gets the same one.
+    static std::shared_ptr<TableLock> For(const QString& TableFile);
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+    // False when refused: another process holds the table exclusively, or
+    // (exclusive) anyone else has it open.
+    bool OpenShared();
+    bool OpenExclusive();
+    void CloseShared();
+    void CloseExclusive();
+
+    // A hold for an operation that replaces or restructures the table: false
+    // while any cursor but the caller's own OwnOpens has the table open.
+    bool Hold(int OwnOpens);
+    void Release();
+
+    bool LockRow(int64_t RowId);
+    void UnlockRow(int64_t RowId);
+
+private:
+    explicit TableLock(int Fd) : Fd(Fd) {}
+    bool Set(short Type, int64_t Byte);
+    void RestoreOpenByte();
+
+    int Fd;
+    int Shared = 0;
+    int Exclusive = 0;
+    std::map<int64_t, int> Rows;
+};
+
+}  // namespace EngineLocks

@@ -1,0 +1,160 @@
+// Declared fields, calculated and lookup fields and what controls show of a
+// field: display formats, Boolean display values and OnGetText.
+#include "tests/platform/engine/EngineFixture.h"
+
+namespace {
+
+class DeclaredFields : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs F;
+        F.Add(QStringLiteral("Typ"), ftSmallint);
+        F.Add(QStringLiteral("Nummer"), ftInteger);
+        F.Add(QStringLiteral("Name"), ftString, 30);
+        F.Add(QStringLiteral("Faktor"), ftFloat);
+        F.Add(QStringLiteral("Aktiv"), ftBoolean);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Typ;Nummer"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("ADRESSEN.DB"), F, I);
+        TFieldDefs Z;
+        Z.Add(QStringLiteral("Typ"), ftSmallint);
+        Z.Add(QStringLiteral("Nummer"), ftInteger);
+        Z.Add(QStringLiteral("PunktwertPraxis"), ftFloat);
+        Db->CreateTable(QStringLiteral("Dkkzus.DB"), Z, I);
+        auto A = OpenTable(QStringLiteral("ADRESSEN"));
+        A->AppendRecord({1, 10, QStringLiteral("Huber"), 1234.5, true});
+        A->AppendRecord({1, 11, QStringLiteral("Maier"), 0.125, false});
+        A->AppendRecord({2, 10, QStringLiteral("Labor"), QVariant(), QVariant()});
+        auto D = OpenTable(QStringLiteral("Dkkzus"));
+        D->AppendRecord({1, 10, 0.9});
+        D->AppendRecord({2, 10, 1.1});
+    }
+};
+
+TEST_F(DeclaredFields, DeclaredDataFieldsAreASubsetInDeclaredOrderAndSurviveClose)
+{
+    TTable T(&Session);
+    T.Name = QStringLiteral("tblAdressen");
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("ADRESSEN"));
+    TField& Name = T.AddDataField(QStringLiteral("Name"));
+    T.AddDataField(QStringLiteral("Nummer"));
+    T.Open();
+    ASSERT_EQ(T.FieldCount(), 2);
+    EXPECT_EQ(&T.Fields(0), &Name);
+    EXPECT_EQ(Name.Name(), QStringLiteral("tblAdressenName"));
+    EXPECT_EQ(Name.FieldKind(), fkData);
+    EXPECT_EQ(Name.AsString(), QStringLiteral("Huber"));
+    EXPECT_EQ(T.FindField(QStringLiteral("Faktor")), nullptr);
+    T.Edit();
+    Name.SetAsString(QStringLiteral("Huber-Meier"));
+    T.Post();
+    T.Close();
+    T.Open();
+    EXPECT_EQ(Name.AsString(), QStringLiteral("Huber-Meier"));
+    T.Close();
+    TTable Other(&Session);
+    Other.SetDatabaseName(QStringLiteral("Daruze"));
+    Other.SetTableName(QStringLiteral("ADRESSEN"));
+    Other.AddDataField(QStringLiteral("Strasse"));
+    try {
+        Other.Open();
+        FAIL() << "a missing declared field opened";
+    } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(QString::fromUtf8(E.what()).contains(QStringLiteral("Strasse")));
+        EXPECT_FALSE(Other.Active());
+    }
+}
+
+TEST_F(DeclaredFields, CalculatedAndLookupFieldsFollowTheCurrentRow)
+{
+    auto Zus = OpenTable(QStringLiteral("Dkkzus"));
+    TTable T(&Session);
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("ADRESSEN"));
+    T.AddDataField(QStringLiteral("Typ"));
+    T.AddDataField(QStringLiteral("Nummer"));
+    T.AddDataField(QStringLiteral("Name"));
+    TField& Kurz = T.AddCalcField(QStringLiteral("Kurz"), ftString, 10);
+    TField& Punktwert = T.AddLookupField(QStringLiteral("PunktwertPraxis"), ftFloat, 0, Zus.get(), QStringLiteral("Typ;Nummer"),
+                                         QStringLiteral("Typ;Nummer"), QStringLiteral("PunktwertPraxis"));
+    int Calls = 0;
+    T.OnCalcFields = [&](TDataSet& D) {
+        ++Calls;
+        D.FieldByName(QStringLiteral("Kurz")).SetAsString(D.FieldByName(QStringLiteral("Name")).AsString().left(3));
+        EXPECT_THROW(D.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("x")), EDatabaseError);
+    };
+    T.Open();
+    EXPECT_EQ(Kurz.FieldKind(), fkCalculated);
+    EXPECT_EQ(Punktwert.FieldKind(), fkLookup);
+    struct Row {
+        const char* Kurz;
+        QVariant Punktwert;
+    };
+    const Row Rows[] = {{"Hub", 0.9}, {"Mai", QVariant()}, {"Lab", 1.1}};
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Kurz);
+        EXPECT_EQ(Kurz.AsString(), QString::fromLatin1(R.Kurz));
+        EXPECT_EQ(Punktwert.Value(), R.Punktwert);
+        T.Next();
+    }
+    EXPECT_GT(Calls, 2);
+    EXPECT_THROW(Kurz.SetAsString(QStringLiteral("x")), EDatabaseError);
+    // The lookup set is never moved, and a closed one gives no value.
+    EXPECT_EQ(Zus->FieldByName(QStringLiteral("Nummer")).AsInteger(), 10);
+    EXPECT_EQ(Zus->FieldByName(QStringLiteral("Typ")).AsInteger(), 1);
+    Zus->Close();
+    T.First();
+    EXPECT_TRUE(Punktwert.IsNull());
+}
+
+TEST_F(DeclaredFields, DisplayTextFollowsFormatsDisplayValuesAndOnGetText)
+{
+    auto T = OpenTable(QStringLiteral("ADRESSEN"));
+    TField& Faktor = T->FieldByName(QStringLiteral("Faktor"));
+    TField& Aktiv = T->FieldByName(QStringLiteral("Aktiv"));
+    Faktor.DisplayFormat = QStringLiteral("0,.00");
+    Aktiv.DisplayValues = QStringLiteral("Wahr;Falsch");
+    EXPECT_EQ(Faktor.DisplayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(Faktor.Text(), QStringLiteral("1234,5"));
+    EXPECT_EQ(Aktiv.DisplayText(), QStringLiteral("Wahr"));
+    T->Next();
+    EXPECT_EQ(Faktor.DisplayText(), QStringLiteral("0,13"));
+    EXPECT_EQ(Aktiv.DisplayText(), QStringLiteral("Falsch"));
+    T->Next();
+    EXPECT_EQ(Faktor.DisplayText(), QString());  // null shows blank
+    Faktor.OnGetText = [](TField& F, QString& Text, bool) {
+        if (F.IsNull())
+            Text = QStringLiteral("-");
+    };
+    EXPECT_EQ(Faktor.DisplayText(), QStringLiteral("-"));
+    T->Edit();
+    Aktiv.SetText(QStringLiteral("Wahr"));
+    Faktor.SetText(QStringLiteral("1.000,25"));
+    T->Post();
+    EXPECT_TRUE(Aktiv.AsBoolean());
+    EXPECT_DOUBLE_EQ(Faktor.AsFloat(), 1000.25);
+    EXPECT_EQ(Faktor.DisplayLabel(), QStringLiteral("Faktor"));
+}
+
+TEST_F(DeclaredFields, FieldEventsValidateAndReportChanges)
+{
+    auto T = OpenTable(QStringLiteral("ADRESSEN"));
+    TField& Name = T->FieldByName(QStringLiteral("Name"));
+    QStringList Changes;
+    Name.OnValidate = [](TField& F) {
+        if (F.AsString().isEmpty())
+            DatabaseError(QStringLiteral("Name fehlt"));
+    };
+    Name.OnChange = [&Changes](TField& F) { Changes << F.AsString(); };
+    T->Edit();
+    Name.SetAsString(QStringLiteral("Neu"));
+    EXPECT_THROW(Name.Clear(), EDatabaseError);
+    EXPECT_EQ(Name.AsString(), QStringLiteral("Neu"));
+    EXPECT_EQ(Changes, QStringList{QStringLiteral("Neu")});
+    T->Cancel();
+}
+
+}  // namespace
