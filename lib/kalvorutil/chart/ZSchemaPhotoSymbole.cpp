@@ -268,6 +268,7 @@ void TZahnschemaPhoto::InitAll()
         for (int S = 1; S <= TGzsLayout::SlotAnzahl; ++S)
             if (IstZahnNr(Layout.Zahn(S).ZahnNr))
                 DrawZahn(Layout.Zahn(S).ZahnNr, &Slots[S].Arbeitsbild, dmOverride);
+    tblSymbole->SetFilter(QString());
     EndUpdate();
 }
 
