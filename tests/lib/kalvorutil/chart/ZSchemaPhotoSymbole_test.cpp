@@ -2,6 +2,7 @@
 
 #include "lib/jximports/system/MsgResponder.h"
 #include "tests/lib/kalvorutil/chart/ChartFixture.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QStyle>
@@ -290,4 +291,26 @@ TEST_F(ChartSymbole, RedrawIsOnePaintAtTheEnd)
     const QString Datei = RenderCheck::SaveForReview(RenderCheck::Render(*Chart), QStringLiteral("chart_synthetic"));
     EXPECT_FALSE(Datei.isEmpty());
 }
+}  // namespace
+
+namespace {
+
+using ChartOhneBild = ChartFixture;
+
+TEST_F(ChartOhneBild, EntryWithoutPictureIsReportedWhenItGoes)
+{
+    auto T = OpenTable(QStringLiteral("GZSSymbole.db"));
+    T->Append();
+    T->FieldByName(QStringLiteral("JumSym")).SetAsInteger(800);
+    T->FieldByName(QStringLiteral("Zahn")).SetAsInteger(11);
+    T->Post();
+    Aktiv();
+    Chart->InitAll();
+    Chart->AddSymbol(11, 800, 3, false, 0, 0, 0);
+    EXPECT_EQ(Chart->GetSymbols(11).Keys(), QStringList{"3-  0-800"});
+    Chart->AddSymbol(11, 120, 3, false, 0, 0, 50);
+    EXPECT_EQ(MsgTexts(), QStringList{"Zahn [1:0] ohne Grafik"});
+    EXPECT_EQ(Chart->GetSymbols(11).Keys(), QStringList{"3- 50-120"});
+}
+
 }  // namespace

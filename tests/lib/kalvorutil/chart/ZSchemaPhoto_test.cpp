@@ -335,6 +335,34 @@ TEST_F(ChartMouse, PressesOnThePictureControlArriveUnscaled)
     EXPECT_EQ(Clicks, 1);
 }
 
+TEST_F(ChartMouse, DragEventsReachTheOwnerUnscaledWithTheChartAsSource)
+{
+    Chart->resize(372, 300);
+    Chart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Chart.get()));
+    QObject* Quelle = nullptr;
+    QPoint Wo;
+    Chart->OnDragOver = [&](QObject*, QObject* Source, int X, int Y, TDragState, bool& Accept) {
+        Quelle = Source;
+        Wo = QPoint(X, Y);
+        Accept = true;
+    };
+    TZPImage& Bild = Chart->PictureControl();
+    EXPECT_TRUE(Chart->DragOver(&Bild, &Bild, 100, 100, dsDragMove));
+    EXPECT_EQ(Quelle, Chart.get());
+    EXPECT_EQ(Wo, QPoint(99, 99));
+    Chart->OnDragOver = nullptr;
+    EXPECT_FALSE(Chart->DragOver(&Bild, &Bild, 100, 100, dsDragMove));
+    QObject* Ziel = nullptr;
+    Chart->OnEndDrag = [&](QObject*, QObject* Target, int X, int Y) {
+        Ziel = Target;
+        Wo = QPoint(X, Y);
+    };
+    Chart->EndDrag(Chart.get(), &Bild, 100, 100);
+    EXPECT_EQ(Ziel, &Bild);
+    EXPECT_EQ(Wo, QPoint(100, 100));
+}
+
 TEST_F(ChartMouse, CursorFollowsAllowedFlagsAndModes)
 {
     const QPoint Zahn = MaskenPunkt(11, true);  // tooth 24
