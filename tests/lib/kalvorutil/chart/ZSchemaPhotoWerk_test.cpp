@@ -93,15 +93,20 @@ TEST_F(ChartWerksdaten, PlacedPlanIsDrawnAndSavedForReview)
     Chart->BeginUpdate();
     Chart->InitAll();
     const QImage Vorher = Chart->GetBitmap().Image().copy();
-    Chart->AddSymbol(11, 102, 3, true, 0, 0, 0);   // crown
+    Chart->AddSymbol(11, 104, 3, true, 0, 0, 0);   // crown
     Chart->AddSymbol(24, 101, 3, true, 0, 0, 0);   // bridge 24 to 26
     Chart->AddSymbol(25, 201, 3, false, 0, 0, 0);  // its pontic
     Chart->AddSymbol(26, 101, 3, true, 0, 0, 0);
     Chart->AddSymbol(36, -2, 3, false, 0, 0, 0);   // absent
     Chart->AddSymbol(46, -1, 0, false, 1, 1, 0);   // defect on the plain tooth
     Chart->AddSymbol(14, 601, 2, false, 0, 0, 10); // palate plate on the upper jaw
+    // Replacing symbols show when their tooth is drawn next.
+    EXPECT_EQ(Am(Mitten.at(36)), Vorher.pixel(Mitten.at(36)));
+    for (int Zahn : {36, 46})
+        Chart->DrawZahn(Zahn, Chart->GetZahnBitmap(Zahn), dmOverride);
     Chart->EndUpdate();
-    for (int Zahn : {11, 24, 25, 26, 36})
+    EXPECT_EQ(Chart->GetSymbols(25).Keys(), QStringList{"3-  0-201"});
+    for (int Zahn : {11, 24, 26, 36})
         EXPECT_NE(Am(Mitten.at(Zahn)), Vorher.pixel(Mitten.at(Zahn))) << Zahn;
     // A metal crown shows its gold near the crown centre.
     const QColor Gold(Am(Mitten.at(24)));
@@ -112,6 +117,11 @@ TEST_F(ChartWerksdaten, PlacedPlanIsDrawnAndSavedForReview)
     const QImage Bild = RenderCheck::Render(*Chart);
     EXPECT_EQ(Bild.width(), 368);
     std::printf("review: %s\n", qPrintable(RenderCheck::SaveForReview(Bild, QStringLiteral("chart_demonstration"))));
+    // The whole picture as the chart scales it, beyond the visible part.
+    const QImage Ganz = RenderCheck::Render(Chart->PictureControl());
+    EXPECT_EQ(Ganz.width(), 348);
+    std::printf("review: %s\n",
+                qPrintable(RenderCheck::SaveForReview(Ganz, QStringLiteral("chart_demonstration_whole"))));
 }
 
 }  // namespace
