@@ -41,11 +41,6 @@ bool IstOrdner(const QString& Name)
     return Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name.contains(QLatin1Char(':'));
 }
 
-TShiftState ShiftVon(const QMouseEvent& E)
-{
-    return ShiftStateOf(E);
-}
-
 }  // namespace
 
 int BildZahnVon(int Zahn)
@@ -71,13 +66,13 @@ TZahnschemaPhoto::TZahnschemaPhoto(QWidget* Parent, TSession* S)
     for (auto* T : {&tblZahnschema, &tblSymbole, &tblDefSym, &tblMaske, &tblJumSym})
         *T = std::make_unique<TTable>(&Session);
     Bild->OnMouseDown = [this](QMouseEvent& E) {
-        MouseDown(Bild, MouseButtonOf(E.button()), ShiftVon(E), E.position().toPoint().x(), E.position().toPoint().y());
+        MouseDown(Bild, MouseButtonOf(E.button()), ShiftStateOf(E), E.position().toPoint().x(), E.position().toPoint().y());
     };
     Bild->OnMouseMove = [this](QMouseEvent& E) {
-        MouseMove(Bild, ShiftVon(E), E.position().toPoint().x(), E.position().toPoint().y());
+        MouseMove(Bild, ShiftStateOf(E), E.position().toPoint().x(), E.position().toPoint().y());
     };
     Bild->OnMouseUp = [this](QMouseEvent& E) {
-        MouseUp(Bild, MouseButtonOf(E.button()), ShiftVon(E), E.position().toPoint().x(), E.position().toPoint().y());
+        MouseUp(Bild, MouseButtonOf(E.button()), ShiftStateOf(E), E.position().toPoint().x(), E.position().toPoint().y());
     };
     Bild->OnClick = [this] { Click(Bild); };
     Bild->OnDblClick = [this] { DblClick(Bild); };

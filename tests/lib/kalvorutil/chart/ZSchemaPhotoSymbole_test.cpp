@@ -259,6 +259,16 @@ TEST_F(ChartSymbole, AndCombinationLeavesLaterDrawingOrdinary)
     EXPECT_EQ(QColor(Dest.Image().pixel(0, 0)), QColor(200, 0, 0));
 }
 
+TEST_F(ChartSymbole, OverlapCheckRedrawsTheMidlinePartner)
+{
+    const TBitmap Fleck(Teilbild(4, 4, QRect(0, 0, 4, 3), Krone), pf24bit);
+    Chart->DrawZahn(21, &Fleck, dmOverride);
+    Chart->CheckOverlapDouble(12);
+    EXPECT_EQ(Am(21, 1, 1), Krone);
+    Chart->CheckOverlapDouble(11);
+    EXPECT_EQ(Am(21, 1, 1), ZahnRechts);
+}
+
 TEST_F(ChartSymbole, JawMarksListTheirFiveTexts)
 {
     Chart->AddSymbol(1, -4, 0, false, 0, 0, 0);
