@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include <cmath>
 
 namespace {
 
