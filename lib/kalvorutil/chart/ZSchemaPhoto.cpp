@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStyle>
 
-
 namespace {
 
 // Mask colours in the order they are tested, with the tooth of the upper
