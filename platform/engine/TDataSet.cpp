@@ -578,7 +578,7 @@ void TDataSet::Refresh()
 void TDataSet::SetFilter(const QString& Value)
 {
     if (IsFiltered && Active()) {
-        auto Parsed = Value.trimmed().isEmpty() ? nullptr : TFilterExpression::Parse(Value, *this);
+        auto Parsed = Value.trimmed().isEmpty() ? nullptr : ParseFilter(Value);
         CheckBrowseMode();
         FilterText = Value;
         FilterExpr = std::move(Parsed);
@@ -600,7 +600,7 @@ void TDataSet::SetFiltered(bool Value)
     CheckBrowseMode();
     std::unique_ptr<TFilterExpression> Parsed;
     if (Value && !FilterText.trimmed().isEmpty())
-        Parsed = TFilterExpression::Parse(FilterText, *this);
+        Parsed = ParseFilter(FilterText);
     IsFiltered = Value;
     FilterExpr = std::move(Parsed);
     First();
@@ -610,7 +610,12 @@ void TDataSet::CheckFilter()
 {
     FilterExpr.reset();
     if (IsFiltered && !FilterText.trimmed().isEmpty())
-        FilterExpr = TFilterExpression::Parse(FilterText, *this);
+        FilterExpr = ParseFilter(FilterText);
+}
+
+std::unique_ptr<TFilterExpression> TDataSet::ParseFilter(const QString& Text) const
+{
+    return TFilterExpression::Parse(Text, *this);
 }
 
 TBookmark TDataSet::GetBookmark() const

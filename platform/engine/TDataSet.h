@@ -223,6 +223,9 @@ private:
     QVariant LookupValue(const TField& Field) const;
     int CountVisible() const;
     void CheckFilter();
+    // The filter text in the engine's grammar. A data set that applies Filter
+    // in its own moves, by a grammar of its own, returns null.
+    virtual std::unique_ptr<TFilterExpression> ParseFilter(const QString& Text) const;
     void LeaveEdit();
 
     TDataSetState CurrentState = dsInactive;

@@ -51,9 +51,9 @@ bool ParseFieldTypeCode(const QString& Code, TFieldType& DataType, int& Size)
     return false;
 }
 
-void TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, bool Required)
+void TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, bool Required, int Precision)
 {
-    Items.push_back(TFieldDef{Name, DataType, Size, Required});
+    Items.push_back(TFieldDef{Name, DataType, Size, Required, Precision});
 }
 
 int TFieldDefs::IndexOf(const QString& Name) const

@@ -33,11 +33,12 @@ struct TFieldDef {
     TFieldType DataType = ftUnknown;
     int Size = 0;
     bool Required = false;
+    int Precision = 0;  // digits after the point, for number columns of dBase files
 };
 
 class TFieldDefs {
 public:
-    void Add(const QString& Name, TFieldType DataType, int Size = 0, bool Required = false);
+    void Add(const QString& Name, TFieldType DataType, int Size = 0, bool Required = false, int Precision = 0);
     void Clear() { Items.clear(); }
     int Count() const { return static_cast<int>(Items.size()); }
     const TFieldDef& operator[](int Index) const { return Items.at(static_cast<size_t>(Index)); }

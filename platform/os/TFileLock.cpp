@@ -8,13 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileLock::TFileLock(const QString& Path, bool Wait)
+namespace {
+
+// The descriptor when the lock was taken; else it is closed and -1 returned.
+int LockedDescriptor(int F, short Type, bool Wait)
 {
-    int F = open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (F < 0)
-        return;
+        return -1;
     struct flock L {};
-    L.l_type = F_WRLCK;
+    L.l_type = Type;
     L.l_whence = SEEK_SET;
     int Rc;
     do
@@ -22,9 +24,23 @@ TFileLock::TFileLock(const QString& Path, bool Wait)
     while (Rc != 0 && errno == EINTR);
     if (Rc != 0) {
         close(F);
-        return;
+        return -1;
     }
-    Fd = F;
+    return F;
+}
+
+}  // namespace
+
+TFileLock::TFileLock(const QString& Path, bool Wait)
+{
+    Fd = LockedDescriptor(open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600), F_WRLCK, Wait);
+}
+
+TFileLock::TFileLock(const QString& Path, TMode Mode)
+{
+    // A read lock needs a descriptor opened for reading, a write lock one for writing.
+    int F = open(QFile::encodeName(Path).constData(), (Mode == Shared ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    Fd = LockedDescriptor(F, Mode == Shared ? F_RDLCK : F_WRLCK, false);
 }
 
 TFileLock::~TFileLock()
