@@ -99,10 +99,15 @@ TEST_F(ChartActivation, DeactivationKeepsPlanningSymbolsOpenAndReactivationRerea
     TZahnschemaPhoto& C = Aktiv();
     C.SetActive(false);
     EXPECT_FALSE(C.GetActive());
+    EXPECT_TRUE(C.Tabelle(TZahnschemaPhoto::tbJumSym).Active());
+    EXPECT_TRUE(C.Tabelle(TZahnschemaPhoto::tbDefSym).Active());
+    EXPECT_FALSE(C.Tabelle(TZahnschemaPhoto::tbSymbole).Active());
+    EXPECT_FALSE(C.Tabelle(TZahnschemaPhoto::tbMaske).Active());
     EXPECT_TRUE(C.GetBitmap().Empty());
     EXPECT_EQ(C.GetZahnRect(24), QRect());
     SchreibeLayout(3);
     C.SetActive(true);
+    EXPECT_TRUE(C.Tabelle(TZahnschemaPhoto::tbSymbole).Active());
     EXPECT_EQ(C.GetZahnRect(24), QRect(143, 100, ZahnBreite, ZahnHoehe));
 }
 
