@@ -1,5 +1,7 @@
 #include "core/CreateDB.h"
 
+#include "platform/engine/TDatabase.h"
+
 namespace {
 
 constexpr int MaxPatientLanguages = 10;
@@ -49,4 +51,21 @@ void FillTableNameList(QStringList& List, const QStringList& PatientLanguages)
             for (qsizetype k = 1; k <= LanguageTables; ++k)
                 List.append(QStringLiteral("L%1GZSTEXTE.DB").arg(k));
     }
+}
+
+QStringList CreateMissingTables(TDatabase& Database)
+{
+    QStringList Created;
+    for (const TableDefinition& Definition : TableDefinitions()) {
+        const QString Name = QString::fromLatin1(Definition.Name);
+        if (Database.TableExists(Name))
+            continue;
+        QString DatabaseName;
+        TFieldDefs Fields;
+        TIndexDefs Indexes;
+        FillTableStructure(Name, DatabaseName, Fields, Indexes);
+        Database.CreateTable(Name, Fields, Indexes);
+        Created.append(Name);
+    }
+    return Created;
 }

@@ -2,6 +2,7 @@
 // setting and with the same collations, on a 200,000-row voucher table.
 // Each case runs as a pair; the program prints the ratio of each pair and
 // fails when a ratio exceeds twice its goal.
+#include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
@@ -57,9 +58,16 @@ struct Fixture {
         I.Add(QStringLiteral("Patient-Name"), QStringLiteral("Kunde;Typ;AuftragErledigt;Patient"), ixCaseInsensitive);
         Db.CreateTable(QStringLiteral("BELEG.DB"), F, I);
         Db.CreateTable(QStringLiteral("KLEIN.DB"), F, I);
+        TFieldDefs K;
+        K.Add(QStringLiteral("Kunde"), ftString, 10);
+        K.Add(QStringLiteral("Name"), ftString, 60);
+        TIndexDefs KI;
+        KI.Add(QString(), QStringLiteral("Kunde"), ixPrimary | ixUnique);
+        Db.CreateTable(QStringLiteral("KUNDE.DB"), K, KI);
         OpenRaw();
         Fill("BELEG.DB", Rows);
         Fill("KLEIN.DB", 100);
+        FillCustomers();
         Keeper = Open(QStringLiteral("BELEG.DB"));
     }
     ~Fixture()
@@ -111,6 +119,17 @@ struct Fixture {
         sqlite3_exec(Db2, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(Db2);
     }
+
+    void FillCustomers()
+    {
+        Exec("ATTACH '" + (Dir.path() + QStringLiteral("/KUNDE.DB")).toStdString() + "' AS kunde");
+        Exec("BEGIN");
+        for (int i = 0; i < Customers; ++i)
+            Exec("INSERT INTO kunde.data VALUES('K" + std::to_string(i) + "', 'Praxis " + std::to_string(i) + "')");
+        Exec("COMMIT");
+    }
+
+    void Exec(const std::string& Sql) { sqlite3_exec(Raw, Sql.c_str(), nullptr, nullptr, nullptr); }
 
     std::unique_ptr<TTable> Open(const QString& Name, const QString& Index = QString())
     {
@@ -338,6 +357,76 @@ void Raw_EditPost(benchmark::State& State)
     sqlite3_finalize(Up);
 }
 
+void Engine_FilteredScan(benchmark::State& State)
+{
+    auto T = std::make_unique<TTable>(&Shared().Session);
+    T->SetDatabaseName(QStringLiteral("Daruze"));
+    T->SetTableName(QStringLiteral("BELEG.DB"));
+    T->SetFilter(QStringLiteral("Typ = 1"));
+    T->SetFiltered(true);
+    T->Open();
+    for (auto _ : State) {
+        int64_t N = 0;
+        for (T->First(); !T->Eof(); T->Next())
+            ++N;
+        benchmark::DoNotOptimize(N);
+    }
+}
+
+void Raw_FilteredScan(benchmark::State& State)
+{
+    sqlite3_stmt* S = Shared().Prepare(
+        Select("WHERE Typ = 1 ORDER BY Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, AufNummer COLLATE QCS, rowid")
+            .c_str());
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Fixture::StepAll(S));
+    sqlite3_finalize(S);
+}
+
+// A move of the customer table and the first voucher its linked detail shows.
+void Engine_MasterMove(benchmark::State& State)
+{
+    auto Kunde = Shared().Open(QStringLiteral("KUNDE.DB"));
+    TDataSource Source;
+    Source.SetDataSet(Kunde.get());
+    TTable Beleg(&Shared().Session);
+    Beleg.SetDatabaseName(QStringLiteral("Daruze"));
+    Beleg.SetTableName(QStringLiteral("BELEG.DB"));
+    Beleg.SetMasterSource(&Source);
+    Beleg.SetMasterFields(QStringLiteral("Kunde"));
+    Beleg.Open();
+    TField& Nummer = Beleg.FieldByName(QStringLiteral("RG_Nummer"));
+    for (auto _ : State) {
+        Kunde->Next();
+        if (Kunde->Eof())
+            Kunde->First();
+        benchmark::DoNotOptimize(Nummer.AsString());
+    }
+}
+
+void Raw_MasterMove(benchmark::State& State)
+{
+    sqlite3_stmt* Master = Shared().Prepare("SELECT rowid, Kunde, Name FROM kunde.data WHERE Kunde COLLATE QCS > ? "
+                                            "ORDER BY Kunde COLLATE QCS, rowid LIMIT 1");
+    sqlite3_stmt* Detail = Shared().Prepare(
+        Select("WHERE Kunde COLLATE QCS IS ? ORDER BY Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, "
+               "AufNummer COLLATE QCS, rowid LIMIT 1")
+            .c_str());
+    std::string Kunde;
+    for (auto _ : State) {
+        sqlite3_bind_text(Master, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(Master) == SQLITE_ROW)
+            Kunde = reinterpret_cast<const char*>(sqlite3_column_text(Master, 1));
+        else
+            Kunde.clear();
+        sqlite3_reset(Master);
+        sqlite3_bind_text(Detail, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(Fixture::StepAll(Detail));
+    }
+    sqlite3_finalize(Master);
+    sqlite3_finalize(Detail);
+}
+
 void OpenFirst(benchmark::State& State, const QString& Table)
 {
     auto T = std::make_unique<TTable>(&Shared().Session);
@@ -373,6 +462,10 @@ BENCHMARK(Engine_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_EditPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_EditPost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_FilteredScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_FilteredScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_MasterMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_MasterMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
 
@@ -407,6 +500,8 @@ int main(int argc, char** argv)
         {"Append+Post of one row", "Engine_AppendPost", "Raw_AppendPost", 2.0},
         {"10,000 appends in one transaction", "Engine_Append10000InOneTransaction", "Raw_Append10000InOneTransaction", 2.0},
         {"Edit+Post", "Engine_EditPost", "Raw_EditPost", 2.0},
+        {"filtered scan with one comparison", "Engine_FilteredScan", "Raw_FilteredScan", 2.0},
+        {"master move with its detail's first row", "Engine_MasterMove", "Raw_MasterMove", 2.0},
         {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
     };
     int Failed = 0;

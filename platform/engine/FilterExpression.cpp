@@ -7,6 +7,7 @@
 
 namespace {
 
+// In the order of Storage::Condition::Op.
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
 struct Token {
@@ -79,24 +80,25 @@ std::vector<Token> Tokenize(const QString& Text)
 
 class Compare : public TFilterExpression {
 public:
-    Compare(const TField& Field, Op O, const QVariant& Literal) : Name(Field.FieldName()), O(O), Literal(Literal) {}
-
-    bool Evaluate(const TDataSet& DataSet, bool CaseInsensitive) const override
+    Compare(const TField& Field, Op O, const QVariant& Literal)
+        : Field(Field), IsText(Field.DataType() == ftString || Field.DataType() == ftMemo), O(O), Text(Literal.toString()),
+          Number(Literal.toDouble())
     {
-        const TField& F = DataSet.FieldByName(Name);
+    }
+
+    bool Evaluate(const TDataSet&, bool CaseInsensitive) const override
+    {
+        QVariant V = Field.Data();
         int C = 0;
-        if (F.DataType() == ftString || F.DataType() == ftMemo) {
+        if (IsText) {
             // A null text equals ''.
-            C = F.AsString().compare(Literal.toString(), CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            C = V.toString().compare(Text, CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         } else {
             // A null number, date or Boolean equals no literal.
-            if (F.IsNull())
+            if (V.isNull())
                 return O == Op::Ne;
-            double Have = F.DataType() == ftBoolean ? (F.AsBoolean() ? 1 : 0) : F.AsFloat();
-            if (F.DataType() == ftDate || F.DataType() == ftTime || F.DataType() == ftDateTime)
-                Have = F.AsDateTime();
-            double Want = Literal.toDouble();
-            C = Have < Want ? -1 : Have > Want ? 1 : 0;
+            double Have = V.toDouble();
+            C = Have < Number ? -1 : Have > Number ? 1 : 0;
         }
         switch (O) {
         case Op::Eq: return C == 0;
@@ -109,10 +111,27 @@ public:
         return false;
     }
 
+    bool Translate(Storage::Condition& Out) const override
+    {
+        TFieldType T = Field.DataType();
+        bool Number = T == ftSmallint || T == ftInteger || T == ftAutoInc || T == ftFloat || T == ftCurrency || T == ftBoolean;
+        if (Field.Calculated() || (!IsText && !Number))
+            return false;
+        Out.Type = Storage::Condition::Kind::Compare;
+        Out.Operator = static_cast<Storage::Condition::Op>(static_cast<int>(O));
+        Out.Column = Field.FieldNo();
+        Out.Text = IsText;
+        Out.Value = IsText ? QVariant(Text) : QVariant(this->Number);
+        return true;
+    }
+
 private:
-    QString Name;
+    // Parsed again whenever the data set's fields are made anew (open).
+    const TField& Field;
+    bool IsText;
     Op O;
-    QVariant Literal;  // text for text fields, a double otherwise
+    QString Text;   // text fields
+    double Number;  // numbers, Booleans as 1/0, dates as day numbers
 };
 
 class Junction : public TFilterExpression {
@@ -126,6 +145,12 @@ public:
             return A;
         return Right->Evaluate(DataSet, CaseInsensitive);
     }
+    bool Translate(Storage::Condition& Out) const override
+    {
+        Out.Type = IsAnd ? Storage::Condition::Kind::And : Storage::Condition::Kind::Or;
+        Out.Parts.resize(2);
+        return Left->Translate(Out.Parts[0]) && Right->Translate(Out.Parts[1]);
+    }
 
 private:
     bool IsAnd;
@@ -136,6 +161,12 @@ class Negation : public TFilterExpression {
 public:
     explicit Negation(std::unique_ptr<TFilterExpression> E) : Inner(std::move(E)) {}
     bool Evaluate(const TDataSet& DataSet, bool CaseInsensitive) const override { return !Inner->Evaluate(DataSet, CaseInsensitive); }
+    bool Translate(Storage::Condition& Out) const override
+    {
+        Out.Type = Storage::Condition::Kind::Not;
+        Out.Parts.resize(1);
+        return Inner->Translate(Out.Parts[0]);
+    }
 
 private:
     std::unique_ptr<TFilterExpression> Inner;

@@ -7,6 +7,7 @@
 // Values cross this interface in their stored form: null (an invalid
 // QVariant), qint64, double, QString (text, dates as ISO text) or QByteArray
 // (blobs).
+#include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
 
 #include <QByteArrayView>
@@ -76,8 +77,24 @@ struct Order {
 using Key = std::vector<QVariant>;  // values of the leading index fields
 
 // Inclusive bounds on the leading fields; an absent bound is open.
+// A filter condition the store can test itself: comparisons of a column
+// with a stored value joined by and, or and not. Every comparison is true or
+// false, never unknown: a null text compares as ''; a null number passes only
+// "<>".
+struct Condition {
+    enum class Kind { Compare, And, Or, Not } Type = Kind::Compare;
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge } Operator = Op::Eq;
+    int Column = 0;
+    bool Text = false;
+    QVariant Value;
+    std::vector<Condition> Parts;
+};
+
 struct Range {
     std::optional<Key> Start, End;
+    // Rows outside the filter are left out of fetches without a skip; counts
+    // and skips ignore it, so row numbers stay those of the unfiltered range.
+    std::shared_ptr<const Condition> Filter;
     bool Active() const { return Start || End; }
 };
 
@@ -159,6 +176,9 @@ public:
     // The file of a table name, found without regard to case; empty when none.
     virtual QString FindFile(const QString& TableName) const = 0;
     virtual QStringList TableFiles() const = 0;
+    // Whether a file of the folder is a table file at all (damaged or not),
+    // rather than some other file kept beside the tables.
+    virtual bool IsTableFile(const QString& FileName) const = 0;
     virtual std::shared_ptr<TableStore> OpenTable(const QString& TableName) = 0;
     virtual void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) = 0;
     virtual void DeleteTable(const QString& TableName) = 0;
@@ -178,6 +198,24 @@ public:
     // A table with a password needs one of the passwords.
     virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
                        const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
+
+    // Transport: whole table files, consistent while others keep working,
+    // written under a temporary name and renamed into place.
+    virtual void CopyTable(const QString& TableName, FolderStore& Target, const QString& NewName,
+                           const TEngineProgress& Progress) = 0;
+    virtual void ExportTable(const QString& TableName, const QString& FileName) = 0;
+    // Checks the file first; a damaged or foreign file leaves the table as it was.
+    virtual void ImportTable(const QString& FileName, const QString& TableName) = 0;
+
+    // Repair primitives.
+    // The definition as the file holds it; indexes only where the file has them.
+    virtual TableMeta Definition(const QString& TableName, int64_t& RecordCount) = 0;
+    // Puts NewTable in place of TableName in one step: a crash leaves one of
+    // the two complete under the name.
+    virtual void SwapTable(const QString& NewTable, const QString& TableName) = 0;
+    virtual void DropIndexes(const QString& TableName) = 0;
+    virtual void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) = 0;
+    virtual void CompactTable(const QString& TableName) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

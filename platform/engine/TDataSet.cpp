@@ -64,6 +64,8 @@ void TDataSet::Close()
     IsModified = false;
     AtBof = AtEof = true;
     NoVisibleRow = false;
+    FilterExpr.reset();
+    FilterChanged();
     ClearFields();
     DataEvent(deUpdateState);
     Fire(AfterClose);
@@ -256,7 +258,7 @@ void TDataSet::RemoveDataSource(TDataSource* Source)
 
 void TDataSet::DataEvent(TDataEvent Event, const TField* Field, int Distance)
 {
-    if (DisableCount > 0 || InCalc)
+    if (DisableCount > 0 || InCalc || Shadowing > 0)
         return;
     for (TDataSource* S : std::vector<TDataSource*>(Sources))
         S->Notify(Event, Field, Distance);
@@ -287,6 +289,8 @@ QVariant TDataSet::FieldData(const TField& Field) const
     }
     size_t No = static_cast<size_t>(Field.FieldNo());
     TDataSetState From = CurrentState == dsCalcFields || CurrentState == dsFilter ? CalcFrom : CurrentState;
+    if (Shadowing > 0)
+        From = dsBrowse;
     switch (From) {
     case dsSetKey:
         return KeyBuffer[No];
@@ -295,10 +299,11 @@ QVariant TDataSet::FieldData(const TField& Field) const
         return Buffer[No];
     case dsInactive:
         return QVariant();
-    default:
-        return HasRow() || InternalHasRow() && (CurrentState == dsFilter || CurrentState == dsCalcFields)
-                   ? InternalCurrentValue(Field)
-                   : QVariant();
+    default: {
+        // The filter, the calculation and shadow reads look at the cursor's row even when it is not shown.
+        bool Internal = CurrentState == dsFilter || CurrentState == dsCalcFields || Shadowing > 0;
+        return (Internal ? InternalHasRow() : HasRow()) ? InternalCurrentValue(Field) : QVariant();
+    }
     }
 }
 
@@ -399,7 +404,7 @@ bool TDataSet::Accepted()
     bool Accept = true;
     try {
         if (FilterExpr)
-            Accept = FilterExpr->Evaluate(*this, (FilterOptions & foCaseInsensitive) != 0);
+            Accept = FilterExpr->Evaluate(*this, (Options & foCaseInsensitive) != 0);
         if (Accept && OnFilterRecord)
             OnFilterRecord(*this, Accept);
     } catch (...) {
@@ -582,11 +587,13 @@ void TDataSet::SetFilter(const QString& Value)
         CheckBrowseMode();
         FilterText = Value;
         FilterExpr = std::move(Parsed);
+        FilterChanged();
         First();
         return;
     }
     FilterText = Value;
     FilterExpr.reset();
+    FilterChanged();
 }
 
 void TDataSet::SetFiltered(bool Value)
@@ -603,7 +610,20 @@ void TDataSet::SetFiltered(bool Value)
         Parsed = ParseFilter(FilterText);
     IsFiltered = Value;
     FilterExpr = std::move(Parsed);
+    FilterChanged();
     First();
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value)
+{
+    if (Value == Options)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    Options = Value;
+    FilterChanged();
+    if (Active() && FilterActive())
+        First();
 }
 
 void TDataSet::CheckFilter()
@@ -611,6 +631,7 @@ void TDataSet::CheckFilter()
     FilterExpr.reset();
     if (IsFiltered && !FilterText.trimmed().isEmpty())
         FilterExpr = ParseFilter(FilterText);
+    FilterChanged();
 }
 
 std::unique_ptr<TFilterExpression> TDataSet::ParseFilter(const QString& Text) const
@@ -914,4 +935,58 @@ void TDataSet::InitFieldValue(const TField& Field, const QVariant& Value)
     size_t No = static_cast<size_t>(Field.FieldNo());
     Buffer[No] = Field.Convert(Value);
     Changed[No] = true;
+}
+
+// Stands on the visible row at Position, counting from the first.
+bool TDataSet::SeekVisible(int Position)
+{
+    if (!FilterActive())
+        return Position >= 0 && InternalSetRecNo(Position + 1);
+    bool Has = InternalFirst() && SkipRejected(true);
+    for (int i = 0; Has && i < Position; ++i)
+        Has = InternalNext() && SkipRejected(true);
+    return Has;
+}
+
+int TDataSet::VisitRows(int Start, int Count, const std::function<void(int Position)>& Visit)
+{
+    CheckActive();
+    TBookmark Here = InternalHasRow() ? InternalBookmark() : TBookmark();
+    std::vector<QVariant> SavedCalc = CalcBuffer;
+    ++Shadowing;
+    int Visited = 0;
+    auto Restore = [&] {
+        if (Here.Valid)
+            InternalGotoBookmark(Here);
+        CalcBuffer = SavedCalc;
+        --Shadowing;
+    };
+    try {
+        for (bool Has = SeekVisible(Start); Has && Visited < Count; Has = InternalNext() && SkipRejected(true)) {
+            CalculateFields();
+            Visit(Start + Visited++);
+        }
+    } catch (...) {
+        Restore();
+        throw;
+    }
+    Restore();
+    return Visited;
+}
+
+int TDataSet::VisiblePosition()
+{
+    CheckActive();
+    if (!HasRow())
+        return -1;
+    if (!FilterActive())
+        return InternalRecNo() - 1;
+    TBookmark Here = InternalBookmark();
+    int Position = 0;
+    for (bool Has = InternalFirst(); Has && InternalBookmark().Id != Here.Id; Has = InternalNext())
+        if (Accepted())
+            ++Position;
+    InternalGotoBookmark(Here);
+    CalculateFields();
+    return Position;
 }

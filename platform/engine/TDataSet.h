@@ -42,7 +42,7 @@ enum TDataEvent { deUpdateState, deDataSetChange, deDataSetScroll, deRecordChang
 // What an error event asks for: raise, stop silently, or try again.
 enum TDataAction { daFail, daAbort, daRetry };
 
-enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+enum TFilterOption : unsigned { foCaseInsensitive = 1 };
 using TFilterOptions = unsigned;
 
 // Identifies a row, whatever order the data set shows.
@@ -89,7 +89,8 @@ public:
     void SetFilter(const QString& Value);
     bool Filtered() const { return IsFiltered; }
     void SetFiltered(bool Value);
-    TFilterOptions FilterOptions = 0;
+    TFilterOptions FilterOptions() const { return Options; }
+    void SetFilterOptions(TFilterOptions Value);
 
     bool Active() const { return CurrentState != dsInactive; }
     void SetActive(bool Value);
@@ -145,6 +146,15 @@ public:
     void SetFieldData(const TField& Field, const QVariant& Value);
     virtual QString DisplayName() const { return QStringLiteral("Datenmenge"); }
 
+    // Reads Count visible rows from the Start-th (0-based, in the current
+    // order, range, filter and master link) without moving the data set and
+    // without notices: during Visit the fields, calculated ones included,
+    // read that row. Returns the rows visited. The grid model reads by
+    // position this way.
+    int VisitRows(int Start, int Count, const std::function<void(int Position)>& Visit);
+    // The current row's position among the visible rows; -1 without one.
+    int VisiblePosition();
+
     // Engine-internal.
     void AddDataSource(TDataSource* Source);
     void RemoveDataSource(TDataSource* Source);
@@ -177,6 +187,11 @@ protected:
     virtual int InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const = 0;
     virtual bool InternalLocate(const std::vector<const TField*>& Fields, const QVariantList& Values,
                                 TLocateOptions Options, bool Move, std::vector<QVariant>* Row) = 0;
+    // The filter text, options or switch changed: a store may test the
+    // parsed filter itself from now on.
+    virtual void FilterChanged() {}
+    // The parsed filter while filtering is on; null otherwise.
+    const TFilterExpression* ActiveFilter() const { return IsFiltered ? FilterExpr.get() : nullptr; }
     // Fills values a new row takes before OnNewRecord (a detail's link fields).
     virtual void InternalInitRecord() {}
     // An edit ended by post or cancel: what the edit held is given back.
@@ -219,6 +234,7 @@ private:
     void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(*this); }
     void AfterMove(int Distance);
     bool SkipRejected(bool Forward);
+    bool SeekVisible(int Position);
     bool MoveAccepted(bool Forward);
     QVariant LookupValue(const TField& Field) const;
     int CountVisible() const;
@@ -239,8 +255,10 @@ private:
     std::vector<TDataSource*> Sources;
     int DisableCount = 0;
     bool InCalc = false;
+    int Shadowing = 0;
     QString FilterText;
     bool IsFiltered = false;
+    TFilterOptions Options = 0;
     std::unique_ptr<TFilterExpression> FilterExpr;
     bool NoVisibleRow = false;
     QHash<QString, TField*> FieldsByFoldedName;

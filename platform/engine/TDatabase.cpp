@@ -180,3 +180,64 @@ void TDatabase::SetTablePassword(const QString& TableName, const QString& Passwo
 {
     Store().SetPassword(TableName, Password);
 }
+
+void TDatabase::CopyTable(const QString& TableName, const QString& TargetFolder, const QString& NewName,
+                          const TEngineProgress& Progress)
+{
+    auto Target = Session().Store().OpenFolder(TargetFolder);
+    Store().CopyTable(TableName, *Target, NewName, Progress);
+}
+
+void TDatabase::CopyDatabase(const QString& TargetFolder, const TEngineProgress& Progress)
+{
+    QDir().mkpath(TargetFolder);
+    auto Target = Session().Store().OpenFolder(TargetFolder);
+    QStringList Files = Store().TableFiles();
+    Files.erase(std::remove_if(Files.begin(), Files.end(), [this](const QString& F) { return !Store().IsTableFile(F); }),
+                Files.end());
+    for (int i = 0; i < Files.size(); ++i) {
+        ReportProgress(Progress, 100 * i / Files.size(), QStringLiteral("Tabelle %1 wird gesichert").arg(Files[i]));
+        Store().CopyTable(Files[i], *Target, Files[i], nullptr);
+    }
+    ReportProgress(Progress, 100, QStringLiteral("Datenbank %1 gesichert").arg(Name));
+}
+
+void TDatabase::ExportTable(const QString& TableName, const QString& FileName)
+{
+    Store().ExportTable(TableName, FileName);
+}
+
+void TDatabase::ImportTable(const QString& FileName, const QString& TableName)
+{
+    Store().ImportTable(FileName, TableName);
+}
+
+TTableDefinition TDatabase::TableDefinition(const QString& TableName)
+{
+    TTableDefinition D;
+    Storage::TableMeta Meta = Store().Definition(TableName, D.RecordCount);
+    D.Fields = Meta.Fields;
+    D.Indexes = Meta.Indexes;
+    D.TableLevel = Meta.Level;
+    return D;
+}
+
+void TDatabase::SwapTable(const QString& NewTableName, const QString& TableName)
+{
+    Store().SwapTable(NewTableName, TableName);
+}
+
+void TDatabase::DropIndexes(const QString& TableName)
+{
+    Store().DropIndexes(TableName);
+}
+
+void TDatabase::RebuildIndexes(const QString& TableName, const TEngineProgress& Progress)
+{
+    Store().RebuildIndexes(TableName, Progress);
+}
+
+void TDatabase::CompactTable(const QString& TableName)
+{
+    Store().CompactTable(TableName);
+}

@@ -2,16 +2,26 @@
 // A database: an alias bound to a folder of table files, with the table-level
 // operations (the only way code above the engine touches table files) and
 // transactions over its tables.
+#include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class TSession;
 class TDataSet;
+
+// A table's definition as its file holds it.
+struct TTableDefinition {
+    TFieldDefs Fields;
+    TIndexDefs Indexes;  // those the file has built
+    int TableLevel = 7;
+    int64_t RecordCount = 0;
+};
 
 namespace Storage {
 class FolderStore;
@@ -54,6 +64,26 @@ public:
     void SetTablePassword(const QString& TableName, const QString& Password);
     // The integrity checker's report on a table file: "ok" when sound.
     QString CheckTable(const QString& TableName);
+
+    // Transport of whole table files, consistent while other stations keep
+    // working; the target is written under a temporary name and renamed into
+    // place. Rows, keys, the autoincrement counter and the password go along.
+    void CopyTable(const QString& TableName, const QString& TargetFolder, const QString& NewName = QString(),
+                   const TEngineProgress& Progress = nullptr);
+    void CopyDatabase(const QString& TargetFolder, const TEngineProgress& Progress = nullptr);
+    void ExportTable(const QString& TableName, const QString& FileName);
+    // The file is checked first; a damaged or foreign one raises and leaves
+    // the local table as it was.
+    void ImportTable(const QString& FileName, const QString& TableName);
+
+    // Repair primitives.
+    TTableDefinition TableDefinition(const QString& TableName);
+    // Puts the table NewTableName ("NewIdx" + name) in place of TableName in
+    // one step; a crash leaves one of them complete under the name.
+    void SwapTable(const QString& NewTableName, const QString& TableName);
+    void DropIndexes(const QString& TableName);
+    void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress = nullptr);
+    void CompactTable(const QString& TableName);
 
     // Every post and delete in between commits or vanishes together.
     void StartTransaction();

@@ -102,9 +102,16 @@ TField::TField(TDataSet& DataSet, const TFieldDef& Def, int FieldNo)
     : Owner(&DataSet), FieldNameText(Def.Name), Type(Def.DataType), FieldSize(Def.Size), No(FieldNo), Position(FieldNo),
       IsReadOnly(Def.DataType == ftAutoInc)
 {
+    Alignment = DefaultAlignment(Def.DataType);
 }
 
 TField::~TField() = default;
+
+// Numbers stand right-aligned in controls and grids, as the class library had them.
+TAlignment TField::DefaultAlignment(TFieldType Type)
+{
+    return IsIntegerType(Type) || Type == ftFloat || Type == ftCurrency ? taRightJustify : taLeftJustify;
+}
 
 QVariant TField::Data() const
 {
@@ -433,6 +440,8 @@ QString TField::Name() const
 
 void TField::Bind(TFieldType DataType, int Size, int FieldNo)
 {
+    if (Type == ftUnknown)  // a declared field's first binding; later ones keep what the owner set
+        Alignment = DefaultAlignment(DataType);
     Type = DataType;
     FieldSize = Size;
     No = FieldNo;

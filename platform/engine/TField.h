@@ -99,6 +99,7 @@ public:
 
 private:
     QString FormattedText(bool Display) const;
+    static TAlignment DefaultAlignment(TFieldType Type);
 
     TDataSet* Owner;
     QString FieldNameText;

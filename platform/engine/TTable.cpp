@@ -1,5 +1,6 @@
 #include "platform/engine/TTable.h"
 
+#include "platform/engine/FilterExpression.h"
 #include "platform/engine/PasswordHash.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSource.h"
@@ -37,6 +38,11 @@ struct TTable::Impl {
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
     std::optional<int64_t> LockedRow;  // the row this cursor edits
+    // A detail that follows its master often shows only its first row
+    // before the master moves on: that row alone is read then.
+    int FirstWindow = WindowRows;
+    // The filter as the store tests it; null when it cannot or none is on.
+    std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
@@ -58,6 +64,7 @@ struct TTable::Impl {
     {
         if (MasterEmpty)
             return false;
+        Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
         Store->Fetch(Order, Range, S, Limit, B, Skip);
@@ -350,7 +357,7 @@ void TTable::InternalClose()
 
 bool TTable::InternalFirst()
 {
-    if (d->Load(Storage::Seek{}, false))
+    if (d->Load(Storage::Seek{}, false, 0, d->FirstWindow))
         return true;
     d->Window.Clear();
     d->Pos = -1;
@@ -745,7 +752,8 @@ void TTable::CancelRange()
         First();
 }
 
-bool TTable::GotoKey()
+// The find key as typed in the set-key state, leaving that state.
+Storage::Seek TTable::FindKeySeek(Storage::SeekKind Kind)
 {
     CheckActive();
     if (State() == dsSetKey) {
@@ -759,8 +767,14 @@ bool TTable::GotoKey()
     QVariantList Values = KeyFromBuffer();
     d->EditingKey = Saved;
     Storage::Seek S;
-    S.Kind = Storage::SeekKind::Equal;
+    S.Kind = Kind;
     S.Values = d->KeyOf(*this, Values);
+    return S;
+}
+
+bool TTable::GotoKey()
+{
+    Storage::Seek S = FindKeySeek(Storage::SeekKind::Equal);
     ScrollStart();
     if (!SeekVisible(S))
         return false;
@@ -771,20 +785,7 @@ bool TTable::GotoKey()
 
 void TTable::GotoNearest()
 {
-    CheckActive();
-    if (State() == dsSetKey) {
-        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
-        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
-        SetState(dsBrowse);
-    }
-    CheckBrowseMode();
-    int Saved = d->EditingKey;
-    d->EditingKey = KeyForFind;
-    QVariantList Values = KeyFromBuffer();
-    d->EditingKey = Saved;
-    Storage::Seek S;
-    S.Kind = Storage::SeekKind::AtOrAfter;
-    S.Values = d->KeyOf(*this, Values);
+    Storage::Seek S = FindKeySeek(Storage::SeekKind::AtOrAfter);
     ScrollStart();
     if (!SeekVisible(S)) {
         Last();
@@ -975,7 +976,14 @@ void TTable::MasterChanged()
         return;
     }
     ApplyMasterRange();
-    First();
+    d->FirstWindow = 1;
+    try {
+        First();
+    } catch (...) {
+        d->FirstWindow = WindowRows;
+        throw;
+    }
+    d->FirstWindow = WindowRows;
 }
 
 void TTable::InternalInitRecord()
@@ -1009,4 +1017,58 @@ bool TTable::SeekVisible(const Storage::Seek& S)
     if (Here.Valid)
         InternalGotoBookmark(Here);
     return false;
+}
+
+std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mode, const TEngineProgress& Progress)
+{
+    CheckBrowseMode();
+    std::vector<std::pair<const TField*, const TField*>> Pairs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* From = Source.FindField(Fields(i).FieldName());
+        if (!Fields(i).Calculated() && From)
+            Pairs.emplace_back(&Fields(i), From);
+    }
+    std::vector<QVariantList> Rejected;
+    int Total = std::max(1, Source.RecordCount());
+    int Done = 0;
+    Source.DisableControls();
+    DisableControls();
+    try {
+        for (Source.First(); !Source.Eof(); Source.Next()) {
+            ReportProgress(Progress, 100 * Done++ / Total, QStringLiteral("Tabelle %1 wird kopiert").arg(DisplayName()));
+            Append();
+            for (const auto& [To, From] : Pairs)
+                InitFieldValue(*To, From->Value());
+            try {
+                Post();
+            } catch (const EDatabaseError& E) {
+                Cancel();
+                if (Mode != bmSkipKeyViolations || E.Kind() != TDbErrorKind::KeyViolation)
+                    throw;
+                QVariantList Row;
+                for (int i = 0; i < Source.FieldCount(); ++i)
+                    Row << Source.Fields(i).Value();
+                Rejected.push_back(Row);
+            }
+        }
+    } catch (...) {
+        Source.EnableControls();
+        EnableControls();
+        throw;
+    }
+    Source.EnableControls();
+    EnableControls();
+    ReportProgress(Progress, 100, QStringLiteral("Tabelle %1 kopiert").arg(DisplayName()));
+    return Rejected;
+}
+
+// Case-insensitive filters stay with the data set: the store's folding
+// differs from the filter's.
+void TTable::FilterChanged()
+{
+    d->Filter.reset();
+    const TFilterExpression* F = ActiveFilter();
+    auto C = std::make_shared<Storage::Condition>();
+    if (F && !(FilterOptions() & foCaseInsensitive) && F->Translate(*C))
+        d->Filter = std::move(C);
 }

@@ -4,6 +4,7 @@
 // the table; a small window of rows read ahead is dropped when this process
 // writes or another process commits.
 #include "platform/engine/TDataSet.h"
+#include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
 
 #include <QString>
@@ -17,8 +18,13 @@ class TSession;
 
 enum TTableType { ttDefault, ttParadox, ttDBase };
 
+// BatchMove: stop at the first row that fails, or skip rows with a key
+// violation and hand them back.
+enum TBatchMoveMode { bmStopAtFirstError, bmSkipKeyViolations };
+
 namespace Storage {
 struct Seek;
+enum class SeekKind;
 }
 
 class TTable : public TDataSet {
@@ -81,6 +87,13 @@ public:
     // Stands on the row another cursor on the same table file stands on.
     void GotoCurrent(TTable& Other);
 
+    // Appends every row of Source, from its first, into this table: fields
+    // matched by name, autoincrement values kept. Returns the rows skipped
+    // for a key violation, as the values of Source's fields.
+    std::vector<QVariantList> BatchMove(TDataSet& Source, TBatchMoveMode Mode, const TEngineProgress& Progress = nullptr);
+    // Every commit is durable already; kept for the callers that flush.
+    void FlushBuffers() {}
+
     // Master/detail: the detail shows the rows whose leading index fields
     // equal the master's MasterFields ("Buchungs-Nr;PlanungNr"). None, or an
     // empty field list, detaches and shows every row.
@@ -120,6 +133,7 @@ protected:
                         bool Move, std::vector<QVariant>* Row) override;
     void InternalInitRecord() override;
     void InternalEndEdit() override;
+    void FilterChanged() override;
 
 private:
     struct Impl;
@@ -145,5 +159,6 @@ private:
     void ChangeOrder();
     void BeginKeyEdit(int Buffer, bool Clear);
     QVariantList KeyFromBuffer() const;
+    Storage::Seek FindKeySeek(Storage::SeekKind Kind);
     TDatabase& ConnectedDatabase() const;
 };

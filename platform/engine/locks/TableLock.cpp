@@ -31,6 +31,11 @@ std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
     // Never deleted: removing it could split a lock another process is about to take.
     QString Path = TableFile + QStringLiteral(".lck");
     int F = open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (F < 0 && (errno == EROFS || errno == EACCES)) {
+        // A folder nobody may write to (a CD, a read-only share): no station
+        // can change its tables, so there is nothing to lock against.
+        return std::shared_ptr<TableLock>(new TableLock(-1));
+    }
     if (F < 0)
         DatabaseError(QStringLiteral("Die Sperrdatei %1 kann nicht geöffnet werden.").arg(Path));
     struct stat S {};
@@ -47,11 +52,14 @@ std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
 
 TableLock::~TableLock()
 {
-    close(Fd);
+    if (Fd >= 0)
+        close(Fd);
 }
 
 bool TableLock::Set(short Type, int64_t Byte)
 {
+    if (Fd < 0)
+        return true;
     struct flock L {};
     L.l_type = Type;
     L.l_whence = SEEK_SET;

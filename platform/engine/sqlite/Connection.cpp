@@ -3,6 +3,8 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/sqlite/Collation.h"
 
+#include <QDeadlineTimer>
+
 namespace EngineSql {
 
 namespace {
@@ -203,6 +205,34 @@ uint32_t Connection::ChangeCounter()
 void Connection::DropStatements()
 {
     Cache.clear();
+}
+
+}  // namespace EngineSql
+
+namespace EngineSql {
+
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step)
+{
+    if (Step)
+        Step(0);
+    Connection To(ToFile, true, TableName);
+    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, "main");
+    if (!B)
+        Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
+    // One step reads the file under one read lock: a commit of another
+    // station in between would restart a copy made in parts, again and again
+    // while it keeps posting. Its writers wait on their busy time-out meanwhile.
+    QDeadlineTimer Deadline(BusyTimeoutMs);
+    int Rc = sqlite3_backup_step(B, -1);
+    while ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && !Deadline.hasExpired()) {
+        sqlite3_sleep(10);  // a commit's write lock is brief
+        Rc = sqlite3_backup_step(B, -1);
+    }
+    sqlite3_backup_finish(B);
+    if (Rc != SQLITE_DONE)
+        Fail(To.Handle(), Rc, TableName);
+    if (Step)
+        Step(100);
 }
 
 }  // namespace EngineSql

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -80,5 +81,10 @@ private:
 void Check(sqlite3* Db, int Code, const QString& TableName);
 
 std::string Quote(const QString& Identifier);
+
+// Copies the whole database of From into the new file ToFile through the
+// backup API: a consistent state even while others write. Step gets the
+// share done in percent.
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step);
 
 }  // namespace EngineSql

@@ -1,9 +1,9 @@
 #include "platform/engine/sqlite/SqlStore.h"
 
 #include "platform/engine/EDatabaseError.h"
-#include "platform/engine/sqlite/Collation.h"
 #include "platform/engine/PasswordHash.h"
 #include "platform/engine/locks/TableLock.h"
+#include "platform/engine/sqlite/Collation.h"
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
 
@@ -263,6 +263,17 @@ QStringList SqlFolder::TableFiles() const
     return Result;
 }
 
+bool SqlFolder::IsTableFile(const QString& FileName) const
+{
+    QString Path = QDir(Dir).filePath(FileName);
+    if (Session.IsOpen(Path))
+        return true;
+    // Read only while this process has no connection on the file: closing
+    // this descriptor would drop that connection's locks.
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) && F.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 std::shared_ptr<SqlFile> SqlFolder::FileOf(const QString& TableName)
 {
     return Session.File(ExistingFile(TableName), TableName);
@@ -416,6 +427,171 @@ QString SqlFolder::CheckTable(const QString& TableName)
     while (S.Step())
         Lines << S.Value(0).toString();
     return Lines.join(QLatin1Char('\n'));
+}
+
+QString SqlFolder::TargetPath(const QString& TableName) const
+{
+    QString Existing = FindFile(TableName);
+    return Existing.isEmpty() ? NewFilePath(TableName) : Existing;
+}
+
+void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress)
+{
+    if (Session.IsOpen(Target))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    ExclusiveHold Held(Target, TableName);
+    QString Temp = Target + QStringLiteral(".new");
+    RemoveFileAndJournal(Temp, TableName);
+    try {
+        Backup(From, Temp, TableName, [&](int Percent) {
+            ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
+        });
+    } catch (...) {
+        QFile::remove(Temp);
+        throw;
+    }
+    QFile::remove(Target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Target).constData()) != 0)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht ersetzt werden.").arg(TableName));
+}
+
+void SqlFolder::CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
+                          const TEngineProgress& Progress)
+{
+    auto F = FileOf(TableName);
+    auto& To = dynamic_cast<SqlFolder&>(Target);
+    QString Name = NewName.isEmpty() ? QFileInfo(F->Path).fileName() : NewName;
+    QString Path = To.TargetPath(Name);
+    if (QFileInfo(Path).canonicalFilePath() == F->Path)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
+    To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress);
+}
+
+void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
+{
+    auto F = FileOf(TableName);
+    QString Temp = FileName + QStringLiteral(".new");
+    RemoveFileAndJournal(Temp, TableName);
+    try {
+        Backup(F->Conn->Handle(), Temp, TableName, nullptr);
+    } catch (...) {
+        QFile::remove(Temp);
+        throw;
+    }
+    if (::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(FileName).constData()) != 0)
+        DatabaseError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(FileName));
+}
+
+void SqlFolder::ImportTable(const QString& FileName, const QString& TableName)
+{
+    if (!QFileInfo(FileName).isFile())
+        DatabaseError(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(FileName), TDbErrorKind::TableNotFound);
+    Connection C(FileName, false, TableName);
+    try {
+        Statement& S = C.Prepare("PRAGMA integrity_check");
+        StatementScope Scope(S);
+        if (!S.Step() || S.Value(0).toString() != QLatin1String("ok"))
+            DatabaseError(QStringLiteral("Die Datei %1 ist beschädigt.").arg(FileName), TDbErrorKind::DamagedFile);
+    } catch (const EDatabaseError& E) {
+        DatabaseError(QString::fromUtf8(E.what()), TDbErrorKind::DamagedFile);
+    }
+    try {
+        Storage::TableMeta Meta;
+        ReadMeta(C, Meta);
+        C.Prepare("SELECT count(*) FROM data");
+    } catch (const EDatabaseError&) {
+        DatabaseError(QStringLiteral("Die Datei %1 ist keine Tabelle dieses Programms.").arg(FileName), TDbErrorKind::DamagedFile);
+    }
+    C.DropStatements();
+    ReplaceFrom(C.Handle(), TargetPath(TableName), TableName, nullptr);
+}
+
+Storage::TableMeta SqlFolder::Definition(const QString& TableName, int64_t& RecordCount)
+{
+    auto F = FileOf(TableName);
+    Route R = ReadRoute(*F);
+    Storage::TableMeta Result = F->Meta;
+    Result.Indexes.Clear();
+    Statement& Names = R.Conn->Prepare("SELECT name FROM " + R.Schema + ".sqlite_master WHERE type='index' AND tbl_name='data'");
+    QStringList Present;
+    {
+        StatementScope Scope(Names);
+        while (Names.Step())
+            Present << Names.Value(0).toString();
+    }
+    for (const TIndexDef& I : F->Meta.Indexes)
+        if (Present.contains(I.Name))
+            Result.Indexes.Add(I.Name, I.Fields, I.Options);
+    Statement& Count = R.Conn->Prepare("SELECT count(*) FROM " + R.Schema + ".data");
+    StatementScope Scope(Count);
+    Count.Step();
+    RecordCount = Count.Int(0);
+    return Result;
+}
+
+void SqlFolder::SwapTable(const QString& NewTable, const QString& TableName)
+{
+    QString From = ExistingFile(NewTable);
+    QString To = TargetPath(TableName);
+    for (const QString& Path : {From, To})
+        if (Session.IsOpen(Path))
+            DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+    ExclusiveHold HeldNew(From, NewTable);
+    std::optional<ExclusiveHold> HeldOld;
+    if (QFileInfo::exists(To))
+        HeldOld.emplace(To, TableName);
+    if (QFile::exists(From + QStringLiteral("-journal")))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird gerade geschrieben.").arg(NewTable), TDbErrorKind::TableInUse);
+    // rename() replaces the old file in one step, so no moment lacks a complete table.
+    QFile::remove(To + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht durch %2 ersetzt werden.").arg(TableName, NewTable));
+}
+
+void SqlFolder::DropIndexes(const QString& TableName)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    Route R = WriteRoute(*F);
+    R.Conn->Exec("SAVEPOINT dropall");
+    try {
+        for (const TIndexDef& I : F->Meta.Indexes)
+            R.Conn->Exec("DROP INDEX IF EXISTS " + R.Schema + "." + Quote(I.Name));
+        WriteIndexMeta(*R.Conn, R.Schema, TIndexDefs());
+        R.Conn->Exec("RELEASE dropall");
+    } catch (...) {
+        R.Conn->Exec("ROLLBACK TO dropall");
+        R.Conn->Exec("RELEASE dropall");
+        throw;
+    }
+    F->Meta.Indexes.Clear();
+    ++F->LocalWrites;
+}
+
+void SqlFolder::RebuildIndexes(const QString& TableName, const TEngineProgress& Progress)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    Route R = WriteRoute(*F);
+    const TIndexDefs& Indexes = F->Meta.Indexes;
+    for (int i = 0; i < Indexes.Count(); ++i) {
+        ReportProgress(Progress, 100 * i / Indexes.Count(), QStringLiteral("Index %1 wird aufgebaut").arg(Indexes[i].Name));
+        R.Conn->Exec("DROP INDEX IF EXISTS " + R.Schema + "." + Quote(Indexes[i].Name));
+        R.Conn->Exec(IndexSql(Indexes[i], F->Meta.Fields, R.Schema));
+    }
+    ReportProgress(Progress, 100, QStringLiteral("Indizes der Tabelle %1 aufgebaut").arg(TableName));
+    ++F->LocalWrites;
+}
+
+void SqlFolder::CompactTable(const QString& TableName)
+{
+    auto F = FileOf(TableName);
+    if (TxActive)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann während einer Transaktion nicht komprimiert werden.").arg(TableName));
+    ExclusiveHold Held(F->Path, TableName);
+    F->Conn->DropStatements();
+    F->Conn->Exec("VACUUM");
+    ++F->LocalWrites;
 }
 
 void SqlFolder::StartTransaction()

@@ -38,6 +38,7 @@ public:
     QString Folder() const override { return Dir; }
     QString FindFile(const QString& TableName) const override;
     QStringList TableFiles() const override;
+    bool IsTableFile(const QString& FileName) const override;
     std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
     void DeleteTable(const QString& TableName) override;
@@ -49,6 +50,15 @@ public:
     void SetPassword(const QString& TableName, const QString& Password) override;
     void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params, const QStringList& Passwords,
                TFieldDefs& Fields, Storage::RowBlock& Rows) override;
+    void CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
+                   const TEngineProgress& Progress) override;
+    void ExportTable(const QString& TableName, const QString& FileName) override;
+    void ImportTable(const QString& FileName, const QString& TableName) override;
+    Storage::TableMeta Definition(const QString& TableName, int64_t& RecordCount) override;
+    void SwapTable(const QString& NewTable, const QString& TableName) override;
+    void DropIndexes(const QString& TableName) override;
+    void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) override;
+    void CompactTable(const QString& TableName) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
@@ -65,6 +75,11 @@ public:
 
 private:
     QString NewFilePath(const QString& TableName) const;
+    // The file a table name writes to: the existing one, else a new one.
+    QString TargetPath(const QString& TableName) const;
+    // Replaces the file at Target with a copy of From's database, held
+    // exclusively and built under a temporary name.
+    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress);
     QString ExistingFile(const QString& TableName) const;
     std::shared_ptr<SqlFile> FileOf(const QString& TableName);
     void EndTransaction(const char* Sql);

@@ -115,6 +115,38 @@ void SqlTable::AddRangeConditions(const Order& O, const Range& R, Where& W) cons
     }
 }
 
+void SqlTable::AddCondition(const Condition& C, Where& W) const
+{
+    static const char* const Ops[] = {" = ?", " <> ?", " < ?", " > ?", " <= ?", " >= ?"};
+    std::string Col = F->Columns[static_cast<size_t>(C.Column)];
+    switch (C.Type) {
+    case Condition::Kind::Compare: {
+        const char* O = Ops[static_cast<int>(C.Operator)];
+        if (C.Text)
+            W.Sql += "(coalesce(" + Col + ", '')" + O + ")";
+        else if (C.Operator == Condition::Op::Ne)
+            W.Sql += "(" + Col + " IS NULL OR " + Col + O + ")";
+        else
+            W.Sql += "(" + Col + " IS NOT NULL AND " + Col + O + ")";
+        W.Values.push_back(C.Value);
+        return;
+    }
+    case Condition::Kind::Not:
+        W.Sql += "(NOT ";
+        AddCondition(C.Parts[0], W);
+        W.Sql += ")";
+        return;
+    default:
+        W.Sql += "(";
+        for (size_t i = 0; i < C.Parts.size(); ++i) {
+            if (i)
+                W.Sql += C.Type == Condition::Kind::And ? " AND " : " OR ";
+            AddCondition(C.Parts[i], W);
+        }
+        W.Sql += ")";
+    }
+}
+
 bool SqlTable::RangeNeedsRowCheck(const Order& O, const Range& R) const
 {
     const Key* Low = O.Descending ? (R.End ? &*R.End : nullptr) : (R.Start ? &*R.Start : nullptr);
@@ -282,6 +314,11 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             W.Values.push_back(St.Conditions.Values[i]);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
+        if (R.Filter && Skip == 0) {
+            if (!W.Sql.empty())
+                W.Sql += " AND ";
+            AddCondition(*R.Filter, W);
+        }
         bool SqlSkip = Skip > 0 && !RowCheck;
         std::string Sql = "SELECT " + SelectList() + " FROM " + Rt.Schema + ".data" +
                           (W.Sql.empty() ? "" : " WHERE " + W.Sql) + " ORDER BY " + OrderBy +

@@ -47,6 +47,7 @@ private:
     };
 
     const std::string& SelectList() const;
+    void AddCondition(const Storage::Condition& C, Where& W) const;
     int KeyAgainstRange(const Storage::Order& O, const Storage::Range& R, const Storage::Key& K) const;
     void AddRangeConditions(const Storage::Order& O, const Storage::Range& R, Where& W) const;
     bool RangeNeedsRowCheck(const Storage::Order& O, const Storage::Range& R) const;

@@ -158,3 +158,42 @@ TEST_F(DeclaredFields, FieldEventsValidateAndReportChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeclaredFields, AShadowReadSeesVisibleRowsWithTheirCalculatedFieldsWithoutMovingTheDataSet)
+{
+    TTable T(&Session);
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("ADRESSEN"));
+    T.AddDataField(QStringLiteral("Typ"));
+    T.AddDataField(QStringLiteral("Name"));
+    TField& Kurz = T.AddCalcField(QStringLiteral("Kurz"), ftString, 10);
+    T.OnCalcFields = [](TDataSet& D) {
+        D.FieldByName(QStringLiteral("Kurz")).SetAsString(D.FieldByName(QStringLiteral("Name")).AsString().left(2));
+    };
+    T.SetFilter(QStringLiteral("Name <> 'Maier'"));
+    T.SetFiltered(true);
+    T.Open();
+    T.Last();  // Labor
+    int Scrolls = 0;
+    T.AfterScroll = [&Scrolls](TDataSet&) { ++Scrolls; };
+    T.Edit();
+    T.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Labor Süd"));
+    EXPECT_EQ(T.VisiblePosition(), 1);
+    QStringList Seen;
+    int Read = T.VisitRows(0, 5, [&](int Position) {
+        Seen << QStringLiteral("%1:%2/%3").arg(Position).arg(T.FieldByName(QStringLiteral("Name")).AsString(), Kurz.AsString());
+    });
+    EXPECT_EQ(Read, 2);
+    EXPECT_EQ(Seen, (QStringList{"0:Huber/Hu", "1:Labor/La"}));  // stored rows, not the edit buffer
+    EXPECT_EQ(T.VisitRows(1, 1, [&](int) { Seen << Kurz.AsString(); }), 1);
+    EXPECT_EQ(Scrolls, 0);
+    EXPECT_EQ(T.State(), dsEdit);
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Labor Süd"));
+    T.Post();
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("La"));
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Typ")).AsInteger(), 2);
+}
+
+}  // namespace

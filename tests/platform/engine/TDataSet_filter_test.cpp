@@ -83,7 +83,7 @@ TEST_F(Filters, EachFilterTextSelectsTheRightRows)
     for (const FilterCase& C : Cases) {
         SCOPED_TRACE(C.Filter);
         T->SetFiltered(false);
-        T->FilterOptions = C.CaseInsensitive ? foCaseInsensitive : 0;
+        T->SetFilterOptions(C.CaseInsensitive ? TFilterOptions(foCaseInsensitive) : 0);
         T->SetFilter(QString::fromUtf8(C.Filter));
         T->SetFiltered(true);
         EXPECT_EQ(Visible(), QString::fromLatin1(C.Rows));

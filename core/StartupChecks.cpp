@@ -1,0 +1,95 @@
+#include "core/StartupChecks.h"
+
+#include "core/_InitBDE_.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
+#include "platform/os/Version.h"
+
+#include <QDir>
+
+std::optional<QStringList> CatalogTables;
+
+namespace {
+
+const QString NewerUpdateText = QStringLiteral(
+    "ACHTUNG!!!\r\r"
+    "Kalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,\r"
+    "als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!\r\r"
+    "Wählen Sie \"OK\", um die neuere Version jetzt einzuspielen bzw.\r"
+    "\"Abbrechen\", um dies nicht zu tun.\r\r"
+    "In beiden Fällen wird der Programmstart jetzt abgebrochen!\r\r"
+    "Hinweis: Falls mehrere kummulative Updates in Netzwerk vorliegen,\r"
+    "so werden beim nächsten Programmstart weitere Updates installiert.");
+
+// "Update" + eight-character stamp + ".exe"
+constexpr int StampedUpdateNameLength = 18;
+
+// The parent of the site's data folder, with a trailing separator; empty when
+// Daruze.ini, its data path or a parent is missing.
+QString UpdateShareFolder()
+{
+    QString SiteIni, DataPath;
+    try {
+        if (!FindFileNoCase(JoinPath(ProgramDir(), QStringLiteral("Daruze.ini")), SiteIni))
+            return QString();
+        DataPath = TIniFile(SiteIni).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), QString());
+    } catch (const std::exception&) {
+        return QString();
+    }
+    const QString Clean = QDir::cleanPath(NativePath(DataPath));
+    const int Cut = Clean.lastIndexOf(QLatin1Char('/'));
+    return DataPath.isEmpty() || Cut < 0 ? QString() : Clean.left(Cut + 1);
+}
+
+// The first update program, in name order, whose stamp is newer than ours.
+QString NewerUpdate(const QString& Folder, const QString& OwnStamp)
+{
+    const QDir Dir(Folder);
+    const QStringList Names = Dir.entryList({QStringLiteral("Update*.exe")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& Name : Names) {
+        if (Name.size() < StampedUpdateNameLength)
+            continue;
+        if (Name.mid(Name.size() - 12, 8) > OwnStamp)
+            return Dir.filePath(Name);
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString VersionStampOf(const QString& Version)
+{
+    QString Stamp;
+    for (const QString& Part : Version.split(QLatin1Char('.')))
+        Stamp += Part.rightJustified(2, QLatin1Char('0'));
+    return Stamp;
+}
+
+QString VersionStamp()
+{
+    return VersionStampOf(ProgramVersion());
+}
+
+bool CheckNetworkUpdate()
+{
+    const QString Share = UpdateShareFolder();
+    if (Share.isEmpty() || !IsOnNetworkFileSystem(Share))
+        return true;
+    if (NewerUpdate(Share, VersionStamp()).isEmpty())
+        return true;
+    // The update is never started from here: a program on a share that any
+    // station can write to would run unchecked on every station.
+    MessageBeep(TBeepKind::Warning);
+    MessageDlg(NewerUpdateText, mtInformation, mbOKCancel);
+    return false;
+}
+
+void BuildCatalogTableList()
+{
+    CatalogTables = QStringList{QStringLiteral("ARTIKEL"),   QStringLiteral("ARTREF"),    QStringLiteral("GZSAUSBLEND"),
+                                QStringLiteral("GZSJUMBO"),  QStringLiteral("GZSJUMZEIL"), QStringLiteral("GZSGRNOT"),
+                                QStringLiteral("GZSJUMSYM"), QStringLiteral("GZSKOTR"),   QStringLiteral("GZSGRUPPE"),
+                                QStringLiteral("GZSMATGRU"), QStringLiteral("GZSMATVOR")};
+}

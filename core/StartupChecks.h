@@ -1,0 +1,22 @@
+#pragma once
+// The search for a newer program update next to a data path on a network
+// share, and the list of catalogue tables the update path needs. Exclusive
+// access over the lock table: TExclusiveAccess.h.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// "7.0.3.5" gives "07000305": each part as two digits; a longer part stays whole.
+QString VersionStampOf(const QString& Version);
+QString VersionStamp();  // of the program's version
+
+// False means the program must end: an update program of a newer stamp lies
+// next to the data path on a network file system. The user is told and
+// nothing is started. A missing or unreadable Daruze.ini means no check.
+bool CheckNetworkUpdate();
+
+// The tables that live in a laboratory's own folder in multi-laboratory mode;
+// absent until BuildCatalogTableList first runs.
+extern std::optional<QStringList> CatalogTables;
+void BuildCatalogTableList();

@@ -1,0 +1,31 @@
+#pragma once
+// The laid-out report: pages of positioned items in millimetres, ready to be
+// drawn on any device (page images, PDF, printer, the preview).
+#include "platform/reports/ReportModel.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <vector>
+
+struct TPageItem {
+    enum TKind { Text, Line, Box, Picture };
+    TKind Kind = Text;
+    QRectF Rect;              // a line runs from the top left to the bottom right corner
+    QStringList Lines;        // text, already broken into lines
+    TReportFont Font;         // the family is the one drawn (section font applied)
+    TTextAlign Align = TTextAlign::Left;
+    double LineHeight = 0, Ascent = 0;
+    double Border = 0;
+    QColor BorderColor = Qt::black;
+    QColor Fill;
+    double LineWidth = 0;
+    QImage Image;
+    TFit Fit = TFit::Aspect;
+};
+
+struct TReportPages {
+    QSizeF Size;  // mm
+    std::vector<std::vector<TPageItem>> Pages;
+    int PageCount() const { return static_cast<int>(Pages.size()); }
+};

@@ -1,0 +1,202 @@
+// The report preview and its print set-up, offscreen.
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/kalvorutil/controls/Blotter2.h"
+#include "lib/kalvorutil/data/Preview.h"
+#include "lib/kalvorutil/data/PreviewSetup.h"
+#include "platform/reports/TCrpe.h"
+#include "tests/platform/reports/ReportFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs Action on the set-up dialog as soon as it shows modally.
+void WhenSetupShows(const std::function<void(TfrmPreviewSetup&)>& Action)
+{
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [Timer, Action] {
+        if (auto* Setup = dynamic_cast<TfrmPreviewSetup*>(QApplication::activeModalWidget())) {
+            Timer->stop();
+            Timer->deleteLater();
+            Action(*Setup);
+        }
+    });
+    Timer->start();
+}
+
+class PreviewTest : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        CreateBookings(300);  // six pages of the list
+        Job.ReportName = SamplePath(QStringLiteral("liste.rpt"));
+        Job.DataFilesLocation = Tree.DataDir();
+        Job.DiscardSavedData();
+        Job.ReplaceSelectionFormula(QStringLiteral("{buchung.Buchungs-Nr}=2"));
+        Job.PrinterOutputFile = Tree.Path(QStringLiteral("gedruckt.pdf"));
+        Job.PrintFileName = Tree.Path(QStringLiteral("export.pdf"));
+        Job.PrintFileType = PDF;
+        Form.resize(1000, 700);
+    }
+    TCrpe Job{&Session};
+    TfrmVorschau Form;
+};
+
+TEST_F(PreviewTest, MailPreviewShowsSendWherePrintWouldBe)
+{
+    Form.Prepare(Job, true);
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Mail-Vorschau"));
+    EXPECT_FALSE(Form.btnPrint->isVisibleTo(&Form));
+    EXPECT_TRUE(Form.btnMail->isVisibleTo(&Form));
+    EXPECT_EQ(Form.btnMail->x(), Form.btnPrint->x());
+    EXPECT_EQ(Form.btnMail->Caption(), QStringLiteral("Senden"));
+
+    TfrmVorschau Print;
+    Print.Prepare(Job, false);
+    EXPECT_EQ(Print.windowTitle(), QStringLiteral("Druck-Vorschau"));
+    EXPECT_TRUE(Print.btnPrint->isVisibleTo(&Print));
+    EXPECT_FALSE(Print.btnMail->isVisibleTo(&Print));
+}
+
+TEST_F(PreviewTest, ReportWindowSitsInsideTheBlotterBySixPixels)
+{
+    Form.Prepare(Job, false);
+    Form.show();
+    ASSERT_TRUE(WaitUntil([&] { return Form.pnlReport->width() > 100; }));
+    Form.pnlReportResize();
+    const QRect R = Job.ReportWindowHandle()->geometry();
+    EXPECT_EQ(R, QRect(6, 6, Form.pnlReport->width() - 12, Form.pnlReport->height() - 12));
+    EXPECT_EQ(Form.btnHelp->geometry().right(), Form.pnlButtons->width() - 1 - 4);
+    EXPECT_EQ(Form.btnClose->geometry().right(), Form.btnHelp->x() - 1 - 4);
+}
+
+TEST(PreviewZoom, SequencesOfTheSizeButtonByScreenWidth)
+{
+    const TPreviewZoom FitOne{TZoomKind::FitOneSide, 100}, FitBoth{TZoomKind::FitBothSides, 100};
+    auto P = [](int Percent) { return TPreviewZoom{TZoomKind::Percent, Percent}; };
+    struct {
+        int Width;
+        const char* Report;
+        std::vector<TPreviewZoom> AfterClicks;  // states 1, 2, 0
+    } Cases[] = {
+        {800, "GZSPraxis.rpt", {FitOne, FitBoth, P(100)}},
+        {1023, "patinfoQuer.rpt", {FitOne, FitBoth, P(100)}},
+        {1280, "GZSPraxis.rpt", {P(250), FitBoth, P(120)}},
+        {1024, "patinfo2Quer.rpt", {P(300), FitBoth, P(150)}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Width);
+        for (int Click = 0; Click < 3; ++Click)
+            EXPECT_EQ(PreviewZoom((Click + 1) % 3, C.Width, QString::fromLatin1(C.Report)), C.AfterClicks[Click]);
+    }
+}
+
+TEST_F(PreviewTest, SizeButtonStepsThroughTheStates)
+{
+    Form.ScreenWidth = 800;
+    Form.Prepare(Job, false);
+    Form.btnSize->Click();
+    EXPECT_EQ(Form.ZoomState(), 1);
+    EXPECT_EQ(Job.ReportWindowHandle()->ZoomKind(), TZoomKind::FitOneSide);
+    Form.btnSize->Click();
+    Form.btnSize->Click();
+    EXPECT_EQ(Form.ZoomState(), 0);
+    EXPECT_EQ(Job.ReportWindowHandle()->ZoomKind(), TZoomKind::Percent);
+}
+
+TEST_F(PreviewTest, PagingButtonsStopAtTheFirstAndLastPage)
+{
+    Form.Prepare(Job, false);
+    const int Pages = Job.PageCount();
+    ASSERT_GE(Pages, 3);
+    EXPECT_EQ(Job.GetReportDisplayPage(), 1);
+    Form.btnPrior->Click();
+    EXPECT_EQ(Job.GetReportDisplayPage(), 1);
+    Form.btnNext->Click();
+    EXPECT_EQ(Job.GetReportDisplayPage(), 2);
+    Form.btnLast->Click();
+    EXPECT_EQ(Job.GetReportDisplayPage(), Pages);
+    Form.btnNext->Click();
+    EXPECT_EQ(Job.GetReportDisplayPage(), Pages);
+    Form.btnFirst->Click();
+    EXPECT_EQ(Job.GetReportDisplayPage(), 1);
+}
+
+TEST_F(PreviewTest, CancellingTheSetUpKeepsThePreviewOpen)
+{
+    bool StillOpen = false;
+    QTimer::singleShot(0, [&] {
+        WhenSetupShows([](TfrmPreviewSetup& Setup) { Setup.reject(); });
+        Form.btnPrint->Click();
+        StillOpen = Form.isVisible() && Form.result() == 0;
+        Form.btnClose->Click();
+    });
+    EXPECT_FALSE(Form.Execute(Job, false));
+    EXPECT_TRUE(StillOpen);
+    EXPECT_FALSE(QFile::exists(Job.PrinterOutputFile));
+}
+
+TEST_F(PreviewTest, PagesFiveToThreePrintPageThreeOnly)
+{
+    QTimer::singleShot(0, [&] {
+        WhenSetupShows([](TfrmPreviewSetup& Setup) {
+            Setup.rbnVon->click();
+            Setup.edtVon->setValue(5);
+            Setup.edtBis->setValue(3);
+            QTest::keyClick(Setup.edtBis, Qt::Key_Return);
+        });
+        Form.btnPrint->Click();
+    });
+    EXPECT_TRUE(Form.Execute(Job, false));
+    EXPECT_EQ(Job.StartPage, 3);
+    EXPECT_EQ(Job.StopPage, 3);
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).contains(QStringLiteral("Pages:           1")));
+    EXPECT_TRUE(PdfText(Job.PrinterOutputFile).contains(QStringLiteral("Seite 3 von %1").arg(Job.PageCount())));
+}
+
+TEST_F(PreviewTest, SendExportsTheShownReportAndEndsWithOk)
+{
+    QTimer::singleShot(0, [&] { Form.btnMail->Click(); });
+    EXPECT_TRUE(Form.Execute(Job, true));
+    EXPECT_TRUE(PdfText(Job.PrintFileName).contains(QStringLiteral("Leistungsliste")));
+}
+
+TEST(PreviewSetup, ShowsTheRangeAndReadsItBackOnClose)
+{
+    TfrmPreviewSetup Setup;
+    Setup.PrinterName = QStringLiteral("Praxisdrucker");
+    Setup.Copies = 2;
+    Setup.PageCount = 7;
+    Setup.FirstPage = 4;  // not shown: the range starts at the whole report
+    Setup.CurrentPage = 5;
+    Setup.show();
+    EXPECT_EQ(Setup.windowTitle(), QStringLiteral("Drucker einrichten"));
+    EXPECT_EQ(Setup.edtName->text(), QStringLiteral("Praxisdrucker"));
+    EXPECT_TRUE(Setup.edtName->isReadOnly());
+    EXPECT_EQ(Setup.edtKopien->value(), 2);
+    EXPECT_EQ(Setup.edtKopien->maximum(), 99);
+    EXPECT_EQ(Setup.edtVon->value(), 1);
+    EXPECT_EQ(Setup.edtBis->value(), 7);
+    EXPECT_EQ(Setup.edtBis->maximum(), 7);
+    Setup.rbnAktuell->click();
+    EXPECT_EQ(Setup.edtVon->value(), 5);
+    EXPECT_EQ(Setup.edtBis->value(), 5);
+    Setup.rbnAlles->click();
+    EXPECT_EQ(Setup.edtBis->value(), 7);
+    Setup.edtKopien->setValue(3);
+    Setup.reject();  // cancel reads the fields back as well
+    EXPECT_EQ(Setup.Copies, 3);
+    EXPECT_EQ(Setup.FirstPage, 1);
+    EXPECT_EQ(Setup.LastPage, 7);
+}
+
+} // namespace

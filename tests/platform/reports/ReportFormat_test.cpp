@@ -1,0 +1,102 @@
+// Report files: strict reading, writing back, and the schema that documents
+// the format.
+#include "platform/reports/EReportError.h"
+#include "platform/reports/ReportFormat.h"
+#include "platform/reports/ReportRun.h"
+#include "tests/support/TempTree.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList Samples = {"liste.rpt", "formular.rpt", "memo.rpt", "unterdrueckt.rpt"};
+
+QString SamplePath(const QString& Name)
+{
+    return QStringLiteral(QUORBEL_TEST_DATA "/reports/") + Name;
+}
+
+QString SchemaPath()
+{
+    return QStringLiteral(QUORBEL_TEST_DATA "/../../platform/reports/report.xsd");
+}
+
+TEST(ReportFormat, SamplesReadWriteAndReadBackToAnEqualModel)
+{
+    for (const QString& Name : Samples) {
+        SCOPED_TRACE(Name.toStdString());
+        const TReportDefinition First = ReadReportFile(SamplePath(Name));
+        const TReportDefinition Second = ReadReportXml(WriteReportXml(First), Name);
+        EXPECT_TRUE(First == Second);
+        CheckReportFormulas(First);
+    }
+}
+
+TEST(ReportFormat, SamplesAndTheirWrittenFormPassTheSchema)
+{
+    TempTree Tree;
+    for (const QString& Name : Samples) {
+        SCOPED_TRACE(Name.toStdString());
+        const QString Written = Tree.Path(Name);
+        WriteReportFile(Written, ReadReportFile(SamplePath(Name)));
+        for (const QString& File : {SamplePath(Name), Written}) {
+            QProcess P;
+            P.start(QStringLiteral("xmllint"), {"--noout", "--schema", SchemaPath(), File});
+            ASSERT_TRUE(P.waitForFinished(60000));
+            EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+        }
+    }
+}
+
+TEST(ReportFormat, FindsTheFileWithoutRegardToCase)
+{
+    TempTree Tree;
+    WriteFileBytes(Tree.Path("GZSRV.rpt"), "<report format=\"1\"/>");
+    EXPECT_NO_THROW(ReadReportFile(Tree.Path("gzsrv.RPT")));
+}
+
+TEST(ReportFormat, AuthoringMistakesFailWithTheirPlace)
+{
+    struct {
+        const char* Xml;
+        const char* Expected;
+    } Cases[] = {
+        {"<report format=\"2\"/>", "Die Datei hat das Format 2, dieses Programm liest nur bis Format 1"},
+        {"<report format=\"1\">\n  <detail height=\"5\"/>\n</report>", "Zeile 2"},
+        {"<report format=\"1\">\n  <detail height=\"5\"/>\n</report>", "unbekanntes Element <detail>"},
+        {"<report format=\"1\">\n<details heigth=\"5\"/></report>", "Zeile 2"},
+        {"<report format=\"1\">\n<details heigth=\"5\"/></report>", "unbekanntes Attribut \"heigth\" an <details>"},
+        {"<report format=\"1\"><details><text x=\"1,5\">a</text></details></report>", "\"1,5\" ist keine Zahl"},
+        {"<report format=\"1\"><details><field x=\"1\"/></details></report>", "Attribut \"expr\" fehlt an <field>"},
+        {"<report format=\"1\"><details><text color=\"red\">a</text></details></report>", "\"red\" ist keine Farbe"},
+        {"<report format=\"1\"><page paper=\"A3\"/></report>", "\"A3\" ist kein erlaubter Wert für paper"},
+        {"<!DOCTYPE report [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><report format=\"1\"><selection>&x;</selection></report>",
+         "Eine DTD ist in Berichtsdateien nicht erlaubt"},
+        {"<report format=\"1\"><details>", "kein gültiges XML"},
+        {"<bericht format=\"1\"/>", "Das Wurzelelement muss <report> heißen"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Xml);
+        try {
+            ReadReportXml(Case.Xml, QStringLiteral("test.rpt"));
+            ADD_FAILURE() << "read";
+        } catch (const EReportError& E) {
+            EXPECT_TRUE(E.Message().contains(QString::fromUtf8(Case.Expected))) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Berichtsdatei \"test.rpt\""))) << E.Message().toStdString();
+        }
+    }
+}
+
+TEST(ReportFormat, DataFilesListTheReportsTablesThenItsSubreports)
+{
+    const auto Files = ReportDataFiles(ReadReportFile(SamplePath("formular.rpt")));
+    ASSERT_EQ(Files.size(), 3u);
+    EXPECT_EQ(Files[0].Table, QStringLiteral("BUCHUNG.DB"));
+    EXPECT_EQ(Files[1].Table, QStringLiteral("GZSBILDER.DB"));
+    EXPECT_EQ(Files[2].Table, QStringLiteral("GZSBILDER.DB"));
+    EXPECT_EQ(Files[2].Key, QStringLiteral("1/kreuz"));
+}
+
+} // namespace

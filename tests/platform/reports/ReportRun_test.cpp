@@ -1,0 +1,140 @@
+// Sample reports run against a small data folder and read back from their
+// PDF with the poppler tools.
+#include "tests/platform/reports/ReportFixture.h"
+
+#include "platform/reports/EReportError.h"
+#include "platform/reports/ReportRender.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportRunTest : public ReportFixture {
+protected:
+    QString Pdf(const TReportRunResult& R, const QString& Name = QStringLiteral("out.pdf"))
+    {
+        const QString File = Tree.Path(Name);
+        WriteReportPdf(R.Pages, File);
+        return File;
+    }
+};
+
+TEST_F(ReportRunTest, GroupedListShowsGroupSumsTotalAndPageCount)
+{
+    CreateBookings(70);
+    TReportRunOptions O = Options();
+    O.Selection = QStringLiteral("{buchung.Buchungs-Nr}=2");
+    const TReportRunResult R = RunReport(Sample("liste.rpt"), O);
+    ASSERT_EQ(R.Pages.PageCount(), 2);
+    const QString File = Pdf(R);
+    const QString Info = Tool(QStringLiteral("pdfinfo"), {File});
+    EXPECT_TRUE(Info.contains(QStringLiteral("595.276 x 841.89 pts"))) << Info.toStdString();
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    const QString Text = PdfText(File);
+    // Labor: lines 2,4,..,70 -> 10.5 * (2+4+..+70) = 10.5 * 1260 = 13230
+    // Praxis: lines 1,3,..,69 -> 10.5 * 1225 = 12862.5; total 26092.5
+    ExpectInOrder(Text, {"Leistungsliste für Schäfer", "14.03.2025", "Gruppe Labor", "Leistung 2", "21,00 EUR",
+                         "Summe Labor", "13.230,00", "Gruppe Praxis", "Leistung 1 ",
+                         "Seite 1 von 2", "Summe Praxis", "12.862,50", "Gesamt", "26.092,50", "Seite 2 von 2"});
+    EXPECT_FALSE(Text.contains(QStringLiteral("Fremde Zeile")));
+    EXPECT_TRUE(Text.contains(QStringLiteral("frei")));
+}
+
+} // namespace
+
+
+namespace {
+
+class FormReportTest : public ReportRunTest {
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        CreateBookings();
+        CreateFormTables();
+    }
+};
+
+bool Near(QRgb A, const QColor& B)
+{
+    return std::abs(qRed(A) - B.red()) < 40 && std::abs(qGreen(A) - B.green()) < 40 && std::abs(qBlue(A) - B.blue()) < 40;
+}
+
+// A dark pixel within half a millimetre of the point, at 72 dots per inch.
+bool DarkAround(const QImage& Page, double Xmm, double Ymm)
+{
+    for (int Dx = -2; Dx <= 2; ++Dx)
+        if (qGray(Page.pixel(qRound(Xmm * 72 / 25.4) + Dx, qRound(Ymm * 72 / 25.4))) < 128)
+            return true;
+    return false;
+}
+
+TEST_F(FormReportTest, FormPlacesFieldsSubreportOfLevelOneAndThreePictures)
+{
+    TReportRunOptions O = Options();
+    O.Selection = QStringLiteral("{buchung.Buchungs-Nr}=2");
+    const TReportRunResult R = RunReport(Sample("formular.rpt"), O);
+    ASSERT_EQ(R.Pages.PageCount(), 1);
+    const QString Text = PdfText(Pdf(R));
+    ExpectInOrder(Text, {"Heil- und Kostenplan", "Schäfer", "2", "Befund Stufe 1", "12", "Krone", "11", "fehlt",
+                         "Ende des Formulars"});
+    EXPECT_FALSE(Text.contains(QStringLiteral("Brücke")));
+    EXPECT_FALSE(Text.contains(QStringLiteral("Fremdbefund")));
+    const QImage Page = ReportPageImage(R.Pages, 0, 72);
+    auto At = [&](double Xmm, double Ymm) { return Page.pixel(qRound(Xmm * 72 / 25.4), qRound(Ymm * 72 / 25.4)); };
+    EXPECT_TRUE(Near(At(30, 210), Qt::red));      // embedded PNG
+    EXPECT_TRUE(Near(At(80, 215), Qt::blue));     // JPEG blob, stretched
+    EXPECT_TRUE(Near(At(112, 202), Qt::green));   // zlib-wrapped BMP blob, clipped at its own size
+    EXPECT_TRUE(Near(At(125, 225), Qt::white));   // ... which ends after 40 pixels (10.6 mm)
+    EXPECT_TRUE(DarkAround(Page, 15, 35));  // the form line, drawn on blank paper
+}
+
+TEST_F(FormReportTest, PrePrintedFormLeavesTheFormLinesOut)
+{
+    TReportRunOptions O = Options();
+    O.Selection = QStringLiteral("{buchung.Buchungs-Nr}=2");
+    O.Formulas[QStringLiteral("Begruendung")] = QStringLiteral("BooleanVar Vordruck;\rVordruck:= True;\r\"Zahn 11 fehlt\"");
+    const TReportRunResult R = RunReport(Sample("formular.rpt"), O);
+    const QImage Page = ReportPageImage(R.Pages, 0, 72);
+    EXPECT_FALSE(DarkAround(Page, 15, 35));
+    ExpectInOrder(PdfText(Pdf(R)), {"Begründung: Zahn 11 fehlt"});
+}
+
+TEST_F(ReportRunTest, MemoGrowsAcrossPageBreak)
+{
+    QStringList Lines;
+    for (int I = 1; I <= 90; ++I)
+        Lines << QStringLiteral("Absatz %1 der Information.").arg(I);
+    CreateTexts(QStringLiteral("GZSTEXTE.DB"), {"Kurz", "Krone"}, {"Nur eine Zeile", Lines.join(QLatin1Char('\r'))});
+    TReportRunOptions O = Options();
+    O.Selection = QStringLiteral("{Texte.Counter}=2");
+    const TReportRunResult R = RunReport(Sample("memo.rpt"), O);
+    ASSERT_EQ(R.Pages.PageCount(), 2);
+    const QString File = Pdf(R);
+    const QString Page1 = Tool(QStringLiteral("pdftotext"), {"-layout", "-f", "1", "-l", "1", File, "-"});
+    const QString Page2 = Tool(QStringLiteral("pdftotext"), {"-layout", "-f", "2", "-l", "2", File, "-"});
+    ExpectInOrder(Page1, {"Patienteninformation Krone", "Absatz 1 der", "Absatz 40 der"});
+    ExpectInOrder(Page2, {"Patienteninformation Krone", "Absatz 90 der", "Ende der Information"});
+    // Every line printed once, none lost at the break.
+    const QString All = Page1 + Page2;
+    for (int I = 1; I <= 90; ++I)
+        EXPECT_EQ(All.count(QStringLiteral("Absatz %1 der").arg(I)), 1) << I;
+}
+
+TEST_F(ReportRunTest, CallerFormulaSetsTheVariableThatSuppressesAPart)
+{
+    const TReportDefinition Def = Sample("unterdrueckt.rpt");
+    const QString Short = PdfText(Pdf(RunReport(Def, Options()), QStringLiteral("kurz.pdf")));
+    EXPECT_TRUE(Short.contains(QStringLiteral("Kurzfassung")));
+    EXPECT_FALSE(Short.contains(QStringLiteral("Langfassung")));
+    TReportRunOptions O = Options();
+    O.Formulas[QStringLiteral("Bereich")] = QStringLiteral("BooleanVar Langform;\rWhilePrintingRecords;\rLangform:= True;\r");
+    const QString File = Pdf(RunReport(Def, O), QStringLiteral("lang.pdf"));
+    ExpectInOrder(PdfText(File), {"Kurzfassung", "Langfassung mit allen Einzelheiten"});
+    const QString Info = Tool(QStringLiteral("pdfinfo"), {File});
+    EXPECT_TRUE(Info.contains(QStringLiteral("841.89 x 595.276 pts"))) << Info.toStdString();
+}
+
+} // namespace
