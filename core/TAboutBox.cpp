@@ -71,6 +71,12 @@ void TAboutBox::FormShow()
 {
     ProductName->SetCaption(QApplication::applicationDisplayName());
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    // The 3D labels size themselves to their captions; the layout keeps that room.
+    for (TLabel3D* Label : {ProductName, Label3D2}) {
+        QRect Extent;
+        Label->DoDrawText(nullptr, Extent, true);
+        Label->setMinimumSize(Extent.size());
+    }
     lblBdeVersion->setText(GetBdeVersionText());
     lblSpeicher->setText(SysInfo.TotalMemory());
     lblBetriebssystem->setText(SysInfo.OperatingSystem() + QStringLiteral(" Vers. ") + SysInfo.WinVersion());
