@@ -112,6 +112,7 @@ void TdlgSuchen::Prepare(TTable& Table, int AKind)
 void TdlgSuchen::OpenSearchTable(TTable& Table)
 {
     grdSuchen->SetDataSource(nullptr);
+    DataSource->SetDataSet(nullptr);
     TDatabase* Db = Table.DatabaseObject();
     tblSuchen = std::make_unique<TTable>(Db ? &Db->Session() : nullptr);
     tblSuchen->SetDatabaseName(Table.DatabaseName());
