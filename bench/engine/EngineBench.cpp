@@ -13,8 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -474,8 +478,16 @@ public:
     std::map<std::string, double> Times;
     void ReportRuns(const std::vector<Run>& Runs) override
     {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime() * (R.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
+        // The fastest repetition is the cost without the noise of whatever else
+        // the machine is doing.
+        for (const Run& R : Runs) {
+            if (R.run_type != Run::RT_Iteration)
+                continue;
+            double Time = R.GetAdjustedRealTime() * (R.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
+            auto [It, New] = Times.emplace(R.benchmark_name(), Time);
+            if (!New)
+                It->second = std::min(It->second, Time);
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
 };
@@ -484,7 +496,15 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> Args(argv, argv + argc);
+    char Repetitions[] = "--benchmark_repetitions=3";
+    bool RepetitionsGiven = std::any_of(Args.begin(), Args.end(), [&Repetitions](const char* A) {
+        return std::strncmp(A, Repetitions, 23) == 0;
+    });
+    if (!RepetitionsGiven)
+        Args.push_back(Repetitions);
+    int Count = static_cast<int>(Args.size());
+    benchmark::Initialize(&Count, Args.data());
     Shared();
     RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
