@@ -1,8 +1,18 @@
 #pragma once
 // The plan screen. The host window creates it once and reaches it through
-// frmGzs; other parts of the program read and set the members below.
+// frmGzs; other parts of the program read and set the members below. Until
+// the screen itself is built it holds only what the host window and the
+// settings dialog use.
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
 #include <QDialog>
 
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TStatusBar;
 
 class TfrmGzs : public QDialog {
@@ -10,9 +20,48 @@ public:
     explicit TfrmGzs(QWidget* Owner = nullptr);
     ~TfrmGzs() override;
 
+    // The customer of the shown voucher; the host binds it to a voucher field.
+    QLineEdit* edKunde;
+    TDataSource* edKundeDataSource = nullptr;
+    QString edKundeDataField;
+    QLabel* lblKunde;
+    QPushButton* btnImport;
+    QPushButton* btnNeuePlanung;
+    QPushButton* btnCancel;
+    QPushButton* btnRGTEST;
+    QPushButton* btnOk;
+    QPushButton* btnHilfe;
+    QPushButton* btnPlanungSuchen;
+    QComboBox* cbKasse;
+    QComboBox* cbPraxis;
+    QFileDialog* od;
+
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
     // logged-in user.
     TStatusBar* StatusBar1;
+
+    TTable tblBuchung;   // BUCHUNG.DB
+    TTable tblKassen;    // the insurers of ADRESSEN.DB
+    TTable tblPraxis;    // the point values
+    TTable tblKassAnt;   // the insurers' shares
+    TDataSource dsKassen, dsPraxis, dsKasseAnt;
+
+    // Hand-over from the host window.
+    QString UebergabeImportDatei;
+    QString UebergabeExportDatei;
+    bool ModusDsWin = false;
+    bool ModusDios = false;
+    bool ModusPlanungImp = false;
+    bool UebergabeAktiv = false;              // the hand-over mode
+    bool UebergabeImportAusstehend = false;
+
+    // Set by the settings dialog's service actions: the close asks nothing
+    // and the host checks the database after it.
+    bool TabellenreparaturAngefordert = false;
+    bool& CloseWithoutQuestions = TabellenreparaturAngefordert;
+
+    void PageControl1Change() {}
+    void cmInfoClick() {}
 };
 
 // The plan screen while one exists, else nullptr.
