@@ -2,7 +2,8 @@
 // folder, then the host window, whose first activation runs the start.
 #include "catalogue/UpdateAssistants.h"
 #include "core/CommandLine.h"
-#include "core/ProgramName.h"
+#include "core/ExecutableName.h"
+#include "core/PrintReport.h"
 #include "core/StartupChecks.h"
 #include "core/TfrmMain.h"
 #include "core/_InitBDE_.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication App(argc, argv);
-    SetExecutablePath(QString::fromLocal8Bit(argv[0]));
+    SetExecutableName(QString::fromLocal8Bit(argv[0]));
     QCoreApplication::setApplicationName(ExecutableBaseName());
     auto* Guard = new TJXOneInst;
     Guard->Message = QStringLiteral("Quorbel");
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     }
     SetupPrivateDir();
 
+    CreatePrintObjects();
     auto Host = std::make_unique<TfrmMain>(Params);
     frmMain = Host.get();
     WireGuard(*Guard, *Host);
@@ -70,5 +72,7 @@ int main(int argc, char** argv)
     Host->show();
     const int ExitCode = App.exec();
     dlgZahl = nullptr;
+    Host.reset();
+    FreePrintObjects();
     return ExitCode;
 }

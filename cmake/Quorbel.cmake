@@ -90,7 +90,8 @@ function(quorbel_add_benchmark name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
     quorbel_warnings(${name})
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
-    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300)
+    # Ratios need a quiet machine: benchmarks never run beside other tests.
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 RUN_SERIAL TRUE)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)

@@ -1,5 +1,9 @@
 #include "core/CreateDB.h"
 
+#include "core/TSettings.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTable.h"
+
 namespace {
 
 constexpr int MaxPatientLanguages = 10;
@@ -49,4 +53,35 @@ void FillTableNameList(QStringList& List, const QStringList& PatientLanguages)
             for (qsizetype k = 1; k <= LanguageTables; ++k)
                 List.append(QStringLiteral("L%1GZSTEXTE.DB").arg(k));
     }
+}
+
+void FillTableNameList(QStringList& List)
+{
+    FillTableNameList(List, Settings.PatientLanguages.value_or(QStringList()));
+}
+
+void SetTableStructure(TTable& Table)
+{
+    QString DatabaseName;
+    if (!FillTableStructure(Table.TableName(), DatabaseName, Table.FieldDefs, Table.IndexDefs))
+        return;
+    Table.SetDatabaseName(DatabaseName);
+    Table.TableType = ttParadox;
+}
+
+QStringList CreateMissingTables(TDatabase& Database)
+{
+    QStringList Created;
+    for (const TableDefinition& Definition : TableDefinitions()) {
+        const QString Name = QString::fromLatin1(Definition.Name);
+        if (Database.TableExists(Name))
+            continue;
+        QString DatabaseName;
+        TFieldDefs Fields;
+        TIndexDefs Indexes;
+        FillTableStructure(Name, DatabaseName, Fields, Indexes);
+        Database.CreateTable(Name, Fields, Indexes);
+        Created.append(Name);
+    }
+    return Created;
 }

@@ -65,3 +65,20 @@ bool FillTableStructure(const QString& TableName, QString& DatabaseName, TFieldD
 // GZSPLANREFPOS.DB, and right after GZSTEXTE.DB one "L<k>GZSTEXTE.DB" for each
 // patient-information language after the first when there are 1 to 10 of them.
 void FillTableNameList(QStringList& List, const QStringList& PatientLanguages);
+// The same with the process-wide patient-information languages of the settings.
+void FillTableNameList(QStringList& List);
+
+class TTable;
+
+// Gives a table object (closed) the layout of the table it names: database
+// "Daruze", our table kind, fields and indexes. A name without a definition
+// leaves the object as it was.
+void SetTableStructure(TTable& Table);
+
+class TDatabase;
+
+// Creates, from its definition, every defined table the database's folder
+// lacks (the language copies of GZSTEXTE.DB are not defined tables of their
+// own); tables that exist are left as they are, whatever they hold. Returns
+// the names created, in the order of the definitions.
+QStringList CreateMissingTables(TDatabase& Database);

@@ -114,18 +114,19 @@ void ReadProgramsAndLists(TSettingFiles& F, TSettings& S, const TSettings& D)
 }
 
 // A PDF printer installed after the printers were chosen took a place in the
-// list and moved every printer behind it one on. Corrected once per station:
-// SaveSettings then marks the station as checked.
-void CorrectForPdfPrinter(const TIniFile& User, TSettings& S)
+// list and moved every printer behind it one on. Corrected once per station
+// for the positions stored without a name: SaveSettings then marks the
+// station as checked.
+void CorrectForPdfPrinter(const TIniFile& User, TSettings& S, const TNamedPrinters& Named)
 {
     S.PdfDruckerChecked = User.ReadBool(Vorgaben, QStringLiteral("PdfDruckerChecked"), false);
     const int Pdf = FindPdfPrinter();
     if (Pdf < 0 || S.PdfDruckerChecked)
         return;
     for (int n = 0; n < DocumentClassCount; ++n) {
-        if (S.Drucker[n] >= Pdf + 1)
+        if (!Named.Drucker[n] && S.Drucker[n] >= Pdf + 1)
             ++S.Drucker[n];
-        if (S.KopieDrucker[n] >= Pdf + 1)
+        if (!Named.KopieDrucker[n] && S.KopieDrucker[n] >= Pdf + 1)
             ++S.KopieDrucker[n];
     }
 }
@@ -271,7 +272,7 @@ void LoadSettings()
     TakeOverStatistics(*F.Site, S);
     ReadProgramsAndLists(F, S, D);
     ReadClassSettings(F, S, D);
-    CorrectForPdfPrinter(*F.User, S);
+    CorrectForPdfPrinter(*F.User, S, ReadPrinterNames(*F.User, S));
     ReadStationPaths(F, S, D);
     ReadOrderFolder(S, D);
     ReadMailAccount(*F.User, S, D);

@@ -2,6 +2,7 @@
 #include "core/SettingsKeys.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/PrinterList.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Cp1252.h"
 #include "platform/os/Exception.h"
@@ -11,7 +12,6 @@
 #include "platform/os/TIniFile.h"
 
 #include <QFileInfo>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +92,14 @@ void SetPrinterListProvider(std::function<QStringList()> Provider)
     PrinterListProvider() = std::move(Provider);
 }
 
+QStringList PrinterNames()
+{
+    return PrinterListProvider() ? PrinterListProvider()() : InstalledPrinters().Names();
+}
+
 int FindPdfPrinter()
 {
-    const QStringList Printers =
-        PrinterListProvider() ? PrinterListProvider()() : QPrinterInfo::availablePrinterNames();
+    const QStringList Printers = PrinterNames();
     for (int i = 0; i < Printers.size(); ++i)
         if (Printers[i].toUpper().contains(QLatin1String("DERERIDOZ")))
             return i;

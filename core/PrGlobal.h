@@ -38,6 +38,7 @@ void SavePicturePath(const QString& Path);
 // registers its own; until then the platform's printers stand in. Tests set a
 // fixed list; an empty function returns to the platform's.
 void SetPrinterListProvider(std::function<QStringList()> Provider);
+QStringList PrinterNames();
 // Index in the printer list of the first PDF printer, -1 when there is none.
 int FindPdfPrinter();
 

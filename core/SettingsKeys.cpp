@@ -169,11 +169,12 @@ struct TClassKey {
     bool PrinterIni;
     TClassMember Member;
     S::PerClass<int> S::*DefaultFrom = nullptr;   // the copy's margin starts as the first print's
+    bool StoredByName = false;                      // a printer position, written with its name beside
 };
 
 const TClassKey ClassKeys[] = {
-    {"Drucker", false, &S::Drucker},
-    {"KopieDrucker", false, &S::KopieDrucker},
+    {"Drucker", false, &S::Drucker, nullptr, true},
+    {"KopieDrucker", false, &S::KopieDrucker, nullptr, true},
     {"Vorschau", false, &S::Vorschau},
     {"Querdruck", false, &S::Querdruck},
     {"DruckAnzahl", false, &S::DruckAnzahl},
@@ -303,6 +304,7 @@ void ReadClassSettings(const TSettingFiles& Files, TSettings& Target, const TSet
 
 void WriteClassSettings(TSettingFiles& Files, const TSettings& Source)
 {
+    const QStringList Printers = PrinterNames();
     for (int n = 0; n < DocumentClassCount; ++n) {
         for (const TClassKey& K : ClassKeys) {
             TIniFile& Ini = K.PrinterIni ? *Files.Printer : *Files.User;
@@ -315,6 +317,8 @@ void WriteClassSettings(TSettingFiles& Files, const TSettings& Source)
                         Ini.WriteInteger(Vorgaben, ClassIdent(K, n), Value);
                 },
                 K.Member);
+            if (K.StoredByName)
+                WritePrinterName(Ini, QString::fromLatin1(K.Name), n, PrinterAt(Printers, (Source.*std::get<S::PerClass<int> S::*>(K.Member))[n]));
         }
     }
 }

@@ -68,6 +68,20 @@ QDateTime SiteIniDate();
 void ReadClassSettings(const TSettingFiles& Files, TSettings& S, const TSettings& Defaults);
 void WriteClassSettings(TSettingFiles& Files, const TSettings& S);
 
+// Printers are stored by name beside each position ("DruckerName<n>",
+// "KopieDruckerName<n>" in the user ini), so that a printer installed or
+// removed later does not send a class's documents to another printer.
+struct TNamedPrinters {
+    TSettings::PerClass<bool> Drucker{}, KopieDrucker{};
+};
+// Sets the position of every class whose stored name is installed; the
+// others keep their stored position.
+TNamedPrinters ReadPrinterNames(const TIniFile& User, TSettings& S);
+// The printer at a 1-based position, empty for 0 and positions outside the list.
+QString PrinterAt(const QStringList& Printers, int Position);
+// Writes "<Kind>Name<Class>".
+void WritePrinterName(TIniFile& User, const QString& Kind, int Class, const QString& Name);
+
 // Hands the mail folder, sender name and log switch to the registered setup.
 void ApplyMailClientSetup(const TSettings& S);
 

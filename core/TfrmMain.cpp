@@ -2,7 +2,7 @@
 
 #include "core/Autostart.h"
 #include "core/PrGlobal.h"
-#include "core/ProgramName.h"
+#include "core/ExecutableName.h"
 #include "core/TUserRights.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
@@ -22,7 +22,6 @@ bool TestRunActive = false;
 bool TestRunStop = false;
 char ChartMode = 'P';
 bool MatabfrageZeigen = false;
-bool SendeModus = false;
 int KassePreis = 0;
 int PrivatPreis = 0;
 bool SvpImportPending = false;

@@ -29,7 +29,6 @@ extern bool TestRunActive;
 extern bool TestRunStop;
 extern char ChartMode;   // always 'P'
 extern bool MatabfrageZeigen;
-extern bool SendeModus;
 extern int KassePreis;
 extern int PrivatPreis;
 extern bool SvpImportPending;

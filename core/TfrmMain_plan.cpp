@@ -3,8 +3,10 @@
 
 #include "catalogue/UpdateAssistants.h"
 #include "core/PrGlobal.h"
-#include "core/ProgramName.h"
+#include "core/PrintReport.h"
+#include "core/ExecutableName.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
@@ -64,8 +66,8 @@ void TfrmMain::PreparePlanScreen()
         PrivatPreis = tblParam.FieldByName(QStringLiteral("PrivatPreis")).AsInteger();
         tblParam.First();
     }
-    Gzs.edKundeDataSource = &dsBelege;
-    Gzs.edKundeDataField = QStringLiteral("Name");
+    Gzs.edKunde->SetDataSource(&dsBelege);
+    Gzs.edKunde->SetDataField(QStringLiteral("Name"));
     Gzs.edKunde->setEnabled(true);
     Gzs.edKunde->setReadOnly(false);
     Gzs.lblKunde->setText(IsPracticeEdition() ? QStringLiteral("Labor") : QStringLiteral("Praxis"));

@@ -3,11 +3,14 @@
 
 #include "catalogue/UpdateAssistants.h"
 #include "core/PrGlobal.h"
-#include "core/ProgramName.h"
+#include "core/ExecutableName.h"
+#include "core/PrintReport.h"
 #include "core/StartupChecks.h"
+#include "core/TGzsDB.h"
 #include "core/TExclusiveAccess.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
@@ -51,7 +54,8 @@ bool TfrmMain::FirstActivation()
     bool AssistantsRan = false;
     if (FileExistsNoCase(JoinPath(ProgramDir(), QStringLiteral("UPDATE.TMP"))) && !CheckAfterUpdate(AssistantsRan))
         return false;
-    // Without a printer dialog yet the set-up switch has nowhere to go.
+    if (!Settings.HDBE && !Settings.HDST && !Settings.HDSA && PrinterDialog)
+        PrinterDialog->Setup = true;
     if (!AssistantsRan && RunUpdateAssistants() == UpdateAssistantsAborted) {
         EndProgram(1);
         return false;
@@ -254,17 +258,17 @@ void TfrmMain::OpenTables(QString& FailedTable)
     FailedTable.clear();
 }
 
-// The catalogue data module: until it is built, opening its group table
-// stands for it.
 void TfrmMain::CreateCatalogDataModule()
 {
-    TTable Gruppe;
-    Gruppe.SetDatabaseName(QStringLiteral("VozevaRaved"));
-    Gruppe.SetTableName(QStringLiteral("GZSGruppe.db"));
-    Gruppe.Open();
+    FreeCatalogDataModule();
+    GzsDB = new TGzsDB();
 }
 
-void TfrmMain::FreeCatalogDataModule() {}
+void TfrmMain::FreeCatalogDataModule()
+{
+    delete GzsDB;
+    GzsDB = nullptr;
+}
 
 void TfrmMain::ReleasePlanScreen()
 {

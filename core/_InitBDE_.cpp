@@ -1,4 +1,5 @@
 #include "core/_InitBDE_.h"
+#include "core/ExecutableName.h"
 
 #include "core/PrGlobal.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -173,11 +174,6 @@ QString DataPathFault(const QString& DataPath, const QString& FileName, bool Mul
     if (!HoldsTable(DataPath, FileName))
         return QStringLiteral("Der Datenpfad ist nicht vorhanden oder nicht korrekt eingestellt!");
     return QString();
-}
-
-QString ExecutableBaseName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 }  // namespace

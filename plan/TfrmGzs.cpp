@@ -1,12 +1,13 @@
 #include "plan/TfrmGzs.h"
 
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TStatusBar.h"
+#include "platform/engine/TTable.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,10 +23,14 @@ T* Named(T* Widget, const char* Name)
 }  // namespace
 
 TfrmGzs::TfrmGzs(QWidget* Owner)
-    : QDialog(Owner)
+    : QDialog(Owner), tblBuchung(std::make_unique<TTable>())
 {
+    tblBuchung->Name = QStringLiteral("tblBuchung");
+    tblBuchung->SetDatabaseName(QStringLiteral("Daruze"));
+    tblBuchung->SetTableName(QStringLiteral("BUCHUNG.DB"));
+    tblBuchungKundenNr = &tblBuchung->AddDataField(QStringLiteral("Kunden-Nr"));
     setObjectName(QStringLiteral("frmGzs"));
-    edKunde = Named(new QLineEdit(this), "edKunde");
+    edKunde = Named(new T_DBEdit(this), "edKunde");
     lblKunde = Named(new QLabel(this), "lblKunde");
     btnImport = Named(new QPushButton(this), "btnImport");
     btnNeuePlanung = Named(new QPushButton(QStringLiteral("&Neu"), this), "btnNeuePlanung");
@@ -41,9 +46,6 @@ TfrmGzs::TfrmGzs(QWidget* Owner)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    tblBuchung.Name = QStringLiteral("tblBuchung");
-    tblBuchung.SetDatabaseName(QStringLiteral("Daruze"));
-    tblBuchung.SetTableName(QStringLiteral("BUCHUNG.DB"));
     tblKassen.Name = QStringLiteral("tblKassen");
     tblKassen.SetDatabaseName(QStringLiteral("Daruze"));
     tblKassen.SetTableName(QStringLiteral("ADRESSEN.DB"));

@@ -8,11 +8,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QFileDialog;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class TField;
+class T_DBEdit;
 class TStatusBar;
 
 class TfrmGzs : public QDialog {
@@ -21,9 +24,7 @@ public:
     ~TfrmGzs() override;
 
     // The customer of the shown voucher; the host binds it to a voucher field.
-    QLineEdit* edKunde;
-    TDataSource* edKundeDataSource = nullptr;
-    QString edKundeDataField;
+    T_DBEdit* edKunde;
     QLabel* lblKunde;
     QPushButton* btnImport;
     QPushButton* btnNeuePlanung;
@@ -40,7 +41,9 @@ public:
     // logged-in user.
     TStatusBar* StatusBar1;
 
-    TTable tblBuchung;   // BUCHUNG.DB
+    // The booking shown (BUCHUNG.DB of "Daruze"), open while there is one.
+    std::unique_ptr<TTable> tblBuchung;
+    TField* tblBuchungKundenNr;
     TTable tblKassen;    // the insurers of ADRESSEN.DB
     TTable tblPraxis;    // the point values
     TTable tblKassAnt;   // the insurers' shares

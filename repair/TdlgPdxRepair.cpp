@@ -6,32 +6,16 @@
 
 bool TdlgPdxRepair::RestartRequested = false;
 
-namespace {
-void CreateAbsentTables(TDatabase& Database)
-{
-    if (!Database.Connected())
-        Database.Open();
-    for (const TableDefinition& Definition : TableDefinitions()) {
-        const QString Name = QString::fromUtf8(Definition.Name);
-        if (Database.TableExists(Name))
-            continue;
-        QString DatabaseName;
-        TFieldDefs Fields;
-        TIndexDefs Indexes;
-        FillTableStructure(Name, DatabaseName, Fields, Indexes);
-        Database.CreateTable(Name, Fields, Indexes);
-    }
-}
-}  // namespace
-
 bool TdlgPdxRepair::RunUnattendedTableCheck()
 {
-    CreateAbsentTables(Data);
+    if (!Data.Connected())
+        Data.Open();
+    CreateMissingTables(Data);
     return true;
 }
 
 int TdlgPdxRepair::ShowModal()
 {
-    CreateAbsentTables(Data);
+    RunUnattendedTableCheck();
     return mrOk;
 }

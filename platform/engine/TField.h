@@ -1,6 +1,7 @@
 #pragma once
 // A field of an open data set: typed access to the current record's value.
 // Values live in the data set's record buffers; a field only converts.
+#include "platform/os/TAlignment.h"
 #include "platform/engine/TFieldDefs.h"
 #include "platform/os/TDateTime.h"
 
@@ -14,7 +15,6 @@
 class TDataSet;
 
 enum TFieldKind { fkData, fkCalculated, fkLookup };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TField {
 public:

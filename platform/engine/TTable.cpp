@@ -752,7 +752,8 @@ void TTable::CancelRange()
         First();
 }
 
-bool TTable::GotoKey()
+// The find key as typed in the set-key state, leaving that state.
+Storage::Seek TTable::FindKeySeek(Storage::SeekKind Kind)
 {
     CheckActive();
     if (State() == dsSetKey) {
@@ -766,8 +767,14 @@ bool TTable::GotoKey()
     QVariantList Values = KeyFromBuffer();
     d->EditingKey = Saved;
     Storage::Seek S;
-    S.Kind = Storage::SeekKind::Equal;
+    S.Kind = Kind;
     S.Values = d->KeyOf(*this, Values);
+    return S;
+}
+
+bool TTable::GotoKey()
+{
+    Storage::Seek S = FindKeySeek(Storage::SeekKind::Equal);
     ScrollStart();
     if (!SeekVisible(S))
         return false;
@@ -778,20 +785,7 @@ bool TTable::GotoKey()
 
 void TTable::GotoNearest()
 {
-    CheckActive();
-    if (State() == dsSetKey) {
-        d->Keys[static_cast<size_t>(d->EditingKey)] = KeyBuffer;
-        d->Assigned[static_cast<size_t>(d->EditingKey)] = KeyAssigned;
-        SetState(dsBrowse);
-    }
-    CheckBrowseMode();
-    int Saved = d->EditingKey;
-    d->EditingKey = KeyForFind;
-    QVariantList Values = KeyFromBuffer();
-    d->EditingKey = Saved;
-    Storage::Seek S;
-    S.Kind = Storage::SeekKind::AtOrAfter;
-    S.Values = d->KeyOf(*this, Values);
+    Storage::Seek S = FindKeySeek(Storage::SeekKind::AtOrAfter);
     ScrollStart();
     if (!SeekVisible(S)) {
         Last();

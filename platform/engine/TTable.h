@@ -24,6 +24,7 @@ enum TBatchMoveMode { bmStopAtFirstError, bmSkipKeyViolations };
 
 namespace Storage {
 struct Seek;
+enum class SeekKind;
 }
 
 class TTable : public TDataSet {
@@ -158,5 +159,6 @@ private:
     void ChangeOrder();
     void BeginKeyEdit(int Buffer, bool Clear);
     QVariantList KeyFromBuffer() const;
+    Storage::Seek FindKeySeek(Storage::SeekKind Kind);
     TDatabase& ConnectedDatabase() const;
 };

@@ -1,6 +1,9 @@
 // Finding a table's definition by name, filling a table object with it, and
 // the list of tables the repair offers.
 #include "core/CreateDB.h"
+#include "core/TSettings.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,45 @@ TEST(CreateDBTableList, ListsEveryDefinitionButTheUnlistedOneInTheRepairsOrder)
     for (const QString& Name : List)
         EXPECT_TRUE(Defined.contains(Name)) << Name.toStdString();
     EXPECT_EQ(Defined.size(), List.size() + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetTableStructure, GivesAClosedTableItsLayoutOrLeavesItAlone)
+{
+    TSession Session;
+    TTable Table(&Session);
+    Table.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Table.SetTableName(QStringLiteral("gzsJumSym.db"));
+    SetTableStructure(Table);
+    EXPECT_EQ(Table.DatabaseName(), QStringLiteral("Daruze"));
+    EXPECT_EQ(Table.TableType, ttParadox);
+    EXPECT_EQ(Table.FieldDefs.Count(), static_cast<int>(FindTableDefinition(QStringLiteral("GZSJUMSYM.DB"))->Fields.size()));
+
+    TTable Unknown(&Session);
+    Unknown.SetDatabaseName(QStringLiteral("DuzozeZevu"));
+    Unknown.SetTableName(QStringLiteral("GZSJUMSYM"));  // without ".DB" no definition matches
+    Unknown.FieldDefs.Add(QStringLiteral("Eigen"), ftInteger);
+    SetTableStructure(Unknown);
+    EXPECT_EQ(Unknown.DatabaseName(), QStringLiteral("DuzozeZevu"));
+    EXPECT_EQ(Unknown.TableType, ttDefault);
+    EXPECT_EQ(Unknown.FieldDefs.Count(), 1);
+}
+
+TEST(FillTableNameList, TheOneArgumentFormReadsTheSettingsLanguages)
+{
+    ResetSettings();
+    QStringList List;
+    FillTableNameList(List);
+    EXPECT_EQ(List.size(), 194);
+    Settings.PatientLanguages = QStringList{QStringLiteral("Deutsch=0"), QStringLiteral("English=0"),
+                                            QStringLiteral("Türkçe=162")};
+    FillTableNameList(List);
+    EXPECT_EQ(List.size(), 196);
+    EXPECT_EQ(List.at(List.indexOf(QStringLiteral("GZSTEXTE.DB")) + 2), QStringLiteral("L2GZSTEXTE.DB"));
+    ResetSettings();
 }
 
 }  // namespace

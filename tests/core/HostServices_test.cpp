@@ -2,8 +2,9 @@
 #include "tests/core/HostFixture.h"
 
 #include "core/Autostart.h"
-#include "core/ProgramName.h"
+#include "core/ExecutableName.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/TIniFile.h"
 #include "tests/support/MsgScript.h"
@@ -85,14 +86,14 @@ TEST_F(HostServicesTest, TheOkButtonNamesTheCaller)
 TEST_F(HostServicesTest, ThePlanScreenShowsEditionAndHelpHint)
 {
     RecordingHost& H = StartedHost();
-    SetExecutablePath(QStringLiteral("/opt/x/VASHEL.EXE"));
+    SetExecutableName(QStringLiteral("/opt/x/VASHEL.EXE"));
     H.ZeigeGZS();
-    SetExecutablePath(QString());
+    SetExecutableName(QString());
     EXPECT_EQ(frmGzs->windowTitle(), QStringLiteral("Vashel"));
     EXPECT_EQ(frmGzs->lblKunde->text(), QStringLiteral("Praxis"));
     EXPECT_EQ(frmGzs->btnHilfe->toolTip(), QStringLiteral("Startet die VASHEL-Hilfe"));
-    EXPECT_EQ(frmGzs->edKundeDataSource, &H.dsBelege);
-    EXPECT_EQ(frmGzs->edKundeDataField, QStringLiteral("Name"));
+    EXPECT_EQ(frmGzs->edKunde->DataSource(), &H.dsBelege);
+    EXPECT_EQ(frmGzs->edKunde->DataField(), QStringLiteral("Name"));
 }
 
 TEST_F(HostServicesTest, TestModeShowsTheTestButtonInsteadOfEnd)
@@ -238,11 +239,11 @@ TEST_F(HostServicesTest, TheAutostartEntryFollowsTheSetting)
     const QString Entry = Tree.Path(QStringLiteral("xdgconfig/autostart/Quorbel.desktop"));
     EXPECT_EQ(AutostartFileName(), Entry);
     PrepareDataFolder();
-    SetExecutablePath(Tree.Path(QStringLiteral("pro gramm/\"quorbel\"$")));
+    SetExecutableName(Tree.Path(QStringLiteral("pro gramm/\"quorbel\"$")));
     RecordingHost& H = CreateHost({QStringLiteral("/autostart")});
     Settings.RegisterAutostart = true;
     H.FormShow();
-    SetExecutablePath(QString());
+    SetExecutableName(QString());
     ASSERT_TRUE(QFile::exists(Entry));
     const QString Text = QString::fromUtf8(ReadFileBytes(Entry));
     EXPECT_TRUE(Text.contains(QStringLiteral(" /AUTOSTART\n"))) << Text.toStdString();

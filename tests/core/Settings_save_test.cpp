@@ -83,7 +83,7 @@ TEST_F(SaveSettingsTest, UserIniGetsItsSectionsAndKeysInOrder)
                     "ABuchLeseWeg", "ABuchLeseDrin", "ABuchLeseOffen", "MakeFixSicher", "MakeFixBearbeiten",
                     "MakeFixEingang", "MakeFixAnzeige", "ArbeitsartZwingend", "GZSFarbe", "PrOhneZK",
                     "PdfDruckerChecked"} +
-        PerClass({"Drucker", "KopieDrucker", "Vorschau", "Querdruck", "DruckAnzahl"}) +
+        PerClass({"Drucker", "DruckerName", "KopieDrucker", "KopieDruckerName", "Vorschau", "Querdruck", "DruckAnzahl"}) +
         QStringList{"ZusatzModuleLaden", "PlanFunAest", "PlanFun", "PlanAest", "PlanWahlpos", "PlanLabor",
                     "PlanPraxis", "SendKostenanfrage", "SendLaborAuftrag", "SendLaborBeleg", "SendPraxisBeleg",
                     "SendPatInfo", "SendZahnkreuz", "SendAAEE", "GZSGruppeAusblend", "GZSJumboAusblend",

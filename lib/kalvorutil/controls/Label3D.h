@@ -1,11 +1,11 @@
 #pragma once
 // A label whose text is drawn raised or lowered (the about box uses two).
+#include "platform/os/TAlignment.h"
 #include "lib/jximports/controls/Colors.h"
 
 #include <QWidget>
 
 enum TTextStyle { tsNone, tsRaised, tsLowered };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TLabel3D : public QWidget {
     Q_OBJECT

@@ -1,0 +1,87 @@
+#include "core/TAboutBox.h"
+
+#include "core/_InitBDE_.h"
+#include "lib/kalvorutil/controls/Label3D.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAboutBox::TAboutBox(QWidget* Owner, const TSysInfoSource& Source)
+    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), SysInfo(Source)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Infos"));
+    ProgramIcon = new QLabel(this);
+    ProductName = new TLabel3D(this);
+    ProductName->SetTextStyle(tsRaised);
+    QFont Big = ProductName->font();
+    Big.setPointSize(Big.pointSize() * 2);
+    Big.setBold(true);
+    ProductName->setFont(Big);
+    Label3D2 = new TLabel3D(this);
+    Version = new QLabel(this);
+    auto* Head = new QHBoxLayout;
+    Head->addWidget(ProgramIcon, 0, Qt::AlignTop);
+    auto* Titles = new QVBoxLayout;
+    Titles->addWidget(ProductName);
+    Titles->addWidget(Label3D2);
+    Head->addLayout(Titles, 1);
+
+    auto* Values = new QFormLayout;
+    const auto AddValue = [this, Values](const char* Caption) {
+        auto* Value = new QLabel(this);
+        Value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Values->addRow(QString::fromUtf8(Caption), Value);
+        return Value;
+    };
+    Values->addRow(QStringLiteral("Programmversion"), Version);
+    lblBdeVersion = AddValue("BDE-Version");
+    lblSpeicher = AddValue("Arbeitsspeicher");
+    lblBetriebssystem = AddValue("Betriebsystem");
+    lblFirma = AddValue("Firma");
+    lblName = AddValue("Name");
+    lblComputerName = AddValue("Computer-Name");
+    lblBenutzerName = AddValue("Benutzer-Name");
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(OKButton);
+    Buttons->addStretch();
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Head);
+    Layout->addLayout(Values);
+    Layout->addLayout(Buttons);
+}
+
+void TAboutBox::showEvent(QShowEvent* Event)
+{
+    FormShow();
+    QDialog::showEvent(Event);
+}
+
+void TAboutBox::FormShow()
+{
+    ProductName->SetCaption(QApplication::applicationDisplayName());
+    ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    // The 3D labels size themselves to their captions; the layout keeps that room.
+    for (TLabel3D* Label : {ProductName, Label3D2}) {
+        QRect Extent;
+        Label->DoDrawText(nullptr, Extent, true);
+        Label->setMinimumSize(Extent.size());
+    }
+    lblBdeVersion->setText(GetBdeVersionText());
+    lblSpeicher->setText(SysInfo.TotalMemory());
+    lblBetriebssystem->setText(SysInfo.OperatingSystem() + QStringLiteral(" Vers. ") + SysInfo.WinVersion());
+    lblFirma->setText(SysInfo.Organisation());
+    lblName->setText(SysInfo.Owner());
+    lblComputerName->setText(SysInfo.ComputerName());
+    lblBenutzerName->setText(SysInfo.UserName());
+}

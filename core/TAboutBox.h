@@ -1,0 +1,39 @@
+#pragma once
+// The program information window ("Infos"). The opener sets Version, the
+// range of years in Label3D2 and the help context; the system figures are
+// filled in when the box is shown.
+#include "lib/kalvorutil/data/sysinfo.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TLabel3D;
+
+class TAboutBox : public QDialog {
+public:
+    explicit TAboutBox(QWidget* Owner = nullptr, const TSysInfoSource& Source = MachineSysInfo());
+
+    int ShowModal() { return exec(); }
+
+    int HelpContext = 0;
+    QLabel* ProgramIcon;
+    TLabel3D* ProductName;
+    TLabel3D* Label3D2;
+    QLabel* Version;
+    QLabel* lblBdeVersion;
+    QLabel* lblSpeicher;
+    QLabel* lblBetriebssystem;
+    QLabel* lblFirma;
+    QLabel* lblName;
+    QLabel* lblComputerName;
+    QLabel* lblBenutzerName;
+    QPushButton* OKButton;
+    TSysInfo SysInfo;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void FormShow();
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The borderless progress window of long file operations. Closing it frees it.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+class TdlgFileCopyProgress : public QDialog {
+public:
+    explicit TdlgFileCopyProgress(QWidget* Owner = nullptr);
+
+    // Shows the window without modality; an empty header keeps the built-in one.
+    void Start(int Maximum, const QString& Header);
+    // Negative: one step on; positive: that position; 0: where it is. A
+    // non-empty text replaces the progress text.
+    void Progress(int Position, const QString& Text);
+    // Fills the bar, empties the text, resets the cursor and releases the window.
+    void Finish();
+
+    QLabel* lblHeader;
+    QLabel* lblProgress;
+    QProgressBar* ProgressBar;
+
+private:
+    void Repaint();
+};
+
+extern TdlgFileCopyProgress* dlgFileCopyProgress;

@@ -1,0 +1,144 @@
+#include "lib/kalvorutil/chart/ZPImage.h"
+
+#include "platform/imaging/PixelOps.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+TZPImage::TZPImage(QWidget* Parent) : QWidget(Parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setGeometry(0, 0, 350, 717);
+}
+
+void TZPImage::SetPicture(const TBitmap& Value)
+{
+    Bild = Value;
+    PictureChange();
+}
+
+void TZPImage::PictureChange()
+{
+    if (UpdateCount <= 0)
+        update();
+}
+
+void TZPImage::EndUpdate()
+{
+    if (--UpdateCount < 1) {
+        UpdateCount = 0;
+        update();
+    }
+}
+
+void TZPImage::SetAutoSize(bool Value)
+{
+    if (Value != FAutoSize) {
+        FAutoSize = Value;
+        PictureChange();
+    }
+}
+
+void TZPImage::SetStretch(bool Value)
+{
+    if (Value != FStretch) {
+        FStretch = Value;
+        PictureChange();
+    }
+}
+
+void TZPImage::SetRender(bool Value)
+{
+    if (Value != FRender) {
+        FRender = Value;
+        PictureChange();
+    }
+}
+
+void TZPImage::Paint(QPainter& Painter)
+{
+    if (UpdateCount > 0 || Painting)
+        return;
+    Painting = true;
+    struct Ende {
+        bool& Flag;
+        ~Ende() { Flag = false; }
+    } Raeumt{Painting};
+    ++Gemalt;
+    if (FAutoSize && !Bild.Empty() && size() != QSize(Bild.Width(), Bild.Height()))
+        resize(Bild.Width(), Bild.Height());
+    if (Bild.Empty())
+        return;
+    if (!FStretch)
+        Painter.drawImage(0, 0, Bild.Image());
+    else if (FRender)
+        PaintRendered(Painter);
+    else
+        Painter.drawImage(rect(), Bild.Image());
+}
+
+void TZPImage::PaintRendered(QPainter& Painter)
+{
+    const QImage Klein = Bild.Image().convertToFormat(QImage::Format_RGB32);
+    Painter.drawImage(0, 0, Median3x3(Resample(Klein, width(), height())));
+}
+
+void TZPImage::paintEvent(QPaintEvent*)
+{
+    QPainter Painter(this);
+    Paint(Painter);
+}
+
+void TZPImage::mousePressEvent(QMouseEvent* Event)
+{
+    Gedrueckt = Event->button() == Qt::LeftButton;
+    if (OnMouseDown)
+        OnMouseDown(*Event);
+}
+
+void TZPImage::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (OnMouseMove)
+        OnMouseMove(*Event);
+}
+
+void TZPImage::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (OnMouseUp)
+        OnMouseUp(*Event);
+    // A click is a left press and release on the control.
+    const bool Klick = Gedrueckt && Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint());
+    Gedrueckt = false;
+    if (Klick && OnClick)
+        OnClick();
+}
+
+void TZPImage::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (OnMouseDown)
+        OnMouseDown(*Event);
+    if (OnDblClick)
+        OnDblClick();
+}
+
+void TZPImage::dragEnterEvent(QDragEnterEvent* Event)
+{
+    dragMoveEvent(Event);
+}
+
+void TZPImage::dragMoveEvent(QDragMoveEvent* Event)
+{
+    const bool Accept = OnDragOver && OnDragOver(Event->source(), Event->position().toPoint());
+    Event->setAccepted(Accept);
+}
+
+void TZPImage::dropEvent(QDropEvent* Event)
+{
+    if (OnDragDrop)
+        OnDragDrop(Event->source(), Event->position().toPoint());
+    Event->acceptProposedAction();
+}

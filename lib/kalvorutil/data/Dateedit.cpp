@@ -1,0 +1,179 @@
+#include "lib/kalvorutil/data/Dateedit.h"
+
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/Calpop.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "platform/os/Format.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace {
+
+bool DayFirst()
+{
+    const QString F = FormatSettings().ShortDateFormat;
+    return !F.isEmpty() && F.at(0).toUpper() == QLatin1Char('D');
+}
+
+}  // namespace
+
+QString DateEditText(TDateTime Value)
+{
+    if (Value == 0)
+        return {};
+    return FormatDateTime(DayFirst() ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/dd/yyyy"), Value);
+}
+
+bool TryReadShortDate(const QString& Text, TDateTime& Result)
+{
+    const QStringList Parts = Text.trimmed().split(FormatSettings().DateSeparator);
+    if (Parts.size() != 3)
+        return false;
+    // The order of day, month and year as the short date format names them.
+    const QString Order = FormatSettings().ShortDateFormat.toLower().remove(QRegularExpression(QStringLiteral("[^dmy]")));
+    int Values[3];
+    for (int I = 0; I < 3; ++I) {
+        bool Ok = false;
+        Values[I] = Parts.at(I).toInt(&Ok);
+        if (!Ok || Parts.at(I).isEmpty())
+            return false;
+    }
+    int Day = 0, Month = 0, Year = 0, Slot = 0, YearSlot = 2;
+    QChar Last;
+    for (QChar C : Order) {
+        if (C == Last)
+            continue;
+        Last = C;
+        if (Slot > 2)
+            return false;
+        if (C == QLatin1Char('y'))
+            YearSlot = Slot;
+        (C == QLatin1Char('d') ? Day : C == QLatin1Char('m') ? Month : Year) = Values[Slot++];
+    }
+    if (Slot != 3)
+        return false;
+    if (Parts.at(YearSlot).size() <= 2) {
+        int Y0, M0, D0;
+        DecodeDate(::Date(), Y0, M0, D0);
+        const int Window = Y0 - FormatSettings().TwoDigitYearCenturyWindow;
+        Year += Window / 100 * 100;
+        if (Year < Window)
+            Year += 100;
+    }
+    return TryEncodeDate(Year, Month, Day, Result);
+}
+
+bool StartsNonBlank(const QString& Text)
+{
+    return !Text.isEmpty() && Text.at(0).unicode() > 32;
+}
+
+TDateEdit::TDateEdit(QWidget* Parent) : QLineEdit(Parent), DateButton(new TSpeedButton(this))
+{
+    resize(width(), 21);
+    DateButton->resize(16, 17);
+    DateButton->setCursor(Qt::ArrowCursor);
+    DateButton->setFocusPolicy(Qt::NoFocus);
+    DateButton->SetGlyph(EditButtonGlyph());
+    DateButton->SetNumGlyphs(2);
+    DateButton->setAttribute(Qt::WA_OpaquePaintEvent);
+    DateButton->OnClick = [this](QObject*) { AtControlEdge([this] { ButtonClick(); }); };
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+TDateEdit::~TDateEdit()
+{
+    HidePopup();
+    delete CalPop;
+}
+
+void TDateEdit::SetDate(TDateTime Value)
+{
+    FDate = Value;
+    setText(DateEditText(Value));
+    setModified(true);
+}
+
+void TDateEdit::SetCtl3D(bool Value)
+{
+    Is3D = Value;
+    QResizeEvent Resize(size(), size());
+    QCoreApplication::sendEvent(this, &Resize);
+}
+
+void TDateEdit::resizeEvent(QResizeEvent* Event)
+{
+    QLineEdit::resizeEvent(Event);
+    if (Is3D)
+        DateButton->setGeometry(width() - 16 - 4, 0, 16, height() - 4);
+    else
+        DateButton->setGeometry(width() - 16 - 1, 1, 16, height() - 2);
+    DateButton->update();
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* Event)
+{
+    const QString Typed = Event->text();
+    if (!Typed.isEmpty() && Typed.at(0).isDigit() && !isReadOnly() && !StartsNonBlank(text())) {
+        setText(DateEditText(::Date()));
+        setCursorPosition(0);  // the platform's edit puts the caret first after a new text
+    }
+    QLineEdit::keyPressEvent(Event);
+    if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier))
+        AtControlEdge([this] { ButtonClick(); });
+}
+
+void TDateEdit::DoExit()
+{
+    if (StartsNonBlank(text())) {
+        TDateTime Value = 0;
+        if (TryReadShortDate(text(), Value)) {
+            SetDate(Value);
+        } else {
+            MessageBox(QStringLiteral("ungültiges Datum : ") + text(), QString(), mbOK, mtWarning);
+            setFocus();
+        }
+    }
+    HidePopup();
+    if (OnExit)
+        OnExit(this);
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusOutEvent(Event);
+    if (CalPop && CalPop->isVisible())
+        return;  // the calendar took the focus; it gives it back when it closes
+    AtControlEdge([this] { DoExit(); });
+}
+
+void TDateEdit::HidePopup()
+{
+    if (CalPop)
+        CalPop->hide();
+}
+
+void TDateEdit::ButtonClick()
+{
+    TDateTime Value = 0;
+    if (StartsNonBlank(text()) && TryReadShortDate(text(), Value))
+        SetDate(Value);
+    if (CalPop && CalPop->isVisible()) {
+        CalPop->hide();
+        return;
+    }
+    if (!CalPop && isReadOnly())
+        return;
+    delete CalPop;
+    CalPop = nullptr;
+    auto Fresh = std::make_unique<TfrmCalPop>(*this);
+    CalPop = Fresh.release();
+    CalPop->show();
+    CalPop->setFocus();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A date edit with a button that opens a one-month calendar below it. Dates
+// are written "dd/mm/yyyy" or "mm/dd/yyyy" by the first letter of the short
+// date format, "/" being the date separator, and read in the short date format.
+#include "lib/jximports/controls/ControlTypes.h"
+#include "platform/os/TDateTime.h"
+
+#include <QLineEdit>
+
+class TSpeedButton;
+class TfrmCalPop;
+
+// The edits' text of a date; empty for 0.
+QString DateEditText(TDateTime Value);
+// A text in the short date format; false when it is no date.
+bool TryReadShortDate(const QString& Text, TDateTime& Result);
+// Whether the text starts with a non-blank (character code above 32).
+bool StartsNonBlank(const QString& Text);
+
+class TDateEdit : public QLineEdit {
+public:
+    explicit TDateEdit(QWidget* Parent = nullptr);
+    ~TDateEdit() override;
+
+    TDateTime Date() const { return FDate; }
+    void SetDate(TDateTime Value);
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
+    TSpeedButton* Button() const { return DateButton; }
+    TfrmCalPop* Popup() const { return CalPop; }
+    // Opens, closes or reopens the calendar; a text that is no date is ignored here.
+    void ButtonClick();
+    // Leaving: an invalid date is reported and the focus stays.
+    virtual void DoExit();
+    TNotifyEvent OnChange, OnExit;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void HidePopup();
+
+private:
+    TDateTime FDate = 0;
+    bool Is3D = true;
+    TSpeedButton* DateButton;
+    TfrmCalPop* CalPop = nullptr;
+};

@@ -1,0 +1,197 @@
+#include "lib/kalvorutil/data/TDBGrid.h"
+
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+class TDBGrid::TFooter : public QWidget {
+public:
+    explicit TFooter(TDBGrid& Grid) : QWidget(&Grid), Owner(Grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter P(this);
+        P.fillRect(rect(), palette().color(QPalette::Button));
+        P.setPen(palette().color(QPalette::Dark));
+        P.drawLine(0, 0, width(), 0);
+        const QHeaderView& H = *Owner.horizontalHeader();
+        const int Shift = Owner.viewport()->x() - x();
+        for (int C = 0; C < Owner.Model().columnCount(); ++C) {
+            const QRect Cell(H.sectionViewportPosition(C) + Shift, 1, H.sectionSize(C), height() - 1);
+            P.setPen(palette().color(QPalette::Dark));
+            P.drawLine(Cell.topRight(), Cell.bottomRight());
+            P.setPen(palette().color(QPalette::ButtonText));
+            const QVariant Align = Owner.Model().data(Owner.Model().index(0, C), Qt::TextAlignmentRole);
+            P.drawText(Cell.adjusted(2, 0, -3, 0), Align.isValid() ? Align.toInt() : int(Qt::AlignVCenter),
+                       Owner.Model().FooterText(C));
+        }
+    }
+
+private:
+    TDBGrid& Owner;
+};
+
+TDBGrid::TDBGrid(QWidget* Parent)
+    : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))
+{
+    GridModel->Sender = this;
+    setModel(GridModel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::DoubleClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    Footer->hide();
+    GridModel->OnCalcCellColors = [this](QObject* S, TField* F, bool H, TColor& Fc, TColor& B, bool& Bold) {
+        if (OnCalcCellColors)
+            OnCalcCellColors(S, F, H, Fc, B, Bold);
+    };
+    GridModel->OnCalcTitleAttributes = [this](QObject* S, TField* F, QFont& Font, TColor& B) {
+        if (OnCalcTitleAttributes)
+            OnCalcTitleAttributes(S, F, Font, B);
+    };
+    GridModel->AfterUpdateField = [this](QObject* S, TField* F) {
+        if (AfterUpdateField)
+            AfterUpdateField(S, F);
+    };
+    GridModel->OnCurrentMoved = [this] { FollowDataSet(); };
+    connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& Now) {
+        if (Following || !Now.isValid())
+            return;
+        AtControlEdge([&] { GridModel->MoveTo(Now.row()); });
+        if (OnRowChanged)
+            OnRowChanged(this);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, Footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, Footer, qOverload<>(&QWidget::update));
+}
+
+TDBGrid::~TDBGrid()
+{
+    GridModel->OnCurrentMoved = nullptr;
+}
+
+void TDBGrid::SetRowSelect(bool Value)
+{
+    setSelectionBehavior(Value ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TDBGrid::SetMultiSelect(bool Value)
+{
+    IsMulti = Value;
+    setSelectionMode(Value ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    if (Value)
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void TDBGrid::SelectAll()
+{
+    if (IsMulti)
+        selectAll();
+}
+
+void TDBGrid::UnselectAll()
+{
+    clearSelection();
+}
+
+std::vector<TBookmark> TDBGrid::SelectedBookmarks() const
+{
+    std::vector<TBookmark> Marks;
+    for (const QModelIndex& Row : selectionModel()->selectedRows())
+        Marks.push_back(GridModel->RowBookmark(Row.row()));
+    return Marks;
+}
+
+void TDBGrid::FollowDataSet()
+{
+    const int Row = GridModel->CurrentRow();
+    const QModelIndex Now = currentIndex();
+    if (Row < 0 || (Now.isValid() && Now.row() == Row))
+        return;
+    Following = true;
+    const QModelIndex Target = GridModel->index(Row, Now.isValid() ? Now.column() : 0);
+    selectionModel()->setCurrentIndex(
+        Target, IsMulti ? QItemSelectionModel::NoUpdate
+                        : QItemSelectionModel::ClearAndSelect
+                              | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                   : QItemSelectionModel::NoUpdate));
+    scrollTo(Target);
+    Following = false;
+    if (OnRowChanged)
+        OnRowChanged(this);
+}
+
+void TDBGrid::ApplyColumnWidths()
+{
+    const int Char = fontMetrics().averageCharWidth();
+    for (int C = 0; C < GridModel->columnCount(); ++C)
+        setColumnWidth(C, GridModel->Columns()[static_cast<size_t>(C)].Width * Char + 4);
+    Footer->update();
+}
+
+void TDBGrid::SetFooterVisible(bool Value)
+{
+    ShowFooter = Value;
+    PlaceFooter();
+}
+
+void TDBGrid::SetColumnFooter(const QString& FieldName, const QString& Text)
+{
+    GridModel->SetFooter(FieldName, Text);
+    Footer->update();
+}
+
+void TDBGrid::RefreshCurrentRow()
+{
+    const int Row = GridModel->CurrentRow();
+    if (Row >= 0)
+        GridModel->dataChanged(GridModel->index(Row, 0), GridModel->index(Row, GridModel->columnCount() - 1));
+}
+
+void TDBGrid::PlaceFooter()
+{
+    const int H = ShowFooter ? verticalHeader()->defaultSectionSize() : 0;
+    setViewportMargins(0, 0, 0, H);
+    Footer->setVisible(ShowFooter);
+    const QRect V = viewport()->geometry();
+    Footer->setGeometry(V.left(), V.bottom() + 1, V.width(), H);
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* Event)
+{
+    QTableView::resizeEvent(Event);
+    PlaceFooter();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* Event)
+{
+    int Key = Event->key();
+    if (OnKeyDown)
+        OnKeyDown(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
+    if (Key == 0) {
+        Event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+void TDBGrid::keyReleaseEvent(QKeyEvent* Event)
+{
+    int Key = Event->key();
+    if (OnKeyUp)
+        OnKeyUp(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
+    QTableView::keyReleaseEvent(Event);
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    QTableView::mouseDoubleClickEvent(Event);
+    if (OnDblClick)
+        OnDblClick(this);
+}

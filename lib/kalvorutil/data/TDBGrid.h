@@ -1,0 +1,60 @@
+#pragma once
+// The data grid of the screens: a table view over TDBGridModel whose current
+// row and the data set's cursor follow each other, with whole-row or marked
+// multi-row selection and a footer row that code fills per column.
+#include "lib/kalvorutil/data/TDBGridModel.h"
+#include "lib/jximports/controls/ControlTypes.h"
+
+#include <QTableView>
+
+class TDBGrid : public QTableView {
+public:
+    explicit TDBGrid(QWidget* Parent = nullptr);
+    ~TDBGrid() override;
+
+    TDBGridModel& Model() const { return *GridModel; }
+    TDataSource* DataSource() const { return GridModel->DataSource(); }
+    void SetDataSource(TDataSource* Value) { GridModel->SetDataSource(Value); }
+    const QStringList& Selected() const { return GridModel->Selected(); }
+    void SetSelected(const QStringList& Value) { GridModel->SetSelected(Value); }
+    bool ReadOnly() const { return GridModel->ReadOnly; }
+    void SetReadOnly(bool Value) { GridModel->ReadOnly = Value; }
+    void SetRowSelect(bool Value);
+    void SetMultiSelect(bool Value);
+    bool MultiSelect() const { return IsMulti; }
+    int Tag = 0;
+
+    // Marked rows: all of them, none, or the bookmarks the caller works through.
+    void SelectAll();
+    void UnselectAll();
+    std::vector<TBookmark> SelectedBookmarks() const;
+
+    bool FooterVisible() const { return ShowFooter; }
+    void SetFooterVisible(bool Value);
+    void SetColumnFooter(const QString& FieldName, const QString& Text);
+    // Repaints the data set's current row (after code changed its fields).
+    void RefreshCurrentRow();
+
+    TCalcCellColorsEvent OnCalcCellColors;
+    TCalcTitleAttributesEvent OnCalcTitleAttributes;
+    TUpdateFieldEvent AfterUpdateField;
+    TNotifyEvent OnRowChanged, OnDblClick;
+    std::function<void(QObject* Sender, int& Key, TShiftState Shift)> OnKeyDown, OnKeyUp;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    class TFooter;
+    void FollowDataSet();
+    void ApplyColumnWidths();
+    void PlaceFooter();
+    TDBGridModel* GridModel;
+    TFooter* Footer;
+    bool IsMulti = false;
+    bool ShowFooter = false;
+    bool Following = false;
+};

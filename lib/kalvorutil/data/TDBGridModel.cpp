@@ -1,0 +1,362 @@
+#include "lib/kalvorutil/data/TDBGridModel.h"
+
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+TGridColumn ParseGridColumn(const QString& Entry)
+{
+    const QStringList Parts = Entry.split(QLatin1Char('\t'));
+    TGridColumn C;
+    C.FieldName = Parts.value(0);
+    bool Ok = false;
+    const int Width = Parts.value(1).toInt(&Ok);
+    if (Ok)
+        C.Width = Width;
+    C.Title = Parts.value(2);
+    C.Flag = Parts.value(3);
+    C.ReadOnly = C.Flag.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+    return C;
+}
+
+QString GridColumnEntry(const TGridColumn& Column)
+{
+    return QStringList{Column.FieldName, QString::number(Column.Width), Column.Title, Column.Flag}.join(
+        QLatin1Char('\t'));
+}
+
+// The grid's view of the data source's notices.
+class TDBGridModel::TGridDataLink : public TDataLink {
+public:
+    explicit TGridDataLink(TDBGridModel& Model) : Owner(Model) {}
+
+protected:
+    void ActiveChanged() override { Owner.Reload(); }
+    void DataSetChanged() override { Owner.Reload(); }
+    void LayoutChanged() override { Owner.Reload(); }
+    void DataSetScrolled(int) override { Owner.Scrolled(); }
+    void RecordChanged(const TField*) override { Owner.RecordChanged(); }
+    void EditingChanged() override { Owner.RecordChanged(); }
+
+private:
+    TDBGridModel& Owner;
+};
+
+TDBGridModel::TDBGridModel(QObject* Parent) : QAbstractTableModel(Parent), Link(std::make_unique<TGridDataLink>(*this))
+{
+}
+
+TDBGridModel::~TDBGridModel() = default;
+
+TDataSource* TDBGridModel::DataSource() const
+{
+    return Link->DataSource();
+}
+
+void TDBGridModel::SetDataSource(TDataSource* Value)
+{
+    Link->SetDataSource(Value);
+    Reload();
+}
+
+TDataSet* TDBGridModel::Set() const
+{
+    return Link->Active() ? Link->DataSet() : nullptr;
+}
+
+void TDBGridModel::SetSelected(const QStringList& Value)
+{
+    SelectedList = Value;
+    Reload();
+}
+
+void TDBGridModel::BuildColumns()
+{
+    ColumnList.clear();
+    for (const QString& Entry : SelectedList)
+        ColumnList.push_back(ParseGridColumn(Entry));
+    if (!SelectedList.isEmpty() || !Set())
+        return;
+    for (int I = 0; I < Set()->FieldCount(); ++I) {
+        const TField& F = Set()->Fields(I);
+        if (F.Visible)
+            ColumnList.push_back({F.FieldName(), F.DisplayWidth(), F.DisplayLabel(), F.ReadOnly(), QString()});
+    }
+}
+
+TField* TDBGridModel::ColumnField(int Column) const
+{
+    if (!Set() || Column < 0 || Column >= static_cast<int>(ColumnList.size()))
+        return nullptr;
+    return Set()->FindField(ColumnList[static_cast<size_t>(Column)].FieldName);
+}
+
+bool TDBGridModel::Filtering() const
+{
+    return Set()->Filtered() && (!Set()->Filter().isEmpty() || Set()->OnFilterRecord);
+}
+
+bool TDBGridModel::Readable() const
+{
+    return Set() && !Set()->ControlsDisabled();
+}
+
+void TDBGridModel::Reload()
+{
+    if (Fetching)
+        return;
+    beginResetModel();
+    Cache.clear();
+    BuildColumns();
+    Rows = Set() ? Set()->RecordCount() : 0;
+    if (Set() && Set()->State() == dsInsert)
+        ++Rows;  // the new record shows as a row of its own
+    Current = CursorRow();
+    endResetModel();
+    if (OnCurrentMoved)
+        OnCurrentMoved();
+}
+
+void TDBGridModel::Scrolled()
+{
+    if (Fetching)
+        return;
+    if (Set() && Set()->RecordCount() + (Set()->State() == dsInsert ? 1 : 0) != Rows) {
+        Reload();
+        return;
+    }
+    Current = CursorRow();
+    if (OnCurrentMoved && !Moving)
+        OnCurrentMoved();
+}
+
+void TDBGridModel::RecordChanged()
+{
+    if (Fetching || !Set())
+        return;
+    const int Expected = Set()->RecordCount() + (Set()->State() == dsInsert ? 1 : 0);
+    if (Expected != Rows) {
+        Reload();
+        return;
+    }
+    Current = CursorRow();
+    if (Current < 0)
+        return;
+    Cache.erase(Current / WindowRows * WindowRows);
+    emit dataChanged(index(Current, 0), index(Current, columnCount() - 1));
+}
+
+int TDBGridModel::CursorRow() const
+{
+    TDataSet* D = Set();
+    if (!D || D->IsEmpty())
+        return D && D->State() == dsInsert ? 0 : -1;
+    const int Position = D->VisiblePosition();
+    if (D->State() == dsInsert)
+        return std::max(0, std::min(Rows - 1, Position));
+    return Position;
+}
+
+void TDBGridModel::MoveTo(int Row)
+{
+    TDataSet* D = Set();
+    if (!D || Row < 0 || Row >= Rows || Row == CursorRow())
+        return;
+    Moving = true;
+    try {
+        if (Filtering())
+            D->MoveBy(Row - CursorRow());
+        else
+            D->SetRecNo(Row + 1);
+    } catch (...) {
+        Moving = false;
+        throw;
+    }
+    Moving = false;
+    Current = CursorRow();
+}
+
+TDBGridModel::TRow TDBGridModel::ReadCurrent(bool Shadow) const
+{
+    TRow R;
+    TDataSet& D = *Set();
+    if (Shadow || D.State() != dsInsert)
+        R.Bookmark = D.GetBookmark();
+    for (size_t C = 0; C < ColumnList.size(); ++C) {
+        TCell Cell;
+        TField* F = D.FindField(ColumnList[C].FieldName);
+        if (F) {
+            if (F->DataType() == ftBoolean)
+                Cell.Check = F->IsNull() ? QVariant() : QVariant(F->AsBoolean());
+            else
+                Cell.Text = F->DisplayText();
+        }
+        if (OnCalcCellColors)
+            for (int H = 0; H < 2; ++H)
+                OnCalcCellColors(Sender, F, H == 1, Cell.Font[H], Cell.Brush[H], Cell.Bold[H]);
+        R.Cells.push_back(Cell);
+    }
+    return R;
+}
+
+// Reads one window of rows beside the cursor: the data set stays where it is
+// and its controls hear nothing.
+void TDBGridModel::FetchWindow(int First) const
+{
+    Fetching = true;
+    try {
+        Set()->VisitRows(First, std::min(WindowRows, Rows - First),
+                         [this](int Position) { Cache[Position] = ReadCurrent(true); });
+    } catch (...) {
+        Fetching = false;
+        throw;
+    }
+    Fetching = false;
+}
+
+const TDBGridModel::TRow* TDBGridModel::Row(int Index) const
+{
+    TDataSet* D = Set();
+    if (!D)
+        return nullptr;
+    if (D->State() != dsBrowse && Index == CurrentRow()) {
+        LiveRow = ReadCurrent(false);
+        return &LiveRow;
+    }
+    // A record being inserted stands before the stored row it was inserted at.
+    const int Stored = D->State() == dsInsert && Index > CurrentRow() ? Index - 1 : Index;
+    auto It = Cache.find(Stored);
+    if (It == Cache.end() && Readable()) {
+        if (Cache.size() > 16 * WindowRows)
+            Cache.clear();
+        FetchWindow(Stored / WindowRows * WindowRows);
+        It = Cache.find(Stored);
+    }
+    return It == Cache.end() ? nullptr : &It->second;
+}
+
+int TDBGridModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : Rows;
+}
+
+int TDBGridModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : static_cast<int>(ColumnList.size());
+}
+
+QVariant TDBGridModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid())
+        return {};
+    const TRow* R = nullptr;
+    try {
+        R = Row(Index.row());
+    } catch (const std::exception& E) {
+        ReportControlError(E);
+    }
+    if (!R || Index.column() >= static_cast<int>(R->Cells.size()))
+        return {};
+    const TCell& Cell = R->Cells[static_cast<size_t>(Index.column())];
+    const int H = Index.row() == CurrentRow() ? 1 : 0;
+    switch (Role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return Cell.Text;
+    case Qt::CheckStateRole:
+        if (!Cell.Check.isValid() && ColumnField(Index.column())
+            && ColumnField(Index.column())->DataType() == ftBoolean)
+            return Qt::Unchecked;
+        return Cell.Check.isValid() ? QVariant(Cell.Check.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::ForegroundRole: return ColorToQColor(Cell.Font[H]);
+    case Qt::BackgroundRole: return ColorToQColor(Cell.Brush[H]);
+    case Qt::FontRole:
+        if (Cell.Bold[H]) {
+            QFont F;
+            F.setBold(true);
+            return F;
+        }
+        return {};
+    case Qt::TextAlignmentRole: {
+        const TField* F = ColumnField(Index.column());
+        if (F && F->Alignment == taRightJustify)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (F && F->Alignment == taCenter)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default: return {};
+    }
+}
+
+QVariant TDBGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount())
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    const TGridColumn& C = ColumnList[static_cast<size_t>(Section)];
+    if (Role == Qt::DisplayRole) {
+        if (!C.Title.isEmpty())
+            return C.Title;
+        const TField* F = ColumnField(Section);
+        return F ? F->DisplayLabel() : C.FieldName;
+    }
+    if ((Role == Qt::FontRole || Role == Qt::ForegroundRole) && OnCalcTitleAttributes) {
+        QFont Font;
+        TColor Brush = clBtnFace;
+        OnCalcTitleAttributes(Sender, ColumnField(Section), Font, Brush);
+        return Role == Qt::FontRole ? QVariant(Font) : QVariant(ColorToQColor(Brush));
+    }
+    return {};
+}
+
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex& Index) const
+{
+    Qt::ItemFlags F = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const TField* Field = ColumnField(Index.column());
+    const bool Editable = !ReadOnly && Field && !Field->ReadOnly() && Set()->CanModify()
+                          && !ColumnList[static_cast<size_t>(Index.column())].ReadOnly;
+    if (Field && Field->DataType() == ftBoolean)
+        return Editable ? F | Qt::ItemIsUserCheckable : F;
+    return Editable ? F | Qt::ItemIsEditable : F;
+}
+
+bool TDBGridModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    TField* F = ColumnField(Index.column());
+    if (!F || !(flags(Index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    try {
+        MoveTo(Index.row());
+        if (!Link->Edit())
+            return false;
+        if (Role == Qt::CheckStateRole)
+            F->SetAsBoolean(Value.toInt() == Qt::Checked);
+        else if (Role == Qt::EditRole)
+            F->SetText(Value.toString());
+        else
+            return false;
+        if (AfterUpdateField)
+            AfterUpdateField(Sender, F);
+    } catch (const std::exception& E) {
+        ReportControlError(E);
+        return false;
+    }
+    RecordChanged();
+    return true;
+}
+
+TBookmark TDBGridModel::RowBookmark(int Index) const
+{
+    const TRow* R = Row(Index);
+    return R ? R->Bookmark : TBookmark();
+}
+
+QString TDBGridModel::FooterText(int Column) const
+{
+    if (Column < 0 || Column >= columnCount())
+        return {};
+    auto It = Footers.find(ColumnList[static_cast<size_t>(Column)].FieldName.toUpper());
+    return It == Footers.end() ? QString() : It->second;
+}
+
+void TDBGridModel::SetFooter(const QString& FieldName, const QString& Text)
+{
+    Footers[FieldName.toUpper()] = Text;
+}

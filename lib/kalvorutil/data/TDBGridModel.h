@@ -1,0 +1,112 @@
+#pragma once
+// The table model of the data grid: rows of a data source read in windows
+// beside the data set's cursor, so that opening a grid or jumping to its end
+// never loads the table. Columns come from the column list the screens
+// store (field, width in characters, title, flag; tab-separated) or else from
+// the visible fields.
+#include "lib/jximports/controls/Colors.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct TGridColumn {
+    QString FieldName;
+    int Width = 10;  // characters
+    QString Title;
+    bool ReadOnly = false;
+    QString Flag;
+};
+
+// One entry of a stored column list: "Feld\t10\tTitel\tF"; the flag "T" makes the column read-only.
+TGridColumn ParseGridColumn(const QString& Entry);
+QString GridColumnEntry(const TGridColumn& Column);
+
+using TCalcCellColorsEvent =
+    std::function<void(QObject* Sender, TField* Field, bool Highlight, TColor& AFont, TColor& ABrush, bool& Bold)>;
+using TCalcTitleAttributesEvent = std::function<void(QObject* Sender, TField* Field, QFont& AFont, TColor& ABrush)>;
+using TUpdateFieldEvent = std::function<void(QObject* Sender, TField* Field)>;
+
+class TDBGridModel : public QAbstractTableModel {
+public:
+    explicit TDBGridModel(QObject* Parent = nullptr);
+    ~TDBGridModel() override;
+
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* Value);
+    // The stored column list; empty: the data set's visible fields.
+    const QStringList& Selected() const { return SelectedList; }
+    void SetSelected(const QStringList& Value);
+    const std::vector<TGridColumn>& Columns() const { return ColumnList; }
+    TField* ColumnField(int Column) const;
+    bool ReadOnly = false;
+    // Rows read per window.
+    static constexpr int WindowRows = 64;
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
+
+    // The row the data set stood on at its last notice, -1 without one.
+    int CurrentRow() const { return Current; }
+    // Moves the data set to a row of the grid; a pending edit is posted by the move.
+    void MoveTo(int Row);
+    TBookmark RowBookmark(int Row) const;
+
+    QString FooterText(int Column) const;
+    void SetFooter(const QString& FieldName, const QString& Text);
+    void ClearFooters() { Footers.clear(); }
+
+    QObject* Sender = nullptr;  // the grid, handed to the callbacks
+    TCalcCellColorsEvent OnCalcCellColors;
+    TCalcTitleAttributesEvent OnCalcTitleAttributes;
+    TUpdateFieldEvent AfterUpdateField;
+    std::function<void()> OnCurrentMoved;  // the data set moved on its own
+
+private:
+    class TGridDataLink;
+    struct TCell {
+        QString Text;
+        QVariant Check;  // Booleans
+        TColor Font[2]{clWindowText, clHighlightText};
+        TColor Brush[2]{clWindow, clHighlight};
+        bool Bold[2]{false, false};
+    };
+    struct TRow {
+        TBookmark Bookmark;
+        std::vector<TCell> Cells;
+    };
+
+    void BuildColumns();
+    void Reload();
+    void Scrolled();
+    void RecordChanged();
+    const TRow* Row(int Index) const;
+    void FetchWindow(int First) const;
+    // The row the fields read now; Shadow: a row visited beside the cursor.
+    TRow ReadCurrent(bool Shadow) const;
+    bool Filtering() const;
+    int CursorRow() const;
+    bool Readable() const;
+    TDataSet* Set() const;
+
+    std::unique_ptr<TGridDataLink> Link;
+    QStringList SelectedList;
+    std::vector<TGridColumn> ColumnList;
+    std::map<QString, QString> Footers;
+    int Rows = 0;
+    int Current = -1;
+    mutable std::map<int, TRow> Cache;
+    mutable TRow LiveRow;
+    mutable bool Fetching = false;
+    bool Moving = false;
+};

@@ -1,0 +1,623 @@
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Format.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+bool IsNumericIndexType(TFieldType Type)
+{
+    return Type == ftSmallint || Type == ftInteger || Type == ftFloat;
+}
+
+Qt::Alignment QtAlignmentOf(TAlignment Value)
+{
+    switch (Value) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// Keys that change the text of an edit and so need the edit state first.
+bool ChangesText(const QKeyEvent& Event)
+{
+    const int Key = Event.key();
+    const auto Mods = Event.modifiers();
+    if (Key == Qt::Key_Delete || Key == Qt::Key_Backspace)
+        return true;
+    if (Key == Qt::Key_Insert && (Mods & Qt::ShiftModifier))
+        return true;
+    if (Event.matches(QKeySequence::Cut) || Event.matches(QKeySequence::Paste))
+        return true;
+    const QString Text = Event.text();
+    return !Text.isEmpty() && Text.at(0).unicode() >= 32 && !(Mods & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool IsAltDown(const QKeyEvent& Event)
+{
+    return Event.key() == Qt::Key_Down && (Event.modifiers() & Qt::AltModifier);
+}
+
+}  // namespace
+
+void ReportControlError(const std::exception& E)
+{
+    if (dynamic_cast<const EAbort*>(&E))
+        return;
+    const auto* Own = dynamic_cast<const Exception*>(&E);
+    MessageDlg(Own ? Own->Message() : QString::fromUtf8(E.what()), mtError, mbOK);
+}
+
+QString InputMaskOf(const QString& EditMask)
+{
+    if (EditMask.isEmpty())
+        return {};
+    const QStringList Parts = EditMask.split(QLatin1Char(';'));
+    const QString& Mask = Parts.at(0);
+    QString Result;
+    for (int I = 0; I < Mask.size(); ++I) {
+        const QChar C = Mask.at(I);
+        switch (C.unicode()) {
+        case '0': Result += QLatin1Char('9'); break;
+        case '9': Result += QLatin1Char('0'); break;
+        case 'L': Result += QLatin1Char('A'); break;
+        case 'l': Result += QLatin1Char('a'); break;
+        case 'A': Result += QLatin1Char('N'); break;
+        case 'a': Result += QLatin1Char('n'); break;
+        case 'C': Result += QLatin1Char('X'); break;
+        case 'c': Result += QLatin1Char('x'); break;
+        case '#': Result += QLatin1Char('#'); break;
+        case '!': break;  // blank trimming has no counterpart
+        case '>': Result += QLatin1Char('>'); break;
+        case '<':
+            if (I + 1 < Mask.size() && Mask.at(I + 1) == QLatin1Char('>')) {
+                Result += QLatin1Char('!');
+                ++I;
+            } else {
+                Result += QLatin1Char('<');
+            }
+            break;
+        case '\\':
+            if (I + 1 < Mask.size())
+                Result += QLatin1Char('\\') + Mask.at(++I);
+            break;
+        default:
+            if (QStringLiteral("AaNnXx90DdHhBb#><!{}[]\\").contains(C))
+                Result += QLatin1Char('\\');
+            Result += C;
+        }
+    }
+    if (Parts.size() > 2 && !Parts.at(2).isEmpty())
+        Result += QLatin1Char(';') + Parts.at(2).at(0);
+    return Result;
+}
+
+bool FieldAcceptsChar(const TField& Field, QChar Ch)
+{
+    switch (Field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return Ch.isDigit() || Ch == QLatin1Char('+') || Ch == QLatin1Char('-');
+    case ftFloat:
+    case ftCurrency:
+        return Ch.isDigit() || QStringLiteral("+-Ee").contains(Ch) || Ch == FormatSettings().DecimalSeparator;
+    default:
+        return true;
+    }
+}
+
+QImage EditButtonGlyph()
+{
+    QImage Glyph(24, 12, QImage::Format_ARGB32);
+    Glyph.fill(QColor(0x80, 0x80, 0x00));  // bottom-left pixel: the transparent colour
+    QPainter P(&Glyph);
+    const auto Triangle = [&P](int Left, int Top, const QColor& Colour) {
+        for (int Row = 0; Row < 4; ++Row)
+            P.fillRect(Left + Row, Top + Row, 7 - 2 * Row, 1, Colour);
+    };
+    Triangle(2, 4, Qt::black);
+    Triangle(15, 5, Qt::white);
+    Triangle(14, 4, QColor(0x80, 0x80, 0x80));
+    return Glyph;
+}
+
+TEditButtonParts::TEditButtonParts(QLineEdit& Edit)
+    : Owner(Edit), ButtonControl(new QWidget(&Edit)), ComboButton(new TSpeedButton(ButtonControl))
+{
+    ButtonControl->resize(16, 17);
+    ButtonControl->setCursor(Qt::ArrowCursor);
+    ComboButton->setGeometry(0, 0, 16, 17);
+    ComboButton->SetGlyph(EditButtonGlyph());
+    ComboButton->SetNumGlyphs(2);
+    ComboButton->setCursor(Qt::ArrowCursor);
+    ComboButton->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TEditButtonParts::Place(bool Ctl3D)
+{
+    const int W = ComboButton->width();
+    if (Ctl3D)
+        ButtonControl->setGeometry(Owner.width() - W - 4, 0, W, Owner.height() - 4);
+    else
+        ButtonControl->setGeometry(Owner.width() - W - 1, 1, W, Owner.height() - 2);
+    ComboButton->setGeometry(0, 0, W, ButtonControl->height());
+    // The text ends 2 pixels before the button.
+    const int TextRight = ButtonControl->x() - 2;
+    Owner.setTextMargins(0, 0, std::max(0, Owner.width() - TextRight), 0);
+}
+
+// ---------------------------------------------------------------- T_DBEdit
+
+T_DBEdit::T_DBEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    setReadOnly(true);
+    Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    Link.OnEditingChange = [this](TFieldDataLink&) { EditingChange(); };
+    Link.OnActiveChange = [this](TFieldDataLink&) { EditingChange(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { Link.Modified(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+T_DBEdit::~T_DBEdit()
+{
+    Link.OnDataChange = nullptr;
+    Link.OnEditingChange = nullptr;
+    Link.OnActiveChange = nullptr;
+}
+
+void T_DBEdit::SetReadOnly(bool Value)
+{
+    Link.ReadOnly = Value;
+    EditingChange();
+}
+
+void T_DBEdit::SetEditMask(const QString& Value)
+{
+    Mask = Value;
+    setInputMask(InputMaskOf(Value));
+}
+
+void T_DBEdit::SetCtl3D(bool Value)
+{
+    Is3D = Value;
+    QResizeEvent Resize(size(), size());
+    QCoreApplication::sendEvent(this, &Resize);
+}
+
+void T_DBEdit::DataChange()
+{
+    const TField* F = Field();
+    if (!F) {
+        setText(QString());
+        return;
+    }
+    if (Mask.isEmpty() && !F->EditMask.isEmpty())
+        setInputMask(InputMaskOf(F->EditMask));
+    if (F->DataType() == ftString && F->Size() > 0)
+        setMaxLength(F->Size());
+    setText(hasFocus() && Link.CanModify() ? F->Text() : F->DisplayText());
+    setModified(false);
+    ShowAlignment();
+}
+
+void T_DBEdit::UpdateData()
+{
+    if (!inputMask().isEmpty() && !hasAcceptableInput())
+        throw EDBEditError(QStringLiteral(
+            "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen"));
+    TField* F = Field();
+    if (!F)
+        return;
+    F->SetText(text());
+    if (InAfterUpdate)
+        return;
+    InAfterUpdate = true;
+    try {
+        if (AfterUpdateField)
+            AfterUpdateField(this);
+    } catch (...) {
+        InAfterUpdate = false;
+        throw;
+    }
+    InAfterUpdate = false;
+}
+
+void T_DBEdit::EditingChange()
+{
+    setReadOnly(!Link.Editing());
+}
+
+void T_DBEdit::ShowAlignment()
+{
+    const TField* F = Field();
+    setAlignment(hasFocus() || !F ? Qt::AlignLeft | Qt::AlignVCenter : QtAlignmentOf(F->Alignment));
+}
+
+bool T_DBEdit::EditBeforeKey(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        Link.Reset();
+        selectAll();
+        return false;
+    }
+    const QString Text = Event->text();
+    const TField* F = Field();
+    if (F && !Text.isEmpty() && Text.at(0).unicode() >= 32 && !FieldAcceptsChar(*F, Text.at(0))) {
+        MessageBeep(TBeepKind::Plain);
+        return false;
+    }
+    if (ChangesText(*Event) && !Link.Edit())
+        return false;
+    return true;
+}
+
+void T_DBEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (EditBeforeKey(Event))
+        QLineEdit::keyPressEvent(Event);
+    else
+        Event->accept();
+}
+
+void T_DBEdit::focusInEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusInEvent(Event);
+    if (Field() && Field()->Alignment != taLeftJustify)
+        Link.Reset();
+    ShowAlignment();
+}
+
+void T_DBEdit::DoExit()
+{
+    try {
+        Link.UpdateRecord();
+    } catch (...) {
+        selectAll();
+        setFocus();
+        throw;
+    }
+    ShowAlignment();
+    if (OnExit)
+        OnExit(this);
+}
+
+void T_DBEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusOutEvent(Event);
+    AtControlEdge([this] { DoExit(); });
+}
+
+// ---------------------------------------------------------------- button edits
+
+T_DBEditButton::T_DBEditButton(QWidget* Parent) : T_DBEdit(Parent), Parts(*this)
+{
+    Parts.Button()->OnClick = [this](QObject*) { ButtonClick(); };
+    Parts.Place(Is3D);
+}
+
+void T_DBEditButton::ButtonClick()
+{
+    if (ReadOnly()) {
+        setFocus();
+        return;
+    }
+    if (OnButtonClick)
+        OnButtonClick(this);
+}
+
+void T_DBEditButton::resizeEvent(QResizeEvent* Event)
+{
+    T_DBEdit::resizeEvent(Event);
+    Parts.Place(Is3D);
+}
+
+void T_DBEditButton::keyPressEvent(QKeyEvent* Event)
+{
+    T_DBEdit::keyPressEvent(Event);
+    if (IsAltDown(*Event))
+        ButtonClick();
+}
+
+T_EditButton::T_EditButton(QWidget* Parent) : QLineEdit(Parent), Parts(*this)
+{
+    resize(width(), 21);
+    Parts.Button()->OnClick = [this](QObject*) { ButtonClick(); };
+    Parts.Place(Is3D);
+}
+
+void T_EditButton::SetCtl3D(bool Value)
+{
+    Is3D = Value;
+    Parts.Place(Is3D);
+}
+
+void T_EditButton::ButtonClick()
+{
+    if (isReadOnly()) {
+        setFocus();
+        return;
+    }
+    if (OnButtonClick)
+        OnButtonClick(this);
+}
+
+void T_EditButton::resizeEvent(QResizeEvent* Event)
+{
+    QLineEdit::resizeEvent(Event);
+    Parts.Place(Is3D);
+}
+
+void T_EditButton::keyPressEvent(QKeyEvent* Event)
+{
+    QLineEdit::keyPressEvent(Event);
+    if (IsAltDown(*Event))
+        ButtonClick();
+}
+
+// ---------------------------------------------------------------- T_DBComboBox
+
+T_DBComboBox::T_DBComboBox(QWidget* Parent) : QComboBox(Parent)
+{
+    setEditable(true);
+    setMaxVisibleItems(8);
+    Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    connect(this, &QComboBox::activated, this, [this](int Index) { Choose(Index); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!Showing && isEditable() && lineEdit()->isModified())
+            Link.Modified();
+    });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+T_DBComboBox::~T_DBComboBox()
+{
+    Link.OnDataChange = nullptr;
+}
+
+bool T_DBComboBox::BoundByIndex() const
+{
+    const TField* F = Field();
+    return F && IsNumericIndexType(F->DataType());
+}
+
+void T_DBComboBox::DataChange()
+{
+    if (Dropped)
+        return;
+    Showing = true;
+    const TField* F = Field();
+    if (!F) {
+        setCurrentIndex(-1);
+        setEditText(QString());
+    } else if (BoundByIndex()) {
+        const int Index = F->IsNull() ? -1 : F->AsInteger();
+        setCurrentIndex(Index >= 0 && Index < count() ? Index : -1);
+        if (currentIndex() < 0 && isEditable())
+            setEditText(QString());
+    } else if (isEditable()) {
+        setEditText(F->Text());
+    } else {
+        setCurrentIndex(findText(F->Text()));
+    }
+    Showing = false;
+}
+
+void T_DBComboBox::UpdateData()
+{
+    TField* F = Field();
+    if (!F)
+        return;
+    if (BoundByIndex()) {
+        if (currentIndex() >= 0)
+            F->SetAsInteger(currentIndex());
+        return;
+    }
+    F->SetText(currentText());
+}
+
+void T_DBComboBox::Choose(int Index)
+{
+    if (!Link.Edit()) {
+        Link.Reset();
+        return;
+    }
+    Showing = true;
+    setCurrentIndex(Index);
+    Showing = false;
+    Link.Modified();
+}
+
+void T_DBComboBox::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        Link.Reset();
+        Event->accept();
+        return;
+    }
+    if ((ChangesText(*Event) || Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) && !Link.Edit()) {
+        Event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(Event);
+}
+
+void T_DBComboBox::showPopup()
+{
+    if (!Link.Edit())
+        return;
+    Dropped = true;
+    QComboBox::showPopup();
+}
+
+void T_DBComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    Dropped = false;
+}
+
+void T_DBComboBox::DoExit()
+{
+    try {
+        Link.UpdateRecord();
+    } catch (...) {
+        if (lineEdit())
+            lineEdit()->selectAll();
+        setFocus();
+        throw;
+    }
+}
+
+void T_DBComboBox::focusOutEvent(QFocusEvent* Event)
+{
+    QComboBox::focusOutEvent(Event);
+    AtControlEdge([this] { DoExit(); });
+}
+
+// ---------------------------------------------------------------- T_DBMemo
+
+T_DBMemo::T_DBMemo(QWidget* Parent) : QPlainTextEdit(Parent)
+{
+    setReadOnly(true);
+    Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    Link.OnEditingChange = [this](TFieldDataLink&) { EditingChange(); };
+    Link.OnActiveChange = [this](TFieldDataLink&) { EditingChange(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (Showing)
+            return;
+        Link.Modified();
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+T_DBMemo::~T_DBMemo()
+{
+    Link.OnDataChange = nullptr;
+    Link.OnEditingChange = nullptr;
+    Link.OnActiveChange = nullptr;
+}
+
+void T_DBMemo::SetReadOnly(bool Value)
+{
+    Link.ReadOnly = Value;
+    EditingChange();
+}
+
+void T_DBMemo::SetAutoDisplay(bool Value)
+{
+    if (IsAutoDisplay == Value)
+        return;
+    IsAutoDisplay = Value;
+    if (Value)
+        LoadMemo();
+}
+
+bool T_DBMemo::BlobBound() const
+{
+    const TField* F = Field();
+    return F && (F->DataType() == ftMemo || F->DataType() == ftBlob || F->DataType() == ftGraphic);
+}
+
+void T_DBMemo::DataChange()
+{
+    const TField* F = Field();
+    Showing = true;
+    if (F && BlobBound()) {
+        if (IsAutoDisplay || (Link.Editing() && Loaded)) {
+            Loaded = false;
+            Showing = false;
+            LoadMemo();
+            return;
+        }
+        setPlainText(QStringLiteral("(%1)").arg(F->DisplayLabel()));
+        Loaded = false;
+    } else {
+        setPlainText(F ? F->Text() : QString());
+        Loaded = F != nullptr;
+    }
+    Showing = false;
+    EditingChange();
+}
+
+void T_DBMemo::LoadMemo()
+{
+    if (Loaded || !BlobBound())
+        return;
+    Showing = true;
+    try {
+        setPlainText(Field()->AsString());
+        Loaded = true;
+    } catch (const EInvalidOperation& E) {
+        setPlainText(QStringLiteral("(%1)").arg(E.Message()));
+    }
+    Showing = false;
+    EditingChange();
+}
+
+void T_DBMemo::UpdateData()
+{
+    if (TField* F = Field())
+        F->SetAsString(toPlainText());
+}
+
+void T_DBMemo::EditingChange()
+{
+    setReadOnly(!(Link.Editing() && Loaded));
+}
+
+void T_DBMemo::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        Link.Reset();
+        Event->accept();
+        return;
+    }
+    if (ChangesText(*Event) || Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        if (!Loaded || !Link.Edit()) {
+            Event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(Event);
+}
+
+void T_DBMemo::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (!Loaded)
+        LoadMemo();
+    else
+        QPlainTextEdit::mouseDoubleClickEvent(Event);
+}
+
+void T_DBMemo::DoExit()
+{
+    try {
+        if (BlobBound())
+            Link.UpdateRecord();
+    } catch (...) {
+        setFocus();
+        throw;
+    }
+}
+
+void T_DBMemo::focusOutEvent(QFocusEvent* Event)
+{
+    QPlainTextEdit::focusOutEvent(Event);
+    AtControlEdge([this] { DoExit(); });
+}

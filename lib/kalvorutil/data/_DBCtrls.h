@@ -1,0 +1,211 @@
+#pragma once
+// The data-aware controls the screens place: a masked edit bound to one field,
+// the same with a drop-down button, the button edit without data, a combo box
+// and a memo. Each follows its field through a TFieldDataLink: read-only while
+// the data set is not editing, asking for edit mode before a change, writing
+// back when left and whenever the data set updates its record.
+#include "lib/jximports/controls/ControlTypes.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class TSpeedButton;
+
+// A text that does not fit the edit mask.
+class EDBEditError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The class library's edit mask ("!99/99/0000;1;_") as Qt's input mask.
+QString InputMaskOf(const QString& EditMask);
+
+// The edge of a control's event handler: an error goes to the user through the
+// message service, an abort stays silent.
+void ReportControlError(const std::exception& E);
+// Runs a step that may raise from inside an event handler.
+template <class F>
+void AtControlEdge(F&& Step)
+{
+    try {
+        Step();
+    } catch (const std::exception& E) {
+        ReportControlError(E);
+    }
+}
+
+// Whether a typed character can belong to a value of the field's type.
+bool FieldAcceptsChar(const TField& Field, QChar Ch);
+
+// The drop-down button inside a button edit: a 16-pixel wide control at the
+// right end whose button shows a downward triangle.
+class TEditButtonParts {
+public:
+    explicit TEditButtonParts(QLineEdit& Edit);
+    // Places the control for the edit's size and ends the text 2 pixels before it.
+    void Place(bool Ctl3D);
+    QWidget* Control() const { return ButtonControl; }
+    TSpeedButton* Button() const { return ComboButton; }
+
+private:
+    QLineEdit& Owner;
+    QWidget* ButtonControl;
+    TSpeedButton* ComboButton;
+};
+
+// The 24 x 12 picture of the button edits: an enabled and a disabled triangle.
+QImage EditButtonGlyph();
+
+class T_DBEdit : public QLineEdit {
+public:
+    explicit T_DBEdit(QWidget* Parent = nullptr);
+    ~T_DBEdit() override;
+
+    TDataSource* DataSource() const { return Link.DataSource(); }
+    void SetDataSource(TDataSource* Value) { Link.SetDataSource(Value); }
+    QString DataField() const { return Link.FieldName(); }
+    void SetDataField(const QString& Value) { Link.SetFieldName(Value); }
+    bool ReadOnly() const { return Link.ReadOnly; }
+    void SetReadOnly(bool Value);
+    TField* Field() const { return Link.Field(); }
+    QString EditMask() const { return Mask; }
+    void SetEditMask(const QString& Value);
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
+
+    // Writes the text into the field when it was changed (the data link's update).
+    void UpdateRecord() { Link.UpdateRecord(); }
+    // Leaving the control: the record is updated; an error selects the whole
+    // text, keeps the focus and is raised again.
+    void DoExit();
+
+    TNotifyEvent AfterUpdateField, OnChange, OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    virtual void ShowAlignment();
+    // Asks for edit mode before a key that changes the text; false drops the key.
+    bool EditBeforeKey(QKeyEvent* Event);
+
+    TFieldDataLink Link;
+    bool Is3D = true;
+
+private:
+    void DataChange();
+    void UpdateData();
+    void EditingChange();
+    bool InAfterUpdate = false;
+    QString Mask;
+};
+
+class T_DBEditButton : public T_DBEdit {
+public:
+    explicit T_DBEditButton(QWidget* Parent = nullptr);
+    TSpeedButton* Button() const { return Parts.Button(); }
+    QWidget* ButtonControl() const { return Parts.Control(); }
+    // A press of the button or Alt+Down: a read-only edit only takes the focus.
+    void ButtonClick();
+    TNotifyEvent OnButtonClick;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    TEditButtonParts Parts;
+};
+
+class T_EditButton : public QLineEdit {
+public:
+    explicit T_EditButton(QWidget* Parent = nullptr);
+    TSpeedButton* Button() const { return Parts.Button(); }
+    QWidget* ButtonControl() const { return Parts.Control(); }
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
+    void SetEditMask(const QString& Value) { setInputMask(InputMaskOf(Value)); }
+    void ButtonClick();
+    TNotifyEvent OnButtonClick;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    TEditButtonParts Parts;
+    bool Is3D = true;
+};
+
+class T_DBComboBox : public QComboBox {
+public:
+    explicit T_DBComboBox(QWidget* Parent = nullptr);
+    ~T_DBComboBox() override;
+
+    TDataSource* DataSource() const { return Link.DataSource(); }
+    void SetDataSource(TDataSource* Value) { Link.SetDataSource(Value); }
+    QString DataField() const { return Link.FieldName(); }
+    void SetDataField(const QString& Value) { Link.SetFieldName(Value); }
+    bool ReadOnly() const { return Link.ReadOnly; }
+    void SetReadOnly(bool Value) { Link.ReadOnly = Value; }
+    TField* Field() const { return Link.Field(); }
+
+    // A choice of the user: edit mode first; a refusal shows the field again.
+    void Choose(int Index);
+    void UpdateRecord() { Link.UpdateRecord(); }
+    void DoExit();
+    TNotifyEvent OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void showPopup() override;
+    void hidePopup() override;
+
+private:
+    bool BoundByIndex() const;
+    void DataChange();
+    void UpdateData();
+    TFieldDataLink Link;
+    bool Showing = false;
+    bool Dropped = false;
+};
+
+class T_DBMemo : public QPlainTextEdit {
+public:
+    explicit T_DBMemo(QWidget* Parent = nullptr);
+    ~T_DBMemo() override;
+
+    TDataSource* DataSource() const { return Link.DataSource(); }
+    void SetDataSource(TDataSource* Value) { Link.SetDataSource(Value); }
+    QString DataField() const { return Link.FieldName(); }
+    void SetDataField(const QString& Value) { Link.SetFieldName(Value); }
+    bool ReadOnly() const { return Link.ReadOnly; }
+    void SetReadOnly(bool Value);
+    TField* Field() const { return Link.Field(); }
+    bool AutoDisplay() const { return IsAutoDisplay; }
+    void SetAutoDisplay(bool Value);
+    // Loads a blob field's text now; nothing when already loaded.
+    void LoadMemo();
+    void UpdateRecord() { Link.UpdateRecord(); }
+    // A blob field is written at once; a string field waits for the post.
+    void DoExit();
+    TNotifyEvent OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    bool BlobBound() const;
+    void DataChange();
+    void UpdateData();
+    void EditingChange();
+    TFieldDataLink Link;
+    bool IsAutoDisplay = true;
+    bool Loaded = false;
+    bool Showing = false;
+};

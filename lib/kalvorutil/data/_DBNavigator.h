@@ -1,0 +1,132 @@
+#pragma once
+// The record navigator of the maintenance screens: fourteen speed buttons on a
+// data source, with jumps by a settable number of records, a mark to return
+// to, German hints and a wide Post button "Speichern F4".
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+
+class QTimer;
+
+enum TNavigateBtn { nbFirst, nbRW, nbPrior, nbNext, nbFF, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel,
+                    nbRefresh, nbMark, nbGoto };
+constexpr int NavButtonCount = 14;
+
+class TButtonSet {
+public:
+    TButtonSet() = default;
+    TButtonSet(std::initializer_list<TNavigateBtn> Buttons);
+    bool Contains(TNavigateBtn B) const { return Bits & (1u << B); }
+    void Include(TNavigateBtn B) { Bits |= 1u << B; }
+    void Exclude(TNavigateBtn B) { Bits &= ~(1u << B); }
+    bool operator==(const TButtonSet& Other) const { return Bits == Other.Bits; }
+
+private:
+    unsigned Bits = 0;
+};
+
+enum TNavGlyph { ngEnabled, ngDisabled };
+
+using ENavClick = std::function<void(QObject* Sender, TNavigateBtn Button)>;
+
+class T_DBNavigator;
+
+// One button of the navigator; the moving ones repeat while held.
+class TNavButton : public TSpeedButton {
+public:
+    TNavButton(T_DBNavigator& Navigator, TNavigateBtn Index);
+    TNavigateBtn Index() const { return ButtonIndex; }
+    bool AllowTimer = false;
+    // The repeat timer, made on the first press that needs it.
+    QTimer* RepeatTimer() const { return Timer; }
+    // One tick of the repeat: 100 ms from now on, and a click while still held.
+    void RepeatTick();
+    // The first delay and the following ones; tests shorten them.
+    static int InitRepeatPause;
+    static int RepeatPause;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    T_DBNavigator& Owner;
+    TNavigateBtn ButtonIndex;
+    QTimer* Timer = nullptr;
+    bool Held = false;
+};
+
+// The picture pair of a button as its bitmap holds it: enabled left, disabled right.
+QImage NavigatorGlyph(TNavigateBtn Button);
+
+class T_DBNavigator : public QWidget {
+public:
+    explicit T_DBNavigator(QWidget* Parent = nullptr);
+    ~T_DBNavigator() override;
+
+    TDataSource* DataSource() const;
+    TDataSource* GetDataSource() const { return DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    TButtonSet VisibleButtons() const { return Visible; }
+    void SetVisibleButtons(const TButtonSet& Value);
+    void SetVisible(const TButtonSet& Value) { SetVisibleButtons(Value); }
+    const QStringList& Hints() const { return HintList; }
+    void SetHints(const QStringList& Value);
+    bool Flat() const { return IsFlat; }
+    void SetFlat(bool Value);
+    bool TabStop() const { return IsTabStop; }
+    void SetTabStop(bool Value);
+    int Jump = 10;
+    bool ConfirmDelete = true;
+    ENavClick OnClick;
+
+    // The action of one button, as a click on it; errors reach the caller.
+    void BtnClick(TNavigateBtn Index);
+    TNavButton* Buttons(TNavigateBtn Index) const { return ButtonList[Index]; }
+    TNavigateBtn FocusedButton() const { return Focused; }
+    int ButtonWidth() const { return BtnWidth; }
+    bool HasMark() const { return Mark.Valid; }
+    // Every position or size request goes through the sizing first.
+    void SetBounds(int Left, int Top, int Width, int Height);
+
+    // Called by the data link.
+    void ActiveChanged();
+    void DataChanged();
+    void EditingChanged();
+    // A press of a button with the mouse: it becomes the focused button.
+    void ButtonPressed(TNavigateBtn Index);
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    class TNavDataLink;
+    QSize CalcMinSize(int W, int H);
+    void ApplySize(int W, int H);
+    void ApplyHints();
+    bool CanModify() const;
+    void DoAction(TDataSet& DataSet, TNavigateBtn Index);
+    void MoveFocus(int Step);
+
+    std::unique_ptr<TNavDataLink> Link;
+    std::array<TNavButton*, NavButtonCount> ButtonList{};
+    TButtonSet Visible;
+    QStringList HintList;
+    bool IsFlat = false;
+    bool IsTabStop = false;
+    int BtnWidth = 0;
+    TNavigateBtn Focused = nbFirst;
+    TBookmark Mark;
+    bool Sizing = false;
+};

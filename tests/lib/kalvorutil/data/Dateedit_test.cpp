@@ -1,0 +1,261 @@
+// The date edits' texts, typing and leaving, the calendar's cells, moves and
+// mouse, and the bound date edit's write-back.
+#include "lib/kalvorutil/data/Calpop.h"
+#include "lib/kalvorutil/data/Dateedit.h"
+#include "lib/kalvorutil/data/Dbdateed.h"
+
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "platform/os/Format.h"
+#include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QTest>
+
+namespace {
+
+class DateEditTest : public testing::Test {
+protected:
+    void SetUp() override { SetClockForTests(EncodeDate(2026, 3, 5)); }
+    void TearDown() override { SetClockForTests(0); }
+};
+
+TEST_F(DateEditTest, SetDateShowsTheGermanDateAndZeroEmpties)
+{
+    TDateEdit Edit;
+    int Changes = 0;
+    Edit.OnChange = [&](QObject*) { ++Changes; };
+    Edit.SetDate(EncodeDate(2026, 12, 24));
+    EXPECT_EQ(Edit.text(), QStringLiteral("24.12.2026"));
+    EXPECT_TRUE(Edit.isModified());
+    Edit.SetDate(0);
+    EXPECT_EQ(Edit.text(), QString());
+    EXPECT_EQ(Changes, 2);
+}
+
+TEST_F(DateEditTest, AMonthFirstShortFormatWritesTheMonthFirst)
+{
+    TFormatSettings Us;
+    Us.ShortDateFormat = QStringLiteral("M/d/yyyy");
+    Us.DateSeparator = QLatin1Char('/');
+    SetFormatSettings(Us);
+    EXPECT_EQ(DateEditText(EncodeDate(2026, 12, 24)), QStringLiteral("12/24/2026"));
+    TDateTime Read = 0;
+    EXPECT_TRUE(TryReadShortDate(QStringLiteral("12/24/2026"), Read));
+    SetFormatSettings(TFormatSettings());
+    EXPECT_EQ(Read, EncodeDate(2026, 12, 24));
+}
+
+TEST_F(DateEditTest, ADigitTypedIntoAnEmptyEditPutsInTodayFirst)
+{
+    TDateEdit Edit;
+    QTest::keyClick(&Edit, Qt::Key_1);
+    EXPECT_EQ(Edit.text(), QStringLiteral("105.03.2026")) << "today's date, then the digit at the caret";
+}
+
+TEST_F(DateEditTest, LeavingWithAnInvalidDateWarnsAndKeepsTheFocus)
+{
+    QWidget Form;
+    auto* Edit = new TDateEdit(&Form);
+    new QLineEdit(&Form);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Edit->SetDate(EncodeDate(2026, 1, 2));
+    Edit->setText(QStringLiteral("31.02.2026"));
+    Edit->DoExit();
+    ASSERT_EQ(MsgLog().size(), 1);
+    EXPECT_EQ(MsgLog().at(0).Text, QStringLiteral("ungültiges Datum : 31.02.2026"));
+    EXPECT_EQ(MsgLog().at(0).Caption, QString());
+    EXPECT_EQ(QApplication::focusWidget(), Edit);
+    EXPECT_EQ(Edit->Date(), EncodeDate(2026, 1, 2)) << "Date keeps its value";
+
+    Edit->setText(QStringLiteral("1.4.2026"));
+    Edit->DoExit();
+    EXPECT_EQ(Edit->Date(), EncodeDate(2026, 4, 1));
+    EXPECT_EQ(Edit->text(), QStringLiteral("01.04.2026"));
+}
+
+TEST_F(DateEditTest, TheButtonOpensAndClosesTheCalendarAndAnInvalidTextOpensNone)
+{
+    TDateEdit Edit;
+    Edit.show();
+    Edit.setText(QStringLiteral("24.12.2026"));
+    Edit.ButtonClick();
+    ASSERT_NE(Edit.Popup(), nullptr);
+    EXPECT_TRUE(Edit.Popup()->isVisible());
+    EXPECT_EQ(Edit.Popup()->ShownDate(), EncodeDate(2026, 12, 24));
+    Edit.ButtonClick();
+    EXPECT_FALSE(Edit.Popup()->isVisible());
+
+    TDateEdit Broken;
+    Broken.setText(QStringLiteral("99.99.2026"));
+    EXPECT_THROW(Broken.ButtonClick(), EConvertError);
+    EXPECT_EQ(Broken.Popup(), nullptr);
+}
+
+class CalPop : public DateEditTest {
+protected:
+    std::unique_ptr<TfrmCalPop> PopupOn(int Year, int Month, int Day)
+    {
+        Edit.SetDate(EncodeDate(Year, Month, Day));
+        return std::make_unique<TfrmCalPop>(Edit);
+    }
+    void Key(TfrmCalPop& P, Qt::Key K) { QTest::keyClick(&P, K); }
+    QPoint CentreOf(TfrmCalPop& P, int Cell) { return P.CellRect(Cell).center(); }
+
+    TDateEdit Edit;
+};
+
+TEST_F(CalPop, DecemberTwentyTwentySixStartsOnTuesdayInCellThree)
+{
+    auto P = PopupOn(2026, 12, 1);
+    EXPECT_EQ(P->SelectedCell(), 3);
+    EXPECT_EQ(P->CellText(3), QStringLiteral("1"));
+    EXPECT_EQ(P->CellText(33), QStringLiteral("31"));
+    EXPECT_EQ(P->CellText(2), QStringLiteral("  "));
+    EXPECT_EQ(P->CellText(34), QStringLiteral("  "));
+    EXPECT_EQ(P->height(), 8 * P->CH() + 2);
+    EXPECT_EQ(P->width(), 21 * P->CW() + 8);
+}
+
+TEST_F(CalPop, PageUpMovesBackByTheLengthOfThePreviousMonth)
+{
+    struct Case {
+        const char* Name;
+        int Year;
+        TDateTime Expected;
+    } Cases[] = {{"2025", 2025, EncodeDate(2025, 3, 3)}, {"leap 2024", 2024, EncodeDate(2024, 3, 2)}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto P = PopupOn(C.Year, 3, 31);
+        Key(*P, Qt::Key_PageUp);
+        EXPECT_EQ(P->ShownDate(), C.Expected);
+    }
+}
+
+TEST_F(CalPop, DayWeekAndMonthKeysMoveTheDate)
+{
+    auto P = PopupOn(2026, 1, 31);
+    Key(*P, Qt::Key_PageDown);
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 3, 3)) << "forward by the length of January";
+    Key(*P, Qt::Key_Left);
+    Key(*P, Qt::Key_Up);
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 2, 23));
+    Key(*P, Qt::Key_Down);
+    Key(*P, Qt::Key_Right);
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 3, 3));
+}
+
+// A year step keeps day and month; the leap-day corrections of the old rule
+// moved dates in March to a neighbouring day when the step crossed 29 February.
+TEST_F(CalPop, HomeAndEndMoveOneYearKeepingDayAndMonth)
+{
+    struct Case {
+        const char* Name;
+        TDateTime From;
+        Qt::Key K;
+        TDateTime Expected;
+    } Cases[] = {
+        {"forward over a leap day", EncodeDate(2023, 3, 10), Qt::Key_Home, EncodeDate(2024, 3, 10)},
+        {"forward from a leap year", EncodeDate(2024, 3, 10), Qt::Key_Home, EncodeDate(2025, 3, 10)},
+        {"back into a leap year", EncodeDate(2025, 3, 10), Qt::Key_End, EncodeDate(2024, 3, 10)},
+        {"back from a leap year", EncodeDate(2024, 1, 15), Qt::Key_End, EncodeDate(2023, 1, 15)},
+        {"leap day forward", EncodeDate(2024, 2, 29), Qt::Key_Home, EncodeDate(2025, 2, 28)},
+        {"leap day back", EncodeDate(2024, 2, 29), Qt::Key_End, EncodeDate(2023, 2, 28)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        int Y, M, D;
+        DecodeDate(C.From, Y, M, D);
+        auto P = PopupOn(Y, M, D);
+        Key(*P, C.K);
+        EXPECT_EQ(P->ShownDate(), C.Expected);
+    }
+}
+
+TEST_F(CalPop, EnterPicksTheDateAndEscapeClosesWithoutIt)
+{
+    auto P = PopupOn(2026, 12, 1);
+    Key(*P, Qt::Key_Right);
+    Key(*P, Qt::Key_Escape);
+    EXPECT_EQ(Edit.Date(), EncodeDate(2026, 12, 1));
+    Key(*P, Qt::Key_Right);
+    Key(*P, Qt::Key_Return);
+    EXPECT_EQ(Edit.Date(), EncodeDate(2026, 12, 3));
+    EXPECT_FALSE(P->isVisible());
+}
+
+TEST_F(CalPop, APressOnABlankCellNeitherSelectsNorCloses)
+{
+    auto P = PopupOn(2026, 12, 10);
+    P->show();
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, CentreOf(*P, 1));
+    EXPECT_FALSE(P->Tracking());
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 12, 10));
+    QTest::mouseRelease(P.get(), Qt::LeftButton, {}, CentreOf(*P, 1));
+    EXPECT_TRUE(P->isVisible());
+    EXPECT_EQ(P->CellAt(1, 1), -1) << "outside the grid";
+}
+
+TEST_F(CalPop, AReleaseAfterDraggingOverDayFifteenPicksIt)
+{
+    auto P = PopupOn(2026, 12, 10);
+    P->show();
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, CentreOf(*P, 12));  // day 10
+    EXPECT_TRUE(P->Tracking());
+    QMouseEvent Move(QEvent::MouseMove, QPointF(CentreOf(*P, 17)), QPointF(P->mapToGlobal(CentreOf(*P, 17))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(P.get(), &Move);
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 12, 15));
+    QTest::mouseRelease(P.get(), Qt::LeftButton, {}, CentreOf(*P, 17));
+    EXPECT_EQ(Edit.Date(), EncodeDate(2026, 12, 15));
+    EXPECT_FALSE(P->isVisible());
+}
+
+TEST_F(CalPop, TheArrowButtonsStepAMonth)
+{
+    auto P = PopupOn(2026, 12, 10);
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 11, 10));
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, QPoint(21 * P->CW() - 4, 10));
+    EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 12, 10));
+}
+
+class DBDateEdit : public DataControlsFixture {};
+
+TEST_F(DBDateEdit, ShowsTheFieldAndAnEmptiedTextWritesNull)
+{
+    Table->Edit();
+    FieldOf("Datum").SetAsDateTime(EncodeDate(2026, 12, 24));
+    Table->Post();
+    TDBDateEdit Edit;
+    Edit.SetDataSource(&Source);
+    Edit.SetDataField(QStringLiteral("Datum"));
+    EXPECT_EQ(Edit.text(), QStringLiteral("24.12.2026"));
+    EXPECT_EQ(Edit.Date(), 0) << "showing the field leaves Date alone";
+
+    Edit.setText(QStringLiteral("01.02.2027"));
+    Edit.DoExit();
+    Table->Post();
+    EXPECT_EQ(FieldOf("Datum").AsDateTime(), EncodeDate(2027, 2, 1));
+
+    Edit.setText(QString());
+    Edit.DoExit();
+    Table->Post();
+    EXPECT_TRUE(FieldOf("Datum").IsNull());
+}
+
+TEST_F(DBDateEdit, AnInvalidDateRaisesOnLeavingAndKeepsTheFocus)
+{
+    QWidget Form;
+    auto* Edit = new TDBDateEdit(&Form);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Datum"));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Edit->setText(QStringLiteral("31.02.2026"));
+    EXPECT_ANY_THROW(Edit->DoExit());
+    EXPECT_EQ(QApplication::focusWidget(), Edit);
+    Table->Cancel();
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The bound edits, the button edits, the combo box bound by item index and
+// the memo's write-back.
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QTest>
+
+namespace {
+
+class DBCtrls : public DataControlsFixture {};
+
+TEST(EditButtonGeometry, TheButtonSitsAtTheRightEndWithAndWithoutCtl3D)
+{
+    struct Case {
+        const char* Name;
+        bool Ctl3D;
+        QRect Expected;
+    } Cases[] = {{"ctl3d", true, QRect(80, 0, 16, 17)}, {"flat", false, QRect(83, 1, 16, 19)}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        T_DBEditButton DbEdit;
+        T_EditButton Edit;
+        DbEdit.SetCtl3D(C.Ctl3D);
+        Edit.SetCtl3D(C.Ctl3D);
+        for (QLineEdit* E : {static_cast<QLineEdit*>(&DbEdit), static_cast<QLineEdit*>(&Edit)}) {
+            E->show();
+            E->resize(100, 21);
+            QWidget* Control = E == &DbEdit ? DbEdit.ButtonControl() : Edit.ButtonControl();
+            TSpeedButton* Button = E == &DbEdit ? DbEdit.Button() : Edit.Button();
+            EXPECT_EQ(Control->geometry(), C.Expected);
+            EXPECT_EQ(Button->geometry(), QRect(0, 0, 16, C.Expected.height()));
+            EXPECT_EQ(E->textMargins().right(), 100 - (C.Expected.x() - 2)) << "text ends 2 pixels before the button";
+        }
+    }
+}
+
+TEST(EditButtonGeometry, APlainButtonEditIs21PixelsHigh)
+{
+    T_EditButton Edit;
+    EXPECT_EQ(Edit.height(), 21);
+}
+
+TEST_F(DBCtrls, AReadOnlyButtonEditTakesTheFocusInsteadOfFiringOnButtonClick)
+{
+    QWidget Form;
+    auto* Edit = new T_DBEditButton(&Form);
+    auto* Other = new QLineEdit(&Form);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Name"));
+    int Clicks = 0;
+    QObject* Sender = nullptr;
+    Edit->OnButtonClick = [&](QObject* S) { ++Clicks; Sender = S; };
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+
+    Edit->SetReadOnly(true);
+    Other->setFocus();
+    Edit->Button()->Click();
+    EXPECT_EQ(QApplication::focusWidget(), Edit);
+    Other->setFocus();
+    QTest::keyClick(Edit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Clicks, 0);
+
+    Edit->SetReadOnly(false);
+    Edit->Button()->Click();
+    QTest::keyClick(Edit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(Sender, Edit) << "the edit, not the button, is the sender";
+}
+
+TEST(EditButtonGlyph, ADisabledButtonEditShowsTheGreyTriangle)
+{
+    T_EditButton Edit;
+    RenderCheck::Pin(Edit);
+    Edit.show();
+    Edit.resize(100, 21);
+    const QRect Button = Edit.ButtonControl()->geometry();
+    const int Black = RenderCheck::Count(RenderCheck::Render(Edit), Button, Qt::black);
+    Edit.setEnabled(false);
+    const QImage Disabled = RenderCheck::Render(Edit);
+    EXPECT_GT(Black, 10);
+    EXPECT_EQ(RenderCheck::Count(Disabled, Button, Qt::black), 0);
+    EXPECT_GT(RenderCheck::Count(Disabled, Button, QColor(0x80, 0x80, 0x80)), 10);
+}
+
+TEST_F(DBCtrls, TypingAsksForEditModeAndARefusedCharacterBeeps)
+{
+    T_DBEdit Edit;
+    Edit.SetDataSource(&Source);
+    Edit.SetDataField(QStringLiteral("Gruppe"));
+    EXPECT_TRUE(Edit.isReadOnly()) << "read-only while the data set browses";
+    QTest::keyClick(&Edit, Qt::Key_A);
+    ExpectBeep(TBeepKind::Plain);
+    EXPECT_EQ(Table->State(), dsBrowse) << "a refused character does not start an edit";
+    QTest::keyClick(&Edit, Qt::Key_7);
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit.text(), QStringLiteral("7"));
+    QTest::keyClick(&Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit.text(), QString()) << "Escape restores the field's value";
+    Table->Cancel();
+}
+
+TEST_F(DBCtrls, ARefusedEditDropsTheKey)
+{
+    T_DBEdit Edit;
+    Source.AutoEdit = false;
+    Edit.SetDataSource(&Source);
+    Edit.SetDataField(QStringLiteral("Name"));
+    QTest::keyClick(&Edit, Qt::Key_X);
+    EXPECT_EQ(Edit.text(), QStringLiteral("Konto 1"));
+    EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBCtrls, AnAfterUpdateFieldHandlerThatWritesAgainGetsNoSecondEvent)
+{
+    T_DBEdit Edit;
+    Edit.SetDataSource(&Source);
+    Edit.SetDataField(QStringLiteral("Name"));
+    int Events = 0;
+    Edit.AfterUpdateField = [&](QObject* Sender) {
+        ++Events;
+        EXPECT_EQ(Sender, &Edit);
+        Edit.setText(QStringLiteral("Zweimal"));
+        emit Edit.textEdited(Edit.text());
+        Table->UpdateRecord();  // the same edit writes again from inside the handler
+    };
+    Table->Edit();
+    QTest::keyClicks(&Edit, QStringLiteral("X"));
+    Table->Post();
+    EXPECT_EQ(Events, 1);
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Zweimal"));
+}
+
+TEST_F(DBCtrls, AMaskedTextThatDoesNotFitIsNotWritten)
+{
+    EXPECT_EQ(InputMaskOf(QStringLiteral("!99/99/0000;1;_")), QStringLiteral("00/00/9999;_"));
+    EXPECT_EQ(InputMaskOf(QStringLiteral(">LL")), QStringLiteral(">AA"));
+    T_DBEdit Edit;
+    Edit.SetDataSource(&Source);
+    Edit.SetDataField(QStringLiteral("Name"));
+    Edit.SetEditMask(QStringLiteral("0000;1;_"));
+    Table->Edit();
+    Edit.setText(QStringLiteral("12"));
+    emit Edit.textEdited(Edit.text());
+    EXPECT_THROW(Table->Post(), EDBEditError);
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Konto 1"));
+    Table->Cancel();
+}
+
+TEST_F(DBCtrls, AComboBoxBindsNumericFieldsByItemIndex)
+{
+    T_DBComboBox Combo;
+    for (int N = 1; N <= 10; ++N)
+        Combo.addItem(QStringLiteral("%1.").arg(N));
+    Combo.SetDataSource(&Source);
+    Combo.SetDataField(QStringLiteral("Gruppe"));
+    struct Case {
+        const char* Name;
+        QVariant Value;
+        QString Shown;
+    } Cases[] = {{"three", 3, QStringLiteral("4.")}, {"null", QVariant(), QString()}, {"beyond", 12, QString()}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Table->Edit();
+        FieldOf("Gruppe").SetValue(C.Value);
+        Table->Post();
+        EXPECT_EQ(Combo.currentText(), C.Shown);
+    }
+    Combo.Choose(0);
+    Table->Post();
+    EXPECT_EQ(FieldOf("Gruppe").AsInteger(), 0);
+    EXPECT_FALSE(FieldOf("Gruppe").IsNull());
+
+    Table->Edit();
+    Combo.setCurrentIndex(-1);
+    Table->Post();
+    EXPECT_EQ(FieldOf("Gruppe").AsInteger(), 0) << "no selection leaves the field unchanged";
+}
+
+TEST_F(DBCtrls, AComboBoxBindsTextFieldsByText)
+{
+    T_DBComboBox Combo;
+    Combo.addItems({QStringLiteral("Konto 2"), QStringLiteral("Kasse")});
+    Combo.SetDataSource(&Source);
+    Combo.SetDataField(QStringLiteral("Name"));
+    EXPECT_EQ(Combo.currentText(), QStringLiteral("Konto 1"));
+    Combo.Choose(1);
+    Table->Post();
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Kasse"));
+}
+
+TEST_F(DBCtrls, AMemoOnAStringFieldWritesOnPostNotOnLeaving)
+{
+    T_DBMemo Memo;
+    Memo.SetDataSource(&Source);
+    Memo.SetDataField(QStringLiteral("Name"));
+    Table->Edit();
+    Memo.setPlainText(QStringLiteral("Neu"));
+    Memo.DoExit();
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Konto 1"));
+    Table->Post();
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Neu"));
+}
+
+TEST_F(DBCtrls, AMemoOnABlobFieldWritesOnLeavingAndLoadsOnlyOnce)
+{
+    Table->Edit();
+    FieldOf("Notiz").SetAsString(QStringLiteral("Erste Notiz"));
+    Table->Post();
+    T_DBMemo Memo;
+    Memo.SetAutoDisplay(false);
+    Memo.SetDataSource(&Source);
+    Memo.SetDataField(QStringLiteral("Notiz"));
+    EXPECT_NE(Memo.toPlainText(), QStringLiteral("Erste Notiz")) << "not loaded while AutoDisplay is off";
+    Memo.LoadMemo();
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Erste Notiz"));
+    Table->Edit();
+    Memo.setPlainText(QStringLiteral("Geändert"));
+    Memo.LoadMemo();
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Geändert")) << "a loaded memo is not loaded again";
+    Memo.DoExit();
+    EXPECT_EQ(FieldOf("Notiz").AsString(), QStringLiteral("Geändert"));
+    Table->Post();
+}
+
+TEST_F(DBCtrls, AnErrorOnLeavingKeepsTheFocusWithTheWholeTextSelected)
+{
+    QWidget Form;
+    auto* Edit = new T_DBEdit(&Form);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Gruppe"));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Table->Edit();
+    Edit->setText(QStringLiteral("12x"));
+    emit Edit->textEdited(Edit->text());
+    EXPECT_ANY_THROW(Edit->DoExit());
+    EXPECT_EQ(QApplication::focusWidget(), Edit);
+    EXPECT_EQ(Edit->selectedText(), QStringLiteral("12x"));
+    Table->Cancel();
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The navigator's sizing, its button actions and states, hints, keyboard and
+// the repeat of the moving buttons.
+#include "lib/kalvorutil/data/_DBNavigator.h"
+
+#include "platform/engine/TQuery.h"
+#include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Navigator : public DataControlsFixture {
+protected:
+    void SetUp() override
+    {
+        DataControlsFixture::SetUp();
+        Nav.SetDataSource(&Source);
+        Nav.OnClick = [this](QObject*, TNavigateBtn B) { Clicked << B; };
+    }
+    bool Enabled(TNavigateBtn B) const { return Nav.Buttons(B)->isEnabled(); }
+
+    T_DBNavigator Nav;
+    QList<TNavigateBtn> Clicked;
+};
+
+TEST(NavigatorSizing, ANewNavigatorIs248By25With20PixelButtons)
+{
+    T_DBNavigator Nav;
+    EXPECT_EQ(Nav.size(), QSize(248, 25));
+    EXPECT_EQ(Nav.ButtonWidth(), 20);
+    EXPECT_EQ(Nav.Buttons(nbFirst)->geometry(), QRect(0, 0, 20, 25));
+    EXPECT_EQ(Nav.Buttons(nbPrior)->geometry(), QRect(19, 0, 20, 25)) << "neighbours share one pixel column";
+    EXPECT_EQ(Nav.Buttons(nbPost)->width(), 76);
+    EXPECT_EQ(Nav.Buttons(nbPost)->Caption(), QStringLiteral("Speichern F4"));
+    EXPECT_EQ(Nav.Buttons(nbPost)->Spacing(), 0);
+    EXPECT_EQ(Nav.Buttons(nbPost)->Margin(), -1);
+    EXPECT_FALSE(Nav.Buttons(nbRW)->isVisibleTo(&Nav));
+    EXPECT_EQ(Nav.Buttons(nbRW)->x(), 249) << "hidden buttons are parked right of the navigator";
+}
+
+TEST(NavigatorSizing, TheTwoNavigatorsOfTheScreensTakeTheWidthsTheirButtonsNeed)
+{
+    T_DBNavigator Right;
+    Right.SetVisibleButtons({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost});
+    Right.SetBounds(0, 0, 212, 25);
+    EXPECT_EQ(Right.size(), QSize(208, 25));
+    EXPECT_EQ(Right.ButtonWidth(), 24);
+    EXPECT_EQ(Right.Buttons(nbPost)->width(), 92);
+
+    T_DBNavigator Left;
+    Left.SetVisibleButtons({nbFirst, nbRW, nbPrior});
+    Left.SetBounds(0, 0, 77, 25);
+    EXPECT_EQ(Left.width(), 76);
+}
+
+TEST(NavigatorSizing, AnEmptyButtonSetCountsAsOneUnit)
+{
+    T_DBNavigator Nav;
+    Nav.SetVisibleButtons({});
+    Nav.SetBounds(0, 0, 5, 25);
+    EXPECT_EQ(Nav.width(), 20);
+    for (int I = 0; I < NavButtonCount; ++I)
+        EXPECT_FALSE(Nav.Buttons(static_cast<TNavigateBtn>(I))->isVisibleTo(&Nav));
+}
+
+TEST(NavigatorHints, AShortListReplacesOnlyTheFirstHintsAndAnEmptyEntryKeepsOne)
+{
+    T_DBNavigator Nav;
+    EXPECT_EQ(Nav.Buttons(nbNext)->Hint(), QStringLiteral("Nächster Datensatz"));
+    EXPECT_EQ(Nav.Buttons(nbPost)->Hint(), QStringLiteral("Änderungen speichern (F4)"));
+    Nav.SetHints({QStringLiteral("Anfang"), QString(), QStringLiteral("Zurück")});
+    EXPECT_EQ(Nav.Buttons(nbFirst)->Hint(), QStringLiteral("Anfang"));
+    EXPECT_EQ(Nav.Buttons(nbRW)->Hint(), QStringLiteral("Sprung zurück"));
+    EXPECT_EQ(Nav.Buttons(nbPrior)->Hint(), QStringLiteral("Zurück"));
+    EXPECT_EQ(Nav.Buttons(nbNext)->Hint(), QStringLiteral("Nächster Datensatz"));
+}
+
+TEST_F(Navigator, JumpsMoveByJumpRecords)
+{
+    Table->SetRecNo(4);
+    Nav.BtnClick(nbFF);
+    EXPECT_EQ(Table->RecNo(), 14);
+    Nav.BtnClick(nbRW);
+    EXPECT_EQ(Table->RecNo(), 4);
+    EXPECT_EQ(Clicked, (QList<TNavigateBtn>{nbFF, nbRW}));
+}
+
+TEST_F(Navigator, AMoveWhileInsertingCancelsTheInsertAndFiresNoOnClick)
+{
+    Table->SetRecNo(5);
+    Nav.BtnClick(nbInsert);
+    EXPECT_FALSE(Enabled(nbPost));
+    EXPECT_TRUE(Enabled(nbCancel));
+    EXPECT_FALSE(Enabled(nbInsert));
+    Nav.BtnClick(nbNext);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Table->RecordCount(), 30);
+    EXPECT_EQ(Table->RecNo(), 5) << "the record pointer stays where the cancel puts it";
+    EXPECT_EQ(Clicked, QList<TNavigateBtn>{nbInsert});
+}
+
+TEST_F(Navigator, EditingAnExistingRecordOffersPostCancelAndInsert)
+{
+    Nav.SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel,
+                           nbRefresh, nbMark, nbGoto});
+    Table->Edit();
+    for (TNavigateBtn B : {nbPost, nbCancel, nbInsert})
+        EXPECT_TRUE(Enabled(B)) << B;
+    for (TNavigateBtn B : {nbEdit, nbMark, nbGoto})
+        EXPECT_FALSE(Enabled(B)) << B;
+    Table->Cancel();
+    EXPECT_FALSE(Enabled(nbPost));
+    EXPECT_TRUE(Enabled(nbEdit));
+}
+
+TEST_F(Navigator, MovingButtonsFollowTheEndsOfTheDataSet)
+{
+    Nav.BtnClick(nbFirst);
+    EXPECT_FALSE(Enabled(nbPrior));
+    EXPECT_TRUE(Enabled(nbNext));
+    Nav.BtnClick(nbLast);
+    EXPECT_TRUE(Enabled(nbFirst));
+    EXPECT_FALSE(Enabled(nbLast));
+    Nav.setEnabled(false);
+    for (int I = 0; I < NavButtonCount; ++I)
+        EXPECT_FALSE(Enabled(static_cast<TNavigateBtn>(I)));
+}
+
+TEST_F(Navigator, DeleteBeepsAsksAndDeletesUnlessTheAnswerIsNo)
+{
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen ?"));
+    Nav.BtnClick(nbDelete);
+    ExpectBeep(TBeepKind::Question);
+    EXPECT_EQ(Table->RecordCount(), 30);
+    ExpectQuestion(QStringLiteral("Yes"));
+    Nav.BtnClick(nbDelete);
+    EXPECT_EQ(Table->RecordCount(), 29);
+    Nav.ConfirmDelete = false;
+    Nav.BtnClick(nbDelete);
+    EXPECT_EQ(Table->RecordCount(), 28);
+}
+
+TEST_F(Navigator, GotoStaysDisabledUntilAMarkIsSet)
+{
+    Nav.SetVisibleButtons({nbFirst, nbNext, nbMark, nbGoto});
+    EXPECT_FALSE(Enabled(nbGoto));
+    Nav.BtnClick(nbGoto);
+    EXPECT_EQ(Table->RecNo(), 1) << "without a mark nothing happens";
+    Table->SetRecNo(7);
+    Nav.BtnClick(nbMark);
+    EXPECT_TRUE(Enabled(nbGoto));
+    Nav.BtnClick(nbLast);
+    Nav.BtnClick(nbGoto);
+    EXPECT_EQ(Table->RecNo(), 7);
+}
+
+TEST_F(Navigator, ANavigatorOnAQueryKeepsRefreshDisabled)
+{
+    TQuery Query(&Session);
+    Query.SetDatabaseName(QStringLiteral("Daruze"));
+    Query.SQL << QStringLiteral("SELECT Nr FROM \"KONTEN.DB\"");
+    Query.Open();
+    TDataSource QuerySource;
+    QuerySource.SetDataSet(&Query);
+    T_DBNavigator QueryNav;
+    QueryNav.SetDataSource(&QuerySource);
+    EXPECT_FALSE(QueryNav.Buttons(nbRefresh)->isEnabled());
+    EXPECT_TRUE(QueryNav.Buttons(nbNext)->isEnabled());
+    EXPECT_TRUE(Enabled(nbRefresh)) << "the table's navigator offers it";
+}
+
+TEST_F(Navigator, ErrorsReachTheCallerAndOnClickDoesNotFire)
+{
+    Table->BeforePost = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Pflichtfeld fehlt")); };
+    Table->Edit();
+    EXPECT_THROW(Nav.BtnClick(nbPost), EDatabaseError);
+    EXPECT_TRUE(Clicked.isEmpty());
+    Table->Cancel();
+}
+
+TEST_F(Navigator, WithoutADataSourceOnlyOnClickFires)
+{
+    T_DBNavigator Loose;
+    QList<TNavigateBtn> Seen;
+    Loose.OnClick = [&](QObject*, TNavigateBtn B) { Seen << B; };
+    Loose.BtnClick(nbNext);
+    EXPECT_EQ(Seen, QList<TNavigateBtn>{nbNext});
+}
+
+TEST_F(Navigator, LeftRightAndSpaceWorkOverTheVisibleButtons)
+{
+    Nav.SetTabStop(true);
+    QTest::keyClick(&Nav, Qt::Key_Right);
+    EXPECT_EQ(Nav.FocusedButton(), nbPrior) << "the hidden jump button is passed over";
+    QTest::keyClick(&Nav, Qt::Key_Right);
+    QTest::keyClick(&Nav, Qt::Key_Space);
+    EXPECT_EQ(Table->RecNo(), 2);
+    QTest::keyClick(&Nav, Qt::Key_Left);
+    QTest::keyClick(&Nav, Qt::Key_Left);
+    QTest::keyClick(&Nav, Qt::Key_Left);
+    EXPECT_EQ(Nav.FocusedButton(), nbFirst);
+}
+
+TEST_F(Navigator, HoldingNextRepeatsButHoldingLastDoesNot)
+{
+    Nav.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Nav));
+    TNavButton* Next = Nav.Buttons(nbNext);
+    QTest::mousePress(Next, Qt::LeftButton);
+    ASSERT_TRUE(Next->RepeatTimer());
+    EXPECT_TRUE(Next->RepeatTimer()->isActive());
+    EXPECT_EQ(Next->RepeatTimer()->interval(), 400);
+    EXPECT_EQ(Table->RecNo(), 1) << "a press alone does not move";
+    Next->RepeatTick();
+    EXPECT_EQ(Next->RepeatTimer()->interval(), 100);
+    Next->RepeatTick();
+    EXPECT_EQ(Table->RecNo(), 3);
+    QTest::mouseRelease(Next, Qt::LeftButton);
+    EXPECT_FALSE(Next->RepeatTimer()->isActive());
+    EXPECT_EQ(Table->RecNo(), 4) << "the release clicks once more";
+
+    TNavButton* Last = Nav.Buttons(nbLast);
+    QTest::mousePress(Last, Qt::LeftButton);
+    EXPECT_EQ(Last->RepeatTimer(), nullptr);
+    QTest::mouseRelease(Last, Qt::LeftButton);
+    EXPECT_EQ(Table->RecNo(), 30);
+}
+
+TEST(NavigatorGlyphs, EachBitmapHoldsTwoPicturesOfItsSizeWithATransparentCorner)
+{
+    struct Case {
+        TNavigateBtn Button;
+        QSize Size;
+    } Cases[] = {{nbFirst, {28, 13}}, {nbPrior, {20, 13}}, {nbInsert, {40, 20}}, {nbPost, {36, 18}}};
+    for (const Case& C : Cases) {
+        const QImage G = NavigatorGlyph(C.Button);
+        EXPECT_EQ(G.size(), C.Size) << C.Button;
+        EXPECT_EQ(G.pixel(0, G.height() - 1), QColor(0x80, 0x80, 0x00).rgb());
+    }
+}
+
+}  // namespace
