@@ -6,10 +6,12 @@
 #include "core/TUserRights.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
+#include "platform/os/Version.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +43,27 @@ void SetUp(TTable& Table, const char* Name, const QString& Database, const char*
     Table.SetTableName(QLatin1String(TableName));
     if (IndexFieldNames)
         Table.SetIndexFieldNames(QLatin1String(IndexFieldNames));
+}
+// The start picture: the edition's name and the version on a calm gradient.
+QPixmap StartPicture()
+{
+    QPixmap Picture(266, 129);
+    QPainter Painter(&Picture);
+    QLinearGradient Gradient(0, 0, 0, 129);
+    Gradient.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+    Gradient.setColorAt(1, QColor(0xc8, 0xd6, 0xe8));
+    Painter.fillRect(Picture.rect(), Gradient);
+    QFont Font = Painter.font();
+    Font.setPointSize(22);
+    Font.setBold(true);
+    Painter.setFont(Font);
+    Painter.setPen(QColor(0x1f, 0x3a, 0x5f));
+    Painter.drawText(QRect(0, 20, 266, 60), Qt::AlignCenter, EditionCaption());
+    Font.setPointSize(9);
+    Font.setBold(false);
+    Painter.setFont(Font);
+    Painter.drawText(QRect(0, 85, 266, 24), Qt::AlignCenter, QStringLiteral("Version ") + ProgramVersion());
+    return Picture;
 }
 }  // namespace
 
@@ -74,11 +97,12 @@ void TfrmMain::SetUpComponents()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 266, 129);
     Image1->setFrameShape(QFrame::Box);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/app/start.png")));
+    Image1->setPixmap(StartPicture());
     edNummer = new QLineEdit(this);
     edNummer->setObjectName(QStringLiteral("edNummer"));
     edNummer->hide();
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        move(Screen->geometry().center() - rect().center());
     btnGZS = new QPushButton(QStringLiteral("Zahnschema"), this);
     btnGZS->setObjectName(QStringLiteral("btnGZS"));
     btnGZS->setGeometry(8, 140, 100, 25);
@@ -239,6 +263,11 @@ void TfrmMain::ImportExchangeFile(const QString&, const QString&)
 void TfrmMain::tblBelegeNewRecord(TDataSet& DataSet)
 {
     DataSet.FieldByName(QStringLiteral("Benutzer")).SetAsString(CurrentUser);
+}
+
+bool TfrmMain::CheckUserRight(const QString& RightName, bool ShowMessage)
+{
+    return TUserRights(tblUser).CheckUserRight(RightName, ShowMessage);
 }
 
 void TfrmMain::SaveBooking(bool)

@@ -126,6 +126,9 @@ public:
     // The single-instance guard's second start.
     void JXOneInstQuorbelSecondStart();
 
+    // True when the logged-in user holds the right; logs in first.
+    bool CheckUserRight(const QString& RightName, bool ShowMessage);
+
     // Costing and billing.
     virtual void SaveBooking(bool Save);
     void tblBelegeAfterEdit(TDataSet&) {}
@@ -178,6 +181,7 @@ private:
     void AfterPlanScreen(int Result);
 
     QEventLoop* AutostartLoop = nullptr;
+    bool PlanScreenShown = false;
 };
 
 extern TfrmMain* frmMain;

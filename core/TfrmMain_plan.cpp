@@ -42,6 +42,7 @@ void TfrmMain::ZeigeGZS()
     QCoreApplication::processEvents();
     if (CommandLine.Autostart && !WaitForAutostart())
         return;
+    PlanScreenShown = true;
     const int Result = ShowPlanScreen();
     if (SkipAfterClose)
         return;

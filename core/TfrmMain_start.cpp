@@ -204,12 +204,10 @@ void TfrmMain::FinishStart()
         }
         if (CommandLine.SuppressPlanScreen)
             return;
-        bool Shown = false;
         try {
             ZeigeGZS();
-            Shown = true;
         } catch (const std::exception& Error) {
-            if (!Shown) {
+            if (!PlanScreenShown) {
                 MessageBeep(TBeepKind::Warning);
                 ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
                             QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));

@@ -59,6 +59,12 @@ void RecordingHost::ImportExchangeFile(const QString& FileName, const QString& F
         TfrmMain::ImportExchangeFile(FileName, Folder);
 }
 
+void RecordingHost::OpenHandoverBooking()
+{
+    if (FailHandoverBooking)
+        throw Exception(QStringLiteral("Buchung nicht gefunden."));
+}
+
 int RecordingHost::ShowPlanScreen()
 {
     Calls << QStringLiteral("ShowPlanScreen");

@@ -23,6 +23,7 @@ public:
     bool FailRepair = false;
     bool FailSaveBooking = false;
     bool ImportSucceeds = false;
+    bool FailHandoverBooking = false;
     std::function<void()> WhilePlanScreenShows;
     // Snapshot of the maintenance request when the assistant was shown.
     bool ImportAtAssistant = false;
@@ -34,6 +35,7 @@ public:
     void RunDataMaintenance() override;
     void SaveBooking(bool Save) override;
     void ImportExchangeFile(const QString& FileName, const QString& Folder) override;
+    void OpenHandoverBooking() override;
 
 protected:
     int ShowPlanScreen() override;

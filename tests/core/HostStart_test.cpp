@@ -212,3 +212,30 @@ TEST_F(HostStartTest, TheStatutoryAssistantsAbortEndsTheProgram)
     H.FormActivate();
     EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "UpdateAssi2", "End(1)"}));
 }
+
+TEST_F(HostStartTest, ACheckAfterAFailedTableThatRaisesAlsoEnds)
+{
+    PrepareDataFolder();
+    RecordingHost& H = CreateHost();
+    H.FailCatalogModule = true;
+    H.FailRepair = true;
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed Zusatzmodule", "CheckAndReopenDatabase",
+                                    "RepairUnattended", "End(1)"}));
+    EXPECT_TRUE(TdlgPdxRepair::RestartRequested);
+}
+
+TEST_F(HostStartTest, APlanScreenThatCannotBePreparedIsToldAndTheProgramEnds)
+{
+    PrepareDataFolder();
+    RecordingHost& H = CreateHost();
+    H.FailHandoverBooking = true;
+    H.FormActivate();
+    EXPECT_FALSE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+    EXPECT_EQ(H.ExitCode, 0);
+    ASSERT_FALSE(MsgTexts().isEmpty());
+    EXPECT_TRUE(MsgTexts().last().startsWith(
+        QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR));
+    EXPECT_TRUE(MsgTexts().last().endsWith(CR + CR + QStringLiteral("Das Programm wird jetzt beendet!")));
+}
