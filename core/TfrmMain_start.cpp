@@ -76,6 +76,14 @@ bool TfrmMain::FirstActivation()
         EndProgram(1);
         return false;
     }
+    // A lock table the check had to create is held from now on, as every
+    // running station holds it.
+    if (!tblZugriff.Active()) {
+        try {
+            tblZugriff.Open();
+        } catch (const std::exception&) {
+        }
+    }
     SeedParameters2();
     return true;
 }

@@ -239,3 +239,20 @@ TEST_F(HostStartTest, APlanScreenThatCannotBePreparedIsToldAndTheProgramEnds)
         QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR));
     EXPECT_TRUE(MsgTexts().last().endsWith(CR + CR + QStringLiteral("Das Programm wird jetzt beendet!")));
 }
+
+TEST_F(HostStartTest, ALockTableCreatedAtStartIsHeldForTheRun)
+{
+    PrepareDataFolder();
+    {
+        TSession Session;
+        TDatabase Db(&Session);
+        Db.SetDatabaseName(QStringLiteral("X"));
+        Db.SetDirectory(DataDir());
+        Db.DeleteTable(QStringLiteral("007Ex.db"));
+    }
+    RecordingHost& H = CreateHost();
+    H.FormActivate();
+    EXPECT_EQ(H.ExitCode, 0);
+    EXPECT_TRUE(H.tblZugriff.Active());
+    EXPECT_FALSE(H.tblZugriff.Exclusive);
+}
