@@ -1,15 +1,44 @@
-// The program's entry. Until the host window exists it shows an empty window
-// with the edition's caption.
+// The program's entry: the engine set-up, the update search and the private
+// folder, then the host window, whose first activation runs the start.
+#include "catalogue/UpdateAssistants.h"
+#include "core/CommandLine.h"
 #include "core/ExecutableName.h"
 #include "core/PrintReport.h"
+#include "core/StartupChecks.h"
+#include "core/TfrmMain.h"
+#include "core/_InitBDE_.h"
+#include "lib/jximports/system/TJXOneInst.h"
 #include "platform/os/Version.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+namespace {
+bool SetUpEngine(const TCommandLine& Line)
+{
+    if (Line.SkipEngineSetup)
+        return true;
+    const QString Ini = QStringLiteral("Daruze.ini");
+    const QString Vorgaben = QStringLiteral("Vorgaben");
+    if (!ReadIniBool(Ini, Vorgaben, QStringLiteral("initBDE")))
+        return true;
+    return InitBde(QString(), ReadIniString(Ini, Vorgaben, QStringLiteral("Datenpfad")));
+}
+
+void WireGuard(TJXOneInst& Guard, TfrmMain& Host)
+{
+    Guard.setParent(&Host);
+    Host.JXOneInstQuorbel = &Guard;
+    Guard.OnSecondStart = [&Host](QObject*) { Host.JXOneInstQuorbelSecondStart(); };
+    Guard.OnCommand = [&Host](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
+        if (Command == quint32(TJXOneInstCommand::CancelAutostart))
+            Host.CancelAutostart(WParam, LParam);
+    };
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,15 +50,29 @@ int main(int argc, char** argv)
     }
     QApplication App(argc, argv);
     SetExecutableName(QString::fromLocal8Bit(argv[0]));
-    CreatePrintObjects();
-    int Result = 0;
-    {
-        QWidget Window;
-        Window.setWindowTitle(QStringLiteral("Quorbel"));
-        Window.resize(800, 600);
-        Window.show();
-        Result = App.exec();
+    QCoreApplication::setApplicationName(ExecutableBaseName());
+    auto* Guard = new TJXOneInst;
+    Guard->Message = QStringLiteral("Quorbel");
+    Guard->Start();
+
+    const QStringList Params = ProgramParameters();
+    LoadBdeConfig();
+    if (!SetUpEngine(ParseCommandLine(Params)) || !CheckNetworkUpdate()) {
+        delete Guard;
+        return 1;
     }
+    SetupPrivateDir();
+
+    CreatePrintObjects();
+    auto Host = std::make_unique<TfrmMain>(Params);
+    frmMain = Host.get();
+    WireGuard(*Guard, *Host);
+    auto Zahl = std::make_unique<TdlgZahl>();
+    dlgZahl = Zahl.get();
+    Host->show();
+    const int ExitCode = App.exec();
+    dlgZahl = nullptr;
+    Host.reset();
     FreePrintObjects();
-    return Result;
+    return ExitCode;
 }

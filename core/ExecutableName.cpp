@@ -1,6 +1,7 @@
 #include "core/ExecutableName.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -11,11 +12,33 @@ QString& StoredName()
     return Name;
 }
 
+QString& StoredPath()
+{
+    static QString Path;
+    return Path;
+}
+
 }  // namespace
 
 void SetExecutableName(const QString& Argv0)
 {
     StoredName() = Argv0;
+    if (Argv0.isEmpty())
+        StoredPath().clear();
+    else if (Argv0.contains(QLatin1Char('/')))
+        StoredPath() = QFileInfo(Argv0).absoluteFilePath();
+    else
+        StoredPath() = QCoreApplication::applicationDirPath() + QLatin1Char('/') + Argv0;
+}
+
+QString ExecutablePath()
+{
+    return StoredPath().isEmpty() ? QCoreApplication::applicationFilePath() : StoredPath();
+}
+
+QString EditionCaption()
+{
+    return IsPracticeEdition() ? QStringLiteral("Quorbel") : QStringLiteral("Vashel");
 }
 
 QString ExecutableFileName()

@@ -13,3 +13,8 @@ QString ExecutableFileName();
 QString ExecutableBaseName();
 // True for "QUORBEL.EXE" and "QUORBEL" in any case.
 bool IsPracticeEdition();
+// "Quorbel" in the practice edition, else "Vashel".
+QString EditionCaption();
+// The path as started, made absolute against the folder current at start
+// (a bare name: the program's folder), for starting the program again.
+QString ExecutablePath();

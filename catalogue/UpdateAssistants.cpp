@@ -1,0 +1,3 @@
+#include "catalogue/UpdateAssistants.h"
+
+TdlgZahl* dlgZahl = nullptr;

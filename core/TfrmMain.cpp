@@ -1,0 +1,294 @@
+#include "core/TfrmMain.h"
+
+#include "core/Autostart.h"
+#include "core/PrGlobal.h"
+#include "core/ExecutableName.h"
+#include "core/TUserRights.h"
+#include "lib/kalvorutil/data/TempTbl.h"
+#include "platform/engine/TSession.h"
+#include "platform/os/Version.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+TfrmMain* frmMain = nullptr;
+bool RgTestMode = false;
+bool TestRunActive = false;
+bool TestRunStop = false;
+char ChartMode = 'P';
+bool MatabfrageZeigen = false;
+int KassePreis = 0;
+int PrivatPreis = 0;
+bool SvpImportPending = false;
+bool DsWinVorhanden = false;
+int PrintRunMarker = 0;
+
+namespace {
+const QString Daruze = QStringLiteral("Daruze");
+const QString VozevaRaved = QStringLiteral("VozevaRaved");
+const QString DuzozeZevu = QStringLiteral("DuzozeZevu");
+
+void SetUp(TTable& Table, const char* Name, const QString& Database, const char* TableName,
+           const char* IndexFieldNames = nullptr)
+{
+    Table.Name = QLatin1String(Name);
+    Table.SetDatabaseName(Database);
+    Table.SetTableName(QLatin1String(TableName));
+    if (IndexFieldNames)
+        Table.SetIndexFieldNames(QLatin1String(IndexFieldNames));
+}
+// The start picture: the edition's name and the version on a calm gradient.
+QPixmap StartPicture()
+{
+    QPixmap Picture(266, 129);
+    QPainter Painter(&Picture);
+    QLinearGradient Gradient(0, 0, 0, 129);
+    Gradient.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+    Gradient.setColorAt(1, QColor(0xc8, 0xd6, 0xe8));
+    Painter.fillRect(Picture.rect(), Gradient);
+    QFont Font = Painter.font();
+    Font.setPointSize(22);
+    Font.setBold(true);
+    Painter.setFont(Font);
+    Painter.setPen(QColor(0x1f, 0x3a, 0x5f));
+    Painter.drawText(QRect(0, 20, 266, 60), Qt::AlignCenter, EditionCaption());
+    Font.setPointSize(9);
+    Font.setBold(false);
+    Painter.setFont(Font);
+    Painter.drawText(QRect(0, 85, 266, 24), Qt::AlignCenter, QStringLiteral("Version ") + ProgramVersion());
+    return Picture;
+}
+}  // namespace
+
+TfrmMain::TfrmMain(const QStringList& Params, QWidget* Owner)
+    : QWidget(Owner, Qt::FramelessWindowHint), CommandLine(ParseCommandLine(Params))
+{
+    EndProgram = [](int ExitCode) { QCoreApplication::exit(ExitCode); };
+    SetUpComponents();
+    SetUpTables();
+    SetUpTemporaryTables();
+    FormCreate();
+}
+
+// What the settings hold at the end of the run is kept.
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmMain::SetUpComponents()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(EditionCaption());
+    setFixedSize(266, 129);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 266, 129);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setPixmap(StartPicture());
+    edNummer = new QLineEdit(this);
+    edNummer->setObjectName(QStringLiteral("edNummer"));
+    edNummer->hide();
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        move(Screen->geometry().center() - rect().center());
+    btnGZS = new QPushButton(QStringLiteral("Zahnschema"), this);
+    btnGZS->setObjectName(QStringLiteral("btnGZS"));
+    btnGZS->setGeometry(8, 140, 100, 25);
+    btnGZS->hide();
+    connect(btnGZS, &QPushButton::clicked, this, [this] { ZeigeGZS(); });
+    dbDental.SetDatabaseName(Daruze);
+    dbVozevaRaved.SetDatabaseName(VozevaRaved);
+    dbTemp.SetDatabaseName(DuzozeZevu);
+}
+
+void TfrmMain::SetUpTables()
+{
+    SetUp(tblBelegSuch, "tblBelegSuch", Daruze, "Beleg2.db", "Referenz;BelegSplit");
+    SetUp(tblBelege, "tblBelege", Daruze, "beleg.db", "Referenz;BelegSplit");
+    tblBelege.Set_SearchTable(&tblBelegSuch);
+    tblBelege.AfterEdit = [this](TDataSet& D) { tblBelegeAfterEdit(D); };
+    tblBelege.OnNewRecord = [this](TDataSet& D) { tblBelegeNewRecord(D); };
+    SetUp(tblBelegeTemp, "tblBelegeTemp", Daruze, "beleg.db", "Kunde;Typ;RG_Nummer;BelegSplit");
+    SetUp(tblParam, "tblParam", Daruze, "DPARAM.DB");
+    SetUp(tblParam2, "tblParam2", Daruze, "DPARAM2.DB");
+    SetUp(tblArtikel, "tblArtikel", VozevaRaved, "ARTIKEL.DB", "Liste;Nummer");
+    SetUp(tblArtSplit, "tblArtSplit", Daruze, "ARTSPLIT.DB", "Liste;Nummer;LListe;LNummer;LPos");
+    SetUp(tblTitel, "tblTitel", Daruze, "Titel.DB");
+    SetUp(tblTiZeil, "tblTiZeil", Daruze, "TiZeil.db", "Referenz");
+    SetUp(tblAdressen, "tblAdressen", Daruze, "ADRESSEN.DB", "Typ;Nummer");
+    SetUp(tblTermine, "tblTermine", Daruze, "Termine.db");
+    SetUp(tblTerBesch, "tblTerBesch", Daruze, "TerBesch.db", "Beschreibung");
+    SetUp(tblZfarben, "tblZfarben", Daruze, "ZFARBEN.DB", "Farbe");
+    // The user table's only index is its primary one, on "Benutzer".
+    SetUp(tblUser, "tblUser", Daruze, "DUsr.DB");
+    SetUp(tblArbArt, "tblArbArt", Daruze, "ARBART.DB", "Bezeichnung");
+    SetUp(tblZugriff, "tblZugriff", Daruze, "007Ex.db");
+
+    dsBelege.SetDataSet(&tblBelege);
+    dsBTZeilen.SetDataSet(&tblBTZeilen);
+    dsParam.SetDataSet(&tblParam);
+    dsParam2.SetDataSet(&tblParam2);
+    dsTitel.SetDataSet(&tblTitel);
+    dsLeistung.SetDataSet(&tblArtikel);
+    dtsTermine.SetDataSet(&tblTermine);
+    dsTTermine.SetDataSet(&tblTTermine);
+    dsTerBesch.SetDataSet(&tblTerBesch);
+    dsZfarben.SetDataSet(&tblZfarben);
+    dtsUser.SetDataSet(&tblUser);
+    tblArtSplit.SetMasterSource(&dsLeistung);
+    tblArtSplit.SetMasterFields(QStringLiteral("Liste;Nummer"));
+    tblTiZeil.SetMasterSource(&dsTitel);
+    tblTiZeil.SetMasterFields(QStringLiteral("Nummer"));
+}
+
+void TfrmMain::SetUpTemporaryTables()
+{
+    SetUp(tblTTermine, "tblTTermine", DuzozeZevu, "tTer.DB");
+    tblTTermine.Exclusive = true;
+    tblTTermine.SetFiltered(true);
+    const std::pair<const char*, std::pair<TFieldType, int>> Termine[] = {
+        {"Nummer", {ftInteger, 0}}, {"TechAus", {ftDateTime, 0}}, {"KundeAus", {ftDateTime, 0}},
+        {"KundeEin", {ftDateTime, 0}}, {"TechEin", {ftDateTime, 0}}, {"Art", {ftBoolean, 0}},
+        {"Bemerkung", {ftString, 50}}, {"EingangErledigt", {ftBoolean, 0}}, {"AusgangErledigt", {ftBoolean, 0}},
+        {"ArbeitErledigt", {ftBoolean, 0}}, {"Abteilung", {ftSmallint, 0}}, {"AusgangErledigtTe", {ftString, 10}},
+        {"EingangErledigtTe", {ftString, 10}}, {"ArbeitErledigtTe", {ftString, 10}},
+        {"AusgangErledigtChanged", {ftBoolean, 0}}, {"EingangErledigtChanged", {ftBoolean, 0}},
+        {"ArbeitErledigtChanged", {ftBoolean, 0}}, {"AusgangErledigtAm", {ftDateTime, 0}},
+        {"EingangErledigtAm", {ftDateTime, 0}}, {"ArbeitErledigtAm", {ftDateTime, 0}}, {"AlteNummer", {ftSmallint, 0}},
+    };
+    for (const auto& [Name, Type] : Termine)
+        tblTTermine.AddDataField(QLatin1String(Name), Type.first, Type.second);
+    tblTTermine.AfterPost = [this](TDataSet& D) { tblTTermineAfterPost(D); };
+    tblTTermine.BeforeCancel = [this](TDataSet& D) { tblTTermineBeforeCancel(D); };
+    tblTTermine.BeforeDelete = [this](TDataSet& D) { tblTTermineBeforeDelete(D); };
+    tblTTermine.AfterScroll = [this](TDataSet& D) { tblTTermineAfterScroll(D); };
+    tblTTermine.OnNewRecord = [this](TDataSet& D) { tblTTermineNewRecord(D); };
+
+    SetUp(tblBTZeilen, "tblBTZeilen", DuzozeZevu, "tbz.DB");
+    tblBTZeilen.Exclusive = true;
+    const std::pair<const char*, std::pair<TFieldType, int>> Zeilen[] = {
+        {"LNummer", {ftString, 5}}, {"Bezeichnung", {ftString, 40}}, {"Menge", {ftFloat, 0}},
+        {"Preis", {ftFloat, 0}}, {"Sonder", {ftSmallint, 0}}, {"PrGruppe", {ftSmallint, 0}},
+        {"Abteilung", {ftSmallint, 0}}, {"Tech", {ftString, 10}}, {"Manuell", {ftBoolean, 0}},
+        {"Sort", {ftSmallint, 0}}, {"Liste", {ftSmallint, 0}}, {"Zeile", {ftInteger, 0}}, {"Typ", {ftSmallint, 0}},
+        {"Zusatz", {ftMemo, 40}}, {"Zeitwert", {ftFloat, 0}}, {"TeSplit", {ftBlob, 0}},
+        {"Versand", {ftBoolean, 0}}, {"Titel", {ftBlob, 0}}, {"Termin", {ftString, 20}},
+        {"TechnikerTyp", {ftSmallint, 0}}, {"Kunde", {ftString, 10}}, {"ErloesKonto", {ftInteger, 0}},
+        {"Fremdlabor", {ftString, 1}}, {"NurPatient", {ftSmallint, 0}},
+    };
+    for (const auto& [Name, Type] : Zeilen)
+        tblBTZeilen.AddDataField(QLatin1String(Name), Type.first, Type.second);
+    tblBTZeilen.AddCalcField(QStringLiteral("GPreis"), ftString, 12);
+    tblBTZeilen.AddCalcField(QStringLiteral("SonderText"), ftString, 10);
+    tblBTZeilen.OnCalcFields = [this](TDataSet& D) { tblBTZeilenCalcFields(D); };
+}
+
+void TfrmMain::FormCreate()
+{
+    TestRunActive = false;
+    TestRunStop = false;
+    LocateDsWin();
+    Settings.TerminalServerMode = CommandLine.TerminalServerMode;
+    RgTestMode = CommandLine.RgTestMode;
+    LoadSettings();
+    SaveSettings();
+    TSession::Default().AddPassword(Settings.KatalogPasswort2);
+    TSession::Default().AddPassword(Settings.KatalogPasswort1);
+    ConnectDatabases();
+    ChartMode = 'P';
+    if (CommandLine.ShowHostWindow) {
+        show();
+        btnGZS->show();
+    }
+}
+
+void TfrmMain::ConnectDatabases()
+{
+    for (TDatabase* Database : {&dbVozevaRaved, &dbDental, &dbTemp})
+        Database->Close();
+    const std::pair<TDatabase*, QString> Paths[] = {
+        {&dbTemp, GetTempDirectory()}, {&dbDental, Settings.DatenPfad}, {&dbVozevaRaved, Settings.DatenPfad}};
+    for (const auto& [Database, Folder] : Paths) {
+        Database->SetParams({QStringLiteral("Path=") + Folder});
+        Database->Open();
+    }
+}
+
+void TfrmMain::CloseDatabases()
+{
+    for (TDatabase* Database : {&dbDental, &dbVozevaRaved, &dbTemp})
+        Database->Close();
+}
+
+void TfrmMain::FormShow()
+{
+    UpdateAutostartEntry(Settings.RegisterAutostart, ExecutablePath());
+    if (CommandLine.Autostart) {
+        setWindowTitle(windowTitle() + QStringLiteral(" [Autostart]"));
+        setFixedWidth(0);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (Event->spontaneous() || Activated)
+        return;
+    FormShow();
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmMain::LocateDsWin()
+{
+    DsWinVorhanden = false;
+}
+
+void TfrmMain::ImportExchangeFile(const QString&, const QString&)
+{
+    throw Exception(QStringLiteral("Der Austausch-Import ist nicht verfügbar."));
+}
+
+void TfrmMain::tblBelegeNewRecord(TDataSet& DataSet)
+{
+    DataSet.FieldByName(QStringLiteral("Benutzer")).SetAsString(CurrentUser);
+}
+
+bool TfrmMain::CheckUserRight(const QString& RightName, bool ShowMessage)
+{
+    return TUserRights(tblUser).CheckUserRight(RightName, ShowMessage);
+}
+
+void TfrmMain::SaveBooking(bool)
+{
+    if (tblBelege.State() == dsEdit || tblBelege.State() == dsInsert)
+        tblBelege.Post();
+}
+
+void TfrmMain::CancelAutostart(int WParam, int LParam)
+{
+    if (WParam != 12345 || LParam != 54321 || !AutostartWaiting)
+        return;
+    AutostartCancelled = true;
+    AutostartWaiting = false;
+    if (AutostartLoop)
+        QMetaObject::invokeMethod(AutostartLoop, "quit", Qt::QueuedConnection);
+}
+
+void TfrmMain::JXOneInstQuorbelSecondStart()
+{
+    AutostartWaiting = false;
+    if (AutostartLoop)
+        QMetaObject::invokeMethod(AutostartLoop, "quit", Qt::QueuedConnection);
+}

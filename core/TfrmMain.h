@@ -1,0 +1,187 @@
+#pragma once
+// The host window: owner of the databases, the parameter tables and the
+// current voucher's tables. Its first activation runs the start-up sequence
+// and shows the plan screen; when the plan screen has closed the program ends.
+#include "core/CommandLine.h"
+#include "lib/kalvorutil/data/BelegTable.h"
+#include "lib/kalvorutil/data/TempTbl.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTable.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDBF;
+class TJXAppExec;
+class TJXOneInst;
+class TKalvorMail;
+
+// Process-wide state of the run.
+extern bool RgTestMode;
+extern bool TestRunActive;
+extern bool TestRunStop;
+extern char ChartMode;   // always 'P'
+extern bool MatabfrageZeigen;
+extern int KassePreis;
+extern int PrivatPreis;
+extern bool SvpImportPending;
+extern bool DsWinVorhanden;
+// Print runs save and restore it; the start clears it.
+extern int PrintRunMarker;
+
+// The result of RunUpdateAssistants that ends the program.
+inline constexpr int UpdateAssistantsAborted = 7396;
+
+// The data-maintenance request, acted on when the plan screen has closed.
+struct TDataMaintenanceRequest {
+    bool MaintenancePending = false;
+    bool MaintenanceImport = false;
+    QString MaintenanceLab;
+    QString MaintenanceLabMail;
+    QString MaintenanceFile;
+    bool& DataMaintenancePending = MaintenancePending;
+    QString& DataMaintenanceFile = MaintenanceFile;
+};
+
+class TfrmMain : public QWidget {
+public:
+    explicit TfrmMain(const QStringList& Params, QWidget* Owner = nullptr);
+    ~TfrmMain() override;
+
+    const TCommandLine CommandLine;
+
+    TDatabase dbDental;
+    TDatabase dbVozevaRaved;
+    TDatabase dbTemp;
+
+    TTable tblBelegSuch;
+    TBelegTable tblBelege;
+    TTable tblBelegeTemp;
+    TTable tblParam;
+    TTable tblParam2;
+    TTable tblArtikel;
+    TTable tblArtSplit;
+    TTable tblTitel;
+    TTable tblTiZeil;
+    TTable tblAdressen;
+    TTable tblTermine;
+    TTempTable tblTTermine;
+    TTempTable tblBTZeilen;
+    TTable tblTerBesch;
+    TTable tblZfarben;
+    TTable tblUser;
+    TTable tblArbArt;
+    TTable tblZugriff;
+
+    TDataSource dsBelege, dsBTZeilen, dsParam, dsParam2, dsTitel, dsLeistung, dtsTermine, dsTTermine, dsTerBesch,
+        dsZfarben, dtsUser;
+
+    // Filled in by the components' own issues.
+    TDBF* tblDsWinPrax = nullptr;
+    TJXAppExec* AppExec = nullptr;
+    TKalvorMail* EMail = nullptr;
+    TJXOneInst* JXOneInstQuorbel = nullptr;
+
+    QLabel* Image1;
+    QLineEdit* edNummer;
+    QPushButton* btnGZS;
+
+    // State.
+    bool Activated = false;
+    bool UnattendedCheck = false;
+    bool AutostartWaiting = false;
+    bool AutostartCancelled = false;
+    bool SkipAfterClose = false;
+    bool& NeuAbgebrochen = SkipAfterClose;
+    bool FactoryRestoreRequested = false;
+    bool CatalogUpdateRequested = false;
+    bool& JumboUpdateAngefordert = CatalogUpdateRequested;
+    TDataMaintenanceRequest DataMaintenanceRequest;
+    bool& MaintenancePending = DataMaintenanceRequest.MaintenancePending;
+    bool& MaintenanceImport = DataMaintenanceRequest.MaintenanceImport;
+    QString& MaintenanceLab = DataMaintenanceRequest.MaintenanceLab;
+    QString& MaintenanceLabMail = DataMaintenanceRequest.MaintenanceLabMail;
+    QString& MaintenanceFile = DataMaintenanceRequest.MaintenanceFile;
+
+    // Ends the program with the exit code; tests replace it.
+    std::function<void(int ExitCode)> EndProgram;
+
+    void FormShow();
+    // Runs once, queued after the window is first shown.
+    void FormActivate();
+    void ZeigeGZS();
+    virtual void OpenTables(QString& FailedTable);
+    virtual bool CheckAndReopenDatabase();
+    virtual int RunUpdateAssistants();
+    virtual void RunDataMaintenance();
+    // The cancel command of a waiting automatic start (12345, 54321).
+    void CancelAutostart(int WParam, int LParam);
+    // The single-instance guard's second start.
+    void JXOneInstQuorbelSecondStart();
+
+    // True when the logged-in user holds the right; logs in first.
+    bool CheckUserRight(const QString& RightName, bool ShowMessage);
+
+    // Costing and billing.
+    virtual void SaveBooking(bool Save);
+    void tblBelegeAfterEdit(TDataSet&) {}
+    void tblBelegeNewRecord(TDataSet& DataSet);
+    void tblTTermineAfterPost(TDataSet&) {}
+    void tblTTermineBeforeCancel(TDataSet&) {}
+    void tblTTermineBeforeDelete(TDataSet&) {}
+    void tblTTermineAfterScroll(TDataSet&) {}
+    void tblTTermineNewRecord(TDataSet&) {}
+    void tblBTZeilenCalcFields(TDataSet&) {}
+
+    // Documents and practice exchange.
+    void LocateDsWin();
+    virtual void OpenHandoverBooking() {}
+    virtual void ImportExchangeFile(const QString& FileName, const QString& Folder);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    // The steps of the start and the plan screen's end that call other
+    // subsystems' windows; tests record them.
+    virtual int ShowPlanScreen();
+    virtual int ShowUpdateAssi2(bool& Gesetz0502, bool& Gesetz0412);
+    virtual int ShowUpdateAssi1();
+    virtual int ShowDatenAssi();
+    virtual void ShowJumboUpdate();
+    virtual bool RunTableRepair(bool Unattended);
+    virtual void CreateCatalogDataModule();
+    virtual void FreeCatalogDataModule();
+
+private:
+    void FormCreate();
+    void SetUpComponents();
+    void SetUpTables();
+    void SetUpTemporaryTables();
+    void ConnectDatabases();
+    void CloseDatabases();
+    bool FirstActivation();
+    bool CheckAfterUpdate(bool& AssistantsRan);
+    bool CheckAfterFailedTable(const QString& FailedTable);
+    bool AskEndAfterCheckError(const QString& ErrorText);
+    void SeedParameters();
+    void SeedParameters2();
+    void FinishStart();
+    void ReleasePlanScreen();
+    void PreparePlanScreen();
+    void ReadHandoverFiles();
+    void ReadCallerFromCommandLine();
+    void SetOkButtonByCaller();
+    bool WaitForAutostart();
+    void AfterPlanScreen(int Result);
+
+    QEventLoop* AutostartLoop = nullptr;
+    bool PlanScreenShown = false;
+};
+
+extern TfrmMain* frmMain;

@@ -1,0 +1,223 @@
+// The host window's showing of the plan screen and what follows its close.
+#include "core/TfrmMain.h"
+
+#include "catalogue/UpdateAssistants.h"
+#include "core/PrGlobal.h"
+#include "core/PrintReport.h"
+#include "core/ExecutableName.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/TfrmGzs.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
+#include "repair/TdlgPdxRepair.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const QChar CR(13);
+}  // namespace
+
+void TfrmMain::ZeigeGZS()
+{
+    ChartMode = 'P';
+    if (!frmGzs) {
+        try {
+            frmGzs = new TfrmGzs(this);
+        } catch (const std::exception&) {
+            throw Exception(QStringLiteral("Formularerstellung fehlgeschlagen!"));
+        }
+    }
+    PreparePlanScreen();
+    frmGzs->move(0, 0);
+    QCoreApplication::processEvents();
+    if (CommandLine.Autostart && !WaitForAutostart())
+        return;
+    PlanScreenShown = true;
+    const int Result = ShowPlanScreen();
+    if (SkipAfterClose)
+        return;
+    AfterPlanScreen(Result);
+    try {
+        TdlgPdxRepairFinishBackup::AskFinishBackup();
+    } catch (const std::exception& Error) {
+        ShowMessage(QStringLiteral("Bei der Datensicherung ist ein Fehler aufgetreten. Der Fehler lautet: ") + CR + CR +
+                    QString::fromUtf8(Error.what()));
+    }
+}
+
+void TfrmMain::PreparePlanScreen()
+{
+    TfrmGzs& Gzs = *frmGzs;
+    Gzs.btnImport->hide();
+    Gzs.hide();
+    Gzs.setWindowTitle(EditionCaption());
+    SendeModus = false;
+    if (tblParam.Active()) {
+        KassePreis = tblParam.FieldByName(QStringLiteral("KassePreis")).AsInteger();
+        PrivatPreis = tblParam.FieldByName(QStringLiteral("PrivatPreis")).AsInteger();
+        tblParam.First();
+    }
+    Gzs.edKunde->SetDataSource(&dsBelege);
+    Gzs.edKunde->SetDataField(QStringLiteral("Name"));
+    Gzs.edKunde->setEnabled(true);
+    Gzs.edKunde->setReadOnly(false);
+    Gzs.lblKunde->setText(IsPracticeEdition() ? QStringLiteral("Labor") : QStringLiteral("Praxis"));
+    Gzs.btnNeuePlanung->show();
+    Gzs.btnCancel->setText(QStringLiteral("&Ende"));
+    if (RgTestMode) {
+        Gzs.btnRGTEST->show();
+        Gzs.btnCancel->hide();
+    }
+    SetOkButtonByCaller();
+    Gzs.btnCancel->setToolTip(QStringLiteral("Beendet das Programm"));
+    Gzs.btnHilfe->setToolTip(QStringLiteral("Startet die ") + ExecutableBaseName() + QStringLiteral("-Hilfe"));
+    ReadHandoverFiles();
+    ReadCallerFromCommandLine();
+    SetOkButtonByCaller();
+    OpenHandoverBooking();
+    if (CommandLine.ExchangeImport) {
+        try {
+            ImportExchangeFile(CommandLine.First, Settings.AuftragPfad);
+            SvpImportPending = CommandLine.SvpImport;
+        } catch (const std::exception&) {
+            ShowMessage(QStringLiteral("Die Dateien konnten nicht entkomprimiert werden"));
+        }
+    }
+}
+
+void TfrmMain::SetOkButtonByCaller()
+{
+    TfrmGzs& Gzs = *frmGzs;
+    if (Gzs.ModusPlanungImp) {
+        Gzs.btnOk->setText(QStringLiteral("Zurück"));
+        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zum aufrufenden Programm"));
+    } else if (Gzs.ModusDios) {
+        Gzs.btnOk->setText(QStringLiteral("DIOS´ZX"));
+        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zu DIOS´ZX"));
+    } else if (Gzs.ModusDsWin) {
+        Gzs.btnOk->setText(QStringLiteral("DSWIN->"));
+        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zu DS-WIN"));
+    } else {
+        Gzs.btnOk->setText(QStringLiteral("&Speich."));
+        Gzs.btnOk->setToolTip(QStringLiteral("Speichert die jetzt bearbeitete(n)") + CR +
+                              QStringLiteral("bzw. die angezeigte(n) Planung(en)|Speichert die jetzt bearbeitete(n) "
+                                             "bzw. die angezeigte(n) Planung(en)"));
+    }
+}
+
+void TfrmMain::ReadHandoverFiles()
+{
+    TIniFile Kalvor(KalvorIniFileName());
+    const QString Section = QStringLiteral("QUORBEL");
+    const QString Planung = JoinPath(Settings.ProgramPath, QStringLiteral("Planung"));
+    TfrmGzs& Gzs = *frmGzs;
+    Gzs.UebergabeImportDatei =
+        Kalvor.ReadString(Section, QStringLiteral("Import"), JoinPath(Planung, QStringLiteral("Planung.imp")));
+    Gzs.UebergabeExportDatei =
+        Kalvor.ReadString(Section, QStringLiteral("Export"), JoinPath(Planung, QStringLiteral("Planung.exp")));
+    Kalvor.WriteString(Section, QStringLiteral("Import"), Gzs.UebergabeImportDatei);
+    Kalvor.WriteString(Section, QStringLiteral("Export"), Gzs.UebergabeExportDatei);
+    QString Auftrag = Kalvor.ReadString(Section, QStringLiteral("Auftrag"), Planung);
+    while (Auftrag.endsWith(QLatin1Char('\\')) || Auftrag.endsWith(QLatin1Char('/')))
+        Auftrag.chop(1);
+    Settings.AuftragPfad = Auftrag;
+    Kalvor.WriteString(Section, QStringLiteral("Auftrag"), Auftrag);
+    for (const QString& Folder : {NativePath(Auftrag), QFileInfo(NativePath(Gzs.UebergabeImportDatei)).path(),
+                                  QFileInfo(NativePath(Gzs.UebergabeExportDatei)).path()})
+        QDir().mkpath(Folder);
+}
+
+void TfrmMain::ReadCallerFromCommandLine()
+{
+    TfrmGzs& Gzs = *frmGzs;
+    Gzs.UebergabeAktiv = false;
+    Gzs.UebergabeImportAusstehend = false;
+    Gzs.ModusDsWin = CommandLine.Caller == THandoverCaller::DsWin;
+    Gzs.ModusDios = CommandLine.Caller == THandoverCaller::Dios;
+    Gzs.ModusPlanungImp = CommandLine.Caller == THandoverCaller::OtherProgram;
+    SvpImportPending = false;
+    if (CommandLine.Caller == THandoverCaller::None)
+        return;
+    Gzs.UebergabeImportDatei = CommandLine.HandoverFile;
+    Gzs.btnCancel->hide();
+    Gzs.btnNeuePlanung->hide();
+    Gzs.btnPlanungSuchen->hide();
+    Gzs.UebergabeAktiv = true;
+}
+
+// Waits hidden until a second start or the cancel command; false when the
+// automatic start was cancelled.
+bool TfrmMain::WaitForAutostart()
+{
+    AutostartCancelled = false;
+    AutostartWaiting = true;
+    QEventLoop Loop;
+    AutostartLoop = &Loop;
+    Loop.exec();
+    AutostartLoop = nullptr;
+    if (AutostartCancelled)
+        return false;
+    QString Caption = windowTitle();
+    Caption.truncate(Caption.indexOf(QStringLiteral(" [Autostart]")));
+    setWindowTitle(Caption);
+    setFixedWidth(266);
+    if (const QScreen* Screen = screen())
+        move((Screen->geometry().width() - 266) / 2, y());
+    return true;
+}
+
+int TfrmMain::ShowPlanScreen()
+{
+    if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT")) {
+        MsgTranscriptLine(QStringLiteral("ZeigeGZS: ") + frmGzs->windowTitle() + QStringLiteral(" | ") +
+                          frmGzs->lblKunde->text());
+        QTimer::singleShot(0, frmGzs, [Gzs = frmGzs] { Gzs->reject(); });
+    }
+    return frmGzs->exec();
+}
+
+void TfrmMain::AfterPlanScreen(int Result)
+{
+    QCoreApplication::processEvents();
+    try {
+        if (Result == mrOk) {
+            tblBTZeilen.Close();
+            tblBTZeilen.Open();
+        }
+        SaveBooking(Result == mrOk);
+    } catch (const std::exception& Error) {
+        ShowMessage(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") + CR + CR +
+                    QString::fromUtf8(Error.what()));
+    }
+    if (Result == mrOk)
+        return;
+    try {
+        if (MaintenancePending)
+            RunDataMaintenance();
+        if (CatalogUpdateRequested) {
+            ShowJumboUpdate();
+        } else if (FactoryRestoreRequested) {
+            // The factory restore comes with the service operations' own issue.
+        } else if (frmGzs && frmGzs->TabellenreparaturAngefordert) {
+            CheckAndReopenDatabase();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmMain::ShowJumboUpdate()
+{
+    TdlgGzsJumboUpdate Dialog;
+    Dialog.UpdateAtStart = true;
+    Dialog.ShowModal();
+}

@@ -1,0 +1,407 @@
+// The host window's start-up sequence and the checks it runs.
+#include "core/TfrmMain.h"
+
+#include "catalogue/UpdateAssistants.h"
+#include "core/PrGlobal.h"
+#include "core/ExecutableName.h"
+#include "core/PrintReport.h"
+#include "core/StartupChecks.h"
+#include "core/TGzsDB.h"
+#include "core/TExclusiveAccess.h"
+#include "core/_InitBDE_.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "plan/TfrmGzs.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
+#include "repair/TdlgPdxRepair.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+
+namespace {
+const QChar CR(13);
+const QString Assistent = QStringLiteral("ASSISTENT");
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+QString VersionIni(const QString& Folder)
+{
+    return JoinPath(Folder, QStringLiteral("_Version.ini"));
+}
+}  // namespace
+
+void TfrmMain::FormActivate()
+{
+    if (Activated)
+        return;
+    Activated = true;
+    if (!FirstActivation())
+        return;
+    FinishStart();
+}
+
+// False when the program ends.
+bool TfrmMain::FirstActivation()
+{
+    repaint();
+    ProcessMessages();
+    bool AssistantsRan = false;
+    if (FileExistsNoCase(JoinPath(ProgramDir(), QStringLiteral("UPDATE.TMP"))) && !CheckAfterUpdate(AssistantsRan))
+        return false;
+    if (!Settings.HDBE && !Settings.HDST && !Settings.HDSA && PrinterDialog)
+        PrinterDialog->Setup = true;
+    if (!AssistantsRan && RunUpdateAssistants() == UpdateAssistantsAborted) {
+        EndProgram(1);
+        return false;
+    }
+    repaint();
+    QString FailedTable;
+    OpenTables(FailedTable);
+    if (!FailedTable.isEmpty() && !CheckAfterFailedTable(FailedTable))
+        return false;
+    SeedParameters();
+    if (ReadIniBool(QStringLiteral("Daruze.ini"), QStringLiteral("Vorgaben"), QStringLiteral("checkBDE")) &&
+        !CheckDataPath(EditionCaption(), Settings.DatenPfad, QStringLiteral("DPARAM.DB"), true)) {
+        EndProgram(1);
+        return false;
+    }
+    ChartMode = 'P';
+    if (!CheckExclusiveAccess(tblZugriff, true)) {
+        EndProgram(1);
+        return false;
+    }
+    // A lock table the check had to create is held from now on, as every
+    // running station holds it.
+    if (!tblZugriff.Active()) {
+        try {
+            tblZugriff.Open();
+        } catch (const std::exception&) {
+        }
+    }
+    SeedParameters2();
+    return true;
+}
+
+bool TfrmMain::CheckAfterUpdate(bool& AssistantsRan)
+{
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Sie haben ein Update eingelesen !") + CR + QStringLiteral("Ich werde jetzt die Datenbank überprüfen !"));
+    UnattendedCheck = true;
+    try {
+        if (!dbDental.TableExists(LockTableName))
+            CreateLockTable(tblZugriff);
+        Settings.MehrLaborModus = true;
+        BuildCatalogTableList();
+        if (!CheckAndReopenDatabase())
+            return false;
+        QFile::remove(ResolvePathNoCase(JoinPath(ProgramDir(), QStringLiteral("UPDATE.TMP"))));
+    } catch (const std::exception& Error) {
+        return AskEndAfterCheckError(QString::fromUtf8(Error.what()));
+    }
+    Settings.KPUA = false;
+    AssistantsRan = true;
+    if (RunUpdateAssistants() == UpdateAssistantsAborted) {
+        EndProgram(1);
+        return false;
+    }
+    repaint();
+    UnattendedCheck = false;
+    return true;
+}
+
+bool TfrmMain::CheckAfterFailedTable(const QString& FailedTable)
+{
+    ShowMessage(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR + FailedTable + CR + CR +
+                QStringLiteral("Die Datenbank wird nun überprüft."));
+    UnattendedCheck = true;
+    try {
+        if (!CheckAndReopenDatabase())
+            return false;
+    } catch (const std::exception& Error) {
+        return AskEndAfterCheckError(QString::fromUtf8(Error.what()));
+    }
+    UnattendedCheck = false;
+    return true;
+}
+
+// Either answer ends the program: going on without the tables would leave a
+// window that cannot do anything. No asks the repair to run at the next start.
+bool TfrmMain::AskEndAfterCheckError(const QString& ErrorText)
+{
+    MessageBeep(TBeepKind::Warning);
+    const int Answer = MessageDlg(QStringLiteral("Bei der Prüfung der Datenbank ist ein Fehler aufgetreten!") + CR + CR +
+                                      ErrorText + CR + CR + QStringLiteral("Soll das Programm jetzt beendet werden?"),
+                                  mtConfirmation, mbYes | mbNo);
+    if (Answer != mrYes)
+        TdlgPdxRepair::RestartRequested = true;
+    EndProgram(1);
+    return false;
+}
+
+// A fresh data folder has no parameter record yet; it gets one.
+void TfrmMain::SeedParameters()
+{
+    if (tblParam.IsEmpty()) {
+        tblParam.Append();
+        tblParam.FieldByName(QStringLiteral("Festkosten")).SetAsBoolean(true);
+        tblParam.Post();
+    } else if (!tblParam.FieldByName(QStringLiteral("Festkosten")).AsBoolean()) {
+        tblParam.Edit();
+        tblParam.FieldByName(QStringLiteral("Festkosten")).SetAsBoolean(true);
+        tblParam.Post();
+    }
+}
+
+void TfrmMain::SeedParameters2()
+{
+    auto Field = [this](const char* Name) -> TField& { return tblParam2.FieldByName(QLatin1String(Name)); };
+    if (tblParam2.IsEmpty()) {
+        TIniFile Ini(IniFileName(3));
+        const QString Vorgaben = QStringLiteral("Vorgaben");
+        tblParam2.Append();
+        Field("Nummer").SetAsInteger(1);
+        const std::pair<const char*, int> Defaults[] = {
+            {"NeuePatantSummen", 1}, {"GleicheZeilenSort", 1}, {"KostaufMitDiff", 0}, {"KostaufMitEM", 1},
+            {"KostaufMitRabatt", 0}, {"KostaufZeigen", 0}, {"MatabfrageZeigen", 1}, {"EmInBeleg", 1},
+            {"VEmitPreis", 0}, {"UseNeueReports", 1}, {"KPAbdingung", 1}, {"KPREFAuto", 1}, {"ArbArtAuto", 0},
+            {"VorgabePlanungNr", 0}};
+        for (const auto& [Key, Default] : Defaults)
+            Field(Key).SetAsInteger(Ini.ReadInteger(Vorgaben, QLatin1String(Key), Default));
+        Field("Slogan").SetAsString(
+            Ini.ReadString(Vorgaben, QStringLiteral("Slogan"), QStringLiteral("Damit ein Lächeln ein Leben lang hält.")));
+        Field("HKPFormular").SetAsInteger(0);
+        Field("PatEinblenden").SetAsInteger(0);
+        tblParam2.Post();
+    }
+    PrintRunMarker = 0;
+    MatabfrageZeigen = Field("MatabfrageZeigen").AsInteger() != 0;
+    tblParam2.Edit();
+    Field("KPREFAuto").SetAsInteger(0);
+    Field("KostaufZeigen").SetAsInteger(0);
+    Field("KPAbdingung").SetAsInteger(0);
+    tblParam2.Post();
+    const bool PlanNumberTooHigh = Field("VorgabePlanungNr").AsInteger() > 99;
+    if (Field("BefundVorgabe").AsInteger() != 0 || PlanNumberTooHigh) {
+        tblParam2.Edit();
+        Field("BefundVorgabe").SetAsInteger(0);
+        if (PlanNumberTooHigh)
+            Field("VorgabePlanungNr").SetAsInteger(0);
+        tblParam2.Post();
+    }
+}
+
+void TfrmMain::FinishStart()
+{
+    ProcessMessages();
+    try {
+        if (CommandLine.DataMaintenancePackage) {
+            MaintenancePending = true;
+            MaintenanceImport = true;
+            MaintenanceLab.clear();
+            MaintenanceLabMail.clear();
+            MaintenanceFile = CommandLine.First;
+            RunDataMaintenance();
+            EndProgram(0);
+            return;
+        }
+        if (CommandLine.SuppressPlanScreen)
+            return;
+        try {
+            ZeigeGZS();
+        } catch (const std::exception& Error) {
+            if (!PlanScreenShown) {
+                MessageBeep(TBeepKind::Warning);
+                ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
+                            QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+            }
+        }
+        ProcessMessages();
+    } catch (const std::exception&) {
+    }
+    EndProgram(0);
+}
+
+void TfrmMain::OpenTables(QString& FailedTable)
+{
+    QString Remembered = QStringLiteral("Zusatzmodule");
+    try {
+        CreateCatalogDataModule();
+        for (TTable* Table : {&tblParam, &tblParam2, static_cast<TTable*>(&tblBelege), &tblArtikel, &tblArtSplit,
+                              &tblTitel, &tblTiZeil}) {
+            Remembered = Table->TableName();
+            Table->Close();
+            Table->FieldDefsUpdate();
+            Table->IndexDefsUpdate();
+            Table->Open();
+        }
+        for (TTable* Table : {static_cast<TTable*>(&tblBTZeilen), static_cast<TTable*>(&tblTTermine)}) {
+            Remembered = Table->TableName();
+            Table->Close();
+            Table->Open();
+        }
+        for (TTable* Table : {&tblTerBesch, &tblZfarben, &tblUser, &tblArbArt}) {
+            Remembered = Table->TableName();
+            Table->Close();
+            Table->FieldDefsUpdate();
+            Table->IndexDefsUpdate();
+            Table->Open();
+        }
+    } catch (const std::exception&) {
+        FailedTable = Remembered;
+        return;
+    }
+    try {
+        tblZugriff.Close();
+        tblZugriff.Open();
+    } catch (const std::exception&) {
+    }
+    FailedTable.clear();
+}
+
+void TfrmMain::CreateCatalogDataModule()
+{
+    FreeCatalogDataModule();
+    GzsDB = new TGzsDB();
+}
+
+void TfrmMain::FreeCatalogDataModule()
+{
+    delete GzsDB;
+    GzsDB = nullptr;
+}
+
+void TfrmMain::ReleasePlanScreen()
+{
+    try {
+        delete frmGzs;
+    } catch (...) {
+    }
+    frmGzs = nullptr;
+    try {
+        FreeCatalogDataModule();
+    } catch (...) {
+    }
+}
+
+bool TfrmMain::CheckAndReopenDatabase()
+{
+    ReleasePlanScreen();
+    if (Settings.StatistikJahr <= 0)
+        Settings.StatistikJahr = QDate::currentDate().year();
+    try {
+        ProcessMessages();
+        CloseDatabases();
+        ProcessMessages();
+    } catch (const std::exception&) {
+    }
+    if (!RunTableRepair(UnattendedCheck)) {
+        EndProgram(1);
+        return false;
+    }
+    ProcessMessages();
+    ConnectDatabases();
+    QString FailedTable;
+    OpenTables(FailedTable);
+    if (FailedTable.isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
+                FailedTable + QStringLiteral(">") + CR + QStringLiteral("Das Programm wird jetzt beendet!") + CR +
+                QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten."));
+    dbDental.Close();
+    dbVozevaRaved.Close();
+    EndProgram(1);
+    return false;
+}
+
+bool TfrmMain::RunTableRepair(bool Unattended)
+{
+    TDatabase Repair;
+    Repair.SetParams({QStringLiteral("Path=") + Settings.DatenPfad});
+    TdlgPdxRepair Window(Repair);
+    Window.HelpContext = 43;
+    if (Unattended)
+        return Window.RunUnattendedTableCheck();
+    Window.ShowModal();
+    return true;
+}
+
+int TfrmMain::RunUpdateAssistants()
+{
+    int Result = 0;
+    try {
+        TIniFile Installed(VersionIni(Settings.DatenPfad));
+        bool Gesetz0502 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0502"), false);
+        bool Gesetz0412 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0412"), false);
+        if (!Gesetz0502 || !Gesetz0412) {
+            bool Done0502 = Gesetz0502;
+            bool Done0412 = Gesetz0412;
+            Result = ShowUpdateAssi2(Done0502, Done0412);
+            Installed.WriteBool(Assistent, QStringLiteral("Gesetz0412"), Result == mrOk || Gesetz0412);
+            Installed.WriteBool(Assistent, QStringLiteral("Gesetz0502"), Result == mrOk || Gesetz0502);
+            if (Result == mrAbort)
+                return UpdateAssistantsAborted;
+        }
+        TIniFile Delivered(VersionIni(JoinPath(Settings.DatenPfad, QStringLiteral("NeueGzsDb"))));
+        const int DeliveredRelease = Delivered.ReadInteger(Assistent, QStringLiteral("GzsJumboRelease"), 0);
+        if (DeliveredRelease > Installed.ReadInteger(Assistent, QStringLiteral("GzsJumboRelease"), 0)) {
+            Result = ShowUpdateAssi1();
+            if (Result == mrOk)
+                Installed.WriteInteger(Assistent, QStringLiteral("GzsJumboRelease"), DeliveredRelease);
+        }
+    } catch (const std::exception&) {
+    }
+    return Result;
+}
+
+int TfrmMain::ShowUpdateAssi2(bool& Gesetz0502, bool& Gesetz0412)
+{
+    TdlgUpdateAssi2 Assistant;
+    Assistant.Gesetz0502 = Gesetz0502;
+    Assistant.Gesetz0412 = Gesetz0412;
+    return Assistant.ShowModal();
+}
+
+int TfrmMain::ShowUpdateAssi1()
+{
+    return TdlgUpdateAssi1().ShowModal();
+}
+
+void TfrmMain::RunDataMaintenance()
+{
+    if (!MaintenancePending || (!MaintenanceFile.isEmpty() && !FileExistsNoCase(MaintenanceFile)))
+        return;
+    struct ClearRequest {
+        TDataMaintenanceRequest& Request;
+        ~ClearRequest()
+        {
+            Request.MaintenancePending = false;
+            Request.MaintenanceImport = false;
+            Request.MaintenanceLab.clear();
+            Request.MaintenanceLabMail.clear();
+            Request.MaintenanceFile.clear();
+        }
+    } Clear{DataMaintenanceRequest};
+    ReleasePlanScreen();
+    if (ShowDatenAssi() == 5) {
+        UnattendedCheck = true;
+        Settings.MehrLaborModus = true;
+        CheckAndReopenDatabase();
+        UnattendedCheck = false;
+    }
+}
+
+int TfrmMain::ShowDatenAssi()
+{
+    TdlgGzsDatenAssi1 Assistant;
+    Assistant.ImportWithoutAsking = MaintenanceImport;
+    Assistant.Labor = MaintenanceLab;
+    Assistant.LaborMail = MaintenanceLabMail;
+    Assistant.PackageFile = MaintenanceFile;
+    return Assistant.ShowModal();
+}

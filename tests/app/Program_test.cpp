@@ -1,0 +1,152 @@
+// The built program started on a temporary tree, as an installation would
+// start it: exit code, the transcript of its messages and what it left in the
+// data folder.
+#include "core/CreateDB.h"
+#include "core/TExclusiveAccess.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+#include "platform/os/TIniFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempTree.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct RunResult {
+    int ExitCode = -1;
+    QStringList Transcript;
+};
+
+class ProgramTest : public TempTreeTest {
+protected:
+    RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {})
+    {
+        const QString AnswerFile = Tree.Path(QStringLiteral("answers.txt"));
+        const QString TranscriptFile = Tree.Path(QStringLiteral("transcript.txt"));
+        WriteFileBytes(AnswerFile, Answers.join(QLatin1Char('\n')).toUtf8());
+        QFile::remove(TranscriptFile);
+        QProcess P;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), AnswerFile);
+        Env.insert(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"), TranscriptFile);
+        P.setProcessEnvironment(Env);
+        P.setWorkingDirectory(Tree.HomeDir());
+        P.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + Binary, Args);
+        RunResult Result;
+        if (!P.waitForFinished(60000)) {
+            P.kill();
+            P.waitForFinished();
+            ADD_FAILURE() << "the program did not end within 60 s";
+            return Result;
+        }
+        Result.ExitCode = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+        const QString Text = QString::fromUtf8(ReadFileBytes(TranscriptFile));
+        Result.Transcript = Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& Line : Result.Transcript)
+            EXPECT_FALSE(Line.startsWith(QLatin1String("UNEXPECTED:"))) << Line.toStdString();
+        return Result;
+    }
+
+    QString DataDir() const { return Tree.DataDir(); }
+};
+
+QUORBEL_CHILD_ENTRY(HoldLockTable)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    TTable tblZugriff(&Session);
+    tblZugriff.SetDatabaseName(QStringLiteral("Daruze"));
+    tblZugriff.SetTableName(LockTableName);
+    TExclusiveAccess Guard = AcquireExclusiveAccess(tblZugriff);
+    ChildSay(Guard ? QStringLiteral("holding") : QStringLiteral("refused"));
+    ChildHear();
+    return 0;
+}
+}  // namespace
+
+TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsksNothing)
+{
+    const RunResult First = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(First.ExitCode, 0);
+    EXPECT_EQ(First.Transcript,
+              QStringList({QStringLiteral("MSG: Fehler in der Datenbank beim Öffnen einer Tabelle!\\r\\rZusatzmodule"
+                                          "\\r\\rDie Datenbank wird nun überprüft. => OK"),
+                           QStringLiteral("ZeigeGZS: Quorbel | Labor")}));
+
+    QStringList Expected;
+    FillTableNameList(Expected, {});
+    Expected << LockTableName;
+    const QStringList Files = QDir(DataDir()).entryList(QDir::Files);
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(DataDir());
+    for (const QString& Name : Expected) {
+        EXPECT_TRUE(Files.contains(Name, Qt::CaseSensitive)) << Name.toStdString();
+        EXPECT_TRUE(Db.TableExists(Name)) << Name.toStdString();
+    }
+
+    TTable Param(&Session);
+    Param.SetDatabaseName(QStringLiteral("Daruze"));
+    Param.SetTableName(QStringLiteral("DPARAM.DB"));
+    Param.Open();
+    EXPECT_EQ(Param.RecordCount(), 1);
+    EXPECT_TRUE(Param.FieldByName(QStringLiteral("Festkosten")).AsBoolean());
+    TTable Param2(&Session);
+    Param2.SetDatabaseName(QStringLiteral("Daruze"));
+    Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
+    Param2.Open();
+    ASSERT_EQ(Param2.RecordCount(), 1);
+    const std::pair<const char*, int> Defaults[] = {
+        {"Nummer", 1}, {"NeuePatantSummen", 1}, {"GleicheZeilenSort", 1}, {"KostaufMitEM", 1},
+        {"MatabfrageZeigen", 1}, {"EmInBeleg", 1}, {"UseNeueReports", 1}, {"KPREFAuto", 0},
+        {"KostaufZeigen", 0}, {"KPAbdingung", 0}, {"VorgabePlanungNr", 0}, {"HKPFormular", 0}};
+    for (const auto& [Field, Value] : Defaults)
+        EXPECT_EQ(Param2.FieldByName(QLatin1String(Field)).AsInteger(), Value) << Field;
+    EXPECT_EQ(Param2.FieldByName(QStringLiteral("Slogan")).AsString(), QStringLiteral("Damit ein Lächeln ein Leben lang hält."));
+    Param.Close();
+    Param2.Close();
+    Db.Close();
+
+    TIniFile Site(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"));
+    EXPECT_FALSE(Site.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"), QString()).isEmpty());
+    EXPECT_TRUE(QDir(Tree.TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << "the temporary database folder outlived the run";
+
+    const RunResult Second = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Second.ExitCode, 0);
+    EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+}
+
+TEST_F(ProgramTest, TheLinkVashelStartsTheLaboratoryEdition)
+{
+    const RunResult Result = Run(QStringLiteral("vashel"));
+    EXPECT_EQ(Result.ExitCode, 0);
+    ASSERT_FALSE(Result.Transcript.isEmpty());
+    EXPECT_EQ(Result.Transcript.last(), QStringLiteral("ZeigeGZS: Vashel | Praxis"));
+}
+
+TEST_F(ProgramTest, AStationHoldingTheLockTableKeepsTheProgramFromStarting)
+{
+    ASSERT_EQ(Run(QStringLiteral("quorbel")).ExitCode, 0);
+    ChildProcess Holder;
+    ASSERT_TRUE(Holder.Start(QStringLiteral("HoldLockTable"), {DataDir()}));
+    ASSERT_TRUE(Holder.WaitForLine(QStringLiteral("holding"), 20000));
+
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty());
+    const QStringList Refusal = Result.Transcript.filter(QStringLiteral("Das Programm wird jetzt beendet!"));
+    EXPECT_EQ(Refusal.size(), 1) << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+    Holder.CloseInput();
+    EXPECT_TRUE(Holder.WaitForExit(20000));
+}

@@ -1,0 +1,155 @@
+#include "tests/core/HostFixture.h"
+
+#include "core/TExclusiveAccess.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+#include "platform/os/Exception.h"
+#include "repair/TdlgPdxRepair.h"
+
+#include <QDir>
+
+RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
+{
+    EndProgram = [this](int Code) {
+        Calls << QStringLiteral("End(%1)").arg(Code);
+        ExitCode = Code;
+    };
+}
+
+void RecordingHost::OpenTables(QString& FailedTable)
+{
+    Calls << QStringLiteral("OpenTables");
+    TfrmMain::OpenTables(FailedTable);
+    if (!FailedTable.isEmpty())
+        Calls.last() += QStringLiteral(" failed ") + FailedTable;
+}
+
+bool RecordingHost::CheckAndReopenDatabase()
+{
+    Calls << QStringLiteral("CheckAndReopenDatabase");
+    return TfrmMain::CheckAndReopenDatabase();
+}
+
+int RecordingHost::RunUpdateAssistants()
+{
+    Calls << QStringLiteral("RunUpdateAssistants");
+    return TfrmMain::RunUpdateAssistants();
+}
+
+void RecordingHost::RunDataMaintenance()
+{
+    Calls << QStringLiteral("RunDataMaintenance");
+    TfrmMain::RunDataMaintenance();
+}
+
+void RecordingHost::SaveBooking(bool Save)
+{
+    Calls << QStringLiteral("SaveBooking(%1)").arg(Save);
+    if (FailSaveBooking)
+        throw Exception(QStringLiteral("Schlüsselverletzung."));
+    TfrmMain::SaveBooking(Save);
+}
+
+void RecordingHost::ImportExchangeFile(const QString& FileName, const QString& Folder)
+{
+    Calls << QStringLiteral("ImportExchangeFile");
+    if (!ImportSucceeds)
+        TfrmMain::ImportExchangeFile(FileName, Folder);
+}
+
+void RecordingHost::OpenHandoverBooking()
+{
+    if (FailHandoverBooking)
+        throw Exception(QStringLiteral("Buchung nicht gefunden."));
+}
+
+int RecordingHost::ShowPlanScreen()
+{
+    Calls << QStringLiteral("ShowPlanScreen");
+    if (WhilePlanScreenShows)
+        WhilePlanScreenShows();
+    return PlanResult;
+}
+
+int RecordingHost::ShowUpdateAssi2(bool&, bool&)
+{
+    Calls << QStringLiteral("UpdateAssi2");
+    return Assi2Result;
+}
+
+int RecordingHost::ShowUpdateAssi1()
+{
+    Calls << QStringLiteral("UpdateAssi1");
+    return Assi1Result;
+}
+
+int RecordingHost::ShowDatenAssi()
+{
+    Calls << QStringLiteral("DatenAssi");
+    ImportAtAssistant = MaintenanceImport;
+    return DatenAssiResult;
+}
+
+void RecordingHost::ShowJumboUpdate()
+{
+    Calls << QStringLiteral("JumboUpdate");
+}
+
+bool RecordingHost::RunTableRepair(bool Unattended)
+{
+    Calls << (Unattended ? QStringLiteral("RepairUnattended") : QStringLiteral("Repair"));
+    if (FailRepair)
+        throw Exception(QStringLiteral("Tabelle beschädigt."));
+    return TfrmMain::RunTableRepair(Unattended);
+}
+
+void RecordingHost::CreateCatalogDataModule()
+{
+    if (FailCatalogModule)
+        throw Exception(QStringLiteral("Zusatzmodul fehlt."));
+    TfrmMain::CreateCatalogDataModule();
+}
+
+void HostTest::SetUp()
+{
+    SettingsTest::SetUp();
+    RgTestMode = false;
+    SvpImportPending = false;
+    TdlgPdxRepair::RestartRequested = false;
+}
+
+void HostTest::TearDown()
+{
+    Host.reset();
+    frmMain = nullptr;
+    TSession::Default().RemoveAllPasswords();
+    SettingsTest::TearDown();
+}
+
+void HostTest::PrepareDataFolder()
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Prepare"));
+    Db.SetDirectory(DataDir());
+    TdlgPdxRepair(Db).RunUnattendedTableCheck();
+    TTable Lock(&Session);
+    Lock.SetDatabaseName(QStringLiteral("Prepare"));
+    Lock.SetTableName(LockTableName);
+    CreateLockTable(Lock);
+    WriteVersion(DataDir(), {QStringLiteral("[ASSISTENT]"), QStringLiteral("Gesetz0502=1"), QStringLiteral("Gesetz0412=1")});
+}
+
+void HostTest::WriteVersion(const QString& Folder, const QStringList& Lines)
+{
+    WriteIni(Folder + QStringLiteral("/_Version.ini"), Lines);
+}
+
+RecordingHost& HostTest::CreateHost(const QStringList& Params)
+{
+    Host = std::make_unique<RecordingHost>(Params);
+    frmMain = Host.get();
+    return *Host;
+}

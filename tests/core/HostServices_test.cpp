@@ -1,0 +1,330 @@
+// The host window's plan screen, its end and the service operations.
+#include "tests/core/HostFixture.h"
+
+#include "core/Autostart.h"
+#include "core/ExecutableName.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/TfrmGzs.h"
+#include "platform/os/TIniFile.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString CR(QChar(13));
+
+class HostServicesTest : public HostTest {
+protected:
+    RecordingHost& StartedHost(const QStringList& Params = {})
+    {
+        PrepareDataFolder();
+        RecordingHost& H = CreateHost(Params);
+        QString Failed;
+        H.OpenTables(Failed);
+        H.Calls.clear();
+        return H;
+    }
+
+    // Runs Action from the event loop once the host waits for its start.
+    void OnceWaiting(RecordingHost& H, std::function<void()> Action)
+    {
+        auto* Poll = new QTimer(&H);
+        QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, &H, Action] {
+            if (!H.AutostartWaiting)
+                return;
+            Poll->deleteLater();
+            Poll->stop();
+            Action();
+        });
+        Poll->start(0);
+    }
+};
+}  // namespace
+
+TEST_F(HostServicesTest, TheOkButtonNamesTheCaller)
+{
+    struct Case {
+        QString Param, Caption, Hint;
+    };
+    const Case Cases[] = {
+        {QString(), QStringLiteral("&Speich."),
+         QStringLiteral("Speichert die jetzt bearbeitete(n)") + CR +
+             QStringLiteral("bzw. die angezeigte(n) Planung(en)|Speichert die jetzt bearbeitete(n) bzw. die "
+                            "angezeigte(n) Planung(en)")},
+        {QStringLiteral("DSWIN:/p/dswin.imp"), QStringLiteral("DSWIN->"), QStringLiteral("Zurück zu DS-WIN")},
+        {QStringLiteral("DIOS:/p/dios.imp"), QStringLiteral("DIOS´ZX"), QStringLiteral("Zurück zu DIOS´ZX")},
+        {QStringLiteral("/p/Planung.imp"), QStringLiteral("Zurück"), QStringLiteral("Zurück zum aufrufenden Programm")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Param.toStdString());
+        RecordingHost& H = StartedHost(C.Param.isEmpty() ? QStringList() : QStringList(C.Param));
+        H.ZeigeGZS();
+        ASSERT_NE(frmGzs, nullptr);
+        EXPECT_EQ(frmGzs->btnOk->text(), C.Caption);
+        EXPECT_EQ(frmGzs->btnOk->toolTip(), C.Hint);
+        EXPECT_EQ(frmGzs->btnCancel->text(), QStringLiteral("&Ende"));
+        EXPECT_EQ(frmGzs->btnCancel->toolTip(), QStringLiteral("Beendet das Programm"));
+        const bool Handover = !C.Param.isEmpty();
+        EXPECT_EQ(frmGzs->btnCancel->isHidden(), Handover);
+        EXPECT_EQ(frmGzs->btnNeuePlanung->isHidden(), Handover);
+        EXPECT_EQ(frmGzs->btnPlanungSuchen->isHidden(), Handover);
+        EXPECT_EQ(frmGzs->UebergabeAktiv, Handover);
+        EXPECT_TRUE(frmGzs->btnImport->isHidden());
+        Host.reset();
+    }
+}
+
+TEST_F(HostServicesTest, ThePlanScreenShowsEditionAndHelpHint)
+{
+    RecordingHost& H = StartedHost();
+    SetExecutableName(QStringLiteral("/opt/x/VASHEL.EXE"));
+    H.ZeigeGZS();
+    SetExecutableName(QString());
+    EXPECT_EQ(frmGzs->windowTitle(), QStringLiteral("Vashel"));
+    EXPECT_EQ(frmGzs->lblKunde->text(), QStringLiteral("Praxis"));
+    EXPECT_EQ(frmGzs->btnHilfe->toolTip(), QStringLiteral("Startet die VASHEL-Hilfe"));
+    EXPECT_EQ(frmGzs->edKunde->DataSource(), &H.dsBelege);
+    EXPECT_EQ(frmGzs->edKunde->DataField(), QStringLiteral("Name"));
+}
+
+TEST_F(HostServicesTest, TestModeShowsTheTestButtonInsteadOfEnd)
+{
+    RecordingHost& H = StartedHost({QStringLiteral("x"), QStringLiteral("RGTEST")});
+    H.ZeigeGZS();
+    EXPECT_FALSE(frmGzs->btnRGTEST->isHidden());
+    EXPECT_TRUE(frmGzs->btnCancel->isHidden());
+}
+
+TEST_F(HostServicesTest, TheMachineIniGetsTheHandoverPlacesAndTheFoldersExist)
+{
+    RecordingHost& H = StartedHost();
+    H.ZeigeGZS();
+    TIniFile Kalvor(KalvorIni());
+    const QString Planung = QDir(Tree.ProgramDir()).filePath(QStringLiteral("Planung"));
+    EXPECT_EQ(Kalvor.ReadString(QStringLiteral("QUORBEL"), QStringLiteral("Import"), QString()),
+              Planung + QStringLiteral("/Planung.imp"));
+    EXPECT_EQ(Kalvor.ReadString(QStringLiteral("QUORBEL"), QStringLiteral("Export"), QString()),
+              Planung + QStringLiteral("/Planung.exp"));
+    EXPECT_EQ(Kalvor.ReadString(QStringLiteral("QUORBEL"), QStringLiteral("Auftrag"), QString()), Planung);
+    EXPECT_EQ(Settings.AuftragPfad, Planung);
+    EXPECT_TRUE(QDir(Planung).exists());
+
+    Host.reset();
+    const QString Elsewhere = Tree.Path(QStringLiteral("aus/auftrag"));
+    WriteIni(KalvorIni(), {QStringLiteral("[QUORBEL]"), QStringLiteral("Auftrag=") + Elsewhere + QStringLiteral("/"),
+                           QStringLiteral("Import=") + Tree.Path(QStringLiteral("ein/p.imp"))});
+    StartedHost().ZeigeGZS();
+    EXPECT_EQ(Settings.AuftragPfad, Elsewhere);
+    EXPECT_TRUE(QDir(Elsewhere).exists());
+    EXPECT_TRUE(QDir(Tree.Path(QStringLiteral("ein"))).exists());
+    EXPECT_EQ(frmGzs->UebergabeImportDatei, Tree.Path(QStringLiteral("ein/p.imp")));
+}
+
+TEST_F(HostServicesTest, WhatFollowsThePlanScreen)
+{
+    RecordingHost& H = StartedHost();
+    H.PlanResult = mrOk;
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(1)"}));
+    EXPECT_TRUE(H.tblBTZeilen.Active());
+
+    H.Calls.clear();
+    H.PlanResult = mrCancel;
+    H.CatalogUpdateRequested = true;
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate"}));
+
+    H.Calls.clear();
+    H.CatalogUpdateRequested = false;
+    H.MaintenancePending = true;
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "RunDataMaintenance", "DatenAssi"}));
+
+    H.Calls.clear();
+    H.ZeigeGZS();
+    frmGzs->TabellenreparaturAngefordert = true;
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "ShowPlanScreen", "SaveBooking(0)",
+                                    "CheckAndReopenDatabase", "Repair", "OpenTables"}));
+    EXPECT_EQ(frmGzs, nullptr);
+}
+
+TEST_F(HostServicesTest, AFailedSaveIsToldAndTheRestStillRuns)
+{
+    RecordingHost& H = StartedHost();
+    H.FailSaveBooking = true;
+    H.CatalogUpdateRequested = true;
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate"}));
+    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") +
+                                      CR + CR + QStringLiteral("Schlüsselverletzung.")));
+}
+
+TEST_F(HostServicesTest, ACancelledNewPlanReturnsAtOnce)
+{
+    RecordingHost& H = StartedHost();
+    H.CatalogUpdateRequested = true;
+    H.WhilePlanScreenShows = [&H] { H.NeuAbgebrochen = true; };
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen"}));
+}
+
+TEST_F(HostServicesTest, SaveBookingPostsAnEditedVoucher)
+{
+    RecordingHost& H = StartedHost();
+    H.tblBelege.Append();
+    H.tblBelege.FieldByName(QStringLiteral("Referenz")).SetAsInteger(7);
+    H.SaveBooking(false);
+    EXPECT_EQ(H.tblBelege.State(), dsBrowse);
+    EXPECT_EQ(H.tblBelege.RecordCount(), 1);
+    H.SaveBooking(true);   // nothing to post
+}
+
+TEST_F(HostServicesTest, ExchangeContainersAreImportedBeforeThePlanScreen)
+{
+    for (const char* File : {"/p/a.svp", "/p/a.SVQ"}) {
+        SCOPED_TRACE(File);
+        RecordingHost& H = StartedHost({QLatin1String(File)});
+        H.ZeigeGZS();
+        EXPECT_EQ(H.Calls.mid(0, 2), QStringList({"ImportExchangeFile", "ShowPlanScreen"}));
+        EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die Dateien konnten nicht entkomprimiert werden")));
+        TestResponder().Reset();
+        Host.reset();
+    }
+    RecordingHost& H = StartedHost({QStringLiteral("/p/a.svp")});
+    H.ImportSucceeds = true;
+    H.ZeigeGZS();
+    EXPECT_TRUE(SvpImportPending);
+}
+
+TEST_F(HostServicesTest, TheCancelCommandEndsAWaitingAutomaticStart)
+{
+    RecordingHost& H = StartedHost({QStringLiteral("/AUTOSTART")});
+    bool OthersIgnored = false;
+    OnceWaiting(H, [&H, &OthersIgnored] {
+        H.CancelAutostart(12345, 54322);
+        H.CancelAutostart(54321, 12345);
+        OthersIgnored = H.AutostartWaiting && !H.AutostartCancelled;
+        H.CancelAutostart(12345, 54321);
+    });
+    H.ZeigeGZS();
+    EXPECT_TRUE(OthersIgnored);
+    EXPECT_TRUE(H.AutostartCancelled);
+    EXPECT_FALSE(H.AutostartWaiting);
+    EXPECT_FALSE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+
+    // A second start ends the wait and the plan screen shows.
+    H.Calls.clear();
+    OnceWaiting(H, [&H] { H.JXOneInstQuorbelSecondStart(); });
+    H.ZeigeGZS();
+    EXPECT_FALSE(H.AutostartCancelled);
+    EXPECT_TRUE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+
+    // Without a wait the command changes nothing.
+    H.CancelAutostart(12345, 54321);
+    EXPECT_FALSE(H.AutostartCancelled);
+}
+
+TEST_F(HostServicesTest, TheAutostartEntryFollowsTheSetting)
+{
+    const QString Entry = Tree.Path(QStringLiteral("xdgconfig/autostart/Quorbel.desktop"));
+    EXPECT_EQ(AutostartFileName(), Entry);
+    PrepareDataFolder();
+    SetExecutableName(Tree.Path(QStringLiteral("pro gramm/\"quorbel\"$")));
+    RecordingHost& H = CreateHost({QStringLiteral("/autostart")});
+    Settings.RegisterAutostart = true;
+    H.FormShow();
+    SetExecutableName(QString());
+    ASSERT_TRUE(QFile::exists(Entry));
+    const QString Text = QString::fromUtf8(ReadFileBytes(Entry));
+    EXPECT_TRUE(Text.contains(QStringLiteral(" /AUTOSTART\n"))) << Text.toStdString();
+    QProcess Validate;
+    Validate.start(QStringLiteral("desktop-file-validate"), {Entry});
+    ASSERT_TRUE(Validate.waitForFinished(20000));
+    EXPECT_EQ(Validate.exitCode(), 0) << Validate.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(H.windowTitle().endsWith(QStringLiteral(" [Autostart]")));
+
+    Settings.RegisterAutostart = false;
+    H.FormShow();
+    EXPECT_FALSE(QFile::exists(Entry));
+}
+
+TEST_F(HostServicesTest, UpdateAssistants)
+{
+    RecordingHost& H = StartedHost();
+    // Applied changes and equal releases: nothing to do.
+    WriteVersion(DataDir(), {QStringLiteral("[ASSISTENT]"), QStringLiteral("Gesetz0502=1"),
+                             QStringLiteral("Gesetz0412=1"), QStringLiteral("GzsJumboRelease=12")});
+    QDir().mkpath(DataDir() + QStringLiteral("/NeueGzsDb"));
+    WriteVersion(DataDir() + QStringLiteral("/NeueGzsDb"), {QStringLiteral("[ASSISTENT]"), QStringLiteral("GzsJumboRelease=12")});
+    EXPECT_EQ(H.RunUpdateAssistants(), 0);
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants"}));
+
+    // A newer delivered catalogue is offered; cancelled, it stays offered.
+    H.Calls.clear();
+    WriteVersion(DataDir() + QStringLiteral("/NeueGzsDb"), {QStringLiteral("[ASSISTENT]"), QStringLiteral("GzsJumboRelease=13")});
+    EXPECT_EQ(H.RunUpdateAssistants(), mrCancel);
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "UpdateAssi1"}));
+    TIniFile Installed(DataDir() + QStringLiteral("/_Version.ini"));
+    EXPECT_EQ(Installed.ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), 0), 12);
+    H.Assi1Result = mrOk;
+    EXPECT_EQ(H.RunUpdateAssistants(), mrOk);
+    EXPECT_EQ(TIniFile(DataDir() + QStringLiteral("/_Version.ini"))
+                  .ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), 0),
+              13);
+
+    // Statutory changes: OK records them, Cancel keeps what was.
+    WriteVersion(DataDir(), {QStringLiteral("[ASSISTENT]"), QStringLiteral("Gesetz0502=1"), QStringLiteral("GzsJumboRelease=13")});
+    H.Calls.clear();
+    EXPECT_EQ(H.RunUpdateAssistants(), mrCancel);
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "UpdateAssi2"}));
+    TIniFile After(DataDir() + QStringLiteral("/_Version.ini"));
+    EXPECT_TRUE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"), false));
+    H.Assi2Result = mrAbort;
+    EXPECT_EQ(H.RunUpdateAssistants(), UpdateAssistantsAborted);
+}
+
+TEST_F(HostServicesTest, AMaintenanceRequestWhosePackageVanishedStaysPending)
+{
+    RecordingHost& H = StartedHost();
+    H.MaintenancePending = true;
+    H.MaintenanceFile = Tree.Path(QStringLiteral("weg.dpj"));
+    H.RunDataMaintenance();
+    EXPECT_EQ(H.Calls, QStringList({"RunDataMaintenance"}));
+    EXPECT_TRUE(H.MaintenancePending);
+
+    // A changed data folder is checked without questions.
+    WriteFileBytes(H.MaintenanceFile, "x");
+    H.MaintenanceLab = QStringLiteral("3");
+    H.DatenAssiResult = 5;
+    H.RunDataMaintenance();
+    EXPECT_EQ(H.Calls, QStringList({"RunDataMaintenance", "RunDataMaintenance", "DatenAssi", "CheckAndReopenDatabase",
+                                    "RepairUnattended", "OpenTables"}));
+    EXPECT_FALSE(H.MaintenancePending);
+    EXPECT_TRUE(H.MaintenanceLab.isEmpty());
+    EXPECT_FALSE(H.UnattendedCheck);
+}
+
+TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgram)
+{
+    RecordingHost& H = StartedHost();
+    H.FailCatalogModule = true;
+    H.UnattendedCheck = true;
+    EXPECT_FALSE(H.CheckAndReopenDatabase());
+    EXPECT_EQ(H.ExitCode, 1);
+    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
+                                      QStringLiteral("Tabelle <Zusatzmodule>") + CR +
+                                      QStringLiteral("Das Programm wird jetzt beendet!") + CR +
+                                      QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.")));
+    EXPECT_FALSE(H.dbDental.Connected());
+}
