@@ -1,8 +1,9 @@
 #include "core/Autostart.h"
+#include "platform/os/Exception.h"
+#include "platform/os/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 QString ConfigHome()
@@ -40,12 +41,12 @@ void UpdateAutostartEntry(bool Register, const QString& ProgramPath)
         QFile::remove(FileName);
         return;
     }
-    QDir().mkpath(ConfigHome() + QStringLiteral("/autostart"));
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        return;
     const QString Text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Quorbel\nExec=") +
                          QuotedExecArgument(ProgramPath) + QStringLiteral(" /AUTOSTART\n");
-    File.write(Text.toUtf8());
-    File.commit();
+    try {
+        WriteFileAtomically(FileName, Text.toUtf8());
+    } catch (const Exception&) {
+        // A missing autostart entry only means the next login does not wait
+        // for a hand-over; the start goes on.
+    }
 }

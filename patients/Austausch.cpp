@@ -246,7 +246,9 @@ bool PackContainer(const QString& IniFile, const QStringList& Attachments, const
     const QString Target = ResolvePathNoCase(ContainerFile);
     QDir().mkpath(QFileInfo(Target).absolutePath());
     QSaveFile Out(Target);
-    if (!Out.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (disk full) raises here instead of vanishing
+    // in the flush inside commit(), which Qt does not report.
+    if (!Out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFCreateError(CreateErrorText(ContainerFile));
     AppendMember(Out, IniFile, Ini);
     const QString ContainerName = FileNameOf(ContainerFile), IniName = FileNameOf(IniFile);

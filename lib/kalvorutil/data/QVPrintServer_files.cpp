@@ -3,12 +3,12 @@
 #include "lib/kalvorutil/data/QVPrintServer.h"
 
 #include "platform/os/Exception.h"
+#include "platform/os/FileWrite.h"
 #include "platform/os/Roots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -153,9 +153,7 @@ void WriteMailDocument(const QString& Folder, const QString& Name)
         for (const QString& N : Dir.entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             if (!N.startsWith(QLatin1Char('.')) && N != Name)
                 Names.append(N);
-        QSaveFile Out(Dir.filePath(Name));
-        if (!Out.open(QIODevice::WriteOnly) || Out.write(ZipOf(Dir, Names)) < 0 || !Out.commit())
-            throw EFCreateError(Out.fileName());
+        WriteFileAtomically(Dir.filePath(Name), ZipOf(Dir, Names));
     } catch (const std::exception&) {
         throw Exception(QStringLiteral("Dateien konnten nicht zusammengefügt werden"));
     }
