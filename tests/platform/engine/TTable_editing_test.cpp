@@ -3,9 +3,9 @@
 // tools see them.
 #include "platform/engine/TTransactionScope.h"
 #include "tests/platform/engine/EngineFixture.h"
+#include "tests/support/Python.h"
 
 #include <QDirIterator>
-#include <QProcess>
 
 namespace {
 
@@ -284,11 +284,9 @@ for row in con.execute('SELECT * FROM data ORDER BY rowid'):
     print(row)
 print(con.execute('PRAGMA integrity_check').fetchone()[0])
 )PY");
-    QProcess Py;
-    Py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Tree.DataDir() + QStringLiteral("/GZSPLANUNG.DB")});
-    ASSERT_TRUE(Py.waitForFinished(20000));
-    QStringList Lines = QString::fromUtf8(Py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(Lines.size(), 5) << Py.readAllStandardError().constData();
+    QStringList Lines = QString::fromUtf8(RunPython(Script, {Tree.DataDir() + QStringLiteral("/GZSPLANUNG.DB")}))
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 5);
     EXPECT_EQ(Lines[0], QStringLiteral("['111', 'Buchungs-Nr', 'Kostenträger', 'RückgabeDatum', '11b']"));
     EXPECT_EQ(Lines[1], QStringLiteral("['', '.Planung', 'Beleg-Datum']"));
     EXPECT_EQ(Lines[2], QStringLiteral("(1, 2, 'AOK Süd', '2024-02-29', 1)"));

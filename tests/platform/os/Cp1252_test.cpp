@@ -1,6 +1,6 @@
 #include "platform/os/Cp1252.h"
 
-#include <QProcess>
+#include "tests/support/Python.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,11 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
 // Python's codec is the outside oracle: on every byte it defines, both agree.
 TEST(Cp1252, AgreesWithPythonOnEveryDefinedByte)
 {
-    QProcess Py;
-    Py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import sys\n"
-                             "for b in range(256):\n"
-                             "    try: print(b, ord(bytes([b]).decode('cp1252')))\n"
-                             "    except UnicodeDecodeError: pass\n")});
-    ASSERT_TRUE(Py.waitForFinished(20000));
-    const QStringList Lines = QString::fromUtf8(Py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QByteArray Out = RunPython(QStringLiteral("import sys\n"
+                                                    "for b in range(256):\n"
+                                                    "    try: print(b, ord(bytes([b]).decode('cp1252')))\n"
+                                                    "    except UnicodeDecodeError: pass\n"));
+    const QStringList Lines = QString::fromUtf8(Out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(Lines.size(), 251);  // five bytes are undefined in Python's table
     for (const QString& Line : Lines) {
         int Byte = Line.section(QLatin1Char(' '), 0, 0).toInt();

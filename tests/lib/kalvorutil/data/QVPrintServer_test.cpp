@@ -2,13 +2,13 @@
 #include "lib/jximports/system/MsgResponder.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
+#include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
 #include "platform/os/Exception.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -291,20 +291,14 @@ TEST_F(MailJobTest, KindSevenSendsAZipOfTheExportFolder)
     ASSERT_TRUE(Server.AddMailJob());
     const QString Zip = Folder + QStringLiteral("/Ihre Patienteninformation.zip");
     ASSERT_TRUE(Sent->Calls.join(QLatin1Char('\n')).contains(QStringLiteral("[") + Zip + QStringLiteral("]")));
-    QProcess Python;
-    Python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile, os\n"
-                                 "z = zipfile.ZipFile(sys.argv[1])\n"
-                                 "assert z.testzip() is None\n"
-                                 "for n in sorted(z.namelist()):\n"
-                                 "    same = z.read(n) == open(os.path.join(sys.argv[2], n), 'rb').read()\n"
-                                 "    print(n, same)\n"),
-                  Zip, Folder});
-    ASSERT_TRUE(Python.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf8(Python.readAllStandardOutput()),
-              QStringLiteral("Beleg.HTM True\n") + LongName + QStringLiteral(" True\n"))
-        << Python.readAllStandardError().toStdString();
+    const QByteArray Listing = RunPython(QStringLiteral("import sys, zipfile, os\n"
+                                                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                       "assert z.testzip() is None\n"
+                                                       "for n in sorted(z.namelist()):\n"
+                                                       "    same = z.read(n) == open(os.path.join(sys.argv[2], n), 'rb').read()\n"
+                                                       "    print(n, same)\n"),
+                                         {Zip, Folder});
+    EXPECT_EQ(QString::fromUtf8(Listing), QStringLiteral("Beleg.HTM True\n") + LongName + QStringLiteral(" True\n"));
 }
 
 TEST_F(PrintServerTest, PackingFailureHasItsOwnMessage)
