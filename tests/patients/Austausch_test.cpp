@@ -1,5 +1,6 @@
 #include "patients/Austausch.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
@@ -258,6 +259,21 @@ TEST_F(Austausch, FailedPackingKeepsTheOlderContainerAndLeavesNoTemporaryFile)
     EXPECT_THROW(PackContainer(Path("send/Auftrag.exp"), {Path("send/fehlt.jpg")}, Path("send/C.SVP")), EFOpenError);
     EXPECT_EQ(ReadFileBytes(Path("send/C.SVP")), QByteArray("der alte Container"));
     EXPECT_EQ(FilesBelow(Path("send")), (QStringList{"Auftrag.exp", "C.SVP"}));
+}
+
+// A disk that fills up while the container is written: the write fails part
+// way, and the older container must survive whole.
+TEST_F(Austausch, ADiskFullWhilePackingKeepsTheOlderContainer)
+{
+    WriteFileBytes(Path("send/Auftrag.exp"), IniText);
+    WriteFileBytes(Path("send/Bild.jpg"), QByteArray(4000, 'x'));
+    WriteFileBytes(Path("send/C.SVP"), "der alte Container");
+    {
+        FileSizeLimit Full(1000);
+        EXPECT_THROW(PackContainer(Path("send/Auftrag.exp"), {Path("send/Bild.jpg")}, Path("send/C.SVP")), Exception);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("send/C.SVP")), QByteArray("der alte Container"));
+    EXPECT_EQ(FilesBelow(Path("send")), (QStringList{"Auftrag.exp", "Bild.jpg", "C.SVP"}));
 }
 
 TEST_F(Austausch, FailedUnpackingLeavesNoFileOfThisCall)
