@@ -8,6 +8,7 @@
 #include "core/TfrmMain.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/TJXOneInst.h"
+#include "platform/os/Roots.h"
 #include "platform/os/Version.h"
 
 #include <QApplication>
@@ -47,6 +48,12 @@ int main(int argc, char** argv)
             std::printf("%s\n", ProgramVersion().toUtf8().constData());
             return 0;
         }
+    }
+    try {
+        EnsureRuntimeDir();
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "%s\n", E.what());
+        return 1;
     }
     QApplication App(argc, argv);
     SetExecutableName(QString::fromLocal8Bit(argv[0]));

@@ -2,9 +2,10 @@
 // tooth inside BeginUpdate/EndUpdate, with its one paint) against reading,
 // decoding and drawing the same pictures once with plain QPainter calls, on
 // a copy of the demonstration data folder. Fails when the ratio exceeds its
-// goal or a redraw paints other than once. The ratio compares CPU time: the
+// gate (three times its goal) or a redraw paints other than once. The ratio compares CPU time: the
 // chart's side waits for the window system's next update, which costs time
 // but no work.
+#include "bench/support/BenchRatio.h"
 #include "lib/kalvorutil/chart/JXLeadTools.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
@@ -136,23 +137,6 @@ void Plain_Redraw(benchmark::State& State)
 BENCHMARK(Chart_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        // The fastest repetition: load on a shared machine only slows runs down.
-        for (const Run& R : Runs) {
-            if (R.run_type != Run::RT_Iteration)
-                continue;
-            auto [It, Neu] = Times.emplace(R.run_name.function_name, R.GetAdjustedCPUTime());
-            if (!Neu)
-                It->second = std::min(It->second, R.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -161,18 +145,12 @@ int main(int argc, char** argv)
     QApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!Env().Bereit) {
-        std::printf("chart_bench: no demonstration data folder in %s, nothing measured\n", QUORBEL_FACTORY_DATA);
-        return 0;
+        std::printf("chart_bench: no demonstration data folder in %s  FAILED\n", QUORBEL_FACTORY_DATA);
+        return 1;
     }
-    RatioReporter Reporter;
+    bench::RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    int Failed = 0;
-    if (Reporter.Times.count("Chart_Redraw") && Reporter.Times.count("Plain_Redraw")) {
-        const double Ratio = Reporter.Times["Chart_Redraw"] / Reporter.Times["Plain_Redraw"];
-        Failed += Ratio > 3.0;
-        std::printf("ratio %-40s %6.2f (goal 3.0)%s\n", "chart redraw against plain drawing", Ratio,
-                    Ratio > 3.0 ? "  FAILED" : "");
-    }
+    int Failed = bench::CheckRatios(Reporter, {{"chart redraw against plain drawing", "Chart_Redraw", "Plain_Redraw", 3.0}});
     if (Paints != Redraws) {
         std::printf("chart redraws %d painted %d times  FAILED\n", Redraws, Paints);
         ++Failed;

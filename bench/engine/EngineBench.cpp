@@ -1,7 +1,8 @@
 // The engine against the raw SQLite statements it runs, on one connection
 // setting and with the same collations, on a 200,000-row voucher table.
-// Each case runs as a pair; the program prints the ratio of each pair and
-// fails when a ratio exceeds twice its goal.
+// Each case runs as a pair; the program prints the ratio of each pair with
+// its goal (bench/support/BenchRatio.h).
+#include "bench/support/BenchRatio.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -473,25 +474,6 @@ BENCHMARK(Raw_MasterMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        // The fastest repetition is the cost without the noise of whatever else
-        // the machine is doing.
-        for (const Run& R : Runs) {
-            if (R.run_type != Run::RT_Iteration)
-                continue;
-            double Time = R.GetAdjustedRealTime() * (R.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
-            auto [It, New] = Times.emplace(R.benchmark_name(), Time);
-            if (!New)
-                It->second = std::min(It->second, Time);
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -506,14 +488,9 @@ int main(int argc, char** argv)
     int Count = static_cast<int>(Args.size());
     benchmark::Initialize(&Count, Args.data());
     Shared();
-    RatioReporter Reporter;
+    bench::RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    struct Goal {
-        const char* Name;
-        const char* Slow;
-        const char* Fast;
-        double Limit;
-    } Goals[] = {
+    const int Failed = bench::CheckRatios(Reporter, {
         {"scan in a secondary index order", "Engine_ScanSecondaryIndex", "Raw_ScanSecondaryIndex", 1.5},
         {"range walk of 100 rows", "Engine_RangeWalk", "Raw_RangeWalk", 1.5},
         {"FindKey on a two-field key", "Engine_FindKey", "Raw_FindKey", 2.0},
@@ -523,16 +500,7 @@ int main(int argc, char** argv)
         {"filtered scan with one comparison", "Engine_FilteredScan", "Raw_FilteredScan", 2.0},
         {"master move with its detail's first row", "Engine_MasterMove", "Raw_MasterMove", 2.0},
         {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
-    };
-    int Failed = 0;
-    for (const Goal& G : Goals) {
-        if (!Reporter.Times.count(G.Slow) || !Reporter.Times.count(G.Fast))
-            continue;
-        double Ratio = Reporter.Times[G.Slow] / Reporter.Times[G.Fast];
-        bool Bad = Ratio > 2 * G.Limit;
-        std::printf("ratio %-40s %6.2f (goal %.1f)%s\n", G.Name, Ratio, G.Limit, Bad ? "  FAILED" : "");
-        Failed += Bad;
-    }
+    });
     benchmark::Shutdown();
     return Failed ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // Gathering the records of a one-booking report against the engine's own
 // range walk over the same rows: 10 lines of one booking in a table of
-// 100,000. Both open the table, as every report run does. The run fails when
-// gathering costs more than three times the walk.
+// 100,000. Both open the table, as every report run does.
+#include "bench/support/BenchRatio.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
@@ -85,7 +85,7 @@ void EngineRangeWalk(benchmark::State& State)
         benchmark::DoNotOptimize(Sum);
     }
 }
-BENCHMARK(EngineRangeWalk);
+BENCHMARK(EngineRangeWalk)->Repetitions(3);
 
 void ReportGather(benchmark::State& State)
 {
@@ -97,19 +97,7 @@ void ReportGather(benchmark::State& State)
         if (GatherReportRecords(F.Report, O) != LinesPerBooking)
             State.SkipWithError("gathering selected the wrong rows");
 }
-BENCHMARK(ReportGather);
-
-// Keeps each benchmark's time per iteration for the ratio check.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
+BENCHMARK(ReportGather)->Repetitions(3);
 
 } // namespace
 
@@ -118,12 +106,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter Reporter;
+    bench::RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Walk = Reporter.Times["EngineRangeWalk"], Gather = Reporter.Times["ReportGather"];
-    if (Walk <= 0 || Gather <= 0)
-        return 0;  // a filter ran only one of them
-    const double Ratio = Gather / Walk;
-    std::printf("gathering / range walk = %.2f (limit 3)\n", Ratio);
-    return Ratio <= 3.0 ? 0 : 1;
+    const int Failed = bench::CheckRatios(Reporter, {{"report gathering against the range walk", "ReportGather", "EngineRangeWalk", 3.0}});
+    benchmark::Shutdown();
+    return Failed ? 1 : 0;
 }

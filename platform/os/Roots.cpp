@@ -57,7 +57,29 @@ QString PrivateUserTemp()
     return Base;
 }
 
+bool IsOwnPrivateFolder(const QByteArray& Native)
+{
+    struct stat St {};
+    return lstat(Native.constData(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid()
+        && (St.st_mode & 0077) == 0;
+}
+
 }  // namespace
+
+void EnsureRuntimeDir()
+{
+    QByteArray Current = qgetenv("XDG_RUNTIME_DIR");
+    if (Current.startsWith('/') && IsOwnPrivateFolder(Current))
+        return;
+    QByteArray Native = QFile::encodeName(TempDir() + QStringLiteral("-runtime"));
+    if (mkdir(Native.constData(), 0700) != 0 && errno != EEXIST)
+        throw EInOutError(QStringLiteral("Laufzeitordner %1 kann nicht angelegt werden").arg(QFile::decodeName(Native)));
+    if (!IsOwnPrivateFolder(Native))
+        chmod(Native.constData(), 0700);
+    if (!IsOwnPrivateFolder(Native))
+        throw EInOutError(QStringLiteral("Laufzeitordner %1 gehört nicht diesem Benutzer").arg(QFile::decodeName(Native)));
+    qputenv("XDG_RUNTIME_DIR", Native);
+}
 
 QString ProgramDir()
 {

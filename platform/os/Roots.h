@@ -10,6 +10,13 @@ QString WindowsDir();   // default: "windows" under ConfigDir()
 QString ConfigDir();    // default: $XDG_CONFIG_HOME/quorbel or ~/.config/quorbel
 QString TempDir();      // default: a per-user folder of mode 0700 under the system's temp folder
 
+// Qt wants a private runtime folder ($XDG_RUNTIME_DIR) and warns on every start
+// without one, as for root or a plain ssh login. When none is set, or the one set
+// is not ours alone, this points it at TempDir() + "-runtime" (mode 0700), beside
+// the temporary folder so that the program's cleaning of that folder leaves it be.
+// Call before the application object exists.
+void EnsureRuntimeDir();
+
 void SetProgramDir(const QString& Dir);
 void SetWindowsDir(const QString& Dir);
 void SetConfigDir(const QString& Dir);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -21,11 +22,13 @@ namespace {
 struct RunResult {
     int ExitCode = -1;
     QStringList Transcript;
+    QString Output;  // standard output and error together
 };
 
 class ProgramTest : public TempTreeTest {
 protected:
-    RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {})
+    RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {},
+                  const QStringList& Unset = {})
     {
         const QString AnswerFile = Tree.Path(QStringLiteral("answers.txt"));
         const QString TranscriptFile = Tree.Path(QStringLiteral("transcript.txt"));
@@ -36,7 +39,10 @@ protected:
         Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), AnswerFile);
         Env.insert(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"), TranscriptFile);
+        for (const QString& Name : Unset)
+            Env.remove(Name);
         P.setProcessEnvironment(Env);
+        P.setProcessChannelMode(QProcess::MergedChannels);
         P.setWorkingDirectory(Tree.HomeDir());
         P.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + Binary, Args);
         RunResult Result;
@@ -47,6 +53,7 @@ protected:
             return Result;
         }
         Result.ExitCode = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+        Result.Output = QString::fromLocal8Bit(P.readAll());
         const QString Text = QString::fromUtf8(ReadFileBytes(TranscriptFile));
         Result.Transcript = Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& Line : Result.Transcript)
@@ -125,6 +132,19 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
     EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+}
+
+TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)
+{
+    const RunResult First = Run(QStringLiteral("quorbel"), {}, {QStringLiteral("OK")},
+                                {QStringLiteral("XDG_RUNTIME_DIR")});
+    EXPECT_EQ(First.ExitCode, 0);
+    // The offscreen platform of the test prints notes of its own; Qt's
+    // runtime-folder warning is the one a user would see on every start.
+    EXPECT_FALSE(First.Output.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << First.Output.toStdString();
+    const QFileInfo Runtime(Tree.TempDir() + QStringLiteral("-runtime"));
+    EXPECT_TRUE(Runtime.isDir());
+    EXPECT_EQ(Runtime.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
 }
 
 TEST_F(ProgramTest, TheLinkVashelStartsTheLaboratoryEdition)

@@ -1,5 +1,6 @@
 // factorydata <source data folder> <output folder>: writes the chart files,
 // the factory catalogue and the demonstration data folder.
+#include "platform/os/Roots.h"
 #include "tools/factorydata/Werksdaten.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    EnsureRuntimeDir();
     QGuiApplication App(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "Aufruf: factorydata <Quellordner data> <Zielordner>\n");

@@ -1,0 +1,82 @@
+#pragma once
+// The ratio gate every benchmark shares. Each case runs as a pair (our code
+// against the plainest equivalent); the reporter keeps the CPU time of the
+// fastest repetition of each, since load on a shared machine only ever slows a
+// run down, and CheckRatios prints every ratio with its goal.
+//
+// A ratio above its goal is reported but does not fail: a loaded or different
+// machine moves ratios around their goal. Only a ratio beyond three times its
+// goal fails the run, which a real collapse of our side still reaches.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+constexpr double FailFactor = 3.0;
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;  // CPU time per iteration, in the benchmark's unit
+
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs) {
+            if (R.run_type != Run::RT_Iteration || R.error_occurred)
+                continue;
+            const double Time = R.GetAdjustedCPUTime() * UnitScale(R.time_unit);
+            auto [It, New] = Times.emplace(R.run_name.function_name, Time);
+            if (!New)
+                It->second = std::min(It->second, Time);
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+private:
+    static double UnitScale(benchmark::TimeUnit Unit)
+    {
+        switch (Unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1.0;
+        }
+    }
+};
+
+struct Goal {
+    const char* Name;  // what the pair measures, as printed
+    const char* Ours;  // benchmark function of our side
+    const char* Plain; // benchmark function of the plain side
+    double Limit;      // the ratio we aim at
+};
+
+// Prints "ratio <name> <ratio> (goal <limit>)" for every pair that ran, with
+// "above goal" or "FAILED" behind it, and returns the number of failures.
+inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& Goals)
+{
+    int Failed = 0;
+    for (const Goal& G : Goals) {
+        auto Ours = Reporter.Times.find(G.Ours);
+        auto Plain = Reporter.Times.find(G.Plain);
+        if (Ours == Reporter.Times.end() || Plain == Reporter.Times.end() || Plain->second <= 0)
+            continue;  // a filter ran only one side
+        const double Ratio = Ours->second / Plain->second;
+        const bool Bad = Ratio > FailFactor * G.Limit;
+        const char* Mark = Bad ? "  FAILED" : Ratio > G.Limit ? "  above goal" : "";
+        std::printf("ratio %-50s %6.2f (goal %.1f)%s\n", G.Name, Ratio, G.Limit, Mark);
+        Failed += Bad;
+    }
+    std::fflush(stdout);
+    return Failed;
+}
+
+}  // namespace bench
