@@ -89,7 +89,7 @@ function(quorbel_add_benchmark name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
     quorbel_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 --benchmark_color=false)
     # Ratios need a quiet machine: benchmarks never run beside other tests.
     set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 RUN_SERIAL TRUE)
 endfunction()
