@@ -202,6 +202,8 @@ void ReadSiteFlags(TSettingFiles& F, TSettings& S, const TSettings& D)
     ReadKeys(Site, S, D, SiteFlagKeys);
     S.Schweiz = Site.ReadBool(Vorgaben, QStringLiteral("Schweiz"), D.Schweiz);
     S.DBINFO = Site.ReadBool(Vorgaben, QStringLiteral("DBINFO"), D.DBINFO);
+    S.RegFirma = Site.ReadString(Vorgaben, QStringLiteral("RegFirma"), D.RegFirma).trimmed();
+    S.RegName = Site.ReadString(Vorgaben, QStringLiteral("RegName"), D.RegName).trimmed();
     S.KatalogPasswort1 = Site.ReadString(Vorgaben, QStringLiteral("KatalogPasswort1"), D.KatalogPasswort1);
     S.KatalogPasswort2 = Site.ReadString(Vorgaben, QStringLiteral("KatalogPasswort2"), D.KatalogPasswort2);
     S.SupportSchluessel = SupportKeyOf(Site);

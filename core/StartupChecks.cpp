@@ -13,15 +13,22 @@ std::optional<QStringList> CatalogTables;
 
 namespace {
 
-const QString NewerUpdateText = QStringLiteral(
-    "ACHTUNG!!!\r\r"
-    "Kalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,\r"
-    "als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!\r\r"
-    "Wählen Sie \"OK\", um die neuere Version jetzt einzuspielen bzw.\r"
-    "\"Abbrechen\", um dies nicht zu tun.\r\r"
-    "In beiden Fällen wird der Programmstart jetzt abgebrochen!\r\r"
-    "Hinweis: Falls mehrere kummulative Updates in Netzwerk vorliegen,\r"
-    "so werden beim nächsten Programmstart weitere Updates installiert.");
+// The update is never started from here (see CheckNetworkUpdate), so the box
+// says where it lies and that it is to be started by hand.
+QString NewerUpdateText(const QString& Update)
+{
+    return QStringLiteral("ACHTUNG!!!\r\r"
+                          "Kalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,\r"
+                          "als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!\r\r"
+                          "Das Update liegt hier:\r")
+           + QDir::toNativeSeparators(Update)
+           + QStringLiteral("\r\r"
+                            "Bitte starten Sie das Update von dort von Hand und\r"
+                            "danach das Programm erneut.\r\r"
+                            "Der Programmstart wird jetzt abgebrochen!\r\r"
+                            "Hinweis: Liegen mehrere kumulative Updates im Netzwerk vor,\r"
+                            "so wird beim nächsten Programmstart das nächste gemeldet.");
+}
 
 // "Update" + eight-character stamp + ".exe"
 constexpr int StampedUpdateNameLength = 18;
@@ -77,12 +84,14 @@ bool CheckNetworkUpdate()
     const QString Share = UpdateShareFolder();
     if (Share.isEmpty() || !IsOnNetworkFileSystem(Share))
         return true;
-    if (NewerUpdate(Share, VersionStamp()).isEmpty())
+    const QString Update = NewerUpdate(Share, VersionStamp());
+    if (Update.isEmpty())
         return true;
     // The update is never started from here: a program on a share that any
-    // station can write to would run unchecked on every station.
+    // station can write to would run unchecked on every station. With nothing
+    // to choose, the box has only OK.
     MessageBeep(TBeepKind::Warning);
-    MessageDlg(NewerUpdateText, mtInformation, mbOKCancel);
+    MessageDlg(NewerUpdateText(Update), mtInformation, mbOK);
     return false;
 }
 

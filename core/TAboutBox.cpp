@@ -1,5 +1,6 @@
 #include "core/TAboutBox.h"
 
+#include "core/TSettings.h"
 #include "core/_InitBDE_.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 
@@ -61,10 +62,14 @@ TAboutBox::TAboutBox(QWidget* Owner, const TSysInfoSource& Source)
     Layout->addLayout(Buttons);
 }
 
-void TAboutBox::showEvent(QShowEvent* Event)
+// Filled before QDialog sizes the box to its contents and centres it; filled
+// in the show event, the texts arrived after the centring and the box grew
+// to the right and down.
+void TAboutBox::setVisible(bool Visible)
 {
-    FormShow();
-    QDialog::showEvent(Event);
+    if (Visible && !isVisible())
+        FormShow();
+    QDialog::setVisible(Visible);
 }
 
 void TAboutBox::FormShow()
@@ -80,8 +85,8 @@ void TAboutBox::FormShow()
     lblBdeVersion->setText(GetBdeVersionText());
     lblSpeicher->setText(SysInfo.TotalMemory());
     lblBetriebssystem->setText(SysInfo.OperatingSystem() + QStringLiteral(" Vers. ") + SysInfo.WinVersion());
-    lblFirma->setText(SysInfo.Organisation());
-    lblName->setText(SysInfo.Owner());
+    lblFirma->setText(Settings.RegFirma.isEmpty() ? SysInfo.Organisation() : Settings.RegFirma);
+    lblName->setText(Settings.RegName.isEmpty() ? SysInfo.Owner() : Settings.RegName);
     lblComputerName->setText(SysInfo.ComputerName());
     lblBenutzerName->setText(SysInfo.UserName());
 }

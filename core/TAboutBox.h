@@ -1,7 +1,9 @@
 #pragma once
 // The program information window ("Infos"). The opener sets Version, the
 // range of years in Label3D2 and the help context; the system figures are
-// filled in when the box is shown.
+// filled in when the box is about to be shown, before it takes its size and
+// is centred. "Firma" and "Name" show the company and user the site has
+// registered in its settings, else the machine's registered ones.
 #include "lib/kalvorutil/data/sysinfo.h"
 
 #include <QDialog>
@@ -31,8 +33,7 @@ public:
     QPushButton* OKButton;
     TSysInfo SysInfo;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
+    void setVisible(bool Visible) override;
 
 private:
     void FormShow();

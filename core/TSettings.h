@@ -43,6 +43,9 @@ struct TSettings {
     bool RegisterAutostart = false;
     bool BelegReorg = false, TipsAnzeigen = true, Behandler = false, SRMR = false;
     bool DBINFO = false;   // read, never written
+    // The company and user the site is registered to, shown by the about box;
+    // set by the installation, read, never written.
+    QString RegFirma, RegName;
     bool KVPic = true, KuGrund = true, TeSplitAbt = true, BSuchDatAb = false;
     // Sibling programs of the maker: Windows places, kept as stored data.
     QString LohnPfad = QStringLiteral("C:\\Programme\\KALVOR\\Wagmira");

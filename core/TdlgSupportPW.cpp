@@ -14,10 +14,13 @@ namespace {
 
 QLabel* HeaderLabel(QWidget* Parent)
 {
-    auto* Label = new QLabel(QStringLiteral("Dieser Programmteil ist geschützt!                    "
+    // The second sentence starts its own line. A run of blanks to push it
+    // there only worked for one font and width and left "Er" behind.
+    auto* Label = new QLabel(QStringLiteral("Dieser Programmteil ist geschützt!\n"
                                             "Er lässt sich nur über ein Passwort freigeben, welches Sie "
                                             "telefonisch vom Kalvor Software-Support erhalten."),
                              Parent);
+    Label->setObjectName(QStringLiteral("lblHeader"));
     Label->setTextFormat(Qt::PlainText);
     Label->setWordWrap(true);
     Label->setFrameStyle(QFrame::Box | QFrame::Sunken);

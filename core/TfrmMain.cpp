@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 TfrmMain* frmMain = nullptr;
 bool RgTestMode = false;
@@ -237,7 +238,25 @@ void TfrmMain::FormShow()
     UpdateAutostartEntry(Settings.RegisterAutostart, ExecutablePath());
     if (CommandLine.Autostart) {
         setWindowTitle(windowTitle() + QStringLiteral(" [Autostart]"));
+        ShowTaskbarButton(false);
         setFixedWidth(0);
+    }
+}
+
+// A tool window gets no task-bar button (on Windows, and on the X11 desktops
+// for their utility windows). The flag goes to the native window as it is:
+// QWidget::setWindowFlags would hide and re-create it, and FormShow runs in
+// the middle of the first show. Back to an ordinary window, a shown window is
+// mapped again, so that X11 drops the tool window's transient hint as well.
+void TfrmMain::ShowTaskbarButton(bool Show)
+{
+    const Qt::WindowFlags Flags = (windowFlags() & ~Qt::WindowType_Mask) | (Show ? Qt::Window : Qt::Tool);
+    overrideWindowFlags(Flags);
+    if (QWindow* Native = windowHandle())
+        Native->setFlags(Flags);
+    if (Show && isVisible() && Activated) {
+        hide();
+        show();
     }
 }
 

@@ -114,6 +114,8 @@ public:
     std::function<void(int ExitCode)> EndProgram;
 
     void FormShow();
+    // Hides or shows the host window's task-bar button (a waiting automatic start).
+    void ShowTaskbarButton(bool Show);
     // Runs once, queued after the window is first shown.
     void FormActivate();
     void ZeigeGZS();

@@ -170,6 +170,7 @@ bool TfrmMain::WaitForAutostart()
     QString Caption = windowTitle();
     Caption.truncate(Caption.indexOf(QStringLiteral(" [Autostart]")));
     setWindowTitle(Caption);
+    ShowTaskbarButton(true);
     setFixedWidth(266);
     if (const QScreen* Screen = screen())
         move((Screen->geometry().width() - 266) / 2, y());

@@ -14,15 +14,7 @@
 
 namespace {
 
-const QString NewerUpdateText = QStringLiteral(
-    "ACHTUNG!!!\r\r"
-    "Kalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,\r"
-    "als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!\r\r"
-    "Wählen Sie \"OK\", um die neuere Version jetzt einzuspielen bzw.\r"
-    "\"Abbrechen\", um dies nicht zu tun.\r\r"
-    "In beiden Fällen wird der Programmstart jetzt abgebrochen!\r\r"
-    "Hinweis: Falls mehrere kummulative Updates in Netzwerk vorliegen,\r"
-    "so werden beim nächsten Programmstart weitere Updates installiert.");
+const QString CR(QChar(13));
 
 TEST(VersionStamp, EachPartBecomesTwoDigitsAndALongerPartStaysWhole)
 {
@@ -91,23 +83,31 @@ protected:
     }
 };
 
-TEST_F(NetworkUpdate, ANewerStampOnTheShareIsToldAndNothingIsStarted)
+// The box once offered to install the update now while nothing was started;
+// it names the file to start by hand instead and asks nothing.
+TEST_F(NetworkUpdate, ANewerUpdateIsToldWithWhereItLiesAndNothingIsStarted)
 {
     SetDataPath(Share() + QStringLiteral("/daten"));
     PutUpdate(Share(), QStringLiteral("Update07000305.exe"));
     PutUpdate(Share(), QStringLiteral("Update07000400.exe"));
-    for (const char* Answer : {"OK", "Cancel"}) {
-        SCOPED_TRACE(Answer);
-        TestResponder().Reset();
-        ExpectQuestion(QString::fromLatin1(Answer));
-        EXPECT_FALSE(CheckNetworkUpdate());
-        const QList<MsgRequest>& Log = MsgLog();
-        ASSERT_EQ(Log.size(), 2);
-        EXPECT_EQ(Log[0].Beep, TBeepKind::Warning);
-        EXPECT_EQ(Log[1].Caption, QStringLiteral("Information"));
-        EXPECT_EQ(Log[1].ButtonValues(), (QList<int>{msgOk, msgAbbrechen}));
-        EXPECT_EQ(Log[1].Text, NewerUpdateText);
-    }
+    EXPECT_FALSE(CheckNetworkUpdate());
+    const QList<MsgRequest>& Log = MsgLog();
+    ASSERT_EQ(Log.size(), 2);
+    EXPECT_EQ(Log[0].Beep, TBeepKind::Warning);
+    EXPECT_EQ(Log[1].Caption, QStringLiteral("Information"));
+    EXPECT_EQ(Log[1].ButtonValues(), QList<int>{msgOk});
+    const QString Update = QDir::toNativeSeparators(Share() + QStringLiteral("/Update07000400.exe"));
+    EXPECT_EQ(Log[1].Text,
+              QStringLiteral("ACHTUNG!!!") + CR + CR +
+                  QStringLiteral("Kalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,") + CR +
+                  QStringLiteral("als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!") + CR + CR +
+                  QStringLiteral("Das Update liegt hier:") + CR + Update + CR + CR +
+                  QStringLiteral("Bitte starten Sie das Update von dort von Hand und") + CR +
+                  QStringLiteral("danach das Programm erneut.") + CR + CR +
+                  QStringLiteral("Der Programmstart wird jetzt abgebrochen!") + CR + CR +
+                  QStringLiteral("Hinweis: Liegen mehrere kumulative Updates im Netzwerk vor,") + CR +
+                  QStringLiteral("so wird beim nächsten Programmstart das nächste gemeldet."));
+    EXPECT_FALSE(Log[1].Text.contains(QStringLiteral("einzuspielen")));
     // A started program would run on its own; give it time to leave its marker.
     EXPECT_FALSE(WaitUntil([this] { return QFile::exists(Marker()); }, 2000));
 }
@@ -135,11 +135,8 @@ TEST_F(NetworkUpdate, WhichUpdatesCountAsNewer)
             QFile::remove(Share() + QLatin1Char('/') + Old);
         for (const QString& File : c.Files)
             PutUpdate(Share(), File);
-        if (c.Newer)
-            ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("neuere Version"));
         EXPECT_EQ(CheckNetworkUpdate(), !c.Newer);
-        if (!c.Newer)
-            ExpectNothingAsked();
+        EXPECT_EQ(MsgTexts().size(), c.Newer ? 1 : 0);
     }
 }
 
@@ -172,8 +169,9 @@ TEST_F(NetworkUpdate, ADataPathWithATrailingSeparatorLooksInItsParent)
 {
     SetDataPath(Share() + QStringLiteral("/daten/"));
     PutUpdate(Share(), QStringLiteral("Update07000400.exe"));
-    ExpectQuestion(QStringLiteral("OK"));
     EXPECT_FALSE(CheckNetworkUpdate());
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QDir::toNativeSeparators(Share() + QStringLiteral("/Update07000400.exe"))));
 }
 
 }  // namespace

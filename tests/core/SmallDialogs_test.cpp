@@ -1,11 +1,13 @@
 // The text input, the copy progress window, the voucher reference list and
 // the about box.
 #include "core/PrGlobal.h"
+#include "core/TSettings.h"
 #include "core/TAboutBox.h"
 #include "core/TdlgFileCopyProgress.h"
 #include "core/TdlgFragen.h"
 #include "core/TdlgPdxRepairRefCheck.h"
 #include "lib/kalvorutil/controls/Label3D.h"
+#include "tests/core/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -172,7 +175,7 @@ public:
     QString ComputerName() const override { return QStringLiteral("EMPFANG"); }
 };
 
-class AboutBoxTest : public TempTreeTest {};
+class AboutBoxTest : public SettingsTest {};
 
 TEST_F(AboutBoxTest, ShowsTheSystemFiguresOnShow)
 {
@@ -204,6 +207,66 @@ TEST_F(AboutBoxTest, ShowsTheSystemFiguresOnShow)
 
     QTest::mouseClick(Box.OKButton, Qt::LeftButton);
     EXPECT_EQ(Box.result(), QDialog::Accepted);
+}
+
+// The texts were once filled in after the box had been sized and centred, so
+// it grew to the right and down and ended off-centre with long values.
+TEST_F(AboutBoxTest, TheFilledBoxIsCentredOnTheScreenAndShowsEveryValueWhole)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorbel"));
+    const TAboutSource Source;
+    TAboutBox Box(nullptr, Source);
+    RenderCheck::Pin(Box);
+    Box.Version->setText(QStringLiteral("Ver. 7.0.3.5 vom 12.12.2026 10:00:00"));
+    Box.Label3D2->SetCaption(QStringLiteral("1996-2026"));
+    Box.show();
+    QCoreApplication::processEvents();   // a pending layout would resize the box now
+
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(Box.frameGeometry().center().x() - Screen.center().x()), 1) << Box.frameGeometry().x();
+    EXPECT_LE(std::abs(Box.frameGeometry().center().y() - Screen.center().y()), 1) << Box.frameGeometry().y();
+    for (QLabel* Value : {Box.Version, Box.lblBdeVersion, Box.lblSpeicher, Box.lblBetriebssystem, Box.lblFirma,
+                          Box.lblName, Box.lblComputerName, Box.lblBenutzerName}) {
+        SCOPED_TRACE(Value->text().toStdString());
+        EXPECT_GE(Value->width(), Value->fontMetrics().horizontalAdvance(Value->text()));
+        EXPECT_LE(Value->geometry().right(), Box.width());
+    }
+    RenderCheck::SaveForReview(RenderCheck::Render(Box), QStringLiteral("about_box_centred"));
+}
+
+// Nothing on this platform registers a company or an owner of the machine; the
+// site's settings name them, and "Fehler" stays where the site names none.
+TEST_F(AboutBoxTest, FirmaAndNameComeFromTheSitesRegistration)
+{
+    const struct {
+        const char* Row;
+        QStringList Lines;
+        const char* Firma;
+        const char* Name;
+    } Cases[] = {
+        {"none", {}, "Fehler", "Fehler"},
+        {"both", {QStringLiteral("RegFirma=Zahnlabor Sonnenschein GmbH"), QStringLiteral("RegName=Jürgen Weiß")},
+         "Zahnlabor Sonnenschein GmbH", "Jürgen Weiß"},
+        {"company only", {QStringLiteral("RegFirma=Praxis Dr. Krämer")}, "Praxis Dr. Krämer", "Fehler"},
+        {"blanks only", {QStringLiteral("RegFirma=   "), QStringLiteral("RegName=")}, "Fehler", "Fehler"},
+    };
+    const TAboutSource Source;
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        WriteIni(SiteIni(), QStringList(QStringLiteral("[Vorgaben]")) + c.Lines);
+        LoadSettings();
+        TAboutBox Box(nullptr, Source);
+        Box.show();
+        EXPECT_EQ(Box.lblFirma->text().toStdString(), c.Firma);
+        EXPECT_EQ(Box.lblName->text().toStdString(), c.Name);
+        Box.close();
+    }
+    // The installation sets them; the program never writes them.
+    WriteIni(SiteIni(), {QStringLiteral("[Vorgaben]")});
+    LoadSettings();
+    SaveSettings();
+    EXPECT_FALSE(IniHas(SiteIni(), QStringLiteral("Vorgaben"), QStringLiteral("RegFirma")));
+    EXPECT_FALSE(IniHas(SiteIni(), QStringLiteral("Vorgaben"), QStringLiteral("RegName")));
 }
 
 }  // namespace

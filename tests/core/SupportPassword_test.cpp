@@ -7,7 +7,9 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/core/SettingsFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RenderCheck.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -128,6 +130,64 @@ TEST(SupportPasswordRuns, FiveWrongEntriesLockTheRunAndANewStartUnlocks)
     EXPECT_EQ(RunSupportPasswordRun(4), "offen");
     EXPECT_EQ(RunSupportPasswordRun(5), "gesperrt");
     EXPECT_EQ(RunSupportPasswordRun(0), "offen");
+}
+
+// The bands of rows in Area that hold pixels of Color, each as its rows and
+// its leftmost and rightmost column.
+QList<QRect> TextLines(const QImage& Image, const QRect& Area, const QColor& Color)
+{
+    QList<QRect> Lines;
+    bool InLine = false;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+        int Left = INT_MAX, Right = -1;
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (QColor(Image.pixel(X, Y)).rgb() == Color.rgb()) {
+                Left = std::min(Left, X);
+                Right = std::max(Right, X);
+            }
+        if (Right < 0) {
+            InLine = false;
+            continue;
+        }
+        const QRect Row(Left, Y, Right - Left + 1, 1);
+        if (InLine)
+            Lines.last() |= Row;
+        else
+            Lines << Row;
+        InLine = true;
+    }
+    return Lines;
+}
+
+// The header once relied on a run of blanks to push the second sentence onto
+// its own line, which left "Er" at the end of the first line.
+TEST(SupportPasswordDialog, TheHeaderBreaksAfterTheFirstSentenceAndNotInsideTheSecond)
+{
+    TdlgSupportPW Dialog;
+    RenderCheck::Pin(Dialog);
+    Dialog.show();
+    QLabel* Header = Dialog.findChild<QLabel*>(QStringLiteral("lblHeader"));
+    ASSERT_NE(Header, nullptr);
+    const QImage Picture = RenderCheck::Render(*Header);
+    RenderCheck::SaveForReview(RenderCheck::Render(Dialog), QStringLiteral("support_password_dialog"));
+
+    const QRect TextArea = Header->contentsRect().adjusted(Header->margin(), Header->margin(), -Header->margin(),
+                                                           -Header->margin());
+    const QList<QRect> Lines = TextLines(Picture, TextArea, RenderCheck::WindowText);
+    const QFontMetrics Metrics(Header->font());
+    const QString First = QStringLiteral("Dieser Programmteil ist geschützt!");
+    const QString Second = QStringLiteral("Er lässt sich nur über ein Passwort freigeben, welches Sie telefonisch "
+                                          "vom Kalvor Software-Support erhalten.");
+    // The second sentence wrapped on its own at the label's width.
+    const int SecondLines =
+        Metrics.boundingRect(QRect(0, 0, TextArea.width(), 1000), Qt::TextWordWrap, Second).height()
+        / Metrics.lineSpacing();
+    ASSERT_GE(SecondLines, 2);
+    ASSERT_EQ(Lines.size(), 1 + SecondLines);
+    EXPECT_LE(std::abs(Lines[0].width() - Metrics.tightBoundingRect(First).width()), 2);
+    EXPECT_LE(std::abs(Lines[1].left() - Lines[0].left()), 2);
+    for (const QRect& Line : Lines)
+        EXPECT_LE(Line.right(), TextArea.right());
 }
 
 QString RunTool(const QStringList& Args, int* ExitCode = nullptr)

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -112,6 +113,24 @@ int Place(int Given, int Size, int ScreenStart, int ScreenEnd)
         Start = ScreenEnd - Size;
     return int(std::clamp<qint64>(Start, 0, INT_MAX));
 }
+
+// The echo character of a password field is a hint of the style, so the field
+// gets a style that answers with the caller's character.
+class TPasswordCharStyle : public QProxyStyle {
+public:
+    explicit TPasswordCharStyle(QChar PasswordChar) : PasswordChar(PasswordChar) {}
+
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* ReturnData) const override
+    {
+        if (Hint == SH_LineEdit_PasswordCharacter)
+            return PasswordChar.unicode();
+        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+    }
+
+private:
+    QChar PasswordChar;
+};
 
 class TMsgBox : public QDialog {
 public:
@@ -269,8 +288,13 @@ private:
         Edit->setGeometry(8, ButtonTop, ClientWidth - 16, 19);
         if (Request.MaxLength > 0)
             Edit->setMaxLength(Request.MaxLength);
-        if (!Request.PasswordChar.isNull())
+        if (!Request.PasswordChar.isNull()) {
+            // Made after the field and owned by the box, so the field goes first.
+            auto* Style = new TPasswordCharStyle(Request.PasswordChar);
+            Style->setParent(this);
+            Edit->setStyle(Style);
             Edit->setEchoMode(QLineEdit::Password);
+        }
         if (Request.CharCase != TMsgCharCase::Normal)
             connect(Edit, &QLineEdit::textChanged, this, [this] { ApplyCharCase(); });
         Edit->setText(Request.Input);

@@ -1,6 +1,7 @@
 // The real boxes, offscreen: geometry, keys, time limit and the modal-result rule.
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/uMsgIO.h"
+#include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
 #include <QApplication>
@@ -229,6 +230,49 @@ TEST_F(RealBox, EnterInAnInputBoxWithoutMatchingButtonReturnsTheDefaultValueUncl
     EXPECT_EQ(Value, QStringLiteral("123"));
 }
 
+// The field once showed the platform's echo character whatever was given.
+TEST_F(RealBox, APasswordFieldShowsTheGivenCharacterInsteadOfThePlatformsOwn)
+{
+    const struct {
+        QChar PasswordChar;
+        const char* Shown;   // what a plain field with this text draws alike
+    } Cases[] = {{QLatin1Char('#'), "####"}, {QLatin1Char('*'), "****"}, {QChar(0x2022), "\u2022\u2022\u2022\u2022"},
+                 {QChar(), "geh1"}};
+    QList<QImage> Fields;
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Shown);
+        QString Value = QStringLiteral("geh1");
+        QImage Field, Expected;
+        Drive([&] {
+            return MsgInp(QStringLiteral("Anmeldung"), QStringLiteral("Passwort:"), msgNoPicture, {msgOk}, {}, msgOk,
+                          msgOk, TMsgCharCase::Normal, c.PasswordChar, 0, Value);
+        }, [&](QDialog& Box) {
+            QLineEdit* Edit = Box.findChild<QLineEdit*>();
+            Buttons(Box)[0]->setFocus();   // neither text cursor nor selection in the picture
+            Edit->deselect();
+            Edit->setPalette(RenderCheck::PinnedPalette());
+            Edit->setFont(RenderCheck::PinnedFont());
+            Field = RenderCheck::Render(*Edit);
+            QLineEdit Plain(QString::fromUtf8(c.Shown));
+            Plain.setPalette(RenderCheck::PinnedPalette());
+            Plain.setFont(RenderCheck::PinnedFont());
+            Plain.resize(Edit->size());
+            Expected = RenderCheck::Render(Plain);
+            EXPECT_EQ(Edit->text(), QStringLiteral("geh1"));
+            Box.close();
+        });
+        const QString Name = QStringLiteral("password_field_%1").arg(c.PasswordChar.unicode());
+        EXPECT_TRUE(Field == Expected) << RenderCheck::SaveForReview(Field, Name).toStdString() << " "
+                                       << RenderCheck::SaveForReview(Expected, Name + "_expected").toStdString();
+        EXPECT_EQ(Value, QStringLiteral("geh1"));
+        Fields << Field;
+    }
+    // The characters draw differently, so the comparison tells them apart.
+    ASSERT_EQ(Fields.size(), 4);
+    EXPECT_FALSE(Fields[0] == Fields[1]);
+    EXPECT_FALSE(Fields[1] == Fields[2]);
+}
+
 TEST_F(RealBox, InputQueryTakesTheTextOnEnterAndKeepsTheValueOnEscape)
 {
     QString Value = QStringLiteral("alt");
@@ -304,17 +348,18 @@ TEST_F(RealBox, TheBoxGrowsUntilTheNetworkUpdateTextShowsWhole)
     const QString Text = QStringLiteral(
         "ACHTUNG!!!\r\rKalvor-Quorbel hat im Netzwerk eine neuere Version gefunden,\r"
         "als die, die zur Zeit auf diesem Arbeitsplatz installiert ist!\r\r"
-        "Wählen Sie \"OK\", um die neuere Version jetzt einzuspielen bzw.\r"
-        "\"Abbrechen\", um dies nicht zu tun.\r\rIn beiden Fällen wird der Programmstart jetzt "
-        "abgebrochen!\r\rHinweis: Falls mehrere kummulative Updates in Netzwerk vorliegen,\r"
-        "so werden beim nächsten Programmstart weitere Updates installiert.");
-    const int Result = Drive([&] { return MessageBox(Text, QStringLiteral("Quorbel"), mbOKCancel, mtInformation); },
+        "Das Update liegt hier:\r/mnt/praxisserver/quorbel/Update07000400.exe\r\r"
+        "Bitte starten Sie das Update von dort von Hand und\rdanach das Programm erneut.\r\r"
+        "Der Programmstart wird jetzt abgebrochen!\r\r"
+        "Hinweis: Liegen mehrere kumulative Updates im Netzwerk vor,\r"
+        "so wird beim nächsten Programmstart das nächste gemeldet.");
+    const int Result = Drive([&] { return MessageBox(Text, QStringLiteral("Quorbel"), mbOK, mtInformation); },
                              [&](QDialog& Box) {
         QLabel* Label = Box.findChild<QLabel*>(QStringLiteral("lblText"));
         EXPECT_GE(Box.width(), 625);
         EXPECT_LT(Box.width(), 625 + 8);
         EXPECT_GE(Label->height(), Label->heightForWidth(Label->width()));
-        EXPECT_GE(Label->height(), 12 * Label->fontMetrics().lineSpacing());  // twelve lines
+        EXPECT_GE(Label->height(), 15 * Label->fontMetrics().lineSpacing());  // fifteen lines
         for (QPushButton* B : Buttons(Box))
             EXPECT_GT(B->y(), Label->geometry().bottom());
         EXPECT_EQ(Box.height(), Buttons(Box)[0]->y() + 34);

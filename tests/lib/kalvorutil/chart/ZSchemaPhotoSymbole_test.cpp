@@ -165,6 +165,46 @@ TEST_F(ChartSymbole, HighPriorityReplacesTheWholeList)
     EXPECT_EQ(Arbeit(11, 2, 2), Schluessel);
 }
 
+// The second entry of a tooth's list (the crown below, then the pontic) either
+// replaces the composed picture or is merged into it. Kinds 0 and 6 to 9 take
+// it whole for the prosthetics-free chart, for only primary parts and for a
+// primary part; tooth symbols and attachments only for the prosthetics-free
+// chart.
+TEST_F(ChartSymbole, TheSecondEntryReplacesThePictureByKindAndChartMode)
+{
+    struct Fall {
+        const char* Row;
+        int Art;
+        bool PrFrei, NurPrimaer, Primaerteil;
+        bool Ersetzt;
+    };
+    std::vector<Fall> Faelle;
+    for (int Art : {0, 6, 7, 8, 9}) {
+        Faelle.push_back({"other kind, plain chart", Art, false, false, false, false});
+        Faelle.push_back({"other kind, prosthetics-free", Art, true, false, false, true});
+        Faelle.push_back({"other kind, primary part", Art, false, false, true, true});
+        Faelle.push_back({"other kind, only primary parts", Art, false, true, true, true});
+    }
+    for (int Art : {3, 4}) {
+        Faelle.push_back({"tooth or attachment, plain chart", Art, false, false, false, false});
+        Faelle.push_back({"tooth or attachment, prosthetics-free", Art, true, false, false, true});
+        Faelle.push_back({"tooth or attachment, primary part", Art, false, false, true, false});
+    }
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.Row << ", kind " << F.Art);
+        Chart->PrFrei = Chart->NurPrimaer = false;
+        Chart->ClearSymbols(11);
+        Chart->PrFrei = F.PrFrei;
+        Chart->NurPrimaer = F.NurPrimaer;
+        Chart->AddSymbol(11, 120, F.Art, F.Primaerteil, 0, 0, 50);
+        Chart->AddSymbol(11, 150, F.Art, F.Primaerteil, 0, 0, 60);
+        ASSERT_EQ(Keys(11), QStringList({TSymbolListe::Key(F.Art, 50, 120), TSymbolListe::Key(F.Art, 60, 150)}));
+        // The pontic fills the lower half; its upper half is the key colour.
+        EXPECT_EQ(Arbeit(11, 2, 20), Bruecke);
+        EXPECT_EQ(Arbeit(11, 2, 2), F.Ersetzt ? Schluessel : Krone);
+    }
+}
+
 TEST_F(ChartSymbole, AttachmentsAreRedrawnOverTheNeighbour)
 {
     // 11 at x 0, 12 at x 20: the attachment covers x 16 to 23 of the chart.
