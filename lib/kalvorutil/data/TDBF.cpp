@@ -68,6 +68,16 @@ QByteArray DateText(double Value)
     return QStringLiteral("%1%2%3").arg(Y, 4, 10, QLatin1Char('0')).arg(M, 2, 10, QLatin1Char('0')).arg(D, 2, 10, QLatin1Char('0')).toLatin1();
 }
 
+// A value that rounds to zero is written without its sign: "-0.00" would
+// read back as a negative zero and other programs show it as such.
+QByteArray NumberText(double Value, int Decimals)
+{
+    QByteArray Text = QByteArray::number(Value, 'f', Decimals);
+    if (Text.startsWith('-') && Text.count('0') + Text.count('.') == Text.size() - 1)
+        Text.remove(0, 1);
+    return Text;
+}
+
 bool SameValue(const QVariant& Have, const QVariant& Want, TLocateOptions Options)
 {
     if (Have.isNull() || Want.isNull())
@@ -121,14 +131,35 @@ QString DecodeText(const QByteArray& Bytes, int CodePage)
     return Decoder.decode(Bytes);
 }
 
-QByteArray EncodeText(const QString& Text, int CodePage)
+// The converters put their own substitute (0x7F, 0x1A) for a character the
+// code page lacks, which other programs read as a control character or
+// nothing; each character is therefore checked by its way back, and one
+// without it is written as "?", as for code page 1252.
+QByteArray EncodeText(const QString& Text, int CodePage, bool* Lossless)
 {
     if (CodePage == 1252)
-        return UnicodeToCp1252(Text);
+        return UnicodeToCp1252(Text, Lossless);
     QStringEncoder Encoder(CodePageName(CodePage));
-    if (!Encoder.isValid())
+    QStringDecoder Decoder(CodePageName(CodePage));
+    if (!Encoder.isValid() || !Decoder.isValid())
         throw EDBFError(QStringLiteral("Die Codepage %1 ist auf diesem Rechner nicht verfügbar.").arg(CodePage));
-    return Encoder.encode(Text);
+    QByteArray Out;
+    bool Kept = true;
+    for (qsizetype i = 0; i < Text.size();) {
+        qsizetype Width = Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString Ch = Text.mid(i, Width);
+        i += Width;
+        QByteArray Byte = Encoder.encode(Ch);
+        if (Byte.size() == 1 && QString(Decoder.decode(Byte)) == Ch) {
+            Out += Byte;
+        } else {
+            Out += '?';
+            Kept = false;
+        }
+    }
+    if (Lossless)
+        *Lossless = Kept;
+    return Out;
 }
 
 QString FieldText(const QByteArray& Record, const TDBFColumn& Column, int CodePage)
@@ -473,19 +504,19 @@ QVariant TDBF::Decode(const QByteArray& Record, int FieldNo) const
     }
 }
 
-void TDBF::Encode(QByteArray& Record, int FieldNo, const QVariant& Value) const
+void TDBF::Encode(QByteArray& Record, int FieldNo, const QVariant& Value, bool* Lossless) const
 {
     const TDBFColumn& C = d->Columns[static_cast<size_t>(FieldNo)];
     QByteArray Text;
     if (!Value.isNull()) {
         switch (C.Letter) {
         case 'C':
-            Text = EncodeText(Value.toString(), d->CodePage).left(C.Length);
+            Text = EncodeText(Value.toString(), d->CodePage, Lossless).left(C.Length);
             break;
         case 'N':
         case 'F': {
             double V = Value.toDouble();
-            Text = std::isfinite(V) ? QByteArray::number(V, 'f', C.Decimals) : QByteArray(C.Length + 1, '*');
+            Text = std::isfinite(V) ? NumberText(V, C.Decimals) : QByteArray(C.Length + 1, '*');
             if (Text.size() > C.Length)
                 throw EDBFError(QStringLiteral("SetFieldData: Wert passt nicht in das Feld %1").arg(C.Name));
             Text = Text.rightJustified(C.Length, ' ');
@@ -526,9 +557,17 @@ void TDBF::InternalReadForEdit(std::vector<QVariant>& Values)
 void TDBF::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed)
 {
     QByteArray Record = Inserting ? QByteArray(d->RecordLength, ' ') : d->Record;
-    for (size_t i = 0; i < Changed.size() && i < d->Columns.size(); ++i)
-        if (Changed[i])
-            Encode(Record, static_cast<int>(i), Values[i]);
+    QStringList Lossy;
+    for (size_t i = 0; i < Changed.size() && i < d->Columns.size(); ++i) {
+        if (!Changed[i])
+            continue;
+        bool Lossless = true;
+        Encode(Record, static_cast<int>(i), Values[i], &Lossless);
+        if (!Lossless)
+            Lossy << d->Columns[i].Name;
+    }
+    if (!Lossy.isEmpty())
+        ReportLostCharacters(Lossy);
     if (!Inserting) {
         _WriteRecord(Record, d->Index);
         d->Record = Record;
@@ -546,6 +585,23 @@ void TDBF::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std
     d->Index = d->RecordCount - 1;
     d->Record = Record;
     Settle();
+}
+
+// The file cannot hold what its code page lacks, so the post goes on with "?"
+// in those places; the error event learns of it and may stop the post
+// (daAbort) before anything is written.
+void TDBF::ReportLostCharacters(const QStringList& FieldNames)
+{
+    if (!OnPostError)
+        return;
+    EDatabaseError Loss(QStringLiteral("%1 %2 in %3: Zeichen, die die Codepage %4 nicht enthält, wurden als \"?\" gespeichert.")
+                            .arg(FieldNames.size() == 1 ? QStringLiteral("Feld") : QStringLiteral("Felder"),
+                                 FieldNames.join(QStringLiteral(", ")), DisplayName())
+                            .arg(d->CodePage));
+    TDataAction Action = daFail;
+    OnPostError(*this, Loss, Action);
+    if (Action == daAbort)
+        Abort();
 }
 
 void TDBF::InternalDelete()

@@ -101,7 +101,8 @@ private:
     void ReadFilter() const;
     std::unique_ptr<TFilterExpression> ParseFilter(const QString& Text) const override;
     QVariant Decode(const QByteArray& Record, int FieldNo) const;
-    void Encode(QByteArray& Record, int FieldNo, const QVariant& Value) const;
+    void Encode(QByteArray& Record, int FieldNo, const QVariant& Value, bool* Lossless = nullptr) const;
+    void ReportLostCharacters(const QStringList& FieldNames);
     std::vector<const TField*> KeyFields(const QStringList& FieldNames) const;
     int CompareRecords(const std::vector<const TField*>& Keys, int A, int B);
     void SortRange(const std::vector<const TField*>& Keys, int L, int N);

@@ -47,11 +47,13 @@ struct TDBF::Impl {
 quint32 HeaderUInt(const QByteArray& Header, int Offset, int Size);
 void SetHeaderUInt(QByteArray& Header, int Offset, int Size, quint32 Value);
 
-// Texts of a code page; 0 names none of the language-driver byte.
+// Texts of a code page; 0 names none of the language-driver byte. A character
+// the code page lacks is encoded as "?"; Lossless (when given) says whether
+// that happened.
 int CodePageOfDriver(unsigned char Driver);
 unsigned char DriverOfCodePage(int CodePage);
 QString DecodeText(const QByteArray& Bytes, int CodePage);
-QByteArray EncodeText(const QString& Text, int CodePage);
+QByteArray EncodeText(const QString& Text, int CodePage, bool* Lossless = nullptr);
 
 // A field's bytes up to the first zero byte, blanks and control characters trimmed.
 QString FieldText(const QByteArray& Record, const TDBFColumn& Column, int CodePage);

@@ -98,6 +98,9 @@ public:
     bool GetHeaders();
     bool GetCSVHeaders();
     bool DeleteMail(int Number);
+    // False when RETR was refused, and also when an attachment could not be
+    // saved under any name (ReplyText says which): the message must then stay
+    // on the server.
     bool GetSingleMail(int Number);
     void DoTimerTick();
     int FindeText(const QString& Pattern, const QString& Text, bool CaseSensitive);
@@ -126,6 +129,16 @@ public:
     // Bytes of a declared charset as text; an unknown or missing charset is
     // read as code page 1252, the mail code page of the program.
     static QString DecodeCharset(const QByteArray& Bytes, const QString& Charset);
+    // A header field with its continuation lines (those beginning with a blank
+    // or a tab) joined; Line moves to the field's last line. The folding
+    // whitespace stays, a tab shown as a blank.
+    static QString UnfoldedField(const QStringList& Lines, qsizetype& Line);
+    // A header value or parameter with its encoded words decoded; whitespace
+    // between two encoded words only separates them and is dropped.
+    static QString DecodeHeaderText(const QString& Value);
+    // The value of a header parameter ("name", "filename", "boundary"): a
+    // quoted one up to its closing quote, a bare one up to the next ";".
+    static QString ParameterValue(const QString& Field, const QString& Key);
 
 private:
     // Marks an operation in progress, so that a timer tick inside its waits
@@ -158,6 +171,11 @@ private:
     QString LogTimeText() const;
     std::unique_ptr<QFile> CreateLogFile(const QString& Prefix);
 
+    // Header fields are told apart by their name alone (any case), so that a
+    // value naming another field ("h=From:To:Subject") is never taken for it.
+    static bool IsField(const QString& Field, const char* Name);
+    static QString FieldValue(const QString& Field);
+
     // POP3 helpers.
     bool SecurePop();
     bool ListHeaders(bool Csv);
@@ -165,16 +183,14 @@ private:
     // Retrieval and MIME parsing of one message.
     struct TPartInfo;
     int ParseHeader(int Line, TPartInfo& Info, bool TopLevel);
-    bool IsContinuation(int Line) const;
-    QString NextLineValue(int Line, const QString& Key, bool& Consumed);
     void ParseSinglePart(int Line, const TPartInfo& Info, int Number);
     void ParseMultiPart(int Line, int Number);
     int ParseAlternative(int Line, const QString& InnerBoundary);
     int PartEnd(int Line, const QStringList& Marks) const;
     void AddTextLines(int First, int End, const TPartInfo& Info);
     void SaveAttachment(int First, int End, const TPartInfo& Info, const QString& FileName, int Number);
-    QString AttachmentName(const QString& FileName, int Number) const;
-    void StoreAttachment(const QString& Name, const QByteArray& Bytes);
+    QString AttachmentName(const QString& FileName, int Number, bool Rename) const;
+    void StoreAttachment(const QStringList& Names, const QByteArray& Bytes);
     void DebugPartInfo(const QString& Title, const TPartInfo& Info);
     void WriteContentLog();
 
@@ -199,4 +215,5 @@ private:
     bool FEhloAccepted = false;
     int FBusyDepth = 0;
     int FAttachmentCounter = 0;
+    QString FAttachmentFailure;
 };

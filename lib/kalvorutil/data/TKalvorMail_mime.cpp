@@ -25,16 +25,6 @@ QString StripQuotes(QString Text)
     return Text;
 }
 
-// The boundary after "boundary=": a quoted one runs to the line's last
-// character (the closing quote), a bare one to the end of the line.
-QString BoundaryAfter(const QString& Line, qsizetype Pos)
-{
-    qsizetype At = Pos + 9;
-    if (At < Line.size() && Line[At] == QLatin1Char('"'))
-        return Line.mid(At + 1, std::max<qsizetype>(Line.size() - 1 - (At + 1), 0));
-    return Line.mid(At);
-}
-
 bool Has(const QString& Text, const char* Part)
 {
     return Text.contains(QLatin1String(Part), Qt::CaseInsensitive);
@@ -93,6 +83,7 @@ bool TKalvorMail::GetSingleMail(int Number)
     MailTo.clear();
     MailSubject.clear();
     Boundary.clear();
+    FAttachmentFailure.clear();
     MailLines.removeLast();   // after the last line end
     MailLines.removeFirst();  // "+OK"
     MailLines.removeLast();   // "."
@@ -110,76 +101,114 @@ bool TKalvorMail::GetSingleMail(int Number)
     else
         ParseSinglePart(Line, Info, Number);
     Pump();
+    if (!FAttachmentFailure.isEmpty()) {
+        ReplyText = FAttachmentFailure;
+        return false;
+    }
     return true;
 }
 
-// Only a continuation line (beginning with a blank or tab) belongs to the
-// field above; a field of its own on the next line is never taken over.
-bool TKalvorMail::IsContinuation(int Line) const
+QString TKalvorMail::UnfoldedField(const QStringList& Lines, qsizetype& Line)
 {
-    return Line < MailLines.size() &&
-           (MailLines[Line].startsWith(QLatin1Char(' ')) || MailLines[Line].startsWith(QLatin1Char('\t')));
+    QString Field = Lines[Line];
+    while (Line + 1 < Lines.size() &&
+           (Lines[Line + 1].startsWith(QLatin1Char(' ')) || Lines[Line + 1].startsWith(QLatin1Char('\t')))) {
+        QString Next = Lines[++Line];
+        for (qsizetype i = 0; i < Next.size() && (Next[i] == QLatin1Char(' ') || Next[i] == QLatin1Char('\t')); ++i)
+            Next[i] = QLatin1Char(' ');
+        Field += Next;
+    }
+    return Field;
 }
 
-QString TKalvorMail::NextLineValue(int Line, const QString& Key, bool& Consumed)
+bool TKalvorMail::IsField(const QString& Field, const char* Name)
 {
-    if (!IsContinuation(Line + 1))
-        return {};
-    const QString& Next = MailLines[Line + 1];
-    int Pos = FindeText(Key, Next, false);
-    if (Pos == 0)
-        return {};
-    Consumed = true;
-    return Next.mid(Pos - 1 + Key.size()).trimmed();
+    const qsizetype Colon = Field.indexOf(QLatin1Char(':'));
+    return Colon > 0 && Field.left(Colon).trimmed().compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+}
+
+QString TKalvorMail::FieldValue(const QString& Field)
+{
+    return Field.mid(Field.indexOf(QLatin1Char(':')) + 1);
+}
+
+QString TKalvorMail::DecodeHeaderText(const QString& Value)
+{
+    // An encoded word holds no whitespace; a long text is sent as several,
+    // folded or side by side, and only their contents belong to the text.
+    static const QRegularExpression BetweenWords(
+        QStringLiteral("(=\\?[^?\\s]+\\?[A-Za-z]\\?[^?\\s]*\\?=)[ \\t]+(?==\\?[^?\\s]+\\?[A-Za-z]\\?[^?\\s]*\\?=)"));
+    QString Joined = Value;
+    Joined.replace(BetweenWords, QStringLiteral("\\1"));
+    return Decode7BitString(Joined);
+}
+
+QString TKalvorMail::ParameterValue(const QString& Field, const QString& Key)
+{
+    const QString Search = Key + QLatin1Char('=');
+    for (qsizetype At = Field.indexOf(Search, 0, Qt::CaseInsensitive); At >= 0;
+         At = Field.indexOf(Search, At + 1, Qt::CaseInsensitive)) {
+        // "name=" inside "filename=" is not the parameter name.
+        if (At > 0 && Field[At - 1] != QLatin1Char(';') && !Field[At - 1].isSpace())
+            continue;
+        qsizetype Pos = At + Search.size();
+        while (Pos < Field.size() && Field[Pos].isSpace())
+            ++Pos;
+        if (Pos < Field.size() && Field[Pos] == QLatin1Char('"')) {
+            QString Value;
+            for (++Pos; Pos < Field.size() && Field[Pos] != QLatin1Char('"'); ++Pos) {
+                // Only the two escapes senders write; a lone backslash (a
+                // Windows path) stays.
+                if (Field[Pos] == QLatin1Char('\\') && Pos + 1 < Field.size() &&
+                    (Field[Pos + 1] == QLatin1Char('"') || Field[Pos + 1] == QLatin1Char('\\')))
+                    ++Pos;
+                Value += Field[Pos];
+            }
+            return Value;
+        }
+        return Field.mid(Pos).section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+    return {};
 }
 
 // Reads header fields from Line up to the empty line that ends them; returns
-// the position of that empty line (or the number of lines).
+// the position of that empty line (or the number of lines). A field's
+// continuation lines belong to it and are never read as fields of their own.
 int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
 {
     const int Count = int(MailLines.size());
     for (; Line < Count && !MailLines[Line].isEmpty(); ++Line) {
-        const QString L = MailLines[Line];
-        bool Consumed = false;
-        auto ValueOf = [&](const QString& Key) {
-            int Pos = FindeText(Key, L, false);
-            return Pos > 0 ? L.mid(Pos - 1 + Key.size()).trimmed() : NextLineValue(Line, Key, Consumed);
-        };
-        int Pos = 0;
-        if (TopLevel && FindeText(QStringLiteral("to:"), L.left(4), false) > 0) {
-            MailTo = Decode7BitString(L.mid(3));
-        } else if (TopLevel && FindeText(QStringLiteral("from:"), L, false) > 0) {
-            MailFrom = Decode7BitString(L.mid(5));
-        } else if (TopLevel && FindeText(QStringLiteral("subject:"), L, false) > 0) {
-            MailSubject = Decode7BitString(L.mid(8));
-            while (Line + 1 < Count && MailLines[Line + 1].startsWith(QLatin1Char('\t')))
-                MailSubject += Decode7BitString(MailLines[++Line].mid(1));
-        } else if ((Pos = FindeText(QStringLiteral("content-type:"), L, false)) > 0) {
-            Info.ContentType = L.mid(Pos - 1 + 13).section(QLatin1Char(';'), 0, 0).trimmed();
-            Info.Charset = StripQuotes(ValueOf(QStringLiteral("charset=")).section(QLatin1Char(';'), 0, 0).trimmed());
-            Info.Name = ValueOf(QStringLiteral("name="));
+        const QString FirstLine = MailLines[Line];
+        qsizetype Last = Line;
+        const QString L = UnfoldedField(MailLines, Last);
+        Line = int(Last);
+        const QString Value = FieldValue(L);
+        if (TopLevel && IsField(L, "To")) {
+            MailTo = DecodeHeaderText(Value);
+        } else if (TopLevel && IsField(L, "From")) {
+            MailFrom = DecodeHeaderText(Value);
+        } else if (TopLevel && IsField(L, "Subject")) {
+            MailSubject = DecodeHeaderText(Value);
+        } else if (IsField(L, "Content-Type")) {
+            Info.ContentType = Value.section(QLatin1Char(';'), 0, 0).trimmed();
+            Info.Charset = ParameterValue(L, QStringLiteral("charset"));
+            Info.Name = ParameterValue(L, QStringLiteral("name"));
+            const QString B = ParameterValue(L, QStringLiteral("boundary"));
             if (TopLevel) {
                 Info.Multipart = Has(Info.ContentType, "multipart/mixed") || Has(Info.ContentType, "multipart/alternative");
-                int B = FindeText(QStringLiteral("boundary"), L, false);
-                if (Info.Multipart && B > 0)
-                    Boundary = BoundaryAfter(L, B - 1);
-                else if (Info.Multipart && IsContinuation(Line + 1) && MailLines[Line + 1].contains(QLatin1String("boundary")))
-                    Boundary = BoundaryAfter(MailLines[Line + 1], MailLines[Line + 1].indexOf(QLatin1String("boundary")));
-            } else if (FindeText(QStringLiteral("boundary="), L, false) > 0) {
-                Info.InnerBoundary = StripQuotes(ValueOf(QStringLiteral("boundary=")));
-                WriteLnDebug(QStringLiteral("Inner-Boundary neben Content-Type gefunden"));
-            } else if (QString Next = NextLineValue(Line, QStringLiteral("boundary="), Consumed); !Next.isEmpty()) {
-                Info.InnerBoundary = StripQuotes(Next);
-                WriteLnDebug(QStringLiteral("Inner-Boundary nach Content-Type gefunden"));
+                if (Info.Multipart && !B.isEmpty())
+                    Boundary = B;
+            } else if (!B.isEmpty()) {
+                Info.InnerBoundary = B;
+                WriteLnDebug(Has(FirstLine, "boundary=") ? QStringLiteral("Inner-Boundary neben Content-Type gefunden")
+                                                         : QStringLiteral("Inner-Boundary nach Content-Type gefunden"));
             }
-        } else if ((Pos = FindeText(QStringLiteral("content-transfer-encoding:"), L, false)) > 0) {
-            Info.Encoding = L.mid(Pos - 1 + 26).trimmed();
-        } else if ((Pos = FindeText(QStringLiteral("content-disposition:"), L, false)) > 0) {
-            Info.Disposition = L.mid(Pos - 1 + 20).section(QLatin1Char(';'), 0, 0).trimmed();
-            Info.FileName = ValueOf(QStringLiteral("filename="));
+        } else if (IsField(L, "Content-Transfer-Encoding")) {
+            Info.Encoding = Value.trimmed();
+        } else if (IsField(L, "Content-Disposition")) {
+            Info.Disposition = Value.section(QLatin1Char(';'), 0, 0).trimmed();
+            Info.FileName = ParameterValue(L, QStringLiteral("filename"));
         }
-        if (Consumed)
-            ++Line;
     }
     return std::min(Line, Count);
 }
@@ -305,39 +334,58 @@ void TKalvorMail::AddTextLines(int First, int End, const TPartInfo& Info)
         Body << Lines;
 }
 
+// A name the file system refuses (too long, say) must not cost the
+// attachment: it is then saved under the name the renaming rule gives, and
+// last under the plain generated one.
 void TKalvorMail::SaveAttachment(int First, int End, const TPartInfo& Info, const QString& FileName, int Number)
 {
-    StoreAttachment(AttachmentName(FileName, Number), PartBytes(MailLines.mid(First, End - First), Info.Encoding));
+    QStringList Names = {AttachmentName(FileName, Number, RenameAttachments), AttachmentName(FileName, Number, true),
+                         QStringLiteral("%1_%2.att").arg(Number).arg(FAttachmentCounter + 1)};
+    Names.removeDuplicates();
+    StoreAttachment(Names, PartBytes(MailLines.mid(First, End - First), Info.Encoding));
 }
 
-QString TKalvorMail::AttachmentName(const QString& FileName, int Number) const
+QString TKalvorMail::AttachmentName(const QString& FileName, int Number, bool Rename) const
 {
-    QString Name = SafeFileName(Decode7BitString(StripQuotes(TrimSpace(FileName))));
+    QString Name = SafeFileName(DecodeHeaderText(StripQuotes(TrimSpace(FileName))));
     if (Name.isEmpty())
         return QStringLiteral("%1_%2.att").arg(Number).arg(FAttachmentCounter);
-    if (!RenameAttachments)
+    if (!Rename)
         return Name;
     qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
     QString Ext = Dot >= 0 ? Name.mid(Dot).remove(QLatin1Char('"')) : QStringLiteral(".att");
     return QStringLiteral("%1_%2%3").arg(Number).arg(FAttachmentCounter + 1).arg(Ext);
 }
 
-// Saves under a free name in SaveDir, so a second attachment of the same
-// name never replaces the first; a file that cannot be made is skipped.
-void TKalvorMail::StoreAttachment(const QString& Name, const QByteArray& Bytes)
+// Saves under the first of Names that can be made, each made free in SaveDir
+// so that a second attachment of the same name never replaces the first. When
+// none can be made, or the writing fails, the failure is kept for the result.
+void TKalvorMail::StoreAttachment(const QStringList& Names, const QByteArray& Bytes)
 {
     if (!FSaveDir.isEmpty() && !QDir(FSaveDir).exists())
         QDir().mkpath(FSaveDir);
-    const QString Used = FreeName(FSaveDir, Name);
-    QFile File(FSaveDir + Used);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        WriteLnDebug(QStringLiteral("Attachment kann nicht angelegt werden: ") + File.fileName());
+    for (const QString& Name : Names) {
+        const QString Used = FreeName(FSaveDir, Name);
+        QFile File(FSaveDir + Used);
+        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            WriteLnDebug(QStringLiteral("Attachment kann nicht angelegt werden: ") + File.fileName());
+            continue;
+        }
+        const bool Written = File.write(Bytes) == Bytes.size() && File.flush();
+        File.close();
+        if (!Written) {
+            File.remove();
+            break;
+        }
+        ++FAttachmentCounter;
+        Attachments << Used;
         return;
     }
-    File.write(Bytes);
-    File.close();
-    ++FAttachmentCounter;
-    Attachments << Used;
+    const QString Failure = QStringLiteral("Der Anhang \"%1\" kann nicht in %2 gespeichert werden.")
+                                .arg(Names.first(), FSaveDir.isEmpty() ? QDir::currentPath() : FSaveDir);
+    WriteLnDebug(Failure);
+    if (FAttachmentFailure.isEmpty())
+        FAttachmentFailure = Failure;
 }
 
 void TKalvorMail::WriteContentLog()

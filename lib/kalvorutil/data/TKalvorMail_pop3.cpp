@@ -154,22 +154,22 @@ bool TKalvorMail::ListHeaders(bool Csv)
         // Content-Type line must not inherit the flag of the one before.
         QString Sender, Recipient, Subject, Date, Flag = QStringLiteral("Nein");
         const QStringList Lines = ReplyText.split(CrLf);
+        // A field's continuation lines belong to it and are never read as
+        // fields of their own.
         for (qsizetype i = 0; i < Lines.size(); ++i) {
-            const QString& L = Lines[i];
-            if (!ByTop && L.isEmpty())
+            if (!ByTop && Lines[i].isEmpty())
                 break;
-            if (L.left(4).contains(QStringLiteral("To:"))) {
-                Recipient = Decode7BitString(L.mid(3));
-            } else if (L.contains(QStringLiteral("From:"))) {
-                Sender = Decode7BitString(L.mid(5));
-            } else if (Csv && L.contains(QStringLiteral("Date:"))) {
-                Date = Decode7BitString(L.mid(5));
-            } else if (ByTop ? L.contains(QStringLiteral("Subject:")) : FindeText(QStringLiteral("subject:"), L, false) > 0) {
-                Subject = Decode7BitString(L.mid(8));
-                for (qsizetype j = i + 1; j < Lines.size() && Lines[j].startsWith(QLatin1Char('\t')); ++j)
-                    Subject += Decode7BitString(Lines[j].mid(1));
+            const QString L = UnfoldedField(Lines, i);
+            if (IsField(L, "To")) {
+                Recipient = DecodeHeaderText(FieldValue(L));
+            } else if (IsField(L, "From")) {
+                Sender = DecodeHeaderText(FieldValue(L));
+            } else if (Csv && IsField(L, "Date")) {
+                Date = DecodeHeaderText(FieldValue(L));
+            } else if (IsField(L, "Subject")) {
+                Subject = DecodeHeaderText(FieldValue(L));
                 WriteLnDebug(QStringLiteral("Subject Nr. %1 per %2 gefunden: %3").arg(n).arg(Way, Subject));
-            } else if (L.contains(QStringLiteral("Content-Type:"))) {
+            } else if (IsField(L, "Content-Type")) {
                 Flag = L.contains(QStringLiteral("multipart/mixed")) ? QStringLiteral("Ja") : QStringLiteral("Nein");
             }
         }

@@ -29,14 +29,24 @@ bool IsAscii(const QString& Text)
 }
 
 // RFC 2047 words of code page 1252, short enough for one header line each.
+// A word ends after the last blank within its limit, so that readers which
+// show the break between two words never show it inside a word.
 QStringList EncodedWords(const QString& Text)
 {
     constexpr qsizetype ChunkBytes = 39;
     QByteArray Bytes = UnicodeToCp1252(Text);
     QStringList Words;
-    for (qsizetype Pos = 0; Pos < Bytes.size(); Pos += ChunkBytes)
-        Words << QStringLiteral("=?windows-1252?B?") + QString::fromLatin1(Bytes.mid(Pos, ChunkBytes).toBase64()) +
+    for (qsizetype Pos = 0; Pos < Bytes.size();) {
+        qsizetype Length = std::min(ChunkBytes, Bytes.size() - Pos);
+        if (Pos + Length < Bytes.size()) {
+            qsizetype Blank = Bytes.lastIndexOf(' ', Pos + Length - 1);
+            if (Blank > Pos)
+                Length = Blank + 1 - Pos;
+        }
+        Words << QStringLiteral("=?windows-1252?B?") + QString::fromLatin1(Bytes.mid(Pos, Length).toBase64()) +
                      QStringLiteral("?=");
+        Pos += Length;
+    }
     return Words;
 }
 

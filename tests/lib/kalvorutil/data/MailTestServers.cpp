@@ -48,6 +48,7 @@ def summary(env):
                          'data': base64.b64encode(q.get_payload(decode=True)).decode()}
                         for q in parts[1:]],
         'defects': [repr(d) for d in msg.defects],
+        'raw': base64.b64encode(env.original_content).decode(),
     }
 
 class Handler:

@@ -51,7 +51,8 @@ private:
 };
 
 // python3-aiosmtpd on a free port; every delivered message is parsed with
-// Python's email module and reported as one JSON object.
+// Python's email module and reported as one JSON object ("raw": the message
+// as delivered, base64).
 class AioSmtpServer {
 public:
     struct Options {

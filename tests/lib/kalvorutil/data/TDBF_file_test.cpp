@@ -333,6 +333,89 @@ TEST_F(DbfFile, LanguageDriverByteChoosesTheCodePageElseTheProperty)
     EXPECT_EQ(Dbf.FieldByName("BEZ").AsString(), QStringLiteral("Mühle"));
 }
 
+// Code page 850 lacks "€", "Š" and "ł"; 1252 lacks only "ł". Byte values from
+// the code-page tables (ü: 0x81 in 850, 0xFC in 1252).
+TEST_F(DbfFile, CharactersTheCodePageLacksAreWrittenAsQuestionMarksNotAsControlBytesAndTheLossIsReported)
+{
+    struct Case {
+        const char* Row;
+        unsigned char Driver;
+        QString Value;
+        QByteArray Stored;
+        QString ReadBack;
+    } Cases[] = {
+        {"850 lossy", 0x02, QStringLiteral("€ Šłü"), "? ??\x81", QStringLiteral("? ??ü")},
+        {"850 whole", 0x02, QStringLiteral("Mühle"), "M\x81hle", QStringLiteral("Mühle")},
+        {"1252 lossy", 0x03, QStringLiteral("€ Šłü"), "\x80 \x8a?\xfc", QStringLiteral("€ Š?ü")},
+        {"1252 whole", 0x03, QStringLiteral("Mühle"), "M\xfchle", QStringLiteral("Mühle")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Dbf.Close();
+        Write(DbfBytes({{"BEZ", 'C', 5}, {"ORT", 'C', 5}}, {QByteArray(10, ' ')}, {}, C.Driver));
+        Open();
+        QStringList Reports;
+        Dbf.OnPostError = [&Reports](TDataSet&, EDatabaseError& E, TDataAction&) { Reports << E.Message(); };
+        Dbf.Edit();
+        Dbf.FieldByName("BEZ").SetAsString(C.Value);
+        Dbf.FieldByName("ORT").SetAsString(QStringLiteral("Kiel"));
+        Dbf.Post();
+        EXPECT_EQ(Dbf.State(), dsBrowse);
+        EXPECT_EQ(Dbf.FieldByName("BEZ").AsString(), C.ReadBack);
+        Dbf.Close();
+        EXPECT_EQ(ReadFileBytes(Name).mid(32 + 2 * 32 + 1 + 1, 5), C.Stored);
+        if (C.Stored.contains('?')) {
+            ASSERT_EQ(Reports.size(), 1);
+            EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Feld BEZ in "))) << Reports[0].toStdString();
+            EXPECT_TRUE(Reports[0].contains(QStringLiteral("Codepage %1").arg(C.Driver == 0x02 ? 850 : 1252)));
+        } else {
+            EXPECT_TRUE(Reports.isEmpty());
+        }
+    }
+}
+
+TEST_F(DbfFile, ErrorEventThatAbortsALossyPostLeavesTheFileAsItWas)
+{
+    QByteArray Bytes = DbfBytes(OneText, {"alt       "}, {}, 0x02);
+    Write(Bytes);
+    Open();
+    Dbf.OnPostError = [](TDataSet&, EDatabaseError&, TDataAction& Action) { Action = daAbort; };
+    Dbf.Edit();
+    Dbf.FieldByName("BEZ").SetAsString(QStringLiteral("Preis 5 €"));
+    EXPECT_THROW(Dbf.Post(), EAbort);
+    EXPECT_EQ(Dbf.State(), dsEdit);
+    Dbf.Cancel();
+    Dbf.Close();
+    EXPECT_EQ(ReadFileBytes(Name), Bytes);
+}
+
+TEST_F(DbfFile, NegativeValuesThatRoundToZeroAreWrittenWithoutMinusSign)
+{
+    struct Case {
+        const char* Row;
+        int Length, Decimals;
+        double Value;
+        QByteArray Stored;
+    } Cases[] = {
+        {"-0.4 in N(5,0)", 5, 0, -0.4, "    0"},
+        {"-0.001 in N(6,2)", 6, 2, -0.001, "  0.00"},
+        {"-0.0 in N(6,2)", 6, 2, -0.0, "  0.00"},
+        {"-0.6 in N(5,0) stays negative", 5, 0, -0.6, "   -1"},
+        {"-0.4 in N(6,2) stays negative", 6, 2, -0.4, " -0.40"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Dbf.Close();
+        Write(DbfBytes({{"N", 'N', C.Length, C.Decimals}}, {QByteArray(C.Length, ' ')}));
+        Open();
+        Dbf.Edit();
+        Dbf.FieldByName("N").SetAsFloat(C.Value);
+        Dbf.Post();
+        Dbf.Close();
+        EXPECT_EQ(ReadFileBytes(Name).mid(32 + 32 + 1 + 1), C.Stored);
+    }
+}
+
 QUORBEL_CHILD_ENTRY(DbfHolder)
 {
     TDBF Dbf;

@@ -51,6 +51,33 @@ TEST_F(DbfPython, DbfreadReadsATableWeCreatedAndFilled)
               }));
 }
 
+// dbfread reads a lost character as "?" (not as a control byte or nothing)
+// and a number that rounded to zero as plain zero, not as -0.0.
+TEST_F(DbfPython, DbfreadReadsLostCharactersAsQuestionMarksAndNoNegativeZero)
+{
+    QString Name = Tree.Path(QStringLiteral("cp850.dbf"));
+    TDBF Dbf;
+    Dbf.SetTableName(Name);
+    Dbf.CodePage = 850;
+    Dbf.FieldDefs.Add("NAME", ftString, 6);
+    Dbf.FieldDefs.Add("BETRAG", ftFloat, 6, false, 2);
+    Dbf.CreateTable();
+    Dbf.Open();
+    int Reports = 0;
+    Dbf.OnPostError = [&Reports](TDataSet&, EDatabaseError&, TDataAction&) { ++Reports; };
+    Dbf.AppendRecord({QStringLiteral("€ Šłü"), -0.001});
+    Dbf.Close();
+    EXPECT_EQ(Reports, 1);
+    QString Out = QString::fromUtf8(RunPython(QString::fromUtf8(ReadWithDbfread), {Name}));
+    EXPECT_EQ(Out.split(QLatin1Char('\n')),
+              (QStringList{
+                  "cp850",
+                  "[('NAME', 'C', 6, 0), ('BETRAG', 'N', 6, 2)]",
+                  "[('BETRAG', 0.0), ('NAME', '? ??ü')]",
+                  "",
+              }));
+}
+
 const char* WriteWithDbf = R"(
 import sys, datetime, dbf
 t = dbf.Table(sys.argv[1], 'NAME C(20); PREIS N(8,2); AKTIV L; DATUM D', dbf_type='db3', codepage='cp1252')

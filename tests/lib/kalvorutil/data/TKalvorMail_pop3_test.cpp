@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
+#include "platform/os/Cp1252.h"
 #include "platform/os/Exception.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/support/MsgScript.h"
@@ -192,14 +193,16 @@ TEST_F(DovecotPop, LoginListsAndRetrievesEveryMessageDecoded)
         "=Zahnärztin Dr. Weiß <praxis@example.com>\tlabor@example.org\tGrüße aus der Praxis\tNein")));
     const int Mixed = NumberOf(Mail.Headers, QStringLiteral("Befund mit Anhängen"));
     EXPECT_TRUE(Mail.Headers.filter(QString::number(Mixed) + QLatin1Char('=')).first().endsWith(QStringLiteral("\tJa")));
-    EXPECT_GT(NumberOf(Mail.Headers, QStringLiteral("Teil eins und zwölf")), 0);
+    // The folding tab stays (shown as a blank) beside the encoded word's own
+    // leading blank, as Python's reader keeps it too.
+    EXPECT_GT(NumberOf(Mail.Headers, QStringLiteral("Teil eins  und zwölf")), 0);
 
     struct Case { const char* Subject; QString From, To; QStringList Body; } Cases[] = {
         {"Grüße aus der Praxis", QStringLiteral("Zahnärztin Dr. Weiß <praxis@example.com>"), QStringLiteral("labor@example.org"),
          {QStringLiteral("Änderung: 3 Kronen à 120 €"), QStringLiteral("Zweite Zeile")}},
         {"Prüfung Öl", QStringLiteral("Labor <labor@example.org>"), QStringLiteral("Jürgen Öz <j@example.com>"),
          {QStringLiteral("Prüfung für Müller"), QStringLiteral("Gruß")}},
-        {"Teil eins und zwölf", QStringLiteral("Labor <labor@example.org>"), QStringLiteral("praxis@example.com"),
+        {"Teil eins  und zwölf", QStringLiteral("Labor <labor@example.org>"), QStringLiteral("praxis@example.com"),
          {QStringLiteral("Eine sehr lange Zeile, die umbrochen werden muss: ") + QStringLiteral("äöü ").repeated(30) +
               QStringLiteral("Ende"), QStringLiteral("kurz")}},
         {"[QB]Auftrag 42", QStringLiteral("Labor <labor@example.org>"), QStringLiteral("praxis@example.com"),
@@ -325,6 +328,61 @@ TEST_F(DovecotPop, PopBeforeSmtpLogsInFirstThenSends)
     EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
 }
 
+// The whole way of one message: our SMTP client to aiosmtpd, the delivered
+// bytes into Dovecot's maildir, read back with our POP3 client.
+TEST_F(PopTest, LongUmlautSubjectLongSenderNameAndSizedAttachmentComeBackWholeFromSmtpThroughPop3)
+{
+    const QString Subject = QStringLiteral(
+        "Röntgenbefund für Frau Öztürk – Kostenvoranschlag Brücke 13–15 und Implantatversorgung Regio 46, "
+        "Gemeinschaftspraxis Süd");
+    ASSERT_EQ(UnicodeToCp1252(Subject).size(), 120);
+    const QString Name = QStringLiteral("Meisterlabor für Zahntechnik Müller & Söhne GmbH, Zweigstelle Düsseldorf-Süd");
+    const QString Address = QStringLiteral("labor@example.org");
+    const QByteArray Pdf = QByteArray("%PDF-1.4\n").repeated(40);
+    const QString File = Tree.Path(QStringLiteral("Röntgenbefund Öztürk.pdf"));
+    WriteFileBytes(File, Pdf);
+
+    AioSmtpServer Smtp;
+    ASSERT_TRUE(Smtp.Start({}));
+    Mail.SMTPPort = Smtp.Port();
+    Mail.AbsenderName = Name;
+    const QStringList Text = {QStringLiteral("Anbei der Befund.")}, Files = {File};
+    ASSERT_TRUE(Mail.connectSMTP(Address, Local)) << Mail.ReplyText.toStdString();
+    ASSERT_TRUE(Mail.SendMail(Address, QStringLiteral("praxis@example.com"), Subject, &Text, &Files))
+        << Mail.ReplyText.toStdString();
+    Mail.disconnect();
+    QByteArray Raw = QByteArray::fromBase64(Smtp.NextMessage()[QStringLiteral("raw")].toString().toLatin1());
+    ASSERT_FALSE(Raw.isEmpty());
+
+    // On its way the message passes a server that describes the attachment
+    // with its size and dates, as common mail servers do.
+    const qsizetype TypeLine = Raw.indexOf("Content-Type: application/octet-stream; name=");
+    ASSERT_GE(TypeLine, 0);
+    const qsizetype LineEnd = Raw.indexOf("\r\n", TypeLine);
+    const QByteArray TypeText = Raw.mid(TypeLine, LineEnd - TypeLine);
+    const QByteArray NameParameter = TypeText.mid(TypeText.indexOf("name=") + 5);
+    Raw.insert(LineEnd + 2, "Content-Disposition: attachment; filename=" + NameParameter + "; size=" +
+                                QByteArray::number(Pdf.size()) + ";\r\n\tcreation-date=\"Sat, 12 Dec 2026 20:00:00 GMT\";\r\n"
+                                "\tmodification-date=\"Sat, 12 Dec 2026 20:00:00 GMT\"\r\n");
+    DovecotServer Pop;
+    Pop.AddMessage(Raw.replace("\r\n", "\n"));
+    ASSERT_TRUE(Pop.Start());
+    Mail.POPPort = Pop.Port();
+    Mail.AllowPlainAuth = true;
+    ASSERT_EQ(Mail.connectPOP(QStringLiteral("praxis"), QStringLiteral("geheim"), Local), 1) << Mail.ReplyText.toStdString();
+    const QString From = Name + QStringLiteral(" <") + Address + QLatin1Char('>');
+    ASSERT_TRUE(Mail.GetHeaders());
+    EXPECT_EQ(Mail.Headers, QStringList{QStringLiteral("1=") + From + QStringLiteral("\tpraxis@example.com\t") + Subject +
+                                        QStringLiteral("\tJa")});
+    ASSERT_TRUE(Mail.GetSingleMail(1)) << Mail.ReplyText.toStdString();
+    EXPECT_EQ(Mail.MailSubject, Subject);
+    EXPECT_EQ(Mail.MailFrom, From);
+    EXPECT_EQ(Mail.Attachments, QStringList{QStringLiteral("Röntgenbefund Öztürk.pdf")});
+    EXPECT_EQ(Saved(QStringLiteral("Röntgenbefund Öztürk.pdf")), Pdf);
+    EXPECT_EQ(Mail.Body, QStringList{QStringLiteral("Anbei der Befund.")});
+    Mail.disconnect();
+}
+
 // ---- against a scripted server -------------------------------------------
 
 namespace {
@@ -443,7 +501,7 @@ TEST_F(ScriptedPop, WithoutTopEveryHeaderIsReadByRetrAndARefusedRetrEndsTheList)
     ASSERT_EQ(Login(), 1);
     ASSERT_TRUE(Mail.GetHeaders());
     EXPECT_EQ(Mail.Headers, (QStringList{QStringLiteral("1=a@x.de\tb@y.de\tErste\tJa"),
-                                         QStringLiteral("2=c@x.de\td@y.de\tZweiteFortsetzung\tNein"),
+                                         QStringLiteral("2=c@x.de\td@y.de\tZweite Fortsetzung\tNein"),
                                          QStringLiteral("3=e@x.de\t\tDritte\tNein")}));
     EXPECT_EQ(S.Received.filter(QStringLiteral("RETR")).size(), 3);
     ASSERT_TRUE(Mail.GetCSVHeaders());
@@ -555,6 +613,140 @@ TEST_F(ScriptedPop, TruncatedMessagesEndAtTheirLastLine)
     EXPECT_EQ(Saved(QStringLiteral("rest.bin")), QByteArray("REST"));
     ASSERT_TRUE(Mail.GetSingleMail(3));
     EXPECT_EQ(Mail.Body, QStringList{QStringLiteral("Teil")});
+}
+
+namespace {
+
+// One RFC 2047 word as the program's sender writes it.
+QByteArray Word(const QString& Text)
+{
+    return "=?windows-1252?B?" + UnicodeToCp1252(Text).toBase64() + "?=";
+}
+
+}  // namespace
+
+// Expected values by RFC 5322 unfolding (only the line break goes) and RFC
+// 2047 (whitespace between two encoded words is not part of the text).
+TEST_F(ScriptedPop, FoldedHeaderFieldsAreJoinedForEveryFieldInRetrievalAndInTheList)
+{
+    struct Case {
+        const char* Row;
+        QByteArray Header;
+        QString From, To, Subject;
+    } Cases[] = {
+        {"encoded words cut mid-word, folded with a blank",
+         "From: " + Word(QStringLiteral("Meisterlabor für Zahntechnik Müller & S")) + "\r\n " +
+             Word(QStringLiteral("öhne GmbH")) + " <labor@example.org>\r\nTo: praxis@example.com\r\nSubject: " +
+             Word(QStringLiteral("Röntgenbefund für Frau Öztürk – Kostenv")) + "\r\n " + Word(QStringLiteral("oranschlag")),
+         QStringLiteral("Meisterlabor für Zahntechnik Müller & Söhne GmbH <labor@example.org>"),
+         QStringLiteral("praxis@example.com"), QStringLiteral("Röntgenbefund für Frau Öztürk – Kostenvoranschlag")},
+        {"plain text folded with a tab and with a blank",
+         "From: \"Labor Nord\"\r\n\t<labor@example.org>\r\nTo: praxis@example.com,\r\n zweite@example.com\r\n"
+         "Subject: Befund vom\r\n\tMontag, 7.\r\n Dezember",
+         QStringLiteral("\"Labor Nord\" <labor@example.org>"), QStringLiteral("praxis@example.com, zweite@example.com"),
+         QStringLiteral("Befund vom Montag, 7. Dezember")},
+        {"continuation of another field names From, To and Subject",
+         "From: a@x.de\r\nTo: b@y.de\r\nSubject: Auftrag\r\nDKIM-Signature: v=1; a=rsa-sha256; d=x.de;\r\n"
+         "\th=From:To:Subject:Date;\r\n\tbh=abc=",
+         QStringLiteral("a@x.de"), QStringLiteral("b@y.de"), QStringLiteral("Auftrag")},
+    };
+    for (const Case& c : Cases)
+        Box.Messages << Message(c.Header + "\r\nContent-Type: text/plain", "Text");
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    ASSERT_EQ(Login(), 1);
+    ASSERT_TRUE(Mail.GetHeaders());
+    ASSERT_EQ(Mail.Headers.size(), std::size(Cases));
+    for (int n = 1; n <= int(std::size(Cases)); ++n) {
+        const Case& c = Cases[n - 1];
+        SCOPED_TRACE(c.Row);
+        EXPECT_EQ(Mail.Headers[n - 1], QStringLiteral("%1=%2\t%3\t%4\tNein").arg(n).arg(c.From, c.To, c.Subject));
+        ASSERT_TRUE(Mail.GetSingleMail(n));
+        EXPECT_EQ(Mail.MailFrom, c.From);
+        EXPECT_EQ(Mail.MailTo, c.To);
+        EXPECT_EQ(Mail.MailSubject, c.Subject);
+        EXPECT_EQ(Mail.Body, QStringList{QStringLiteral("Text")});
+    }
+}
+
+namespace {
+
+QByteArray WithAttachmentPart(const QByteArray& PartHeader, const QByteArray& Base64 = "b2s=")
+{
+    return Message("From: a@x.de\r\nSubject: Anhang\r\nContent-Type: multipart/mixed; boundary=\"B\"",
+                   "--B\r\nContent-Type: text/plain\r\n\r\nText\r\n--B\r\n" + PartHeader +
+                       "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64 + "\r\n--B--");
+}
+
+}  // namespace
+
+// Parameters after the name, as common mail servers add them, are not part of
+// the name; a quoted name keeps what stands inside its quotes.
+TEST_F(ScriptedPop, AttachmentNameParameterEndsAtItsClosingQuoteOrTheNextSemicolon)
+{
+    struct Case {
+        const char* Row;
+        QByteArray PartHeader;
+        QString Saved;
+    } Cases[] = {
+        {"quoted, then size", "Content-Disposition: attachment; filename=\"ok.txt\"; size=8", QStringLiteral("ok.txt")},
+        {"bare, then size", "Content-Disposition: attachment; filename=ok.txt; size=8", QStringLiteral("ok.txt")},
+        {"folded, then size and dates",
+         "Content-Disposition: attachment;\r\n\tfilename=\"ok.txt\"; size=8;\r\n\tcreation-date=\"Sat, 12 Dec 2026 20:00:00 GMT\"",
+         QStringLiteral("ok.txt")},
+        {"name in the content type, then another parameter",
+         "Content-Type: application/pdf; name=\"befund.pdf\"; x-unix-mode=0644", QStringLiteral("befund.pdf")},
+        {"semicolon inside the quotes", "Content-Disposition: attachment; filename=\"a;b.txt\"; size=2",
+         QStringLiteral("a;b.txt")},
+        {"escaped quote inside the quotes", "Content-Disposition: attachment; filename=\"Bericht \\\"A\\\".txt\"",
+         QStringLiteral("Bericht \"A\".txt")},
+        {"two encoded words side by side",
+         "Content-Disposition: attachment; filename=\"" + Word(QStringLiteral("Röntgen ")) + " " +
+             Word(QStringLiteral("Öztürk.pdf")) + "\"; size=2",
+         QStringLiteral("Röntgen Öztürk.pdf")},
+    };
+    for (const Case& c : Cases)
+        Box.Messages << WithAttachmentPart(c.PartHeader.startsWith("Content-Type")
+                                               ? c.PartHeader
+                                               : "Content-Type: application/octet-stream\r\n" + c.PartHeader);
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    ASSERT_EQ(Login(), 1);
+    for (int n = 1; n <= int(std::size(Cases)); ++n) {
+        const Case& c = Cases[n - 1];
+        SCOPED_TRACE(c.Row);
+        Mail.SetSaveDir(Tree.Path(QStringLiteral("post%1").arg(n)));
+        ASSERT_TRUE(Mail.GetSingleMail(n));
+        EXPECT_EQ(Mail.Attachments, QStringList{c.Saved});
+        EXPECT_EQ(Saved(c.Saved), QByteArray("ok"));
+    }
+}
+
+TEST_F(ScriptedPop, AttachmentWhoseNameCannotBeCreatedIsSavedUnderTheGeneratedNameNotDropped)
+{
+    const QByteArray Long(296, 'x');
+    Box.Messages << Message("From: a@x.de\r\nSubject: Lange Namen\r\nContent-Type: multipart/mixed; boundary=\"B\"",
+                            "--B\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+                            "Content-Disposition: attachment; filename=\"" + Long + ".pdf\"; size=3\r\n\r\nUERG\r\n"
+                            "--B\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+                            "Content-Disposition: attachment; filename=\"" + Long + "xxxx\"\r\n\r\nYmlu\r\n--B--");
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    ASSERT_EQ(Login(), 1);
+    ASSERT_TRUE(Mail.GetSingleMail(1)) << Mail.ReplyText.toStdString();
+    EXPECT_EQ(Mail.Attachments, (QStringList{QStringLiteral("1_1.pdf"), QStringLiteral("1_2.att")}));
+    EXPECT_EQ(Saved(QStringLiteral("1_1.pdf")), QByteArray("PDF"));
+    EXPECT_EQ(Saved(QStringLiteral("1_2.att")), QByteArray("bin"));
+
+    // No name at all can be made (the folder lies under a file): the
+    // retrieval fails, so the caller keeps the message on the server.
+    WriteFileBytes(Tree.Path(QStringLiteral("datei")), "x");
+    Mail.SetSaveDir(Tree.Path(QStringLiteral("datei/post")));
+    EXPECT_FALSE(Mail.GetSingleMail(1));
+    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Der Anhang \"") + QString::fromLatin1(Long) + QStringLiteral(".pdf\" kann nicht in ")))
+        << Mail.ReplyText.toStdString();
+    EXPECT_TRUE(Mail.Attachments.isEmpty());
+    EXPECT_EQ(Mail.MailSubject, QStringLiteral("Lange Namen"));
 }
 
 TEST_F(ScriptedPop, AutomaticCheck)

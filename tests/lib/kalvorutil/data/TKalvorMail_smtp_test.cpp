@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
+#include "platform/os/Cp1252.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/support/TempTree.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,46 @@ TEST_F(ScriptedSmtp, PlainPayloadFollowsRfc4616AndTheLogHidesSecrets)
     EXPECT_TRUE(Text.contains(QStringLiteral("Debug-Datei, beendet am ")));
     for (const QString& Secret : {QStringLiteral("geheim"), PlainPayload, QStringLiteral("cHJheGlz"), QStringLiteral("Z2VoZWlt")})
         EXPECT_FALSE(Text.contains(Secret)) << Secret.toStdString();
+}
+
+namespace {
+
+// The texts of the encoded words in one header line, in order.
+QStringList EncodedWordTexts(const QString& Headers, const QString& Field)
+{
+    const QString Line = Headers.section(Field, 1).section(QRegularExpression(QStringLiteral("\r\n(?![ \t])")), 0, 0);
+    QStringList Texts;
+    static const QRegularExpression Word(QStringLiteral("=\\?windows-1252\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+    for (const QRegularExpressionMatch& M : Word.globalMatch(Line))
+        Texts << Cp1252ToUnicode(QByteArray::fromBase64(M.captured(1).toLatin1()));
+    return Texts;
+}
+
+}  // namespace
+
+// Each word holds at most 39 bytes; it ends after the last blank within them,
+// and only a word longer than the limit is cut.
+TEST(KalvorMailHeaders, LongSenderNameAndSubjectAreSplitIntoEncodedWordsAtBlanksNotInsideWords)
+{
+    TKalvorMail Mail;
+    struct Case {
+        const char* Row;
+        QString Text;
+        QStringList Words;
+    } Cases[] = {
+        {"sender name", QStringLiteral("Meisterlabor für Zahntechnik Müller & Söhne GmbH, Zweigstelle Düsseldorf-Süd"),
+         {QStringLiteral("Meisterlabor für Zahntechnik Müller & "), QStringLiteral("Söhne GmbH, Zweigstelle Düsseldorf-Süd")}},
+        {"one word longer than the limit", QStringLiteral("Zahntechnikermeisterinnenfortbildungsverordnung für Öl"),
+         {QStringLiteral("Zahntechnikermeisterinnenfortbildungsve"), QStringLiteral("rordnung für Öl")}},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        Mail.AbsenderName = c.Text;
+        const QString Headers = Mail.CreateHeaders(Sender, QStringLiteral("a@example.com"), c.Text, false);
+        EXPECT_EQ(EncodedWordTexts(Headers, QStringLiteral("From: ")), c.Words);
+        EXPECT_EQ(EncodedWordTexts(Headers, QStringLiteral("Subject: ")), c.Words);
+        EXPECT_TRUE(Headers.contains(QStringLiteral("?= <") + Sender + QStringLiteral(">\r\n")));
+    }
 }
 
 TEST(KalvorMailProperties, StartValuesSettersAndLoaded)
