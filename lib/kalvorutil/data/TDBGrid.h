@@ -32,6 +32,9 @@ public:
     bool FooterVisible() const { return ShowFooter; }
     void SetFooterVisible(bool Value);
     void SetColumnFooter(const QString& FieldName, const QString& Text);
+    void SetTitleAlignment(const QString& FieldName, TAlignment Value) { GridModel->SetTitleAlignment(FieldName, Value); }
+    // Room a column of the given number of characters needs beside its text.
+    int CellPadding() const;
     // Repaints the data set's current row (after code changed its fields).
     void RefreshCurrentRow();
 
@@ -46,9 +49,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void updateGeometries() override;
 
 private:
     class TFooter;
+    class TTitleRow;
     void FollowDataSet();
     void ApplyColumnWidths();
     void PlaceFooter();
