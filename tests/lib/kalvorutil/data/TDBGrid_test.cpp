@@ -223,6 +223,10 @@ TEST_F(Grid, FootersShowTheTextsSet)
     const QImage Image = RenderCheck::Render(View);
     const QRect FooterArea(0, View.height() - 18, View.width(), 16);
     EXPECT_GT(RenderCheck::Count(Image, FooterArea, RenderCheck::ButtonText), 5) << "footer text is drawn";
+    // The footer's margin once replaced the one the title row needs, and the
+    // rows covered the titles.
+    EXPECT_GT(View.viewport()->y(), View.horizontalHeader()->geometry().bottom());
+    EXPECT_GT(RenderCheck::Count(Image, Title(0), RenderCheck::WindowText), 10) << "the titles stay visible";
     RenderCheck::SaveForReview(Image, QStringLiteral("dbgrid_footer"));
 }
 
