@@ -89,6 +89,7 @@ TDBGrid::TDBGrid(QWidget* Parent)
 {
     GridModel->Sender = this;
     setHorizontalHeader(new TTitleRow(*this));
+    GridModel->TitleFont = horizontalHeader()->font();
     setModel(GridModel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -247,8 +248,10 @@ void TDBGrid::resizeEvent(QResizeEvent* Event)
 void TDBGrid::changeEvent(QEvent* Event)
 {
     QTableView::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+        GridModel->TitleFont = horizontalHeader()->font();
         ApplyColumnWidths();
+    }
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* Event)

@@ -295,10 +295,10 @@ QVariant TDBGridModel::headerData(int Section, Qt::Orientation Orientation, int 
     if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount())
         return QAbstractTableModel::headerData(Section, Orientation, Role);
     switch (Role) {
-    case Qt::DisplayRole: return TitleAttributes(Section, QFont()).Text;
-    case Qt::FontRole: return TitleAttributes(Section, QFont()).Font;
-    case Qt::ForegroundRole: return ColorToQColor(TitleAttributes(Section, QFont()).FontColor);
-    case Qt::BackgroundRole: return ColorToQColor(TitleAttributes(Section, QFont()).Brush);
+    case Qt::DisplayRole: return TitleAttributes(Section, TitleFont).Text;
+    case Qt::FontRole: return TitleAttributes(Section, TitleFont).Font;
+    case Qt::ForegroundRole: return ColorToQColor(TitleAttributes(Section, TitleFont).FontColor);
+    case Qt::BackgroundRole: return ColorToQColor(TitleAttributes(Section, TitleFont).Brush);
     case Qt::TextAlignmentRole: {
         const TAlignment A = ColumnList[static_cast<size_t>(Section)].TitleAlignment;
         return int((A == taRightJustify ? Qt::AlignRight : A == taCenter ? Qt::AlignHCenter : Qt::AlignLeft)

@@ -80,6 +80,7 @@ public:
     TTitleAttributes TitleAttributes(int Column, const QFont& TitleFont) const;
     TColor TitleColor = clBtnFace;
     TColor TitleFontColor = clWindowText;
+    QFont TitleFont;  // the grid keeps it at its title row's font
     // Kept per field, so that a new column list keeps them.
     void SetTitleAlignment(const QString& FieldName, TAlignment Value);
 

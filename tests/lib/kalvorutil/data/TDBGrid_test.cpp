@@ -266,7 +266,9 @@ TEST_F(Grid, TheTitleEventStillChangesTitleColourFontAndFontColour)
     EXPECT_GT(RenderCheck::Count(Image, Title(1), RenderCheck::WindowText), 10);
     EXPECT_GT(RenderCheck::Count(Image, Title(0), Red), 10);
     EXPECT_EQ(RenderCheck::Count(Image, Title(0), RenderCheck::WindowText), 0);
-    EXPECT_TRUE(View.Model().headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    const QFont Changed = View.Model().headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(Changed.bold());
+    EXPECT_EQ(Changed.pixelSize(), RenderCheck::PinnedFont().pixelSize()) << "changed from the title row's font";
 }
 
 // Columns were as wide as their characters in the font's average width, which
