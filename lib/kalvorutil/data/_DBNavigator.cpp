@@ -164,24 +164,30 @@ int NeededWidth(int Count, bool HasPost, int ButtonWidth, int PostWidth)
     return (Count - 4) * (ButtonWidth - 1) + PostButtonWidth(ButtonWidth, PostWidth) + 1;
 }
 
+constexpr int MinButtonWidth = 20;
+
+// The widest units that fit into W; a Post button wider than its four units
+// takes its extra width out of the other buttons' share.
+int UnitWidth(int W, int Count, bool HasPost, int PostWidth)
+{
+    int ButtonWidth = (W - 1) / Count + 1;
+    while (ButtonWidth > MinButtonWidth && NeededWidth(Count, HasPost, ButtonWidth, PostWidth) > W)
+        --ButtonWidth;
+    return ButtonWidth;
+}
+
 }  // namespace
 
 TNavigatorLayout NavigatorLayout(const TButtonSet& Visible, QSize Requested, bool Aligned, int PostWidth)
 {
-    constexpr int MinButtonWidth = 20;
     const int Count = VisibleUnits(Visible);
     const bool HasPost = Visible.Contains(nbPost);
     int W = std::max(Requested.width(), NeededWidth(Count, HasPost, MinButtonWidth, PostWidth));
     const int H = std::max(Requested.height(), 18);
-    // The widest units that fit; a Post button wider than its four units
-    // takes its extra width out of the other buttons' share.
-    int ButtonWidth = (W - 1) / Count + 1;
-    while (ButtonWidth > MinButtonWidth && NeededWidth(Count, HasPost, ButtonWidth, PostWidth) > W)
-        --ButtonWidth;
+    const int ButtonWidth = UnitWidth(W, Count, HasPost, PostWidth);
     const int Needed = NeededWidth(Count, HasPost, ButtonWidth, PostWidth);
     if (!Aligned)
         W = Needed;
-
     TNavigatorLayout L;
     L.Size = {W, H};
     L.ButtonWidth = ButtonWidth;

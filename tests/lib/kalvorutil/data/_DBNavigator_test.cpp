@@ -111,6 +111,11 @@ TEST(NavigatorSizing, ANewNavigatorWhoseCaptionFitsItsFourUnitsIs248By25)
     EXPECT_EQ(Nav.Buttons(nbPost)->Spacing(), 0);
     EXPECT_EQ(Nav.Buttons(nbPost)->Margin(), -1);
     EXPECT_FALSE(Nav.Buttons(nbRW)->isVisibleTo(&Nav));
+
+    Nav.setFont(RenderCheck::PinnedFont(16));
+    ASSERT_GT(Nav.PostCaptionWidth(), 76);
+    EXPECT_EQ(Nav.Buttons(nbPost)->width(), Nav.PostCaptionWidth()) << "a larger font widens the Post button";
+    EXPECT_EQ(Nav.width(), 9 * 19 + Nav.PostCaptionWidth() + 1);
 }
 
 // The Post caption used to be cut at the button's edge in every font wider
