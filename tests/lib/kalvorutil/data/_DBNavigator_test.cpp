@@ -32,7 +32,8 @@ protected:
 // The sizing's worked examples, for a Post caption that fits its four units.
 TEST(NavigatorSizing, ButtonsShareOnePixelColumnAndPostTakesFourUnits)
 {
-    const TButtonSet Standard{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
+    const TButtonSet Standard{nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                              nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
     const TNavigatorLayout New = NavigatorLayout(Standard, {241, 25}, false, 0);
     EXPECT_EQ(New.Size, QSize(248, 25));
     EXPECT_EQ(New.ButtonWidth, 20);
@@ -56,7 +57,8 @@ TEST(NavigatorSizing, ButtonsShareOnePixelColumnAndPostTakesFourUnits)
 // button's own column.
 TEST(NavigatorSizing, APostCaptionWiderThanFourUnitsWidensOnlyThePostButton)
 {
-    const TButtonSet Standard{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
+    const TButtonSet Standard{nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                              nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
     const TNavigatorLayout L = NavigatorLayout(Standard, {241, 25}, false, 100);
     EXPECT_EQ(L.Size, QSize(9 * 19 + 100 + 1, 25));
     EXPECT_EQ(L.ButtonWidth, 20);
