@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 class TDBGrid::TFooter : public QWidget {
 public:
@@ -35,10 +38,58 @@ private:
     TDBGrid& Owner;
 };
 
+// The title row: each title in the title font's colour on the title colour,
+// with a raised edge. A title wider than its column keeps its beginning and is
+// cut at the column's end, whatever its alignment.
+class TDBGrid::TTitleRow : public QHeaderView {
+public:
+    explicit TTitleRow(TDBGrid& Grid) : QHeaderView(Qt::Horizontal, &Grid), Owner(Grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+
+protected:
+    void paintSection(QPainter* P, const QRect& Rect, int Section) const override
+    {
+        if (!Rect.isValid())
+            return;
+        const TTitleAttributes A = Owner.Model().TitleAttributes(Section, font());
+        const QPalette& Pal = palette();
+        P->save();
+        P->fillRect(Rect, ColorToQColor(A.Brush, Pal));
+        P->setPen(ColorToQColor(clBtnHighlight, Pal));
+        P->drawLine(Rect.topLeft(), Rect.topRight());
+        P->drawLine(Rect.topLeft(), Rect.bottomLeft());
+        P->setPen(ColorToQColor(clBtnShadow, Pal));
+        P->drawLine(Rect.bottomLeft(), Rect.bottomRight());
+        P->drawLine(Rect.topRight(), Rect.bottomRight());
+        const QRect Text = Rect.adjusted(TextMargin, 1, -TextMargin, -1);
+        P->setClipRect(Text);
+        P->setFont(A.Font);
+        P->setPen(ColorToQColor(A.FontColor, Pal));
+        P->drawText(Text, TitleFlags(A, QFontMetrics(A.Font).horizontalAdvance(A.Text) > Text.width()), A.Text);
+        P->restore();
+    }
+
+private:
+    static int TitleFlags(const TTitleAttributes& A, bool TooWide)
+    {
+        int Flags = Qt::AlignVCenter | Qt::TextSingleLine;
+        if (TooWide || A.Alignment == taLeftJustify)
+            return Flags | Qt::AlignLeft;
+        return Flags | (A.Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
+    }
+    static constexpr int TextMargin = 2;
+    TDBGrid& Owner;
+};
+
 TDBGrid::TDBGrid(QWidget* Parent)
     : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))
 {
     GridModel->Sender = this;
+    setHorizontalHeader(new TTitleRow(*this));
+    GridModel->TitleFont = horizontalHeader()->font();
     setModel(GridModel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -50,9 +101,9 @@ TDBGrid::TDBGrid(QWidget* Parent)
         if (OnCalcCellColors)
             OnCalcCellColors(S, F, H, Fc, B, Bold);
     };
-    GridModel->OnCalcTitleAttributes = [this](QObject* S, TField* F, QFont& Font, TColor& B) {
+    GridModel->OnCalcTitleAttributes = [this](QObject* S, TField* F, QFont& Font, TColor& FontColor, TColor& B) {
         if (OnCalcTitleAttributes)
-            OnCalcTitleAttributes(S, F, Font, B);
+            OnCalcTitleAttributes(S, F, Font, FontColor, B);
     };
     GridModel->AfterUpdateField = [this](QObject* S, TField* F) {
         if (AfterUpdateField)
@@ -127,11 +178,26 @@ void TDBGrid::FollowDataSet()
         OnRowChanged(this);
 }
 
+// Four pixels beside the text as the class library's grids leave; here the
+// cells' own text margins and the grid line, which Qt counts inside the
+// column, when they take more.
+int TDBGrid::CellPadding() const
+{
+    const int TextMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return std::max(4, TextMargins + (showGrid() ? 1 : 0));
+}
+
+// A column of n characters holds n digits: a digit is wider than the
+// average character, and numbers, postcodes and telephone numbers are the
+// fields whose whole text matters.
 void TDBGrid::ApplyColumnWidths()
 {
-    const int Char = fontMetrics().averageCharWidth();
-    for (int C = 0; C < GridModel->columnCount(); ++C)
-        setColumnWidth(C, GridModel->Columns()[static_cast<size_t>(C)].Width * Char + 4);
+    const qreal Digit = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
+    const int Padding = CellPadding();
+    for (int C = 0; C < GridModel->columnCount(); ++C) {
+        const int Chars = GridModel->Columns()[static_cast<size_t>(C)].Width;
+        setColumnWidth(C, static_cast<int>(std::ceil(Chars * Digit)) + Padding);
+    }
     Footer->update();
 }
 
@@ -154,19 +220,38 @@ void TDBGrid::RefreshCurrentRow()
         GridModel->dataChanged(GridModel->index(Row, 0), GridModel->index(Row, GridModel->columnCount() - 1));
 }
 
+// The table view sets the top margin for the title row on every geometry
+// update; the footer only adds its own at the bottom.
 void TDBGrid::PlaceFooter()
 {
     const int H = ShowFooter ? verticalHeader()->defaultSectionSize() : 0;
-    setViewportMargins(0, 0, 0, H);
+    const QMargins M = viewportMargins();
+    if (M.bottom() != H)
+        setViewportMargins(M.left(), M.top(), M.right(), H);
     Footer->setVisible(ShowFooter);
     const QRect V = viewport()->geometry();
     Footer->setGeometry(V.left(), V.bottom() + 1, V.width(), H);
+}
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    PlaceFooter();
 }
 
 void TDBGrid::resizeEvent(QResizeEvent* Event)
 {
     QTableView::resizeEvent(Event);
     PlaceFooter();
+}
+
+void TDBGrid::changeEvent(QEvent* Event)
+{
+    QTableView::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+        GridModel->TitleFont = horizontalHeader()->font();
+        ApplyColumnWidths();
+    }
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* Event)

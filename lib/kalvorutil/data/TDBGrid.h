@@ -1,7 +1,8 @@
 #pragma once
 // The data grid of the screens: a table view over TDBGridModel whose current
 // row and the data set's cursor follow each other, with whole-row or marked
-// multi-row selection and a footer row that code fills per column.
+// multi-row selection, a title row drawn in the title font's colour and a
+// footer row that code fills per column. A column of n characters holds n digits.
 #include "lib/kalvorutil/data/TDBGridModel.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
@@ -32,6 +33,12 @@ public:
     bool FooterVisible() const { return ShowFooter; }
     void SetFooterVisible(bool Value);
     void SetColumnFooter(const QString& FieldName, const QString& Text);
+    void SetTitleAlignment(const QString& FieldName, TAlignment Value)
+    {
+        GridModel->SetTitleAlignment(FieldName, Value);
+    }
+    // Pixels a column needs beside its text: cell margins and grid line.
+    int CellPadding() const;
     // Repaints the data set's current row (after code changed its fields).
     void RefreshCurrentRow();
 
@@ -46,9 +53,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void updateGeometries() override;
 
 private:
     class TFooter;
+    class TTitleRow;
     void FollowDataSet();
     void ApplyColumnWidths();
     void PlaceFooter();

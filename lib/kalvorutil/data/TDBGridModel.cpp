@@ -73,12 +73,16 @@ void TDBGridModel::BuildColumns()
     ColumnList.clear();
     for (const QString& Entry : SelectedList)
         ColumnList.push_back(ParseGridColumn(Entry));
-    if (!SelectedList.isEmpty() || !Set())
-        return;
-    for (int I = 0; I < Set()->FieldCount(); ++I) {
-        const TField& F = Set()->Fields(I);
-        if (F.Visible)
-            ColumnList.push_back({F.FieldName(), F.DisplayWidth(), F.DisplayLabel(), F.ReadOnly(), QString()});
+    if (SelectedList.isEmpty() && Set())
+        for (int I = 0; I < Set()->FieldCount(); ++I) {
+            const TField& F = Set()->Fields(I);
+            if (F.Visible)
+                ColumnList.push_back({F.FieldName(), F.DisplayWidth(), F.DisplayLabel(), F.ReadOnly(), QString()});
+        }
+    for (TGridColumn& C : ColumnList) {
+        auto It = TitleAlignments.find(C.FieldName.toUpper());
+        if (It != TitleAlignments.end())
+            C.TitleAlignment = It->second;
     }
 }
 
@@ -290,20 +294,45 @@ QVariant TDBGridModel::headerData(int Section, Qt::Orientation Orientation, int 
 {
     if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount())
         return QAbstractTableModel::headerData(Section, Orientation, Role);
-    const TGridColumn& C = ColumnList[static_cast<size_t>(Section)];
-    if (Role == Qt::DisplayRole) {
-        if (!C.Title.isEmpty())
-            return C.Title;
-        const TField* F = ColumnField(Section);
-        return F ? F->DisplayLabel() : C.FieldName;
+    switch (Role) {
+    case Qt::DisplayRole: return TitleAttributes(Section, TitleFont).Text;
+    case Qt::FontRole: return TitleAttributes(Section, TitleFont).Font;
+    case Qt::ForegroundRole: return ColorToQColor(TitleAttributes(Section, TitleFont).FontColor);
+    case Qt::BackgroundRole: return ColorToQColor(TitleAttributes(Section, TitleFont).Brush);
+    case Qt::TextAlignmentRole: {
+        const TAlignment A = ColumnList[static_cast<size_t>(Section)].TitleAlignment;
+        return int((A == taRightJustify ? Qt::AlignRight : A == taCenter ? Qt::AlignHCenter : Qt::AlignLeft)
+                   | Qt::AlignVCenter);
     }
-    if ((Role == Qt::FontRole || Role == Qt::ForegroundRole) && OnCalcTitleAttributes) {
-        QFont Font;
-        TColor Brush = clBtnFace;
-        OnCalcTitleAttributes(Sender, ColumnField(Section), Font, Brush);
-        return Role == Qt::FontRole ? QVariant(Font) : QVariant(ColorToQColor(Brush));
+    default: return {};
     }
-    return {};
+}
+
+TTitleAttributes TDBGridModel::TitleAttributes(int Column, const QFont& TitleFont) const
+{
+    TTitleAttributes A;
+    if (Column < 0 || Column >= columnCount())
+        return A;
+    const TGridColumn& C = ColumnList[static_cast<size_t>(Column)];
+    TField* F = ColumnField(Column);
+    A.Text = !C.Title.isEmpty() ? C.Title : F ? F->DisplayLabel() : C.FieldName;
+    A.Font = TitleFont;
+    A.FontColor = TitleFontColor;
+    A.Brush = TitleColor;
+    A.Alignment = C.TitleAlignment;
+    if (OnCalcTitleAttributes)
+        OnCalcTitleAttributes(Sender, F, A.Font, A.FontColor, A.Brush);
+    return A;
+}
+
+void TDBGridModel::SetTitleAlignment(const QString& FieldName, TAlignment Value)
+{
+    TitleAlignments[FieldName.toUpper()] = Value;
+    for (TGridColumn& C : ColumnList)
+        if (C.FieldName.toUpper() == FieldName.toUpper())
+            C.TitleAlignment = Value;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags TDBGridModel::flags(const QModelIndex& Index) const

@@ -6,6 +6,7 @@
 // the visible fields.
 #include "lib/jximports/controls/Colors.h"
 #include "platform/engine/TDataSource.h"
+#include "platform/os/TAlignment.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -22,6 +23,7 @@ struct TGridColumn {
     QString Title;
     bool ReadOnly = false;
     QString Flag;
+    TAlignment TitleAlignment = taLeftJustify;
 };
 
 // One entry of a stored column list: "Feld\t10\tTitel\tF"; the flag "T" makes the column read-only.
@@ -30,7 +32,18 @@ QString GridColumnEntry(const TGridColumn& Column);
 
 using TCalcCellColorsEvent =
     std::function<void(QObject* Sender, TField* Field, bool Highlight, TColor& AFont, TColor& ABrush, bool& Bold)>;
-using TCalcTitleAttributesEvent = std::function<void(QObject* Sender, TField* Field, QFont& AFont, TColor& ABrush)>;
+// AFontColor and ABrush come in as the grid's title font colour and title colour.
+using TCalcTitleAttributesEvent =
+    std::function<void(QObject* Sender, TField* Field, QFont& AFont, TColor& AFontColor, TColor& ABrush)>;
+
+// How one column title is drawn.
+struct TTitleAttributes {
+    QString Text;
+    QFont Font;
+    TColor FontColor = clWindowText;
+    TColor Brush = clBtnFace;
+    TAlignment Alignment = taLeftJustify;
+};
 using TUpdateFieldEvent = std::function<void(QObject* Sender, TField* Field)>;
 
 class TDBGridModel : public QAbstractTableModel {
@@ -61,6 +74,15 @@ public:
     // Moves the data set to a row of the grid; a pending edit is posted by the move.
     void MoveTo(int Row);
     TBookmark RowBookmark(int Row) const;
+
+    // The title of a column in the grid's title font and colours, after the
+    // title event has had its say.
+    TTitleAttributes TitleAttributes(int Column, const QFont& TitleFont) const;
+    TColor TitleColor = clBtnFace;
+    TColor TitleFontColor = clWindowText;
+    QFont TitleFont;  // the grid keeps it at its title row's font
+    // Kept per field, so that a new column list keeps them.
+    void SetTitleAlignment(const QString& FieldName, TAlignment Value);
 
     QString FooterText(int Column) const;
     void SetFooter(const QString& FieldName, const QString& Text);
@@ -103,6 +125,7 @@ private:
     QStringList SelectedList;
     std::vector<TGridColumn> ColumnList;
     std::map<QString, QString> Footers;
+    std::map<QString, TAlignment> TitleAlignments;
     int Rows = 0;
     int Current = -1;
     mutable std::map<int, TRow> Cache;

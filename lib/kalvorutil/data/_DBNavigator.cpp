@@ -135,6 +135,91 @@ QImage NavigatorGlyph(TNavigateBtn Button)
     return Glyph;
 }
 
+// ---------------------------------------------------------------- sizing
+
+namespace {
+
+int VisibleUnits(const TButtonSet& Visible)
+{
+    int Count = 0;
+    for (int I = 0; I < NavButtonCount; ++I)
+        Count += Visible.Contains(static_cast<TNavigateBtn>(I)) ? 1 : 0;
+    if (Visible.Contains(nbPost))
+        Count += 3;
+    return std::max(Count, 1);
+}
+
+// The Post button's width at a given unit width, before any pixel left over.
+int PostButtonWidth(int ButtonWidth, int PostWidth)
+{
+    return std::max((ButtonWidth - 1) * 4, PostWidth);
+}
+
+// Width the visible buttons take at a given unit width: neighbours share a
+// pixel column, the Post button shares none.
+int NeededWidth(int Count, bool HasPost, int ButtonWidth, int PostWidth)
+{
+    if (!HasPost)
+        return Count * (ButtonWidth - 1) + 1;
+    return (Count - 4) * (ButtonWidth - 1) + PostButtonWidth(ButtonWidth, PostWidth) + 1;
+}
+
+constexpr int MinButtonWidth = 20;
+
+// The widest units that fit into W; a Post button wider than its four units
+// takes its extra width out of the other buttons' share.
+int UnitWidth(int W, int Count, bool HasPost, int PostWidth)
+{
+    int ButtonWidth = (W - 1) / Count + 1;
+    while (ButtonWidth > MinButtonWidth && NeededWidth(Count, HasPost, ButtonWidth, PostWidth) > W)
+        --ButtonWidth;
+    return ButtonWidth;
+}
+
+}  // namespace
+
+TNavigatorLayout NavigatorLayout(const TButtonSet& Visible, QSize Requested, bool Aligned, int PostWidth)
+{
+    const int Count = VisibleUnits(Visible);
+    const bool HasPost = Visible.Contains(nbPost);
+    int W = std::max(Requested.width(), NeededWidth(Count, HasPost, MinButtonWidth, PostWidth));
+    const int H = std::max(Requested.height(), 18);
+    const int ButtonWidth = UnitWidth(W, Count, HasPost, PostWidth);
+    const int Needed = NeededWidth(Count, HasPost, ButtonWidth, PostWidth);
+    if (!Aligned)
+        W = Needed;
+    TNavigatorLayout L;
+    L.Size = {W, H};
+    L.ButtonWidth = ButtonWidth;
+    const int Remainder = W - Needed;
+    int Distributor = Count / 2;
+    int X = 0;
+    for (int I = 0; I < NavButtonCount; ++I) {
+        const auto B = static_cast<TNavigateBtn>(I);
+        if (!Visible.Contains(B)) {
+            L.Bounds[I] = QRect(W + 1, 0, ButtonWidth, H);
+            continue;
+        }
+        int Space = 0;
+        if (Remainder != 0) {
+            Distributor -= Remainder;
+            if (Distributor < 0) {
+                Distributor += Count;
+                Space = 1;
+            }
+        }
+        if (B == nbPost) {
+            const int Width = PostButtonWidth(ButtonWidth, PostWidth) + Space;
+            L.Bounds[I] = QRect(X, 0, Width, H);
+            X += Width;
+        } else {
+            L.Bounds[I] = QRect(X, 0, ButtonWidth + Space, H);
+            X += ButtonWidth - 1 + Space;
+        }
+    }
+    return L;
+}
+
 // ---------------------------------------------------------------- TNavButton
 
 int TNavButton::InitRepeatPause = 400;
@@ -302,43 +387,18 @@ void T_DBNavigator::SetTabStop(bool Value)
     setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-// The Post button takes four units; neighbouring buttons share one pixel column.
-QSize T_DBNavigator::CalcMinSize(int W, int H)
+int T_DBNavigator::PostCaptionWidth() const
 {
-    int Count = 0;
-    for (int I = 0; I < NavButtonCount; ++I)
-        Count += Visible.Contains(static_cast<TNavigateBtn>(I)) ? 1 : 0;
-    if (Visible.Contains(nbPost))
-        Count += 3;
-    Count = std::max(Count, 1);
-    W = std::max(W, Count * 19 + 1);
-    H = std::max(H, 18);
-    BtnWidth = (W - 1) / Count + 1;
-    const int Needed = Count * (BtnWidth - 1) + 1;
-    if (GetAlign(this) == alNone)
-        W = Needed;
-    int Remainder = W - Needed;
-    int Distributor = Count / 2;
-    int X = 0;
-    for (int I = 0; I < NavButtonCount; ++I) {
-        const auto B = static_cast<TNavigateBtn>(I);
-        if (!Visible.Contains(B)) {
-            ButtonList[I]->setGeometry(W + 1, 0, BtnWidth, H);
-            continue;
-        }
-        int Space = 0;
-        if (Remainder != 0) {
-            Distributor -= Remainder;
-            if (Distributor < 0) {
-                Distributor += Count;
-                Space = 1;
-            }
-        }
-        const int Width = B == nbPost ? (BtnWidth - 1) * 4 + Space : BtnWidth + Space;
-        ButtonList[I]->setGeometry(X, 0, Width, H);
-        X += B == nbPost ? Width : BtnWidth - 1 + Space;
-    }
-    return {W, H};
+    const TNavButton& Post = *ButtonList[nbPost];
+    QString Shown = Post.Caption();
+    Shown.remove(QLatin1Char('&'));
+    if (Shown.isEmpty())
+        return 0;
+    const int Glyph = Post.Glyph().width() / std::max(1, Post.NumGlyphs());
+    // Two pixels of frame and one of air on either side; a pressed button
+    // shifts its content one pixel to the right into that air.
+    constexpr int FrameAndAir = 2 * (2 + 1);
+    return Glyph + std::max(0, Post.Spacing()) + Post.fontMetrics().horizontalAdvance(Shown) + FrameAndAir;
 }
 
 void T_DBNavigator::ApplySize(int W, int H)
@@ -346,9 +406,13 @@ void T_DBNavigator::ApplySize(int W, int H)
     if (Sizing)
         return;
     Sizing = true;
-    const QSize S = CalcMinSize(W, H);
-    if (S != size())
-        resize(S);
+    const int PostWidth = Visible.Contains(nbPost) ? PostCaptionWidth() : 0;
+    const TNavigatorLayout L = NavigatorLayout(Visible, {W, H}, GetAlign(this) != alNone, PostWidth);
+    BtnWidth = L.ButtonWidth;
+    for (int I = 0; I < NavButtonCount; ++I)
+        ButtonList[I]->setGeometry(L.Bounds[I]);
+    if (L.Size != size())
+        resize(L.Size);
     Sizing = false;
 }
 
@@ -521,4 +585,7 @@ void T_DBNavigator::changeEvent(QEvent* Event)
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::EnabledChange)
         ActiveChanged();
+    // The Post button's caption needs another width in another font.
+    if (Event->type() == QEvent::FontChange)
+        ApplySize(width(), height());
 }

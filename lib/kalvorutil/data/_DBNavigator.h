@@ -5,6 +5,8 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "platform/engine/TDataSource.h"
 
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -66,6 +68,19 @@ private:
 // The picture pair of a button as its bitmap holds it: enabled left, disabled right.
 QImage NavigatorGlyph(TNavigateBtn Button);
 
+// Where the sizing puts the navigator and its buttons for a requested size.
+struct TNavigatorLayout {
+    QSize Size;
+    int ButtonWidth = 0;
+    std::array<QRect, NavButtonCount> Bounds{};
+};
+// Buttons are units of equal width that share one pixel column with their
+// neighbours; the Post button takes four units, or PostWidth (what its glyph
+// and caption need) when that is more. Unaligned, the navigator takes the
+// width its buttons need; aligned, it keeps the requested width and spreads
+// the pixels left over one by one across the buttons.
+TNavigatorLayout NavigatorLayout(const TButtonSet& Visible, QSize Requested, bool Aligned, int PostWidth);
+
 class T_DBNavigator : public QWidget {
 public:
     explicit T_DBNavigator(QWidget* Parent = nullptr);
@@ -92,6 +107,8 @@ public:
     TNavButton* Buttons(TNavigateBtn Index) const { return ButtonList[Index]; }
     TNavigateBtn FocusedButton() const { return Focused; }
     int ButtonWidth() const { return BtnWidth; }
+    // Glyph, caption and frame of the Post button side by side.
+    int PostCaptionWidth() const;
     bool HasMark() const { return Mark.Valid; }
     // Every position or size request goes through the sizing first.
     void SetBounds(int Left, int Top, int Width, int Height);
@@ -112,7 +129,6 @@ protected:
 
 private:
     class TNavDataLink;
-    QSize CalcMinSize(int W, int H);
     void ApplySize(int W, int H);
     void ApplyHints();
     bool CanModify() const;

@@ -3,6 +3,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/lib/kalvorutil/data/TextInk.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -28,6 +29,24 @@ protected:
         return -1;
     }
     QModelIndex Cell(int Row, const char* FieldName) const { return View.Model().index(Row, Column(FieldName)); }
+    // A column title's rectangle in the grid's own coordinates.
+    QRect Title(int Section) const
+    {
+        const QHeaderView& H = *View.horizontalHeader();
+        return QRect(H.x() + H.sectionViewportPosition(Section), H.y(), H.sectionSize(Section), H.height());
+    }
+    QImage Shown()
+    {
+        View.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&View));
+        return RenderCheck::Render(View);
+    }
+    // The column where a text drawn alone at x = 0 has its first pixel.
+    static int LeftBearing(const QString& Text, const QFont& Font)
+    {
+        const QImage Alone = TextInk::Alone(Text, Font, Qt::red);
+        return TextInk::FirstColumn(Alone, Alone.rect(), Qt::red) - QFontMetrics(Font).height();
+    }
 
     TDBGrid View;
 };
@@ -89,7 +108,7 @@ TEST_F(Grid, AColumnListGivesFieldsWidthsTitlesAndReadOnlyColumns)
     View.SetSelected({QStringLiteral("Nr\t6\tNummer\tF"), QStringLiteral("Betrag\t8\tKasse\tT")});
     ASSERT_EQ(View.Model().columnCount(), 2);
     EXPECT_EQ(View.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nummer"));
-    EXPECT_EQ(View.columnWidth(0), 6 * View.fontMetrics().averageCharWidth() + 4);
+    EXPECT_GE(View.columnWidth(0), View.fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 4);
     EXPECT_TRUE(View.Model().flags(View.Model().index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(View.Model().flags(View.Model().index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_EQ(View.Model().data(View.Model().index(3, 1), Qt::DisplayRole).toString(), QStringLiteral("6"));
@@ -204,7 +223,127 @@ TEST_F(Grid, FootersShowTheTextsSet)
     const QImage Image = RenderCheck::Render(View);
     const QRect FooterArea(0, View.height() - 18, View.width(), 16);
     EXPECT_GT(RenderCheck::Count(Image, FooterArea, RenderCheck::ButtonText), 5) << "footer text is drawn";
+    // The footer's margin once replaced the one the title row needs, and the
+    // rows covered the titles.
+    EXPECT_GT(View.viewport()->y(), View.horizontalHeader()->geometry().bottom());
+    EXPECT_GT(RenderCheck::Count(Image, Title(0), RenderCheck::WindowText), 10) << "the titles stay visible";
     RenderCheck::SaveForReview(Image, QStringLiteral("dbgrid_footer"));
+}
+
+// The title hook handed the title background to Qt as the text colour, so
+// every grid drew its titles grey on grey.
+TEST_F(Grid, TitlesAreDrawnInTheTitleFontColourMendsTheInvisibleTitles)
+{
+    View.SetSelected({QStringLiteral("Nr\t6\tNr"), QStringLiteral("Name\t12\tName"),
+                      QStringLiteral("Betrag\t8\tBetrag")});
+    const QImage Image = Shown();
+    RenderCheck::SaveForReview(Image, QStringLiteral("dbgrid_titles"));
+    for (int C = 0; C < 3; ++C) {
+        SCOPED_TRACE(C);
+        const QRect T = Title(C);
+        EXPECT_GT(RenderCheck::Count(Image, T, RenderCheck::WindowText), 10) << "title text in the font's colour";
+        EXPECT_GT(RenderCheck::Count(Image, T, RenderCheck::Face), T.width() * T.height() / 2)
+            << "on the title colour";
+    }
+}
+
+TEST_F(Grid, TheTitleEventStillChangesTitleColourFontAndFontColour)
+{
+    View.SetSelected({QStringLiteral("Nr\t6\tNr"), QStringLiteral("Name\t12\tName")});
+    const QColor Yellow(255, 255, 0), Red(255, 0, 0);
+    View.OnCalcTitleAttributes = [](QObject*, TField* F, QFont& Font, TColor& FontColor, TColor& Brush) {
+        EXPECT_EQ(FontColor, clWindowText) << "the event sees the title font's colour";
+        EXPECT_EQ(Brush, clBtnFace);
+        if (F && F->FieldName() == QLatin1String("Name"))
+            Brush = clYellow;
+        else {
+            FontColor = clRed;
+            Font.setBold(true);
+        }
+    };
+    const QImage Image = Shown();
+    EXPECT_GT(RenderCheck::Count(Image, Title(1), Yellow), Title(1).width() * Title(1).height() / 2);
+    EXPECT_GT(RenderCheck::Count(Image, Title(1), RenderCheck::WindowText), 10);
+    EXPECT_GT(RenderCheck::Count(Image, Title(0), Red), 10);
+    EXPECT_EQ(RenderCheck::Count(Image, Title(0), RenderCheck::WindowText), 0);
+    const QFont Changed = View.Model().headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(Changed.bold());
+    EXPECT_EQ(Changed.pixelSize(), RenderCheck::PinnedFont().pixelSize()) << "changed from the title row's font";
+}
+
+// Columns were as wide as their characters in the font's average width, which
+// is narrower than a digit: a postcode of six digits showed as "20…".
+TEST_F(Grid, AColumnHoldsAsManyDigitsAsItHasCharactersMendsTheCutPostcode)
+{
+    const struct { int Chars; const char* Digits; } Cases[] = {{1, "7"}, {6, "123456"}, {8, "10000001"},
+                                                               {20, "12345678901234567890"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Digits);
+        Table->SetRecNo(2);
+        Table->Edit();
+        FieldOf("Name").SetAsString(QString::fromLatin1(C.Digits));
+        Table->Post();
+        Table->First();
+        View.SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Name\t%1\tName").arg(C.Chars)});
+        const QImage Image = Shown();
+        const QModelIndex Digits = Cell(1, "Name");
+        const QColor Ink = View.Model().data(Digits, Qt::ForegroundRole).value<QColor>();
+        const QRect Area = View.visualRect(Digits).translated(View.viewport()->pos());
+        const QImage Alone = TextInk::Alone(QString::fromLatin1(C.Digits), View.font(), Ink);
+        EXPECT_EQ(RenderCheck::Count(Image, Area, Ink), RenderCheck::Count(Alone, Alone.rect(), Ink))
+            << "every digit drawn, none elided";
+    }
+}
+
+// A title wider than its column was centred and cut on both sides ("Nummer"
+// showed as "umm"). It keeps its beginning at the column's left edge and is
+// cut at the end, whichever way the column aligns its title.
+TEST_F(Grid, ATitleWiderThanItsColumnKeepsItsBeginningMendsTheCentredClip)
+{
+    const QString Long = QStringLiteral("Kassenzuschuss");
+    const int Bearing = LeftBearing(Long, View.font());
+    const QImage Alone = TextInk::Alone(Long, View.font(), RenderCheck::WindowText);
+    const int Whole = RenderCheck::Count(Alone, Alone.rect(), RenderCheck::WindowText);
+    const struct { const char* Name; TAlignment Alignment; } Cases[] = {
+        {"left", taLeftJustify}, {"centre", taCenter}, {"right", taRightJustify}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.SetTitleAlignment(QStringLiteral("Nr"), C.Alignment);
+        View.SetSelected({QStringLiteral("Nr\t3\t") + Long, QStringLiteral("Name\t12\tName")});
+        const QImage Image = Shown();
+        const QRect T = Title(0);
+        EXPECT_EQ(TextInk::FirstColumn(Image, T, RenderCheck::WindowText), T.left() + 2 + Bearing);
+        EXPECT_LE(TextInk::LastColumn(Image, T, RenderCheck::WindowText), T.right() - 2);
+        const int Drawn = RenderCheck::Count(Image, T, RenderCheck::WindowText);
+        EXPECT_GT(Drawn, 0);
+        EXPECT_LT(Drawn, Whole);
+    }
+}
+
+TEST_F(Grid, ATitleThatFitsIsPlacedByItsColumnsTitleAlignment)
+{
+    const struct { const char* Name; TAlignment Alignment; } Cases[] = {
+        {"left", taLeftJustify}, {"centre", taCenter}, {"right", taRightJustify}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.SetTitleAlignment(QStringLiteral("Name"), C.Alignment);
+        View.SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Name\t20\tName")});
+        const QImage Image = Shown();
+        const QRect T = Title(1);
+        const int First = TextInk::FirstColumn(Image, T, RenderCheck::WindowText);
+        const int Last = TextInk::LastColumn(Image, T, RenderCheck::WindowText);
+        ASSERT_GE(First, 0);
+        switch (C.Alignment) {
+        case taLeftJustify: EXPECT_LE(First - T.left(), 4); break;
+        case taRightJustify: EXPECT_LE(T.right() - Last, 4); break;
+        case taCenter: EXPECT_NEAR((First + Last) / 2.0, T.center().x(), 2.0); break;
+        }
+        EXPECT_EQ(View.Model().headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                  C.Alignment == taLeftJustify ? Qt::AlignLeft
+                  : C.Alignment == taCenter   ? Qt::AlignHCenter
+                                              : Qt::AlignRight)
+            << "a new column list keeps the alignment";
+    }
 }
 
 TEST_F(Grid, SelectAllMarksEveryRowForTheCaller)

@@ -2,9 +2,13 @@
 // the repeat of the moving buttons.
 #include "lib/kalvorutil/data/_DBNavigator.h"
 
+#include "lib/jximports/controls/ControlTypes.h"
+
 #include "platform/engine/TQuery.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/lib/kalvorutil/data/TextInk.h"
+#include "tests/support/RenderCheck.h"
 
 #include <QTest>
 #include <QTimer>
@@ -25,34 +29,131 @@ protected:
     QList<TNavigateBtn> Clicked;
 };
 
-TEST(NavigatorSizing, ANewNavigatorIs248By25With20PixelButtons)
+// The sizing's worked examples, for a Post caption that fits its four units.
+TEST(NavigatorSizing, ButtonsShareOnePixelColumnAndPostTakesFourUnits)
+{
+    const TButtonSet Standard{nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                              nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
+    const TNavigatorLayout New = NavigatorLayout(Standard, {241, 25}, false, 0);
+    EXPECT_EQ(New.Size, QSize(248, 25));
+    EXPECT_EQ(New.ButtonWidth, 20);
+    EXPECT_EQ(New.Bounds[nbFirst], QRect(0, 0, 20, 25));
+    EXPECT_EQ(New.Bounds[nbPrior], QRect(19, 0, 20, 25)) << "neighbours share one pixel column";
+    EXPECT_EQ(New.Bounds[nbPost], QRect(7 * 19, 0, 76, 25));
+    EXPECT_EQ(New.Bounds[nbCancel], QRect(7 * 19 + 76, 0, 20, 25)) << "the Post button shares no column";
+    EXPECT_EQ(New.Bounds[nbRW], QRect(249, 0, 20, 25)) << "hidden buttons are parked right of the navigator";
+
+    const TNavigatorLayout Right =
+        NavigatorLayout({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost}, {212, 25}, false, 0);
+    EXPECT_EQ(Right.Size, QSize(208, 25));
+    EXPECT_EQ(Right.ButtonWidth, 24);
+    EXPECT_EQ(Right.Bounds[nbPost].width(), 92);
+
+    EXPECT_EQ(NavigatorLayout({nbFirst, nbRW, nbPrior}, {77, 25}, false, 0).Size.width(), 76);
+}
+
+// A caption of 100 pixels is wider than the four units of 19 pixels (76):
+// the Post button takes 100 and the nine other units 19 each, plus the last
+// button's own column.
+TEST(NavigatorSizing, APostCaptionWiderThanFourUnitsWidensOnlyThePostButton)
+{
+    const TButtonSet Standard{nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                              nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
+    const TNavigatorLayout L = NavigatorLayout(Standard, {241, 25}, false, 100);
+    EXPECT_EQ(L.Size, QSize(9 * 19 + 100 + 1, 25));
+    EXPECT_EQ(L.ButtonWidth, 20);
+    EXPECT_EQ(L.Bounds[nbPost], QRect(7 * 19, 0, 100, 25));
+    EXPECT_EQ(L.Bounds[nbCancel], QRect(7 * 19 + 100, 0, 20, 25));
+    EXPECT_EQ(L.Bounds[nbRefresh].right(), L.Size.width() - 1);
+
+    // Wide enough for units of 31 pixels: four of them (120) hold the caption.
+    const TNavigatorLayout Wide = NavigatorLayout(Standard, {13 * 30 + 1, 25}, false, 100);
+    EXPECT_EQ(Wide.ButtonWidth, 31);
+    EXPECT_EQ(Wide.Bounds[nbPost].width(), 120);
+}
+
+// Aligned, the navigator keeps its width and hands the pixels left over to the
+// buttons one at a time. Four buttons in 87 pixels: units of 22 need 85, and
+// the distributor (4 div 2 = 2, minus the remainder 2 per button) goes
+// negative at the second and fourth button, which get one pixel more.
+TEST(NavigatorSizing, AnAlignedNavigatorSpreadsItsLeftoverPixelsOverTheButtons)
+{
+    const TButtonSet Four{nbFirst, nbPrior, nbNext, nbLast};
+    const TNavigatorLayout L = NavigatorLayout(Four, {87, 25}, true, 0);
+    EXPECT_EQ(L.Size, QSize(87, 25));
+    EXPECT_EQ(L.ButtonWidth, 22);
+    EXPECT_EQ(L.Bounds[nbFirst], QRect(0, 0, 22, 25));
+    EXPECT_EQ(L.Bounds[nbPrior], QRect(21, 0, 23, 25));
+    EXPECT_EQ(L.Bounds[nbNext], QRect(43, 0, 22, 25));
+    EXPECT_EQ(L.Bounds[nbLast], QRect(64, 0, 23, 25));
+    EXPECT_EQ(NavigatorLayout(Four, {87, 25}, false, 0).Size.width(), 85) << "unaligned it takes what it needs";
+
+    QWidget Form;
+    Form.resize(87, 100);
+    T_DBNavigator Nav(&Form);
+    Nav.SetVisibleButtons(Four);
+    SetAlign(&Nav, alTop);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_EQ(Nav.width(), 87);
+    EXPECT_EQ(Nav.Buttons(nbPrior)->width(), 23);
+    EXPECT_EQ(Nav.Buttons(nbLast)->geometry().right(), 86) << "the buttons fill the aligned width";
+}
+
+TEST(NavigatorSizing, ANewNavigatorWhoseCaptionFitsItsFourUnitsIs248By25)
 {
     T_DBNavigator Nav;
+    Nav.setFont(RenderCheck::PinnedFont(7));
+    ASSERT_LE(Nav.PostCaptionWidth(), 76) << "the test wants a font in which the caption fits";
+    Nav.SetBounds(0, 0, 241, 25);
     EXPECT_EQ(Nav.size(), QSize(248, 25));
     EXPECT_EQ(Nav.ButtonWidth(), 20);
-    EXPECT_EQ(Nav.Buttons(nbFirst)->geometry(), QRect(0, 0, 20, 25));
-    EXPECT_EQ(Nav.Buttons(nbPrior)->geometry(), QRect(19, 0, 20, 25)) << "neighbours share one pixel column";
     EXPECT_EQ(Nav.Buttons(nbPost)->width(), 76);
     EXPECT_EQ(Nav.Buttons(nbPost)->Caption(), QStringLiteral("Speichern F4"));
     EXPECT_EQ(Nav.Buttons(nbPost)->Spacing(), 0);
     EXPECT_EQ(Nav.Buttons(nbPost)->Margin(), -1);
     EXPECT_FALSE(Nav.Buttons(nbRW)->isVisibleTo(&Nav));
-    EXPECT_EQ(Nav.Buttons(nbRW)->x(), 249) << "hidden buttons are parked right of the navigator";
+
+    Nav.setFont(RenderCheck::PinnedFont(16));
+    ASSERT_GT(Nav.PostCaptionWidth(), 76);
+    EXPECT_EQ(Nav.Buttons(nbPost)->width(), Nav.PostCaptionWidth()) << "a larger font widens the Post button";
+    EXPECT_EQ(Nav.width(), 9 * 19 + Nav.PostCaptionWidth() + 1);
 }
 
-TEST(NavigatorSizing, TheTwoNavigatorsOfTheScreensTakeTheWidthsTheirButtonsNeed)
+// The Post caption used to be cut at the button's edge in every font wider
+// than the one the four units were laid out for.
+TEST(NavigatorSizing, SaveCaptionIsDrawnWholeInsideItsButtonMendsTheCutCaption)
 {
-    T_DBNavigator Right;
-    Right.SetVisibleButtons({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost});
-    Right.SetBounds(0, 0, 212, 25);
-    EXPECT_EQ(Right.size(), QSize(208, 25));
-    EXPECT_EQ(Right.ButtonWidth(), 24);
-    EXPECT_EQ(Right.Buttons(nbPost)->width(), 92);
+    const struct { const char* Name; TButtonSet Buttons; bool Aligned; } Cases[] = {
+        {"standard", {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh},
+         false},
+        {"screens_right", {nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost}, false},
+        {"aligned", {nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost}, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QWidget Form;
+        RenderCheck::Pin(Form);
+        Form.resize(400, 60);
+        T_DBNavigator Nav(&Form);
+        Nav.SetVisibleButtons(C.Buttons);
+        Nav.SetBounds(0, 0, 212, 25);
+        if (C.Aligned)
+            SetAlign(&Nav, alTop);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        const QImage Image = RenderCheck::Render(Form);
+        RenderCheck::SaveForReview(Image, QStringLiteral("dbnavigator_post_") + QLatin1String(C.Name));
 
-    T_DBNavigator Left;
-    Left.SetVisibleButtons({nbFirst, nbRW, nbPrior});
-    Left.SetBounds(0, 0, 77, 25);
-    EXPECT_EQ(Left.width(), 76);
+        // A navigator without data source shows its buttons disabled: the
+        // caption in the shadow colour, which no other part of the button
+        // uses inside its two-pixel frame.
+        const QRect Post = Nav.Buttons(nbPost)->geometry().translated(Nav.pos());
+        const QImage Caption = TextInk::Alone(QStringLiteral("Speichern F4"), Form.font(), RenderCheck::Shadow3D);
+        const int Whole = RenderCheck::Count(Caption, Caption.rect(), RenderCheck::Shadow3D);
+        ASSERT_GT(Whole, 50);
+        EXPECT_EQ(RenderCheck::Count(Image, Post.adjusted(2, 2, -2, -2), RenderCheck::Shadow3D), Whole);
+    }
 }
 
 TEST(NavigatorSizing, AnEmptyButtonSetCountsAsOneUnit)
@@ -63,6 +164,14 @@ TEST(NavigatorSizing, AnEmptyButtonSetCountsAsOneUnit)
     EXPECT_EQ(Nav.width(), 20);
     for (int I = 0; I < NavButtonCount; ++I)
         EXPECT_FALSE(Nav.Buttons(static_cast<TNavigateBtn>(I))->isVisibleTo(&Nav));
+}
+
+TEST(NavigatorSizing, TheScreensLeftNavigatorWithoutPostIs76Wide)
+{
+    T_DBNavigator Left;
+    Left.SetVisibleButtons({nbFirst, nbRW, nbPrior});
+    Left.SetBounds(0, 0, 77, 25);
+    EXPECT_EQ(Left.width(), 76);
 }
 
 TEST(NavigatorHints, AShortListReplacesOnlyTheFirstHintsAndAnEmptyEntryKeepsOne)
