@@ -394,9 +394,9 @@ TEST_F(PrintReportTest, PdfExportThroughTheReportEngine)
     ASSERT_TRUE(PrintReport(1, QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"), false, nullptr,
                             1, 0, Pdf, false));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(QFileInfo::exists(Tree.Path(QStringLiteral("liste.PDF"))));
-    ExpectInOrder(PdfText(Tree.Path(QStringLiteral("liste.PDF"))), {QStringLiteral("Leistungsliste für Schäfer"),
-                                                                     QStringLiteral("Leistung 1")});
+    // The name asked for, not "liste.PDF": that would be another file here.
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("liste.PDF"))));
+    ExpectInOrder(PdfText(Pdf), {QStringLiteral("Leistungsliste für Schäfer"), QStringLiteral("Leistung 1")});
 }
 
 TEST_F(PrintReportTest, MissingReportFileShowsTheFailureAndReturnsFalse)
