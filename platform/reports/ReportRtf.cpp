@@ -74,7 +74,10 @@ private:
 
     static bool Shown(const TPageItem& I)
     {
-        return (I.Kind == TPageItem::Text && !I.Lines.isEmpty()) || (I.Kind == TPageItem::Picture && !I.Image.isNull());
+        if (I.Kind == TPageItem::Picture)
+            return !I.Image.isNull();
+        return I.Kind == TPageItem::Text &&
+               std::any_of(I.Lines.begin(), I.Lines.end(), [](const QString& L) { return !L.trimmed().isEmpty(); });
     }
 
     void FindFrame()

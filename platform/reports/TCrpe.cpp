@@ -267,7 +267,13 @@ void TCrpe::ExportPages()
     case CrystalReportRPT: {
         TReportDefinition WithData = Report();
         WithData.Saved = {Saved};
-        WriteReportFile(PrintFileName, WithData);
+        try {
+            WriteReportFile(PrintFileName, WithData);
+        } catch (const EReportError&) {
+            throw;
+        } catch (const Exception& E) {
+            throw EReportError(E.Message());
+        }
         break;
     }
     default:
