@@ -1075,7 +1075,10 @@ void TRun::Place(const TReportSection& S, int GroupLevel)
     TBand Band = BuildBand(*Main, S, GroupLevel, ToSheet ? &Cells : nullptr);
     if (!Band.Grown && Band.Height > BodyRoom + 1e-6)
         DoesNotFit(SectionName(S.Kind, GroupLevel), Band.Height, BodyRoom);
-    if (Y + Band.Height > BodyBottom && PageHasBody && (!Band.Grown || S.KeepTogether)) {
+    // Below the first page's report header a fresh page has more room, so a
+    // section that does not fit there moves on like one below other rows.
+    const bool NextPageHasMore = PageHasBody || Y > BodyBottom - BodyRoom + 1e-6;
+    if (Y + Band.Height > BodyBottom && NextPageHasMore && (!Band.Grown || S.KeepTogether)) {
         NewPage();
         Cells.clear();
         Band = BuildBand(*Main, S, GroupLevel, ToSheet ? &Cells : nullptr);

@@ -178,10 +178,35 @@ TEST_F(ReportRunTest, ALayoutThatCannotFitStopsNamingTheSection)
             EXPECT_TRUE(E.Message().startsWith(QString::fromUtf8(C.Expected))) << E.Message().toStdString();
         }
     }
-    // What fits exactly still prints: 267 mm of body under a 10 mm header.
+    // What fits exactly still prints: 267 mm of body under a 10 mm header,
+    // one booking a page.
     const QByteArray Fits = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
                             "<pageHeader height=\"10\"/><details height=\"267\"/></report>";
     EXPECT_EQ(RunReport(ReadReportXml(Fits, QStringLiteral("passt.rpt")), Options()).Pages.PageCount(), 3);
+}
+
+// A section that fits a page but not the rest of the first page below a tall
+// report header used to be put there anyway, running over the page footer.
+TEST_F(ReportRunTest, ASectionBelowATallReportHeaderMovesToTheNextPage)
+{
+    CreateBookings();
+    const QByteArray Xml = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+                           "<reportHeader height=\"200\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Kopf</text></reportHeader>"
+                           "<details height=\"100\"><field x=\"0\" y=\"0\" width=\"50\" height=\"5\" expr=\"{buchung.PatientenName}\"/></details>"
+                           "<pageFooter height=\"10\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Fuß</text></pageFooter></report>";
+    const TReportRunResult R = RunReport(ReadReportXml(Xml, QStringLiteral("kopf.rpt")), Options());
+    // 267 mm of body a page: the header alone on page 1, then two bookings a page.
+    ASSERT_EQ(R.Pages.PageCount(), 3);
+    for (int P = 0; P < R.Pages.PageCount(); ++P) {
+        SCOPED_TRACE(P + 1);
+        QStringList Texts;
+        for (const TPageItem& I : R.Pages.Pages[P]) {
+            Texts << I.Lines.join(QLatin1Char(' '));
+            EXPECT_LE(I.Rect.bottom(), 297 - 10 + 1e-6) << Texts.last().toStdString();
+        }
+        const QStringList Expected[] = {{"Kopf", "Fuß"}, {"Müller", "Schäfer", "Fuß"}, {"Özdemir", "Fuß"}};
+        EXPECT_EQ(Texts, Expected[P]);
+    }
 }
 
 } // namespace
