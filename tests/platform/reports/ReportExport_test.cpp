@@ -78,6 +78,44 @@ TEST_F(ReportExportTest, WorkbookHoldsTheDetailRowsAndGroupSumsWithNumbersAsNumb
                   .toStdString());
 }
 
+// A date stays a date, a Boolean a Boolean, a suppressed object leaves its
+// cell empty, and columns follow the objects' places across sections.
+TEST_F(ReportExportTest, WorkbookKeepsDatesBooleansAndTheObjectsPlaces)
+{
+    CreateBookings();
+    const QByteArray Xml =
+        "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+        "<group by=\"{buchung.PlanungNr}\"><groupFooter height=\"5\">"
+        "<summary x=\"80.5\" y=\"0\" width=\"20\" height=\"5\" op=\"count\" expr=\"{buchung.Buchungs-Nr}\" bold=\"true\"/>"
+        "</groupFooter></group>"
+        "<details height=\"5\">"
+        "<field x=\"0\" y=\"0\" width=\"30\" height=\"5\" expr=\"{buchung.PatientenName}\"/>"
+        "<field x=\"40\" y=\"0\" width=\"20\" height=\"5\" expr=\"Date (2025, 3, {buchung.Buchungs-Nr})\" format=\"dd.mm.yyyy\"/>"
+        "<field x=\"60\" y=\"0\" width=\"20\" height=\"5\" expr=\"{buchung.Buchungs-Nr} = 2\" suppress=\"{buchung.Buchungs-Nr} = 3\"/>"
+        "<field x=\"80\" y=\"0\" width=\"20\" height=\"5\" expr=\"{buchung.Buchungs-Nr} * 1.5\" format=\"0.00\"/>"
+        "</details></report>";
+    WriteFileBytes(Tree.Path(QStringLiteral("werte.rpt")), Xml);
+    TCrpe J(&Session);
+    J.ReportName = Tree.Path(QStringLiteral("werte.rpt"));
+    J.DataFilesLocation = Tree.DataDir();
+    J.DiscardSavedData();
+    J.Destination = toFile;
+    J.PrintFileType = Excel5;
+    J.PrintFileName = Tree.Path(QStringLiteral("werte.xlsx"));
+    ASSERT_TRUE(J.Execute());
+    const QByteArray Out = RunPython(QStringLiteral("import sys, openpyxl\n"
+                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                    "for row in ws.iter_rows():\n"
+                                                    "    print([c.value for c in row])\n"
+                                                    "print(ws['B1'].number_format, ws['D1'].number_format, ws['D4'].font.b)\n"),
+                                     {J.PrintFileName});
+    EXPECT_EQ(Out.toStdString(), "['Müller', datetime.datetime(2025, 3, 1, 0, 0), False, 1.5]\n"
+                                 "['Schäfer', datetime.datetime(2025, 3, 2, 0, 0), True, 3]\n"
+                                 "['Özdemir', datetime.datetime(2025, 3, 3, 0, 0), None, 4.5]\n"
+                                 "[None, None, None, 3]\n"
+                                 "dd.mm.yyyy 0.00 True\n");
+}
+
 TEST_F(ReportExportTest, RichTextAndWordDocumentReadBackToTheReportsTexts)
 {
     CreateBookings();
