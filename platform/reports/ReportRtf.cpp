@@ -116,7 +116,7 @@ private:
         H += "\\paperw" + QByteArray::number(Twips(Pages.Size.width())) + "\\paperh" +
              QByteArray::number(Twips(Pages.Size.height())) + "\\margl" + QByteArray::number(Twips(Left)) + "\\margr" +
              QByteArray::number(Twips(Right)) + "\\margt" + QByteArray::number(Twips(Top)) + "\\margb" +
-             QByteArray::number(Twips(Bottom));
+             QByteArray::number(std::max(0, Twips(Bottom) - 1));  // a twip of rounding never moves the footer on
         if (Pages.Size.width() > Pages.Size.height())
             H += "\\landscape";
         return H + "\n";
@@ -160,30 +160,35 @@ private:
 
     // An empty paragraph of exactly Height: the space between two rows, and
     // where a new page begins.
-    static QByteArray Spacer(double Height, bool NewPage)
+    static QByteArray Spacer(int Height, bool NewPage)
     {
         return QByteArray("\\pard\\plain") + (NewPage ? "\\pagebb" : "") + "\\sl-" +
-               QByteArray::number(std::max(1, Twips(Height))) + "\\slmult0\\fs2 \\par\n";
+               QByteArray::number(std::max(1, Height)) + "\\slmult0\\fs2 \\par\n";
     }
 
+    // The page top to bottom. Heights are counted in whole twips as written,
+    // so rounding never adds up to push the page footer onto a page of its own.
     QByteArray Page(const std::vector<TPageItem>& Items, bool NewPage)
     {
         QByteArray Out;
-        double Y = Top;
+        int Y = Twips(Top);
         bool First = true;
         for (const auto& Row : Rows(Items)) {
-            double RowTop = Row.front()->Rect.top(), RowBottom = RowTop;
+            double RowBottom = Row.front()->Rect.bottom();
             for (const TPageItem* I : Row)
                 RowBottom = std::max(RowBottom, I->Rect.bottom());
-            const double Gap = RowTop - Y;
-            if ((First && NewPage) || Gap > 0.05)
-                Out += Spacer(std::max(Gap, 0.0), First && NewPage);
+            const int RowTop = Twips(Row.front()->Rect.top());
+            const int Height = std::max(1, Twips(RowBottom) - RowTop);
+            const int Gap = RowTop - Y;
+            if ((First && NewPage) || Gap > 0) {
+                Out += Spacer(Gap, First && NewPage);
+                Y += std::max(1, Gap);
+            }
             First = false;
-            Out += Row.size() == 1 ? Paragraph(*Row.front(), RowBottom - RowTop) : TableRow(Row, RowBottom - RowTop);
-            Y = std::max(Y, RowTop) + (RowBottom - RowTop);
+            Out += Row.size() == 1 ? Paragraph(*Row.front(), Height, Y) : TableRow(Row, Height, Y);
         }
         if (First && NewPage)
-            Out += Spacer(0, true);
+            Out += Spacer(1, true);
         return Out;
     }
 
@@ -199,15 +204,19 @@ private:
     }
 
     // The paragraph settings of an object: its alignment and exact line
-    // height, and the space left below its lines within its row.
-    static QByteArray Format(const TPageItem& I, double RowHeight)
+    // height, and the space left below its lines within its row (twips).
+    // Height receives the height the paragraph takes.
+    static QByteArray Format(const TPageItem& I, int RowHeight, int& Height)
     {
         QByteArray F = Alignment(I.Kind == TPageItem::Text ? I.Align : TTextAlign::Left);
+        Height = RowHeight;
         if (I.Kind == TPageItem::Text && I.LineHeight > 0) {
-            F += "\\sl-" + QByteArray::number(std::max(1, Twips(I.LineHeight))) + "\\slmult0";
-            const double Below = RowHeight - I.Lines.size() * I.LineHeight;
-            if (Below > 0.05)
-                F += "\\sa" + QByteArray::number(Twips(Below));
+            const int Line = std::max(1, Twips(I.LineHeight));
+            F += "\\sl-" + QByteArray::number(Line) + "\\slmult0";
+            const int Below = RowHeight - static_cast<int>(I.Lines.size()) * Line;
+            if (Below > 0)
+                F += "\\sa" + QByteArray::number(Below);
+            Height = std::max(RowHeight, static_cast<int>(I.Lines.size()) * Line);
         }
         return F;
     }
@@ -254,18 +263,23 @@ private:
                "\\pichgoal" + QByteArray::number(Twips(Size.height())) + '\n' + Hex(Png) + '}';
     }
 
-    QByteArray Paragraph(const TPageItem& I, double RowHeight)
+    // Y (twips from the page top) moves below the paragraph.
+    QByteArray Paragraph(const TPageItem& I, int RowHeight, int& Y)
     {
         const double TextWidth = Pages.Size.width() - Left - Right;
+        int Height = 0;
+        const QByteArray F = Format(I, RowHeight, Height);
+        Y += Height;
         return "\\pard\\plain\\li" + QByteArray::number(Twips(I.Rect.left() - Left)) + "\\ri" +
-               QByteArray::number(std::max(0, Twips(TextWidth - (I.Rect.right() - Left)))) + Format(I, RowHeight) + ' ' +
-               Content(I) + "\\par\n";
+               QByteArray::number(std::max(0, Twips(TextWidth - (I.Rect.right() - Left)))) + F + ' ' + Content(I) +
+               "\\par\n";
     }
 
     // Objects side by side as the cells of one table row; the room between
     // them becomes empty cells, so every object keeps its place.
-    QByteArray TableRow(const std::vector<const TPageItem*>& Row, double RowHeight)
+    QByteArray TableRow(const std::vector<const TPageItem*>& Row, int RowHeight, int& Y)
     {
+        int Unused = 0;  // the row's exact height holds every cell
         QByteArray Cells, Bounds;
         double X = Row.front()->Rect.left();
         auto AddCell = [&](double Right, const QByteArray& Text) {
@@ -281,11 +295,12 @@ private:
             if (N + 1 < Row.size())
                 Right = std::min(Right, Row[N + 1]->Rect.left());
             Right = std::max(Right, X + 1.0);  // an object covered by the next keeps a narrow cell
-            AddCell(Right, "\\pard\\plain\\intbl" + Format(I, RowHeight) + ' ' + Content(I));
+            AddCell(Right, "\\pard\\plain\\intbl" + Format(I, RowHeight, Unused) + ' ' + Content(I));
         }
+        Y += RowHeight;
         return "\\trowd\\trgaph0\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3\\trleft" +
-               QByteArray::number(Twips(Row.front()->Rect.left() - Left)) + "\\trrh-" +
-               QByteArray::number(std::max(1, Twips(RowHeight))) + Bounds + '\n' + Cells + "\\row\n";
+               QByteArray::number(Twips(Row.front()->Rect.left() - Left)) + "\\trrh-" + QByteArray::number(RowHeight) +
+               Bounds + '\n' + Cells + "\\row\n";
     }
 };
 

@@ -130,6 +130,16 @@ TEST_F(ReportExportTest, RichTextAndWordDocumentReadBackToTheReportsTexts)
     }
 }
 
+TEST_F(ReportExportTest, RichTextStartsEachPageOfTheReportOnANewPage)
+{
+    CreateBookings(70);
+    const QString File = Tree.Path(QStringLiteral("lang.rtf"));
+    Export(QStringLiteral("liste.rpt"), RTF, File);
+    EXPECT_EQ(ReadFileBytes(File).count("\\pagebb"), 1);
+    ExpectInOrder(RtfText(File), {"Leistungsliste für Schäfer", "Leistung 1\t", "Seite 1 von 2", "Leistung", "Betrag",
+                                  "Summe Praxis", "12.862,50", "Gesamt", "26.092,50", "Seite 2 von 2"});
+}
+
 // A full disk half way through used to leave a truncated PDF that was
 // reported as written; now every kind fails with its message and an older
 // file of the name stays as it was, with nothing left beside it.
