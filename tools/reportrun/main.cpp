@@ -10,6 +10,7 @@
 #include "tools/reportrun/ReportCheck.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -108,8 +109,11 @@ int Render(const QCommandLineParser& Args, const QString& Report)
         const int Dpi = Args.value("dpi").toInt();
         for (int I = 0; I < Job.PageCount(); ++I) {
             const QString File = QStringLiteral("%1-%2.png").arg(Args.value("png")).arg(I + 1);
-            if (!ReportPageImage(Job.RenderedPages(), I, Dpi > 0 ? Dpi : 96).save(File, "PNG"))
-                throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(File));
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            Buffer.open(QIODevice::WriteOnly);
+            ReportPageImage(Job.RenderedPages(), I, Dpi > 0 ? Dpi : 96).save(&Buffer, "PNG");
+            WriteExportFile(File, Png);
         }
     }
     return 0;
