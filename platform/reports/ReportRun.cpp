@@ -1028,7 +1028,10 @@ void TRun::StartPage()
         TBand B = BuildBand(*Main, S, -1);
         const double Free = BodyBottom - Y;
         Put(B);
-        if (Y >= BodyBottom - 1e-6)
+        // A report header may fill the first page (a title page: the rows
+        // follow on the next); a page header must leave room for them.
+        const bool Fits = S.Kind == TSectionKind::ReportHeader ? Y <= BodyBottom + 1e-6 : Y < BodyBottom - 1e-6;
+        if (!Fits)
             DoesNotFit(SectionName(S.Kind, -1), B.Height, Free);
     };
     // The report header stands above the first page's page header.

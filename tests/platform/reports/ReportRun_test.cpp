@@ -159,6 +159,8 @@ TEST_F(ReportRunTest, ALayoutThatCannotFitStopsNamingTheSection)
          "Der Bereich \"Seitenkopf\" passt nicht auf die Seite"},
         {"page footer taller than the page", "<pageFooter height=\"280\"/><details height=\"5\"/>",
          "Der Bereich \"Seitenfuß\" passt nicht auf die Seite: er ist 280 mm hoch, frei sind 277 mm"},
+        {"report header taller than the page", "<reportHeader height=\"278\"/><details height=\"5\"/>",
+         "Der Bereich \"Berichtskopf\" passt nicht auf die Seite: er ist 278 mm hoch, frei sind 277 mm"},
         {"report header with the page header", "<reportHeader height=\"270\"/><pageHeader height=\"10\"/><details height=\"5\"/>",
          "Der Bereich \"Seitenkopf\" passt nicht auf die Seite: er ist 10 mm hoch, frei sind 7 mm"},
         {"details taller than a page's body", "<pageHeader height=\"10\"/><details height=\"270\"/>",
@@ -183,6 +185,11 @@ TEST_F(ReportRunTest, ALayoutThatCannotFitStopsNamingTheSection)
     const QByteArray Fits = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
                             "<pageHeader height=\"10\"/><details height=\"267\"/></report>";
     EXPECT_EQ(RunReport(ReadReportXml(Fits, QStringLiteral("passt.rpt")), Options()).Pages.PageCount(), 3);
+    // A report header filling the first page is a title page; the rows follow.
+    const QByteArray Title = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+                             "<reportHeader height=\"277\"/><details height=\"5\"/></report>";
+    const TReportRunResult R = RunReport(ReadReportXml(Title, QStringLiteral("titel.rpt")), Options());
+    EXPECT_EQ(R.Pages.PageCount(), 2);
 }
 
 // A section that fits a page but not the rest of the first page below a tall
