@@ -302,6 +302,8 @@ private:
         TReportSection S;
         S.Kind = Kind;
         S.Height = Num("height", S.Height);
+        if (S.Height < 0)
+            Fail(QStringLiteral("Die Höhe eines Bereichs darf nicht negativ sein (%1 mm)").arg(S.Height));
         S.CanGrow = Bool("canGrow", false);
         S.KeepTogether = Bool("keepTogether", false);
         S.Suppress = Str("suppress");

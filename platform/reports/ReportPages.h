@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QVariant>
 #include <vector>
 
 struct TPageItem {
@@ -28,4 +29,24 @@ struct TReportPages {
     QSizeF Size;  // mm
     std::vector<std::vector<TPageItem>> Pages;
     int PageCount() const { return static_cast<int>(Pages.size()); }
+};
+
+// The report's values for a spreadsheet: one row per printed details section
+// and group footer, one cell per text object at its place. Numbers and dates
+// stay numbers (a date counts days from 30.12.1899, as spreadsheets do).
+struct TSheetCell {
+    double X = 0, Width = 0;  // mm within the section
+    QVariant Value;           // double, QString or bool
+    QString Format;           // the object's number or date format
+    bool Date = false;
+    TReportFont Font;
+};
+
+struct TSheetRow {
+    TSectionKind Kind = TSectionKind::Details;
+    std::vector<TSheetCell> Cells;
+};
+
+struct TReportSheet {
+    std::vector<TSheetRow> Rows;
 };

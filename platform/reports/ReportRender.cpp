@@ -2,7 +2,9 @@
 
 #include "platform/reports/EReportError.h"
 #include "platform/reports/ReportText.h"
+#include "platform/os/FileWrite.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -145,12 +147,8 @@ namespace {
 // The PDF writer rounds the page to whole points ("595.000000"); the exact
 // size has the same number of characters, so it goes in place and every
 // offset of the cross-reference table stays right.
-void ExactMediaBox(const QString& FileName, const QSizeF& SizeMm)
+void ExactMediaBox(QByteArray& Pdf, const QSizeF& SizeMm)
 {
-    QFile F(FileName);
-    if (!F.open(QIODevice::ReadWrite))
-        return;
-    QByteArray Pdf = F.readAll();
     auto Points = [](double Mm) { return QByteArray::number(Mm / 25.4 * 72, 'f', 6); };
     static const QRegularExpression Box(QStringLiteral("/MediaBox \\[0 0 (\\d+\\.\\d{6}) (\\d+\\.\\d{6})\\]"));
     const QByteArray W = Points(SizeMm.width()), H = Points(SizeMm.height());
@@ -162,27 +160,34 @@ void ExactMediaBox(const QString& FileName, const QSizeF& SizeMm)
             Pdf.replace(M.capturedStart(2), H.size(), H);
         }
     }
-    F.seek(0);
-    F.write(Pdf);
 }
 
 } // namespace
 
+void WriteExportFile(const QString& FileName, const QByteArray& Bytes)
+{
+    try {
+        WriteFileAtomically(FileName, Bytes);
+    } catch (const Exception& E) {
+        throw EReportError(E.Message());
+    }
+}
+
 void WriteReportPdf(const TReportPages& Pages, const QString& FileName, int First, int Last)
 {
     const auto [From, To] = PageSpan(Pages, First, Last);
-    QFile Probe(FileName);
-    if (!Probe.open(QIODevice::WriteOnly))
-        throw EReportError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(FileName));
-    Probe.close();
+    QByteArray Pdf;
     {
-        QPdfWriter Writer(FileName);
+        QBuffer Buffer(&Pdf);
+        Buffer.open(QIODevice::WriteOnly);
+        QPdfWriter Writer(&Buffer);
         Writer.setResolution(1200);
         Writer.setPageLayout(LayoutOf(Pages));
         Writer.setCreator(QStringLiteral("Quorbel"));
         PaintPages(Writer, Writer, Pages, From, To, 1200 / 25.4);
-    }  // the file is complete once the writer is gone
-    ExactMediaBox(FileName, Pages.Size);
+    }  // the document is complete once the writer is gone
+    ExactMediaBox(Pdf, Pages.Size);
+    WriteExportFile(FileName, Pdf);
 }
 
 void PrintReportPages(const TReportPages& Pages, QPrinter& Printer, int First, int Last)
@@ -200,12 +205,13 @@ void WriteReportHtml(const TReportPages& Pages, const QString& FileName)
                        .arg(Info.completeBaseName().toHtmlEscaped());
     for (int I = 0; I < Pages.PageCount(); ++I) {
         const QString Png = QStringLiteral("%1_%2.png").arg(Info.completeBaseName()).arg(I + 1);
-        if (!ReportPageImage(Pages, I, 96).save(Info.dir().filePath(Png), "PNG"))
-            throw EReportError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(Png));
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        ReportPageImage(Pages, I, 96).save(&Buffer, "PNG");
+        WriteExportFile(Info.dir().filePath(Png), Bytes);
         Html += QStringLiteral("<p><img src=\"%1\" alt=\"Seite %2\"></p>\n").arg(Png.toHtmlEscaped()).arg(I + 1);
     }
     Html += QStringLiteral("</body></html>\n");
-    QFile F(FileName);
-    if (!F.open(QIODevice::WriteOnly) || F.write(Html.toUtf8()) < 0)
-        throw EReportError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(FileName));
+    WriteExportFile(FileName, Html.toUtf8());
 }

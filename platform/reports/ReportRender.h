@@ -14,6 +14,10 @@ class QPrinter;
 void DrawReportPage(QPainter& Painter, const TReportPages& Pages, int Index, double DotsPerMm);
 // A white page image at Dpi dots per inch.
 QImage ReportPageImage(const TReportPages& Pages, int Index, int Dpi);
+// Writes Bytes beside FileName and renames it over FileName once complete, so
+// a failed write (a full disk) leaves an older file of that name whole and
+// raises EReportError, never leaving a truncated document that looks written.
+void WriteExportFile(const QString& FileName, const QByteArray& Bytes);
 // Pages First..Last (1-based, inclusive, clamped); raises EReportError when
 // the file cannot be written.
 void WriteReportPdf(const TReportPages& Pages, const QString& FileName, int First = 1, int Last = 0);

@@ -492,7 +492,8 @@ public:
     double PageWidth() const { return Size.width() - Left - Right; }
 
     // Layout
-    TBand BuildBand(TLevel& L, const TReportSection& S, int GroupLevel);
+    // Cells (when given) receives the values of the section's text objects.
+    TBand BuildBand(TLevel& L, const TReportSection& S, int GroupLevel, std::vector<TSheetCell>* Cells = nullptr);
     void WalkLevel(TLevel& L, const std::function<void(const TReportSection&, int GroupLevel)>& Emit,
                    bool WithHeader = true);
 
@@ -501,7 +502,9 @@ private:
     QSizeF Size;
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
     TReportPages Pages;
+    TReportSheet Sheet;
     double Y = 0, BodyBottom = 0;
+    double BodyRoom = 0;  // the height a page without the report header leaves for the body
     bool PageHasBody = false, PendingNewPage = false;
     std::unique_ptr<TLevel> Main;
     std::vector<std::unique_ptr<TLevel>> SubLevels;
@@ -518,12 +521,13 @@ private:
     void Place(const TReportSection& S, int GroupLevel);
     void Put(TBand& Band);
     std::pair<TBand, TBand> Split(const TBand& Band, double Avail) const;
-    void AddObject(TLevel& L, const TReportObject& O, int GroupLevel, TBand& Band);
+    void AddObject(TLevel& L, const TReportObject& O, int GroupLevel, TBand& Band, std::vector<TSheetCell>* Cells);
     void AddText(const TReportObject& O, const QString& Text, TBand& Band) const;
     void AddPicture(TLevel& L, const TReportObject& O, TBand& Band) const;
     void AddSubreport(TLevel& L, const TReportObject& O, TBand& Band);
     TFormulaValue Summary(TLevel& L, const TReportObject& O, int GroupLevel);
-    QString FieldText(TLevel& L, const TReportObject& O);
+    // Value and Symbol receive the field's value and its currency symbol.
+    QString FieldText(TLevel& L, const TReportObject& O, TFormulaValue& Value, QString& Symbol);
     TSavedData SavedData() const;
 };
 
@@ -928,12 +932,13 @@ TReportRunResult TRun::Execute()
         TotalPages = Pages.PageCount();
         Paginate();
     }
-    return {std::move(Pages), SavedData()};
+    return {std::move(Pages), SavedData(), std::move(Sheet)};
 }
 
 void TRun::Paginate()
 {
     Pages = TReportPages();
+    Sheet = TReportSheet();
     Pages.Size = Size;
     PageNumber = 0;
     PendingNewPage = false;
@@ -982,6 +987,29 @@ void TRun::WalkLevel(TLevel& L, const std::function<void(const TReportSection&, 
         Emit(S, -1);
 }
 
+QString SectionName(TSectionKind Kind, int GroupLevel)
+{
+    switch (Kind) {
+    case TSectionKind::ReportHeader: return QStringLiteral("Berichtskopf");
+    case TSectionKind::PageHeader: return QStringLiteral("Seitenkopf");
+    case TSectionKind::GroupHeader: return QStringLiteral("Gruppenkopf %1").arg(GroupLevel + 1);
+    case TSectionKind::Details: return QStringLiteral("Details");
+    case TSectionKind::GroupFooter: return QStringLiteral("Gruppenfuß %1").arg(GroupLevel + 1);
+    case TSectionKind::PageFooter: return QStringLiteral("Seitenfuß");
+    case TSectionKind::ReportFooter: return QStringLiteral("Berichtsfuß");
+    }
+    return {};
+}
+
+// A layout that leaves no room would print page after page of headers and
+// footers without a row, or rows below the page's edge: the run stops instead.
+[[noreturn]] void DoesNotFit(const QString& Section, double Height, double Free)
+{
+    throw EReportError(QStringLiteral("Der Bereich \"%1\" passt nicht auf die Seite: er ist %2 mm hoch, frei sind %3 mm")
+                           .arg(Section, FormatFloat(QStringLiteral("0.#"), Height),
+                                FormatFloat(QStringLiteral("0.#"), std::max(0.0, Free))));
+}
+
 void TRun::StartPage()
 {
     Pages.Pages.emplace_back();
@@ -992,18 +1020,28 @@ void TRun::StartPage()
     for (const auto& S : Def.PageFooter)
         FooterHeight += S.Height;
     BodyBottom = Size.height() - Bottom - FooterHeight;
+    if (BodyBottom <= Top + 1e-6)
+        DoesNotFit(SectionName(TSectionKind::PageFooter, -1), FooterHeight, Size.height() - Bottom - Top);
+    auto PutHeader = [&](const TReportSection& S) {
+        if (Main->Condition(S.Suppress))
+            return;
+        TBand B = BuildBand(*Main, S, -1);
+        const double Free = BodyBottom - Y;
+        Put(B);
+        // A report header may fill the first page (a title page: the rows
+        // follow on the next); a page header must leave room for them.
+        const bool Fits = S.Kind == TSectionKind::ReportHeader ? Y <= BodyBottom + 1e-6 : Y < BodyBottom - 1e-6;
+        if (!Fits)
+            DoesNotFit(SectionName(S.Kind, -1), B.Height, Free);
+    };
     // The report header stands above the first page's page header.
     if (PageNumber == 1)
         for (const auto& S : Def.ReportHeader)
-            if (!Main->Condition(S.Suppress)) {
-                TBand B = BuildBand(*Main, S, -1);
-                Put(B);
-            }
+            PutHeader(S);
+    const double HeadersFrom = Y;
     for (const auto& S : Def.PageHeader)
-        if (!Main->Condition(S.Suppress)) {
-            TBand B = BuildBand(*Main, S, -1);
-            Put(B);
-        }
+        PutHeader(S);
+    BodyRoom = BodyBottom - (Y - HeadersFrom) - Top;
 }
 
 void TRun::FinishPage()
@@ -1035,10 +1073,18 @@ void TRun::Place(const TReportSection& S, int GroupLevel)
     if ((PendingNewPage || Main->Condition(S.NewPageBefore)) && PageHasBody)
         NewPage();
     PendingNewPage = false;
-    TBand Band = BuildBand(*Main, S, GroupLevel);
-    if (Y + Band.Height > BodyBottom && PageHasBody && (!Band.Grown || S.KeepTogether)) {
+    const bool ToSheet = S.Kind == TSectionKind::Details || S.Kind == TSectionKind::GroupFooter;
+    std::vector<TSheetCell> Cells;
+    TBand Band = BuildBand(*Main, S, GroupLevel, ToSheet ? &Cells : nullptr);
+    if (!Band.Grown && Band.Height > BodyRoom + 1e-6)
+        DoesNotFit(SectionName(S.Kind, GroupLevel), Band.Height, BodyRoom);
+    // Below the first page's report header a fresh page has more room, so a
+    // section that does not fit there moves on like one below other rows.
+    const bool NextPageHasMore = PageHasBody || Y > BodyBottom - BodyRoom + 1e-6;
+    if (Y + Band.Height > BodyBottom && NextPageHasMore && (!Band.Grown || S.KeepTogether)) {
         NewPage();
-        Band = BuildBand(*Main, S, GroupLevel);
+        Cells.clear();
+        Band = BuildBand(*Main, S, GroupLevel, ToSheet ? &Cells : nullptr);
     }
     // A grown band (a long memo) continues on the next pages.
     while (Y + Band.Height > BodyBottom + 1e-6 && Band.Grown && BodyBottom - Y > 0) {
@@ -1052,6 +1098,8 @@ void TRun::Place(const TReportSection& S, int GroupLevel)
     }
     Put(Band);
     PageHasBody = true;
+    if (!Cells.empty())
+        Sheet.Rows.push_back({S.Kind, std::move(Cells)});
     PendingNewPage = Main->Condition(S.NewPageAfter);
 }
 
@@ -1087,12 +1135,12 @@ std::pair<TBand, TBand> TRun::Split(const TBand& Band, double Avail) const
     return {First, Rest};
 }
 
-TBand TRun::BuildBand(TLevel& L, const TReportSection& S, int GroupLevel)
+TBand TRun::BuildBand(TLevel& L, const TReportSection& S, int GroupLevel, std::vector<TSheetCell>* Cells)
 {
     TBand Band;
     for (const TReportObject& O : S.Objects)
         if (!L.Condition(O.Suppress))
-            AddObject(L, O, GroupLevel, Band);
+            AddObject(L, O, GroupLevel, Band, Cells);
     Band.Height = S.Height;
     for (const TPageItem& I : Band.Items)
         if (I.Rect.bottom() > Band.Height + 1e-6 && I.Kind != TPageItem::Line) {
@@ -1102,16 +1150,61 @@ TBand TRun::BuildBand(TLevel& L, const TReportSection& S, int GroupLevel)
     return Band;
 }
 
-void TRun::AddObject(TLevel& L, const TReportObject& O, int GroupLevel, TBand& Band)
+// A number keeps its format, with the currency symbol shown behind it as the
+// printed text does.
+TSheetCell SheetCell(const TReportObject& O, const TFormulaValue& V, const QString& Text, const QString& Currency)
 {
+    TSheetCell C;
+    C.X = O.X;
+    C.Width = O.Width;
+    C.Font = O.Font;
+    if (V.Kind == TFormulaValue::Number) {
+        C.Value = V.Num;
+        C.Format = O.Format;
+        if (!Currency.isEmpty())
+            C.Format = (C.Format.isEmpty() ? QStringLiteral("0.##") : C.Format) + QStringLiteral(" \"") +
+                       QString(Currency).replace(QLatin1Char('"'), QString()) + QLatin1Char('"');
+    } else if (V.Kind == TFormulaValue::Date) {
+        C.Value = V.Num;
+        C.Date = true;
+        C.Format = O.Format.isEmpty() ? QStringLiteral("dd.mm.yyyy") : O.Format;
+    } else if (V.Kind == TFormulaValue::Boolean && O.TrueText.isEmpty() && O.FalseText.isEmpty()) {
+        C.Value = V.AsBool();
+    } else {
+        C.Value = Text;
+    }
+    return C;
+}
+
+void TRun::AddObject(TLevel& L, const TReportObject& O, int GroupLevel, TBand& Band, std::vector<TSheetCell>* Cells)
+{
+    auto Cell = [&](const TFormulaValue& V, const QString& Text, const QString& Currency = QString()) {
+        if (Cells && !V.IsNull() && !(V.Kind == TFormulaValue::String && Text.isEmpty()))
+            Cells->push_back(SheetCell(O, V, Text, Currency));
+    };
     switch (O.Kind) {
-    case TObjectKind::Text: return AddText(O, Template(O.Text).Evaluate(L), Band);
-    case TObjectKind::Memo:
-        return AddText(O, O.Expr.isEmpty() ? Template(O.Text).Evaluate(L) : L.Eval(O.Expr).Display(), Band);
-    case TObjectKind::Field: return AddText(O, FieldText(L, O), Band);
+    case TObjectKind::Text: {
+        const QString Text = Template(O.Text).Evaluate(L);
+        Cell(TFormulaValue::FromString(Text), Text);
+        return AddText(O, Text, Band);
+    }
+    case TObjectKind::Memo: {
+        const QString Text = O.Expr.isEmpty() ? Template(O.Text).Evaluate(L) : L.Eval(O.Expr).Display();
+        Cell(TFormulaValue::FromString(Text), Text);
+        return AddText(O, Text, Band);
+    }
+    case TObjectKind::Field: {
+        TFormulaValue V;
+        QString Currency;
+        const QString Text = FieldText(L, O, V, Currency);
+        Cell(V, Text, Currency);
+        return AddText(O, Text, Band);
+    }
     case TObjectKind::Summary: {
         const TFormulaValue V = Summary(L, O, GroupLevel);
-        return AddText(O, O.Format.isEmpty() || V.Kind != TFormulaValue::Number ? V.Display() : FormatFloat(O.Format, V.Num), Band);
+        const QString Text = O.Format.isEmpty() || V.Kind != TFormulaValue::Number ? V.Display() : FormatFloat(O.Format, V.Num);
+        Cell(V, Text);
+        return AddText(O, Text, Band);
     }
     case TObjectKind::Line: {
         TPageItem I;
@@ -1137,9 +1230,9 @@ void TRun::AddObject(TLevel& L, const TReportObject& O, int GroupLevel, TBand& B
     }
 }
 
-QString TRun::FieldText(TLevel& L, const TReportObject& O)
+QString TRun::FieldText(TLevel& L, const TReportObject& O, TFormulaValue& V, QString& Symbol)
 {
-    const TFormulaValue V = L.Eval(O.Expr);
+    V = L.Eval(O.Expr);
     QString Text;
     if (V.Kind == TFormulaValue::Boolean && (!O.TrueText.isEmpty() || !O.FalseText.isEmpty()))
         Text = V.AsBool() ? O.TrueText : O.FalseText;
@@ -1150,7 +1243,7 @@ QString TRun::FieldText(TLevel& L, const TReportObject& O)
     else
         Text = V.Display();
     if (!O.Currency.isEmpty() && !V.IsNull()) {
-        const QString Symbol = L.Eval(O.Currency).Display();
+        Symbol = L.Eval(O.Currency).Display();
         if (!Symbol.isEmpty())
             Text += QLatin1Char(' ') + Symbol;
     }

@@ -54,6 +54,7 @@ struct TReportRunOptions {
 struct TReportRunResult {
     TReportPages Pages;
     TSavedData Saved;  // what the sources delivered, for an export with data
+    TReportSheet Sheet;
 };
 
 // Each data file with the fields the report reads from it. Raises

@@ -4,6 +4,8 @@
 #include "platform/reports/EReportError.h"
 #include "platform/reports/ReportFormat.h"
 #include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRtf.h"
+#include "platform/reports/ReportXlsx.h"
 #include "platform/reports/TReportWindow.h"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ void TCrpe::Clear()
     Destination = toWindow;
     Pages = TReportPages();
     Saved = TSavedData();
+    Sheet = TReportSheet();
 }
 
 const TReportDefinition& TCrpe::Report()
@@ -148,6 +151,7 @@ bool TCrpe::Execute()
     Progress.reset();
     Pages = std::move(R.Pages);
     Saved = std::move(R.Saved);
+    Sheet = std::move(R.Sheet);
     switch (Destination) {
     case toWindow: ShowInWindow(); break;
     case toPrinter: PrintPages(); break;
@@ -257,10 +261,19 @@ void TCrpe::ExportPages()
     case PDF: WriteReportPdf(Pages, PrintFileName, StartPage, StopPage); break;
     case HTML3:
     case HTMLExplorer: WriteReportHtml(Pages, PrintFileName); break;
+    case RTF:
+    case WordForWindows: WriteReportRtf(Pages, PrintFileName); break;  // word processors open it by its content
+    case Excel5: WriteReportXlsx(Sheet, PrintFileName); break;
     case CrystalReportRPT: {
         TReportDefinition WithData = Report();
         WithData.Saved = {Saved};
-        WriteReportFile(PrintFileName, WithData);
+        try {
+            WriteReportFile(PrintFileName, WithData);
+        } catch (const EReportError&) {
+            throw;
+        } catch (const Exception& E) {
+            throw EReportError(E.Message());
+        }
         break;
     }
     default:

@@ -19,7 +19,8 @@ class TSession;
 
 enum TCrDestination { toWindow, toPrinter, toFile };
 
-// The engine's export codes; PDF is ours.
+// The engine's export codes; PDF is ours. Word-processor documents are
+// written as rich text, spreadsheets as Office Open XML workbooks.
 enum TCrPrintFileType {
     CrystalReportRPT = 7,
     RTF = 14,
@@ -108,6 +109,7 @@ private:
     TDateTime PrintDate = 0;
     TReportPages Pages;
     TSavedData Saved;
+    TReportSheet Sheet;
     QPointer<QWidget> WindowParent;
     QPointer<TReportWindow> Window;
 

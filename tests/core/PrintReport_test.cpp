@@ -7,6 +7,9 @@
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/platform/reports/ReportFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Python.h"
 
 #include "lib/kalvorutil/data/Preview.h"
 
@@ -17,6 +20,33 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Exports Args[2] as the grouped list of booking 2 with every file write
+// bounded to 4 KiB (SIGXFSZ ignored, so the write fails instead of the
+// process); says "ok" or "fehlgeschlagen", then each message shown.
+QUORBEL_CHILD_ENTRY(PrintReportUnderFileSizeLimit)
+{
+    ResetSettings();
+    Settings.ProgramPath = Args[0];
+    Settings.DatenPfad = Args[1];
+    SetExecutableName(QStringLiteral("/opt/quorbel/quorbel"));
+    SetPrinterListSource(ThreePrinters);
+    ScriptedResponder Answers;
+    SetMsgResponder(&Answers);
+    CreatePrintObjects();
+    bool Ok = false;
+    {
+        FileSizeLimit Full(4096);
+        Ok = PrintReport(1, QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"), false, nullptr, 1, 0,
+                         Args[2], false);
+    }
+    ChildSay(Ok ? QStringLiteral("ok") : QStringLiteral("fehlgeschlagen"));
+    for (const MsgRequest& M : Answers.Log())
+        ChildSay(QString(M.Text).replace(QLatin1Char('\r'), QLatin1Char('|')));
+    FreePrintObjects();
+    SetMsgResponder(nullptr);
+    return 0;
+}
 
 class PrintReportTest : public ReportFixture {
 protected:
@@ -394,9 +424,76 @@ TEST_F(PrintReportTest, PdfExportThroughTheReportEngine)
     ASSERT_TRUE(PrintReport(1, QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"), false, nullptr,
                             1, 0, Pdf, false));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(QFileInfo::exists(Tree.Path(QStringLiteral("liste.PDF"))));
-    ExpectInOrder(PdfText(Tree.Path(QStringLiteral("liste.PDF"))), {QStringLiteral("Leistungsliste für Schäfer"),
-                                                                     QStringLiteral("Leistung 1")});
+    // The name asked for, not "liste.PDF": that would be another file here.
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("liste.PDF"))));
+    ExpectInOrder(PdfText(Pdf), {QStringLiteral("Leistungsliste für Schäfer"), QStringLiteral("Leistung 1")});
+}
+
+// With the disk full half way, the job used to return success and leave a
+// truncated PDF that the send step would mail.
+TEST_F(PrintReportTest, APdfThatCannotBeWrittenIsTheJobsFailureAndTheOlderFileStays)
+{
+    CreateBookings(70);
+    QDir().mkpath(Tree.ProgramDir());
+    ASSERT_TRUE(QFile::copy(SamplePath(QStringLiteral("liste.rpt")), Tree.ProgramDir() + QStringLiteral("/liste.rpt")));
+    const QString Folder = Tree.Path(QStringLiteral("export"));
+    QDir().mkpath(Folder);
+    const QString Pdf = Folder + QStringLiteral("/Rechnung.pdf");
+    WriteFileBytes(Pdf, "die ältere Datei");
+    Db.reset();   // the child reads the tables alone
+    ChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral("PrintReportUnderFileSizeLimit"), {Tree.ProgramDir(), Tree.DataDir(), Pdf}));
+    QStringList Said;
+    for (QString Line = Child.ReadLine(60000); !Line.isEmpty(); Line = Child.ReadLine(60000))
+        Said << Line;
+    ASSERT_TRUE(Child.WaitForExit(60000));
+    EXPECT_EQ(Child.ExitCode(), 0) << Child.StandardError().toStdString();
+    ASSERT_EQ(Said.size(), 2) << Said.join(QLatin1Char('\n')).toStdString() << Child.StandardError().toStdString();
+    EXPECT_EQ(Said[0], QStringLiteral("fehlgeschlagen"));
+    EXPECT_TRUE(Said[1].startsWith(QStringLiteral("Der Druckauftrag \"quorbel Report\" von "))) << Said[1].toStdString();
+    EXPECT_TRUE(Said[1].contains(QStringLiteral("||Die Datei ") + Pdf + QStringLiteral(" kann nicht geschrieben werden")))
+        << Said[1].toStdString();
+    EXPECT_EQ(ReadFileBytes(Pdf), QByteArray("die ältere Datei"));
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Rechnung.pdf"});
+}
+
+// Kinds 2, 5 and 6 used to end in "Das Exportformat N wird nicht unterstützt".
+TEST_F(PrintReportTest, SpreadsheetRichTextAndWordKindsThroughThePrintServer)
+{
+    CreateBookings();
+    PrintServer->CreateEngine = [this] { return CreateReportEngine(&Session); };
+    const struct {
+        int Kind;
+        const char* Asked;
+        const char* Written;
+    } Cases[] = {{2, "Liste.xls", "Liste.XLSX"}, {5, "Liste.rtf", "Liste.rtf"}, {6, "Liste.rtf", "Liste.DOC"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Asked);
+        TQVPrintServer& Job = *PrintServer;
+        Job.InitializeJob();
+        Job.ReportPath = QStringLiteral(QUORBEL_TEST_DATA "/reports");
+        Job.ReportFile = QStringLiteral("liste.rpt");
+        Job.DataPath = Tree.DataDir();
+        Job.SelectionFormula = QStringLiteral("{buchung.Buchungs-Nr}=2");
+        Job.ExportFormat = C.Kind;
+        Job.ExportFile = Tree.Path(QString::fromLatin1(C.Asked));
+        ASSERT_TRUE(Job.AddPrintJob()) << Messages().join(QLatin1Char('\n')).toStdString();
+        const QString File = Tree.Path(QString::fromLatin1(C.Written));
+        if (C.Kind == 2) {
+            const QByteArray Rows = RunPython(QStringLiteral("import sys, openpyxl\n"
+                                                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                             "print(ws['A1'].value, ws['D1'].value, ws['B3'].value, ws['D3'].value)\n"),
+                                              {File});
+            EXPECT_EQ(Rows.toStdString(), "Leistung 2 21 Summe Labor 63\n");
+        } else {
+            QProcess P;
+            P.start(QStringLiteral("unrtf"), {"--text", File});
+            ASSERT_TRUE(P.waitForFinished(60000));
+            ExpectInOrder(QString::fromLatin1(P.readAllStandardOutput()),
+                          {"Leistungsliste für Schäfer", "Leistung 2", "21,00 EUR", "Summe Labor", "63,00", "Gesamt"});
+        }
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PrintReportTest, MissingReportFileShowsTheFailureAndReturnsFalse)

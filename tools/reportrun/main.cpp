@@ -1,5 +1,6 @@
-// reportrun: renders a report file against a data folder into a PDF, page
-// images or a file with saved data, or checks a report file (--check).
+// reportrun: renders a report file against a data folder into a PDF, rich
+// text, a workbook, page images or a file with saved data, or checks a report
+// file (--check).
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
@@ -9,7 +10,9 @@
 #include "tools/reportrun/ReportCheck.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -66,14 +69,17 @@ void ReplaceDataFiles(TCrpe& Job, const QStringList& Lines)
 
 int Render(const QCommandLineParser& Args, const QString& Report)
 {
+    // A relative folder ("." or "Daten") would reach the engine as a database
+    // name: a path of one part names an alias there.
+    const QString Data = QDir(Args.value("data")).absolutePath();
     TSession Session;
     TDatabase Daruze(&Session);
     Daruze.SetDatabaseName(QStringLiteral("Daruze"));
-    Daruze.SetDirectory(Args.value("data"));
+    Daruze.SetDirectory(Data);
     Daruze.Open();
     TCrpe Job(&Session);
     Job.ReportName = Report;
-    Job.DataFilesLocation = Args.value("data");
+    Job.DataFilesLocation = Data;
     if (!Args.isSet("saveddata")) {
         Job.DiscardSavedData();
         Job.ReplaceSelectionFormula(Args.value("selection"));
@@ -95,14 +101,19 @@ int Render(const QCommandLineParser& Args, const QString& Report)
     };
     Export("pdf", PDF);
     Export("saved", CrystalReportRPT);
+    Export("rtf", RTF);
+    Export("xlsx", Excel5);
     if (Args.isSet("png")) {
         Job.Destination = toWindow;
         Job.Execute();
         const int Dpi = Args.value("dpi").toInt();
         for (int I = 0; I < Job.PageCount(); ++I) {
             const QString File = QStringLiteral("%1-%2.png").arg(Args.value("png")).arg(I + 1);
-            if (!ReportPageImage(Job.RenderedPages(), I, Dpi > 0 ? Dpi : 96).save(File, "PNG"))
-                throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(File));
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            Buffer.open(QIODevice::WriteOnly);
+            ReportPageImage(Job.RenderedPages(), I, Dpi > 0 ? Dpi : 96).save(&Buffer, "PNG");
+            WriteExportFile(File, Png);
         }
     }
     return 0;
@@ -133,6 +144,8 @@ int main(int argc, char** argv)
         {"png", QStringLiteral("Seitenbilder PREFIX-n.png schreiben"), QStringLiteral("prefix")},
         {"dpi", QStringLiteral("Auflösung der Seitenbilder"), QStringLiteral("dpi"), QStringLiteral("96")},
         {"saved", QStringLiteral("Bericht mit Daten schreiben"), QStringLiteral("datei")},
+        {"rtf", QStringLiteral("RTF schreiben"), QStringLiteral("datei")},
+        {"xlsx", QStringLiteral("Arbeitsmappe (XLSX) schreiben"), QStringLiteral("datei")},
     });
     Args.process(App);
     const QStringList Files = Args.positionalArguments();

@@ -33,14 +33,18 @@ struct TExportKind {
     const char* Extension;
 };
 
-// The engine code and extension of an export kind. XLS, RTF and DOC are not
-// produced on this platform; 8 (PDF) is ours.
+// The engine code and extension of an export kind; 8 (PDF) is ours. Kind 2
+// writes the Office Open XML workbook: the older binary spreadsheet format is
+// obsolete and no library on this platform writes it.
 TExportKind ExportKind(int Format)
 {
     switch (Format) {
     case 1: return {CrystalReportRPT, ".RPT"};
+    case 2: return {Excel5, ".XLSX"};
     case 3: return {HTMLExplorer, ".HTM"};
     case 4: return {HTML3, ".HTM"};
+    case 5: return {RTF, ".RTF"};
+    case 6: return {WordForWindows, ".DOC"};
     case 7: return {HTMLExplorer, ".HTM"};
     case 8: return {PDF, ".PDF"};
     default:
@@ -67,6 +71,20 @@ QString ChangeFileExt(const QString& Path, const QString& Extension)
 QString WithoutExtension(const QString& Path)
 {
     return ChangeFileExt(Path, QString());
+}
+
+// The export file under its kind's extension. An extension the caller gave
+// that is the kind's in another case stays: on this file system "Rechnung.pdf"
+// and "Rechnung.PDF" are two files, and the mail steps attach the name they
+// asked for.
+QString ExportTarget(const QString& ExportFile, const TExportKind& Kind)
+{
+    const QString Path = NativePath(ExportFile);
+    const QString Extension = QString::fromLatin1(Kind.Extension);
+    const int Dot = Path.lastIndexOf(QLatin1Char('.'));
+    if (Dot > LastSeparator(Path) && Path.mid(Dot).compare(Extension, Qt::CaseInsensitive) == 0)
+        return Path;
+    return ChangeFileExt(Path, Extension);
 }
 
 QString FileNamePart(const QString& Path)
@@ -340,7 +358,7 @@ void TQVPrintServer::PrepareExport()
     if (ExportFile.isEmpty())
         return;
     const TExportKind Kind = ExportKind(ExportFormat);
-    QString Target = ChangeFileExt(NativePath(ExportFile), QString::fromLatin1(Kind.Extension));
+    QString Target = ExportTarget(ExportFile, Kind);
     if (IsHtml(Kind.Code)) {
         ExportFolder = WithoutExtension(Target);
         if (!QDir().mkpath(ExportFolder))
@@ -380,7 +398,7 @@ QStringList TQVPrintServer::MailAttachments() const
         return Files;
     }
     if (!ExportFile.isEmpty())
-        return {ChangeFileExt(NativePath(ExportFile), QString::fromLatin1(ExportKind(ExportFormat).Extension))};
+        return {ExportTarget(ExportFile, ExportKind(ExportFormat))};
     return {};
 }
 
@@ -418,7 +436,7 @@ void TQVPrintServer::SendMail()
 void TQVPrintServer::ErzeugeAttachementpfade(QString& Path) const
 {
     const TExportKind Kind = ExportKind(ExportFormat);
-    Path = ChangeFileExt(NativePath(ExportFile), QString::fromLatin1(Kind.Extension));
+    Path = ExportTarget(ExportFile, Kind);
     if (!IsHtml(Kind.Code))
         return;
     const QDir Folder(WithoutExtension(Path));

@@ -23,7 +23,7 @@ struct TQVPrintJob {
     QString ReportPath;
     QString ReportFile;
     QString ExportFile;
-    int ExportFormat = 1;   // 1 RPT, 3/4 HTML, 7 HTML packed for mail, 8 PDF
+    int ExportFormat = 1;   // 1 RPT, 2 XLSX, 3/4 HTML, 5 RTF, 6 RTF as .DOC, 7 HTML packed for mail, 8 PDF
     QString DataPath;
     QString DataFiles;      // lines "TABLE.DB=REPLACEMENT.DB"
     QString SectionFont;

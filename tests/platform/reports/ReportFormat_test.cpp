@@ -76,6 +76,8 @@ TEST(ReportFormat, AuthoringMistakesFailWithTheirPlace)
          "Eine DTD ist in Berichtsdateien nicht erlaubt"},
         {"<report format=\"1\"><details>", "kein gültiges XML"},
         {"<bericht format=\"1\"/>", "Das Wurzelelement muss <report> heißen"},
+        {"<report format=\"1\">\n<pageHeader height=\"-8\"/></report>", "Zeile 2"},
+        {"<report format=\"1\"><pageHeader height=\"-8\"/></report>", "Die Höhe eines Bereichs darf nicht negativ sein (-8 mm)"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Xml);

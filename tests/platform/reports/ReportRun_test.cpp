@@ -138,3 +138,82 @@ TEST_F(ReportRunTest, CallerFormulaSetsTheVariableThatSuppressesAPart)
 }
 
 } // namespace
+
+namespace {
+
+// A layout without room for the body used to print page after page of
+// headers and footers, the rows falling below the page's edge: the run now
+// stops and names the section that does not fit. A4 is 297 mm high; the
+// margins here leave 277 mm.
+TEST_F(ReportRunTest, ALayoutThatCannotFitStopsNamingTheSection)
+{
+    CreateBookings();
+    const struct {
+        const char* Name;
+        const char* Sections;
+        const char* Expected;
+    } Cases[] = {
+        {"page header taller than the page", "<pageHeader height=\"300\"/><details height=\"5\"/>",
+         "Der Bereich \"Seitenkopf\" passt nicht auf die Seite: er ist 300 mm hoch, frei sind 277 mm"},
+        {"page header filling the page", "<pageHeader height=\"277\"/><details height=\"5\"/>",
+         "Der Bereich \"Seitenkopf\" passt nicht auf die Seite"},
+        {"page footer taller than the page", "<pageFooter height=\"280\"/><details height=\"5\"/>",
+         "Der Bereich \"Seitenfuß\" passt nicht auf die Seite: er ist 280 mm hoch, frei sind 277 mm"},
+        {"report header taller than the page", "<reportHeader height=\"278\"/><details height=\"5\"/>",
+         "Der Bereich \"Berichtskopf\" passt nicht auf die Seite: er ist 278 mm hoch, frei sind 277 mm"},
+        {"report header with the page header", "<reportHeader height=\"270\"/><pageHeader height=\"10\"/><details height=\"5\"/>",
+         "Der Bereich \"Seitenkopf\" passt nicht auf die Seite: er ist 10 mm hoch, frei sind 7 mm"},
+        {"details taller than a page's body", "<pageHeader height=\"10\"/><details height=\"270\"/>",
+         "Der Bereich \"Details\" passt nicht auf die Seite: er ist 270 mm hoch, frei sind 267 mm"},
+        {"group footer taller than a page's body",
+         "<group by=\"{buchung.PlanungNr}\"><groupFooter height=\"280\"/></group><details height=\"5\"/>",
+         "Der Bereich \"Gruppenfuß 1\" passt nicht auf die Seite"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Xml = QByteArray("<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>") +
+                               C.Sections + "</report>";
+        try {
+            RunReport(ReadReportXml(Xml, QStringLiteral("eng.rpt")), Options());
+            ADD_FAILURE() << "ran";
+        } catch (const EReportError& E) {
+            EXPECT_TRUE(E.Message().startsWith(QString::fromUtf8(C.Expected))) << E.Message().toStdString();
+        }
+    }
+    // What fits exactly still prints: 267 mm of body under a 10 mm header,
+    // one booking a page.
+    const QByteArray Fits = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+                            "<pageHeader height=\"10\"/><details height=\"267\"/></report>";
+    EXPECT_EQ(RunReport(ReadReportXml(Fits, QStringLiteral("passt.rpt")), Options()).Pages.PageCount(), 3);
+    // A report header filling the first page is a title page; the rows follow.
+    const QByteArray Title = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+                             "<reportHeader height=\"277\"/><details height=\"5\"/></report>";
+    const TReportRunResult R = RunReport(ReadReportXml(Title, QStringLiteral("titel.rpt")), Options());
+    EXPECT_EQ(R.Pages.PageCount(), 2);
+}
+
+// A section that fits a page but not the rest of the first page below a tall
+// report header used to be put there anyway, running over the page footer.
+TEST_F(ReportRunTest, ASectionBelowATallReportHeaderMovesToTheNextPage)
+{
+    CreateBookings();
+    const QByteArray Xml = "<report format=\"1\"><data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data>"
+                           "<reportHeader height=\"200\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Kopf</text></reportHeader>"
+                           "<details height=\"100\"><field x=\"0\" y=\"0\" width=\"50\" height=\"5\" expr=\"{buchung.PatientenName}\"/></details>"
+                           "<pageFooter height=\"10\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">Fuß</text></pageFooter></report>";
+    const TReportRunResult R = RunReport(ReadReportXml(Xml, QStringLiteral("kopf.rpt")), Options());
+    // 267 mm of body a page: the header alone on page 1, then two bookings a page.
+    ASSERT_EQ(R.Pages.PageCount(), 3);
+    for (int P = 0; P < R.Pages.PageCount(); ++P) {
+        SCOPED_TRACE(P + 1);
+        QStringList Texts;
+        for (const TPageItem& I : R.Pages.Pages[P]) {
+            Texts << I.Lines.join(QLatin1Char(' '));
+            EXPECT_LE(I.Rect.bottom(), 297 - 10 + 1e-6) << Texts.last().toStdString();
+        }
+        const QStringList Expected[] = {{"Kopf", "Fuß"}, {"Müller", "Schäfer", "Fuß"}, {"Özdemir", "Fuß"}};
+        EXPECT_EQ(Texts, Expected[P]);
+    }
+}
+
+} // namespace

@@ -127,6 +127,59 @@ TEST_F(PrintServerTest, JobSettingsReachTheEngine)
     EXPECT_EQ(R.PrinterName, QString());
 }
 
+// Each pair is numbered by its place among the pairs, not by its line: a
+// report's formulas are set by number, so a gap would leave one unset.
+TEST_F(PrintServerTest, FormulaPairsAreNumberedByPairAndAnUnpairedLastLineIsIgnored)
+{
+    const struct {
+        const char* Name;
+        const char* Formulas;
+        std::map<int, QString> Expected;
+    } Cases[] = {
+        {"two pairs", "Titel\r\n'Rechnung'\r\nSeitenweise\r\nTrue", {{0, "Titel='Rechnung'"}, {1, "Seitenweise=True"}}},
+        {"three pairs and a name", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD",
+         {{0, "A=1"}, {1, "B=2"}, {2, "C=3"}}},
+        {"an empty value", "Titel\r\n\r\nLeer\r\n''", {{0, "Titel="}, {1, "Leer=''"}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        R.Formulas.clear();
+        Server.Formulas = QString::fromUtf8(C.Formulas);
+        ASSERT_TRUE(Server.AddPrintJob());
+        EXPECT_EQ(R.Formulas, C.Expected);
+    }
+}
+
+// "Rechnung.pdf" and "Rechnung.PDF" are two files here, and the mail steps
+// attach the name they asked for: it stays when its extension is the kind's.
+TEST_F(PrintServerTest, TheCallersExtensionStaysWhenItIsTheKindsInAnyCase)
+{
+    const struct {
+        int Kind;
+        const char* Asked;
+        const char* Written;
+    } Cases[] = {
+        {8, "Rechnung.pdf", "Rechnung.pdf"},   {8, "Rechnung.Pdf", "Rechnung.Pdf"},
+        {8, "Rechnung.PDF", "Rechnung.PDF"},   {8, "Rechnung.txt", "Rechnung.PDF"},
+        {8, "Rechnung", "Rechnung.PDF"},       {8, "alt.v2/Rechnung", "alt.v2/Rechnung.PDF"},
+        {5, "Brief.rtf", "Brief.rtf"},         {6, "Brief.rtf", "Brief.DOC"},
+        {6, "Brief.doc", "Brief.doc"},         {2, "Liste.xls", "Liste.XLSX"},
+        {2, "Liste.xlsx", "Liste.xlsx"},       {1, "Flyer.rpt", "Flyer.rpt"},
+        {3, "Beleg.htm", "Beleg/Beleg.htm"},   {4, "Beleg.html", "Beleg/Beleg.HTM"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Asked);
+        Server.ExportFormat = C.Kind;
+        Server.ExportFile = Tree.Path(QString::fromUtf8(C.Asked));
+        QDir().mkpath(QFileInfo(Server.ExportFile).absolutePath());
+        ASSERT_TRUE(Server.AddPrintJob());
+        EXPECT_EQ(R.ExportFile, Tree.Path(QString::fromUtf8(C.Written)));
+        QString Path;
+        Server.ErzeugeAttachementpfade(Path);
+        EXPECT_EQ(Path, R.ExportFile);
+    }
+}
+
 TEST_F(PrintServerTest, SavedDataKeepsTheReportsDataAndLocation)
 {
     Server.SelectionFormula = QStringLiteral("SAVEDDATA");
@@ -148,7 +201,9 @@ TEST_F(PrintServerTest, HtmlExportGoesIntoAFolderNamedLikeTheExportFile)
     EXPECT_TRUE(QFileInfo(X + QStringLiteral("/Beleg")).isDir());
     EXPECT_EQ(R.Output, QStringLiteral("file"));
 
-    const std::tuple<int, const char*, int> Kinds[] = {{1, "/Beleg.RPT", 7}, {8, "/Beleg.PDF", 31}, {4, "/Beleg/Beleg.HTM", 20}};
+    const std::tuple<int, const char*, int> Kinds[] = {{1, "/Beleg.RPT", 7},      {2, "/Beleg.XLSX", 19},
+                                                       {4, "/Beleg/Beleg.HTM", 20}, {5, "/Beleg.RTF", 14},
+                                                       {6, "/Beleg.DOC", 16},     {8, "/Beleg.pdf", 31}};
     for (const auto& [Format, File, Code] : Kinds) {
         SCOPED_TRACE(Format);
         Server.ExportFormat = Format;
@@ -164,7 +219,7 @@ TEST_F(PrintServerTest, HtmlExportGoesIntoAFolderNamedLikeTheExportFile)
 TEST_F(PrintServerTest, FailureShowsTheMessageFreesTheEngineAndReturnsFalse)
 {
     Server.ExportFile = Tree.Path(QStringLiteral("Beleg.xls"));
-    Server.ExportFormat = 2;
+    Server.ExportFormat = 9;
     Server.JobTime = EncodeDate(2025, 3, 14) + (13 * 3600 + 5 * 60 + 9) / 86400.0;
     Server.DeleteDataPath = true;
     QDir().mkpath(Tree.Path(QStringLiteral("job")));
@@ -172,7 +227,7 @@ TEST_F(PrintServerTest, FailureShowsTheMessageFreesTheEngineAndReturnsFalse)
     EXPECT_FALSE(Server.AddPrintJob());
     EXPECT_EQ(Messages(), QStringList{QStringLiteral(
                               "Der Druckauftrag \"quorbel Report\" von 13:05:09\rkonnte nicht ausgeführt werden. "
-                              "Der Fehler lautet:\r\rDas Exportformat 2 wird nicht unterstützt.")});
+                              "Der Fehler lautet:\r\rDas Exportformat 9 wird nicht unterstützt.")});
     EXPECT_EQ(R.Destroyed, 1);
     EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("job"))));
 }
@@ -250,7 +305,7 @@ TEST_F(MailJobTest, SenderAndRecipientsAreSplitAndSentOverOneConnection)
         Server.MailTo = QString::fromUtf8(C.To);
         ASSERT_TRUE(Server.AddMailJob());
         for (QString& Call : C.Calls)
-            Call = Call.arg(Tree.Path(QStringLiteral("Beleg.PDF")));
+            Call = Call.arg(Tree.Path(QStringLiteral("Beleg.pdf")));   // the name asked for is the name attached
         EXPECT_EQ(Sent->Calls, C.Calls);
         EXPECT_EQ(R.Output, QStringLiteral("file"));
     }
