@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+QString CannotWrite(const QString& Path, const QString& Reason)
+{
+    return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(Path), Reason);
+}
+}  // namespace
+
 void WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
 {
     QDir().mkpath(QFileInfo(Path).absolutePath());
@@ -12,7 +19,16 @@ void WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
     // Unbuffered: a buffered short write (disk full) surfaces only in the
     // flush inside commit(), which Qt does not report, so the truncated file
     // would replace the old one.
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || File.write(Bytes) != Bytes.size() || !File.commit())
-        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                                .arg(QDir::toNativeSeparators(Path), File.errorString()));
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EFCreateError(CannotWrite(Path, File.errorString()));
+    const qint64 Written = File.write(Bytes);
+    // A short write (disk full, file size limit) sets no error of its own, and
+    // Qt then only says "Unknown error".
+    if (Written >= 0 && Written < Bytes.size())
+        throw EFCreateError(CannotWrite(Path, QStringLiteral("nur %1 von %2 Bytes geschrieben, der Datenträger ist voll "
+                                                             "oder die Datei zu groß")
+                                                  .arg(Written)
+                                                  .arg(Bytes.size())));
+    if (Written < 0 || !File.commit())
+        throw EFCreateError(CannotWrite(Path, File.errorString()));
 }
