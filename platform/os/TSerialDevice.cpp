@@ -372,6 +372,10 @@ int TSerialDevice::SetLine(const TSerialLine& Line)
         T.c_iflag |= IXON | IXOFF;
         break;
     }
+    if (Line.ParityCheck > 0)
+        T.c_iflag |= INPCK;
+    else if (Line.ParityCheck == 0)
+        T.c_iflag &= ~tcflag_t(INPCK);
     if (Line.XonChar >= 0)
         T.c_cc[VSTART] = cc_t(Line.XonChar);
     if (Line.XoffChar >= 0)

@@ -74,6 +74,7 @@ struct TSerialLine {
     TSerialFlow Flow = TSerialFlow::Keep;
     int XonChar = -1;   // the character that resumes sending; < 0 keeps the driver's
     int XoffChar = -1;  // the character that pauses sending; < 0 keeps the driver's
+    int ParityCheck = -1;  // 1: received parity is checked, 0: not, < 0: as the driver had it
 };
 
 // When a read returns. IntervalMs: the longest gap between two bytes once the

@@ -111,3 +111,9 @@ void PtyPair::SetHardwareFlow(bool On)
         T.c_cflag &= ~tcflag_t(CRTSCTS);
     ::tcsetattr(FKeepOpen, TCSANOW, &T);
 }
+
+bool PtyPair::ParityChecked() const
+{
+    termios T{};
+    return ::tcgetattr(FKeepOpen, &T) == 0 && (T.c_iflag & INPCK);
+}

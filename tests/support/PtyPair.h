@@ -29,6 +29,7 @@ public:
     bool HardwareFlow() const;   // RTS/CTS
     bool SoftwareFlow() const;   // XON/XOFF on output and input
     void SetHardwareFlow(bool On);
+    bool ParityChecked() const;
     // The far end goes away: the terminal side sees its line hang up.
     void CloseFarEnd();
 

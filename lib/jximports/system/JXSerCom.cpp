@@ -1,5 +1,6 @@
 #include "lib/jximports/system/JXSerCom.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/TSerialDevice.h"
 
 #include <QMetaObject>
@@ -47,6 +48,21 @@ QByteArray LineEventText(uint32_t Flags)
 
 namespace {
 
+// A handler's exception must not leave the event loop: it is shown the way
+// every error is shown at a screen's edge, and an abort stays silent.
+template <typename F>
+void AtEventEdge(F&& Call)
+{
+    try {
+        Call();
+    } catch (const EAbort&) {
+    } catch (const Exception& E) {
+        ShowMessage(E.Message());
+    } catch (const std::exception& E) {
+        ShowMessage(QString::fromUtf8(E.what()));
+    }
+}
+
 // How long StopComm waits for each thread before it asks it to end.
 constexpr unsigned long ThreadEndMs = 3000;
 
@@ -65,12 +81,12 @@ struct TJXSerCom::Impl {
     void PostData(QByteArray Data)
     {
         TJXSerCom* Target = Owner;
-        QMetaObject::invokeMethod(Window.get(), [Target, Data] { Target->ReceiveData(Data); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(Window.get(), [Target, Data] { AtEventEdge([&] { Target->ReceiveData(Data); }); }, Qt::QueuedConnection);
     }
     void PostHangup()
     {
         TJXSerCom* Target = Owner;
-        QMetaObject::invokeMethod(Window.get(), [Target] { Target->RequestHangup(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(Window.get(), [Target] { AtEventEdge([&] { Target->RequestHangup(); }); }, Qt::QueuedConnection);
     }
 
     void ReadBody(int BufferSize);

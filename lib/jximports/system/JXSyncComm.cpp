@@ -1,5 +1,6 @@
 #include "lib/jximports/system/JXSyncComm.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/TSerialDevice.h"
 
 #include <QMetaObject>
@@ -73,6 +74,21 @@ void Store(T& Field, T Value, const TJXSCChange& OnChange)
 const QString DeviceAssigned = QStringLiteral("Device already assigned");
 const QString DeviceNotAssigned = QStringLiteral("Device not assigned");
 const QString EscapeFailed = QStringLiteral("Error executing EscapeCommFunction");
+
+// A handler's exception must not leave the event loop: it is shown the way
+// every error is shown at a screen's edge, and an abort stays silent.
+template <typename F>
+void AtEventEdge(F&& Call)
+{
+    try {
+        Call();
+    } catch (const EAbort&) {
+    } catch (const Exception& E) {
+        ShowMessage(E.Message());
+    } catch (const std::exception& E) {
+        ShowMessage(QString::fromUtf8(E.what()));
+    }
+}
 
 }  // namespace
 
@@ -369,6 +385,9 @@ void TJXSyncComm::UpdateDataControlBlock()
     Line.Flow = FlowOf(FFlowControl);
     Line.XonChar = uint8_t(FSoftwareChars.XOnChar());
     Line.XoffChar = uint8_t(FSoftwareChars.XOffChar());
+    // Of the special options only the parity check has a counterpart on this
+    // system; the others are kept as settings.
+    Line.ParityCheck = FSpecialOptions.Contains(soParityCheck) ? 1 : 0;
     if (int Error = FDev->SetLine(Line))
         RaiseCommError(QStringLiteral("Error initializing DataControlBlock"), Error);
     // Queue sizes and the read and write time-outs need no call here: the
@@ -392,12 +411,7 @@ void TJXSyncComm::DoOnEvent(uint32_t Occurred, uint32_t Mask)
         // A handler may have stopped the port.
         if (!Active())
             return;
-        try {
-            DoOnCommEvent(Stat, int(Errors), TJXSCEventFlag(F));
-        } catch (const Exception&) {
-            // The report runs outside any caller; a failed read in it ends
-            // only this report.
-        }
+        AtEventEdge([&] { DoOnCommEvent(Stat, int(Errors), TJXSCEventFlag(F)); });
     }
 }
 

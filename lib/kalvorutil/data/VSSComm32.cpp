@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/VSSComm32.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/Misc.h"
 #include "platform/os/TSerialDevice.h"
 
@@ -15,6 +16,21 @@ namespace VSSComm32 {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSerial, "quorbel.serial", QtWarningMsg)
+
+// A handler's exception must not leave the event loop: it is shown the way
+// every error is shown at a screen's edge, and an abort stays silent.
+template <typename F>
+void AtEventEdge(F&& Call)
+{
+    try {
+        Call();
+    } catch (const EAbort&) {
+    } catch (const Exception& E) {
+        ShowMessage(E.Message());
+    } catch (const std::exception& E) {
+        ShowMessage(QString::fromUtf8(E.what()));
+    }
+}
 
 // The process's one log. Every line is written under the lock, so lines of
 // the three threads never interleave.
@@ -129,13 +145,13 @@ struct TVSSComm32::Impl {
     {
         TVSSComm32* Target = Owner;
         QMetaObject::invokeMethod(Window.get(), [Target, Data] {
-            Target->ReceiveData(Data.constData(), uint16_t(Data.size()));
+            AtEventEdge([&] { Target->ReceiveData(Data.constData(), uint16_t(Data.size())); });
         }, Qt::QueuedConnection);
     }
     void PostHangup()
     {
         TVSSComm32* Target = Owner;
-        QMetaObject::invokeMethod(Window.get(), [Target] { Target->RequestHangup(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(Window.get(), [Target] { AtEventEdge([&] { Target->RequestHangup(); }); }, Qt::QueuedConnection);
     }
 
     void ReadBody();

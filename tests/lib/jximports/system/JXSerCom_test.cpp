@@ -4,12 +4,14 @@
 
 #include "platform/os/TSerialDevice.h"
 #include "tests/support/FdExhaustion.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,7 @@ protected:
     void Listen(TJXSerCom& C)
     {
         C.OnReceiveData = [this](const QByteArray& Data) {
+            InUiThread = InUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             Received += Data;
             BlockSizes.push_back(int(Data.size()));
         };
@@ -67,6 +70,7 @@ protected:
     QByteArray Received;
     std::vector<int> BlockSizes;
     int Hangups = 0;
+    bool InUiThread = true;
 };
 
 TEST_F(SerComTest, PeerBytesArriveCompleteAndInOrderZeroBytesIncluded)
@@ -112,6 +116,35 @@ TEST_F(SerComTest, OneMebibyteInBlocksArrivesUnchangedInBothDirections)
     EXPECT_TRUE(Received == In);
     EXPECT_TRUE(AtFarEnd == Out);
     EXPECT_GT(BlockSizes.size(), 256u) << "the data came in many hand-overs";
+    EXPECT_TRUE(InUiThread) << "every block was handed to the user-interface thread";
+}
+
+TEST_F(SerComTest, LineSettingsLeaveTheDriversHandshakeAlone)
+{
+    Far.SetHardwareFlow(true);
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_TRUE(Far.HardwareFlow());
+    Com->StopComm();
+    Far.SetHardwareFlow(false);
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_FALSE(Far.HardwareFlow());
+}
+
+TEST_F(SerComTest, AHandlerThatRaisesIsShownAndLaterBlocksStillArrive)
+{
+    Com->OnReceiveData = [this](const QByteArray& Data) {
+        Received += Data;
+        if (Data.contains('!'))
+            throw ECommsError(QStringLiteral("Ungültige Antwort"));
+    };
+    ASSERT_TRUE(Com->StartComm());
+    ASSERT_TRUE(Far.WriteAll("erst!"));
+    ASSERT_TRUE(ReceiveAtLeast(5));
+    ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
+    ASSERT_TRUE(Far.WriteAll("dann"));
+    ASSERT_TRUE(ReceiveAtLeast(9));
+    EXPECT_EQ(Received, QByteArray("erst!dann"));
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ungültige Antwort")});
 }
 
 TEST_F(SerComTest, ClosingThePeerGivesOneHangupAndStopCommEndsBothThreadsInTime)

@@ -3,6 +3,7 @@
 #include "lib/jximports/system/JXSyncComm.h"
 
 #include "platform/os/TSerialDevice.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempTree.h"
 
@@ -282,6 +283,36 @@ TEST_F(SyncCommTest, FlowControlSetsTheDriversHandshake)
         EXPECT_EQ(Far.SoftwareFlow(), K.Software);
         Com->StopComm();
     }
+}
+
+TEST_F(SyncCommTest, TheParityCheckOptionSetsTheDriversCheck)
+{
+    Com->SetSpecialOptions({soParityCheck, soNullStrip});
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_TRUE(Far.ParityChecked());
+    Com->StopComm();
+    Com->SetSpecialOptions({soNullStrip});
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_FALSE(Far.ParityChecked());
+}
+
+TEST_F(SyncCommTest, AHandlerThatRaisesIsShownAndTheEventsGoOn)
+{
+    QByteArray Received;
+    Com->ReceiveData = [&](QObject*, const QByteArray& Data) {
+        if (Received.isEmpty()) {
+            Received += Data;
+            throw ECommError(QStringLiteral("Störung beim Empfang"), 1);
+        }
+        Received += Data;
+    };
+    ASSERT_TRUE(Com->StartComm());
+    ASSERT_TRUE(Far.WriteAll("erst"));
+    ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
+    ASSERT_TRUE(Far.WriteAll("dann"));
+    ASSERT_TRUE(WaitUntil([&] { return Received.endsWith("dann"); }));
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Störung beim Empfang")});
 }
 
 TEST_F(SyncCommTest, OptionsRoundTripEverySetting)

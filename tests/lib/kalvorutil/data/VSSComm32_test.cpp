@@ -283,6 +283,13 @@ TEST_F(VSSCommTest, CreatingASecondComponentSwitchesTheLogOffForTheFirst)
     ASSERT_TRUE(Com->StartComm());
     Com->StopComm();
     EXPECT_EQ(ReadFileBytes(LogName).size(), Before);
+
+    try {
+        TVSSComm32::SetCommsLogFileName(Dir.filePath(QStringLiteral("fehlt/comm.log")));
+        ADD_FAILURE() << "a log in a missing folder raised nothing";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Das Protokoll %1 kann nicht angelegt werden.").arg(Dir.filePath(QStringLiteral("fehlt/comm.log"))));
+    }
 }
 
 TEST(FormatLastError, GivesTheSystemsTextOrWhyThereIsNone)
