@@ -2,9 +2,9 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/TSerialDevice.h"
+#include "platform/os/TSerialThread.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <vector>
 
@@ -64,7 +64,7 @@ void AtEventEdge(F&& Call)
 }
 
 // How long StopComm waits for each thread before it asks it to end.
-constexpr unsigned long ThreadEndMs = 3000;
+constexpr int ThreadEndMs = 3000;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ struct TJXSerCom::Impl {
     std::unique_ptr<QObject> Window;
     TSerialDevice Dev;
     std::unique_ptr<TSerialSignal> ReadStop, WriteStop;
-    std::unique_ptr<QThread> ReadThread, WriteThread;
+    std::unique_ptr<TSerialThread> ReadThread, WriteThread;
     TSerialQueue Queue;
 
     void PostData(QByteArray Data)
@@ -91,7 +91,7 @@ struct TJXSerCom::Impl {
 
     void ReadBody(int BufferSize);
     void WriteBody();
-    void CloseThread(std::unique_ptr<QThread>& Thread, TSerialSignal* Stop, bool Input);
+    void CloseThread(std::unique_ptr<TSerialThread>& Thread, TSerialSignal* Stop, bool Input);
     void Shutdown();
 };
 
@@ -146,7 +146,7 @@ void TJXSerCom::Impl::WriteBody()
     Dev.PurgeOutput();
 }
 
-void TJXSerCom::Impl::CloseThread(std::unique_ptr<QThread>& Thread, TSerialSignal* Stop, bool Input)
+void TJXSerCom::Impl::CloseThread(std::unique_ptr<TSerialThread>& Thread, TSerialSignal* Stop, bool Input)
 {
     if (!Thread)
         return;
@@ -158,9 +158,9 @@ void TJXSerCom::Impl::CloseThread(std::unique_ptr<QThread>& Thread, TSerialSigna
         Dev.PurgeOutput();
     // The stop signal wakes every wait of the thread, so the bound is only a
     // guard; past it the thread is asked to end and then awaited, never killed.
-    if (!Thread->wait(ThreadEndMs))
-        Thread->requestInterruption();
-    Thread->wait();
+    if (!Thread->Wait(ThreadEndMs))
+        Thread->RequestInterruption();
+    Thread->Wait(-1);
     Thread.reset();
 }
 
@@ -242,13 +242,13 @@ bool TJXSerCom::StartComm()
     try {
         int Size = cDataSize;
         Impl* P = d.get();
-        d->ReadThread.reset(QThread::create([P, Size] { P->ReadBody(Size); }));
-        d->ReadThread->start(QThread::HighestPriority);
+        d->ReadThread = std::make_unique<TSerialThread>();
+        d->ReadThread->Start([P, Size] { P->ReadBody(Size); }, TSerialPriority::Highest);
         // The queue takes blocks before the thread runs, so a WriteData right
         // after StartComm is never lost.
         d->Queue.SetClosed(false);
-        d->WriteThread.reset(QThread::create([P] { P->WriteBody(); }));
-        d->WriteThread->start(QThread::HighPriority);
+        d->WriteThread = std::make_unique<TSerialThread>();
+        d->WriteThread->Start([P] { P->WriteBody(); }, TSerialPriority::Higher);
     } catch (...) {
         d->Shutdown();
         return false;

@@ -2,9 +2,9 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/TSerialDevice.h"
+#include "platform/os/TSerialThread.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -168,14 +168,14 @@ public:
     {
         ReleaseThread();
         if (FThread)
-            FThread->wait();
+            FThread->Wait(-1);
     }
     bool Start()
     {
         if (!FStop.IsValid())
             return false;
-        FThread.reset(QThread::create([this] { Execute(); }));
-        FThread->start(QThread::TimeCriticalPriority);
+        FThread = std::make_unique<TSerialThread>();
+        FThread->Start([this] { Execute(); }, TSerialPriority::TimeCritical);
         return true;
     }
     void ReleaseThread()
@@ -187,7 +187,7 @@ public:
         FShared->Done.notify_all();
         FStop.Set();
         if (FThread)
-            FThread->requestInterruption();
+            FThread->RequestInterruption();
     }
     int StopError() const { return FStop.Error(); }
 
@@ -202,7 +202,7 @@ private:
     void Execute()
     {
         TSerialEventState State;
-        while (!QThread::currentThread()->isInterruptionRequested()) {
+        while (!FThread->InterruptionRequested()) {
             TSerialEventWait W = FDev.WaitEvents(FMask, State, &FStop);
             // A hung-up line gives no more events; a stop ends the wait.
             if (W.Status != TSerialStatus::Done)
@@ -242,7 +242,7 @@ private:
     uint32_t FMask;
     TSerialSignal FStop;
     std::shared_ptr<Shared> FShared;
-    std::unique_ptr<QThread> FThread;
+    std::unique_ptr<TSerialThread> FThread;
     uint64_t FCalls = 0;
 };
 

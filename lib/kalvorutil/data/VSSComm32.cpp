@@ -3,11 +3,11 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/Misc.h"
 #include "platform/os/TSerialDevice.h"
+#include "platform/os/TSerialThread.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QThread>
 
 #include <mutex>
 
@@ -74,7 +74,7 @@ const QString InvalidHandleText =
     QStringLiteral("ERROR_INVALID_HANDLE, Likely that the Service Provider has closed the port.");
 
 constexpr int ReadBufferSize = 2048;
-constexpr unsigned long ThreadEndMs = 10000;
+constexpr int ThreadEndMs = 10000;
 constexpr int EIO_ = 5;  // what a line that gave nothing more reports
 
 int BaudRateValue(TBaudRate Value)
@@ -138,7 +138,7 @@ struct TVSSComm32::Impl {
     std::unique_ptr<QObject> Window;
     TSerialDevice Dev;
     std::unique_ptr<TSerialSignal> Stop;  // one for both threads
-    std::unique_ptr<QThread> ReadThread, WriteThread;
+    std::unique_ptr<TSerialThread> ReadThread, WriteThread;
     TSerialQueue Queue;
 
     void PostData(QByteArray Data)
@@ -158,7 +158,7 @@ struct TVSSComm32::Impl {
     bool HandleReadData(const char* Bytes, int Count);
     void WriteBody();
     bool HandleWriteData(const QByteArray& Block);
-    void CloseThread(std::unique_ptr<QThread>& Thread, bool Input);
+    void CloseThread(std::unique_ptr<TSerialThread>& Thread, bool Input);
     void Shutdown();
 };
 
@@ -236,7 +236,7 @@ void TVSSComm32::Impl::WriteBody()
     Dev.PurgeOutput();
 }
 
-void TVSSComm32::Impl::CloseThread(std::unique_ptr<QThread>& Thread, bool Input)
+void TVSSComm32::Impl::CloseThread(std::unique_ptr<TSerialThread>& Thread, bool Input)
 {
     if (!Thread)
         return;
@@ -250,12 +250,12 @@ void TVSSComm32::Impl::CloseThread(std::unique_ptr<QThread>& Thread, bool Input)
         Dev.PurgeOutput();
     // The stop signal wakes every wait of the thread, so the bound is only a
     // guard; past it the thread is asked to end and then awaited, never killed.
-    if (!Thread->wait(ThreadEndMs)) {
+    if (!Thread->Wait(ThreadEndMs)) {
         Log(Input ? QStringLiteral("Read thread not exiting.  Terminating it.")
                   : QStringLiteral("Write thread not exiting.  Terminating it."));
-        Thread->requestInterruption();
+        Thread->RequestInterruption();
     }
-    Thread->wait();
+    Thread->Wait(-1);
     Thread.reset();
 }
 
@@ -326,11 +326,11 @@ bool TVSSComm32::StartComm()
         return false;
     }
     Impl* P = d.get();
-    auto StartThread = [this, P](std::unique_ptr<QThread>& Thread, std::function<void()> Body,
-                                 QThread::Priority Priority, const QString& Failure) {
+    auto StartThread = [this, P](std::unique_ptr<TSerialThread>& Thread, std::function<void()> Body,
+                                 TSerialPriority Priority, const QString& Failure) {
         try {
-            Thread.reset(QThread::create(std::move(Body)));
-            Thread->start(Priority);
+            Thread = std::make_unique<TSerialThread>();
+            Thread->Start(std::move(Body), Priority);
         } catch (...) {
             Thread.reset();
             d->Shutdown();
@@ -338,12 +338,12 @@ bool TVSSComm32::StartComm()
             throw ECommsError(Failure);
         }
     };
-    StartThread(d->ReadThread, [P] { P->ReadBody(); }, QThread::HighestPriority,
+    StartThread(d->ReadThread, [P] { P->ReadBody(); }, TSerialPriority::Highest,
                 QStringLiteral("Unable to create Read thread"));
     // The queue takes blocks before the thread runs, so bytes handed over
     // right after StartComm are never lost.
     d->Queue.SetClosed(false);
-    StartThread(d->WriteThread, [P] { P->WriteBody(); }, QThread::HighPriority,
+    StartThread(d->WriteThread, [P] { P->WriteBody(); }, TSerialPriority::Higher,
                 QStringLiteral("Unable to create Write thread"));
     return true;
 }
