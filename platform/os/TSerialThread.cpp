@@ -1,7 +1,6 @@
 #include "platform/os/TSerialThread.h"
 
 #include <cerrno>
-#include <chrono>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,7 +33,7 @@ TSerialThread::~TSerialThread()
 
 void TSerialThread::Start(std::function<void()> Body, TSerialPriority Priority)
 {
-    FDone = false;
+    FEnded.Reset();
     FInterrupt = false;
     FThread = std::thread([this, Body = std::move(Body), Priority] {
         RaisePriority(Priority);
@@ -43,11 +42,7 @@ void TSerialThread::Start(std::function<void()> Body, TSerialPriority Priority)
         } catch (...) {
             // A body reports its failures itself; nothing may end the process.
         }
-        {
-            std::lock_guard<std::mutex> G(FLock);
-            FDone = true;
-        }
-        FEnded.notify_all();
+        FEnded.Set();
     });
 }
 
@@ -55,13 +50,9 @@ bool TSerialThread::Wait(int TimeoutMs)
 {
     if (!FThread.joinable())
         return true;
-    {
-        std::unique_lock<std::mutex> L(FLock);
-        if (TimeoutMs < 0)
-            FEnded.wait(L, [this] { return FDone; });
-        else if (!FEnded.wait_for(L, std::chrono::milliseconds(TimeoutMs), [this] { return FDone; }))
-            return false;
-    }
+    // The join is what orders the body's last writes before ours.
+    if (TimeoutMs >= 0 && !FEnded.WaitAny(nullptr, TimeoutMs))
+        return false;
     FThread.join();
     return true;
 }

@@ -2,10 +2,10 @@
 // A worker thread of the serial components. It runs one body, is asked to
 // end through a flag the body looks at, and is awaited with a bound; it is
 // never killed, so a body always releases what it holds.
+#include "platform/os/TSerialDevice.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 // Priorities above the starting thread's, as far as the system grants them to
@@ -30,7 +30,5 @@ public:
 private:
     std::thread FThread;
     std::atomic<bool> FInterrupt{false};
-    std::mutex FLock;
-    std::condition_variable FEnded;
-    bool FDone = false;
+    TSerialSignal FEnded;  // set as the body's last step
 };
