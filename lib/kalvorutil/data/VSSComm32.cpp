@@ -10,6 +10,7 @@
 #include <QMetaObject>
 
 #include <mutex>
+#include <system_error>
 
 namespace VSSComm32 {
 
@@ -75,7 +76,7 @@ const QString InvalidHandleText =
 
 constexpr int ReadBufferSize = 2048;
 constexpr int ThreadEndMs = 10000;
-constexpr int EIO_ = 5;  // what a line that gave nothing more reports
+constexpr int LineGone = 5;  // EIO: what a line that gives nothing more reports
 
 int BaudRateValue(TBaudRate Value)
 {
@@ -195,7 +196,7 @@ void TVSSComm32::Impl::ReadBody()
             break;
         }
         if (R.Status == TSerialStatus::Hangup || R.Status == TSerialStatus::Failed) {
-            LogError(R.Error ? R.Error : EIO_, QStringLiteral("Unexpected ReadFile error: "));
+            LogError(R.Error ? R.Error : LineGone, QStringLiteral("Unexpected ReadFile error: "));
             PostHangup();
             break;
         }
@@ -211,7 +212,7 @@ bool TVSSComm32::Impl::HandleWriteData(const QByteArray& Block)
         return true;
     if (R.Status == TSerialStatus::Stopped)
         return false;
-    LogError(R.Error ? R.Error : EIO_, QStringLiteral("Error to writing to CommFile"));
+    LogError(R.Error ? R.Error : LineGone, QStringLiteral("Error to writing to CommFile"));
     Log(QStringLiteral("Closing TAPI"));
     PostHangup();
     return false;
@@ -328,15 +329,20 @@ bool TVSSComm32::StartComm()
     Impl* P = d.get();
     auto StartThread = [this, P](std::unique_ptr<TSerialThread>& Thread, std::function<void()> Body,
                                  TSerialPriority Priority, const QString& Failure) {
+        int Error = 0;
         try {
             Thread = std::make_unique<TSerialThread>();
             Thread->Start(std::move(Body), Priority);
+            return;
+        } catch (const std::system_error& E) {
+            Error = E.code().value();
         } catch (...) {
-            Thread.reset();
-            d->Shutdown();
-            LogDebugLastError(12, Failure);  // ENOMEM
-            throw ECommsError(Failure);
+            Error = 12;  // ENOMEM
         }
+        Thread.reset();
+        d->Shutdown();
+        LogDebugLastError(Error, Failure);
+        throw ECommsError(Failure);
     };
     StartThread(d->ReadThread, [P] { P->ReadBody(); }, TSerialPriority::Highest,
                 QStringLiteral("Unable to create Read thread"));
