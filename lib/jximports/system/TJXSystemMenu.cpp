@@ -182,8 +182,14 @@ TJXSystemMenu::TJXSystemMenu(QWidget* Owner) : QMenu(Owner), Form(Owner), FWindo
 
 TJXSystemMenu::~TJXSystemMenu()
 {
-    if (IsLoaded)
-        --LoadedInstances;
+    if (!IsLoaded)
+        return;
+    --LoadedInstances;
+    if (Form) {
+        Form->removeEventFilter(this);
+        if (QWindow* Window = Form->windowHandle())
+            Window->removeEventFilter(this);
+    }
 }
 
 int TJXSystemMenu::InstanceCount()
