@@ -115,6 +115,6 @@ QKeyCombination QtKeyOfWindowsCode(std::uint16_t Code)
         return QKeyCombination(Qt::Key(Qt::Key_F1 + (Code - 0x70)));
     for (const TKeyCode& Row : Table)
         if (Row.Code == Code)
-            return Row.Keypad ? QKeyCombination(Qt::KeypadModifier, Qt::Key(Row.Key)) : QKeyCombination(Qt::Key(Row.Key));
+            return QKeyCombination(Row.Keypad ? Qt::KeypadModifier : Qt::NoModifier, Qt::Key(Row.Key));
     return QKeyCombination(Qt::Key_unknown);
 }

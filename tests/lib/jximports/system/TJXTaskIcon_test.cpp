@@ -145,7 +145,8 @@ TEST(TJXTaskIcon, ADestroyedPopupMenuIsForgotten)
 TEST(TJXTaskIcon, TheHintKeepsItsFirst62Characters)
 {
     TIconOnWindow F;
-    const QString Seventy = QStringLiteral("Quorbel: Planung und Abrechnung von Zahnersatz, Praxis Dr. Anna Berg").leftJustified(70, QLatin1Char('.'));
+    const QString Seventy = QStringLiteral("Quorbel: Planung und Abrechnung von Zahnersatz, Praxis Dr. Anna Berg")
+                                .leftJustified(70, QLatin1Char('.'));
     ASSERT_EQ(Seventy.size(), 70);
     F.Icon->SetHint(Seventy);
     EXPECT_EQ(F.Icon->Hint(), Seventy.left(62));
