@@ -2,46 +2,12 @@
 
 #include "lib/kalvorutil/data/BBRegis.h"
 #include "platform/os/Format.h"
-#include "platform/os/Names.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-
-#include <sys/statvfs.h>
-#include <sys/utsname.h>
 
 #include <cmath>
 
 namespace {
-
-QString ReadTextFile(const QString& Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(File.readAll());
-}
-
-class TMachineSysInfo : public TSysInfoSource {
-public:
-    QString OsReleaseText() const override { return ReadTextFile(QStringLiteral("/etc/os-release")); }
-    QString KernelRelease() const override
-    {
-        utsname Names{};
-        return uname(&Names) == 0 ? QString::fromLocal8Bit(Names.release) : QString();
-    }
-    QString MemInfoText() const override { return ReadTextFile(QStringLiteral("/proc/meminfo")); }
-    std::optional<TDiskSpace> CurrentDisk() const override
-    {
-        struct statvfs Stat{};
-        if (statvfs(QDir::currentPath().toLocal8Bit().constData(), &Stat) != 0)
-            return std::nullopt;
-        return TDiskSpace{std::uint64_t(Stat.f_blocks) * Stat.f_frsize, std::uint64_t(Stat.f_bavail) * Stat.f_frsize};
-    }
-    QString UserName() const override { return GetUserName(); }
-    QString ComputerName() const override { return GetComputerName(); }
-};
 
 // A "Name:   123 kB" line of meminfo, in kB.
 std::optional<std::uint64_t> MemInfoValue(const QString& MemInfo, const QString& Name)
@@ -65,12 +31,6 @@ QString Registered(const QString& Value)
 }
 
 }  // namespace
-
-const TSysInfoSource& MachineSysInfo()
-{
-    static const TMachineSysInfo Machine;
-    return Machine;
-}
 
 QString TotalMemoryText(const QString& MemInfo)
 {

@@ -2,31 +2,12 @@
 // System information for the about box, read once when the object is made.
 // The texts keep the forms the box always showed ("523.800 KB [49 % benutzt]",
 // "1.726 MB [644 MB frei]"); assigning to them changes nothing.
+#include "platform/os/SysInfoSource.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-struct TDiskSpace {
-    std::uint64_t Size = 0;   // bytes
-    std::uint64_t Free = 0;   // bytes available to the user
-};
-
-// Where the figures come from; tests hand in fixed ones.
-class TSysInfoSource {
-public:
-    virtual ~TSysInfoSource() = default;
-    virtual QString OsReleaseText() const = 0;   // the os-release file
-    virtual QString KernelRelease() const = 0;
-    virtual QString MemInfoText() const = 0;     // the meminfo file
-    // The file system of the current folder; none when it cannot be read.
-    virtual std::optional<TDiskSpace> CurrentDisk() const = 0;
-    virtual QString UserName() const = 0;
-    virtual QString ComputerName() const = 0;
-};
-
-// This machine's figures.
-const TSysInfoSource& MachineSysInfo();
 
 class TSysInfo {
 public:

@@ -1,0 +1,293 @@
+// Keys mapped to clicks, focus and menu items, and the key events, with keys
+// typed into shown windows through Qt Test.
+#include "lib/jximports/system/TJXKeyHandler.h"
+
+#include "lib/jximports/controls/KeyCodes.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr std::uint16_t VK_F5 = 0x74;
+constexpr std::uint16_t VK_A = 0x41;
+
+// A shown form with an edit that has the focus and two counting buttons.
+struct TForm {
+    QWidget Form;
+    QLineEdit* Edit;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    int Clicks1 = 0, Clicks2 = 0;
+
+    TForm()
+    {
+        Edit = new QLineEdit(&Form);
+        Button1 = new QPushButton(QStringLiteral("Eins"), &Form);
+        Button2 = new QPushButton(QStringLiteral("Zwei"), &Form);
+        Button1->move(0, 30);
+        Button2->move(0, 60);
+        QObject::connect(Button1, &QPushButton::clicked, [this] { ++Clicks1; });
+        QObject::connect(Button2, &QPushButton::clicked, [this] { ++Clicks2; });
+        Form.resize(200, 100);
+        Form.show();
+        Edit->setFocus();
+    }
+    QWindow* Window() { return Form.windowHandle(); }
+    void Type(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Window(), Key, Modifiers);
+    }
+};
+
+TJXKHControl* AddControl(TJXKHControls& List, QWidget* Control, std::uint16_t Key, TShiftState Shift = {},
+                         TJXKHDestination Destination = dsToHoleApplication)
+{
+    TJXKHControl* Entry = List.Add();
+    Entry->SetControl(Control);
+    Entry->Key = Key;
+    Entry->ShiftState = Shift;
+    Entry->SetDestination(Destination);
+    return Entry;
+}
+
+struct TMappingCase {
+    const char* Name;
+    // Sets up the handler on Owner; returns the form the key is typed into.
+    std::function<TForm*(TJXKeyHandler&, TForm& Owner, TForm& Other)> Arrange;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Clicks1, Clicks2;
+    bool Button2Focused;
+};
+
+}  // namespace
+
+TEST(TJXKeyHandler, MappingSearchFollowsItsOrderAndRules)
+{
+    const TMappingCase Cases[] = {
+        {"first entry of two with the same key wins",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             AddControl(H.ControlsToClick(), O.Button2, VK_F5);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 1, 0, false},
+        {"a click entry wins over a focus entry",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             AddControl(H.ControlsToFocus(), O.Button2, VK_F5);
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 1, 0, false},
+        {"a focus entry acts when no click entry matches",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             AddControl(H.ControlsToFocus(), O.Button2, VK_F5);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 0, 0, true},
+        {"Ctrl with the key does not match an empty shift state",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             return &O;
+         },
+         Qt::Key_F5, Qt::ControlModifier, 0, 0, false},
+        {"Ctrl with the key matches an entry for Ctrl",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5, ssCtrl);
+             return &O;
+         },
+         Qt::Key_F5, Qt::ControlModifier, 1, 0, false},
+        {"an entry for the parent form ignores another form's keys",
+         [](TJXKeyHandler& H, TForm& O, TForm& Other) {
+             H.Destination = dsToParentForm;
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5, {}, dsToParentForm);
+             return &Other;
+         },
+         Qt::Key_F5, Qt::NoModifier, 0, 0, false},
+        {"an entry for the parent form acts on its own form's keys",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             H.Destination = dsToParentForm;
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5, {}, dsToParentForm);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 1, 0, false},
+        {"a whole-application entry acts on another form's keys",
+         [](TJXKeyHandler& H, TForm& O, TForm& Other) {
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             return &Other;
+         },
+         Qt::Key_F5, Qt::NoModifier, 1, 0, false},
+        {"a destroyed button's entry is passed over and the next entry acts",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             TJXKHControl* Gone = AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             AddControl(H.ControlsToFocus(), O.Button2, VK_F5);
+             delete O.Button1;
+             O.Button1 = nullptr;
+             EXPECT_EQ(Gone->Control(), nullptr);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 0, 0, true},
+        {"an action that raises is swallowed and the next entry acts",
+         [](TJXKeyHandler& H, TForm& O, TForm&) {
+             QObject::connect(O.Button1, &QPushButton::clicked, [] { throw Exception(QStringLiteral("kaputt")); });
+             AddControl(H.ControlsToClick(), O.Button1, VK_F5);
+             AddControl(H.ControlsToClick(), O.Button2, VK_F5);
+             return &O;
+         },
+         Qt::Key_F5, Qt::NoModifier, 1, 1, false},
+    };
+    for (const TMappingCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Owner, Other;
+        TJXKeyHandler Handler(&Owner.Form);
+        TForm* Target = Case.Arrange(Handler, Owner, Other);
+        Target->Type(Case.Key, Case.Modifiers);
+        EXPECT_EQ(Owner.Clicks1, Case.Clicks1);
+        EXPECT_EQ(Owner.Clicks2, Case.Clicks2);
+        EXPECT_EQ(Owner.Form.focusWidget() == Owner.Button2, Case.Button2Focused);
+    }
+}
+
+TEST(TJXKeyHandler, AMappedKeyStillReachesItsWidget)
+{
+    TForm F;
+    TJXKeyHandler Handler(&F.Form);
+    AddControl(Handler.ControlsToClick(), F.Button1, VK_A);
+    F.Type(Qt::Key_A);
+    EXPECT_EQ(F.Clicks1, 1);
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("a"));
+}
+
+TEST(TJXKeyHandler, AMenuEntryTriggersItsAction)
+{
+    TForm F;
+    TJXKeyHandler Handler(&F.Form);
+    QAction Action(QStringLiteral("Speichern"));
+    int Triggered = 0;
+    QObject::connect(&Action, &QAction::triggered, [&] { ++Triggered; });
+    TJXKHMenu* Entry = Handler.MenusToClick().Add();
+    Entry->SetControl(&Action);
+    Entry->Key = VK_F5;
+    F.Type(Qt::Key_F5);
+    EXPECT_EQ(Triggered, 1);
+}
+
+TEST(TJXKeyHandler, OnKeyDownSettingTheKeyToZeroSwallowsIt)
+{
+    TForm F;
+    TJXKeyHandler Handler(&F.Form);
+    QWidget* SeenForm = nullptr;
+    QWidget* SeenControl = nullptr;
+    Handler.OnKeyDown = [&](QWidget* Form, QWidget* Control, std::uint16_t& Key, TShiftState Shift) {
+        SeenForm = Form;
+        SeenControl = Control;
+        if (Key == VK_A && Shift == TShiftState(ssShift))
+            Key = 0;
+    };
+    F.Type(Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(SeenForm, &F.Form);
+    EXPECT_EQ(SeenControl, F.Edit);
+    EXPECT_EQ(F.Edit->text(), QString());
+    F.Type(Qt::Key_B);
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("b"));
+}
+
+TEST(TJXKeyHandler, OnKeyPressGetsTheCharacterAndZeroSwallowsIt)
+{
+    TForm F;
+    TJXKeyHandler Handler(&F.Form);
+    QString Seen;
+    Handler.OnKeyPress = [&](QWidget*, QWidget*, QChar& Key, TShiftState) {
+        Seen += Key;
+        if (Key == QLatin1Char('x'))
+            Key = QChar();
+    };
+    QTest::keyClick(F.Window(), 'q');
+    QTest::keyClick(F.Window(), 'x');
+    EXPECT_EQ(Seen, QStringLiteral("qx"));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("q"));
+}
+
+TEST(TJXKeyHandler, CheckingAtKeyUpMapsOnTheReleaseOnly)
+{
+    TForm F;
+    TJXKeyHandler Handler(&F.Form);
+    Handler.DoCheckAt = ccKeyUp;
+    AddControl(Handler.ControlsToClick(), F.Button1, VK_F5);
+    QTest::keyPress(F.Window(), Qt::Key_F5);
+    EXPECT_EQ(F.Clicks1, 0);
+    QTest::keyRelease(F.Window(), Qt::Key_F5);
+    EXPECT_EQ(F.Clicks1, 1);
+
+    Handler.DoCheckAt = ccNever;
+    F.Type(Qt::Key_F5);
+    EXPECT_EQ(F.Clicks1, 1);
+}
+
+TEST(TJXKeyHandler, AHandlerOfItsOwnFormRefusesWholeApplicationEntries)
+{
+    QWidget Form;
+    TJXKeyHandler Handler(&Form);
+    Handler.Destination = dsToParentForm;
+    TJXKHControl* Control = Handler.ControlsToClick().Add();
+    TJXKHMenu* Menu = Handler.MenusToClick().Add();
+    const struct {
+        const char* Name;
+        std::function<void()> Set;
+        std::function<TJXKHDestination()> Get;
+        QString Text;
+    } Rows[] = {
+        {"control", [&] { Control->SetDestination(dsToHoleApplication); }, [&] { return Control->Destination(); },
+         QStringLiteral("KeyHandler reagiert nicht auf die gesamte Applikation")},
+        {"menu", [&] { Menu->SetDestination(dsToHoleApplication); }, [&] { return Menu->Destination(); },
+         QStringLiteral("KeyHandler hört nicht auf Applikation")},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        try {
+            Row.Set();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), Row.Text);
+        }
+        EXPECT_EQ(Row.Get(), dsToParentForm);
+    }
+    Handler.Destination = dsToHoleApplication;
+    Control->SetDestination(dsToHoleApplication);
+    EXPECT_EQ(Control->Destination(), dsToHoleApplication);
+}
+
+TEST(TJXKeyHandler, TheNewestHandlerSeesAKeyFirstAndTheOlderOneAgainWhenItGoes)
+{
+    TForm F;
+    QString Order;
+    TJXKeyHandler Older(&F.Form);
+    Older.OnKeyDown = [&](QWidget*, QWidget*, std::uint16_t& Key, TShiftState) {
+        if (Key == VK_F5)
+            Order += QLatin1Char('1');
+    };
+    auto Newer = std::make_unique<TJXKeyHandler>(&F.Form);
+    Newer->OnKeyDown = [&](QWidget*, QWidget*, std::uint16_t& Key, TShiftState) {
+        if (Key == VK_F5) {
+            Order += QLatin1Char('2');
+            Key = 0;
+        }
+    };
+    F.Type(Qt::Key_F5);
+    EXPECT_EQ(Order, QStringLiteral("2"));
+    Newer->OnKeyDown = [&](QWidget*, QWidget*, std::uint16_t&, TShiftState) { Order += QLatin1Char('2'); };
+    F.Type(Qt::Key_F5);
+    EXPECT_EQ(Order, QStringLiteral("221"));
+    Newer.reset();
+    F.Type(Qt::Key_F5);
+    EXPECT_EQ(Order, QStringLiteral("2211"));
+}
