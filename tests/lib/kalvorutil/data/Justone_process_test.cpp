@@ -149,16 +149,21 @@ TEST_F(JustOneProcess, WithoutAPrivateRuntimeFolderEveryStartRunsAndPostsNothing
         const char* Name;
         QFileDevice::Permissions FolderMode;
         const char* RuntimeDir;  // below the tree; null: the tree's own
+        bool GuardFileBlocked = false;  // a folder stands where the guard's file goes
     };
     const Case Cases[] = {
         {"others could write", Private | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther,
          nullptr},
         {"the group could enter", Private | QFileDevice::ReadGroup | QFileDevice::ExeGroup, nullptr},
         {"no runtime folder", Private, "fehlt/runtime"},
+        {"the guard file cannot be made", Private, nullptr, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         ASSERT_TRUE(QFile::setPermissions(Folder, C.FolderMode));
+        const QString Blocker = Folder + QStringLiteral("/justone-") + GuardName + QStringLiteral(".lock");
+        if (C.GuardFileBlocked)
+            ASSERT_TRUE(QDir().mkpath(Blocker));
         if (C.RuntimeDir)
             qputenv("XDG_RUNTIME_DIR", Tree.Path(QString::fromLatin1(C.RuntimeDir)).toLocal8Bit());
         ChildProcess First, Second;
@@ -170,5 +175,6 @@ TEST_F(JustOneProcess, WithoutAPrivateRuntimeFolderEveryStartRunsAndPostsNothing
         ASSERT_TRUE(QFile::setPermissions(Folder, Private));
         EXPECT_TRUE(SendersSoFar().empty());
         EXPECT_FALSE(QDir(Tree.Path(QStringLiteral("fehlt"))).exists());
+        QDir().rmdir(Blocker);
     }
 }
