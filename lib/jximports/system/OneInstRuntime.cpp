@@ -81,6 +81,15 @@ std::optional<quint32> SocketPeerUserId(qintptr SocketDescriptor)
     return Cred.uid;
 }
 
+std::optional<qint64> SocketPeerProcessId(qintptr SocketDescriptor)
+{
+    struct ucred Cred {};
+    socklen_t Length = sizeof(Cred);
+    if (::getsockopt(int(SocketDescriptor), SOL_SOCKET, SO_PEERCRED, &Cred, &Length) != 0 || Cred.pid <= 0)
+        return std::nullopt;
+    return Cred.pid;
+}
+
 void EndProcessNow()
 {
     std::fflush(nullptr);

@@ -22,6 +22,8 @@ QString OneInstSocketPath(const QString& Message, bool PathSensitive);
 quint32 OwnUserId();
 // The user id of the process at the other end of a connected local socket.
 std::optional<quint32> SocketPeerUserId(qintptr SocketDescriptor);
+// The process id of that peer, as it was when it connected.
+std::optional<qint64> SocketPeerProcessId(qintptr SocketDescriptor);
 
 // Ends the process at once with exit code 0, as a second start does, without
 // running the destructors of a half-started program.
