@@ -162,8 +162,9 @@ TEST_F(JustOneProcess, WithoutAPrivateRuntimeFolderEveryStartRunsAndPostsNothing
         SCOPED_TRACE(C.Name);
         ASSERT_TRUE(QFile::setPermissions(Folder, C.FolderMode));
         const QString Blocker = Folder + QStringLiteral("/justone-") + GuardName + QStringLiteral(".lock");
-        if (C.GuardFileBlocked)
+        if (C.GuardFileBlocked) {
             ASSERT_TRUE(QDir().mkpath(Blocker));
+        }
         if (C.RuntimeDir)
             qputenv("XDG_RUNTIME_DIR", Tree.Path(QString::fromLatin1(C.RuntimeDir)).toLocal8Bit());
         ChildProcess First, Second;
