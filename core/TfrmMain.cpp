@@ -24,6 +24,7 @@ bool TestRunActive = false;
 bool TestRunStop = false;
 char ChartMode = 'P';
 bool MatabfrageZeigen = false;
+int KostaufZeigen = 0;
 int KassePreis = 0;
 int PrivatPreis = 0;
 bool SvpImportPending = false;

@@ -1,4 +1,4 @@
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -9,6 +9,7 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include <QDir>
+#include <QFile>
 
 RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
 {
@@ -112,9 +113,21 @@ void RecordingHost::CreateCatalogDataModule()
     TfrmMain::CreateCatalogDataModule();
 }
 
+// The program folder's data/ as an installation has it: the plan screen
+// copies the chart files from there into a data folder that lacks them.
+void HostTest::InstallChartFiles()
+{
+    const QString Target = Tree.ProgramDir() + QStringLiteral("/data");
+    QDir().mkpath(Target);
+    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
+        QFile::copy(QStringLiteral(QUORBEL_FACTORY_DATA "/") + QLatin1String(Name),
+                    Target + QLatin1Char('/') + QLatin1String(Name));
+}
+
 void HostTest::SetUp()
 {
     SettingsTest::SetUp();
+    InstallChartFiles();
     RgTestMode = false;
     SvpImportPending = false;
     TdlgPdxRepair::RestartRequested = false;
