@@ -27,6 +27,18 @@ struct RunResult {
 
 class ProgramTest : public TempTreeTest {
 protected:
+    // The program folder's data/ as installed: the plan screen copies the
+    // chart files from there into a data folder that lacks them.
+    void SetUp() override
+    {
+        TempTreeTest::SetUp();
+        const QString Target = Tree.ProgramDir() + QStringLiteral("/data");
+        QDir().mkpath(Target);
+        for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
+            QFile::copy(QStringLiteral(QUORBEL_FACTORY_DATA "/") + QLatin1String(Name),
+                        Target + QLatin1Char('/') + QLatin1String(Name));
+    }
+
     RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {},
                   const QStringList& Unset = {})
     {
