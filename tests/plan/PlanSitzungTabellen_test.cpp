@@ -111,7 +111,7 @@ TEST_F(PlanSessionTest, ASessionWithoutFormHasEveryCursorOfThePlanScreenOpenedAs
         ASSERT_NE(Table, nullptr);
         EXPECT_EQ(Table->DatabaseName(), QLatin1String(C.Database));
         // An open temporary table carries the unique name its creation gave it.
-        const QString Base = QLatin1String(C.Table).section(QLatin1Char('.'), 0, 0);
+        const QString Base = QString::fromLatin1(C.Table).section(QLatin1Char('.'), 0, 0);
         if (Table->Active() && Table->DatabaseName() == QLatin1String("DuzozeZevu"))
             EXPECT_TRUE(Table->TableName().startsWith(QStringLiteral("XTMP") + Base + QLatin1Char('_')))
                 << Table->TableName().toStdString();

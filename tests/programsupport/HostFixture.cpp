@@ -66,6 +66,13 @@ void RecordingHost::OpenHandoverBooking()
         throw Exception(QStringLiteral("Buchung nicht gefunden."));
 }
 
+void RecordingHost::SaveAppointments()
+{
+    Calls << QStringLiteral("SaveAppointments");
+    if (FailSaveAppointments)
+        throw Exception(QStringLiteral("Termin gesperrt."));
+}
+
 int RecordingHost::ShowPlanScreen()
 {
     Calls << QStringLiteral("ShowPlanScreen");

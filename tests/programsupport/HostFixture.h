@@ -36,6 +36,8 @@ public:
     void SaveBooking(bool Save) override;
     void ImportExchangeFile(const QString& FileName, const QString& Folder) override;
     void OpenHandoverBooking() override;
+    bool FailSaveAppointments = false;
+    void SaveAppointments() override;
 
 protected:
     int ShowPlanScreen() override;
