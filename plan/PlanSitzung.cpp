@@ -982,7 +982,7 @@ void TPlanSitzung::SymbolZeichnen(int Zahn, int JumSym, int Defekt)
     const QString Key = QStringLiteral("Counter");
     auto Wert = [&](const char* Feld) { return tblJumSym.Lookup(Key, JumSym, QLatin1String(Feld)); };
     const int Link = Wert("LinkDraufsicht").toInt();
-    Schema->AddSymbol(Zahn, Link > 0 ? Link : JumSym, Wert("DrawAs").toInt(), Wert("Primaerteil").toBool(), Defekt,
+    Schema->AddSymbol(Zahn, Link != 0 ? Link : JumSym, Wert("DrawAs").toInt(), Wert("Primaerteil").toBool(), Defekt,
                       Wert("DefektSymbol").toInt(), Wert("Prio").toInt());
 }
 
