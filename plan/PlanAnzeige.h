@@ -52,6 +52,8 @@ struct TPlanAnzeige {
         btnBearbeiten, btnUndo, btnHKPParam, chbRendered, chbKPREF, cbKasse, cbPraxis, cbBonus, lblKasse, luLabor,
         luBehandler, lblBehandler, edKunde, edBenutzer, edPatientenName, cbPlanungNr, sbxJumbo, Panel1, PanelBusi,
         Panel8, Panel20;
+    // Chart and video panel sizes of the form's size class.
+    int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
     // Tab "Zahnkreuz": the cells the first activation and the tab change focus.
     TControlZustand edZK18B, edZK181, edZK481;
     // Menu entries.

@@ -297,6 +297,25 @@ QString TPlanSitzung::HilfeDateiName() const
     return JoinPath(Settings.ProgramPath, QStringLiteral("QUORBEL.HLP"));
 }
 
+void TPlanSitzung::GroesseAnpassen(int Breite, int Hoehe)
+{
+    const TGroessenKlasse K = GroessenKlasse(Breite, Hoehe);
+    Anzeige.SchemaBreite = K.SchemaBreite;
+    Anzeige.SchemaHoehe = K.SchemaHoehe;
+    Anzeige.VideoBreite = K.VideoBreite;
+    Anzeige.VideoHoehe = K.VideoHoehe;
+    for (TControlZustand* C : {&Anzeige.btnUndo, &Anzeige.btnBearbeiten, &Anzeige.btnHKPParam, &Anzeige.chbRendered})
+        C->Visible = K.ControlsUnterSchema;
+    Anzeige.chbKPREF.Visible =
+        K.ControlsUnterSchema && frmMain && ParamInt(frmMain->tblParam2, "KPREFAuto") > 0;
+    const bool Breit = Breite >= 1024;
+    Anzeige.Panel8.Visible = !Breit;
+    Anzeige.Panel20.Visible = Breit;
+    if (Schema)
+        Schema->SetRendered(Anzeige.chbRendered.Visible && Anzeige.chbRendered.Checked);
+    Anzeige.Melden();
+}
+
 // ---------------------------------------------------------------------------
 // Activation
 

@@ -138,6 +138,9 @@ public:
     void FormClose(int Fensterzustand, int Left, int Top, int Width, int Height);
     void FormDestroy();
     void ZahnFolgeFuellen();
+    // The size class of the form: the controls under the chart and the plan
+    // grids beside or under it.
+    void GroesseAnpassen(int Breite, int Hoehe);
     TPlanSeite StartSeiteSetzen();
     QString HilfeDateiName() const;
 
@@ -156,6 +159,9 @@ public:
     void tblPlanungAfterDelete(TDataSet&);
     void edKundeAfterUpdateField();
     void tblKassenNewRecord(TDataSet& DataSet);
+    void tshZahnschemaPhotoEnter() {}
+    void cbPraxisExit() {}
+    void cbPraxisChange() {}
     void tblJumboCalcFields(TDataSet& DataSet);
     void tblTmpJumboCalcFields(TDataSet& DataSet);
     void tblTmpJumZeilCalcFields(TDataSet& DataSet);
@@ -202,7 +208,15 @@ public:
     virtual void ZahnschemaNeuZeichnen();
     virtual bool MaskenSymbolZeichnen(int Zahn, int MaskenNr, int JumSymb);
     virtual void ZahnschemataInitialisieren() {}
+    virtual void btnOberkieferClick() {}
+    virtual void btnUnterKieferClick() {}
+    virtual void btn3DClick() {}
+    virtual void UndoSchritt() {}
+    virtual void UndoVerbinden() {}
+    virtual void UndoMerken() {}
     virtual void UndoLeeren() {}
+    virtual void LetztePlanungZurueck() {}
+    virtual void btnUndoClick() {}
     virtual void LaborPositionenBerechnen() {}
     virtual void SummenBerechnen() {}
     virtual void btnSummeClick() {}
@@ -222,11 +236,20 @@ public:
     virtual void tblTZaPosNewRecord(TDataSet&) {}
     virtual void tblTZaPosCalcFields(TDataSet&) {}
     virtual void tblTypischBeforeDelete(TDataSet&) {}
+    virtual void btnNeuePlanungClick() {}
+    virtual void btnPlanungSuchenClick() {}
     virtual void PatientendatenZeigen() {}
     virtual void luArbeitsartCustomDlg() {}
     virtual void TypischeArbeitAnbieten() {}
     virtual void PlanungImportieren() {}
     virtual void PlanungExportieren() {}
+    virtual void btnDruckenClick() {}
+    virtual void btnEmpfangenClick() {}
+    virtual void btnSendenClick() {}
+    virtual void btnBrimmetClick() {}
+    virtual void btnOnlineClick() {}
+    virtual void btnRGTESTClick() {}
+    virtual void btnHilfeClick() {}
     virtual void chbLaborClick() { KopfbereichAnpassen(); }
     virtual void BilderNeuLaden() {}
     virtual void PreisspiegelSchliessen() {}

@@ -87,6 +87,7 @@ TfrmGzs::~TfrmGzs()
     } catch (const std::exception&) {
     }
     Sitzung->Anzeige.Geaendert = nullptr;
+    delete od;
 }
 
 void TfrmGzs::BuildControls()
@@ -130,7 +131,7 @@ void TfrmGzs::BuildControls()
     btnOberkiefer = Button(this, "btnOberkiefer", QStringLiteral("&Oberkiefer"));
     btnUnterKiefer = Button(this, "btnUnterKiefer", QStringLiteral("&Unterkiefer"));
     btn3D = Button(this, "btn3D", QStringLiteral("&3D"));
-    od = Named(new QFileDialog(this), "od");
+    od = new TOpenDialog(this);
 
     TPlanAnzeige& A = Sitzung->Anzeige;
     A.btnRGTEST.Visible = false;
@@ -193,6 +194,20 @@ void TfrmGzs::BuildControls()
 
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    const std::pair<QPushButton*, void (TPlanSitzung::*)()> Knoepfe[] = {
+        {btnNeuePlanung, &TPlanSitzung::btnNeuePlanungClick}, {btnPlanungSuchen, &TPlanSitzung::btnPlanungSuchenClick},
+        {btnDrucken, &TPlanSitzung::btnDruckenClick},         {btnSenden, &TPlanSitzung::btnSendenClick},
+        {btnEmpfangen, &TPlanSitzung::btnEmpfangenClick},     {btnBrimmet, &TPlanSitzung::btnBrimmetClick},
+        {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
+        {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
+        {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
+        {btnSumme, &TPlanSitzung::btnSummeClick},
+    };
+    for (const auto& [Knopf, Handler] : Knoepfe)
+        connect(Knopf, &QPushButton::clicked, this, [this, H = Handler] {
+            Handle([this, H] { (Sitzung.get()->*H)(); });
+            Anwenden();
+        });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -212,7 +227,6 @@ void TfrmGzs::FormCreate()
 {
     Sitzung->Anzeige.Geaendert = [this] { Anwenden(); };
     Sitzung->Erstellen();
-    ZahnSchemaPhoto->setFixedHeight(363);
     if (frmMain) {
         edBenutzer->SetDataSource(&frmMain->dsBelege);
         edBenutzer->SetDataField(QStringLiteral("Benutzer"));
@@ -254,6 +268,7 @@ void TfrmGzs::Anwenden()
         }
     }
     chbRendered->setChecked(A.chbRendered.Checked);
+    ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
     cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
     cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
     for (int i = 0; i < PlanSeitenAnzahl; ++i)
@@ -353,8 +368,8 @@ void TfrmGzs::resizeEvent(QResizeEvent* Event)
 
 void TfrmGzs::FormResize()
 {
-    const TGroessenKlasse K = GroessenKlasse(width(), height());
-    ZahnSchemaPhoto->setFixedSize(K.SchemaBreite, K.SchemaHoehe);
+    if (!isMinimized())
+        Sitzung->GroesseAnpassen(width(), height());
 }
 
 bool TfrmGzs::event(QEvent* Event)

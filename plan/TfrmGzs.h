@@ -6,13 +6,13 @@
 // session's (plan/PlanSitzung.h).
 #include "lib/jximports/controls/TForm.h"
 #include "plan/PlanSitzung.h"
+#include "plan/TOpenDialog.h"
 
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -60,7 +60,7 @@ public:
     QCheckBox* chbRendered;
     QComboBox* cbKasse;
     QComboBox* cbPraxis;
-    QFileDialog* od;
+    TOpenDialog* od;
     QMenu* puStatus;
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
     // logged-in user.
