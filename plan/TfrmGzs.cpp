@@ -106,7 +106,7 @@ void TfrmGzs::BuildControls()
     edPatientenName = Named(new T_DBEdit(this), "edPatientenName");
     edPatientenName->SetDataSource(&Sitzung->dsBuchung);
     edPatientenName->SetDataField(QStringLiteral("PatientenName"));
-    edBenutzer = Named(new T_DBEdit(this), "edBenutzer");
+    edBenutzer = nullptr;
     btnSumme = Button(this, "btnSumme", QStringLiteral("QK"));
     chbRendered = Named(new QCheckBox(QStringLiteral("Rendern"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
@@ -156,7 +156,6 @@ void TfrmGzs::BuildControls()
                   {cbKasse, &A.cbKasse},
                   {cbPraxis, &A.cbPraxis},
                   {edKunde, &A.edKunde},
-                  {edBenutzer, &A.edBenutzer},
                   {edPatientenName, &A.edPatientenName}};
 
     auto* Panel19 = new QHBoxLayout;
@@ -173,6 +172,8 @@ void TfrmGzs::BuildControls()
     StatusBar1->AddPanel(54, QStringLiteral("Benutzer"), Qt::AlignHCenter);
     StatusBar1->AddPanel(140);
     StatusBar1->AddPanel(2);
+    // The voucher's user lies over panel 3.
+    edBenutzer = Named(new T_DBEdit(StatusBar1), "edBenutzer");
     puStatus = Named(new QMenu(this), "puStatus");
     QAction* Anmelden = puStatus->addAction(QStringLiteral("Benutzer &anmelden"));
     QAction* Abmelden = puStatus->addAction(QStringLiteral("Benutzer &abmelden"));
@@ -268,6 +269,7 @@ void TfrmGzs::Anwenden()
         }
     }
     chbRendered->setChecked(A.chbRendered.Checked);
+    edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
     cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
     cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
@@ -368,8 +370,11 @@ void TfrmGzs::resizeEvent(QResizeEvent* Event)
 
 void TfrmGzs::FormResize()
 {
-    if (!isMinimized())
-        Sitzung->GroesseAnpassen(width(), height());
+    if (isMinimized())
+        return;
+    Sitzung->GroesseAnpassen(width(), height());
+    const int Breite = 140;
+    edBenutzer->setGeometry(StatusBar1->width() - Breite - 2, 1, Breite, StatusBar1->height() - 2);
 }
 
 bool TfrmGzs::event(QEvent* Event)

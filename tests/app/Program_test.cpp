@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -144,6 +145,26 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
     EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+}
+
+TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
+{
+    const QString Source = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
+    ASSERT_TRUE(QDir(Source).exists());
+    QDir().mkpath(DataDir());
+    QDirIterator It(Source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        const QString Target = DataDir() + Path.mid(Source.size());
+        if (It.fileInfo().isDir())
+            QDir().mkpath(Target);
+        else if (!Path.endsWith(QLatin1String(".lck")))  // locks belong to whoever held them
+            ASSERT_TRUE(QFile::copy(Path, Target)) << Path.toStdString();
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)
