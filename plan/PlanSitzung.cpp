@@ -165,18 +165,23 @@ void TPlanSitzung::Erstellen()
         Anzeige.SeiteSichtbar[int(Seite)] = true;
     Anzeige.btn3D.Visible = true;
     Anzeige.cm3DAnsichtAnzeigen.Visible = true;
-
-    tblTLabor.Open();
-    TabellenOeffnen();
     try {
         Schema->SetActive(true);
     } catch (...) {
         Anzeige.Sanduhr = false;
-        for (auto It = AlleDataSets.rbegin(); It != AlleDataSets.rend(); ++It)
-            (*It)->Close();
         throw;
     }
     Anzeige.btnSenden.Enabled = SendenMoeglich();
+    Anzeige.btnSumme.Hint = QStringLiteral("Beträge kalkulieren");
+
+    try {
+        tblTLabor.Open();
+        TabellenOeffnen();
+    } catch (...) {
+        // The chart's own tables go with the screen's.
+        Schema->SetActive(false);
+        throw;
+    }
 
     Anzeige.cbKasse.DropDownCount = DropDownZeilen(tblKassAnt.RecordCount());
     tblPraxis.First();

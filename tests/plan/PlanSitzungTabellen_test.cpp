@@ -166,6 +166,7 @@ TEST_F(PlanSessionTest, AMissingToothCrossTableAbortsTheCreationWithOneBeepAndLe
         EXPECT_FALSE(DataSet->Active());
     }
     EXPECT_FALSE(Session->Anzeige.Sanduhr);
+    EXPECT_FALSE(Session->ZahnSchemaPhoto().GetActive());
 }
 
 TEST_F(PlanSessionTest, TheChartFilesAndTheFactoryCatalogueAreCopiedIntoADataFolderThatLacksThem)
