@@ -47,3 +47,8 @@ void TZahnschemaPhotoSchema::SetColor(int Color)
 {
     Chart.Color = TColor(Color);
 }
+
+void TZahnschemaPhotoSchema::ZahnZeichnen(int Zahn)
+{
+    Chart.DrawZahn(Zahn, Chart.GetZahnBitmap(Zahn), dmOverride);
+}

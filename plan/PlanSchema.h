@@ -16,6 +16,9 @@ public:
     virtual void SetRendered(bool Value) = 0;
     virtual bool Rendered() const = 0;
     virtual void SetColor(int Color) = 0;
+    // Puts a tooth's composed picture onto the chart (symbols that replace
+    // the tooth show only then).
+    virtual void ZahnZeichnen(int Zahn) = 0;
 };
 
 // The real chart.
@@ -32,6 +35,7 @@ public:
     void SetRendered(bool Value) override;
     bool Rendered() const override;
     void SetColor(int Color) override;
+    void ZahnZeichnen(int Zahn) override;
 
 private:
     TZahnschemaPhoto& Chart;

@@ -1026,10 +1026,18 @@ void TPlanSitzung::ZahnschemaNeuZeichnen()
         return;
     const TBookmark Stelle = tblPlanung.GetBookmark();
     tblPlanung.DisableControls();
-    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next())
-        SymbolZeichnen(tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger(),
-                       tblPlanung.FieldByName(QStringLiteral("Planung")).AsInteger(),
-                       tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger());
+    QList<int> Ersetzt;
+    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
+        const int Zahn = tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger();
+        const int Planung = tblPlanung.FieldByName(QStringLiteral("Planung")).AsInteger();
+        SymbolZeichnen(Zahn, Planung, tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger());
+        if (Planung == -1 || Planung == -2)
+            Ersetzt << Zahn;
+    }
+    // A cleared or absent tooth replaces the tooth's picture, which shows
+    // only when the tooth is drawn again.
+    for (int Zahn : Ersetzt)
+        Schema->ZahnZeichnen(Zahn);
     if (tblPlanung.BookmarkValid(Stelle))
         tblPlanung.GotoBookmark(Stelle);
     tblPlanung.EnableControls();

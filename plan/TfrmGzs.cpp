@@ -227,6 +227,7 @@ void TfrmGzs::RegisterDialogs()
 void TfrmGzs::FormCreate()
 {
     Sitzung->Anzeige.Geaendert = [this] { Anwenden(); };
+    SetKeyPreview(true);
     Sitzung->Erstellen();
     if (frmMain) {
         edBenutzer->SetDataSource(&frmMain->dsBelege);
@@ -362,6 +363,11 @@ void TfrmGzs::FormClose(TCloseAction&)
     });
 }
 
+void TfrmGzs::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    Handle([&] { Sitzung->FormKeyDown(Key, int(Shift)); });
+}
+
 void TfrmGzs::resizeEvent(QResizeEvent* Event)
 {
     TForm::resizeEvent(Event);
@@ -373,8 +379,14 @@ void TfrmGzs::FormResize()
     if (isMinimized())
         return;
     Sitzung->GroesseAnpassen(width(), height());
-    const int Breite = 140;
-    edBenutzer->setGeometry(StatusBar1->width() - Breite - 2, 1, Breite, StatusBar1->height() - 2);
+    // The bar lays its panels out after the form's resize; the edit follows then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QRect Panel = StatusBar1->PanelRect(3);
+            edBenutzer->setGeometry(Panel.left(), 1, Panel.width(), StatusBar1->height() - 2);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TfrmGzs::event(QEvent* Event)

@@ -93,6 +93,7 @@ protected:
     void FormDeactivate() override;
     void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool event(QEvent* Event) override;
 

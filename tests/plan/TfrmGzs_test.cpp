@@ -160,12 +160,15 @@ TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
     AddPlan(16, 10);   // crown
     AddPlan(15, 20);   // pontic
     AddPlan(14, 10);   // crown
-    AddPlan(36, -2);   // absent tooth
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    const QImage Bruecke = Render(Chart);
+    AddPlan(24, -2);   // absent tooth
     F.Sitzung->ZahnschemaNeuZeichnen();
     const QImage Geplant = Render(Chart);
     EXPECT_EQ(Chart.width(), 848);
     EXPECT_EQ(Chart.height(), 858);
-    EXPECT_NE(Leer, Geplant);
+    EXPECT_NE(Leer, Bruecke);
+    EXPECT_NE(Bruecke, Geplant);  // the absent tooth replaces its picture
     const QString Path = RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_screen_1280x960"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
