@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,11 +32,22 @@ protected:
     void SetUp() override
     {
         TempTreeTest::SetUp();
-        const QString Target = Tree.ProgramDir() + QStringLiteral("/data");
+        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA), Tree.ProgramDir() + QStringLiteral("/data"),
+                 QStringLiteral("Daten"));
+    }
+
+    // Copies a folder without lock files (they belong to whoever held them)
+    // and without the subfolder Skip.
+    static void CopyTree(const QString& Source, const QString& Target, const QString& Skip = QString())
+    {
         QDir().mkpath(Target);
-        for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
-            QFile::copy(QStringLiteral(QUORBEL_FACTORY_DATA "/") + QLatin1String(Name),
-                        Target + QLatin1Char('/') + QLatin1String(Name));
+        for (const QFileInfo& Entry : QDir(Source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString To = Target + QLatin1Char('/') + Entry.fileName();
+            if (Entry.isDir() && Entry.fileName() != Skip)
+                CopyTree(Entry.filePath(), To);
+            else if (Entry.isFile() && Entry.suffix() != QLatin1String("lck"))
+                ASSERT_TRUE(QFile::copy(Entry.filePath(), To)) << Entry.filePath().toStdString();
+        }
     }
 
     RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {},
@@ -141,6 +151,9 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_FALSE(Site.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"), QString()).isEmpty());
     EXPECT_TRUE(QDir(Tree.TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         << "the temporary database folder outlived the run";
+    // The plan screen gave the new data folder the chart and the factory catalogue.
+    EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
+    EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
@@ -151,16 +164,7 @@ TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
 {
     const QString Source = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
     ASSERT_TRUE(QDir(Source).exists());
-    QDir().mkpath(DataDir());
-    QDirIterator It(Source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QString Path = It.next();
-        const QString Target = DataDir() + Path.mid(Source.size());
-        if (It.fileInfo().isDir())
-            QDir().mkpath(Target);
-        else if (!Path.endsWith(QLatin1String(".lck")))  // locks belong to whoever held them
-            ASSERT_TRUE(QFile::copy(Path, Target)) << Path.toStdString();
-    }
+    CopyTree(Source, DataDir());
     const RunResult Result = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
     EXPECT_EQ(Result.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
