@@ -248,12 +248,16 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
             }
             EXPECT_EQ(Beeps, 2);
         }
-        if (QLatin1String(C.Name) == QLatin1String("outside close request"))
+        const QLatin1String Name(C.Name);
+        if (Name == QLatin1String("outside close request")) {
             EXPECT_TRUE(H->AutostartCancelled && !H->AutostartWaiting);
-        if (QLatin1String(C.Name) == QLatin1String("client mode, Yes"))
+        }
+        if (Name == QLatin1String("client mode, Yes")) {
             EXPECT_FALSE(S->UebergabeLaeuft);
-        if (QLatin1String(C.Name) == QLatin1String("changed, Yes saves"))
+        }
+        if (Name == QLatin1String("changed, Yes saves")) {
             EXPECT_FALSE(S->PlanGeaendert);
+        }
         if (H->tblBelege.State() == dsBrowse)
             H->tblBelege.Edit();
     }

@@ -30,10 +30,11 @@ void PlanSessionTest::CopyDemoFolder()
     while (It.hasNext()) {
         const QString Path = It.next();
         const QString Target = DataDir() + Path.mid(Source.size());
-        if (It.fileInfo().isDir())
+        if (It.fileInfo().isDir()) {
             QDir().mkpath(Target);
-        else if (!Path.endsWith(QLatin1String(".lck")))  // lock files belong to whoever held them
+        } else if (!Path.endsWith(QLatin1String(".lck"))) {  // lock files belong to whoever held them
             ASSERT_TRUE(QFile::copy(Path, Target)) << Path.toStdString();
+        }
     }
 }
 
