@@ -2,6 +2,7 @@
 // on the demonstration data with the operations of later parts recorded.
 #include "tests/programsupport/PlanFixture.h"
 
+#include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/MsgScript.h"
 
@@ -192,4 +193,44 @@ TEST_F(PlanActivationTest, TheVideoTabDisablesPrintSendOpenAndSaveAndTheArchiveB
     EXPECT_FALSE(A.btnBrimmet.Visible);
     EXPECT_FALSE(S->tblJumSymZK.Filtered());
     EXPECT_EQ(Calls, QStringList({"cbPlanungNrCloseUp", "ZahnschemaNeuZeichnen", "KopfbereichAnpassen"}));
+}
+
+TEST_F(PlanActivationTest, LeavingAChartTabComputesTheSumsOnlyForAWaitingDsWinHandOver)
+{
+    struct Case {
+        const char* Name;
+        TPlanSeite Von;
+        bool DsWin, Modus, ImportAusstehend, Summen;
+    };
+    const Case Cases[] = {
+        {"DS-WIN hand-over leaves Planung", TPlanSeite::tshZahnschemaPhoto, true, true, false, true},
+        {"import still pending", TPlanSeite::tshZahnschemaPhoto, true, true, true, false},
+        {"not started by DS-WIN", TPlanSeite::tshZahnschemaPhoto, true, false, false, false},
+        {"DS-WIN not found", TPlanSeite::tshZahnschemaPhoto, false, true, false, false},
+        {"leaving another tab", TPlanSeite::tshBilder, true, true, false, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        DsWinVorhanden = C.DsWin;
+        S->ModusDsWin = C.Modus;
+        S->UebergabeImportAusstehend = C.ImportAusstehend;
+        S->Anzeige.AktiveSeite = C.Von;
+        Calls.clear();
+        S->PageControl1Changing();
+        EXPECT_EQ(Calls.contains(QStringLiteral("SummenBerechnen")), C.Summen);
+    }
+    DsWinVorhanden = false;
+}
+
+TEST_F(PlanActivationTest, TheCloseCommandPostsThePendingBookingAndEndsWithCancel)
+{
+    bool Intern = false;
+    S->tblBuchung.BeforePost = [&](TDataSet&) { Intern = S->InternesSchreiben; };
+    S->tblBuchung.Edit();
+    S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
+    S->btnCloseClick();
+    EXPECT_TRUE(Intern);
+    EXPECT_FALSE(S->InternesSchreiben);
+    EXPECT_EQ(S->tblBuchung.State(), dsBrowse);
+    EXPECT_EQ(S->Anzeige.ModalResult, mrCancel);
 }
