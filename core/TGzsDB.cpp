@@ -2,7 +2,7 @@
 
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
@@ -448,9 +448,9 @@ void TGzsDB::CalcKoTr(TDataSet& DataSet)
 
 void TGzsDB::CalcHidden(TDataSet& DataSet, int Datei)
 {
-    if (!frmGzs || !frmGzs->tblBuchung->Active() || !tblAusblend.Active())
+    if (!PlanSitzung || !PlanSitzung->tblBuchung.Active() || !tblAusblend.Active())
         return;
-    const QVariant Kunde = frmGzs->tblBuchungKundenNr->Value();
+    const QVariant Kunde = PlanSitzung->tblBuchungKundenNr().Value();
     const QVariant Row = DataSet.FieldByName(Counter).Value();
     DataSet.FieldByName(QStringLiteral("Ausblenden")).SetAsInteger(HiddenFor(Kunde, Datei, Row) ? 1 : 0);
     DataSet.FieldByName(QStringLiteral("AlleAusblenden")).SetAsInteger(HiddenFor(QVariant(), Datei, Row) ? 1 : 0);
@@ -458,7 +458,7 @@ void TGzsDB::CalcHidden(TDataSet& DataSet, int Datei)
 
 void TGzsDB::FilterHidden(TDataSet& DataSet, int Datei, bool& Accept)
 {
-    Accept = !frmGzs || !tblAusblend.Active() || !HiddenFor(QVariant(), Datei, DataSet.FieldByName(Counter).Value());
+    Accept = !PlanSitzung || !tblAusblend.Active() || !HiddenFor(QVariant(), Datei, DataSet.FieldByName(Counter).Value());
 }
 
 // Whether a hide row exists for the customer (null: for all customers).

@@ -2,8 +2,7 @@
 
 #include "core/TdlgUsername.h"
 #include "lib/jximports/system/MessageDlg.h"
-#include "plan/TStatusBar.h"
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TTable.h"
 
 QString CurrentUser;
@@ -11,7 +10,6 @@ QString CurrentUser;
 namespace {
 
 constexpr int LoginTries = 3;
-constexpr int UserPanel = 3;
 
 const QString Benutzer = QStringLiteral("Benutzer");
 
@@ -19,8 +17,10 @@ const QString Benutzer = QStringLiteral("Benutzer");
 
 void ShowCurrentUser()
 {
-    if (frmGzs)
-        frmGzs->StatusBar1->SetPanelText(UserPanel, CurrentUser);
+    if (!PlanSitzung)
+        return;
+    PlanSitzung->Anzeige.StatusPanel3 = CurrentUser;
+    PlanSitzung->Anzeige.Melden();
 }
 
 void Logout()

@@ -4,6 +4,7 @@
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
 #include "core/TUserRights.h"
+#include "plan/TfrmGzs.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/Version.h"
@@ -25,6 +26,7 @@ bool TestRunActive = false;
 bool TestRunStop = false;
 char ChartMode = 'P';
 bool MatabfrageZeigen = false;
+int KostaufZeigen = 0;
 int KassePreis = 0;
 int PrivatPreis = 0;
 bool SvpImportPending = false;
@@ -81,6 +83,9 @@ TfrmMain::TfrmMain(const QStringList& Params, QWidget* Owner)
 // What the settings hold at the end of the run is kept.
 TfrmMain::~TfrmMain()
 {
+    // The plan screen closes its tables while the databases still exist.
+    if (frmGzs && frmGzs->parent() == this)
+        delete frmGzs;
     if (frmMain == this)
         frmMain = nullptr;
     try {

@@ -29,6 +29,7 @@ extern bool TestRunActive;
 extern bool TestRunStop;
 extern char ChartMode;   // always 'P'
 extern bool MatabfrageZeigen;
+extern int KostaufZeigen;
 extern int KassePreis;
 extern int PrivatPreis;
 extern bool SvpImportPending;
@@ -40,14 +41,12 @@ extern int PrintRunMarker;
 inline constexpr int UpdateAssistantsAborted = 7396;
 
 // The data-maintenance request, acted on when the plan screen has closed.
-struct TDataMaintenanceRequest {
+struct TMaintenanceRequest {
     bool MaintenancePending = false;
     bool MaintenanceImport = false;
     QString MaintenanceLab;
     QString MaintenanceLabMail;
     QString MaintenanceFile;
-    bool& DataMaintenancePending = MaintenancePending;
-    QString& DataMaintenanceFile = MaintenanceFile;
 };
 
 class TfrmMain : public QWidget {
@@ -99,16 +98,21 @@ public:
     bool AutostartWaiting = false;
     bool AutostartCancelled = false;
     bool SkipAfterClose = false;
-    bool& NeuAbgebrochen = SkipAfterClose;
     bool FactoryRestoreRequested = false;
     bool CatalogUpdateRequested = false;
-    bool& JumboUpdateAngefordert = CatalogUpdateRequested;
-    TDataMaintenanceRequest DataMaintenanceRequest;
-    bool& MaintenancePending = DataMaintenanceRequest.MaintenancePending;
-    bool& MaintenanceImport = DataMaintenanceRequest.MaintenanceImport;
-    QString& MaintenanceLab = DataMaintenanceRequest.MaintenanceLab;
-    QString& MaintenanceLabMail = DataMaintenanceRequest.MaintenanceLabMail;
-    QString& MaintenanceFile = DataMaintenanceRequest.MaintenanceFile;
+    TMaintenanceRequest MaintenanceRequest;
+    bool& MaintenancePending = MaintenanceRequest.MaintenancePending;
+    bool& MaintenanceImport = MaintenanceRequest.MaintenanceImport;
+    QString& MaintenanceLab = MaintenanceRequest.MaintenanceLab;
+    QString& MaintenanceLabMail = MaintenanceRequest.MaintenanceLabMail;
+    QString& MaintenanceFile = MaintenanceRequest.MaintenanceFile;
+    // Set while a practice system's import request is served; the plan
+    // screen's first activation then leaves the hand-over file alone.
+    bool MessageImportActive = false;
+    // The booking the voucher pointed to when it was opened, and whether the
+    // voucher existed before (-1: a booking that must survive a discard).
+    int AlteBuchung = 0;
+    bool BelegVorhanden = false;
 
     // Ends the program with the exit code; tests replace it.
     std::function<void(int ExitCode)> EndProgram;
@@ -133,6 +137,11 @@ public:
 
     // Costing and billing.
     virtual void SaveBooking(bool Save);
+    // Voucher operations; until they are built they do nothing.
+    virtual void NewVoucher() {}
+    virtual void OpenVoucher() {}
+    virtual void DeleteVoucher() {}
+    virtual void SaveAppointments() {}
     void tblBelegeAfterEdit(TDataSet&) {}
     void tblBelegeNewRecord(TDataSet& DataSet);
     void tblTTermineAfterPost(TDataSet&) {}

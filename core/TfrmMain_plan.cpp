@@ -58,7 +58,8 @@ void TfrmMain::ZeigeGZS()
 void TfrmMain::PreparePlanScreen()
 {
     TfrmGzs& Gzs = *frmGzs;
-    Gzs.btnImport->hide();
+    TPlanAnzeige& Anzeige = Gzs.Sitzung->Anzeige;
+    Anzeige.btnImport.Visible = false;
     Gzs.hide();
     Gzs.setWindowTitle(EditionCaption());
     SendeModus = false;
@@ -69,21 +70,22 @@ void TfrmMain::PreparePlanScreen()
     }
     Gzs.edKunde->SetDataSource(&dsBelege);
     Gzs.edKunde->SetDataField(QStringLiteral("Name"));
-    Gzs.edKunde->setEnabled(true);
+    Anzeige.edKunde.Enabled = true;
     Gzs.edKunde->setReadOnly(false);
     Gzs.lblKunde->setText(IsPracticeEdition() ? QStringLiteral("Labor") : QStringLiteral("Praxis"));
-    Gzs.btnNeuePlanung->show();
-    Gzs.btnCancel->setText(QStringLiteral("&Ende"));
+    Anzeige.btnNeuePlanung.Visible = true;
+    Anzeige.btnCancel.Caption = QStringLiteral("&Ende");
     if (RgTestMode) {
-        Gzs.btnRGTEST->show();
-        Gzs.btnCancel->hide();
+        Anzeige.btnRGTEST.Visible = true;
+        Anzeige.btnCancel.Visible = false;
     }
     SetOkButtonByCaller();
-    Gzs.btnCancel->setToolTip(QStringLiteral("Beendet das Programm"));
-    Gzs.btnHilfe->setToolTip(QStringLiteral("Startet die ") + ExecutableBaseName() + QStringLiteral("-Hilfe"));
+    Anzeige.btnCancel.Hint = QStringLiteral("Beendet das Programm");
+    Anzeige.btnHilfe.Hint = QStringLiteral("Startet die ") + ExecutableBaseName() + QStringLiteral("-Hilfe");
     ReadHandoverFiles();
     ReadCallerFromCommandLine();
     SetOkButtonByCaller();
+    Anzeige.Melden();
     OpenHandoverBooking();
     if (CommandLine.ExchangeImport) {
         try {
@@ -97,21 +99,22 @@ void TfrmMain::PreparePlanScreen()
 
 void TfrmMain::SetOkButtonByCaller()
 {
-    TfrmGzs& Gzs = *frmGzs;
-    if (Gzs.ModusPlanungImp) {
-        Gzs.btnOk->setText(QStringLiteral("Zurück"));
-        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zum aufrufenden Programm"));
-    } else if (Gzs.ModusDios) {
-        Gzs.btnOk->setText(QStringLiteral("DIOS´ZX"));
-        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zu DIOS´ZX"));
-    } else if (Gzs.ModusDsWin) {
-        Gzs.btnOk->setText(QStringLiteral("DSWIN->"));
-        Gzs.btnOk->setToolTip(QStringLiteral("Zurück zu DS-WIN"));
+    TPlanSitzung& Plan = *frmGzs->Sitzung;
+    TControlZustand& Ok = Plan.Anzeige.btnOk;
+    if (Plan.ModusPlanungImp) {
+        Ok.Caption = QStringLiteral("Zurück");
+        Ok.Hint = QStringLiteral("Zurück zum aufrufenden Programm");
+    } else if (Plan.ModusDios) {
+        Ok.Caption = QStringLiteral("DIOS´ZX");
+        Ok.Hint = QStringLiteral("Zurück zu DIOS´ZX");
+    } else if (Plan.ModusDsWin) {
+        Ok.Caption = QStringLiteral("DSWIN->");
+        Ok.Hint = QStringLiteral("Zurück zu DS-WIN");
     } else {
-        Gzs.btnOk->setText(QStringLiteral("&Speich."));
-        Gzs.btnOk->setToolTip(QStringLiteral("Speichert die jetzt bearbeitete(n)") + CR +
-                              QStringLiteral("bzw. die angezeigte(n) Planung(en)|Speichert die jetzt bearbeitete(n) "
-                                             "bzw. die angezeigte(n) Planung(en)"));
+        Ok.Caption = QStringLiteral("&Speich.");
+        Ok.Hint = QStringLiteral("Speichert die jetzt bearbeitete(n)") + CR +
+                  QStringLiteral("bzw. die angezeigte(n) Planung(en)|Speichert die jetzt bearbeitete(n) "
+                                 "bzw. die angezeigte(n) Planung(en)");
     }
 }
 
@@ -120,39 +123,39 @@ void TfrmMain::ReadHandoverFiles()
     TIniFile Kalvor(KalvorIniFileName());
     const QString Section = QStringLiteral("QUORBEL");
     const QString Planung = JoinPath(Settings.ProgramPath, QStringLiteral("Planung"));
-    TfrmGzs& Gzs = *frmGzs;
-    Gzs.UebergabeImportDatei =
+    TPlanSitzung& Plan = *frmGzs->Sitzung;
+    Plan.UebergabeImportDatei =
         Kalvor.ReadString(Section, QStringLiteral("Import"), JoinPath(Planung, QStringLiteral("Planung.imp")));
-    Gzs.UebergabeExportDatei =
+    Plan.UebergabeExportDatei =
         Kalvor.ReadString(Section, QStringLiteral("Export"), JoinPath(Planung, QStringLiteral("Planung.exp")));
-    Kalvor.WriteString(Section, QStringLiteral("Import"), Gzs.UebergabeImportDatei);
-    Kalvor.WriteString(Section, QStringLiteral("Export"), Gzs.UebergabeExportDatei);
+    Kalvor.WriteString(Section, QStringLiteral("Import"), Plan.UebergabeImportDatei);
+    Kalvor.WriteString(Section, QStringLiteral("Export"), Plan.UebergabeExportDatei);
     QString Auftrag = Kalvor.ReadString(Section, QStringLiteral("Auftrag"), Planung);
     while (Auftrag.endsWith(QLatin1Char('\\')) || Auftrag.endsWith(QLatin1Char('/')))
         Auftrag.chop(1);
     Settings.AuftragPfad = Auftrag;
     Kalvor.WriteString(Section, QStringLiteral("Auftrag"), Auftrag);
-    for (const QString& Folder : {NativePath(Auftrag), QFileInfo(NativePath(Gzs.UebergabeImportDatei)).path(),
-                                  QFileInfo(NativePath(Gzs.UebergabeExportDatei)).path()})
+    for (const QString& Folder : {NativePath(Auftrag), QFileInfo(NativePath(Plan.UebergabeImportDatei)).path(),
+                                  QFileInfo(NativePath(Plan.UebergabeExportDatei)).path()})
         QDir().mkpath(Folder);
 }
 
 void TfrmMain::ReadCallerFromCommandLine()
 {
-    TfrmGzs& Gzs = *frmGzs;
-    Gzs.UebergabeAktiv = false;
-    Gzs.UebergabeImportAusstehend = false;
-    Gzs.ModusDsWin = CommandLine.Caller == THandoverCaller::DsWin;
-    Gzs.ModusDios = CommandLine.Caller == THandoverCaller::Dios;
-    Gzs.ModusPlanungImp = CommandLine.Caller == THandoverCaller::OtherProgram;
+    TPlanSitzung& Plan = *frmGzs->Sitzung;
+    Plan.UebergabeAktiv = false;
+    Plan.UebergabeImportAusstehend = false;
+    Plan.ModusDsWin = CommandLine.Caller == THandoverCaller::DsWin;
+    Plan.ModusDios = CommandLine.Caller == THandoverCaller::Dios;
+    Plan.ModusPlanungImp = CommandLine.Caller == THandoverCaller::OtherProgram;
     SvpImportPending = false;
     if (CommandLine.Caller == THandoverCaller::None)
         return;
-    Gzs.UebergabeImportDatei = CommandLine.HandoverFile;
-    Gzs.btnCancel->hide();
-    Gzs.btnNeuePlanung->hide();
-    Gzs.btnPlanungSuchen->hide();
-    Gzs.UebergabeAktiv = true;
+    Plan.UebergabeImportDatei = CommandLine.HandoverFile;
+    Plan.Anzeige.btnCancel.Visible = false;
+    Plan.Anzeige.btnNeuePlanung.Visible = false;
+    Plan.Anzeige.btnPlanungSuchen.Visible = false;
+    Plan.UebergabeAktiv = true;
 }
 
 // Waits hidden until a second start or the cancel command; false when the
@@ -182,9 +185,14 @@ int TfrmMain::ShowPlanScreen()
     if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT")) {
         MsgTranscriptLine(QStringLiteral("ZeigeGZS: ") + frmGzs->windowTitle() + QStringLiteral(" | ") +
                           frmGzs->lblKunde->text());
-        QTimer::singleShot(0, frmGzs, [Gzs = frmGzs] { Gzs->reject(); });
+        // The screen ends itself after its first activation, so a process
+        // test sees the whole way from start to end.
+        QTimer::singleShot(0, frmGzs, [Gzs = frmGzs] {
+            Gzs->Aktivieren();
+            Gzs->reject();
+        });
     }
-    return frmGzs->exec();
+    return frmGzs->ShowModal();
 }
 
 void TfrmMain::AfterPlanScreen(int Result)
@@ -209,7 +217,7 @@ void TfrmMain::AfterPlanScreen(int Result)
             ShowJumboUpdate();
         } else if (FactoryRestoreRequested) {
             // The factory restore comes with the service operations' own issue.
-        } else if (frmGzs && frmGzs->TabellenreparaturAngefordert) {
+        } else if (PlanSitzung && PlanSitzung->TabellenreparaturAngefordert) {
             CheckAndReopenDatabase();
         }
     } catch (const std::exception&) {

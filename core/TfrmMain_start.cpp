@@ -377,7 +377,7 @@ void TfrmMain::RunDataMaintenance()
     if (!MaintenancePending || (!MaintenanceFile.isEmpty() && !FileExistsNoCase(MaintenanceFile)))
         return;
     struct ClearRequest {
-        TDataMaintenanceRequest& Request;
+        TMaintenanceRequest& Request;
         ~ClearRequest()
         {
             Request.MaintenancePending = false;
@@ -386,7 +386,7 @@ void TfrmMain::RunDataMaintenance()
             Request.MaintenanceLabMail.clear();
             Request.MaintenanceFile.clear();
         }
-    } Clear{DataMaintenanceRequest};
+    } Clear{MaintenanceRequest};
     ReleasePlanScreen();
     if (ShowDatenAssi() == 5) {
         UnattendedCheck = true;

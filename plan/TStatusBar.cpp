@@ -27,3 +27,8 @@ void TStatusBar::SetPanelText(int Index, const QString& Text)
 {
     Panels.at(Index)->setText(Text);
 }
+
+QRect TStatusBar::PanelRect(int Index) const
+{
+    return Panels.at(Index)->geometry();
+}

@@ -15,6 +15,8 @@ public:
     int PanelCount() const { return int(Panels.size()); }
     QString PanelText(int Index) const;
     void SetPanelText(int Index, const QString& Text);
+    // Where the panel lies in the bar.
+    QRect PanelRect(int Index) const;
 
 private:
     QList<QLabel*> Panels;

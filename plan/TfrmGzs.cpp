@@ -1,14 +1,25 @@
 #include "plan/TfrmGzs.h"
 
+#include "core/TAboutBox.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanLayout.h"
 #include "plan/TStatusBar.h"
-#include "platform/engine/TTable.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TfrmGzs* frmGzs = nullptr;
@@ -20,67 +31,399 @@ T* Named(T* Widget, const char* Name)
     Widget->setObjectName(QLatin1String(Name));
     return Widget;
 }
+
+QPushButton* Button(QWidget* Parent, const char* Name, const QString& Caption)
+{
+    return Named(new QPushButton(Caption, Parent), Name);
+}
+
+// "short|long": the short part is the tooltip.
+QString KurzerHinweis(const QString& Hinweis)
+{
+    const int Strich = Hinweis.indexOf(QLatin1Char('|'));
+    return Strich < 0 ? Hinweis : Hinweis.left(Strich);
+}
+
+int Fensterzustand(Qt::WindowStates States)
+{
+    if (States & Qt::WindowMinimized)
+        return wsMinimized;
+    if (States & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+const char* const SeitenTitel[PlanSeitenAnzahl] = {
+    "Zahnschema", "Planung", "Zahnkreuz", "Bilder", "Videos", "Parameter", "Kostenaufstellung",
+    "Patienten-Daten", "Patienten-Recall", "Flyer", "Online-Abrechnung", "Wahlleistungen", "RV-Katalog",
+};
 }  // namespace
 
 TfrmGzs::TfrmGzs(QWidget* Owner)
-    : QDialog(Owner), tblBuchung(std::make_unique<TTable>())
+    : TForm(Owner),
+      Sitzung(std::make_unique<TPlanSitzung>(new TZahnschemaPhoto(this))),
+      ZahnSchemaPhoto(&Sitzung->ZahnSchemaPhoto()),
+      tblBuchung(Sitzung->tblBuchung),
+      tblKassen(Sitzung->tblKassen),
+      tblPraxis(Sitzung->tblPraxis),
+      tblKassAnt(Sitzung->tblKassAnt),
+      tblAdressen(Sitzung->tblAdressen),
+      dsKassen(Sitzung->dsKassen),
+      dsPraxis(Sitzung->dsPraxis),
+      dsKasseAnt(Sitzung->dsKasseAnt)
 {
-    tblBuchung->Name = QStringLiteral("tblBuchung");
-    tblBuchung->SetDatabaseName(QStringLiteral("Daruze"));
-    tblBuchung->SetTableName(QStringLiteral("BUCHUNG.DB"));
-    tblBuchungKundenNr = &tblBuchung->AddDataField(QStringLiteral("Kunden-Nr"));
     setObjectName(QStringLiteral("frmGzs"));
-    edKunde = Named(new T_DBEdit(this), "edKunde");
+    BuildControls();
+    RegisterDialogs();
+    FormCreate();
+}
+
+TfrmGzs::~TfrmGzs()
+{
+    if (frmGzs == this)
+        frmGzs = nullptr;
+    try {
+        Sitzung->FormDestroy();
+    } catch (const std::exception&) {
+    }
+    Sitzung->Anzeige.Geaendert = nullptr;
+    delete od;
+}
+
+void TfrmGzs::BuildControls()
+{
+    ZahnSchemaPhoto->setObjectName(QStringLiteral("ZahnSchemaPhoto"));
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    for (const char* Titel : SeitenTitel)
+        PageControl1->addTab(new QWidget, QString::fromUtf8(Titel));
+    auto* Planung = new QHBoxLayout(PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto)));
+    Planung->addWidget(ZahnSchemaPhoto);
+    auto* Kopf = new QVBoxLayout;
+    Planung->addLayout(Kopf, 1);
+
     lblKunde = Named(new QLabel(this), "lblKunde");
-    btnImport = Named(new QPushButton(this), "btnImport");
-    btnNeuePlanung = Named(new QPushButton(QStringLiteral("&Neu"), this), "btnNeuePlanung");
-    btnCancel = Named(new QPushButton(this), "btnCancel");
-    btnRGTEST = Named(new QPushButton(QStringLiteral("RGTEST"), this), "btnRGTEST");
-    btnOk = Named(new QPushButton(this), "btnOk");
-    btnHilfe = Named(new QPushButton(QStringLiteral("&Hilfe"), this), "btnHilfe");
-    btnPlanungSuchen = Named(new QPushButton(this), "btnPlanungSuchen");
-    btnRGTEST->hide();
+    edKunde = Named(new T_DBEdit(this), "edKunde");
+    edPatientenName = Named(new T_DBEdit(this), "edPatientenName");
+    edPatientenName->SetDataSource(&Sitzung->dsBuchung);
+    edPatientenName->SetDataField(QStringLiteral("PatientenName"));
+    edBenutzer = nullptr;
+    btnSumme = Button(this, "btnSumme", QStringLiteral("QK"));
+    chbRendered = Named(new QCheckBox(QStringLiteral("Rendern"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
-    od = Named(new QFileDialog(this), "od");
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget* W : std::initializer_list<QWidget*>{lblKunde, edKunde, edPatientenName, btnSumme, chbRendered,
+                                                      cbKasse, cbPraxis})
+        Kopf->addWidget(W);
+    Kopf->addStretch();
 
-    tblKassen.Name = QStringLiteral("tblKassen");
-    tblKassen.SetDatabaseName(QStringLiteral("Daruze"));
-    tblKassen.SetTableName(QStringLiteral("ADRESSEN.DB"));
-    tblKassen.SetFilter(QStringLiteral("Typ=6"));
-    tblPraxis.Name = QStringLiteral("tblPraxis");
-    tblKassAnt.Name = QStringLiteral("tblKassAnt");
-    dsKassen.SetDataSet(&tblKassen);
-    dsPraxis.SetDataSet(&tblPraxis);
-    dsKasseAnt.SetDataSet(&tblKassAnt);
+    btnImport = Button(this, "btnImport", QStringLiteral("&Import"));
+    btnNeuePlanung = Button(this, "btnNeuePlanung", QStringLiteral("&Neu"));
+    btnPlanungSuchen = Button(this, "btnPlanungSuchen", QStringLiteral("Ö&ffnen"));
+    btnRGTEST = Button(this, "btnRGTEST", QStringLiteral("RGTEST"));
+    btnOk = Button(this, "btnOk", QStringLiteral("OK"));
+    btnCancel = Button(this, "btnCancel", QStringLiteral("Abbruch"));
+    btnOnline = Button(this, "btnOnline", QStringLiteral("&Online"));
+    btnHilfe = Button(this, "btnHilfe", QStringLiteral("&Hilfe"));
+    btnDrucken = Button(this, "btnDrucken", QStringLiteral("&Drucken"));
+    btnSenden = Button(this, "btnSenden", QStringLiteral("&Senden"));
+    btnEmpfangen = Button(this, "btnEmpfangen", QStringLiteral("&Empfangen"));
+    btnBrimmet = Button(this, "btnBrimmet", QString());
+    btnOberkiefer = Button(this, "btnOberkiefer", QStringLiteral("&Oberkiefer"));
+    btnUnterKiefer = Button(this, "btnUnterKiefer", QStringLiteral("&Unterkiefer"));
+    btn3D = Button(this, "btn3D", QStringLiteral("&3D"));
+    od = new TOpenDialog(this);
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    TPlanAnzeige& A = Sitzung->Anzeige;
+    A.btnRGTEST.Visible = false;
+    A.btnImport.Visible = false;
+    Gespiegelt = {{btnOk, &A.btnOk},
+                  {btnCancel, &A.btnCancel},
+                  {btnHilfe, &A.btnHilfe},
+                  {btnOnline, &A.btnOnline},
+                  {btnPlanungSuchen, &A.btnPlanungSuchen},
+                  {btnNeuePlanung, &A.btnNeuePlanung},
+                  {btnImport, &A.btnImport},
+                  {btnRGTEST, &A.btnRGTEST},
+                  {btnDrucken, &A.btnDrucken},
+                  {btnSenden, &A.btnSenden},
+                  {btnEmpfangen, &A.btnEmpfangen},
+                  {btnBrimmet, &A.btnBrimmet},
+                  {btnOberkiefer, &A.btnOberkiefer},
+                  {btnUnterKiefer, &A.btnUnterKiefer},
+                  {btn3D, &A.btn3D},
+                  {btnSumme, &A.btnSumme},
+                  {chbRendered, &A.chbRendered},
+                  {cbKasse, &A.cbKasse},
+                  {cbPraxis, &A.cbPraxis},
+                  {edKunde, &A.edKunde},
+                  {edPatientenName, &A.edPatientenName}};
+
+    auto* Panel19 = new QHBoxLayout;
+    for (QPushButton* B : {btnDrucken, btnSenden, btnEmpfangen, btnBrimmet, btnOberkiefer, btnUnterKiefer, btn3D})
+        Panel19->addWidget(B);
+    Panel19->addStretch();
+    for (QPushButton* B : {btnImport, btnNeuePlanung, btnPlanungSuchen, btnRGTEST, btnOk, btnCancel, btnOnline,
+                           btnHilfe})
+        Panel19->addWidget(B);
+
+    StatusBar1 = Named(new TStatusBar(this), "StatusBar1");
     StatusBar1->AddPanel(2);
     StatusBar1->AddPanel(0);
     StatusBar1->AddPanel(54, QStringLiteral("Benutzer"), Qt::AlignHCenter);
     StatusBar1->AddPanel(140);
     StatusBar1->AddPanel(2);
+    // The voucher's user lies over panel 3.
+    edBenutzer = Named(new T_DBEdit(StatusBar1), "edBenutzer");
+    puStatus = Named(new QMenu(this), "puStatus");
+    QAction* Anmelden = puStatus->addAction(QStringLiteral("Benutzer &anmelden"));
+    QAction* Abmelden = puStatus->addAction(QStringLiteral("Benutzer &abmelden"));
+    connect(puStatus, &QMenu::aboutToShow, this, [this, Anmelden, Abmelden] {
+        Anmelden->setVisible(Sitzung->AnmeldenSichtbar());
+        Abmelden->setVisible(!Sitzung->AnmeldenSichtbar());
+    });
+    connect(Anmelden, &QAction::triggered, this, [this] { Handle([this] { Sitzung->puStatusUserLoginClick(); }); });
+    connect(Abmelden, &QAction::triggered, this, [this] { Handle([this] { Sitzung->puStatusUserLogoutClick(); }); });
+    StatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StatusBar1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& P) { puStatus->popup(StatusBar1->mapToGlobal(P)); });
 
-    auto* Header = new QHBoxLayout;
-    Header->addWidget(lblKunde);
-    Header->addWidget(edKunde);
-    auto* Buttons = new QHBoxLayout;
-    for (QPushButton* Button : {btnImport, btnNeuePlanung, btnPlanungSuchen, btnRGTEST, btnOk, btnCancel, btnHilfe})
-        Buttons->addWidget(Button);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addLayout(Header);
-    Layout->addStretch();
-    Layout->addLayout(Buttons);
+    Layout->addLayout(Panel19);
+    Layout->addWidget(PageControl1, 1);
     Layout->addWidget(StatusBar1);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    const std::pair<QPushButton*, void (TPlanSitzung::*)()> Knoepfe[] = {
+        {btnNeuePlanung, &TPlanSitzung::btnNeuePlanungClick}, {btnPlanungSuchen, &TPlanSitzung::btnPlanungSuchenClick},
+        {btnDrucken, &TPlanSitzung::btnDruckenClick},         {btnSenden, &TPlanSitzung::btnSendenClick},
+        {btnEmpfangen, &TPlanSitzung::btnEmpfangenClick},     {btnBrimmet, &TPlanSitzung::btnBrimmetClick},
+        {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
+        {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
+        {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
+        {btnSumme, &TPlanSitzung::btnSummeClick},
+    };
+    for (const auto& [Knopf, Handler] : Knoepfe)
+        connect(Knopf, &QPushButton::clicked, this, [this, H = Handler] {
+            Handle([this, H] { (Sitzung.get()->*H)(); });
+            Anwenden();
+        });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
+    connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
+        if (!Anwendend)
+            Sitzung->Anzeige.chbRendered.Checked = On;
+    });
 }
 
-// Whoever reaches the plan screen through frmGzs must not find a dead one.
-TfrmGzs::~TfrmGzs()
+void TfrmGzs::RegisterDialogs()
 {
-    if (frmGzs == this)
-        frmGzs = nullptr;
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TAboutBox"), [] {
+        return std::make_unique<TFensterDialog<TAboutBox>>(std::make_unique<TAboutBox>(),
+                                                           [](TAboutBox& Box) { return Box.ShowModal(); });
+    });
+}
+
+void TfrmGzs::FormCreate()
+{
+    Sitzung->Anzeige.Geaendert = [this] { Anwenden(); };
+    SetKeyPreview(true);
+    Sitzung->Erstellen();
+    if (frmMain) {
+        edBenutzer->SetDataSource(&frmMain->dsBelege);
+        edBenutzer->SetDataField(QStringLiteral("Benutzer"));
+    }
+    Anwenden();
+}
+
+void TfrmGzs::Handle(const std::function<void()>& Handler)
+{
+    try {
+        Handler();
+    } catch (const std::exception& E) {
+        ShowMessage(QString::fromUtf8(E.what()));
+    }
+}
+
+// Applies the session's view state to the controls.
+void TfrmGzs::Anwenden()
+{
+    if (Anwendend)
+        return;
+    Anwendend = true;
+    const TPlanAnzeige& A = Sitzung->Anzeige;
+    for (auto& [Widget, Z] : Gespiegelt) {
+        Widget->setVisible(Z->Visible);
+        Widget->setEnabled(Z->Enabled);
+        if (!Z->Hint.isEmpty()) {
+            Widget->setToolTip(KurzerHinweis(Z->Hint));
+            Widget->setStatusTip(Z->Hint);
+        }
+        if (auto* B = qobject_cast<QPushButton*>(Widget); B && !Z->Caption.isEmpty())
+            B->setText(Z->Caption);
+        QPalette Palette = Widget->palette();
+        Palette.setColor(QPalette::ButtonText, Z->RoteSchrift ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+        Widget->setPalette(Palette);
+        if (Z->FokusAnfordern) {
+            Widget->setFocus();
+            Z->FokusAnfordern = false;
+        }
+    }
+    chbRendered->setChecked(A.chbRendered.Checked);
+    edBenutzer->setVisible(A.edBenutzer.Visible);
+    ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
+    cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
+    cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
+    for (int i = 0; i < PlanSeitenAnzahl; ++i)
+        PageControl1->setTabVisible(i, A.SeiteSichtbar[i]);
+    {
+        const QSignalBlocker Block(PageControl1);
+        PageControl1->setCurrentIndex(int(A.AktiveSeite));
+    }
+    StatusBar1->SetPanelText(1, A.StatusPanel1);
+    StatusBar1->SetPanelText(3, A.StatusPanel3);
+    setEnabled(A.BildschirmAktiv);
+    if (A.Sanduhr)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+    if (A.Minimieren) {
+        Sitzung->Anzeige.Minimieren = false;
+        if (isVisible())
+            showMinimized();
+    }
+    Anwendend = false;
+    if (A.ModalResult != mrNone) {
+        const int Result = A.ModalResult;
+        Sitzung->Anzeige.ModalResult = mrNone;
+        SetModalResult(Result);
+    }
+}
+
+int TfrmGzs::ShowModal()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    const QSize Bildschirm = Screen ? Screen->geometry().size() : QSize(1024, 768);
+    TPlatzierung Gespeichert{Settings.AppLeft, Settings.AppTop, Settings.AppWidth, Settings.AppHeight,
+                             Settings.AppWinState, false};
+    const TPlatzierung P = ErstePlatzierung(Gespeichert, Bildschirm.width(), Bildschirm.height(), width(), height());
+    Settings.AppLeft = P.AppLeft;
+    Settings.AppTop = P.AppTop;
+    Settings.AppWidth = P.AppWidth;
+    Settings.AppHeight = P.AppHeight;
+    setGeometry(P.AppLeft, P.AppTop, P.AppWidth, P.AppHeight);
+    // Moving cannot be forbidden everywhere; the window manager decides that.
+    if (Bildschirm.height() <= 600)
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (P.Maximiert)
+        setWindowState(Qt::WindowMaximized);
+    return TForm::ShowModal();
+}
+
+void TfrmGzs::FormShow()
+{
+    Sitzung->HilfeDatei = Sitzung->HilfeDateiName();
+    Sitzung->StartSeiteSetzen();
+    Sitzung->BefundLeistenFuellen();
+    Anwenden();
+}
+
+void TfrmGzs::Aktivieren()
+{
+    Handle([this] { Sitzung->FormActivate(); });
+    Anwenden();
+}
+
+void TfrmGzs::FormActivate()
+{
+    Aktivieren();
+}
+
+void TfrmGzs::FormDeactivate()
+{
+    Sitzung->FormDeactivate();
+}
+
+void TfrmGzs::FormCloseQuery(bool& CanClose)
+{
+    try {
+        CanClose = Sitzung->FormCloseQuery();
+    } catch (const std::exception& E) {
+        ShowMessage(QString::fromUtf8(E.what()));
+        CanClose = false;
+    }
+    Anwenden();
+}
+
+void TfrmGzs::FormClose(TCloseAction&)
+{
+    const QRect Bounds = geometry();
+    Handle([&] {
+        Sitzung->FormClose(Fensterzustand(windowState()), Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height());
+    });
+}
+
+void TfrmGzs::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    Handle([&] { Sitzung->FormKeyDown(Key, int(Shift)); });
+}
+
+void TfrmGzs::resizeEvent(QResizeEvent* Event)
+{
+    TForm::resizeEvent(Event);
+    FormResize();
+}
+
+void TfrmGzs::FormResize()
+{
+    if (isMinimized())
+        return;
+    Sitzung->GroesseAnpassen(width(), height());
+    // The bar lays its panels out after the form's resize; the edit follows then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QRect Panel = StatusBar1->PanelRect(3);
+            edBenutzer->setGeometry(Panel.left(), 1, Panel.width(), StatusBar1->height() - 2);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TfrmGzs::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::StatusTip) {
+        Sitzung->HinweisAnzeigen(static_cast<QStatusTipEvent*>(Event)->tip());
+        return true;
+    }
+    return TForm::event(Event);
+}
+
+void TfrmGzs::PageControl1Change()
+{
+    const auto Neu = TPlanSeite(PageControl1->currentIndex());
+    Handle([&] {
+        Sitzung->PageControl1Changing();
+        Sitzung->PageControl1Change(Neu);
+    });
+    Anwenden();
+}
+
+void TfrmGzs::btnOKClick()
+{
+    Handle([this] { Sitzung->btnOKClick(); });
+}
+
+void TfrmGzs::btnCancelClick()
+{
+    Sitzung->btnCancelClick();
+}
+
+void TfrmGzs::cmInfoClick()
+{
+    Handle([this] { Sitzung->cmInfoClick(); });
+}
+
+void TfrmGzs::puStatusPopup()
+{
+    puStatus->popup(StatusBar1->mapToGlobal(QPoint(0, 0)));
 }

@@ -1,30 +1,45 @@
 #pragma once
-// The plan screen. The host window creates it once and reaches it through
-// frmGzs; other parts of the program read and set the members below. Until
-// the screen itself is built it holds only what the host window and the
-// settings dialog use.
-#include "platform/engine/TDataSource.h"
-#include "platform/engine/TTable.h"
-
-#include <QDialog>
+// The plan screen: the window of the plan session. The host window creates
+// it once and reaches it through frmGzs. The form builds its controls, makes
+// its session, forwards every handler to it and shows the session's view
+// state after each change notice; the logic and the tables are the
+// session's (plan/PlanSitzung.h).
+#include "lib/jximports/controls/TForm.h"
+#include "plan/PlanSitzung.h"
+#include "plan/TOpenDialog.h"
 
 #include <memory>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QLabel;
+class QMenu;
 class QPushButton;
-class TField;
+class QTabWidget;
+class QWidget;
 class T_DBEdit;
 class TStatusBar;
+class TZahnschemaPhoto;
 
-class TfrmGzs : public QDialog {
+class TfrmGzs : public TForm {
 public:
     explicit TfrmGzs(QWidget* Owner = nullptr);
     ~TfrmGzs() override;
 
+    // Places the window by the stored placement, then runs it modally.
+    int ShowModal();
+    // The first activation, also where no window manager activates the window.
+    void Aktivieren();
+
+    std::unique_ptr<TPlanSitzung> Sitzung;
+
+    TZahnschemaPhoto* ZahnSchemaPhoto;
+    QTabWidget* PageControl1;
     // The customer of the shown voucher; the host binds it to a voucher field.
     T_DBEdit* edKunde;
+    T_DBEdit* edPatientenName;
+    T_DBEdit* edBenutzer;
     QLabel* lblKunde;
     QPushButton* btnImport;
     QPushButton* btnNeuePlanung;
@@ -32,39 +47,64 @@ public:
     QPushButton* btnRGTEST;
     QPushButton* btnOk;
     QPushButton* btnHilfe;
+    QPushButton* btnOnline;
     QPushButton* btnPlanungSuchen;
+    QPushButton* btnDrucken;
+    QPushButton* btnSenden;
+    QPushButton* btnEmpfangen;
+    QPushButton* btnBrimmet;
+    QPushButton* btnOberkiefer;
+    QPushButton* btnUnterKiefer;
+    QPushButton* btn3D;
+    QPushButton* btnSumme;
+    QCheckBox* chbRendered;
     QComboBox* cbKasse;
     QComboBox* cbPraxis;
-    QFileDialog* od;
-
+    TOpenDialog* od;
+    QMenu* puStatus;
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
     // logged-in user.
     TStatusBar* StatusBar1;
 
-    // The booking shown (BUCHUNG.DB of "Daruze"), open while there is one.
-    std::unique_ptr<TTable> tblBuchung;
-    TField* tblBuchungKundenNr;
-    TTable tblKassen;    // the insurers of ADRESSEN.DB
-    TTable tblPraxis;    // the point values
-    TTable tblKassAnt;   // the insurers' shares
-    TDataSource dsKassen, dsPraxis, dsKasseAnt;
+    // The session's tables that other parts name on the form.
+    TTable& tblBuchung;
+    TTable& tblKassen;
+    TTable& tblPraxis;
+    TTable& tblKassAnt;
+    TTable& tblAdressen;
+    TDataSource& dsKassen;
+    TDataSource& dsPraxis;
+    TDataSource& dsKasseAnt;
+    TField& tblBuchungKundenNr() const { return Sitzung->tblBuchungKundenNr(); }
+    TField& tblBuchungLaborTyp() const { return Sitzung->tblBuchungLaborTyp(); }
+    TField& tblBuchungLaborNr() const { return Sitzung->tblBuchungLaborNr(); }
 
-    // Hand-over from the host window.
-    QString UebergabeImportDatei;
-    QString UebergabeExportDatei;
-    bool ModusDsWin = false;
-    bool ModusDios = false;
-    bool ModusPlanungImp = false;
-    bool UebergabeAktiv = false;              // the hand-over mode
-    bool UebergabeImportAusstehend = false;
+    void PageControl1Change();
+    void btnOKClick();
+    void btnCancelClick();
+    void cmInfoClick();
+    void puStatusPopup();
+    void Anwenden();
 
-    // Set by the settings dialog's service actions: the close asks nothing
-    // and the host checks the database after it.
-    bool TabellenreparaturAngefordert = false;
-    bool& CloseWithoutQuestions = TabellenreparaturAngefordert;
+protected:
+    void FormCreate();
+    void FormShow() override;
+    void FormActivate() override;
+    void FormDeactivate() override;
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool event(QEvent* Event) override;
 
-    void PageControl1Change() {}
-    void cmInfoClick() {}
+private:
+    void BuildControls();
+    void RegisterDialogs();
+    void FormResize();
+    void Handle(const std::function<void()>& Handler);
+
+    std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;
+    bool Anwendend = false;
 };
 
 // The plan screen while one exists, else nullptr.

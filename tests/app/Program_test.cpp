@@ -27,6 +27,29 @@ struct RunResult {
 
 class ProgramTest : public TempTreeTest {
 protected:
+    // The program folder's data/ as installed: the plan screen copies the
+    // chart files from there into a data folder that lacks them.
+    void SetUp() override
+    {
+        TempTreeTest::SetUp();
+        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA), Tree.ProgramDir() + QStringLiteral("/data"),
+                 QStringLiteral("Daten"));
+    }
+
+    // Copies a folder without lock files (they belong to whoever held them)
+    // and without the subfolder Skip.
+    static void CopyTree(const QString& Source, const QString& Target, const QString& Skip = QString())
+    {
+        QDir().mkpath(Target);
+        for (const QFileInfo& Entry : QDir(Source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString To = Target + QLatin1Char('/') + Entry.fileName();
+            if (Entry.isDir() && Entry.fileName() != Skip)
+                CopyTree(Entry.filePath(), To);
+            else if (Entry.isFile() && Entry.suffix() != QLatin1String("lck"))
+                ASSERT_TRUE(QFile::copy(Entry.filePath(), To)) << Entry.filePath().toStdString();
+        }
+    }
+
     RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {},
                   const QStringList& Unset = {})
     {
@@ -128,10 +151,24 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_FALSE(Site.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"), QString()).isEmpty());
     EXPECT_TRUE(QDir(Tree.TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         << "the temporary database folder outlived the run";
+    // The plan screen gave the new data folder the chart and the factory catalogue.
+    EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
+    EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
     EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+}
+
+TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
+{
+    const QString Source = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
+    ASSERT_TRUE(QDir(Source).exists());
+    CopyTree(Source, DataDir());
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)

@@ -1,5 +1,5 @@
 // The host window's plan screen, its end and the service operations.
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include "core/Autostart.h"
 #include "core/ExecutableName.h"
@@ -70,14 +70,16 @@ TEST_F(HostServicesTest, TheOkButtonNamesTheCaller)
         H.ZeigeGZS();
         ASSERT_NE(frmGzs, nullptr);
         EXPECT_EQ(frmGzs->btnOk->text(), C.Caption);
-        EXPECT_EQ(frmGzs->btnOk->toolTip(), C.Hint);
+        // The hint's short part is the tooltip; the long part goes to the status bar.
+        EXPECT_EQ(frmGzs->Sitzung->Anzeige.btnOk.Hint, C.Hint);
+        EXPECT_EQ(frmGzs->btnOk->toolTip(), C.Hint.section(QLatin1Char('|'), 0, 0));
         EXPECT_EQ(frmGzs->btnCancel->text(), QStringLiteral("&Ende"));
         EXPECT_EQ(frmGzs->btnCancel->toolTip(), QStringLiteral("Beendet das Programm"));
         const bool Handover = !C.Param.isEmpty();
         EXPECT_EQ(frmGzs->btnCancel->isHidden(), Handover);
         EXPECT_EQ(frmGzs->btnNeuePlanung->isHidden(), Handover);
         EXPECT_EQ(frmGzs->btnPlanungSuchen->isHidden(), Handover);
-        EXPECT_EQ(frmGzs->UebergabeAktiv, Handover);
+        EXPECT_EQ(frmGzs->Sitzung->UebergabeAktiv, Handover);
         EXPECT_TRUE(frmGzs->btnImport->isHidden());
         Host.reset();
     }
@@ -126,7 +128,7 @@ TEST_F(HostServicesTest, TheMachineIniGetsTheHandoverPlacesAndTheFoldersExist)
     EXPECT_EQ(Settings.AuftragPfad, Elsewhere);
     EXPECT_TRUE(QDir(Elsewhere).exists());
     EXPECT_TRUE(QDir(Tree.Path(QStringLiteral("ein"))).exists());
-    EXPECT_EQ(frmGzs->UebergabeImportDatei, Tree.Path(QStringLiteral("ein/p.imp")));
+    EXPECT_EQ(PlanSitzung->UebergabeImportDatei, Tree.Path(QStringLiteral("ein/p.imp")));
 }
 
 TEST_F(HostServicesTest, WhatFollowsThePlanScreen)
@@ -151,11 +153,12 @@ TEST_F(HostServicesTest, WhatFollowsThePlanScreen)
 
     H.Calls.clear();
     H.ZeigeGZS();
-    frmGzs->TabellenreparaturAngefordert = true;
+    PlanSitzung->TabellenreparaturAngefordert = true;
     H.ZeigeGZS();
     EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "ShowPlanScreen", "SaveBooking(0)",
                                     "CheckAndReopenDatabase", "Repair", "OpenTables"}));
     EXPECT_EQ(frmGzs, nullptr);
+    EXPECT_EQ(PlanSitzung, nullptr);
 }
 
 TEST_F(HostServicesTest, AFailedSaveIsToldAndTheRestStillRuns)
@@ -173,7 +176,7 @@ TEST_F(HostServicesTest, ACancelledNewPlanReturnsAtOnce)
 {
     RecordingHost& H = StartedHost();
     H.CatalogUpdateRequested = true;
-    H.WhilePlanScreenShows = [&H] { H.NeuAbgebrochen = true; };
+    H.WhilePlanScreenShows = [&H] { H.SkipAfterClose = true; };
     H.ZeigeGZS();
     EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen"}));
 }

@@ -1,5 +1,5 @@
 // The host window's first activation on a temporary data folder.
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"

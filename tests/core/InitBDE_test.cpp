@@ -6,7 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>

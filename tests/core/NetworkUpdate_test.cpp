@@ -4,7 +4,7 @@
 
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Names of the ini files, the station's identity, the password scrambling and
 // the registry class of the document-archive hand-over.
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 
 #include "core/TWinRegistry.h"
 #include "platform/os/Cp1252.h"

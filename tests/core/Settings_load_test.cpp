@@ -1,7 +1,7 @@
 // LoadSettings: defaults of a new station, the values it normalises, the
 // one-time corrections, the statistics take-over, folders, the maker's ini and
 // the language file.
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include "platform/os/TRegistry.h"

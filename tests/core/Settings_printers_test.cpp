@@ -1,5 +1,5 @@
 // The per-class printers come back by name after the system's list changed.
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SaveSettings: the keys of every section in their order, the SMS centres,
 // what outside programs find in the files, and what must never change.
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/Python.h"
 
 #include "platform/os/Cp1252.h"

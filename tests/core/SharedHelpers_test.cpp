@@ -1,6 +1,6 @@
 // Money rounding, the zero test of amounts, the next catalogue release and
 // the one-line text question.
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include "platform/os/Exception.h"

@@ -5,7 +5,7 @@
 #include "core/TSettings.h"
 #include "core/TdlgSupportPW.h"
 #include "lib/jximports/system/MessageDlg.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RenderCheck.h"
 

@@ -2,7 +2,7 @@
 // other stations counted, a new jumbo valid on every tooth, and a number that
 // another station took meanwhile replaced at the post, also when two stations
 // post at the same time.
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
 #include "tests/support/ChildProcess.h"
 

@@ -1,7 +1,7 @@
 // Editing through the module: deleting a jumbo with all its lines or none,
 // the service title of a line, and a second instalment row with a term that
 // exists.
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"

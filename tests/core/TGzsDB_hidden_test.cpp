@@ -1,9 +1,9 @@
 // Hidden catalogue rows: the flags of groups, symbols, jumbos and one-click
 // tables for the booking's customer and for all customers, and the record
 // filter that drops rows hidden for everyone, each only with a plan screen.
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TTable.h"
 
 using namespace GzsTest;
@@ -14,14 +14,13 @@ const QString Kunde = QStringLiteral("K-4711");
 
 // The plan screen with an open booking of the customer.
 struct PlanScreen {
-    TfrmGzs Form;
+    TPlanSitzung Sitzung;
     PlanScreen()
     {
-        Form.tblBuchung->Open();
-        Form.tblBuchung->Append();
-        Form.tblBuchung->FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(Kunde);
-        Form.tblBuchung->Post();
-        frmGzs = &Form;
+        Sitzung.tblBuchung.Open();
+        Sitzung.tblBuchung.Append();
+        Sitzung.tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(Kunde);
+        Sitzung.tblBuchung.Post();
     }
 };
 
@@ -126,7 +125,7 @@ TEST_F(GzsHiddenRows, APlanScreenWithoutOpenBookingLeavesTheFlagsEmptyAndAClosed
     PlanScreen Plan;
     CreateModule();
     Hide("", 3);
-    Plan.Form.tblBuchung->Close();
+    Plan.Sitzung.tblBuchung.Close();
     Gzs->tblJumbo.Refresh();
     EXPECT_TRUE(Gzs->tblJumbo.FieldByName(QStringLiteral("AlleAusblenden")).IsNull());
     Gzs->tblJumbo.SetFiltered(true);

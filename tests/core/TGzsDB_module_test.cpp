@@ -1,7 +1,7 @@
 // The catalogue module as its users find it: tables open in their order,
 // field flags for the grids, the master chain group → symbols → jumbos →
 // lines of the current cost bearer, and a missing table reaching the creator.
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
 #include "platform/engine/TDatabase.h"
 

@@ -1,11 +1,11 @@
 // Copying a jumbo with its lines from the template catalogue: the copy lands
 // under the current symbol, all or nothing, and a missing template catalogue
 // is reported without a change.
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
 #include "core/TSettings.h"
 #include "platform/os/FileNames.h"
-#include "tests/core/SchemaTables.h"
+#include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>

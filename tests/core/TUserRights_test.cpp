@@ -2,10 +2,9 @@
 // what a refused right shows.
 #include "core/TUserRights.h"
 
-#include "plan/TStatusBar.h"
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/EDatabaseError.h"
-#include "tests/core/UserRightsFixture.h"
+#include "tests/programsupport/UserRightsFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include <gtest/gtest.h>
@@ -137,28 +136,28 @@ TEST_F(UserRightsTest, ARightThatIsNoFieldRaisesTheEngineError)
 TEST_F(UserRightsTest, ThePlanScreenShowsTheUserAfterEveryCheck)
 {
     AddUser(QStringLiteral("BERT"), QStringLiteral("Bert1"), {});
-    TfrmGzs Plan;
-    frmGzs = &Plan;
-    ASSERT_GE(Plan.StatusBar1->PanelCount(), 4);
+    TPlanSitzung Plan;
+    int Notices = 0;
+    Plan.Anzeige.Geaendert = [&Notices] { ++Notices; };
     Answers = {BertRight};
     EXPECT_FALSE(Rights.CheckUserRight(QStringLiteral("Kunden"), false));
-    EXPECT_EQ(Plan.StatusBar1->PanelText(3), "BERT");
+    EXPECT_EQ(Plan.Anzeige.StatusPanel3, "BERT");
     Logout();
-    EXPECT_EQ(Plan.StatusBar1->PanelText(3), "");
+    EXPECT_EQ(Plan.Anzeige.StatusPanel3, "");
     Answers = {Cancel};
     CurrentUser = QStringLiteral("CLARA");
     EXPECT_FALSE(Rights.CheckUserRight(QStringLiteral("Kunden"), false));
-    EXPECT_EQ(Plan.StatusBar1->PanelText(3), "CLARA");
-    frmGzs = nullptr;
+    EXPECT_EQ(Plan.Anzeige.StatusPanel3, "CLARA");
+    EXPECT_GE(Notices, 3);  // the screen is told each time
 }
 
 TEST_F(UserRightsTest, APlanScreenGoneLeavesNoPointerBehind)
 {
     {
-        TfrmGzs Plan;
-        frmGzs = &Plan;
+        TPlanSitzung Plan;
+        EXPECT_EQ(PlanSitzung, &Plan);
     }
-    EXPECT_EQ(frmGzs, nullptr);
+    EXPECT_EQ(PlanSitzung, nullptr);
     AddUser(QStringLiteral("BERT"), QStringLiteral("Bert1"), {QStringLiteral("Kunden")});
     Answers = {BertRight};
     EXPECT_TRUE(Rights.CheckUserRight(QStringLiteral("Kunden"), false));

@@ -6,7 +6,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
-#include "tests/core/SchemaTables.h"
+#include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/TempTree.h"
 

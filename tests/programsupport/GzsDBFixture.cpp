@@ -1,9 +1,9 @@
-#include "tests/core/GzsDBFixture.h"
+#include "tests/programsupport/GzsDBFixture.h"
 
 #include "core/TSettings.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TTable.h"
-#include "tests/core/SchemaTables.h"
+#include "tests/programsupport/SchemaTables.h"
 
 #include <QDir>
 

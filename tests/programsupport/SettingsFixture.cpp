@@ -1,4 +1,4 @@
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 
 #include "platform/os/Cp1252.h"
 #include "platform/os/Names.h"

@@ -3,7 +3,7 @@
 // windows are recorded instead of shown, and whose end is recorded instead of
 // ending the test.
 #include "core/TfrmMain.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 
 #include <QStringList>
 
@@ -36,6 +36,8 @@ public:
     void SaveBooking(bool Save) override;
     void ImportExchangeFile(const QString& FileName, const QString& Folder) override;
     void OpenHandoverBooking() override;
+    bool FailSaveAppointments = false;
+    void SaveAppointments() override;
 
 protected:
     int ShowPlanScreen() override;
@@ -56,6 +58,7 @@ protected:
     // applied, so a start asks nothing.
     void PrepareDataFolder();
     RecordingHost& CreateHost(const QStringList& Params = {});
+    void InstallChartFiles();
     QString DataDir() const { return Tree.DataDir(); }
     void WriteVersion(const QString& Folder, const QStringList& Lines);
 

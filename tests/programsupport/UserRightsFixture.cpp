@@ -1,4 +1,4 @@
-#include "tests/core/UserRightsFixture.h"
+#include "tests/programsupport/UserRightsFixture.h"
 
 #include "core/CreateDB.h"
 #include "tests/support/MsgScript.h"

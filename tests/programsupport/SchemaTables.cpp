@@ -1,4 +1,4 @@
-#include "tests/core/SchemaTables.h"
+#include "tests/programsupport/SchemaTables.h"
 
 #include "core/CreateDB.h"
 

@@ -1,4 +1,4 @@
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -9,6 +9,7 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include <QDir>
+#include <QFile>
 
 RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
 {
@@ -65,6 +66,13 @@ void RecordingHost::OpenHandoverBooking()
         throw Exception(QStringLiteral("Buchung nicht gefunden."));
 }
 
+void RecordingHost::SaveAppointments()
+{
+    Calls << QStringLiteral("SaveAppointments");
+    if (FailSaveAppointments)
+        throw Exception(QStringLiteral("Termin gesperrt."));
+}
+
 int RecordingHost::ShowPlanScreen()
 {
     Calls << QStringLiteral("ShowPlanScreen");
@@ -112,9 +120,21 @@ void RecordingHost::CreateCatalogDataModule()
     TfrmMain::CreateCatalogDataModule();
 }
 
+// The program folder's data/ as an installation has it: the plan screen
+// copies the chart files from there into a data folder that lacks them.
+void HostTest::InstallChartFiles()
+{
+    const QString Target = Tree.ProgramDir() + QStringLiteral("/data");
+    QDir().mkpath(Target);
+    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
+        QFile::copy(QStringLiteral(QUORBEL_FACTORY_DATA "/") + QLatin1String(Name),
+                    Target + QLatin1Char('/') + QLatin1String(Name));
+}
+
 void HostTest::SetUp()
 {
     SettingsTest::SetUp();
+    InstallChartFiles();
     RgTestMode = false;
     SvpImportPending = false;
     TdlgPdxRepair::RestartRequested = false;

@@ -1,0 +1,85 @@
+#pragma once
+// What the plan screen shows, held by the plan session so that its logic runs
+// and is tested without a window: one member per control whose state the
+// logic sets or reads, named after the control, and the screen-wide state.
+// The form applies it after each change notice. Data-aware controls have no
+// member here: they follow their fields through the data sources.
+#include <QString>
+
+#include <functional>
+
+// The tabs of the plan screen in their order on the page control.
+enum class TPlanSeite {
+    tshZahnschema,
+    tshZahnschemaPhoto,
+    tshZahnkreuz,
+    tshBilder,
+    tshVideos,
+    tshParameter,
+    tshGKV,
+    tshPatientenDaten,
+    tshRecall,
+    tshFlyer,
+    tshVdds,
+    tshWahlleistungen,
+    tshRVK,
+};
+inline constexpr int PlanSeitenAnzahl = 13;
+
+// A tab that only opens a window and returns to the former tab.
+bool IstStarterSeite(TPlanSeite Seite);
+
+struct TControlZustand {
+    bool Visible = true;
+    bool Enabled = true;
+    bool Checked = false;
+    QString Caption;
+    QString Hint;
+    bool RoteSchrift = false;   // caption in red
+    int Tag = 0;
+    bool Modified = false;
+    int ItemIndex = -1;
+    bool FokusAnfordern = false;  // the form moves the focus there once and clears it
+    int DropDownCount = 8;
+};
+
+struct TPlanAnzeige {
+    // Toolbar.
+    TControlZustand btnOk, btnCancel, btnHilfe, btnOnline, btnPlanungSuchen, btnNeuePlanung, btnImport, btnRGTEST,
+        btnDrucken, btnSenden, btnEmpfangen, btnBrimmet, btnOberkiefer, btnUnterKiefer, btn3D;
+    // Tab "Planung" and the header.
+    TControlZustand btnSumme, btnAbrechnung, btnPraxis, btnPreisspiegel, btnLaborBearbeiten, btnFestkosten,
+        btnBearbeiten, btnUndo, btnHKPParam, chbRendered, chbKPREF, cbKasse, cbPraxis, cbBonus, lblKasse, luLabor,
+        luBehandler, lblBehandler, edKunde, edBenutzer, edPatientenName, cbPlanungNr, sbxJumbo, Panel1, PanelBusi,
+        Panel8, Panel20;
+    // Chart and video panel sizes of the form's size class.
+    int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
+    // Tab "Zahnkreuz": the cells the first activation and the tab change focus.
+    TControlZustand edZK18B, edZK181, edZK481;
+    // Menu entries.
+    TControlZustand N9, cmNotizen, cm3DAnsichtAnzeigen, cmBefundaufPlanunganzeigen, cmGeschiebeausblenden,
+        cmZKPlanung, cmZKBefund, cmGruppeBearbeiten, cmToolsBearbeiten;
+
+    // Whether each tab is shown, by TPlanSeite.
+    bool SeiteSichtbar[PlanSeitenAnzahl] = {false, true, true, true, true, true, false,
+                                            true, true, true, true, true, true};
+
+    QString StatusPanel1;
+    QString StatusPanel3;
+    TPlanSeite AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
+    bool Sanduhr = false;            // hourglass cursor
+    bool BildschirmAktiv = true;     // the form is enabled
+    int ModalResult = 0;             // a result the form takes as its own
+    // Placement the form applies (show and close): screen-independent values
+    // the session computed.
+    bool Maximiert = false;
+    bool Minimieren = false;         // the application is to be minimised once
+
+    // Called by the session after it changed something; the form applies it.
+    std::function<void()> Geaendert;
+    void Melden() const
+    {
+        if (Geaendert)
+            Geaendert();
+    }
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The plan screen's placement and size rules as plain functions of the
+// numbers they depend on, so that the form only applies their results.
+#include "lib/jximports/controls/ControlTypes.h"
+#include "plan/PlanAnzeige.h"
+
+// The tab the screen opens on, by the parameter GZSStartseite.
+TPlanSeite StartSeite(int GZSStartseite);
+
+// The window placement of the first show: the stored one, or centred when
+// none was stored (AppWidth 0). Small screens open maximised.
+struct TPlatzierung {
+    int AppLeft = 0, AppTop = 0, AppWidth = 0, AppHeight = 0;  // what is stored afterwards
+    int AppWinState = 0;
+    bool Maximiert = false;       // screens of 600 pixels or less
+};
+TPlatzierung ErstePlatzierung(const TPlatzierung& Gespeichert, int BildschirmBreite, int BildschirmHoehe,
+                              int FormBreite, int FormHoehe);
+
+
+// Sizes of the photographic chart and the video panel by the form's size.
+struct TGroessenKlasse {
+    int SchemaBreite, SchemaHoehe;
+    bool ControlsUnterSchema;   // btnUndo, btnBearbeiten, btnHKPParam, chbRendered, chbKPREF
+    int VideoBreite, VideoHoehe;
+};
+TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe);
+
+// Rows a look-up list drops down for a table of that many rows.
+int DropDownZeilen(int Zeilen);
+
+// Tops in the header around the treating-dentist row.
+struct TKopfPositionen {
+    int BevelTop;     // Bevel5 and Bevel6
+    int BetraegeTop;  // gbBetraege
+    int KreditTop;    // gbKredit
+};
+TKopfPositionen KopfPositionen(bool ZeileSichtbar, int ZeilenTop);

@@ -1,0 +1,1051 @@
+// The plan session's lifecycle: creation, first activation, tab change, save,
+// close query, close and destroy, and the status bar.
+#include "plan/PlanSitzung.h"
+
+#include "core/PrGlobal.h"
+#include "core/StartupChecks.h"
+#include "core/TAboutBox.h"
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TUserRights.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/controls/Label3D.h"
+#include "plan/PlanLayout.h"
+#include "platform/os/Exception.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/Format.h"
+#include "platform/os/TDateTime.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+TPlanSitzung* PlanSitzung = nullptr;
+bool ChartActive = false;
+const QString TabellenNichtGeoeffnet = QStringLiteral("Einige Tabellen konnten nicht geöffnet werden !");
+
+namespace {
+const QChar CR(13);
+const QChar LF(10);
+
+// Copies a folder's files and subfolders that the target lacks.
+void OrdnerErgaenzen(const QString& Quelle, const QString& Ziel)
+{
+    QDir().mkpath(Ziel);
+    const QDir Dir(Quelle);
+    for (const QFileInfo& Eintrag : Dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString Pfad = JoinPath(Ziel, Eintrag.fileName());
+        if (Eintrag.isDir())
+            OrdnerErgaenzen(Eintrag.filePath(), Pfad);
+        else if (!FileExistsNoCase(Pfad))
+            QFile::copy(Eintrag.filePath(), Pfad);
+    }
+}
+
+QString Text(const std::exception& E)
+{
+    return QString::fromUtf8(E.what());
+}
+
+bool Bearbeitet(const TDataSet& DataSet)
+{
+    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
+}
+
+// A field of a parameter table, or the default while the table is closed.
+int ParamInt(const TTable& Table, const char* Name, int Default = 0)
+{
+    if (!Table.Active() || Table.IsEmpty())
+        return Default;
+    const TField* Field = Table.FindField(QLatin1String(Name));
+    return Field ? Field->AsInteger() : Default;
+}
+}  // namespace
+
+void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage)
+{
+    if (DatenPfad.isEmpty() || !QFileInfo(Vorlage).isDir())
+        return;
+    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"}) {
+        QString Quelle;
+        if (!FindFileNoCase(JoinPath(Vorlage, QLatin1String(Name)), Quelle))
+            continue;
+        const QString Ziel = JoinPath(DatenPfad, QLatin1String(Name));
+        if (!FileExistsNoCase(Ziel)) {
+            QDir().mkpath(DatenPfad);
+            QFile::copy(Quelle, Ziel);
+        }
+    }
+    const QString Katalog = JoinPath(Vorlage, QStringLiteral("NeueGzsDb"));
+    const QString KatalogZiel = JoinPath(DatenPfad, QStringLiteral("NeueGzsDb"));
+    if (QFileInfo(Katalog).isDir() && !QFileInfo(ResolvePathNoCase(KatalogZiel)).isDir())
+        OrdnerErgaenzen(Katalog, KatalogZiel);
+}
+
+TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : Chart(C)
+{
+    SetUpTables();
+    ConnectEvents();
+    if (Chart)
+        Schema = std::make_unique<TZahnschemaPhotoSchema>(*Chart);
+    PlanSitzung = this;
+}
+
+TPlanSitzung::~TPlanSitzung()
+{
+    if (PlanSitzung == this)
+        PlanSitzung = nullptr;
+    // Details go before their masters.
+    for (auto It = AlleDataSets.rbegin(); It != AlleDataSets.rend(); ++It) {
+        try {
+            (*It)->Close();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+TfrmMain& TPlanSitzung::Host() const
+{
+    if (!frmMain)
+        throw Exception(QStringLiteral("Das Hauptfenster fehlt."));
+    return *frmMain;
+}
+
+void TPlanSitzung::NachrichtenVerarbeiten()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TPlanSitzung::ZahnFolgeFuellen()
+{
+    ZahnFolge[0] = 99;
+    ZahnFolge[33] = 99;
+    for (int i = 1; i <= 8; ++i) {
+        ZahnFolge[i] = 19 - i;
+        ZahnFolge[i + 8] = 20 + i;
+        ZahnFolge[i + 16] = 39 - i;
+        ZahnFolge[i + 24] = 40 + i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TPlanSitzung::Erstellen()
+{
+    DatenordnerErgaenzen(Settings.DatenPfad, JoinPath(Settings.ProgramPath, QStringLiteral("data")));
+    UndoLeeren();
+    Anzeige.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
+    ProthetikFreistellen = false;
+    Anzeige.Sanduhr = true;
+
+    UebergabeAktiv = false;
+    UebergabeImportAusstehend = false;
+    BefundGeaendert = false;
+    PlanGeaendert = false;
+    ZahnFolgeFuellen();
+
+    if (!Chart) {
+        EigenesSchema = std::make_unique<TZahnschemaPhoto>();
+        Chart = EigenesSchema.get();
+    }
+    if (!Schema)
+        Schema = std::make_unique<TZahnschemaPhotoSchema>(*Chart);
+    Chart->DataBaseName = QStringLiteral("Daruze");
+    Chart->TableName = QStringLiteral("gzsdefault.DB");
+    Schema->SetColor(Settings.GZSFarbe);
+    Anzeige.SeiteSichtbar[int(TPlanSeite::tshZahnschema)] = false;
+    Anzeige.SeiteSichtbar[int(TPlanSeite::tshGKV)] = false;
+    for (TPlanSeite Seite : {TPlanSeite::tshZahnkreuz, TPlanSeite::tshVideos, TPlanSeite::tshRecall})
+        Anzeige.SeiteSichtbar[int(Seite)] = true;
+    Anzeige.btn3D.Visible = true;
+    Anzeige.cm3DAnsichtAnzeigen.Visible = true;
+    try {
+        Schema->SetActive(true);
+    } catch (...) {
+        Anzeige.Sanduhr = false;
+        throw;
+    }
+    Anzeige.btnSenden.Enabled = SendenMoeglich();
+    Anzeige.btnSumme.Hint = QStringLiteral("Beträge kalkulieren");
+
+    try {
+        tblTLabor.Open();
+        TabellenOeffnen();
+    } catch (...) {
+        // The chart's own tables go with the screen's.
+        Schema->SetActive(false);
+        throw;
+    }
+
+    Anzeige.cbKasse.DropDownCount = DropDownZeilen(tblKassAnt.RecordCount());
+    tblPraxis.First();
+    Anzeige.cbPraxis.DropDownCount = DropDownZeilen(tblPraxis.RecordCount());
+
+    for (TControlZustand* C : {&Anzeige.edBenutzer, &Anzeige.btnPreisspiegel, &Anzeige.btnLaborBearbeiten,
+                               &Anzeige.luLabor})
+        C->Visible = true;
+    Anzeige.edKunde.Visible = false;
+
+    LaborSchritt();
+    BehandlerZeileAnordnen();
+    VideoLaeuft = false;
+    Anzeige.Panel1.Visible = true;
+    Anzeige.PanelBusi.Visible = false;
+    Anzeige.N9.Visible = true;
+    Anzeige.cmNotizen.Visible = true;
+
+    if (!Settings.PlanPraxis) {
+        Anzeige.btnPraxis.Visible = false;
+        Settings.SendPraxisBeleg = false;
+    }
+    Anzeige.Sanduhr = false;
+    Anzeige.StatusPanel3 = Settings.WindowsUserName;
+    LaufzeitenFuellen();
+
+    const bool Festkosten = frmMain && ParamInt(frmMain->tblParam, "Festkosten") != 0;
+    Anzeige.lblKasse.Visible = !Festkosten;
+    Anzeige.cbKasse.Visible = !Festkosten;
+    Anzeige.btnFestkosten.Visible = Festkosten;
+    Anzeige.cbBonus.Visible = Festkosten;
+    Anzeige.chbRendered.Checked = Settings.Rendered;
+    Anzeige.Melden();
+}
+
+void TPlanSitzung::TabellenOeffnen()
+{
+    try {
+        SetUpCalculatedFields();
+        for (TDataSet* Table : std::initializer_list<TDataSet*>{
+                 &tblJumSym, &tblJumbo, &tblTmpJumbo, &tblBuchung, &tblBuchZus, &tblPlanung, &tblPlanungOK,
+                 &tblPlanungUK, &tblGrNot, &tblPlanSuch, &tblGruSuch, &tblLegende, &tblPhoto1, &tblPhoto2, &tblPhoto3,
+                 &tblPhoto4, &tblTypisch, &tblTypPhoto1, &tblSymbole, &tblJumSymZK})
+            Table->Open();
+        tblBefundZK.SetFilter(QString());
+        tblBefundZK.SetFiltered(false);
+        tblBefundZK.Open();
+        tblBefundZK.SetFilter(QStringLiteral("AufBefund=1"));
+        tblBefundZK.SetFiltered(true);
+        for (TDataSet* Table : std::initializer_list<TDataSet*>{&tblZaGZSKoTr, &tblZahnkreuz, &TtblSummen, &tblMaske,
+                                                                &tblKassAnt})
+            Table->Open();
+        tblKassAnt.First();
+        tblPraxis.Open();
+        tblKassen.Open();
+        if (GzsDB && !GzsDB->tblKoTr.Active())
+            GzsDB->tblKoTr.Open();
+    } catch (const std::exception&) {
+        Anzeige.Sanduhr = false;
+        MessageBeep(TBeepKind::Warning);
+        // Nothing of a failed creation stays open.
+        for (auto It = AlleDataSets.rbegin(); It != AlleDataSets.rend(); ++It) {
+            try {
+                (*It)->Close();
+            } catch (const std::exception&) {
+            }
+        }
+        throw Exception(TabellenNichtGeoeffnet);
+    }
+}
+
+void TPlanSitzung::LaborSchritt()
+{
+    if (Settings.MehrLaborModus) {
+        try {
+            BuildCatalogTableList();
+            LaborListeFuellen();
+            Anzeige.luLabor.Enabled = tblTLabor.Active() && tblTLabor.RecordCount() > 1;
+            Anzeige.luLabor.Hint = QStringLiteral("|Laborname");
+            LaborAnzeigen();
+            Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
+        } catch (const std::exception&) {
+            tblTLabor.Close();
+        }
+        return;
+    }
+    try {
+        LaborListeFuellen();
+        Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
+    } catch (const std::exception&) {
+    }
+}
+
+void TPlanSitzung::LaborListeFuellen()
+{
+}
+
+void TPlanSitzung::BehandlerZeileAnordnen()
+{
+    if (!tblBehandler.Active())
+        tblBehandler.Open();
+    tblBehandler.Refresh();
+    const bool Sichtbar = frmMain && ParamInt(frmMain->tblParam2, "Gemeinschaftspraxis") != 0;
+    Anzeige.luBehandler.Visible = Sichtbar;
+    Anzeige.lblBehandler.Visible = Sichtbar;
+}
+
+TPlanSeite TPlanSitzung::StartSeiteSetzen()
+{
+    const int Start = frmMain ? ParamInt(frmMain->tblParam, "GZSStartseite") : 0;
+    Anzeige.AktiveSeite = StartSeite(Start);
+    LetzteSeite = Anzeige.AktiveSeite;
+    return Anzeige.AktiveSeite;
+}
+
+QString TPlanSitzung::HilfeDateiName() const
+{
+    return JoinPath(Settings.ProgramPath, QStringLiteral("QUORBEL.HLP"));
+}
+
+void TPlanSitzung::GroesseAnpassen(int Breite, int Hoehe)
+{
+    const TGroessenKlasse K = GroessenKlasse(Breite, Hoehe);
+    Anzeige.SchemaBreite = K.SchemaBreite;
+    Anzeige.SchemaHoehe = K.SchemaHoehe;
+    Anzeige.VideoBreite = K.VideoBreite;
+    Anzeige.VideoHoehe = K.VideoHoehe;
+    for (TControlZustand* C : {&Anzeige.btnUndo, &Anzeige.btnBearbeiten, &Anzeige.btnHKPParam, &Anzeige.chbRendered})
+        C->Visible = K.ControlsUnterSchema;
+    Anzeige.chbKPREF.Visible =
+        K.ControlsUnterSchema && frmMain && ParamInt(frmMain->tblParam2, "KPREFAuto") > 0;
+    const bool Breit = Breite >= 1024;
+    Anzeige.Panel8.Visible = !Breit;
+    Anzeige.Panel20.Visible = Breit;
+    if (Schema)
+        Schema->SetRendered(Anzeige.chbRendered.Visible && Anzeige.chbRendered.Checked);
+    Anzeige.Melden();
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+void TPlanSitzung::FormActivate()
+{
+    ChartActive = true;
+    ErsteAktivierung();
+}
+
+void TPlanSitzung::FormDeactivate()
+{
+    ChartActive = false;
+}
+
+void TPlanSitzung::ErsteAktivierung()
+{
+    if (ErsteAktivierungErledigt)
+        return;
+    ErsteAktivierungErledigt = true;
+    if (!Anzeige.BildschirmAktiv || !frmMain || !frmMain->tblParam.Active())
+        return;
+    const TTable& Param = frmMain->tblParam;
+
+    Anzeige.Sanduhr = true;
+    NachrichtenVerarbeiten();
+    Anzeige.btnBrimmet.Visible = false;
+    Anzeige.btnUnterKiefer.Visible = Schema && Schema->Active();
+    Anzeige.btnAbrechnung.Visible = ParamInt(Param, "AbrechnungsAssistent") != 0;
+    LeistenVorbereiten();
+
+    Anzeige.cmGeschiebeausblenden.Checked = !GeschiebeAusblenden;
+    for (TControlZustand* C : {&Anzeige.cmZKPlanung, &Anzeige.cmZKBefund, &Anzeige.cmGruppeBearbeiten,
+                               &Anzeige.cmToolsBearbeiten})
+        C->Enabled = true;
+
+    if (ArbeitsartNeu && !UebergabeImportAusstehend && !SvpImportPending)
+        TypischeArbeitAnbieten();
+    if (ParamInt(Param, "GZSStartseite") < 2)
+        SummenVeraltet = false;
+
+    const TPlanSeite Seite = Anzeige.AktiveSeite;
+    if (Seite == TPlanSeite::tshZahnschemaPhoto)
+        chbLaborClick();
+    else if (Seite == TPlanSeite::tshZahnkreuz)
+        Anzeige.edZK181.FokusAnfordern = true;
+    Anzeige.btnUnterKiefer.Visible = Seite == TPlanSeite::tshZahnschemaPhoto;
+    Anzeige.btnEmpfangen.Visible = true;
+    Anzeige.btnSenden.Visible = true;
+    Anzeige.btnBrimmet.Visible = Seite == TPlanSeite::tshBilder || Seite == TPlanSeite::tshZahnkreuz;
+
+    PageControlTag = 1;
+    PageControl1Change(Seite);
+    PageControlTag = 0;
+    ChartActive = true;
+
+    if (!ArbeitsartNeu && ParamInt(Param, "PlanungSchrittweise") != 0) {
+        if (Seite == TPlanSeite::tshZahnschemaPhoto || Seite == TPlanSeite::tshZahnschema) {
+            NachrichtenVerarbeiten();
+            ZahnschemataInitialisieren();
+            const QString Arbeitsart =
+                tblBuchung.Active() ? tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString() : QString();
+            SchrittweiseUebernahme =
+                MessageDlg(QStringLiteral("Soll die Arbeit \"") + Arbeitsart +
+                               QStringLiteral("\" schrittweise übernommen werden ?"),
+                           mtConfirmation, mbYes | mbNo) == mrYes;
+        }
+        ZahnschemaNeuZeichnen();
+    }
+
+    bool ImportLief = false;
+    if (UebergabeImportAusstehend && !frmMain->MessageImportActive) {
+        ImportLief = true;
+        try {
+            PlanungImportieren();
+            SummenBerechnen();
+            UebergabeImportAusstehend = false;
+            Anzeige.btnSumme.RoteSchrift = true;
+        } catch (const std::exception&) {
+            ShowMessage(QStringLiteral("Datenimport fehlgeschlagen !"));
+            UebergabeLaeuft = false;
+        }
+    }
+    bool AuftragLief = false;
+    if (SvpImportPending) {
+        AuftragLief = true;
+        try {
+            SvpImportPending = false;
+            SummenBerechnen();
+            SummenVeraltet = true;
+        } catch (const std::exception&) {
+            ShowMessage(QStringLiteral("Auftragsimport fehlgeschlagen !"));
+        }
+    }
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (...) {
+            InternesSchreiben = false;
+            throw;
+        }
+        InternesSchreiben = false;
+    }
+    PlanGeaendert = ImportLief || AuftragLief;
+
+    if (frmMain->CommandLine.First.isEmpty() && ParamInt(frmMain->tblParam2, "PatEinblenden") == 1 && ArbeitsartNeu &&
+        Anzeige.btnNeuePlanung.Visible)
+        PatientendatenZeigen();
+    Anzeige.Sanduhr = false;
+    NachrichtenVerarbeiten();
+    Anzeige.Melden();
+}
+
+// ---------------------------------------------------------------------------
+// Tab change
+
+void TPlanSitzung::PageControl1Changing()
+{
+    const TPlanSeite Seite = Anzeige.AktiveSeite;
+    if ((Seite == TPlanSeite::tshZahnschema || Seite == TPlanSeite::tshZahnschemaPhoto) && DsWinVorhanden &&
+        !UebergabeImportAusstehend && ModusDsWin)
+        SummenBerechnen();
+}
+
+void TPlanSitzung::PageControl1Change(TPlanSeite NeueSeite)
+{
+    Anzeige.AktiveSeite = NeueSeite;
+    if (IstStarterSeite(NeueSeite)) {
+        Anzeige.AktiveSeite = LetzteSeite;
+        Anzeige.Melden();
+        StarterOeffnen(NeueSeite);
+        Anzeige.Melden();
+        return;
+    }
+    LetzteSeite = NeueSeite;
+    GewoehnlicheSeite(NeueSeite);
+    Anzeige.Melden();
+}
+
+void TPlanSitzung::StarterOeffnen(TPlanSeite Seite)
+{
+    switch (Seite) {
+    case TPlanSeite::tshWahlleistungen:
+        luArbeitsartCustomDlg();
+        break;
+    case TPlanSeite::tshRecall:
+        Dialoge.Zeigen(QStringLiteral("TfrmPatRecall"));
+        break;
+    case TPlanSeite::tshVdds:
+        Dialoge.Zeigen(QStringLiteral("TfrmVddsImport"));
+        break;
+    case TPlanSeite::tshFlyer:
+        Dialoge.Zeigen(QStringLiteral("TfrmFlyer"));
+        break;
+    case TPlanSeite::tshParameter:
+        ParameterOeffnen();
+        break;
+    case TPlanSeite::tshRVK:
+        Dialoge.Zeigen(QStringLiteral("TfrmRVSuchen"));
+        break;
+    case TPlanSeite::tshPatientenDaten:
+        PatientendatenZeigen();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TPlanSitzung::RechtPruefen(const QString& Recht, bool Melden)
+{
+    return frmMain && frmMain->CheckUserRight(Recht, Melden);
+}
+
+void TPlanSitzung::ParameterOeffnen()
+{
+    if (!RechtPruefen(QStringLiteral("Parameter"), true))
+        return;
+    // The settings dialog answers 5 when the user asked for the table check.
+    if (Dialoge.Zeigen(QStringLiteral("TfrmParameter")) == 5) {
+        Anzeige.ModalResult = mrCancel;
+        return;
+    }
+    Anzeige.btnAbrechnung.Visible = ParamInt(Host().tblParam, "AbrechnungsAssistent") != 0;
+    KostaufZeigen = ParamInt(Host().tblParam2, "KostaufZeigen");
+    MatabfrageZeigen = ParamInt(Host().tblParam2, "MatabfrageZeigen") != 0;
+    KopfbereichAnpassen();
+    BehandlerZeileAnordnen();
+    SummenBerechnen();
+}
+
+void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)
+{
+    Anzeige.btnBrimmet.Visible = false;
+    if (Seite == TPlanSeite::tshZahnschemaPhoto) {
+        Anzeige.btnOberkiefer.Visible = false;
+        Anzeige.btnUnterKiefer.Visible = true;
+        Anzeige.btnNeuePlanung.Enabled = true;
+        Anzeige.sbxJumbo.Visible = false;
+        Anzeige.cbPlanungNr.Modified = false;
+        cbPlanungNrCloseUp();
+        if (tblJumSymZK.Active())
+            tblJumSymZK.SetFiltered(false);
+    } else {
+        Anzeige.btnOberkiefer.Visible = false;
+        Anzeige.btnUnterKiefer.Visible = false;
+        Anzeige.btnNeuePlanung.Enabled = false;
+    }
+    if (PageControlTag == 0 && (Seite == TPlanSeite::tshZahnschema || Seite == TPlanSeite::tshZahnschemaPhoto)) {
+        const bool Veraltet = SummenVeraltet;
+        ZahnschemaNeuZeichnen();
+        SummenVeraltet = Veraltet;
+        KopfbereichAnpassen();
+    }
+    if (Seite == TPlanSeite::tshZahnkreuz) {
+        Anzeige.btnBrimmet.Visible = true;
+        Anzeige.btnBrimmet.Caption = QStringLiteral("&ZK-Archiv");
+        Anzeige.btnBrimmet.Hint = QStringLiteral("Archiv-Module|Öffnet die Archiv-Module");
+        Anzeige.btnNeuePlanung.Enabled = true;
+        tblJumSymZK.SetFilter(QStringLiteral("Gruppe <> 15"));
+        if (tblJumSymZK.Active())
+            tblJumSymZK.SetFiltered(true);
+        if (tblZahnkreuz.Active() && Bearbeitet(tblZahnkreuz))
+            tblZahnkreuz.Post();
+        const int Ebene = tblBuchung.Active() && !tblBuchung.IsEmpty()
+                              ? tblBuchung.FieldByName(QStringLiteral("PlanungNr")).AsInteger()
+                              : -1;
+        const int Start = frmMain ? ParamInt(frmMain->tblParam, "GZSStartseite") : 0;
+        if ((Start == 3 || Ebene == 0 || Ebene == 100) && Anzeige.edZK18B.Enabled)
+            Anzeige.edZK18B.FokusAnfordern = true;
+        else if (Anzeige.edZK481.Enabled)
+            Anzeige.edZK481.FokusAnfordern = true;
+    } else if (Seite == TPlanSeite::tshBilder) {
+        Anzeige.btnBrimmet.Visible = true;
+        Anzeige.btnBrimmet.Caption = QStringLiteral("&Bild-Archiv");
+        Anzeige.btnBrimmet.Hint = QStringLiteral("Archiv-Module|Öffnet die Archiv-Module");
+        for (TTable* Photo : {&tblPhoto1, &tblPhoto2, &tblPhoto3, &tblPhoto4})
+            if (Photo->Active())
+                Photo->Refresh();
+        BilderNeuLaden();
+    }
+    const bool Videos = Seite == TPlanSeite::tshVideos;
+    Anzeige.btnDrucken.Enabled = !Videos;
+    Anzeige.btnPlanungSuchen.Enabled = !Videos;
+    Anzeige.btnOk.Enabled = !Videos;
+    Anzeige.btnSenden.Enabled = !Videos && SendenMoeglich();
+}
+
+// ---------------------------------------------------------------------------
+// Save into the voucher
+
+void TPlanSitzung::btnOKClick()
+{
+    if (Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto && tblBuchung.Active() &&
+        tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString().trimmed().isEmpty()) {
+        const int Antwort =
+            MessageDlg(QStringLiteral("Sie haben keinen Patienten zugeordnet.") + CR +
+                           QStringLiteral("Soll der Patient neu erfasst werden ?"),
+                       mtConfirmation, mbYes | mbAbort | mbIgnore);
+        if (Antwort == mrAbort) {
+            Anzeige.BildschirmAktiv = true;
+            Anzeige.edPatientenName.FokusAnfordern = true;
+            Anzeige.Melden();
+            return;
+        }
+        if (Antwort == mrYes)
+            PatientendatenZeigen();
+    }
+    Anzeige.BildschirmAktiv = false;
+    Anzeige.Sanduhr = true;
+    InternesSchreiben = true;
+    Anzeige.Melden();
+    try {
+        Speichern();
+    } catch (...) {
+        InternesSchreiben = false;
+        Anzeige.BildschirmAktiv = true;
+        Anzeige.Sanduhr = false;
+        Anzeige.Melden();
+        throw;
+    }
+    AufrufModiBeenden();
+    Anzeige.Melden();
+}
+
+int TPlanSitzung::AktuelleEbene() const
+{
+    return tblBuchung.Active() && !tblBuchung.IsEmpty()
+               ? tblBuchung.FieldByName(QStringLiteral("PlanungNr")).AsInteger()
+               : 0;
+}
+
+void TPlanSitzung::EbeneWechseln(int Ebene)
+{
+    if (!Bearbeitet(tblBuchung))
+        tblBuchung.Edit();
+    tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+    cbPlanungNrCloseUp();
+}
+
+void TPlanSitzung::Speichern()
+{
+    const bool Veraltet = SummenVeraltet;
+    if (UebergabeAktiv && ModusDsWin) {
+        if (PositionenBehalten && AktuelleEbene() != 1) {
+            const int Ebene = AktuelleEbene();
+            EbeneWechseln(1);
+            SpannenEndenSetzen(1);
+            LaborPositionenBerechnen();
+            EbeneWechseln(Ebene);
+        }
+        SpannenEndenSetzen(AktuelleEbene());
+    }
+    SummenVeraltet = Veraltet;
+    PositionenBehalten = true;
+    LaborPositionenBerechnen();
+    PositionenBehalten = false;
+    if (UebergabeAktiv) {
+        SummenBerechnen();
+        NachrichtenVerarbeiten();
+        tshZahnkreuzEnter();
+        NachrichtenVerarbeiten();
+        PlanungExportieren();
+        NachrichtenVerarbeiten();
+    }
+    PraxisZeilenSpeichern();
+    BuchZusSpeichern();
+    InternesSchreiben = false;
+    VoucherSchreiben();
+    TermineSpeichern();
+    PlanGeaendert = false;
+    BefundGeaendert = false;
+    Anzeige.BildschirmAktiv = true;
+    Anzeige.Sanduhr = false;
+    PlanungNrListeAktualisieren();
+    UebergabeLaeuft = false;
+    NachrichtenVerarbeiten();
+}
+
+// The voucher is posted pointing to the booking shown before the booking it
+// replaces is deleted: a failure or a kill in between then leaves an orphaned
+// old booking, never a voucher whose booking is gone.
+void TPlanSitzung::VoucherSchreiben()
+{
+    TfrmMain& H = Host();
+    TTable& Beleg = H.tblBelege;
+    if (!Bearbeitet(Beleg))
+        Beleg.Edit();
+    const int Buchung = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    Beleg.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
+    Beleg.FieldByName(QStringLiteral("Patient")).SetAsString(
+        tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString());
+    Beleg.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(
+        tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString());
+    Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
+    Beleg.Post();
+    if (Buchung != H.AlteBuchung && H.BelegVorhanden) {
+        BuchungLoeschen(H.AlteBuchung, true, false);
+        LegendeLoeschen(H.AlteBuchung, 0, true);
+    }
+    LegendeLoeschen(Buchung, AktuelleEbene(), true);
+    H.AlteBuchung = Buchung;
+}
+
+void TPlanSitzung::TermineSpeichern()
+{
+    try {
+        Host().SaveAppointments();
+    } catch (const std::exception& E) {
+        ShowMessage(QStringLiteral("Die Termine konnten nicht gespeichert werden. Der Fehler lautet:") + CR + CR +
+                    Text(E));
+    }
+}
+
+void TPlanSitzung::AufrufModiBeenden()
+{
+    for (bool* Modus : {&ModusPlanungImp, &ModusDios, &ModusDsWin}) {
+        if (*Modus) {
+            *Modus = false;
+            Anzeige.Minimieren = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Close
+
+void TPlanSitzung::btnCancelClick()
+{
+    Anzeige.ModalResult = mrCancel;
+    Anzeige.Melden();
+}
+
+void TPlanSitzung::btnCloseClick()
+{
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (...) {
+            InternesSchreiben = false;
+            throw;
+        }
+        InternesSchreiben = false;
+    }
+    Anzeige.ModalResult = mrCancel;
+    Anzeige.Melden();
+}
+
+int TPlanSitzung::GezeigteBuchung() const
+{
+    return tblBuchung.Active() && !tblBuchung.IsEmpty()
+               ? tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger()
+               : 0;
+}
+
+bool TPlanSitzung::FormCloseQuery()
+{
+    const bool CanClose = SchliessenErlaubt();
+    if (!CanClose && frmMain) {
+        frmMain->MaintenancePending = false;
+        frmMain->MaintenanceImport = false;
+        frmMain->MaintenanceLab.clear();
+        frmMain->MaintenanceLabMail.clear();
+        frmMain->MaintenanceFile.clear();
+    }
+    return CanClose;
+}
+
+bool TPlanSitzung::SchliessenErlaubt()
+{
+    if (TabellenreparaturAngefordert)
+        return true;
+    if (frmMain && frmMain->AutostartWaiting) {
+        LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+        frmMain->AutostartCancelled = true;
+        frmMain->AutostartWaiting = false;
+        return true;
+    }
+    if (KlientModus) {
+        MessageBeep(TBeepKind::Warning);
+        MessageBeep(TBeepKind::Warning);
+        const QString Frage = QStringLiteral("Das Programm wurde von einen Klienten gestartet") + LF +
+                              QStringLiteral("und wird auch von diesem beendet !") + LF +
+                              QStringLiteral("Durch das Beenden gehen alle Änderungen verloren !") + LF +
+                              QStringLiteral("Möchten Sie die Bearbeitung wirklich abbrechen ?");
+        if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) == mrYes) {
+            LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+            UebergabeLaeuft = false;
+            return true;
+        }
+    }
+    if (PlanGeaendert) {
+        MessageBeep(TBeepKind::Warning);
+        switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
+                           mbYesNoCancel)) {
+        case mrNo:
+            LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+            Anzeige.ModalResult = mrCancel;
+            return true;
+        case mrYes:
+            btnOKClick();
+            Anzeige.ModalResult = mrOk;
+            return true;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, int Height)
+{
+    PreisspiegelSchliessen();
+    Settings.Rendered = Anzeige.chbRendered.Checked;
+    if (Schema)
+        Schema->SetRendered(false);
+    if (Fensterzustand == wsNormal) {
+        Settings.AppLeft = Left;
+        Settings.AppTop = Top;
+        Settings.AppWidth = Width;
+        Settings.AppHeight = Height;
+    }
+    if (Fensterzustand != Settings.AppWinState) {
+        Settings.AppWinState = Fensterzustand;
+        SaveSettings();
+    }
+    if (DruckGrafikBuchungen) {
+        while (!DruckGrafikBuchungen->isEmpty()) {
+            DruckGrafikLoeschen(DruckGrafikBuchungen->last().toInt());
+            DruckGrafikBuchungen->removeLast();
+        }
+    }
+    LeistenZuruecksetzen();
+    Anzeige.sbxJumbo.Visible = false;
+    if (Anzeige.AktiveSeite != TPlanSeite::tshZahnkreuz) {
+        try {
+            tshZahnkreuzEnter();
+        } catch (const std::exception&) {
+        }
+    }
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (const std::exception& E) {
+            // The close goes on, but the user learns that the plan was not kept.
+            ShowMessage(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") + CR + CR +
+                        Text(E));
+            try {
+                tblBuchung.Cancel();
+            } catch (const std::exception&) {
+            }
+        }
+        InternesSchreiben = false;
+    }
+    Anzeige.Melden();
+}
+
+// A typical work keeps its stored chart picture: the plan search shows it.
+void TPlanSitzung::DruckGrafikLoeschen(int Buchung)
+{
+    if (!tblBuchSuch.Active())
+        tblBuchSuch.Open();
+    if (!tblBuchSuch.FindKey({Buchung}))
+        return;
+    InternesSchreiben = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } ResetFlag{InternesSchreiben};
+    tblBuchSuch.Edit();
+    tblBuchSuch.FieldByName(QStringLiteral("Zahnschema")).Clear();
+    const bool Typisch = tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
+    const int Vorgabe = frmMain ? ParamInt(frmMain->tblParam2, "VorgabePlanungNr") : 0;
+    if (Vorgabe != 0 && !Typisch) {
+        tblBuchSuch.FieldByName(QStringLiteral("ZahnschemaPhoto")).Clear();
+        tblBuchSuch.FieldByName(QStringLiteral("GrafikVorhanden")).SetAsBoolean(false);
+    }
+    if (!tblPhotoSuch.Active())
+        tblPhotoSuch.Open();
+    tblPhotoSuch.SetRange({Buchung}, {Buchung});
+    for (tblPhotoSuch.First(); !tblPhotoSuch.Eof(); tblPhotoSuch.Next()) {
+        tblPhotoSuch.Edit();
+        tblPhotoSuch.FieldByName(QStringLiteral("Bild")).Clear();
+        tblPhotoSuch.Post();
+    }
+    tblPhotoSuch.CancelRange();
+    tblBuchSuch.Post();
+}
+
+void TPlanSitzung::FormDestroy()
+{
+    UndoLeeren();
+    if (DruckAnsichtBuchungen) {
+        tblBilder.Open();
+        for (int i = int(DruckAnsichtBuchungen->size()) - 1; i >= 0; --i) {
+            const int Buchung = DruckAnsichtBuchungen->at(i).toInt();
+            tblBilder.SetRange({Buchung}, {Buchung});
+            tblBilder.First();
+            while (!tblBilder.Eof())
+                tblBilder.Delete();
+        }
+        tblBilder.CancelRange();
+        tblBilder.Close();
+    }
+    for (TDataSet* Table : SchliessReihenfolge())
+        Table->Close();
+    if (Schema)
+        Schema->SetActive(false);
+}
+
+std::vector<TDataSet*> TPlanSitzung::SchliessReihenfolge()
+{
+    return {&tblZahnkreuz, &tblJumSymZK, &tblBefundZK, &tblZaGZSKoTr, &tblJumSym, &tblJumbo, &tblTmpJumbo,
+            &tblPlanung, &tblPlanungOK, &tblPlanungUK, &tblBuchZus, &tblGrNot, &tblPlanSuch, &tblGruSuch,
+            &tblLegende, &tblPhoto1, &tblPhoto2, &tblPhoto3, &tblPhoto4, &tblTypisch, &tblTypPhoto1, &tblSymbole,
+            &tblKassAnt, &tblPraxis, &TtblSummen, &tblMaske};
+}
+
+// ---------------------------------------------------------------------------
+// Status bar and hints
+
+void TPlanSitzung::StatuszeileSetzen(const QString& Text)
+{
+    Anzeige.StatusPanel1 = Text;
+    Anzeige.Melden();
+}
+
+bool TPlanSitzung::SendenMoeglich() const
+{
+    return Anzeige.AktiveSeite != TPlanSeite::tshVideos;
+}
+
+void TPlanSitzung::HinweisAnzeigen(const QString& Hinweis)
+{
+    const int Strich = Hinweis.indexOf(QLatin1Char('|'));
+    StatuszeileSetzen(Strich < 0 ? Hinweis : Hinweis.mid(Strich + 1));
+}
+
+bool TPlanSitzung::AnmeldenSichtbar() const
+{
+    return CurrentUser.isEmpty();
+}
+
+void TPlanSitzung::puStatusUserLoginClick()
+{
+    RechtPruefen(QStringLiteral("Parameter"), false);
+}
+
+void TPlanSitzung::puStatusUserLogoutClick()
+{
+    CurrentUser.clear();
+    Anzeige.StatusPanel3.clear();
+    Anzeige.Melden();
+}
+
+// ---------------------------------------------------------------------------
+// Legend, about box, chart
+
+void TPlanSitzung::LegendeLoeschen(int Buchung, int PlanungNr, bool AlleEbenen)
+{
+    if (!tblLegende.Active())
+        tblLegende.Open();
+    const QString AlteOrdnung = tblLegende.IndexFieldNames();
+    const QString AlterIndex = tblLegende.IndexName();
+    struct Zurueck {
+        TTable& Table;
+        QString Ordnung, Index;
+        ~Zurueck()
+        {
+            try {
+                Table.CancelRange();
+                if (!Index.isEmpty())
+                    Table.SetIndexName(Index);
+                else
+                    Table.SetIndexFieldNames(Ordnung);
+            } catch (const std::exception&) {
+            }
+        }
+    } Wiederherstellen{tblLegende, AlteOrdnung, AlterIndex};
+    tblLegende.SetIndexFieldNames(QStringLiteral("Buchung;PlanungNr;Planung"));
+    if (AlleEbenen)
+        tblLegende.SetRange({Buchung}, {Buchung});
+    else
+        tblLegende.SetRange({Buchung, PlanungNr}, {Buchung, PlanungNr});
+    tblLegende.Refresh();
+    tblLegende.First();
+    while (!tblLegende.Eof())
+        tblLegende.Delete();
+    tblLegende.CancelRange();
+    tblLegende.Close();
+    tblLegende.Open();
+}
+
+void TPlanSitzung::cmInfoClick()
+{
+    QDir::setCurrent(Settings.ProgramPath);
+    const QFileInfo Programm(QCoreApplication::applicationFilePath());
+    const QString Version =
+        QStringLiteral("Ver. 7.0.3.5 vom ") + DateTimeToStr(FromQDateTime(Programm.lastModified()));
+    Dialoge.Zeigen(QStringLiteral("TAboutBox"), [&](TPlanDialog& Dialog) {
+        if (auto* Box = DialogFenster<TAboutBox>(Dialog)) {
+            Box->Label3D2->SetCaption(QStringLiteral("1994-") + QString::number(QDate::currentDate().year()));
+            Box->Version->setText(Version);
+            Box->HelpContext = 111;
+        }
+    });
+    QDir::setCurrent(Settings.ProgramPath);
+}
+
+int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString&, const QString&, int, const QString&, int, int, int,
+                                 double)
+{
+    return BuchungsNr;
+}
+
+void TPlanSitzung::BuchungLoeschen(int, bool, bool)
+{
+}
+
+void TPlanSitzung::SymbolZeichnen(int Zahn, int JumSym, int Defekt)
+{
+    const QString Key = QStringLiteral("Counter");
+    auto Wert = [&](const char* Feld) { return tblJumSym.Lookup(Key, JumSym, QLatin1String(Feld)); };
+    const int Link = Wert("LinkDraufsicht").toInt();
+    Schema->AddSymbol(Zahn, Link != 0 ? Link : JumSym, Wert("DrawAs").toInt(), Wert("Primaerteil").toBool(), Defekt,
+                      Wert("DefektSymbol").toInt(), Wert("Prio").toInt());
+}
+
+// Until the full redraw with its passes exists: every plan record of the
+// level, in index order.
+void TPlanSitzung::ZahnschemaNeuZeichnen()
+{
+    if (!Schema || !Schema->Active())
+        return;
+    Schema->BeginUpdate();
+    struct Ende {
+        TPlanSchema& S;
+        ~Ende() { S.EndUpdate(); }
+    } EndUpdate{*Schema};
+    Schema->InitAll();
+    if (!tblPlanung.Active() || !tblJumSym.Active())
+        return;
+    const TBookmark Stelle = tblPlanung.GetBookmark();
+    tblPlanung.DisableControls();
+    QList<int> Ersetzt;
+    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
+        const int Zahn = tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger();
+        const int Planung = tblPlanung.FieldByName(QStringLiteral("Planung")).AsInteger();
+        SymbolZeichnen(Zahn, Planung, tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger());
+        if (Planung == -1 || Planung == -2)
+            Ersetzt << Zahn;
+    }
+    // A cleared or absent tooth replaces the tooth's picture, which shows
+    // only when the tooth is drawn again.
+    for (int Zahn : Ersetzt)
+        Schema->ZahnZeichnen(Zahn);
+    if (tblPlanung.BookmarkValid(Stelle))
+        tblPlanung.GotoBookmark(Stelle);
+    tblPlanung.EnableControls();
+}
+
+bool TPlanSitzung::MaskenSymbolZeichnen(int, int MaskenNr, int JumSymb)
+{
+    if (Schema && Schema->Active())
+        SymbolZeichnen(MaskenNr, JumSymb, 0);
+    return true;
+}

@@ -1,0 +1,301 @@
+#pragma once
+// The plan session: everything the plan screen works on, without a window.
+// It owns the screen's cursors with their data sources, the private flags the
+// plan and costing logic share, the tooth slot table, the chart it draws on
+// and the view state the form shows. Every operation of the plan screen is a
+// method here; the form TfrmGzs only forwards its handlers and applies the
+// view state, so costing and tests run a session without any form.
+//
+// The process-wide pointer PlanSitzung names the session while one exists:
+// code that also runs without the plan screen tests it for nullptr first.
+#include "lib/kalvorutil/data/TempTbl.h"
+#include "plan/PlanAnzeige.h"
+#include "plan/PlanDialoge.h"
+#include "plan/PlanSchema.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TZahnschemaPhoto;
+class TfrmMain;
+
+// The message of a failed table open at creation.
+extern const QString TabellenNichtGeoeffnet;
+
+// Copies what a data folder lacks of the chart files and the factory
+// catalogue from the program's data folder; existing files are kept.
+void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage);
+
+class TPlanSitzung {
+public:
+    // Chart: the form's chart, or nullptr for a chart of the session's own,
+    // never shown. The cursors are set up, nothing is opened.
+    explicit TPlanSitzung(TZahnschemaPhoto* Chart = nullptr);
+    virtual ~TPlanSitzung();
+    TPlanSitzung(const TPlanSitzung&) = delete;
+    TPlanSitzung& operator=(const TPlanSitzung&) = delete;
+
+    // ---- Cursors (all on the data engine; temporary ones in "DuzozeZevu").
+    // Booking.
+    TTable tblBuchung, tblBuchSuch, tblBuchZus, tblNeueBuchZus, tblTypisch;
+    // Plan records.
+    TTable tblPlanung, tblPlanSuch, tblPlanSuch1, tblPlanungOK, tblPlanungUK, tblTypPlanung;
+    // Optional positions.
+    TTable tblPlanWahl, tblTmpPlanWahl, tblPlanWahlSuch, tblTypPlanWahl, tblZaPlanWahl;
+    // Catalogue views.
+    TTable tblJumSym, tblJumbo, tblTmpJumbo, tblTmpJumZeil, tblSuchJumbo, tblZKSuchJumbo, tblJumSymZK, tblGruSuch,
+        tblGrNot, tblSymbole, tblMaske, tblSpanne, tblJumboRef, tblBEMAREF, tblArtNot, tblExport, tblBefund;
+    // Tooth cross and translation.
+    TTable tblZahnkreuz, tblZKSuch, tblZahnkreuzVL, tblBefundZK, tblTranslate;
+    // Material, legend, lines.
+    TTable tblGzsMaterial, tblMaterialSuch, tblLegende, tblLegendeSuch, tblGZSbZeilen, tblGzsZaZeilen, tblPZeilen,
+        tblPNeueZeilen;
+    // Pictures.
+    TTable tblPhoto1, tblPhoto2, tblPhoto3, tblPhoto4, tblTPhoto, tblPhotoSuch, tblTypPhoto1, tblBilder,
+        tblSuchBilder;
+    // Header and subsidy.
+    TTable tblPRV, tblRV, tblKassAnt, tblPraxis, tblKassen, tblZaGZSKoTr, tblAdressen, tblPatient, tblBehandler;
+    // Temporary.
+    TTempTable tblTPos, TtblSummen, tblTZaPos, tblTLabor;
+
+    TDataSource dsBuchung, dsTypisch, dsPlanung, dsPlanungOK, dsPlanungUK, dsjumSym, dsJumbo, dsTmpJumbo,
+        dsTmpJumZeil, dsJumSymZK, dsMaske, dsZahnkreuz, dsBefundZK, dsTranslate, dsGzsZaZeilen, dsPhoto1, dsPhoto2,
+        dsPhoto3, dsPhoto4, dstypPhoto1, dsKasseAnt, dsPraxis, dsKassen, dsZaGzsKoTr, dsTPos, dsSummen, dsTZaPos;
+
+    // Field components other parts name.
+    TField& tblBuchungKundenNr() const;
+    TField& tblBuchungLaborTyp() const;
+    TField& tblBuchungLaborNr() const;
+
+    // Every data set above, by component name, in declaration order.
+    const std::vector<TDataSet*>& DataSets() const { return AlleDataSets; }
+    TDataSet* FindDataSet(const QString& Name) const;
+
+    // ---- Private state shared by the plan and costing logic.
+    std::array<int, 34> ZahnFolge{};
+    bool InternesSchreiben = false;
+    bool PlanGeaendert = false;
+    bool SummenVeraltet = false;
+    bool ArbeitsartNeu = false;
+    bool SchrittweiseUebernahme = false;
+    bool ErsteAktivierungErledigt = false;
+    TPlanSeite LetzteSeite = TPlanSeite::tshZahnschemaPhoto;
+    bool TabellenreparaturAngefordert = false;
+    bool UebergabeAktiv = false;
+    bool UebergabeImportAusstehend = false;
+    bool ModusDsWin = false, ModusDios = false, ModusPlanungImp = false;
+    QString UebergabeImportDatei, UebergabeExportDatei;
+    double MwStSatz = 0;
+    bool ProthetikFreistellen = false;
+    bool GeschiebeAusblenden = false;
+    std::unique_ptr<QStringList> DruckGrafikBuchungen;
+    std::unique_ptr<QStringList> DruckAnsichtBuchungen;
+    bool VideoLaeuft = false;
+    bool UebergabeLaeuft = false;
+    bool KlientModus = false;
+    // Shared with placement, costing and print.
+    bool BefundGeaendert = false;
+    int DefektVorgabe = 0;
+    QString ExportVorgabe;
+    bool PositionenBehalten = false;
+    bool ZaPosFensterZeigen = false;
+    double RatenLaufzeit = 0;
+    double RatenBetrag = 0;
+    bool PraxisDruckDirekt = false;
+    // A number the catalogue-editor commands hand on to the editor.
+    int EditorNummer = 0;
+    // Help file for the help service.
+    QString HilfeDatei;
+
+    TPlanAnzeige Anzeige;
+    TDialogFabrik Dialoge;
+    // The chart the session draws on; tests may put another adapter here.
+    std::unique_ptr<TPlanSchema> Schema;
+    TZahnschemaPhoto& ZahnSchemaPhoto() const { return *Chart; }
+
+    // ---- Lifecycle.
+    // The creation steps that are the session's; raises with
+    // TabellenNichtGeoeffnet after a warning beep when a table fails to open.
+    void Erstellen();
+    // The first activation's body, run once when the screen is enabled and the
+    // host's parameter table is open.
+    void FormActivate();
+    void ErsteAktivierung();
+    void FormDeactivate();
+    void PageControl1Changing();
+    void PageControl1Change(TPlanSeite NeueSeite);
+    void btnOKClick();
+    void btnCancelClick();
+    void btnCloseClick();
+    bool FormCloseQuery();
+    // Closes as the form's close does; Fensterzustand and bounds are the form's.
+    void FormClose(int Fensterzustand, int Left, int Top, int Width, int Height);
+    void FormDestroy();
+    void ZahnFolgeFuellen();
+    // The size class of the form: the controls under the chart and the plan
+    // grids beside or under it.
+    void GroesseAnpassen(int Breite, int Hoehe);
+    TPlanSeite StartSeiteSetzen();
+    QString HilfeDateiName() const;
+
+    // ---- Status bar.
+    void StatuszeileSetzen(const QString& Text);
+    bool SendenMoeglich() const;
+    void HinweisAnzeigen(const QString& Hinweis);
+    void puStatusUserLoginClick();
+    void puStatusUserLogoutClick();
+    // "Benutzer &anmelden" shown (else "Benutzer &abmelden").
+    bool AnmeldenSichtbar() const;
+
+    // ---- Handlers bound to the cursors.
+    void tblBuchungBeforeEdit(TDataSet&);
+    void tblPlanungAfterInsert(TDataSet&);
+    void tblPlanungAfterDelete(TDataSet&);
+    void edKundeAfterUpdateField();
+    void tblKassenNewRecord(TDataSet& DataSet);
+    void tshZahnschemaPhotoEnter() {}
+    void cbPraxisExit() {}
+    void cbPraxisChange() {}
+    void tblJumboCalcFields(TDataSet& DataSet);
+    void tblTmpJumboCalcFields(TDataSet& DataSet);
+    void tblTmpJumZeilCalcFields(TDataSet& DataSet);
+
+    // ---- Operations of this part.
+    // Deletes the legend rows of a booking: of one level, or of all.
+    void LegendeLoeschen(int Buchung, int PlanungNr, bool AlleEbenen);
+    void cmInfoClick();
+    // Lets pending events run without user input, so no command starts inside another.
+    virtual void NachrichtenVerarbeiten();
+
+    // ---- Operations other parts fill (empty or a stand-in until then).
+    virtual int BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QString& Patient, int PatNummer,
+                               const QString& Arbeitsart, int BelegReferenz, int KassePreis, int PrivatPreis,
+                               double MwSt);
+    virtual void BuchungKopieren() {}
+    virtual void BuchungLoeschen(int Buchung, bool FestzuschussBehalten, bool Nachfragen);
+    virtual void PraxisZeilenSpeichern() {}
+    virtual void tblBuchungNewRecord(TDataSet&) {}
+    virtual void tblBuchungPostError(TDataSet&, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
+    virtual void tblPlanungBeforeDelete(TDataSet&) {}
+    virtual void BuchZusSpeichern() {}
+    virtual void BuchZusLaden() {}
+    virtual void PlanungNrListeAktualisieren() {}
+    virtual void cbPlanungNrDropDown() {}
+    virtual void cbPlanungNrCloseUp() {}
+    virtual void KopfbereichAnpassen() {}
+    virtual void LaborListeFuellen();
+    virtual void LaborAnzeigen() {}
+    virtual void LaborWechseln(const QString&) {}
+    virtual void luLaborCloseUp() {}
+    virtual void btnLaborBearbeitenClick() {}
+    virtual void ZahnSchemaZahnClick(int) {}
+    virtual void ZahnSchemaPhotoMouseDown(int, int, int) {}
+    virtual void ZahnSchemaMouseUp(int, int, int) {}
+    virtual void PlanungSetzen() {}
+    virtual void PlanungLeeren(bool) {}
+    virtual void JumboWaehlen() {}
+    virtual void LeistenVorbereiten() {}
+    virtual void BefundLeistenFuellen() {}
+    virtual void LeistenZuruecksetzen() {}
+    virtual void ErlaubteZaehneSetzen() {}
+    virtual void FormKeyDown(int&, int) {}
+    virtual void ZahnschemaNeuZeichnen();
+    virtual bool MaskenSymbolZeichnen(int Zahn, int MaskenNr, int JumSymb);
+    virtual void ZahnschemataInitialisieren() {}
+    virtual void btnOberkieferClick() {}
+    virtual void btnUnterKieferClick() {}
+    virtual void btn3DClick() {}
+    virtual void UndoSchritt() {}
+    virtual void UndoVerbinden() {}
+    virtual void UndoMerken() {}
+    virtual void UndoLeeren() {}
+    virtual void LetztePlanungZurueck() {}
+    virtual void btnUndoClick() {}
+    virtual void LaborPositionenBerechnen() {}
+    virtual void SummenBerechnen() {}
+    virtual void btnSummeClick() {}
+    virtual void LaufzeitenFuellen() {}
+    virtual void TtblSummenCalcFields(TDataSet&) {}
+    virtual void tblPRVCalcFields(TDataSet&) {}
+    virtual void SpannenEndenSetzen(int) {}
+    virtual void RegelversorgungUebernehmen() {}
+    virtual void tshZahnkreuzEnter() {}
+    virtual void tblZahnkreuzCalcFields(TDataSet&) {}
+    virtual void tblBefundZKCalcFields(TDataSet&) {}
+    virtual void tblJumSymZKCalcFields(TDataSet&) {}
+    virtual void tblJumSymZKFilterRecord(TDataSet&, bool&) {}
+    virtual void tblTranslateCalcFields(TDataSet&) {}
+    virtual void tblPlanungCalcFields(TDataSet&) {}
+    virtual void tblTZaPosBeforeOpen(TDataSet&) {}
+    virtual void tblTZaPosNewRecord(TDataSet&) {}
+    virtual void tblTZaPosCalcFields(TDataSet&) {}
+    virtual void tblTypischBeforeDelete(TDataSet&) {}
+    virtual void btnNeuePlanungClick() {}
+    virtual void btnPlanungSuchenClick() {}
+    virtual void PatientendatenZeigen() {}
+    virtual void luArbeitsartCustomDlg() {}
+    virtual void TypischeArbeitAnbieten() {}
+    virtual void PlanungImportieren() {}
+    virtual void PlanungExportieren() {}
+    virtual void btnDruckenClick() {}
+    virtual void btnEmpfangenClick() {}
+    virtual void btnSendenClick() {}
+    virtual void btnBrimmetClick() {}
+    virtual void btnOnlineClick() {}
+    virtual void btnRGTESTClick() {}
+    virtual void btnHilfeClick() {}
+    virtual void chbLaborClick() { KopfbereichAnpassen(); }
+    virtual void BilderNeuLaden() {}
+    virtual void PreisspiegelSchliessen() {}
+    virtual void DruckGrafikLoeschen(int Buchung);
+
+    // The tables the destroy closes, in its order.
+    std::vector<TDataSet*> SchliessReihenfolge();
+    int AktuelleEbene() const;
+    int GezeigteBuchung() const;
+
+protected:
+    // The host window, for the voucher and the parameter records.
+    TfrmMain& Host() const;
+    // The host's right check (which logs in first).
+    virtual bool RechtPruefen(const QString& Recht, bool Melden);
+
+private:
+    void SetUpTables();
+    void SetUpCalculatedFields();
+    void ConnectEvents();
+    void Register(TDataSet& DataSet);
+    void DeclareTableFields(TTable& Table);
+    void TabellenOeffnen();
+    void LaborSchritt();
+    void BehandlerZeileAnordnen();
+    void KommandoGeaendert();
+    void StarterOeffnen(TPlanSeite Seite);
+    void ParameterOeffnen();
+    void GewoehnlicheSeite(TPlanSeite Seite);
+    void Speichern();
+    void EbeneWechseln(int Ebene);
+    bool SchliessenErlaubt();
+    void SymbolZeichnen(int Zahn, int JumSym, int Defekt);
+    void VoucherSchreiben();
+    void TermineSpeichern();
+    void AufrufModiBeenden();
+    void AusblendenBerechnen(TDataSet& DataSet);
+
+    std::vector<TDataSet*> AlleDataSets;
+    std::unique_ptr<TZahnschemaPhoto> EigenesSchema;
+    TZahnschemaPhoto* Chart = nullptr;
+    bool FieldsDeclared = false;
+    int PageControlTag = 0;
+};
+
+// The plan session while one exists, else nullptr.
+extern TPlanSitzung* PlanSitzung;
+// True while the plan screen is the active window.
+extern bool ChartActive;

@@ -1,0 +1,174 @@
+// The plan screen as a window on its session: modal run, first activation,
+// the close road through the session's close query, the about box and a
+// rendering of the screen for review.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TAboutBox.h"
+#include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "plan/TStatusBar.h"
+#include "plan/TfrmGzs.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+class PlanScreenTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    std::unique_ptr<TfrmGzs> Form;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        H = &OpenHost();
+        SetParam(H->tblParam, "GZSStartseite", 0);
+        SetParam(H->tblParam, "PlanungSchrittweise", false);
+        SetParam(H->tblParam2, "PatEinblenden", 0);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        PlanSessionTest::TearDown();
+    }
+
+    TfrmGzs& CreateForm()
+    {
+        Form = std::make_unique<TfrmGzs>();
+        frmGzs = Form.get();
+        return *Form;
+    }
+
+    void AddPlan(int Zahn, int Planung)
+    {
+        TTable& P = Form->Sitzung->tblPlanung;
+        P.Append();
+        P.FieldByName(QStringLiteral("Buchung")).SetAsInteger(
+            Form->Sitzung->tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger());
+        P.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
+        P.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Zahn);
+        P.FieldByName(QStringLiteral("Planung")).SetAsInteger(Planung);
+        P.Post();
+    }
+
+    int AppendFormBooking()
+    {
+        TTable& B = Form->Sitzung->tblBuchung;
+        B.Last();
+        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
+        B.Append();
+        B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
+        B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
+        B.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Erika Muster"));
+        B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
+        B.Post();
+        EXPECT_TRUE(B.FindKey({Nummer}));
+        return Nummer;
+    }
+};
+}  // namespace
+
+TEST_F(PlanScreenTest, TheScreenRunsModallyShowsItsSessionAndEndsThroughTheCloseQuery)
+{
+    TfrmGzs& F = CreateForm();
+    AppendFormBooking();
+    TPlanSitzung& S = *F.Sitzung;
+    EXPECT_EQ(PlanSitzung, &S);
+    EXPECT_EQ(&F.tblKassen, &S.tblKassen);
+    EXPECT_EQ(F.StatusBar1->PanelText(3), QStringLiteral("anna"));
+    EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshZahnschema)));
+    EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshGKV)));
+    int Result = -1;
+    QTimer::singleShot(0, &F, [&] {
+        F.Aktivieren();
+        EXPECT_TRUE(S.ErsteAktivierungErledigt);
+        EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshZahnschemaPhoto));
+        EXPECT_EQ(S.HilfeDatei, Settings.ProgramPath + QStringLiteral("/QUORBEL.HLP"));
+        // "&Ende" with unsaved changes: Cancel keeps the screen open, No ends it.
+        S.PlanGeaendert = true;
+        ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        EXPECT_TRUE(F.isVisible());
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+    });
+    Result = F.ShowModal();
+    EXPECT_EQ(Result, mrCancel);
+    EXPECT_FALSE(F.isVisible());
+}
+
+TEST_F(PlanScreenTest, TheVideoTabSwitchesTheToolbarOnTheForm)
+{
+    TfrmGzs& F = CreateForm();
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshVideos));
+    EXPECT_FALSE(F.btnDrucken->isEnabled());
+    EXPECT_FALSE(F.btnOk->isEnabled());
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+    EXPECT_TRUE(F.btnOk->isEnabled());
+    EXPECT_EQ(F.btnBrimmet->text(), QStringLiteral("&ZK-Archiv"));
+    // A launcher tab returns at once.
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshRecall));
+    EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshZahnkreuz));
+    EXPECT_EQ(F.Sitzung->Dialoge.Aufrufe, QStringList(QStringLiteral("TfrmPatRecall")));
+}
+
+TEST_F(PlanScreenTest, TheAboutBoxNamesTheVersionAndTheProgramFilesDate)
+{
+    TfrmGzs& F = CreateForm();
+    QString Version;
+    int Help = 0;
+    F.Sitzung->Dialoge.Registrieren(QStringLiteral("TAboutBox"), [&] {
+        return std::make_unique<TFensterDialog<TAboutBox>>(std::make_unique<TAboutBox>(), [&](TAboutBox& Box) {
+            Version = Box.Version->text();
+            Help = Box.HelpContext;
+            return mrOk;
+        });
+    });
+    F.cmInfoClick();
+    const QDateTime Stamp = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    EXPECT_EQ(Version, QStringLiteral("Ver. 7.0.3.5 vom ") + Stamp.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    EXPECT_EQ(Help, 111);
+}
+
+TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
+{
+    TfrmGzs& F = CreateForm();
+    AppendFormBooking();
+    F.resize(1280, 960);
+    F.show();
+    QCoreApplication::processEvents();
+    TZahnschemaPhoto& Chart = *F.ZahnSchemaPhoto;
+    ASSERT_TRUE(Chart.GetActive());
+    auto Render = [&](QWidget& W) {
+        QImage Image(W.size(), QImage::Format_ARGB32);
+        Image.fill(Qt::white);
+        W.render(&Image);
+        return Image;
+    };
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    const QImage Leer = Render(Chart);
+    AddPlan(16, 10);   // crown
+    AddPlan(15, 20);   // pontic
+    AddPlan(14, 10);   // crown
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    const QImage Bruecke = Render(Chart);
+    AddPlan(24, -2);   // absent tooth
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    const QImage Geplant = Render(Chart);
+    EXPECT_EQ(Chart.width(), 848);
+    EXPECT_EQ(Chart.height(), 858);
+    EXPECT_NE(Leer, Bruecke);
+    EXPECT_NE(Bruecke, Geplant);  // the absent tooth replaces its picture
+    const QString Path = RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_screen_1280x960"));
+    EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
+}

@@ -1,0 +1,87 @@
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TGzsDB.h"
+#include "platform/os/Exception.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+void PlanSessionTest::SetUp()
+{
+    HostTest::SetUp();
+    ChartActive = false;
+}
+
+void PlanSessionTest::TearDown()
+{
+    Session.reset();
+    delete GzsDB;
+    GzsDB = nullptr;
+    HostTest::TearDown();
+}
+
+void PlanSessionTest::CopyDemoFolder()
+{
+    const QString Source = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
+    ASSERT_TRUE(QDir(Source).exists()) << "factory data missing";
+    QDir().mkpath(DataDir());
+    QDirIterator It(Source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        const QString Target = DataDir() + Path.mid(Source.size());
+        if (It.fileInfo().isDir()) {
+            QDir().mkpath(Target);
+        } else if (!Path.endsWith(QLatin1String(".lck"))) {  // lock files belong to whoever held them
+            ASSERT_TRUE(QFile::copy(Path, Target)) << Path.toStdString();
+        }
+    }
+}
+
+RecordingHost& PlanSessionTest::OpenHost()
+{
+    CopyDemoFolder();
+    RecordingHost& H = CreateHost();
+    QString Failed;
+    H.OpenTables(Failed);
+    EXPECT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+    GzsDB = new TGzsDB();
+    H.Calls.clear();
+    return H;
+}
+
+RecordingSession& PlanSessionTest::CreateSession()
+{
+    Session = std::make_unique<RecordingSession>();
+    Session->Calls = &Calls;
+    Session->Erstellen();
+    Calls.clear();
+    return *Session;
+}
+
+int PlanSessionTest::AppendBooking(const QString& Patient, const QString& Arbeitsart, int TypischeArbeit,
+                                   int PlanungNr)
+{
+    TTable& B = Session->tblBuchung;
+    B.Last();
+    const int Nummer = B.IsEmpty() ? 1 : B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
+    Session->InternesSchreiben = true;
+    B.Append();
+    B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
+    B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(PlanungNr);
+    B.FieldByName(QStringLiteral("PatientenName")).SetAsString(Patient);
+    B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(Arbeitsart);
+    B.FieldByName(QStringLiteral("TypischeArbeit")).SetAsInteger(TypischeArbeit);
+    B.Post();
+    Session->InternesSchreiben = false;
+    EXPECT_TRUE(B.FindKey({Nummer}));
+    return Nummer;
+}
+
+void PlanSessionTest::SetParam(TTable& Param, const char* Field, const QVariant& Value)
+{
+    Param.First();
+    Param.Edit();
+    Param.FieldByName(QLatin1String(Field)).SetValue(Value);
+    Param.Post();
+}
