@@ -45,8 +45,9 @@ protected:
             const QString To = Target + QLatin1Char('/') + Entry.fileName();
             if (Entry.isDir() && Entry.fileName() != Skip)
                 CopyTree(Entry.filePath(), To);
-            else if (Entry.isFile() && Entry.suffix() != QLatin1String("lck"))
+            else if (Entry.isFile() && Entry.suffix() != QLatin1String("lck")) {
                 ASSERT_TRUE(QFile::copy(Entry.filePath(), To)) << Entry.filePath().toStdString();
+            }
         }
     }
 

@@ -1,5 +1,5 @@
 // The host window's task-bar button while an automatic start waits.
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include <QTimer>
 #include <QWindow>

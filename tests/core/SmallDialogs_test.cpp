@@ -7,7 +7,7 @@
 #include "core/TdlgFragen.h"
 #include "core/TdlgPdxRepairRefCheck.h"
 #include "lib/kalvorutil/controls/Label3D.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 

@@ -77,7 +77,7 @@ protected:
     }
     void Choose(int Choice, bool Confirm = true)
     {
-        Gzs->CreateJumboSuch = [=](TTable& CatalogueJumbo) {
+        Gzs->CreateJumboSuch = [this, Choice, Confirm](TTable& CatalogueJumbo) {
             EXPECT_EQ(&CatalogueJumbo, &Gzs->tblJumbo);
             return std::make_unique<ScriptedJumboSuch>(Choice, Confirm);
         };
