@@ -80,6 +80,19 @@ TEST_F(IsdnFixture, ActivationOpensTheConnectionWithTheStoredSettingsInTheDocume
     }
 }
 
+TEST_F(IsdnFixture, ActivatingAnActiveOrDeactivatingAnInactiveComponentCallsNothing)
+{
+    IsdnTB Inactive;
+    Inactive.Activate(false);
+    EXPECT_TRUE(Toolbox.Calls().isEmpty());
+    auto Component = ActiveComponent(3);
+    Toolbox.ClearCalls();
+    Component->Activate(true);
+    Component->Loaded();
+    EXPECT_TRUE(Toolbox.Calls().isEmpty());
+    ExpectNothingAsked();
+}
+
 TEST_F(IsdnFixture, ActivationWritesTheNewIdToTheDebugOutput)
 {
     static QStringList Lines;
