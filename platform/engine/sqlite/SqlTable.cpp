@@ -529,10 +529,13 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
             Set.BindInt(1, Counter);
             Set.Step();
         }
-        std::string Cols, Marks;
+        // Above every row id ever used, also those of rows deleted since.
+        std::string Cols = "rowid", Marks = "max(coalesce((SELECT max(rowid) FROM " + Rt.Schema +
+                                            ".data), 0), coalesce((SELECT number FROM " + Rt.Schema +
+                                            ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
         for (size_t i = 0; i < F->Columns.size(); ++i) {
-            Cols += (i ? ", " : "") + F->Columns[i];
-            Marks += i ? ", ?" : "?";
+            Cols += ", " + F->Columns[i];
+            Marks += ", ?";
         }
         Statement& Ins = Rt.Conn->Prepare("INSERT INTO " + Rt.Schema + ".data(" + Cols + ") VALUES(" + Marks + ")");
         StatementScope Scope(Ins);
@@ -544,7 +547,31 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
     return RowId;
 }
 
-void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
+std::string SqlTable::SameRow() const
+{
+    std::string Sql = " WHERE rowid = ?";
+    for (int c : F->KeyColumns)
+        Sql += " AND " + F->Columns[static_cast<size_t>(c)] + " IS ?";
+    return Sql;
+}
+
+int SqlTable::BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const
+{
+    St.BindInt(First++, RowId);
+    for (int c : F->KeyColumns)
+        St.Bind(First++, Seen[static_cast<size_t>(c)]);
+    return First;
+}
+
+void SqlTable::RowChanged() const
+{
+    DatabaseError(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht (Tabelle %1).")
+                      .arg(F->TableName),
+                  TDbErrorKind::RecordChanged);
+}
+
+void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Seen, const std::vector<QVariant>& Values,
+                      const std::vector<bool>& Changed)
 {
     std::string Set;
     for (size_t i = 0; i < Changed.size(); ++i)
@@ -553,27 +580,28 @@ void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const 
     if (Set.empty())
         return;
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + " WHERE rowid = ?");
+        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + SameRow());
         StatementScope Scope(Up);
         int B = 1;
         for (size_t i = 0; i < Changed.size(); ++i)
             if (Changed[i])
                 Up.Bind(B++, Values[i]);
-        Up.BindInt(B, RowId);
+        BindSameRow(Up, B, RowId, Seen);
         Up.Step();
         if (sqlite3_changes(Rt.Conn->Handle()) == 0)
-            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht (Tabelle %1).")
-                              .arg(F->TableName));
+            RowChanged();
     }, true);
 }
 
-void SqlTable::Delete(int64_t RowId)
+void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
 {
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data WHERE rowid = ?");
+        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data" + SameRow());
         StatementScope Scope(Del);
-        Del.BindInt(1, RowId);
+        BindSameRow(Del, 1, RowId, Seen);
         Del.Step();
+        if (sqlite3_changes(Rt.Conn->Handle()) == 0)
+            RowChanged();
     }, true);
 }
 
