@@ -220,7 +220,8 @@ TEST_F(Processes, AKillAtAnyMomentOfCommitsOverTwoFilesLosesNothingAndLeavesNoHa
     Numbers(QStringLiteral("PAARE"));
     Db->Close();
     Db->Open();
-    EXPECT_EQ(QDir(Tree.DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files), QStringList());
+    const QStringList Left = QDir(Tree.DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+    EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

@@ -449,7 +449,7 @@ TEST_F(Stations, TheNextOpenRemovesSuperJournalsThatNoHotJournalNamesAndKeepsTho
         Db->Open();
     };
     Reopen();
-    EXPECT_EQ(SuperJournals(), QStringList{QStringLiteral("ZAHLEN.DB-mj4D5E6F9A1")});
+    EXPECT_EQ(SuperJournals().join(QLatin1Char(' ')).toStdString(), "ZAHLEN.DB-mj4D5E6F9A1");
     Holder.CloseInput();
     ASSERT_TRUE(Holder.WaitForExit(10000));
     Reopen();
