@@ -547,19 +547,26 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
     return RowId;
 }
 
-std::string SqlTable::SameRow() const
+bool SqlTable::KnowsKey(const std::vector<QVariant>& Seen) const
+{
+    return Seen.size() == F->Columns.size();
+}
+
+std::string SqlTable::SameRow(const std::vector<QVariant>& Seen) const
 {
     std::string Sql = " WHERE rowid = ?";
-    for (int c : F->KeyColumns)
-        Sql += " AND " + F->Columns[static_cast<size_t>(c)] + " IS ?";
+    if (KnowsKey(Seen))
+        for (int c : F->KeyColumns)
+            Sql += " AND " + F->Columns[static_cast<size_t>(c)] + " IS ?";
     return Sql;
 }
 
 int SqlTable::BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const
 {
     St.BindInt(First++, RowId);
-    for (int c : F->KeyColumns)
-        St.Bind(First++, Seen[static_cast<size_t>(c)]);
+    if (KnowsKey(Seen))
+        for (int c : F->KeyColumns)
+            St.Bind(First++, Seen[static_cast<size_t>(c)]);
     return First;
 }
 
@@ -580,7 +587,7 @@ void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Seen, const st
     if (Set.empty())
         return;
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + SameRow());
+        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + SameRow(Seen));
         StatementScope Scope(Up);
         int B = 1;
         for (size_t i = 0; i < Changed.size(); ++i)
@@ -596,7 +603,7 @@ void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Seen, const st
 void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
 {
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data" + SameRow());
+        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data" + SameRow(Seen));
         StatementScope Scope(Del);
         BindSameRow(Del, 1, RowId, Seen);
         Del.Step();

@@ -61,8 +61,9 @@ private:
     void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit);
     void RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement);
     // The condition that a row is still the one a cursor read: its id, which
-    // is never reused, and its primary key fields.
-    std::string SameRow() const;
+    // is never reused, and its primary key fields where the cursor read them.
+    bool KnowsKey(const std::vector<QVariant>& Seen) const;
+    std::string SameRow(const std::vector<QVariant>& Seen) const;
     int BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const;
     [[noreturn]] void RowChanged() const;
 
