@@ -264,12 +264,13 @@ void Connection::DropStatements()
 
 namespace EngineSql {
 
-void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step)
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
+            const char* FromSchema)
 {
     if (Step)
         Step(0);
     Connection To(ToFile, true, TableName);
-    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, "main");
+    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, FromSchema);
     if (!B)
         Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
     // Each step holds the source's read lock for a bounded number of pages

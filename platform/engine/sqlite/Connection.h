@@ -101,9 +101,10 @@ void Check(sqlite3* Db, int Code, const QString& TableName);
 
 std::string Quote(const QString& Identifier);
 
-// Copies the whole database of From into the new file ToFile through the
-// backup API: a consistent state even while others write. Step gets the
-// share done in percent.
-void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step);
+// Copies the whole database FromSchema of From into the new file ToFile
+// through the backup API: a consistent state even while others write. Step
+// gets the share done in percent.
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
+            const char* FromSchema = "main");
 
 }  // namespace EngineSql

@@ -616,7 +616,8 @@ QString SqlFolder::TargetPath(const QString& TableName) const
     return Existing.isEmpty() ? NewFilePath(TableName) : Existing;
 }
 
-void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress)
+void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
+                            const char* FromSchema)
 {
     if (Session.IsOpen(Target))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
@@ -626,7 +627,7 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
     try {
         Backup(From, Temp, TableName, [&](int Percent) {
             ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
-        });
+        }, FromSchema);
         RecordNameInFile(Temp, QFileInfo(Target).fileName(), TableName);
     } catch (...) {
         QFile::remove(Temp);
@@ -668,17 +669,62 @@ void SqlFolder::CopyTables(const QStringList& TableNames, Storage::FolderStore& 
     // while the later ones were copied, so when none changed, every copy
     // shows the same moment; a commit over several tables in between would
     // otherwise leave half of it in the copy.
-    for (int Pass = 0; Pass < 5; ++Pass) {
-        QList<int> Changed;
+    QStringList Changed;
+    for (int Pass = 0;; ++Pass) {
+        Changed.clear();
         for (int i = 0; i < TableNames.size(); ++i)
             if (FileOf(TableNames[i])->Conn->ChangeCounter() != Counters[static_cast<size_t>(i)])
-                Changed << i;
-        if (Changed.isEmpty())
-            return;
-        for (int i : Changed)
-            Counters[static_cast<size_t>(i)] = CopyOne(TableNames[i], To, TableNames[i], nullptr);
+                Changed << TableNames[i];
+        if (Changed.isEmpty() || Pass == 3)
+            break;
+        for (int i = 0; i < TableNames.size(); ++i)
+            if (Changed.contains(TableNames[i]))
+                Counters[static_cast<size_t>(i)] = CopyOne(TableNames[i], To, TableNames[i], nullptr);
     }
-    qWarning("Sicherung: Tabellen änderten sich während des Kopierens fortlaufend.");
+    // Stations that keep committing: the tables that still change are
+    // copied once more with all of them held at one moment; their writers
+    // wait for that copy only.
+    if (!Changed.isEmpty())
+        CopyHeld(Changed, To);
+}
+
+void SqlFolder::CopyHeld(const QStringList& TableNames, SqlFolder& To)
+{
+    // One connection reaches at most 11 files; more change together rarely.
+    constexpr int FilesPerHold = 11;
+    for (int First = 0; First < TableNames.size(); First += FilesPerHold) {
+        QStringList Part = TableNames.mid(First, FilesPerHold);
+        std::vector<std::shared_ptr<SqlFile>> Files;
+        for (const QString& Name : Part)
+            Files.push_back(FileOf(Name));
+        Connection Held(Files[0]->Path, false, Part[0]);
+        std::vector<std::string> Schemas{"main"};
+        for (size_t i = 1; i < Files.size(); ++i) {
+            Schemas.push_back("h" + std::to_string(i));
+            Statement& S = Held.Prepare("ATTACH ? AS " + Schemas.back());
+            StatementScope Scope(S);
+            S.Bind(1, Files[i]->Path);
+            S.Step();
+        }
+        Held.Exec("BEGIN");
+        try {
+            for (const std::string& Schema : Schemas)
+                Held.Run("SELECT count(*) FROM " + Schema + ".meta");
+            for (size_t i = 0; i < Files.size(); ++i) {
+                QString Name = QFileInfo(Files[i]->Path).fileName();
+                To.ReplaceFrom(Held.Handle(), To.TargetPath(Name), Name, nullptr, Schemas[i].c_str());
+            }
+            Held.DropStatements();
+            Held.Exec("COMMIT");
+        } catch (...) {
+            Held.DropStatements();
+            try {
+                Held.Exec("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+    }
 }
 
 void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)

@@ -90,7 +90,8 @@ private:
     QString TargetPath(const QString& TableName) const;
     // Replaces the file at Target with a copy of From's database, held
     // exclusively and built under a temporary name.
-    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress);
+    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
+                     const char* FromSchema = "main");
     QString ExistingFile(const QString& TableName) const;
     std::shared_ptr<SqlFile> FileOf(const QString& TableName);
     void EndTransaction(bool Commit);
@@ -103,6 +104,8 @@ private:
     void Upgrade(SqlFile& File);
     // Copies one table; the change counter of the source before the copy.
     uint32_t CopyOne(const QString& TableName, SqlFolder& To, const QString& NewName, const TEngineProgress& Progress);
+    // Copies the tables under read locks held on all of them at once.
+    void CopyHeld(const QStringList& TableNames, SqlFolder& To);
 
     SqlSession& Session;
     QString Dir;

@@ -127,6 +127,26 @@ QUORBEL_CHILD_ENTRY(EngineCopyWatcher)
     return 0;
 }
 
+// Posts every number into ZAHLEN and PAARE in one transaction, one after
+// the other without pause, until the parent closes its input.
+QUORBEL_CHILD_ENTRY(EnginePairPoster)
+{
+    ChildDatabase C(Args.value(0));
+    auto A = ChildTable(C.Session, QStringLiteral("ZAHLEN"));
+    auto B = ChildTable(C.Session, QStringLiteral("PAARE"));
+    ChildSay(QStringLiteral("ready"));
+    for (int N = 1;; ++N) {
+        C.Db.StartTransaction();
+        A->AppendRecord({N});
+        B->AppendRecord({N});
+        C.Db.Commit();
+        if (N == 20)
+            ChildSay(QStringLiteral("posting"));
+        if (QFileInfo::exists(Args.value(1)))
+            return 0;
+    }
+}
+
 // Holds a write transaction on ZAHLEN until the parent closes its input.
 QUORBEL_CHILD_ENTRY(EngineZahlenHolder)
 {
@@ -436,6 +456,36 @@ TEST_F(Stations, ACopyOfAThirtyMegabyteTableLetsAnotherStationPostWithinFiftyMil
         EXPECT_TRUE(Station.WaitForExit(10000));
     }
     EXPECT_LE(Quickest, 50) << Timings;
+}
+
+// The old fault besides the lock: tables were copied one after the other, so
+// a transaction over two tables committed in between stood half in the copy.
+TEST_F(Stations, ACopyOfTheDatabaseWhileAStationKeepsCommittingOverTwoTablesHoldsEveryTransactionWhole)
+{
+    const QString Stop = Tree.Path(QStringLiteral("halt"));
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("EnginePairPoster"), {Tree.DataDir(), Stop}));
+    ASSERT_TRUE(Station.WaitForLine(QStringLiteral("posting"), 20000)) << Station.StandardError().toStdString();
+    const QString Target = Tree.Path(QStringLiteral("Sicherung"));
+    Db->CopyDatabase(Target);
+    QFile(Stop).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Station.WaitForExit(20000)) << Station.StandardError().toStdString();
+    TDatabase Copied(&Session);
+    Copied.SetDatabaseName(QStringLiteral("Sicherung"));
+    Copied.SetDirectory(Target);
+    auto Copy = [&](const QString& Name) {
+        std::set<int> Result;
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Sicherung"));
+        T.SetTableName(Name);
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next())
+            Result.insert(T.FieldByName(QStringLiteral("Nr")).AsInteger());
+        return Result;
+    };
+    std::set<int> Zahlen = Copy(QStringLiteral("ZAHLEN")), Paare = Copy(QStringLiteral("PAARE"));
+    EXPECT_GE(Zahlen.size(), 20u);
+    EXPECT_EQ(Zahlen, Paare) << Zahlen.size() << " against " << Paare.size() << " rows";
 }
 
 // A super-journal names the journals of one commit over several files; left
