@@ -219,6 +219,7 @@ Statement& Connection::Prepare(const std::string& Sql)
         return *It->second;
     sqlite3_stmt* Stmt = nullptr;
     int Rc = sqlite3_prepare_v3(Db, Sql.c_str(), static_cast<int>(Sql.size()), SQLITE_PREPARE_PERSISTENT, &Stmt, nullptr);
+    EndBusyWait();  // reading the schema may have waited
     if (Rc != SQLITE_OK)
         Fail(Db, Rc, Name);
     auto& Slot = Cache[Sql];
@@ -287,6 +288,7 @@ void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, cons
     int Rc = SQLITE_OK;
     for (;;) {
         Rc = sqlite3_backup_step(B, Restarts < RestartsBeforeOneStep ? PagesPerStep : -1);
+        EndBusyWait();
         if (Rc == SQLITE_DONE)
             break;
         if (Rc == SQLITE_OK) {
