@@ -961,8 +961,10 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
 
 void SqlFolder::ClearTransaction()
 {
-    for (auto& Entry : TxFiles)
+    for (auto& Entry : TxFiles) {
         ++Entry.first->LocalWrites;
+        Entry.first->NextRowId = 0;
+    }
     TxFiles.clear();
     Tx.reset();
     TxActive = false;

@@ -30,6 +30,7 @@ struct SqlFile {
     std::vector<int> KeyColumns;        // fields of the primary index
     std::shared_ptr<EngineLocks::TableLock> Lock;
     bool CurrentLayout = false;
+    int64_t NextRowId = 0;              // inside the transaction that wrote the file; 0: unknown
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 

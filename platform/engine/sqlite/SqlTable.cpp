@@ -529,20 +529,28 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
             Set.BindInt(1, Counter);
             Set.Step();
         }
-        // Above every row id ever used, also those of rows deleted since.
-        std::string Cols = "rowid", Marks = "max(coalesce((SELECT max(rowid) FROM " + Rt.Schema +
-                                            ".data), 0), coalesce((SELECT number FROM " + Rt.Schema +
-                                            ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
+        // The id lies above every row id ever used, also those of rows
+        // deleted since. Once a transaction wrote the file, no other station
+        // can, so the ids that follow are counted on instead of looked up.
+        bool Counted = Folder.InTransaction() && F->NextRowId > 0;
+        std::string Cols = "rowid", Marks = Counted ? "?" : "max(coalesce((SELECT max(rowid) FROM " + Rt.Schema +
+                                                                ".data), 0), coalesce((SELECT number FROM " + Rt.Schema +
+                                                                ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
         for (size_t i = 0; i < F->Columns.size(); ++i) {
             Cols += ", " + F->Columns[i];
             Marks += ", ?";
         }
         Statement& Ins = Rt.Conn->Prepare("INSERT INTO " + Rt.Schema + ".data(" + Cols + ") VALUES(" + Marks + ")");
         StatementScope Scope(Ins);
+        int First = 1;
+        if (Counted)
+            Ins.BindInt(First++, F->NextRowId);
         for (size_t i = 0; i < Values.size(); ++i)
-            Ins.Bind(static_cast<int>(i + 1), Values[i]);
+            Ins.Bind(First + static_cast<int>(i), Values[i]);
         Ins.Step();
         RowId = sqlite3_last_insert_rowid(Rt.Conn->Handle());
+        if (Folder.InTransaction())
+            F->NextRowId = RowId + 1;
     }, F->AutoIncColumns.empty());
     return RowId;
 }

@@ -297,6 +297,40 @@ TEST_F(Stations, APostWhoseRowGotAnotherKeySinceTheEditRaisesRecordChangedAndCha
     EXPECT_EQ(Other->FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("zwei"));
 }
 
+// A bookmark names a row by its id: with ids reused, the bookmark of a
+// deleted row led to the row appended after it.
+TEST_F(Stations, TheBookmarkOfADeletedRowStaysInvalidWhateverIsAppendedAfterIt)
+{
+    struct Case {
+        const char* Name;
+        bool DeleteInTransaction, AppendInTransaction;
+    };
+    const Case Cases[] = {{"each on its own", false, false},
+                          {"both in one transaction", true, true},
+                          {"append in a later transaction", false, true}};
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    int Next = 1;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        T->AppendRecord({Next++});
+        T->AppendRecord({Next++});
+        T->Last();
+        TBookmark Gone = T->GetBookmark();
+        if (C.DeleteInTransaction)
+            Db->StartTransaction();
+        T->Delete();
+        if (C.DeleteInTransaction && !C.AppendInTransaction)
+            Db->Commit();
+        if (C.AppendInTransaction && !Db->InTransaction())
+            Db->StartTransaction();
+        T->AppendRecord({Next++});
+        T->AppendRecord({Next++});
+        if (Db->InTransaction())
+            Db->Commit();
+        EXPECT_FALSE(T->BookmarkValid(Gone));
+    }
+}
+
 // A file as the engine wrote it before row ids were kept: no recorded name,
 // no highest row id, no trigger.
 TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverReusesRowIds)
