@@ -7,13 +7,16 @@
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace EngineSql {
 
@@ -682,48 +685,63 @@ void SqlFolder::CopyTables(const QStringList& TableNames, Storage::FolderStore& 
                 Counters[static_cast<size_t>(i)] = CopyOne(TableNames[i], To, TableNames[i], nullptr);
     }
     // Stations that keep committing: the tables that still change are
-    // copied once more with all of them held at one moment; their writers
-    // wait for that copy only.
+    // copied once more with every table held at one moment; writers wait
+    // for that copy only.
     if (!Changed.isEmpty())
-        CopyHeld(Changed, To);
+        CopyHeld(TableNames, Counters, Changed, To);
 }
 
-void SqlFolder::CopyHeld(const QStringList& TableNames, SqlFolder& To)
+void SqlFolder::CopyHeld(const QStringList& TableNames, const std::vector<uint32_t>& Counters, const QStringList& Changed,
+                         SqlFolder& To)
 {
-    // One connection reaches at most 11 files; more change together rarely.
-    constexpr int FilesPerHold = 11;
-    for (int First = 0; First < TableNames.size(); First += FilesPerHold) {
-        QStringList Part = TableNames.mid(First, FilesPerHold);
-        std::vector<std::shared_ptr<SqlFile>> Files;
-        for (const QString& Name : Part)
-            Files.push_back(FileOf(Name));
-        Connection Held(Files[0]->Path, false, Part[0]);
-        std::vector<std::string> Schemas{"main"};
-        for (size_t i = 1; i < Files.size(); ++i) {
-            Schemas.push_back("h" + std::to_string(i));
-            Statement& S = Held.Prepare("ATTACH ? AS " + Schemas.back());
-            StatementScope Scope(S);
-            S.Bind(1, Files[i]->Path);
-            S.Step();
+    // Read locks on every table at once: while they are held no station
+    // commits, so what is copied now and every earlier copy whose table did
+    // not change since show one moment. The wait is announced, so writers
+    // step back after their commit; a lock that is not free at once lets go
+    // of all, so a commit over several tables is never kept waiting on a
+    // table this copy holds.
+    std::vector<std::unique_ptr<Connection>> Held;
+    std::vector<std::shared_ptr<EngineLocks::TableLock>> Waits;
+    for (const QString& Name : TableNames) {
+        auto F = FileOf(Name);
+        Held.push_back(std::make_unique<Connection>(F->Path, false, Name));
+        sqlite3_busy_timeout(Held.back()->Handle(), 0);
+        Waits.push_back(F->Lock);
+    }
+    struct Announce {
+        std::vector<std::shared_ptr<EngineLocks::TableLock>>& Locks;
+        explicit Announce(std::vector<std::shared_ptr<EngineLocks::TableLock>>& L) : Locks(L)
+        {
+            for (auto& Lock : Locks)
+                Lock->BeginWait();
         }
-        Held.Exec("BEGIN");
+        ~Announce()
+        {
+            for (auto& Lock : Locks)
+                Lock->EndWait();
+        }
+    } Waiting(Waits);
+    QDeadlineTimer Deadline(BusyTimeoutMs);
+    for (;;) {
         try {
-            for (const std::string& Schema : Schemas)
-                Held.Run("SELECT count(*) FROM " + Schema + ".meta");
-            for (size_t i = 0; i < Files.size(); ++i) {
-                QString Name = QFileInfo(Files[i]->Path).fileName();
-                To.ReplaceFrom(Held.Handle(), To.TargetPath(Name), Name, nullptr, Schemas[i].c_str());
+            for (auto& C : Held) {
+                C->Exec("BEGIN");
+                C->Run("SELECT count(*) FROM meta");
             }
-            Held.DropStatements();
-            Held.Exec("COMMIT");
-        } catch (...) {
-            Held.DropStatements();
-            try {
-                Held.Exec("ROLLBACK");
-            } catch (...) {
-            }
-            throw;
+            break;
+        } catch (const EDatabaseError& E) {
+            if (E.Kind() != TDbErrorKind::Busy || Deadline.hasExpired())
+                throw;
         }
+        for (auto& C : Held)
+            if (!sqlite3_get_autocommit(C->Handle()))
+                C->Exec("ROLLBACK");
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 0; i < TableNames.size(); ++i) {
+        const QString& Name = TableNames[i];
+        if (Changed.contains(Name) || FileOf(Name)->Conn->ChangeCounter() != Counters[static_cast<size_t>(i)])
+            To.ReplaceFrom(Held[static_cast<size_t>(i)]->Handle(), To.TargetPath(Name), Name, nullptr);
     }
 }
 

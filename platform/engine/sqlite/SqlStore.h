@@ -105,8 +105,10 @@ private:
     void Upgrade(SqlFile& File);
     // Copies one table; the change counter of the source before the copy.
     uint32_t CopyOne(const QString& TableName, SqlFolder& To, const QString& NewName, const TEngineProgress& Progress);
-    // Copies the tables under read locks held on all of them at once.
-    void CopyHeld(const QStringList& TableNames, SqlFolder& To);
+    // Copies the tables that changed since their copy (Counters) or are
+    // named in Changed again, under read locks held on all tables at once.
+    void CopyHeld(const QStringList& TableNames, const std::vector<uint32_t>& Counters, const QStringList& Changed,
+                  SqlFolder& To);
 
     SqlSession& Session;
     QString Dir;
