@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -355,7 +356,10 @@ void TTable::InternalClose()
     InternalEndEdit();
     if (d->Store)
         d->Store->UnlockOpen();
-    if (d->Db)
+    // A database destroyed while this table refused to close has left the
+    // session and detached nothing.
+    const std::vector<TDatabase*>& Open = Owner->Databases();
+    if (d->Db && std::find(Open.begin(), Open.end(), d->Db) != Open.end())
         d->Db->Detach(this);
     d->Db = nullptr;
     d->Store.reset();

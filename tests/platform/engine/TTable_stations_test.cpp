@@ -239,8 +239,13 @@ TEST_F(Stations, ADatabaseWhoseTableFailsToCloseStillRollsBackAndItsDestructorRa
     auto T = OpenTable(QStringLiteral("ZAHLEN"));
     Db->StartTransaction();
     T->AppendRecord({1});
-    T->BeforeClose = [](TDataSet&) { DatabaseError(QStringLiteral("Schließen verweigert")); };
+    bool Refuse = true;
+    T->BeforeClose = [&Refuse](TDataSet&) {
+        if (Refuse)
+            DatabaseError(QStringLiteral("Schließen verweigert"));
+    };
     EXPECT_NO_THROW(Db.reset());
+    Refuse = false;
     Db = std::make_unique<TDatabase>(&Session);
     Db->SetDatabaseName(QStringLiteral("Daruze2"));
     Db->SetDirectory(Tree.DataDir());
@@ -250,7 +255,7 @@ TEST_F(Stations, ADatabaseWhoseTableFailsToCloseStillRollsBackAndItsDestructorRa
     Check.Open();
     EXPECT_TRUE(Check.IsEmpty());
     Check.Close();
-    EXPECT_NO_THROW(T.reset());
+    EXPECT_NO_THROW(T.reset());  // closes now, without the database it outlived
 }
 
 // The old fault: row ids were reused, so the stale cursor's Delete removed
