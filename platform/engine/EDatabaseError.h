@@ -18,6 +18,7 @@ enum class TDbErrorKind {
     Busy,
     TooManyTables,
     DamagedFile,
+    RecordChanged,  // changed or deleted by another user since the cursor read it
 };
 
 class EDatabaseError : public Exception {
@@ -31,3 +32,7 @@ private:
 };
 
 [[noreturn]] void DatabaseError(const QString& Msg, TDbErrorKind Kind = TDbErrorKind::General);
+
+// In a destructor's catch block: logs the error being handled, which a
+// destructor must not raise.
+void LogSwallowedError(const QString& Where) noexcept;

@@ -151,8 +151,12 @@ public:
     // Writes return when durable (or, inside a transaction, when part of it).
     // Autoincrement columns are assigned here; Values receives them.
     virtual int64_t Insert(std::vector<QVariant>& Values) = 0;
-    virtual void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) = 0;
-    virtual void Delete(int64_t RowId) = 0;
+    // Seen is the row as the cursor read it (stored form): when the row is
+    // gone or its key fields differ, the changed-or-deleted error is raised
+    // and nothing changes.
+    virtual void Update(int64_t RowId, const std::vector<QVariant>& Seen, const std::vector<QVariant>& Values,
+                        const std::vector<bool>& Changed) = 0;
+    virtual void Delete(int64_t RowId, const std::vector<QVariant>& Seen) = 0;
 
     // Open modes and record locks between processes; false when refused.
     virtual bool LockOpen(bool Exclusive) = 0;
@@ -203,6 +207,9 @@ public:
     // written under a temporary name and renamed into place.
     virtual void CopyTable(const QString& TableName, FolderStore& Target, const QString& NewName,
                            const TEngineProgress& Progress) = 0;
+    // Copies several tables under their names as one state: a table that
+    // changed while the others were copied is copied again.
+    virtual void CopyTables(const QStringList& TableNames, FolderStore& Target, const TEngineProgress& Progress) = 0;
     virtual void ExportTable(const QString& TableName, const QString& FileName) = 0;
     // Checks the file first; a damaged or foreign file leaves the table as it was.
     virtual void ImportTable(const QString& FileName, const QString& TableName) = 0;

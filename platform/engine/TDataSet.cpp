@@ -9,8 +9,13 @@ TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet()
 {
-    for (TDataSource* S : std::vector<TDataSource*>(Sources))
-        S->SetDataSet(nullptr);
+    for (TDataSource* S : std::vector<TDataSource*>(Sources)) {
+        try {
+            S->SetDataSet(nullptr);
+        } catch (...) {
+            LogSwallowedError(QStringLiteral("Datenquelle beim Lösen"));
+        }
+    }
 }
 
 void TDataSet::SetActive(bool Value)

@@ -6,7 +6,11 @@ TDataLink::TDataLink() = default;
 
 TDataLink::~TDataLink()
 {
-    SetDataSource(nullptr);
+    try {
+        SetDataSource(nullptr);
+    } catch (...) {
+        LogSwallowedError(QStringLiteral("Datenverbindung beim Lösen"));
+    }
 }
 
 void TDataLink::SetDataSource(TDataSource* Value)
@@ -143,9 +147,18 @@ void TFieldDataLink::UpdateData()
 
 TDataSource::~TDataSource()
 {
-    SetDataSet(nullptr);
-    for (TDataLink* L : std::vector<TDataLink*>(Links))
-        L->SetDataSource(nullptr);
+    try {
+        SetDataSet(nullptr);
+    } catch (...) {
+        LogSwallowedError(QStringLiteral("Datenquelle beim Lösen"));
+    }
+    for (TDataLink* L : std::vector<TDataLink*>(Links)) {
+        try {
+            L->SetDataSource(nullptr);
+        } catch (...) {
+            LogSwallowedError(QStringLiteral("Datenverbindung beim Lösen"));
+        }
+    }
 }
 
 void TDataSource::SetDataSet(TDataSet* Value)

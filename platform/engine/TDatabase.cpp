@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 
 TDatabase::TDatabase(TSession* Session) : Owner(Session ? Session : &TSession::Default())
 {
@@ -19,7 +20,11 @@ TDatabase::TDatabase(TSession* Session) : Owner(Session ? Session : &TSession::D
 
 TDatabase::~TDatabase()
 {
-    Close();
+    try {
+        Close();
+    } catch (...) {
+        LogSwallowedError(QStringLiteral("Datenbank %1 beim Schließen").arg(Name));
+    }
     Owner->Unregister(this);
 }
 
@@ -79,11 +84,28 @@ void TDatabase::Open()
 
 void TDatabase::Close()
 {
-    for (TDataSet* D : std::vector<TDataSet*>(DataSets))
-        D->Close();
-    if (Folder && Folder->InTransaction())
-        Folder->Rollback();
+    // Every step runs even when one fails, so the database ends closed; the
+    // first error is raised afterwards.
+    std::exception_ptr First;
+    for (TDataSet* D : std::vector<TDataSet*>(DataSets)) {
+        try {
+            D->Close();
+        } catch (...) {
+            if (!First)
+                First = std::current_exception();
+        }
+    }
+    if (Folder && Folder->InTransaction()) {
+        try {
+            Folder->Rollback();
+        } catch (...) {
+            if (!First)
+                First = std::current_exception();
+        }
+    }
     Folder.reset();
+    if (First)
+        std::rethrow_exception(First);
 }
 
 Storage::FolderStore& TDatabase::Store()
@@ -195,10 +217,7 @@ void TDatabase::CopyDatabase(const QString& TargetFolder, const TEngineProgress&
     QStringList Files = Store().TableFiles();
     Files.erase(std::remove_if(Files.begin(), Files.end(), [this](const QString& F) { return !Store().IsTableFile(F); }),
                 Files.end());
-    for (int i = 0; i < Files.size(); ++i) {
-        ReportProgress(Progress, 100 * i / Files.size(), QStringLiteral("Tabelle %1 wird gesichert").arg(Files[i]));
-        Store().CopyTable(Files[i], *Target, Files[i], nullptr);
-    }
+    Store().CopyTables(Files, *Target, Progress);
     ReportProgress(Progress, 100, QStringLiteral("Datenbank %1 gesichert").arg(Name));
 }
 

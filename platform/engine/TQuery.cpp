@@ -18,6 +18,7 @@ TQuery::~TQuery()
     try {
         Close();
     } catch (...) {
+        LogSwallowedError(QStringLiteral("Abfrage beim Schließen"));
     }
 }
 

@@ -15,8 +15,13 @@ TSession::TSession() : SessionStore(Storage::CreateSessionStore())
 TSession::~TSession()
 {
     Temporary.clear();
-    for (TDatabase* D : std::vector<TDatabase*>(DatabaseList))
-        D->Close();
+    for (TDatabase* D : std::vector<TDatabase*>(DatabaseList)) {
+        try {
+            D->Close();
+        } catch (...) {
+            LogSwallowedError(QStringLiteral("Datenbank %1 beim Schließen").arg(D->DatabaseName()));
+        }
+    }
 }
 
 TSession& TSession::Default()

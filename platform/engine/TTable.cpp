@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +39,7 @@ struct TTable::Impl {
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
     std::optional<int64_t> LockedRow;  // the row this cursor edits
+    std::vector<QVariant> EditSeen;    // that row as the edit read it (stored form)
     // A detail that follows its master often shows only its first row
     // before the master moves on: that row alone is read then.
     int FirstWindow = WindowRows;
@@ -58,6 +60,13 @@ struct TTable::Impl {
         return P;
     }
     Storage::Position Current() const { return PositionOf(Window, Pos); }
+    std::vector<QVariant> SeenRow() const
+    {
+        std::vector<QVariant> Row(static_cast<size_t>(Window.Columns()));
+        for (int c = 0; c < Window.Columns(); ++c)
+            Row[static_cast<size_t>(c)] = Window.Value(Pos, c);
+        return Row;
+    }
 
     // Reads rows from the seek into the window, in the order's direction.
     bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
@@ -151,6 +160,7 @@ TTable::~TTable()
     try {
         Close();
     } catch (...) {
+        LogSwallowedError(QStringLiteral("Tabelle %1 beim Schließen").arg(Table));
     }
 }
 
@@ -346,7 +356,10 @@ void TTable::InternalClose()
     InternalEndEdit();
     if (d->Store)
         d->Store->UnlockOpen();
-    if (d->Db)
+    // A database destroyed while this table refused to close has left the
+    // session and detached nothing.
+    const std::vector<TDatabase*>& Open = Owner->Databases();
+    if (d->Db && std::find(Open.begin(), Open.end(), d->Db) != Open.end())
         d->Db->Detach(this);
     d->Db = nullptr;
     d->Store.reset();
@@ -471,10 +484,14 @@ void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
     LockRow(RowId);
     d->LockedRow = RowId;
     try {
+        // Row ids are never reused, so a row under this id is the row the
+        // cursor showed; the edit starts from its latest values.
         d->Resync();
         if (!d->HasRow() || d->RowId() != RowId)
-            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht oder geändert (Tabelle %1).")
-                              .arg(DisplayName()));
+            DatabaseError(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht (Tabelle %1).")
+                              .arg(DisplayName()),
+                          TDbErrorKind::RecordChanged);
+        d->EditSeen = d->SeenRow();
     } catch (...) {
         InternalEndEdit();
         throw;
@@ -499,7 +516,7 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
         P.RowId = d->Store->Insert(Stored);
     } else {
         P.RowId = d->RowId();
-        d->Store->Update(P.RowId, Stored, Changed);
+        d->Store->Update(P.RowId, d->EditSeen, Stored, Changed);
     }
     for (int c : d->Order.Columns)
         P.Values.push_back(Stored[static_cast<size_t>(c)]);
@@ -516,13 +533,16 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
 
 void TTable::InternalDelete()
 {
-    d->CheckFresh();
+    // The row as the cursor showed it, before any refresh: a refresh would
+    // move a cursor whose row another station deleted onto a neighbour, and
+    // that one would go instead.
     Storage::Position P = d->Current();
+    std::vector<QVariant> Seen = d->SeenRow();
     bool Own = d->LockedRow == P.RowId;
     if (!Own)
         LockRow(P.RowId);
     try {
-        d->Store->Delete(P.RowId);
+        d->Store->Delete(P.RowId, Seen);
     } catch (...) {
         if (!Own)
             d->Store->UnlockRow(P.RowId);
@@ -545,6 +565,7 @@ void TTable::InternalEndEdit()
     if (d->LockedRow && d->Store)
         d->Store->UnlockRow(*d->LockedRow);
     d->LockedRow.reset();
+    d->EditSeen.clear();
 }
 
 void TTable::InternalCancelInsert()

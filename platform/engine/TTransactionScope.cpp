@@ -1,5 +1,6 @@
 #include "platform/engine/TTransactionScope.h"
 
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 
 TTransactionScope::TTransactionScope(TDatabase& Database) : Db(Database)
@@ -17,6 +18,7 @@ TTransactionScope::~TTransactionScope()
     try {
         Db.Rollback();
     } catch (...) {
+        LogSwallowedError(QStringLiteral("Transaktion nicht zurückgenommen"));
     }
 }
 

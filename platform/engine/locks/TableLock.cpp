@@ -4,7 +4,11 @@
 
 #include <QFile>
 
+#include <QDeadlineTimer>
+
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,6 +20,7 @@ namespace EngineLocks {
 namespace {
 
 constexpr int64_t OpenByte = 0;
+constexpr int64_t WaitByte = 1;
 constexpr int64_t FirstRowByte = 16;
 
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TableLock>>& Registry()
@@ -145,6 +150,48 @@ void TableLock::UnlockRow(int64_t RowId)
         Set(F_UNLCK, FirstRowByte + RowId);
         Rows.erase(It);
     }
+}
+
+}  // namespace EngineLocks
+
+namespace EngineLocks {
+
+void TableLock::BeginWait()
+{
+    if (Waiting++ == 0)
+        Set(F_RDLCK, WaitByte);
+}
+
+void TableLock::EndWait()
+{
+    if (Waiting > 0 && --Waiting == 0)
+        Set(F_UNLCK, WaitByte);
+}
+
+bool TableLock::OtherWaiting() const
+{
+    if (Fd < 0)
+        return false;
+    struct flock L {};
+    L.l_type = F_WRLCK;
+    L.l_whence = SEEK_SET;
+    L.l_start = static_cast<off_t>(WaitByte);
+    L.l_len = 1;
+    // Our own description's read lock does not conflict, so this sees only
+    // other processes.
+    return fcntl(Fd, F_OFD_GETLK, &L) == 0 && L.l_type != F_UNLCK;
+}
+
+void TableLock::YieldToWaiters(int MaxMs)
+{
+    if (!OtherWaiting())
+        return;
+    // The waiter polls often, takes the lock and withdraws its announcement
+    // once its statement ran; a waiter stuck behind a third station costs
+    // this writer no more than MaxMs.
+    QDeadlineTimer Deadline(MaxMs);
+    while (OtherWaiting() && !Deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 }  // namespace EngineLocks

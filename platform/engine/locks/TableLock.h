@@ -5,7 +5,10 @@
 // crashed station leaves no stale lock. Cursors of one process share the
 // description and count their holds; only another process's lock conflicts
 // in the kernel, this process's own cursors conflict through the counts.
-// Nothing waits.
+// Nothing waits on these locks. Writers of the file take turns through a
+// further byte: a process waiting for the file's write lock holds a read
+// lock on it, and a process about to write while another waits steps back
+// for a moment, so a steady writer cannot starve another station.
 #include <QString>
 
 #include <cstdint>
@@ -38,14 +41,22 @@ public:
     bool LockRow(int64_t RowId);
     void UnlockRow(int64_t RowId);
 
+    // Announces that this process waits for the file's write lock.
+    void BeginWait();
+    void EndWait();
+    // Before a write: gives a waiting process its turn, for at most MaxMs.
+    void YieldToWaiters(int MaxMs);
+
 private:
     explicit TableLock(int Fd) : Fd(Fd) {}
     bool Set(short Type, int64_t Byte);
+    bool OtherWaiting() const;
     void RestoreOpenByte();
 
     int Fd;
     int Shared = 0;
     int Exclusive = 0;
+    int Waiting = 0;
     std::map<int64_t, int> Rows;
 };
 

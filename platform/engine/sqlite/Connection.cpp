@@ -3,15 +3,66 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/sqlite/Collation.h"
 
+#include "platform/engine/locks/TableLock.h"
+
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace EngineSql {
 
 namespace {
 
-constexpr int BusyTimeoutMs = 4000;
+// The lock whose wait this process announced; the engine runs on one thread.
+std::shared_ptr<EngineLocks::TableLock> AnnouncedLock;
+
+std::shared_ptr<EngineLocks::TableLock>& Announced()
+{
+    return AnnouncedLock;
+}
+
+int64_t NowMs()
+{
+    static QElapsedTimer Clock;
+    if (!Clock.isValid())
+        Clock.start();
+    return Clock.elapsed();
+}
 
 }  // namespace
+
+void EndBusyWait()
+{
+    if (AnnouncedLock) {
+        auto Lock = std::move(AnnouncedLock);
+        AnnouncedLock.reset();
+        Lock->EndWait();
+    }
+}
+
+// SQLite's own time-out sleeps longer and longer between tries, so a waiter
+// kept missing the moments between another station's commits and waited for
+// its whole stream of posts. This one tries often and announces the wait,
+// and a writer that sees it steps back after its commit.
+int Connection::BusyWait(void* Self, int Count)
+{
+    auto* C = static_cast<Connection*>(Self);
+    if (Count == 0) {
+        C->WaitStartedMs = NowMs();
+        if (C->WaitLock && !Announced()) {
+            C->WaitLock->BeginWait();
+            Announced() = C->WaitLock;
+        }
+    }
+    int64_t Waited = NowMs() - C->WaitStartedMs;
+    if (Waited >= BusyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(Waited < 100 ? std::chrono::microseconds(100) : std::chrono::microseconds(1000));
+    return 1;
+}
 
 void Fail(sqlite3* Db, int Code, const QString& TableName)
 {
@@ -93,6 +144,7 @@ void Statement::Bind(int Index, const QVariant& Value)
 bool Statement::Step()
 {
     int Rc = sqlite3_step(Stmt);
+    EndBusyWait();
     if (Rc == SQLITE_ROW)
         return true;
     if (Rc == SQLITE_DONE)
@@ -136,7 +188,7 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
         Fail(nullptr, Rc, TableName);
     }
     sqlite3_extended_result_codes(Db, 1);
-    sqlite3_busy_timeout(Db, BusyTimeoutMs);
+    sqlite3_busy_handler(Db, &Connection::BusyWait, this);
     RegisterCollations(Db);
     try {
         Configure("main");
@@ -167,6 +219,7 @@ Statement& Connection::Prepare(const std::string& Sql)
         return *It->second;
     sqlite3_stmt* Stmt = nullptr;
     int Rc = sqlite3_prepare_v3(Db, Sql.c_str(), static_cast<int>(Sql.size()), SQLITE_PREPARE_PERSISTENT, &Stmt, nullptr);
+    EndBusyWait();  // reading the schema may have waited
     if (Rc != SQLITE_OK)
         Fail(Db, Rc, Name);
     auto& Slot = Cache[Sql];
@@ -178,6 +231,7 @@ void Connection::Exec(const std::string& Sql)
 {
     char* Err = nullptr;
     int Rc = sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &Err);
+    EndBusyWait();
     sqlite3_free(Err);
     Check(Db, Rc, Name);
 }
@@ -211,22 +265,50 @@ void Connection::DropStatements()
 
 namespace EngineSql {
 
-void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step)
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
+            const char* FromSchema)
 {
     if (Step)
         Step(0);
     Connection To(ToFile, true, TableName);
-    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, "main");
+    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, FromSchema);
     if (!B)
         Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
-    // One step reads the file under one read lock: a commit of another
-    // station in between would restart a copy made in parts, again and again
-    // while it keeps posting. Its writers wait on their busy time-out meanwhile.
+    // Each step holds the source's read lock for a bounded number of pages
+    // only, so other stations commit between steps instead of waiting for
+    // the whole copy; a commit in between makes SQLite start the copy anew.
+    // A copy that keeps restarting (a station posting without pause) does
+    // the rest in one step under one read lock, so it ends.
+    constexpr int PagesPerStep = 256;
+    constexpr int RestartsBeforeOneStep = 4;
+    int Restarts = 0;
+    int LastRemaining = -1;
+    int LastPercent = 0;
     QDeadlineTimer Deadline(BusyTimeoutMs);
-    int Rc = sqlite3_backup_step(B, -1);
-    while ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && !Deadline.hasExpired()) {
-        sqlite3_sleep(10);  // a commit's write lock is brief
-        Rc = sqlite3_backup_step(B, -1);
+    int Rc = SQLITE_OK;
+    for (;;) {
+        Rc = sqlite3_backup_step(B, Restarts < RestartsBeforeOneStep ? PagesPerStep : -1);
+        EndBusyWait();
+        if (Rc == SQLITE_DONE)
+            break;
+        if (Rc == SQLITE_OK) {
+            int Remaining = sqlite3_backup_remaining(B);
+            int Total = sqlite3_backup_pagecount(B);
+            if (LastRemaining >= 0 && Remaining > LastRemaining)
+                ++Restarts;
+            LastRemaining = Remaining;
+            int Percent = Total > 0 ? 100 * (Total - Remaining) / Total : 0;
+            if (Step && Percent > LastPercent && Percent < 100)
+                Step(Percent);
+            LastPercent = std::max(LastPercent, Percent);
+            Deadline.setRemainingTime(BusyTimeoutMs);
+            continue;
+        }
+        if ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && !Deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a commit's write lock is brief
+            continue;
+        }
+        break;
     }
     sqlite3_backup_finish(B);
     if (Rc != SQLITE_DONE)

@@ -12,6 +12,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace EngineLocks {
+class TableLock;
+}
+
 namespace EngineSql {
 
 class Statement {
@@ -68,13 +72,28 @@ public:
     // changes on every commit to the file.
     uint32_t ChangeCounter();
     void DropStatements();
+    // The lock file of the table this connection writes now: a wait for the
+    // file's lock is announced there, so the writer holding it steps back
+    // after its commit.
+    void SetWaitLock(std::shared_ptr<EngineLocks::TableLock> Lock) { WaitLock = std::move(Lock); }
 
 private:
+    static int BusyWait(void* Self, int Count);
+
     sqlite3* Db = nullptr;
+    std::shared_ptr<EngineLocks::TableLock> WaitLock;
+    int64_t WaitStartedMs = 0;
     QString Name;
     sqlite3_file* MainFile = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
 };
+
+// How long a statement waits for another station's lock before the busy error.
+constexpr int BusyTimeoutMs = 4000;
+
+// Withdraws a wait announced while a statement waited; called when the
+// statement returns.
+void EndBusyWait();
 
 // Raises the engine's error for a failed SQLite call.
 [[noreturn]] void Fail(sqlite3* Db, int Code, const QString& TableName);
@@ -82,9 +101,10 @@ void Check(sqlite3* Db, int Code, const QString& TableName);
 
 std::string Quote(const QString& Identifier);
 
-// Copies the whole database of From into the new file ToFile through the
-// backup API: a consistent state even while others write. Step gets the
-// share done in percent.
-void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step);
+// Copies the whole database FromSchema of From into the new file ToFile
+// through the backup API: a consistent state even while others write. Step
+// gets the share done in percent.
+void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
+            const char* FromSchema = "main");
 
 }  // namespace EngineSql

@@ -7,16 +7,69 @@
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace EngineSql {
 
 namespace {
+
+// 2: the file records its own name and the highest row id ever used.
+constexpr int CurrentLayoutLevel = 2;
+// A writer steps back for a waiting station at most this long per write.
+constexpr int YieldMs = 50;
+
+[[noreturn]] void Damaged(const QString& Path, const QString& Why)
+{
+    DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: %2").arg(QDir::toNativeSeparators(Path), Why),
+                  TDbErrorKind::DamagedFile);
+}
+
+// Keeps the highest row id of every deleted row that was the highest, so an
+// insert never takes the id of a row deleted before: a cursor of another
+// station that still stands on that id would otherwise reach the new row.
+std::string RowIdTriggerSql()
+{
+    return "CREATE TRIGGER IF NOT EXISTS keeprowid AFTER DELETE ON data"
+           " WHEN old.rowid > (SELECT number FROM meta WHERE section='rowid' AND pos=0)"
+           " BEGIN UPDATE meta SET number = old.rowid WHERE section='rowid' AND pos=0; END";
+}
+
+void RecordName(Connection& C, const std::string& Schema, const QString& FileName)
+{
+    Statement& S = C.Prepare("INSERT OR REPLACE INTO " + Schema + ".meta(section,pos,text) VALUES('name',0,?)");
+    StatementScope Scope(S);
+    S.Bind(1, FileName);
+    S.Step();
+}
+
+// Writes the name a table file is kept under into a file of no other use
+// yet (a copy, a table about to be renamed into place).
+void RecordNameInFile(const QString& Path, const QString& FileName, const QString& TableName)
+{
+    Connection C(Path, false, TableName);
+    C.Exec("BEGIN IMMEDIATE");
+    try {
+        RecordName(C, "main", FileName);
+        C.DropStatements();
+        C.Exec("COMMIT");
+    } catch (...) {
+        C.DropStatements();
+        try {
+            C.Exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
 const char* ColumnType(TFieldType Type)
 {
@@ -80,7 +133,7 @@ void WriteIndexMeta(Connection& C, const std::string& Schema, const TIndexDefs& 
     }
 }
 
-void WriteSchema(Connection& C, const TFieldDefs& Fields, const TIndexDefs& Indexes)
+void WriteSchema(Connection& C, const TFieldDefs& Fields, const TIndexDefs& Indexes, const QString& FileName)
 {
     std::string Sql = "CREATE TABLE data(";
     for (int i = 0; i < Fields.Count(); ++i)
@@ -102,12 +155,22 @@ void WriteSchema(Connection& C, const TFieldDefs& Fields, const TIndexDefs& Inde
         Row("field", i, Fields[i].Name, FieldTypeCode(Fields[i].DataType, Fields[i].Size), Fields[i].Required ? 1 : 0);
     Row("level", 0, QVariant(), QVariant(), 7);
     Row("autoinc", 0, QVariant(), QVariant(), 0);
+    Row("rowid", 0, QVariant(), QVariant(), 0);
+    Row("name", 0, QVariant(), FileName, 0);
+    Row("layout", 0, QVariant(), QVariant(), CurrentLayoutLevel);
+    C.Exec(RowIdTriggerSql());
     WriteIndexMeta(C, "main", Indexes);
     for (const TIndexDef& Index : Indexes)
         C.Exec(IndexSql(Index, Fields));
 }
 
-void ReadMeta(Connection& C, Storage::TableMeta& Meta)
+// What a file says about itself beyond the definition.
+struct FileFacts {
+    QString Name;  // empty in the older layout
+    int Layout = 0;
+};
+
+void ReadMeta(Connection& C, Storage::TableMeta& Meta, FileFacts* Facts = nullptr)
 {
     Statement& S = C.Prepare("SELECT section, name, text, number FROM meta ORDER BY section, pos");
     StatementScope Scope(S);
@@ -129,6 +192,10 @@ void ReadMeta(Connection& C, Storage::TableMeta& Meta)
             Meta.PasswordHash = QByteArray::fromHex(S.Value(2).toString().toLatin1());
         } else if (Section == QLatin1String("level")) {
             Meta.Level = static_cast<int>(S.Int(3));
+        } else if (Facts && Section == QLatin1String("name")) {
+            Facts->Name = S.Value(2).toString();
+        } else if (Facts && Section == QLatin1String("layout")) {
+            Facts->Layout = static_cast<int>(S.Int(3));
         }
     }
     if (Meta.Fields.Count() == 0)
@@ -167,12 +234,106 @@ void RemoveFileAndJournal(const QString& Path, const QString& TableName)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht gelöscht werden.").arg(TableName));
 }
 
+// An empty file would open as an empty database and fail later with a
+// message that names no file.
+std::unique_ptr<Connection> OpenTableFile(const QString& Path, const QString& TableName)
+{
+    QFileInfo Info(Path);
+    if (Info.exists() && Info.size() == 0)
+        Damaged(Path, QStringLiteral("die Datei ist leer."));
+    auto C = std::make_unique<Connection>(Path, false, TableName);
+    Statement& S = C->Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('data','meta')");
+    StatementScope Scope(S);
+    if (!S.Step() || S.Int(0) != 2)
+        Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
+    return C;
+}
+
+// Whether some connection of any process holds the file's write lock.
+bool WriteLocked(const QString& DbPath)
+{
+    if (!QFileInfo::exists(DbPath))
+        return false;
+    sqlite3* Db = nullptr;
+    bool Locked = true;  // when in doubt, the file is in use
+    if (sqlite3_open_v2(QFile::encodeName(DbPath).constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file* File = nullptr;
+        int Reserved = 1;
+        if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &File) == SQLITE_OK && File && File->pMethods &&
+            File->pMethods->xCheckReservedLock(File, &Reserved) == SQLITE_OK)
+            Locked = Reserved != 0;
+    }
+    sqlite3_close(Db);
+    return Locked;
+}
+
+// Whether a journal names the super-journal: SQLite writes the name at the
+// journal's end.
+bool JournalNames(const QString& JournalPath, const QByteArray& SuperName)
+{
+    QFile J(JournalPath);
+    if (!J.open(QIODevice::ReadOnly))
+        return false;
+    qint64 Tail = 8192;
+    if (J.size() > Tail)
+        J.seek(J.size() - Tail);
+    return J.read(Tail).contains(SuperName);
+}
+
+// A commit over several files that was killed can leave its super-journal
+// behind for good when no journal came to name it. One still named by a hot
+// journal is SQLite's to roll back; one whose files a process holds for
+// writing may belong to a commit under way.
+void RemoveOrphanedSuperJournals(const QString& Dir)
+{
+    const QStringList Names = QDir(Dir).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+    for (const QString& Name : Names) {
+        QString Path = QDir(Dir).filePath(Name);
+        QString Owner = Path.left(Path.lastIndexOf(QLatin1String("-mj")));
+        QFile Super(Path);
+        if (!Super.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> Journals = Super.readAll().split('\0');
+        Super.close();
+        QStringList Files{Owner};
+        bool Named = false;
+        for (const QByteArray& J : Journals) {
+            if (J.isEmpty())
+                continue;
+            QString Journal = QFile::decodeName(J);
+            Named = Named || JournalNames(Journal, QFile::encodeName(Name));
+            if (Journal.endsWith(QLatin1String("-journal")))
+                Files << Journal.chopped(8);
+        }
+        if (Named)
+            continue;
+        bool InUse = false;
+        for (const QString& F : Files)
+            InUse = InUse || WriteLocked(F);
+        if (!InUse && !QFile::remove(Path))
+            qWarning("Verwaister Super-Journal %s kann nicht entfernt werden.", qPrintable(Path));
+    }
+}
+
 }  // namespace
 
 SqlFile::SqlFile(const QString& FilePath, const QString& Name)
-    : Path(FilePath), TableName(Name), Conn(std::make_unique<Connection>(FilePath, false, Name))
+    : Path(FilePath), TableName(Name), Conn(OpenTableFile(FilePath, Name))
 {
-    ReadMeta(*Conn, Meta);
+    FileFacts Facts;
+    ReadMeta(*Conn, Meta, &Facts);
+    // A table file copied over another table's name would show that
+    // table's rows under a wrong name.
+    if (!Facts.Name.isEmpty() && Facts.Name.compare(QFileInfo(FilePath).fileName(), Qt::CaseInsensitive) != 0)
+        Damaged(FilePath, QStringLiteral("sie gehört zur Tabelle %1.").arg(Facts.Name));
+    CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel;
+    Lock = EngineLocks::TableLock::For(FilePath);
+    Conn->SetWaitLock(Lock);
+    for (int i = 0; i < Meta.Indexes.Count(); ++i)
+        if (Meta.Indexes[i].Options & ixPrimary)
+            for (const QString& Field : Meta.Indexes[i].FieldList())
+                if (Meta.Fields.IndexOf(Field) >= 0)
+                    KeyColumns.push_back(Meta.Fields.IndexOf(Field));
     for (int i = 0; i < Meta.Fields.Count(); ++i) {
         Columns.push_back(Quote(Meta.Fields[i].Name));
         TFieldType T = Meta.Fields[i].DataType;
@@ -219,12 +380,19 @@ bool SqlSession::IsOpen(const QString& Path) const
     return It != Files.end() && !It->second.expired();
 }
 
+SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
+{
+    RemoveOrphanedSuperJournals(Folder);
+}
+
 SqlFolder::~SqlFolder()
 {
-    if (TxActive && Tx) {
+    if (TxActive && Tx && !sqlite3_get_autocommit(Tx->Handle())) {
         try {
+            Tx->DropStatements();
             Tx->Exec("ROLLBACK");
         } catch (...) {
+            LogSwallowedError(QStringLiteral("Transaktion beim Schließen nicht zurückgenommen"));
         }
     }
 }
@@ -301,7 +469,7 @@ void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, 
         Connection C(Temp, true, TableName);
         C.Exec("BEGIN IMMEDIATE");
         try {
-            WriteSchema(C, Fields, Indexes);
+            WriteSchema(C, Fields, Indexes, QFileInfo(Target).fileName());
             C.DropStatements();
             C.Exec("COMMIT");
         } catch (...) {
@@ -329,7 +497,19 @@ void SqlFolder::EmptyTable(const QString& TableName, int OwnOpens)
     auto F = FileOf(TableName);
     ExclusiveHold Held(F->Path, TableName, OwnOpens);
     Route R = WriteRoute(*F);
-    R.Conn->Exec("DELETE FROM " + R.Schema + ".data");
+    R.Conn->Exec("SAVEPOINT emptytable");
+    try {
+        // Raised once, so the row id trigger has nothing to do per row.
+        R.Conn->Exec("UPDATE " + R.Schema + ".meta SET number = max(number, coalesce((SELECT max(rowid) FROM " + R.Schema +
+                     ".data), 0)) WHERE section='rowid' AND pos=0");
+        R.Conn->Exec("DELETE FROM " + R.Schema + ".data");
+        R.Conn->Exec("RELEASE emptytable");
+    } catch (...) {
+        R.Conn->Exec("ROLLBACK TO emptytable");
+        R.Conn->Exec("RELEASE emptytable");
+        ++F->LocalWrites;
+        throw;
+    }
     ++F->LocalWrites;
 }
 
@@ -343,8 +523,12 @@ void SqlFolder::RenameTable(const QString& TableName, const QString& NewName)
         DatabaseError(QStringLiteral("Die Tabelle %1 existiert bereits.").arg(NewName));
     if (QFile::exists(Path + QStringLiteral("-journal")))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird gerade geschrieben.").arg(TableName), TDbErrorKind::TableInUse);
-    if (!QFile::rename(Path, NewFilePath(NewName)))
+    QString NewPath = NewFilePath(NewName);
+    RecordNameInFile(Path, QFileInfo(NewPath).fileName(), TableName);
+    if (!QFile::rename(Path, NewPath)) {
+        RecordNameInFile(Path, QFileInfo(Path).fileName(), TableName);
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht umbenannt werden.").arg(TableName));
+    }
 }
 
 void SqlFolder::AddIndex(const QString& TableName, const TIndexDef& Index, int OwnOpens)
@@ -435,7 +619,8 @@ QString SqlFolder::TargetPath(const QString& TableName) const
     return Existing.isEmpty() ? NewFilePath(TableName) : Existing;
 }
 
-void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress)
+void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
+                            const char* FromSchema)
 {
     if (Session.IsOpen(Target))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
@@ -445,7 +630,8 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
     try {
         Backup(From, Temp, TableName, [&](int Percent) {
             ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
-        });
+        }, FromSchema);
+        RecordNameInFile(Temp, QFileInfo(Target).fileName(), TableName);
     } catch (...) {
         QFile::remove(Temp);
         throw;
@@ -455,16 +641,108 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht ersetzt werden.").arg(TableName));
 }
 
-void SqlFolder::CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
-                          const TEngineProgress& Progress)
+uint32_t SqlFolder::CopyOne(const QString& TableName, SqlFolder& To, const QString& NewName, const TEngineProgress& Progress)
 {
     auto F = FileOf(TableName);
-    auto& To = dynamic_cast<SqlFolder&>(Target);
     QString Name = NewName.isEmpty() ? QFileInfo(F->Path).fileName() : NewName;
     QString Path = To.TargetPath(Name);
     if (QFileInfo(Path).canonicalFilePath() == F->Path)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
+    uint32_t Before = F->Conn->ChangeCounter();
     To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress);
+    return Before;
+}
+
+void SqlFolder::CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
+                          const TEngineProgress& Progress)
+{
+    CopyOne(TableName, dynamic_cast<SqlFolder&>(Target), NewName, Progress);
+}
+
+void SqlFolder::CopyTables(const QStringList& TableNames, Storage::FolderStore& Target, const TEngineProgress& Progress)
+{
+    auto& To = dynamic_cast<SqlFolder&>(Target);
+    std::vector<uint32_t> Counters(static_cast<size_t>(TableNames.size()));
+    for (int i = 0; i < TableNames.size(); ++i) {
+        ReportProgress(Progress, 100 * i / TableNames.size(), QStringLiteral("Tabelle %1 wird gesichert").arg(TableNames[i]));
+        Counters[static_cast<size_t>(i)] = CopyOne(TableNames[i], To, TableNames[i], nullptr);
+    }
+    // Each copy holds its table as it was at one moment. A table that no
+    // commit touched from just before its copy until now held that state
+    // while the later ones were copied, so when none changed, every copy
+    // shows the same moment; a commit over several tables in between would
+    // otherwise leave half of it in the copy.
+    QStringList Changed;
+    for (int Pass = 0;; ++Pass) {
+        Changed.clear();
+        for (int i = 0; i < TableNames.size(); ++i)
+            if (FileOf(TableNames[i])->Conn->ChangeCounter() != Counters[static_cast<size_t>(i)])
+                Changed << TableNames[i];
+        if (Changed.isEmpty() || Pass == 3)
+            break;
+        for (int i = 0; i < TableNames.size(); ++i)
+            if (Changed.contains(TableNames[i]))
+                Counters[static_cast<size_t>(i)] = CopyOne(TableNames[i], To, TableNames[i], nullptr);
+    }
+    // Stations that keep committing: the tables that still change are
+    // copied once more with every table held at one moment; writers wait
+    // for that copy only.
+    if (!Changed.isEmpty())
+        CopyHeld(TableNames, Counters, Changed, To);
+}
+
+void SqlFolder::CopyHeld(const QStringList& TableNames, const std::vector<uint32_t>& Counters, const QStringList& Changed,
+                         SqlFolder& To)
+{
+    // Read locks on every table at once: while they are held no station
+    // commits, so what is copied now and every earlier copy whose table did
+    // not change since show one moment. The wait is announced, so writers
+    // step back after their commit; a lock that is not free at once lets go
+    // of all, so a commit over several tables is never kept waiting on a
+    // table this copy holds.
+    std::vector<std::unique_ptr<Connection>> Held;
+    std::vector<std::shared_ptr<EngineLocks::TableLock>> Waits;
+    for (const QString& Name : TableNames) {
+        auto F = FileOf(Name);
+        Held.push_back(std::make_unique<Connection>(F->Path, false, Name));
+        sqlite3_busy_timeout(Held.back()->Handle(), 0);
+        Waits.push_back(F->Lock);
+    }
+    struct Announce {
+        std::vector<std::shared_ptr<EngineLocks::TableLock>>& Locks;
+        explicit Announce(std::vector<std::shared_ptr<EngineLocks::TableLock>>& L) : Locks(L)
+        {
+            for (auto& Lock : Locks)
+                Lock->BeginWait();
+        }
+        ~Announce()
+        {
+            for (auto& Lock : Locks)
+                Lock->EndWait();
+        }
+    } Waiting(Waits);
+    QDeadlineTimer Deadline(BusyTimeoutMs);
+    for (;;) {
+        try {
+            for (auto& C : Held) {
+                C->Exec("BEGIN");
+                C->Run("SELECT count(*) FROM meta");
+            }
+            break;
+        } catch (const EDatabaseError& E) {
+            if (E.Kind() != TDbErrorKind::Busy || Deadline.hasExpired())
+                throw;
+        }
+        for (auto& C : Held)
+            if (!sqlite3_get_autocommit(C->Handle()))
+                C->Exec("ROLLBACK");
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 0; i < TableNames.size(); ++i) {
+        const QString& Name = TableNames[i];
+        if (Changed.contains(Name) || FileOf(Name)->Conn->ChangeCounter() != Counters[static_cast<size_t>(i)])
+            To.ReplaceFrom(Held[static_cast<size_t>(i)]->Handle(), To.TargetPath(Name), Name, nullptr);
+    }
 }
 
 void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
@@ -542,6 +820,8 @@ void SqlFolder::SwapTable(const QString& NewTable, const QString& TableName)
         HeldOld.emplace(To, TableName);
     if (QFile::exists(From + QStringLiteral("-journal")))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird gerade geschrieben.").arg(NewTable), TDbErrorKind::TableInUse);
+    // Named first: a crash before the rename leaves only the new table refused.
+    RecordNameInFile(From, QFileInfo(To).fileName(), NewTable);
     // rename() replaces the old file in one step, so no moment lacks a complete table.
     QFile::remove(To + QStringLiteral("-journal"));
     if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
@@ -589,6 +869,10 @@ void SqlFolder::CompactTable(const QString& TableName)
     if (TxActive)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann während einer Transaktion nicht komprimiert werden.").arg(TableName));
     ExclusiveHold Held(F->Path, TableName);
+    Upgrade(*F);
+    // VACUUM may number the rows anew; the ids used so far stay taken.
+    F->Conn->Exec("UPDATE meta SET number = max(number, coalesce((SELECT max(rowid) FROM data), 0))"
+                  " WHERE section='rowid' AND pos=0");
     F->Conn->DropStatements();
     F->Conn->Exec("VACUUM");
     ++F->LocalWrites;
@@ -610,24 +894,77 @@ SqlFolder::Route SqlFolder::ReadRoute(SqlFile& File)
     return Route{File.Conn.get(), "main"};
 }
 
+void SqlFolder::Upgrade(SqlFile& File)
+{
+    if (File.CurrentLayout)
+        return;
+    Connection& C = *File.Conn;
+    C.Exec("BEGIN IMMEDIATE");
+    try {
+        // Row ids above the highest one left may have been used by rows
+        // deleted before; they cannot be known any more.
+        C.Exec("INSERT OR IGNORE INTO meta(section,pos,number) VALUES('rowid',0,(SELECT coalesce(max(rowid),0) FROM data))");
+        Statement& S = C.Prepare("INSERT OR IGNORE INTO meta(section,pos,text) VALUES('name',0,?)");
+        {
+            StatementScope Scope(S);
+            S.Bind(1, QFileInfo(File.Path).fileName());
+            S.Step();
+        }
+        C.Exec(RowIdTriggerSql());
+        C.Exec("INSERT OR REPLACE INTO meta(section,pos,number) VALUES('layout',0," + std::to_string(CurrentLayoutLevel) + ")");
+        C.DropStatements();
+        C.Exec("COMMIT");
+    } catch (...) {
+        C.DropStatements();
+        try {
+            C.Exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+    File.CurrentLayout = true;
+    ++File.LocalWrites;
+}
+
+void SqlFolder::CheckTransactionOpen() const
+{
+    if (Tx && sqlite3_get_autocommit(Tx->Handle()))
+        DatabaseError(QStringLiteral("Die Transaktion wurde nach einem Fehler zurückgenommen. Bitte beenden Sie sie und "
+                                     "wiederholen Sie den Vorgang."));
+}
+
 SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
 {
-    if (!TxActive)
+    if (!TxActive) {
+        Upgrade(File);
+        File.Lock->YieldToWaiters(YieldMs);
         return Route{File.Conn.get(), "main"};
+    }
+    CheckTransactionOpen();
     Route R = ReadRoute(File);
-    if (R.Conn == Tx.get() && Tx)
+    if (R.Conn == Tx.get() && Tx) {
+        Tx->SetWaitLock(File.Lock);
         return R;
+    }
+    Upgrade(File);
+    File.Lock->YieldToWaiters(YieldMs);
     // The transaction's connection opens on its first file, so the commit's
     // super-journal lies in the shared folder beside the tables; later files
     // are attached and commit atomically with it.
     if (!Tx) {
-        Tx = std::make_unique<Connection>(File.Path, false, File.TableName);
-        Tx->Exec("BEGIN IMMEDIATE");
+        auto C = std::make_unique<Connection>(File.Path, false, File.TableName);
+        C->SetWaitLock(File.Lock);
+        // A begin that fails (busy) leaves no connection behind: a retried
+        // write would otherwise attach its file to a connection outside any
+        // transaction and commit on its own.
+        C->Exec("BEGIN IMMEDIATE");
+        Tx = std::move(C);
         TxFiles.emplace_back(Session.File(File.Path, File.TableName), "main");
         return Route{Tx.get(), "main"};
     }
     std::string Schema = "a" + std::to_string(TxFiles.size());
     Tx->SetTableName(File.TableName);
+    Tx->SetWaitLock(File.Lock);
     Statement& S = Tx->Prepare("ATTACH ? AS " + Schema);
     {
         StatementScope Scope(S);
@@ -640,29 +977,50 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
     return Route{Tx.get(), Schema};
 }
 
-void SqlFolder::EndTransaction(const char* Sql)
+void SqlFolder::ClearTransaction()
 {
-    if (!TxActive)
-        DatabaseError(QStringLiteral("Es ist keine Transaktion aktiv."));
-    if (Tx) {
-        Tx->DropStatements();
-        Tx->Exec(Sql);
-    }
-    for (auto& Entry : TxFiles)
+    for (auto& Entry : TxFiles) {
         ++Entry.first->LocalWrites;
+        Entry.first->NextRowId = 0;
+    }
     TxFiles.clear();
     Tx.reset();
     TxActive = false;
 }
 
+void SqlFolder::EndTransaction(bool Commit)
+{
+    if (!TxActive)
+        DatabaseError(QStringLiteral("Es ist keine Transaktion aktiv."));
+    // SQLite ends a transaction by itself after some errors (disk full, I/O).
+    bool Lost = Tx && sqlite3_get_autocommit(Tx->Handle());
+    if (Tx && !Lost) {
+        Tx->DropStatements();
+        if (Commit) {
+            // A busy commit leaves the transaction open for a retry or a rollback.
+            Tx->Exec("COMMIT");
+        } else {
+            try {
+                Tx->Exec("ROLLBACK");
+            } catch (...) {
+                ClearTransaction();  // closing the connection undoes what is left
+                throw;
+            }
+        }
+    }
+    ClearTransaction();
+    if (Lost && Commit)
+        DatabaseError(QStringLiteral("Die Transaktion wurde nach einem Fehler zurückgenommen; nichts wurde gespeichert."));
+}
+
 void SqlFolder::Commit()
 {
-    EndTransaction("COMMIT");
+    EndTransaction(true);
 }
 
 void SqlFolder::Rollback()
 {
-    EndTransaction("ROLLBACK");
+    EndTransaction(false);
 }
 
 }  // namespace EngineSql

@@ -1,11 +1,18 @@
 #pragma once
 // The SQLite store: one file per table holding the SQL table "data" with the
 // definition's fields in order and the table "meta" with the definition as
-// given, the table level and the autoincrement counter.
+// given, the table level, the autoincrement counter, the file name the table
+// was written under and the highest row id ever used. Row ids are never
+// reused, so a cursor's row id names one row for good; a file of the older
+// layout without the last two is converted at its first write.
 #include "platform/engine/Storage.h"
 #include "platform/engine/sqlite/Connection.h"
 
 #include <map>
+
+namespace EngineLocks {
+class TableLock;
+}
 
 namespace EngineSql {
 
@@ -20,6 +27,10 @@ struct SqlFile {
     std::vector<std::string> KeyExprs;  // quoted names with the text collation
     std::vector<int> AutoIncColumns;
     std::vector<bool> BlobColumns;
+    std::vector<int> KeyColumns;        // fields of the primary index
+    std::shared_ptr<EngineLocks::TableLock> Lock;
+    bool CurrentLayout = false;
+    int64_t NextRowId = 0;              // inside the transaction that wrote the file; 0: unknown
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
@@ -33,7 +44,7 @@ class SqlSession;
 
 class SqlFolder : public Storage::FolderStore {
 public:
-    SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder) {}
+    SqlFolder(SqlSession& Session, const QString& Folder);
     ~SqlFolder() override;
     QString Folder() const override { return Dir; }
     QString FindFile(const QString& TableName) const override;
@@ -52,6 +63,7 @@ public:
                TFieldDefs& Fields, Storage::RowBlock& Rows) override;
     void CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,
                    const TEngineProgress& Progress) override;
+    void CopyTables(const QStringList& TableNames, Storage::FolderStore& Target, const TEngineProgress& Progress) override;
     void ExportTable(const QString& TableName, const QString& FileName) override;
     void ImportTable(const QString& FileName, const QString& TableName) override;
     Storage::TableMeta Definition(const QString& TableName, int64_t& RecordCount) override;
@@ -79,10 +91,24 @@ private:
     QString TargetPath(const QString& TableName) const;
     // Replaces the file at Target with a copy of From's database, held
     // exclusively and built under a temporary name.
-    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress);
+    void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
+                     const char* FromSchema = "main");
     QString ExistingFile(const QString& TableName) const;
     std::shared_ptr<SqlFile> FileOf(const QString& TableName);
-    void EndTransaction(const char* Sql);
+    void EndTransaction(bool Commit);
+    void ClearTransaction();
+    // Raises when SQLite ended the transaction after an error, so no write
+    // runs outside the transaction its caller believes open.
+    void CheckTransactionOpen() const;
+    // Brings a file of the older layout to the current one, in a transaction
+    // of its own.
+    void Upgrade(SqlFile& File);
+    // Copies one table; the change counter of the source before the copy.
+    uint32_t CopyOne(const QString& TableName, SqlFolder& To, const QString& NewName, const TEngineProgress& Progress);
+    // Copies the tables that changed since their copy (Counters) or are
+    // named in Changed again, under read locks held on all tables at once.
+    void CopyHeld(const QStringList& TableNames, const std::vector<uint32_t>& Counters, const QStringList& Changed,
+                  SqlFolder& To);
 
     SqlSession& Session;
     QString Dir;

@@ -529,22 +529,64 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
             Set.BindInt(1, Counter);
             Set.Step();
         }
-        std::string Cols, Marks;
+        // The id lies above every row id ever used, also those of rows
+        // deleted since. Once a transaction wrote the file, no other station
+        // can, so the ids that follow are counted on instead of looked up.
+        bool Counted = Folder.InTransaction() && F->NextRowId > 0;
+        std::string Cols = "rowid", Marks = Counted ? "?" : "max(coalesce((SELECT max(rowid) FROM " + Rt.Schema +
+                                                                ".data), 0), coalesce((SELECT number FROM " + Rt.Schema +
+                                                                ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
         for (size_t i = 0; i < F->Columns.size(); ++i) {
-            Cols += (i ? ", " : "") + F->Columns[i];
-            Marks += i ? ", ?" : "?";
+            Cols += ", " + F->Columns[i];
+            Marks += ", ?";
         }
         Statement& Ins = Rt.Conn->Prepare("INSERT INTO " + Rt.Schema + ".data(" + Cols + ") VALUES(" + Marks + ")");
         StatementScope Scope(Ins);
+        int First = 1;
+        if (Counted)
+            Ins.BindInt(First++, F->NextRowId);
         for (size_t i = 0; i < Values.size(); ++i)
-            Ins.Bind(static_cast<int>(i + 1), Values[i]);
+            Ins.Bind(First + static_cast<int>(i), Values[i]);
         Ins.Step();
         RowId = sqlite3_last_insert_rowid(Rt.Conn->Handle());
+        if (Folder.InTransaction())
+            F->NextRowId = RowId + 1;
     }, F->AutoIncColumns.empty());
     return RowId;
 }
 
-void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
+bool SqlTable::KnowsKey(const std::vector<QVariant>& Seen) const
+{
+    return Seen.size() == F->Columns.size();
+}
+
+std::string SqlTable::SameRow(const std::vector<QVariant>& Seen) const
+{
+    std::string Sql = " WHERE rowid = ?";
+    if (KnowsKey(Seen))
+        for (int c : F->KeyColumns)
+            Sql += " AND " + F->Columns[static_cast<size_t>(c)] + " IS ?";
+    return Sql;
+}
+
+int SqlTable::BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const
+{
+    St.BindInt(First++, RowId);
+    if (KnowsKey(Seen))
+        for (int c : F->KeyColumns)
+            St.Bind(First++, Seen[static_cast<size_t>(c)]);
+    return First;
+}
+
+void SqlTable::RowChanged() const
+{
+    DatabaseError(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht (Tabelle %1).")
+                      .arg(F->TableName),
+                  TDbErrorKind::RecordChanged);
+}
+
+void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Seen, const std::vector<QVariant>& Values,
+                      const std::vector<bool>& Changed)
 {
     std::string Set;
     for (size_t i = 0; i < Changed.size(); ++i)
@@ -553,27 +595,28 @@ void SqlTable::Update(int64_t RowId, const std::vector<QVariant>& Values, const 
     if (Set.empty())
         return;
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + " WHERE rowid = ?");
+        Statement& Up = Rt.Conn->Prepare("UPDATE " + Rt.Schema + ".data SET " + Set + SameRow(Seen));
         StatementScope Scope(Up);
         int B = 1;
         for (size_t i = 0; i < Changed.size(); ++i)
             if (Changed[i])
                 Up.Bind(B++, Values[i]);
-        Up.BindInt(B, RowId);
+        BindSameRow(Up, B, RowId, Seen);
         Up.Step();
         if (sqlite3_changes(Rt.Conn->Handle()) == 0)
-            DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Station gelöscht (Tabelle %1).")
-                              .arg(F->TableName));
+            RowChanged();
     }, true);
 }
 
-void SqlTable::Delete(int64_t RowId)
+void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
 {
     RunWrite([&](SqlFolder::Route& Rt) {
-        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data WHERE rowid = ?");
+        Statement& Del = Rt.Conn->Prepare("DELETE FROM " + Rt.Schema + ".data" + SameRow(Seen));
         StatementScope Scope(Del);
-        Del.BindInt(1, RowId);
+        BindSameRow(Del, 1, RowId, Seen);
         Del.Step();
+        if (sqlite3_changes(Rt.Conn->Handle()) == 0)
+            RowChanged();
     }, true);
 }
 

@@ -25,8 +25,9 @@ public:
     int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const override;
     bool Contains(const Storage::Order& O, const Storage::Range& R, const Storage::Key& K) const override;
     int64_t Insert(std::vector<QVariant>& Values) override;
-    void Update(int64_t RowId, const std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
-    void Delete(int64_t RowId) override;
+    void Update(int64_t RowId, const std::vector<QVariant>& Seen, const std::vector<QVariant>& Values,
+                const std::vector<bool>& Changed) override;
+    void Delete(int64_t RowId, const std::vector<QVariant>& Seen) override;
     bool LockOpen(bool Exclusive) override;
     void UnlockOpen() override;
     bool LockRow(int64_t RowId) override;
@@ -59,6 +60,12 @@ private:
     int FixedFields(const Storage::Order& O, const Storage::Range& R, const Storage::Key& From) const;
     void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit);
     void RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement);
+    // The condition that a row is still the one a cursor read: its id, which
+    // is never reused, and its primary key fields where the cursor read them.
+    bool KnowsKey(const std::vector<QVariant>& Seen) const;
+    std::string SameRow(const std::vector<QVariant>& Seen) const;
+    int BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const;
+    [[noreturn]] void RowChanged() const;
 
     std::shared_ptr<SqlFile> F;
     SqlFolder& Folder;

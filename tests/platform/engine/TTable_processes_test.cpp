@@ -5,6 +5,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <set>
@@ -77,14 +78,19 @@ QUORBEL_CHILD_ENTRY(EngineWriteHolder)
     return 0;
 }
 
-// Posts numbered rows until killed; every tenth number goes into both tables
-// in one transaction. Each number is reported once its post or commit returned.
+// Every second number goes into both tables in one transaction, so many kills
+// land in a commit over several files.
+constexpr int PairEvery = 2;
+
+// Posts numbered rows until killed; every PairEvery-th number goes into both
+// tables in one transaction. Each number is reported once its post or commit
+// returned.
 QUORBEL_CHILD_ENTRY(EngineKillPoster)
 {
     ChildTables T(Args.value(0));
     ChildSay(QStringLiteral("ready"));
     for (int N = Args.value(1).toInt();; ++N) {
-        if (N % 10 == 0) {
+        if (N % PairEvery == 0) {
             T.Db.StartTransaction();
             T.A.AppendRecord({N});
             T.B.AppendRecord({N});
@@ -169,11 +175,12 @@ TEST_F(Processes, AWriterThatHoldsTheFileGivesABusyErrorAfterABoundedWait)
     EXPECT_EQ(T->RecordCount(), 1);
 }
 
-TEST_F(Processes, AKillAtAnyMomentLosesNothingCommittedAndLeavesNoHalfTransaction)
+TEST_F(Processes, AKillAtAnyMomentOfCommitsOverTwoFilesLosesNothingAndLeavesNoHalfTransactionNorSuperJournal)
 {
     std::set<int> Reported;
     int Next = 1;
-    for (int Round = 0; Round <= 25; ++Round) {
+    constexpr int Kills = 50;
+    for (int Round = 0; Round <= Kills; ++Round) {
         ChildProcess Child;
         ASSERT_TRUE(Child.Start(QStringLiteral("EngineKillPoster"), {Tree.DataDir(), QString::number(Next)}));
         ASSERT_TRUE(Child.WaitForLine(QStringLiteral("ready"), 20000)) << Child.StandardError().toStdString();
@@ -182,7 +189,7 @@ TEST_F(Processes, AKillAtAnyMomentLosesNothingCommittedAndLeavesNoHalfTransactio
         QString First = Child.ReadLine(5000, &TimedOut);
         ASSERT_FALSE(First.isEmpty()) << "round " << Round << ": " << Child.StandardError().toStdString();
         Reported.insert(First.toInt());
-        if (Round == 25)
+        if (Round == Kills)
             break;
         QDeadlineTimer Deadline(5 + QRandomGenerator::global()->bounded(196));
         while (!Deadline.hasExpired()) {
@@ -196,15 +203,25 @@ TEST_F(Processes, AKillAtAnyMomentLosesNothingCommittedAndLeavesNoHalfTransactio
         for (int N : Reported)
             ASSERT_TRUE(A.count(N)) << "reported number " << N << " lost in round " << Round;
         for (int N : A)
-            if (N % 10 == 0)
+            if (N % PairEvery == 0) {
                 ASSERT_TRUE(B.count(N)) << "half of pair " << N << " in round " << Round;
+            }
         for (int N : B)
             ASSERT_TRUE(A.count(N)) << "half of pair " << N << " in round " << Round;
         ASSERT_EQ(Db->CheckTable(QStringLiteral("ZAHLEN")), QStringLiteral("ok"));
         ASSERT_EQ(Db->CheckTable(QStringLiteral("PAARE")), QStringLiteral("ok"));
         Next = A.empty() ? Next : *A.rbegin() + 1;
     }
-    EXPECT_GT(Reported.size(), 25u);
+    EXPECT_GT(Reported.size(), size_t(Kills));
+    // Every table was read after the last kill, so SQLite rolled back each
+    // hot journal; a super-journal that no journal named stays until the
+    // next open of the folder removes it.
+    Numbers(QStringLiteral("ZAHLEN"));
+    Numbers(QStringLiteral("PAARE"));
+    Db->Close();
+    Db->Open();
+    const QStringList Left = QDir(Tree.DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+    EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,557 @@
+// Two stations on one data folder must never harm each other's rows: a busy
+// begin leaves no transaction half open, a cursor that stands on a row
+// another station deleted cannot reach the row that came after it, writers
+// take turns, a copy lets writers in, and table files that are empty or
+// belong to another table are refused.
+#include "tests/platform/engine/EngineFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Python.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <limits>
+#include <set>
+
+namespace {
+
+TFieldDefs NumberFields()
+{
+    TFieldDefs F;
+    F.Add(QStringLiteral("Nr"), ftInteger);
+    F.Add(QStringLiteral("Text"), ftString, 20);
+    return F;
+}
+
+TIndexDefs NumberKey()
+{
+    TIndexDefs I;
+    I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+    return I;
+}
+
+std::unique_ptr<TTable> ChildTable(TSession& Session, const QString& Name)
+{
+    auto T = std::make_unique<TTable>(&Session);
+    T->SetDatabaseName(QStringLiteral("Daruze"));
+    T->SetTableName(Name);
+    T->Open();
+    return T;
+}
+
+struct ChildDatabase {
+    TSession Session;
+    TDatabase Db{&Session};
+    explicit ChildDatabase(const QString& Dir)
+    {
+        Db.SetDatabaseName(QStringLiteral("Daruze"));
+        Db.SetDirectory(Dir);
+        Db.Open();
+    }
+};
+
+// A second station: posts and deletes rows of a table (ZAHLEN unless named)
+// as the parent says ("post 4", "delete 3"), and says how long each took in ms.
+QUORBEL_CHILD_ENTRY(EngineStation)
+{
+    ChildDatabase C(Args.value(0));
+    auto T = ChildTable(C.Session, Args.value(1, QStringLiteral("ZAHLEN")));
+    ChildSay(QStringLiteral("ready"));
+    for (QString Line = ChildHear(); !Line.isEmpty(); Line = ChildHear()) {
+        QStringList Parts = Line.split(QLatin1Char(' '));
+        QElapsedTimer Clock;
+        Clock.start();
+        try {
+            if (Parts[0] == QLatin1String("post"))
+                T->AppendRecord({Parts[1].toInt(), QStringLiteral("Station")});
+            else if (Parts[0] == QLatin1String("delete") && T->FindKey({Parts[1].toInt()}))
+                T->Delete();
+            ChildSay(QStringLiteral("done %1").arg(Clock.elapsed()));
+        } catch (const EDatabaseError& E) {
+            ChildSay(QStringLiteral("error %1").arg(QString::fromUtf8(E.what())));
+        }
+    }
+    return 0;
+}
+
+// Posts Count rows from First on, each in a transaction of its own, once the
+// parent says "go"; reports the posts that succeeded and failed, the longest
+// wait of one post in ms, and the clock times of its first, middle and last
+// post.
+QUORBEL_CHILD_ENTRY(EngineStreamPoster)
+{
+    ChildDatabase C(Args.value(0));
+    auto T = ChildTable(C.Session, QStringLiteral("ZAHLEN"));
+    int First = Args.value(1).toInt(), Count = Args.value(2).toInt();
+    ChildSay(QStringLiteral("ready"));
+    ChildHear();
+    int Ok = 0, Failed = 0;
+    qint64 Longest = 0;
+    QList<qint64> Times;
+    QElapsedTimer Clock;
+    for (int N = First; N < First + Count; ++N) {
+        Clock.start();
+        try {
+            T->AppendRecord({N});
+            ++Ok;
+        } catch (const EDatabaseError&) {
+            T->Cancel();
+            ++Failed;
+        }
+        Longest = std::max(Longest, Clock.elapsed());
+        if (N == First || N == First + Count / 2 || N == First + Count - 1)
+            Times << QDateTime::currentMSecsSinceEpoch();
+    }
+    ChildSay(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(Ok).arg(Failed).arg(Longest).arg(Times[0]).arg(Times[1]).arg(Times[2]));
+    return 0;
+}
+
+// Waits until the copy's file being built appears, then posts one row into
+// GROSS at once and says how long the post took in ms.
+QUORBEL_CHILD_ENTRY(EngineCopyWatcher)
+{
+    ChildDatabase C(Args.value(0));
+    auto T = ChildTable(C.Session, QStringLiteral("GROSS"));
+    ChildSay(QStringLiteral("ready"));
+    while (!QFileInfo::exists(Args.value(1)))
+        QThread::usleep(200);
+    QElapsedTimer Clock;
+    Clock.start();
+    T->AppendRecord({Args.value(2).toInt(), QStringLiteral("neu")});
+    ChildSay(QStringLiteral("done %1").arg(Clock.elapsed()));
+    return 0;
+}
+
+// Posts every number into ZAHLEN and PAARE in one transaction, one after
+// the other without pause, until the parent closes its input.
+QUORBEL_CHILD_ENTRY(EnginePairPoster)
+{
+    ChildDatabase C(Args.value(0));
+    auto A = ChildTable(C.Session, QStringLiteral("ZAHLEN"));
+    auto B = ChildTable(C.Session, QStringLiteral("PAARE"));
+    ChildSay(QStringLiteral("ready"));
+    for (int N = 1;; ++N) {
+        C.Db.StartTransaction();
+        A->AppendRecord({N});
+        B->AppendRecord({N});
+        C.Db.Commit();
+        if (N == 20)
+            ChildSay(QStringLiteral("posting"));
+        if (QFileInfo::exists(Args.value(1)))
+            return 0;
+    }
+}
+
+// Holds a write transaction on ZAHLEN until the parent closes its input.
+QUORBEL_CHILD_ENTRY(EngineZahlenHolder)
+{
+    ChildDatabase C(Args.value(0));
+    auto T = ChildTable(C.Session, QStringLiteral("ZAHLEN"));
+    C.Db.StartTransaction();
+    T->AppendRecord({999});
+    ChildSay(QStringLiteral("holding"));
+    ChildHear();
+    C.Db.Rollback();
+    return 0;
+}
+
+class Stations : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Db->CreateTable(QStringLiteral("ZAHLEN"), NumberFields(), NumberKey());
+        Db->CreateTable(QStringLiteral("PAARE"), NumberFields(), NumberKey());
+    }
+
+    std::set<int> Numbers(const QString& Table)
+    {
+        std::set<int> Result;
+        auto T = OpenTable(Table);
+        for (T->First(); !T->Eof(); T->Next())
+            Result.insert(T->FieldByName(QStringLiteral("Nr")).AsInteger());
+        return Result;
+    }
+
+    void StartStation(ChildProcess& Child, const QString& Table = QStringLiteral("ZAHLEN"))
+    {
+        ASSERT_TRUE(Child.Start(QStringLiteral("EngineStation"), {Tree.DataDir(), Table}));
+        ASSERT_TRUE(Child.WaitForLine(QStringLiteral("ready"), 20000)) << Child.StandardError().toStdString();
+    }
+
+    static QString Tell(ChildProcess& Child, const QString& Line)
+    {
+        Child.WriteLine(Line);
+        return Child.ReadLine(20000);
+    }
+
+    template <typename Action>
+    static TDbErrorKind KindOf(Action&& A)
+    {
+        try {
+            A();
+        } catch (const EDatabaseError& E) {
+            return E.Kind();
+        }
+        return TDbErrorKind::General;
+    }
+
+    QString FilePath(const QString& Name) const { return QDir(Tree.DataDir()).filePath(Name); }
+
+    QStringList SuperJournals() const
+    {
+        return QDir(Tree.DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+    }
+};
+
+// The old fault: the busy begin left its connection behind, the retried post
+// attached the file to it outside any transaction and committed on its own,
+// and the rollback then failed with "no transaction is active".
+TEST_F(Stations, ABusyBeginLeavesNoTransactionStateSoARetriedPostStaysInsideTheTransaction)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    ChildProcess Holder;
+    ASSERT_TRUE(Holder.Start(QStringLiteral("EngineZahlenHolder"), {Tree.DataDir()}));
+    ASSERT_TRUE(Holder.WaitForLine(QStringLiteral("holding"), 20000)) << Holder.StandardError().toStdString();
+    Db->StartTransaction();
+    T->Append();
+    T->FieldByName(QStringLiteral("Nr")).SetAsInteger(1);
+    EXPECT_EQ(KindOf([&] { T->Post(); }), TDbErrorKind::Busy);
+    T->Cancel();
+    EXPECT_TRUE(Db->InTransaction());  // the caller's transaction stands until it ends it
+    Holder.CloseInput();
+    ASSERT_TRUE(Holder.WaitForExit(10000));
+    T->AppendRecord({2});
+    EXPECT_NO_THROW(Db->Rollback());
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_TRUE(Numbers(QStringLiteral("ZAHLEN")).empty());
+}
+
+// The old fault: TDatabase's destructor raised out of Close, which ends the
+// process. Closing goes on past the failing table and still rolls back.
+TEST_F(Stations, ADatabaseWhoseTableFailsToCloseStillRollsBackAndItsDestructorRaisesNothing)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    Db->StartTransaction();
+    T->AppendRecord({1});
+    bool Refuse = true;
+    T->BeforeClose = [&Refuse](TDataSet&) {
+        if (Refuse)
+            DatabaseError(QStringLiteral("Schließen verweigert"));
+    };
+    EXPECT_NO_THROW(Db.reset());
+    Refuse = false;
+    Db = std::make_unique<TDatabase>(&Session);
+    Db->SetDatabaseName(QStringLiteral("Daruze2"));
+    Db->SetDirectory(Tree.DataDir());
+    TTable Check(&Session);
+    Check.SetDatabaseName(QStringLiteral("Daruze2"));
+    Check.SetTableName(QStringLiteral("ZAHLEN"));
+    Check.Open();
+    EXPECT_TRUE(Check.IsEmpty());
+    Check.Close();
+    EXPECT_NO_THROW(T.reset());  // closes now, without the database it outlived
+}
+
+// The old fault: row ids were reused, so the stale cursor's Delete removed
+// the other station's new row, which had taken the deleted row's id.
+TEST_F(Stations, AStaleCursorsDeleteAndEditRaiseRecordChangedAndLeaveTheOtherStationsNewRowWhole)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    for (int N : {1, 2, 3})
+        T->AppendRecord({N, QStringLiteral("hier")});
+    T->Last();
+    ChildProcess Station;
+    StartStation(Station);
+    ASSERT_TRUE(Tell(Station, QStringLiteral("delete 3")).startsWith(QLatin1String("done")));
+    ASSERT_TRUE(Tell(Station, QStringLiteral("post 4")).startsWith(QLatin1String("done")));
+    EXPECT_EQ(KindOf([&] { T->Delete(); }), TDbErrorKind::RecordChanged);
+    EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1, 2, 4}));
+    T->Last();
+    ASSERT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 4);
+    ASSERT_TRUE(Tell(Station, QStringLiteral("delete 4")).startsWith(QLatin1String("done")));
+    ASSERT_TRUE(Tell(Station, QStringLiteral("post 5")).startsWith(QLatin1String("done")));
+    EXPECT_EQ(KindOf([&] { T->Edit(); }), TDbErrorKind::RecordChanged);
+    EXPECT_EQ(T->State(), dsBrowse);
+    EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1, 2, 5}));
+    Station.CloseInput();
+    EXPECT_TRUE(Station.WaitForExit(10000));
+}
+
+TEST_F(Stations, APostWhoseRowGotAnotherKeySinceTheEditRaisesRecordChangedAndChangesNothing)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    T->AppendRecord({1, QStringLiteral("eins")});
+    T->AppendRecord({2, QStringLiteral("zwei")});
+    ASSERT_TRUE(T->FindKey({2}));
+    T->Edit();
+    auto Other = OpenTable(QStringLiteral("ZAHLEN"));
+    ASSERT_TRUE(Other->FindKey({2}));
+    Other->Edit();
+    Other->FieldByName(QStringLiteral("Nr")).SetAsInteger(20);
+    Other->Post();
+    T->FieldByName(QStringLiteral("Text")).SetAsString(QStringLiteral("überschrieben"));
+    EXPECT_EQ(KindOf([&] { T->Post(); }), TDbErrorKind::RecordChanged);
+    T->Cancel();
+    ASSERT_TRUE(Other->FindKey({20}));
+    EXPECT_EQ(Other->FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("zwei"));
+}
+
+// A bookmark names a row by its id: with ids reused, the bookmark of a
+// deleted row led to the row appended after it.
+TEST_F(Stations, TheBookmarkOfADeletedRowStaysInvalidWhateverIsAppendedAfterIt)
+{
+    struct Case {
+        const char* Name;
+        bool DeleteInTransaction, AppendInTransaction;
+    };
+    const Case Cases[] = {{"each on its own", false, false},
+                          {"both in one transaction", true, true},
+                          {"append in a later transaction", false, true}};
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    int Next = 1;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        T->AppendRecord({Next++});
+        T->AppendRecord({Next++});
+        T->Last();
+        TBookmark Gone = T->GetBookmark();
+        if (C.DeleteInTransaction)
+            Db->StartTransaction();
+        T->Delete();
+        if (C.DeleteInTransaction && !C.AppendInTransaction)
+            Db->Commit();
+        if (C.AppendInTransaction && !Db->InTransaction())
+            Db->StartTransaction();
+        T->AppendRecord({Next++});
+        T->AppendRecord({Next++});
+        if (Db->InTransaction())
+            Db->Commit();
+        EXPECT_FALSE(T->BookmarkValid(Gone));
+    }
+}
+
+// A file as the engine wrote it before row ids were kept: no recorded name,
+// no highest row id, no trigger.
+TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverReusesRowIds)
+{
+    {
+        auto T = OpenTable(QStringLiteral("ZAHLEN"));
+        for (int N : {1, 2, 3})
+            T->AppendRecord({N});
+    }
+    const QString File = FilePath(QStringLiteral("ZAHLEN.DB"));
+    RunPython(QStringLiteral("import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1])\n"
+                             "c.execute(\"DELETE FROM meta WHERE section IN ('name','rowid','layout')\")\n"
+                             "c.execute('DROP TRIGGER keeprowid')\n"
+                             "c.commit()\n"),
+              {File});
+    auto Stale = OpenTable(QStringLiteral("ZAHLEN"));
+    Stale->Last();
+    auto Writer = OpenTable(QStringLiteral("ZAHLEN"));
+    ASSERT_TRUE(Writer->FindKey({3}));
+    Writer->Delete();
+    Writer->AppendRecord({4});
+    EXPECT_EQ(KindOf([&] { Stale->Delete(); }), TDbErrorKind::RecordChanged);
+    EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1, 2, 4}));
+    Stale.reset();
+    Writer.reset();
+    QByteArray Facts = RunPython(QStringLiteral("import sqlite3, sys\n"
+                                                "c = sqlite3.connect(sys.argv[1])\n"
+                                                "m = dict(c.execute(\"SELECT section, coalesce(text, number) FROM meta"
+                                                " WHERE section IN ('name','layout')\"))\n"
+                                                "t = c.execute(\"SELECT count(*) FROM sqlite_master WHERE type='trigger'\").fetchone()[0]\n"
+                                                "r = c.execute('SELECT rowid FROM data WHERE Nr = 4').fetchone()[0]\n"
+                                                "print(m['name'], m['layout'], t, r)\n"),
+                                 {File});
+    EXPECT_EQ(Facts.trimmed(), QByteArray("ZAHLEN.DB 2 1 4"));
+}
+
+TEST_F(Stations, AnEmptyFileAndAnotherTablesFileRaiseTheDamagedFileKindNamingTheFile)
+{
+    {
+        auto T = OpenTable(QStringLiteral("ZAHLEN"));
+        T->AppendRecord({1});
+    }
+    QFile Empty(FilePath(QStringLiteral("LEER.DB")));
+    ASSERT_TRUE(Empty.open(QIODevice::WriteOnly));
+    Empty.close();
+    ASSERT_TRUE(QFile::copy(FilePath(QStringLiteral("ZAHLEN.DB")), FilePath(QStringLiteral("FREMD.DB"))));
+    for (const QString& Name : {QStringLiteral("LEER"), QStringLiteral("FREMD")}) {
+        SCOPED_TRACE(Name.toStdString());
+        try {
+            OpenTable(Name);
+            ADD_FAILURE() << "opened";
+        } catch (const EDatabaseError& E) {
+            EXPECT_EQ(E.Kind(), TDbErrorKind::DamagedFile);
+            EXPECT_TRUE(QString::fromUtf8(E.what()).contains(Name + QStringLiteral(".DB"))) << E.what();
+        }
+    }
+    // The engine's own renames and copies keep the recorded name true.
+    Db->RenameTable(QStringLiteral("ZAHLEN"), QStringLiteral("NUMMERN"));
+    Db->CopyTable(QStringLiteral("NUMMERN"), Tree.DataDir(), QStringLiteral("KOPIE"));
+    for (const QString& Name : {QStringLiteral("NUMMERN"), QStringLiteral("KOPIE")})
+        EXPECT_EQ(Numbers(Name), (std::set<int>{1})) << Name.toStdString();
+}
+
+// Two children post Rows rows each into ZAHLEN of Dir at the same moment;
+// every post must succeed, none may wait longer than LongestMs, and each
+// station's first post must be in before the other one is halfway.
+void PostAtOnce(const QString& Dir, int Rows, int LongestMs)
+{
+    TSession Session;
+    TDatabase Folder(&Session);
+    Folder.SetDatabaseName(QStringLiteral("Strom"));
+    Folder.SetDirectory(Dir);
+    Folder.CreateTable(QStringLiteral("ZAHLEN"), NumberFields(), NumberKey());
+    ChildProcess A, B;
+    ASSERT_TRUE(A.Start(QStringLiteral("EngineStreamPoster"), {Dir, QStringLiteral("1"), QString::number(Rows)}));
+    ASSERT_TRUE(B.Start(QStringLiteral("EngineStreamPoster"), {Dir, QString::number(Rows + 1), QString::number(Rows)}));
+    for (ChildProcess* C : {&A, &B})
+        ASSERT_TRUE(C->WaitForLine(QStringLiteral("ready"), 20000)) << C->StandardError().toStdString();
+    A.WriteLine(QStringLiteral("go"));
+    B.WriteLine(QStringLiteral("go"));
+    QList<QStringList> Results;
+    for (ChildProcess* C : {&A, &B}) {
+        Results << C->ReadLine(600000).split(QLatin1Char(' '));
+        ASSERT_EQ(Results.last().size(), 6) << C->StandardError().toStdString();
+        EXPECT_EQ(Results.last()[0].toInt(), Rows);
+        EXPECT_EQ(Results.last()[1].toInt(), 0);
+        EXPECT_LT(Results.last()[2].toInt(), LongestMs) << "longest wait of one post in ms";
+    }
+    // Turns come after each commit of the other station, not after its stream.
+    for (int X : {0, 1})
+        EXPECT_LT(Results[X][3].toLongLong(), Results[1 - X][4].toLongLong())
+            << "station " << X << " posted first at " << Results[X][3].toStdString() << ", the other was halfway at "
+            << Results[1 - X][4].toStdString();
+    EXPECT_EQ(Folder.TableDefinition(QStringLiteral("ZAHLEN")).RecordCount, 2 * Rows);
+}
+
+// The old fault: SQLite's busy wait sleeps longer and longer between tries,
+// so the second writer kept missing the moments between the first one's
+// commits and waited for its whole stream, or failed after the time-out.
+// Twenty thousand commits synchronised to disk take minutes, so the streams
+// run in a folder in memory where the machine has one.
+TEST_F(Stations, TwoStationsPostingTenThousandRowsEachAtOnceAllSucceedTakingTurns)
+{
+    QTemporaryDir Memory(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/quorbel-XXXXXX")
+                                                                              : Tree.Path(QStringLiteral("stream-XXXXXX")));
+    ASSERT_TRUE(Memory.isValid());
+    PostAtOnce(Memory.path(), 10000, 1000);
+}
+
+// The old fault: the copy held a read lock for its whole length, so a post
+// of another station waited as long as the copy.
+TEST_F(Stations, ACopyOfAThirtyMegabyteTableLetsAnotherStationPostWithinFiftyMilliseconds)
+{
+    constexpr int Rows = 3000;
+    {
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Text"), ftMemo, 240);
+        Db->CreateTable(QStringLiteral("GROSS"), F, NumberKey());
+        auto G = OpenTable(QStringLiteral("GROSS"));
+        Db->StartTransaction();
+        for (int N = 1; N <= Rows; ++N)
+            G->AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
+        Db->Commit();
+    }
+    ASSERT_GE(QFileInfo(FilePath(QStringLiteral("GROSS.DB"))).size(), 30'000'000);
+    // A post's own commit waits for the disk, which other work on the machine
+    // can hold up now and then: the quickest of three copies counts.
+    qint64 Quickest = std::numeric_limits<qint64>::max();
+    std::string Timings;
+    for (int Attempt = 1; Attempt <= 3; ++Attempt) {
+        SCOPED_TRACE(Attempt);
+        const QString Target = Tree.Path(QStringLiteral("Sicherung%1").arg(Attempt));
+        QDir().mkpath(Target);
+        ChildProcess Station;  // posts as soon as the copy has begun
+        ASSERT_TRUE(Station.Start(QStringLiteral("EngineCopyWatcher"), {Tree.DataDir(), QDir(Target).filePath(QStringLiteral("GROSS.DB.new")),
+                                                                        QString::number(Rows + Attempt)}));
+        ASSERT_TRUE(Station.WaitForLine(QStringLiteral("ready"), 20000)) << Station.StandardError().toStdString();
+        QElapsedTimer Copy;
+        Copy.start();
+        Db->CopyDatabase(Target);
+        qint64 CopyMs = Copy.elapsed();
+        QString Reply = Station.ReadLine(20000);
+        ASSERT_TRUE(Reply.startsWith(QLatin1String("done "))) << Reply.toStdString();
+        qint64 PostMs = Reply.mid(5).toLongLong();
+        Quickest = std::min(Quickest, PostMs);
+        Timings += " post " + std::to_string(PostMs) + " ms during a copy of " + std::to_string(CopyMs) + " ms;";
+        // The copy holds one state: the posted row is in it or not, never half.
+        TDatabase Copied(&Session);
+        Copied.SetDatabaseName(QStringLiteral("Sicherung%1").arg(Attempt));
+        Copied.SetDirectory(Target);
+        EXPECT_EQ(Copied.CheckTable(QStringLiteral("ZAHLEN")), QStringLiteral("ok"));
+        EXPECT_EQ(Copied.CheckTable(QStringLiteral("GROSS")), QStringLiteral("ok"));
+        int64_t CopiedRows = Copied.TableDefinition(QStringLiteral("GROSS")).RecordCount;
+        EXPECT_TRUE(CopiedRows == Rows + Attempt - 1 || CopiedRows == Rows + Attempt) << CopiedRows;
+        EXPECT_TRUE(Station.WaitForExit(10000));
+    }
+    EXPECT_LE(Quickest, 50) << Timings;
+}
+
+// The old fault besides the lock: tables were copied one after the other, so
+// a transaction over two tables committed in between stood half in the copy.
+TEST_F(Stations, ACopyOfTheDatabaseWhileAStationKeepsCommittingOverTwoTablesHoldsEveryTransactionWhole)
+{
+    const QString Stop = Tree.Path(QStringLiteral("halt"));
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("EnginePairPoster"), {Tree.DataDir(), Stop}));
+    ASSERT_TRUE(Station.WaitForLine(QStringLiteral("posting"), 20000)) << Station.StandardError().toStdString();
+    const QString Target = Tree.Path(QStringLiteral("Sicherung"));
+    Db->CopyDatabase(Target);
+    QFile(Stop).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Station.WaitForExit(20000)) << Station.StandardError().toStdString();
+    TDatabase Copied(&Session);
+    Copied.SetDatabaseName(QStringLiteral("Sicherung"));
+    Copied.SetDirectory(Target);
+    auto Copy = [&](const QString& Name) {
+        std::set<int> Result;
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Sicherung"));
+        T.SetTableName(Name);
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next())
+            Result.insert(T.FieldByName(QStringLiteral("Nr")).AsInteger());
+        return Result;
+    };
+    std::set<int> Zahlen = Copy(QStringLiteral("ZAHLEN")), Paare = Copy(QStringLiteral("PAARE"));
+    EXPECT_GE(Zahlen.size(), 20u);
+    EXPECT_EQ(Zahlen, Paare) << Zahlen.size() << " against " << Paare.size() << " rows";
+}
+
+// A super-journal names the journals of one commit over several files; left
+// behind by a kill before any journal named it, nothing else removes it.
+TEST_F(Stations, TheNextOpenRemovesSuperJournalsThatNoHotJournalNamesAndKeepsThoseOfACommitUnderWay)
+{
+    auto WriteSuper = [&](const QString& Name, const QStringList& Tables) {
+        QFile F(FilePath(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        for (const QString& T : Tables)
+            F.write(QFile::encodeName(FilePath(T) + QStringLiteral("-journal")) + QByteArray(1, '\0'));
+    };
+    ChildProcess Holder;  // holds ZAHLEN for writing, as a commit under way does
+    ASSERT_TRUE(Holder.Start(QStringLiteral("EngineZahlenHolder"), {Tree.DataDir()}));
+    ASSERT_TRUE(Holder.WaitForLine(QStringLiteral("holding"), 20000)) << Holder.StandardError().toStdString();
+    WriteSuper(QStringLiteral("PAARE.DB-mj1A2B3C9F0"), {QStringLiteral("PAARE.DB")});
+    WriteSuper(QStringLiteral("ZAHLEN.DB-mj4D5E6F9A1"), {QStringLiteral("ZAHLEN.DB"), QStringLiteral("PAARE.DB")});
+    auto Reopen = [&] {
+        Db->Close();
+        Db->Open();
+    };
+    Reopen();
+    EXPECT_EQ(SuperJournals().join(QLatin1Char(' ')).toStdString(), "ZAHLEN.DB-mj4D5E6F9A1");
+    Holder.CloseInput();
+    ASSERT_TRUE(Holder.WaitForExit(10000));
+    Reopen();
+    EXPECT_TRUE(SuperJournals().isEmpty()) << SuperJournals().join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
