@@ -35,20 +35,24 @@ QSize TJXColorBar::EvenSize(QSize Wanted, QSize Current)
 
 void TJXColorBar::SetBounds(int Left, int Top, int Width, int Height)
 {
-    const QSize S = EvenSize({Width, Height}, size());
+    const QSize S = EvenSize({Width, Height}, FEvenSize.isValid() ? FEvenSize : size());
+    FEvenSize = S;
     setGeometry(Left, Top, S.width(), S.height());
 }
 
 // Layouts and the parent's alignment resize without asking; their odd sizes
-// are put right through the same rule.
+// are put right through the same rule, against the last even size (Qt's old
+// size of a resize event misses the changes made while the control was hidden).
 void TJXColorBar::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     const QSize Now = Event->size();
-    if (Now.width() % 2 == 0 && Now.height() % 2 == 0)
+    if (Now.width() % 2 == 0 && Now.height() % 2 == 0) {
+        FEvenSize = Now;
         return;
-    const QSize Old = Event->oldSize().isValid() ? Event->oldSize() : Now;
-    resize(EvenSize(Now, Old));
+    }
+    FEvenSize = EvenSize(Now, FEvenSize.isValid() ? FEvenSize : Now);
+    resize(FEvenSize);
 }
 
 void TJXColorBar::SetBar(bool Center, TJXCBFillDir Direction, TColor Begin, TColor End,

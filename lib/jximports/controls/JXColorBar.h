@@ -95,4 +95,5 @@ private:
     TJXCBNumCol FColorCount = 16;
     TJXCBNumInd FIndent = 0;
     bool FPressed = false;
+    QSize FEvenSize;  // the size the even rule last gave
 };
