@@ -106,12 +106,14 @@ bool TJXSBScrollControl::eventFilter(QObject* Watched, QEvent* Event)
 
 // ---- box --------------------------------------------------------------------------
 
+// Sized before the inner control is aligned: a hidden control gets no resize
+// event that would align it again.
 TJXCustomScrollBox::TJXCustomScrollBox(QWidget* Parent) : TJXCustomControl(Parent)
 {
+    resize(185, 41);
+    SetBorderStyle(bsScroll);
     FScrollControl = new TJXSBScrollControl(this);
     ::SetAlign(FScrollControl, alClient);
-    SetBorderStyle(bsScroll);
-    resize(185, 41);
 }
 
 TJXCustomScrollBox::~TJXCustomScrollBox()
