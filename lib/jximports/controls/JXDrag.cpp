@@ -227,7 +227,7 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
     }
     case QEvent::DragLeave: {
         if (Session.Source && OnDragOver) {
-            bool Accept = false;
+            bool Accept = true;  // as for every state; a leave's answer counts for nothing
             OnDragOver(FControl, Session.Source->FControl, Session.At.x(), Session.At.y(), dsDragLeave,
                        Accept);
         }
