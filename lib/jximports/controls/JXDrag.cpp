@@ -88,6 +88,20 @@ TDragSupport* TDragSupport::SourceOf(const QMimeData* Data)
     return Ok ? Registry().value(Key, nullptr) : nullptr;
 }
 
+void TDragSupport::TargetAnswered(QWidget* Target, QPoint At, bool Accept)
+{
+    Session.Target = Accept ? Target : nullptr;
+    Session.At = At;
+    Session.Accepted = Accept;
+}
+
+void TDragSupport::TargetDropped(QWidget* Target, QPoint At)
+{
+    Session.Target = Target;
+    Session.At = At;
+    Session.Dropped = true;
+}
+
 Qt::CursorShape TDragSupport::CurrentCursor()
 {
     if (Session.Source && Session.Accepted)
@@ -167,9 +181,7 @@ bool TDragSupport::AskDragOver(QDropEvent& Event, TDragSupport& Source, TDragSta
         Accept = true;
         OnDragOver(FControl, Source.FControl, At.x(), At.y(), State, Accept);
     }
-    Session.Target = Accept ? FControl : nullptr;
-    Session.At = At;
-    Session.Accepted = Accept;
+    TargetAnswered(FControl, At, Accept);
     return Accept;
 }
 
@@ -203,10 +215,18 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
         if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton && DragMode == dmAutomatic)
             FHasPress = false;
         return false;
+    default: break;
+    }
+    // Without a handler the control's own drag handling answers (by default:
+    // refused), so a control with rules of its own can still hold one of us
+    // for the drags it starts.
+    if (!OnDragOver)
+        return false;
+    switch (Event->type()) {
     case QEvent::DragEnter: {
         auto* E = static_cast<QDragEnterEvent*>(Event);
         TDragSupport* Source = SourceOf(E->mimeData());
-        if (!Source || !OnDragOver) {
+        if (!Source) {
             E->ignore();
             return true;
         }
@@ -226,7 +246,7 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
         return true;
     }
     case QEvent::DragLeave: {
-        if (Session.Source && OnDragOver) {
+        if (Session.Source) {
             bool Accept = true;  // as for every state; a leave's answer counts for nothing
             OnDragOver(FControl, Session.Source->FControl, Session.At.x(), Session.At.y(), dsDragLeave,
                        Accept);
@@ -245,8 +265,7 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
         const QPoint At = E->position().toPoint();
         if (OnDragDrop)
             OnDragDrop(FControl, Source->FControl, At.x(), At.y());
-        Session.At = At;
-        Session.Dropped = true;
+        TargetDropped(FControl, At);
         E->acceptProposedAction();
         return true;
     }

@@ -65,6 +65,12 @@ public:
     // for a cancelled drag.
     static std::function<Qt::DropAction(QDrag& Drag)> Runner;
 
+    // For a target that answers drags with rules of its own instead of a
+    // TDragSupport: what it answered at At (its coordinates), and that it
+    // took the drop there, so the source's OnEndDrag names it.
+    static void TargetAnswered(QWidget* Target, QPoint At, bool Accept);
+    static void TargetDropped(QWidget* Target, QPoint At);
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
