@@ -196,6 +196,20 @@ TEST(TJXCheckBox, TheInteriorTakesBoxColourAndTheMarkShowsWhenChecked)
     EXPECT_EQ(At(Image, B.x() + 5, B.y() + 8), WindowText);
 }
 
+TEST(TJXCheckBox, WhilePressedTheBoxLooksPushedUnlessReadOnly)
+{
+    for (bool ReadOnly : {false, true}) {
+        Form F;
+        F.Box->SetBoxColor(clRed);
+        F.Box->SetReadOnly(ReadOnly);
+        const QPoint B = F.Box->BoxOrigin() + QPoint(2, 2);
+        QTest::mousePress(F.Box, Qt::LeftButton, {}, QPoint(5, 8));
+        EXPECT_EQ(At(Render(F.W), B.x(), B.y()), ReadOnly ? Red : Face) << ReadOnly;
+        QTest::mouseRelease(F.Box, Qt::LeftButton, {}, QPoint(5, 8));
+        EXPECT_EQ(At(Render(F.W), B.x(), B.y()), Red) << ReadOnly;
+    }
+}
+
 TEST(TJXCheckBox, AFlatBoxIsABlackFrame)
 {
     Form F;
@@ -273,6 +287,17 @@ TEST(TJXCheckBox, ReviewPicture)
         Box->SetAlignment(L.Align);
         Y += 20;
     }
+    auto* Pressed = new TJXCheckBox(&W);
+    Pressed->move(120, 5);
+    Pressed->SetCaption(QStringLiteral("Pressed"));
+    QTest::mousePress(Pressed, Qt::LeftButton, {}, QPoint(5, 8));
+    auto* Focused = new TJXCheckBox(&W);
+    Focused->move(120, 25);
+    Focused->SetCaption(QStringLiteral("Focused"));
+    W.show();
+    QApplication::setActiveWindow(&W);
+    if (QTest::qWaitForWindowActive(&W))
+        Focused->setFocus();
     std::printf("%s\n", qPrintable(SaveForReview(Render(W), QStringLiteral("JXCheckBox"))));
 }
 
