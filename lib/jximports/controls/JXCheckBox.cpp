@@ -2,7 +2,9 @@
 
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/PopupMenu.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -488,4 +490,10 @@ void TJXDBCheckBox::focusOutEvent(QFocusEvent* Event)
 {
     AtControlEdge([this] { DoExit(); });
     TJXCustomCheckBox::focusOutEvent(Event);
+}
+
+void TJXCustomCheckBox::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!ShowPopupMenu(PopupMenu, *Event))
+        QWidget::contextMenuEvent(Event);
 }

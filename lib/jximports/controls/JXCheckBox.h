@@ -8,6 +8,8 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/os/TAlignment.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -77,6 +79,8 @@ public:
     virtual void Click();
 
     // DragMode, DragCursor and the drag events.
+    // Shown on the context-menu event.
+    QPointer<QMenu> PopupMenu;
     TDragSupport Drag{this};
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
@@ -102,6 +106,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void GrabAccelerator();

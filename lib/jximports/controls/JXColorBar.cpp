@@ -1,5 +1,8 @@
 #include "lib/jximports/controls/JXColorBar.h"
 
+#include "lib/jximports/controls/PopupMenu.h"
+
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -256,4 +259,10 @@ void TJXColorBar::mouseDoubleClickEvent(QMouseEvent* Event)
     if (OnDblClick)
         OnDblClick(this);
     mousePressEvent(Event);
+}
+
+void TJXColorBar::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!ShowPopupMenu(PopupMenu, *Event))
+        QWidget::contextMenuEvent(Event);
 }

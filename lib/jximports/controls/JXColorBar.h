@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -67,6 +69,8 @@ public:
     QImage Gradient() const;
 
     // DragMode, DragCursor and the drag events.
+    // Shown on the context-menu event.
+    QPointer<QMenu> PopupMenu;
     TDragSupport Drag{this};
     TNotifyEvent AfterPainted;
     TNotifyEvent OnClick;
@@ -82,6 +86,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     static QSize EvenSize(QSize Wanted, QSize Current);

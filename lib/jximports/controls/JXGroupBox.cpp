@@ -1,7 +1,10 @@
 #include "lib/jximports/controls/JXGroupBox.h"
 
+#include "lib/jximports/controls/PopupMenu.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -416,4 +419,10 @@ void TJXCheckGroup::SetObjItems()
         const QString State = Item.mid(Tab + 1).remove(QLatin1Char('\t')).toUpper();
         GetObject(I)->setChecked(State == QStringLiteral("1") || State == QStringLiteral("TRUE"));
     }
+}
+
+void TJXGroupBox::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!ShowPopupMenu(PopupMenu, *Event))
+        QWidget::contextMenuEvent(Event);
 }

@@ -9,6 +9,8 @@
 
 #include <QFont>
 #include <QStringList>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -45,6 +47,8 @@ public:
     void SetHint(const QString& Value) { setToolTip(Value); }
 
     // DragMode, DragCursor and the drag events.
+    // Shown on the context-menu event.
+    QPointer<QMenu> PopupMenu;
     TDragSupport Drag{this};
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -64,6 +68,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     TJXGBBorderStyle FBorderStyle = TJXGBBorderStyle::bsLowered;

@@ -1,6 +1,9 @@
 #include "lib/jximports/controls/JXScrollBox.h"
 
+#include "lib/jximports/controls/PopupMenu.h"
+
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -144,4 +147,10 @@ void TJXCustomScrollBox::childEvent(QChildEvent* Event)
     Child->move(At);
     Child->installEventFilter(FScrollControl);
     FScrollControl->UpdateRanges();
+}
+
+void TJXCustomScrollBox::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!ShowPopupMenu(PopupMenu, *Event))
+        TJXCustomControl::contextMenuEvent(Event);
 }

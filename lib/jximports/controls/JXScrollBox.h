@@ -5,6 +5,8 @@
 #include "lib/jximports/controls/JXCControl.h"
 #include "lib/jximports/controls/JXDrag.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 
 class TJXCustomScrollBox;
@@ -73,12 +75,15 @@ public:
     virtual void SetSBVert(const TSBScrollBar& Value) { GetSBVert().Assign(Value); }
 
     // DragMode, DragCursor and the drag events.
+    // Shown on the context-menu event.
+    QPointer<QMenu> PopupMenu;
     TDragSupport Drag{this};
     TNotifyEvent ONHScroll;
     TNotifyEvent ONVScroll;
 
 protected:
     void childEvent(QChildEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     TJXSBScrollControl* FScrollControl = nullptr;

@@ -1,10 +1,16 @@
 // The group box's frame and caption, and the object groups' layout, current
 // item and item states.
+#include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/controls/JXColorBar.h"
 #include "lib/jximports/controls/JXGroupBox.h"
+#include "lib/jximports/controls/JXScrollBox.h"
 
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 
@@ -214,4 +220,30 @@ TEST(TJXGroupBox, ReviewPicture)
     Check->SetWordValue(TJXCustomObjectGroup::wvColumns, 2);
     Check->SetItems({QStringLiteral("A\t1"), QStringLiteral("B"), QStringLiteral("C\ttrue")});
     std::printf("%s\n", qPrintable(SaveForReview(Render(Form), QStringLiteral("JXGroupBox"))));
+}
+
+// The controls of this family share the mapping of PopupMenu: a menu shown
+// on the context-menu event, nothing without one.
+TEST(PopupMenu, TheContextMenuEventShowsTheControlsMenu)
+{
+    QWidget Form;
+    auto* Group = new TJXGroupBox(&Form);
+    auto* Check = new TJXCheckBox(&Form);
+    auto* Bar = new TJXColorBar(&Form);
+    auto* Scroll = new TJXScrollBox(&Form);
+    Form.show();
+    struct Case { QWidget* Control; QPointer<QMenu>* Menu; };
+    const Case Cases[] = {{Group, &Group->PopupMenu}, {Check, &Check->PopupMenu}, {Bar, &Bar->PopupMenu},
+                          {Scroll, &Scroll->PopupMenu}};
+    for (const Case& C : Cases) {
+        QContextMenuEvent Without(QContextMenuEvent::Mouse, {2, 2}, C.Control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(C.Control, &Without);  // no menu: nothing happens
+        QMenu Menu;
+        Menu.addAction(QStringLiteral("Eintrag"));
+        *C.Menu = &Menu;
+        QContextMenuEvent Event(QContextMenuEvent::Mouse, {2, 2}, C.Control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(C.Control, &Event);
+        EXPECT_TRUE(Menu.isVisible()) << C.Control->metaObject()->className();
+        Menu.close();
+    }
 }
