@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXDrag.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -179,7 +181,15 @@ bool TDragSupport::AskDragOver(QDropEvent& Event, TDragSupport& Source, TDragSta
     bool Accept = false;
     if (OnDragOver) {
         Accept = true;
-        OnDragOver(FControl, Source.FControl, At.x(), At.y(), State, Accept);
+        // A handler that fails has not accepted.
+        AtControlEdge([&] {
+            try {
+                OnDragOver(FControl, Source.FControl, At.x(), At.y(), State, Accept);
+            } catch (...) {
+                Accept = false;
+                throw;
+            }
+        });
     }
     TargetAnswered(FControl, At, Accept);
     return Accept;
@@ -206,7 +216,7 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
             return false;
         const int Distance = FThreshold >= 0 ? FThreshold : QApplication::startDragDistance();
         if ((E->position().toPoint() - FPressAt).manhattanLength() >= Distance) {
-            StartDrag();
+            AtControlEdge([this] { StartDrag(); });
             return true;
         }
         return false;
@@ -248,8 +258,10 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::DragLeave: {
         if (Session.Source) {
             bool Accept = true;  // as for every state; a leave's answer counts for nothing
-            OnDragOver(FControl, Session.Source->FControl, Session.At.x(), Session.At.y(), dsDragLeave,
-                       Accept);
+            AtControlEdge([&] {
+                OnDragOver(FControl, Session.Source->FControl, Session.At.x(), Session.At.y(), dsDragLeave,
+                           Accept);
+            });
         }
         Session.Target = nullptr;
         Session.Accepted = false;
@@ -264,7 +276,7 @@ bool TDragSupport::eventFilter(QObject* Watched, QEvent* Event)
         }
         const QPoint At = E->position().toPoint();
         if (OnDragDrop)
-            OnDragDrop(FControl, Source->FControl, At.x(), At.y());
+            AtControlEdge([&] { OnDragDrop(FControl, Source->FControl, At.x(), At.y()); });
         TargetDropped(FControl, At);
         E->acceptProposedAction();
         return true;

@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXGroupBox.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/PopupMenu.h"
 
 #include <QApplication>
@@ -355,7 +356,8 @@ void TJXButtonObjectGroup::SetObjCreateParams(QWidget* Obj)
     Obj->setLayoutDirection(FBtnAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
     Obj->setFont(FBtnFont);
     if (auto* Button = qobject_cast<QAbstractButton*>(Obj))
-        connect(Button, &QAbstractButton::clicked, this, [this, Obj] { ObjectClicked(Obj); });
+        connect(Button, &QAbstractButton::clicked, this,
+                [this, Obj] { AtControlEdge([&] { ObjectClicked(Obj); }); });
 }
 
 QWidget* TJXRadioGroup::CreateObj()

@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXScrollBox.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/PopupMenu.h"
 
 #include <QChildEvent>
@@ -53,7 +54,7 @@ TJXSBScrollControl::TJXSBScrollControl(QWidget* Parent) : QScrollArea(Parent)
 void TJXSBScrollControl::Scrolled(bool Horizontal)
 {
     if (auto* Box = qobject_cast<TJXCustomScrollBox*>(parentWidget()))
-        Box->DoOnScroll(Horizontal);
+        AtControlEdge([&] { Box->DoOnScroll(Horizontal); });
 }
 
 void TJXSBScrollControl::SetAutoScroll(bool Value)

@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/JXGroupBox.h"
+#include "tests/support/MsgScript.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -224,4 +225,17 @@ TEST_F(ControlDrag, DataFromAnotherProgramIsRefused)
     EXPECT_FALSE(Play({{Step::Enter, Target, {5, 5}}}, &Text));
     EXPECT_EQ(Asked, 0);
     EXPECT_EQ(TDragSupport::SourceOf(&Foreign), nullptr);
+}
+
+TEST_F(ControlDrag, AnErrorInATargetsHandlerIsShownAndTheDragRefused)
+{
+    Target->Drag.OnDragOver = [](QObject*, QObject*, int, int, TDragState, bool&) {
+        throw Exception(QStringLiteral("Ziel gesperrt"));
+    };
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Ziel gesperrt"));
+    Script({{Step::Enter, Target, {5, 5}}, {Step::Drop, Target, {5, 5}}});
+    Source->Drag.BeginDrag(true);
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ziel gesperrt")});
+    ASSERT_EQ(Ends.size(), 1);
+    EXPECT_EQ(Ends[0].first, nullptr);
 }
