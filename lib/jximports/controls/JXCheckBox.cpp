@@ -277,7 +277,7 @@ bool TJXCustomCheckBox::event(QEvent* Event)
         if (S->shortcutId() == FShortcut && isEnabled() && isVisible()) {
             setFocus(Qt::ShortcutFocusReason);
             if (hasFocus())
-                Click();
+                AtControlEdge([this] { Click(); });
             return true;
         }
     }

@@ -261,6 +261,22 @@ TEST(TJXCheckBox, TheFocusRectangleShowsOnlyWithFocus)
     EXPECT_GE(RingDots(Render(*F.Box)), Ring.width() / 2);
 }
 
+TEST(TJXCheckBox, TheCaptionsAcceleratorFocusesAndClicksTheBox)
+{
+    Form F;
+    F.Box->SetCaption(QStringLiteral("&Unterkiefer"));
+    auto* Other = new QLineEdit(&F.W);
+    Other->move(0, 40);
+    F.W.resize(100, 70);
+    F.W.show();
+    QApplication::setActiveWindow(&F.W);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F.W));
+    Other->setFocus();
+    QTest::keyClick(Other, Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(F.Box->hasFocus());
+    EXPECT_TRUE(F.Box->GetChecked());
+}
+
 TEST(TJXCheckBox, ReviewPicture)
 {
     QWidget W;
