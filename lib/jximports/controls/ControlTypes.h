@@ -43,10 +43,27 @@ public:
     using Exception::Exception;
 };
 
+// A property set to a value it cannot take; the class library's text by default.
+class EPropertyError : public Exception {
+public:
+    EPropertyError() : Exception(QStringLiteral("Ungültiger Eigenschaftswert")) {}
+    using Exception::Exception;
+};
+
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent =
     std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// Drag and drop between the controls (JXDrag.h does the work).
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+class TDragObject;
+using TStartDragEvent = std::function<void(QObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent =
+    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(QObject* Sender, QObject* Target, int X, int Y)>;
 
 // The control under a screen point (the drop target of a drag): Qt's own
 // lookup, else the visible windows' geometry, for platforms that cannot say

@@ -129,6 +129,8 @@ protected:
     virtual void SetWordWrap(bool Value);
 
     QRect PaintRect;
+    // The painter of the running Paint; nullptr outside it.
+    QPainter* PaintCanvas() const { return Canvas; }
 
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;

@@ -4,6 +4,7 @@
 // box that holds one and scrolls, fits, centres and zooms it.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "platform/imaging/TPicture.h"
 
 #include <QAbstractScrollArea>
@@ -16,6 +17,8 @@ class TJXImage : public QWidget {
     Q_OBJECT
 public:
     explicit TJXImage(QWidget* Parent = nullptr);
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
     const TPicture& Picture() const { return FPicture; }
     TPicture& Picture() { return FPicture; }

@@ -1,6 +1,7 @@
 #pragma once
 // Labels, framed static text and the framed panel.
 #include "lib/jximports/controls/JXCGrahpic.h"
+#include "lib/jximports/controls/JXDrag.h"
 
 #include <QPointer>
 
@@ -31,6 +32,8 @@ class TJXLabel : public TJXCustomLabel {
     Q_OBJECT
 public:
     explicit TJXLabel(QWidget* Parent = nullptr) : TJXCustomLabel(Parent) {}
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
     JX_PUBLISH(AutoSize)
     JX_PUBLISH(ShowAccelChar)
     JX_PUBLISH_BORDER_AND_CAPTION
@@ -53,6 +56,8 @@ class TJXPanel : public TJXCustomControl {
     Q_OBJECT
 public:
     explicit TJXPanel(QWidget* Parent = nullptr);
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
     JX_PUBLISH(ShowCaption)
     JX_PUBLISH_BORDER_AND_CAPTION
 };

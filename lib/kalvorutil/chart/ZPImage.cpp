@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/chart/ZPImage.h"
 
+#include "lib/jximports/controls/JXDrag.h"
+
 #include "platform/imaging/PixelOps.h"
 
 #include <QDragMoveEvent>
@@ -130,15 +132,28 @@ void TZPImage::dragEnterEvent(QDragEnterEvent* Event)
     dragMoveEvent(Event);
 }
 
+// The source is named by the drag's data (a control's drag support), so drags
+// of other programs are refused.
 void TZPImage::dragMoveEvent(QDragMoveEvent* Event)
 {
-    const bool Accept = OnDragOver && OnDragOver(Event->source(), Event->position().toPoint());
+    TDragSupport* Source = TDragSupport::SourceOf(Event->mimeData());
+    const QPoint At = Event->position().toPoint();
+    const bool Accept = Source && OnDragOver && OnDragOver(Source->Control(), At);
+    if (Source)
+        TDragSupport::TargetAnswered(this, At, Accept);
     Event->setAccepted(Accept);
 }
 
 void TZPImage::dropEvent(QDropEvent* Event)
 {
+    TDragSupport* Source = TDragSupport::SourceOf(Event->mimeData());
+    if (!Source) {
+        Event->ignore();
+        return;
+    }
+    const QPoint At = Event->position().toPoint();
     if (OnDragDrop)
-        OnDragDrop(Event->source(), Event->position().toPoint());
+        OnDragDrop(Source->Control(), At);
+    TDragSupport::TargetDropped(this, At);
     Event->acceptProposedAction();
 }

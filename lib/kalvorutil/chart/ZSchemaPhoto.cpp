@@ -78,6 +78,8 @@ TZahnschemaPhoto::TZahnschemaPhoto(QWidget* Parent, TSession* S)
         return DragOver(Bild, Source, P.x(), P.y(), dsDragMove);
     };
     Bild->OnDragDrop = [this](QObject* Source, QPoint P) { DragDrop(Bild, Source, P.x(), P.y()); };
+    FDrag = std::make_unique<TDragSupport>(Bild);
+    FDrag->OnEndDrag = [this](QObject*, QObject* Target, int X, int Y) { EndDrag(Bild, Target, X, Y); };
 }
 
 TZahnschemaPhoto::~TZahnschemaPhoto()

@@ -6,6 +6,7 @@
 // planning and finding symbols are drawn from the catalogue's tables.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "lib/kalvorutil/chart/DefektOffsets.h"
 #include "lib/kalvorutil/chart/GzsLayout.h"
 #include "lib/kalvorutil/chart/SymbolListe.h"
@@ -83,6 +84,9 @@ public:
     TBitmap& GetBitmap() { return Bild->Bitmap(); }
     void SetBitmap(const TBitmap&) {}
     TZPImage& PictureControl() { return *Bild; }
+    // DragMode, DragCursor and the start of drags from the picture; a drag
+    // that started here ends in EndDrag.
+    TDragSupport& Drag() { return *FDrag; }
     void RePaint() { repaint(); }
     void Refresh() { repaint(); }
 
@@ -179,6 +183,7 @@ private:
 
     TSession& Session;
     TZPImage* Bild;
+    std::unique_ptr<TDragSupport> FDrag;
     TBitmap Maske;
     std::unique_ptr<TTable> tblZahnschema, tblSymbole, tblDefSym, tblMaske, tblJumSym;
     TGzsLayout Layout;

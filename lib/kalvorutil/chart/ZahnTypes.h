@@ -19,13 +19,7 @@ extern const std::array<std::uint8_t, 33> czaehne;
 // Membership in the four FDI ranges; 19, 20, 29 and the like are no teeth.
 bool IstZahnNr(int Zahn);
 
-// The class library's drag states.
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
-
 using TZahnClickEvent = std::function<void(QObject* Sender, int Zahn, QRect& Position, TShiftState Shift)>;
-using TDragOverEvent =
-    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TEndDragEvent = std::function<void(QObject* Sender, QObject* Target, int X, int Y)>;
 
 enum TDrawMode { dmNone, dmClear, dmOverride, dmMerge };
 enum TModellType { mtNone, mtOK, mtUK };

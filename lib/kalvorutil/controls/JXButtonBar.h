@@ -3,6 +3,7 @@
 // set up through two option objects.
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXCControl.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 
 #include <QStringList>
@@ -110,6 +111,8 @@ public:
     using TJXBBOnBtnClick = std::function<void(TJXButtonBar* Sender, TSpeedButton* Button, quint16 Index)>;
 
     explicit TJXButtonBar(QWidget* Parent = nullptr);
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
     TJXBBBarOptions BarOptions{*this};
     TJXBBBtnOptions ButtonOptions{*this};

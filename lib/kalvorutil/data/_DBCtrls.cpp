@@ -46,14 +46,6 @@ bool IsAltDown(const QKeyEvent& Event)
 
 }  // namespace
 
-void ReportControlError(const std::exception& E)
-{
-    if (dynamic_cast<const EAbort*>(&E))
-        return;
-    const auto* Own = dynamic_cast<const Exception*>(&E);
-    MessageDlg(Own ? Own->Message() : QString::fromUtf8(E.what()), mtError, mbOK);
-}
-
 QString InputMaskOf(const QString& EditMask)
 {
     if (EditMask.isEmpty())

@@ -4,6 +4,7 @@
 // and a memo. Each follows its field through a TFieldDataLink: read-only while
 // the data set is not editing, asking for edit mode before a change, writing
 // back when left and whenever the data set updates its record.
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "platform/engine/TDataSource.h"
 
@@ -21,20 +22,6 @@ public:
 
 // The class library's edit mask ("!99/99/0000;1;_") as Qt's input mask.
 QString InputMaskOf(const QString& EditMask);
-
-// The edge of a control's event handler: an error goes to the user through the
-// message service, an abort stays silent.
-void ReportControlError(const std::exception& E);
-// Runs a step that may raise from inside an event handler.
-template <class F>
-void AtControlEdge(F&& Step)
-{
-    try {
-        Step();
-    } catch (const std::exception& E) {
-        ReportControlError(E);
-    }
-}
 
 // Whether a typed character can belong to a value of the field's type.
 bool FieldAcceptsChar(const TField& Field, QChar Ch);

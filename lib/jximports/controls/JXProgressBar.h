@@ -1,0 +1,51 @@
+#pragma once
+// A window-less bar of separate filled segments with an optional percentage,
+// running left to right, or bottom to top when the control is taller than wide.
+#include "lib/jximports/controls/JXCGrahpic.h"
+
+#include <cstdint>
+
+class TJXProgressBar : public TJXCustomGraphicControl {
+    Q_OBJECT
+public:
+    explicit TJXProgressBar(QWidget* Parent = nullptr);
+
+    int32_t Min() const { return FMin; }
+    void SetMin(int32_t Value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t Value);
+    int32_t Position() const { return FPosition; }
+    void SetPosition(int32_t Value);
+    TColor SegmentColor() const { return FSegmentColor; }
+    void SetSegColor(TColor Value);
+    uint16_t SegmentIndent() const { return FSegmentIndent; }
+    void SetSegIndent(uint16_t Value);
+    uint16_t SegmentSize() const { return FSegmentSize; }
+    void SetSegSize(uint16_t Value);
+    bool ShowPercent() const { return FShowPercent; }
+    void SetShowPercent(bool Value);
+    uint16_t GetPercent() const;
+    void SetPercent(uint16_t Value);
+
+    TNotifyEvent OnChange;
+
+    JX_PUBLISH(BorderColor) JX_PUBLISH(BorderEdges) JX_PUBLISH(BorderIndent)
+    JX_PUBLISH(BorderOutdent) JX_PUBLISH(BorderStyle) JX_PUBLISH(BorderWidth)
+
+protected:
+    void Paint() override;
+    void PaintSegments();
+
+private:
+    // The bar follows a loop that sets Position without returning to the
+    // event loop, so the writers paint at once instead of scheduling a paint.
+    void PaintNow() { repaint(); }
+
+    int32_t FMin = 0;
+    int32_t FMax = 100;
+    int32_t FPosition = 0;
+    TColor FSegmentColor = clNavy;
+    uint16_t FSegmentIndent = 2;
+    uint16_t FSegmentSize = 8;
+    bool FShowPercent = false;
+};
