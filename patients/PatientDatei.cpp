@@ -352,3 +352,24 @@ bool PatientDatenDrucken(const QString& PatNummer)
                        Settings.Vorschau[Klasse], &Formeln, PrinterDialog->Copies(), 4, QString(),
                        Settings.Querdruck[Klasse]);
 }
+
+// ---- Documents
+
+TDokument DokumentZurBuchung(TTable& Belege, const QVariant& BelegReferenz)
+{
+    TDokument D;
+    if (!Belege.Active() || BelegReferenz.isNull() || !BelegReferenz.isValid())
+        return D;
+    if (!Belege.FindKey({BelegReferenz, 0}))
+        return D;
+    D.Gefunden = true;
+    D.Arbeitsart = F(Belege, "Arbeitsart").AsString();
+    D.AufNummer = F(Belege, "AufNummer").AsString();
+    D.BelegDatum = F(Belege, "BelegDatum").AsDateTime();
+    return D;
+}
+
+// ---- Card reader
+
+std::function<void*()> KartenleserLaden = [] { return static_cast<void*>(nullptr); };
+std::function<void()> KarteLesen = [] {};

@@ -96,3 +96,19 @@ bool PatientDatenDrucken(const QString& PatNummer);
 // Runs the printer dialog; tests answer it here. Unset: the dialog's Execute.
 class TQVPrinterDialog;
 extern std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
+
+// The voucher data of one booking in the documents list: the voucher with
+// Referenz = the booking's voucher reference and BelegSplit 0.
+struct TDokument {
+    bool Gefunden = false;
+    QString Arbeitsart;
+    QString AufNummer;
+    TDateTime BelegDatum = 0;
+};
+// Belege is ordered by "Referenz;BelegSplit".
+TDokument DokumentZurBuchung(TTable& Belege, const QVariant& BelegReferenz);
+
+// The card reader's driver; none until the card reading is built, so the
+// sheet hides its button. Returns the loaded driver or nullptr.
+extern std::function<void*()> KartenleserLaden;
+extern std::function<void()> KarteLesen;

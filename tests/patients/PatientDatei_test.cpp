@@ -82,7 +82,6 @@ protected:
     }
 
     int RecallRows(const QString& Nummer) { return CountRows(QStringLiteral("RECALL.DB"), "PatNummer", Nummer); }
-    int PatientRows(const QString& Nummer) { return CountRows(QStringLiteral("PATIENT.DB"), "PatNummer", Nummer); }
 
     TDataSource dsPatient;
     TTable Recall{&Session};

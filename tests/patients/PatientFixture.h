@@ -21,8 +21,9 @@ protected:
     void AddPatient(const QString& PatNummer, const QString& Name, const QString& Vorname = {});
     // The number of rows of a table that hold this value in the field.
     int CountRows(const QString& TableName, const QString& Field, const QString& Value);
+    int PatientRows(const QString& Nummer) { return CountRows(QStringLiteral("PATIENT.DB"), "PatNummer", Nummer); }
 
-    TSession Session;
+    TSession& Session = TSession::Default();   // the screens open their tables there
     TDatabase Db{&Session};
     TTable Patienten{&Session};
 };
