@@ -1,5 +1,6 @@
 #include "patients/TdlgPatientDaten.h"
 
+#include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -126,7 +127,15 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     BildDateiWaehlen = [this](const QString& Title, const QString& Filter) {
         return QFileDialog::getOpenFileName(this, Title, QString(), QtFilter(Filter));
     };
-    ArbFarbeAuto = [] { return false; };
+    ArbFarbeAuto = [] {
+        if (!frmMain || !frmMain->tblParam.Active() || frmMain->tblParam.IsEmpty())
+            return false;
+        const TField* F = frmMain->tblParam.FindField(QStringLiteral("ArbFarbeAuto"));
+        return F && F->AsBoolean();
+    };
+    Zfarben = frmMain ? &frmMain->tblZfarben : nullptr;
+    if (Zfarben && Zfarben->Active())
+        luZfarben->FillFrom(*Zfarben, QStringLiteral("Farbe"), QStringLiteral("Farbe"), false);
     resize(820, 600);
     FormCreate();
     for (QWidget* W : findChildren<QWidget*>())

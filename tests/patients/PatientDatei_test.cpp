@@ -6,6 +6,7 @@
 
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "patients/DataSetStateNames.h"
+#include "plan/TfrmGzs.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/imaging/Graphic.h"
 #include "tests/patients/PatientFixture.h"
@@ -365,6 +366,41 @@ TEST_F(PatientFixture, AJpgFileThatIsNoJpegRaisesAndLeavesNoTemporaryFile)
     const QString Bmp = Tree.Path(QStringLiteral("roh.bmp"));
     WriteFileBytes(Bmp, "BM as stored");
     EXPECT_EQ(BildDateiLesen(Bmp), "BM as stored");   // any other file goes in unchanged
+}
+
+}  // namespace
+
+namespace {
+
+class PlanScreenTest : public PatientFixture {
+protected:
+    void TearDown() override
+    {
+        frmGzs = nullptr;
+        PatientFixture::TearDown();
+    }
+};
+
+TEST_F(PlanScreenTest, ANewRecallRowTakesTheLaboratoryOfThePlanScreensBookingOnlyWhileThereIsOne)
+{
+    EXPECT_EQ(RecallHerkunftDesHosts().Kunde, "");
+    CreateTable(QStringLiteral("BUCHUNG.DB"));
+    TfrmGzs Gzs;
+    Gzs.tblBuchung = std::make_unique<TTable>(&Session);
+    OpenTable(*Gzs.tblBuchung, QStringLiteral("BUCHUNG.DB"));
+    Gzs.tblBuchung->Append();
+    Gzs.tblBuchung->FieldByName("Buchungs-Nr").SetAsInteger(7);
+    Gzs.tblBuchung->FieldByName("LaborTyp").SetAsInteger(19);
+    Gzs.tblBuchung->FieldByName("LaborNr").SetAsString(QStringLiteral("L5"));
+    Gzs.tblBuchung->Post();
+    frmGzs = &Gzs;
+    const TRecallHerkunft H = RecallHerkunftDesHosts();
+    EXPECT_EQ(H.Kunde, "L5");
+    EXPECT_EQ(H.KundeTyp, 19);
+    EXPECT_EQ(H.Kasse, "");   // no host window, no voucher
+    EXPECT_EQ(H.KasseTyp, 0);
+    Gzs.tblBuchung->Close();
+    EXPECT_EQ(RecallHerkunftDesHosts().Kunde, "");
 }
 
 }  // namespace

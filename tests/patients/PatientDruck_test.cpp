@@ -129,3 +129,32 @@ TEST(PatientPrintSelection, AQuoteInsideThePatientNumberStaysInsideTheString)
 }
 
 }  // namespace
+
+namespace {
+
+// In send mode the job goes to the mail composer, which sees every argument
+// the sheet passed.
+TEST_F(PatientPrintTest, TheJobIsDocumentKindFourWithTheSheetsReportAndSelection)
+{
+    std::optional<TMailSendRequest> Seen;
+    SetMailComposerHook([&](const TMailSendRequest& R) {
+        Seen = R;
+        return true;
+    });
+    SendeModus = true;
+    Settings.Querdruck[4] = false;
+    EXPECT_TRUE(PatientDatenDrucken(QStringLiteral("4711")));
+    SendeModus = false;
+    SetMailComposerHook({});
+    ASSERT_TRUE(Seen);
+    EXPECT_EQ(Seen->DocKind, 4);
+    EXPECT_EQ(Seen->PrinterIndex, 2);
+    EXPECT_EQ(Seen->Copies, 3);
+    EXPECT_EQ(Seen->SelectionFormula, QStringLiteral("{PATIENT.PatNummer}=\"4711\""));
+    EXPECT_EQ(Seen->Formulas, PatientDruckFormeln(true));
+    EXPECT_TRUE(Seen->ReportFile.endsWith(QStringLiteral("PatientenDaten.rpt")));
+    EXPECT_TRUE(Seen->ExportFile.isEmpty());
+    EXPECT_EQ(Settings.Drucker[4], 3);
+}
+
+}  // namespace

@@ -242,3 +242,38 @@ TEST_F(PatientSheetTest, SavesPicturesOfTheSearchDialogAndTheFivePages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatientSheetTest, ChangingTheLastRecallDateSetsTheNextOneThirtyDaysAMonthLater)
+{
+    Sheet->edNummer->setText(QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("anlegen?"));
+    Sheet->edNummerExit();
+    ASSERT_EQ(Sheet->tblRecall.RecordCount(), 1);
+    Sheet->tblRecall.Edit();
+    Sheet->tblRecall.FieldByName("LastRecall").SetAsDateTime(EncodeDate(2026, 1, 1));
+    Sheet->edtLastChange();
+    EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));   // 6 months from DPARAM
+    Sheet->tblRecall.FieldByName("LastRecall").Clear();
+    Sheet->edtLastChange();   // an empty date is ignored
+    EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
+}
+
+TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)
+{
+    TTable Zfarben(&Session);
+    OpenTable(Zfarben, QStringLiteral("ZFARBEN.DB"), QStringLiteral("Farbe"));
+    bool Auto = false;
+    Sheet->Zfarben = &Zfarben;
+    Sheet->ArbFarbeAuto = [&] { return Auto; };
+    Sheet->luZfarben->setEditText(QStringLiteral("A3"));
+    Sheet->luZfarbenExit();
+    EXPECT_EQ(CountRows(QStringLiteral("ZFARBEN.DB"), "Farbe", QStringLiteral("A3")), 0);
+    Auto = true;
+    Sheet->luZfarbenExit();
+    Sheet->luZfarbenExit();
+    EXPECT_EQ(CountRows(QStringLiteral("ZFARBEN.DB"), "Farbe", QStringLiteral("A3")), 1);
+}
+
+}  // namespace
