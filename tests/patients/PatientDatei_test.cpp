@@ -194,6 +194,20 @@ TEST_F(PatientRecallTest, EditingTheRecallRowPutsThePatientIntoEditAndPostUpdate
     EXPECT_EQ(Recall.FieldByName("Patient").AsString(), "Ernst, Erik");
 }
 
+TEST_F(PatientRecallTest, PostingAPatientWithoutRecallRowGivesItOne)
+{
+    ASSERT_TRUE(Patienten.FindKey({QStringLiteral("100")}));
+    ASSERT_EQ(RecallRows("100"), 0);
+    Patienten.Edit();
+    Patienten.FieldByName("Mail").SetAsString(QStringLiteral("anna@example.org"));
+    Patienten.Post();
+    ASSERT_EQ(RecallRows("100"), 1);
+    Recall.First();
+    EXPECT_EQ(Recall.FieldByName("Patient").AsString(), "Albers, Anna");
+    EXPECT_EQ(Recall.FieldByName("Intervall").AsInteger(), 6);
+    EXPECT_EQ(Recall.FieldByName("KontaktMail").AsString(), "anna@example.org");
+}
+
 TEST_F(PatientRecallTest, DeletingAPatientDeletesEveryRecallRowOfItsNumber)
 {
     InsertPatient(QStringLiteral("400"), QStringLiteral("Fuchs"), QString());
