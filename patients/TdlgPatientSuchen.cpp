@@ -70,7 +70,7 @@ TdlgPatientSuchen::TdlgPatientSuchen(QWidget* Owner)
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Panel1);
     Layout->addWidget(grdSuchen, 1);
-    setFixedSize(760, 300);
+    setFixedSize(900, 320);
 
     connect(SearchED, &QLineEdit::textEdited, this, &TdlgPatientSuchen::NearestButClick);
     connect(NearestBut, &QToolButton::clicked, this, &TdlgPatientSuchen::NearestButClick);

@@ -223,6 +223,20 @@ TEST_F(PatientSheetTest, F4StartsANewPatientAndCtrlF4DeletesAfterTheNavigatorsQu
     EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrCancel);
 }
 
+TEST_F(PatientSheetTest, CtrlPageKeysMoveBetweenPatients)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    GoToPatient(QStringLiteral("P1"));
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    QTest::keyClick(Sheet->edName, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), "P2");
+    EXPECT_EQ(Sheet->lblName->text(), "Berg");
+    QTest::keyClick(Sheet->edName, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), "P1");
+    Sheet->hide();
+}
+
 // Pictures for a person to look at; nothing is compared.
 TEST_F(PatientSheetTest, SavesPicturesOfTheSearchDialogAndTheFivePages)
 {
