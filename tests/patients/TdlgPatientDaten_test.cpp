@@ -1,0 +1,293 @@
+// The patient record sheet on a data folder: how it starts, its value lists,
+// the documents list and its "Bearbeiten", the picture import and the keys;
+// and pictures of the search dialog and the five pages for review.
+#include "patients/TdlgPatientDaten.h"
+
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
+#include "patients/PatientControls.h"
+#include "patients/TdlgPatientSuchen.h"
+#include "platform/imaging/Graphic.h"
+#include "tests/patients/PatientFixture.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PatientSheetTest : public PatientFixture {
+protected:
+    void SetUp() override
+    {
+        PatientFixture::SetUp();
+        for (const char* T : {"RECALL.DB", "DPARAM.DB", "ADRESSEN.DB", "GZSKOTR.DB", "ZAGZSKOTR.DB", "BUCHUNG.DB",
+                              "BELEG.DB", "ZFARBEN.DB"})
+            CreateTable(QString::fromLatin1(T));
+        TTable Param(&Session);
+        OpenTable(Param, QStringLiteral("DPARAM.DB"));
+        Param.Append();
+        Param.FieldByName("PatRecallIntervall").SetAsInteger(6);
+        Param.FieldByName("PatRecallLaufzeit").SetAsInteger(12);
+        Param.Post();
+        TTable Adressen(&Session);
+        OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"));
+        for (const auto& [Typ, Nummer, Name] : {std::tuple{6, "101", "AOK Nord"}, std::tuple{6, "102", "TK"},
+                                                 std::tuple{1, "900", "Kunde"}}) {
+            Adressen.Append();
+            Adressen.FieldByName("Typ").SetAsInteger(Typ);
+            Adressen.FieldByName("Nummer").SetAsString(QString::fromLatin1(Nummer));
+            Adressen.FieldByName("Name").SetAsString(QString::fromLatin1(Name));
+            Adressen.Post();
+        }
+        AddPatient(QStringLiteral("P1"), QStringLiteral("Albers"), QStringLiteral("Anna"));
+        TTable Buchung(&Session);
+        OpenTable(Buchung, QStringLiteral("BUCHUNG.DB"));
+        Buchung.AppendRecord({1, QVariant(), QStringLiteral("P1"), QVariant(), QStringLiteral("ohne Beleg")});
+        Buchung.AppendRecord({2, QVariant(), QStringLiteral("P1")});
+        Buchung.Last();
+        Buchung.Edit();
+        Buchung.FieldByName("BelegReferenz").SetAsInteger(42);
+        Buchung.Post();
+        TTable Beleg(&Session);
+        OpenTable(Beleg, QStringLiteral("BELEG.DB"));
+        Beleg.Append();
+        Beleg.FieldByName("Referenz").SetAsInteger(42);
+        Beleg.FieldByName("BelegSplit").SetAsInteger(0);
+        Beleg.FieldByName("Arbeitsart").SetAsString(QStringLiteral("Totalprothese OK"));
+        Beleg.FieldByName("AufNummer").SetAsString(QStringLiteral("202600000042"));
+        Beleg.FieldByName("BelegDatum").SetAsDateTime(EncodeDate(2026, 3, 5));
+        Beleg.Post();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+    }
+    void TearDown() override
+    {
+        Sheet.reset();
+        PatientFixture::TearDown();
+    }
+
+    void GoToPatient(const QString& Nummer)
+    {
+        Sheet->edNummer->setText(Nummer);
+        Sheet->edNummerExit();
+        ASSERT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), Nummer);
+    }
+
+    QString GridText(int Row, int Column)
+    {
+        return Sheet->grdDokus->model()->index(Row, Column).data().toString();
+    }
+
+    std::unique_ptr<TdlgPatientDaten> Sheet;
+};
+
+TEST_F(PatientSheetTest, StartsOnANewPatientOnTheFirstPageWithoutCardReader)
+{
+    EXPECT_EQ(Sheet->windowTitle(), "Patienten Datenblatt");
+    const QStringList Pages{"Allgemeine &Daten", "&Anamnese", "Befund &1", "Befund &2", "&Therapie"};
+    ASSERT_EQ(Sheet->PageControl1->count(), Pages.size());
+    for (int i = 0; i < Pages.size(); ++i)
+        EXPECT_EQ(Sheet->PageControl1->tabText(i), Pages[i]);
+    EXPECT_EQ(Sheet->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("KasseTyp").AsInteger(), 6);
+    EXPECT_EQ(Sheet->lblStatus->text(), "Erfassen");
+    EXPECT_FALSE(Sheet->btnDrucken->isEnabled());
+    EXPECT_TRUE(Sheet->btnVKarte->isHidden());
+    EXPECT_EQ(Sheet->CtApiLib, nullptr);
+    EXPECT_EQ(Sheet->DokuReferenz, -1);
+    EXPECT_EQ(Sheet->BitBtn3->text(), "OK");
+    EXPECT_EQ(Sheet->DBNavigator1->Jump, 10);
+    EXPECT_EQ(Sheet->luKasse->count(), 2);   // insurers only
+    EXPECT_EQ(Sheet->edIntervall->toolTip(), "Recall-Intervall in Monaten");
+    EXPECT_EQ(Sheet->luZfarben->toolTip(), "Zahnfarbe eintragen oder mit Alt+PfeilUnten aus Liste wählen");
+    ExpectNothingAsked();
+}
+
+TEST_F(PatientSheetTest, ValueListsStoreTheirCodes)
+{
+    struct Case { TDBWertCombo* Combo; const char* Field; int Index; QVariant Stored; const char* Text; };
+    const Case Cases[] = {
+        {Sheet->edGeschlecht, "Geschlecht", 1, 1, "männlich"},
+        {Sheet->cbVersTyp, "VersTyp", 1, 1, "Privat"},
+        {Sheet->cbBildTyp, "BildTyp", 3, 3, "Situ-Modelle alter Prothesen"},
+        {Sheet->cbStatus, "VersStatus", 1, 3, "Familienangehöriger"},
+        {Sheet->cbStatusErg, "VersStatusErg", 6, QStringLiteral("M"), "Diabetes mell. Typ 2 West"},
+        {Sheet->cbStatusErg, "VersStatusErg", 13, QStringLiteral("N"), "Diabetes mell. Typ 1 Ost"},
+        {Sheet->cbHauttyp, "HautTyp", 1, 1, "dunkel"},
+        {Sheet->cbOkklusion, "Okklusion", 1, QStringLiteral("Eckzahn-Prämolaren-Führung"), "Eckzahn-Prämolaren-Führung"},
+        {Sheet->luKasse, "Kasse", 1, QStringLiteral("102"), "102  TK"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        C.Combo->Choose(C.Index);
+        EXPECT_EQ(Sheet->tblPatient.FieldByName(C.Field).AsString(), C.Stored.toString());
+        EXPECT_EQ(C.Combo->itemText(C.Index), QString::fromUtf8(C.Text));
+    }
+    EXPECT_EQ(Sheet->cbStatusErg->count(), 14);
+    EXPECT_EQ(Sheet->cbZahnform->count(), 4);
+}
+
+TEST_F(PatientSheetTest, TheDocumentsShowTheVoucherAndBearbeitenClosesWithItsReference)
+{
+    GoToPatient(QStringLiteral("P1"));
+    ASSERT_EQ(Sheet->grdDokus->model()->rowCount(), 2);
+    EXPECT_EQ(GridText(1, 0), "Totalprothese OK");
+    EXPECT_EQ(GridText(1, 1), "2026-00000042");
+    EXPECT_EQ(GridText(1, 2), "05.03.2026");
+    EXPECT_EQ(GridText(0, 0), "");
+
+    Sheet->tblBuchungX.First();   // the booking without voucher
+    EXPECT_FALSE(Sheet->btnDokusBearb->isEnabled());
+    Sheet->grdDokus->OnDblClick(Sheet->grdDokus);
+    EXPECT_EQ(Sheet->DokuReferenz, -1);
+    EXPECT_EQ(Sheet->result(), 0);
+
+    Sheet->tblBuchungX.Last();
+    EXPECT_TRUE(Sheet->btnDokusBearb->isEnabled());
+    QTest::mouseClick(Sheet->btnDokusBearb, Qt::LeftButton);
+    EXPECT_EQ(Sheet->DokuReferenz, 42);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrOk);
+}
+
+TEST_F(PatientSheetTest, AKnownPatientShowsItsPositionAndAllowsPrinting)
+{
+    GoToPatient(QStringLiteral("P1"));
+    EXPECT_EQ(Sheet->lblStatus->text(), "[1:1] Blättern");
+    EXPECT_TRUE(Sheet->btnDrucken->isEnabled());
+    EXPECT_EQ(Sheet->lblName->text(), "Albers, Anna");
+}
+
+const char* const MakeJpegScript = R"(
+import sys
+from PIL import Image
+im = Image.new('RGB', (53, 29))
+im.putdata([(x * 4, 200 - y * 5, 60) for y in range(29) for x in range(53)])
+im.save(sys.argv[1], 'JPEG', quality=90)
+)";
+
+TEST_F(PatientSheetTest, AnImportedJpegEndsInTheBildFieldAtItsSize)
+{
+    const QString Jpeg = Tree.Path(QStringLiteral("foto.jpg"));
+    RunPython(QString::fromLatin1(MakeJpegScript), {Jpeg});
+    QString AskedTitle, AskedFilter;
+    Sheet->BildDateiWaehlen = [&](const QString& Title, const QString& Filter) {
+        AskedTitle = Title;
+        AskedFilter = Filter;
+        return Jpeg;
+    };
+    Sheet->edBildDblClick();
+    EXPECT_EQ(AskedTitle, "Bild importieren");
+    EXPECT_EQ(AskedFilter, "Bilder(*.bmp;*.jpg)|*.bmp;*.jpg");
+    const TBitmap Bild = DecodeBlobPicture(Sheet->tblPatient.FieldByName("Bild").Value().toByteArray(), "Bild");
+    EXPECT_EQ(Bild.Width(), 53);
+    EXPECT_EQ(Bild.Height(), 29);
+    ASSERT_NE(Sheet->edBild->pixmap().width(), 0);
+    EXPECT_EQ(Sheet->edBild->pixmap().size(), QSize(53, 29));   // unscaled
+}
+
+TEST_F(PatientSheetTest, AJpgThatIsNoJpegWarnsAndKeepsThePicture)
+{
+    const QString Fake = Tree.Path(QStringLiteral("falsch.jpg"));
+    WriteFileBytes(Fake, "kein Bild");
+    Sheet->tblPatient.FieldByName("Bild").SetValue(QByteArray("vorher"));
+    Sheet->BildDateiWaehlen = [&](const QString&, const QString&) { return Fake; };
+    Sheet->edBildDblClick();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts(), QStringList{"Die JPG-Datei konnte nicht importiert werden !"});
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("Bild").Value().toByteArray(), "vorher");
+}
+
+TEST_F(PatientSheetTest, F4StartsANewPatientAndCtrlF4DeletesAfterTheNavigatorsQuestion)
+{
+    GoToPatient(QStringLiteral("P1"));
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    QTest::keyClick(Sheet->edName, Qt::Key_F4);
+    EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
+    Sheet->tblPatient.Cancel();
+    ASSERT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), "P1");
+    ExpectQuestion(QStringLiteral("No"));
+    QTest::keyClick(Sheet->edName, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(PatientRows(QStringLiteral("P1")), 1);
+    ExpectQuestion(QStringLiteral("Yes"));
+    QTest::keyClick(Sheet->edName, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(PatientRows(QStringLiteral("P1")), 0);
+    QTest::keyClick(Sheet->edName, Qt::Key_Escape);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrCancel);
+}
+
+TEST_F(PatientSheetTest, CtrlPageKeysMoveBetweenPatients)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    GoToPatient(QStringLiteral("P1"));
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    QTest::keyClick(Sheet->edName, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), "P2");
+    EXPECT_EQ(Sheet->lblName->text(), "Berg");
+    QTest::keyClick(Sheet->edName, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), "P1");
+    Sheet->hide();
+}
+
+// Pictures for a person to look at; nothing is compared.
+TEST_F(PatientSheetTest, SavesPicturesOfTheSearchDialogAndTheFivePages)
+{
+    const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    GoToPatient(QStringLiteral("P1"));
+    Sheet->resize(1000, 680);
+    for (int i = 0; i < Sheet->PageControl1->count(); ++i) {
+        Sheet->PageControl1->setCurrentIndex(i);
+        EXPECT_TRUE(Sheet->grab().save(QStringLiteral("%1/patientendaten_%2.png").arg(Folder).arg(i + 1)));
+    }
+    TdlgPatientSuchen Suche;
+    Suche.Prepare(Patienten, QString());
+    EXPECT_TRUE(Suche.grab().save(Folder + QStringLiteral("/patientsuche.png")));
+    Suche.tblSuchen->Close();
+    std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatientSheetTest, ChangingTheLastRecallDateSetsTheNextOneThirtyDaysAMonthLater)
+{
+    Sheet->edNummer->setText(QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("anlegen?"));
+    Sheet->edNummerExit();
+    ASSERT_EQ(Sheet->tblRecall.RecordCount(), 1);
+    Sheet->tblRecall.Edit();
+    Sheet->tblRecall.FieldByName("LastRecall").SetAsDateTime(EncodeDate(2026, 1, 1));
+    Sheet->edtLastChange();
+    EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));   // 6 months from DPARAM
+    Sheet->tblRecall.FieldByName("LastRecall").Clear();
+    Sheet->edtLastChange();   // an empty date is ignored
+    EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
+}
+
+TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)
+{
+    TTable Zfarben(&Session);
+    OpenTable(Zfarben, QStringLiteral("ZFARBEN.DB"), QStringLiteral("Farbe"));
+    bool Auto = false;
+    Sheet->Zfarben = &Zfarben;
+    Sheet->ArbFarbeAuto = [&] { return Auto; };
+    Sheet->luZfarben->setEditText(QStringLiteral("A3"));
+    Sheet->luZfarbenExit();
+    EXPECT_EQ(CountRows(QStringLiteral("ZFARBEN.DB"), "Farbe", QStringLiteral("A3")), 0);
+    Auto = true;
+    Sheet->luZfarbenExit();
+    Sheet->luZfarbenExit();
+    EXPECT_EQ(CountRows(QStringLiteral("ZFARBEN.DB"), "Farbe", QStringLiteral("A3")), 1);
+}
+
+}  // namespace
