@@ -7,7 +7,7 @@
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "patients/AustauschBilder.h"
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/Exception.h"
 #include "platform/reports/Formula.h"
@@ -33,15 +33,15 @@ TField& F(const TDataSet& D, const char* Field)
 
 }  // namespace
 
-// The plan screen's own session object replaces frmGzs here once it exists.
-// Its placeholder booking table declares no laboratory fields, so they are
-// looked up by name.
+// The plan screen exists while its session does; the laboratory fields are
+// looked up by name, so a booking table without them leaves the recall row's
+// laboratory empty.
 bool PlanBuchungLabor(QString& LaborNr, int& LaborTyp)
 {
-    if (!frmGzs || !frmGzs->tblBuchung || !frmGzs->tblBuchung->Active() || frmGzs->tblBuchung->IsEmpty())
+    if (!PlanSitzung || !PlanSitzung->tblBuchung.Active() || PlanSitzung->tblBuchung.IsEmpty())
         return false;
-    TField* Nr = frmGzs->tblBuchung->FindField(QStringLiteral("LaborNr"));
-    TField* Typ = frmGzs->tblBuchung->FindField(QStringLiteral("LaborTyp"));
+    TField* Nr = PlanSitzung->tblBuchung.FindField(QStringLiteral("LaborNr"));
+    TField* Typ = PlanSitzung->tblBuchung.FindField(QStringLiteral("LaborTyp"));
     if (!Nr || !Typ)
         return false;
     LaborNr = Nr->AsString();

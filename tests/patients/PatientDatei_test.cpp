@@ -6,7 +6,7 @@
 
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "patients/DataSetStateNames.h"
-#include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/imaging/Graphic.h"
 #include "tests/patients/PatientFixture.h"
@@ -386,34 +386,25 @@ TEST_F(PatientFixture, AJpgFileThatIsNoJpegRaisesAndLeavesNoTemporaryFile)
 
 namespace {
 
-class PlanScreenTest : public PatientFixture {
-protected:
-    void TearDown() override
-    {
-        frmGzs = nullptr;
-        PatientFixture::TearDown();
-    }
-};
+class PlanScreenTest : public PatientFixture {};
 
 TEST_F(PlanScreenTest, ANewRecallRowTakesTheLaboratoryOfThePlanScreensBookingOnlyWhileThereIsOne)
 {
     EXPECT_EQ(RecallHerkunftDesHosts().Kunde, "");
     CreateTable(QStringLiteral("BUCHUNG.DB"));
-    TfrmGzs Gzs;
-    Gzs.tblBuchung = std::make_unique<TTable>(&Session);
-    OpenTable(*Gzs.tblBuchung, QStringLiteral("BUCHUNG.DB"));
-    Gzs.tblBuchung->Append();
-    Gzs.tblBuchung->FieldByName("Buchungs-Nr").SetAsInteger(7);
-    Gzs.tblBuchung->FieldByName("LaborTyp").SetAsInteger(19);
-    Gzs.tblBuchung->FieldByName("LaborNr").SetAsString(QStringLiteral("L5"));
-    Gzs.tblBuchung->Post();
-    frmGzs = &Gzs;
+    TPlanSitzung Sitzung;
+    OpenTable(Sitzung.tblBuchung, QStringLiteral("BUCHUNG.DB"));
+    Sitzung.tblBuchung.Append();
+    Sitzung.tblBuchung.FieldByName("Buchungs-Nr").SetAsInteger(7);
+    Sitzung.tblBuchung.FieldByName("LaborTyp").SetAsInteger(19);
+    Sitzung.tblBuchung.FieldByName("LaborNr").SetAsString(QStringLiteral("L5"));
+    Sitzung.tblBuchung.Post();
     const TRecallHerkunft H = RecallHerkunftDesHosts();
     EXPECT_EQ(H.Kunde, "L5");
     EXPECT_EQ(H.KundeTyp, 19);
     EXPECT_EQ(H.Kasse, "");   // no host window, no voucher
     EXPECT_EQ(H.KasseTyp, 0);
-    Gzs.tblBuchung->Close();
+    Sitzung.tblBuchung.Close();
     EXPECT_EQ(RecallHerkunftDesHosts().Kunde, "");
 }
 

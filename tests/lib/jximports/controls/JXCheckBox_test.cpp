@@ -177,8 +177,9 @@ TEST(TJXCheckBox, TheBoxSitsWhereAlignmentAndHeightPutIt)
         EXPECT_EQ(At(Image, C.Box.x() + 5, C.Box.y() + 12), Highlight3D);
         EXPECT_EQ(At(Image, C.Box.x() + 1, C.Box.y() + 5), DarkShadow3D);
         // left of the box: the control's colour
-        if (C.Box.x() > 0)
+        if (C.Box.x() > 0) {
             EXPECT_EQ(At(Image, C.Box.x() - 1, C.Box.y() + 5), Face);
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(DbfFile, ValuesReadByTheRulesOfEachType)
         Open(true);
         QVariant Got = Dbf.FieldByName("X").Data();
         EXPECT_EQ(Got.isNull(), C.Expected.isNull());
-        if (!C.Expected.isNull())
+        if (!C.Expected.isNull()) {
             EXPECT_EQ(Got, C.Expected);
+        }
     }
 }
 
