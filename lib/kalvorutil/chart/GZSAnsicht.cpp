@@ -262,7 +262,7 @@ void TGZSAnsicht::AddSymbol(int Zahn, int LinkSymbol)
 {
     const int BildZahn = SeitenBildZahn(Zahn);
     const QString Code = AnsichtCode(FAnsicht);
-    if (!tblSeiten->Active())
+    if (!tblSeiten->Active() || Leinwand().isNull())
         return;
     // An empty view code is stored as an empty field.
     if (!tblSeiten->FindKey({LinkSymbol, BildZahn, Code.isEmpty() ? QVariant() : QVariant(Code)}))
@@ -292,7 +292,9 @@ void TGZSAnsicht::AddSymbol(int Zahn, int LinkSymbol)
 void TGZSAnsicht::ZeigePlanung(int Buchung, int PlanungNr)
 {
     Planungsleser Leser(Session);
-    {
+    if (Leinwand().isNull())
+        SetBitmap(Basis);
+    if (!Leinwand().isNull()) {
         QPainter P(&Leinwand());
         P.drawImage(QPoint(0, 0), Basis.Image());
     }
@@ -354,7 +356,7 @@ void TGZSAnsicht::ZeichneSchluessel(int Zahn, QStringList Schluessel)
 
 void TGZSAnsicht::ZeichneGesicht()
 {
-    if (Gesicht.Empty())
+    if (Gesicht.Empty() || Leinwand().isNull())
         return;
     QPainter P(&Leinwand());
     P.drawImage(QPoint(0, 0), MitDurchsichtigerFarbe(Gesicht.Image(), FaceTransparent));

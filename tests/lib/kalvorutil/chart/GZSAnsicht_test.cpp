@@ -227,6 +227,16 @@ TEST_F(GZSAnsichtFixture, AddSymbolDrawsNothingWithoutARowOrWhileInactive)
     EXPECT_EQ(Gezeigt(), Grund);
 }
 
+TEST_F(GZSAnsichtFixture, ZeigePlanungOnAViewNeverLoadedDrawsNothing)
+{
+    Plane(1, 1, 14, 10);
+    AufzeichnendeAnsicht A(nullptr, &Session);
+    A.FaceMask = true;
+    A.ZeigePlanung(1, 1);
+    EXPECT_TRUE(A.GetBitmap().Empty());
+    EXPECT_EQ(A.Von(14), (std::vector<Aufruf>{{14, -1}}));
+}
+
 TEST_F(GZSAnsichtFixture, ClearSymbolsShowsTheBareView)
 {
     auto& A = Aktiv(gaRechts);
