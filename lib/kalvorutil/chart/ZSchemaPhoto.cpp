@@ -191,13 +191,25 @@ void TZahnschemaPhoto::LadeZahnkranz(const QString& Pfad)
 
 QString TZahnschemaPhoto::GetDataPath() const
 {
-    if (DataBaseName.isEmpty() || IstOrdner(DataBaseName))
-        return DataBaseName;
-    return GetAlias(DataBaseName);
+    return ChartDatenPfad(Session, DataBaseName);
 }
 
 QString TZahnschemaPhoto::GetAlias(const QString& Alias) const
 {
+    return ChartAliasPfad(Session, Alias);
+}
+
+QString ChartDatenPfad(const TSession& Session, const QString& DataBaseName, bool UnbekanntLeer)
+{
+    if (DataBaseName.isEmpty() || IstOrdner(DataBaseName))
+        return DataBaseName;
+    return ChartAliasPfad(Session, DataBaseName, UnbekanntLeer);
+}
+
+QString ChartAliasPfad(const TSession& Session, const QString& Alias, bool UnbekanntLeer)
+{
+    if (UnbekanntLeer && !Session.GetAliasNames().contains(Alias, Qt::CaseInsensitive))
+        return QString();
     QString Pfad;
     const QStringList Parameter = Session.GetDriverParams(QStringLiteral("STANDARD")) + Session.GetAliasParams(Alias);
     for (const QString& P : Parameter)

@@ -205,3 +205,10 @@ private:
 int BildZahnVon(int Zahn);
 // Whether a tooth's picture is mirrored from its picture tooth.
 bool IstGespiegelt(int Zahn);
+
+// The folder a chart's DataBaseName names: empty for an empty name, the name
+// itself when it holds a drive colon or a separator, else the "PATH" of that
+// alias. An alias the engine does not know raises the engine's error, or
+// with UnbekanntLeer gives an empty path.
+QString ChartDatenPfad(const TSession& Session, const QString& DataBaseName, bool UnbekanntLeer = false);
+QString ChartAliasPfad(const TSession& Session, const QString& Alias, bool UnbekanntLeer = false);
