@@ -100,6 +100,7 @@ TdlgPdxRepair::TdlgPdxRepair(TDatabase& Database, QWidget* Owner)
         return Dialog.ShowModal() == QDialog::Accepted;
     };
     dlgAsk.Execute = ChooseBackupFolder;
+    dlgPdxRepair = this;
     CreateControls();
     CreateWorkTables();
     FormCreate();
@@ -117,6 +118,9 @@ void TdlgPdxRepair::CreateControls()
     setObjectName(QStringLiteral("dlgPdxRepair"));
     setWindowTitle(QStringLiteral("Tabellen-Reparatur"));
     setFixedSize(666, 473);
+    QFont Small = font();
+    Small.setPointSize(8);
+    setFont(Small);
 
     auto Button = [this](QWidget* Parent, const QString& Caption, const QString& Hint, QRect Geometry,
                          void (TdlgPdxRepair::*Handler)()) {
@@ -151,53 +155,59 @@ void TdlgPdxRepair::CreateControls()
     btnCancel = Button(Panel1, QStringLiteral("Abbrechen"), QString(), QRect(4 * W, 3, W, 28),
                        &TdlgPdxRepair::btnCancelClick);
     btnHelp = Button(Panel1, QStringLiteral("Hilfe"), QString(), QRect(5 * W, 3, W, 28), &TdlgPdxRepair::btnHelpClick);
-    for (TSpeedButton* B : {btnTableVerify, btnTableRepair, btnTableCreate, btnIndexCreate, btnCancel, btnHelp})
+    // The flat buttons take the width of their captions, side by side.
+    int Left = 2;
+    for (TSpeedButton* B : {btnTableVerify, btnTableRepair, btnTableCreate, btnIndexCreate, btnCancel, btnHelp}) {
         B->SetFlat(true);
+        const int Width = B->fontMetrics().horizontalAdvance(B->Caption()) + 20;
+        B->setGeometry(Left, 3, Width, 28);
+        Left += Width + 2;
+    }
 
     SrcLabel = new QLabel(QStringLiteral("Daruze-Tabellen :"), this);
-    SrcLabel->setGeometry(8, 40, 200, 16);
+    SrcLabel->setGeometry(8, 40, 160, 16);
     SrcList = new QListWidget(this);
-    SrcList->setGeometry(8, 58, 200, 226);
+    SrcList->setGeometry(8, 58, 160, 226);
     SrcList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SrcList->setSortingEnabled(true);
     connect(SrcList, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { SrcListDblClick(); }); });
     DstLabel = new QLabel(QStringLiteral("Angewählte Tabellen :"), this);
-    DstLabel->setGeometry(250, 40, 200, 16);
+    DstLabel->setGeometry(208, 40, 160, 16);
     DstList = new QListWidget(this);
-    DstList->setGeometry(250, 58, 200, 226);
+    DstList->setGeometry(208, 58, 160, 226);
     DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    IncludeBtn = Button(this, QStringLiteral(">"), QString(), QRect(214, 100, 30, 26), &TdlgPdxRepair::IncludeBtnClick);
-    IncAllBtn = Button(this, QStringLiteral(">>"), QString(), QRect(214, 132, 30, 26), &TdlgPdxRepair::IncAllBtnClick);
-    ExcludeBtn = Button(this, QStringLiteral("<"), QString(), QRect(214, 164, 30, 26), &TdlgPdxRepair::ExcludeBtnClick);
-    ExAllBtn = Button(this, QStringLiteral("<<"), QString(), QRect(214, 196, 30, 26), &TdlgPdxRepair::ExcAllBtnClick);
+    IncludeBtn = Button(this, QStringLiteral(">"), QString(), QRect(173, 100, 30, 26), &TdlgPdxRepair::IncludeBtnClick);
+    IncAllBtn = Button(this, QStringLiteral(">>"), QString(), QRect(173, 132, 30, 26), &TdlgPdxRepair::IncAllBtnClick);
+    ExcludeBtn = Button(this, QStringLiteral("<"), QString(), QRect(173, 164, 30, 26), &TdlgPdxRepair::ExcludeBtnClick);
+    ExAllBtn = Button(this, QStringLiteral("<<"), QString(), QRect(173, 196, 30, 26), &TdlgPdxRepair::ExcAllBtnClick);
     ExcludeBtn->setEnabled(false);
     ExAllBtn->setEnabled(false);
 
     btnExtRepair = Button(this, QStringLiteral("Erweiterte Reparatur ..."),
                           QStringLiteral("erweiterte Reparatur|im Notfall können hier aus einer defekten Tabelle die "
                                          "intakten Datensätze repariert werden"),
-                          QRect(458, 58, 200, 26), nullptr);
+                          QRect(376, 58, 282, 26), nullptr);
     btnDelTempTables = Button(this, QStringLiteral("Temporäre Tabellen löschen"),
                               QStringLiteral("|Löscht alle überflüssigen Zwischentabellen des Programms"),
-                              QRect(458, 90, 200, 26), nullptr);
+                              QRect(376, 90, 282, 26), nullptr);
     btnBackup = Button(this, QStringLiteral("Manuelle Datensicherung erstellen"),
                        QStringLiteral("|Erstellt eine Datensicherung der aktuellen Orvanta-Daten"),
-                       QRect(458, 122, 200, 26), nullptr);
+                       QRect(376, 122, 282, 26), nullptr);
     btnManuRestore = Button(this, QStringLiteral("Manuelle Datensicherung zurücklesen"),
                             QStringLiteral("|Liest die letzte manuell erstellte Datensicherung zurück"),
-                            QRect(458, 154, 200, 26), nullptr);
+                            QRect(376, 154, 282, 26), nullptr);
     btnAutoRestore = Button(this, QStringLiteral("Automatische Datensicherung zurücklesen"),
                             QStringLiteral("|Liest die vor dem letzten Update automatisch erstellte Datensicherung zurück"),
-                            QRect(458, 186, 200, 26), nullptr);
+                            QRect(376, 186, 282, 26), nullptr);
     btnFinishRestore = Button(this, QStringLiteral("Datensicherung \"Programm beenden\" zurücklesen"),
                               QStringLiteral("|Liest die bei dem letzten Programmende erstellte Datensicherung zurück"),
-                              QRect(458, 218, 200, 26), nullptr);
+                              QRect(376, 218, 282, 26), nullptr);
 
     chbCheckConsist = new QCheckBox(QStringLiteral("Datenintegrität prüfen"), this);
-    chbCheckConsist->setGeometry(8, 292, 240, 20);
+    chbCheckConsist->setGeometry(8, 292, 200, 20);
     chbFinishRestore = new QCheckBox(QStringLiteral("Datensicherung \"Programm beenden\" abfragen"), this);
-    chbFinishRestore->setGeometry(300, 292, 358, 20);
+    chbFinishRestore->setGeometry(376, 250, 282, 20);
 
     Panel2 = new TJXPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -272,10 +282,8 @@ void TdlgPdxRepair::FormCreate()
     FinBackPath = Ini.ReadString(Vorgaben, QStringLiteral("FinBackPath"), Settings.DatenPfad + QStringLiteral("_BackupFinish"));
     chbFinishRestore->setChecked(Ini.ReadBool(Vorgaben, QStringLiteral("FinBackAsk"), true));
     CurrentDataPath = Settings.DatenPfad;
-    if (!Data.Connected()) {
-        Data.SetParams({QStringLiteral("Path=") + Settings.DatenPfad});
+    if (!Data.Connected())
         Data.Open();
-    }
     BuildLabFolders();
     QStringList Names;
     FillTableNameList(Names);

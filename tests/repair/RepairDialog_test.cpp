@@ -10,9 +10,11 @@
 #include "platform/os/TIniFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -344,6 +346,45 @@ TEST_F(RepairDialog, ClosingAfterAFailedTableShowsTheRestartMessageAndEndsThePro
                   Tree.DataDir() + QStringLiteral("_BackupFinish"));
         Dlg.reset();
     }
+}
+
+TEST_F(RepairDialog, TheEnginesProgressShowsThePercentageOrTheText)
+{
+    OpenDialog();
+    struct Case {
+        int Percent;
+        const char* Text;
+        const char* Shown;
+    } Cases[] = {
+        {37, "Tabelle ARTIKEL.DB wird geprüft", "37 % bearbeitet"},
+        {0, "Tabelle ARTIKEL.DB wird geprüft", "Tabelle ARTIKEL.DB wird geprüft"},
+        {-1, "", ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Percent);
+        bool Cancel = false;
+        Dlg->RestructureProgress(C.Percent, QString::fromUtf8(C.Text), Cancel);
+        EXPECT_EQ(Dlg->lblPath->text(), QString::fromUtf8(C.Shown));
+        EXPECT_FALSE(Cancel);
+    }
+}
+
+TEST_F(RepairDialog, APictureOfTheWindowIdleAndDuringARunIsSavedForReview)
+{
+    OpenDialog();
+    Dlg->show();
+    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BELEG2.DB"), QStringLiteral("BUCHUNG.DB")});
+    const QString Idle = RenderCheck::SaveForReview(RenderCheck::Render(*Dlg, Dlg->palette().window().color()), QStringLiteral("repair_dialog_idle"));
+    EXPECT_TRUE(QFileInfo::exists(Idle)) << Idle.toStdString();
+    QString Working;
+    Dlg->RebuildVoucherSearchTable = [&Working](TdlgPdxRepair& Window) {
+        EXPECT_TRUE(Window.Panel2->isVisible());
+        EXPECT_FALSE(Window.btnCancel->isEnabled());
+        Working = RenderCheck::SaveForReview(RenderCheck::Render(Window, Window.palette().window().color()), QStringLiteral("repair_dialog_working"));
+    };
+    Dlg->btnTableRepair->Click();
+    EXPECT_TRUE(QFileInfo::exists(Working)) << Working.toStdString();
+    std::printf("Pictures for review: %s %s\n", qPrintable(Idle), qPrintable(Working));
 }
 
 }  // namespace

@@ -266,3 +266,24 @@ TEST_F(RepairTables, WithoutTheSupportPasswordOrConfirmationNothingIsRecreated)
 }
 
 }  // namespace
+
+namespace {
+
+// The engine rebuilds a protected catalogue table without being given its
+// password; the rebuilt file still asks for it.
+TEST_F(RepairTables, ARepairedPasswordProtectedTableKeepsItsPasswordAndRows)
+{
+    FillArticles(Tree.DataDir(), 3);
+    Db.SetTablePassword(QStringLiteral("ARTIKEL.DB"), QStringLiteral("geheim"));
+    OpenDialog();
+    Dlg->tblRep.SetTableName(QStringLiteral("ARTIKEL.DB"));
+    Dlg->RestructureTable(Dlg->tblRep, false);
+    ExpectNothingAsked();
+    EXPECT_FALSE(Dlg->TableFailed);
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Tabelle [ARTIKEL.DB] rekonstruiert"));
+    EXPECT_ANY_THROW(Rows(QStringLiteral("ARTIKEL.DB")));
+    Session.AddPassword(QStringLiteral("geheim"));
+    EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")).size(), 3);
+}
+
+}  // namespace
