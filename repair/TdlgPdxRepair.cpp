@@ -14,6 +14,7 @@
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
+#include "repair/ScopeExit.h"
 #include "repair/TableRestructure.h"
 
 #include <QApplication>
@@ -49,14 +50,6 @@ struct TWaitCursor {
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-// Runs its action when the scope ends, however it ends.
-template <typename F>
-struct TFinally {
-    F Action;
-    ~TFinally() { Action(); }
-};
-template <typename F>
-TFinally(F) -> TFinally<F>;
 
 // The restore chooser of the class library: the part after "|" of the
 // filter is the file pattern; the folder of the chosen file is the answer.
@@ -396,13 +389,14 @@ int TdlgPdxRepair::GetFirstSelection(QListWidget* List)
     return -1;
 }
 
+// Walks from the last entry up, so several highlighted entries arrive in the
+// selection list in reverse order; the sorted source list does not care.
 void TdlgPdxRepair::MoveSelected(QListWidget* List, QListWidget* Target)
 {
-    QList<QListWidgetItem*> Moved;
-    for (int i = List->count() - 1; i >= 0; --i)
-        if (List->item(i)->isSelected())
-            Moved.prepend(List->takeItem(i));
-    for (QListWidgetItem* Item : Moved) {
+    for (int i = List->count() - 1; i >= 0; --i) {
+        if (!List->item(i)->isSelected())
+            continue;
+        QListWidgetItem* Item = List->takeItem(i);
         Item->setSelected(false);
         Target->addItem(Item);
     }

@@ -2,12 +2,12 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include "core/CreateDB.h"
-#include "core/TSettings.h"
+#include "core/PrGlobal.h"
 #include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/system/MessageDlg.h"
-#include "core/PrGlobal.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
+#include "repair/ScopeExit.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -17,14 +17,6 @@
 namespace {
 
 const QString CR = QStringLiteral("\r");
-
-template <typename F>
-struct TFinally {
-    F Action;
-    ~TFinally() { Action(); }
-};
-template <typename F>
-TFinally(F) -> TFinally<F>;
 
 }  // namespace
 

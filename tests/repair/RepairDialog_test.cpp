@@ -155,6 +155,37 @@ TEST_F(RepairDialog, OpensWithEveryTableOfTheSchemaSortedAndNothingPicked)
                                       "chbFinishRestore"}));
 }
 
+TEST_F(RepairDialog, TheMoveButtonsCarryTheHighlightedEntriesAndKeepTheCursorInPlace)
+{
+    OpenDialog();
+    const QStringList Source = Entries(Dlg->SrcList);
+    // Three entries highlighted at once are taken from the last one up.
+    for (int Row : {2, 4, 5})
+        Dlg->SrcList->item(Row)->setSelected(true);
+    Dlg->IncludeBtnClick();
+    EXPECT_EQ(Entries(Dlg->DstList), QStringList({Source[5], Source[4], Source[2]}));
+    // The source list highlights the entry now standing where the first one stood.
+    EXPECT_EQ(Dlg->SrcList->selectedItems().size(), 1);
+    EXPECT_EQ(Dlg->SrcList->selectedItems().value(0)->text(), Source[3]);
+    EXPECT_TRUE(Dlg->ExcludeBtn->isEnabled());
+
+    // Back again: the sorted list takes them in its order; the last entry
+    // stays highlighted when the first highlighted one was past the end.
+    Dlg->DstList->item(2)->setSelected(true);
+    Dlg->ExcludeBtnClick();
+    EXPECT_EQ(Entries(Dlg->DstList), QStringList({Source[5], Source[4]}));
+    EXPECT_EQ(Dlg->DstList->selectedItems().value(0)->text(), Source[4]);
+    Dlg->ExcAllBtnClick();
+    EXPECT_EQ(Entries(Dlg->SrcList), Source);
+    EXPECT_FALSE(Dlg->ExcludeBtn->isEnabled());
+    EXPECT_FALSE(Dlg->btnTableRepair->isEnabled());
+
+    Dlg->SrcList->clearSelection();
+    Dlg->SrcList->item(0)->setSelected(true);
+    Dlg->SrcListDblClick();
+    EXPECT_EQ(Entries(Dlg->DstList), QStringList{Source[0]});
+}
+
 TEST_F(RepairDialog, EndWorkEnablesByTheListsAndTheTwoBackupFolders)
 {
     OpenDialog();
