@@ -452,8 +452,11 @@ TTable& TdlgPdxRepair::Lock()
     if (LockTable)
         return *LockTable;
     if (!OwnLockTable) {
+        // On a database of the folder's own, not on "Daruze": the laboratory
+        // pass disconnects "Daruze", which would close the lock table with it
+        // and let stations start in the middle of the run.
         OwnLockTable = std::make_unique<TTable>(&Data.Session());
-        OwnLockTable->SetDatabaseName(Data.DatabaseName());
+        OwnLockTable->SetDatabaseName(Settings.DatenPfad);
         OwnLockTable->SetTableName(LockTableName);
     }
     return *OwnLockTable;

@@ -36,8 +36,9 @@ public:
     ~TdlgPdxRepair() override;
 
     int HelpContext = 128;
-    // The host's lock table 007Ex.db; without one the window opens its own
-    // on the data folder, which locks the same file.
+    // The host's lock table 007Ex.db, on a database other than Database (the
+    // laboratory pass disconnects that one); without it the window opens its
+    // own on the data folder, which locks the same file.
     TTable* LockTable = nullptr;
     // The user chose to go on after a failed check at start; the next start repairs.
     static bool RestartRequested;

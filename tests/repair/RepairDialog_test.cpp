@@ -300,24 +300,48 @@ TEST_F(RepairDialog, OneLaboratoryOrNoneGivesNoFolderListAndAnEmptyNumberAddsNoF
     EXPECT_EQ(Folders, QStringList({"Labor3", "Labor7"}));
 }
 
-TEST_F(RepairDialog, ACatalogueTableIsRepairedInTheDataFolderAndInEveryLaboratoryFolderOnDisk)
+// The laboratory pass disconnects the window's database to point it at each
+// folder; a lock table on that database was closed with it, and stations
+// could start in the middle of the run. The lock is now held on a database
+// the pass does not touch, whichever lock table the window holds.
+TEST_F(RepairDialog, ACatalogueTableIsRepairedInTheDataFolderAndInEveryLaboratoryFolderOnDiskWhileNoStationStarts)
 {
     TwoLaboratoriesOneFolder();
-    OpenDialog();
-    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB")});
-    Dlg->btnTableRepair->Click();
-    QStringList Repairing;
-    for (const QString& Line : StatusLines)
-        if (Line.endsWith(QStringLiteral("wird repariert.")))
-            Repairing << Line;
-    EXPECT_EQ(Repairing, QStringList({"Tabelle [ARTIKEL.DB mit 2 Datensätzen] wird repariert.",
-                                      "Tabelle (Labor3) [ARTIKEL.DB mit 1 Datensätzen] wird repariert.",
-                                      "Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird repariert."}));
-    EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle (2) angewählten Tabellen wurden repariert"));
-    EXPECT_EQ(Db.Directory(), Tree.DataDir());
-    EXPECT_EQ(Dlg->CurrentDataPath, Tree.DataDir());
-    EXPECT_FALSE(Dlg->LabPass);
-    ExpectNothingAsked();
+    StartStation();
+    for (bool HostsLockTable : {true, false}) {
+        SCOPED_TRACE(HostsLockTable ? "the host's lock table" : "the window's own lock table");
+        StatusLines.clear();
+        OpenDialog();
+        if (!HostsLockTable) {
+            // The host closes its databases, and so its lock table, before the window opens.
+            tblZugriff.Close();
+            Dlg->LockTable = nullptr;
+        }
+        QStringList StationAnswers;
+        QObject::connect(Dlg->sb, &QStatusBar::messageChanged, [&](const QString& Text) {
+            if (Text.startsWith(QStringLiteral("Tabelle (Labor3)")))
+                StationAnswers << Ask(QStringLiteral("start"));
+        });
+        Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB")});
+        Dlg->btnTableRepair->Click();
+        QStringList Repairing;
+        for (const QString& Line : StatusLines)
+            if (Line.endsWith(QStringLiteral("wird repariert.")))
+                Repairing << Line;
+        EXPECT_EQ(Repairing, QStringList({"Tabelle [ARTIKEL.DB mit 2 Datensätzen] wird repariert.",
+                                          "Tabelle (Labor3) [ARTIKEL.DB mit 1 Datensätzen] wird repariert.",
+                                          "Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird repariert."}));
+        EXPECT_EQ(StationAnswers, QStringList{QStringLiteral("refused")});
+        EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle (2) angewählten Tabellen wurden repariert"));
+        EXPECT_EQ(Repair.Directory(), Tree.DataDir());
+        EXPECT_EQ(Dlg->CurrentDataPath, Tree.DataDir());
+        EXPECT_FALSE(Dlg->LabPass);
+        ExpectNothingAsked();
+        Dlg.reset();
+        // After the run the station starts; it ends again for the next case.
+        EXPECT_EQ(Ask(QStringLiteral("start")), QStringLiteral("ok"));
+        EXPECT_EQ(Ask(QStringLiteral("close")), QStringLiteral("ok"));
+    }
 }
 
 TEST_F(RepairDialog, DaruzePointsAtTheDataFolderAgainWhenTheLaboratoryStepRaised)
@@ -333,7 +357,7 @@ TEST_F(RepairDialog, DaruzePointsAtTheDataFolderAgainWhenTheLaboratoryStepRaised
     Pick({QStringLiteral("ARTIKEL.DB")});
     Dlg->btnTableRepair->Click();
     EXPECT_EQ(MsgTexts().size(), 1);  // the open error of the missing laboratory table
-    EXPECT_EQ(Db.Directory(), Tree.DataDir());
+    EXPECT_EQ(Repair.Directory(), Tree.DataDir());
     EXPECT_EQ(Dlg->CurrentDataPath, Tree.DataDir());
     EXPECT_FALSE(Dlg->Busy);
     EXPECT_TRUE(Dlg->Panel2->isHidden());

@@ -25,12 +25,14 @@ void RepairTest::SetUp()
     tblZugriff.SetTableName(LockTableName);
     CreateLockTable(tblZugriff);
     tblZugriff.Open();
+    Repair.SetParams({QStringLiteral("Path=") + Tree.DataDir()});
 }
 
 void RepairTest::TearDown()
 {
     Dlg.reset();
     tblZugriff.Close();
+    Repair.Close();
     Db.Close();
     CatalogTables.reset();
     Settings = SavedSettings;
@@ -38,7 +40,7 @@ void RepairTest::TearDown()
 
 void RepairTest::OpenDialog()
 {
-    Dlg = std::make_unique<TdlgPdxRepair>(Db);
+    Dlg = std::make_unique<TdlgPdxRepair>(Repair);
     Dlg->LockTable = &tblZugriff;
     Dlg->EndApplication = [this] { ++ProgramEnds; };
     Dlg->AskSupportPassword = [this] {

@@ -1,7 +1,8 @@
 #pragma once
 // A data folder made from the schema, the host's lock table held open shared
-// as a running station holds it, and the repair window on that folder with
-// its program end and support password answered by the test.
+// on its "Daruze" as a running station holds it, and the repair window on a
+// database of its own for that folder, as the host hands it over, with its
+// program end and support password answered by the test.
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXLabel.h"
 #include "platform/engine/TDatabase.h"
@@ -35,7 +36,8 @@ protected:
 
     TSettings SavedSettings;
     TSession Session;
-    TDatabase Db{&Session};
+    TDatabase Db{&Session};      // the host's "Daruze"
+    TDatabase Repair{&Session};  // the one the host gives the window
     TTable tblZugriff{&Session};
     std::unique_ptr<TdlgPdxRepair> Dlg;
     int ProgramEnds = 0;
