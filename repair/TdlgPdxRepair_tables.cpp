@@ -129,6 +129,10 @@ void TdlgPdxRepair::CreateOneTable(const QString& T)
     ProcessMessages();
     tblRep.Close();
     tblRep.SetTableName(T);
+    // A name the schema does not know leaves the definitions as they were,
+    // so those of the table before must not stay behind.
+    tblRep.FieldDefs.Clear();
+    tblRep.IndexDefs.Clear();
     QString SchemaDatabase;
     FillTableStructure(T, SchemaDatabase, tblRep.FieldDefs, tblRep.IndexDefs);
     if (tblRep.FieldDefs.Count() > 0) {

@@ -246,6 +246,31 @@ TEST_F(RepairTables, AMissingTableIsCreatedWithoutTheNameQuestion)
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB] geprüft")));
 }
 
+// A table object that had just been given the layout of the table before
+// must not lend it to a table the schema does not know.
+TEST_F(RepairTables, ATableTheSchemaDoesNotKnowIsLeftAsItWasAlsoAfterAKnownOne)
+{
+    Db.DeleteTable(QStringLiteral("BUCHUNG.DB"));
+    TFieldDefs Fields;
+    Fields.Add(QStringLiteral("Eigen"), ftString, 10);
+    Repair.Open();
+    Repair.CreateTable(QStringLiteral("FREMD.DB"), Fields, TIndexDefs());
+    const QByteArray Before = ReadFileBytes(FilePath(QStringLiteral("FREMD.DB")));
+    OpenDialog();
+    Pick({QStringLiteral("BUCHUNG.DB")});
+    Dlg->DstList->addItem(QStringLiteral("FREMD.DB"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ohne Daten neu erstellt"));
+    ExpectQuestion(QStringLiteral("=FREMD.DB"), QStringLiteral("Die Tabelle >FREMD.DB< ist bereits vorhanden."));
+    Dlg->btnTableCreate->Click();
+    ExpectBeep(TBeepKind::Warning);
+    ASSERT_EQ(MsgTexts().size(), 3);
+    EXPECT_EQ(MsgTexts()[2], QStringLiteral("Keine Definitionen für Tabelle [FREMD.DB] vorhanden.\r"
+                                            "Tabelle wurde nicht erstellt !"));
+    EXPECT_EQ(ReadFileBytes(FilePath(QStringLiteral("FREMD.DB"))), Before);
+    EXPECT_TRUE(Entries(Dlg->DstList).isEmpty());
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle angewählten Tabellen wurden neu erstellt"));
+}
+
 TEST_F(RepairTables, WithoutTheSupportPasswordOrConfirmationNothingIsRecreated)
 {
     FillArticles(Tree.DataDir(), 2);
