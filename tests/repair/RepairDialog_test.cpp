@@ -403,6 +403,18 @@ TEST_F(RepairDialog, ClosingAfterAFailedTableShowsTheRestartMessageAndEndsThePro
     }
 }
 
+TEST_F(RepairDialog, HelpOpensTheTopicTheHostGaveTheWindow)
+{
+    OpenDialog();
+    EXPECT_EQ(Dlg->HelpContext, 128);
+    Dlg->HelpContext = 43;
+    QList<int> Opened;
+    SetMsgHelpHandler([&Opened](int Context) { Opened << Context; });
+    Dlg->btnHelp->Click();
+    SetMsgHelpHandler(nullptr);
+    EXPECT_EQ(Opened, QList<int>{43});
+}
+
 TEST_F(RepairDialog, TheEnginesProgressShowsThePercentageOrTheText)
 {
     OpenDialog();
