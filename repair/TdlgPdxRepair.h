@@ -1,21 +1,189 @@
 #pragma once
-// The table repair window as the host window uses it. Until the repair is
-// built, both the unattended check and the shown window create the tables
-// the data folder lacks and report success.
-class TDatabase;
+// The maintenance window over the tables of the data folder: the user picks
+// tables from the schema's list and checks, repairs or recreates them. Every
+// operation first asks the lock table whether other stations run, then holds
+// the lock table exclusively until its end, so no station can start in
+// between; the controls that could start a second operation are disabled
+// meanwhile. Catalogue tables are also worked on in every laboratory's own
+// folder in multi-laboratory mode.
+#include "core/TExclusiveAccess.h"
+#include "lib/kalvorutil/data/BelegTable.h"
+#include "platform/engine/TEngineProgress.h"
+#include "platform/engine/TTable.h"
 
-class TdlgPdxRepair {
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QStatusBar;
+class TDatabase;
+class TJXPanel;
+class TSpeedButton;
+
+class TdlgPdxRepair : public QDialog {
 public:
-    explicit TdlgPdxRepair(TDatabase& Database) : Data(Database) {}
-    int HelpContext = 0;
-    // The user chose to go on after a failed check; the next start repairs.
+    // Database is "Daruze" of the data folder, disconnected or not; a database
+    // without a name gets one of its own, so the window's tables find it.
+    explicit TdlgPdxRepair(TDatabase& Database, QWidget* Owner = nullptr);
+    ~TdlgPdxRepair() override;
+
+    int HelpContext = 128;
+    // The host's lock table 007Ex.db, on a database other than Database (the
+    // laboratory pass disconnects that one); without it the window opens its
+    // own on the data folder, which locks the same file.
+    TTable* LockTable = nullptr;
+    // The user chose to go on after a failed check at start; the next start repairs.
     static bool RestartRequested;
+    // Ends the program after the restart messages of FormClose.
+    std::function<void()> EndApplication;
+    // Asks for the day's support password; true when it was given.
+    std::function<bool()> AskSupportPassword;
+    // The restore chooser: filter, title and the folder picked (empty: none).
+    struct TFileChooser {
+        QString Filter = QStringLiteral("Steuerungsdatei|_Version.ini");
+        QString Title = QStringLiteral("Wählen Sie den Pfad der Datensicherung");
+        std::function<QString(const TFileChooser&)> Execute;
+    } dlgAsk;
+    // Rebuilds the voucher search table BELEG2.DB from the vouchers instead of
+    // repairing its file; until it is set the table is reported as not repaired.
+    std::function<void(TdlgPdxRepair&)> RebuildVoucherSearchTable;
+
     bool RunUnattendedTableCheck();
     int ShowModal();
 
+    // Controls.
+    QLabel* SrcLabel;
+    QListWidget* SrcList;
+    QLabel* DstLabel;
+    QListWidget* DstList;
+    TSpeedButton* IncludeBtn;
+    TSpeedButton* IncAllBtn;
+    TSpeedButton* ExcludeBtn;
+    TSpeedButton* ExAllBtn;
+    QWidget* Panel1;
+    TSpeedButton* btnTableVerify;
+    TSpeedButton* btnTableRepair;
+    TSpeedButton* btnTableCreate;
+    TSpeedButton* btnIndexCreate;
+    TSpeedButton* btnCancel;
+    TSpeedButton* btnHelp;
+    QCheckBox* chbCheckConsist;
+    TJXPanel* Panel2;
+    QLabel* Label1;
+    TSpeedButton* btnExtRepair;
+    TSpeedButton* btnDelTempTables;
+    TSpeedButton* btnBackup;
+    TSpeedButton* btnManuRestore;
+    TSpeedButton* btnAutoRestore;
+    TSpeedButton* btnFinishRestore;
+    QCheckBox* chbFinishRestore;
+    QLabel* lblPath;
+    QProgressBar* pBar1;
+    QProgressBar* pBar;
+    QStatusBar* sb;
+
+    // Work tables.
+    TTable tblRep;
+    TTable tblOri;
+    TTable tblTParam;
+    TBelegTable tblBelege;
+    TTable tblBuchung;
+    TTable tblGZSBefund;
+    TTable tblArtUms;
+    TTable tblDKDZUS;
+    TTable tblPhotos;
+    TTable tblGTRBuch;
+    TTable tblLabor;
+    TTable tblGzsSymbole;
+    TTable tblJumsym;
+    TTable tblJumbo;
+    TTable tblChargen;
+
+    // Handlers.
+    void FormCreate();
+    void FormClose();
+    void IncludeBtnClick();
+    void ExcludeBtnClick();
+    void IncAllBtnClick();
+    void ExcAllBtnClick();
+    void SrcListDblClick();
+    void btnTableRepairClick();
+    void btnTableCreateClick();
+    void btnCancelClick();
+    void btnHelpClick();
+
+    // List helpers.
+    static int GetFirstSelection(QListWidget* List);
+    static void MoveSelected(QListWidget* List, QListWidget* Target);
+    void SetItem(QListWidget* List, int Index);
+
+    // The work protocol: false when another station started the program
+    // since the check (the user has been told).
+    bool BeginWork();
+    void EndWork();
+
+    // Checks or rebuilds the table that Table names in the current folder.
+    void RestructureTable(TTable& Table, bool CheckOnly);
+    void RestructureProgress(int Percent, const QString& Text, bool& Cancel);
+
+    // Runs Step for table T in every existing laboratory folder when T is a
+    // catalogue table in multi-laboratory mode; "Daruze" points back at the
+    // data folder afterwards, also when a step raised.
+    void LabPassFor(const QString& T, const std::function<void(const QString& Folder)>& Step);
+    bool LabPassApplies(const QString& T) const;
+
+    // State.
+    bool LabPass = false;
+    bool SupportUnlocked = false;
+    bool TableFailed = false;
+    QString CurrentDataPath;
+    bool Busy = false;
+    bool SavedLockExclusive = false;
+    bool SavedLockActive = false;
+    QString FinBackPath;
+    bool RestartRequired = false;
+    std::optional<QStringList> LabFolders;
+    // Tables of the current run that failed; a later success does not clear it.
+    int RunFailures = 0;
+
+    TDatabase& Database() { return Data; }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
+    void CreateControls();
+    void CreateWorkTables();
+    void BuildLabFolders();
+    TTable& Lock();
+    void ProcessMessages();
+    void ShowStatus(const QString& Text);
+    void PointAt(const QString& Folder);
+    void RepairTable(const QString& T);
+    void RepairInLabFolder(const QString& T, const QString& Folder);
+    QString RepairingText(const QString& Prefix, const QString& T);
+    bool ShowRepairing(const QString& Prefix, const QString& T);
+    void ReportTableFailure(const QString& Status);
+    bool AskCreate(const QString& T);
+    void CreateOneTable(const QString& T);
+    // Runs a handler and shows what it raised, as every control's handler does.
+    void Guarded(const std::function<void()>& Handler);
+
     TDatabase& Data;
+    std::unique_ptr<TTable> OwnLockTable;
+    TExclusiveAccess Guard;
+    bool Closing = false;
 };
+
+extern TdlgPdxRepair* dlgPdxRepair;
 
 class TdlgPdxRepairFinishBackup {
 public:

@@ -110,6 +110,9 @@ bool RecordingHost::RunTableRepair(bool Unattended)
     Calls << (Unattended ? QStringLiteral("RepairUnattended") : QStringLiteral("Repair"));
     if (FailRepair)
         throw Exception(QStringLiteral("Tabelle beschädigt."));
+    // The repair window is a real modal window; its own tests drive it.
+    if (!Unattended)
+        return true;
     return TfrmMain::RunTableRepair(Unattended);
 }
 
