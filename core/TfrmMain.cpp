@@ -3,6 +3,7 @@
 #include "core/Autostart.h"
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
+#include "core/MailDispatch.h"
 #include "core/TUserRights.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
@@ -83,6 +84,7 @@ TfrmMain::~TfrmMain()
 {
     if (frmMain == this)
         frmMain = nullptr;
+    FreeMailServices();
     try {
         SaveSettings();
     } catch (const std::exception&) {
@@ -203,6 +205,7 @@ void TfrmMain::FormCreate()
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;
     RgTestMode = CommandLine.RgTestMode;
+    CreateMailServices();
     LoadSettings();
     SaveSettings();
     TSession::Default().AddPassword(Settings.KatalogPasswort2);

@@ -1,0 +1,691 @@
+#include "core/MailDispatch.h"
+
+#include "core/MailComposer.h"
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TfrmMailVersenden.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+#include "platform/dialup/DialUpService.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TField.h"
+#include "platform/engine/TTable.h"
+#include "platform/engine/TTransactionScope.h"
+#include "platform/mapi/SimpleMapi.h"
+#include "platform/os/Exception.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/SystemError.h"
+#include "platform/os/TDateTime.h"
+#include "platform/os/TIniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+int LastSeparator(const QString& Path)
+{
+    return std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
+}
+
+QString FolderPart(const QString& Path)
+{
+    return Path.left(LastSeparator(Path) + 1);
+}
+
+// The report's file name with the extension ".pdf".
+QString PdfName(const QString& ReportFile)
+{
+    const QString Name = ReportFile.mid(LastSeparator(ReportFile) + 1);
+    const int Dot = Name.lastIndexOf(QLatin1Char('.'));
+    return (Dot > 0 ? Name.left(Dot) : Name) + QStringLiteral(".pdf");
+}
+
+QStringList NonEmpty(const QStringList& List)
+{
+    QStringList Result;
+    for (const QString& Line : List)
+        if (!Line.trimmed().isEmpty())
+            Result << Line;
+    return Result;
+}
+
+// SendeModus is off while the attachment is printed, and on again afterwards
+// whatever happens in between.
+class TSendModeOff {
+public:
+    TSendModeOff() { SendeModus = false; }
+    ~TSendModeOff() { SendeModus = true; }
+    TSendModeOff(const TSendModeOff&) = delete;
+    TSendModeOff& operator=(const TSendModeOff&) = delete;
+};
+
+}  // namespace
+
+QString MailLogFolder(int DocKind, const QString& ReportFile, bool HasAttachment)
+{
+    if (!HasAttachment)
+        return QStringLiteral("TEXT");
+    switch (DocKind) {
+    case 0:
+    case 1: return QStringLiteral("BELEG");
+    case 2:
+        return ReportFile.toUpper().contains(QLatin1String("MATNACHW")) ? QStringLiteral("MATNACHW")
+                                                                         : QStringLiteral("KE");
+    case 3: return QStringLiteral("PPASS");
+    case 4: return QStringLiteral("PATINFO");
+    case 5: return QStringLiteral("AUFTRAG");
+    case 31:
+    case 32: return QStringLiteral("ANFRAGE_ERKLAERUNG");
+    default: return QString();
+    }
+}
+
+// A field ending in ";" used to yield an empty last recipient, which the
+// server refuses after the others were served.
+QStringList SplitRecipients(const QString& Field)
+{
+    QStringList Result;
+    for (const QString& Part : Field.split(QLatin1Char(';')))
+        if (!Part.trimmed().isEmpty())
+            Result << Part.trimmed();
+    return Result;
+}
+
+QString OrderFileName(const QString& AufNummer)
+{
+    return QStringLiteral("Auftrag") + AufNummer.left(4) + QLatin1Char('-') + AufNummer.mid(4, 8) +
+           QStringLiteral(".SVP");
+}
+
+QString List2SSV(const QStringList& List)
+{
+    return NonEmpty(List).join(QStringLiteral(" ; "));
+}
+
+QString MapiErrorText(int Code)
+{
+    switch (Code) {
+    case 0: return QString();
+    case 1: return QStringLiteral("Abbruch durch Benutzer.");
+    case 3:
+    case 6:
+    case 19: return QStringLiteral("Anmeldung oder Zugriff ist fehlgeschlagen.");
+    case 9: return QStringLiteral("Nachricht hat zu viele Anhänge.");
+    case 10: return QStringLiteral("Nachricht hat zu viele Empfänger.");
+    case 11: return QStringLiteral("Datei (Anhang) konnte nicht gefunden werden.");
+    case 12:
+    case 13: return QStringLiteral("Datei (Anhang) konnte nicht geöffnet werden.");
+    case 16: return QStringLiteral("Keine E-Mail zum Abholen vorhanden.");
+    case 17: return QStringLiteral("Zu löschende E-Mail nicht gefunden.");
+    case 18: return QStringLiteral("Angegebene Nachricht ist zu lang.");
+    default: return QStringLiteral("Unbekannter Fehler.");
+    }
+}
+
+QString DialUpErrorString(TDialUpService& Service, int Code)
+{
+    switch (Code) {
+    case DialUpNoLibrary: return QStringLiteral("Die Bibliothek RASAPI32.DLL konnte nicht geladen werden.");
+    case DialUpNoSecondLibrary: return QStringLiteral("Die Bibliothek RNAPH.DLL konnte nicht geladen werden.");
+    case TMailDispatch::DialUpTimedOut:
+        return QStringLiteral("Die DFÜ-Verbindung hat nicht rechtzeitig geantwortet.");
+    case 635: return QStringLiteral("Authentifizierung abgebrochen.");
+    default: break;
+    }
+    QString Text = Service.ErrorText(Code);
+    if (Text.isEmpty())
+        SystemErrorText(Code, Text);
+    return Text;
+}
+
+QString DialUpStatusString(TDialUpService& Service, int State)
+{
+    switch (State) {
+    case 0: return QStringLiteral("Schnittstelle wird geöffnet");
+    case 1: return QStringLiteral("Schnittstelle erfolgreich geöffnet");
+    case 2: return QStringLiteral("Verbindung wird hergestellt");
+    case 3:
+    case 4: return QStringLiteral("Verbindung erfolgreich hergestellt");
+    case 5:
+    case 7: return QStringLiteral("Benutzerangaben werden geprüft");
+    case 6:
+    case 8: return QStringLiteral("Authentifizierung wurde angefordert");
+    case 9: return QStringLiteral("Kennwort wurde geändert");
+    case 10: return QStringLiteral("Projektierung wird erstellt");
+    case 11: return QStringLiteral("Übertragungsrate wird ermittelt");
+    case 12:
+    case 14: return QStringLiteral("Benutzer erfolgreich angemeldet");
+    case 13:
+    case 19:
+    case 4097: return QStringLiteral("Benutzer wird angemeldet");
+    case 15: return QStringLiteral("Rückruf wird eingeleitet");
+    case 16: return QStringLiteral("Warte aud Initialisierung");
+    case 17: return QStringLiteral("Warte auf Rückruf");
+    case 18: return QStringLiteral("Projektierung erfolgreich erstellt");
+    case 20: return QStringLiteral("Rückruf erfolgreich eingeleitet");
+    case 21: return QStringLiteral("Anmeldung an Netzwerk erfolgt");
+    case 4096: return QStringLiteral("Datenübertragung wurde gestartet");
+    case 4098: return QStringLiteral("Rückruf wurde angefordert");
+    case 4099: return QStringLiteral("Kennwort abgelaufen");
+    case DialUpConnected: return QStringLiteral("Verbindung aufgebaut (Online)");
+    case DialUpDisconnected: return QStringLiteral("Verbindung abgebaut (Offline)");
+    default: break;
+    }
+    if (State > 600)
+        return DialUpErrorString(Service, State);
+    return QStringLiteral("Status unbekannt (") + QString::number(State) + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------------------
+
+TMailDispatch::TMailDispatch(TKalvorMail& Mail, TSimpleMapi& SimpleMapi, TDialUpService& Service)
+    : EMail(Mail), Mapi(SimpleMapi), DialUp(Service)
+{
+    DialUp.OnNotification = [this](int State, int Error) { OnDialUpNotification(State, Error); };
+}
+
+TMailDispatch::~TMailDispatch()
+{
+    DialUp.OnNotification = nullptr;
+    if (MapiSession)
+        Mapi.Logoff(MapiSession);
+    if (OwnConnection)
+        DialUp.HangUp(OwnConnection);
+}
+
+bool TMailDispatch::SendStep(const TMailSendRequest& R)
+{
+    std::unique_ptr<TMailComposer> C = CreateMailComposer();
+    if (!C)
+        return false;
+    C->rgrAnhangTypItems = R.Choice.AttachmentEntries;
+    C->rgrAnhangTypIndex = R.Choice.AttachmentEntry;
+    if (R.Choice.SetSubject)
+        C->edBetreff = R.Choice.Subject;
+    if (R.Choice.HelpContext > 0)
+        C->HelpContext = R.Choice.HelpContext;
+    if (R.Choice.Label7Visible) {
+        C->Label7 = R.Choice.Label7;
+        C->Label7Visible = true;
+    }
+    if (R.Choice.SetMessage)
+        C->memNachricht = R.Choice.Message.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (R.Choice.ClearRecipient)
+        C->edAn.clear();
+    if (!C->ZeigeMail(R.Sender))
+        return false;
+    const QString Entry = C->rgrAnhangTypItems.value(C->rgrAnhangTypIndex);
+    int Mode = -1;
+    if (Entry.contains(QLatin1String(".SVQ")))
+        Mode = -1;
+    else if (C->rgrAnhangTypIndex == 0)
+        Mode = MailModeMessage;
+    else if (C->rgrAnhangTypIndex == 1)
+        Mode = MailModePdf;
+    else if (Entry.contains(QLatin1String(".SVP")))
+        Mode = MailModeOrderFile;
+    if (Mode >= 0) {
+        Request = &R;
+        Composer = C.get();
+        SendDocumentMail(Mode);
+        Request = nullptr;
+        Composer = nullptr;
+    }
+    return true;
+}
+
+void TMailDispatch::SendDocumentMail(int Mode)
+{
+    if (!Request || !Composer)
+        return;
+    FMailLeft = false;
+    FServed.clear();
+    FRecipients.clear();
+    FMessage.clear();
+    FAttachments.clear();
+    QString Attachment;
+    try {
+        QStringList Attachments;
+        if (Mode == MailModePdf)
+            Attachment = MakePdfAttachment(Attachments);
+        else if (Mode == MailModeOrderFile)
+            Attachment = MakeOrderAttachment();
+        FRecipients = SplitRecipients(Composer->edAn);
+        FMessage = Composer->memNachricht;
+        Attachments << Attachment;
+        FAttachments = Attachments;
+        CheckAttachments(Attachments);
+        if (!MailStapeln)
+            Transmit(Attachments);
+        const QString Folder = MailLogFolder(Request->DocKind, Request->ReportFile, !Attachment.isEmpty());
+        if ((MailStapeln || FMailLeft) && !Folder.isEmpty())
+            LogMailEntry(Folder);
+        if (MailStapeln)
+            MailStapeln = false;
+        else if (FMailLeft && Settings.DFUE > 0 && Settings.VerbTrennen)
+            CloseDialUp();
+    } catch (const std::exception& E) {
+        FailSend(Attachment, QString::fromUtf8(E.what()));
+    }
+}
+
+// Nothing is logged for a mail that did not leave. A send that a later
+// recipient's refusal ended has reached the ones before: they are named, and
+// their row is written with its attachment kept.
+void TMailDispatch::FailSend(const QString& Attachment, const QString& ErrorText)
+{
+    RestoreCursor();
+    const bool Stacked = MailStapeln;
+    QString Text = QStringLiteral("Die Mail konnte nicht versandt werden. Der Fehler lautet: ") + CR + CR + ErrorText;
+    if (!Stacked) {
+        ReleaseStatusWindow();
+        const QString Folder = MailLogFolder(Request->DocKind, Request->ReportFile, !Attachment.isEmpty());
+        if (!FServed.isEmpty()) {
+            Text += CR + CR + QStringLiteral("Die Mail wurde bereits zugestellt an: ") +
+                    FServed.join(QStringLiteral("; "));
+            FRecipients = FServed;
+            try {
+                if (!Folder.isEmpty())
+                    LogMailEntry(Folder);
+            } catch (const std::exception& E) {
+                Text += CR + QString::fromUtf8(E.what());
+            }
+        } else if (!Attachment.isEmpty() && QFileInfo::exists(NativePath(Attachment))) {
+            QFile::remove(NativePath(Attachment));
+        }
+    }
+    MailStapeln = false;
+    ShowMessage(Text);
+}
+
+QString TMailDispatch::MakePdfAttachment(QStringList& Attachments)
+{
+    const QString Folder = MailAttachmentFolder();
+    QString Report = Request->ReportFile;
+    auto Print = [&](const QString& Pdf) {
+        PrintReport(Request->PrinterIndex, Report, Request->SelectionFormula, false, &Request->Formulas,
+                    Request->Copies, Request->DocKind, Pdf, Request->Landscape);
+    };
+    TSendModeOff Off;
+    if (Request->DocKind == 31) {
+        Attachments << Folder + QStringLiteral("Anfrage1.pdf");
+        Print(Attachments.last());
+        Report = FolderPart(Report) + QStringLiteral("Anfrage2.rpt");
+    }
+    const QString Attachment = Folder + PdfName(Report);
+    Print(Attachment);
+    return Attachment;
+}
+
+QString TMailDispatch::MakeOrderAttachment()
+{
+    TIniFile Kalvor(KalvorIniFileName());
+    const QString Section = QStringLiteral("QUORBEL");
+    QString Folder =
+        Kalvor.ReadString(Section, QStringLiteral("Auftrag"), JoinPath(Settings.ProgramPath, QStringLiteral("Planung")));
+    if (Folder.endsWith(QLatin1Char('\\')) || Folder.endsWith(QLatin1Char('/')))
+        Folder.chop(1);
+    Kalvor.WriteString(Section, QStringLiteral("Auftrag"), Folder);
+    Settings.AuftragPfad = Folder;
+    QDir().mkpath(NativePath(Folder));
+    const QString Source = JoinPath(Folder, QStringLiteral("Auftrag.SVP"));
+    QString Found;
+    if (!FindFileNoCase(Source, Found))
+        throw Exception(QStringLiteral("Die Auftragsdatei ") + Source + QStringLiteral(" ist nicht vorhanden."));
+    const QString Target = JoinPath(Folder, OrderFileName(CurrentReportVoucher().AufNummer));
+    QString Old;
+    if (FindFileNoCase(Target, Old) && !QFile::remove(Old))
+        throw Exception(QStringLiteral("Die Datei ") + Old + QStringLiteral(" kann nicht ersetzt werden."));
+    if (!QFile::rename(Found, NativePath(Target)))
+        throw Exception(QStringLiteral("Die Datei ") + Found + QStringLiteral(" kann nicht umbenannt werden."));
+    return Target;
+}
+
+// The SMTP client would leave a missing file out and send the mail without it.
+void TMailDispatch::CheckAttachments(const QStringList& Attachments) const
+{
+    for (const QString& File : Attachments)
+        if (!File.isEmpty() && !QFileInfo(NativePath(File)).isFile())
+            throw Exception(QStringLiteral("Die Anlage ") + File + QStringLiteral(" ist nicht vorhanden."));
+}
+
+void TMailDispatch::Transmit(const QStringList& Attachments)
+{
+    if (!OpenMailConnection())
+        throw Exception(QStringLiteral("Fehler: ") + DialUpErrorString(DialUp, FDialLastError));
+    SendMailNow(Composer->edBetreff, FMessage, Attachments, FRecipients);
+    RestoreCursor();
+    ReleaseStatusWindow();
+}
+
+bool TMailDispatch::OpenMailConnection()
+{
+    if (frmMailVersenden)
+        return true;
+    SetWaitCursor();
+    new TfrmMailVersenden;
+    if (Settings.LocalClient)
+        return true;
+    Status(QStringLiteral("Verbindung zum Mailserver ''") + Settings.SMTP + QStringLiteral("'' wird aufgebaut..."));
+    if (Settings.DFUE <= 0)
+        return true;
+    QStringList Entries;
+    FDialLastError = DialUp.Bind(false);
+    if (FDialLastError == 0)
+        FDialLastError = DialUp.EnumEntries(DfuPath, Entries);
+    if (DialUpConnect(Entries.value(Settings.DFUE - 1)))
+        return true;
+    Status(QStringLiteral("Fehler: ") + DialUpErrorString(DialUp, FDialLastError));
+    return false;
+}
+
+bool TMailDispatch::DialUpConnect(const QString& Entry)
+{
+    TDialUpParams Params;
+    FDialLastError = DialUp.Bind(false);
+    if (FDialLastError == 0)
+        FDialLastError = DialUp.GetEntryDialParams(DfuPath, Entry, Params);
+    if (FDialLastError != 0)
+        return false;
+    Status(DialUpStatusString(DialUp, FDialLastStatus));
+    if (Connect(Params) != 0)
+        return false;
+    Status(DialUpStatusString(DialUp, FDialLastStatus));
+    return true;
+}
+
+int TMailDispatch::Connect(TDialUpParams Params)
+{
+    FDialLastError = DialUp.Bind(false);
+    if (FDialLastError != 0)
+        return FDialLastError;
+    QList<TDialUpConnection> Active;
+    FDialLastError = DialUp.EnumConnections(Active);
+    for (const TDialUpConnection& C : Active)
+        if (C.EntryName.compare(Params.EntryName, Qt::CaseInsensitive) == 0) {
+            OwnConnection = C.Handle;
+            FLineOnline = true;
+            FDialLastError = 0;
+            return 0;
+        }
+    if (OwnConnection) {
+        Disconnect();
+        QApplication::processEvents();
+        Wait(RedialPauseMs);
+    }
+    Params.EntryName = Params.EntryName.left(256);
+    Params.PhoneNumber = Params.PhoneNumber.left(128);
+    Params.CallbackNumber = Params.CallbackNumber.left(128);
+    Params.UserName = AutoLogin ? Params.UserName.left(256) : QString();
+    Params.Password = AutoLogin ? Params.Password.left(256) : QString();
+    Params.Domain = Params.Domain.left(15);
+    for (int Attempt = 0; Attempt < std::clamp(RedailAttempts, 1, 10); ++Attempt) {
+        std::uintptr_t Handle = 0;
+        FDialLastError = DialUp.Dial(DfuPath, Params, Handle);
+        if (FDialLastError == 0) {
+            OwnConnection = Handle;
+            FLineChanging = true;
+            return WaitForLine();
+        }
+        if (Handle)
+            DialUp.HangUp(Handle);
+        QApplication::processEvents();
+    }
+    return FDialLastError;
+}
+
+int TMailDispatch::Disconnect()
+{
+    if (!OwnConnection) {
+        FDialLastError = DialUpNotConnected;
+        return FDialLastError;
+    }
+    FDialLastError = DialUp.HangUp(OwnConnection);
+    if (FDialLastError == 0) {
+        FLineChanging = true;
+        WaitForLine();
+    }
+    OwnConnection = 0;
+    FLineOnline = false;
+    return FDialLastError;
+}
+
+// A wait that hears nothing more used to stay "changing" for ever; it now ends
+// after DialUpWaitMs as a failure with the line offline.
+int TMailDispatch::WaitForLine()
+{
+    QEventLoop Loop;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+        if (!FLineChanging)
+            Loop.quit();
+    });
+    QTimer Limit;
+    Limit.setSingleShot(true);
+    QObject::connect(&Limit, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    Poll.start(5);
+    Limit.start(DialUpWaitMs);
+    if (FLineChanging)
+        Loop.exec();
+    if (FLineChanging) {
+        FLineChanging = false;
+        FLineOnline = false;
+        FDialLastError = DialUpTimedOut;
+    }
+    return FDialLastError;
+}
+
+void TMailDispatch::OnDialUpNotification(int State, int Error)
+{
+    if (!OwnConnection)
+        return;
+    FDialLastStatus = State;
+    FDialLastError = Error;
+    if (State == DialUpConnected) {
+        FLineOnline = true;
+        FLineChanging = false;
+    } else if (State == DialUpDisconnected) {
+        FLineOnline = false;
+        FLineChanging = false;
+        if (Error != 0)
+            DialUp.HangUp(OwnConnection);
+    } else if (Error != 0) {
+        // A dial that fails reports its error in an earlier state; no further
+        // notice follows, so the wait ends here.
+        FLineOnline = false;
+        FLineChanging = false;
+    }
+}
+
+bool TMailDispatch::CloseDialUp()
+{
+    if (Settings.LocalClient)
+        return false;
+    if (MessageDlg(QStringLiteral("DFÜ-Verbindung trennen?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    return Disconnect() == 0;
+}
+
+void TMailDispatch::SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                                const QStringList& Recipients)
+{
+    FMailLeft = false;
+    FServed.clear();
+    const QStringList To = SplitRecipients(Recipients.join(QLatin1Char(';')));
+    if (Settings.LocalClient)
+        SendMapi(Subject, Message, Attachments, To);
+    else
+        SendSmtp(Subject, Message, Attachments, To);
+}
+
+void TMailDispatch::SendSmtp(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                             const QStringList& Recipients)
+{
+    ConfigureMailClient(EMail);
+    Status(QStringLiteral("Mail wird gesendet..."));
+    const QString Quoted = QLatin1Char('"') + Settings.SMTP + QLatin1Char('"');
+    if (!EMail.connectSMTP(Settings.EMailAdresse, Settings.SMTP))
+        throw Exception(QStringLiteral("Verbindung zu ") + Quoted + QStringLiteral(" fehlgeschlagen"));
+    QApplication::processEvents();
+    const QStringList Files = NonEmpty(Attachments);
+    for (const QString& Recipient : Recipients) {
+        if (!EMail.SendMail(Settings.EMailAdresse, Recipient, Subject, &Message, &Files)) {
+            EMail.disconnect();
+            throw Exception(QStringLiteral("Mailannahme von ") + Quoted + QStringLiteral(" verweigert"));
+        }
+        FServed << Recipient;
+    }
+    EMail.disconnect();
+    FMailLeft = true;
+    MessageBeep(TBeepKind::Warning);
+    Status(QStringLiteral("Mail wurde erfolgreich gesendet."));
+    Wait(SuccessWaitMs);
+}
+
+// The message text goes with every mail; it used to be dropped with the
+// attachments from a mail that had none.
+void TMailDispatch::SendMapi(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                             const QStringList& Recipients)
+{
+    const bool LogSmtp = Settings.LocalLogon && Settings.LocalLogonSmtp;
+    const bool LogStay = Settings.LocalLogon && Settings.LocalLogonStay;
+    TMapiMessage M;
+    M.Subject = Subject;
+    for (const QString& Line : Message)
+        M.NoteText += Line + QStringLiteral("\r\n");
+    if (!Settings.EMailAdresse.isEmpty()) {
+        M.HasOriginator = true;
+        M.Originator = {MapiOrig, Settings.EMailAdresse, Settings.EMailAdresse};
+    }
+    // The names pass through the " ; " text the mail component keeps them in.
+    for (const QString& Name : SplitRecipients(List2SSV(Recipients)))
+        M.Recips << TMapiRecipient{MapiTo, Name, QStringLiteral("SMTP:") + Name};
+    for (const QString& File : NonEmpty(Attachments))
+        M.Files << TMapiFile{File, QFileInfo(File).fileName()};
+    int Result = 0;
+    if (LogSmtp && !MapiSession) {
+        Result = Mapi.Logon(QString(), QString(), MapiSession);
+        if (Result != 0)
+            Result = Mapi.Logon(Settings.LocalKontoName, Settings.LocalKontoPW, MapiSession);
+        if (Result != 0)
+            MapiSession = 0;
+    }
+    if (Result == 0)
+        Result = Mapi.SendMail(MapiSession, M, Settings.LocalDialog ? MapiDialog : 0);
+    if (LogSmtp && !LogStay && MapiSession) {
+        Mapi.Logoff(MapiSession);
+        MapiSession = 0;
+    }
+    if (Result != 0) {
+        MessageDlg(QStringLiteral("Der E-Mail-Client konnte nicht erreicht werden.") + CR +
+                       QStringLiteral("Der Fehler lautet: ") + MapiErrorText(Result),
+                   mtWarning, mbOK);
+        return;
+    }
+    FMailLeft = true;
+    FServed = Recipients;
+}
+
+void TMailDispatch::ConfigureMailClient(TKalvorMail& Client)
+{
+    switch (Settings.Authentifizierung) {
+    case 1: Client.SMTPAuthentifizierung = TAuthentTypes::Login; break;
+    case 2: Client.SMTPAuthentifizierung = TAuthentTypes::Plain; break;
+    case 3: Client.SMTPAuthentifizierung = TAuthentTypes::PopVorSMTP; break;
+    default: Client.SMTPAuthentifizierung = TAuthentTypes::Keine; break;
+    }
+    Client.SMTPUser = Settings.SMTPKontoName;
+    Client.SMTPPass = Settings.SMTPUserPW;
+    Client.SMTP_from_POP3 = Settings.SMTPFromPOP3;
+    if (Settings.SMTPFromPOP3) {
+        Client.POPUser = Settings.KontoName;
+        Client.POPPass = Settings.UserPW;
+    }
+    Client.AllowPlainAuth = Settings.KlartextAnmeldung;
+    Client.CAFile = Settings.CAFile;
+}
+
+// SitzungNr is part of the key with MailNr 1, so two stations that read the
+// same highest number collide on the insert; the loser reads again inside
+// its transaction (the failed insert holds the file) and takes the next one.
+void TMailDispatch::LogMailEntry(const QString& FolderName)
+{
+    if (!Composer)
+        return;
+    TTable& T = Composer->tblEMail();
+    const QString Station = GetStationId();
+    T.SetIndexFieldNames(QStringLiteral("Benutzer;SitzungNr;MailNr"));
+    TTransactionScope Scope(*T.DatabaseObject());
+    for (int Attempt = 0;; ++Attempt) {
+        T.SetRange({Station}, {Station});
+        T.Last();
+        const int Sitzung = T.IsEmpty() ? 1 : T.FieldByName(QStringLiteral("SitzungNr")).AsInteger() + 1;
+        T.CancelRange();
+        T.Append();
+        T.FieldByName(QStringLiteral("Benutzer")).SetAsString(Station);
+        T.FieldByName(QStringLiteral("SitzungNr")).SetAsInteger(Sitzung);
+        T.FieldByName(QStringLiteral("MailNr")).SetAsInteger(1);
+        T.FieldByName(QStringLiteral("Datum")).SetAsDateTime(Now());
+        T.FieldByName(QStringLiteral("Von")).SetAsString(Composer->edVon);
+        T.FieldByName(QStringLiteral("Betreff")).SetAsString(Composer->edBetreff);
+        T.FieldByName(QStringLiteral("Nachricht")).SetAsString(FMessage.join(QStringLiteral("\r\n")));
+        T.FieldByName(QStringLiteral("Attachements")).SetAsString(FAttachments.join(QStringLiteral("\r\n")));
+        T.FieldByName(QStringLiteral("Pfad")).SetAsString(FolderName);
+        T.FieldByName(QStringLiteral("Versand")).SetAsBoolean(true);
+        T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(MailStapeln);
+        T.FieldByName(QStringLiteral("An")).SetAsString(FRecipients.join(QStringLiteral("\r\n")));
+        try {
+            T.Post();
+            break;
+        } catch (const EDatabaseError& E) {
+            T.Cancel();
+            if (E.Kind() != TDbErrorKind::KeyViolation || Attempt >= 5)
+                throw;
+        }
+    }
+    Scope.Commit();
+}
+
+void TMailDispatch::ReleaseStatusWindow()
+{
+    delete frmMailVersenden;
+}
+
+void TMailDispatch::SetWaitCursor()
+{
+    if (CursorSet)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CursorSet = true;
+}
+
+void TMailDispatch::RestoreCursor()
+{
+    if (!CursorSet)
+        return;
+    QApplication::restoreOverrideCursor();
+    CursorSet = false;
+}
+
+void TMailDispatch::Status(const QString& Text)
+{
+    if (frmMailVersenden)
+        frmMailVersenden->ShowStatus(Text);
+}
+
+void TMailDispatch::Wait(int Ms)
+{
+    if (Ms <= 0)
+        return;
+    QEventLoop Loop;
+    QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+    Loop.exec();
+}

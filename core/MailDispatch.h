@@ -1,0 +1,139 @@
+#pragma once
+// Mail dispatch: after the composer was confirmed, makes the attachment (a PDF
+// of the report or the order container), sends the mail to every recipient
+// through the SMTP client or the workstation's mail program, over a dial-up
+// connection when the settings ask for it, and logs it in EMail.DB.
+//
+// A mail that did not leave writes no log row. A recipient the server refused
+// ends the send; the recipients served before it are named in the message and
+// in the row that is still written for them.
+#include "core/PrintReport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class TKalvorMail;
+class TMailComposer;
+class TSimpleMapi;
+class TDialUpService;
+struct TDialUpParams;
+
+// Attachment modes of SendDocumentMail.
+inline constexpr int MailModeMessage = 0;
+inline constexpr int MailModePdf = 1;
+inline constexpr int MailModeOrderFile = 3;
+
+// The log folder of a mail of this kind; empty when no row is written.
+QString MailLogFolder(int DocKind, const QString& ReportFile, bool HasAttachment);
+// The recipient field split at ";", each part trimmed, empty parts dropped.
+QStringList SplitRecipients(const QString& Field);
+// "Auftrag" + characters 1-4 of the order number + "-" + characters 5-12 + ".SVP".
+QString OrderFileName(const QString& AufNummer);
+
+// The dial-up service's texts for the status window.
+QString DialUpErrorString(TDialUpService& Service, int Code);
+QString DialUpStatusString(TDialUpService& Service, int State);
+// The non-empty lines joined with " ; ".
+QString List2SSV(const QStringList& List);
+// The German text of a MAPI result (empty for success).
+QString MapiErrorText(int Code);
+
+class TMailDispatch {
+public:
+    TMailDispatch(TKalvorMail& EMail, TSimpleMapi& Mapi, TDialUpService& DialUp);
+    ~TMailDispatch();
+    TMailDispatch(const TMailDispatch&) = delete;
+    TMailDispatch& operator=(const TMailDispatch&) = delete;
+
+    // The composer hook of PrintReport's send mode: true when the user chose
+    // to send (also when the send then failed with its message).
+    bool SendStep(const TMailSendRequest& Request);
+
+    // Within one SendStep: the composer's mail with this attachment mode.
+    void SendDocumentMail(int Mode);
+    // Status window and dial-up; true when sending may go on.
+    bool OpenMailConnection();
+    // One mail; an SMTP failure raises, a failure of the mail program is shown.
+    void SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                     const QStringList& Recipients);
+    // Offers to hang up; true when the connection was closed.
+    bool CloseDialUp();
+    void ConfigureMailClient(TKalvorMail& Client);
+    // One row of the current send on the composer's mail log.
+    void LogMailEntry(const QString& FolderName);
+
+    // Whether the last SendMailNow left the program, and to whom.
+    bool MailLeft() const { return FMailLeft; }
+    const QStringList& Served() const { return FServed; }
+
+    // Waits, each running a local event loop; tests shorten them.
+    int SuccessWaitMs = 3000;   // the success text stays this long
+    int RedialPauseMs = 1000;   // after hanging up an own connection before dialling
+    int DialUpWaitMs = 60000;   // a connect or hang-up that hears nothing more ends as failed
+    // Dial-up settings of the host's component.
+    bool AutoLogin = true;
+    int RedailAttempts = 3;
+    QString DfuPath;
+
+    // Code of a dial-up wait that ran out (no notification came).
+    static constexpr int DialUpTimedOut = -3;
+    int DialUpLastError() const { return FDialLastError; }
+    int DialUpLastStatus() const { return FDialLastStatus; }
+    bool DialUpOnline() const { return FLineOnline; }
+
+private:
+    // The steps of SendDocumentMail.
+    QString MakePdfAttachment(QStringList& Attachments);
+    QString MakeOrderAttachment();
+    void CheckAttachments(const QStringList& Attachments) const;
+    void Transmit(const QStringList& Attachments);
+    void FailSend(const QString& Attachment, const QString& ErrorText);
+    void ReleaseStatusWindow();
+    void SetWaitCursor();
+    void RestoreCursor();
+    void Status(const QString& Text);
+    void Wait(int Ms);
+
+    // SMTP and the mail program.
+    void SendSmtp(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                  const QStringList& Recipients);
+    void SendMapi(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                  const QStringList& Recipients);
+
+    // Dial-up.
+    bool DialUpConnect(const QString& Entry);
+    int Connect(TDialUpParams Params);
+    int Disconnect();
+    int WaitForLine();
+    void OnDialUpNotification(int State, int Error);
+
+    TKalvorMail& EMail;
+    TSimpleMapi& Mapi;
+    TDialUpService& DialUp;
+
+    const TMailSendRequest* Request = nullptr;
+    TMailComposer* Composer = nullptr;
+    QStringList FRecipients, FMessage, FAttachments;
+    bool FMailLeft = false;
+    QStringList FServed;
+    bool CursorSet = false;
+    std::uintptr_t MapiSession = 0;
+
+    std::uintptr_t OwnConnection = 0;
+    int FDialLastError = 0;
+    int FDialLastStatus = 0;
+    bool FLineOnline = false;
+    bool FLineChanging = false;
+};
+
+// The host window's mail components and the dispatch working with them.
+struct TMailServices {
+    std::unique_ptr<TSimpleMapi> EMailApi;
+    std::unique_ptr<TDialUpService> DfuAccess;
+    std::unique_ptr<TMailDispatch> Dispatch;
+    TMailServices();
+    ~TMailServices();
+};

@@ -1,0 +1,57 @@
+// The host window's side of the mail dispatch: its mail components, the
+// composer hook, and the operations other screens reach through the host.
+#include "core/MailDispatch.h"
+#include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+#include "platform/dialup/DialUpService.h"
+#include "platform/mapi/SimpleMapi.h"
+
+TMailServices::TMailServices() = default;
+TMailServices::~TMailServices() = default;
+
+void TfrmMain::CreateMailServices()
+{
+    EMail = new TKalvorMail(this);
+    EMail->SMTPBez = QStringLiteral("SMTP");
+    EMail->POPBez = QStringLiteral("POP3");
+    EMail->SMTPPort = 25;
+    EMail->POPPort = 110;
+    EMail->SetAutoMail(false);
+    EMail->Interval = 0;
+    EMail->RenameAttachments = false;
+    EMail->SMTPAuthentifizierung = TAuthentTypes::Keine;
+    EMail->SetWriteLog(false);
+    SetMailClientSetup([this](const QString& SaveDir, const QString& AbsenderName, bool WriteLog) {
+        EMail->SetSaveDir(SaveDir);
+        EMail->AbsenderName = AbsenderName;
+        EMail->SetWriteLog(WriteLog);
+    });
+    MailServices = std::make_unique<TMailServices>();
+    MailServices->EMailApi = CreateSimpleMapi();
+    MailServices->DfuAccess = CreateDialUpService();
+    MailServices->Dispatch =
+        std::make_unique<TMailDispatch>(*EMail, *MailServices->EMailApi, *MailServices->DfuAccess);
+    SetMailComposerHook([this](const TMailSendRequest& Request) { return MailDispatch().SendStep(Request); });
+}
+
+void TfrmMain::FreeMailServices()
+{
+    SetMailComposerHook({});
+    SetMailClientSetup({});
+    MailServices.reset();
+    delete EMail;
+    EMail = nullptr;
+}
+
+TMailDispatch& TfrmMain::MailDispatch() { return *MailServices->Dispatch; }
+void TfrmMain::SendDocumentMail(int Mode) { MailDispatch().SendDocumentMail(Mode); }
+bool TfrmMain::OpenMailConnection() { return MailDispatch().OpenMailConnection(); }
+void TfrmMain::SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                           const QStringList& Recipients)
+{
+    MailDispatch().SendMailNow(Subject, Message, Attachments, Recipients);
+}
+bool TfrmMain::CloseDialUp() { return MailDispatch().CloseDialUp(); }
+void TfrmMain::ConfigureMailClient(TKalvorMail& Client) { MailDispatch().ConfigureMailClient(Client); }
+void TfrmMain::LogMailEntry(const QString& FolderName) { MailDispatch().LogMailEntry(FolderName); }

@@ -1,0 +1,61 @@
+#pragma once
+// The dial-up service: phone-book entries, their dial parameters, dialling,
+// hanging up and the state notifications of a connection being made. Linux
+// has no such service: binding fails with -1, the code callers report as the
+// missing library.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Binding results.
+inline constexpr int DialUpNoLibrary = -1;
+inline constexpr int DialUpNoSecondLibrary = -2;
+// No own connection.
+inline constexpr int DialUpNotConnected = 601;
+
+// Connection states of the notifications.
+inline constexpr int DialUpConnected = 8192;
+inline constexpr int DialUpDisconnected = 8193;
+
+struct TDialUpParams {
+    QString EntryName, PhoneNumber, CallbackNumber, UserName, Password, Domain;
+};
+
+struct TDialUpConnection {
+    QString EntryName;
+    std::uintptr_t Handle = 0;
+};
+
+class TDialUpService {
+public:
+    virtual ~TDialUpService() = default;
+    // 0 when the service can be used, else DialUpNoLibrary or DialUpNoSecondLibrary.
+    virtual int Bind(bool NeedsSecondLibrary) = 0;
+    virtual int EnumEntries(const QString& PhoneBook, QStringList& Entries) = 0;
+    virtual int EnumConnections(QList<TDialUpConnection>& Active) = 0;
+    virtual int GetEntryDialParams(const QString& PhoneBook, const QString& Entry, TDialUpParams& Params) = 0;
+    // 0 when dialling began; the states follow as notifications.
+    virtual int Dial(const QString& PhoneBook, const TDialUpParams& Params, std::uintptr_t& Handle) = 0;
+    virtual int HangUp(std::uintptr_t Handle) = 0;
+    virtual int GetConnectStatus(std::uintptr_t Handle, int& State, int& Error) = 0;
+    // The service's own text for a code; empty when it has none.
+    virtual QString ErrorText(int Code) = 0;
+
+    // State and error of a connection being made or dropped, delivered in the
+    // user-interface thread.
+    std::function<void(int State, int Error)> OnNotification;
+
+protected:
+    void Notify(int State, int Error)
+    {
+        if (OnNotification)
+            OnNotification(State, Error);
+    }
+};
+
+// The platform's dial-up service: on Linux one that is never there.
+std::unique_ptr<TDialUpService> CreateDialUpService();
