@@ -110,80 +110,6 @@ QString List2SSV(const QStringList& List)
     return NonEmpty(List).join(QStringLiteral(" ; "));
 }
 
-QString MapiErrorText(int Code)
-{
-    switch (Code) {
-    case 0: return QString();
-    case 1: return QStringLiteral("Abbruch durch Benutzer.");
-    case 3:
-    case 6:
-    case 19: return QStringLiteral("Anmeldung oder Zugriff ist fehlgeschlagen.");
-    case 9: return QStringLiteral("Nachricht hat zu viele Anhänge.");
-    case 10: return QStringLiteral("Nachricht hat zu viele Empfänger.");
-    case 11: return QStringLiteral("Datei (Anhang) konnte nicht gefunden werden.");
-    case 12:
-    case 13: return QStringLiteral("Datei (Anhang) konnte nicht geöffnet werden.");
-    case 16: return QStringLiteral("Keine E-Mail zum Abholen vorhanden.");
-    case 17: return QStringLiteral("Zu löschende E-Mail nicht gefunden.");
-    case 18: return QStringLiteral("Angegebene Nachricht ist zu lang.");
-    default: return QStringLiteral("Unbekannter Fehler.");
-    }
-}
-
-QString DialUpErrorString(TDialUpService& Service, int Code)
-{
-    switch (Code) {
-    case DialUpNoLibrary: return QStringLiteral("Die Bibliothek RASAPI32.DLL konnte nicht geladen werden.");
-    case DialUpNoSecondLibrary: return QStringLiteral("Die Bibliothek RNAPH.DLL konnte nicht geladen werden.");
-    case TMailDispatch::DialUpTimedOut:
-        return QStringLiteral("Die DFÜ-Verbindung hat nicht rechtzeitig geantwortet.");
-    case 635: return QStringLiteral("Authentifizierung abgebrochen.");
-    default: break;
-    }
-    QString Text = Service.ErrorText(Code);
-    if (Text.isEmpty())
-        SystemErrorText(Code, Text);
-    return Text;
-}
-
-QString DialUpStatusString(TDialUpService& Service, int State)
-{
-    switch (State) {
-    case 0: return QStringLiteral("Schnittstelle wird geöffnet");
-    case 1: return QStringLiteral("Schnittstelle erfolgreich geöffnet");
-    case 2: return QStringLiteral("Verbindung wird hergestellt");
-    case 3:
-    case 4: return QStringLiteral("Verbindung erfolgreich hergestellt");
-    case 5:
-    case 7: return QStringLiteral("Benutzerangaben werden geprüft");
-    case 6:
-    case 8: return QStringLiteral("Authentifizierung wurde angefordert");
-    case 9: return QStringLiteral("Kennwort wurde geändert");
-    case 10: return QStringLiteral("Projektierung wird erstellt");
-    case 11: return QStringLiteral("Übertragungsrate wird ermittelt");
-    case 12:
-    case 14: return QStringLiteral("Benutzer erfolgreich angemeldet");
-    case 13:
-    case 19:
-    case 4097: return QStringLiteral("Benutzer wird angemeldet");
-    case 15: return QStringLiteral("Rückruf wird eingeleitet");
-    case 16: return QStringLiteral("Warte aud Initialisierung");
-    case 17: return QStringLiteral("Warte auf Rückruf");
-    case 18: return QStringLiteral("Projektierung erfolgreich erstellt");
-    case 20: return QStringLiteral("Rückruf erfolgreich eingeleitet");
-    case 21: return QStringLiteral("Anmeldung an Netzwerk erfolgt");
-    case 4096: return QStringLiteral("Datenübertragung wurde gestartet");
-    case 4098: return QStringLiteral("Rückruf wurde angefordert");
-    case 4099: return QStringLiteral("Kennwort abgelaufen");
-    case DialUpConnected: return QStringLiteral("Verbindung aufgebaut (Online)");
-    case DialUpDisconnected: return QStringLiteral("Verbindung abgebaut (Offline)");
-    default: break;
-    }
-    if (State > 600)
-        return DialUpErrorString(Service, State);
-    return QStringLiteral("Status unbekannt (") + QString::number(State) + QLatin1Char(')');
-}
-
 // ---------------------------------------------------------------------------
 
 TMailDispatch::TMailDispatch(TKalvorMail& Mail, TSimpleMapi& SimpleMapi, TDialUpService& Service)
@@ -433,7 +359,12 @@ int TMailDispatch::Connect(TDialUpParams Params)
         if (FDialLastError == 0) {
             OwnConnection = Handle;
             FLineChanging = true;
-            return WaitForLine();
+            if (WaitForLine() == DialUpTimedOut) {
+                // A dial left hanging half-way would hold the line.
+                DialUp.HangUp(OwnConnection);
+                OwnConnection = 0;
+            }
+            return FDialLastError;
         }
         if (Handle)
             DialUp.HangUp(Handle);

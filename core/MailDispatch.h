@@ -33,13 +33,8 @@ QStringList SplitRecipients(const QString& Field);
 // "Auftrag" + characters 1-4 of the order number + "-" + characters 5-12 + ".SVP".
 QString OrderFileName(const QString& AufNummer);
 
-// The dial-up service's texts for the status window.
-QString DialUpErrorString(TDialUpService& Service, int Code);
-QString DialUpStatusString(TDialUpService& Service, int State);
 // The non-empty lines joined with " ; ".
 QString List2SSV(const QStringList& List);
-// The German text of a MAPI result (empty for success).
-QString MapiErrorText(int Code);
 
 class TMailDispatch {
 public:
@@ -78,8 +73,6 @@ public:
     int RedailAttempts = 3;
     QString DfuPath;
 
-    // Code of a dial-up wait that ran out (no notification came).
-    static constexpr int DialUpTimedOut = -3;
     int DialUpLastError() const { return FDialLastError; }
     int DialUpLastStatus() const { return FDialLastStatus; }
     bool DialUpOnline() const { return FLineOnline; }

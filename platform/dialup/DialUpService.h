@@ -17,6 +17,9 @@ inline constexpr int DialUpNoSecondLibrary = -2;
 // No own connection.
 inline constexpr int DialUpNotConnected = 601;
 
+// A wait for the next notification ran out.
+inline constexpr int DialUpTimedOut = -3;
+
 // Connection states of the notifications.
 inline constexpr int DialUpConnected = 8192;
 inline constexpr int DialUpDisconnected = 8193;
@@ -56,6 +59,10 @@ protected:
             OnNotification(State, Error);
     }
 };
+
+// German texts of a result code and of a connection state.
+QString DialUpErrorString(TDialUpService& Service, int Code);
+QString DialUpStatusString(TDialUpService& Service, int State);
 
 // The platform's dial-up service: on Linux one that is never there.
 std::unique_ptr<TDialUpService> CreateDialUpService();

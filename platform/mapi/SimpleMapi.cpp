@@ -68,3 +68,24 @@ std::unique_ptr<TSimpleMapi> CreateSimpleMapi()
 {
     return std::make_unique<TXdgEmailMapi>();
 }
+
+QString MapiErrorText(int Code)
+{
+    switch (Code) {
+    case 0: return QString();
+    case 1: return QStringLiteral("Abbruch durch Benutzer.");
+    case 3:
+    case 6:
+    case 19: return QStringLiteral("Anmeldung oder Zugriff ist fehlgeschlagen.");
+    case 9: return QStringLiteral("Nachricht hat zu viele Anhänge.");
+    case 10: return QStringLiteral("Nachricht hat zu viele Empfänger.");
+    case 11: return QStringLiteral("Datei (Anhang) konnte nicht gefunden werden.");
+    case 12:
+    case 13: return QStringLiteral("Datei (Anhang) konnte nicht geöffnet werden.");
+    case 16: return QStringLiteral("Keine E-Mail zum Abholen vorhanden.");
+    case 17: return QStringLiteral("Zu löschende E-Mail nicht gefunden.");
+    case 18: return QStringLiteral("Angegebene Nachricht ist zu lang.");
+    default: return QStringLiteral("Unbekannter Fehler.");
+    }
+}
+

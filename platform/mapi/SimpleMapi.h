@@ -70,5 +70,8 @@ public:
 // last. An address is sent without MAPI's "SMTP:" prefix.
 QStringList XdgEmailArguments(const TMapiMessage& Message);
 
+// The German text of a MAPI result (empty for success).
+QString MapiErrorText(int Code);
+
 // The platform's Simple MAPI: xdg-email on Linux.
 std::unique_ptr<TSimpleMapi> CreateSimpleMapi();
