@@ -484,3 +484,33 @@ TEST(TfrmMailVersenden, ShowsTheConnectionTextOnTopAndClearsItsReference)
     delete Window;
     EXPECT_EQ(frmMailVersenden, nullptr);
 }
+
+// Two stations that read the same highest session number collide on the key;
+// the later one takes the next number instead of failing.
+TEST_F(MailDispatchTest, AStationThatTookTheSessionNumberFirstMakesTheMailTakeTheNext)
+{
+    AddRows(QStringLiteral("EMail.DB"), {{QStringLiteral("PLATZ1"), 1, 1}});
+    TTable Other(&Session);
+    Other.SetDatabaseName(QStringLiteral("Daruze"));
+    Other.SetTableName(QStringLiteral("EMail.DB"));
+    Other.Open();
+    bool Competed = false;
+    SetMailComposerFactory([&] {
+        auto C = std::make_unique<ScriptedComposer>(Script, Session);
+        C->tblEMail().BeforePost = [&](TDataSet&) {
+            if (!Competed) {
+                Competed = true;
+                Other.AppendRecord({QStringLiteral("PLATZ1"), 2, 1});
+            }
+        };
+        return C;
+    });
+    Script.Stack = true;
+    Script.Entry = 0;
+    ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 7));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    const QList<QJsonObject> Rows = LogRows();
+    ASSERT_EQ(Rows.size(), 3);
+    EXPECT_EQ(Rows[2].value(QStringLiteral("SitzungNr")).toInt(), 3);
+    EXPECT_EQ(Rows[2].value(QStringLiteral("Pfad")).toString(), QStringLiteral("TEXT"));
+}
