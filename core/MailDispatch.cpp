@@ -11,7 +11,7 @@
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
-#include "platform/mapi/SimpleMapi.h"
+#include "lib/jximports/system/TJXMailApi.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/SystemError.h"
@@ -105,15 +105,10 @@ QString OrderFileName(const QString& AufNummer)
            QStringLiteral(".SVP");
 }
 
-QString List2SSV(const QStringList& List)
-{
-    return NonEmpty(List).join(QStringLiteral(" ; "));
-}
-
 // ---------------------------------------------------------------------------
 
-TMailDispatch::TMailDispatch(TKalvorMail& Mail, TSimpleMapi& SimpleMapi, TDialUpService& Service)
-    : EMail(Mail), Mapi(SimpleMapi), DialUp(Service)
+TMailDispatch::TMailDispatch(TKalvorMail& Mail, TJXMailApi& MailApi, TDialUpService& Service)
+    : EMail(Mail), EMailApi(MailApi), DialUp(Service)
 {
     DialUp.OnNotification = [this](int State, int Error) { OnDialUpNotification(State, Error); };
 }
@@ -121,8 +116,6 @@ TMailDispatch::TMailDispatch(TKalvorMail& Mail, TSimpleMapi& SimpleMapi, TDialUp
 TMailDispatch::~TMailDispatch()
 {
     DialUp.OnNotification = nullptr;
-    if (MapiSession)
-        Mapi.Logoff(MapiSession);
     if (OwnConnection)
         DialUp.HangUp(OwnConnection);
 }
@@ -486,38 +479,27 @@ void TMailDispatch::SendSmtp(const QString& Subject, const QStringList& Message,
 void TMailDispatch::SendMapi(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
                              const QStringList& Recipients)
 {
-    const bool LogSmtp = Settings.LocalLogon && Settings.LocalLogonSmtp;
-    const bool LogStay = Settings.LocalLogon && Settings.LocalLogonStay;
-    TMapiMessage M;
-    M.Subject = Subject;
-    for (const QString& Line : Message)
-        M.NoteText += Line + QStringLiteral("\r\n");
-    if (!Settings.EMailAdresse.isEmpty()) {
-        M.HasOriginator = true;
-        M.Originator = {MapiOrig, Settings.EMailAdresse, Settings.EMailAdresse};
+    TJXMailApi& Api = EMailApi;
+    Api.LogonName = Settings.LocalKontoName;
+    Api.LogonPass = Settings.LocalKontoPW;
+    TJXMALogonTypes Logon = 0;
+    if (Settings.LocalLogon) {
+        Logon |= Settings.LocalLogonSmtp ? ltLogSmtp : 0u;
+        Logon |= Settings.LocalLogonPop3 ? ltLogPop3 : 0u;
+        Logon |= Settings.LocalLogonStay ? ltLogStay : 0u;
     }
-    // The names pass through the " ; " text the mail component keeps them in.
-    for (const QString& Name : SplitRecipients(List2SSV(Recipients)))
-        M.Recips << TMapiRecipient{MapiTo, Name, QStringLiteral("SMTP:") + Name};
-    for (const QString& File : NonEmpty(Attachments))
-        M.Files << TMapiFile{File, QFileInfo(File).fileName()};
-    int Result = 0;
-    if (LogSmtp && !MapiSession) {
-        Result = Mapi.Logon(QString(), QString(), MapiSession);
-        if (Result != 0)
-            Result = Mapi.Logon(Settings.LocalKontoName, Settings.LocalKontoPW, MapiSession);
-        if (Result != 0)
-            MapiSession = 0;
-    }
-    if (Result == 0)
-        Result = Mapi.SendMail(MapiSession, M, Settings.LocalDialog ? MapiDialog : 0);
-    if (LogSmtp && !LogStay && MapiSession) {
-        Mapi.Logoff(MapiSession);
-        MapiSession = 0;
-    }
-    if (Result != 0) {
+    Api.SetLogonType(Logon);
+    Api.DialogShown = Settings.LocalDialog;
+    Api.HeadFrom = Settings.EMailAdresse;
+    TJXMailApi::List2SSV(Recipients, Api.HeadMail);
+    Api.HeadToCC.clear();
+    Api.HeadToBC.clear();
+    Api.MailAttachs = NonEmpty(Attachments);
+    Api.MailMessage = Message;
+    Api.MailSubject = Subject;
+    if (!Api.SendMail()) {
         MessageDlg(QStringLiteral("Der E-Mail-Client konnte nicht erreicht werden.") + CR +
-                       QStringLiteral("Der Fehler lautet: ") + MapiErrorText(Result),
+                       QStringLiteral("Der Fehler lautet: ") + Api.ErrorText(),
                    mtWarning, mbOK);
         return;
     }

@@ -17,7 +17,7 @@
 
 class TKalvorMail;
 class TMailComposer;
-class TSimpleMapi;
+class TJXMailApi;
 class TDialUpService;
 struct TDialUpParams;
 
@@ -33,12 +33,10 @@ QStringList SplitRecipients(const QString& Field);
 // "Auftrag" + characters 1-4 of the order number + "-" + characters 5-12 + ".SVP".
 QString OrderFileName(const QString& AufNummer);
 
-// The non-empty lines joined with " ; ".
-QString List2SSV(const QStringList& List);
 
 class TMailDispatch {
 public:
-    TMailDispatch(TKalvorMail& EMail, TSimpleMapi& Mapi, TDialUpService& DialUp);
+    TMailDispatch(TKalvorMail& EMail, TJXMailApi& EMailApi, TDialUpService& DialUp);
     ~TMailDispatch();
     TMailDispatch(const TMailDispatch&) = delete;
     TMailDispatch& operator=(const TMailDispatch&) = delete;
@@ -104,7 +102,7 @@ private:
     void OnDialUpNotification(int State, int Error);
 
     TKalvorMail& EMail;
-    TSimpleMapi& Mapi;
+    TJXMailApi& EMailApi;
     TDialUpService& DialUp;
 
     const TMailSendRequest* Request = nullptr;
@@ -113,7 +111,6 @@ private:
     bool FMailLeft = false;
     QStringList FServed;
     bool CursorSet = false;
-    std::uintptr_t MapiSession = 0;
 
     std::uintptr_t OwnConnection = 0;
     int FDialLastError = 0;
@@ -124,7 +121,7 @@ private:
 
 // The host window's mail components and the dispatch working with them.
 struct TMailServices {
-    std::unique_ptr<TSimpleMapi> EMailApi;
+    std::unique_ptr<TJXMailApi> EMailApi;
     std::unique_ptr<TDialUpService> DfuAccess;
     std::unique_ptr<TMailDispatch> Dispatch;
     TMailServices();

@@ -5,7 +5,7 @@
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "platform/dialup/DialUpService.h"
-#include "platform/mapi/SimpleMapi.h"
+#include "lib/jximports/system/TJXMailApi.h"
 
 TMailServices::TMailServices() = default;
 TMailServices::~TMailServices() = default;
@@ -28,7 +28,11 @@ void TfrmMain::CreateMailServices()
         EMail->SetWriteLog(WriteLog);
     });
     MailServices = std::make_unique<TMailServices>();
-    MailServices->EMailApi = CreateSimpleMapi();
+    MailServices->EMailApi = std::make_unique<TJXMailApi>();
+    MailServices->EMailApi->LogonName = QStringLiteral("Microsoft Outlook Internet Settings");
+    MailServices->EMailApi->SetLogonType(0);
+    MailServices->EMailApi->SetDialogLines(1);
+    MailServices->EMailApi->DialogShown = false;
     MailServices->DfuAccess = CreateDialUpService();
     MailServices->Dispatch =
         std::make_unique<TMailDispatch>(*EMail, *MailServices->EMailApi, *MailServices->DfuAccess);

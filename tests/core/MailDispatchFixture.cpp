@@ -243,7 +243,8 @@ void MailDispatchTest::SetUp()
     SetMailComposerFactory([this] { return std::make_unique<ScriptedComposer>(Script, Session); });
     // The service name would win over the sink's port.
     Mail.SMTPBez.clear();
-    Dispatch = std::make_unique<TMailDispatch>(Mail, Mapi, DialUp);
+    EMailApi = std::make_unique<TJXMailApi>(&Mapi);
+    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, DialUp);
     Dispatch->SuccessWaitMs = 0;
     Dispatch->RedialPauseMs = 0;
     Dispatch->DialUpWaitMs = 2000;
@@ -259,6 +260,7 @@ void MailDispatchTest::TearDown()
     SetMailComposerFactory({});
     Dispatch.reset();
     RealDialUp.reset();
+    EMailApi.reset();
     FreePrintObjects();
     SetMsgResponder(nullptr);
     SetReportVoucherProvider({});
@@ -308,6 +310,6 @@ void MailDispatchTest::UseRealDialUp()
 {
     Dispatch.reset();
     RealDialUp = CreateDialUpService();
-    Dispatch = std::make_unique<TMailDispatch>(Mail, Mapi, *RealDialUp);
+    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, *RealDialUp);
     Dispatch->SuccessWaitMs = 0;
 }

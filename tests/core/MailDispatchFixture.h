@@ -6,6 +6,7 @@
 // refuse chosen recipients.
 #include "core/MailComposer.h"
 #include "core/MailDispatch.h"
+#include "lib/jximports/system/TJXMailApi.h"
 #include "lib/jximports/system/MsgResponder.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "platform/dialup/DialUpService.h"
@@ -119,6 +120,7 @@ protected:
     TReportVoucher Voucher;
     TKalvorMail Mail;
     RecordingMapi Mapi;
+    std::unique_ptr<TJXMailApi> EMailApi;
     ScriptedDialUp DialUp;
     std::unique_ptr<TDialUpService> RealDialUp;
     std::unique_ptr<TMailDispatch> Dispatch;
