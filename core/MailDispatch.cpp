@@ -6,7 +6,7 @@
 #include "core/TfrmMailVersenden.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
-#include "platform/dialup/DialUpService.h"
+#include "lib/jximports/system/TJXDfuAccess.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
@@ -107,18 +107,12 @@ QString OrderFileName(const QString& AufNummer)
 
 // ---------------------------------------------------------------------------
 
-TMailDispatch::TMailDispatch(TKalvorMail& Mail, TJXMailApi& MailApi, TDialUpService& Service)
-    : EMail(Mail), EMailApi(MailApi), DialUp(Service)
+TMailDispatch::TMailDispatch(TKalvorMail& Mail, TJXMailApi& MailApi, TJXDfuAccess& Dfu)
+    : EMail(Mail), EMailApi(MailApi), DfuAccess(Dfu)
 {
-    DialUp.OnNotification = [this](int State, int Error) { OnDialUpNotification(State, Error); };
 }
 
-TMailDispatch::~TMailDispatch()
-{
-    DialUp.OnNotification = nullptr;
-    if (OwnConnection)
-        DialUp.HangUp(OwnConnection);
-}
+TMailDispatch::~TMailDispatch() = default;
 
 bool TMailDispatch::SendStep(const TMailSendRequest& R)
 {
@@ -279,7 +273,7 @@ void TMailDispatch::CheckAttachments(const QStringList& Attachments) const
 void TMailDispatch::Transmit(const QStringList& Attachments)
 {
     if (!OpenMailConnection())
-        throw Exception(QStringLiteral("Fehler: ") + DialUpErrorString(DialUp, FDialLastError));
+        throw Exception(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
     SendMailNow(Composer->edBetreff, FMessage, Attachments, FRecipients);
     RestoreCursor();
     ReleaseStatusWindow();
@@ -297,136 +291,17 @@ bool TMailDispatch::OpenMailConnection()
     if (Settings.DFUE <= 0)
         return true;
     QStringList Entries;
-    FDialLastError = DialUp.Bind(false);
-    if (FDialLastError == 0)
-        FDialLastError = DialUp.EnumEntries(DfuPath, Entries);
-    if (DialUpConnect(Entries.value(Settings.DFUE - 1)))
-        return true;
-    Status(QStringLiteral("Fehler: ") + DialUpErrorString(DialUp, FDialLastError));
+    DfuAccess.GetConnectionList(Entries);
+    TJXDAConnParams Params;
+    if (DfuAccess.GetConnectionParams(Entries.value(Settings.DFUE - 1), Params) == 0) {
+        Status(DfuAccess.GetStatusString(DfuAccess.GetLastStatus()));
+        if (DfuAccess.Connect(Params, true, true) == 0) {
+            Status(DfuAccess.GetStatusString(DfuAccess.GetLastStatus()));
+            return true;
+        }
+    }
+    Status(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
     return false;
-}
-
-bool TMailDispatch::DialUpConnect(const QString& Entry)
-{
-    TDialUpParams Params;
-    FDialLastError = DialUp.Bind(false);
-    if (FDialLastError == 0)
-        FDialLastError = DialUp.GetEntryDialParams(DfuPath, Entry, Params);
-    if (FDialLastError != 0)
-        return false;
-    Status(DialUpStatusString(DialUp, FDialLastStatus));
-    if (Connect(Params) != 0)
-        return false;
-    Status(DialUpStatusString(DialUp, FDialLastStatus));
-    return true;
-}
-
-int TMailDispatch::Connect(TDialUpParams Params)
-{
-    FDialLastError = DialUp.Bind(false);
-    if (FDialLastError != 0)
-        return FDialLastError;
-    QList<TDialUpConnection> Active;
-    FDialLastError = DialUp.EnumConnections(Active);
-    for (const TDialUpConnection& C : Active)
-        if (C.EntryName.compare(Params.EntryName, Qt::CaseInsensitive) == 0) {
-            OwnConnection = C.Handle;
-            FLineOnline = true;
-            FDialLastError = 0;
-            return 0;
-        }
-    if (OwnConnection) {
-        Disconnect();
-        QApplication::processEvents();
-        Wait(RedialPauseMs);
-    }
-    Params.EntryName = Params.EntryName.left(256);
-    Params.PhoneNumber = Params.PhoneNumber.left(128);
-    Params.CallbackNumber = Params.CallbackNumber.left(128);
-    Params.UserName = AutoLogin ? Params.UserName.left(256) : QString();
-    Params.Password = AutoLogin ? Params.Password.left(256) : QString();
-    Params.Domain = Params.Domain.left(15);
-    for (int Attempt = 0; Attempt < std::clamp(RedailAttempts, 1, 10); ++Attempt) {
-        std::uintptr_t Handle = 0;
-        FDialLastError = DialUp.Dial(DfuPath, Params, Handle);
-        if (FDialLastError == 0) {
-            OwnConnection = Handle;
-            FLineChanging = true;
-            if (WaitForLine() == DialUpTimedOut) {
-                // A dial left hanging half-way would hold the line.
-                DialUp.HangUp(OwnConnection);
-                OwnConnection = 0;
-            }
-            return FDialLastError;
-        }
-        if (Handle)
-            DialUp.HangUp(Handle);
-        QApplication::processEvents();
-    }
-    return FDialLastError;
-}
-
-int TMailDispatch::Disconnect()
-{
-    if (!OwnConnection) {
-        FDialLastError = DialUpNotConnected;
-        return FDialLastError;
-    }
-    FDialLastError = DialUp.HangUp(OwnConnection);
-    if (FDialLastError == 0) {
-        FLineChanging = true;
-        WaitForLine();
-    }
-    OwnConnection = 0;
-    FLineOnline = false;
-    return FDialLastError;
-}
-
-// A wait that hears nothing more used to stay "changing" for ever; it now ends
-// after DialUpWaitMs as a failure with the line offline.
-int TMailDispatch::WaitForLine()
-{
-    QEventLoop Loop;
-    QTimer Poll;
-    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-        if (!FLineChanging)
-            Loop.quit();
-    });
-    QTimer Limit;
-    Limit.setSingleShot(true);
-    QObject::connect(&Limit, &QTimer::timeout, &Loop, &QEventLoop::quit);
-    Poll.start(5);
-    Limit.start(DialUpWaitMs);
-    if (FLineChanging)
-        Loop.exec();
-    if (FLineChanging) {
-        FLineChanging = false;
-        FLineOnline = false;
-        FDialLastError = DialUpTimedOut;
-    }
-    return FDialLastError;
-}
-
-void TMailDispatch::OnDialUpNotification(int State, int Error)
-{
-    if (!OwnConnection)
-        return;
-    FDialLastStatus = State;
-    FDialLastError = Error;
-    if (State == DialUpConnected) {
-        FLineOnline = true;
-        FLineChanging = false;
-    } else if (State == DialUpDisconnected) {
-        FLineOnline = false;
-        FLineChanging = false;
-        if (Error != 0)
-            DialUp.HangUp(OwnConnection);
-    } else if (Error != 0) {
-        // A dial that fails reports its error in an earlier state; no further
-        // notice follows, so the wait ends here.
-        FLineOnline = false;
-        FLineChanging = false;
-    }
 }
 
 bool TMailDispatch::CloseDialUp()
@@ -435,7 +310,7 @@ bool TMailDispatch::CloseDialUp()
         return false;
     if (MessageDlg(QStringLiteral("DFÜ-Verbindung trennen?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-    return Disconnect() == 0;
+    return DfuAccess.Disconnect(true, true) == 0;
 }
 
 void TMailDispatch::SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,

@@ -12,14 +12,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <memory>
 
 class TKalvorMail;
 class TMailComposer;
 class TJXMailApi;
-class TDialUpService;
-struct TDialUpParams;
+class TJXDfuAccess;
 
 // Attachment modes of SendDocumentMail.
 inline constexpr int MailModeMessage = 0;
@@ -36,7 +34,7 @@ QString OrderFileName(const QString& AufNummer);
 
 class TMailDispatch {
 public:
-    TMailDispatch(TKalvorMail& EMail, TJXMailApi& EMailApi, TDialUpService& DialUp);
+    TMailDispatch(TKalvorMail& EMail, TJXMailApi& EMailApi, TJXDfuAccess& DfuAccess);
     ~TMailDispatch();
     TMailDispatch(const TMailDispatch&) = delete;
     TMailDispatch& operator=(const TMailDispatch&) = delete;
@@ -62,18 +60,8 @@ public:
     bool MailLeft() const { return FMailLeft; }
     const QStringList& Served() const { return FServed; }
 
-    // Waits, each running a local event loop; tests shorten them.
-    int SuccessWaitMs = 3000;   // the success text stays this long
-    int RedialPauseMs = 1000;   // after hanging up an own connection before dialling
-    int DialUpWaitMs = 60000;   // a connect or hang-up that hears nothing more ends as failed
-    // Dial-up settings of the host's component.
-    bool AutoLogin = true;
-    int RedailAttempts = 3;
-    QString DfuPath;
-
-    int DialUpLastError() const { return FDialLastError; }
-    int DialUpLastStatus() const { return FDialLastStatus; }
-    bool DialUpOnline() const { return FLineOnline; }
+    // The success text stays this long (a local event loop); tests shorten it.
+    int SuccessWaitMs = 3000;
 
 private:
     // The steps of SendDocumentMail.
@@ -94,16 +82,9 @@ private:
     void SendMapi(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
                   const QStringList& Recipients);
 
-    // Dial-up.
-    bool DialUpConnect(const QString& Entry);
-    int Connect(TDialUpParams Params);
-    int Disconnect();
-    int WaitForLine();
-    void OnDialUpNotification(int State, int Error);
-
     TKalvorMail& EMail;
     TJXMailApi& EMailApi;
-    TDialUpService& DialUp;
+    TJXDfuAccess& DfuAccess;
 
     const TMailSendRequest* Request = nullptr;
     TMailComposer* Composer = nullptr;
@@ -111,18 +92,12 @@ private:
     bool FMailLeft = false;
     QStringList FServed;
     bool CursorSet = false;
-
-    std::uintptr_t OwnConnection = 0;
-    int FDialLastError = 0;
-    int FDialLastStatus = 0;
-    bool FLineOnline = false;
-    bool FLineChanging = false;
 };
 
 // The host window's mail components and the dispatch working with them.
 struct TMailServices {
     std::unique_ptr<TJXMailApi> EMailApi;
-    std::unique_ptr<TDialUpService> DfuAccess;
+    std::unique_ptr<TJXDfuAccess> DfuAccess;
     std::unique_ptr<TMailDispatch> Dispatch;
     TMailServices();
     ~TMailServices();

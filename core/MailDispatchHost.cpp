@@ -4,7 +4,7 @@
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
-#include "platform/dialup/DialUpService.h"
+#include "lib/jximports/system/TJXDfuAccess.h"
 #include "lib/jximports/system/TJXMailApi.h"
 
 TMailServices::TMailServices() = default;
@@ -33,7 +33,10 @@ void TfrmMain::CreateMailServices()
     MailServices->EMailApi->SetLogonType(0);
     MailServices->EMailApi->SetDialogLines(1);
     MailServices->EMailApi->DialogShown = false;
-    MailServices->DfuAccess = CreateDialUpService();
+    MailServices->DfuAccess = std::make_unique<TJXDfuAccess>();
+    MailServices->DfuAccess->SetAutoLogin(true);
+    MailServices->DfuAccess->SetDeadInterval(1000);
+    MailServices->DfuAccess->SetRedailAttempts(3);
     MailServices->Dispatch =
         std::make_unique<TMailDispatch>(*EMail, *MailServices->EMailApi, *MailServices->DfuAccess);
     SetMailComposerHook([this](const TMailSendRequest& Request) { return MailDispatch().SendStep(Request); });

@@ -244,10 +244,11 @@ void MailDispatchTest::SetUp()
     // The service name would win over the sink's port.
     Mail.SMTPBez.clear();
     EMailApi = std::make_unique<TJXMailApi>(&Mapi);
-    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, DialUp);
+    DfuAccess = std::make_unique<TJXDfuAccess>(&DialUp);
+    DfuAccess->RedialPauseMs = 0;
+    DfuAccess->WaitTimeoutMs = 2000;
+    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, *DfuAccess);
     Dispatch->SuccessWaitMs = 0;
-    Dispatch->RedialPauseMs = 0;
-    Dispatch->DialUpWaitMs = 2000;
     SetMailComposerHook([this](const TMailSendRequest& R) { return Dispatch->SendStep(R); });
     SendeModus = true;
 }
@@ -259,7 +260,7 @@ void MailDispatchTest::TearDown()
     SetMailComposerHook({});
     SetMailComposerFactory({});
     Dispatch.reset();
-    RealDialUp.reset();
+    DfuAccess.reset();
     EMailApi.reset();
     FreePrintObjects();
     SetMsgResponder(nullptr);
@@ -309,7 +310,7 @@ print(json.dumps(rows, default=str))
 void MailDispatchTest::UseRealDialUp()
 {
     Dispatch.reset();
-    RealDialUp = CreateDialUpService();
-    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, *RealDialUp);
+    DfuAccess = std::make_unique<TJXDfuAccess>();
+    Dispatch = std::make_unique<TMailDispatch>(Mail, *EMailApi, *DfuAccess);
     Dispatch->SuccessWaitMs = 0;
 }

@@ -6,6 +6,7 @@
 // refuse chosen recipients.
 #include "core/MailComposer.h"
 #include "core/MailDispatch.h"
+#include "lib/jximports/system/TJXDfuAccess.h"
 #include "lib/jximports/system/TJXMailApi.h"
 #include "lib/jximports/system/MsgResponder.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
@@ -122,6 +123,6 @@ protected:
     RecordingMapi Mapi;
     std::unique_ptr<TJXMailApi> EMailApi;
     ScriptedDialUp DialUp;
-    std::unique_ptr<TDialUpService> RealDialUp;
+    std::unique_ptr<TJXDfuAccess> DfuAccess;
     std::unique_ptr<TMailDispatch> Dispatch;
 };

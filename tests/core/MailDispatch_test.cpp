@@ -323,7 +323,7 @@ TEST_F(MailDispatchTest, DialUpConnectsAdoptsRedialsAndHangsUpOnRequest)
     ASSERT_TRUE(Dispatch->OpenMailConnection());
     ASSERT_NE(frmMailVersenden, nullptr);
     EXPECT_EQ(frmMailVersenden->lblStatus->text(), QStringLiteral("Verbindung aufgebaut (Online)"));
-    EXPECT_TRUE(Dispatch->DialUpOnline());
+    EXPECT_EQ(DfuAccess->LineStatus(), TJXDALineStatus::lsOnline);
     EXPECT_EQ(DialUp.Calls.filter(QStringLiteral("Dial(T-Online)")).size(), 3);
     EXPECT_EQ(DialUp.Dialled.UserName, QStringLiteral("praxis"));
     delete frmMailVersenden;
@@ -331,7 +331,7 @@ TEST_F(MailDispatchTest, DialUpConnectsAdoptsRedialsAndHangsUpOnRequest)
     Answers.Add(QStringLiteral("Yes\tDFÜ-Verbindung trennen?"));
     EXPECT_TRUE(Dispatch->CloseDialUp());
     EXPECT_EQ(DialUp.Calls.last(), QStringLiteral("HangUp(4711)"));
-    EXPECT_FALSE(Dispatch->DialUpOnline());
+    EXPECT_EQ(DfuAccess->LineStatus(), TJXDALineStatus::lsOffline);
 
     // A connection of the entry that is already up is taken over, not dialled.
     DialUp.Calls.clear();
@@ -347,7 +347,7 @@ TEST_F(MailDispatchTest, DialUpConnectsAdoptsRedialsAndHangsUpOnRequest)
 
     // Without automatic login the entry's user and password stay at home.
     DialUp.Active.clear();
-    Dispatch->AutoLogin = false;
+    DfuAccess->SetAutoLogin(false);
     ASSERT_TRUE(Dispatch->OpenMailConnection());
     delete frmMailVersenden;
     EXPECT_EQ(DialUp.Dialled.UserName, QString());
@@ -360,10 +360,10 @@ TEST_F(MailDispatchTest, ADialThatFallsSilentEndsAfterTheWaitWithTheLineOffline)
     Settings.DFUE = 1;
     DialUp.Entries = {QStringLiteral("Büro")};
     DialUp.States = {{2, 0}};
-    Dispatch->DialUpWaitMs = 50;
+    DfuAccess->WaitTimeoutMs = 50;
     EXPECT_FALSE(Dispatch->OpenMailConnection());
-    EXPECT_EQ(Dispatch->DialUpLastError(), DialUpTimedOut);
-    EXPECT_FALSE(Dispatch->DialUpOnline());
+    EXPECT_EQ(DfuAccess->GetLastError(), DialUpTimedOut);
+    EXPECT_EQ(DfuAccess->LineStatus(), TJXDALineStatus::lsOffline);
     ASSERT_NE(frmMailVersenden, nullptr);
     EXPECT_EQ(frmMailVersenden->lblStatus->text(),
               QStringLiteral("Fehler: Die DFÜ-Verbindung hat nicht rechtzeitig geantwortet."));
