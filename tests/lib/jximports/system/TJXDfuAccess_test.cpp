@@ -1,0 +1,270 @@
+// The dial-up component on a service double that plays entries, states and
+// drops, and on Linux's own service, which is not there.
+#include "lib/jximports/system/TJXDfuAccess.h"
+#include "tests/support/TempTree.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlayedDialUp : public TDialUpService {
+public:
+    QStringList Calls;
+    QStringList Entries;
+    QList<TDialUpConnection> Active;
+    QList<QPair<int, int>> States;   // notified after a successful dial
+    bool NotifyHangUp = true;
+    TDialUpParams Dialled;
+
+    int Bind(bool) override { return 0; }
+    int EnumEntries(const QString&, QStringList& Out) override
+    {
+        Out = Entries;
+        return 0;
+    }
+    int EnumConnections(QList<TDialUpConnection>& Out) override
+    {
+        Out = Active;
+        return 0;
+    }
+    int GetEntryDialParams(const QString&, const QString& Entry, TDialUpParams& P) override
+    {
+        P.EntryName = Entry;
+        P.PhoneNumber = QStringLiteral("030 1234567");
+        P.UserName = QStringLiteral("praxis");
+        P.Password = QStringLiteral("geheim");
+        P.Domain = QStringLiteral("EINE-SEHR-LANGE-DOMAENE");
+        return Entries.contains(Entry) ? 0 : 623;
+    }
+    int Dial(const QString&, const TDialUpParams& P, std::uintptr_t& Handle) override
+    {
+        Calls << QStringLiteral("Dial(%1)").arg(P.EntryName);
+        Dialled = P;
+        Handle = 4711;
+        for (const auto& [State, Error] : States)
+            QTimer::singleShot(1, [this, State, Error] { Notify(State, Error); });
+        return 0;
+    }
+    int HangUp(std::uintptr_t Handle) override
+    {
+        Calls << QStringLiteral("HangUp(%1)").arg(Handle);
+        if (NotifyHangUp)
+            QTimer::singleShot(1, [this] { Notify(DialUpDisconnected, 0); });
+        return 0;
+    }
+    int GetConnectStatus(std::uintptr_t, int& State, int& Error) override
+    {
+        State = 0x10000 | 8192;
+        Error = 0;
+        return 0;
+    }
+    QString ErrorText(int) override { return QString(); }
+    void Play(int State, int Error) { Notify(State, Error); }
+};
+
+TJXDAConnParams ParamsOf(const QString& Entry)
+{
+    TJXDAConnParams P;
+    P.Set(TJXDAConnParams::EntryName, Entry);
+    return P;
+}
+
+TEST(TJXDfuAccessRecords, FieldsSitAtTheirOffsetsAsLengthPrefixedText)
+{
+    EXPECT_EQ(sizeof(TJXDAConnParams::Bytes), 1701u);
+    EXPECT_EQ(sizeof(TJXDAConnInfo::Bytes), 823u);
+    const std::tuple<TJXDAConnParams::TField, int, int> Params[] = {
+        {TJXDAConnParams::EntryName, 0, 255},        {TJXDAConnParams::UserName, 256, 255},
+        {TJXDAConnParams::Password, 512, 255},       {TJXDAConnParams::Domain, 768, 16},
+        {TJXDAConnParams::DeviceName, 785, 255},     {TJXDAConnParams::DeviceExtra, 1041, 255},
+        {TJXDAConnParams::DeviceType, 1297, 16},     {TJXDAConnParams::CallbackNumber, 1314, 128},
+        {TJXDAConnParams::CanonicalNumber, 1443, 128}, {TJXDAConnParams::PhoneNumber, 1572, 128}};
+    for (const auto& [Field, Offset, Capacity] : Params) {
+        SCOPED_TRACE(Offset);
+        EXPECT_EQ(TJXDAConnParams::Offset(Field), Offset);
+        EXPECT_EQ(TJXDAConnParams::Capacity(Field), Capacity);
+    }
+    TJXDAConnParams P;
+    P.Set(TJXDAConnParams::PhoneNumber, QStringLiteral("0301234"));
+    EXPECT_EQ(P.Bytes[1572], 7);
+    EXPECT_EQ(P.Bytes[1573], '0');
+    EXPECT_EQ(P.Bytes[1579], '4');
+    EXPECT_EQ(P.Get(TJXDAConnParams::PhoneNumber), QStringLiteral("0301234"));
+    P.Set(TJXDAConnParams::Domain, QStringLiteral("Zahnärzte-Berlin-Mitte"));   // 22 characters, room for 16
+    EXPECT_EQ(P.Bytes[768], 16);
+    EXPECT_EQ(P.Bytes[769 + 4], 0xE4);   // "ä" in code page 1252
+    EXPECT_EQ(P.Get(TJXDAConnParams::Domain), QStringLiteral("Zahnärzte-Berlin"));
+
+    TJXDAConnInfo I;
+    I.SetHandle(0x01020304);
+    EXPECT_EQ(I.Bytes[0], 4);
+    EXPECT_EQ(I.Bytes[3], 1);
+    EXPECT_EQ(I.Handle(), 0x01020304u);
+    const std::pair<TJXDAConnInfo::TField, int> Info[] = {
+        {TJXDAConnInfo::EntryName, 4},   {TJXDAConnInfo::IpAddress, 260},   {TJXDAConnInfo::ServerIpAddress, 277},
+        {TJXDAConnInfo::DeviceName, 294}, {TJXDAConnInfo::DeviceExtra, 550}, {TJXDAConnInfo::DeviceType, 806}};
+    for (const auto& [Field, Offset] : Info)
+        EXPECT_EQ(TJXDAConnInfo::Offset(Field), Offset);
+    I.Set(TJXDAConnInfo::IpAddress, QStringLiteral("192.168.100.200"));
+    EXPECT_EQ(I.Bytes[260], 15);
+    EXPECT_EQ(I.Get(TJXDAConnInfo::IpAddress), QStringLiteral("192.168.100.200"));
+}
+
+TEST(TJXDfuAccessProperties, StartValuesAndClamps)
+{
+    PlayedDialUp Service;
+    TJXDfuAccess Dfu(&Service);
+    EXPECT_TRUE(Dfu.AutoLogin());
+    EXPECT_EQ(Dfu.DeadInterval(), 1000);
+    EXPECT_EQ(Dfu.RedailAttempts(), 3);
+    EXPECT_EQ(Dfu.DfuPath(), QString());
+    EXPECT_EQ(Dfu.WaitTimeoutMs, 60000);
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+    const std::pair<int, int> Dead[] = {{0, 100}, {99, 100}, {100, 100}, {2500, 2500}, {5000, 5000}, {5001, 5000}};
+    for (const auto& [Set, Got] : Dead) {
+        Dfu.SetDeadInterval(Set);
+        EXPECT_EQ(Dfu.DeadInterval(), Got) << Set;
+    }
+    const std::pair<int, int> Redials[] = {{0, 1}, {1, 1}, {5, 5}, {10, 10}, {11, 10}};
+    for (const auto& [Set, Got] : Redials) {
+        Dfu.SetRedailAttempts(Set);
+        EXPECT_EQ(Dfu.RedailAttempts(), Got) << Set;
+    }
+}
+
+TEST(TJXDfuAccessConnect, NotificationsFireTheirEventsAndConnectedStartsTheWatch)
+{
+    PlayedDialUp Service;
+    Service.Entries = {QStringLiteral("T-Online")};
+    const QList<QPair<int, const char*>> Table = {
+        {0, "BeforeOpenPort"}, {1, "AfterOpenPort"},  {2, "BeforeConnect"},   {3, "AfterConnect"},
+        {5, "OnAuthenticate"}, {10, "BeforeProject"}, {12, "AfterAuthenticate"}, {14, "AfterAuthenticate"},
+        {15, "BeforeCallback"}, {17, "OnCallback"},    {18, "AfterProject"},    {19, "BeforeAuthenticate"},
+        {20, "AfterCallback"}, {7, ""},               {8192, "OnConnect"}};
+    for (const auto& [State, Name] : Table)
+        Service.States << qMakePair(State, 0);
+    TJXDfuAccess Dfu(&Service);
+    QStringList Fired;
+    auto Note = [&Fired](const char* Name) { return [&Fired, Name](TJXDfuAccess&) { Fired << QString::fromLatin1(Name); }; };
+    auto NoteState = [&Fired](const char* Name) {
+        return [&Fired, Name](TJXDfuAccess&, int, int) { Fired << QString::fromLatin1(Name); };
+    };
+    Dfu.BeforeOpenPort = Note("BeforeOpenPort");
+    Dfu.AfterOpenPort = Note("AfterOpenPort");
+    Dfu.BeforeConnect = Note("BeforeConnect");
+    Dfu.AfterConnect = Note("AfterConnect");
+    Dfu.BeforeProject = Note("BeforeProject");
+    Dfu.AfterProject = Note("AfterProject");
+    Dfu.BeforeCallback = Note("BeforeCallback");
+    Dfu.AfterCallback = Note("AfterCallback");
+    Dfu.BeforeAuthenticate = Note("BeforeAuthenticate");
+    Dfu.AfterAuthenticate = Note("AfterAuthenticate");
+    Dfu.OnAuthenticate = NoteState("OnAuthenticate");
+    Dfu.OnCallback = NoteState("OnCallback");
+    Dfu.OnConnect = NoteState("OnConnect");
+    Dfu.OnDisconnect = NoteState("OnDisconnect");
+    int StateChanges = 0;
+    Dfu.OnStateChanged = [&](TJXDfuAccess&, int, int) { ++StateChanges; };
+
+    TJXDAConnParams P = ParamsOf(QStringLiteral("T-Online"));
+    ASSERT_EQ(Dfu.GetConnectionParams(QStringLiteral("T-Online"), P), 0);
+    EXPECT_EQ(P.Get(TJXDAConnParams::CanonicalNumber), P.Get(TJXDAConnParams::PhoneNumber));
+    EXPECT_EQ(P.Get(TJXDAConnParams::Domain), QStringLiteral("EINE-SEHR-LANGE-"));
+    // The line the dial makes is in the service's list, so the watch leaves it alone.
+    Dfu.SetDeadInterval(100);
+    Service.Active = {{QStringLiteral("T-Online"), 4711}};
+    ASSERT_EQ(Dfu.Connect(P, false, true), 0);
+    QStringList Expected;
+    for (const auto& [State, Name] : Table)
+        if (*Name)
+            Expected << QString::fromLatin1(Name);
+    EXPECT_EQ(Fired, Expected);
+    EXPECT_EQ(StateChanges, Table.size());
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOnline);
+    EXPECT_EQ(Dfu.GetLastStatus(), DialUpConnected);
+    EXPECT_TRUE(Dfu.Watching());
+    EXPECT_EQ(Service.Dialled.Domain, QStringLiteral("EINE-SEHR-LANGE"));   // 15 characters go to the service
+
+    int State = 0, Error = 0;
+    Dfu.GetConnectionStatus(State, Error);
+    EXPECT_EQ(State, 8192);   // the low 16 bits
+
+    // The watch notices the line is gone and reports it as an ordinary drop.
+    Service.Active.clear();
+    Fired.clear();
+    ASSERT_TRUE(WaitUntil([&] { return Dfu.LineStatus() == TJXDALineStatus::lsOffline; }, 5000));
+    EXPECT_EQ(Fired, QStringList{"OnDisconnect"});
+    EXPECT_FALSE(Dfu.Watching());
+}
+
+TEST(TJXDfuAccessConnect, AnOpenConnectionOfTheEntryIsAdoptedWithoutDialling)
+{
+    PlayedDialUp Service;
+    Service.Active = {{QStringLiteral("t-online"), 99}};
+    TJXDfuAccess Dfu(&Service);
+    TJXDAConnParams P = ParamsOf(QStringLiteral("T-Online"));
+    EXPECT_EQ(Dfu.Connect(P, true, true), 0);
+    EXPECT_TRUE(Service.Calls.isEmpty());
+    EXPECT_EQ(Dfu.Disconnect(true, true), 0);
+    EXPECT_EQ(Service.Calls, QStringList{"HangUp(99)"});
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+    EXPECT_EQ(Dfu.Disconnect(true, true), DialUpNotConnected);   // nothing of ours left
+    EXPECT_EQ(Dfu.GetLastError(), 601);
+
+    // Without adoption it dials; without waiting the line counts as online at once.
+    Dfu.SetAutoLogin(false);
+    EXPECT_EQ(Dfu.Connect(P, false, false), 0);
+    EXPECT_EQ(Service.Calls.last(), QStringLiteral("Dial(T-Online)"));
+    EXPECT_EQ(Service.Dialled.UserName, QString());
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOnline);
+    EXPECT_EQ(Dfu.Disconnect(true, false), 0);
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+}
+
+// A connect or hang-up without a further notice used to stay "changing" for ever.
+TEST(TJXDfuAccessConnect, AWaitWithoutAFurtherNoticeEndsAsAnErrorWithTheLineOffline)
+{
+    PlayedDialUp Service;
+    Service.States = {{2, 0}};
+    Service.NotifyHangUp = false;
+    TJXDfuAccess Dfu(&Service);
+    Dfu.WaitTimeoutMs = 50;
+    TJXDAConnParams P = ParamsOf(QStringLiteral("Büro"));
+    EXPECT_EQ(Dfu.Connect(P, false, true), DialUpTimedOut);
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+    EXPECT_EQ(Service.Calls, (QStringList{"Dial(Büro)", "HangUp(4711)"}));
+    EXPECT_EQ(Dfu.GetErrorString(DialUpTimedOut), QStringLiteral("Die DFÜ-Verbindung hat nicht rechtzeitig geantwortet."));
+
+    // A hang-up that hears nothing more ends the same way.
+    Service.States = {{DialUpConnected, 0}};
+    ASSERT_EQ(Dfu.Connect(P, false, true), 0);
+    EXPECT_EQ(Dfu.Disconnect(true, true), DialUpTimedOut);
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+
+    // A dial that fails in an early state ends the wait with that error.
+    Service.States = {{2, 678}};
+    EXPECT_EQ(Dfu.Connect(P, false, true), 678);
+    EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+}
+
+TEST(TJXDfuAccessLinux, NoServiceNoEntriesAndTheLibraryText)
+{
+    TJXDfuAccess Dfu;
+    QStringList List{QStringLiteral("alt")};
+    EXPECT_EQ(Dfu.GetConnectionList(List), DialUpNoLibrary);
+    EXPECT_TRUE(List.isEmpty());
+    EXPECT_EQ(Dfu.GetLastError(), -1);
+    EXPECT_EQ(Dfu.GetErrorString(Dfu.GetLastError()),
+              QStringLiteral("Die Bibliothek RASAPI32.DLL konnte nicht geladen werden."));
+    TJXDAConnParams P = ParamsOf(QStringLiteral("T-Online"));
+    EXPECT_EQ(Dfu.GetConnectionParams(QStringLiteral("T-Online"), P), -1);
+    EXPECT_EQ(P.Get(TJXDAConnParams::EntryName), QString());   // zero-filled
+    EXPECT_EQ(Dfu.Connect(P, true, true), -1);
+    EXPECT_EQ(Dfu.Disconnect(true, true), -1);
+    EXPECT_EQ(Dfu.GetStatusString(600), QStringLiteral("Status unbekannt (600)"));
+    EXPECT_EQ(Dfu.GetStatusString(601), Dfu.GetErrorString(601));
+}
+
+}  // namespace
