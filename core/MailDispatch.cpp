@@ -69,6 +69,19 @@ public:
 
 }  // namespace
 
+int AttachmentMode(int Index, const QString& Entry)
+{
+    if (Index == 0)
+        return MailModeMessage;
+    if (Index == 1)
+        return MailModePdf;
+    if (Entry.contains(QLatin1String(".SVQ")))
+        return -1;
+    if (Entry.contains(QLatin1String(".SVP")))
+        return MailModeOrderFile;
+    return -1;
+}
+
 QString MailLogFolder(int DocKind, const QString& ReportFile, bool HasAttachment)
 {
     if (!HasAttachment)
@@ -135,16 +148,7 @@ bool TMailDispatch::SendStep(const TMailSendRequest& R)
         C->edAn.clear();
     if (!C->ZeigeMail(R.Sender))
         return false;
-    const QString Entry = C->rgrAnhangTypItems.value(C->rgrAnhangTypIndex);
-    int Mode = -1;
-    if (Entry.contains(QLatin1String(".SVQ")))
-        Mode = -1;
-    else if (C->rgrAnhangTypIndex == 0)
-        Mode = MailModeMessage;
-    else if (C->rgrAnhangTypIndex == 1)
-        Mode = MailModePdf;
-    else if (Entry.contains(QLatin1String(".SVP")))
-        Mode = MailModeOrderFile;
+    const int Mode = AttachmentMode(C->rgrAnhangTypIndex, C->rgrAnhangTypItems.value(C->rgrAnhangTypIndex));
     if (Mode >= 0) {
         Request = &R;
         Composer = C.get();

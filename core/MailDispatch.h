@@ -24,6 +24,8 @@ inline constexpr int MailModeMessage = 0;
 inline constexpr int MailModePdf = 1;
 inline constexpr int MailModeOrderFile = 3;
 
+// The attachment mode of the composer's chosen entry; -1 sends nothing.
+int AttachmentMode(int Index, const QString& Entry);
 // The log folder of a mail of this kind; empty when no row is written.
 QString MailLogFolder(int DocKind, const QString& ReportFile, bool HasAttachment);
 // The recipient field split at ";", each part trimmed, empty parts dropped.

@@ -8,7 +8,14 @@
 #include "lib/jximports/system/TJXMailApi.h"
 
 TMailServices::TMailServices() = default;
-TMailServices::~TMailServices() = default;
+
+// The hooks capture the host window; they go with its services, also when
+// the host's creation fails half-way.
+TMailServices::~TMailServices()
+{
+    SetMailComposerHook({});
+    SetMailClientSetup({});
+}
 
 void TfrmMain::CreateMailServices()
 {
@@ -22,12 +29,12 @@ void TfrmMain::CreateMailServices()
     EMail->RenameAttachments = false;
     EMail->SMTPAuthentifizierung = TAuthentTypes::Keine;
     EMail->SetWriteLog(false);
+    MailServices = std::make_unique<TMailServices>();
     SetMailClientSetup([this](const QString& SaveDir, const QString& AbsenderName, bool WriteLog) {
         EMail->SetSaveDir(SaveDir);
         EMail->AbsenderName = AbsenderName;
         EMail->SetWriteLog(WriteLog);
     });
-    MailServices = std::make_unique<TMailServices>();
     MailServices->EMailApi = std::make_unique<TJXMailApi>();
     MailServices->EMailApi->LogonName = QStringLiteral("Microsoft Outlook Internet Settings");
     MailServices->EMailApi->SetLogonType(0);
@@ -44,8 +51,6 @@ void TfrmMain::CreateMailServices()
 
 void TfrmMain::FreeMailServices()
 {
-    SetMailComposerHook({});
-    SetMailClientSetup({});
     MailServices.reset();
     delete EMail;
     EMail = nullptr;
