@@ -27,6 +27,18 @@ public:
     }
     int HangUp(std::uintptr_t) override { return DialUpNoLibrary; }
     int GetConnectStatus(std::uintptr_t, int&, int&) override { return DialUpNoLibrary; }
+    int SetEntryDialParams(const QString&, const TDialUpParams&) override { return DialUpNoLibrary; }
+    int EnumDevices(QList<TDialUpDevice>& Devices) override
+    {
+        Devices.clear();
+        return DialUpNoLibrary;
+    }
+    int DeleteEntry(const QString&, const QString&) override { return DialUpNoLibrary; }
+    int ValidateEntryName(const QString&, const QString&) override { return DialUpNoLibrary; }
+    int RenameEntry(const QString&, const QString&, const QString&) override { return DialUpNoLibrary; }
+    int CreateEntry(const QString&) override { return DialUpNoLibrary; }
+    int EditEntry(const QString&, const QString&) override { return DialUpNoLibrary; }
+    int GetProjection(std::uintptr_t, QString&, QString&) override { return DialUpNoLibrary; }
     QString ErrorText(int) override { return QString(); }
 };
 

@@ -31,6 +31,13 @@ struct TDialUpParams {
 struct TDialUpConnection {
     QString EntryName;
     std::uintptr_t Handle = 0;
+    QString DeviceName;   // the service's text: name, a zero character, extra
+    QString DeviceType;
+};
+
+struct TDialUpDevice {
+    QString DeviceName;   // as above
+    QString DeviceType;
 };
 
 class TDialUpService {
@@ -45,6 +52,17 @@ public:
     virtual int Dial(const QString& PhoneBook, const TDialUpParams& Params, std::uintptr_t& Handle) = 0;
     virtual int HangUp(std::uintptr_t Handle) = 0;
     virtual int GetConnectStatus(std::uintptr_t Handle, int& State, int& Error) = 0;
+    virtual int SetEntryDialParams(const QString& PhoneBook, const TDialUpParams& Params) = 0;
+    // These three and the device list need the service's second library.
+    virtual int EnumDevices(QList<TDialUpDevice>& Devices) = 0;
+    virtual int DeleteEntry(const QString& PhoneBook, const QString& Entry) = 0;
+    virtual int ValidateEntryName(const QString& PhoneBook, const QString& Name) = 0;
+    virtual int RenameEntry(const QString& PhoneBook, const QString& OldName, const QString& NewName) = 0;
+    // The system's own dialogs for a new entry and for one entry.
+    virtual int CreateEntry(const QString& PhoneBook) = 0;
+    virtual int EditEntry(const QString& PhoneBook, const QString& Entry) = 0;
+    // The IP addresses of a connection's PPP projection.
+    virtual int GetProjection(std::uintptr_t Handle, QString& IpAddress, QString& ServerIpAddress) = 0;
     // The service's own text for a code; empty when it has none.
     virtual QString ErrorText(int Code) = 0;
 

@@ -98,6 +98,14 @@ public:
     int Dial(const QString&, const TDialUpParams& Params, std::uintptr_t& Handle) override;
     int HangUp(std::uintptr_t Handle) override;
     int GetConnectStatus(std::uintptr_t, int&, int&) override { return 0; }
+    int SetEntryDialParams(const QString&, const TDialUpParams&) override { return 0; }
+    int EnumDevices(QList<TDialUpDevice>&) override { return 0; }
+    int DeleteEntry(const QString&, const QString&) override { return 0; }
+    int ValidateEntryName(const QString&, const QString&) override { return 0; }
+    int RenameEntry(const QString&, const QString&, const QString&) override { return 0; }
+    int CreateEntry(const QString&) override { return 0; }
+    int EditEntry(const QString&, const QString&) override { return 0; }
+    int GetProjection(std::uintptr_t, QString&, QString&) override { return 0; }
     QString ErrorText(int Code) override;
 };
 

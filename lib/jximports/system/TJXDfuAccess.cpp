@@ -89,9 +89,116 @@ bool TJXDfuAccess::Watching() const
     return Watch->isActive();
 }
 
-int TJXDfuAccess::Bind()
+int TJXDfuAccess::Bind(bool NeedsSecondLibrary)
 {
-    FLastError = Service.Bind(false);
+    FLastError = Service.Bind(NeedsSecondLibrary);
+    return FLastError;
+}
+
+void TJXDfuAccess::SplitDeviceName(const QString& Text, QString& Name, QString& Extra)
+{
+    QString T = Text.left(129);
+    while (!T.isEmpty() && (T.back() == QLatin1Char(' ') || T.back() == QChar(0)))
+        T.chop(1);
+    const int Zero = T.indexOf(QChar(0), 1);
+    if (Zero > 0) {
+        Name = T.left(Zero).trimmed();
+        Extra = T.mid(Zero + 1, 99).trimmed();
+    } else {
+        Name = T;
+        Extra.clear();
+    }
+}
+
+int TJXDfuAccess::GetDeviceList(QStringList& List)
+{
+    List.clear();
+    if (Bind(true) != 0)
+        return FLastError;
+    QList<TDialUpDevice> Devices;
+    FLastError = Service.EnumDevices(Devices);
+    for (const TDialUpDevice& D : Devices) {
+        QString Name, Extra;
+        SplitDeviceName(D.DeviceName, Name, Extra);
+        if (Name.isEmpty())
+            continue;
+        List << Name + (Extra.isEmpty() ? QString() : QLatin1Char(':') + Extra) + QStringLiteral(" (") + D.DeviceType +
+                    QLatin1Char(')');
+    }
+    return FLastError;
+}
+
+int TJXDfuAccess::SetConnectionParams(const TJXDAConnParams& Params)
+{
+    if (Bind() != 0)
+        return FLastError;
+    TDialUpParams P;
+    P.EntryName = Params.Get(TJXDAConnParams::EntryName).left(256);
+    P.UserName = Params.Get(TJXDAConnParams::UserName).left(256);
+    P.Password = Params.Get(TJXDAConnParams::Password).left(256);
+    P.PhoneNumber = Params.Get(TJXDAConnParams::PhoneNumber).left(128);
+    P.CallbackNumber = Params.Get(TJXDAConnParams::CallbackNumber).left(128);
+    P.Domain = Params.Get(TJXDAConnParams::Domain).left(15);
+    FLastError = Service.SetEntryDialParams(FDfuPath, P);
+    return FLastError;
+}
+
+int TJXDfuAccess::CreateConnection()
+{
+    if (Bind() != 0)
+        return FLastError;
+    FLastError = Service.CreateEntry(FDfuPath);
+    return FLastError;
+}
+
+int TJXDfuAccess::ChangeConnection(const QString& Entry)
+{
+    if (Bind() != 0)
+        return FLastError;
+    FLastError = Service.EditEntry(FDfuPath, Entry);
+    return FLastError;
+}
+
+int TJXDfuAccess::DeleteConnection(const QString& Entry)
+{
+    if (Bind(true) != 0)
+        return FLastError;
+    FLastError = Service.DeleteEntry(FDfuPath, Entry);
+    return FLastError;
+}
+
+int TJXDfuAccess::RenameConnection(const QString& OldName, const QString& NewName)
+{
+    if (Bind(true) != 0)
+        return FLastError;
+    FLastError = Service.ValidateEntryName(FDfuPath, NewName);
+    if (FLastError == 0)
+        FLastError = Service.RenameEntry(FDfuPath, OldName, NewName);
+    return FLastError;
+}
+
+int TJXDfuAccess::GetActiveConnection(TJXDAConnInfo& Info)
+{
+    if (Bind() != 0)
+        return FLastError;
+    QList<TDialUpConnection> Active;
+    FLastError = Service.EnumConnections(Active);
+    if (FLastError != 0 || Active.isEmpty())
+        return FLastError;
+    const TDialUpConnection& C = Active.first();
+    QString Name, Extra;
+    SplitDeviceName(C.DeviceName, Name, Extra);
+    Info.SetHandle(std::uint32_t(C.Handle));
+    Info.Set(TJXDAConnInfo::EntryName, C.EntryName.section(QChar(0), 0, 0));
+    Info.Set(TJXDAConnInfo::DeviceName, Name);
+    Info.Set(TJXDAConnInfo::DeviceExtra, Extra);
+    Info.Set(TJXDAConnInfo::DeviceType, C.DeviceType);
+    QString Ip, ServerIp;
+    FLastError = Service.GetProjection(C.Handle, Ip, ServerIp);
+    if (FLastError == 0) {
+        Info.Set(TJXDAConnInfo::IpAddress, Ip);
+        Info.Set(TJXDAConnInfo::ServerIpAddress, ServerIp);
+    }
     return FLastError;
 }
 

@@ -81,8 +81,17 @@ public:
     bool Watching() const;
 
     int GetConnectionList(QStringList& List);
+    // "name:extra (type)" per device; needs the second library.
+    int GetDeviceList(QStringList& List);
     int GetConnectionParams(const QString& Entry, TJXDAConnParams& Params);
+    int SetConnectionParams(const TJXDAConnParams& Params);
+    int CreateConnection();
+    int ChangeConnection(const QString& Entry);
+    int DeleteConnection(const QString& Entry);
+    // Renames only when the new name is valid.
+    int RenameConnection(const QString& OldName, const QString& NewName);
     int GetActiveConnections(QStringList& List, QList<std::uintptr_t>* Handles = nullptr);
+    int GetActiveConnection(TJXDAConnInfo& Info);
     int GetConnectionStatus(int& State, int& Error);
     int Connect(TJXDAConnParams& Params, bool Adopt, bool Wait);
     int Disconnect(bool HangUp, bool Wait);
@@ -91,8 +100,13 @@ public:
 
     void StateChanged(int State, int Error);
 
+    // The service's device text as name and extra: up to 129 characters
+    // without trailing blanks and zeros; a zero after the first character
+    // separates the name from up to 99 characters of extra.
+    static void SplitDeviceName(const QString& Text, QString& Name, QString& Extra);
+
 private:
-    int Bind();
+    int Bind(bool NeedsSecondLibrary = false);
     void Notification(int State, int Error);
     void WatchTick();
     int WaitForLine();

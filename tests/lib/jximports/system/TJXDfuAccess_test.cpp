@@ -18,7 +18,6 @@ public:
     bool NotifyHangUp = true;
     TDialUpParams Dialled;
 
-    int Bind(bool) override { return 0; }
     int EnumEntries(const QString&, QStringList& Out) override
     {
         Out = Entries;
@@ -60,8 +59,56 @@ public:
         Error = 0;
         return 0;
     }
+    int BindAnswer = 0;
+    int SecondLibraryAnswer = 0;
+    int ValidAnswer = 0;
+    QList<TDialUpDevice> Devices;
+    int Bind(bool NeedsSecond) override
+    {
+        return BindAnswer ? BindAnswer : NeedsSecond ? SecondLibraryAnswer : 0;
+    }
+    int SetEntryDialParams(const QString&, const TDialUpParams& P) override
+    {
+        Calls << QStringLiteral("SetEntryDialParams(%1,%2,%3)").arg(P.EntryName, P.PhoneNumber, P.Domain);
+        return 0;
+    }
+    int EnumDevices(QList<TDialUpDevice>& Out) override
+    {
+        Out = Devices;
+        return 0;
+    }
+    int DeleteEntry(const QString&, const QString& Entry) override
+    {
+        Calls << QStringLiteral("DeleteEntry(%1)").arg(Entry);
+        return 0;
+    }
+    int ValidateEntryName(const QString&, const QString& Name) override
+    {
+        Calls << QStringLiteral("ValidateEntryName(%1)").arg(Name);
+        return ValidAnswer;
+    }
+    int RenameEntry(const QString&, const QString& Old, const QString& New) override
+    {
+        Calls << QStringLiteral("RenameEntry(%1,%2)").arg(Old, New);
+        return 0;
+    }
+    int CreateEntry(const QString&) override
+    {
+        Calls << QStringLiteral("CreateEntry");
+        return 0;
+    }
+    int EditEntry(const QString&, const QString& Entry) override
+    {
+        Calls << QStringLiteral("EditEntry(%1)").arg(Entry);
+        return 0;
+    }
+    int GetProjection(std::uintptr_t, QString& Ip, QString& ServerIp) override
+    {
+        Ip = QStringLiteral("10.0.0.2");
+        ServerIp = QStringLiteral("10.0.0.1");
+        return 0;
+    }
     QString ErrorText(int) override { return QString(); }
-    void Play(int State, int Error) { Notify(State, Error); }
 };
 
 TJXDAConnParams ParamsOf(const QString& Entry)
@@ -247,6 +294,54 @@ TEST(TJXDfuAccessConnect, AWaitWithoutAFurtherNoticeEndsAsAnErrorWithTheLineOffl
     Service.States = {{2, 678}};
     EXPECT_EQ(Dfu.Connect(P, false, true), 678);
     EXPECT_EQ(Dfu.LineStatus(), TJXDALineStatus::lsOffline);
+}
+
+TEST(TJXDfuAccessEntries, DevicesEntriesAndTheActiveConnection)
+{
+    PlayedDialUp Service;
+    Service.Devices = {{QStringLiteral("ISDN-Karte") + QChar(0) + QStringLiteral(" Kanal 1 ") + QChar(0), QStringLiteral("isdn")},
+                       {QStringLiteral("Modem 56k   "), QStringLiteral("modem")},
+                       {QString(), QStringLiteral("vpn")}};
+    TJXDfuAccess Dfu(&Service);
+    QStringList Devices;
+    ASSERT_EQ(Dfu.GetDeviceList(Devices), 0);
+    EXPECT_EQ(Devices, (QStringList{"ISDN-Karte:Kanal 1 (isdn)", "Modem 56k (modem)"}));
+
+    TJXDAConnParams P = ParamsOf(QStringLiteral("Büro"));
+    P.Set(TJXDAConnParams::PhoneNumber, QStringLiteral("0301234"));
+    P.Set(TJXDAConnParams::Domain, QStringLiteral("SECHZEHN-ZEICHEN"));
+    EXPECT_EQ(Dfu.SetConnectionParams(P), 0);
+    EXPECT_EQ(Dfu.CreateConnection(), 0);
+    EXPECT_EQ(Dfu.ChangeConnection(QStringLiteral("Büro")), 0);
+    EXPECT_EQ(Dfu.DeleteConnection(QStringLiteral("Alt")), 0);
+    EXPECT_EQ(Dfu.RenameConnection(QStringLiteral("Büro"), QStringLiteral("Praxis")), 0);
+    Service.ValidAnswer = 123;   // an invalid name: nothing is renamed
+    EXPECT_EQ(Dfu.RenameConnection(QStringLiteral("Büro"), QStringLiteral("P\\raxis")), 123);
+    EXPECT_EQ(Service.Calls, (QStringList{"SetEntryDialParams(Büro,0301234,SECHZEHN-ZEICHE)", "CreateEntry",
+                                          "EditEntry(Büro)", "DeleteEntry(Alt)", "ValidateEntryName(Praxis)",
+                                          "RenameEntry(Büro,Praxis)", "ValidateEntryName(P\\raxis)"}));
+
+    Service.Active = {{QStringLiteral("T-Online") + QChar(0) + QStringLiteral("rest"), 0x0A0B0C0D,
+                       QStringLiteral("Modem") + QChar(0) + QStringLiteral("COM1"), QStringLiteral("modem")}};
+    TJXDAConnInfo Info;
+    ASSERT_EQ(Dfu.GetActiveConnection(Info), 0);
+    EXPECT_EQ(Info.Handle(), 0x0A0B0C0Du);
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::EntryName), QStringLiteral("T-Online"));
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::DeviceName), QStringLiteral("Modem"));
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::DeviceExtra), QStringLiteral("COM1"));
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::DeviceType), QStringLiteral("modem"));
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::IpAddress), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Info.Get(TJXDAConnInfo::ServerIpAddress), QStringLiteral("10.0.0.1"));
+
+    // Without the second library only its operations fail, with -2.
+    Service.SecondLibraryAnswer = DialUpNoSecondLibrary;
+    EXPECT_EQ(Dfu.GetDeviceList(Devices), -2);
+    EXPECT_TRUE(Devices.isEmpty());
+    EXPECT_EQ(Dfu.DeleteConnection(QStringLiteral("Alt")), -2);
+    EXPECT_EQ(Dfu.RenameConnection(QStringLiteral("a"), QStringLiteral("b")), -2);
+    EXPECT_EQ(Dfu.GetErrorString(Dfu.GetLastError()), QStringLiteral("Die Bibliothek RNAPH.DLL konnte nicht geladen werden."));
+    QStringList Entries;
+    EXPECT_EQ(Dfu.GetConnectionList(Entries), 0);
 }
 
 TEST(TJXDfuAccessLinux, NoServiceNoEntriesAndTheLibraryText)
