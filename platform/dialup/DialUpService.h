@@ -24,8 +24,15 @@ inline constexpr int DialUpTimedOut = -3;
 inline constexpr int DialUpConnected = 8192;
 inline constexpr int DialUpDisconnected = 8193;
 
+// An entry's dial parameters and, read with them, its properties.
 struct TDialUpParams {
     QString EntryName, PhoneNumber, CallbackNumber, UserName, Password, Domain;
+    bool PasswordStored = true;
+    bool UsesCountryAndAreaCodes = false;
+    int CountryCode = 0;
+    QString AreaCode, LocalNumber;
+    QString DeviceName;   // the service's text: name, a zero character, extra
+    QString DeviceType;
 };
 
 struct TDialUpConnection {

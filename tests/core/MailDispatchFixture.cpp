@@ -184,6 +184,7 @@ int ScriptedDialUp::GetEntryDialParams(const QString&, const QString& Entry, TDi
     Params = TDialUpParams{};
     Params.EntryName = Entry;
     Params.PhoneNumber = QStringLiteral("0301234567");
+    Params.LocalNumber = QStringLiteral("0301234567");
     Params.UserName = QStringLiteral("praxis");
     Params.Password = QStringLiteral("geheim");
     return 0;

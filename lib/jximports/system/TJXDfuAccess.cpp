@@ -226,12 +226,24 @@ int TJXDfuAccess::GetConnectionParams(const QString& Entry, TJXDAConnParams& Par
         return FLastError;
     Params.Set(TJXDAConnParams::EntryName, P.EntryName);
     Params.Set(TJXDAConnParams::UserName, P.UserName);
-    Params.Set(TJXDAConnParams::Password, P.Password);
+    Params.Set(TJXDAConnParams::Password, P.PasswordStored ? P.Password : QString());
     Params.Set(TJXDAConnParams::Domain, P.Domain);
     Params.Set(TJXDAConnParams::CallbackNumber, P.CallbackNumber);
-    Params.Set(TJXDAConnParams::PhoneNumber, P.PhoneNumber);
-    // The service stand-in has no country and area codes: the number is its own canonical form.
-    Params.Set(TJXDAConnParams::CanonicalNumber, P.PhoneNumber);
+    if (P.UsesCountryAndAreaCodes) {
+        Params.Set(TJXDAConnParams::PhoneNumber, P.AreaCode + QLatin1Char(' ') + P.LocalNumber);
+        QString Canonical = QLatin1Char('+') + QString::number(P.CountryCode) + QLatin1Char(' ');
+        if (!P.AreaCode.isEmpty() && P.AreaCode.front() >= QLatin1Char('0'))
+            Canonical += QLatin1Char('(') + P.AreaCode + QLatin1Char(')');
+        Params.Set(TJXDAConnParams::CanonicalNumber, Canonical + P.LocalNumber);
+    } else {
+        Params.Set(TJXDAConnParams::PhoneNumber, P.LocalNumber);
+        Params.Set(TJXDAConnParams::CanonicalNumber, P.LocalNumber);
+    }
+    QString Name, Extra;
+    SplitDeviceName(P.DeviceName, Name, Extra);
+    Params.Set(TJXDAConnParams::DeviceName, Name);
+    Params.Set(TJXDAConnParams::DeviceExtra, Extra);
+    Params.Set(TJXDAConnParams::DeviceType, P.DeviceType);
     return FLastError;
 }
 

@@ -17,6 +17,8 @@ public:
     QList<QPair<int, int>> States;   // notified after a successful dial
     bool NotifyHangUp = true;
     TDialUpParams Dialled;
+    bool PasswordStored = true, Codes = false;
+    QString AreaCode = QStringLiteral("30");
 
     int EnumEntries(const QString&, QStringList& Out) override
     {
@@ -35,6 +37,13 @@ public:
         P.UserName = QStringLiteral("praxis");
         P.Password = QStringLiteral("geheim");
         P.Domain = QStringLiteral("EINE-SEHR-LANGE-DOMAENE");
+        P.LocalNumber = QStringLiteral("1234567");
+        P.PasswordStored = PasswordStored;
+        P.UsesCountryAndAreaCodes = Codes;
+        P.CountryCode = 49;
+        P.AreaCode = AreaCode;
+        P.DeviceName = QStringLiteral("ISDN-Karte") + QChar(0) + QStringLiteral("Kanal 2");
+        P.DeviceType = QStringLiteral("isdn");
         return Entries.contains(Entry) ? 0 : 623;
     }
     int Dial(const QString&, const TDialUpParams& P, std::uintptr_t& Handle) override
@@ -342,6 +351,44 @@ TEST(TJXDfuAccessEntries, DevicesEntriesAndTheActiveConnection)
     EXPECT_EQ(Dfu.GetErrorString(Dfu.GetLastError()), QStringLiteral("Die Bibliothek RNAPH.DLL konnte nicht geladen werden."));
     QStringList Entries;
     EXPECT_EQ(Dfu.GetConnectionList(Entries), 0);
+}
+
+TEST(TJXDfuAccessEntries, NumbersWithAndWithoutCountryAndAreaCodes)
+{
+    PlayedDialUp Service;
+    Service.Entries = {QStringLiteral("Büro")};
+    TJXDfuAccess Dfu(&Service);
+    const struct {
+        bool Codes;
+        const char* Area;
+        const char* Phone;
+        const char* Canonical;
+    } Cases[] = {
+        {false, "30", "1234567", "1234567"},   // no codes: the same number twice
+        {true, "30", "30 1234567", "+49 (30)1234567"},
+        {true, "", " 1234567", "+49 1234567"},
+        {true, "-30", "-30 1234567", "+49 1234567"},   // an area code below the digit 0 is left out
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Canonical);
+        Service.Codes = C.Codes;
+        Service.AreaCode = QString::fromLatin1(C.Area);
+        TJXDAConnParams P = ParamsOf(QStringLiteral("vorher"));
+        ASSERT_EQ(Dfu.GetConnectionParams(QStringLiteral("Büro"), P), 0);
+        EXPECT_EQ(P.Get(TJXDAConnParams::EntryName), QStringLiteral("Büro"));
+        EXPECT_EQ(P.Get(TJXDAConnParams::PhoneNumber), QString::fromLatin1(C.Phone));
+        EXPECT_EQ(P.Get(TJXDAConnParams::CanonicalNumber), QString::fromLatin1(C.Canonical));
+    }
+    TJXDAConnParams P;
+    Dfu.GetConnectionParams(QStringLiteral("Büro"), P);
+    EXPECT_EQ(P.Get(TJXDAConnParams::DeviceName), QStringLiteral("ISDN-Karte"));
+    EXPECT_EQ(P.Get(TJXDAConnParams::DeviceExtra), QStringLiteral("Kanal 2"));
+    EXPECT_EQ(P.Get(TJXDAConnParams::DeviceType), QStringLiteral("isdn"));
+    EXPECT_EQ(P.Get(TJXDAConnParams::Password), QStringLiteral("geheim"));
+    Service.PasswordStored = false;
+    Dfu.GetConnectionParams(QStringLiteral("Büro"), P);
+    EXPECT_EQ(P.Get(TJXDAConnParams::Password), QString());
+    EXPECT_EQ(Dfu.GetConnectionParams(QStringLiteral("Fehlt"), P), 623);
 }
 
 TEST(TJXDfuAccessLinux, NoServiceNoEntriesAndTheLibraryText)
