@@ -250,6 +250,17 @@ TEST_F(TJXMailApiTest, DeleteFindsTheIdByWalkingTheInbox)
     EXPECT_FALSE(Api.DeleteMail(QStringLiteral("m2")));   // gone now
     EXPECT_EQ(Api.ErrorText(), QStringLiteral("Keine E-Mail zum Abholen vorhanden."));
     EXPECT_EQ(NoMail, 1);
+
+    // Logging on for reading wraps the walk; a failed logon ends it before MAPI is asked.
+    Mapi.Calls.clear();
+    Api.SetLogonType(ltLogPop3);
+    ASSERT_TRUE(Api.DeleteMail(QStringLiteral("m3")));
+    EXPECT_EQ(Mapi.Calls, (QStringList{"Logon(,)", "FindNext()", "FindNext(m1)", "DeleteMail(m3)", "Logoff(77)"}));
+    Mapi.Calls.clear();
+    Mapi.LogonAnswers = {3, 6};
+    EXPECT_FALSE(Api.ReadMail());
+    EXPECT_EQ(Mapi.Calls, (QStringList{"Logon(,)", "Logon(,)"}));
+    EXPECT_EQ(Api.ErrorText(), QStringLiteral("Anmeldung oder Zugriff ist fehlgeschlagen."));
 }
 
 TEST_F(TJXMailApiTest, TheAddressBookReplacesTheRecipientsOnlyWhenConfirmed)
