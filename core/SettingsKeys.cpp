@@ -103,6 +103,8 @@ const TSettingKey Mail[] = {
     {"EMail", "SVQMitPreis", &S::SVQMitPreis},
     {"EMail", "AuftragNrAusSVQ", &S::AuftragNrAusSVQ},
     {"EMail", "Explorer", &S::Explorer},
+    {"EMail", "KlartextAnmeldung", &S::KlartextAnmeldung},
+    {"EMail", "CAFile", &S::CAFile},
 };
 
 const TSettingKey Views[] = {

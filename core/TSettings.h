@@ -121,6 +121,8 @@ struct TSettings {
     int Authentifizierung = 0;
     QString SMTPKontoName, SMTPUserPW;
     bool SMTPFromPOP3 = false;
+    bool KlartextAnmeldung = false;   // credentials may cross an unencrypted connection
+    QString CAFile;                   // certificates trusted besides the system's
     int BelegVersandArt = 2;
     int DFUE = 0;
     bool VerbTrennen = true;

@@ -3,6 +3,7 @@
 #include "core/Autostart.h"
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
+#include "core/MailDispatch.h"
 #include "core/TUserRights.h"
 #include "plan/TfrmGzs.h"
 #include "lib/kalvorutil/data/TempTbl.h"
@@ -88,6 +89,7 @@ TfrmMain::~TfrmMain()
         delete frmGzs;
     if (frmMain == this)
         frmMain = nullptr;
+    FreeMailServices();
     try {
         SaveSettings();
     } catch (const std::exception&) {
@@ -208,6 +210,7 @@ void TfrmMain::FormCreate()
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;
     RgTestMode = CommandLine.RgTestMode;
+    CreateMailServices();
     LoadSettings();
     SaveSettings();
     TSession::Default().AddPassword(Settings.KatalogPasswort2);

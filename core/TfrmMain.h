@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QLabel;
@@ -22,6 +23,8 @@ class TDBF;
 class TJXAppExec;
 class TJXOneInst;
 class TKalvorMail;
+class TMailDispatch;
+struct TMailServices;
 
 // Process-wide state of the run.
 extern bool RgTestMode;
@@ -156,6 +159,16 @@ public:
     virtual void OpenHandoverBooking() {}
     virtual void ImportExchangeFile(const QString& FileName, const QString& Folder);
 
+    // Mail dispatch (core/MailDispatchHost.cpp).
+    TMailDispatch& MailDispatch();
+    void SendDocumentMail(int Mode);
+    bool OpenMailConnection();
+    void SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
+                     const QStringList& Recipients);
+    bool CloseDialUp();
+    void ConfigureMailClient(TKalvorMail& Client);
+    void LogMailEntry(const QString& FolderName);
+
 protected:
     void showEvent(QShowEvent* Event) override;
     // The steps of the start and the plan screen's end that call other
@@ -190,9 +203,12 @@ private:
     void SetOkButtonByCaller();
     bool WaitForAutostart();
     void AfterPlanScreen(int Result);
+    void CreateMailServices();
+    void FreeMailServices();
 
     QEventLoop* AutostartLoop = nullptr;
     bool PlanScreenShown = false;
+    std::unique_ptr<TMailServices> MailServices;
 };
 
 extern TfrmMain* frmMain;

@@ -96,7 +96,7 @@ TEST_F(SaveSettingsTest, UserIniGetsItsSectionsAndKeysInOrder)
                            "SMTPUserPW", "SMTPFromPOP3", "BelegVersandArt", "DFUE", "VerbTrennen", "LocalClient",
                            "LocalKontoName", "LocalKontoPW", "LocalLogon", "LocalLogonSmtp", "LocalLogonPop3",
                            "LocalLogonStay", "LocalDelete", "LocalDialog", "AutoLoeschen", "SVQMitPreis",
-                           "AuftragNrAusSVQ", "Explorer"}));
+                           "AuftragNrAusSVQ", "Explorer", "KlartextAnmeldung", "CAFile"}));
     EXPECT_EQ(Keys(UserIni(), "Karte"), QStringList{"Kartenleser"});
 }
 
