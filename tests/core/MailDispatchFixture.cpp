@@ -5,7 +5,7 @@
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
-#include "tests/core/SchemaTables.h"
+#include "tests/programsupport/SchemaTables.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/Python.h"
 

@@ -4,7 +4,7 @@
 #include "core/PrintReport.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "platform/engine/TTable.h"
-#include "tests/core/HostFixture.h"
+#include "tests/programsupport/HostFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/TfrmMailVersenden.h"
 #include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
-#include "tests/core/SettingsFixture.h"
+#include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QDate>
@@ -335,7 +335,7 @@ TEST_F(MailDispatchTest, DialUpConnectsAdoptsRedialsAndHangsUpOnRequest)
 
     // A connection of the entry that is already up is taken over, not dialled.
     DialUp.Calls.clear();
-    DialUp.Active = {{QStringLiteral("t-online"), 99}};
+    DialUp.Active = {{QStringLiteral("t-online"), 99, QString(), QString()}};
     ASSERT_TRUE(Dispatch->OpenMailConnection());
     delete frmMailVersenden;
     EXPECT_TRUE(DialUp.Calls.filter(QStringLiteral("Dial(")).isEmpty());

@@ -11,7 +11,7 @@ TEST(DialUpOnLinux, NothingBindsAndThePhoneBookIsEmpty)
     QStringList Entries{QStringLiteral("alt")};
     EXPECT_EQ(Service->EnumEntries(QString(), Entries), DialUpNoLibrary);
     EXPECT_TRUE(Entries.isEmpty());
-    QList<TDialUpConnection> Active{{QStringLiteral("alt"), 1}};
+    QList<TDialUpConnection> Active{{QStringLiteral("alt"), 1, QString(), QString()}};
     EXPECT_EQ(Service->EnumConnections(Active), DialUpNoLibrary);
     EXPECT_TRUE(Active.isEmpty());
     std::uintptr_t Handle = 5;

@@ -230,7 +230,7 @@ TEST(TJXDfuAccessConnect, NotificationsFireTheirEventsAndConnectedStartsTheWatch
     EXPECT_EQ(P.Get(TJXDAConnParams::Domain), QStringLiteral("EINE-SEHR-LANGE-"));
     // The line the dial makes is in the service's list, so the watch leaves it alone.
     Dfu.SetDeadInterval(100);
-    Service.Active = {{QStringLiteral("T-Online"), 4711}};
+    Service.Active = {{QStringLiteral("T-Online"), 4711, QString(), QString()}};
     ASSERT_EQ(Dfu.Connect(P, false, true), 0);
     QStringList Expected;
     for (const auto& [State, Name] : Table)
@@ -258,7 +258,7 @@ TEST(TJXDfuAccessConnect, NotificationsFireTheirEventsAndConnectedStartsTheWatch
 TEST(TJXDfuAccessConnect, AnOpenConnectionOfTheEntryIsAdoptedWithoutDialling)
 {
     PlayedDialUp Service;
-    Service.Active = {{QStringLiteral("t-online"), 99}};
+    Service.Active = {{QStringLiteral("t-online"), 99, QString(), QString()}};
     TJXDfuAccess Dfu(&Service);
     TJXDAConnParams P = ParamsOf(QStringLiteral("T-Online"));
     EXPECT_EQ(Dfu.Connect(P, true, true), 0);
