@@ -9,6 +9,7 @@
 // (blobs).
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
+#include "platform/os/TDateTime.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -25,6 +26,9 @@ namespace Storage {
 // A buffer value (TField::Data form) in its stored form, and back.
 QVariant ToStored(TFieldType Type, const QVariant& Value);
 QVariant FromStored(TFieldType Type, const QVariant& Value);
+// A stored date, time or date-time text as the day number; false when the
+// text is none.
+bool StoredToDateTime(QByteArrayView Text, TDateTime& Result);
 
 enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
 
@@ -163,6 +167,9 @@ public:
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
+    // Changes with every write of this process to the file; unlike
+    // DataVersion it reads nothing from the file.
+    virtual uint64_t LocalVersion() const = 0;
     // Rows fetched from the file so far, by every cursor of this process.
     virtual int64_t RowsRead() const = 0;
     virtual void ResetRowsRead() = 0;

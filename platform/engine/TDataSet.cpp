@@ -307,6 +307,23 @@ QVariant TDataSet::FieldData(const TField& Field) const
     }
 }
 
+bool TDataSet::StoredData(const TField& Field, TStoredValue& Value) const
+{
+    if (Field.Calculated())
+        return false;
+    TDataSetState From = CurrentState == dsCalcFields || CurrentState == dsFilter ? CalcFrom : CurrentState;
+    if (Shadowing > 0)
+        From = dsBrowse;
+    if (From == dsSetKey || From == dsEdit || From == dsInsert || From == dsInactive)
+        return false;
+    bool Internal = CurrentState == dsFilter || CurrentState == dsCalcFields || Shadowing > 0;
+    if (!(Internal ? InternalHasRow() : HasRow())) {
+        Value = TStoredValue();
+        return true;
+    }
+    return InternalStoredValue(Field, Value);
+}
+
 void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
 {
     if (Field.Calculated()) {

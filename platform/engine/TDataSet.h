@@ -6,6 +6,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,15 @@ enum TDataAction { daFail, daAbort, daRetry };
 
 enum TFilterOption : unsigned { foCaseInsensitive = 1 };
 using TFilterOptions = unsigned;
+
+// A data field's value as the data set stores it, for the typed reads of
+// TField: text as the bytes of the current row, valid until the next move.
+struct TStoredValue {
+    enum TKind { svNull, svInteger, svReal, svText } Kind = svNull;
+    qint64 Int = 0;
+    double Real = 0;
+    QByteArrayView Bytes;
+};
 
 // Identifies a row, whatever order the data set shows.
 struct TBookmark {
@@ -143,6 +153,10 @@ public:
 
     // Record buffer access for the fields.
     QVariant FieldData(const TField& Field) const;
+    // The stored value of a data field where FieldData would read the
+    // cursor's row; false where it reads a buffer or the store keeps no such
+    // form, and then the field reads through FieldData.
+    bool StoredData(const TField& Field, TStoredValue& Value) const;
     void SetFieldData(const TField& Field, const QVariant& Value);
     virtual QString DisplayName() const { return QStringLiteral("Datenmenge"); }
 
@@ -175,6 +189,9 @@ protected:
     virtual int InternalRecordCount() const = 0;
     virtual void InternalRefresh() = 0;
     virtual QVariant InternalCurrentValue(const TField& Field) const = 0;  // buffer form
+    // The current row's stored value without a variant; false when the data
+    // set has none to give (blobs, or no such row form).
+    virtual bool InternalStoredValue(const TField& /*Field*/, TStoredValue& /*Value*/) const { return false; }
     virtual QByteArray InternalLoadBlob(const TField& Field) const = 0;
     // Fresh values of the current row, read anew for an edit.
     virtual void InternalReadForEdit(std::vector<QVariant>& Values) = 0;

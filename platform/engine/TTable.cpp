@@ -33,7 +33,17 @@ struct TTable::Impl {
     Storage::Range Range;
     Storage::RowBlock Window;
     int Pos = -1;
+    // What the window was read at: the file's version, and this process's
+    // writes to it. Version 0 stands for "not known", which the next check
+    // takes as changed.
     uint64_t Version = 0;
+    uint64_t LocalWrites = 0;
+    // Whether a move checked the window against the file since it was read.
+    bool Checked = true;
+    // Whether the read that filled the window found no row beyond it in
+    // that direction: while the file stays as it was, a move past the window
+    // needs no read.
+    bool EndAfter = false, EndBefore = false;
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
@@ -72,9 +82,14 @@ struct TTable::Impl {
             return false;
         if (Backward)
             B.Reverse();
+        const bool Short = B.Count() < Limit;
+        EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short;
+        EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
         Window = std::move(B);
         Pos = Backward ? Window.Count() - 1 : 0;
         Version = V;
+        LocalWrites = Store->LocalVersion();
+        Checked = false;
         return true;
     }
 
@@ -107,8 +122,22 @@ struct TTable::Impl {
     // Drops the window when the file changed since it was read.
     void CheckFresh()
     {
+        Checked = true;
         if (HasRow() && Store->DataVersion() != Version)
             Resync();
+    }
+
+    // Before a move. Reading the file's version costs a system call, so a
+    // walk does it only on its first move in a window and when the window
+    // refills; writes of this process through other cursors are seen at once.
+    void CheckMove(bool Refill)
+    {
+        if (!HasRow())
+            return;
+        if (Store->LocalVersion() != LocalWrites)
+            Resync();
+        else if (Refill || !Checked)
+            CheckFresh();
     }
 
     void Resync()
@@ -377,13 +406,15 @@ bool TTable::InternalLast()
 
 bool TTable::InternalNext()
 {
-    d->CheckFresh();
+    d->CheckMove(d->Pos + 1 >= d->Window.Count());
     if (!d->HasRow())
         return false;
     if (d->Pos + 1 < d->Window.Count()) {
         ++d->Pos;
         return true;
     }
+    if (d->EndAfter)
+        return false;
     Storage::Seek S;
     S.Kind = Storage::SeekKind::After;
     S.From = d->Current();
@@ -392,13 +423,15 @@ bool TTable::InternalNext()
 
 bool TTable::InternalPrior()
 {
-    d->CheckFresh();
+    d->CheckMove(d->Pos <= 0);
     if (!d->HasRow())
         return false;
     if (d->Pos > 0) {
         --d->Pos;
         return true;
     }
+    if (d->EndBefore)
+        return false;
     Storage::Seek S;
     S.Kind = Storage::SeekKind::Before;
     S.From = d->Current();
@@ -449,8 +482,10 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
     case Storage::CellKind::Blob:
         return InternalLoadBlob(Field);
     case Storage::CellKind::Text:
-        if (IsDate(Field.DataType()))
-            return FromStored(Field.DataType(), d->Window.Value(d->Pos, Field.FieldNo()));
+        if (IsDate(Field.DataType())) {
+            TDateTime D = 0;
+            return Storage::StoredToDateTime(d->Window.Text(d->Pos, Field.FieldNo()), D) ? QVariant(D) : QVariant();
+        }
         return QVariant(QString::fromUtf8(d->Window.Text(d->Pos, Field.FieldNo())));
     case Storage::CellKind::Integer:
         return FromStored(Field.DataType(), QVariant(static_cast<qint64>(C.Int)));
@@ -458,6 +493,31 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
         return FromStored(Field.DataType(), QVariant(C.Real));
     }
     return QVariant();
+}
+
+bool TTable::InternalStoredValue(const TField& Field, TStoredValue& Value) const
+{
+    const Storage::RowBlock::Cell& C = d->Window.At(d->Pos, Field.FieldNo());
+    switch (C.Kind) {
+    case Storage::CellKind::Null:
+        Value.Kind = TStoredValue::svNull;
+        return true;
+    case Storage::CellKind::Integer:
+        Value.Kind = TStoredValue::svInteger;
+        Value.Int = C.Int;
+        return true;
+    case Storage::CellKind::Real:
+        Value.Kind = TStoredValue::svReal;
+        Value.Real = C.Real;
+        return true;
+    case Storage::CellKind::Text:
+        Value.Kind = TStoredValue::svText;
+        Value.Bytes = d->Window.Text(d->Pos, Field.FieldNo());
+        return true;
+    case Storage::CellKind::Blob:
+        break;
+    }
+    return false;
 }
 
 QByteArray TTable::InternalLoadBlob(const TField& Field) const
@@ -508,7 +568,12 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
         d->LoadAt(P);
         return;
     }
-    d->Version = d->Store->DataVersion();
+    // The file's version is left unknown: reading it would cost every post a
+    // system call, and the next move checks it anyway.
+    d->Version = 0;
+    d->LocalWrites = d->Store->LocalVersion();
+    d->Checked = false;
+    d->EndAfter = d->EndBefore = false;
     d->Window.Reset(static_cast<int>(Stored.size()));
     d->Window.AddValues(P.RowId, Stored);
     d->Pos = 0;

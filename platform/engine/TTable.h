@@ -120,6 +120,7 @@ protected:
     int InternalRecordCount() const override;
     void InternalRefresh() override;
     QVariant InternalCurrentValue(const TField& Field) const override;
+    bool InternalStoredValue(const TField& Field, TStoredValue& Value) const override;
     QByteArray InternalLoadBlob(const TField& Field) const override;
     void InternalReadForEdit(std::vector<QVariant>& Values) override;
     void InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
