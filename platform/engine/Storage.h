@@ -99,6 +99,8 @@ struct Range {
     // Rows outside the filter are left out of fetches without a skip; counts
     // and skips ignore it, so row numbers stay those of the unfiltered range.
     std::shared_ptr<const Condition> Filter;
+    // Counts and skips leave out the rows outside the filter as well.
+    bool FilterCounts = false;
     bool Active() const { return Start || End; }
 };
 

@@ -566,6 +566,8 @@ void TDataSet::SetRecNo(int Value)
 
 int TDataSet::CountVisible() const
 {
+    if (const int Counted = InternalVisibleCount(); Counted >= 0)
+        return Counted;
     auto& Self = const_cast<TDataSet&>(*this);
     TBookmark Here = InternalHasRow() ? Self.InternalBookmark() : TBookmark();
     int Count = 0;
@@ -959,6 +961,8 @@ bool TDataSet::SeekVisible(int Position)
 {
     if (!FilterActive())
         return Position >= 0 && InternalSetRecNo(Position + 1);
+    if (bool Found = false; Position >= 0 && InternalSeekVisible(Position, Found))
+        return Found;
     bool Has = InternalFirst() && SkipRejected(true);
     for (int i = 0; Has && i < Position; ++i)
         Has = InternalNext() && SkipRejected(true);
@@ -998,6 +1002,8 @@ int TDataSet::VisiblePosition()
         return -1;
     if (!FilterActive())
         return InternalRecNo() - 1;
+    if (const int Counted = InternalVisiblePosition(); Counted >= 0)
+        return Counted;
     TBookmark Here = InternalBookmark();
     int Position = 0;
     for (bool Has = InternalFirst(); Has && InternalBookmark().Id != Here.Id; Has = InternalNext())

@@ -207,6 +207,13 @@ protected:
     // The filter text, options or switch changed: a store may test the
     // parsed filter itself from now on.
     virtual void FilterChanged() {}
+    // Under a filter the store tests whole, it counts the visible rows and
+    // finds the one at a position itself, so a grid far down a filtered
+    // table does not walk from the first row. -1 or false: it cannot, and
+    // the data set walks.
+    virtual int InternalVisibleCount() const { return -1; }
+    virtual bool InternalSeekVisible(int /*Position*/, bool& /*Found*/) { return false; }
+    virtual int InternalVisiblePosition() const { return -1; }
     // The parsed filter while filtering is on; null otherwise.
     const TFilterExpression* ActiveFilter() const { return IsFiltered ? FilterExpr.get() : nullptr; }
     // Fills values a new row takes before OnNewRecord (a detail's link fields).

@@ -70,14 +70,22 @@ struct TTable::Impl {
     Storage::Position Current() const { return PositionOf(Window, Pos); }
 
     // Reads rows from the seek into the window, in the order's direction.
-    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
+    // SkipVisible: the skip passes over rows of the filter only.
+    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows, bool SkipVisible = false)
     {
         if (MasterEmpty)
             return false;
         Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
-        Store->Fetch(Order, Range, S, Limit, B, Skip);
+        Range.FilterCounts = SkipVisible;
+        try {
+            Store->Fetch(Order, Range, S, Limit, B, Skip);
+        } catch (...) {
+            Range.FilterCounts = false;
+            throw;
+        }
+        Range.FilterCounts = false;
         if (B.Count() == 0)
             return false;
         if (Backward)
@@ -1125,6 +1133,46 @@ std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mod
     EnableControls();
     ReportProgress(Progress, 100, QStringLiteral("Tabelle %1 kopiert").arg(DisplayName()));
     return Rejected;
+}
+
+// Only a filter the store tests whole, with no OnFilterRecord beside it.
+bool TTable::StoreFilters() const
+{
+    return d->Filter && !OnFilterRecord;
+}
+
+int TTable::InternalVisibleCount() const
+{
+    if (!StoreFilters())
+        return -1;
+    if (d->MasterEmpty)
+        return 0;
+    Storage::Range R = d->Range;
+    R.Filter = d->Filter;
+    R.FilterCounts = true;
+    return static_cast<int>(d->Store->Count(d->Order, R, nullptr));
+}
+
+bool TTable::InternalSeekVisible(int Position, bool& Found)
+{
+    if (!StoreFilters())
+        return false;
+    Found = d->Load(Storage::Seek{}, false, Position, WindowRows, true);
+    return true;
+}
+
+int TTable::InternalVisiblePosition() const
+{
+    if (!StoreFilters())
+        return -1;
+    d->CheckFresh();
+    if (!d->HasRow())
+        return -1;
+    Storage::Range R = d->Range;
+    R.Filter = d->Filter;
+    R.FilterCounts = true;
+    Storage::Position P = d->Current();
+    return static_cast<int>(d->Store->Count(d->Order, R, &P));
 }
 
 // Case-insensitive filters stay with the data set: the store's folding

@@ -135,6 +135,9 @@ protected:
     void InternalInitRecord() override;
     void InternalEndEdit() override;
     void FilterChanged() override;
+    int InternalVisibleCount() const override;
+    bool InternalSeekVisible(int Position, bool& Found) override;
+    int InternalVisiblePosition() const override;
 
 private:
     struct Impl;
@@ -150,6 +153,7 @@ private:
     QString OrderFieldNames;
 
     void CheckClosed() const;
+    bool StoreFilters() const;
     bool Linked() const;
     void CheckUnlinked() const;
     void ApplyMasterRange();

@@ -314,7 +314,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             W.Values.push_back(St.Conditions.Values[i]);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
-        if (R.Filter && Skip == 0) {
+        if (R.Filter && (Skip == 0 || R.FilterCounts)) {
             if (!W.Sql.empty())
                 W.Sql += " AND ";
             AddCondition(*R.Filter, W);
@@ -393,6 +393,11 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
             W.Values.push_back(V);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
+        if (R.Filter && R.FilterCounts) {
+            if (!W.Sql.empty())
+                W.Sql += " AND ";
+            AddCondition(*R.Filter, W);
+        }
         Statement& Q = Rt.Conn->Prepare("SELECT count(*) FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql));
         StatementScope Scope(Q);
         int B = 1;
