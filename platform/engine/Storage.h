@@ -147,8 +147,8 @@ public:
     virtual int64_t Count(const Order& O, const Range& R, const Position* Before) = 0;
     virtual bool ReadRow(int64_t RowId, RowBlock& Out) = 0;
     virtual QByteArray ReadBlob(int64_t RowId, int Column) = 0;
-    // The first row in the order that meets every match.
-    virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches) = 0;
+    // The first row in the order that meets every match; Row receives it.
+    virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row) = 0;
     // Whether a key lies inside the range.
     virtual bool Contains(const Order& O, const Range& R, const Key& K) const = 0;
     // Compares two stored values as the order's field compares them.

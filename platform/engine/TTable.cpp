@@ -51,12 +51,47 @@ struct TTable::Impl {
     // A detail that follows its master often shows only its first row
     // before the master moves on: that row alone is read then.
     int FirstWindow = WindowRows;
+    // Whether the detail moved since its master last moved: a detail that is
+    // walked reads a whole window on the master's next move, and the walk's
+    // own First then finds it read.
+    bool DetailWalked = false;
+    bool MasterLoaded = false;
     // The filter as the store tests it; null when it cannot or none is on.
     std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
+    // A row Locate found and has not moved to yet.
+    struct Probe {
+        std::vector<Storage::Match> Matches;
+        uint64_t Version = 0;
+        Storage::RowBlock Row;
+        bool Same(const std::vector<Storage::Match>& Other) const
+        {
+            if (Other.size() != Matches.size())
+                return false;
+            for (size_t i = 0; i < Other.size(); ++i)
+                if (Other[i].Column != Matches[i].Column || Other[i].Value != Matches[i].Value ||
+                    Other[i].CaseInsensitive != Matches[i].CaseInsensitive || Other[i].Partial != Matches[i].Partial)
+                    return false;
+            return true;
+        }
+    };
+    std::optional<Probe> Located;
+
     bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
+
+    // Shows one row read at the file's version V as the window.
+    void Show(Storage::RowBlock&& B, uint64_t V)
+    {
+        Window = std::move(B);
+        Pos = 0;
+        Version = V;
+        LocalWrites = Store->LocalVersion();
+        Checked = false;
+        EndAfter = EndBefore = false;
+        MasterLoaded = false;
+    }
     int64_t RowId() const { return Window.RowId(Pos); }
 
     Storage::Position PositionOf(const Storage::RowBlock& B, int Row) const
@@ -75,6 +110,7 @@ struct TTable::Impl {
     {
         if (MasterEmpty)
             return false;
+        Located.reset();
         Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
@@ -90,6 +126,7 @@ struct TTable::Impl {
             return false;
         if (Backward)
             B.Reverse();
+        MasterLoaded = false;
         const bool Short = B.Count() < Limit;
         EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short;
         EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
@@ -298,6 +335,7 @@ void TTable::ChangeOrder()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    d->MasterLoaded = false;
     if (Linked()) {
         MasterChanged();
         return;
@@ -371,6 +409,7 @@ void TTable::InternalOpen()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    d->MasterLoaded = false;
     ApplyMasterRange();
     for (int k = 0; k < 3; ++k) {
         d->Keys[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), QVariant());
@@ -390,10 +429,19 @@ void TTable::InternalClose()
     d->Window.Clear();
     d->Pos = -1;
     d->Range = Storage::Range();
+    d->MasterLoaded = false;
 }
 
 bool TTable::InternalFirst()
 {
+    if (d->MasterLoaded && !d->MasterEmpty) {
+        d->MasterLoaded = false;
+        d->CheckMove(false);
+        if (d->HasRow() && d->EndBefore) {
+            d->Pos = 0;
+            return true;
+        }
+    }
     if (d->Load(Storage::Seek{}, false, 0, d->FirstWindow))
         return true;
     d->Window.Clear();
@@ -414,6 +462,7 @@ bool TTable::InternalLast()
 
 bool TTable::InternalNext()
 {
+    d->DetailWalked = true;
     d->CheckMove(d->Pos + 1 >= d->Window.Count());
     if (!d->HasRow())
         return false;
@@ -431,6 +480,7 @@ bool TTable::InternalNext()
 
 bool TTable::InternalPrior()
 {
+    d->DetailWalked = true;
     d->CheckMove(d->Pos <= 0);
     if (!d->HasRow())
         return false;
@@ -582,6 +632,7 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
     d->LocalWrites = d->Store->LocalVersion();
     d->Checked = false;
     d->EndAfter = d->EndBefore = false;
+    d->MasterLoaded = false;
     d->Window.Reset(static_cast<int>(Stored.size()));
     d->Window.AddValues(P.RowId, Stored);
     d->Pos = 0;
@@ -671,16 +722,29 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
         M.Partial = (Options & loPartialKey) != 0;
         Matches.push_back(M);
     }
+    std::optional<Impl::Probe> Probed = std::move(d->Located);
+    d->Located.reset();
     if (d->MasterEmpty)
         return false;
-    std::optional<int64_t> Found = d->Store->Find(d->Order, d->Range, Matches);
-    if (!Found)
-        return false;
+    // Locate asks first and moves after BeforeScroll; with no handler
+    // between the two, the move takes the row the question found.
+    Impl::Probe Found;
+    if (Move && Probed && !BeforeScroll && Probed->Same(Matches)) {
+        Found = std::move(*Probed);
+    } else {
+        Found.Matches = Matches;
+        Found.Version = d->Store->DataVersion();
+        std::optional<int64_t> Id = d->Store->Find(d->Order, d->Range, Matches, Found.Row);
+        if (!Id)
+            return false;
+    }
     if (Move)
-        d->PositionOn(*Found);
+        d->Show(std::move(Found.Row), Found.Version);
+    else if (!Row)
+        d->Located = std::move(Found);
     if (Row) {
-        Storage::RowBlock B;
-        d->Store->ReadRow(*Found, B);
+        const Storage::RowBlock& B = Found.Row;
+        const int64_t Id = B.RowId(0);
         Row->assign(static_cast<size_t>(B.Columns()), QVariant());
         for (int i = 0; i < FieldCount(); ++i) {
             const TField& F = Fields(i);
@@ -688,7 +752,7 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
                 continue;
             const Storage::RowBlock::Cell& C = B.At(0, F.FieldNo());
             (*Row)[static_cast<size_t>(F.FieldNo())] = C.Kind == Storage::CellKind::Blob
-                                                           ? QVariant(d->Store->ReadBlob(*Found, F.FieldNo()))
+                                                           ? QVariant(d->Store->ReadBlob(Id, F.FieldNo()))
                                                            : FromStored(F.DataType(), B.Value(0, F.FieldNo()));
         }
     }
@@ -781,6 +845,7 @@ void TTable::ApplyRange()
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
+    d->MasterLoaded = false;
     First();
 }
 
@@ -792,6 +857,7 @@ void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
+    d->MasterLoaded = false;
     First();
 }
 
@@ -808,6 +874,7 @@ void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
     R.Start = d->KeyOf(*this, QVariantList(Leading) << Prefix);
     R.End = d->KeyOf(*this, QVariantList(Leading) << Upper);
     d->Range = R;
+    d->MasterLoaded = false;
     First();
 }
 
@@ -819,6 +886,7 @@ void TTable::CancelRange()
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
     d->Range = Storage::Range();
+    d->MasterLoaded = false;
     if (Had)
         d->PositionOn(RowId);
     else
@@ -1008,6 +1076,7 @@ QVariantList TTable::MasterValues() const
 
 void TTable::ApplyMasterRange()
 {
+    d->MasterLoaded = false;
     d->MasterEmpty = false;
     if (!Linked())
         return;
@@ -1027,6 +1096,7 @@ void TTable::ApplyMasterRange()
 
 void TTable::MasterChanged()
 {
+    d->MasterLoaded = false;
     if (!Active())
         return;
     CheckBrowseMode();
@@ -1039,6 +1109,7 @@ void TTable::MasterChanged()
         int64_t RowId = Had ? d->RowId() : 0;
         d->MasterEmpty = false;
         d->Range = Storage::Range();
+        d->MasterLoaded = false;
         ScrollStart();
         if (Had)
             d->PositionOn(RowId);
@@ -1049,7 +1120,8 @@ void TTable::MasterChanged()
         return;
     }
     ApplyMasterRange();
-    d->FirstWindow = 1;
+    d->FirstWindow = d->DetailWalked ? WindowRows : 1;
+    d->DetailWalked = false;
     try {
         First();
     } catch (...) {
@@ -1057,6 +1129,7 @@ void TTable::MasterChanged()
         throw;
     }
     d->FirstWindow = WindowRows;
+    d->MasterLoaded = true;
 }
 
 void TTable::InternalInitRecord()
@@ -1179,6 +1252,7 @@ int TTable::InternalVisiblePosition() const
 // differs from the filter's.
 void TTable::FilterChanged()
 {
+    d->MasterLoaded = false;
     d->Filter.reset();
     const TFilterExpression* F = ActiveFilter();
     auto C = std::make_shared<Storage::Condition>();

@@ -432,7 +432,7 @@ QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
     return Q.Value(0).toByteArray();
 }
 
-std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches)
+std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
     Where W;
@@ -464,7 +464,6 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     for (const QVariant& V : W.Values)
         Q.Bind(B++, V);
     bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
-    RowBlock Row;
     for (;;) {
         Row.Reset(static_cast<int>(F->Columns.size()));
         ReadRows(Q, Row, 1);
