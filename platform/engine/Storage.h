@@ -177,6 +177,17 @@ public:
     virtual void ResetRowsRead() = 0;
 };
 
+// The rows a query gave, kept apart from the tables it read (no lock on
+// them outlives the open) and read in windows by row number, so that no
+// result size fills memory.
+class QueryResult {
+public:
+    virtual ~QueryResult() = default;
+    virtual int64_t Count() const = 0;
+    // Up to Limit rows from row number From (0-based); row ids are the numbers.
+    virtual void Fetch(int64_t From, int Limit, RowBlock& Out) = 0;
+};
+
 // The table files of one folder, as one database reaches them.
 class FolderStore {
 public:
@@ -205,8 +216,8 @@ public:
     // bound. The result's fields take the types of the table fields they
     // come from.
     // A table with a password needs one of the passwords.
-    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
-                       const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
+    virtual std::unique_ptr<QueryResult> Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                                               const QStringList& Passwords, TFieldDefs& Fields) = 0;
 
     // Transport: whole table files, consistent while others keep working,
     // written under a temporary name and renamed into place.
