@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int WindowRows = 128;
+// The first window after an open: enough for a screen's first rows, without
+// reading a whole window for a table that is opened to read one row.
+constexpr int OpenWindowRows = 32;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 
@@ -52,10 +55,12 @@ struct TTable::Impl {
     // before the master moves on: that row alone is read then.
     int FirstWindow = WindowRows;
     // Whether the detail moved since its master last moved: a detail that is
-    // walked reads a whole window on the master's next move, and the walk's
-    // own First then finds it read.
+    // walked reads a whole window on the master's next move.
     bool DetailWalked = false;
-    bool MasterLoaded = false;
+    // Whether the window was read from the first row under the range, order,
+    // filter and link that hold now: a First right after the open or a
+    // master's move finds it read. Every change of those drops it.
+    bool FirstLoaded = false;
     // The filter as the store tests it; null when it cannot or none is on.
     std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
@@ -90,7 +95,7 @@ struct TTable::Impl {
         LocalWrites = Store->LocalVersion();
         Checked = false;
         EndAfter = EndBefore = false;
-        MasterLoaded = false;
+        FirstLoaded = false;
     }
     int64_t RowId() const { return Window.RowId(Pos); }
 
@@ -126,7 +131,7 @@ struct TTable::Impl {
             return false;
         if (Backward)
             B.Reverse();
-        MasterLoaded = false;
+        FirstLoaded = S.Kind == Storage::SeekKind::First && Skip == 0;
         const bool Short = B.Count() < Limit;
         EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short;
         EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
@@ -335,7 +340,7 @@ void TTable::ChangeOrder()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     if (Linked()) {
         MasterChanged();
         return;
@@ -409,8 +414,9 @@ void TTable::InternalOpen()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     ApplyMasterRange();
+    d->FirstWindow = OpenWindowRows;
     for (int k = 0; k < 3; ++k) {
         d->Keys[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), QVariant());
         d->Assigned[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), false);
@@ -429,20 +435,21 @@ void TTable::InternalClose()
     d->Window.Clear();
     d->Pos = -1;
     d->Range = Storage::Range();
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
 }
 
 bool TTable::InternalFirst()
 {
-    if (d->MasterLoaded && !d->MasterEmpty) {
-        d->MasterLoaded = false;
+    const int Limit = d->FirstWindow;
+    d->FirstWindow = WindowRows;
+    if (d->FirstLoaded && !d->MasterEmpty) {
         d->CheckMove(false);
         if (d->HasRow() && d->EndBefore) {
             d->Pos = 0;
             return true;
         }
     }
-    if (d->Load(Storage::Seek{}, false, 0, d->FirstWindow))
+    if (d->Load(Storage::Seek{}, false, 0, Limit))
         return true;
     d->Window.Clear();
     d->Pos = -1;
@@ -632,7 +639,7 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
     d->LocalWrites = d->Store->LocalVersion();
     d->Checked = false;
     d->EndAfter = d->EndBefore = false;
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     d->Window.Reset(static_cast<int>(Stored.size()));
     d->Window.AddValues(P.RowId, Stored);
     d->Pos = 0;
@@ -845,7 +852,7 @@ void TTable::ApplyRange()
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -857,7 +864,7 @@ void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -874,7 +881,7 @@ void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
     R.Start = d->KeyOf(*this, QVariantList(Leading) << Prefix);
     R.End = d->KeyOf(*this, QVariantList(Leading) << Upper);
     d->Range = R;
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -886,7 +893,7 @@ void TTable::CancelRange()
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
     d->Range = Storage::Range();
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     if (Had)
         d->PositionOn(RowId);
     else
@@ -1076,7 +1083,7 @@ QVariantList TTable::MasterValues() const
 
 void TTable::ApplyMasterRange()
 {
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     d->MasterEmpty = false;
     if (!Linked())
         return;
@@ -1096,7 +1103,7 @@ void TTable::ApplyMasterRange()
 
 void TTable::MasterChanged()
 {
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     if (!Active())
         return;
     CheckBrowseMode();
@@ -1109,7 +1116,7 @@ void TTable::MasterChanged()
         int64_t RowId = Had ? d->RowId() : 0;
         d->MasterEmpty = false;
         d->Range = Storage::Range();
-        d->MasterLoaded = false;
+        d->FirstLoaded = false;
         ScrollStart();
         if (Had)
             d->PositionOn(RowId);
@@ -1129,7 +1136,6 @@ void TTable::MasterChanged()
         throw;
     }
     d->FirstWindow = WindowRows;
-    d->MasterLoaded = true;
 }
 
 void TTable::InternalInitRecord()
@@ -1252,7 +1258,7 @@ int TTable::InternalVisiblePosition() const
 // differs from the filter's.
 void TTable::FilterChanged()
 {
-    d->MasterLoaded = false;
+    d->FirstLoaded = false;
     d->Filter.reset();
     const TFilterExpression* F = ActiveFilter();
     auto C = std::make_shared<Storage::Condition>();

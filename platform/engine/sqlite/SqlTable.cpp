@@ -457,13 +457,15 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     for (size_t i = 0; i < O.Columns.size(); ++i)
         OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(O.Descending) + ", ";
     OrderBy += "rowid" + Direction(O.Descending);
+    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
+    // With the limit SQLite walks the order and stops at the first match;
+    // without it, it may read every match and sort them first.
     Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE " + W.Sql +
-                                    " ORDER BY " + OrderBy);
+                                    " ORDER BY " + OrderBy + (RowCheck ? "" : " LIMIT 1"));
     StatementScope Scope(Q);
     int B = 1;
     for (const QVariant& V : W.Values)
         Q.Bind(B++, V);
-    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
     for (;;) {
         Row.Reset(static_cast<int>(F->Columns.size()));
         ReadRows(Q, Row, 1);
