@@ -61,6 +61,18 @@ struct TTable::Impl {
     // filter and link that hold now: a First right after the open or a
     // master's move finds it read. Every change of those drops it.
     bool FirstLoaded = false;
+    // A walked detail reads past its master's range, from the master's key
+    // on, so that the master's next moves find their rows read: one read
+    // serves several masters while the file stays as it was.
+    struct AheadRows {
+        Storage::RowBlock Rows;
+        Storage::Key From;
+        uint64_t Version = 0;
+        uint64_t LocalWrites = 0;
+        bool Complete = false;  // no row of the order after the last one
+        bool Valid = false;
+    } Ahead;
+    bool ReadAhead = false;  // set by a master's move of a walked detail
     // The filter as the store tests it; null when it cannot or none is on.
     std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
@@ -85,6 +97,81 @@ struct TTable::Impl {
     std::optional<Probe> Located;
 
     bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
+
+    // Compares the leading key fields of a row of B with K in the order.
+    int CompareKey(const Storage::RowBlock& B, int Row, const Storage::Key& K) const
+    {
+        for (size_t i = 0; i < K.size(); ++i) {
+            int C = Store->Compare(B.Value(Row, Order.Columns[i]), K[i], Order.CaseSensitive[i]);
+            if (C != 0)
+                return Order.Descending ? -C : C;
+        }
+        return 0;
+    }
+
+    // Shows the rows of the link key K from the rows read ahead; false when
+    // they do not hold every such row for sure, or the file changed since.
+    bool ShowAhead(const Storage::Key& K, bool Fresh)
+    {
+        const Storage::RowBlock& A = Ahead.Rows;
+        if (!Ahead.Valid || K.size() != Ahead.From.size() || !KeyAtOrAfterFrom(K))
+            return false;
+        int Start = 0;
+        while (Start < A.Count() && CompareKey(A, Start, K) < 0)
+            ++Start;
+        int End = Start;
+        while (End < A.Count() && CompareKey(A, End, K) == 0)
+            ++End;
+        if (End == A.Count() && !Ahead.Complete)
+            return false;
+        if (!Fresh && (Store->LocalVersion() != Ahead.LocalWrites || Store->DataVersion() != Ahead.Version)) {
+            Ahead.Valid = false;
+            return false;
+        }
+        Storage::RowBlock W;
+        W.Reset(A.Columns());
+        for (int r = Start; r < End; ++r)
+            W.Append(A, r);
+        Located.reset();
+        Window = std::move(W);
+        Pos = Window.Count() > 0 ? 0 : -1;
+        Version = Ahead.Version;
+        LocalWrites = Ahead.LocalWrites;
+        Checked = true;
+        EndAfter = EndBefore = true;
+        FirstLoaded = true;
+        return true;
+    }
+
+    // Whether K lies at or after the key the rows were read from.
+    bool KeyAtOrAfterFrom(const Storage::Key& K) const
+    {
+        for (size_t i = 0; i < K.size(); ++i) {
+            int C = Store->Compare(K[i], Ahead.From[i], Order.CaseSensitive[i]);
+            if (C != 0)
+                return (Order.Descending ? -C : C) > 0;
+        }
+        return true;
+    }
+
+    // Reads ahead from the link key K, then shows its rows.
+    bool LoadAhead(const Storage::Key& K)
+    {
+        Ahead.Valid = false;
+        Storage::Range R;
+        R.Start = K;
+        R.Filter = Filter;
+        Storage::Seek S;
+        S.Kind = Storage::SeekKind::AtOrAfter;
+        S.Values = K;
+        Ahead.LocalWrites = Store->LocalVersion();
+        Ahead.Version = Store->DataVersion();
+        Store->Fetch(Order, R, S, WindowRows, Ahead.Rows, 0);
+        Ahead.From = K;
+        Ahead.Complete = Ahead.Rows.Count() < WindowRows;
+        Ahead.Valid = true;
+        return ShowAhead(K, true);
+    }
 
     // Shows one row read at the file's version V as the window.
     void Show(Storage::RowBlock&& B, uint64_t V)
@@ -133,7 +220,9 @@ struct TTable::Impl {
             B.Reverse();
         FirstLoaded = S.Kind == Storage::SeekKind::First && Skip == 0;
         const bool Short = B.Count() < Limit;
-        EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short;
+        // An equal seek reads the rows of one key only: rows of other keys
+        // may follow.
+        EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short && S.Kind != Storage::SeekKind::Equal;
         EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
         Window = std::move(B);
         Pos = Backward ? Window.Count() - 1 : 0;
@@ -334,6 +423,7 @@ Storage::Order OrderOf(const Storage::TableMeta& Meta, int Index)
 
 void TTable::ChangeOrder()
 {
+    d->Ahead.Valid = false;
     int Index = ResolveIndex(d->Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
@@ -425,6 +515,7 @@ void TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
+    d->Ahead = Impl::AheadRows();
     InternalEndEdit();
     if (d->Store)
         d->Store->UnlockOpen();
@@ -442,6 +533,12 @@ bool TTable::InternalFirst()
 {
     const int Limit = d->FirstWindow;
     d->FirstWindow = WindowRows;
+    if (d->ReadAhead) {
+        d->ReadAhead = false;
+        const Storage::Key K = *d->Range.Start;
+        if (d->ShowAhead(K, false) || d->LoadAhead(K))
+            return d->HasRow();
+    }
     if (d->FirstLoaded && !d->MasterEmpty) {
         d->CheckMove(false);
         if (d->HasRow() && d->EndBefore) {
@@ -1128,14 +1225,17 @@ void TTable::MasterChanged()
     }
     ApplyMasterRange();
     d->FirstWindow = d->DetailWalked ? WindowRows : 1;
+    d->ReadAhead = d->DetailWalked && !d->MasterEmpty && d->Range.Start && d->Range.Start == d->Range.End;
     d->DetailWalked = false;
     try {
         First();
     } catch (...) {
         d->FirstWindow = WindowRows;
+        d->ReadAhead = false;
         throw;
     }
     d->FirstWindow = WindowRows;
+    d->ReadAhead = false;
 }
 
 void TTable::InternalInitRecord()
@@ -1258,6 +1358,7 @@ int TTable::InternalVisiblePosition() const
 // differs from the filter's.
 void TTable::FilterChanged()
 {
+    d->Ahead.Valid = false;
     d->FirstLoaded = false;
     d->Filter.reset();
     const TFilterExpression* F = ActiveFilter();
