@@ -2,7 +2,9 @@
 // A cursor on one table file: the current index order and range, key
 // searches, and editing. It walks the index within the range without loading
 // the table; a small window of rows read ahead is dropped when this process
-// writes or another process commits.
+// writes, and when another process committed since it was read: that is
+// checked on the first move in a window and whenever the window refills, not
+// on every move, since it costs a read of the file.
 #include "platform/engine/TDataSet.h"
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
