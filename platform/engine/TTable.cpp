@@ -71,6 +71,7 @@ struct TTable::Impl {
         uint64_t LocalWrites = 0;
         bool Complete = false;  // no row of the order after the last one
         bool Valid = false;
+        int Shown = 0;  // the row after the last key shown: the next one starts there
     } Ahead;
     bool ReadAhead = false;  // set by a master's move of a walked detail
     // The filter as the store tests it; null when it cannot or none is on.
@@ -102,6 +103,13 @@ struct TTable::Impl {
     int CompareKey(const Storage::RowBlock& B, int Row, const Storage::Key& K) const
     {
         for (size_t i = 0; i < K.size(); ++i) {
+            const Storage::RowBlock::Cell& Cell = B.At(Row, Order.Columns[i]);
+            if (Cell.Kind == Storage::CellKind::Integer && K[i].typeId() == QMetaType::LongLong) {
+                const qint64 V = K[i].toLongLong();
+                if (Cell.Int != V)
+                    return (Cell.Int < V) != Order.Descending ? -1 : 1;
+                continue;
+            }
             int C = Store->Compare(B.Value(Row, Order.Columns[i]), K[i], Order.CaseSensitive[i]);
             if (C != 0)
                 return Order.Descending ? -C : C;
@@ -116,7 +124,7 @@ struct TTable::Impl {
         const Storage::RowBlock& A = Ahead.Rows;
         if (!Ahead.Valid || K.size() != Ahead.From.size() || !KeyAtOrAfterFrom(K))
             return false;
-        int Start = 0;
+        int Start = Ahead.Shown > 0 && Ahead.Shown <= A.Count() && CompareKey(A, Ahead.Shown - 1, K) < 0 ? Ahead.Shown : 0;
         while (Start < A.Count() && CompareKey(A, Start, K) < 0)
             ++Start;
         int End = Start;
@@ -128,6 +136,7 @@ struct TTable::Impl {
             Ahead.Valid = false;
             return false;
         }
+        Ahead.Shown = End;
         Storage::RowBlock W;
         W.Reset(A.Columns());
         for (int r = Start; r < End; ++r)
@@ -168,6 +177,7 @@ struct TTable::Impl {
         Ahead.Version = Store->DataVersion();
         Store->Fetch(Order, R, S, WindowRows, Ahead.Rows, 0);
         Ahead.From = K;
+        Ahead.Shown = 0;
         Ahead.Complete = Ahead.Rows.Count() < WindowRows;
         Ahead.Valid = true;
         return ShowAhead(K, true);
