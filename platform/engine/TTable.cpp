@@ -15,6 +15,10 @@ constexpr int WindowRows = 128;
 // The first window after an open: enough for a screen's first rows, without
 // reading a whole window for a table that is opened to read one row.
 constexpr int OpenWindowRows = 32;
+// A walk that has refilled its window twice reads larger windows: each read
+// of the file costs a few statements and their locks, which a long scan
+// then pays less often.
+constexpr int WalkWindowRows = 512;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 
@@ -47,6 +51,9 @@ struct TTable::Impl {
     // that direction: while the file stays as it was, a move past the window
     // needs no read.
     bool EndAfter = false, EndBefore = false;
+    // Windows refilled in a row by a walk in one direction.
+    int Refills = 0;
+    int WalkLimit() const { return Refills >= 2 ? WalkWindowRows : WindowRows; }
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
@@ -228,6 +235,7 @@ struct TTable::Impl {
             return false;
         if (Backward)
             B.Reverse();
+        Refills = 0;
         FirstLoaded = S.Kind == Storage::SeekKind::First && Skip == 0;
         const bool Short = B.Count() < Limit;
         // An equal seek reads the rows of one key only: rows of other keys
@@ -589,7 +597,11 @@ bool TTable::InternalNext()
     Storage::Seek S;
     S.Kind = Storage::SeekKind::After;
     S.From = d->Current();
-    return d->Load(S, false);
+    const int Limit = d->WalkLimit();
+    const int Refills = d->Refills > 0 ? d->Refills : 0;
+    const bool Loaded = d->Load(S, false, 0, Limit);
+    d->Refills = Refills + 1;
+    return Loaded;
 }
 
 bool TTable::InternalPrior()
@@ -607,7 +619,11 @@ bool TTable::InternalPrior()
     Storage::Seek S;
     S.Kind = Storage::SeekKind::Before;
     S.From = d->Current();
-    return d->Load(S, true);
+    const int Limit = -d->Refills >= 2 ? WalkWindowRows : WindowRows;
+    const int Refills = d->Refills < 0 ? d->Refills : 0;
+    const bool Loaded = d->Load(S, true, 0, Limit);
+    d->Refills = Refills - 1;
+    return Loaded;
 }
 
 bool TTable::InternalHasRow() const
