@@ -12,9 +12,9 @@
 namespace {
 
 constexpr int WindowRows = 128;
-// The first window after an open: enough for a screen's first rows, without
-// reading a whole window for a table that is opened to read one row.
-constexpr int OpenWindowRows = 32;
+// The first window after an open is small: a table is often opened to read
+// one row, and a walk goes on with full windows.
+constexpr int OpenWindowRows = 16;
 // A walk that has refilled its window twice reads larger windows: each read
 // of the file costs a few statements and their locks, which a long scan
 // then pays less often.
