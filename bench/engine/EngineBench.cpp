@@ -1,6 +1,11 @@
 // The engine against the raw SQLite statements it runs, on one connection
 // setting and with the same collations, on a 200,000-row voucher table.
-// Each case runs as a pair; the program prints the ratio of each pair with
+// Each case runs as a pair doing the same work on both sides: the raw side
+// has only the files open that the engine's case opens, a scan reads every
+// field on both sides (the engine through the accessor of each field's type,
+// the raw side through the column accessor of its storage class, text made
+// into the QString the engine's caller receives), and a write changes a value
+// the row does not hold yet. The program prints the ratio of each pair with
 // its goal (bench/support/BenchRatio.h).
 #include "bench/support/BenchRatio.h"
 #include "platform/engine/TDataSource.h"
@@ -17,21 +22,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Rows = 200000;
 constexpr int Customers = 2000;  // 100 vouchers each
+constexpr int Orders = 1000;     // 10 positions each
+constexpr int PositionsPerOrder = 10;
+constexpr int FilteredPosition = 100000;
+
+const char* PrimaryOrder =
+    "Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, AufNummer COLLATE QCS, rowid";
 
 struct Fixture {
     QTemporaryDir Dir;
     TSession Session;
     TDatabase Db{&Session};
+    // The raw side's connection to BELEG.DB alone; a pair that reads other
+    // files attaches them for its own run only.
     sqlite3* Raw = nullptr;
     // Keeps the engine's connection to the table file, and so its page cache,
     // for the whole run, as the raw side keeps its connection.
@@ -41,6 +53,22 @@ struct Fixture {
     {
         Db.SetDatabaseName(QStringLiteral("Daruze"));
         Db.SetDirectory(Dir.path());
+        CreateTables();
+        Fill("BELEG.DB", Rows);
+        Fill("KLEIN.DB", 100);
+        FillCustomers();
+        FillOrders();
+        OpenRaw();
+        Keeper = Open(QStringLiteral("BELEG.DB"));
+    }
+    ~Fixture()
+    {
+        Keeper.reset();
+        sqlite3_close(Raw);
+    }
+
+    void CreateTables()
+    {
         TFieldDefs F;
         F.Add(QStringLiteral("Kunde"), ftString, 10);
         F.Add(QStringLiteral("Typ"), ftSmallint);
@@ -69,54 +97,52 @@ struct Fixture {
         TIndexDefs KI;
         KI.Add(QString(), QStringLiteral("Kunde"), ixPrimary | ixUnique);
         Db.CreateTable(QStringLiteral("KUNDE.DB"), K, KI);
-        OpenRaw();
-        Fill("BELEG.DB", Rows);
-        Fill("KLEIN.DB", 100);
-        FillCustomers();
-        Keeper = Open(QStringLiteral("BELEG.DB"));
+        TFieldDefs A;
+        A.Add(QStringLiteral("Auftrag"), ftInteger);
+        A.Add(QStringLiteral("Kunde"), ftString, 10);
+        A.Add(QStringLiteral("Datum"), ftDate);
+        A.Add(QStringLiteral("Betrag"), ftFloat);
+        TIndexDefs AI;
+        AI.Add(QString(), QStringLiteral("Auftrag"), ixPrimary | ixUnique);
+        Db.CreateTable(QStringLiteral("AUFTRAG.DB"), A, AI);
+        TFieldDefs P;
+        P.Add(QStringLiteral("Auftrag"), ftInteger);
+        P.Add(QStringLiteral("Pos"), ftSmallint);
+        P.Add(QStringLiteral("Leistung"), ftString, 60);
+        P.Add(QStringLiteral("Menge"), ftSmallint);
+        P.Add(QStringLiteral("Preis"), ftFloat);
+        TIndexDefs PI;
+        PI.Add(QString(), QStringLiteral("Auftrag;Pos"), ixPrimary | ixUnique);
+        Db.CreateTable(QStringLiteral("POSITION.DB"), P, PI);
     }
-    ~Fixture()
+
+    std::string PathOf(const char* File) const
     {
-        Keeper.reset();
-        sqlite3_close(Raw);
+        return (Dir.path() + QLatin1Char('/') + QString::fromLatin1(File)).toStdString();
     }
 
     void OpenRaw()
     {
-        std::string Path = (Dir.path() + QStringLiteral("/BELEG.DB")).toStdString();
-        sqlite3_open_v2(Path.c_str(), &Raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(PathOf("BELEG.DB").c_str(), &Raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(Raw, 4000);
         EngineSql::RegisterCollations(Raw);
         Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=FULL");
     }
 
-    void Exec(const char* Sql) { sqlite3_exec(Raw, Sql, nullptr, nullptr, nullptr); }
+    void Exec(const std::string& Sql) { sqlite3_exec(Raw, Sql.c_str(), nullptr, nullptr, nullptr); }
 
-    void Fill(const char* File, int Count)
+    // Fills a file through a connection of its own, closed afterwards.
+    void FillWith(const char* File, const char* Sql, int Count, const std::function<void(sqlite3_stmt*, int)>& Bind)
     {
         sqlite3* Db2 = nullptr;
-        std::string Path = (Dir.path() + QLatin1Char('/') + QString::fromLatin1(File)).toStdString();
-        sqlite3_open(Path.c_str(), &Db2);
+        sqlite3_open(PathOf(File).c_str(), &Db2);
         EngineSql::RegisterCollations(Db2);
         sqlite3_exec(Db2, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* S = nullptr;
-        sqlite3_prepare_v2(Db2, "INSERT INTO data VALUES(?,?,?,0,?,?,'2024-05-17',?,?,'Vollkeramikkrone',?,19.0,0,?,NULL)",
-                           -1, &S, nullptr);
+        sqlite3_prepare_v2(Db2, Sql, -1, &S, nullptr);
         for (int i = 0; i < Count; ++i) {
-            std::string Kunde = "K" + std::to_string(i % Customers);
-            std::string Nummer = std::to_string(100000 + i);
-            std::string Name = "Zahnarztpraxis Dr. Mustermann " + std::to_string(i % 977);
-            std::string Patient = "Patient " + std::to_string((i * 7919) % 100003);
-            sqlite3_bind_text(S, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(S, 2, i % 3);
-            sqlite3_bind_text(S, 3, Nummer.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(S, 4, Nummer.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(S, 5, (i * 48271) % 1000003);
-            sqlite3_bind_text(S, 6, Name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(S, 7, Patient.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(S, 8, 100.0 + i % 1000);
-            sqlite3_bind_int(S, 9, i % 2);
+            Bind(S, i);
             sqlite3_step(S);
             sqlite3_reset(S);
         }
@@ -125,16 +151,52 @@ struct Fixture {
         sqlite3_close(Db2);
     }
 
-    void FillCustomers()
+    void Fill(const char* File, int Count)
     {
-        Exec("ATTACH '" + (Dir.path() + QStringLiteral("/KUNDE.DB")).toStdString() + "' AS kunde");
-        Exec("BEGIN");
-        for (int i = 0; i < Customers; ++i)
-            Exec("INSERT INTO kunde.data VALUES('K" + std::to_string(i) + "', 'Praxis " + std::to_string(i) + "')");
-        Exec("COMMIT");
+        FillWith(File, "INSERT INTO data VALUES(?,?,?,0,?,?,'2024-05-17',?,?,'Vollkeramikkrone',?,19.0,0,?,NULL)", Count,
+                 [](sqlite3_stmt* S, int i) {
+                     std::string Kunde = "K" + std::to_string(i % Customers);
+                     std::string Nummer = std::to_string(100000 + i);
+                     std::string Name = "Zahnarztpraxis Dr. Mustermann " + std::to_string(i % 977);
+                     std::string Patient = "Patient " + std::to_string((i * 7919) % 100003);
+                     sqlite3_bind_text(S, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_int(S, 2, i % 3);
+                     sqlite3_bind_text(S, 3, Nummer.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 4, Nummer.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_int(S, 5, (i * 48271) % 1000003);
+                     sqlite3_bind_text(S, 6, Name.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 7, Patient.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_double(S, 8, 100.0 + i % 1000);
+                     sqlite3_bind_int(S, 9, i % 2);
+                 });
     }
 
-    void Exec(const std::string& Sql) { sqlite3_exec(Raw, Sql.c_str(), nullptr, nullptr, nullptr); }
+    void FillCustomers()
+    {
+        FillWith("KUNDE.DB", "INSERT INTO data VALUES(?, ?)", Customers, [](sqlite3_stmt* S, int i) {
+            sqlite3_bind_text(S, 1, ("K" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(S, 2, ("Praxis " + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
+        });
+    }
+
+    // Orders and their positions, inserted in an order unlike the key's.
+    void FillOrders()
+    {
+        FillWith("AUFTRAG.DB", "INSERT INTO data VALUES(?, ?, '2024-05-17', ?)", Orders, [](sqlite3_stmt* S, int i) {
+            int Nr = (i * 7) % Orders;
+            sqlite3_bind_int(S, 1, Nr);
+            sqlite3_bind_text(S, 2, ("K" + std::to_string(Nr % Customers)).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(S, 3, 1000.0 + Nr);
+        });
+        FillWith("POSITION.DB", "INSERT INTO data VALUES(?, ?, ?, ?, ?)", Orders * PositionsPerOrder, [](sqlite3_stmt* S, int i) {
+            int Nr = (i * 7) % Orders, Pos = (i / Orders * 3) % PositionsPerOrder;
+            sqlite3_bind_int(S, 1, Nr);
+            sqlite3_bind_int(S, 2, Pos);
+            sqlite3_bind_text(S, 3, ("Leistung " + std::to_string(i % 97)).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(S, 4, 1 + i % 4);
+            sqlite3_bind_double(S, 5, 12.5 + i % 50);
+        });
+    }
 
     std::unique_ptr<TTable> Open(const QString& Name, const QString& Index = QString())
     {
@@ -146,38 +208,10 @@ struct Fixture {
         return T;
     }
 
-    // Steps a statement and reads every column, as the engine's reads do.
-    static int64_t StepAll(sqlite3_stmt* S)
-    {
-        int64_t N = 0;
-        while (sqlite3_step(S) == SQLITE_ROW) {
-            int Cols = sqlite3_column_count(S);
-            for (int c = 0; c < Cols; ++c) {
-                switch (sqlite3_column_type(S, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(S, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(S, c));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(S, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(S, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++N;
-        }
-        sqlite3_reset(S);
-        return N;
-    }
-
-    sqlite3_stmt* Prepare(const char* Sql)
+    sqlite3_stmt* Prepare(const std::string& Sql)
     {
         sqlite3_stmt* S = nullptr;
-        sqlite3_prepare_v3(Raw, Sql, -1, SQLITE_PREPARE_PERSISTENT, &S, nullptr);
+        sqlite3_prepare_v3(Raw, Sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &S, nullptr);
         return S;
     }
 };
@@ -188,58 +222,188 @@ Fixture& Shared()
     return F;
 }
 
+// Attaches table files to the raw connection for one pair's run.
+class Attached {
+public:
+    using FileList = std::vector<std::pair<const char*, const char*>>;
+    explicit Attached(FileList Files) : Files(std::move(Files))
+    {
+        for (const auto& [File, Schema] : this->Files)
+            Shared().Exec("ATTACH '" + Shared().PathOf(File) + "' AS " + Schema);
+    }
+    ~Attached()
+    {
+        for (const auto& [File, Schema] : Files)
+            Shared().Exec(std::string("DETACH ") + Schema);
+    }
+
+private:
+    FileList Files;
+};
+
+// Reads columns [From, To) of the current row through the accessor of each
+// value's storage class; text becomes a QString, as the engine hands it out.
+void ReadColumns(sqlite3_stmt* S, int From, int To)
+{
+    for (int c = From; c < To; ++c) {
+        switch (sqlite3_column_type(S, c)) {
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(S, c));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(S, c));
+            break;
+        case SQLITE_TEXT: {
+            QString T = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, c)), sqlite3_column_bytes(S, c));
+            benchmark::DoNotOptimize(T);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Steps a statement to its end reading every column of every row.
+int64_t StepAll(sqlite3_stmt* S)
+{
+    int64_t N = 0;
+    const int Cols = sqlite3_column_count(S);
+    while (sqlite3_step(S) == SQLITE_ROW) {
+        ReadColumns(S, 0, Cols);
+        ++N;
+    }
+    sqlite3_reset(S);
+    return N;
+}
+
+// Reads every field of the data set's current row through the accessor of
+// the field's type, as screens read them.
+class FieldReader {
+public:
+    explicit FieldReader(TDataSet& T)
+    {
+        for (int i = 0; i < T.FieldCount(); ++i)
+            Fields.push_back(&T.Fields(i));
+    }
+    void Read() const
+    {
+        for (const TField* F : Fields) {
+            switch (F->DataType()) {
+            case ftSmallint:
+            case ftInteger:
+            case ftAutoInc:
+                benchmark::DoNotOptimize(F->AsInteger());
+                break;
+            case ftFloat:
+            case ftCurrency:
+                benchmark::DoNotOptimize(F->AsFloat());
+                break;
+            case ftBoolean:
+                benchmark::DoNotOptimize(F->AsBoolean());
+                break;
+            case ftDate:
+            case ftTime:
+            case ftDateTime:
+                benchmark::DoNotOptimize(F->AsDateTime());
+                break;
+            default: {
+                QString S = F->AsString();
+                benchmark::DoNotOptimize(S);
+            }
+            }
+        }
+    }
+
+private:
+    std::vector<const TField*> Fields;
+};
+
+int64_t ScanReading(TTable& T)
+{
+    FieldReader Reader(T);
+    int64_t N = 0;
+    for (T.First(); !T.Eof(); T.Next()) {
+        Reader.Read();
+        ++N;
+    }
+    return N;
+}
+
 const char* AllColumns = "rowid, Kunde, Typ, RG_Nummer, BelegSplit, AufNummer, Referenz, BelegDatum, Name, Patient, "
                          "Arbeitsart, Brutto, MwSt_Satz, Storno, AuftragErledigt, Notizen";
 
-std::string Select(const char* Rest)
+std::string Select(const std::string& Rest)
 {
     return std::string("SELECT ") + AllColumns + " FROM data " + Rest;
+}
+
+std::unique_ptr<TTable> OpenFiltered(const QString& Filter)
+{
+    auto T = std::make_unique<TTable>(&Shared().Session);
+    T->SetDatabaseName(QStringLiteral("Daruze"));
+    T->SetTableName(QStringLiteral("BELEG.DB"));
+    T->SetFilter(Filter);
+    T->SetFiltered(true);
+    T->Open();
+    return T;
+}
+
+void Engine_ScanPrimaryIndex(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("BELEG.DB"));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ScanReading(*T));
+}
+
+void Raw_ScanPrimaryIndex(benchmark::State& State)
+{
+    sqlite3_stmt* S = Shared().Prepare(Select(std::string("ORDER BY ") + PrimaryOrder));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(StepAll(S));
+    sqlite3_finalize(S);
 }
 
 void Engine_ScanSecondaryIndex(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"), QStringLiteral("Referenz"));
-    for (auto _ : State) {
-        int64_t N = 0;
-        for (T->First(); !T->Eof(); T->Next())
-            ++N;
-        benchmark::DoNotOptimize(N);
-    }
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ScanReading(*T));
 }
 
 void Raw_ScanSecondaryIndex(benchmark::State& State)
 {
-    sqlite3_stmt* S = Shared().Prepare(Select("ORDER BY Referenz, BelegSplit, rowid").c_str());
+    sqlite3_stmt* S = Shared().Prepare(Select("ORDER BY Referenz, BelegSplit, rowid"));
     for (auto _ : State)
-        benchmark::DoNotOptimize(Fixture::StepAll(S));
+        benchmark::DoNotOptimize(StepAll(S));
     sqlite3_finalize(S);
 }
 
 void Engine_RangeWalk(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"));
+    FieldReader Reader(*T);
     int i = 0;
     for (auto _ : State) {
         QString Kunde = QStringLiteral("K%1").arg(i++ % Customers);
         T->SetRange({Kunde}, {Kunde});
         int64_t N = 0;
-        for (; !T->Eof(); T->Next())
+        for (; !T->Eof(); T->Next()) {
+            Reader.Read();
             ++N;
+        }
         benchmark::DoNotOptimize(N);
     }
 }
 
 void Raw_RangeWalk(benchmark::State& State)
 {
-    sqlite3_stmt* S = Shared().Prepare(
-        Select("WHERE Kunde COLLATE QCS IS ? ORDER BY Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, "
-               "AufNummer COLLATE QCS, rowid")
-            .c_str());
+    sqlite3_stmt* S = Shared().Prepare(Select(std::string("WHERE Kunde COLLATE QCS IS ? ORDER BY ") + PrimaryOrder));
     int i = 0;
     for (auto _ : State) {
         std::string Kunde = "K" + std::to_string(i++ % Customers);
         sqlite3_bind_text(S, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
-        benchmark::DoNotOptimize(Fixture::StepAll(S));
+        benchmark::DoNotOptimize(StepAll(S));
     }
     sqlite3_finalize(S);
 }
@@ -247,20 +411,25 @@ void Raw_RangeWalk(benchmark::State& State)
 void Engine_FindKey(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"), QStringLiteral("Referenz"));
+    FieldReader Reader(*T);
     int i = 0;
-    for (auto _ : State)
-        benchmark::DoNotOptimize(T->FindKey({((i++ % Rows) * 48271) % 1000003, 0}));
+    for (auto _ : State) {
+        if (T->FindKey({((i++ % Rows) * 48271) % 1000003, 0}))
+            Reader.Read();
+    }
 }
 
 void Raw_FindKey(benchmark::State& State)
 {
-    sqlite3_stmt* S = Shared().Prepare(
-        Select("WHERE Referenz IS ? AND BelegSplit IS ? ORDER BY Referenz, BelegSplit, rowid").c_str());
+    sqlite3_stmt* S = Shared().Prepare(Select("WHERE Referenz IS ? AND BelegSplit IS ? ORDER BY Referenz, BelegSplit, rowid"));
+    const int Cols = sqlite3_column_count(S);
     int i = 0;
     for (auto _ : State) {
         sqlite3_bind_int(S, 1, ((i++ % Rows) * 48271) % 1000003);
         sqlite3_bind_int(S, 2, 0);
-        benchmark::DoNotOptimize(Fixture::StepAll(S));
+        if (sqlite3_step(S) == SQLITE_ROW)
+            ReadColumns(S, 0, Cols);
+        sqlite3_reset(S);
     }
     sqlite3_finalize(S);
 }
@@ -328,6 +497,10 @@ void Raw_Append10000InOneTransaction(benchmark::State& State)
     sqlite3_finalize(S);
 }
 
+// Above every amount the table starts with and rising across repetitions
+// and sides, so each post changes the row: SQLite skips no write.
+double EditAmount = 1e6;
+
 void Engine_EditPost(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"), QStringLiteral("Referenz"));
@@ -335,7 +508,7 @@ void Engine_EditPost(benchmark::State& State)
     for (auto _ : State) {
         T->FindKey({((i++ % Rows) * 48271) % 1000003, 0});
         T->Edit();
-        T->FieldByName(QStringLiteral("Brutto")).SetAsFloat(i);
+        T->FieldByName(QStringLiteral("Brutto")).SetAsFloat(++EditAmount);
         T->Post();
     }
 }
@@ -343,7 +516,7 @@ void Engine_EditPost(benchmark::State& State)
 void Raw_EditPost(benchmark::State& State)
 {
     Fixture& F = Shared();
-    sqlite3_stmt* Find = F.Prepare(Select("WHERE Referenz IS ? AND BelegSplit IS ? ORDER BY Referenz, BelegSplit, rowid").c_str());
+    sqlite3_stmt* Find = F.Prepare(Select("WHERE Referenz IS ? AND BelegSplit IS ? ORDER BY Referenz, BelegSplit, rowid"));
     sqlite3_stmt* Up = F.Prepare("UPDATE data SET Brutto = ? WHERE rowid = ?");
     int i = 0;
     for (auto _ : State) {
@@ -352,7 +525,7 @@ void Raw_EditPost(benchmark::State& State)
         sqlite3_int64 RowId = sqlite3_step(Find) == SQLITE_ROW ? sqlite3_column_int64(Find, 0) : 0;
         sqlite3_reset(Find);
         F.Exec("BEGIN IMMEDIATE");
-        sqlite3_bind_double(Up, 1, i);
+        sqlite3_bind_double(Up, 1, ++EditAmount);
         sqlite3_bind_int64(Up, 2, RowId);
         sqlite3_step(Up);
         sqlite3_reset(Up);
@@ -364,27 +537,64 @@ void Raw_EditPost(benchmark::State& State)
 
 void Engine_FilteredScan(benchmark::State& State)
 {
-    auto T = std::make_unique<TTable>(&Shared().Session);
-    T->SetDatabaseName(QStringLiteral("Daruze"));
-    T->SetTableName(QStringLiteral("BELEG.DB"));
-    T->SetFilter(QStringLiteral("Typ = 1"));
-    T->SetFiltered(true);
-    T->Open();
-    for (auto _ : State) {
-        int64_t N = 0;
-        for (T->First(); !T->Eof(); T->Next())
-            ++N;
-        benchmark::DoNotOptimize(N);
-    }
+    auto T = OpenFiltered(QStringLiteral("Typ = 1"));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ScanReading(*T));
 }
 
 void Raw_FilteredScan(benchmark::State& State)
 {
-    sqlite3_stmt* S = Shared().Prepare(
-        Select("WHERE Typ = 1 ORDER BY Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, AufNummer COLLATE QCS, rowid")
-            .c_str());
+    sqlite3_stmt* S = Shared().Prepare(Select(std::string("WHERE Typ = 1 ORDER BY ") + PrimaryOrder));
     for (auto _ : State)
-        benchmark::DoNotOptimize(Fixture::StepAll(S));
+        benchmark::DoNotOptimize(StepAll(S));
+    sqlite3_finalize(S);
+}
+
+// Patient names in an order unlike the primary key's; each matches a row or two.
+std::string PatientOf(int i)
+{
+    return "Patient " + std::to_string(((i * 37 % Rows) * 7919) % 100003);
+}
+
+void Engine_LocateUnindexed(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("BELEG.DB"));
+    FieldReader Reader(*T);
+    int i = 0;
+    for (auto _ : State) {
+        if (T->Locate(QStringLiteral("Patient"), QString::fromStdString(PatientOf(i++)), 0))
+            Reader.Read();
+    }
+}
+
+void Raw_LocateUnindexed(benchmark::State& State)
+{
+    sqlite3_stmt* S = Shared().Prepare(Select(std::string("WHERE Patient = ? ORDER BY ") + PrimaryOrder + " LIMIT 1"));
+    int i = 0;
+    for (auto _ : State) {
+        std::string Patient = PatientOf(i++);
+        sqlite3_bind_text(S, 1, Patient.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(StepAll(S));
+    }
+    sqlite3_finalize(S);
+}
+
+// A grid scrolled far into a filtered table reads the row shown there.
+void Engine_FilteredRowAtPosition(benchmark::State& State)
+{
+    auto T = OpenFiltered(QStringLiteral("Typ <> 1"));
+    FieldReader Reader(*T);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(T->VisitRows(FilteredPosition, 1, [&](int) { Reader.Read(); }));
+}
+
+void Raw_FilteredRowAtPosition(benchmark::State& State)
+{
+    sqlite3_stmt* S = Shared().Prepare(Select(std::string("WHERE Typ <> 1 ORDER BY ") + PrimaryOrder + " LIMIT 1 OFFSET ?"));
+    for (auto _ : State) {
+        sqlite3_bind_int(S, 1, FilteredPosition);
+        benchmark::DoNotOptimize(StepAll(S));
+    }
     sqlite3_finalize(S);
 }
 
@@ -405,18 +615,17 @@ void Engine_MasterMove(benchmark::State& State)
         Kunde->Next();
         if (Kunde->Eof())
             Kunde->First();
-        benchmark::DoNotOptimize(Nummer.AsString());
+        QString N = Nummer.AsString();
+        benchmark::DoNotOptimize(N);
     }
 }
 
 void Raw_MasterMove(benchmark::State& State)
 {
+    Attached Files(Attached::FileList{{"KUNDE.DB", "kunde"}});
     sqlite3_stmt* Master = Shared().Prepare("SELECT rowid, Kunde, Name FROM kunde.data WHERE Kunde COLLATE QCS > ? "
                                             "ORDER BY Kunde COLLATE QCS, rowid LIMIT 1");
-    sqlite3_stmt* Detail = Shared().Prepare(
-        Select("WHERE Kunde COLLATE QCS IS ? ORDER BY Kunde COLLATE QCS, Typ, RG_Nummer COLLATE QCS, BelegSplit, "
-               "AufNummer COLLATE QCS, rowid LIMIT 1")
-            .c_str());
+    sqlite3_stmt* Detail = Shared().Prepare(Select(std::string("WHERE Kunde COLLATE QCS IS ? ORDER BY ") + PrimaryOrder + " LIMIT 1"));
     std::string Kunde;
     for (auto _ : State) {
         sqlite3_bind_text(Master, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
@@ -426,10 +635,62 @@ void Raw_MasterMove(benchmark::State& State)
             Kunde.clear();
         sqlite3_reset(Master);
         sqlite3_bind_text(Detail, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
-        benchmark::DoNotOptimize(Fixture::StepAll(Detail));
+        if (sqlite3_step(Detail) == SQLITE_ROW)
+            ReadColumns(Detail, 3, 4);  // RG_Nummer
+        sqlite3_reset(Detail);
     }
     sqlite3_finalize(Master);
     sqlite3_finalize(Detail);
+}
+
+// Every order with every one of its positions, each field read once.
+void Engine_MasterDetailWalk(benchmark::State& State)
+{
+    auto Auftrag = Shared().Open(QStringLiteral("AUFTRAG.DB"));
+    TDataSource Source;
+    Source.SetDataSet(Auftrag.get());
+    TTable Position(&Shared().Session);
+    Position.SetDatabaseName(QStringLiteral("Daruze"));
+    Position.SetTableName(QStringLiteral("POSITION.DB"));
+    Position.SetMasterSource(&Source);
+    Position.SetMasterFields(QStringLiteral("Auftrag"));
+    Position.Open();
+    FieldReader MasterReader(*Auftrag), DetailReader(Position);
+    for (auto _ : State) {
+        int64_t N = 0;
+        for (Auftrag->First(); !Auftrag->Eof(); Auftrag->Next()) {
+            MasterReader.Read();
+            for (Position.First(); !Position.Eof(); Position.Next()) {
+                DetailReader.Read();
+                ++N;
+            }
+        }
+        benchmark::DoNotOptimize(N);
+    }
+}
+
+void Raw_MasterDetailWalk(benchmark::State& State)
+{
+    Attached Files(Attached::FileList{{"AUFTRAG.DB", "auftrag"}, {"POSITION.DB", "pos"}});
+    sqlite3_stmt* S = Shared().Prepare(
+        "SELECT a.rowid, a.Auftrag, a.Kunde, a.Datum, a.Betrag, p.rowid, p.Auftrag, p.Pos, p.Leistung, p.Menge, p.Preis "
+        "FROM auftrag.data a LEFT JOIN pos.data p ON p.Auftrag IS a.Auftrag "
+        "ORDER BY a.Auftrag, a.rowid, p.Pos, p.rowid");
+    for (auto _ : State) {
+        int64_t N = 0, Shown = -1;
+        while (sqlite3_step(S) == SQLITE_ROW) {
+            int64_t Master = sqlite3_column_int64(S, 0);
+            if (Master != Shown) {
+                ReadColumns(S, 1, 5);
+                Shown = Master;
+            }
+            ReadColumns(S, 5, 11);
+            ++N;
+        }
+        sqlite3_reset(S);
+        benchmark::DoNotOptimize(N);
+    }
+    sqlite3_finalize(S);
 }
 
 void OpenFirst(benchmark::State& State, const QString& Table)
@@ -440,7 +701,8 @@ void OpenFirst(benchmark::State& State, const QString& Table)
     for (auto _ : State) {
         T->Open();
         T->First();
-        benchmark::DoNotOptimize(T->FieldByName(QStringLiteral("Kunde")).AsString());
+        QString K = T->FieldByName(QStringLiteral("Kunde")).AsString();
+        benchmark::DoNotOptimize(K);
         T->Close();
     }
 }
@@ -455,24 +717,52 @@ void Engine_OpenFirst100(benchmark::State& State)
     OpenFirst(State, QStringLiteral("KLEIN.DB"));
 }
 
+// The file opened anew, the first row in key order read, the file closed.
+void Raw_OpenFirst100(benchmark::State& State)
+{
+    const std::string Path = Shared().PathOf("KLEIN.DB");
+    const std::string Sql = Select(std::string("ORDER BY ") + PrimaryOrder);
+    for (auto _ : State) {
+        sqlite3* Db = nullptr;
+        sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        EngineSql::RegisterCollations(Db);
+        sqlite3_stmt* S = nullptr;
+        sqlite3_prepare_v2(Db, Sql.c_str(), -1, &S, nullptr);
+        if (sqlite3_step(S) == SQLITE_ROW)
+            ReadColumns(S, 1, 2);  // Kunde
+        sqlite3_finalize(S);
+        sqlite3_close(Db);
+    }
+}
+
+// Reads first, on the table as filled; the writes after them add rows.
+BENCHMARK(Engine_ScanPrimaryIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_ScanPrimaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_ScanSecondaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_ScanSecondaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_RangeWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_RangeWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_FindKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_FindKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_FilteredScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_FilteredScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_LocateUnindexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_LocateUnindexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_FilteredRowAtPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_FilteredRowAtPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_MasterMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_MasterMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_MasterDetailWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_MasterDetailWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_OpenFirst100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_EditPost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_EditPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_AppendPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_AppendPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_EditPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_EditPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_FilteredScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_FilteredScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_MasterMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_MasterMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -491,14 +781,19 @@ int main(int argc, char** argv)
     bench::RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     const int Failed = bench::CheckRatios(Reporter, {
-        {"scan in a secondary index order", "Engine_ScanSecondaryIndex", "Raw_ScanSecondaryIndex", 1.5},
-        {"range walk of 100 rows", "Engine_RangeWalk", "Raw_RangeWalk", 1.5},
-        {"FindKey on a two-field key", "Engine_FindKey", "Raw_FindKey", 2.0},
+        {"full scan in primary order, reading every field", "Engine_ScanPrimaryIndex", "Raw_ScanPrimaryIndex", 2.0},
+        {"scan in a secondary order, reading every field", "Engine_ScanSecondaryIndex", "Raw_ScanSecondaryIndex", 1.5},
+        {"range walk of 100 rows, reading every field", "Engine_RangeWalk", "Raw_RangeWalk", 1.5},
+        {"FindKey on a two-field key, reading the row", "Engine_FindKey", "Raw_FindKey", 2.0},
         {"Append+Post of one row", "Engine_AppendPost", "Raw_AppendPost", 2.0},
         {"10,000 appends in one transaction", "Engine_Append10000InOneTransaction", "Raw_Append10000InOneTransaction", 2.0},
-        {"Edit+Post", "Engine_EditPost", "Raw_EditPost", 2.0},
-        {"filtered scan with one comparison", "Engine_FilteredScan", "Raw_FilteredScan", 2.0},
+        {"Edit+Post of a new value", "Engine_EditPost", "Raw_EditPost", 2.0},
+        {"filtered scan with one comparison, reading every field", "Engine_FilteredScan", "Raw_FilteredScan", 2.0},
+        {"Locate on a field without an index, 200,000 rows", "Engine_LocateUnindexed", "Raw_LocateUnindexed", 2.0},
+        {"row at position 100,000 under a filter", "Engine_FilteredRowAtPosition", "Raw_FilteredRowAtPosition", 2.0},
         {"master move with its detail's first row", "Engine_MasterMove", "Raw_MasterMove", 2.0},
+        {"master/detail walk, 1,000 masters x 10, every field", "Engine_MasterDetailWalk", "Raw_MasterDetailWalk", 2.0},
+        {"Open+First of a 100-row table", "Engine_OpenFirst100", "Raw_OpenFirst100", 2.0},
         {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
     });
     benchmark::Shutdown();

@@ -13,7 +13,67 @@ bool IsDate(TFieldType T)
     return T == ftDate || T == ftTime || T == ftDateTime;
 }
 
+// The fixed digits of the forms the engine writes; -1 when a place holds no digit.
+template <typename Text>
+int Digits(const Text& T, qsizetype At, int Count)
+{
+    int N = 0;
+    for (int i = 0; i < Count; ++i) {
+        const auto C = T[At + i];
+        if (C < '0' || C > '9')
+            return -1;
+        N = N * 10 + (C - '0');
+    }
+    return N;
+}
+
+template <typename Text>
+bool TimeAt(const Text& T, qsizetype At, double& Fraction)
+{
+    if (T[At + 2] != ':' || T[At + 5] != ':' || T[At + 8] != '.')
+        return false;
+    int H = Digits(T, At, 2), N = Digits(T, At + 3, 2), S = Digits(T, At + 6, 2), Z = Digits(T, At + 9, 3);
+    if (H < 0 || N < 0 || S < 0 || Z < 0 || H > 23 || N > 59 || S > 59)
+        return false;
+    Fraction = EncodeTime(H, N, S, Z);
+    return true;
+}
+
+// The three forms the engine stores ("2024-05-17", "08:30:00.000" and both
+// joined by a blank), read without the general ISO parser, which costs a
+// regular expression per value; false for any other text.
+template <typename Text>
+bool StoredForm(const Text& T, qsizetype Size, TDateTime& Result)
+{
+    double Day = 0, Fraction = 0;
+    if (Size == 12)
+        return TimeAt(T, 0, Result);
+    if (Size != 10 && Size != 23)
+        return false;
+    if (T[4] != '-' || T[7] != '-')
+        return false;
+    int Y = Digits(T, 0, 4), M = Digits(T, 5, 2), D = Digits(T, 8, 2);
+    if (Y < 0 || M < 0 || D < 0 || !TryEncodeDate(Y, M, D, Day))
+        return false;
+    if (Size == 23 && (T[10] != ' ' || !TimeAt(T, 11, Fraction)))
+        return false;
+    Result = Day < 0 ? Day - Fraction : Day + Fraction;
+    return true;
+}
+
+struct Utf16 {
+    const QChar* P;
+    char16_t operator[](qsizetype i) const { return P[i].unicode(); }
+};
+
 }  // namespace
+
+bool StoredToDateTime(QByteArrayView Text, TDateTime& Result)
+{
+    if (StoredForm(Text.data(), Text.size(), Result))
+        return true;
+    return IsoToDateTime(QString::fromUtf8(Text), Result);
+}
 
 QVariant ToStored(TFieldType Type, const QVariant& V)
 {
@@ -46,7 +106,10 @@ QVariant FromStored(TFieldType Type, const QVariant& V)
         return QVariant();
     if (IsDate(Type)) {
         TDateTime D = 0;
-        return IsoToDateTime(V.toString(), D) ? QVariant(D) : QVariant();
+        const QString Text = V.toString();
+        if (StoredForm(Utf16{Text.constData()}, Text.size(), D))
+            return QVariant(D);
+        return IsoToDateTime(Text, D) ? QVariant(D) : QVariant();
     }
     switch (Type) {
     case ftSmallint:

@@ -9,6 +9,7 @@
 // (blobs).
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
+#include "platform/os/TDateTime.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -25,6 +26,9 @@ namespace Storage {
 // A buffer value (TField::Data form) in its stored form, and back.
 QVariant ToStored(TFieldType Type, const QVariant& Value);
 QVariant FromStored(TFieldType Type, const QVariant& Value);
+// A stored date, time or date-time text as the day number; false when the
+// text is none.
+bool StoredToDateTime(QByteArrayView Text, TDateTime& Result);
 
 enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
 
@@ -95,6 +99,8 @@ struct Range {
     // Rows outside the filter are left out of fetches without a skip; counts
     // and skips ignore it, so row numbers stay those of the unfiltered range.
     std::shared_ptr<const Condition> Filter;
+    // Counts and skips leave out the rows outside the filter as well.
+    bool FilterCounts = false;
     bool Active() const { return Start || End; }
 };
 
@@ -141,8 +147,8 @@ public:
     virtual int64_t Count(const Order& O, const Range& R, const Position* Before) = 0;
     virtual bool ReadRow(int64_t RowId, RowBlock& Out) = 0;
     virtual QByteArray ReadBlob(int64_t RowId, int Column) = 0;
-    // The first row in the order that meets every match.
-    virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches) = 0;
+    // The first row in the order that meets every match; Row receives it.
+    virtual std::optional<int64_t> Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row) = 0;
     // Whether a key lies inside the range.
     virtual bool Contains(const Order& O, const Range& R, const Key& K) const = 0;
     // Compares two stored values as the order's field compares them.
@@ -167,9 +173,23 @@ public:
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
+    // Changes with every write of this process to the file; unlike
+    // DataVersion it reads nothing from the file.
+    virtual uint64_t LocalVersion() const = 0;
     // Rows fetched from the file so far, by every cursor of this process.
     virtual int64_t RowsRead() const = 0;
     virtual void ResetRowsRead() = 0;
+};
+
+// The rows a query gave, kept apart from the tables it read (no lock on
+// them outlives the open) and read in windows by row number, so that no
+// result size fills memory.
+class QueryResult {
+public:
+    virtual ~QueryResult() = default;
+    virtual int64_t Count() const = 0;
+    // Up to Limit rows from row number From (0-based); row ids are the numbers.
+    virtual void Fetch(int64_t From, int Limit, RowBlock& Out) = 0;
 };
 
 // The table files of one folder, as one database reaches them.
@@ -200,8 +220,8 @@ public:
     // bound. The result's fields take the types of the table fields they
     // come from.
     // A table with a password needs one of the passwords.
-    virtual void Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
-                       const QStringList& Passwords, TFieldDefs& Fields, RowBlock& Rows) = 0;
+    virtual std::unique_ptr<QueryResult> Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                                               const QStringList& Passwords, TFieldDefs& Fields) = 0;
 
     // Transport: whole table files, consistent while others keep working,
     // written under a temporary name and renamed into place.

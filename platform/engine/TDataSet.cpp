@@ -312,6 +312,23 @@ QVariant TDataSet::FieldData(const TField& Field) const
     }
 }
 
+bool TDataSet::StoredData(const TField& Field, TStoredValue& Value) const
+{
+    if (Field.Calculated())
+        return false;
+    TDataSetState From = CurrentState == dsCalcFields || CurrentState == dsFilter ? CalcFrom : CurrentState;
+    if (Shadowing > 0)
+        From = dsBrowse;
+    if (From == dsSetKey || From == dsEdit || From == dsInsert || From == dsInactive)
+        return false;
+    bool Internal = CurrentState == dsFilter || CurrentState == dsCalcFields || Shadowing > 0;
+    if (!(Internal ? InternalHasRow() : HasRow())) {
+        Value = TStoredValue();
+        return true;
+    }
+    return InternalStoredValue(Field, Value);
+}
+
 void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
 {
     if (Field.Calculated()) {
@@ -554,6 +571,8 @@ void TDataSet::SetRecNo(int Value)
 
 int TDataSet::CountVisible() const
 {
+    if (const int Counted = InternalVisibleCount(); Counted >= 0)
+        return Counted;
     auto& Self = const_cast<TDataSet&>(*this);
     TBookmark Here = InternalHasRow() ? Self.InternalBookmark() : TBookmark();
     int Count = 0;
@@ -947,6 +966,8 @@ bool TDataSet::SeekVisible(int Position)
 {
     if (!FilterActive())
         return Position >= 0 && InternalSetRecNo(Position + 1);
+    if (bool Found = false; Position >= 0 && InternalSeekVisible(Position, Found))
+        return Found;
     bool Has = InternalFirst() && SkipRejected(true);
     for (int i = 0; Has && i < Position; ++i)
         Has = InternalNext() && SkipRejected(true);
@@ -986,6 +1007,8 @@ int TDataSet::VisiblePosition()
         return -1;
     if (!FilterActive())
         return InternalRecNo() - 1;
+    if (const int Counted = InternalVisiblePosition(); Counted >= 0)
+        return Counted;
     TBookmark Here = InternalBookmark();
     int Position = 0;
     for (bool Has = InternalFirst(); Has && InternalBookmark().Id != Here.Id; Has = InternalNext())

@@ -6,6 +6,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,15 @@ enum TDataAction { daFail, daAbort, daRetry };
 
 enum TFilterOption : unsigned { foCaseInsensitive = 1 };
 using TFilterOptions = unsigned;
+
+// A data field's value as the data set stores it, for the typed reads of
+// TField: text as the bytes of the current row, valid until the next move.
+struct TStoredValue {
+    enum TKind { svNull, svInteger, svReal, svText } Kind = svNull;
+    qint64 Int = 0;
+    double Real = 0;
+    QByteArrayView Bytes;
+};
 
 // Identifies a row, whatever order the data set shows.
 struct TBookmark {
@@ -143,6 +153,10 @@ public:
 
     // Record buffer access for the fields.
     QVariant FieldData(const TField& Field) const;
+    // The stored value of a data field where FieldData would read the
+    // cursor's row; false where it reads a buffer or the store keeps no such
+    // form, and then the field reads through FieldData.
+    bool StoredData(const TField& Field, TStoredValue& Value) const;
     void SetFieldData(const TField& Field, const QVariant& Value);
     virtual QString DisplayName() const { return QStringLiteral("Datenmenge"); }
 
@@ -175,6 +189,9 @@ protected:
     virtual int InternalRecordCount() const = 0;
     virtual void InternalRefresh() = 0;
     virtual QVariant InternalCurrentValue(const TField& Field) const = 0;  // buffer form
+    // The current row's stored value without a variant; false when the data
+    // set has none to give (blobs, or no such row form).
+    virtual bool InternalStoredValue(const TField& /*Field*/, TStoredValue& /*Value*/) const { return false; }
     virtual QByteArray InternalLoadBlob(const TField& Field) const = 0;
     // Fresh values of the current row, read anew for an edit.
     virtual void InternalReadForEdit(std::vector<QVariant>& Values) = 0;
@@ -190,6 +207,13 @@ protected:
     // The filter text, options or switch changed: a store may test the
     // parsed filter itself from now on.
     virtual void FilterChanged() {}
+    // Under a filter the store tests whole, it counts the visible rows and
+    // finds the one at a position itself, so a grid far down a filtered
+    // table does not walk from the first row. -1 or false: it cannot, and
+    // the data set walks.
+    virtual int InternalVisibleCount() const { return -1; }
+    virtual bool InternalSeekVisible(int /*Position*/, bool& /*Found*/) { return false; }
+    virtual int InternalVisiblePosition() const { return -1; }
     // The parsed filter while filtering is on; null otherwise.
     const TFilterExpression* ActiveFilter() const { return IsFiltered ? FilterExpr.get() : nullptr; }
     // Fills values a new row takes before OnNewRecord (a detail's link fields).

@@ -1,6 +1,7 @@
 #include "platform/engine/TField.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/Storage.h"
 #include "platform/engine/TDataSet.h"
 #include "platform/os/Format.h"
 
@@ -248,6 +249,13 @@ void TField::Clear()
 
 QString TField::AsString() const
 {
+    TStoredValue V;
+    if ((Type == ftString || Type == ftMemo) && Owner->StoredData(*this, V)) {
+        if (V.Kind == TStoredValue::svNull)
+            return QString();
+        if (V.Kind == TStoredValue::svText)
+            return QString::fromUtf8(V.Bytes);
+    }
     QVariant D = Data();
     if (D.isNull())
         return QString();
@@ -269,6 +277,13 @@ void TField::SetAsString(const QString& Value)
 
 int TField::AsInteger() const
 {
+    TStoredValue V;
+    if (IsIntegerType(Type) && Owner->StoredData(*this, V)) {
+        if (V.Kind == TStoredValue::svNull)
+            return 0;
+        if (V.Kind == TStoredValue::svInteger)
+            return static_cast<int>(V.Int);
+    }
     QVariant D = Data();
     if (D.isNull())
         return 0;
@@ -291,6 +306,15 @@ void TField::SetAsInteger(int Value)
 
 double TField::AsFloat() const
 {
+    TStoredValue V;
+    if ((Type == ftFloat || Type == ftCurrency) && Owner->StoredData(*this, V)) {
+        if (V.Kind == TStoredValue::svNull)
+            return 0;
+        if (V.Kind == TStoredValue::svReal)
+            return V.Real;
+        if (V.Kind == TStoredValue::svInteger)
+            return static_cast<double>(V.Int);
+    }
     QVariant D = Data();
     if (D.isNull())
         return 0;
@@ -306,6 +330,13 @@ void TField::SetAsFloat(double Value)
 
 bool TField::AsBoolean() const
 {
+    TStoredValue V;
+    if (Type == ftBoolean && Owner->StoredData(*this, V)) {
+        if (V.Kind == TStoredValue::svNull)
+            return false;
+        if (V.Kind == TStoredValue::svInteger)
+            return V.Int != 0;
+    }
     QVariant D = Data();
     if (D.isNull())
         return false;
@@ -323,6 +354,14 @@ void TField::SetAsBoolean(bool Value)
 
 TDateTime TField::AsDateTime() const
 {
+    TStoredValue V;
+    if (IsDateType(Type) && Owner->StoredData(*this, V)) {
+        TDateTime Result = 0;
+        if (V.Kind == TStoredValue::svNull)
+            return 0;
+        if (V.Kind == TStoredValue::svText)
+            return Storage::StoredToDateTime(V.Bytes, Result) ? Result : 0;
+    }
     QVariant D = Data();
     if (D.isNull())
         return 0;

@@ -4,9 +4,39 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr int WindowRows = 256;
+
+}  // namespace
+
+// The result is read in windows of rows around the current one.
 struct TQuery::Impl {
-    Storage::RowBlock Rows;
-    int Pos = -1;
+    std::unique_ptr<Storage::QueryResult> Result;
+    Storage::RowBlock Window;
+    int64_t WindowStart = 0;
+    int64_t Pos = -1;  // row number in the result
+
+    int64_t Count() const { return Result ? Result->Count() : 0; }
+    bool HasRow() const { return Pos >= 0 && Pos < Count(); }
+    int Row() const { return static_cast<int>(Pos - WindowStart); }
+
+    // Stands on row number At, reading the window that holds it: one that
+    // starts there on the way forward, one that ends there on the way back.
+    bool MoveTo(int64_t At)
+    {
+        if (At < 0 || At >= Count())
+            return false;
+        if (At < WindowStart || At >= WindowStart + Window.Count()) {
+            int64_t From = At < WindowStart ? std::max<int64_t>(0, At - WindowRows + 1) : At;
+            Result->Fetch(From, WindowRows, Window);
+            WindowStart = From;
+        }
+        Pos = At;
+        return true;
+    }
 };
 
 TQuery::TQuery(TSession* Session) : d(std::make_unique<Impl>()), Owner(Session ? Session : &TSession::Default())
@@ -62,66 +92,65 @@ void TQuery::InternalOpen()
         Bound.emplace_back(Name, V);
     }
     TFieldDefs Defs;
-    Db.Store().Query(SQL.join(QLatin1Char('\n')), Bound, Owner->Passwords(), Defs, d->Rows);
+    d->Result = Db.Store().Query(SQL.join(QLatin1Char('\n')), Bound, Owner->Passwords(), Defs);
+    d->Window.Clear();
+    d->WindowStart = 0;
     BindFields(Defs);
     d->Pos = -1;
 }
 
 void TQuery::InternalClose()
 {
-    d->Rows.Clear();
+    d->Result.reset();
+    d->Window.Clear();
+    d->WindowStart = 0;
     d->Pos = -1;
 }
 
 bool TQuery::InternalFirst()
 {
-    d->Pos = d->Rows.Count() > 0 ? 0 : -1;
-    return d->Pos == 0;
+    if (d->MoveTo(0))
+        return true;
+    d->Pos = -1;
+    return false;
 }
 
 bool TQuery::InternalLast()
 {
-    d->Pos = d->Rows.Count() - 1;
-    return d->Pos >= 0;
+    if (d->MoveTo(d->Count() - 1))
+        return true;
+    d->Pos = -1;
+    return false;
 }
 
 bool TQuery::InternalNext()
 {
-    if (d->Pos < 0 || d->Pos + 1 >= d->Rows.Count())
-        return false;
-    ++d->Pos;
-    return true;
+    return d->Pos >= 0 && d->MoveTo(d->Pos + 1);
 }
 
 bool TQuery::InternalPrior()
 {
-    if (d->Pos <= 0)
-        return false;
-    --d->Pos;
-    return true;
+    return d->Pos > 0 && d->MoveTo(d->Pos - 1);
 }
 
 bool TQuery::InternalHasRow() const
 {
-    return d->Pos >= 0 && d->Pos < d->Rows.Count();
+    return d->HasRow();
 }
 
 int TQuery::InternalRecNo() const
 {
-    return d->Pos + 1;
+    return static_cast<int>(d->Pos + 1);
 }
 
 bool TQuery::InternalSetRecNo(int Value)
 {
-    if (Value > d->Rows.Count())
-        return false;
-    d->Pos = Value - 1;
-    return true;
+    return d->MoveTo(Value - 1);
 }
 
 int TQuery::InternalRecordCount() const
 {
-    return d->Rows.Count();
+    return static_cast<int>(d->Count());
 }
 
 void TQuery::InternalRefresh()
@@ -130,7 +159,7 @@ void TQuery::InternalRefresh()
 
 QVariant TQuery::InternalCurrentValue(const TField& Field) const
 {
-    QVariant V = d->Rows.Value(d->Pos, Field.FieldNo());
+    QVariant V = d->Window.Value(d->Row(), Field.FieldNo());
     TFieldType T = Field.DataType();
     if (T == ftBlob || T == ftGraphic || T == ftParadoxOle)
         return InternalLoadBlob(Field);
@@ -141,7 +170,7 @@ QVariant TQuery::InternalCurrentValue(const TField& Field) const
 
 QByteArray TQuery::InternalLoadBlob(const TField& Field) const
 {
-    QByteArrayView B = d->Rows.Text(d->Pos, Field.FieldNo());
+    QByteArrayView B = d->Window.Text(d->Row(), Field.FieldNo());
     return QByteArray(B.data(), B.size());
 }
 
@@ -167,15 +196,12 @@ TBookmark TQuery::InternalBookmark() const
 
 bool TQuery::InternalGotoBookmark(const TBookmark& Bookmark)
 {
-    if (Bookmark.Id < 0 || Bookmark.Id >= d->Rows.Count())
-        return false;
-    d->Pos = static_cast<int>(Bookmark.Id);
-    return true;
+    return d->MoveTo(Bookmark.Id);
 }
 
 bool TQuery::InternalBookmarkValid(const TBookmark& Bookmark) const
 {
-    return Bookmark.Id >= 0 && Bookmark.Id < d->Rows.Count();
+    return Bookmark.Id >= 0 && Bookmark.Id < d->Count();
 }
 
 int TQuery::InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) const
@@ -186,20 +212,25 @@ int TQuery::InternalCompareBookmarks(const TBookmark& A, const TBookmark& B) con
 bool TQuery::InternalLocate(const std::vector<const TField*>& List, const QVariantList& Values, TLocateOptions Options,
                             bool Move, std::vector<QVariant>* Row)
 {
-    int Saved = d->Pos;
-    for (d->Pos = 0; d->Pos < d->Rows.Count(); ++d->Pos) {
+    const int64_t Saved = d->Pos;
+    for (int64_t At = 0; d->MoveTo(At); ++At) {
         if (!RowMatches(List, Values, Options))
             continue;
         if (Row) {
-            Row->assign(static_cast<size_t>(d->Rows.Columns()), QVariant());
+            Row->assign(static_cast<size_t>(d->Window.Columns()), QVariant());
             for (int i = 0; i < FieldCount(); ++i)
                 if (!Fields(i).Calculated())
                     (*Row)[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
         }
-        if (!Move)
+        if (!Move && Saved >= 0)
+            d->MoveTo(Saved);
+        else if (!Move)
             d->Pos = Saved;
         return true;
     }
-    d->Pos = Saved;
+    if (Saved >= 0)
+        d->MoveTo(Saved);
+    else
+        d->Pos = Saved;
     return false;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A read-only SELECT over tables of one database. The SQL names tables by
 // their table names in double quotes ("BELEG.DB"); values come in through
-// :name parameters, never through the text. The result is read whole when
-// the query opens.
+// :name parameters, never through the text. The query runs once when it
+// opens, into a result kept apart from the tables (no lock on them outlives
+// the open); the data set reads that result in windows of rows, so memory
+// stays bounded whatever the result's size.
 #include "platform/engine/TDataSet.h"
 
 #include <QString>

@@ -13,6 +13,13 @@
 namespace {
 
 constexpr int WindowRows = 128;
+// The first window after an open is small: a table is often opened to read
+// one row, and a walk goes on with full windows.
+constexpr int OpenWindowRows = 16;
+// A walk that has refilled its window twice reads larger windows: each read
+// of the file costs a few statements and their locks, which a long scan
+// then pays less often.
+constexpr int WalkWindowRows = 512;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 
@@ -34,7 +41,20 @@ struct TTable::Impl {
     Storage::Range Range;
     Storage::RowBlock Window;
     int Pos = -1;
+    // What the window was read at: the file's version, and this process's
+    // writes to it. Version 0 stands for "not known", which the next check
+    // takes as changed.
     uint64_t Version = 0;
+    uint64_t LocalWrites = 0;
+    // Whether a move checked the window against the file since it was read.
+    bool Checked = true;
+    // Whether the read that filled the window found no row beyond it in
+    // that direction: while the file stays as it was, a move past the window
+    // needs no read.
+    bool EndAfter = false, EndBefore = false;
+    // Windows refilled in a row by a walk in one direction.
+    int Refills = 0;
+    int WalkLimit() const { return Refills >= 2 ? WalkWindowRows : WindowRows; }
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
     int EditingKey = KeyForFind;
@@ -43,12 +63,146 @@ struct TTable::Impl {
     // A detail that follows its master often shows only its first row
     // before the master moves on: that row alone is read then.
     int FirstWindow = WindowRows;
+    // Whether the detail moved since its master last moved: a detail that is
+    // walked reads a whole window on the master's next move.
+    bool DetailWalked = false;
+    // Whether the window was read from the first row under the range, order,
+    // filter and link that hold now: a First right after the open or a
+    // master's move finds it read. Every change of those drops it.
+    bool FirstLoaded = false;
+    // A walked detail reads past its master's range, from the master's key
+    // on, so that the master's next moves find their rows read: one read
+    // serves several masters while the file stays as it was.
+    struct AheadRows {
+        Storage::RowBlock Rows;
+        Storage::Key From;
+        uint64_t Version = 0;
+        uint64_t LocalWrites = 0;
+        bool Complete = false;  // no row of the order after the last one
+        bool Valid = false;
+        int Shown = 0;  // the row after the last key shown: the next one starts there
+    } Ahead;
+    bool ReadAhead = false;  // set by a master's move of a walked detail
     // The filter as the store tests it; null when it cannot or none is on.
     std::shared_ptr<const Storage::Condition> Filter;
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
+    // A row Locate found and has not moved to yet.
+    struct Probe {
+        std::vector<Storage::Match> Matches;
+        uint64_t Version = 0;
+        Storage::RowBlock Row;
+        bool Same(const std::vector<Storage::Match>& Other) const
+        {
+            if (Other.size() != Matches.size())
+                return false;
+            for (size_t i = 0; i < Other.size(); ++i)
+                if (Other[i].Column != Matches[i].Column || Other[i].Value != Matches[i].Value ||
+                    Other[i].CaseInsensitive != Matches[i].CaseInsensitive || Other[i].Partial != Matches[i].Partial)
+                    return false;
+            return true;
+        }
+    };
+    std::optional<Probe> Located;
+
     bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
+
+    // Compares the leading key fields of a row of B with K in the order.
+    int CompareKey(const Storage::RowBlock& B, int Row, const Storage::Key& K) const
+    {
+        for (size_t i = 0; i < K.size(); ++i) {
+            const Storage::RowBlock::Cell& Cell = B.At(Row, Order.Columns[i]);
+            if (Cell.Kind == Storage::CellKind::Integer && K[i].typeId() == QMetaType::LongLong) {
+                const qint64 V = K[i].toLongLong();
+                if (Cell.Int != V)
+                    return (Cell.Int < V) != Order.Descending ? -1 : 1;
+                continue;
+            }
+            int C = Store->Compare(B.Value(Row, Order.Columns[i]), K[i], Order.CaseSensitive[i]);
+            if (C != 0)
+                return Order.Descending ? -C : C;
+        }
+        return 0;
+    }
+
+    // Shows the rows of the link key K from the rows read ahead; false when
+    // they do not hold every such row for sure, or the file changed since.
+    bool ShowAhead(const Storage::Key& K, bool Fresh)
+    {
+        const Storage::RowBlock& A = Ahead.Rows;
+        if (!Ahead.Valid || K.size() != Ahead.From.size() || !KeyAtOrAfterFrom(K))
+            return false;
+        int Start = Ahead.Shown > 0 && Ahead.Shown <= A.Count() && CompareKey(A, Ahead.Shown - 1, K) < 0 ? Ahead.Shown : 0;
+        while (Start < A.Count() && CompareKey(A, Start, K) < 0)
+            ++Start;
+        int End = Start;
+        while (End < A.Count() && CompareKey(A, End, K) == 0)
+            ++End;
+        if (End == A.Count() && !Ahead.Complete)
+            return false;
+        if (!Fresh && (Store->LocalVersion() != Ahead.LocalWrites || Store->DataVersion() != Ahead.Version)) {
+            Ahead.Valid = false;
+            return false;
+        }
+        Ahead.Shown = End;
+        Storage::RowBlock W;
+        W.Reset(A.Columns());
+        for (int r = Start; r < End; ++r)
+            W.Append(A, r);
+        Located.reset();
+        Window = std::move(W);
+        Pos = Window.Count() > 0 ? 0 : -1;
+        Version = Ahead.Version;
+        LocalWrites = Ahead.LocalWrites;
+        Checked = true;
+        EndAfter = EndBefore = true;
+        FirstLoaded = true;
+        return true;
+    }
+
+    // Whether K lies at or after the key the rows were read from.
+    bool KeyAtOrAfterFrom(const Storage::Key& K) const
+    {
+        for (size_t i = 0; i < K.size(); ++i) {
+            int C = Store->Compare(K[i], Ahead.From[i], Order.CaseSensitive[i]);
+            if (C != 0)
+                return (Order.Descending ? -C : C) > 0;
+        }
+        return true;
+    }
+
+    // Reads ahead from the link key K, then shows its rows.
+    bool LoadAhead(const Storage::Key& K)
+    {
+        Ahead.Valid = false;
+        Storage::Range R;
+        R.Start = K;
+        R.Filter = Filter;
+        Storage::Seek S;
+        S.Kind = Storage::SeekKind::AtOrAfter;
+        S.Values = K;
+        Ahead.LocalWrites = Store->LocalVersion();
+        Ahead.Version = Store->DataVersion();
+        Store->Fetch(Order, R, S, WindowRows, Ahead.Rows, 0);
+        Ahead.From = K;
+        Ahead.Shown = 0;
+        Ahead.Complete = Ahead.Rows.Count() < WindowRows;
+        Ahead.Valid = true;
+        return ShowAhead(K, true);
+    }
+
+    // Shows one row read at the file's version V as the window.
+    void Show(Storage::RowBlock&& B, uint64_t V)
+    {
+        Window = std::move(B);
+        Pos = 0;
+        Version = V;
+        LocalWrites = Store->LocalVersion();
+        Checked = false;
+        EndAfter = EndBefore = false;
+        FirstLoaded = false;
+    }
     int64_t RowId() const { return Window.RowId(Pos); }
 
     Storage::Position PositionOf(const Storage::RowBlock& B, int Row) const
@@ -69,21 +223,39 @@ struct TTable::Impl {
     }
 
     // Reads rows from the seek into the window, in the order's direction.
-    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows)
+    // SkipVisible: the skip passes over rows of the filter only.
+    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows, bool SkipVisible = false)
     {
         if (MasterEmpty)
             return false;
+        Located.reset();
         Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
         Storage::RowBlock B;
-        Store->Fetch(Order, Range, S, Limit, B, Skip);
+        Range.FilterCounts = SkipVisible;
+        try {
+            Store->Fetch(Order, Range, S, Limit, B, Skip);
+        } catch (...) {
+            Range.FilterCounts = false;
+            throw;
+        }
+        Range.FilterCounts = false;
         if (B.Count() == 0)
             return false;
         if (Backward)
             B.Reverse();
+        Refills = 0;
+        FirstLoaded = S.Kind == Storage::SeekKind::First && Skip == 0;
+        const bool Short = B.Count() < Limit;
+        // An equal seek reads the rows of one key only: rows of other keys
+        // may follow.
+        EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short && S.Kind != Storage::SeekKind::Equal;
+        EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
         Window = std::move(B);
         Pos = Backward ? Window.Count() - 1 : 0;
         Version = V;
+        LocalWrites = Store->LocalVersion();
+        Checked = false;
         return true;
     }
 
@@ -116,8 +288,22 @@ struct TTable::Impl {
     // Drops the window when the file changed since it was read.
     void CheckFresh()
     {
+        Checked = true;
         if (HasRow() && Store->DataVersion() != Version)
             Resync();
+    }
+
+    // Before a move. Reading the file's version costs a system call, so a
+    // walk does it only on its first move in a window and when the window
+    // refills; writes of this process through other cursors are seen at once.
+    void CheckMove(bool Refill)
+    {
+        if (!HasRow())
+            return;
+        if (Store->LocalVersion() != LocalWrites)
+            Resync();
+        else if (Refill || !Checked)
+            CheckFresh();
     }
 
     void Resync()
@@ -265,12 +451,14 @@ Storage::Order OrderOf(const Storage::TableMeta& Meta, int Index)
 
 void TTable::ChangeOrder()
 {
+    d->Ahead.Valid = false;
     int Index = ResolveIndex(d->Store->Meta().Indexes, OrderIndexName, OrderFieldNames, DisplayName());
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    d->FirstLoaded = false;
     if (Linked()) {
         MasterChanged();
         return;
@@ -344,7 +532,9 @@ void TTable::InternalOpen()
     d->OrderIndex = Index;
     d->Order = OrderOf(d->Store->Meta(), Index);
     d->Range = Storage::Range();
+    d->FirstLoaded = false;
     ApplyMasterRange();
+    d->FirstWindow = OpenWindowRows;
     for (int k = 0; k < 3; ++k) {
         d->Keys[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), QVariant());
         d->Assigned[static_cast<size_t>(k)].assign(static_cast<size_t>(Defs.Count()), false);
@@ -353,6 +543,7 @@ void TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
+    d->Ahead = Impl::AheadRows();
     InternalEndEdit();
     if (d->Store)
         d->Store->UnlockOpen();
@@ -366,11 +557,27 @@ void TTable::InternalClose()
     d->Window.Clear();
     d->Pos = -1;
     d->Range = Storage::Range();
+    d->FirstLoaded = false;
 }
 
 bool TTable::InternalFirst()
 {
-    if (d->Load(Storage::Seek{}, false, 0, d->FirstWindow))
+    const int Limit = d->FirstWindow;
+    d->FirstWindow = WindowRows;
+    if (d->ReadAhead) {
+        d->ReadAhead = false;
+        const Storage::Key K = *d->Range.Start;
+        if (d->ShowAhead(K, false) || d->LoadAhead(K))
+            return d->HasRow();
+    }
+    if (d->FirstLoaded && !d->MasterEmpty) {
+        d->CheckMove(false);
+        if (d->HasRow() && d->EndBefore) {
+            d->Pos = 0;
+            return true;
+        }
+    }
+    if (d->Load(Storage::Seek{}, false, 0, Limit))
         return true;
     d->Window.Clear();
     d->Pos = -1;
@@ -390,32 +597,46 @@ bool TTable::InternalLast()
 
 bool TTable::InternalNext()
 {
-    d->CheckFresh();
+    d->DetailWalked = true;
+    d->CheckMove(d->Pos + 1 >= d->Window.Count());
     if (!d->HasRow())
         return false;
     if (d->Pos + 1 < d->Window.Count()) {
         ++d->Pos;
         return true;
     }
+    if (d->EndAfter)
+        return false;
     Storage::Seek S;
     S.Kind = Storage::SeekKind::After;
     S.From = d->Current();
-    return d->Load(S, false);
+    const int Limit = d->WalkLimit();
+    const int Refills = d->Refills > 0 ? d->Refills : 0;
+    const bool Loaded = d->Load(S, false, 0, Limit);
+    d->Refills = Refills + 1;
+    return Loaded;
 }
 
 bool TTable::InternalPrior()
 {
-    d->CheckFresh();
+    d->DetailWalked = true;
+    d->CheckMove(d->Pos <= 0);
     if (!d->HasRow())
         return false;
     if (d->Pos > 0) {
         --d->Pos;
         return true;
     }
+    if (d->EndBefore)
+        return false;
     Storage::Seek S;
     S.Kind = Storage::SeekKind::Before;
     S.From = d->Current();
-    return d->Load(S, true);
+    const int Limit = -d->Refills >= 2 ? WalkWindowRows : WindowRows;
+    const int Refills = d->Refills < 0 ? d->Refills : 0;
+    const bool Loaded = d->Load(S, true, 0, Limit);
+    d->Refills = Refills - 1;
+    return Loaded;
 }
 
 bool TTable::InternalHasRow() const
@@ -462,8 +683,10 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
     case Storage::CellKind::Blob:
         return InternalLoadBlob(Field);
     case Storage::CellKind::Text:
-        if (IsDate(Field.DataType()))
-            return FromStored(Field.DataType(), d->Window.Value(d->Pos, Field.FieldNo()));
+        if (IsDate(Field.DataType())) {
+            TDateTime D = 0;
+            return Storage::StoredToDateTime(d->Window.Text(d->Pos, Field.FieldNo()), D) ? QVariant(D) : QVariant();
+        }
         return QVariant(QString::fromUtf8(d->Window.Text(d->Pos, Field.FieldNo())));
     case Storage::CellKind::Integer:
         return FromStored(Field.DataType(), QVariant(static_cast<qint64>(C.Int)));
@@ -471,6 +694,31 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
         return FromStored(Field.DataType(), QVariant(C.Real));
     }
     return QVariant();
+}
+
+bool TTable::InternalStoredValue(const TField& Field, TStoredValue& Value) const
+{
+    const Storage::RowBlock::Cell& C = d->Window.At(d->Pos, Field.FieldNo());
+    switch (C.Kind) {
+    case Storage::CellKind::Null:
+        Value.Kind = TStoredValue::svNull;
+        return true;
+    case Storage::CellKind::Integer:
+        Value.Kind = TStoredValue::svInteger;
+        Value.Int = C.Int;
+        return true;
+    case Storage::CellKind::Real:
+        Value.Kind = TStoredValue::svReal;
+        Value.Real = C.Real;
+        return true;
+    case Storage::CellKind::Text:
+        Value.Kind = TStoredValue::svText;
+        Value.Bytes = d->Window.Text(d->Pos, Field.FieldNo());
+        return true;
+    case Storage::CellKind::Blob:
+        break;
+    }
+    return false;
 }
 
 QByteArray TTable::InternalLoadBlob(const TField& Field) const
@@ -525,7 +773,13 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
         d->LoadAt(P);
         return;
     }
-    d->Version = d->Store->DataVersion();
+    // The file's version is left unknown: reading it would cost every post a
+    // system call, and the next move checks it anyway.
+    d->Version = 0;
+    d->LocalWrites = d->Store->LocalVersion();
+    d->Checked = false;
+    d->EndAfter = d->EndBefore = false;
+    d->FirstLoaded = false;
     d->Window.Reset(static_cast<int>(Stored.size()));
     d->Window.AddValues(P.RowId, Stored);
     d->Pos = 0;
@@ -619,16 +873,29 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
         M.Partial = (Options & loPartialKey) != 0;
         Matches.push_back(M);
     }
+    std::optional<Impl::Probe> Probed = std::move(d->Located);
+    d->Located.reset();
     if (d->MasterEmpty)
         return false;
-    std::optional<int64_t> Found = d->Store->Find(d->Order, d->Range, Matches);
-    if (!Found)
-        return false;
+    // Locate asks first and moves after BeforeScroll; with no handler
+    // between the two, the move takes the row the question found.
+    Impl::Probe Found;
+    if (Move && Probed && !BeforeScroll && Probed->Same(Matches)) {
+        Found = std::move(*Probed);
+    } else {
+        Found.Matches = Matches;
+        Found.Version = d->Store->DataVersion();
+        std::optional<int64_t> Id = d->Store->Find(d->Order, d->Range, Matches, Found.Row);
+        if (!Id)
+            return false;
+    }
     if (Move)
-        d->PositionOn(*Found);
+        d->Show(std::move(Found.Row), Found.Version);
+    else if (!Row)
+        d->Located = std::move(Found);
     if (Row) {
-        Storage::RowBlock B;
-        d->Store->ReadRow(*Found, B);
+        const Storage::RowBlock& B = Found.Row;
+        const int64_t Id = B.RowId(0);
         Row->assign(static_cast<size_t>(B.Columns()), QVariant());
         for (int i = 0; i < FieldCount(); ++i) {
             const TField& F = Fields(i);
@@ -636,7 +903,7 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
                 continue;
             const Storage::RowBlock::Cell& C = B.At(0, F.FieldNo());
             (*Row)[static_cast<size_t>(F.FieldNo())] = C.Kind == Storage::CellKind::Blob
-                                                           ? QVariant(d->Store->ReadBlob(*Found, F.FieldNo()))
+                                                           ? QVariant(d->Store->ReadBlob(Id, F.FieldNo()))
                                                            : FromStored(F.DataType(), B.Value(0, F.FieldNo()));
         }
     }
@@ -729,6 +996,7 @@ void TTable::ApplyRange()
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -740,6 +1008,7 @@ void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
     R.Start = d->KeyOf(*this, Start);
     R.End = d->KeyOf(*this, End);
     d->Range = R;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -756,6 +1025,7 @@ void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
     R.Start = d->KeyOf(*this, QVariantList(Leading) << Prefix);
     R.End = d->KeyOf(*this, QVariantList(Leading) << Upper);
     d->Range = R;
+    d->FirstLoaded = false;
     First();
 }
 
@@ -767,6 +1037,7 @@ void TTable::CancelRange()
     bool Had = d->HasRow();
     int64_t RowId = Had ? d->RowId() : 0;
     d->Range = Storage::Range();
+    d->FirstLoaded = false;
     if (Had)
         d->PositionOn(RowId);
     else
@@ -956,6 +1227,7 @@ QVariantList TTable::MasterValues() const
 
 void TTable::ApplyMasterRange()
 {
+    d->FirstLoaded = false;
     d->MasterEmpty = false;
     if (!Linked())
         return;
@@ -975,6 +1247,7 @@ void TTable::ApplyMasterRange()
 
 void TTable::MasterChanged()
 {
+    d->FirstLoaded = false;
     if (!Active())
         return;
     CheckBrowseMode();
@@ -987,6 +1260,7 @@ void TTable::MasterChanged()
         int64_t RowId = Had ? d->RowId() : 0;
         d->MasterEmpty = false;
         d->Range = Storage::Range();
+        d->FirstLoaded = false;
         ScrollStart();
         if (Had)
             d->PositionOn(RowId);
@@ -997,14 +1271,18 @@ void TTable::MasterChanged()
         return;
     }
     ApplyMasterRange();
-    d->FirstWindow = 1;
+    d->FirstWindow = d->DetailWalked ? WindowRows : 1;
+    d->ReadAhead = d->DetailWalked && !d->MasterEmpty && d->Range.Start && d->Range.Start == d->Range.End;
+    d->DetailWalked = false;
     try {
         First();
     } catch (...) {
         d->FirstWindow = WindowRows;
+        d->ReadAhead = false;
         throw;
     }
     d->FirstWindow = WindowRows;
+    d->ReadAhead = false;
 }
 
 void TTable::InternalInitRecord()
@@ -1083,10 +1361,52 @@ std::vector<QVariantList> TTable::BatchMove(TDataSet& Source, TBatchMoveMode Mod
     return Rejected;
 }
 
+// Only a filter the store tests whole, with no OnFilterRecord beside it.
+bool TTable::StoreFilters() const
+{
+    return d->Filter && !OnFilterRecord;
+}
+
+int TTable::InternalVisibleCount() const
+{
+    if (!StoreFilters())
+        return -1;
+    if (d->MasterEmpty)
+        return 0;
+    Storage::Range R = d->Range;
+    R.Filter = d->Filter;
+    R.FilterCounts = true;
+    return static_cast<int>(d->Store->Count(d->Order, R, nullptr));
+}
+
+bool TTable::InternalSeekVisible(int Position, bool& Found)
+{
+    if (!StoreFilters())
+        return false;
+    Found = d->Load(Storage::Seek{}, false, Position, WindowRows, true);
+    return true;
+}
+
+int TTable::InternalVisiblePosition() const
+{
+    if (!StoreFilters())
+        return -1;
+    d->CheckFresh();
+    if (!d->HasRow())
+        return -1;
+    Storage::Range R = d->Range;
+    R.Filter = d->Filter;
+    R.FilterCounts = true;
+    Storage::Position P = d->Current();
+    return static_cast<int>(d->Store->Count(d->Order, R, &P));
+}
+
 // Case-insensitive filters stay with the data set: the store's folding
 // differs from the filter's.
 void TTable::FilterChanged()
 {
+    d->Ahead.Valid = false;
+    d->FirstLoaded = false;
     d->Filter.reset();
     const TFilterExpression* F = ActiveFilter();
     auto C = std::make_shared<Storage::Condition>();

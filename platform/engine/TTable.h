@@ -2,7 +2,9 @@
 // A cursor on one table file: the current index order and range, key
 // searches, and editing. It walks the index within the range without loading
 // the table; a small window of rows read ahead is dropped when this process
-// writes or another process commits.
+// writes, and when another process committed since it was read: that is
+// checked on the first move in a window and whenever the window refills, not
+// on every move, since it costs a read of the file.
 #include "platform/engine/TDataSet.h"
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
@@ -120,6 +122,7 @@ protected:
     int InternalRecordCount() const override;
     void InternalRefresh() override;
     QVariant InternalCurrentValue(const TField& Field) const override;
+    bool InternalStoredValue(const TField& Field, TStoredValue& Value) const override;
     QByteArray InternalLoadBlob(const TField& Field) const override;
     void InternalReadForEdit(std::vector<QVariant>& Values) override;
     void InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
@@ -134,6 +137,9 @@ protected:
     void InternalInitRecord() override;
     void InternalEndEdit() override;
     void FilterChanged() override;
+    int InternalVisibleCount() const override;
+    bool InternalSeekVisible(int Position, bool& Found) override;
+    int InternalVisiblePosition() const override;
 
 private:
     struct Impl;
@@ -149,6 +155,7 @@ private:
     QString OrderFieldNames;
 
     void CheckClosed() const;
+    bool StoreFilters() const;
     bool Linked() const;
     void CheckUnlinked() const;
     void ApplyMasterRange();

@@ -58,10 +58,103 @@ struct TableRef {
     QString File;
 };
 
+// The result spooled into a temporary table of the query's connection, which
+// SQLite keeps in a file of its own (deleted when closed) beyond a page cache
+// of bounded size.
+class SpooledResult : public Storage::QueryResult {
+public:
+    SpooledResult(std::unique_ptr<Connection> Conn, int Columns, int64_t Rows)
+        : Conn(std::move(Conn)), Columns(Columns), Rows(Rows) {}
+    int64_t Count() const override { return Rows; }
+    void Fetch(int64_t From, int Limit, Storage::RowBlock& Out) override
+    {
+        Out.Reset(Columns);
+        Statement& S = Conn->Prepare("SELECT * FROM temp.result WHERE rowid > ? ORDER BY rowid LIMIT ?");
+        StatementScope Scope(S);
+        S.BindInt(1, From);
+        S.BindInt(2, Limit);
+        sqlite3_stmt* Raw = S.Handle();
+        for (int64_t Row = From; S.Step(); ++Row) {
+            Out.AddRow(Row);
+            for (int c = 0; c < Columns; ++c) {
+                switch (sqlite3_column_type(Raw, c)) {
+                case SQLITE_INTEGER:
+                    Out.Set(c).Kind = Storage::CellKind::Integer;
+                    Out.Set(c).Int = sqlite3_column_int64(Raw, c);
+                    break;
+                case SQLITE_FLOAT:
+                    Out.Set(c).Kind = Storage::CellKind::Real;
+                    Out.Set(c).Real = sqlite3_column_double(Raw, c);
+                    break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB:
+                    Out.SetText(c, static_cast<const char*>(sqlite3_column_blob(Raw, c)), sqlite3_column_bytes(Raw, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    std::unique_ptr<Connection> Conn;
+    int Columns;
+    int64_t Rows;
+};
+
 }  // namespace
 
-void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
-                      const QStringList& Passwords, TFieldDefs& Fields, Storage::RowBlock& Rows)
+namespace {
+
+// Steps the query once into the temporary table "result", in one read of
+// the tables. A computed column takes the type of the first value it gave.
+void SpoolRows(Connection& Conn, Statement& Query, int Columns, std::vector<TFieldType>& Types, int64_t& Rows)
+{
+    Conn.Exec("PRAGMA temp_store=FILE");
+    std::string Create = "CREATE TEMP TABLE result(", Insert = "INSERT INTO temp.result VALUES(";
+    for (int c = 0; c < Columns; ++c) {
+        Create += (c ? ", c" : "c") + std::to_string(c);
+        Insert += c ? ", ?" : "?";
+    }
+    Conn.Exec(Create + ")");
+    Conn.Exec("BEGIN");
+    try {
+        Statement& Add = Conn.Prepare(Insert + ")");
+        sqlite3_stmt* Raw = Query.Handle();
+        while (Query.Step()) {
+            StatementScope Scope(Add);
+            for (int c = 0; c < Columns; ++c) {
+                sqlite3_value* V = sqlite3_column_value(Raw, c);
+                TFieldType& Type = Types[static_cast<size_t>(c)];
+                if (Type == ftUnknown) {
+                    const int Kind = sqlite3_value_type(V);
+                    Type = Kind == SQLITE_INTEGER ? ftInteger
+                           : Kind == SQLITE_FLOAT ? ftFloat
+                           : Kind == SQLITE_NULL  ? ftUnknown
+                                                  : ftMemo;
+                }
+                Check(Conn.Handle(), sqlite3_bind_value(Add.Handle(), c + 1, V), Conn.TableName());
+            }
+            Add.Step();
+            ++Rows;
+        }
+        Query.Reset();
+        Conn.Exec("COMMIT");
+    } catch (...) {
+        Query.Reset();
+        try {
+            Conn.Exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Storage::QueryResult> SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
+                                                     const QStringList& Passwords, TFieldDefs& Fields)
 {
     std::vector<TableRef> Tables;
     QString Rewritten;
@@ -126,7 +219,8 @@ void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, Q
     if (Tables.empty())
         DatabaseError(QStringLiteral("Die Abfrage nennt keine Tabelle."));
 
-    Connection Conn(Tables[0].File, false, Tables[0].Name);
+    auto Owned = std::make_unique<Connection>(Tables[0].File, false, Tables[0].Name);
+    Connection& Conn = *Owned;
     std::vector<std::shared_ptr<SqlFile>> Files;
     for (const TableRef& T : Tables) {
         Files.push_back(Session.File(T.File, T.Name));
@@ -169,43 +263,13 @@ void SqlFolder::Query(const QString& Sql, const std::vector<std::pair<QString, Q
         }
     }
     Fields.Clear();
-    Rows.Reset(Columns);
-    while (St.Step()) {
-        Rows.AddRow(static_cast<int64_t>(Rows.Count()));
-        for (int c = 0; c < Columns; ++c) {
-            switch (sqlite3_column_type(Raw, c)) {
-            case SQLITE_INTEGER:
-                Rows.Set(c).Kind = Storage::CellKind::Integer;
-                Rows.Set(c).Int = sqlite3_column_int64(Raw, c);
-                break;
-            case SQLITE_FLOAT:
-                Rows.Set(c).Kind = Storage::CellKind::Real;
-                Rows.Set(c).Real = sqlite3_column_double(Raw, c);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                Rows.SetText(c, static_cast<const char*>(sqlite3_column_blob(Raw, c)), sqlite3_column_bytes(Raw, c));
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    St.Reset();
-    // A computed column takes the type of the values it gave.
+    int64_t Rows = 0;
+    SpoolRows(Conn, St, Columns, Types, Rows);
     for (int c = 0; c < Columns; ++c) {
         size_t C = static_cast<size_t>(c);
-        for (int r = 0; Types[C] == ftUnknown && r < Rows.Count(); ++r) {
-            Storage::CellKind K = Rows.At(r, c).Kind;
-            if (K == Storage::CellKind::Integer)
-                Types[C] = ftInteger;
-            else if (K == Storage::CellKind::Real)
-                Types[C] = ftFloat;
-            else if (K == Storage::CellKind::Text)
-                Types[C] = ftMemo;
-        }
         Fields.Add(QString::fromUtf8(sqlite3_column_name(Raw, c)), Types[C] == ftUnknown ? ftInteger : Types[C], Sizes[C]);
     }
+    return std::make_unique<SpooledResult>(std::move(Owned), Columns, Rows);
 }
 
 }  // namespace EngineSql

@@ -314,7 +314,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             W.Values.push_back(St.Conditions.Values[i]);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
-        if (R.Filter && Skip == 0) {
+        if (R.Filter && (Skip == 0 || R.FilterCounts)) {
             if (!W.Sql.empty())
                 W.Sql += " AND ";
             AddCondition(*R.Filter, W);
@@ -393,6 +393,11 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
             W.Values.push_back(V);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
+        if (R.Filter && R.FilterCounts) {
+            if (!W.Sql.empty())
+                W.Sql += " AND ";
+            AddCondition(*R.Filter, W);
+        }
         Statement& Q = Rt.Conn->Prepare("SELECT count(*) FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql));
         StatementScope Scope(Q);
         int B = 1;
@@ -427,7 +432,7 @@ QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
     return Q.Value(0).toByteArray();
 }
 
-std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches)
+std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
     Where W;
@@ -452,14 +457,15 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     for (size_t i = 0; i < O.Columns.size(); ++i)
         OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(O.Descending) + ", ";
     OrderBy += "rowid" + Direction(O.Descending);
+    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
+    // With the limit SQLite walks the order and stops at the first match;
+    // without it, it may read every match and sort them first.
     Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE " + W.Sql +
-                                    " ORDER BY " + OrderBy);
+                                    " ORDER BY " + OrderBy + (RowCheck ? "" : " LIMIT 1"));
     StatementScope Scope(Q);
     int B = 1;
     for (const QVariant& V : W.Values)
         Q.Bind(B++, V);
-    bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
-    RowBlock Row;
     for (;;) {
         Row.Reset(static_cast<int>(F->Columns.size()));
         ReadRows(Q, Row, 1);

@@ -21,7 +21,7 @@ public:
     bool ReadRow(int64_t RowId, Storage::RowBlock& Out) override;
     QByteArray ReadBlob(int64_t RowId, int Column) override;
     std::optional<int64_t> Find(const Storage::Order& O, const Storage::Range& R,
-                                const std::vector<Storage::Match>& Matches) override;
+                                const std::vector<Storage::Match>& Matches, Storage::RowBlock& Row) override;
     int Compare(const QVariant& A, const QVariant& B, bool CaseSensitive) const override;
     bool Contains(const Storage::Order& O, const Storage::Range& R, const Storage::Key& K) const override;
     int64_t Insert(std::vector<QVariant>& Values) override;
@@ -33,6 +33,7 @@ public:
     bool LockRow(int64_t RowId) override;
     void UnlockRow(int64_t RowId) override;
     uint64_t DataVersion() override;
+    uint64_t LocalVersion() const override { return F->LocalWrites; }
     int64_t RowsRead() const override { return F->RowsRead; }
     void ResetRowsRead() override { F->RowsRead = 0; }
 

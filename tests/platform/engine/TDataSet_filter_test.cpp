@@ -150,3 +150,73 @@ TEST_F(Filters, OnFilterRecordMayReadCalculatedFields)
 }
 
 }  // namespace
+
+namespace {
+
+// 3,000 rows numbered 0 to 2999 whose type is the number modulo 3; the
+// filter hides type 1, so the visible row at position p has the number
+// 3 * (p / 2), or that plus 2 for an odd p.
+class FilteredPositions : public EngineFixture {
+protected:
+    static constexpr int RowCount = 3000;
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Typ"), ftSmallint);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("LISTE"), F, I);
+        auto T = OpenTable(QStringLiteral("LISTE"));
+        Db->StartTransaction();
+        for (int Nr = 0; Nr < RowCount; ++Nr)
+            T->AppendRecord({Nr, Nr % 3});
+        Db->Commit();
+    }
+
+    static int NrAt(int Position) { return 3 * (Position / 2) + (Position % 2 ? 2 : 0); }
+
+    static int NrVisitedAt(TTable& T, int Position)
+    {
+        int Nr = -1;
+        T.VisitRows(Position, 1, [&](int) { Nr = T.FieldByName(QStringLiteral("Nr")).AsInteger(); });
+        return Nr;
+    }
+};
+
+TEST_F(FilteredPositions, AGridFarDownAFilteredTableFindsItsRowsWithoutWalkingFromTheFirst)
+{
+    struct Case {
+        const char* Name;
+        bool ByText;  // the filter text the store tests, or OnFilterRecord the data set tests
+    };
+    for (const Case& C : {Case{"filter text", true}, Case{"OnFilterRecord", false}}) {
+        SCOPED_TRACE(C.Name);
+        auto T = OpenTable(QStringLiteral("LISTE"));
+        if (C.ByText)
+            T->SetFilter(QStringLiteral("Typ <> 1"));
+        else
+            T->OnFilterRecord = [](TDataSet& D, bool& Accept) { Accept = D.FieldByName(QStringLiteral("Typ")).AsInteger() != 1; };
+        T->SetFiltered(true);
+        EXPECT_EQ(T->RecordCount(), 2000);
+        for (int Position : {0, 1, 2, 1500, 1999})
+            EXPECT_EQ(NrVisitedAt(*T, Position), NrAt(Position)) << "position " << Position;
+        EXPECT_EQ(NrVisitedAt(*T, 2000), -1);
+        T->ResetRowsRead();
+        EXPECT_EQ(NrVisitedAt(*T, 1998), NrAt(1998));
+        ASSERT_TRUE(T->FindKey({2997}));
+        EXPECT_EQ(T->VisiblePosition(), 1998);
+        if (C.ByText)
+            EXPECT_LT(T->RowsRead(), 300);  // a walk from the first row reads 3,000
+        // A row posted meanwhile moves the positions after it.
+        T->AppendRecord({-3, 0});
+        EXPECT_EQ(T->RecordCount(), 2001);
+        EXPECT_EQ(NrVisitedAt(*T, 0), -3);
+        EXPECT_EQ(NrVisitedAt(*T, 1999), NrAt(1998));
+        T->Delete();
+    }
+}
+
+}  // namespace

@@ -84,6 +84,9 @@ TEST_F(FieldValues, EveryTypeRoundTripsThroughCloseAndReopen)
     EXPECT_FALSE(T->FieldByName(QStringLiteral("Tag")).IsNull());
     EXPECT_EQ(T->FieldByName(QStringLiteral("Uhr")).AsString(), QStringLiteral("13:45:10"));
     EXPECT_EQ(T->FieldByName(QStringLiteral("Zeitpunkt")).AsString(), QStringLiteral("31.12.9999 23:59:58"));
+    // Typed reads take the stored text straight: the same day numbers.
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Uhr")).AsDateTime(), EncodeTime(13, 45, 10, 0));
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Zeitpunkt")).AsDateTime(), EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 58, 0));
     EXPECT_EQ(T->FieldByName(QStringLiteral("Notiz")).AsString(), QStringLiteral("Zeile 1\r\nZeile 2 – € ß"));
     auto& Blob = static_cast<TBlobField&>(T->FieldByName(QStringLiteral("Daten")));
     EXPECT_EQ(Blob.BlobSize(), Big.size());

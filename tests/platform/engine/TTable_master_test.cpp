@@ -206,4 +206,86 @@ TEST_F(MasterDetail, ADetailInAnotherFolderFollowsItsMaster)
     EXPECT_EQ(Walk(*Split, QStringLiteral("Counter")), (QStringList{"2", "3"}));
 }
 
+// Orders 1 to 60 with their positions: none for every seventh order, 200 for
+// order 30 (more than one read ahead holds), else 1 to 5.
+class WalkedDetail : public EngineFixture {
+protected:
+    static int PositionCount(int Order) { return Order == 30 ? 200 : Order % 7 == 0 ? 0 : Order % 5 + 1; }
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs A;
+        A.Add(QStringLiteral("Auftrag"), ftInteger);
+        TIndexDefs AI;
+        AI.Add(QString(), QStringLiteral("Auftrag"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("AUF"), A, AI);
+        TFieldDefs P;
+        P.Add(QStringLiteral("Auftrag"), ftInteger);
+        P.Add(QStringLiteral("Pos"), ftInteger);
+        TIndexDefs PI;
+        PI.Add(QString(), QStringLiteral("Auftrag;Pos"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("POS"), P, PI);
+        auto Auf = OpenTable(QStringLiteral("AUF"));
+        auto Pos = OpenTable(QStringLiteral("POS"));
+        Db->StartTransaction();
+        for (int Order = 60; Order >= 1; --Order) {
+            Auf->AppendRecord({Order});
+            for (int i = PositionCount(Order); i >= 1; --i)
+                Pos->AppendRecord({Order, i});
+        }
+        Db->Commit();
+    }
+
+    static std::vector<int> Positions(TTable& Detail)
+    {
+        std::vector<int> Seen;
+        for (Detail.First(); !Detail.Eof(); Detail.Next())
+            Seen.push_back(Detail.FieldByName(QStringLiteral("Pos")).AsInteger());
+        return Seen;
+    }
+
+    static std::vector<int> Expected(int Order, std::vector<int> Extra = {})
+    {
+        std::vector<int> Want;
+        for (int i = 1; i <= PositionCount(Order); ++i)
+            Want.push_back(i);
+        Want.insert(Want.end(), Extra.begin(), Extra.end());
+        return Want;
+    }
+};
+
+TEST_F(WalkedDetail, EveryMasterShowsExactlyItsRowsWhileTheDetailReadsAheadAcrossMasters)
+{
+    auto Auf = OpenTable(QStringLiteral("AUF"));
+    TDataSource Source;
+    Source.SetDataSet(Auf.get());
+    auto Pos = std::make_unique<TTable>(&Session);
+    Pos->SetDatabaseName(QStringLiteral("Daruze"));
+    Pos->SetTableName(QStringLiteral("POS"));
+    Pos->SetMasterSource(&Source);
+    Pos->SetMasterFields(QStringLiteral("Auftrag"));
+    Pos->Open();
+    int Orders = 0;
+    for (Auf->First(); !Auf->Eof(); Auf->Next()) {
+        const int Order = Auf->FieldByName(QStringLiteral("Auftrag")).AsInteger();
+        EXPECT_EQ(Positions(*Pos), Expected(Order)) << "order " << Order;
+        EXPECT_EQ(Pos->RecordCount(), PositionCount(Order)) << "order " << Order;
+        ++Orders;
+    }
+    EXPECT_EQ(Orders, 60);
+    for (int Order = 60; Order >= 25; --Order) {  // back across the orders
+        Auf->Prior();
+        EXPECT_EQ(Positions(*Pos), Expected(Auf->FieldByName(QStringLiteral("Auftrag")).AsInteger()));
+    }
+    // A row another cursor of this process posts shows at the master's next move.
+    ASSERT_TRUE(Auf->FindKey({44}));
+    Positions(*Pos);
+    auto Other = OpenTable(QStringLiteral("POS"));
+    Other->AppendRecord({46, 99});
+    Auf->Next();
+    Auf->Next();
+    EXPECT_EQ(Positions(*Pos), Expected(46, {99}));
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+
+#include <algorithm>
 #include <QRandomGenerator>
 
 #include <set>
@@ -148,6 +150,34 @@ TEST_F(Processes, RowsOfAnotherProcessShowAtTheNextMoveAndAfterRefresh)
     T->Edit();
     EXPECT_EQ(T->FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("zuletzt"));
     T->Cancel();
+    Child.CloseInput();
+    EXPECT_TRUE(Child.WaitForExit(10000));
+}
+
+// The cursor reads the file's change counter when its window refills, not
+// per row: a long walk still meets a row another process posted ahead of it.
+TEST_F(Processes, AWalkMeetsARowPostedElsewhereOnceItsWindowRefills)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    Db->StartTransaction();
+    for (int Nr = 0; Nr < 2000; Nr += 2)
+        T->AppendRecord({Nr, QStringLiteral("gerade")});
+    Db->Commit();
+    T->First();
+    for (int i = 0; i < 300; ++i)  // past the first windows
+        T->Next();
+    ASSERT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 600);
+    ChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral("EngineRowPoster"), {Tree.DataDir()}));
+    ASSERT_TRUE(Child.WaitForLine(QStringLiteral("ready"), 20000)) << Child.StandardError().toStdString();
+    Child.WriteLine(QStringLiteral("post 1501"));
+    ASSERT_TRUE(Child.WaitForLine(QStringLiteral("done"), 10000)) << Child.StandardError().toStdString();
+    std::vector<int> Seen;
+    for (T->Next(); !T->Eof(); T->Next())
+        Seen.push_back(T->FieldByName(QStringLiteral("Nr")).AsInteger());
+    EXPECT_EQ(Seen.size(), 700u);  // 602 to 1998, and 1501
+    EXPECT_TRUE(std::is_sorted(Seen.begin(), Seen.end()));
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), 1501), Seen.end());
     Child.CloseInput();
     EXPECT_TRUE(Child.WaitForExit(10000));
 }

@@ -101,6 +101,26 @@ TEST_F(Windows, AMoveAndAFindKeyReadABoundedNumberOfRows)
     EXPECT_LT(T->RowsRead(), 300);  // the table holds 700 rows
 }
 
+// A key search reads only the rows of its key; the moves after it go on
+// past them, in both directions.
+TEST_F(Windows, AWalkFromAFoundKeyGoesOnPastTheKeysRows)
+{
+    auto T = OpenTable(QStringLiteral("VIELE"), QStringLiteral("Gruppe"));
+    int FromGroup3 = 0, BeforeGroup3 = 0;
+    for (int Nr = 0; Nr < RowCount; ++Nr)
+        (!Group(Nr).isNull() && Group(Nr).toInt() >= 3 ? FromGroup3 : BeforeGroup3) += 1;
+    ASSERT_TRUE(T->FindKey({3}));
+    int Walked = 0;
+    for (; !T->Eof(); T->Next())
+        ++Walked;
+    EXPECT_EQ(Walked, FromGroup3);
+    ASSERT_TRUE(T->FindKey({3}));
+    Walked = 0;
+    for (T->Prior(); !T->Bof(); T->Prior())
+        ++Walked;
+    EXPECT_EQ(Walked, BeforeGroup3);
+}
+
 TEST_F(Windows, AFileThatIsNoTableRaisesTheDamagedKind)
 {
     WriteFileBytes(Tree.DataDir() + QStringLiteral("/KAPUTT.DB"), QByteArray(4096, 'x'));
