@@ -208,8 +208,9 @@ TEST_F(FilteredPositions, AGridFarDownAFilteredTableFindsItsRowsWithoutWalkingFr
         EXPECT_EQ(NrVisitedAt(*T, 1998), NrAt(1998));
         ASSERT_TRUE(T->FindKey({2997}));
         EXPECT_EQ(T->VisiblePosition(), 1998);
-        if (C.ByText)
+        if (C.ByText) {
             EXPECT_LT(T->RowsRead(), 300);  // a walk from the first row reads 3,000
+        }
         // A row posted meanwhile moves the positions after it.
         T->AppendRecord({-3, 0});
         EXPECT_EQ(T->RecordCount(), 2001);

@@ -135,8 +135,9 @@ TEST_F(Queries, AWalkThrough200000ResultRowsKeepsMemoryBoundedAndEveryRowInPlace
     }
     EXPECT_EQ(Expected, Rows + 1);
     const qint64 Growth = Peak.Growth();
-    if (Growth >= 0)
+    if (Growth >= 0) {
         EXPECT_LT(Growth, 16 * 1024 * 1024);
+    }
     EXPECT_EQ(Q.RecordCount(), Rows);
     // Back across windows and to any row by number.
     Q.Last();
