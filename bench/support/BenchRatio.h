@@ -23,6 +23,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Times;  // CPU time per iteration, in the benchmark's unit
 
+    // Plain text: the log of a CI run is read as text, not on a terminal.
+    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         for (const Run& R : Runs) {
