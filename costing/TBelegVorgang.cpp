@@ -235,7 +235,9 @@ void TBelegVorgang::SaveBooking(bool Save)
     if (!S)
         return;
     TBelegTable& B = H.tblBelege;
-    if (!B.Active() || (B.IsEmpty() && B.State() != dsInsert))
+    // A voucher taken into the chart is kept in edit; one in browse state
+    // was saved already or never taken in, and stays as it is.
+    if (!B.Active() || !Bearbeitet(B))
         return;
     TTable& Gezeigt = S->tblBuchung;
     if (Gezeigt.Active() && Bearbeitet(Gezeigt)) {
