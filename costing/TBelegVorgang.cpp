@@ -112,29 +112,6 @@ void TBelegVorgang::NextOrderNumber()
         .SetAsString(Jahr + QStringLiteral("%1").arg(N, 8, 10, QLatin1Char('0')).left(8));
 }
 
-void TBelegVorgang::AppendVoucher()
-{
-    TTransactionScope Scope(H.dbDental);
-    H.dbDental.LockTableForWrite(BelegDB);
-    TBelegTable& B = H.tblBelege;
-    if (Bearbeitet(B))
-        B.Cancel();
-    B.Append();
-    try {
-        NextVoucherReference();
-        NextOrderNumber();
-        B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
-        B.Post();
-    } catch (...) {
-        if (Bearbeitet(B))
-            B.Cancel();
-        throw;
-    }
-    Scope.Commit();
-    H.BelegVorhanden = false;
-    H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
-}
-
 void TBelegVorgang::EditVoucher()
 {
     if (!Bearbeitet(H.tblBelege))
@@ -153,12 +130,37 @@ void TBelegVorgang::OpenBooking()
     Feld("ZS_Referenz").SetAsInteger(Buchung);
 }
 
+// The voucher with its reference and order number and its new booking are
+// one transaction (BELEG.DB, its mirror, BUCHUNG.DB): a failure or a kill
+// leaves neither, and no voucher without its booking.
 void TBelegVorgang::StartFresh()
 {
-    AppendVoucher();
-    EditVoucher();
-    OpenBooking();
-    H.tblBelege.Post();
+    TPlanSitzung* S = Sitzung();
+    TBelegTable& B = H.tblBelege;
+    if (Bearbeitet(B))
+        B.Cancel();
+    {
+        TTransactionScope Scope(H.dbDental);
+        H.dbDental.LockTableForWrite(BelegDB);
+        B.Append();
+        try {
+            NextVoucherReference();
+            NextOrderNumber();
+            B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+            H.BelegVorhanden = false;
+            H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+            OpenBooking();
+            B.Post();
+            Scope.Commit();
+        } catch (...) {
+            if (Bearbeitet(B))
+                B.Cancel();
+            S->ResteAusstehend = 0;
+            S->tblBuchung.Refresh();
+            throw;
+        }
+    }
+    S->AusstehendeResteEntfernen();
     EditVoucher();
 }
 
@@ -372,14 +374,9 @@ void TBelegVorgang::StartWithoutHandover()
 {
     if (!Sitzung())
         return;
-    AppendVoucher();
-    EditVoucher();
-    H.AlteBuchung = H.tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
-    OpenBooking();
+    StartFresh();
     if (ShowLaboratory)
         ShowLaboratory();
-    H.tblBelege.Post();
-    EditVoucher();
     LoadAppointments();
 }
 

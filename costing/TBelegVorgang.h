@@ -60,9 +60,6 @@ public:
 
 private:
     TPlanSitzung* Sitzung() const;
-    // Appends a voucher with its numbers and posts it, in one transaction
-    // with its mirror, and puts it back into edit.
-    void AppendVoucher();
     // Takes the booking of the voucher in edit into the chart.
     void OpenBooking();
     // A fresh voucher with a new booking, after a failure.

@@ -191,20 +191,30 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     } else {
         if (BuchungsNr > 0)
             BuchungLoeschen(BuchungsNr, true, false);
+        bool Eigene = false;
         {
+            // Only the booking row is written under the lock; the number is
+            // then reserved, and leftovers of it go after the commit. So the
+            // reservation also fits into a caller's transaction (the voucher's).
             TTransactionScope Scope(Db);
+            Eigene = Scope.Began();
             Db.LockTableForWrite(BuchungDB);
             Neu = HoechsteBuchung() + 1;
-            for (const TBuchungsTabelle& T : KopierTabellen)
-                Leeren(T, Neu);
-            tblBuchung.Append();
-            tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Neu);
-            Schreiben();
-            tblBuchung.Post();
+            try {
+                tblBuchung.Append();
+                tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Neu);
+                Schreiben();
+                tblBuchung.Post();
+            } catch (...) {
+                if (Bearbeitet(tblBuchung))
+                    tblBuchung.Cancel();
+                throw;
+            }
             Scope.Commit();
         }
-        for (const TBuchungsTabelle& T : NichtKopiert)
-            Leeren(T, Neu);
+        ResteAusstehend = Neu;
+        if (Eigene)
+            AusstehendeResteEntfernen();
         tblBuchung.Refresh();
         tblBuchung.FindKey({Neu});
     }
@@ -234,6 +244,18 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     PraxisZeilenLaden(Neu);
     Anzeige.Melden();
     return Neu;
+}
+
+void TPlanSitzung::AusstehendeResteEntfernen()
+{
+    const int Nummer = ResteAusstehend;
+    ResteAusstehend = 0;
+    if (Nummer <= 0)
+        return;
+    for (const TBuchungsTabelle& T : KopierTabellen)
+        Leeren(T, Nummer);
+    for (const TBuchungsTabelle& T : NichtKopiert)
+        Leeren(T, Nummer);
 }
 
 void TPlanSitzung::PraxisZeilenLaden(int Buchung)

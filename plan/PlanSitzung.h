@@ -199,6 +199,10 @@ public:
     virtual void tblBuchungPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
     virtual void tblPlanungBeforeDelete(TDataSet& DataSet);
     QString KopierFehler;
+    // A new booking reserved inside a caller's transaction: its leftover
+    // rows in the other tables go once that transaction has committed.
+    void AusstehendeResteEntfernen();
+    int ResteAusstehend = 0;
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
     virtual void BuchZusSpeichern() {}
