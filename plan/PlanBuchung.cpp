@@ -12,6 +12,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
@@ -178,7 +179,15 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     if (BuchungsNr != 0 && tblBuchung.FindKey({BuchungsNr})) {
         Neu = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
         const bool Typisch = tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
-        if (!BuchungKopieren(Neu, Typisch)) {
+        // A copy rolls back whole, so one that met another station's long
+        // transaction is simply tried again.
+        bool Kopiert = false;
+        for (int Versuch = 0; Versuch < 3 && !Kopiert; ++Versuch) {
+            Kopiert = BuchungKopieren(Neu, Typisch);
+            if (!Kopiert && !KopieBelegt)
+                break;
+        }
+        if (!Kopiert) {
             ShowMessage(QStringLiteral("Die Planung konnte nicht temporär gesichert werden!") + CR + CR + KopierFehler);
             throw EBuchungKopieren(KopierFehler);
         }
@@ -305,6 +314,7 @@ void TPlanSitzung::PraxisZeilenLaden(int Buchung)
 bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
 {
     KopierFehler.clear();
+    KopieBelegt = false;
     const TBookmark Quelle = tblBuchung.GetBookmark();
     const int S = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
@@ -372,6 +382,8 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
     } catch (const std::exception& E) {
         BilderWeg();
         KopierFehler = QString::fromUtf8(E.what());
+        const auto* Db = dynamic_cast<const EDatabaseError*>(&E);
+        KopieBelegt = Db && Db->Kind() == TDbErrorKind::Busy;
         if (tblBuchung.BookmarkValid(Quelle))
             tblBuchung.GotoBookmark(Quelle);
         return false;

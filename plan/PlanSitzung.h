@@ -199,6 +199,7 @@ public:
     virtual void tblBuchungPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
     virtual void tblPlanungBeforeDelete(TDataSet& DataSet);
     QString KopierFehler;
+    bool KopieBelegt = false;  // the copy failed on another station's lock
     // A new booking reserved inside a caller's transaction: its leftover
     // rows in the other tables go once that transaction has committed.
     void AusstehendeResteEntfernen();

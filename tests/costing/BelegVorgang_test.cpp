@@ -441,3 +441,141 @@ TEST_F(VoucherTest, WithoutAPlanSessionEveryOperationReturnsAtOnce)
     EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").isEmpty());
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Several stations on one data folder.
+
+#include "tests/support/ChildProcess.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// One station: on "go" runs cycles of a new voucher with a plan record and of
+// opening one of its own stored vouchers (a working copy), saving each; with
+// 0 cycles it runs until killed, saving and discarding in turn.
+QUORBEL_CHILD_ENTRY(VoucherStation)
+{
+    ResetSettings();
+    Settings.DatenPfad = Args.value(0);
+    const int Zyklen = Args.value(1).toInt();
+    auto H = std::make_unique<VoucherHost>(QStringList());
+    frmMain = H.get();
+    QString Failed;
+    H->OpenTables(Failed);
+    if (!Failed.isEmpty()) {
+        ChildSay(QStringLiteral("failed: ") + Failed);
+        return 1;
+    }
+    GzsDB = new TGzsDB();
+    auto S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    ChildSay(QStringLiteral("ready"));
+    if (ChildHear() != QLatin1String("go"))
+        return 1;
+    QList<int> Eigene;
+    try {
+        for (int i = 0; Zyklen == 0 || i < Zyklen; ++i) {
+            const bool Speichern = Zyklen > 0 || i % 2 == 0;
+            H->NewVoucher(Speichern);
+            const int ZS = H->tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+            Zeile("GZSPlanung.db", {{"Buchung", ZS}, {"PlanungNr", 1}, {"Zahn", 11}, {"Planung", 5}, {"Jumbo", 1}});
+            H->SaveBooking(true);
+            Eigene << H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
+            H->tblBelegeTemp.Open();
+            if (!H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), Eigene[i / 2], 0))
+                throw Exception(QStringLiteral("Beleg %1 fehlt").arg(Eigene[i / 2]));
+            H->OpenVoucher(Speichern);
+            H->SaveBooking(Zyklen > 0 || i % 3 != 0);
+        }
+        ChildSay(MsgTexts().isEmpty() ? QStringLiteral("done") : MsgTexts().join(QLatin1Char('/')));
+    } catch (const std::exception& E) {
+        ChildSay(QStringLiteral("failed: ") + QString::fromUtf8(E.what()));
+    }
+    S.reset();
+    H.reset();
+    frmMain = nullptr;
+    delete GzsDB;
+    GzsDB = nullptr;
+    return 0;
+}
+
+struct TBestand {
+    QMap<int, int> ZSJeBeleg;          // Referenz -> ZS_Referenz
+    QStringList AufNummern;
+    QSet<int> Buchungen;
+    QMap<int, int> PlanJeBuchung;       // booking -> plan records
+    QSet<int> Spiegel;                  // BELEG2.DB references
+    int Belege = 0;
+};
+
+TBestand Bestand()
+{
+    TBestand B;
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("BELEG.DB"));
+    T.Open();
+    for (T.First(); !T.Eof(); T.Next(), ++B.Belege) {
+        B.ZSJeBeleg[T.FieldByName(QStringLiteral("Referenz")).AsInteger()] =
+            T.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+        B.AufNummern << T.FieldByName(QStringLiteral("AufNummer")).AsString();
+    }
+    for (const QString& R : Spalte("BELEG2.DB", "Referenz"))
+        B.Spiegel << R.toInt();
+    for (const QString& N : Spalte("BUCHUNG.DB", "Buchungs-Nr"))
+        B.Buchungen << N.toInt();
+    for (const QString& N : Spalte("GZSPlanung.db", "Buchung"))
+        ++B.PlanJeBuchung[N.toInt()];
+    return B;
+}
+
+TEST_F(VoucherTest, TwoStationsCyclingVouchersAtOnceDrawDistinctNumbersAndCopyWhole)
+{
+    S.reset();
+    constexpr int Zyklen = 50;
+    ChildProcess A, B;
+    for (ChildProcess* C : {&A, &B}) {
+        ASSERT_TRUE(C->Start(QStringLiteral("VoucherStation"), {DataDir(), QString::number(Zyklen)}));
+        ASSERT_EQ(C->ReadLine(30000), QStringLiteral("ready")) << C->StandardError().toStdString();
+    }
+    A.WriteLine(QStringLiteral("go"));
+    B.WriteLine(QStringLiteral("go"));
+    for (ChildProcess* C : {&A, &B})
+        ASSERT_EQ(C->ReadLine(400000).toStdString(), "done") << C->StandardError().toStdString();
+    const TBestand Nachher = Bestand();
+    EXPECT_EQ(Nachher.Belege, 2 * Zyklen);
+    EXPECT_EQ(Nachher.ZSJeBeleg.size(), 2 * Zyklen);                                 // references distinct
+    EXPECT_EQ(QSet<QString>(Nachher.AufNummern.begin(), Nachher.AufNummern.end()).size(), 2 * Zyklen);
+    EXPECT_EQ(Nachher.Spiegel, QSet<int>(Nachher.ZSJeBeleg.keyBegin(), Nachher.ZSJeBeleg.keyEnd()));
+    QSet<int> ZS;
+    for (int Buchung : Nachher.ZSJeBeleg) {
+        ZS << Buchung;
+        EXPECT_TRUE(Nachher.Buchungen.contains(Buchung)) << Buchung;
+        EXPECT_EQ(Nachher.PlanJeBuchung.value(Buchung), 1) << Buchung;  // as many as its source
+    }
+    EXPECT_EQ(ZS.size(), 2 * Zyklen);  // no two vouchers share a booking
+}
+
+TEST_F(VoucherTest, AStationKilledAtAnyMomentLeavesEveryVoucherOnAnExistingWholeBooking)
+{
+    S.reset();
+    for (int Runde = 0; Runde < 25; ++Runde) {
+        SCOPED_TRACE(Runde);
+        ChildProcess C;
+        ASSERT_TRUE(C.Start(QStringLiteral("VoucherStation"), {DataDir(), QStringLiteral("0")}));
+        ASSERT_EQ(C.ReadLine(30000), QStringLiteral("ready")) << C.StandardError().toStdString();
+        C.WriteLine(QStringLiteral("go"));
+        bool Zeit = false;
+        const QString Zeile = C.ReadLine(QRandomGenerator::global()->bounded(100, 1500), &Zeit);
+        ASSERT_TRUE(Zeit) << Zeile.toStdString() << C.StandardError().toStdString();
+        C.Kill();
+        const TBestand Nachher = Bestand();
+        EXPECT_EQ(Nachher.Spiegel, QSet<int>(Nachher.ZSJeBeleg.keyBegin(), Nachher.ZSJeBeleg.keyEnd()));
+        for (auto It = Nachher.ZSJeBeleg.cbegin(); It != Nachher.ZSJeBeleg.cend(); ++It) {
+            EXPECT_TRUE(Nachher.Buchungen.contains(It.value())) << It.key() << " -> " << It.value();
+            EXPECT_LE(Nachher.PlanJeBuchung.value(It.value()), 1) << It.value();
+        }
+    }
+}
+}  // namespace
