@@ -6,7 +6,10 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -360,17 +363,46 @@ TEST_F(PlanBookingTest, OnlyPracticeLinesEnteredOrChangedByHandSurviveASaveAndLo
     EXPECT_EQ(Z.RecordCount(), 0);
 }
 
-TEST_F(PlanBookingTest, AFailingBookingPostRaisesTheEnginesErrorAndKeepsTheEdit)
+// Another station holding BUCHUNG.DB in a write transaction until told.
+QUORBEL_CHILD_ENTRY(BookingWriteHolder)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    Db.StartTransaction();
+    Db.LockTableForWrite(QStringLiteral("BUCHUNG.DB"));
+    ChildSay(QStringLiteral("holding"));
+    ChildHear();
+    Db.Rollback();
+    return 0;
+}
+
+TEST_F(PlanBookingTest, AFailingBookingPostIsNoLongerAbandonedSilentlyItShowsTheEnginesErrorAndKeepsTheEdit)
 {
     Buchung(17);
-    Buchung(18);
     S->tblBuchung.Refresh();
     ASSERT_TRUE(S->tblBuchung.FindKey({17}));
+    ChildProcess Andere;
+    ASSERT_TRUE(Andere.Start(QStringLiteral("BookingWriteHolder"), {DataDir()}));
+    ASSERT_EQ(Andere.ReadLine(20000), QStringLiteral("holding")) << Andere.StandardError().toStdString();
     S->InternesSchreiben = true;
     S->tblBuchung.Edit();
-    S->tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(18);
-    EXPECT_THROW(S->tblBuchung.Post(), EDatabaseError);
+    S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Max"));
+    try {
+        S->tblBuchung.Post();
+        ADD_FAILURE() << "the post went through";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Kind(), TDbErrorKind::Busy);
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("BUCHUNG.DB")));
+    }
     EXPECT_EQ(S->tblBuchung.State(), dsEdit);
-    S->tblBuchung.Cancel();
+    S->InternesSchreiben = false;
+    // The close tells the user with the engine's words.
+    S->FormClose(0, 0, 0, 800, 600);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts().first().contains(QStringLiteral("von einer anderen Station belegt")));
+    Andere.WriteLine(QStringLiteral("end"));
 }
 }  // namespace
