@@ -359,6 +359,27 @@ TEST_F(VoucherTest, AppointmentsAreNumberedOnAndWrittenBackWithTheLatestOpenOutD
     EXPECT_EQ(Spalte("TerBesch.db", "Beschreibung").count(QStringLiteral("Anprobe")), 1);
 }
 
+TEST_F(VoucherTest, AWriteBackThatFailsHalfwayKeepsTheStoredAppointmentsInsteadOfLosingThem)
+{
+    ASSERT_TRUE(H->NewVoucher(false));
+    const int Ref = Referenz();
+    for (int N : {1, 2})
+        Zeile("Termine.db", {{"Referenz", Ref}, {"Nummer", N}, {"Bemerkung", "alt"}, {"KundeAus", EncodeDate(Jahr, 4, N)}});
+    H->LoadAppointments();
+    TTempTable& T = H->tblTTermine;
+    // Two rows with one number: the second append breaks the key.
+    for (int i = 0; i < 2; ++i) {
+        T.Append();
+        T.FieldByName(QStringLiteral("Nummer")).SetAsInteger(7);
+        T.FieldByName(QStringLiteral("KundeAus")).SetAsDateTime(EncodeDate(Jahr, 5, 1));
+        T.Post();
+    }
+    QString LatestOut;
+    EXPECT_THROW(H->SaveAppointments(LatestOut), EDatabaseError);
+    EXPECT_EQ(Spalte("Termine.db", "Nummer"), QStringList({"1", "2"}));
+    EXPECT_EQ(Spalte("Termine.db", "Bemerkung"), QStringList({"alt", "alt"}));
+}
+
 class LaborAuftragAttrappe : public TLaborAuftragDialog {
 public:
     int Spaltenwechsel = 0;
