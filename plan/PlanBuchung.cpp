@@ -12,6 +12,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
@@ -150,6 +151,12 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     } Ende{InternesSchreiben};
 
     ProthetikFreistellen = false;
+    if (Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto) {
+        TZahnschemaPhoto& Chart = ZahnSchemaPhoto();
+        Chart.PrFrei = false;
+        Chart.Color = TColor(0xFFFFFF);
+        Chart.PrOhneZK = Settings.PrOhneZK;
+    }
     MwStSatz = MwSt;
     KassePreis = KassePreisNeu;
     PrivatPreis = PrivatPreisNeu;

@@ -3,6 +3,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TSettings.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
@@ -253,8 +254,15 @@ TEST_F(PlanBookingTest, ANewBookingTakesTheNewRecordValues)
     // automatically only when the parameter asks for it.
     EXPECT_FALSE(S->Anzeige.chbKPREF.Checked);
     SetParam(H->tblParam2, "KPREFAuto", 1);
+    // Opening on the chart tab also resets the chart's display options.
+    S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
+    S->ZahnSchemaPhoto().PrFrei = true;
+    Settings.PrOhneZK = true;
     Oeffnen(0);
     EXPECT_TRUE(S->Anzeige.chbKPREF.Checked);
+    EXPECT_FALSE(S->ZahnSchemaPhoto().PrFrei);
+    EXPECT_EQ(S->ZahnSchemaPhoto().Color, TColor(0xFFFFFF));
+    EXPECT_TRUE(S->ZahnSchemaPhoto().PrOhneZK);
 }
 
 TEST_F(PlanBookingTest, AFailedCopyRollsBackWholeShowsWhyAndLeavesTheStoredBookingAsItWas)
