@@ -66,10 +66,14 @@ TPlanSitzung* TBelegVorgang::Sitzung() const
 // ---------------------------------------------------------------------------
 // Numbers
 
+// Inside a transaction the highest number is read under the write lock of
+// BELEG.DB; the caller posts the voucher in that same transaction.
 void TBelegVorgang::NextVoucherReference()
 {
     if (!Sitzung())
         return;
+    if (H.dbDental.InTransaction())
+        H.dbDental.LockTableForWrite(BelegDB);
     TTable& T = H.tblBelegeTemp;
     const QString Index = T.IndexFieldNames();
     T.Close();
@@ -86,6 +90,8 @@ void TBelegVorgang::NextOrderNumber()
 {
     if (!Sitzung())
         return;
+    if (H.dbDental.InTransaction())
+        H.dbDental.LockTableForWrite(BelegDB);
     const QString Jahr = QString::number(ToQDate(Date()).year()).rightJustified(4, QLatin1Char('0'));
     TTable& T = H.tblBelegeTemp;
     T.Close();

@@ -22,6 +22,15 @@ namespace {
 class EchteSitzung : public TPlanSitzung {
 public:
     void NachrichtenVerarbeiten() override {}
+    // Stands for a failure or a kill right after a booking is gone.
+    bool AbbruchNachLoeschen = false;
+    bool BuchungLoeschen(int Buchung, bool TabellenOeffnen, bool Festzuschuss) override
+    {
+        const bool Ergebnis = TPlanSitzung::BuchungLoeschen(Buchung, TabellenOeffnen, Festzuschuss);
+        if (AbbruchNachLoeschen)
+            throw Exception(QStringLiteral("Abbruch"));
+        return Ergebnis;
+    }
 };
 
 // The host with the real voucher lifecycle (the recording host's stand-ins
@@ -271,6 +280,43 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
         // Every plan record lies under a booking that exists.
         for (const QString& B : Spalte("GZSPlanung.db", "Buchung"))
             EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").contains(B)) << B.toStdString();
+    }
+}
+
+TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointingToIt)
+{
+    struct Fall {
+        const char* Name;
+        bool Geoeffnet;
+        std::function<void()> Schritt;
+    };
+    const Fall Faelle[] = {
+        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }},
+        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }},
+        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }},
+        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        S->AbbruchNachLoeschen = false;
+        GespeicherterBeleg(100, 17);
+        if (F.Geoeffnet) {
+            PlanSucheAuf(100);
+            ASSERT_TRUE(H->OpenVoucher(false));
+        } else {
+            ASSERT_TRUE(H->NewVoucher(false));
+        }
+        S->AbbruchNachLoeschen = true;
+        EXPECT_THROW(F.Schritt(), Exception);
+        S->AbbruchNachLoeschen = false;
+        if (H->tblBelege.State() != dsBrowse)
+            H->tblBelege.Cancel();
+        const QStringList Buchungen = Spalte("BUCHUNG.DB", "Buchungs-Nr");
+        for (const QString& ZS : Spalte("BELEG.DB", "ZS_Referenz"))
+            EXPECT_TRUE(Buchungen.contains(ZS)) << ZS.toStdString();
     }
 }
 
