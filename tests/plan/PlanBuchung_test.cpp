@@ -263,6 +263,13 @@ TEST_F(PlanBookingTest, ANewBookingTakesTheNewRecordValues)
     EXPECT_FALSE(S->ZahnSchemaPhoto().PrFrei);
     EXPECT_EQ(S->ZahnSchemaPhoto().Color, TColor(0xFFFFFF));
     EXPECT_TRUE(S->ZahnSchemaPhoto().PrOhneZK);
+    // While the screen writes the booking itself, an open changes nothing
+    // and answers the booking shown.
+    const int Gezeigt = S->GezeigteBuchung();
+    S->InternesSchreiben = true;
+    EXPECT_EQ(Oeffnen(0), Gezeigt);
+    EXPECT_EQ(Zeilen("BUCHUNG.DB", "Buchungs-Nr", Gezeigt + 1).size(), 0);
+    S->InternesSchreiben = false;
 }
 
 TEST_F(PlanBookingTest, AFailedCopyRollsBackWholeShowsWhyAndLeavesTheStoredBookingAsItWas)
