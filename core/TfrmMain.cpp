@@ -287,20 +287,9 @@ void TfrmMain::ImportExchangeFile(const QString&, const QString&)
     throw Exception(QStringLiteral("Der Austausch-Import ist nicht verfügbar."));
 }
 
-void TfrmMain::tblBelegeNewRecord(TDataSet& DataSet)
-{
-    DataSet.FieldByName(QStringLiteral("Benutzer")).SetAsString(CurrentUser);
-}
-
 bool TfrmMain::CheckUserRight(const QString& RightName, bool ShowMessage)
 {
     return TUserRights(tblUser).CheckUserRight(RightName, ShowMessage);
-}
-
-void TfrmMain::SaveBooking(bool)
-{
-    if (tblBelege.State() == dsEdit || tblBelege.State() == dsInsert)
-        tblBelege.Post();
 }
 
 void TfrmMain::CancelAutostart(int WParam, int LParam)

@@ -25,6 +25,7 @@ class TJXOneInst;
 class TKalvorMail;
 class TMailDispatch;
 struct TMailServices;
+class TBelegVorgang;
 
 // Process-wide state of the run.
 extern bool RgTestMode;
@@ -138,25 +139,33 @@ public:
     // True when the logged-in user holds the right; logs in first.
     bool CheckUserRight(const QString& RightName, bool ShowMessage);
 
-    // Costing and billing.
+    // Costing and billing: the voucher lifecycle lives in TBelegVorgang.
+    TBelegVorgang& Belege();
+    int NaechsteTerminNummer = 1;
+    int& HandoverVoucherRef = AlteBuchung;
+    bool& EditingExistingVoucher = BelegVorhanden;
     virtual void SaveBooking(bool Save);
-    // Voucher operations; until they are built they do nothing.
-    virtual void NewVoucher() {}
-    virtual void OpenVoucher() {}
-    virtual void DeleteVoucher() {}
-    virtual void SaveAppointments() {}
-    void tblBelegeAfterEdit(TDataSet&) {}
+    virtual bool NewVoucher(bool Save);
+    virtual bool OpenVoucher(bool Save);
+    virtual bool DeleteVoucher();
+    virtual void SaveAppointments();
+    void SaveAppointments(QString& LatestOut);
+    void NextVoucherReference();
+    void NextOrderNumber();
+    void LoadAppointments();
+    void tblBelegeAfterEdit(TDataSet& DataSet);
     void tblBelegeNewRecord(TDataSet& DataSet);
-    void tblTTermineAfterPost(TDataSet&) {}
-    void tblTTermineBeforeCancel(TDataSet&) {}
-    void tblTTermineBeforeDelete(TDataSet&) {}
-    void tblTTermineAfterScroll(TDataSet&) {}
-    void tblTTermineNewRecord(TDataSet&) {}
-    void tblBTZeilenCalcFields(TDataSet&) {}
+    void tblTTermineAfterPost(TDataSet& DataSet);
+    void tblTTermineBeforeCancel(TDataSet& DataSet);
+    void tblTTermineBeforeDelete(TDataSet& DataSet);
+    void tblTTermineAfterScroll(TDataSet& DataSet);
+    void tblTTermineNewRecord(TDataSet& DataSet);
+    void tblTTermineKdnAusValidate(TField& Sender);
+    void tblBTZeilenCalcFields(TDataSet& DataSet);
 
     // Documents and practice exchange.
     void LocateDsWin();
-    virtual void OpenHandoverBooking() {}
+    virtual void OpenHandoverBooking();
     virtual void ImportExchangeFile(const QString& FileName, const QString& Folder);
 
     // Mail dispatch (core/MailDispatchHost.cpp).
@@ -207,6 +216,7 @@ private:
     void FreeMailServices();
 
     QEventLoop* AutostartLoop = nullptr;
+    std::shared_ptr<TBelegVorgang> Vorgang;
     bool PlanScreenShown = false;
     std::unique_ptr<TMailServices> MailServices;
 };

@@ -991,16 +991,6 @@ void TPlanSitzung::cmInfoClick()
     QDir::setCurrent(Settings.ProgramPath);
 }
 
-int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString&, const QString&, int, const QString&, int, int, int,
-                                 double)
-{
-    return BuchungsNr;
-}
-
-void TPlanSitzung::BuchungLoeschen(int, bool, bool)
-{
-}
-
 void TPlanSitzung::SymbolZeichnen(int Zahn, int JumSym, int Defekt)
 {
     const QString Key = QStringLiteral("Counter");

@@ -14,16 +14,24 @@
 #include "plan/PlanSchema.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/Exception.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TZahnschemaPhoto;
 class TfrmMain;
+
+// A working copy of a booking could not be made; nothing of it was written.
+class EBuchungKopieren : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The message of a failed table open at creation.
 extern const QString TabellenNichtGeoeffnet;
@@ -174,15 +182,30 @@ public:
     virtual void NachrichtenVerarbeiten();
 
     // ---- Operations other parts fill (empty or a stand-in until then).
-    virtual int BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QString& Patient, int PatNummer,
+    // The booking the screen shows: a working copy of the given booking, or
+    // a new one when it is 0 or gone. Returns the number shown. A failed copy
+    // leaves nothing behind, shows why and raises EBuchungKopieren.
+    virtual int BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QString& Patient, const QString& PatNummer,
                                const QString& Arbeitsart, int BelegReferenz, int KassePreis, int PrivatPreis,
                                double MwSt);
-    virtual void BuchungKopieren() {}
-    virtual void BuchungLoeschen(int Buchung, bool FestzuschussBehalten, bool Nachfragen);
-    virtual void PraxisZeilenSpeichern() {}
-    virtual void tblBuchungNewRecord(TDataSet&) {}
-    virtual void tblBuchungPostError(TDataSet&, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
-    virtual void tblPlanungBeforeDelete(TDataSet&) {}
+    // Copies the booking tblBuchung stands on, in one transaction, under the
+    // next free number (NeueNummer: the number it was given as a start, the
+    // number it took on return). False, with KopierFehler set and nothing
+    // written, when the copy failed.
+    virtual bool BuchungKopieren(int& NeueNummer, bool TypischBehalten);
+    virtual bool BuchungLoeschen(int Buchung, bool TabellenOeffnen, bool FestzuschussLoeschen);
+    virtual void PraxisZeilenSpeichern();
+    virtual void tblBuchungNewRecord(TDataSet& DataSet);
+    virtual void tblBuchungPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
+    virtual void tblPlanungBeforeDelete(TDataSet& DataSet);
+    QString KopierFehler;
+    bool KopieBelegt = false;  // the copy failed on another station's lock
+    // A new booking reserved inside a caller's transaction: its leftover
+    // rows in the other tables go once that transaction has committed.
+    void AusstehendeResteEntfernen();
+    int ResteAusstehend = 0;
+    // Called inside the copy's transaction after each table; tests raise here.
+    std::function<void(const QString& Tabelle)> KopierSchritt;
     virtual void BuchZusSpeichern() {}
     virtual void BuchZusLaden() {}
     virtual void PlanungNrListeAktualisieren() {}
@@ -287,6 +310,7 @@ private:
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);
+    void PraxisZeilenLaden(int Buchung);
 
     std::vector<TDataSet*> AlleDataSets;
     std::unique_ptr<TZahnschemaPhoto> EigenesSchema;

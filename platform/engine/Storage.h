@@ -248,6 +248,7 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+    virtual void LockForWrite(const QString& TableName) = 0;
 };
 
 // The store of a session: table files are shared by every database that

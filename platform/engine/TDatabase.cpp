@@ -183,6 +183,11 @@ void TDatabase::StartTransaction()
     Store().StartTransaction();
 }
 
+void TDatabase::LockTableForWrite(const QString& TableName)
+{
+    Store().LockForWrite(TableName);
+}
+
 void TDatabase::Commit()
 {
     Store().Commit();

@@ -90,6 +90,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Takes the table file's write lock inside the open transaction before
+    // anything is read from it, so a "highest + 1" read stays valid until
+    // the commit. Raises when no transaction is open.
+    void LockTableForWrite(const QString& TableName);
 
     // Engine-internal.
     Storage::FolderStore& Store();

@@ -8,6 +8,7 @@
 #include "platform/engine/TTable.h"
 #include "platform/os/TIniFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
 #include <QCoreApplication>
@@ -207,4 +208,34 @@ TEST_F(ProgramTest, AStationHoldingTheLockTableKeepsTheProgramFromStarting)
     EXPECT_EQ(Refusal.size(), 1) << Result.Transcript.join(QLatin1Char('\n')).toStdString();
     Holder.CloseInput();
     EXPECT_TRUE(Holder.WaitForExit(20000));
+}
+
+TEST_F(ProgramTest, AStartWithoutAHandOverClosedWithCancelDiscardsItsNewVoucherAndBooking)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString Zaehlen = QStringLiteral(R"(
+import os, sqlite3, sys
+folder = sys.argv[1]
+files = {f.upper(): f for f in os.listdir(folder)}
+for table in ('BELEG.DB', 'BELEG2.DB', 'BUCHUNG.DB'):
+    con = sqlite3.connect('file:' + os.path.join(folder, files[table]) + '?mode=ro', uri=True)
+    rows = con.execute('SELECT * FROM data ORDER BY 1').fetchall()
+    print(table, len(rows), hash(tuple(rows)))
+)");
+    const QByteArray Vorher = RunPython(Zaehlen, {DataDir()});
+    const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+    QList<QByteArray> Alt;
+    for (const QByteArray& Name : Umgebung) {
+        Alt << qgetenv(Name.constData());
+        const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
+        QDir().mkpath(Ordner);
+        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(Name.constData(), Ordner.toLocal8Bit());
+    }
+    const RunResult Lauf = Run(QStringLiteral("quorbel"));
+    for (int i = 0; i < Umgebung.size(); ++i)
+        qputenv(Umgebung[i].constData(), Alt[i]);
+    EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
+    EXPECT_TRUE(Lauf.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor"))) << Lauf.Output.toStdString();
+    EXPECT_EQ(RunPython(Zaehlen, {DataDir()}), Vorher);
 }

@@ -181,15 +181,16 @@ TEST_F(HostServicesTest, ACancelledNewPlanReturnsAtOnce)
     EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen"}));
 }
 
-TEST_F(HostServicesTest, SaveBookingPostsAnEditedVoucher)
+TEST_F(HostServicesTest, WithoutAPlanSessionSavingOrDiscardingTheVoucherChangesNothing)
 {
     RecordingHost& H = StartedHost();
     H.tblBelege.Append();
     H.tblBelege.FieldByName(QStringLiteral("Referenz")).SetAsInteger(7);
     H.SaveBooking(false);
-    EXPECT_EQ(H.tblBelege.State(), dsBrowse);
-    EXPECT_EQ(H.tblBelege.RecordCount(), 1);
-    H.SaveBooking(true);   // nothing to post
+    H.SaveBooking(true);
+    EXPECT_EQ(H.tblBelege.State(), dsInsert);
+    H.tblBelege.Cancel();
+    EXPECT_EQ(H.tblBelege.RecordCount(), 0);
 }
 
 TEST_F(HostServicesTest, ExchangeContainersAreImportedBeforeThePlanScreen)

@@ -38,9 +38,10 @@ public:
     void BuchZusSpeichern() override { Note("BuchZusSpeichern"); }
     void PlanungNrListeAktualisieren() override { Note("PlanungNrListeAktualisieren"); }
     void tshZahnkreuzEnter() override { Note("tshZahnkreuzEnter"); }
-    void BuchungLoeschen(int Buchung, bool Festzuschuss, bool Nachfragen) override
+    bool BuchungLoeschen(int Buchung, bool TabellenOeffnen, bool Festzuschuss) override
     {
-        Note(QStringLiteral("BuchungLoeschen(%1,%2,%3)").arg(Buchung).arg(Festzuschuss).arg(Nachfragen));
+        Note(QStringLiteral("BuchungLoeschen(%1,%2,%3)").arg(Buchung).arg(TabellenOeffnen).arg(Festzuschuss));
+        return true;
     }
     void NachrichtenVerarbeiten() override {}
 

@@ -1013,6 +1013,18 @@ void SqlFolder::EndTransaction(bool Commit)
         DatabaseError(QStringLiteral("Die Transaktion wurde nach einem Fehler zurückgenommen; nichts wurde gespeichert."));
 }
 
+void SqlFolder::LockForWrite(const QString& TableName)
+{
+    if (!TxActive)
+        DatabaseError(QStringLiteral("Es ist keine Transaktion aktiv."));
+    std::shared_ptr<SqlFile> File = FileOf(TableName);
+    Route R = WriteRoute(*File);
+    // A write statement takes the file's write lock even when it changes no
+    // row; from here on the transaction reads the file through its own
+    // connection, so nothing another station commits can slip in between.
+    R.Conn->Exec("UPDATE " + R.Schema + ".meta SET section = section WHERE 0");
+}
+
 void SqlFolder::Commit()
 {
     EndTransaction(true);

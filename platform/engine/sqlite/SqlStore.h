@@ -75,6 +75,7 @@ public:
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override { return TxActive; }
+    void LockForWrite(const QString& TableName) override;
 
     // Where a file is read or written now: inside a transaction, a file that
     // the transaction wrote is read through the transaction's connection.

@@ -1,0 +1,43 @@
+// The host window's voucher operations and handlers: each forwards to the
+// voucher lifecycle of the costing.
+#include "core/TfrmMain.h"
+
+#include "costing/TBelegVorgang.h"
+
+TBelegVorgang& TfrmMain::Belege()
+{
+    if (!Vorgang)
+        Vorgang = std::make_shared<TBelegVorgang>(*this);
+    return *Vorgang;
+}
+
+void TfrmMain::SaveBooking(bool Save) { Belege().SaveBooking(Save); }
+bool TfrmMain::NewVoucher(bool Save) { return Belege().NewVoucher(Save); }
+bool TfrmMain::OpenVoucher(bool Save) { return Belege().OpenVoucher(Save); }
+bool TfrmMain::DeleteVoucher() { return Belege().DeleteVoucher(); }
+void TfrmMain::SaveAppointments()
+{
+    QString LatestOut;
+    SaveAppointments(LatestOut);
+}
+void TfrmMain::SaveAppointments(QString& LatestOut) { Belege().SaveAppointments(LatestOut); }
+void TfrmMain::NextVoucherReference() { Belege().NextVoucherReference(); }
+void TfrmMain::NextOrderNumber() { Belege().NextOrderNumber(); }
+void TfrmMain::LoadAppointments() { Belege().LoadAppointments(); }
+void TfrmMain::tblBelegeAfterEdit(TDataSet& D) { Belege().tblBelegeAfterEdit(D); }
+void TfrmMain::tblBelegeNewRecord(TDataSet& D) { Belege().tblBelegeNewRecord(D); }
+void TfrmMain::tblTTermineAfterPost(TDataSet& D) { Belege().tblTTermineAfterPost(D); }
+void TfrmMain::tblTTermineBeforeCancel(TDataSet& D) { Belege().tblTTermineBeforeCancel(D); }
+void TfrmMain::tblTTermineBeforeDelete(TDataSet& D) { Belege().tblTTermineBeforeDelete(D); }
+void TfrmMain::tblTTermineAfterScroll(TDataSet& D) { Belege().tblTTermineAfterScroll(D); }
+void TfrmMain::tblTTermineNewRecord(TDataSet& D) { Belege().tblTTermineNewRecord(D); }
+void TfrmMain::tblTTermineKdnAusValidate(TField& Sender) { Belege().tblTTermineKdnAusValidate(Sender); }
+void TfrmMain::tblBTZeilenCalcFields(TDataSet& D) { Belege().tblBTZeilenCalcFields(D); }
+
+// Without a hand-over parameter and without a pending exchange file the
+// program starts on a plain new voucher; the hand-over paths come later.
+void TfrmMain::OpenHandoverBooking()
+{
+    if (CommandLine.HandoverFile.isEmpty() && !CommandLine.SvpImport)
+        Belege().StartWithoutHandover();
+}

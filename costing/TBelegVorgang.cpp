@@ -1,0 +1,630 @@
+#include "costing/TBelegVorgang.h"
+
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TUserRights.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanSitzung.h"
+#include "platform/engine/TTransactionScope.h"
+#include "platform/os/Exception.h"
+#include "platform/os/Format.h"
+#include "platform/os/TDateTime.h"
+
+#include <QDate>
+
+#include <climits>
+
+TLaborAuftragDialog* dlgLaborAuftrag = nullptr;
+
+namespace {
+const QString BelegDB = QStringLiteral("beleg.db");
+
+bool Bearbeitet(const TDataSet& DataSet)
+{
+    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
+}
+
+QVariant ParamFeld(const TTable& Param, const char* Name)
+{
+    if (!Param.Active() || Param.IsEmpty())
+        return {};
+    const TField* F = Param.FindField(QLatin1String(Name));
+    return F ? F->Value() : QVariant();
+}
+
+// Copies the named fields; the dates only when set.
+void TerminKopieren(const TDataSet& Von, TDataSet& Nach)
+{
+    for (const char* Name : {"Nummer", "Bemerkung", "Art", "Abteilung", "AusgangErledigt", "EingangErledigt",
+                             "ArbeitErledigt", "AusgangErledigtTe", "EingangErledigtTe", "ArbeitErledigtTe",
+                             "AusgangErledigtAm", "EingangErledigtAm", "ArbeitErledigtAm"})
+        Nach.FieldByName(QLatin1String(Name)).SetValue(Von.FieldByName(QLatin1String(Name)).Value());
+    for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"}) {
+        const TField& F = Von.FieldByName(QLatin1String(Name));
+        if (!F.IsNull())
+            Nach.FieldByName(QLatin1String(Name)).SetValue(F.Value());
+    }
+}
+
+// The counter of an order number: characters 5 to 12 as a number, or -1.
+int Zaehler(const QString& AufNummer)
+{
+    bool Ok = false;
+    const int N = AufNummer.mid(4, 8).trimmed().toInt(&Ok);
+    return Ok ? N : -1;
+}
+}  // namespace
+
+TBelegVorgang::TBelegVorgang(TfrmMain& Host) : H(Host) {}
+
+TPlanSitzung* TBelegVorgang::Sitzung() const
+{
+    return PlanSitzung;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+// Inside a transaction the highest number is read under the write lock of
+// BELEG.DB; the caller posts the voucher in that same transaction.
+void TBelegVorgang::NextVoucherReference()
+{
+    if (!Sitzung())
+        return;
+    if (H.dbDental.InTransaction())
+        H.dbDental.LockTableForWrite(BelegDB);
+    TTable& T = H.tblBelegeTemp;
+    const QString Index = T.IndexFieldNames();
+    T.Close();
+    T.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
+    T.Open();
+    T.Last();
+    const int Referenz = T.IsEmpty() ? 1 : T.FieldByName(QStringLiteral("Referenz")).AsInteger() + 1;
+    T.Close();
+    T.SetIndexFieldNames(Index);
+    H.tblBelege.FieldByName(QStringLiteral("Referenz")).SetAsInteger(Referenz);
+}
+
+void TBelegVorgang::NextOrderNumber()
+{
+    if (!Sitzung())
+        return;
+    if (H.dbDental.InTransaction())
+        H.dbDental.LockTableForWrite(BelegDB);
+    const QString Jahr = QString::number(ToQDate(Date()).year()).rightJustified(4, QLatin1Char('0'));
+    TTable& T = H.tblBelegeTemp;
+    T.Close();
+    T.SetIndexFieldNames(QStringLiteral("Typ;AufNummer"));
+    T.Open();
+    T.SetPrefixRange({8}, Jahr);
+    // The highest counter of the year that is a number: a row whose counter
+    // is no number is skipped instead of blocking every new voucher.
+    int N = 0;
+    for (T.Last(); !T.Bof() && !T.IsEmpty(); T.Prior()) {
+        const int Z = Zaehler(T.FieldByName(QStringLiteral("AufNummer")).AsString());
+        if (Z >= 0) {
+            N = Z;
+            break;
+        }
+        if (T.Bof())
+            break;
+    }
+    T.CancelRange();
+    T.Close();
+    N = N + 1 < 1 ? 1 : N + 1;
+    H.tblBelege.FieldByName(QStringLiteral("RG_Nummer")).SetAsString(QString());
+    H.tblBelege.FieldByName(QStringLiteral("AufNummer"))
+        .SetAsString(Jahr + QStringLiteral("%1").arg(N, 8, 10, QLatin1Char('0')).left(8));
+}
+
+void TBelegVorgang::EditVoucher()
+{
+    if (!Bearbeitet(H.tblBelege))
+        H.tblBelege.Edit();
+}
+
+void TBelegVorgang::OpenBooking()
+{
+    TBelegTable& B = H.tblBelege;
+    auto Feld = [&](const char* Name) -> TField& { return B.FieldByName(QLatin1String(Name)); };
+    const int Buchung = Sitzung()->BuchungOeffnen(
+        Feld("ZS_Referenz").AsInteger(), Feld("Kunde").AsString(), Feld("Patient").AsString(), QString(),
+        Feld("Arbeitsart").AsString(), Feld("Referenz").AsInteger(), KassePreis, PrivatPreis,
+        Feld("MwSt_Satz").AsFloat());
+    EditVoucher();
+    Feld("ZS_Referenz").SetAsInteger(Buchung);
+}
+
+// The voucher with its reference and order number and its new booking are
+// one transaction (BELEG.DB, its mirror, BUCHUNG.DB): a failure or a kill
+// leaves neither, and no voucher without its booking.
+void TBelegVorgang::StartFresh()
+{
+    TPlanSitzung* S = Sitzung();
+    TBelegTable& B = H.tblBelege;
+    if (Bearbeitet(B))
+        B.Cancel();
+    {
+        TTransactionScope Scope(H.dbDental);
+        H.dbDental.LockTableForWrite(BelegDB);
+        B.Append();
+        try {
+            NextVoucherReference();
+            NextOrderNumber();
+            B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+            H.BelegVorhanden = false;
+            H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+            OpenBooking();
+            B.Post();
+            Scope.Commit();
+        } catch (...) {
+            if (Bearbeitet(B))
+                B.Cancel();
+            S->ResteAusstehend = 0;
+            S->tblBuchung.Refresh();
+            throw;
+        }
+    }
+    S->AusstehendeResteEntfernen();
+    EditVoucher();
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+bool TBelegVorgang::NewVoucher(bool Save)
+{
+    if (!Sitzung())
+        return false;
+    SaveBooking(Save);
+    StartFresh();
+    LoadAppointments();
+    return true;
+}
+
+bool TBelegVorgang::OpenVoucher(bool Save)
+{
+    TPlanSitzung* S = Sitzung();
+    if (!S)
+        return false;
+    TBelegTable& B = H.tblBelege;
+    TTable& Gezeigt = S->tblBuchung;
+    const bool Typisch = Gezeigt.Active() && !Gezeigt.IsEmpty() &&
+                         Gezeigt.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
+    if (Typisch) {
+        const int Nummer = Gezeigt.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+        SaveBooking(Save);
+        EditVoucher();
+        H.BelegVorhanden = true;
+        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Nummer);
+        H.AlteBuchung = Nummer;
+    } else {
+        const QVariant Referenz = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()
+                                      ? H.tblBelegeTemp.FieldByName(QStringLiteral("Referenz")).Value()
+                                      : QVariant();
+        const QVariant Split = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()
+                                   ? H.tblBelegeTemp.FieldByName(QStringLiteral("BelegSplit")).Value()
+                                   : QVariant();
+        SaveBooking(Save);
+        bool Gefunden = false;
+        try {
+            B.CancelRange();
+            Gefunden = !Referenz.isNull() &&
+                       B.Locate(QStringLiteral("Referenz;BelegSplit"), QVariantList{Referenz, Split}, 0);
+        } catch (const std::exception&) {
+            Gefunden = false;
+        }
+        if (!Gefunden) {
+            StartFresh();
+        } else {
+            EditVoucher();
+            H.BelegVorhanden = true;
+            H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+            try {
+                OpenBooking();
+            } catch (const EBuchungKopieren&) {
+                // The chosen voucher stays as stored; a fresh one is started.
+                B.Cancel();
+                StartFresh();
+            }
+        }
+    }
+    H.tblBelegeTemp.Close();
+    B.Post();
+    EditVoucher();
+    LoadAppointments();
+    return true;
+}
+
+void TBelegVorgang::SaveBooking(bool Save)
+{
+    TPlanSitzung* S = Sitzung();
+    if (!S)
+        return;
+    TBelegTable& B = H.tblBelege;
+    // A voucher taken into the chart is kept in edit; one in browse state
+    // was saved already or never taken in, and stays as it is.
+    if (!B.Active() || !Bearbeitet(B))
+        return;
+    TTable& Gezeigt = S->tblBuchung;
+    if (Gezeigt.Active() && Bearbeitet(Gezeigt)) {
+        const bool Vorher = S->InternesSchreiben;
+        S->InternesSchreiben = true;
+        try {
+            if (Save)
+                Gezeigt.Post();
+            else
+                Gezeigt.Cancel();
+        } catch (...) {
+            S->InternesSchreiben = Vorher;
+            throw;
+        }
+        S->InternesSchreiben = Vorher;
+    }
+    const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    if (Save) {
+        EditVoucher();
+        TTable& Buchung = S->tblBuchung;
+        if (Buchung.Active() && Buchung.FindKey({ZS})) {
+            const bool Typisch = Buchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
+            B.FieldByName(QStringLiteral("Patient"))
+                .SetAsString(Typisch ? QString() : Buchung.FieldByName(QStringLiteral("PatientenName")).AsString());
+            B.FieldByName(QStringLiteral("Arbeitsart"))
+                .SetAsString(Buchung.FieldByName(QStringLiteral("Arbeitsart")).AsString());
+        }
+        B.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
+        B.Post();
+        // The voucher points to the copy now; only then does the former
+        // booking go (its fixed-allowance rows stay with the voucher).
+        if (ZS != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0)
+            S->BuchungLoeschen(H.AlteBuchung, true, false);
+        H.AlteBuchung = ZS;
+        H.BelegVorhanden = true;
+        QString LatestOut;
+        SaveAppointments(LatestOut);
+        EditVoucher();
+        if (BuildVoucherLines)
+            BuildVoucherLines();
+        Settings.PraxisName = B.FieldByName(QStringLiteral("Name")).AsString();
+    } else if (ZS != H.AlteBuchung && H.BelegVorhanden) {
+        // An opened voucher: it points to its former booking again before
+        // the working copy goes; its other edits are dropped.
+        if (Bearbeitet(B))
+            B.Cancel();
+        B.Edit();
+        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(H.AlteBuchung);
+        B.Post();
+        EditVoucher();
+        S->BuchungLoeschen(ZS, true, false);
+    } else if (ZS != H.AlteBuchung) {
+        // A new voucher: the voucher goes first, then its booking with the
+        // fixed-allowance rows.
+        if (B.State() == dsInsert) {
+            B.Cancel();
+        } else {
+            if (Bearbeitet(B))
+                B.Cancel();
+            B.Delete();
+        }
+        S->BuchungLoeschen(ZS, true, true);
+    } else if (Bearbeitet(B)) {
+        B.Cancel();
+        EditVoucher();
+    }
+    ReopenLines();
+}
+
+void TBelegVorgang::ReopenLines()
+{
+    H.tblBTZeilen.Close();
+    H.tblBTZeilen.Open();
+}
+
+bool TBelegVorgang::DeleteVoucher()
+{
+    TPlanSitzung* S = Sitzung();
+    if (!S)
+        return false;
+    TBelegTable& B = H.tblBelege;
+    if (Bearbeitet(S->tblBuchung))
+        S->tblBuchung.Post();
+    const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    const int Alt = H.AlteBuchung;
+    // The voucher row goes before its bookings.
+    if (B.State() == dsInsert) {
+        B.Cancel();
+    } else if (!B.IsEmpty()) {
+        if (Bearbeitet(B))
+            B.Cancel();
+        B.Delete();
+    }
+    if (ZS != Alt && ZS > 0)
+        S->BuchungLoeschen(ZS, true, true);
+    if (Alt > 0)
+        S->BuchungLoeschen(Alt, true, true);
+    B.Refresh();
+    bool Geoeffnet = false;
+    if (!B.IsEmpty()) {
+        try {
+            B.Last();
+            B.Edit();
+            H.BelegVorhanden = true;
+            Geoeffnet = true;
+        } catch (const std::exception&) {
+            Geoeffnet = false;
+        }
+    }
+    if (Geoeffnet) {
+        if (BuildVoucherLines)
+            BuildVoucherLines();
+        ReopenLines();
+        H.tblBelegeTemp.Close();
+        H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+        try {
+            OpenBooking();
+        } catch (const EBuchungKopieren&) {
+            B.Cancel();
+            StartFresh();
+        }
+        B.Post();
+        EditVoucher();
+    } else {
+        StartFresh();
+    }
+    LoadAppointments();
+    return true;
+}
+
+void TBelegVorgang::StartWithoutHandover()
+{
+    if (!Sitzung())
+        return;
+    StartFresh();
+    if (ShowLaboratory)
+        ShowLaboratory();
+    LoadAppointments();
+}
+
+// ---------------------------------------------------------------------------
+// Voucher handlers
+
+void TBelegVorgang::tblBelegeNewRecord(TDataSet& D)
+{
+    auto Setzen = [&](const char* Name, const QVariant& Wert) { D.FieldByName(QLatin1String(Name)).SetValue(Wert); };
+    TTable& P = H.tblParam;
+    Setzen("Name", Settings.PraxisName);
+    Setzen("MwSt_Satz", ParamFeld(P, "ZaMwstSatz"));
+    Setzen("MwSt_Name", ParamFeld(P, "ZaMwstName"));
+    Setzen("Storno", false);
+    Setzen("AuftragErledigt", 0);
+    Setzen("Zuschlag", 0.0);
+    Setzen("ZuschlagAuf", 0);
+    Setzen("ZS_Referenz", 0);
+    Setzen("Privat", 0);
+    Setzen("BelegSplit", 0);
+    Setzen("KasseTyp", 6);
+    Setzen("KundeTyp", 1);
+    Setzen("BelegTyp", 8);
+    Setzen("Typ", 8);
+    Setzen("DruckTyp", 99);
+    Setzen("NichtGespeichert", true);
+    Setzen("ZeilenTyp", 9);
+    if (CurrentUser.isEmpty() && Sitzung() && !Sitzung()->Anzeige.StatusPanel3.isEmpty())
+        CurrentUser = Sitzung()->Anzeige.StatusPanel3;
+    Setzen("Benutzer", CurrentUser);
+    Setzen("TechnikerTyp", 2);
+    Setzen("KostenGruppe", 0);
+    Setzen("FestkostenDM", 0.0);
+    Setzen("Waehrung", ParamFeld(P, "Waehrung"));
+    Setzen("PatAnteil", ParamFeld(P, "PatientenAnteil"));
+    Setzen("Preis", KassePreis);
+    Setzen("PreisPrivat", PrivatPreis);
+    if (P.Active() && !P.IsEmpty() && !P.FieldByName(QStringLiteral("Festkosten")).AsBoolean()) {
+        P.Edit();
+        P.FieldByName(QStringLiteral("Festkosten")).SetAsBoolean(true);
+        P.Post();
+    }
+    Setzen("Festkosten", true);
+    if (D.FieldByName(QStringLiteral("BelegDatum")).IsNull())
+        D.FieldByName(QStringLiteral("BelegDatum")).SetAsDateTime(Date());
+    D.FieldByName(QStringLiteral("EingliedDatum")).SetAsDateTime(Now());
+    Setzen("Punktwert", ParamFeld(P, "PraxisPunktwert"));
+    Setzen("Laufzeit", ParamFeld(P, "Laufzeit"));
+    Setzen("EffJahreszins", 0.0);
+    Setzen("SpezialBeleg", 0);
+}
+
+void TBelegVorgang::tblBelegeAfterEdit(TDataSet& D)
+{
+    auto Gruppe = [&](const char* Name, int& Prozessweit) {
+        TField& F = D.FieldByName(QLatin1String(Name));
+        const int Wert = F.AsInteger();
+        if (F.IsNull() || Wert < 0 || Wert > 9)
+            F.SetAsInteger(Prozessweit);
+        else
+            Prozessweit = Wert;
+    };
+    Gruppe("Preis", KassePreis);
+    Gruppe("PreisPrivat", PrivatPreis);
+}
+
+void TBelegVorgang::tblBTZeilenCalcFields(TDataSet& D)
+{
+    const double Betrag =
+        RoundMoney(D.FieldByName(QStringLiteral("Menge")).AsFloat() * D.FieldByName(QStringLiteral("Preis")).AsFloat());
+    D.FieldByName(QStringLiteral("GPreis")).SetAsString(FormatFloat(QStringLiteral("#,##0.00"), Betrag));
+}
+
+// ---------------------------------------------------------------------------
+// Appointments
+
+void TBelegVorgang::LoadAppointments()
+{
+    if (!Sitzung())
+        return;
+    TTempTable& T = H.tblTTermine;
+    T.DisableControls();
+    struct Fortsetzen {
+        TDataSet& D;
+        ~Fortsetzen() { D.EnableControls(); }
+    } Ende{T};
+    if (Bearbeitet(T))
+        T.Cancel();
+    T.Close();
+    T.Open();
+    const std::pair<const char*, const char*> Labels[] = {
+        {"Nummer", "Nr."}, {"TechAus", "Techniker-Term."}, {"KundeAus", "Kunden-Term."}, {"KundeEin", "Kunden-Eingang"},
+        {"TechEin", "Tech.-Fortsetz."}, {"Art", "Kopf"}, {"Bemerkung", "Beschreibung"}};
+    for (const auto& [Feld, Label] : Labels)
+        if (TField* F = T.FindField(QLatin1String(Feld)))
+            F->SetDisplayLabel(QString::fromUtf8(Label));
+    if (TField* F = T.FindField(QStringLiteral("KundeAus")))
+        F->OnValidate = [this](TField& Sender) { H.tblTTermineKdnAusValidate(Sender); };
+    H.NaechsteTerminNummer = 1;
+    const int Referenz = H.tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
+    TTable& Termine = H.tblTermine;
+    Termine.Close();
+    Termine.SetIndexFieldNames(QStringLiteral("Referenz;Nummer"));
+    Termine.Open();
+    Termine.SetRange({Referenz, 0}, {Referenz, INT_MAX});
+    int Hoechste = 0;
+    for (Termine.First(); !Termine.Eof(); Termine.Next()) {
+        T.Append();
+        TerminKopieren(Termine, T);
+        T.Post();
+        Hoechste = std::max(Hoechste, Termine.FieldByName(QStringLiteral("Nummer")).AsInteger());
+    }
+    // The rows above took their own numbers; the counter follows them.
+    H.NaechsteTerminNummer = Hoechste + 1;
+    Termine.CancelRange();
+    Termine.Close();
+}
+
+void TBelegVorgang::SaveAppointments(QString& LatestOut)
+{
+    LatestOut.clear();
+    if (!Sitzung())
+        return;
+    TTempTable& T = H.tblTTermine;
+    if (!T.Active())
+        return;
+    T.DisableControls();
+    struct Fortsetzen {
+        TDataSet& D;
+        ~Fortsetzen() { D.EnableControls(); }
+    } Ende{T};
+    if (T.State() == dsEdit) {
+        T.Post();
+    } else if (T.State() == dsInsert) {
+        bool Datum = false;
+        for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"})
+            Datum = Datum || !T.FieldByName(QLatin1String(Name)).IsNull();
+        if (Datum)
+            T.Post();
+        else
+            T.Cancel();
+    }
+    const int Referenz = H.tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
+    TTable& Termine = H.tblTermine;
+    Termine.Close();
+    Termine.SetIndexFieldNames(QStringLiteral("Referenz;Nummer"));
+    Termine.Open();
+    // Done marks set meanwhile at another station win, unless changed here.
+    for (T.First(); !T.Eof(); T.Next()) {
+        const int Alt = T.FieldByName(QStringLiteral("AlteNummer")).AsInteger();
+        const int Nummer = Alt != 0 ? Alt : T.FieldByName(QStringLiteral("Nummer")).AsInteger();
+        if (Nummer <= 0 || !Termine.FindKey({Referenz, Nummer}))
+            continue;
+        T.Edit();
+        for (const char* Schritt : {"Ausgang", "Eingang", "Arbeit"}) {
+            const QString S = QLatin1String(Schritt) + QStringLiteral("Erledigt");
+            if (T.FieldByName(S + QStringLiteral("Changed")).AsBoolean())
+                continue;
+            for (const QString& F : {S, S + QStringLiteral("Te"), S + QStringLiteral("Am")})
+                T.FieldByName(F).SetValue(Termine.FieldByName(F).Value());
+        }
+        T.Post();
+    }
+    // Deleting and writing back are one transaction: a failure keeps the
+    // stored appointments.
+    TTransactionScope Scope(H.dbDental);
+    Termine.SetRange({Referenz, 0}, {Referenz, INT_MAX});
+    for (Termine.First(); !Termine.IsEmpty(); Termine.First())
+        Termine.Delete();
+    Termine.CancelRange();
+    TDateTime Spaetester = 0;
+    for (T.First(); !T.Eof(); T.Next()) {
+        Termine.Append();
+        Termine.FieldByName(QStringLiteral("Referenz")).SetAsInteger(Referenz);
+        TerminKopieren(T, Termine);
+        Termine.Post();
+        if (T.FieldByName(QStringLiteral("KundeEin")).IsNull()) {
+            const TField& Kunde = T.FieldByName(QStringLiteral("KundeAus"));
+            const TDateTime Aus =
+                Kunde.IsNull() ? T.FieldByName(QStringLiteral("TechAus")).AsDateTime() : Kunde.AsDateTime();
+            if (Aus != 0 && (Spaetester == 0 || Spaetester < Aus))
+                Spaetester = Aus;
+        }
+    }
+    Scope.Commit();
+    Termine.Close();
+    if (Spaetester != 0)
+        LatestOut = DateTimeToStr(Spaetester);
+}
+
+void TBelegVorgang::tblTTermineNewRecord(TDataSet& D)
+{
+    D.FieldByName(QStringLiteral("Art")).SetValue(ParamFeld(H.tblParam, "AuftragTerminArt").toBool());
+    D.FieldByName(QStringLiteral("Nummer")).SetAsInteger(H.NaechsteTerminNummer);
+    ++H.NaechsteTerminNummer;
+}
+
+void TBelegVorgang::tblTTermineBeforeCancel(TDataSet& D)
+{
+    if (H.NaechsteTerminNummer == D.FieldByName(QStringLiteral("Nummer")).AsInteger() + 1)
+        --H.NaechsteTerminNummer;
+}
+
+void TBelegVorgang::tblTTermineBeforeDelete(TDataSet& D)
+{
+    tblTTermineBeforeCancel(D);
+}
+
+void TBelegVorgang::tblTTermineAfterPost(TDataSet& D)
+{
+    const QString Text = D.FieldByName(QStringLiteral("Bemerkung")).AsString();
+    if (Text.isEmpty())
+        return;
+    TTable& B = H.tblTerBesch;
+    if (!B.Active())
+        B.Open();
+    if (B.Locate(QStringLiteral("Beschreibung"), Text, 0))
+        return;
+    B.Append();
+    B.FieldByName(QStringLiteral("Beschreibung")).SetAsString(Text);
+    B.Post();
+}
+
+void TBelegVorgang::tblTTermineAfterScroll(TDataSet&)
+{
+    if (dlgLaborAuftrag)
+        dlgLaborAuftrag->grdTermineColEnter();
+}
+
+void TBelegVorgang::tblTTermineKdnAusValidate(TField& Sender)
+{
+    if (!dlgLaborAuftrag || Sender.IsNull())
+        return;
+    const TDateTime Wert = Sender.AsDateTime();
+    QString Ende;
+    if (Wert < Now())
+        Ende = QStringLiteral(" liegt in der Vergangenheit");
+    else if (DayOfWeek(Wert) == 1)
+        Ende = QStringLiteral(" liegt auf einem Sonntag");
+    else if (DayOfWeek(Wert) == 7)
+        Ende = QStringLiteral(" liegt auf einem Samstag");
+    if (!Ende.isEmpty())
+        ShowMessage(QStringLiteral("Der Termin \"") + Sender.DisplayLabel() + QStringLiteral("\" [") + Sender.Text() +
+                    QLatin1Char(']') + Ende);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The current voucher of the plan screen and its lifecycle: the values of a
+// new voucher, its reference and order number, taking a voucher into the
+// chart (new, open, delete), saving or discarding it with its working
+// booking, and its appointments. It works on the host window's voucher
+// tables and state; every operation returns at once while no plan session
+// exists.
+//
+// Rules kept by every operation: numbers are drawn under the write lock of
+// BELEG.DB inside the transaction that posts the voucher, and a voucher never
+// points to a deleted booking (the voucher is posted or deleted before a
+// booking it stops pointing to goes).
+#include <QString>
+
+#include <functional>
+
+class TDataSet;
+class TField;
+class TfrmMain;
+class TPlanSitzung;
+
+// The laboratory-order dialog as the appointment handlers use it.
+class TLaborAuftragDialog {
+public:
+    virtual ~TLaborAuftragDialog() = default;
+    virtual void grdTermineColEnter() = 0;
+};
+// The open laboratory-order dialog, else nullptr.
+extern TLaborAuftragDialog* dlgLaborAuftrag;
+
+class TBelegVorgang {
+public:
+    explicit TBelegVorgang(TfrmMain& Host);
+
+    void NextVoucherReference();
+    void NextOrderNumber();
+    bool NewVoucher(bool Save);
+    bool OpenVoucher(bool Save);
+    void SaveBooking(bool Save);
+    bool DeleteVoucher();
+    void LoadAppointments();
+    void SaveAppointments(QString& LatestOut);
+    // The start without a hand-over: a plain new voucher with a new booking.
+    void StartWithoutHandover();
+
+    void tblBelegeNewRecord(TDataSet& DataSet);
+    void tblBelegeAfterEdit(TDataSet& DataSet);
+    void tblTTermineNewRecord(TDataSet& DataSet);
+    void tblTTermineKdnAusValidate(TField& Sender);
+    void tblTTermineBeforeCancel(TDataSet& DataSet);
+    void tblTTermineBeforeDelete(TDataSet& DataSet);
+    void tblTTermineAfterPost(TDataSet& DataSet);
+    void tblTTermineAfterScroll(TDataSet& DataSet);
+    void tblBTZeilenCalcFields(TDataSet& DataSet);
+
+    // Rebuilds the voucher lines; the voucher-line builder plugs in here.
+    std::function<void()> BuildVoucherLines;
+    // The laboratory of a newly shown booking; the laboratory switch plugs in here.
+    std::function<void()> ShowLaboratory;
+
+private:
+    TPlanSitzung* Sitzung() const;
+    // Takes the booking of the voucher in edit into the chart.
+    void OpenBooking();
+    // A fresh voucher with a new booking, after a failure.
+    void StartFresh();
+    void ReopenLines();
+    void EditVoucher();
+
+    TfrmMain& H;
+};

@@ -1,0 +1,574 @@
+// The booking working copy: opening a booking as a copy under a new number,
+// deleting a booking with everything that hangs on its number, and storing
+// the hand-made practice lines.
+//
+// Numbers are drawn as "highest + 1" only under the write lock of
+// BUCHUNG.DB inside a transaction, so two stations never take the same
+// number, and a station removes leftover rows only under a number it has just
+// reserved. A copy is one transaction: it appears whole or not at all.
+#include "plan/PlanSitzung.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTransactionScope.h"
+#include "platform/os/FileNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+const QChar CR(13);
+const QString Daruze = QStringLiteral("Daruze");
+const QString BuchungDB = QStringLiteral("BUCHUNG.DB");
+
+struct TBuchungsTabelle {
+    const char* Tabelle;
+    const char* Schluessel;
+    const char* Index;
+};
+
+// The tables the working copy writes, besides BUCHUNG.DB. With it they are
+// ten table files, within what one transaction may span.
+const TBuchungsTabelle KopierTabellen[] = {
+    {"GZSPlanung.db", "Buchung", "Buchung;PlanungNr;Zahn;Planung;Jumbo"},
+    {"GZSPlanWahl.db", "Buchung", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"},
+    {"ZaGZSPlanWahl.db", "Buchung", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"},
+    {"GZSMaterial.db", "BuchungsNr", "BuchungsNr;PlanungNr;LaborNr;Kostentraeger;Liste;Nummer"},
+    {"PHOTOS.DB", "Buchungs-Nr", "Buchungs-Nr;Bild-Nr"},
+    {"GZSKreuz.DB", "Buchung", "Buchung;PlanungNr"},
+    {"GZSBILDER.DB", "Buchung", "Buchung;PlanungNr"},
+    {"GZSPZEILEN.DB", "BuchungNr", "BuchungNr;PlanungNr;Liste;Nummer"},
+    {"BUCHZUS.DB", "Buchungs-Nr", "Buchungs-Nr;PlanungNr"},
+};
+// Rebuilt by the costing, never copied.
+const TBuchungsTabelle NichtKopiert[] = {
+    {"GZSLegende.db", "Buchung", "Buchung;PlanungNr;Planung"},
+    {"GZSBZEILEN.DB", "RefNummer", "RefNummer;Zeile"},
+    {"GZSZAZEILEN.DB", "RefNummer", "RefNummer;PlanungNr;Sort;Kenner;Zeile"},
+};
+
+bool Bearbeitet(const TDataSet& DataSet)
+{
+    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
+}
+
+void Oeffnen(TTable& T, const QString& Tabelle, const QString& Index)
+{
+    T.SetDatabaseName(Daruze);
+    T.SetTableName(Tabelle);
+    T.SetIndexFieldNames(Index);
+    T.Open();
+}
+
+// Restricts an open table to the rows of one booking (the index's first field).
+void Bereich(TTable& T, int Nummer)
+{
+    T.SetRange({Nummer}, {Nummer});
+}
+
+// Deleting in a range always takes the first row until the range is empty.
+void BereichLeeren(TTable& T, int Nummer)
+{
+    Bereich(T, Nummer);
+    for (T.First(); !T.IsEmpty(); T.First())
+        T.Delete();
+    T.CancelRange();
+}
+
+void Leeren(const TBuchungsTabelle& Tabelle, int Nummer)
+{
+    TTable T;
+    Oeffnen(T, QLatin1String(Tabelle.Tabelle), QLatin1String(Tabelle.Index));
+    BereichLeeren(T, Nummer);
+}
+
+// Every data field of the target that the source has, by name; the booking
+// key gets the new number and an auto-increment key its own value.
+void ZeileKopieren(const TDataSet& Quelle, TDataSet& Ziel, const QString& Schluessel, int Nummer)
+{
+    for (int i = 0; i < Ziel.FieldCount(); ++i) {
+        TField& F = Ziel.Fields(i);
+        if (F.FieldKind() != fkData || F.DataType() == ftAutoInc)
+            continue;
+        if (F.FieldName().compare(Schluessel, Qt::CaseInsensitive) == 0) {
+            F.SetAsInteger(Nummer);
+            continue;
+        }
+        if (const TField* Q = Quelle.FindField(F.FieldName()))
+            F.SetValue(Q->Value());
+    }
+}
+
+QString BildDatei(int Buchung, int BildNr)
+{
+    return JoinPath(Settings.DatenPfad, QStringLiteral("Photos"),
+                    QStringLiteral("Photo%1_%2.cmp").arg(Buchung).arg(BildNr));
+}
+
+int HoechsteBuchung()
+{
+    TTable B;
+    Oeffnen(B, BuchungDB, QStringLiteral("Buchungs-Nr"));
+    B.Last();
+    return B.IsEmpty() ? 0 : B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+}
+
+int ParamWert(const TTable& Table, const char* Name)
+{
+    if (!Table.Active() || Table.IsEmpty())
+        return 0;
+    const TField* Field = Table.FindField(QLatin1String(Name));
+    return Field && !Field->IsNull() ? Field->AsInteger() : 0;
+}
+
+TDatabase& Datenbank(TTable& Tabelle)
+{
+    if (TDatabase* Db = Tabelle.DatabaseObject())
+        return *Db;
+    return frmMain->dbDental;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening
+
+int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QString& Patient,
+                                 const QString& PatNummer, const QString& Arbeitsart, int BelegReferenz,
+                                 int KassePreisNeu, int PrivatPreisNeu, double MwSt)
+{
+    if (InternesSchreiben)
+        return GezeigteBuchung();
+    InternesSchreiben = true;
+    struct Freigabe {
+        bool& Flag;
+        ~Freigabe() { Flag = false; }
+    } Ende{InternesSchreiben};
+
+    ProthetikFreistellen = false;
+    if (Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto) {
+        TZahnschemaPhoto& Chart = ZahnSchemaPhoto();
+        Chart.PrFrei = false;
+        Chart.Color = TColor(0xFFFFFF);
+        Chart.PrOhneZK = Settings.PrOhneZK;
+    }
+    MwStSatz = MwSt;
+    KassePreis = KassePreisNeu;
+    PrivatPreis = PrivatPreisNeu;
+    ArbeitsartNeu = false;
+
+    TfrmMain& H = Host();
+    TDatabase& Db = Datenbank(tblBuchung);
+    int Neu = 0;
+    auto Schreiben = [&] {
+        tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).SetAsInteger(BelegReferenz);
+        tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(Kunde);
+        if (!PatNummer.isEmpty())
+            tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).SetAsString(PatNummer);
+        tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(Patient);
+        TField& Art = tblBuchung.FieldByName(QStringLiteral("Arbeitsart"));
+        if (Art.AsString() != Arbeitsart) {
+            Art.SetAsString(Arbeitsart);
+            ArbeitsartNeu = true;
+        } else if (BuchungsNr == 0) {
+            ArbeitsartNeu = true;
+        }
+    };
+
+    if (!tblBuchung.Active())
+        tblBuchung.Open();
+    tblBuchung.Refresh();
+    if (BuchungsNr != 0 && tblBuchung.FindKey({BuchungsNr})) {
+        Neu = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
+        const bool Typisch = tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
+        // A copy rolls back whole, so one that met another station's long
+        // transaction is simply tried again.
+        bool Kopiert = false;
+        for (int Versuch = 0; Versuch < 3 && !Kopiert; ++Versuch) {
+            Kopiert = BuchungKopieren(Neu, Typisch);
+            if (!Kopiert && !KopieBelegt)
+                break;
+        }
+        if (!Kopiert) {
+            ShowMessage(QStringLiteral("Die Planung konnte nicht temporär gesichert werden!") + CR + CR + KopierFehler);
+            throw EBuchungKopieren(KopierFehler);
+        }
+        tblBuchung.Refresh();
+        if (!tblBuchung.FindKey({Neu}))
+            throw EBuchungKopieren(QStringLiteral("Die Kopie der Planung ist verschwunden."));
+        tblBuchung.Edit();
+        Schreiben();
+        tblBuchung.Post();
+    } else {
+        if (BuchungsNr > 0)
+            BuchungLoeschen(BuchungsNr, true, false);
+        bool Eigene = false;
+        {
+            // Only the booking row is written under the lock; the number is
+            // then reserved, and leftovers of it go after the commit. So the
+            // reservation also fits into a caller's transaction (the voucher's).
+            TTransactionScope Scope(Db);
+            Eigene = Scope.Began();
+            Db.LockTableForWrite(BuchungDB);
+            Neu = HoechsteBuchung() + 1;
+            try {
+                tblBuchung.Append();
+                tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Neu);
+                Schreiben();
+                tblBuchung.Post();
+            } catch (...) {
+                if (Bearbeitet(tblBuchung))
+                    tblBuchung.Cancel();
+                throw;
+            }
+            Scope.Commit();
+        }
+        ResteAusstehend = Neu;
+        if (Eigene)
+            AusstehendeResteEntfernen();
+        tblBuchung.Refresh();
+        tblBuchung.FindKey({Neu});
+    }
+    if (ArbeitsartNeu || !ParamWert(H.tblParam, "PlanungSchrittweise"))
+        ZahnschemaNeuZeichnen();
+    Anzeige.btnSenden.Enabled = SendenMoeglich();
+
+    // The plan grids and the automatic statutory reference.
+    const int Ebene = AktuelleEbene();
+    if (tblPlanungOK.Active() && tblPlanungUK.Active()) {
+        tblPlanungOK.SetRange({Neu, 1}, {Neu, 1});
+        Anzeige.chbKPREF.Checked = ParamWert(H.tblParam2, "KPREFAuto") > 0 && Ebene >= 2 && tblPlanungOK.IsEmpty();
+        tblPlanungOK.SetRange({Neu, Ebene, 11}, {Neu, Ebene, 28});
+        tblPlanungUK.SetRange({Neu, Ebene, 31}, {Neu, Ebene, 48});
+    } else {
+        Anzeige.chbKPREF.Checked = false;
+    }
+
+    if (GzsDB) {
+        if (GzsDB->tblKoTr.Active())
+            GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), tblBuchung.FieldByName(QStringLiteral("KoTr")).Value(), 0);
+        if (GzsDB->tblKoTrPraxis.Active())
+            GzsDB->tblKoTrPraxis.Locate(QStringLiteral("Counter"),
+                                        tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).Value(), 0);
+    }
+
+    PraxisZeilenLaden(Neu);
+    Anzeige.Melden();
+    return Neu;
+}
+
+void TPlanSitzung::AusstehendeResteEntfernen()
+{
+    const int Nummer = ResteAusstehend;
+    ResteAusstehend = 0;
+    if (Nummer <= 0)
+        return;
+    for (const TBuchungsTabelle& T : KopierTabellen)
+        Leeren(T, Nummer);
+    for (const TBuchungsTabelle& T : NichtKopiert)
+        Leeren(T, Nummer);
+}
+
+void TPlanSitzung::PraxisZeilenLaden(int Buchung)
+{
+    if (tblTZaPos.FieldCount() == 0 && tblTZaPos.FieldDefs.Count() == 0)
+        return;
+    tblTZaPos.Close();
+    tblTZaPos.Open();
+    if (!tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean())
+        return;
+    TTable Zeilen;
+    Oeffnen(Zeilen, QStringLiteral("GZSPZEILEN.DB"), QStringLiteral("BuchungNr;PlanungNr;Liste;Nummer"));
+    Bereich(Zeilen, Buchung);
+    for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next()) {
+        tblTZaPos.Append();
+        tblTZaPos.Tag = 1;
+        try {
+            for (const char* Name :
+                 {"PlanungNr", "Liste", "Nummer", "KoTr", "Changed", "Manuell", "Menge", "Faktor", "Punkte", "Abdingung"})
+                if (TField* F = tblTZaPos.FindField(QLatin1String(Name)))
+                    F->SetValue(Zeilen.FieldByName(QLatin1String(Name)).Value());
+            if (TField* Kenner = tblTZaPos.FindField(QStringLiteral("Kenner"))) {
+                Kenner->SetAsInteger(0);
+                if (GzsDB && GzsDB->tblZaArtikel.Active()) {
+                    const QVariant K = GzsDB->tblZaArtikel.Lookup(
+                        QStringLiteral("Liste;Nummer"),
+                        QVariantList{Zeilen.FieldByName(QStringLiteral("Liste")).Value(),
+                                     Zeilen.FieldByName(QStringLiteral("Nummer")).Value()},
+                        QStringLiteral("Kenner"));
+                    if (!K.isNull())
+                        Kenner->SetAsInteger(K.toInt());
+                }
+            }
+        } catch (...) {
+            tblTZaPos.Tag = 0;
+            tblTZaPos.Cancel();
+            throw;
+        }
+        tblTZaPos.Tag = 0;
+        tblTZaPos.Post();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Copy
+
+bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
+{
+    KopierFehler.clear();
+    KopieBelegt = false;
+    const TBookmark Quelle = tblBuchung.GetBookmark();
+    const int S = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
+    TDatabase& Db = Datenbank(tblBuchung);
+    // Picture files: copied under temporary names, put in place after the commit.
+    QList<std::pair<QString, QString>> Bilder;
+    auto BilderWeg = [&] {
+        for (const auto& [Temp, Ziel] : Bilder)
+            QFile::remove(Temp);
+        Bilder.clear();
+    };
+    try {
+        TTransactionScope Scope(Db);
+        Db.LockTableForWrite(BuchungDB);
+        const int T = std::max(NeueNummer, HoechsteBuchung() + 1);
+        for (const TBuchungsTabelle& Tab : KopierTabellen)
+            Leeren(Tab, T);
+
+        TTable Buchung;
+        Oeffnen(Buchung, BuchungDB, QStringLiteral("Buchungs-Nr"));
+        if (!Buchung.FindKey({S}))
+            throw Exception(QStringLiteral("Die Planung %1 ist nicht mehr vorhanden.").arg(S));
+        TTable Neu;
+        Oeffnen(Neu, BuchungDB, QStringLiteral("Buchungs-Nr"));
+        Neu.OnNewRecord = nullptr;
+        Neu.Append();
+        ZeileKopieren(Buchung, Neu, QStringLiteral("Buchungs-Nr"), T);
+        if (!TypischBehalten)
+            Neu.FieldByName(QStringLiteral("TypischeArbeit")).SetAsInteger(0);
+        Neu.Post();
+        if (KopierSchritt)
+            KopierSchritt(BuchungDB);
+
+        for (const TBuchungsTabelle& Tab : KopierTabellen) {
+            const QString Name = QLatin1String(Tab.Tabelle);
+            if (Name == QLatin1String("GZSPZEILEN.DB") && !Praxis)
+                continue;
+            TTable Von, Nach;
+            Oeffnen(Von, Name, QLatin1String(Tab.Index));
+            Oeffnen(Nach, Name, QLatin1String(Tab.Index));
+            Bereich(Von, S);
+            const QString Schluessel = QLatin1String(Tab.Schluessel);
+            for (Von.First(); !Von.Eof(); Von.Next()) {
+                Nach.Append();
+                ZeileKopieren(Von, Nach, Schluessel, T);
+                Nach.Post();
+                if (Name == QLatin1String("PHOTOS.DB")) {
+                    const int BildNr = Von.FieldByName(QStringLiteral("Bild-Nr")).AsInteger();
+                    QString Datei;
+                    if (FindFileNoCase(BildDatei(S, BildNr), Datei)) {
+                        const QString Ziel = BildDatei(T, BildNr);
+                        const QString Temp = Ziel + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+                        QFile::remove(Temp);
+                        if (!QFile::copy(Datei, Temp))
+                            throw Exception(QStringLiteral("Das Bild %1 konnte nicht kopiert werden.").arg(Datei));
+                        Bilder.append({Temp, Ziel});
+                    }
+                }
+            }
+            if (KopierSchritt)
+                KopierSchritt(Name);
+        }
+        Scope.Commit();
+        NeueNummer = T;
+    } catch (const std::exception& E) {
+        BilderWeg();
+        KopierFehler = QString::fromUtf8(E.what());
+        const auto* Db = dynamic_cast<const EDatabaseError*>(&E);
+        KopieBelegt = Db && Db->Kind() == TDbErrorKind::Busy;
+        if (tblBuchung.BookmarkValid(Quelle))
+            tblBuchung.GotoBookmark(Quelle);
+        return false;
+    }
+    for (const auto& [Temp, Ziel] : Bilder) {
+        QString Alt;
+        if (FindFileNoCase(Ziel, Alt))
+            QFile::remove(Alt);
+        QFile::rename(Temp, Ziel);
+    }
+    // Leftovers under the number just reserved in the tables the copy does
+    // not write; nobody else writes under it.
+    for (const TBuchungsTabelle& Tab : NichtKopiert)
+        Leeren(Tab, NeueNummer);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Delete
+
+bool TPlanSitzung::BuchungLoeschen(int Buchung, bool, bool FestzuschussLoeschen)
+{
+    Anzeige.Sanduhr = true;
+    struct Cursor {
+        TPlanAnzeige& A;
+        ~Cursor() { A.Sanduhr = false; }
+    } Zurueck{Anzeige};
+    try {
+        TDatabase& Db = Datenbank(tblBuchung);
+        QList<int> BildNummern;
+        {
+            // The booking row first: rows a failure leaves after this commit
+            // lie under a number no booking holds, and a new reservation of
+            // that number clears them.
+            TTransactionScope Scope(Db);
+            TTable B;
+            Oeffnen(B, BuchungDB, QStringLiteral("Buchungs-Nr"));
+            if (B.FindKey({Buchung})) {
+                if (FestzuschussLoeschen) {
+                    TTable RV;
+                    Oeffnen(RV, QStringLiteral("GZSRVPOS.DB"), QStringLiteral("Referenz;PlanungNr;RVNummer"));
+                    BereichLeeren(RV, B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger());
+                }
+                B.Delete();
+            }
+            Scope.Commit();
+        }
+        {
+            TTable P;
+            Oeffnen(P, QStringLiteral("PHOTOS.DB"), QStringLiteral("Buchungs-Nr;Bild-Nr"));
+            Bereich(P, Buchung);
+            for (P.First(); !P.Eof(); P.Next())
+                BildNummern << P.FieldByName(QStringLiteral("Bild-Nr")).AsInteger();
+        }
+        std::vector<TBuchungsTabelle> Rest(std::begin(KopierTabellen), std::end(KopierTabellen));
+        Rest.insert(Rest.end(), std::begin(NichtKopiert), std::end(NichtKopiert));
+        // At most 11 table files per transaction.
+        for (size_t Start = 0; Start < Rest.size(); Start += 11) {
+            TTransactionScope Scope(Db);
+            for (size_t i = Start; i < std::min(Rest.size(), Start + 11); ++i)
+                Leeren(Rest[i], Buchung);
+            Scope.Commit();
+        }
+        for (int BildNr : BildNummern) {
+            QString Datei;
+            if (FindFileNoCase(BildDatei(Buchung, BildNr), Datei))
+                QFile::remove(Datei);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Practice lines and handlers
+
+void TPlanSitzung::PraxisZeilenSpeichern()
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 1) {
+        if (!Bearbeitet(tblBuchung))
+            tblBuchung.Edit();
+        tblBuchung.FieldByName(QStringLiteral("GrafikVorhanden")).SetAsBoolean(true);
+        tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QString());
+        tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).Clear();
+    }
+    if (Bearbeitet(tblBuchung)) {
+        const bool Vorher = InternesSchreiben;
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (...) {
+            InternesSchreiben = Vorher;
+            throw;
+        }
+        InternesSchreiben = Vorher;
+    }
+    const int Buchung = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
+    TDatabase& Db = Datenbank(tblBuchung);
+    TTransactionScope Scope(Db);
+    TTable Zeilen;
+    Oeffnen(Zeilen, QStringLiteral("GZSPZEILEN.DB"), QStringLiteral("BuchungNr;PlanungNr;Liste;Nummer"));
+    BereichLeeren(Zeilen, Buchung);
+    if (Praxis && tblTZaPos.Active()) {
+        const TBookmark Stelle = tblTZaPos.GetBookmark();
+        tblTZaPos.DisableControls();
+        for (tblTZaPos.First(); !tblTZaPos.Eof(); tblTZaPos.Next()) {
+            if (!tblTZaPos.FieldByName(QStringLiteral("Manuell")).AsBoolean() &&
+                !tblTZaPos.FieldByName(QStringLiteral("Changed")).AsBoolean())
+                continue;
+            Zeilen.Append();
+            Zeilen.FieldByName(QStringLiteral("BuchungNr")).SetAsInteger(Buchung);
+            for (const char* Name :
+                 {"PlanungNr", "Liste", "Nummer", "KoTr", "Changed", "Manuell", "Menge", "Faktor", "Punkte"})
+                Zeilen.FieldByName(QLatin1String(Name)).SetValue(tblTZaPos.FieldByName(QLatin1String(Name)).Value());
+            Zeilen.Post();
+        }
+        if (tblTZaPos.BookmarkValid(Stelle))
+            tblTZaPos.GotoBookmark(Stelle);
+        tblTZaPos.EnableControls();
+    }
+    Scope.Commit();
+}
+
+void TPlanSitzung::tblBuchungNewRecord(TDataSet& DataSet)
+{
+    // Without the host window (catalogue tools) the parameter values are 0.
+    auto Param = [](const char* Name, bool Zweite = false) {
+        return frmMain ? ParamWert(Zweite ? frmMain->tblParam2 : frmMain->tblParam, Name) : 0;
+    };
+    auto Setzen = [&](const char* Name, const QVariant& Wert) { DataSet.FieldByName(QLatin1String(Name)).SetValue(Wert); };
+    const int KoTr = Param("GZSKoTr");
+    Setzen("KoTr", KoTr);
+    if (GzsDB && GzsDB->tblKoTr.Active())
+        GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), KoTr, 0);
+    Setzen("KoTrPraxis", Param("GZSKoTrPraxis"));
+    Setzen("Funktion", Settings.PlanFun);
+    Setzen("Aest", Settings.PlanAest);
+    Setzen("Labor", Settings.PlanLabor);
+    Setzen("Praxis", Settings.PlanPraxis);
+    Setzen("Wahlpos", Settings.PlanWahlpos);
+    Setzen("TypischeArbeit", 0);
+    Setzen("GrafikVorhanden", false);
+    Setzen("PlanungNr", Param("VorgabePlanungNr", true));
+    Setzen("LaborTyp", 19);
+    Setzen("PlanungRV", 1);
+    for (const char* Name : {"Intermediat", "Unfall", "Unbrauchbar", "Versorgungsleiden", "Alter", "NEM",
+                             "Direktauszahlung"})
+        Setzen(Name, 0);
+}
+
+// The post fails with the engine's own error, which the caller or the
+// screen's edge shows; the row stays in edit. Abandoning it silently would
+// let the user believe the plan was kept.
+void TPlanSitzung::tblBuchungPostError(TDataSet&, EDatabaseError&, TDataAction& Action)
+{
+    Action = daFail;
+}
+
+void TPlanSitzung::tblPlanungBeforeDelete(TDataSet& DataSet)
+{
+    const int Buchung = DataSet.FieldByName(QStringLiteral("Buchung")).AsInteger();
+    const int Ebene = DataSet.FieldByName(QStringLiteral("PlanungNr")).AsInteger();
+    const int Zahn = DataSet.FieldByName(QStringLiteral("Zahn")).AsInteger();
+    TTransactionScope Scope(Datenbank(tblBuchung));
+    for (const char* Name : {"GZSPlanWahl.db", "ZaGZSPlanWahl.db"}) {
+        TTable W;
+        Oeffnen(W, QLatin1String(Name), QStringLiteral("Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"));
+        W.SetRange({Buchung, Ebene}, {Buchung, Ebene});
+        for (W.First(); !W.Eof();) {
+            if (W.FieldByName(QStringLiteral("Zahn")).AsInteger() == Zahn)
+                W.Delete();
+            else
+                W.Next();
+        }
+    }
+    Scope.Commit();
+}

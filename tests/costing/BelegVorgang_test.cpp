@@ -1,0 +1,648 @@
+// The voucher lifecycle of the plan screen: numbering, the three voucher
+// states saved and discarded, deletion, price groups, appointments and the
+// start without a hand-over.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TUserRights.h"
+#include "costing/TBelegVorgang.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TTable.h"
+#include "platform/os/Format.h"
+#include "platform/os/TDateTime.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EchteSitzung : public TPlanSitzung {
+public:
+    void NachrichtenVerarbeiten() override {}
+    // Stands for a failure or a kill right after a booking is gone.
+    bool AbbruchNachLoeschen = false;
+    bool BuchungLoeschen(int Buchung, bool TabellenOeffnen, bool Festzuschuss) override
+    {
+        const bool Ergebnis = TPlanSitzung::BuchungLoeschen(Buchung, TabellenOeffnen, Festzuschuss);
+        if (AbbruchNachLoeschen)
+            throw Exception(QStringLiteral("Abbruch"));
+        return Ergebnis;
+    }
+};
+
+// The host with the real voucher lifecycle (the recording host's stand-ins
+// for the start and the appointment store are not wanted here).
+class VoucherHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void SaveBooking(bool Save) override { TfrmMain::SaveBooking(Save); }
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+    void SaveAppointments() override { TfrmMain::SaveAppointments(); }
+    using TfrmMain::SaveAppointments;
+};
+
+using Werte = std::vector<std::pair<const char*, QVariant>>;
+
+// The ZS_Referenz the stored voucher holds.
+int GespeicherteZS(int Referenz)
+{
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BELEG.DB"));
+    B.Open();
+    EXPECT_TRUE(B.Locate(QStringLiteral("Referenz"), Referenz, 0));
+    return B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+}
+
+void Zeile(const char* Name, const Werte& Felder)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QLatin1String(Name));
+    T.Open();
+    T.Append();
+    for (const auto& [Feld, Wert] : Felder)
+        T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+    T.Post();
+}
+
+void Leeren(const char* Name)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QLatin1String(Name));
+    T.Open();
+    for (T.First(); !T.IsEmpty(); T.First())
+        T.Delete();
+}
+
+// One field of every row, in table order.
+QStringList Spalte(const char* Name, const char* Feld)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QLatin1String(Name));
+    T.Open();
+    QStringList Werte;
+    for (T.First(); !T.Eof(); T.Next())
+        Werte << T.FieldByName(QLatin1String(Feld)).AsString();
+    Werte.sort();
+    return Werte;
+}
+
+class VoucherTest : public PlanSessionTest {
+protected:
+    VoucherHost* H = nullptr;
+    std::unique_ptr<EchteSitzung> S;
+    const int Jahr = 2026;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        SetClockForTests(EncodeDate(Jahr, 3, 12) + 0.5);  // a Thursday, noon
+        CopyDemoFolder();
+        Host = std::make_unique<VoucherHost>(QStringList());
+        H = static_cast<VoucherHost*>(Host.get());
+        frmMain = H;
+        QString Failed;
+        H->OpenTables(Failed);
+        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+        GzsDB = new TGzsDB();
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db", "Termine.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        S = std::make_unique<EchteSitzung>();
+        S->Erstellen();
+    }
+    void TearDown() override
+    {
+        S.reset();
+        SetClockForTests(0);
+        PlanSessionTest::TearDown();
+    }
+
+    // A stored voucher with a booking that has a plan record and a
+    // fixed-allowance row.
+    void GespeicherterBeleg(int Referenz, int Buchung, int TypischeArbeit = 0)
+    {
+        Zeile("BUCHUNG.DB", {{"Buchungs-Nr", Buchung}, {"PatientenName", "Erika Muster"}, {"Arbeitsart", "Krone"},
+                             {"BelegReferenz", Referenz}, {"TypischeArbeit", TypischeArbeit}, {"PlanungNr", 1}});
+        Zeile("GZSPlanung.db", {{"Buchung", Buchung}, {"PlanungNr", 1}, {"Zahn", 16}, {"Planung", 5}, {"Jumbo", 1}});
+        Zeile("GZSRVPOS.DB", {{"Referenz", Referenz}, {"PlanungNr", 1}, {"RVNummer", 1}});
+        TBelegTable& B = H->tblBelege;
+        B.Append();
+        B.FieldByName(QStringLiteral("Referenz")).SetAsInteger(Referenz);
+        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
+        B.FieldByName(QStringLiteral("Kunde")).SetAsString(QStringLiteral("K%1").arg(Referenz));
+        B.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
+        B.Post();
+    }
+
+    void PlanSucheAuf(int Referenz)
+    {
+        H->tblBelegeTemp.Open();
+        ASSERT_TRUE(H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), Referenz, 0));
+    }
+
+    int ZS() const { return H->tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(); }
+    int Referenz() const { return H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger(); }
+};
+
+TEST_F(VoucherTest, NumberingEdgeCases)
+{
+    const QString J = QString::number(Jahr);
+    struct Fall {
+        const char* Name;
+        Werte Zeilen[4];
+        int Referenz;
+        QString AufNummer;
+    };
+    TBelegTable& B = H->tblBelege;
+    auto Ziehen = [&](int& Ref, QString& Auf) {
+        B.Append();
+        H->NextVoucherReference();
+        H->NextOrderNumber();
+        Ref = B.FieldByName(QStringLiteral("Referenz")).AsInteger();
+        Auf = B.FieldByName(QStringLiteral("AufNummer")).AsString();
+        EXPECT_TRUE(B.FieldByName(QStringLiteral("RG_Nummer")).AsString().isEmpty());
+        B.Cancel();
+    };
+    int Ref = 0;
+    QString Auf;
+    // An empty table: reference 1, counter 1 of the year.
+    Ziehen(Ref, Auf);
+    EXPECT_EQ(Ref, 1);
+    EXPECT_EQ(Auf, J + QStringLiteral("00000001"));
+    // A counter that is no number is skipped; the previous year's numbers
+    // and other kinds of voucher never count.
+    const std::pair<QString, int> Vorhanden[] = {{J + QStringLiteral("00000007"), 8},
+                                                 {J + QStringLiteral("ABCDEFGH"), 8},
+                                                 {QString::number(Jahr - 1) + QStringLiteral("00000099"), 8},
+                                                 {J + QStringLiteral("00000050"), 3}};
+    int R = 10;
+    for (const auto& [Nummer, Typ] : Vorhanden)
+        Zeile("BELEG.DB", {{"Referenz", R++}, {"AufNummer", Nummer}, {"Typ", Typ}});
+    Ziehen(Ref, Auf);
+    EXPECT_EQ(Ref, 14);
+    EXPECT_EQ(Auf, J + QStringLiteral("00000008"));
+    // The first order of a new year starts at 1 again.
+    SetClockForTests(EncodeDate(Jahr + 1, 1, 2));
+    Ziehen(Ref, Auf);
+    EXPECT_EQ(Auf, QString::number(Jahr + 1) + QStringLiteral("00000001"));
+}
+
+TEST_F(VoucherTest, ANewVoucherTakesItsDefaultsAndANewBooking)
+{
+    Settings.PraxisName = QStringLiteral("Praxis Sonnenschein");
+    KassePreis = 3;
+    PrivatPreis = 4;
+    CurrentUser.clear();
+    S->Anzeige.StatusPanel3 = QStringLiteral("anna");
+    ASSERT_TRUE(H->NewVoucher(false));
+    const TBelegTable& B = H->tblBelege;
+    auto F = [&](const char* N) { return B.FieldByName(QLatin1String(N)).Value(); };
+    EXPECT_EQ(F("Name").toString(), QStringLiteral("Praxis Sonnenschein"));
+    EXPECT_EQ(F("Benutzer").toString(), QStringLiteral("anna"));
+    EXPECT_EQ(CurrentUser, QStringLiteral("anna"));
+    EXPECT_EQ(F("Typ").toInt(), 8);
+    EXPECT_EQ(F("BelegTyp").toInt(), 8);
+    EXPECT_EQ(F("KasseTyp").toInt(), 6);
+    EXPECT_EQ(F("KundeTyp").toInt(), 1);
+    EXPECT_EQ(F("TechnikerTyp").toInt(), 2);
+    EXPECT_EQ(F("DruckTyp").toInt(), 99);
+    EXPECT_EQ(F("ZeilenTyp").toInt(), 9);
+    EXPECT_EQ(F("Preis").toInt(), 3);
+    EXPECT_EQ(F("PreisPrivat").toInt(), 4);
+    EXPECT_TRUE(F("Festkosten").toBool());
+    EXPECT_TRUE(F("NichtGespeichert").toBool());
+    EXPECT_EQ(ToQDate(B.FieldByName(QStringLiteral("BelegDatum")).AsDateTime()), QDate(Jahr, 3, 12));
+    EXPECT_TRUE(H->tblParam.FieldByName(QStringLiteral("Festkosten")).AsBoolean());
+    EXPECT_EQ(B.State(), dsEdit);
+    EXPECT_FALSE(H->BelegVorhanden);
+    EXPECT_EQ(H->AlteBuchung, 0);
+    EXPECT_EQ(ZS(), 1);
+    EXPECT_EQ(S->GezeigteBuchung(), 1);
+}
+
+TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
+{
+    struct Fall {
+        const char* Name;
+        int Zustand;  // 0 new, 1 opened, 2 typical work
+        bool Speichern;
+        QStringList Belege;        // BELEG.DB and BELEG2.DB references
+        QStringList Buchungen;     // BUCHUNG.DB
+        QStringList Festzuschuss;  // GZSRVPOS.DB references
+        int ZSNachher;             // of voucher 100 (-1: not checked)
+    };
+    const Fall Faelle[] = {
+        {"neu gespeichert", 0, true, {"100", "101"}, {"17", "18"}, {"100", "101"}, -1},
+        {"neu verworfen", 0, false, {"100"}, {"17"}, {"100"}, -1},
+        {"geoeffnet gespeichert", 1, true, {"100"}, {"18"}, {"100"}, 18},
+        {"geoeffnet verworfen", 1, false, {"100"}, {"17"}, {"100"}, 17},
+        {"typisch gespeichert", 2, true, {"100"}, {"17"}, {"100"}, 17},
+        {"typisch verworfen", 2, false, {"100"}, {"17"}, {"100"}, 17},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        H->AlteBuchung = 0;
+        H->BelegVorhanden = false;
+        GespeicherterBeleg(100, 17, F.Zustand == 2 ? 1 : 0);
+        if (F.Zustand == 0) {
+            ASSERT_TRUE(H->NewVoucher(false));
+            EXPECT_EQ(Referenz(), 101);
+            // The standard-care engine keeps fixed-allowance rows for the voucher.
+            Zeile("GZSRVPOS.DB", {{"Referenz", 101}, {"PlanungNr", 1}, {"RVNummer", 1}});
+        } else {
+            if (F.Zustand == 2) {
+                S->tblBuchung.Refresh();
+                ASSERT_TRUE(S->tblBuchung.FindKey({17}));
+            }
+            PlanSucheAuf(100);
+            ASSERT_TRUE(H->OpenVoucher(false));
+            EXPECT_EQ(Referenz(), 100);
+            EXPECT_EQ(ZS(), F.Zustand == 1 ? 18 : 17);
+            EXPECT_EQ(H->AlteBuchung, 17);
+        }
+        H->SaveBooking(F.Speichern);
+        EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), F.Belege);
+        EXPECT_EQ(Spalte("BELEG2.DB", "Referenz"), F.Belege);
+        EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), F.Buchungen);
+        EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), F.Festzuschuss);
+        if (F.ZSNachher >= 0)
+            EXPECT_EQ(GespeicherteZS(100), F.ZSNachher);
+        // Every plan record lies under a booking that exists.
+        for (const QString& B : Spalte("GZSPlanung.db", "Buchung"))
+            EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").contains(B)) << B.toStdString();
+    }
+}
+
+TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointingToIt)
+{
+    struct Fall {
+        const char* Name;
+        bool Geoeffnet;
+        std::function<void()> Schritt;
+    };
+    const Fall Faelle[] = {
+        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }},
+        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }},
+        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }},
+        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        S->AbbruchNachLoeschen = false;
+        GespeicherterBeleg(100, 17);
+        if (F.Geoeffnet) {
+            PlanSucheAuf(100);
+            ASSERT_TRUE(H->OpenVoucher(false));
+        } else {
+            ASSERT_TRUE(H->NewVoucher(false));
+        }
+        S->AbbruchNachLoeschen = true;
+        EXPECT_THROW(F.Schritt(), Exception);
+        S->AbbruchNachLoeschen = false;
+        if (H->tblBelege.State() != dsBrowse)
+            H->tblBelege.Cancel();
+        const QStringList Buchungen = Spalte("BUCHUNG.DB", "Buchungs-Nr");
+        for (const QString& ZS : Spalte("BELEG.DB", "ZS_Referenz"))
+            EXPECT_TRUE(Buchungen.contains(ZS)) << ZS.toStdString();
+    }
+}
+
+TEST_F(VoucherTest, AFailedCopyKeepsTheChosenVoucherAsStoredAndStartsAFreshVoucherWithAnEmptyBooking)
+{
+    GespeicherterBeleg(100, 17);
+    S->KopierSchritt = [](const QString&) { throw EDatabaseError(QStringLiteral("Datenträger voll.")); };
+    PlanSucheAuf(100);
+    ASSERT_TRUE(H->OpenVoucher(false));
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_EQ(Referenz(), 101);
+    EXPECT_EQ(ZS(), 18);
+    EXPECT_FALSE(H->BelegVorhanden);
+    EXPECT_EQ(S->GezeigteBuchung(), 18);
+    EXPECT_EQ(Spalte("GZSPlanung.db", "Buchung"), QStringList({"17"}));
+    EXPECT_EQ(GespeicherteZS(100), 17);
+}
+
+TEST_F(VoucherTest, DeletingTheOnlyVoucherLeavesOneFreshVoucherWithANewBooking)
+{
+    GespeicherterBeleg(100, 17);
+    PlanSucheAuf(100);
+    ASSERT_TRUE(H->OpenVoucher(false));
+    ASSERT_TRUE(H->DeleteVoucher());
+    EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), QStringList({"1"}));
+    EXPECT_EQ(Spalte("BELEG2.DB", "Referenz"), QStringList({"1"}));
+    EXPECT_EQ(ZS(), 1);  // 17 and its copy 18 are gone
+    EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), QStringList({"1"}));
+    EXPECT_TRUE(Spalte("GZSRVPOS.DB", "Referenz").isEmpty());
+    EXPECT_TRUE(Spalte("GZSPlanung.db", "Buchung").isEmpty());
+    EXPECT_EQ(H->tblBelege.State(), dsEdit);
+}
+
+TEST_F(VoucherTest, PriceGroupsFollowTheEditedVoucherAndAnInvalidOneTakesTheCurrentGroups)
+{
+    struct Fall {
+        QVariant Preis, PreisPrivat;
+        int KasseVorher, PrivatVorher;
+        int PreisNachher, PrivatNachher;
+    };
+    const Fall Faelle[] = {{12, 2, 5, 6, 5, 2}, {3, QVariant(), 5, 6, 3, 6}, {-1, 10, 1, 0, 1, 0}, {0, 9, 4, 4, 0, 9}};
+    for (const Fall& F : Faelle) {
+        Leeren("BELEG.DB");
+        H->tblBelege.Refresh();
+        Zeile("BELEG.DB", {{"Referenz", 5}, {"Preis", F.Preis}, {"PreisPrivat", F.PreisPrivat}});
+        H->tblBelege.Refresh();
+        H->tblBelege.First();
+        KassePreis = F.KasseVorher;
+        PrivatPreis = F.PrivatVorher;
+        H->tblBelege.Edit();
+        EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("Preis")).AsInteger(), F.PreisNachher);
+        EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("PreisPrivat")).AsInteger(), F.PrivatNachher);
+        EXPECT_EQ(KassePreis, F.PreisNachher);
+        EXPECT_EQ(PrivatPreis, F.PrivatNachher);
+        H->tblBelege.Cancel();
+    }
+}
+
+TEST_F(VoucherTest, AppointmentsAreNumberedOnAndWrittenBackWithTheLatestOpenOutDate)
+{
+    ASSERT_TRUE(H->NewVoucher(false));
+    const int Ref = Referenz();
+    const TDateTime Tag = EncodeDate(Jahr, 4, 1);
+    for (int N : {1, 2, 3})
+        Zeile("Termine.db", {{"Referenz", Ref}, {"Nummer", N}, {"Bemerkung", "Anprobe"},
+                             {"KundeAus", N == 3 ? QVariant() : QVariant(Tag + N)},
+                             {"TechAus", Tag + 10 + N}, {"KundeEin", N == 1 ? QVariant(Tag + 20) : QVariant()}});
+    Zeile("Termine.db", {{"Referenz", Ref + 1}, {"Nummer", 1}, {"KundeAus", Tag}});
+    H->LoadAppointments();
+    TTempTable& T = H->tblTTermine;
+    EXPECT_EQ(T.RecordCount(), 3);
+    EXPECT_EQ(H->NaechsteTerminNummer, 4);
+    T.Append();
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Nummer")).AsInteger(), 4);
+    T.Cancel();
+    EXPECT_EQ(H->NaechsteTerminNummer, 4);
+    T.Append();  // no date: dropped at the write-back
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Nummer")).AsInteger(), 4);
+    QString LatestOut;
+    H->SaveAppointments(LatestOut);
+    // Row 1 came back in; row 2 goes out on day 2; row 3 has only a
+    // technician date, day 13, the latest.
+    EXPECT_EQ(LatestOut, DateTimeToStr(Tag + 13));
+    EXPECT_EQ(Spalte("Termine.db", "Referenz"),
+              QStringList({QString::number(Ref), QString::number(Ref), QString::number(Ref), QString::number(Ref + 1)}));
+    EXPECT_EQ(Spalte("TerBesch.db", "Beschreibung").count(QStringLiteral("Anprobe")), 1);
+}
+
+TEST_F(VoucherTest, AWriteBackThatFailsHalfwayKeepsTheStoredAppointmentsInsteadOfLosingThem)
+{
+    ASSERT_TRUE(H->NewVoucher(false));
+    const int Ref = Referenz();
+    for (int N : {1, 2})
+        Zeile("Termine.db", {{"Referenz", Ref}, {"Nummer", N}, {"Bemerkung", "alt"}, {"KundeAus", EncodeDate(Jahr, 4, N)}});
+    H->LoadAppointments();
+    TTempTable& T = H->tblTTermine;
+    // Two rows with one number: the second append breaks the key.
+    for (int i = 0; i < 2; ++i) {
+        T.Append();
+        T.FieldByName(QStringLiteral("Nummer")).SetAsInteger(7);
+        T.FieldByName(QStringLiteral("KundeAus")).SetAsDateTime(EncodeDate(Jahr, 5, 1));
+        T.Post();
+    }
+    QString LatestOut;
+    EXPECT_THROW(H->SaveAppointments(LatestOut), EDatabaseError);
+    EXPECT_EQ(Spalte("Termine.db", "Nummer"), QStringList({"1", "2"}));
+    EXPECT_EQ(Spalte("Termine.db", "Bemerkung"), QStringList({"alt", "alt"}));
+}
+
+class LaborAuftragAttrappe : public TLaborAuftragDialog {
+public:
+    int Spaltenwechsel = 0;
+    void grdTermineColEnter() override { ++Spaltenwechsel; }
+};
+
+TEST_F(VoucherTest, TheOutDateMessagesShowOnlyWithTheLaboratoryOrderDialog)
+{
+    ASSERT_TRUE(H->NewVoucher(false));
+    TTempTable& T = H->tblTTermine;
+    TField& KundeAus = T.FieldByName(QStringLiteral("KundeAus"));
+    struct Fall {
+        TDateTime Wert;
+        const char* Ende;
+    };
+    const Fall Faelle[] = {
+        {EncodeDate(Jahr, 3, 11) + 0.5, " liegt in der Vergangenheit"},
+        {EncodeDate(Jahr, 3, 15) + 0.5, " liegt auf einem Sonntag"},
+        {EncodeDate(Jahr, 3, 14) + 0.5, " liegt auf einem Samstag"},
+        {EncodeDate(Jahr, 3, 16) + 0.5, nullptr},
+    };
+    LaborAuftragAttrappe Dialog;
+    for (bool MitDialog : {false, true}) {
+        dlgLaborAuftrag = MitDialog ? &Dialog : nullptr;
+        for (const Fall& F : Faelle) {
+            TestResponder().Reset();
+            T.Append();
+            KundeAus.SetAsDateTime(F.Wert);
+            const QString Text = KundeAus.Text();
+            T.Cancel();
+            if (MitDialog && F.Ende)
+                EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Der Termin \"Kunden-Term.\" [") + Text +
+                                                  QStringLiteral("]") + QLatin1String(F.Ende)));
+            else
+                EXPECT_TRUE(MsgTexts().isEmpty());
+        }
+    }
+    T.First();
+    EXPECT_GT(Dialog.Spaltenwechsel, 0);
+    dlgLaborAuftrag = nullptr;
+}
+
+TEST_F(VoucherTest, AVoucherLinesTotalIsTheRoundedProductOfQuantityAndPrice)
+{
+    TTempTable& Z = H->tblBTZeilen;
+    if (!Z.Active())
+        Z.Open();
+    Z.Append();
+    Z.FieldByName(QStringLiteral("Menge")).SetAsFloat(3);
+    Z.FieldByName(QStringLiteral("Preis")).SetAsFloat(1234.565);
+    Z.Post();
+    EXPECT_EQ(Z.FieldByName(QStringLiteral("GPreis")).AsString(), QStringLiteral("3.703,70"));
+}
+
+TEST_F(VoucherTest, TheStartWithoutAHandOverOpensAPlainNewVoucherWithANewBooking)
+{
+    H->OpenHandoverBooking();
+    EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), QStringList({"1"}));
+    EXPECT_EQ(H->tblBelege.State(), dsEdit);
+    EXPECT_EQ(ZS(), 1);
+    EXPECT_FALSE(H->BelegVorhanden);
+    EXPECT_EQ(H->AlteBuchung, 0);
+    EXPECT_EQ(&H->HandoverVoucherRef, &H->AlteBuchung);
+    // Cancel at the end discards it again.
+    H->SaveBooking(false);
+    EXPECT_TRUE(Spalte("BELEG.DB", "Referenz").isEmpty());
+    EXPECT_TRUE(Spalte("BELEG2.DB", "Referenz").isEmpty());
+    EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").isEmpty());
+}
+
+TEST_F(VoucherTest, WithoutAPlanSessionEveryOperationReturnsAtOnce)
+{
+    S.reset();
+    EXPECT_FALSE(H->NewVoucher(true));
+    EXPECT_FALSE(H->OpenVoucher(false));
+    EXPECT_FALSE(H->DeleteVoucher());
+    H->OpenHandoverBooking();
+    H->SaveBooking(false);
+    EXPECT_TRUE(Spalte("BELEG.DB", "Referenz").isEmpty());
+    EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").isEmpty());
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Several stations on one data folder.
+
+#include "tests/support/ChildProcess.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// One station: on "go" runs cycles of a new voucher with a plan record and of
+// opening one of its own stored vouchers (a working copy), saving each; with
+// 0 cycles it runs until killed, saving and discarding in turn.
+QUORBEL_CHILD_ENTRY(VoucherStation)
+{
+    ResetSettings();
+    Settings.DatenPfad = Args.value(0);
+    const int Zyklen = Args.value(1).toInt();
+    auto H = std::make_unique<VoucherHost>(QStringList());
+    frmMain = H.get();
+    QString Failed;
+    H->OpenTables(Failed);
+    if (!Failed.isEmpty()) {
+        ChildSay(QStringLiteral("failed: ") + Failed);
+        return 1;
+    }
+    GzsDB = new TGzsDB();
+    auto S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    ChildSay(QStringLiteral("ready"));
+    if (ChildHear() != QLatin1String("go"))
+        return 1;
+    QList<int> Eigene;
+    try {
+        for (int i = 0; Zyklen == 0 || i < Zyklen; ++i) {
+            const bool Speichern = Zyklen > 0 || i % 2 == 0;
+            H->NewVoucher(Speichern);
+            const int ZS = H->tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+            Zeile("GZSPlanung.db", {{"Buchung", ZS}, {"PlanungNr", 1}, {"Zahn", 11}, {"Planung", 5}, {"Jumbo", 1}});
+            H->SaveBooking(true);
+            Eigene << H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
+            H->tblBelegeTemp.Open();
+            if (!H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), Eigene[i / 2], 0))
+                throw Exception(QStringLiteral("Beleg %1 fehlt").arg(Eigene[i / 2]));
+            H->OpenVoucher(Speichern);
+            H->SaveBooking(Zyklen > 0 || i % 3 != 0);
+        }
+        ChildSay(MsgTexts().isEmpty() ? QStringLiteral("done") : MsgTexts().join(QLatin1Char('/')));
+    } catch (const std::exception& E) {
+        ChildSay(QStringLiteral("failed: ") + QString::fromUtf8(E.what()));
+    }
+    S.reset();
+    H.reset();
+    frmMain = nullptr;
+    delete GzsDB;
+    GzsDB = nullptr;
+    return 0;
+}
+
+struct TBestand {
+    QMap<int, int> ZSJeBeleg;          // Referenz -> ZS_Referenz
+    QStringList AufNummern;
+    QSet<int> Buchungen;
+    QMap<int, int> PlanJeBuchung;       // booking -> plan records
+    QSet<int> Spiegel;                  // BELEG2.DB references
+    int Belege = 0;
+};
+
+TBestand Bestand()
+{
+    TBestand B;
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("BELEG.DB"));
+    T.Open();
+    for (T.First(); !T.Eof(); T.Next(), ++B.Belege) {
+        B.ZSJeBeleg[T.FieldByName(QStringLiteral("Referenz")).AsInteger()] =
+            T.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+        B.AufNummern << T.FieldByName(QStringLiteral("AufNummer")).AsString();
+    }
+    for (const QString& R : Spalte("BELEG2.DB", "Referenz"))
+        B.Spiegel << R.toInt();
+    for (const QString& N : Spalte("BUCHUNG.DB", "Buchungs-Nr"))
+        B.Buchungen << N.toInt();
+    for (const QString& N : Spalte("GZSPlanung.db", "Buchung"))
+        ++B.PlanJeBuchung[N.toInt()];
+    return B;
+}
+
+TEST_F(VoucherTest, TwoStationsCyclingVouchersAtOnceDrawDistinctNumbersAndCopyWhole)
+{
+    S.reset();
+    constexpr int Zyklen = 50;
+    ChildProcess A, B;
+    for (ChildProcess* C : {&A, &B}) {
+        ASSERT_TRUE(C->Start(QStringLiteral("VoucherStation"), {DataDir(), QString::number(Zyklen)}));
+        ASSERT_EQ(C->ReadLine(30000), QStringLiteral("ready")) << C->StandardError().toStdString();
+    }
+    A.WriteLine(QStringLiteral("go"));
+    B.WriteLine(QStringLiteral("go"));
+    for (ChildProcess* C : {&A, &B})
+        ASSERT_EQ(C->ReadLine(400000).toStdString(), "done") << C->StandardError().toStdString();
+    const TBestand Nachher = Bestand();
+    EXPECT_EQ(Nachher.Belege, 2 * Zyklen);
+    EXPECT_EQ(Nachher.ZSJeBeleg.size(), 2 * Zyklen);                                 // references distinct
+    EXPECT_EQ(QSet<QString>(Nachher.AufNummern.begin(), Nachher.AufNummern.end()).size(), 2 * Zyklen);
+    EXPECT_EQ(Nachher.Spiegel, QSet<int>(Nachher.ZSJeBeleg.keyBegin(), Nachher.ZSJeBeleg.keyEnd()));
+    QSet<int> ZS;
+    for (int Buchung : Nachher.ZSJeBeleg) {
+        ZS << Buchung;
+        EXPECT_TRUE(Nachher.Buchungen.contains(Buchung)) << Buchung;
+        EXPECT_EQ(Nachher.PlanJeBuchung.value(Buchung), 1) << Buchung;  // as many as its source
+    }
+    EXPECT_EQ(ZS.size(), 2 * Zyklen);  // no two vouchers share a booking
+}
+
+TEST_F(VoucherTest, AStationKilledAtAnyMomentLeavesEveryVoucherOnAnExistingWholeBooking)
+{
+    S.reset();
+    for (int Runde = 0; Runde < 25; ++Runde) {
+        SCOPED_TRACE(Runde);
+        ChildProcess C;
+        ASSERT_TRUE(C.Start(QStringLiteral("VoucherStation"), {DataDir(), QStringLiteral("0")}));
+        ASSERT_EQ(C.ReadLine(30000), QStringLiteral("ready")) << C.StandardError().toStdString();
+        C.WriteLine(QStringLiteral("go"));
+        bool Zeit = false;
+        const QString Zeile = C.ReadLine(QRandomGenerator::global()->bounded(100, 1500), &Zeit);
+        ASSERT_TRUE(Zeit) << Zeile.toStdString() << C.StandardError().toStdString();
+        C.Kill();
+        const TBestand Nachher = Bestand();
+        EXPECT_EQ(Nachher.Spiegel, QSet<int>(Nachher.ZSJeBeleg.keyBegin(), Nachher.ZSJeBeleg.keyEnd()));
+        for (auto It = Nachher.ZSJeBeleg.cbegin(); It != Nachher.ZSJeBeleg.cend(); ++It) {
+            EXPECT_TRUE(Nachher.Buchungen.contains(It.value())) << It.key() << " -> " << It.value();
+            EXPECT_LE(Nachher.PlanJeBuchung.value(It.value()), 1) << It.value();
+        }
+    }
+}
+}  // namespace
