@@ -275,8 +275,9 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
         EXPECT_EQ(Spalte("BELEG2.DB", "Referenz"), F.Belege);
         EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), F.Buchungen);
         EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), F.Festzuschuss);
-        if (F.ZSNachher >= 0)
+        if (F.ZSNachher >= 0) {
             EXPECT_EQ(GespeicherteZS(100), F.ZSNachher);
+        }
         // Every plan record lies under a booking that exists.
         for (const QString& B : Spalte("GZSPlanung.db", "Buchung"))
             EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").contains(B)) << B.toStdString();
