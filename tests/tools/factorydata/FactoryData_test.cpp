@@ -1,7 +1,7 @@
 // The factory data the build writes: two runs give the same bytes, the
 // committed listing matches, the chart files and pictures hold what the chart
-// relies on (checked by Python's own modules), and the demonstration
-// catalogue covers every rule of the placement and the costing.
+// and the planning view rely on (checked by Python's own modules), and the
+// demonstration catalogue covers every rule of the placement and the costing.
 #include "lib/kalvorutil/chart/DefektOffsets.h"
 #include "lib/kalvorutil/chart/GzsLayout.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"

@@ -78,11 +78,20 @@ for folder in (data + '/NeueGzsDb', data + '/Daten'):
     if set(rows) != want:
         fail('%s: side-view rows lack %s, extra %s' % (folder, sorted(want - set(rows), key=str)[:5],
                                                       sorted(set(rows) - want, key=str)[:5]))
-    for key in links:
-        if key not in {-1, -2, 101, 102, 111, 201, 320, 401}:
-            continue
-        if rows.get((key, 11, 'F'), (None,))[0] is None:
-            fail('%s: side-view key %d has no priority' % (folder, key))
+    # One priority per key; the tooth itself and its absence lie under
+    # every symbol drawn on it, a clasp over the crown it holds.
+    prios = {}
+    for (link, zahn, code), (prio, blob) in rows.items():
+        prios.setdefault(link, set()).add(prio)
+    if any(None in p or len(p) != 1 for p in prios.values()):
+        fail('%s: side-view keys without one priority: %s' % (folder, {k: p for k, p in prios.items() if len(p) != 1 or None in p}))
+    else:
+        prio = {k: min(p) for k, p in prios.items()}
+        lowest = min(p for k, p in prio.items() if k not in (-1, -2))
+        if max(prio[-1], prio[-2]) >= lowest:
+            fail('%s: the plain and the absent tooth do not come first' % folder)
+        if not prio[101] < prio[401]:
+            fail('%s: the clasp is not drawn over the crown' % folder)
 
 rows = {(l, z, c): symbol(b) for l, z, c, b in connection(data + '/NeueGzsDb', 'GZSSEISYM.DB').execute(
     'select JumSym, Zahn, Ansicht, Symbol from data')}
