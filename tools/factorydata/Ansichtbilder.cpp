@@ -91,6 +91,8 @@ const TZahnForm& Finde(const std::vector<TZahnForm>& Zaehne, int Zahn)
     throw std::out_of_range("view tooth");
 }
 
+void MaleZaehne(QImage& Bild, const std::vector<TZahnForm>& Zaehne, const std::vector<int>& Folge, bool Front);
+
 // Where a tooth meets its gum in view coordinates, a little into the crown
 // so the gum's edge is hidden under it.
 QPointF Zahnhals(const TZahnForm& F, double Versatz)
@@ -140,7 +142,14 @@ QImage RechteSeite()
     for (int N = 1; N <= 8; ++N)
         Unten.push_back(Zahnhals(Finde(SeitenZaehne(), 40 + N), Links));
     const double Hinten = Links + Finde(SeitenZaehne(), 18).Lage.dx() - 24;
-    return Zahnfleischgrund(Mundoeffnung(Oben, Unten, {Hinten, AnsichtHoehe / 2.0}, {AnsichtBreite - 6.0, AnsichtHoehe / 2.0}));
+    QImage Bild =
+        Zahnfleischgrund(Mundoeffnung(Oben, Unten, {Hinten, AnsichtHoehe / 2.0}, {AnsichtBreite - 6.0, AnsichtHoehe / 2.0}));
+    // Front to back: seen from the side the back teeth are the nearer.
+    std::vector<int> Folge;
+    for (int N = 1; N <= 8; ++N)
+        Folge.insert(Folge.end(), {10 + N, 40 + N});
+    MaleZaehne(Bild, SeitenZaehne(), Folge, false);
+    return Bild;
 }
 
 // The open area of a face: drawn without smoothing, so that no pixel near
@@ -215,6 +224,22 @@ void Setze(QImage& Ziel, const QImage& Symbol, QPoint Ecke)
         }
 }
 
+const TBildart Zahn{-1, QStringLiteral("Zahn"), Qt::white};
+
+// The teeth of a view drawn as the view draws its plain teeth, so that the
+// plain tooth of the side-view table lands exactly on the picture's tooth.
+void MaleZaehne(QImage& Bild, const std::vector<TZahnForm>& Zaehne, const std::vector<int>& Folge, bool Front)
+{
+    for (int Nr : Folge) {
+        const bool Links = Nr / 10 == 2 || Nr / 10 == 3;
+        QImage Symbol = AnsichtsSymbolBild(Finde(Zaehne, TZahnkranz::BildZahnVon(Nr)), Zahn);
+        if (Links)
+            Symbol = Gespiegelt(Symbol);
+        const bool Rechtsbuendig = Front ? Links : !Links;
+        Setze(Bild, Symbol, QPoint(Rechtsbuendig ? AnsichtBreite - Symbol.width() : 0, 0));
+    }
+}
+
 }  // namespace
 
 QImage FrontBild()
@@ -230,7 +255,15 @@ QImage FrontBild()
         Unten.push_back(Gespiegelt(Zahnhals(Finde(FrontZaehne(), 40 + N), 0)));
     for (int N = 1; N <= 8; ++N)
         Unten.push_back(Zahnhals(Finde(FrontZaehne(), 40 + N), 0));
-    return Zahnfleischgrund(Mundoeffnung(Oben, Unten, {10, AnsichtHoehe / 2.0}, {AnsichtBreite - 11.0, AnsichtHoehe / 2.0}));
+    QImage Bild =
+        Zahnfleischgrund(Mundoeffnung(Oben, Unten, {10, AnsichtHoehe / 2.0}, {AnsichtBreite - 11.0, AnsichtHoehe / 2.0}));
+    // Back to front, so the front teeth stand before their neighbours.
+    std::vector<int> Folge;
+    for (int Quadrant : {1, 2, 3, 4})
+        for (int N = 8; N >= 1; --N)
+            Folge.push_back(Quadrant * 10 + N);
+    MaleZaehne(Bild, FrontZaehne(), Folge, true);
+    return Bild;
 }
 
 QImage SeitenBild()

@@ -23,8 +23,8 @@ inline constexpr int SeitenSymbolBreite = 300;
 // The face overlay's open areas.
 inline const QRgb GesichtOffen = qRgb(0, 222, 0);
 
-// The view pictures as the files hold them: the side pictures show the left
-// side, the view mirrors them for the right.
+// The view pictures as the files hold them, every tooth standing: the side
+// pictures show the left side, the view mirrors them for the right.
 QImage FrontBild();
 QImage SeitenBild();
 QImage FrontGesicht();

@@ -113,6 +113,31 @@ for (zahn, code), pixels in plain.items():
     if zahn % 10 < 8 and pixels & plain[neighbour]:
         fail('plain teeth %d and %d overlap in view %s' % (zahn, zahn + 1, code))
 
+# The view pictures show every tooth exactly where the view draws its plain
+# tooth, and an absent tooth's picture hides it.
+def placed(zahn, code):
+    pt = zahn - 10 if zahn // 10 == 2 else zahn + 10 if zahn // 10 == 3 else zahn
+    left = zahn // 10 in (2, 3)
+    width = WIDTHS[code]
+    x0 = W - width if (code == 'F' and left) or (code == 'R' and not left) else 0
+    img = rows[(-1, pt, code)]
+    return {(x0 + (width - 1 - x if left else x), y): img.getpixel((x, y)) for x, y in plain[(pt, code)]}
+
+right_view = view['gzsSeite.bmp'].transpose(Image.FLIP_LEFT_RIGHT)
+for code, base, teeth in (('F', view['gzsFront.bmp'], [z for z in range(11, 49) if 0 < z % 10 < 9]),
+                          ('R', right_view, [z for z in range(11, 49) if 0 < z % 10 < 9 and z // 10 in (1, 4)])):
+    for zahn in teeth:
+        pixels = placed(zahn, code)
+        hidden = sum(1 for p, c in pixels.items() if base.getpixel(p) != c)
+        # Neighbours drawn later may stand over a few edge pixels.
+        if hidden > len(pixels) // 10:
+            fail('view %s: %d of %d pixels of tooth %d differ from its plain picture' % (code, hidden, len(pixels), zahn))
+for zahn in PICTURE_TEETH:
+    for code in ('F', 'R'):
+        if plain[(zahn, code)] - drawn(rows[(-2, zahn, code)]):
+            fail('the absent tooth %d/%s leaves %d pixels of the tooth' %
+                 (zahn, code, len(plain[(zahn, code)] - drawn(rows[(-2, zahn, code)]))))
+
 # A symbol lies on its own tooth: a crown covers part of the plain tooth.
 for zahn in PICTURE_TEETH:
     for code in ('F', 'R'):
