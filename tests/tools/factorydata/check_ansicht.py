@@ -65,7 +65,8 @@ def symbol(blob):
     return Image.open(io.BytesIO(zlib.decompress(blob))).convert('RGB')
 
 def drawn(img):
-    return {(x, y) for y in range(img.height) for x in range(img.width) if img.getpixel((x, y)) != TRANSPARENT}
+    w = img.width
+    return {(i % w, i // w) for i, c in enumerate(img.getdata()) if c != TRANSPARENT}
 
 for folder in (data + '/NeueGzsDb', data + '/Daten'):
     links = {l for (l,) in connection(folder, 'GZSJUMSYM.DB').execute(
@@ -132,6 +133,18 @@ for code, base, teeth in (('F', view['gzsFront.bmp'], [z for z in range(11, 49) 
         # Neighbours drawn later may stand over a few edge pixels.
         if hidden > len(pixels) // 10:
             fail('view %s: %d of %d pixels of tooth %d differ from its plain picture' % (code, hidden, len(pixels), zahn))
+# The jaw views' plain teeth lie on the jaw pictures' teeth, those of the
+# left quadrants mirrored across the whole picture.
+for zahn in [z for z in range(11, 49) if 0 < z % 10 < 9]:
+    pt = zahn - 10 if zahn // 10 == 2 else zahn + 10 if zahn // 10 == 3 else zahn
+    img = rows[(-1, pt, None)]
+    jaw = view['gzsOK.bmp' if zahn < 30 else 'gzsUK.bmp']
+    pixels = drawn(img)
+    mirror = zahn // 10 in (2, 3)
+    hidden = sum(1 for x, y in pixels if jaw.getpixel((W - 1 - x if mirror else x, y)) != img.getpixel((x, y)))
+    # The chart's incisors overlap their neighbours across the midline.
+    if not pixels or hidden > len(pixels) // 4:
+        fail('jaw view: %d of %d pixels of tooth %d differ from the jaw picture' % (hidden, len(pixels), zahn))
 for zahn in PICTURE_TEETH:
     for code in ('F', 'R'):
         if plain[(zahn, code)] - drawn(rows[(-2, zahn, code)]):
