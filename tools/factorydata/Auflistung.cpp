@@ -1,5 +1,6 @@
 #include "tools/factorydata/Auflistung.h"
 
+#include "tools/factorydata/Ansichtbilder.h"
 #include "tools/factorydata/Zahnkranz.h"
 
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
@@ -104,6 +105,22 @@ void ListeZahnkranz(QTextStream& Aus, const TZahnkranz& Kranz)
         Aus << Slot << ": " << Offsets[Slot].x() << ',' << Offsets[Slot].y() << '\n';
 }
 
+// The planning view's pictures; its side-view rows are GZSSEISYM.DB's.
+void ListeAnsicht(QTextStream& Aus, const TZahnkranz& Kranz)
+{
+    Aus << "== Planungsansicht (Seitenbilder: GZSSEISYM.DB, Ansicht F, R, leer für Kiefer)\n";
+    for (const TAnsichtsdatei& Datei : Ansichtsdateien(Kranz)) {
+        int Offen = 0;
+        for (int Y = 0; Y < Datei.Bild.height(); ++Y)
+            for (int X = 0; X < Datei.Bild.width(); ++X)
+                Offen += (Datei.Bild.pixel(X, Y) & 0xFFFFFF) == (GesichtOffen & 0xFFFFFF);
+        Aus << Datei.Name << ' ' << Datei.Bild.width() << 'x' << Datei.Bild.height();
+        if (Offen > 0)
+            Aus << ", offen " << Offen << " Pixel";
+        Aus << '\n';
+    }
+}
+
 }  // namespace
 
 QString Auflistung(TDatabase& Katalog, const TZahnkranz& Kranz)
@@ -112,6 +129,7 @@ QString Auflistung(TDatabase& Katalog, const TZahnkranz& Kranz)
     QTextStream Aus(&Text);
     Aus << "# Werksdaten: erzeugt von tools/factorydata, nicht von Hand ändern.\n";
     ListeZahnkranz(Aus, Kranz);
+    ListeAnsicht(Aus, Kranz);
     QStringList Tabellen = Katalog.GetTableNames(QStringLiteral("*.DB"));
     Tabellen.sort();
     for (const QString& Name : Tabellen)

@@ -1,5 +1,6 @@
 #include "tools/factorydata/Katalog.h"
 
+#include "tools/factorydata/Ansichtbilder.h"
 #include "tools/factorydata/Symbolbilder.h"
 #include "tools/factorydata/Tabellentext.h"
 
@@ -11,12 +12,13 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
 constexpr int BildZaehne[16] = {11, 12, 13, 14, 15, 16, 17, 18, 41, 42, 43, 44, 45, 46, 47, 48};
 
-enum Bildsorte { Symbolbild, Defektbild, Maskenbild, Glyphenbild };
+enum Bildsorte { Symbolbild, Defektbild, Maskenbild, Glyphenbild, Seitenbild };
 
 const QByteArray& Bild(TKatalogbilder& Bilder, Bildsorte Sorte, int Nummer, int Zahn,
                        const std::function<QByteArray()>& Zeichnen)
@@ -91,6 +93,62 @@ void SchreibeSymbolbilder(TDatabase& Db, const std::map<int, TBildart>& Arten, T
     Db.Commit();
 }
 
+// The side-view priority of each side-view key ("Seitenbilder.list").
+std::map<int, int> LeseSeitenprios(const QString& Datei)
+{
+    std::map<int, int> Prios;
+    for (const QStringList& Z : LeseTabellenText(Datei).Zeilen)
+        Prios[Z[0].toInt()] = Z[1].toInt();
+    return Prios;
+}
+
+// Every side-view key the planning symbols name, and the plain tooth, which
+// the view draws under every tooth's symbols.
+std::set<int> Seitenschluessel(TDatabase& Db)
+{
+    std::set<int> Schluessel{-1};
+    auto T = Oeffne(Db, QStringLiteral("GZSJUMSYM.DB"));
+    for (T->First(); !T->Eof(); T->Next()) {
+        const TField& Link = T->FieldByName(QStringLiteral("LinkSymbol"));
+        if (!Link.IsNull() && Link.AsInteger() != 0)
+            Schluessel.insert(Link.AsInteger());
+    }
+    return Schluessel;
+}
+
+// One row per side-view key, picture tooth and view code; a key is drawn
+// as the kind its number has in the top view.
+void SchreibeSeitenbilder(TDatabase& Db, const std::map<int, TBildart>& Arten, const std::map<int, int>& Prios,
+                          TKatalogbilder& Bilder)
+{
+    const QString Codes[] = {QStringLiteral("F"), QStringLiteral("R"), QString()};
+    const std::set<int> Schluessel = Seitenschluessel(Db);
+    auto T = Oeffne(Db, QStringLiteral("GZSSEISYM.DB"));
+    Db.StartTransaction();
+    for (int Nummer : Schluessel) {
+        const auto Art = Arten.find(Nummer);
+        const auto Prio = Prios.find(Nummer);
+        if (Art == Arten.end() || Prio == Prios.end())
+            throw std::invalid_argument("Bildarten.list or Seitenbilder.list lacks side-view key " +
+                                        std::to_string(Nummer));
+        for (int Zahn : BildZaehne)
+            for (int C = 0; C < 3; ++C) {
+                T->Append();
+                T->FieldByName(QStringLiteral("JumSym")).SetAsInteger(Nummer);
+                T->FieldByName(QStringLiteral("Zahn")).SetAsInteger(Zahn);
+                if (!Codes[C].isEmpty())
+                    T->FieldByName(QStringLiteral("Ansicht")).SetAsString(Codes[C]);
+                T->FieldByName(QStringLiteral("Prio")).SetAsInteger(Prio->second);
+                static_cast<TBlobField&>(T->FieldByName(QStringLiteral("Symbol")))
+                    .SetBytes(Bild(Bilder, Seitenbild, Nummer, Zahn * 10 + C, [&] {
+                        return GepackterBmp(SeitenSymbolBild(Bilder.Kranz, Art->second, Zahn, Codes[C]));
+                    }));
+                T->Post();
+            }
+    }
+    Db.Commit();
+}
+
 // One defect kind (the first row of GZSDEFGRU.DB) has pictures; the others
 // have none, so the chart writes its letter for them.
 void SchreibeDefektbilder(TDatabase& Db, TKatalogbilder& Bilder)
@@ -160,11 +218,14 @@ void SchreibeKatalog(TDatabase& Datenbank, const QString& Quelle, TKatalogbilder
 {
     for (const TTabellenText& Text : LeseTabellenOrdner(Quelle))
         SchreibeTabelle(Datenbank, Text);
-    for (const QString& Bildtabelle : {QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("GZSDEFSYM.DB")})
+    for (const QString& Bildtabelle :
+         {QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("GZSDEFSYM.DB"), QStringLiteral("GZSSEISYM.DB")})
         SchreibeTabelle(Datenbank, TTabellenText{Bildtabelle, {}, {}});
     const std::map<int, TBildart> Arten = LeseBildarten(QDir(Quelle).filePath(QStringLiteral("Bildarten.list")));
     SchreibeSymbolbilder(Datenbank, Arten, Bilder);
     SchreibeDefektbilder(Datenbank, Bilder);
+    SchreibeSeitenbilder(Datenbank, Arten, LeseSeitenprios(QDir(Quelle).filePath(QStringLiteral("Seitenbilder.list"))),
+                         Bilder);
     SchreibeMasken(Datenbank, Arten, Bilder);
     SchreibeGlyphen(Datenbank, Bilder, QStringLiteral("GZSGRUPPE.DB"), {QStringLiteral("Bild"), QStringLiteral("PhotoBild")});
     SchreibeGlyphen(Datenbank, Bilder, QStringLiteral("GZSJUMSYM.DB"), {QStringLiteral("SymPlan")});

@@ -227,6 +227,22 @@ QImage SymbolBild(const TZahnkranz& Kranz, const TBildart& Art, int BildZahn)
     return ZahnBild(Kranz.Form(BildZahn), [&](QPainter& P, const TZahnForm& F) { MaleArt(P, F, Art); });
 }
 
+QImage AnsichtsSymbolBild(const TZahnForm& Form, const TBildart& Art)
+{
+    return ZahnBild(Form, [&](QPainter& P, const TZahnForm& F) {
+        // Above the cervical line lies the gum of the view's picture.
+        P.setClipRect(QRectF(-F.Breite * 2, -1, F.Breite * 4, F.Krone * 3));
+        if (Art.Art == QLatin1String("Fehlend")) {
+            // The view's picture shows the tooth: the gum must hide it to the
+            // last pixel of its outline.
+            P.setPen(QPen(ZahnfleischDunkel, 2.5));
+            P.setBrush(Zahnfleisch);
+            P.drawPath(F.KronenPfad);
+        }
+        MaleArt(P, F, Art);
+    });
+}
+
 QImage DefektBild(const TZahnkranz& Kranz, int BildZahn)
 {
     return ZahnBild(Kranz.Form(BildZahn), [](QPainter& P, const TZahnForm& F) {

@@ -19,6 +19,9 @@ struct TBildart {
 // rectangle; model symbols: the model rectangle; jaw symbols: a jaw half;
 // quadrant symbols: a quarter of the chart).
 QImage SymbolBild(const TZahnkranz& Kranz, const TBildart& Art, int BildZahn);
+// A tooth symbol as a view shows it: the kind painted in the tooth's frame
+// onto a picture of the form's Rechteck size, its root hidden in the gum.
+QImage AnsichtsSymbolBild(const TZahnForm& Form, const TBildart& Art);
 // The defect picture of a picture tooth: marks on the crown.
 QImage DefektBild(const TZahnkranz& Kranz, int BildZahn);
 // A 24 x 24 button glyph in the colour of its symbol, with a tooth outline.

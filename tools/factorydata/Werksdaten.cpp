@@ -1,5 +1,6 @@
 #include "tools/factorydata/Werksdaten.h"
 
+#include "tools/factorydata/Ansichtbilder.h"
 #include "tools/factorydata/Auflistung.h"
 #include "tools/factorydata/Katalog.h"
 #include "tools/factorydata/Tabellentext.h"
@@ -50,10 +51,12 @@ void SchreibeKatalogordner(TSession& Session, const QString& Pfad, const QString
     SchreibeVersion(Pfad);
 }
 
-// The chart files beside the tables; the chart table itself stays empty.
+// The chart files and the planning view's pictures beside the tables; the
+// chart table itself stays empty.
 void SchreibeZahnkranz(TSession& Session, const QString& Pfad, const TZahnkranz& Kranz)
 {
     Kranz.Schreibe(Pfad);
+    SchreibeAnsichtsbilder(Kranz, Pfad);
     TOrdner Ordner(Session, QStringLiteral("Chart_") + QDir(Pfad).dirName(), Pfad);
     SchreibeTabelle(Ordner.Db, TTabellenText{QStringLiteral("GZSDEFAULT.DB"), {}, {}});
 }

@@ -171,6 +171,13 @@ QTransform TZahnForm::BildLage() const
     return Lage * QTransform::fromTranslate(-Rechteck.left(), -Rechteck.top());
 }
 
+QPainterPath KronenUmriss(int Zahn, double Breite, double Krone)
+{
+    const int Ziffer = Zahn % 10;
+    const Typ Art = Ziffer <= 2 ? Typ::Schneide : Ziffer == 3 ? Typ::Eck : Ziffer <= 5 ? Typ::Praemolar : Typ::Molar;
+    return ::Krone(TMasse{Art, Breite, Krone, 0, 1});
+}
+
 std::vector<TZahnForm> ZahnFormen()
 {
     std::vector<TZahnForm> Formen;

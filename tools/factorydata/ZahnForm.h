@@ -30,6 +30,10 @@ struct TZahnForm {
     QTransform BildLage() const;
 };
 
+// The crown outline of a tooth's type (by its digit: incisor, canine,
+// premolar, molar) in the tooth frame, Breite wide and Krone long.
+QPainterPath KronenUmriss(int Zahn, double Breite, double Krone);
+
 // The 16 picture teeth (11 ... 18, 41 ... 48) placed on their arches of a
 // chart picture of 350 x 717 pixels.
 std::vector<TZahnForm> ZahnFormen();

@@ -113,7 +113,7 @@ QRect TZahnkranz::ModellRect(int Zahn) const
     return QRect(Mitte - QPoint(G.width() / 2, G.height() / 2), G);
 }
 
-QImage TZahnkranz::ChartBild() const
+QImage TZahnkranz::ChartBild(bool MitZaehnen) const
 {
     QImage Bild(ChartBreite, ChartHoehe, QImage::Format_RGB32);
     Bild.fill(ChartGrund);
@@ -127,7 +127,7 @@ QImage TZahnkranz::ChartBild() const
             MaleZahnfleisch(P, Spiegel, Farbe, Zuschlag);
         }
     for (int Zahn : czaehne)
-        if (Zahn != 0) {
+        if (Zahn != 0 && MitZaehnen) {
             const QImage& Z = Zahnbild(BildZahnVon(Zahn));
             P.drawImage(ZahnRect(Zahn).topLeft(), MitTransparenz(Gespiegelt(Zahn) ? ::Gespiegelt(Z) : Z));
         }

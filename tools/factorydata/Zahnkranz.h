@@ -28,7 +28,8 @@ public:
     // The plain tooth as the chart shows it, for the picture teeth.
     const QImage& Zahnbild(int BildZahn) const { return Zahnbilder.at(BildZahn); }
 
-    QImage ChartBild() const;
+    // The chart picture; without teeth only the gums of both arches.
+    QImage ChartBild(bool MitZaehnen = true) const;
     QImage Maske() const;
     // The defect offsets of slots 1 to 16 (index 0 unused).
     std::vector<QPoint> DefektOffsets() const;

@@ -1,7 +1,7 @@
 // The factory data the build writes: two runs give the same bytes, the
 // committed listing matches, the chart files and pictures hold what the chart
-// relies on (checked by Python's own modules), and the demonstration
-// catalogue covers every rule of the placement and the costing.
+// and the planning view rely on (checked by Python's own modules), and the
+// demonstration catalogue covers every rule of the placement and the costing.
 #include "lib/kalvorutil/chart/DefektOffsets.h"
 #include "lib/kalvorutil/chart/GzsLayout.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
@@ -85,6 +85,14 @@ TEST(FactoryData, ChartFilesAndSymbolPicturesFitTheChart)
     std::cout << "Zur Ansicht: " << Review.toStdString() << "/factory_{chart,mask,symbols}.png\n";
 }
 
+TEST(FactoryData, PlanningViewPicturesAndSideViewRowsFitTheView)
+{
+    QDir().mkpath(QStringLiteral("review"));
+    const QString Review = QDir::current().absoluteFilePath(QStringLiteral("review"));
+    EXPECT_EQ(RunPython(Script(QStringLiteral("check_ansicht.py")), {FactoryData, Review}).trimmed(), QByteArray());
+    std::cout << "Zur Ansicht: " << Review.toStdString() << "/factory_view_{front,right}{,_face}.png\n";
+}
+
 TEST(FactoryData, ChartLibraryReadsTheLayoutAndTheDefectOffsets)
 {
     TGzsLayout Layout;
@@ -113,6 +121,7 @@ TEST(FactoryData, DemonstrationFolderHasItsCatalogueChartAndNoUpdatePending)
 {
     const QString Daten = FactoryData + QStringLiteral("/Daten");
     for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini", "GZSDEFAULT.DB",
+                             "gzsFront.bmp", "gzsSeiteFace.bmp", "gzsUKFrei.bmp", "GZSSEISYM.DB",
                              "DPARAM.DB", "DUSR.DB", "GZSJUMSYM.DB", "NeueGzsDb/GZSJUMSYM.DB", "Labor2/GZSJUMSYM.DB"})
         EXPECT_TRUE(QFile::exists(Daten + QLatin1Char('/') + QLatin1String(Name))) << Name;
     for (const QString& Folder : {Daten, Daten + QStringLiteral("/NeueGzsDb")})

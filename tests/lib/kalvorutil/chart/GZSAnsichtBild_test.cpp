@@ -5,6 +5,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -13,6 +14,19 @@ const char* Name(TAnsicht A)
     static const char* const Namen[] = {"front", "right", "left", "upper_jaw", "lower_jaw"};
     return Namen[A];
 }
+
+int Zaehle(const QImage& Bild, const QRect& Bereich, const std::function<bool(QColor)>& Passt)
+{
+    int N = 0;
+    for (int Y = Bereich.top(); Y <= Bereich.bottom(); ++Y)
+        for (int X = Bereich.left(); X <= Bereich.right(); ++X)
+            N += Passt(QColor(Bild.pixel(X, Y)));
+    return N;
+}
+
+// The findings cross and the metal crown, told from teeth, gum and mouth.
+bool Rot(QColor F) { return F.red() > 150 && F.green() < 90 && F.blue() < 90; }
+bool Gold(QColor F) { return F.red() > 120 && F.green() > 80 && F.blue() < 90 && F.red() - F.blue() > 80; }
 
 }  // namespace
 
@@ -31,8 +45,10 @@ TEST_F(GZSAnsichtFixture, DemonstrationPlanIsDrawnInEveryViewAndSavedForReview)
     auto& A = Aktiv();
     RenderCheck::Pin(A);
     A.show();
-    // Tooth 17 in the front picture of its quadrant.
+    // Teeth 17 and 14 in the front picture of their quadrant, which the
+    // front view draws at its left edge.
     const QRect Zahn17 = ZahnRechteck(17, QStringLiteral("F"));
+    const QRect Zahn14 = ZahnRechteck(14, QStringLiteral("F"));
     for (TAnsicht Welche : {gaFront, gaRechts, gaLinks, gaOK, gaUK})
         for (bool Gesicht : {false, true})
             for (bool Befund : {false, true}) {
@@ -47,13 +63,16 @@ TEST_F(GZSAnsichtFixture, DemonstrationPlanIsDrawnInEveryViewAndSavedForReview)
                 A.ZeigePlanung(1, 1);
                 const QImage Bild = Gezeigt();
                 const bool Kiefer = Welche == gaOK || Welche == gaUK;
-                // The skin of the face shows in the corner of front and side views only.
-                EXPECT_EQ(RenderCheck::At(Bild, 8, 2) == AnsichtFarben::Haut, Gesicht && !Kiefer);
+                // The skin above the lip shows in front and side views with the face only.
+                const QImage Haut = Welche == gaFront   ? Gesichtsbild(false)
+                                    : Welche == gaRechts ? Gesichtsbild(true).mirrored(true, false)
+                                                         : Gesichtsbild(true);
+                EXPECT_EQ(Bild.pixel(175, 10) == Haut.pixel(175, 10), Gesicht && !Kiefer);
                 if (Welche == gaFront && !Gesicht) {
-                    EXPECT_EQ(RenderCheck::Count(Bild, Zahn17, AnsichtFarben::Rot) > 0, Befund);
+                    EXPECT_EQ(Zaehle(Bild, Zahn17, Rot) > 0, Befund);
                 }
                 if (Welche == gaFront) {
-                    EXPECT_GT(RenderCheck::Count(Bild, ZahnRechteck(14, QStringLiteral("F")), AnsichtFarben::Gold), 0);
+                    EXPECT_GT(Zaehle(Bild, Zahn14, Gold), 20);
                 }
                 if (Kiefer) {
                     EXPECT_EQ(Bild, GZSAnsichtFixture::Kiefer(Welche == gaOK, true).Image().convertToFormat(QImage::Format_RGB32));

@@ -1,7 +1,7 @@
 #pragma once
-// The planning view on a copy of the demonstration catalogue: the planning
-// symbols of the factory data, given side-view keys, a side-view symbol table
-// and the view pictures drawn here, and a plan table the tests fill.
+// The planning view on a copy of the demonstration folder: the planning
+// symbols with their side-view keys, the side-view symbol table and the view
+// and jaw pictures of the factory data, and a plan table the tests fill.
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/kalvorutil/chart/GZSAnsicht.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
@@ -13,68 +13,32 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <map>
-
-namespace AnsichtFarben {
-inline const QColor Schluessel{255, 0, 255};  // bottom-left pixel: does not draw
-inline const QColor Zahnfleisch{220, 140, 140};
-inline const QColor Mund{70, 25, 25};
-inline const QColor Links{30, 30, 200};       // left edge of a view picture
-inline const QColor Haut{235, 200, 170};
-inline const QColor Zahn{240, 235, 210};
-inline const QColor ZahnKante{190, 180, 150};  // the distal quarter of a tooth
-inline const QColor Gold{212, 175, 55};
-inline const QColor Keramik{250, 250, 250};
-inline const QColor Silber{170, 170, 190};
-inline const QColor Rot{220, 0, 0};
-inline const QColor Luecke{200, 110, 110};
-}  // namespace AnsichtFarben
-
 class GZSAnsichtFixture : public EngineFixture {
 protected:
-    static constexpr int BildBreite = 300, BildHoehe = 200;
-    // Side-view symbol pictures: half the front picture, and narrower than
-    // the side picture so that the right-aligned position differs from 0.
-    static constexpr int FrontSymbolBreite = 150, SeitenSymbolBreite = 240;
+    // The factory's view pictures: the chart's width and half its height.
+    static constexpr int BildBreite = 350, BildHoehe = 358;
 
-    // Side-view keys given to the demonstration's planning symbols (the
-    // findings and plan symbols the tests place), with their priority.
-    struct Seitensymbol {
-        int Counter;  // planning symbol
-        int Link;     // its side-view key
-        int Prio;
-    };
-    static constexpr Seitensymbol Seitensymbole[] = {
-        {-2, -2, 0},    // absent
-        {-1, -1, 0},    // plain tooth (Counter -1 clears, it has no picture of its own)
-        {10, 101, 7},   // metal crown
-        {11, 102, 7},   // veneered crown
-        {20, 201, 5},   // pontic
-        {30, 111, 7},   // telescope
-        {36, 320, 9},   // findings: not to be kept
-        {60, 401, 3},   // clasp
-        {303, 102, 7},  // findings: intact crown
-        {315, -2, 0},   // findings: absent
-    };
+    static QString Werk(const QString& Name) { return QStringLiteral(QUORBEL_FACTORY_DATA "/Daten/") + Name; }
 
     void SetUp() override
     {
         EngineFixture::SetUp();
         Pfad = Tree.DataDir();
-        const QString Quelle = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
-        if (!QFileInfo::exists(Quelle))
+        if (!QFileInfo::exists(Werk(QString())))
             GTEST_SKIP() << "no factory data in " << QUORBEL_FACTORY_DATA;
-        QString Gefunden;
-        ASSERT_TRUE(FindFileNoCase(JoinPath(Quelle, QStringLiteral("GZSJUMSYM.DB")), Gefunden));
-        ASSERT_TRUE(QFile::copy(Gefunden, JoinPath(Pfad, QFileInfo(Gefunden).fileName())));
+        // The planning symbols with their side-view keys, the side-view
+        // symbols and the view pictures, as the demonstration folder has them.
+        for (const QString& Name : {QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("GZSSEISYM.DB")}) {
+            QString Gefunden;
+            ASSERT_TRUE(FindFileNoCase(Werk(Name), Gefunden)) << Name.toStdString();
+            ASSERT_TRUE(QFile::copy(Gefunden, JoinPath(Pfad, QFileInfo(Gefunden).fileName())));
+        }
+        SchreibeAnsichtsbilder();
         Katalog = std::make_unique<TDatabase>(&Session);
         Katalog->SetDatabaseName(QStringLiteral("VozevaRaved"));
         Katalog->SetDirectory(Pfad);
         Katalog->Open();
-        GibSeitenschluessel();
         LegePlanungAn();
-        LegeSeitensymboleAn();
-        SchreibeAnsichtsbilder();
     }
 
     void TearDown() override
@@ -101,21 +65,6 @@ protected:
         return Ergebnis;
     }
 
-    void GibSeitenschluessel()
-    {
-        auto T = std::make_unique<TTable>(&Session);
-        T->SetDatabaseName(QStringLiteral("VozevaRaved"));
-        T->SetTableName(QStringLiteral("GZSJumSym.db"));
-        T->SetIndexFieldNames(QStringLiteral("Counter"));
-        T->Open();
-        for (const Seitensymbol& S : Seitensymbole) {
-            ASSERT_TRUE(T->FindKey({S.Counter})) << S.Counter;
-            T->Edit();
-            T->FieldByName(QStringLiteral("LinkSymbol")).SetAsInteger(S.Link);
-            T->Post();
-        }
-    }
-
     void LegePlanungAn()
     {
         TFieldDefs F;
@@ -139,164 +88,64 @@ protected:
         T->Post();
     }
 
-    // The side-view table as the catalogue defines it.
-    void LegeSeitensymboleAn()
+    // The factory's side-view picture of a key, picture tooth and view code.
+    QImage SymbolBild(int Link, int Zahn, const QString& Code)
     {
-        TFieldDefs F;
-        F.Add(QStringLiteral("Counter"), ftAutoInc, 0);
-        F.Add(QStringLiteral("JumSym"), ftInteger, 0);
-        F.Add(QStringLiteral("Zahn"), ftInteger, 0);
-        F.Add(QStringLiteral("Ansicht"), ftString, 1);
-        F.Add(QStringLiteral("Symbol"), ftBlob, 0);
-        F.Add(QStringLiteral("Prio"), ftInteger, 0);
-        TIndexDefs I;
-        I.Add(QString(), QStringLiteral("Counter"), ixPrimary | ixUnique);
-        I.Add(QStringLiteral("SymZahnAnsicht."), QStringLiteral("JumSym;Zahn;Ansicht"), ixCaseInsensitive);
-        Db->CreateTable(QStringLiteral("GZSSEISYM.DB"), F, I);
-        auto T = OpenTable(QStringLiteral("GZSSEISYM.DB"));
-        std::map<int, int> Prio;
-        for (const Seitensymbol& S : Seitensymbole)
-            Prio[S.Link] = S.Prio;
-        Db->StartTransaction();
-        for (const auto& [Link, P] : Prio)
-            for (int Zahn : BildZaehne())
-                for (const QString& Code : {QStringLiteral("F"), QStringLiteral("R"), QString()})
-                    SeitenZeile(*T, Link, Zahn, Code, P, SymbolBild(Link, Zahn, Code));
-        Db->Commit();
-    }
-
-    static std::vector<int> BildZaehne()
-    {
-        std::vector<int> Z;
-        for (int Q : {1, 4})
-            for (int N = 1; N <= 8; ++N)
-                Z.push_back(Q * 10 + N);
-        return Z;
-    }
-
-    static void SeitenZeile(TTable& T, int Link, int Zahn, const QString& Code, int Prio, const QImage& Bild)
-    {
-        T.Append();
-        T.FieldByName(QStringLiteral("JumSym")).SetAsInteger(Link);
-        T.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Zahn);
-        if (!Code.isEmpty())
-            T.FieldByName(QStringLiteral("Ansicht")).SetAsString(Code);
-        T.FieldByName(QStringLiteral("Prio")).SetAsInteger(Prio);
-        ZipBitmapToBlob(TBitmap(Bild, pf24bit), static_cast<TBlobField&>(T.FieldByName(QStringLiteral("Symbol"))),
-                        true);
-        T.Post();
-    }
-
-    // Where a picture tooth stands in its symbol picture: front pictures put
-    // the midline at their right edge, side pictures the front teeth right.
-    static QRect ZahnRechteck(int Zahn, const QString& Code)
-    {
-        const int N = Zahn % 10;
-        const bool Oben = Zahn < 30;
-        if (Code == QLatin1String("R"))
-            return QRect(SeitenSymbolBreite - N * 28, Oben ? 40 : 102, 24, 58);
-        return QRect(FrontSymbolBreite - N * 18, Oben ? 40 : 102, 16, 58);
-    }
-
-    static int SymbolBreite(const QString& Code)
-    {
-        return Code == QLatin1String("R") ? SeitenSymbolBreite : Code.isEmpty() ? 120 : FrontSymbolBreite;
-    }
-
-    // A picture of the key colour with the symbol drawn at the tooth.
-    static QImage SymbolBild(int Link, int Zahn, const QString& Code)
-    {
-        QImage I(SymbolBreite(Code), BildHoehe, QImage::Format_RGB32);
-        I.fill(AnsichtFarben::Schluessel);
-        const QRect R = Code.isEmpty() ? QRect(10 + (Zahn % 10) * 12, Zahn < 30 ? 20 : 120, 10, 40) : ZahnRechteck(Zahn, Code);
-        const bool Oben = Zahn < 30;
-        // The crown part lies at the biting edge, next to the middle line.
-        const QRect Krone = Oben ? QRect(R.left(), R.top() + 30, R.width(), R.height() - 30)
-                                 : QRect(R.left(), R.top(), R.width(), R.height() - 30);
-        QPainter P(&I);
-        switch (Link) {
-        case -1:
-            P.fillRect(R, AnsichtFarben::Zahn);
-            // The distal quarter is darker, so a mirrored tooth is told apart.
-            P.fillRect(QRect(R.left(), R.top(), R.width() / 4, R.height()), AnsichtFarben::ZahnKante);
-            break;
-        case -2:
-            P.fillRect(R, AnsichtFarben::Luecke);
-            break;
-        case 101:
-            P.fillRect(Krone, AnsichtFarben::Gold);
-            break;
-        case 102:
-            P.fillRect(Krone, AnsichtFarben::Gold);
-            P.fillRect(Krone.adjusted(2, 2, -2, -2), AnsichtFarben::Keramik);
-            break;
-        case 201:
-            P.fillRect(R, AnsichtFarben::Gold);
-            P.fillRect(Krone.adjusted(2, 2, -2, -2), AnsichtFarben::Keramik);
-            break;
-        case 111:
-            P.fillRect(Krone, AnsichtFarben::Silber);
-            break;
-        case 401:
-            P.fillRect(QRect(R.left(), R.center().y(), R.width(), 3), AnsichtFarben::Silber);
-            break;
-        default:
-            P.setPen(QPen(AnsichtFarben::Rot, 2));
-            P.drawLine(R.topLeft(), R.bottomRight());
-            P.drawLine(R.topRight(), R.bottomLeft());
-            break;
+        auto T = OpenTable(QStringLiteral("GZSSEISYM.DB"), QStringLiteral("JumSym;Zahn;Ansicht"));
+        if (!T->FindKey({Link, Zahn, Code.isEmpty() ? QVariant() : QVariant(Code)})) {
+            ADD_FAILURE() << "no side-view row " << Link << "/" << Zahn << "/" << Code.toStdString();
+            return QImage();
         }
-        return I;
+        TBitmap Bild;
+        UnzipBlobToBitmap(Bild, static_cast<TBlobField&>(T->FieldByName(QStringLiteral("Symbol"))), true);
+        return Bild.Image().convertToFormat(QImage::Format_RGB32);
     }
 
-    // Gums above and below a dark mouth, a blue left edge to see mirroring.
-    static QImage Grundbild()
+    // Where the plain tooth lies in its symbol picture.
+    QRect ZahnRechteck(int Zahn, const QString& Code)
     {
-        QImage I(BildBreite, BildHoehe, QImage::Format_RGB32);
-        I.fill(AnsichtFarben::Mund);
-        QPainter P(&I);
-        P.fillRect(QRect(0, 0, BildBreite, 45), AnsichtFarben::Zahnfleisch);
-        P.fillRect(QRect(0, 155, BildBreite, 45), AnsichtFarben::Zahnfleisch);
-        P.fillRect(QRect(0, 0, 4, BildHoehe), AnsichtFarben::Links);
-        return I;
+        const QImage Bild = SymbolBild(-1, Zahn, Code);
+        const QRgb Schluessel = Bild.pixel(0, Bild.height() - 1);
+        QRect R;
+        for (int Y = 0; Y < Bild.height(); ++Y)
+            for (int X = 0; X < Bild.width(); ++X)
+                if (Bild.pixel(X, Y) != Schluessel)
+                    R |= QRect(X, Y, 1, 1);
+        return R;
     }
-    // Skin around an open area of the overlay's transparent colour.
+
+    static QImage Datei(const QString& Name)
+    {
+        TBitmap B;
+        B.LoadFromFile(Werk(Name));
+        return B.Image().convertToFormat(QImage::Format_RGB32);
+    }
+    // The front picture, or the side picture as the file holds it (the left side).
+    static QImage Grundbild(bool Seite = false)
+    {
+        return Datei(Seite ? QStringLiteral("gzsSeite.bmp") : QStringLiteral("gzsFront.bmp"));
+    }
     static QImage Gesichtsbild(bool Seite)
     {
-        QImage I(BildBreite, BildHoehe, QImage::Format_RGB32);
-        I.fill(AnsichtFarben::Haut);
-        QPainter P(&I);
-        P.setPen(Qt::NoPen);
-        P.setBrush(QColor(0, 222, 0));
-        P.drawEllipse(Seite ? QRect(20, 20, 240, 160) : QRect(10, 20, 280, 160));
-        P.fillRect(QRect(0, 0, 4, BildHoehe), AnsichtFarben::Links);
-        return I;
+        return Datei(Seite ? QStringLiteral("gzsSeiteFace.bmp") : QStringLiteral("gzsFrontFace.bmp"));
     }
-    // A jaw seen from above: an arch of teeth on the gum, or the gum alone.
+    // The jaw pictures the factory has for the callers that assign them.
     static TBitmap Kiefer(bool Oben, bool MitZaehnen)
     {
-        QImage I(200, 200, QImage::Format_RGB32);
-        I.fill(AnsichtFarben::Mund);
-        QPainter P(&I);
-        P.setPen(QPen(AnsichtFarben::Zahnfleisch, 30));
-        P.drawArc(QRect(30, Oben ? 30 : 40, 140, 140), Oben ? 0 : 180 * 16, 180 * 16);
-        if (MitZaehnen) {
-            P.setPen(QPen(AnsichtFarben::Zahn, 14, Qt::DotLine));
-            P.drawArc(QRect(30, Oben ? 30 : 40, 140, 140), Oben ? 0 : 180 * 16, 180 * 16);
-        }
-        return TBitmap(I, pf24bit);
+        TBitmap B;
+        B.LoadFromFile(Werk(QStringLiteral("gzs%1%2.bmp")
+                                .arg(Oben ? QStringLiteral("OK") : QStringLiteral("UK"))
+                                .arg(MitZaehnen ? QString() : QStringLiteral("Frei"))));
+        return B;
     }
 
     void SchreibeAnsichtsbilder()
     {
-        SchreibeBild(QStringLiteral("gzsFront.bmp"), Grundbild());
-        SchreibeBild(QStringLiteral("gzsFrontFace.bmp"), Gesichtsbild(false));
-        SchreibeBild(QStringLiteral("gzsSeite.bmp"), Grundbild());
-        SchreibeBild(QStringLiteral("gzsSeiteFace.bmp"), Gesichtsbild(true));
-    }
-    void SchreibeBild(const QString& Name, const QImage& Bild)
-    {
-        TBitmap(Bild, pf24bit).SaveToFile(JoinPath(Pfad, Name));
+        for (const char* Name : {"gzsFront.bmp", "gzsFrontFace.bmp", "gzsSeite.bmp", "gzsSeiteFace.bmp"}) {
+            const QString Ziel = JoinPath(Pfad, QLatin1String(Name));
+            QFile::remove(Ziel);
+            ASSERT_TRUE(QFile::copy(Werk(QLatin1String(Name)), Ziel)) << Name;
+        }
     }
 
     QImage Gezeigt() const { return Ansicht->GetBitmap().Image().convertToFormat(QImage::Format_RGB32); }

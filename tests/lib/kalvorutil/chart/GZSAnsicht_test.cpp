@@ -39,9 +39,9 @@ TEST_F(GZSAnsichtFixture, EachViewShowsItsPictureAndTheRightViewTheMirroredSide)
     EXPECT_EQ(A.size(), QSize(353, 361));
     EXPECT_EQ(Gezeigt(), Grundbild());
     A.SetzeAnsicht(gaRechts);
-    EXPECT_EQ(Gezeigt(), Gespiegelt(Grundbild()));
+    EXPECT_EQ(Gezeigt(), Gespiegelt(Grundbild(true)));
     A.SetzeAnsicht(gaLinks);
-    EXPECT_EQ(Gezeigt(), Grundbild());
+    EXPECT_EQ(Gezeigt(), Grundbild(true));
     const struct {
         TAnsicht Welche;
         bool Oben, MitZaehnen;
@@ -241,9 +241,9 @@ TEST_F(GZSAnsichtFixture, ClearSymbolsShowsTheBareView)
 {
     auto& A = Aktiv(gaRechts);
     A.AddSymbol(14, 101);
-    ASSERT_NE(Gezeigt(), Gespiegelt(Grundbild()));
+    ASSERT_NE(Gezeigt(), Gespiegelt(Grundbild(true)));
     A.ClearSymbols();
-    EXPECT_EQ(Gezeigt(), Gespiegelt(Grundbild()));
+    EXPECT_EQ(Gezeigt(), Gespiegelt(Grundbild(true)));
 }
 
 TEST_F(GZSAnsichtFixture, ZeigePlanungDrawsTheTeethInEachViewsOrder)
@@ -278,18 +278,20 @@ TEST_F(GZSAnsichtFixture, AnAbsentRecordSuppressesThePlainToothButNotTheOtherRec
     Plane(1, 1, 36, 60);  // clasp
     auto& A = Aktiv<AufzeichnendeAnsicht>();
     A.ZeigePlanung(1, 1);
-    // Absent priority 0 before the clasp's 3.
+    // Absent priority 0 before the clasp's 7.
     EXPECT_EQ(A.Von(36), (std::vector<Aufruf>{{36, -2}, {36, 401}}));
     EXPECT_EQ(A.Von(35), (std::vector<Aufruf>{{35, -1}}));
 }
 
 TEST_F(GZSAnsichtFixture, SymbolsOfOneToothAreDrawnByTheirSideViewPriority)
 {
-    Plane(1, 1, 14, 10);  // crown, priority 7
-    Plane(1, 1, 14, 60);  // clasp, priority 3
+    // The plan records come in the order of their symbols' numbers: the
+    // clasp (60) before the crown of the old catalogue (130).
+    Plane(1, 1, 14, 60);   // clasp, priority 7
+    Plane(1, 1, 14, 130);  // crown, priority 3
     auto& A = Aktiv<AufzeichnendeAnsicht>();
     A.ZeigePlanung(1, 1);
-    EXPECT_EQ(A.Von(14), (std::vector<Aufruf>{{14, -1}, {14, 401}, {14, 101}}));
+    EXPECT_EQ(A.Von(14), (std::vector<Aufruf>{{14, -1}, {14, 101}, {14, 401}}));
 }
 
 TEST_F(GZSAnsichtFixture, PlanItemsWithoutASideViewPictureDrawOnlyThePlainTooth)
@@ -331,7 +333,7 @@ TEST_F(GZSAnsichtFixture, TheLeftViewMirrorsToothTwentyFourAndDrawsItAtTheLeftEd
     auto& A = Aktiv<AufzeichnendeAnsicht>(gaLinks);
     A.ZeigePlanung(1, 1);
     // Every tooth's plain picture, then the crown of 24, over the base.
-    QImage Erwartet = Grundbild();
+    QImage Erwartet = Grundbild(true);
     for (const auto& [Zahn, Link] : A.Aufrufe)
         Erwartet = Mit(Erwartet, SymbolBild(Link, Zahn > 30 ? Zahn + 10 : Zahn - 10, QStringLiteral("R")), 0, true);
     EXPECT_EQ(Gezeigt(), Erwartet);
