@@ -136,6 +136,32 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
     return State;
 }
 
+void FireMousePress(QWidget& Control, const QMouseEvent& Event, bool& Pressed, const TMouseEvent& OnMouseDown)
+{
+    const QPoint At = Event.position().toPoint();
+    Pressed = Event.button() == Qt::LeftButton;
+    if (OnMouseDown)
+        OnMouseDown(&Control, MouseButtonOf(Event.button()), ShiftStateOf(Event), At.x(), At.y());
+}
+
+void FireMouseRelease(QWidget& Control, const QMouseEvent& Event, bool& Pressed, const TMouseEvent& OnMouseUp,
+                      const TNotifyEvent& OnClick)
+{
+    const QPoint At = Event.position().toPoint();
+    if (OnMouseUp)
+        OnMouseUp(&Control, MouseButtonOf(Event.button()), ShiftStateOf(Event), At.x(), At.y());
+    if (Event.button() == Qt::LeftButton && Pressed && Control.rect().contains(At) && OnClick)
+        OnClick(&Control);
+    Pressed = false;
+}
+
+void FireMouseMove(QWidget& Control, const QMouseEvent& Event, const TMouseMoveEvent& OnMouseMove)
+{
+    const QPoint At = Event.position().toPoint();
+    if (OnMouseMove)
+        OnMouseMove(&Control, ShiftStateOf(Event), At.x(), At.y());
+}
+
 TShiftState ShiftStateOf(const QMouseEvent& Event)
 {
     TShiftState State = ShiftStateOf(Event.modifiers(), Event.buttons() | Event.button());

@@ -55,6 +55,13 @@ using TMouseEvent =
     std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// The mouse of a control without press logic of its own: its events fire with
+// the control's coordinates, and a left press released inside it is a click.
+void FireMousePress(QWidget& Control, const QMouseEvent& Event, bool& Pressed, const TMouseEvent& OnMouseDown);
+void FireMouseRelease(QWidget& Control, const QMouseEvent& Event, bool& Pressed, const TMouseEvent& OnMouseUp,
+                      const TNotifyEvent& OnClick);
+void FireMouseMove(QWidget& Control, const QMouseEvent& Event, const TMouseMoveEvent& OnMouseMove);
+
 // Drag and drop between the controls (JXDrag.h does the work).
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };

@@ -124,27 +124,17 @@ void TJXGroupBox::changeEvent(QEvent* Event)
 
 void TJXGroupBox::mousePressEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    FPressed = Event->button() == Qt::LeftButton;
-    if (OnMouseDown)
-        OnMouseDown(this, MouseButtonOf(Event->button()), ShiftStateOf(*Event), At.x(), At.y());
+    FireMousePress(*this, *Event, FPressed, OnMouseDown);
 }
 
 void TJXGroupBox::mouseReleaseEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    if (OnMouseUp)
-        OnMouseUp(this, MouseButtonOf(Event->button()), ShiftStateOf(*Event), At.x(), At.y());
-    if (Event->button() == Qt::LeftButton && FPressed && rect().contains(At) && OnClick)
-        OnClick(this);
-    FPressed = false;
+    FireMouseRelease(*this, *Event, FPressed, OnMouseUp, OnClick);
 }
 
 void TJXGroupBox::mouseMoveEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    if (OnMouseMove)
-        OnMouseMove(this, ShiftStateOf(*Event), At.x(), At.y());
+    FireMouseMove(*this, *Event, OnMouseMove);
 }
 
 void TJXGroupBox::mouseDoubleClickEvent(QMouseEvent* Event)

@@ -207,27 +207,17 @@ void TJXImage::paintEvent(QPaintEvent*)
 
 void TJXImage::mousePressEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    FPressed = Event->button() == Qt::LeftButton;
-    if (OnMouseDown)
-        OnMouseDown(this, MouseButtonOf(Event->button()), ShiftStateOf(*Event), At.x(), At.y());
+    FireMousePress(*this, *Event, FPressed, OnMouseDown);
 }
 
 void TJXImage::mouseReleaseEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    if (OnMouseUp)
-        OnMouseUp(this, MouseButtonOf(Event->button()), ShiftStateOf(*Event), At.x(), At.y());
-    if (Event->button() == Qt::LeftButton && FPressed && rect().contains(At) && OnClick)
-        OnClick(this);
-    FPressed = false;
+    FireMouseRelease(*this, *Event, FPressed, OnMouseUp, OnClick);
 }
 
 void TJXImage::mouseMoveEvent(QMouseEvent* Event)
 {
-    const QPoint At = Event->position().toPoint();
-    if (OnMouseMove)
-        OnMouseMove(this, ShiftStateOf(*Event), At.x(), At.y());
+    FireMouseMove(*this, *Event, OnMouseMove);
 }
 
 void TJXImage::mouseDoubleClickEvent(QMouseEvent* Event)
