@@ -1,0 +1,573 @@
+#include "lib/jximports/controls/JXFloatEdit.h"
+
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/EditButtons.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Exception.h"
+#include "platform/os/Format.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+namespace {
+
+constexpr QChar KeyBackspace(8), KeyCopy(3), KeyPaste(22), KeyCut(24), KeyEscape(27);
+
+}  // namespace
+
+TJXFloatEdit::TJXFloatEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    FFontNegative = font();
+    UpdateText();
+    SetEditRect();
+}
+
+QString TJXFloatEdit::FormatValue(double V, bool Separator) const
+{
+    QString Pattern = Separator ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (FValuePrecision > 0)
+        Pattern += QLatin1Char('.') + QString(FValuePrecision, QLatin1Char('0'));
+    return FormatFloat(Pattern, V);
+}
+
+QString TJXFloatEdit::BareText() const
+{
+    return FormatValue(FValue, false);
+}
+
+QString TJXFloatEdit::DisplayText() const
+{
+    // Joined, not put into a format string: a "%" or quote in a fixed text stays as typed.
+    return FFixBefore + FormatValue(FValue, FShowSeparator) + FFixAfter;
+}
+
+double TJXFloatEdit::TextToFloat(const QString& Text) const
+{
+    QString T = Text.trimmed();
+    T.replace(FormatSettings().DecimalSeparator, QLatin1Char('.'));
+    bool Ok = false;
+    const double V = QLocale::c().toDouble(T, &Ok);
+    if (!Ok)
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(Text));
+    return V;
+}
+
+void TJXFloatEdit::CheckRange(double V) const
+{
+    if (FValueMin == 0 && FValueMax == 0)
+        return;
+    if (V < FValueMin) {
+        MessageBeep(TBeepKind::Warning);
+        throw ERangeError(QStringLiteral("Die Eingabe darf ") + FormatValue(FValueMin, FShowSeparator) +
+                          QStringLiteral(" nicht unterschreiten"));
+    }
+    if (V > FValueMax) {
+        MessageBeep(TBeepKind::Warning);
+        throw ERangeError(QStringLiteral("Die Eingabe darf ") + FormatValue(FValueMax, FShowSeparator) +
+                          QStringLiteral(" nicht überschreiten"));
+    }
+}
+
+void TJXFloatEdit::UpdateText()
+{
+    const QString New = FFocused ? BareText() : DisplayText();
+    if (New != text())
+        setText(New);
+    update();
+}
+
+void TJXFloatEdit::SetValue(double V)
+{
+    if (V == FValue)
+        return;
+    const double Rounded = TextToFloat(FormatValue(V, false));
+    CheckRange(Rounded);
+    FValue = Rounded;
+    UpdateText();
+    FTyped = false;
+    if (OnChange)
+        OnChange(this);
+}
+
+int TJXFloatEdit::GetInteger() const
+{
+    return Nearest(FValue);
+}
+
+void TJXFloatEdit::SetValueMin(double V)
+{
+    FValueMin = V > FValueMax ? FValueMax : V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetValueMax(double V)
+{
+    FValueMax = V < FValueMin ? FValueMin : V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetValuePrecision(uint16_t V)
+{
+    FValuePrecision = V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetShowSeparator(bool V)
+{
+    FShowSeparator = V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetFixTextBeforeValue(const QString& V)
+{
+    FFixBefore = V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetFixTextAfterValue(const QString& V)
+{
+    FFixAfter = V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetCorrectTop(bool V)
+{
+    if (V == FCorrectTop)
+        return;
+    FCorrectTop = V;
+    SetEditRect();
+}
+
+void TJXFloatEdit::SetFontNegative(const QFont& Font, const QColor& Color)
+{
+    FFontNegative = Font;
+    FFontNegativeColor = Color;
+    if (FValue < 0 && !FFocused)
+        update();
+}
+
+void TJXFloatEdit::SetEditRect()
+{
+    // The text keeps two pixels off the frame's right side so the last digit
+    // stands where the unfocused right-aligned painting puts it.
+    setTextMargins(hasFrame() ? 0 : 2, FCorrectTop ? 1 : 0, hasFrame() ? 2 : 0, 0);
+}
+
+void TJXFloatEdit::KeyPress(QChar& Key)
+{
+    const QChar DS = FormatSettings().DecimalSeparator;
+    const QString T = text();
+    const QString Sel = selectedText();
+    const int Start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const bool Digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
+
+    if (Key == QLatin1Char('-')) {
+        if (!Sel.contains(QLatin1Char('-')) && (T.contains(QLatin1Char('-')) || Start != 0)) {
+            Key = QChar(0);
+            return;
+        }
+    }
+    if (Key == QLatin1Char('.') || Key == QLatin1Char(',')) {
+        if (FValuePrecision == 0) {
+            Key = QChar(0);
+            return;
+        }
+        Key = DS;
+    }
+    const int Sep = T.indexOf(DS);
+    if (Sep >= 0) {
+        if (Key == DS && !Sel.contains(DS)) {
+            Key = QChar(0);
+            return;
+        }
+        if (Digit && Sel.isEmpty() && Start > Sep && T.size() - Sep - 1 >= FValuePrecision) {
+            Key = QChar(0);
+            return;
+        }
+    } else if (Key == DS && Start < T.size() - FValuePrecision) {
+        Key = QChar(0);
+        return;
+    }
+    if (!Digit && Key != DS && Key != QLatin1Char('-') && Key != KeyBackspace && Key != KeyCopy &&
+        Key != KeyPaste && Key != KeyCut && Key != KeyEscape) {
+        if (OnKeyPress) {
+            QChar K = Key;
+            OnKeyPress(this, K);
+            if (!K.isNull())
+                MessageBeep(TBeepKind::Warning);
+        } else {
+            MessageBeep(TBeepKind::Warning);
+        }
+        Key = QChar(0);
+        return;
+    }
+    if (Key == KeyEscape && FAllowUndo) {
+        setText(BareText());
+        FTyped = false;
+        setCursorPosition(text().size());
+        Key = QChar(0);
+        return;
+    }
+    FTyped = true;
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+void TJXFloatEdit::Paste()
+{
+    const QString Clip = QApplication::clipboard()->text();
+    if (Clip.isEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
+    const QString OldText = text();
+    const int OldCursor = cursorPosition();
+    const int OldStart = selectionStart();
+    const int OldLength = selectedText().size();
+    for (QChar C : Clip) {
+        QChar K = C;
+        KeyPress(K);
+        if (K.isNull()) {
+            setText(OldText);
+            if (OldStart >= 0)
+                setSelection(OldStart, OldLength);
+            else
+                setCursorPosition(OldCursor);
+            return;
+        }
+        insert(QString(K));
+    }
+}
+
+void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        Event->ignore();   // left to the dialog; never a line break
+        return;
+    }
+    if (Event->matches(QKeySequence::Paste)) {
+        QChar K = KeyPaste;
+        KeyPress(K);
+        if (!K.isNull())
+            Paste();
+        return;
+    }
+    QChar Key;
+    if (Event->key() == Qt::Key_Backspace)
+        Key = KeyBackspace;
+    else if (Event->key() == Qt::Key_Escape)
+        Key = KeyEscape;
+    else if (Event->matches(QKeySequence::Copy))
+        Key = KeyCopy;
+    else if (Event->matches(QKeySequence::Cut))
+        Key = KeyCut;
+    else if (Event->text().size() == 1 && Event->text()[0].isPrint())
+        Key = Event->text()[0];
+    if (Key.isNull()) {
+        QLineEdit::keyPressEvent(Event);   // caret and other editing keys
+        return;
+    }
+    KeyPress(Key);
+    if (Key.isNull())
+        return;
+    if (Key == KeyEscape) {
+        Event->ignore();
+        return;
+    }
+    if (Key == KeyBackspace || Key == KeyCopy || Key == KeyCut)
+        QLineEdit::keyPressEvent(Event);
+    else
+        insert(QString(Key));
+}
+
+void TJXFloatEdit::focusInEvent(QFocusEvent* Event)
+{
+    // Back after a refused leave the typed text stays for correcting.
+    if (!FFocused) {
+        FFocused = true;
+        UpdateText();
+    }
+    QLineEdit::focusInEvent(Event);
+    if (FAutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TJXFloatEdit::Leave()
+{
+    if (!text().isEmpty()) {
+        const double V = TextToFloat(text());
+        CheckRange(V);
+        FValue = V;   // stored as typed: no rounding, no OnChange
+        FTyped = false;
+    }
+}
+
+void TJXFloatEdit::focusOutEvent(QFocusEvent* Event)
+{
+    FFocused = false;
+    bool Failed = false;
+    AtControlEdge([&] {
+        try {
+            Leave();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
+    if (Failed) {
+        FFocused = true;
+        setFocus();
+        selectAll();
+        return;
+    }
+    QLineEdit::focusOutEvent(Event);
+    if (OnExit)
+        OnExit(this);
+    UpdateText();
+}
+
+void TJXFloatEdit::paintEvent(QPaintEvent* Event)
+{
+    if (FFocused) {
+        QLineEdit::paintEvent(Event);
+        return;
+    }
+    QPainter P(this);
+    QStyleOptionFrame Opt;
+    initStyleOption(&Opt);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Opt, &P, this);
+    QRect R = style()->subElementRect(QStyle::SE_LineEditContents, &Opt, this);
+    const QMargins M = textMargins();
+    R = R.marginsRemoved(M);
+    const bool Negative = FValue < 0;
+    P.setFont(Negative ? FFontNegative : font());
+    QColor Pen = Negative ? FFontNegativeColor : palette().color(QPalette::Text);
+    if (!isEnabled())
+        Pen = QColor(0x80, 0x80, 0x80);
+    P.setPen(Pen);
+    P.drawText(R, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+void TJXFloatEdit::changeEvent(QEvent* Event)
+{
+    QLineEdit::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange && !FFocused)
+        update();
+    if (Event->type() == QEvent::FontChange)
+        SetEditRect();
+}
+
+void TJXFloatEdit::resizeEvent(QResizeEvent* Event)
+{
+    QLineEdit::resizeEvent(Event);
+    SetEditRect();
+}
+
+// ---------------------------------------------------------------------------
+// Spin buttons
+
+TJXSEButton::TJXSEButton(QWidget* Owner, bool Down) : QWidget(Owner), FDown(Down)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), Owner ? Owner->height() / 2 : 8);
+    FTimer = new QTimer(this);
+    FTimer->setInterval(400);
+    connect(FTimer, &QTimer::timeout, this, &TJXSEButton::TimerTick);
+}
+
+void TJXSEButton::SetLook(bool ThreeD, bool Single)
+{
+    FThreeD = ThreeD;
+    FSingle = Single;
+    update();
+}
+
+void TJXSEButton::TimerTick()
+{
+    if (FTimer->interval() != 100) {
+        FTimer->setInterval(100);
+        return;
+    }
+    FTimer->stop();
+    if (OnClick)
+        OnClick(this);
+    // The click may have stopped the repeat (a refused step) or released the button.
+    if (FPressed && !FStopped)
+        FTimer->start();
+    FStopped = false;
+}
+
+void TJXSEButton::StopRepeat()
+{
+    FTimer->stop();
+    FStopped = true;
+}
+
+void TJXSEButton::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    const QString Name = QString(FDown ? "TJXSEDN" : "TJXSEUP") + (isEnabled() ? "" : "DIS");
+    PaintEditButton(P, rect(), palette(), FThreeD, FSingle, FPressed, EditButtonPicture(Name), QSize(8, 5));
+}
+
+void TJXSEButton::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    FPressed = true;
+    FStopped = false;
+    update();
+    FTimer->start(400);
+}
+
+void TJXSEButton::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (!(Event->buttons() & Qt::LeftButton))
+        return;
+    const bool Inside = rect().contains(Event->position().toPoint());
+    if (Inside != FPressed) {
+        FPressed = Inside;
+        update();
+    }
+    if (!Inside)
+        FTimer->stop();
+    else if (!FTimer->isActive() && !FStopped)
+        FTimer->start(400);
+}
+
+void TJXSEButton::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    FTimer->stop();
+    const bool Click = FPressed && rect().contains(Event->position().toPoint());
+    FPressed = false;
+    update();
+    if (Click && OnClick)
+        OnClick(this);
+}
+
+// ---------------------------------------------------------------------------
+// Spin edit
+
+TJXSpinEdit::TJXSpinEdit(QWidget* Parent) : TJXFloatEdit(Parent)
+{
+    FUp = new TJXSEButton(this, false);
+    FDownBtn = new TJXSEButton(this, true);
+    FUp->OnClick = [this](QObject*) {
+        StepUp(QApplication::keyboardModifiers() & Qt::ControlModifier);
+    };
+    FDownBtn->OnClick = [this](QObject*) {
+        StepDown(QApplication::keyboardModifiers() & Qt::ControlModifier);
+    };
+    SetEditRect();
+    AlignButtons();
+}
+
+void TJXSpinEdit::SetEditRect()
+{
+    if (!FUp)
+        return;
+    FUp->SetLook(true, hasFrame());
+    FDownBtn->SetLook(true, hasFrame());
+    const int Strip = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    setTextMargins(hasFrame() ? 0 : 2, CorrectTop() ? 1 : 0, Strip + (hasFrame() ? 2 : 0), 0);
+}
+
+void TJXSpinEdit::AlignButtons()
+{
+    // The client area lies inside the sunken 3-D border.
+    QRect R = hasFrame() ? rect().adjusted(2, 2, -2, -2) : rect();
+    const bool Odd = height() % 2 != 0;
+    const bool Single = hasFrame();
+    R.setLeft(R.left() + R.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    int Half = R.height() / 2 + (Single && Odd ? 1 : 0);
+    QRect Up(R.left(), R.top(), R.width(), Half);
+    FUp->setGeometry(Up);
+    QRect Down(R.left(), R.top() + Half, R.width(), R.height() - Half);
+    if (Single && Odd)
+        Down.translate(0, -1);
+    else if (!Single && Odd)
+        Down.setHeight(Down.height() + 1);
+    FDownBtn->setGeometry(Down);
+}
+
+void TJXSpinEdit::Step(double Delta, bool WrapToMin)
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    double New = Value() + Delta;
+    const bool Wrap = ValueMin() != 0 && ValueMax() != 0;
+    if (Wrap && WrapToMin && New > ValueMax())
+        New = ValueMin();
+    else if (Wrap && !WrapToMin && New < ValueMin())
+        New = ValueMax();
+    try {
+        SetValue(New);
+    } catch (const ERangeError&) {
+        // The setter has beeped; a held button must not keep beeping.
+        FUp->StopRepeat();
+        FDownBtn->StopRepeat();
+        return;
+    }
+    StoreTyped();
+}
+
+void TJXSpinEdit::StepUp(bool Large)
+{
+    Step(Large ? StepsLarge() : Steps(), true);
+}
+
+void TJXSpinEdit::StepDown(bool Large)
+{
+    Step(-(Large ? StepsLarge() : Steps()), false);
+}
+
+void TJXSpinEdit::keyPressEvent(QKeyEvent* Event)
+{
+    const bool Ctrl = Event->modifiers() & Qt::ControlModifier;
+    switch (Event->key()) {
+    case Qt::Key_Up:
+        QLineEdit::keyPressEvent(Event);
+        StepUp(Ctrl);
+        return;
+    case Qt::Key_PageUp:
+        QLineEdit::keyPressEvent(Event);
+        StepUp(true);
+        return;
+    case Qt::Key_Down:
+        QLineEdit::keyPressEvent(Event);
+        StepDown(Ctrl);
+        return;
+    case Qt::Key_PageDown:
+        QLineEdit::keyPressEvent(Event);
+        StepDown(true);
+        return;
+    default:
+        TJXFloatEdit::keyPressEvent(Event);
+    }
+}
+
+void TJXSpinEdit::resizeEvent(QResizeEvent* Event)
+{
+    TJXFloatEdit::resizeEvent(Event);
+    AlignButtons();
+}
+
+void TJXSpinEdit::changeEvent(QEvent* Event)
+{
+    TJXFloatEdit::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange) {
+        FUp->update();
+        FDownBtn->update();
+    }
+}

@@ -1,0 +1,298 @@
+// The float edit: its texts, the value setter with its range, the key filter
+// and paste, leaving, and the unfocused painting.
+#include "lib/jximports/controls/JXFloatEdit.h"
+
+#include "platform/os/Exception.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace RenderCheck;
+
+namespace {
+
+struct Form {
+    QWidget W;
+    TJXFloatEdit* Edit;
+    QLineEdit* Other;
+    Form()
+    {
+        Pin(W);
+        Edit = new TJXFloatEdit(&W);
+        Edit->setGeometry(0, 0, 120, 22);
+        Other = new QLineEdit(&W);
+        Other->setGeometry(0, 30, 120, 22);
+        W.resize(130, 60);
+        W.show();
+        QApplication::setActiveWindow(&W);
+        Leave();   // showing the form focuses its first control
+    }
+    void Enter()
+    {
+        Edit->setFocus();
+        QApplication::processEvents();
+    }
+    void Leave()
+    {
+        Other->setFocus();
+        QApplication::processEvents();
+    }
+    // Types each character as a key of its own.
+    void Type(const QString& Keys)
+    {
+        for (QChar C : Keys)
+            QTest::keyClick(Edit, C.toLatin1());
+    }
+};
+
+int Beeps()
+{
+    int N = 0;
+    for (const MsgRequest& R : MsgLog())
+        N += R.Kind == MsgRequest::TKind::Beep ? 1 : 0;
+    return N;
+}
+
+}  // namespace
+
+TEST(TJXFloatEdit, ShowsTheBareNumberFocusedAndTheGroupedTextWithFixedTextsUnfocused)
+{
+    Form F;
+    F.Edit->SetShowSeparator(true);
+    F.Edit->SetFixTextBeforeValue(QStringLiteral("ca. "));
+    F.Edit->SetFixTextAfterValue(QStringLiteral(" € (100%)"));
+    F.Edit->SetValue(1234567.5);
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("ca. 1.234.567,50 € (100%)"));
+    F.Enter();
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("1234567,50"));
+    EXPECT_EQ(F.Edit->selectedText(), F.Edit->text());
+}
+
+TEST(TJXFloatEdit, ValueRoundsToThePrecisionAndFiresOnChangeComparingTheUnroundedValue)
+{
+    Form F;
+    F.Edit->SetValue(1.0);
+    int Changes = 0;
+    F.Edit->OnChange = [&](QObject*) { ++Changes; };
+    F.Edit->SetValue(1.004);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 1.0);
+    EXPECT_EQ(Changes, 1);
+    F.Edit->SetValue(1.0);
+    EXPECT_EQ(Changes, 1);
+    F.Edit->SetValue(2.5);
+    EXPECT_EQ(F.Edit->GetInteger(), 2);
+    F.Edit->SetValue(3.5);
+    EXPECT_EQ(F.Edit->GetInteger(), 4);
+}
+
+TEST(TJXFloatEdit, OutOfRangeValuesBeepAndRaiseTheLimitTexts)
+{
+    Form F;
+    F.Edit->SetShowSeparator(true);
+    F.Edit->SetValueMax(5000);
+    F.Edit->SetValueMin(-2.5);
+    F.Edit->SetValue(3);
+    try {
+        F.Edit->SetValue(5000.01);
+        FAIL() << "no error";
+    } catch (const ERangeError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Die Eingabe darf 5.000,00 nicht überschreiten"));
+    }
+    try {
+        F.Edit->SetValue(-3);
+        FAIL() << "no error";
+    } catch (const ERangeError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Die Eingabe darf -2,50 nicht unterschreiten"));
+    }
+    EXPECT_EQ(Beeps(), 2);
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 3);
+}
+
+TEST(TJXFloatEdit, LimitsNeverCross)
+{
+    TJXFloatEdit E;
+    E.SetValueMax(10);
+    E.SetValueMin(20);
+    EXPECT_DOUBLE_EQ(E.ValueMin(), 10);
+    E.SetValueMin(5);
+    E.SetValueMax(1);
+    EXPECT_DOUBLE_EQ(E.ValueMax(), 5);
+}
+
+TEST(TJXFloatEdit, KeyFilterLetsOnlyAWellFormedNumberBeTyped)
+{
+    struct Case {
+        uint16_t Precision;
+        QString Keys;
+        QString Text;
+    };
+    const Case Cases[] = {
+        {2, "1.2", "1,2"},      // the full stop becomes the decimal comma
+        {2, "1,234", "1,23"},   // a third decimal is refused
+        {2, "1,2,3", "1,23"},   // a second separator is refused
+        {0, "1.2", "12"},       // no decimals: both separators refused
+        {0, "1,2", "12"},
+        {2, "12-3", "123"},     // a minus not at the start
+        {2, "-1-2", "-12"},     // a second minus
+        {2, "123.", "123,"},
+    };
+    for (const Case& C : Cases) {
+        Form F;
+        F.Edit->SetValuePrecision(C.Precision);
+        F.Enter();
+        F.Edit->clear();
+        F.Type(C.Keys);
+        EXPECT_EQ(F.Edit->text(), C.Text) << C.Keys.toStdString();
+    }
+    EXPECT_EQ(Beeps(), 0);
+}
+
+TEST(TJXFloatEdit, SeparatorRefusedWhenMoreDecimalsThanThePrecisionWouldFollow)
+{
+    Form F;
+    F.Enter();
+    F.Edit->setText(QStringLiteral("12345"));
+    F.Edit->setCursorPosition(2);
+    F.Type(QStringLiteral(","));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("12345"));
+    F.Edit->setCursorPosition(3);
+    F.Type(QStringLiteral(","));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("123,45"));
+    // Digits before the separator are always taken.
+    F.Edit->setCursorPosition(0);
+    F.Type(QStringLiteral("9"));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("9123,45"));
+}
+
+TEST(TJXFloatEdit, MinusReplacesAnExistingMinusInsideTheSelection)
+{
+    Form F;
+    F.Enter();
+    F.Edit->setText(QStringLiteral("-12"));
+    F.Edit->setSelection(0, 1);
+    F.Type(QStringLiteral("-"));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("-12"));
+    F.Edit->selectAll();
+    F.Type(QStringLiteral("-5"));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("-5"));
+}
+
+TEST(TJXFloatEdit, OtherKeysGoToOnKeyPressAndBeepUnlessTheHandlerTakesThem)
+{
+    Form F;
+    F.Enter();
+    F.Edit->clear();
+    QList<QChar> Seen;
+    F.Edit->OnKeyPress = [&](QObject*, QChar& Key) {
+        Seen << Key;
+        if (Key == QLatin1Char('x'))
+            Key = QChar(0);
+    };
+    F.Type(QStringLiteral("1ax"));
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("1"));
+    EXPECT_EQ(Seen, (QList<QChar>{'1', 'a', 'x'}));
+    EXPECT_EQ(Beeps(), 1);
+    ExpectBeep(TBeepKind::Warning);
+    // Keys the filter refuses never reach the handler.
+    Seen.clear();
+    F.Type(QStringLiteral("-"));
+    EXPECT_TRUE(Seen.isEmpty());
+}
+
+TEST(TJXFloatEdit, EnterIsLeftToTheDialogAndEscRestoresTheValueWithAllowUndo)
+{
+    Form F;
+    F.Edit->SetValue(7.25);
+    F.Edit->SetAllowUndo(true);
+    F.Enter();
+    F.Type(QStringLiteral("3"));
+    EXPECT_TRUE(F.Edit->Typed());
+    QKeyEvent Return(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(F.Edit, &Return);
+    EXPECT_FALSE(Return.isAccepted());
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("3"));
+    QTest::keyClick(F.Edit, Qt::Key_Escape);
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("7,25"));
+    EXPECT_EQ(F.Edit->cursorPosition(), 4);
+    EXPECT_FALSE(F.Edit->Typed());
+}
+
+TEST(TJXFloatEdit, PasteWithARefusedCharacterLeavesTheTextAndCaret)
+{
+    Form F;
+    F.Enter();
+    F.Edit->setText(QStringLiteral("5"));
+    F.Edit->setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("12a3"));
+    F.Edit->Paste();
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("5"));
+    EXPECT_EQ(F.Edit->cursorPosition(), 1);
+    QApplication::clipboard()->setText(QStringLiteral("1.5"));
+    F.Edit->Paste();
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("51,5"));
+    QApplication::clipboard()->clear();
+    F.Edit->Paste();
+    ExpectBeep(TBeepKind::Warning);
+}
+
+TEST(TJXFloatEdit, LeavingStoresTheTypedValueUnroundedWithoutOnChange)
+{
+    Form F;
+    int Changes = 0;
+    F.Edit->OnChange = [&](QObject*) { ++Changes; };
+    F.Enter();
+    F.Edit->clear();
+    F.Type(QStringLiteral("-12,34"));
+    F.Leave();
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), -12.34);
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(F.Edit->text(), QStringLiteral("-12,34"));
+}
+
+TEST(TJXFloatEdit, LeavingOutOfRangeShowsTheTextAndKeepsTheFocus)
+{
+    Form F;
+    F.Edit->SetValueMax(10);
+    F.Enter();
+    F.Edit->clear();
+    F.Type(QStringLiteral("11"));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("nicht überschreiten"));
+    F.Leave();
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Die Eingabe darf 10,00 nicht überschreiten")});
+    EXPECT_TRUE(F.Edit->hasFocus());
+    EXPECT_EQ(F.Edit->selectedText(), QStringLiteral("11"));
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 0);
+}
+
+TEST(TJXFloatEdit, UnfocusedPaintsRightAlignedInTheNegativeFontColourOrGreyWhenDisabled)
+{
+    Form F;
+    F.Edit->SetValue(-8);
+    F.Edit->SetFontNegative(PinnedFont(), QColor(0, 0, 255));
+    F.Leave();
+    auto Columns = [&](const QColor& Ink) {
+        QImage I = Render(*F.Edit);
+        int Left = I.width(), Right = -1;
+        for (int Y = 0; Y < I.height(); ++Y)
+            for (int X = 0; X < I.width(); ++X)
+                if (I.pixelColor(X, Y) == Ink) {
+                    Left = std::min(Left, X);
+                    Right = std::max(Right, X);
+                }
+        return std::pair{Left, Right};
+    };
+    const auto [Left, Right] = Columns(QColor(0, 0, 255));
+    ASSERT_GE(Right, 0) << "no text in the negative colour";
+    EXPECT_GT(Left, F.Edit->width() / 2);   // right-aligned
+    EXPECT_GE(Right, F.Edit->width() - 10);
+    F.Edit->setEnabled(false);
+    EXPECT_GE(Columns(QColor(0x80, 0x80, 0x80)).second, 0);
+    EXPECT_LT(Columns(QColor(0, 0, 255)).second, 0);
+    SaveForReview(Render(F.W), QStringLiteral("JXFloatEdit_negative_disabled"));
+}
