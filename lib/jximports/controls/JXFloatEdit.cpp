@@ -493,7 +493,7 @@ void TJXSpinEdit::AlignButtons()
     int Half = R.height() / 2 + (Single && Odd ? 1 : 0);
     QRect Up(R.left(), R.top(), R.width(), Half);
     FUp->setGeometry(Up);
-    QRect Down(R.left(), R.top() + Half, R.width(), R.height() - Half);
+    QRect Down(R.left(), R.top() + Half, R.width(), Half);
     if (Single && Odd)
         Down.translate(0, -1);
     else if (!Single && Odd)

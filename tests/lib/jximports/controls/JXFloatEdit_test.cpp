@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,4 +297,112 @@ TEST(TJXFloatEdit, UnfocusedPaintsRightAlignedInTheNegativeFontColourOrGreyWhenD
     EXPECT_GE(Columns(QColor(0x80, 0x80, 0x80)).second, 0);
     EXPECT_LT(Columns(QColor(0, 0, 255)).second, 0);
     SaveForReview(Render(F.W), QStringLiteral("JXFloatEdit_negative_disabled"));
+}
+
+namespace {
+
+struct SpinForm {
+    QWidget W;
+    TJXSpinEdit* Edit;
+    SpinForm()
+    {
+        Pin(W);
+        Edit = new TJXSpinEdit(&W);
+        Edit->setGeometry(0, 0, 100, 21);
+        Edit->SetSteps(1);
+        Edit->SetStepsLarge(5);
+        W.resize(110, 30);
+        W.show();   // a hidden widget gets no resize events
+    }
+};
+
+}  // namespace
+
+TEST(TJXSpinEdit, StepsWrapOnlyWhenBothLimitsAreSet)
+{
+    struct Case {
+        double Min, Max, Start;
+        bool Up;
+        double Expected;
+        bool Beeps;
+    };
+    const Case Cases[] = {
+        {0, 10, 10, true, 10, true},     // no wrap with a zero limit: refused
+        {1, 10, 10, true, 1, false},     // wraps to the minimum
+        {1, 10, 1, false, 10, false},    // and back to the maximum
+        {0, 0, -3, false, -4, false},    // no range at all
+    };
+    for (const Case& C : Cases) {
+        TestResponder().Reset();
+        SpinForm F;
+        F.Edit->SetValueMax(C.Max);
+        F.Edit->SetValueMin(C.Min);
+        F.Edit->SetValue(C.Start);
+        C.Up ? F.Edit->StepUp(false) : F.Edit->StepDown(false);
+        EXPECT_DOUBLE_EQ(F.Edit->Value(), C.Expected) << C.Min << " " << C.Max << " " << C.Start;
+        EXPECT_EQ(Beeps(), C.Beeps ? 1 : 0);
+        EXPECT_EQ(F.Edit->Typed(), !C.Beeps);
+    }
+}
+
+TEST(TJXSpinEdit, KeysStepBySmallAndLargeSteps)
+{
+    SpinForm F;
+    F.Edit->SetValue(10);
+    QTest::keyClick(F.Edit, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 11);
+    QTest::keyClick(F.Edit, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 16);
+    QTest::keyClick(F.Edit, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 11);
+    QTest::keyClick(F.Edit, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 10);
+    F.Edit->setReadOnly(true);
+    QTest::keyClick(F.Edit, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 10);
+}
+
+TEST(TJXSpinEdit, HeldButtonRepeatsAfter400MsThenEvery100MsAndARefusedStepStopsIt)
+{
+    SpinForm F;
+    F.Edit->SetValueMax(3);   // the minimum 0 leaves no wrap
+    TJXSEButton* Up = F.Edit->UpButton();
+    QTest::mousePress(Up, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_TRUE(Up->Pressed());
+    EXPECT_TRUE(Up->Timer()->isActive());
+    EXPECT_EQ(Up->Timer()->interval(), 400);
+    Up->TimerTick();   // the first tick only speeds up
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 0);
+    EXPECT_EQ(Up->Timer()->interval(), 100);
+    for (double Expected : {1.0, 2.0, 3.0}) {
+        Up->TimerTick();
+        EXPECT_DOUBLE_EQ(F.Edit->Value(), Expected);
+        EXPECT_TRUE(Up->Timer()->isActive());
+    }
+    Up->TimerTick();   // 4 is out of range and there is no wrap
+    EXPECT_DOUBLE_EQ(F.Edit->Value(), 3);
+    EXPECT_FALSE(Up->Timer()->isActive());
+    EXPECT_EQ(Beeps(), 1);
+    QTest::mouseRelease(Up, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_FALSE(Up->Pressed());
+}
+
+TEST(TJXSpinEdit, ButtonsShareTheRightStripAndPaintTheirArrowsCentred)
+{
+    SpinForm F;
+    const QRect Up = F.Edit->UpButton()->geometry();
+    const QRect Down = F.Edit->DownButton()->geometry();
+    EXPECT_EQ(Up.right(), F.Edit->width() - 3);
+    EXPECT_EQ(Up.left(), Down.left());
+    EXPECT_EQ(Up.width(), F.Edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // Odd height: the up button takes the larger half, the down button as
+    // high moves up by one and ends at the client area's last row.
+    EXPECT_EQ(Up, QRect(QPoint(Up.left(), 2), QPoint(Up.right(), 10)));
+    EXPECT_EQ(Down, QRect(QPoint(Up.left(), 10), QPoint(Up.right(), 18)));
+    QImage I = Render(*F.Edit->UpButton());
+    // Not pressed, single 3-D border: the light grey and black ring outside.
+    EXPECT_EQ(I.pixelColor(0, 0), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(I.pixelColor(I.width() - 1, 1), QColor(0, 0, 0));
+    EXPECT_EQ(I.pixelColor(1, 1), Highlight3D);
+    SaveForReview(Render(F.W), QStringLiteral("JXSpinEdit_unfocused"));
 }
