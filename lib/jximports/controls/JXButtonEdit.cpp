@@ -1,12 +1,16 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/EditButtons.h"
+#include "platform/os/Exception.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 QString ButtonBitmapName(TJXBEBitmap Bitmap)
 {
@@ -294,4 +298,252 @@ void TJXCustomButtonEdit::changeEvent(QEvent* Event)
     QLineEdit::changeEvent(Event);
     if (Event->type() == QEvent::EnabledChange && FButtonEnabledParent)
         FButton->SetButtonEnabled(isEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// The path edit
+
+namespace {
+
+// A value stored on Windows (drive letter or leading backslash) keeps its own
+// separators; everything else is a path of this system.
+bool IsWindowsForm(const QString& P)
+{
+    return (P.size() >= 2 && P[1] == QLatin1Char(':')) || P.startsWith(QLatin1Char('\\'));
+}
+
+QChar SeparatorOf(const QString& P)
+{
+    return IsWindowsForm(P) ? QLatin1Char('\\') : QLatin1Char('/');
+}
+
+// Up to and including the last separator (or a Windows drive's colon).
+int FolderEnd(const QString& P)
+{
+    int End = P.lastIndexOf(SeparatorOf(P));
+    if (IsWindowsForm(P))
+        End = std::max<int>(End, P.lastIndexOf(QLatin1Char(':')));
+    return End + 1;
+}
+
+QString FolderPart(const QString& P)
+{
+    return P.left(FolderEnd(P));
+}
+
+QString FileNamePart(const QString& P)
+{
+    return P.mid(FolderEnd(P));
+}
+
+bool IsFolder(const QString& P)
+{
+    // No drive letters here: a stored Windows path names no folder of this system.
+    return !IsWindowsForm(P) && QFileInfo(P).isDir();
+}
+
+// The path with a trailing separator, walked up to the nearest existing folder.
+QString NearestFolder(QString P)
+{
+    const QChar Sep = SeparatorOf(P);
+    if (!P.endsWith(Sep))
+        P += Sep;
+    while (P.size() >= 3 && !IsFolder(P)) {
+        if (P.endsWith(Sep) || (Sep == QLatin1Char('\\') && P.endsWith(QLatin1Char(':'))))
+            P.chop(1);
+        P = FolderPart(P);
+    }
+    return P;
+}
+
+}  // namespace
+
+QString ElidePath(const QFontMetrics& FM, const QString& S, int Width)
+{
+    if (FM.horizontalAdvance(S) <= Width)
+        return S;
+    const qsizetype Slash = std::max(S.lastIndexOf(QLatin1Char('\\')), S.lastIndexOf(QLatin1Char('/')));
+    if (Slash < 0)
+        return FM.elidedText(S, Qt::ElideMiddle, Width);
+    const QString Last = S.mid(Slash);
+    const int Room = Width - FM.horizontalAdvance(Last);
+    if (Room <= FM.horizontalAdvance(QChar(0x2026)))
+        return FM.elidedText(Last, Qt::ElideRight, Width);
+    return FM.elidedText(S.left(Slash), Qt::ElideMiddle, Room) + Last;
+}
+
+TJXPathEdit::TJXPathEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
+{
+    SetButtonBitmap(bmDots);
+    SetButtonClickArrow(true);
+    SetButtonEnabledParent(true);
+    connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+}
+
+void TJXPathEdit::SetPath(const QString& Value)
+{
+    QString P;
+    switch (DlgOptions.LookFor) {
+    case lfPathOnly:
+        P = NearestFolder(Value);
+        break;
+    case lfFileOnly:
+        P = FileNamePart(Value);
+        break;
+    case lfPathAndFile:
+        P = Value;
+        break;
+    }
+    if (P == FPath)
+        return;
+    FPath = P;
+    if (DlgOptions.LookFor == lfPathOnly) {
+        FDialogFileName.clear();
+        FDialogInitialDir = FPath;
+    } else {
+        FDialogFileName = Value;
+        FDialogInitialDir = FolderPart(FPath);
+    }
+    if (!FTyping)
+        setText(FPath);
+    update();
+}
+
+void TJXPathEdit::TextChanged()
+{
+    // Typing changes Path only; rewriting the text would move the caret.
+    const bool Was = FTyping;
+    FTyping = true;
+    SetPath(text());
+    FTyping = Was;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TJXPathEdit::SetButtonNewStyle(bool Value)
+{
+    FButtonNewStyle = Value;
+    SetButtonBitmap(Value ? bmDown : bmDots);
+    Button()->update();
+}
+
+void TJXPathEdit::DoOnGetButtonBitmap(QImage& NormalBmp, QImage& DisabledBmp)
+{
+    if (FButtonNewStyle) {
+        NormalBmp = EditButtonPicture(QStringLiteral("TJXPEFOLDER"));
+        DisabledBmp = EditButtonPicture(QStringLiteral("TJXPEFOLDERDIS"));
+    }
+    TJXCustomButtonEdit::DoOnGetButtonBitmap(NormalBmp, DisabledBmp);
+}
+
+void TJXPathEdit::DoButtonClick()
+{
+    bool ShowDialog = true;
+    if (BeforeDialog)
+        BeforeDialog(this, ShowDialog);
+    if (!ShowDialog)
+        return;
+    bool Ok = false;
+    if (DlgOptions.LookFor == lfPathOnly) {
+        TJXPathDlg Dlg(window());
+        Dlg.SetPath(FPath.left(FPath.size() - 1));   // the dialog wants no trailing separator
+        Dlg.SetTitle(DlgOptions.Title.isEmpty() ? Dlg.Title() : DlgOptions.Title);
+        Dlg.SetRoot(DlgOptions.Root);
+        Dlg.SetRootUser(DlgOptions.RootUser);
+        Ok = Dlg.Execute();
+        if (Ok)
+            SetPath(Dlg.Path());
+    } else {
+        TOpenFileRequest Request;
+        Request.Owner = window();
+        Request.FileName = FDialogFileName;
+        Request.InitialDir = DlgOptions.InitialDir.isEmpty() ? FDialogInitialDir : DlgOptions.InitialDir;
+        Request.NameFilters = NameFiltersOf(DlgOptions.Filter);
+        Request.FilterIndex = DlgOptions.FilterIndex;
+        Request.DefaultExt = DlgOptions.DefaultExt;
+        Request.Title = DlgOptions.Title;
+        const std::optional<QString> Chosen = RunOpenFileDialog(Request);
+        Ok = Chosen.has_value();
+        if (Ok)
+            SetPath(*Chosen);
+    }
+    TJXCustomButtonEdit::DoButtonClick();
+    if (AfterDialog)
+        AfterDialog(this, Ok);
+}
+
+void TJXPathEdit::Check(bool ExemptEmpty) const
+{
+    if (ExemptEmpty && FAllowEmpty && FPath.isEmpty())
+        return;
+    if ((DlgOptions.Options & ofPathMustExist) && DlgOptions.LookFor != lfFileOnly) {
+        const QString Folder = DlgOptions.LookFor == lfPathOnly ? FPath : FolderPart(FPath);
+        if (!IsFolder(Folder))
+            throw EInOutError(QStringLiteral("Pfad nicht gefunden: \r\"") + Folder + QLatin1Char('"'));
+    }
+    if ((DlgOptions.Options & ofFileMustExist) && DlgOptions.LookFor != lfPathOnly) {
+        if (IsWindowsForm(FPath) || !QFileInfo(FPath).isFile())
+            throw EInOutError(QStringLiteral("Datei nicht gefunden: \r\"") + FPath + QLatin1Char('"'));
+    }
+}
+
+void TJXPathEdit::ValidatePath() const
+{
+    Check(true);
+}
+
+bool TJXPathEdit::IsPathValid() const
+{
+    try {
+        Check(false);
+        return true;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+void TJXPathEdit::focusInEvent(QFocusEvent* Event)
+{
+    FFocused = true;
+    update();
+    TJXCustomButtonEdit::focusInEvent(Event);
+}
+
+void TJXPathEdit::focusOutEvent(QFocusEvent* Event)
+{
+    bool Failed = false;
+    AtControlEdge([&] {
+        try {
+            ValidatePath();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
+    if (Failed) {
+        setFocus();
+        selectAll();
+        return;
+    }
+    FFocused = false;
+    setText(FPath);
+    TJXCustomButtonEdit::focusOutEvent(Event);
+    update();
+}
+
+void TJXPathEdit::paintEvent(QPaintEvent* Event)
+{
+    if (FFocused) {
+        TJXCustomButtonEdit::paintEvent(Event);
+        return;
+    }
+    QPainter P(this);
+    QStyleOptionFrame Opt;
+    initStyleOption(&Opt);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Opt, &P, this);
+    const QRect Client = ClientRect();
+    const QRect R = EditRect().translated(Client.topLeft());
+    P.setPen(isEnabled() ? palette().color(QPalette::Text) : QColor(0x80, 0x80, 0x80));
+    P.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               ElidePath(fontMetrics(), FPath, R.width()));
 }

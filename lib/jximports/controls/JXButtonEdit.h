@@ -3,6 +3,7 @@
 // shows an arrow or three dots; clicking it, Enter, or Alt with the matching
 // arrow fires OnButtonClick and can drop a menu under the edit.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXPathDlg.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -143,4 +144,88 @@ class TJXButtonEdit : public TJXCustomButtonEdit {
     Q_OBJECT
 public:
     using TJXCustomButtonEdit::TJXCustomButtonEdit;
+};
+
+// ---------------------------------------------------------------------------
+// The path edit
+
+
+
+enum TJXPEDlgLookFor { lfFileOnly, lfPathOnly, lfPathAndFile };
+enum TJXPEOpenOption { ofPathMustExist = 0x1, ofFileMustExist = 0x2 };
+
+using TJXPEBeforeDialogEvent = std::function<void(QObject* Sender, bool& ShowDialog)>;
+using TJXPEAfterDialogEvent = std::function<void(QObject* Sender, bool DialogOK)>;
+
+// What the path edit's dialogs are opened with.
+struct TJXPEDlgOptions {
+    TJXPEDlgLookFor LookFor = lfPathAndFile;
+    TJXPDRootFolder Root = rfDesktop;
+    QString RootUser;   // overrides Root
+    QString DefaultExt;
+    QString Filter = QStringLiteral("Alle Dateien|*.*");
+    int FilterIndex = 1;
+    int HelpContext = 0;
+    QString InitialDir;
+    unsigned Options = 0;   // TJXPEOpenOption flags
+    QString Title;          // of both dialogs
+};
+
+// The path shortened to Width with an ellipsis in its middle, keeping its last component.
+QString ElidePath(const QFontMetrics& FM, const QString& S, int Width);
+
+// A button edit holding a folder or file path: its button opens the folder
+// dialog or the open-file dialog, every change goes through SetPath, and
+// leaving checks that the path exists as the options ask.
+class TJXPathEdit : public TJXCustomButtonEdit {
+    Q_OBJECT
+public:
+    explicit TJXPathEdit(QWidget* Parent = nullptr);
+
+    TJXPEDlgOptions DlgOptions;
+
+    QString Path() const { return FPath; }
+    // The one entry for a new path: normalised by DlgOptions.LookFor; the
+    // case stays as given.
+    void SetPath(const QString& Value);
+    bool AllowEmpty() const { return FAllowEmpty; }
+    void SetAllowEmpty(bool Value) { FAllowEmpty = Value; }
+    bool ButtonNewStyle() const { return FButtonNewStyle; }
+    // On shows the folder picture and clicks with Alt+Down; off the dots and Alt+Enter.
+    void SetButtonNewStyle(bool Value);
+
+    // EInOutError when the path or file the options ask for does not exist;
+    // an empty path passes while AllowEmpty.
+    void ValidatePath() const;
+    // The same tests as a Boolean, without the exemption of an empty path.
+    bool IsPathValid() const;
+
+    // What the open-file dialog starts with.
+    QString DialogFileName() const { return FDialogFileName; }
+    QString DialogInitialDir() const { return FDialogInitialDir; }
+
+    TJXPEBeforeDialogEvent BeforeDialog;
+    TJXPEAfterDialogEvent AfterDialog;
+    TNotifyEvent OnChange;
+
+    void DoOnGetButtonBitmap(QImage& NormalBmp, QImage& DisabledBmp) override;
+
+protected:
+    void DoButtonClick() override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    void TextChanged();
+    // Raises the first failing check's text.
+    void Check(bool ExemptEmpty) const;
+
+    QString FPath;
+    QString FDialogFileName;
+    QString FDialogInitialDir;
+    bool FAllowEmpty = true;
+    bool FButtonNewStyle = false;
+    bool FFocused = false;
+    bool FTyping = false;
 };
