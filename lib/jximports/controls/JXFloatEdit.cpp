@@ -571,3 +571,531 @@ void TJXSpinEdit::changeEvent(QEvent* Event)
         FDownBtn->update();
     }
 }
+
+// ---------------------------------------------------------------------------
+// Date edit
+
+namespace {
+
+QChar DateSep()
+{
+    return FormatSettings().DateSeparator;
+}
+
+// The silent form of a range violation while stepping: no text, no beep.
+class ESilentRange : public ERangeError {
+public:
+    ESilentRange() : ERangeError(QString()) {}
+};
+
+}  // namespace
+
+TJXDateEdit::TJXDateEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    setTextMargins(0, 0, 2, 0);
+}
+
+QString TJXDateEdit::FormatFor(TDateTime V, bool Focused) const
+{
+    if (Focused)
+        return FormatDateTime(QStringLiteral("dd/mm/yyyy"), V);
+    QString Pattern;
+    if (FShowFixDay && FShowFixMonth)
+        Pattern = QStringLiteral("ddd\"., \"dd/\" \"mmm\". \"yyyy");
+    else if (FShowFixDay)
+        Pattern = QStringLiteral("ddd\"., \"dd/mm/yyyy");
+    else if (FShowFixMonth)
+        Pattern = QStringLiteral("dd/\" \"mmm\". \"yyyy");
+    else
+        Pattern = QStringLiteral("dd/mm/yyyy");
+    // Joined rather than quoted into the pattern: the fixed texts print as typed.
+    return FFixBefore + FormatDateTime(Pattern, V) + FFixAfter;
+}
+
+QString TJXDateEdit::GetText() const
+{
+    return FFixBefore + FormatDateTime(QStringLiteral("dd/mm/yyyy"), FValue) + FFixAfter;
+}
+
+TDateTime TJXDateEdit::TextToDate(const QString& Text)
+{
+    const QStringList Parts = Text.trimmed().split(DateSep());
+    bool Ok = Parts.size() == 3;
+    int N[3] = {0, 0, 0};
+    for (int I = 0; Ok && I < 3; ++I) {
+        bool Digits = !Parts[I].isEmpty();
+        for (QChar C : Parts[I])
+            Digits = Digits && C.isDigit();
+        N[I] = Parts[I].toInt();
+        Ok = Digits;
+    }
+    TDateTime Result = 0;
+    if (!Ok || !TryEncodeDate(N[2], N[1], N[0], Result))
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(Text));
+    return Result;
+}
+
+QString TJXDateEdit::Normalised(const QString& Text)
+{
+    QString S = Text;
+    S.remove(DateSep());
+    if (S.size() >= 2)
+        S.insert(2, DateSep());
+    if (S.size() >= 5)
+        S.insert(5, DateSep());
+    return S;
+}
+
+bool TJXDateEdit::InRange(TDateTime V) const
+{
+    return (FValueMin == 0 && FValueMax == 0) || (V >= FValueMin && V <= FValueMax);
+}
+
+bool TJXDateEdit::Acceptable(int Y, int M, int D, TDateTime& Result) const
+{
+    return TryEncodeDate(Y, M, D, Result) && InRange(Result);
+}
+
+void TJXDateEdit::SetValue(TDateTime V)
+{
+    if (FValueMin != 0 || FValueMax != 0) {
+        const bool Below = V < FValueMin;
+        if (Below || V > FValueMax) {
+            if (FSilent)
+                throw ESilentRange();
+            MessageBeep(TBeepKind::Warning);
+            throw ERangeError(QStringLiteral("Die Eingabe darf ") +
+                              FormatDateTime(QStringLiteral("dd/mm/yyyy"), Below ? FValueMin : FValueMax) +
+                              (Below ? QStringLiteral(" nicht unterschreiten") : QStringLiteral(" nicht überschreiten")));
+        }
+    }
+    const TDateTime Old = FValue;
+    FValue = V;
+    setText(V != 0 ? FormatFor(V, FFocused) : QString());
+    update();
+    if (V != Old && OnChange)
+        OnChange(this);
+}
+
+void TJXDateEdit::Reapply()
+{
+    // Silent: a stored value the new limits refuse (an empty edit below a
+    // minimum) stays until it is edited, without a beep for the setting.
+    const bool Was = FSilent;
+    FSilent = true;
+    try {
+        SetValue(FValue);
+    } catch (const ERangeError&) {
+    }
+    FSilent = Was;
+}
+
+void TJXDateEdit::SetValueMin(TDateTime V)
+{
+    FValueMin = V > FValueMax ? FValueMax : V;
+    Reapply();
+}
+
+void TJXDateEdit::SetValueMax(TDateTime V)
+{
+    FValueMax = V < FValueMin ? FValueMin : V;
+    Reapply();
+}
+
+void TJXDateEdit::SetFixTextBeforeValue(const QString& V)
+{
+    FFixBefore = V;
+    Reapply();
+}
+
+void TJXDateEdit::SetFixTextAfterValue(const QString& V)
+{
+    FFixAfter = V;
+    Reapply();
+}
+
+void TJXDateEdit::SetShowFixDay(bool V)
+{
+    FShowFixDay = V;
+    Reapply();
+}
+
+void TJXDateEdit::SetShowFixMonth(bool V)
+{
+    FShowFixMonth = V;
+    Reapply();
+}
+
+void TJXDateEdit::CaretBehindDigits(int Digits)
+{
+    const QString T = text();
+    int Pos = 0;
+    while (Pos < T.size() && Digits > 0) {
+        if (T[Pos] != DateSep())
+            --Digits;
+        ++Pos;
+    }
+    setCursorPosition(Pos);
+}
+
+bool TJXDateEdit::StepPart(int Caret, int Delta)
+{
+    const QString T = text();
+    const int D = T.mid(0, 2).toInt(), M = T.mid(3, 2).toInt(), Y = T.mid(6, 4).toInt();
+    TDateTime Result = 0;
+    bool Found = false;
+    if (Caret <= 2) {
+        Found = Acceptable(Y, M, D + Delta, Result);
+        for (int I = 1; !Found && I <= 31; ++I)
+            Found = Acceptable(Y, M, Delta > 0 ? I : 32 - I, Result);
+    } else if (Caret <= 5) {
+        Found = Acceptable(Y, M + Delta, D, Result);
+        for (int Day = 31; !Found && Day >= 1; --Day)
+            Found = Acceptable(Y, M + Delta, Day, Result);
+        for (int I = 1; !Found && I <= 12; ++I)
+            Found = Acceptable(Y, Delta > 0 ? I : 13 - I, D, Result);
+    } else {
+        Found = Acceptable(Y + Delta, M, D, Result);
+        for (int Day = 31; !Found && Day >= 1; --Day)
+            Found = Acceptable(Y + Delta, M, Day, Result);
+    }
+    if (Found)
+        SetValue(Result);
+    return Found;
+}
+
+bool TJXDateEdit::NextWeekday(int WeekDay)
+{
+    try {
+        FSilent = true;
+        TDateTime V = TextToDate(text());
+        do {
+            V += 1;
+            SetValue(V);
+        } while (DayOfWeek(V) != WeekDay);
+        FSilent = false;
+        return true;
+    } catch (const Exception&) {
+        FSilent = false;
+        return false;
+    }
+}
+
+void TJXDateEdit::KeyPress(QChar& Key)
+{
+    const QChar DS = DateSep();
+    Key = Key.toUpper();
+    const QString T = text();
+    const int SelLen = selectedText().size();
+    const int SelStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int Caret = cursorPosition();
+    const bool Digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
+    bool Handled = false;
+
+    if (T.size() == 10 && SelLen == 10 && (Key == QLatin1Char('+') || Key == QLatin1Char('-'))) {
+        try {
+            FSilent = true;
+            SetValue(TextToDate(T) + (Key == QLatin1Char('+') ? 1 : -1));
+        } catch (const Exception&) {
+            MessageBeep(TBeepKind::Warning);
+        }
+        FSilent = false;
+        selectAll();
+        Key = QChar(0);
+        return;
+    }
+    if (T.size() == 10 && SelLen == 0 && (Key == QLatin1Char('+') || Key == QLatin1Char('-'))) {
+        FSilent = true;
+        try {
+            StepPart(Caret, Key == QLatin1Char('+') ? 1 : -1);
+        } catch (const Exception&) {
+        }
+        FSilent = false;
+        setCursorPosition(Caret);
+        Key = QChar(0);
+        return;
+    }
+    if (SelLen == T.size()) {
+        const char16_t K = Key.unicode();
+        if (K == u'H' || K == u'M' || K == u'G') {
+            SetValue(Date() + (K == u'M' ? 1 : K == u'G' ? -1 : 0));   // raises like the setter
+            selectAll();
+            Key = QChar(0);
+            return;
+        }
+        bool Done = false;
+        if (K == u'W') {
+            try {
+                FSilent = true;
+                SetValue(TextToDate(T) + 7);
+                Done = true;
+            } catch (const Exception&) {
+            }
+            FSilent = false;
+        } else if (K == u'N' || K == u'F' || K == u'A' || K == u'O') {
+            Done = NextWeekday(K == u'N' ? 2 : K == u'F' ? 6 : K == u'A' ? 7 : 1);
+        }
+        if (Done) {
+            selectAll();
+            Key = QChar(0);
+            return;
+        }
+    }
+    if (Key == QLatin1Char('.') || Key == QLatin1Char(',')) {
+        if (Caret == 1 && T.size() == 1) {
+            setText(QLatin1Char('0') + T);
+            Key = DS;
+        } else if (Caret == 4 && T.size() == 4) {
+            setText(T.left(3) + QLatin1Char('0') + T.mid(3));
+            Key = DS;
+        } else {
+            Key = QChar(0);
+            return;
+        }
+    } else if (Key == KeyBackspace) {
+        if (SelLen > 0) {
+            const QString Rest = T.left(SelStart) + T.mid(SelStart + SelLen);
+            setText(Normalised(Rest));
+            setCursorPosition(std::min<int>(SelStart, text().size()));
+            Handled = true;
+        } else if (Caret == 0) {
+            Key = QChar(0);
+            return;
+        } else if (Caret == T.size() && T[Caret - 1] == DS) {
+            // The separator goes together with the digit before it.
+            setText(T.left(std::max(Caret - 2, 0)));
+            Handled = true;
+        } else if (Caret < T.size()) {
+            const int Cut = T[Caret - 1] == DS ? 2 : 1;
+            const int From = std::max(Caret - Cut, 0);
+            setText(Normalised(T.left(From) + T.mid(Caret)));
+            setCursorPosition(std::min<int>(From, text().size()));
+            Handled = true;
+        }
+    } else if (Digit) {
+        if (SelLen > 0) {
+            const QString Raw = T.left(SelStart) + Key + T.mid(SelStart + SelLen);
+            int DigitsBefore = 0;
+            for (int I = 0; I <= SelStart && I < Raw.size(); ++I)
+                DigitsBefore += Raw[I] != DS ? 1 : 0;
+            setText(Normalised(Raw));
+            CaretBehindDigits(DigitsBefore);
+            Handled = true;
+        } else if (T.size() >= 10) {
+            Key = QChar(0);
+            return;
+        } else if (Caret == T.size() && (Caret == 1 || Caret == 4)) {
+            setText(T + Key);
+            Key = DS;
+        } else if (Caret < T.size()) {
+            const QString Raw = T.left(Caret) + Key + T.mid(Caret);
+            int DigitsBefore = 0;
+            for (int I = 0; I <= Caret; ++I)
+                DigitsBefore += Raw[I] != DS ? 1 : 0;
+            setText(Normalised(Raw));
+            CaretBehindDigits(DigitsBefore);
+            Handled = true;
+        }
+    }
+    if (Handled) {
+        Key = QChar(0);
+        return;
+    }
+    const bool Allowed = (Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) || Key == DS ||
+                         Key == KeyBackspace || Key == KeyCopy || Key == KeyPaste || Key == KeyCut ||
+                         Key == KeyEscape;
+    if (!Allowed) {
+        MessageBeep(TBeepKind::Warning);
+        Key = QChar(0);
+        return;
+    }
+    if (Key == KeyEscape && FAllowUndo) {
+        Reapply();
+        setCursorPosition(text().size());
+        Key = QChar(0);
+        return;
+    }
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+void TJXDateEdit::Paste()
+{
+    const QString Clip = QApplication::clipboard()->text();
+    if (Clip.isEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
+    try {
+        FSilent = true;
+        SetValue(TextToDate(Clip));
+    } catch (const Exception&) {
+        MessageBeep(TBeepKind::Warning);
+    }
+    FSilent = false;
+}
+
+void TJXDateEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (isReadOnly() || !isEnabled()) {
+        QLineEdit::keyPressEvent(Event);
+        return;
+    }
+    const int K = Event->key();
+    if (K == Qt::Key_Return || K == Qt::Key_Enter) {
+        Event->ignore();   // left to the dialog
+        return;
+    }
+    QChar Key;
+    if (K == Qt::Key_Delete) {
+        if (cursorPosition() >= text().size() && !hasSelectedText())
+            return;
+        if (!hasSelectedText()) {
+            const int Pos = cursorPosition();
+            const bool SepNext = Pos < text().size() && text()[Pos] == DateSep();
+            setCursorPosition(std::min<int>(Pos + (SepNext ? 2 : 1), text().size()));
+        }
+        Key = KeyBackspace;   // deleting runs through the backspace rules
+    } else if (K == Qt::Key_Up) {
+        Key = QLatin1Char('+');
+    } else if (K == Qt::Key_Down) {
+        Key = QLatin1Char('-');
+    } else if (K == Qt::Key_Backspace) {
+        Key = KeyBackspace;
+    } else if (K == Qt::Key_Escape) {
+        Key = KeyEscape;
+    } else if (Event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    } else if (Event->matches(QKeySequence::Copy) || Event->matches(QKeySequence::Cut)) {
+        QLineEdit::keyPressEvent(Event);
+        return;
+    } else if (Event->text().size() == 1 && Event->text()[0].isPrint()) {
+        Key = Event->text()[0];
+    }
+    if (Key.isNull()) {
+        QLineEdit::keyPressEvent(Event);
+        return;
+    }
+    AtControlEdge([&] { KeyPress(Key); });
+    if (Key.isNull())
+        return;
+    if (Key == KeyEscape) {
+        Event->ignore();
+        return;
+    }
+    if (Key == KeyBackspace) {
+        backspace();
+        return;
+    }
+    insert(QString(Key));
+}
+
+void TJXDateEdit::focusInEvent(QFocusEvent* Event)
+{
+    if (!FFocused) {
+        FFocused = true;
+        // Silent: an empty edit below ValueMin must not complain on entering.
+        FSilent = true;
+        try {
+            SetValue(FValue);
+        } catch (const ERangeError&) {
+        }
+        FSilent = false;
+    }
+    update();
+    QLineEdit::focusInEvent(Event);
+    if (FAutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TJXDateEdit::CompleteFromToday()
+{
+    const QString T = text();
+    if (T.isEmpty() || T.size() >= 10)
+        return;
+    int Y, M, D;
+    DecodeDate(Date(), Y, M, D);
+    const int d = T.mid(0, 2).toInt(), m = T.mid(3, 2).toInt();
+    int y = T.mid(6, 4).toInt();
+    if (y == 0) {
+        y = Y;
+    } else if (y < 100) {
+        const int C = Y / 100, Rest = Y % 100;
+        if (Rest - y < -50)
+            y = (C - 1) * 100 + y;
+        else if (Rest - y > 49)
+            y = (C + 1) * 100 + y;
+        else
+            y = C * 100 + y;
+    }
+    int Month = m;
+    if (Month == 0) {
+        Month = d >= D ? M : M + 1;
+        if (Month == 13) {
+            Month = 1;
+            ++y;
+        }
+    }
+    TDateTime Completed = 0;
+    if (TryEncodeDate(y, Month, d, Completed))
+        setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), Completed));
+}
+
+void TJXDateEdit::Leave()
+{
+    CompleteFromToday();
+    FFocused = false;
+    if (!text().isEmpty())
+        SetValue(TextToDate(text()));
+    else
+        FValue = 0;   // no OnChange for an emptied edit
+}
+
+void TJXDateEdit::focusOutEvent(QFocusEvent* Event)
+{
+    bool Failed = false;
+    AtControlEdge([&] {
+        try {
+            Leave();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
+    if (Failed) {
+        FFocused = true;
+        setFocus();
+        selectAll();
+        return;
+    }
+    QLineEdit::focusOutEvent(Event);
+    if (OnExit)
+        OnExit(this);
+    update();
+}
+
+void TJXDateEdit::paintEvent(QPaintEvent* Event)
+{
+    if (FFocused) {
+        QLineEdit::paintEvent(Event);
+        return;
+    }
+    QPainter P(this);
+    QStyleOptionFrame Opt;
+    initStyleOption(&Opt);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Opt, &P, this);
+    const QRect R = style()->subElementRect(QStyle::SE_LineEditContents, &Opt, this).marginsRemoved(textMargins());
+    P.setFont(font());
+    P.setPen(isEnabled() ? palette().color(QPalette::Text) : QColor(0x80, 0x80, 0x80));
+    P.drawText(R, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+void TJXDateEdit::changeEvent(QEvent* Event)
+{
+    QLineEdit::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange && !FFocused)
+        update();
+}

@@ -4,6 +4,7 @@
 // without focus it paints the formatted value (thousands grouping, fixed texts
 // around it, a font of its own for negative values) right-aligned itself.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "platform/os/TDateTime.h"
 
 #include <QColor>
 #include <QFont>
@@ -175,4 +176,90 @@ private:
     TJXSEButton* FDownBtn = nullptr;
     double FSteps = 0;
     double FStepsLarge = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The date edit
+
+
+
+// A date typed as digits in the fixed layout day, month, four-digit year:
+// separators come by themselves, "+" and "-" (and Up and Down) step the part
+// under the caret, letters jump to today and its neighbours or the next given
+// weekday, and a short text is completed from today on leaving.
+class TJXDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TJXDateEdit(QWidget* Parent = nullptr);
+
+    TDateTime Value() const { return FValue; }
+    // 0 is no date. Outside the range: a warning beep and ERangeError with the limit.
+    void SetValue(TDateTime V);
+    TDateTime ValueMin() const { return FValueMin; }
+    void SetValueMin(TDateTime V);
+    TDateTime ValueMax() const { return FValueMax; }
+    void SetValueMax(TDateTime V);
+    QString FixTextBeforeValue() const { return FFixBefore; }
+    void SetFixTextBeforeValue(const QString& V);
+    QString FixTextAfterValue() const { return FFixAfter; }
+    void SetFixTextAfterValue(const QString& V);
+    bool ShowFixDay() const { return FShowFixDay; }
+    void SetShowFixDay(bool V);
+    bool ShowFixMonth() const { return FShowFixMonth; }
+    void SetShowFixMonth(bool V);
+    bool AllowUndo() const { return FAllowUndo; }
+    void SetAllowUndo(bool V) { FAllowUndo = V; }
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool V) { FAutoSelect = V; }
+
+    // The date with the fixed texts around it, in the plain numeric form.
+    QString GetText() const;
+    // The text for a date in the focused or the unfocused form.
+    QString FormatFor(TDateTime V, bool Focused) const;
+    // Reads "dd.mm.yyyy" (the locale's separator); EConvertError otherwise.
+    static TDateTime TextToDate(const QString& Text);
+    // Removes the separators and puts them behind day and month again.
+    static QString Normalised(const QString& Text);
+
+    // The key-press logic; Key becomes 0 when the key is dropped.
+    virtual void KeyPress(QChar& Key);
+    void Paste();
+
+    TNotifyEvent OnChange;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void Reapply();
+    void Leave();
+    void CompleteFromToday();
+    // Steps the day, month or year under the caret; true when a candidate fitted.
+    bool StepPart(int Caret, int Delta);
+    // A valid date inside the range.
+    bool Acceptable(int Y, int M, int D, TDateTime& Result) const;
+    bool InRange(TDateTime V) const;
+    // Steps through the setter day by day until the weekday (1 = Sunday) matches.
+    bool NextWeekday(int WeekDay);
+    // Places the caret behind the given number of digits.
+    void CaretBehindDigits(int Digits);
+
+    TDateTime FValue = 0;
+    TDateTime FValueMin = 0;
+    TDateTime FValueMax = 0;
+    QString FFixBefore;
+    QString FFixAfter;
+    bool FShowFixDay = true;
+    bool FShowFixMonth = false;
+    bool FAllowUndo = false;
+    bool FAutoSelect = true;
+    bool FFocused = false;
+    bool FSilent = false;
 };
