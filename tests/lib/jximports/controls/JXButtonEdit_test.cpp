@@ -203,6 +203,7 @@ TEST(TJXButtonEdit, PicturesAreFetchedByNameWithoutRegardToCase)
     QWidget W;
     Pin(W);
     W.resize(5 * 22, 3 * 22);
+    QList<TJXBEButton*> Held;
     for (int I = 0; I <= bmDots; ++I) {
         for (int Row = 0; Row < 3; ++Row) {
             auto* E = new TJXButtonEdit(&W);
@@ -211,10 +212,15 @@ TEST(TJXButtonEdit, PicturesAreFetchedByNameWithoutRegardToCase)
             E->SetButtonWidth(18);
             if (Row == 1)
                 E->setEnabled(false), E->SetButtonEnabledParent(true);
-            if (Row == 2)
+            if (Row == 2) {
                 QTest::mousePress(E->Button(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                Held << E->Button();
+            }
         }
     }
     W.show();
     SaveForReview(Render(W), QStringLiteral("JXButtonEdit_pictures"));
+    // The application remembers held buttons; later tests need them up.
+    for (TJXBEButton* B : Held)
+        QTest::mouseRelease(B, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
 }

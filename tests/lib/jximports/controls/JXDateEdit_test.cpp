@@ -34,6 +34,8 @@ struct Form {
         W.resize(150, 60);
         W.show();
         QApplication::setActiveWindow(&W);
+        // A button left held by an earlier test would stop the select-all on entering.
+        QTest::mouseRelease(&W, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         Leave();
     }
     ~Form() { SetClockForTests(0); }

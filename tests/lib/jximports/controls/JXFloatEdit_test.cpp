@@ -32,6 +32,8 @@ struct Form {
         W.resize(130, 60);
         W.show();
         QApplication::setActiveWindow(&W);
+        // A button left held by an earlier test would stop the select-all on entering.
+        QTest::mouseRelease(&W, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         Leave();   // showing the form focuses its first control
     }
     void Enter()

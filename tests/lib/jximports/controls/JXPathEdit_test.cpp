@@ -61,6 +61,8 @@ struct Form {
         W.resize(170, 60);
         W.show();
         QApplication::setActiveWindow(&W);
+        // A button left held by an earlier test would stop the select-all on entering.
+        QTest::mouseRelease(&W, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         Leave();
     }
     QString MakeDir(const QString& Rel)
