@@ -1,6 +1,7 @@
 #include "lib/jximports/controls/JXFloatEdit.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
@@ -1098,4 +1099,154 @@ void TJXDateEdit::changeEvent(QEvent* Event)
     QLineEdit::changeEvent(Event);
     if (Event->type() == QEvent::EnabledChange && !FFocused)
         update();
+}
+
+// ---------------------------------------------------------------------------
+// Data-aware float edit
+
+void TJXFloatEdit::StoreValue(double V)
+{
+    FValue = V;
+    UpdateText();
+    FTyped = false;
+}
+
+TJXDBFloatEdit::TJXDBFloatEdit(QWidget* Parent) : TJXFloatEdit(Parent)
+{
+    setReadOnly(true);
+    FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing()); };
+    FDataLink.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
+}
+
+TJXDBFloatEdit::~TJXDBFloatEdit()
+{
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnEditingChange = nullptr;
+    FDataLink.OnUpdateData = nullptr;
+}
+
+void TJXDBFloatEdit::SetDataSource(TDataSource* Value)
+{
+    FDataLink.SetDataSource(Value);
+    DataChange();
+}
+
+void TJXDBFloatEdit::SetDataField(const QString& Value)
+{
+    FDataLink.SetFieldName(Value);
+    DataChange();
+}
+
+void TJXDBFloatEdit::SetReadOnly(bool Value)
+{
+    FDataLink.ReadOnly = Value;
+}
+
+void TJXDBFloatEdit::DataChange()
+{
+    const TField* F = Field();
+    if (!F) {
+        setText(QString());
+        return;
+    }
+    double V = 0;
+    try {
+        V = F->IsNull() ? 0 : TextToFloat(F->Text());
+    } catch (const EConvertError&) {
+        V = 0;   // an unreadable field text reads as 0
+    }
+    StoreValue(V);
+    if ((!FFocused || !FDataLink.CanModify()) && FDataLink.Editing())
+        StoreTyped();
+}
+
+void TJXDBFloatEdit::UpdateData()
+{
+    TField* F = Field();
+    if (!F)
+        return;
+    if (!text().isEmpty())
+        SetValue(TextToFloat(FFocused ? text() : BareText()));
+    F->SetAsFloat(Value());
+}
+
+void TJXDBFloatEdit::Reset()
+{
+    FDataLink.Reset();
+    selectAll();
+}
+
+void TJXDBFloatEdit::KeyPress(QChar& Key)
+{
+    if (Key == KeyEscape) {
+        Reset();
+        Key = QChar(0);
+        return;
+    }
+    TJXFloatEdit::KeyPress(Key);
+    if (Key.isNull())
+        return;
+    const TField* F = Field();
+    if (Key.unicode() >= 32 && F && !FieldAcceptsChar(*F, Key)) {
+        MessageBeep(TBeepKind::Warning);
+        Key = QChar(0);
+        return;
+    }
+    if ((Key == KeyBackspace || Key == KeyPaste || Key == KeyCut || Key.unicode() >= 32) &&
+        !FDataLink.Edit())
+        Key = QChar(0);
+}
+
+void TJXDBFloatEdit::Paste()
+{
+    if (!FDataLink.Edit())
+        return;
+    TJXFloatEdit::Paste();
+    FDataLink.Modified();
+}
+
+void TJXDBFloatEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Delete ||
+        (Event->key() == Qt::Key_Insert && (Event->modifiers() & Qt::ShiftModifier))) {
+        if (!FDataLink.Edit())
+            return;
+    }
+    AtControlEdge([&] { TJXFloatEdit::keyPressEvent(Event); });
+}
+
+void TJXDBFloatEdit::focusInEvent(QFocusEvent* Event)
+{
+    if (!FFocused) {
+        FFocused = true;
+        FDataLink.Reset();
+    }
+    TJXFloatEdit::focusInEvent(Event);
+}
+
+void TJXDBFloatEdit::focusOutEvent(QFocusEvent* Event)
+{
+    bool Failed = false;
+    if (Typed() || FDataLink.Editing()) {
+        AtControlEdge([&] {
+            try {
+                FDataLink.UpdateRecord();
+            } catch (...) {
+                Failed = true;
+                throw;
+            }
+        });
+    }
+    if (Failed) {
+        setFocus();
+        selectAll();
+        return;
+    }
+    FFocused = false;
+    FDataLink.Reset();
+    QLineEdit::focusOutEvent(Event);
+    if (OnExit)
+        OnExit(this);
 }

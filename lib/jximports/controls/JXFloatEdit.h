@@ -4,6 +4,7 @@
 // without focus it paints the formatted value (thousands grouping, fixed texts
 // around it, a font of its own for negative values) right-aligned itself.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "platform/engine/TDataSource.h"
 #include "platform/os/TDateTime.h"
 
 #include <QColor>
@@ -78,6 +79,8 @@ protected:
     // The text margins the text rectangle leaves; descendants narrow it.
     virtual void SetEditRect();
     void StoreTyped() { FTyped = true; }
+    // Stores a value as it comes from outside (a field): no rounding, range or OnChange.
+    void StoreValue(double V);
     // Converts a text of the locale's form; EConvertError when it is no number.
     double TextToFloat(const QString& Text) const;
 
@@ -262,4 +265,41 @@ private:
     bool FAutoSelect = true;
     bool FFocused = false;
     bool FSilent = false;
+};
+
+// ---------------------------------------------------------------------------
+// The float edit bound to a field
+
+
+
+class TJXDBFloatEdit : public TJXFloatEdit {
+    Q_OBJECT
+public:
+    explicit TJXDBFloatEdit(QWidget* Parent = nullptr);
+    ~TJXDBFloatEdit() override;
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value);
+    bool ReadOnly() const { return FDataLink.ReadOnly; }
+    void SetReadOnly(bool Value);
+    TField* Field() const { return FDataLink.Field(); }
+    TFieldDataLink& DataLink() { return FDataLink; }
+    // Resets the link and selects the whole text.
+    void Reset();
+
+    void KeyPress(QChar& Key) override;
+    void Paste() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+
+    TFieldDataLink FDataLink;
 };

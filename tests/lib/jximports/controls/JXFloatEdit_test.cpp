@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/JXFloatEdit.h"
 
 #include "platform/os/Exception.h"
+#include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -407,4 +408,103 @@ TEST(TJXSpinEdit, ButtonsShareTheRightStripAndPaintTheirArrowsCentred)
     EXPECT_EQ(I.pixelColor(I.width() - 1, 1), QColor(0, 0, 0));
     EXPECT_EQ(I.pixelColor(1, 1), Highlight3D);
     SaveForReview(Render(F.W), QStringLiteral("JXSpinEdit_unfocused"));
+}
+
+// ---- data-aware float edit --------------------------------------------------------
+
+namespace {
+
+class DBFloatEdit : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Betrag"), ftFloat);
+        F.Add(QStringLiteral("Notiz"), ftString, 10);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("BETRAG.DB"), F, I);
+        Table = OpenTable(QStringLiteral("BETRAG"));
+        Table->AppendRecord({1, 1234.5, QStringLiteral("12,25")});
+        Table->AppendRecord({2, -3.0, QStringLiteral("abc")});
+        Table->First();
+        Source.SetDataSet(Table.get());
+        Pin(W);
+        Edit = new TJXDBFloatEdit(&W);
+        Edit->setGeometry(0, 0, 120, 22);
+        Edit->SetShowSeparator(true);
+        Edit->SetDataSource(&Source);
+        Edit->SetDataField(QStringLiteral("Betrag"));
+        Other = new QLineEdit(&W);
+        Other->setGeometry(0, 30, 120, 22);
+        W.resize(130, 60);
+        W.show();
+        QApplication::setActiveWindow(&W);
+        QTest::mouseRelease(&W, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        Other->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete Edit;
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        EngineFixture::TearDown();
+    }
+    void Focus(QWidget* Target)
+    {
+        Target->setFocus();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TTable> Table;
+    TDataSource Source;
+    QWidget W;
+    TJXDBFloatEdit* Edit = nullptr;
+    QLineEdit* Other = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DBFloatEdit, ShowsTheFieldsValueAndReadsAnUnreadableTextAsZero)
+{
+    EXPECT_EQ(Edit->text(), QStringLiteral("1.234,50"));
+    EXPECT_TRUE(Edit->isReadOnly());   // until the data set edits
+    Table->Next();
+    EXPECT_DOUBLE_EQ(Edit->Value(), -3);
+    Edit->SetDataField(QStringLiteral("Notiz"));
+    EXPECT_DOUBLE_EQ(Edit->Value(), 0);   // "abc"
+    Table->First();
+    EXPECT_DOUBLE_EQ(Edit->Value(), 12.25);
+}
+
+TEST_F(DBFloatEdit, TypingStartsEditingAndLeavingWritesTheFieldThroughTheLink)
+{
+    Focus(Edit);
+    EXPECT_EQ(Edit->text(), QStringLiteral("1234,50"));
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("7.5"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit->text(), QStringLiteral("7,5"));
+    Focus(Other);
+    EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 7.5);
+    EXPECT_EQ(Edit->text(), QStringLiteral("7,50"));
+    Table->Post();
+    auto Reader = OpenTable(QStringLiteral("BETRAG"));
+    Reader->First();
+    EXPECT_DOUBLE_EQ(Reader->FieldByName(QStringLiteral("Betrag")).AsFloat(), 7.5);
+}
+
+TEST_F(DBFloatEdit, EscResetsToTheFieldsValue)
+{
+    Focus(Edit);
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("99"));
+    QTest::keyClick(Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit->text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(Edit->selectedText(), Edit->text());
+    Focus(Other);
+    EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 1234.5);
 }
