@@ -1,7 +1,9 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 
 #include <QApplication>
@@ -546,4 +548,134 @@ void TJXPathEdit::paintEvent(QPaintEvent* Event)
     P.setPen(isEnabled() ? palette().color(QPalette::Text) : QColor(0x80, 0x80, 0x80));
     P.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                ElidePath(fontMetrics(), FPath, R.width()));
+}
+
+// ---------------------------------------------------------------------------
+// The data-aware button edit
+
+TJXDBButtonEdit::TJXDBButtonEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
+{
+    setReadOnly(true);
+    FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing()); };
+    FDataLink.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        FDataLink.Modified();
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+TJXDBButtonEdit::~TJXDBButtonEdit()
+{
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnEditingChange = nullptr;
+    FDataLink.OnUpdateData = nullptr;
+}
+
+void TJXDBButtonEdit::SetDataSource(TDataSource* Value)
+{
+    FDataLink.SetDataSource(Value);
+    DataChange();
+}
+
+void TJXDBButtonEdit::SetDataField(const QString& Value)
+{
+    FDataLink.SetFieldName(Value);
+    DataChange();
+}
+
+void TJXDBButtonEdit::DataChange()
+{
+    const TField* F = Field();
+    if (!F) {
+        FAlignment = taLeftJustify;
+        setInputMask(QString());
+        setText(QString());
+        return;
+    }
+    if (F->Alignment != FAlignment) {
+        clear();
+        FAlignment = F->Alignment;
+        setAlignment(FAlignment == taRightJustify ? Qt::AlignRight
+                     : FAlignment == taCenter     ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft);
+    }
+    setInputMask(InputMaskOf(F->EditMask));
+    if (F->DataType() == ftString && F->Size() > 0)
+        setMaxLength(F->Size());
+    if (FFocused && FDataLink.CanModify()) {
+        setText(F->Text());
+    } else {
+        setText(F->DisplayText());
+        if (FDataLink.Editing())
+            setModified(true);
+    }
+}
+
+void TJXDBButtonEdit::UpdateData()
+{
+    TField* F = Field();
+    if (!F)
+        return;
+    if (!inputMask().isEmpty() && !hasAcceptableInput())
+        throw EConvertError(QStringLiteral("Ungültiger Eingabewert. Mit Esc wird die Änderung verworfen."));
+    F->SetText(text());
+}
+
+void TJXDBButtonEdit::Reset()
+{
+    FDataLink.Reset();
+    selectAll();
+}
+
+void TJXDBButtonEdit::keyPressEvent(QKeyEvent* Event)
+{
+    const int K = Event->key();
+    if (K == Qt::Key_Escape) {
+        Reset();
+        return;
+    }
+    const bool Editing = K == Qt::Key_Delete || K == Qt::Key_Backspace ||
+                         (K == Qt::Key_Insert && (Event->modifiers() & Qt::ShiftModifier)) ||
+                         Event->matches(QKeySequence::Paste) || Event->matches(QKeySequence::Cut);
+    const bool Printable = Event->text().size() == 1 && Event->text()[0].isPrint() &&
+                           !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (Printable && Field() && !FieldAcceptsChar(*Field(), Event->text()[0])) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
+    if ((Editing || Printable) && !FDataLink.Edit())
+        return;
+    TJXCustomButtonEdit::keyPressEvent(Event);
+}
+
+void TJXDBButtonEdit::focusInEvent(QFocusEvent* Event)
+{
+    if (!FFocused) {
+        FFocused = true;
+        FDataLink.Reset();
+    }
+    TJXCustomButtonEdit::focusInEvent(Event);
+}
+
+void TJXDBButtonEdit::focusOutEvent(QFocusEvent* Event)
+{
+    bool Failed = false;
+    AtControlEdge([&] {
+        try {
+            FDataLink.UpdateRecord();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
+    if (Failed) {
+        setFocus();
+        selectAll();
+        return;
+    }
+    FFocused = false;
+    FDataLink.Reset();
+    TJXCustomButtonEdit::focusOutEvent(Event);
 }

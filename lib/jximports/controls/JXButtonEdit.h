@@ -4,6 +4,7 @@
 // arrow fires OnButtonClick and can drop a menu under the edit.
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXPathDlg.h"
+#include "platform/engine/TDataSource.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -228,4 +229,42 @@ private:
     bool FButtonNewStyle = false;
     bool FFocused = false;
     bool FTyping = false;
+};
+
+// ---------------------------------------------------------------------------
+// The button edit bound to a field
+
+
+
+class TJXDBButtonEdit : public TJXCustomButtonEdit {
+    Q_OBJECT
+public:
+    explicit TJXDBButtonEdit(QWidget* Parent = nullptr);
+    ~TJXDBButtonEdit() override;
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value);
+    bool ReadOnly() const { return FDataLink.ReadOnly; }
+    void SetReadOnly(bool Value) { FDataLink.ReadOnly = Value; }
+    TField* Field() const { return FDataLink.Field(); }
+    TFieldDataLink& DataLink() { return FDataLink; }
+    // Resets the link and selects the whole text.
+    void Reset();
+
+    TNotifyEvent OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+
+    TFieldDataLink FDataLink;
+    TAlignment FAlignment = taLeftJustify;
+    bool FFocused = false;
 };

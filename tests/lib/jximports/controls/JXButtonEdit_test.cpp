@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 
 #include "lib/jximports/controls/EditButtons.h"
+#include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -223,4 +224,91 @@ TEST(TJXButtonEdit, PicturesAreFetchedByNameWithoutRegardToCase)
     // The application remembers held buttons; later tests need them up.
     for (TJXBEButton* B : Held)
         QTest::mouseRelease(B, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+}
+
+// ---- data-aware button edit -------------------------------------------------------
+
+namespace {
+
+class DBButtonEdit : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Name"), ftString, 20);
+        F.Add(QStringLiteral("Menge"), ftInteger);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("LABOR.DB"), F, I);
+        Table = OpenTable(QStringLiteral("LABOR"));
+        Table->AppendRecord({1, QStringLiteral("Zahnlabor Nord"), 3});
+        Table->First();
+        Source.SetDataSet(Table.get());
+        Pin(W);
+        Edit = new TJXDBButtonEdit(&W);
+        Edit->setGeometry(0, 0, 160, 21);
+        Edit->SetDataSource(&Source);
+        Edit->SetDataField(QStringLiteral("Name"));
+        Other = new QLineEdit(&W);
+        Other->setGeometry(0, 30, 160, 21);
+        W.resize(170, 60);
+        W.show();
+        QApplication::setActiveWindow(&W);
+        QTest::mouseRelease(&W, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        Focus(Other);
+    }
+    void TearDown() override
+    {
+        delete Edit;
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        EngineFixture::TearDown();
+    }
+    void Focus(QWidget* Target)
+    {
+        Target->setFocus();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TTable> Table;
+    TDataSource Source;
+    QWidget W;
+    TJXDBButtonEdit* Edit = nullptr;
+    QLineEdit* Other = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DBButtonEdit, ShowsTheFieldAndTypingStartsEditingThatLeavingWritesBack)
+{
+    EXPECT_EQ(Edit->text(), QStringLiteral("Zahnlabor Nord"));
+    EXPECT_EQ(Edit->maxLength(), 20);
+    EXPECT_TRUE(Edit->isReadOnly());
+    Focus(Edit);
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("Labor Ost"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    Focus(Other);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Labor Ost"));
+    Table->Post();
+    auto Reader = OpenTable(QStringLiteral("LABOR"));
+    Reader->First();
+    EXPECT_EQ(Reader->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Labor Ost"));
+}
+
+TEST_F(DBButtonEdit, ARefusedCharacterBeepsAndEscResetsTheText)
+{
+    Edit->SetDataField(QStringLiteral("Menge"));
+    Focus(Edit);
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("1x2"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("12"));
+    ExpectBeep(TBeepKind::Warning);
+    QTest::keyClick(Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit->text(), QStringLiteral("3"));
+    EXPECT_EQ(Edit->selectedText(), QStringLiteral("3"));
+    Focus(Other);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Menge")).AsInteger(), 3);
 }
