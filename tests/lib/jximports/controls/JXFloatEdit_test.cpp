@@ -508,3 +508,29 @@ TEST_F(DBFloatEdit, EscResetsToTheFieldsValue)
     Focus(Other);
     EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 1234.5);
 }
+
+TEST(TJXSpinEdit, ReviewPicturesFocusedUnfocusedNegativeAndDisabled)
+{
+    QWidget W;
+    Pin(W);
+    W.resize(110, 4 * 24);
+    const char* Names[] = {"focused", "unfocused", "negative", "disabled"};
+    QList<TJXSpinEdit*> Edits;
+    for (int I = 0; I < 4; ++I) {
+        auto* E = new TJXSpinEdit(&W);
+        E->setGeometry(0, I * 24, 100, 21);
+        E->SetValue(I == 2 ? -1234.5 : 1234.5);
+        E->SetShowSeparator(true);
+        E->SetFixTextAfterValue(QStringLiteral(" €"));
+        Edits << E;
+    }
+    Edits[3]->setEnabled(false);
+    W.show();
+    QApplication::setActiveWindow(&W);
+    Edits[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Edits[0]->text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(Edits[1]->text(), QStringLiteral("1.234,50 €"));
+    for (int I = 0; I < 4; ++I)
+        SaveForReview(Render(*Edits[I]), QStringLiteral("JXSpinEdit_") + QLatin1String(Names[I]));
+}
