@@ -6,6 +6,7 @@
 // back when left and whenever the data set updates its record.
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/DBEditSupport.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QComboBox>
@@ -19,12 +20,6 @@ class EDBEditError : public Exception {
 public:
     using Exception::Exception;
 };
-
-// The class library's edit mask ("!99/99/0000;1;_") as Qt's input mask.
-QString InputMaskOf(const QString& EditMask);
-
-// Whether a typed character can belong to a value of the field's type.
-bool FieldAcceptsChar(const TField& Field, QChar Ch);
 
 // The drop-down button inside a button edit: a 16-pixel wide control at the
 // right end whose button shows a downward triangle.

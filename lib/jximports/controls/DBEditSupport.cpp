@@ -1,0 +1,62 @@
+#include "lib/jximports/controls/DBEditSupport.h"
+
+#include "platform/os/Format.h"
+
+QString InputMaskOf(const QString& EditMask)
+{
+    if (EditMask.isEmpty())
+        return {};
+    const QStringList Parts = EditMask.split(QLatin1Char(';'));
+    const QString& Mask = Parts.at(0);
+    QString Result;
+    for (int I = 0; I < Mask.size(); ++I) {
+        const QChar C = Mask.at(I);
+        switch (C.unicode()) {
+        case '0': Result += QLatin1Char('9'); break;
+        case '9': Result += QLatin1Char('0'); break;
+        case 'L': Result += QLatin1Char('A'); break;
+        case 'l': Result += QLatin1Char('a'); break;
+        case 'A': Result += QLatin1Char('N'); break;
+        case 'a': Result += QLatin1Char('n'); break;
+        case 'C': Result += QLatin1Char('X'); break;
+        case 'c': Result += QLatin1Char('x'); break;
+        case '#': Result += QLatin1Char('#'); break;
+        case '!': break;  // blank trimming has no counterpart
+        case '>': Result += QLatin1Char('>'); break;
+        case '<':
+            if (I + 1 < Mask.size() && Mask.at(I + 1) == QLatin1Char('>')) {
+                Result += QLatin1Char('!');
+                ++I;
+            } else {
+                Result += QLatin1Char('<');
+            }
+            break;
+        case '\\':
+            if (I + 1 < Mask.size())
+                Result += QLatin1Char('\\') + Mask.at(++I);
+            break;
+        default:
+            if (QStringLiteral("AaNnXx90DdHhBb#><!{}[]\\").contains(C))
+                Result += QLatin1Char('\\');
+            Result += C;
+        }
+    }
+    if (Parts.size() > 2 && !Parts.at(2).isEmpty())
+        Result += QLatin1Char(';') + Parts.at(2).at(0);
+    return Result;
+}
+
+bool FieldAcceptsChar(const TField& Field, QChar Ch)
+{
+    switch (Field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return Ch.isDigit() || Ch == QLatin1Char('+') || Ch == QLatin1Char('-');
+    case ftFloat:
+    case ftCurrency:
+        return Ch.isDigit() || QStringLiteral("+-Ee").contains(Ch) || Ch == FormatSettings().DecimalSeparator;
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,270 @@
+#pragma once
+// A single-line edit with a small push button at its right edge. The button
+// shows an arrow or three dots; clicking it, Enter, or Alt with the matching
+// arrow fires OnButtonClick and can drop a menu under the edit.
+#include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXPathDlg.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+
+enum TJXBEBitmap { bmLeft, bmUp, bmRight, bmDown, bmDots };
+
+// The picture names of TJXBEBitmap, in its order.
+QString ButtonBitmapName(TJXBEBitmap Bitmap);
+
+// Before each paint of the button; the handler may draw into or replace both pictures.
+using TGetButtonBitmapEvent = std::function<void(QObject* Sender, QImage& NormalBmp, QImage& DisabledBmp)>;
+// A key-down: the handler sets Key to 0 to drop it.
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
+
+class TJXCustomButtonEdit;
+
+class TJXBEButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit TJXBEButton(TJXCustomButtonEdit* Owner);
+
+    TJXBEBitmap Bitmap() const { return FBitmap; }
+    // Loads the two pictures when the picture changes.
+    void SetBitmap(TJXBEBitmap Value);
+    bool ButtonEnabled() const { return FEnabled; }
+    void SetButtonEnabled(bool Value);
+    bool Pressed() const { return FPressed; }
+    void SetLook(bool ThreeD, bool Single);
+    bool ThreeD() const { return FThreeD; }
+    bool Single() const { return FSingle; }
+
+    TNotifyEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    TJXCustomButtonEdit* FOwner;
+    QImage FNormal;
+    QImage FDisabled;
+    TJXBEBitmap FBitmap = bmDown;
+    bool FEnabled = true;
+    bool FPressed = false;
+    bool FThreeD = true;
+    bool FSingle = true;
+};
+
+class TJXCustomButtonEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TJXCustomButtonEdit(QWidget* Parent = nullptr);
+
+    TJXBEButton* Button() const { return FButton; }
+
+    TJXBEBitmap ButtonBitmap() const { return FButton->Bitmap(); }
+    void SetButtonBitmap(TJXBEBitmap Value) { FButton->SetBitmap(Value); }
+    bool ButtonClickArrow() const { return FButtonClickArrow; }
+    void SetButtonClickArrow(bool Value) { FButtonClickArrow = Value; }
+    bool ButtonClickEnter() const { return FButtonClickEnter; }
+    void SetButtonClickEnter(bool Value) { FButtonClickEnter = Value; }
+    QCursor ButtonCursor() const { return FButton->cursor(); }
+    void SetButtonCursor(const QCursor& Value) { FButton->setCursor(Value); }
+    bool ButtonEnabled() const { return FButton->ButtonEnabled(); }
+    // Ignored while ButtonEnabledParent is on and the value differs from the edit's state.
+    void SetButtonEnabled(bool Value);
+    bool ButtonEnabledParent() const { return FButtonEnabledParent; }
+    void SetButtonEnabledParent(bool Value);
+    bool ButtonVisible() const { return FButtonVisible; }
+    void SetButtonVisible(bool Value);
+    int ButtonWidth() const { return FButton->width(); }
+    // Ignored when wider than the client area.
+    void SetButtonWidth(int Value);
+    bool CorrectLeft() const { return FCorrectLeft; }
+    void SetCorrectLeft(bool Value);
+    bool CorrectTop() const { return FCorrectTop; }
+    void SetCorrectTop(bool Value);
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    // Not owned; forgotten when it is destroyed.
+    QPointer<QMenu> DropDownMenu;
+
+    // A click as if the user had clicked, only while the button is visible and enabled.
+    void ClickButton();
+    // The client area inside the frame, where the button and the text live.
+    QRect ClientRect() const;
+    // The rectangle the text is kept in (client coordinates of the edit).
+    QRect EditRect() const { return FEditRect; }
+    // Inserts text as a paste does, without line breaks.
+    void PasteText(const QString& Text);
+
+    TNotifyEvent OnButtonClick;
+    TGetButtonBitmapEvent OnGetButtonBitmap;
+    TKeyEvent OnKeyDown;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    // Called by the button before each paint.
+    virtual void DoOnGetButtonBitmap(QImage& NormalBmp, QImage& DisabledBmp);
+
+protected:
+    // Descendants shrink the text rectangle here.
+    virtual void DoSetEditRect(QRect& Rect) { Q_UNUSED(Rect); }
+    virtual void DoButtonClick();
+    void SetEditRect();
+    void AlignControls();
+    // The whole click: repaint, DoButtonClick, then the drop-down menu.
+    void ButtonClick();
+
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    TJXBEButton* FButton;
+    QRect FEditRect;
+    bool FButtonClickEnter = false;
+    bool FButtonClickArrow = true;
+    bool FButtonEnabledParent = false;
+    bool FButtonVisible = true;
+    bool FCorrectLeft = false;
+    bool FCorrectTop = false;
+    bool FCtl3D = true;
+    bool FAutoSelect = true;
+};
+
+class TJXButtonEdit : public TJXCustomButtonEdit {
+    Q_OBJECT
+public:
+    using TJXCustomButtonEdit::TJXCustomButtonEdit;
+};
+
+// ---------------------------------------------------------------------------
+// The path edit
+
+
+
+enum TJXPEDlgLookFor { lfFileOnly, lfPathOnly, lfPathAndFile };
+enum TJXPEOpenOption { ofPathMustExist = 0x1, ofFileMustExist = 0x2 };
+
+using TJXPEBeforeDialogEvent = std::function<void(QObject* Sender, bool& ShowDialog)>;
+using TJXPEAfterDialogEvent = std::function<void(QObject* Sender, bool DialogOK)>;
+
+// What the path edit's dialogs are opened with.
+struct TJXPEDlgOptions {
+    TJXPEDlgLookFor LookFor = lfPathAndFile;
+    TJXPDRootFolder Root = rfDesktop;
+    QString RootUser;   // overrides Root
+    QString DefaultExt;
+    QString Filter = QStringLiteral("Alle Dateien|*.*");
+    int FilterIndex = 1;
+    int HelpContext = 0;
+    QString InitialDir;
+    unsigned Options = 0;   // TJXPEOpenOption flags
+    QString Title;          // of both dialogs
+};
+
+// The path shortened to Width with an ellipsis in its middle, keeping its last component.
+QString ElidePath(const QFontMetrics& FM, const QString& S, int Width);
+
+// A button edit holding a folder or file path: its button opens the folder
+// dialog or the open-file dialog, every change goes through SetPath, and
+// leaving checks that the path exists as the options ask.
+class TJXPathEdit : public TJXCustomButtonEdit {
+    Q_OBJECT
+public:
+    explicit TJXPathEdit(QWidget* Parent = nullptr);
+
+    TJXPEDlgOptions DlgOptions;
+
+    QString Path() const { return FPath; }
+    // The one entry for a new path: normalised by DlgOptions.LookFor; the
+    // case stays as given.
+    void SetPath(const QString& Value);
+    bool AllowEmpty() const { return FAllowEmpty; }
+    void SetAllowEmpty(bool Value) { FAllowEmpty = Value; }
+    bool ButtonNewStyle() const { return FButtonNewStyle; }
+    // On shows the folder picture and clicks with Alt+Down; off the dots and Alt+Enter.
+    void SetButtonNewStyle(bool Value);
+
+    // EInOutError when the path or file the options ask for does not exist;
+    // an empty path passes while AllowEmpty.
+    void ValidatePath() const;
+    // The same tests as a Boolean, without the exemption of an empty path.
+    bool IsPathValid() const;
+
+    // What the open-file dialog starts with.
+    QString DialogFileName() const { return FDialogFileName; }
+    QString DialogInitialDir() const { return FDialogInitialDir; }
+
+    TJXPEBeforeDialogEvent BeforeDialog;
+    TJXPEAfterDialogEvent AfterDialog;
+    TNotifyEvent OnChange;
+
+    void DoOnGetButtonBitmap(QImage& NormalBmp, QImage& DisabledBmp) override;
+
+protected:
+    void DoButtonClick() override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    void TextChanged();
+    // Raises the first failing check's text.
+    void Check(bool ExemptEmpty) const;
+
+    QString FPath;
+    QString FDialogFileName;
+    QString FDialogInitialDir;
+    bool FAllowEmpty = true;
+    bool FButtonNewStyle = false;
+    bool FFocused = false;
+    bool FTyping = false;
+};
+
+// ---------------------------------------------------------------------------
+// The button edit bound to a field
+
+
+
+class TJXDBButtonEdit : public TJXCustomButtonEdit {
+    Q_OBJECT
+public:
+    explicit TJXDBButtonEdit(QWidget* Parent = nullptr);
+    ~TJXDBButtonEdit() override;
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value);
+    bool ReadOnly() const { return FDataLink.ReadOnly; }
+    void SetReadOnly(bool Value) { FDataLink.ReadOnly = Value; }
+    TField* Field() const { return FDataLink.Field(); }
+    TFieldDataLink& DataLink() { return FDataLink; }
+    // Resets the link and selects the whole text.
+    void Reset();
+
+    TNotifyEvent OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+
+    TFieldDataLink FDataLink;
+    TAlignment FAlignment = taLeftJustify;
+    bool FFocused = false;
+};
