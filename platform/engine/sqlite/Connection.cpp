@@ -122,8 +122,10 @@ void Statement::Bind(int Index, const QVariant& Value)
         Rc = sqlite3_bind_null(Stmt, Index);
         break;
     case QMetaType::QString: {
-        QByteArray U = Value.toString().toUtf8();
-        Rc = sqlite3_bind_text(Stmt, Index, U.constData(), static_cast<int>(U.size()), SQLITE_TRANSIENT);
+        // Kept until the reset, so SQLite need not copy the text once more.
+        Texts.push_back(static_cast<const QString*>(Value.constData())->toUtf8());
+        const QByteArray& U = Texts.back();
+        Rc = sqlite3_bind_text(Stmt, Index, U.constData(), static_cast<int>(U.size()), SQLITE_STATIC);
         break;
     }
     case QMetaType::QByteArray: {
@@ -157,6 +159,7 @@ void Statement::Reset()
 {
     sqlite3_reset(Stmt);
     sqlite3_clear_bindings(Stmt);
+    Texts.clear();
 }
 
 QVariant Statement::Value(int Column) const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace EngineLocks {
 class TableLock;
@@ -37,6 +38,7 @@ private:
     sqlite3* Db;
     sqlite3_stmt* Stmt;
     QString TableName;
+    std::vector<QByteArray> Texts;  // bound text, kept until the reset
 };
 
 // Resets a statement when the scope ends, also on an exception.
