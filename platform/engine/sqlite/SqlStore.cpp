@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace EngineSql {
 
@@ -332,10 +333,12 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
     // the session last read them; a copy over the file, a rename onto it
     // or any commit since (of this station or another) reads them anew.
     uint32_t Counter = Conn->ChangeCounter();
-    const int64_t ModifiedNs = int64_t(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec;
+    // The inode's change time moves with every write, rename and time
+    // stamp set, and nobody can set it back.
+    const int64_t ChangedNs = int64_t(Info.st_ctim.tv_sec) * 1000000000 + Info.st_ctim.tv_nsec;
     bool Valid = Known && Counter != 0 && Known->Size == int64_t(Info.st_size) && Known->Counter == Counter &&
                  Known->Device == uint64_t(Info.st_dev) && Known->Inode == uint64_t(Info.st_ino) &&
-                 Known->ModifiedNs == ModifiedNs;
+                 Known->ChangedNs == ChangedNs;
     if (Valid) {
         Meta = Known->Meta;
         CurrentLayout = Known->CurrentLayout;
@@ -354,14 +357,21 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
             struct stat After {};
             bool Same = ::stat(QFile::encodeName(FilePath).constData(), &After) == 0 && After.st_ino == Info.st_ino &&
                         After.st_dev == Info.st_dev && After.st_size == Info.st_size &&
-                        After.st_mtim.tv_sec == Info.st_mtim.tv_sec && After.st_mtim.tv_nsec == Info.st_mtim.tv_nsec &&
+                        After.st_ctim.tv_sec == Info.st_ctim.tv_sec && After.st_ctim.tv_nsec == Info.st_ctim.tv_nsec &&
                         Conn->ChangeCounter() == Counter;
+            // File times advance in coarse steps: a file changed a moment ago
+            // could be replaced within the same step by one of equal size and
+            // counter that takes over the freed inode. One whose last change
+            // lies seconds back cannot get its time stamp again.
+            struct timespec Now {};
+            clock_gettime(CLOCK_REALTIME, &Now);
+            bool Settled = Now.tv_sec - Info.st_ctim.tv_sec >= 2;
             *Known = KnownFile();
-            if (Same && Counter != 0) {
+            if (Same && Settled && Counter != 0) {
                 Known->Device = uint64_t(Info.st_dev);
                 Known->Inode = uint64_t(Info.st_ino);
                 Known->Size = int64_t(Info.st_size);
-                Known->ModifiedNs = ModifiedNs;
+                Known->ChangedNs = ChangedNs;
                 Known->Counter = Counter;
                 Known->Meta = Meta;
                 Known->CurrentLayout = CurrentLayout;

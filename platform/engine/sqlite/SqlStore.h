@@ -17,11 +17,11 @@ class TableLock;
 namespace EngineSql {
 
 // What a session learnt about a table file when it last opened it: valid
-// while the file is the same one (device, inode, size, modification time)
-// and no commit changed it since (the change counter).
+// while the file is the same one (device, inode, size, change time) and no
+// commit changed it since (the change counter).
 struct KnownFile {
     uint64_t Device = 0, Inode = 0;
-    int64_t Size = -1, ModifiedNs = 0;
+    int64_t Size = -1, ChangedNs = 0;
     uint32_t Counter = 0;
     Storage::TableMeta Meta;
     bool CurrentLayout = false;

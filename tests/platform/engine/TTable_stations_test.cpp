@@ -407,6 +407,10 @@ TEST_F(Stations, AReopenedTableSeesAnotherStationsNewIndexAndRefusesAnotherTable
     Db->CreateTable(QStringLiteral("ANDERE"), NumberFields(), NumberKey());
     for (const QString& Name : {QStringLiteral("ZAHLEN"), QStringLiteral("ANDERE")})
         OpenTable(Name)->AppendRecord({1, QStringLiteral("eins")});
+    // Only a file whose last change lies seconds back is remembered.
+    QThread::msleep(2100);
+    for (const QString& Name : {QStringLiteral("ZAHLEN"), QStringLiteral("ANDERE")})
+        OpenTable(Name)->Close();
     {
         ChildDatabase Other(Tree.DataDir());
         Other.Db.AddIndex(QStringLiteral("ZAHLEN"), TIndexDef{QStringLiteral("NachText"), QStringLiteral("Text"), 0});
@@ -418,7 +422,9 @@ TEST_F(Stations, AReopenedTableSeesAnotherStationsNewIndexAndRefusesAnotherTable
         T.SetIndexName(QStringLiteral("NachText"));
         EXPECT_NO_THROW(T.Open());
     }
-    // Overwritten in place: the same inode, and a file of the same size.
+    QThread::msleep(2100);
+    OpenTable(QStringLiteral("ZAHLEN"))->Close();
+    // Overwritten in place, so the inode stays the same.
     QFile From(FilePath(QStringLiteral("ANDERE.DB")));
     ASSERT_TRUE(From.open(QIODevice::ReadOnly));
     QByteArray Bytes = From.readAll();
