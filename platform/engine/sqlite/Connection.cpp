@@ -122,8 +122,10 @@ void Statement::Bind(int Index, const QVariant& Value)
         Rc = sqlite3_bind_null(Stmt, Index);
         break;
     case QMetaType::QString: {
-        QByteArray U = Value.toString().toUtf8();
-        Rc = sqlite3_bind_text(Stmt, Index, U.constData(), static_cast<int>(U.size()), SQLITE_TRANSIENT);
+        // Kept until the reset, so SQLite need not copy the text once more.
+        Texts.push_back(static_cast<const QString*>(Value.constData())->toUtf8());
+        const QByteArray& U = Texts.back();
+        Rc = sqlite3_bind_text(Stmt, Index, U.constData(), static_cast<int>(U.size()), SQLITE_STATIC);
         break;
     }
     case QMetaType::QByteArray: {
@@ -157,6 +159,7 @@ void Statement::Reset()
 {
     sqlite3_reset(Stmt);
     sqlite3_clear_bindings(Stmt);
+    Texts.clear();
 }
 
 QVariant Statement::Value(int Column) const
@@ -191,11 +194,59 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
     sqlite3_busy_handler(Db, &Connection::BusyWait, this);
     RegisterCollations(Db);
     try {
-        Configure("main");
+        ConfigureMain();
     } catch (...) {
         sqlite3_close(Db);
         throw;
     }
+}
+
+namespace {
+
+// The library's own synchronisation setting for a new connection, asked once.
+int DefaultSynchronous(sqlite3* Db)
+{
+    static int Default = -1;
+    if (Default < 0) {
+        sqlite3_stmt* S = nullptr;
+        if (sqlite3_prepare_v2(Db, "PRAGMA main.synchronous", -1, &S, nullptr) == SQLITE_OK && sqlite3_step(S) == SQLITE_ROW)
+            Default = sqlite3_column_int(S, 0);
+        sqlite3_finalize(S);
+    }
+    return Default;
+}
+
+}  // namespace
+
+void Connection::ConfigureMain()
+{
+    // Opening is the most frequent thing a cursor does, and two pragmas cost
+    // it a fifth of its time; each runs only where the setting would differ.
+    // The journal mode is kept in the file only when it is WAL (file format
+    // versions 2 at bytes 18 and 19), a file that is new or shorter than its
+    // header has none.
+    unsigned char Versions[2] = {0, 0};
+    bool Wal = !ReadHeader(18, Versions, 2) || Versions[0] == 2 || Versions[1] == 2;
+    if (Wal)
+        Exec("PRAGMA main.journal_mode=DELETE");
+    if (DefaultSynchronous(Db) != 2)
+        Exec("PRAGMA main.synchronous=FULL");
+}
+
+bool Connection::ReadHeader(int Offset, unsigned char* Bytes, int Count)
+{
+    if (!MainFile &&
+        (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &MainFile) != SQLITE_OK || !MainFile))
+        return false;
+    if (!MainFile->pMethods)
+        return false;
+    int Rc = MainFile->pMethods->xRead(MainFile, Bytes, Count, Offset);
+    if (Rc == (SQLITE_IOERR_SHORT_READ)) {
+        // A new or empty file: no journal mode of its own.
+        std::fill(Bytes, Bytes + Count, 0);
+        return true;
+    }
+    return Rc == SQLITE_OK;
 }
 
 Connection::~Connection()
@@ -245,13 +296,8 @@ void Connection::Run(const std::string& Sql)
 
 uint32_t Connection::ChangeCounter()
 {
-    if (!MainFile &&
-        (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &MainFile) != SQLITE_OK || !MainFile))
-        return 0;
-    if (!MainFile->pMethods)
-        return 0;
     unsigned char Bytes[4] = {0, 0, 0, 0};
-    if (MainFile->pMethods->xRead(MainFile, Bytes, 4, 24) != SQLITE_OK)
+    if (!ReadHeader(24, Bytes, 4))
         return 0;
     return (uint32_t(Bytes[0]) << 24) | (uint32_t(Bytes[1]) << 16) | (uint32_t(Bytes[2]) << 8) | Bytes[3];
 }

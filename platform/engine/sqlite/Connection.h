@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace EngineLocks {
 class TableLock;
@@ -37,6 +38,7 @@ private:
     sqlite3* Db;
     sqlite3_stmt* Stmt;
     QString TableName;
+    std::vector<QByteArray> Texts;  // bound text, kept until the reset
 };
 
 // Resets a statement when the scope ends, also on an exception.
@@ -72,12 +74,16 @@ public:
     // changes on every commit to the file.
     uint32_t ChangeCounter();
     void DropStatements();
+    // Reads bytes of the main file's header without a lock; a file shorter
+    // than the header reads as zeros. False when the file cannot be read.
+    bool ReadHeader(int Offset, unsigned char* Bytes, int Count);
     // The lock file of the table this connection writes now: a wait for the
     // file's lock is announced there, so the writer holding it steps back
     // after its commit.
     void SetWaitLock(std::shared_ptr<EngineLocks::TableLock> Lock) { WaitLock = std::move(Lock); }
 
 private:
+    void ConfigureMain();
     static int BusyWait(void* Self, int Count);
 
     sqlite3* Db = nullptr;

@@ -18,6 +18,9 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace EngineSql {
 
 namespace {
@@ -236,17 +239,22 @@ void RemoveFileAndJournal(const QString& Path, const QString& TableName)
 
 // An empty file would open as an empty database and fail later with a
 // message that names no file.
-std::unique_ptr<Connection> OpenTableFile(const QString& Path, const QString& TableName)
+std::unique_ptr<Connection> OpenTableFile(const QString& Path, const QString& TableName, struct stat* Info = nullptr)
 {
-    QFileInfo Info(Path);
-    if (Info.exists() && Info.size() == 0)
+    struct stat Own {};
+    struct stat& St = Info ? *Info : Own;
+    St = {};
+    if (::stat(QFile::encodeName(Path).constData(), &St) == 0 && S_ISREG(St.st_mode) && St.st_size == 0)
         Damaged(Path, QStringLiteral("die Datei ist leer."));
-    auto C = std::make_unique<Connection>(Path, false, TableName);
-    Statement& S = C->Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('data','meta')");
+    return std::make_unique<Connection>(Path, false, TableName);
+}
+
+void CheckTablesPresent(Connection& C, const QString& Path)
+{
+    Statement& S = C.Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('data','meta')");
     StatementScope Scope(S);
     if (!S.Step() || S.Int(0) != 2)
         Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
-    return C;
 }
 
 // Whether some connection of any process holds the file's write lock.
@@ -317,16 +325,59 @@ void RemoveOrphanedSuperJournals(const QString& Dir)
 
 }  // namespace
 
-SqlFile::SqlFile(const QString& FilePath, const QString& Name)
-    : Path(FilePath), TableName(Name), Conn(OpenTableFile(FilePath, Name))
+SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known) : Path(FilePath), TableName(Name)
 {
-    FileFacts Facts;
-    ReadMeta(*Conn, Meta, &Facts);
-    // A table file copied over another table's name would show that
-    // table's rows under a wrong name.
-    if (!Facts.Name.isEmpty() && Facts.Name.compare(QFileInfo(FilePath).fileName(), Qt::CaseInsensitive) != 0)
-        Damaged(FilePath, QStringLiteral("sie gehört zur Tabelle %1.").arg(Facts.Name));
-    CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel;
+    struct stat Info {};
+    Conn = OpenTableFile(FilePath, Name, &Info);
+    // The definition and the name check hold for the file as it was when
+    // the session last read them; a copy over the file, a rename onto it
+    // or any commit since (of this station or another) reads them anew.
+    uint32_t Counter = Conn->ChangeCounter();
+    // The inode's change time moves with every write, rename and time
+    // stamp set, and nobody can set it back.
+    const int64_t ChangedNs = int64_t(Info.st_ctim.tv_sec) * 1000000000 + Info.st_ctim.tv_nsec;
+    bool Valid = Known && Counter != 0 && Known->Size == int64_t(Info.st_size) && Known->Counter == Counter &&
+                 Known->Device == uint64_t(Info.st_dev) && Known->Inode == uint64_t(Info.st_ino) &&
+                 Known->ChangedNs == ChangedNs;
+    if (Valid) {
+        Meta = Known->Meta;
+        CurrentLayout = Known->CurrentLayout;
+    } else {
+        CheckTablesPresent(*Conn, FilePath);
+        FileFacts Facts;
+        ReadMeta(*Conn, Meta, &Facts);
+        // A table file copied over another table's name would show that
+        // table's rows under a wrong name.
+        if (!Facts.Name.isEmpty() && Facts.Name.compare(QFileInfo(FilePath).fileName(), Qt::CaseInsensitive) != 0)
+            Damaged(FilePath, QStringLiteral("sie gehört zur Tabelle %1.").arg(Facts.Name));
+        CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel;
+        if (Known) {
+            // Read under the statements' read lock: the counter of that
+            // moment, if the file did not change between, names this state.
+            struct stat After {};
+            bool Same = ::stat(QFile::encodeName(FilePath).constData(), &After) == 0 && After.st_ino == Info.st_ino &&
+                        After.st_dev == Info.st_dev && After.st_size == Info.st_size &&
+                        After.st_ctim.tv_sec == Info.st_ctim.tv_sec && After.st_ctim.tv_nsec == Info.st_ctim.tv_nsec &&
+                        Conn->ChangeCounter() == Counter;
+            // File times advance in coarse steps: a file changed a moment ago
+            // could be replaced within the same step by one of equal size and
+            // counter that takes over the freed inode. One whose last change
+            // lies seconds back cannot get its time stamp again.
+            struct timespec Now {};
+            clock_gettime(CLOCK_REALTIME, &Now);
+            bool Settled = Now.tv_sec - Info.st_ctim.tv_sec >= 2;
+            *Known = KnownFile();
+            if (Same && Settled && Counter != 0) {
+                Known->Device = uint64_t(Info.st_dev);
+                Known->Inode = uint64_t(Info.st_ino);
+                Known->Size = int64_t(Info.st_size);
+                Known->ChangedNs = ChangedNs;
+                Known->Counter = Counter;
+                Known->Meta = Meta;
+                Known->CurrentLayout = CurrentLayout;
+            }
+        }
+    }
     Lock = EngineLocks::TableLock::For(FilePath);
     Conn->SetWaitLock(Lock);
     for (int i = 0; i < Meta.Indexes.Count(); ++i)
@@ -369,7 +420,7 @@ std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& Ta
     if (It != Files.end())
         if (auto Open = It->second.lock())
             return Open;
-    auto F = std::make_shared<SqlFile>(Key, TableName);
+    auto F = std::make_shared<SqlFile>(Key, TableName, &Known[Key]);
     Files[Key] = F;
     return F;
 }

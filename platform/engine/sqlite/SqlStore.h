@@ -16,6 +16,17 @@ class TableLock;
 
 namespace EngineSql {
 
+// What a session learnt about a table file when it last opened it: valid
+// while the file is the same one (device, inode, size, change time) and no
+// commit changed it since (the change counter).
+struct KnownFile {
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = -1, ChangedNs = 0;
+    uint32_t Counter = 0;
+    Storage::TableMeta Meta;
+    bool CurrentLayout = false;
+};
+
 // A table file as this process has it open: shared by every cursor and every
 // database that reaches it.
 struct SqlFile {
@@ -34,7 +45,9 @@ struct SqlFile {
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
 
-    SqlFile(const QString& Path, const QString& TableName);
+    // Known: what the session knows about the file, used while still
+    // valid and brought up to date otherwise.
+    SqlFile(const QString& Path, const QString& TableName, KnownFile* Known = nullptr);
     bool IsText(int Column) const;
     bool IsBlob(int Column) const { return BlobColumns[static_cast<size_t>(Column)]; }
     std::string KeyExpr(int Column, bool CaseSensitive) const;
@@ -126,6 +139,7 @@ public:
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
+    std::map<QString, KnownFile> Known;               // by canonical path
 };
 
 }  // namespace EngineSql

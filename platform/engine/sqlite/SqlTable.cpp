@@ -539,14 +539,7 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
         // deleted since. Once a transaction wrote the file, no other station
         // can, so the ids that follow are counted on instead of looked up.
         bool Counted = Folder.InTransaction() && F->NextRowId > 0;
-        std::string Cols = "rowid", Marks = Counted ? "?" : "max(coalesce((SELECT max(rowid) FROM " + Rt.Schema +
-                                                                ".data), 0), coalesce((SELECT number FROM " + Rt.Schema +
-                                                                ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
-        for (size_t i = 0; i < F->Columns.size(); ++i) {
-            Cols += ", " + F->Columns[i];
-            Marks += ", ?";
-        }
-        Statement& Ins = Rt.Conn->Prepare("INSERT INTO " + Rt.Schema + ".data(" + Cols + ") VALUES(" + Marks + ")");
+        Statement& Ins = Rt.Conn->Prepare(InsertSql(Rt.Schema, Counted));
         StatementScope Scope(Ins);
         int First = 1;
         if (Counted)
@@ -559,6 +552,25 @@ int64_t SqlTable::Insert(std::vector<QVariant>& Values)
             F->NextRowId = RowId + 1;
     }, F->AutoIncColumns.empty());
     return RowId;
+}
+
+const std::string& SqlTable::InsertSql(const std::string& Schema, bool Counted)
+{
+    // Built once per form: a transaction of many appends would otherwise
+    // spend a good part of each on assembling the same text.
+    CachedInsert& C = Inserts[Counted ? 1 : 0];
+    if (C.Sql.empty() || C.Schema != Schema) {
+        std::string Cols = "rowid", Marks = Counted ? "?" : "max(coalesce((SELECT max(rowid) FROM " + Schema +
+                                                                ".data), 0), coalesce((SELECT number FROM " + Schema +
+                                                                ".meta WHERE section='rowid' AND pos=0), 0)) + 1";
+        for (size_t i = 0; i < F->Columns.size(); ++i) {
+            Cols += ", " + F->Columns[i];
+            Marks += ", ?";
+        }
+        C.Schema = Schema;
+        C.Sql = "INSERT INTO " + Schema + ".data(" + Cols + ") VALUES(" + Marks + ")";
+    }
+    return C.Sql;
 }
 
 bool SqlTable::KnowsKey(const std::vector<QVariant>& Seen) const

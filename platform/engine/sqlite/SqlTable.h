@@ -67,12 +67,17 @@ private:
     std::string SameRow(const std::vector<QVariant>& Seen) const;
     int BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const;
     [[noreturn]] void RowChanged() const;
+    const std::string& InsertSql(const std::string& Schema, bool Counted);
 
     std::shared_ptr<SqlFile> F;
     SqlFolder& Folder;
     std::shared_ptr<EngineLocks::TableLock> Lock;
     enum class OpenMode { None, Shared, Exclusive } Mode = OpenMode::None;
     mutable std::string Selected;
+    struct CachedInsert {
+        std::string Schema, Sql;
+    };
+    CachedInsert Inserts[2];
 };
 
 }  // namespace EngineSql

@@ -400,6 +400,41 @@ TEST_F(Stations, AnEmptyFileAndAnotherTablesFileRaiseTheDamagedFileKindNamingThe
         EXPECT_EQ(Numbers(Name), (std::set<int>{1})) << Name.toStdString();
 }
 
+// A session keeps what it read about a table file for its next open; that
+// must not outlive a change of the file by another station or a copy over it.
+TEST_F(Stations, AReopenedTableSeesAnotherStationsNewIndexAndRefusesAnotherTablesFileCopiedOverIt)
+{
+    Db->CreateTable(QStringLiteral("ANDERE"), NumberFields(), NumberKey());
+    for (const QString& Name : {QStringLiteral("ZAHLEN"), QStringLiteral("ANDERE")})
+        OpenTable(Name)->AppendRecord({1, QStringLiteral("eins")});
+    // Only a file whose last change lies seconds back is remembered.
+    QThread::msleep(2100);
+    for (const QString& Name : {QStringLiteral("ZAHLEN"), QStringLiteral("ANDERE")})
+        OpenTable(Name)->Close();
+    {
+        ChildDatabase Other(Tree.DataDir());
+        Other.Db.AddIndex(QStringLiteral("ZAHLEN"), TIndexDef{QStringLiteral("NachText"), QStringLiteral("Text"), 0});
+    }
+    {
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("ZAHLEN"));
+        T.SetIndexName(QStringLiteral("NachText"));
+        EXPECT_NO_THROW(T.Open());
+    }
+    QThread::msleep(2100);
+    OpenTable(QStringLiteral("ZAHLEN"))->Close();
+    // Overwritten in place, so the inode stays the same.
+    QFile From(FilePath(QStringLiteral("ANDERE.DB")));
+    ASSERT_TRUE(From.open(QIODevice::ReadOnly));
+    QByteArray Bytes = From.readAll();
+    QFile To(FilePath(QStringLiteral("ZAHLEN.DB")));
+    ASSERT_TRUE(To.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(To.write(Bytes), Bytes.size());
+    To.close();
+    EXPECT_EQ(KindOf([&] { OpenTable(QStringLiteral("ZAHLEN")); }), TDbErrorKind::DamagedFile);
+}
+
 // Two children post Rows rows each into ZAHLEN of Dir at the same moment;
 // every post must succeed, none may wait longer than LongestMs, and each
 // station's first post must be in before the other one is halfway.
