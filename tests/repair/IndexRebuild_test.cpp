@@ -1,0 +1,119 @@
+// Rebuilding a table's indexes from the schema: the index set afterwards, the
+// rows kept, and the old table left whole when the rebuild cannot finish.
+#include "tests/repair/RepairFixture.h"
+
+#include "core/CreateDB.h"
+#include "repair/IndexRebuild.h"
+#include "tests/support/Python.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Artikel = QStringLiteral("ARTIKEL.DB");
+
+class IndexRebuild : public RepairTest {
+protected:
+    TIndexDefs SchemaIndexes(const QString& TableName)
+    {
+        QString Name;
+        TFieldDefs Fields;
+        TIndexDefs Indexes;
+        FillTableStructure(TableName, Name, Fields, Indexes);
+        return Indexes;
+    }
+    // The index count SQLite itself lists for the table's rows, besides its own automatic ones.
+    int FileIndexCount(const QString& TableName)
+    {
+        return RunPython(QStringLiteral("import sqlite3, sys\n"
+                                        "c = sqlite3.connect(sys.argv[1])\n"
+                                        "print(c.execute(\"SELECT count(*) FROM sqlite_master WHERE type='index' "
+                                        "AND tbl_name='data' AND sql IS NOT NULL\").fetchone()[0])\n"),
+                         {Tree.DataDir() + QLatin1Char('/') + TableName})
+            .trimmed()
+            .toInt();
+    }
+};
+
+TEST_F(IndexRebuild, TableGetsTheSchemasIndexSetBackWithEveryRowInBothWays)
+{
+    const TIndexDefs Schema = SchemaIndexes(Artikel);
+    ASSERT_GT(Schema.Count(), 1);
+    const int SchemaFileIndexes = FileIndexCount(Artikel);
+    ASSERT_EQ(SchemaFileIndexes, Schema.Count());
+    for (bool ByRecords : {false, true}) {
+        FillArticles(Tree.DataDir(), 40);
+        const QStringList Before = Rows(Artikel);
+        Db.DropIndexes(Artikel);
+        ASSERT_EQ(FileIndexCount(Artikel), 0);
+        TIndexRebuild Rebuild(Db);
+        Rebuild.RecordBased = ByRecords;
+        QStringList Status;
+        Rebuild.ShowStatus = [&](const QString& Text) { Status << Text; };
+        const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(Artikel);
+        EXPECT_TRUE(R.Rebuilt) << R.Message.toStdString();
+        EXPECT_EQ(Db.TableDefinition(Artikel).Indexes, Schema);
+        EXPECT_EQ(FileIndexCount(Artikel), SchemaFileIndexes);
+        EXPECT_EQ(Rows(Artikel), Before);
+        EXPECT_FALSE(Db.TableExists(TIndexRebuild::NewTableName(Artikel)));
+        if (!ByRecords)
+            EXPECT_EQ(Status.value(0), QStringLiteral("1. Index für [ARTIKEL.DB] wird neu erstellt."));
+        Db.EmptyTable(Artikel);
+    }
+}
+
+TEST_F(IndexRebuild, LeftoverCopyOfAnInterruptedRebuildIsReplaced)
+{
+    FillArticles(Tree.DataDir(), 5);
+    Db.CreateTable(TIndexRebuild::NewTableName(Artikel), Db.TableDefinition(Artikel).Fields, TIndexDefs());
+    TIndexRebuild Rebuild(Db);
+    Rebuild.RecordBased = true;
+    const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(Artikel);
+    EXPECT_TRUE(R.Rebuilt) << R.Message.toStdString();
+    EXPECT_EQ(R.RowsCopied, 5);
+    EXPECT_EQ(Rows(Artikel).size(), 5);
+}
+
+TEST_F(IndexRebuild, FailureBeforeThePutInPlaceKeepsOldTableAndIndexesWhereTheyUsedToBeDeletedFirst)
+{
+    FillArticles(Tree.DataDir(), 10);
+    Db.DeleteIndex(Artikel, SchemaIndexes(Artikel)[1].Name);
+    const TIndexDefs OldIndexes = Db.TableDefinition(Artikel).Indexes;
+    const QStringList Before = Rows(Artikel);
+    TIndexRebuild Rebuild(Db);
+    Rebuild.RecordBased = false;
+    Rebuild.BeforeSwap = [] { throw std::runtime_error("Abbruch"); };
+    const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(Artikel);
+    EXPECT_FALSE(R.Rebuilt);
+    EXPECT_EQ(R.Message, QStringLiteral("Die Tabelle [ARTIKEL.DB] konnte nicht kopiert werden!"));
+    EXPECT_EQ(Db.TableDefinition(Artikel).Indexes, OldIndexes);
+    EXPECT_EQ(Rows(Artikel), Before);
+    EXPECT_FALSE(Db.TableExists(TIndexRebuild::NewTableName(Artikel)));
+}
+
+TEST_F(IndexRebuild, RowsTheNewKeyRefusesAreCountedAndTheTableStaysInsteadOfLosingThem)
+{
+    // A table whose file lost its primary key holds two rows with the same key.
+    Db.CreateTable(Artikel, Db.TableDefinition(Artikel).Fields, TIndexDefs());
+    FillArticles(Tree.DataDir(), 3);
+    FillArticles(Tree.DataDir(), 1);
+    TIndexRebuild Rebuild(Db);
+    Rebuild.RecordBased = true;
+    const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(Artikel);
+    EXPECT_FALSE(R.Rebuilt);
+    EXPECT_EQ(R.RowsRejected, 1);
+    EXPECT_TRUE(R.Message.contains(QStringLiteral("1 Datensätze verletzen"))) << R.Message.toStdString();
+    EXPECT_EQ(Rows(Artikel).size(), 4);
+    EXPECT_FALSE(Db.TableExists(TIndexRebuild::NewTableName(Artikel)));
+}
+
+TEST_F(IndexRebuild, TableTheSchemaDoesNotKnowIsLeftAloneWithTheMessage)
+{
+    TIndexRebuild Rebuild(Db);
+    const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(QStringLiteral("UNBEKANNT.DB"));
+    EXPECT_TRUE(R.NoDefinition);
+    EXPECT_EQ(R.Message, QStringLiteral("Keine Definitionen für Tabelle [UNBEKANNT.DB] vorhanden.\r"
+                                        "Tabelle wurde nicht erstellt !"));
+}
+
+}  // namespace
