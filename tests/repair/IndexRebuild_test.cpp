@@ -4,7 +4,11 @@
 
 #include "core/CreateDB.h"
 #include "repair/IndexRebuild.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,39 @@ TEST_F(IndexRebuild, TableTheSchemaDoesNotKnowIsLeftAloneWithTheMessage)
     EXPECT_TRUE(R.NoDefinition);
     EXPECT_EQ(R.Message, QStringLiteral("Keine Definitionen für Tabelle [UNBEKANNT.DB] vorhanden.\r"
                                         "Tabelle wurde nicht erstellt !"));
+}
+
+TEST_F(IndexRebuild, IndexButtonRebuildsPickedTablesAndRemovesOrphansWhenTicked)
+{
+    FillArticles(Tree.DataDir(), 3);
+    Db.DropIndexes(Artikel);
+    {
+        TTable Lines(&Session);
+        Lines.SetDatabaseName(QStringLiteral("Daruze"));
+        Lines.SetTableName(QStringLiteral("BZEILEN.DB"));
+        Lines.Open();
+        Lines.Append();
+        Lines.FieldByName(QStringLiteral("RefNummer")).SetAsInteger(8);
+        Lines.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("ohne Beleg"));
+        Lines.Post();
+        Lines.Close();
+    }
+    OpenDialog();
+    Dlg->chbCheckConsist->setChecked(true);
+    Pick({Artikel, QStringLiteral("BZEILEN.DB")});
+    Dlg->btnIndexCreate->Click();
+    ExpectNothingAsked();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(Db.TableDefinition(Artikel).Indexes, SchemaIndexes(Artikel));
+    EXPECT_EQ(Rows(Artikel).size(), 3);
+    EXPECT_TRUE(Rows(QStringLiteral("BZEILEN.DB")).isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("Geloescht_BZEILEN.DB")).size(), 1);
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Indizes für [ARTIKEL.DB] werden neu erstellt.")));
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Datenintegrität für [BZEILEN.DB] wird geprüft.")));
+    EXPECT_TRUE(StatusLines.contains(
+        QStringLiteral("Datenintegrität für [BZEILEN.DB] geprüft: 1 verwaiste Datensätze gelöscht.")));
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (2) angewählte Tabellen wurden neu erstellt"));
+    EXPECT_TRUE(Dlg->DstList->count() == 0);
 }
 
 }  // namespace
