@@ -5,16 +5,36 @@
 #include "core/CreateDB.h"
 #include "repair/IndexRebuild.h"
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString Artikel = QStringLiteral("ARTIKEL.DB");
+
+// Rebuilds the articles' indexes over and over until it is killed.
+QUORBEL_CHILD_ENTRY(IndexRebuildLoop)
+{
+    TSession Own;
+    TDatabase Data(&Own);
+    Data.SetDatabaseName(QStringLiteral("Daruze"));
+    Data.SetDirectory(Args.value(0));
+    Data.Open();
+    TIndexRebuild Rebuild(Data);
+    Rebuild.RecordBased = Args.value(1) == QLatin1String("1");
+    ChildSay(QStringLiteral("ready"));
+    for (;;) {
+        const TIndexRebuildResult R = Rebuild.RebuildTableIndexes(Artikel);
+        ChildSay(R.Rebuilt ? QStringLiteral("done") : R.Message);
+    }
+}
 
 class IndexRebuild : public RepairTest {
 protected:
@@ -151,6 +171,35 @@ TEST_F(IndexRebuild, IndexButtonRebuildsPickedTablesAndRemovesOrphansWhenTicked)
         QStringLiteral("Datenintegrität für [BZEILEN.DB] geprüft: 1 verwaiste Datensätze gelöscht.")));
     EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (2) angewählte Tabellen wurden neu erstellt"));
     EXPECT_TRUE(Dlg->DstList->count() == 0);
+}
+
+TEST_F(IndexRebuild, ProcessKilledAtAnyMomentLeavesOneCompleteTableWithCompleteIndexSet)
+{
+    FillArticles(Tree.DataDir(), 300);
+    const QStringList Before = Rows(Artikel);
+    const TIndexDefs Schema = SchemaIndexes(Artikel);
+    // One rebuild's time, to spread the kills over whole rebuilds.
+    qint64 RoundMs = 0;
+    {
+        ChildProcess Child;
+        ASSERT_TRUE(Child.Start(QStringLiteral("IndexRebuildLoop"), {Tree.DataDir(), QStringLiteral("0")}));
+        ASSERT_EQ(Child.ReadLine(30000), QStringLiteral("ready")) << Child.StandardError().toStdString();
+        QElapsedTimer Clock;
+        Clock.start();
+        ASSERT_EQ(Child.ReadLine(60000), QStringLiteral("done"));
+        RoundMs = std::max<qint64>(Clock.elapsed(), 1);
+        Child.Kill();
+    }
+    for (int Kill = 0; Kill < 25; ++Kill) {
+        ChildProcess Child;
+        ASSERT_TRUE(Child.Start(QStringLiteral("IndexRebuildLoop"), {Tree.DataDir(), QString::number(Kill % 2)}));
+        ASSERT_EQ(Child.ReadLine(30000), QStringLiteral("ready")) << Child.StandardError().toStdString();
+        // Moments spread over two rebuilds, fixed so a failure repeats.
+        QThread::msleep(static_cast<unsigned long>(RoundMs * ((Kill * 37) % 200) / 100));
+        Child.Kill();
+        ASSERT_EQ(Db.TableDefinition(Artikel).Indexes, Schema) << "kill " << Kill;
+        ASSERT_EQ(Rows(Artikel), Before) << "kill " << Kill;
+    }
 }
 
 }  // namespace
