@@ -144,7 +144,7 @@ void TdlgPdxRepair::CreateControls()
                             &TdlgPdxRepair::btnTableCreateClick);
     btnIndexCreate = Button(Panel1, QStringLiteral("Index neu erstellen"),
                             QStringLiteral("Indizes neu erstellen|Erstellt alle Indizes für die angewählten Tabellen neu"),
-                            QRect(3 * W, 3, W, 28), nullptr);
+                            QRect(3 * W, 3, W, 28), &TdlgPdxRepair::btnIndexCreateClick);
     btnCancel = Button(Panel1, QStringLiteral("Abbrechen"), QString(), QRect(4 * W, 3, W, 28),
                        &TdlgPdxRepair::btnCancelClick);
     btnHelp = Button(Panel1, QStringLiteral("Hilfe"), QString(), QRect(5 * W, 3, W, 28), &TdlgPdxRepair::btnHelpClick);

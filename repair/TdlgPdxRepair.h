@@ -117,6 +117,7 @@ public:
     void SrcListDblClick();
     void btnTableRepairClick();
     void btnTableCreateClick();
+    void btnIndexCreateClick();
     void btnCancelClick();
     void btnHelpClick();
 
@@ -133,6 +134,9 @@ public:
     // Checks or rebuilds the table that Table names in the current folder.
     void RestructureTable(TTable& Table, bool CheckOnly);
     void RestructureProgress(int Percent, const QString& Text, bool& Cancel);
+    // Gives table T of the current folder the schema's indexes, then removes
+    // its orphans when CheckConsist; failures are told in the status line.
+    void RebuildTableIndexes(const QString& T, bool CheckConsist);
 
     // Runs Step for table T in every existing laboratory folder when T is a
     // catalogue table in multi-laboratory mode; "Daruze" points back at the

@@ -455,3 +455,81 @@ TEST_F(RepairDialog, APictureOfTheWindowIdleAndDuringARunIsSavedForReview)
 }
 
 }  // namespace
+
+namespace {
+
+// Appends a row to a table of Folder and returns the value Field got.
+QVariant AddRow(const QString& Folder, const QString& TableName, const QVariantMap& Values, const QString& Field)
+{
+    TSession Own;
+    TDatabase Target(&Own);
+    Target.SetDatabaseName(QStringLiteral("Row"));
+    Target.SetDirectory(Folder);
+    TTable T(&Own);
+    T.SetDatabaseName(QStringLiteral("Row"));
+    T.SetTableName(TableName);
+    T.Open();
+    T.Append();
+    for (auto It = Values.begin(); It != Values.end(); ++It)
+        T.FieldByName(It.key()).SetValue(It.value());
+    T.Post();
+    QVariant Result = T.FieldByName(Field).Value();
+    T.Close();
+    return Result;
+}
+
+int RowCount(const QString& Folder, const QString& TableName)
+{
+    TSession Own;
+    TDatabase Target(&Own);
+    Target.SetDatabaseName(QStringLiteral("Count"));
+    Target.SetDirectory(Folder);
+    Target.Open();
+    if (!Target.TableExists(TableName))
+        return 0;
+    return static_cast<int>(Target.TableDefinition(TableName).RecordCount);
+}
+
+}  // namespace
+
+TEST_F(RepairDialog, IndexRebuildRunsInEveryLaboratoryFolderAndComparesItsCatalogueWithThatFoldersSymbols)
+{
+    TwoLaboratoriesOneFolder();
+    const QString Labor3 = JoinPathText(QStringLiteral("Labor3"));
+    // The data folder has the variant 1 its line belongs to; Labor3 has the line but no variant.
+    const QVariant Jumbo = AddRow(Tree.DataDir(), QStringLiteral("GZSJUMBO.DB"), {}, QStringLiteral("Counter"));
+    AddRow(Tree.DataDir(), QStringLiteral("GZSJUMZEIL.DB"), {{QStringLiteral("Jumbo"), Jumbo}}, QStringLiteral("Jumbo"));
+    AddRow(Labor3, QStringLiteral("GZSJUMZEIL.DB"), {{QStringLiteral("Jumbo"), Jumbo}}, QStringLiteral("Jumbo"));
+    {
+        TSession Own;
+        TDatabase Lab(&Own);
+        Lab.SetDatabaseName(QStringLiteral("Lab"));
+        Lab.SetDirectory(Labor3);
+        Lab.Open();
+        Lab.DropIndexes(QStringLiteral("ARTIKEL.DB"));
+    }
+    OpenDialog();
+    Dlg->chbCheckConsist->setChecked(true);
+    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("GZSJUMZEIL.DB")});
+    Dlg->btnIndexCreate->Click();
+    ExpectNothingAsked();
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Indizes für (Labor3) [ARTIKEL.DB] werden neu erstellt.")));
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (2) angewählte Tabellen wurden neu erstellt"));
+    {
+        TSession Own;
+        TDatabase Lab(&Own);
+        Lab.SetDatabaseName(QStringLiteral("Lab"));
+        Lab.SetDirectory(Labor3);
+        Lab.Open();
+        QString Name;
+        TFieldDefs Fields;
+        TIndexDefs Indexes;
+        FillTableStructure(QStringLiteral("ARTIKEL.DB"), Name, Fields, Indexes);
+        EXPECT_EQ(Lab.TableDefinition(QStringLiteral("ARTIKEL.DB")).Indexes, Indexes);
+        EXPECT_EQ(Lab.TableDefinition(QStringLiteral("ARTIKEL.DB")).RecordCount, 1);
+    }
+    EXPECT_EQ(RowCount(Tree.DataDir(), QStringLiteral("GZSJUMZEIL.DB")), 1);
+    EXPECT_EQ(RowCount(Labor3, QStringLiteral("GZSJUMZEIL.DB")), 0);
+    EXPECT_EQ(RowCount(Labor3, QStringLiteral("Geloescht_GZSJUMZEIL.DB")), 1);
+    EXPECT_EQ(Dlg->CurrentDataPath, Tree.DataDir());
+}
