@@ -1,0 +1,119 @@
+#include "patients/TdlgBehandler.h"
+
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "patients/BehandlerDatei.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
+{
+    setObjectName(QStringLiteral("dlgBehandler"));
+    setWindowTitle(QStringLiteral("Behandler bearbeiten"));
+    dsBehandler.SetDataSet(&tblBehandler);
+    grdBehandler = new TDBGrid(this);
+    grdBehandler->setObjectName(QStringLiteral("grdBehandler"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setToolTip(QStringLiteral("Daten speichern und beenden"));
+    btnAbbruch = new QPushButton(QStringLiteral("Abbruch"), this);
+    btnAbbruch->setToolTip(QStringLiteral("Bearbeitung ohne Änderung abbrechen"));
+    btnOK->setAutoDefault(false);
+    btnAbbruch->setAutoDefault(false);
+    auto* Knoepfe = new QHBoxLayout;
+    Knoepfe->addStretch(1);
+    Knoepfe->addWidget(btnOK);
+    Knoepfe->addWidget(btnAbbruch);
+    auto* Haupt = new QVBoxLayout(this);
+    Haupt->addWidget(grdBehandler, 1);
+    Haupt->addLayout(Knoepfe);
+    connect(btnOK, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnOKClick(); }); });
+    connect(btnAbbruch, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbruchClick(); }); });
+    resize(640, 360);
+    FormCreate();
+    for (QWidget* W : findChildren<QWidget*>())
+        W->installEventFilter(this);
+}
+
+TdlgBehandler::~TdlgBehandler()
+{
+    grdBehandler->SetDataSource(nullptr);
+}
+
+void TdlgBehandler::FormCreate()
+{
+    tblAnreden.SetDatabaseName(QStringLiteral("Daruze"));
+    tblAnreden.SetTableName(QStringLiteral("ANREDEN.DB"));
+    tblAnreden.SetIndexFieldNames(QStringLiteral("Anrede"));
+    tblAnreden.Open();
+    for (tblAnreden.First(); !tblAnreden.Eof(); tblAnreden.Next())
+        AnredenListe.append(tblAnreden.FieldByName(QStringLiteral("Anrede")).AsString());
+    tblBehandler.SetDatabaseName(QStringLiteral("Daruze"));
+    tblBehandler.SetTableName(QStringLiteral("BEHANDLER.DB"));
+    tblBehandler.SetIndexFieldNames(QStringLiteral("NummerBehandler"));
+    tblBehandler.Open();
+    grdBehandler->SetSelected({QStringLiteral("NummerBehandler\t10\tNummer"), QStringLiteral("Anrede\t30\tAnrede"),
+                               QStringLiteral("Name\t30\tName"), QStringLiteral("KZVNummer\t20\tKZVNummer")});
+    grdBehandler->SetDataSource(&dsBehandler);
+}
+
+void TdlgBehandler::btnOKClick()
+{
+    Schliessen(BehandlerOk(tblBehandler));
+}
+
+void TdlgBehandler::btnAbbruchClick()
+{
+    if (const int Result = BehandlerAbbruch(tblBehandler))
+        Schliessen(Result);
+}
+
+void TdlgBehandler::Schliessen(int Result)
+{
+    // A row without a number is never stored: it goes with the dialog.
+    if (tblBehandler.State() == dsEdit || tblBehandler.State() == dsInsert)
+        tblBehandler.Cancel();
+    QDialog::done(Result);
+}
+
+bool TdlgBehandler::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        bool Consumed = false;
+        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
+        if (Consumed)
+            return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TdlgBehandler::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Held != Qt::NoModifier || Control == grdBehandler || Control == grdBehandler->viewport())
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        btnAbbruchClick();
+        return true;
+    case Qt::Key_F4:
+        btnOKClick();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (Held != Qt::ControlModifier)
+            return false;
+        Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
+        return true;
+    default:
+        return false;
+    }
+}
