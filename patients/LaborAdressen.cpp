@@ -2,6 +2,7 @@
 
 #include "core/StartupChecks.h"
 #include "core/TdlgFileCopyProgress.h"
+#include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "patients/LaborDatei.h"
 #include "platform/engine/EDatabaseError.h"
@@ -95,4 +96,19 @@ void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer)
     Fortschritt.Finish();
     if (!Vollstaendig)
         ShowMessage(QStringLiteral("Es konnten nicht alle Daten kopiert werden !"));
+}
+
+bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage)
+{
+    if (MessageDlg(QStringLiteral("Möchten Sie die Bearbeitung der Laboradressen jetzt beenden\rund für das aktuelle "
+                                  "Labor eine Datenpflege durchführen?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    CancelPending(Adressen);
+    Anfrage.MaintenancePending = true;
+    Anfrage.MaintenanceImport = false;
+    Anfrage.MaintenanceLab = F(Adressen, "Nummer").AsString();
+    Anfrage.MaintenanceLabMail = F(Adressen, "Mail").AsString();
+    Anfrage.MaintenanceFile.clear();
+    return true;
 }

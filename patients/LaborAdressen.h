@@ -32,3 +32,10 @@ class TDatabase;
 // folder under the copy progress window; one message for any failure. Does
 // nothing without a catalogue table list.
 void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer);
+
+struct TMaintenanceRequest;
+// "&DATENPFLEGE": asks, and on Yes drops the pending change and fills the
+// host's data-maintenance request with the laboratory's number and mail.
+// True when the window is to close with result 5.
+bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage);
+constexpr int mrDatenpflege = 5;

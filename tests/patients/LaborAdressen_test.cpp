@@ -3,6 +3,7 @@
 #include "patients/LaborAdressen.h"
 
 #include "core/StartupChecks.h"
+#include "core/TfrmMain.h"
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/EDatabaseError.h"
@@ -136,6 +137,33 @@ TEST_F(LaborAdressenTest, ACatalogueCopyThatFailsSaysSoOnceAndNoListCopiesNothin
     LaborKatalogAnlegen(Db, QStringLiteral("7"));
     EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Es konnten nicht alle Daten kopiert werden !")});
     CatalogTables = Vorher;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LaborAdressenTest, DatenpflegeFillsTheHostsRequestWithTheLaboratoryEvenThoughNothingWasSaved)
+{
+    Adressen.Last();
+    Adressen.Edit();
+    Adressen.FieldByName("Mail").SetAsString(QStringLiteral("drei@labor.de"));
+    Adressen.Post();
+    Adressen.Edit();
+    Adressen.FieldByName("Name").SetAsString(QStringLiteral("Ungespeichert"));
+    TMaintenanceRequest Anfrage;
+    Anfrage.MaintenanceFile = QStringLiteral("alt.dpz");
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("eine Datenpflege durchführen?"));
+    EXPECT_FALSE(LaborDatenpflegeAnfordern(Adressen, Anfrage));
+    EXPECT_FALSE(Anfrage.MaintenancePending);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Möchten Sie die Bearbeitung der Laboradressen jetzt beenden\rund"));
+    EXPECT_TRUE(LaborDatenpflegeAnfordern(Adressen, Anfrage));
+    EXPECT_TRUE(Anfrage.MaintenancePending);
+    EXPECT_FALSE(Anfrage.MaintenanceImport);
+    EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("3"));
+    EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("drei@labor.de"));
+    EXPECT_TRUE(Anfrage.MaintenanceFile.isEmpty());
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Ungespeichert")), 0);
 }
 
 }  // namespace
