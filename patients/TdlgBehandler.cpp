@@ -83,7 +83,9 @@ bool TdlgBehandler::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::KeyPress) {
         const auto* Key = static_cast<QKeyEvent*>(Event);
-        bool Consumed = false;
+        // A handler that raised has handled its key: the text was shown once,
+        // and the key must not travel on to run the handler again.
+        bool Consumed = true;
         AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
         if (Consumed)
             return true;
