@@ -187,7 +187,17 @@ QWidget* TLaborFrm::SeiteGrafiken()
         connect(*Knoepfe[I][1], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildBearbeiten(Bild); }); });
         connect(*Knoepfe[I][2], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildLoeschen(Bild); }); });
     }
-    Gitter->setRowStretch(3, 1);
+    btnUebernehmen = new QPushButton(QStringLiteral("Grafik übernehmen ?"), Seite);
+    btnUebernehmen->setAutoDefault(false);
+    btnUebernehmen->setVisible(false);
+    connect(btnUebernehmen, &QPushButton::clicked, this, [this] {
+        AtControlEdge([this] {
+            if (Uebernahme)
+                Uebernahme->Jetzt();
+        });
+    });
+    Gitter->addWidget(btnUebernehmen, 3, 0, 1, 3);
+    Gitter->setRowStretch(4, 1);
     return Seite;
 }
 
@@ -324,6 +334,7 @@ void TLaborFrm::BildBearbeiten(TLaborBild Bild)
         Bearbeiten();
         tblAdressen.FieldByName(Feld).SetValue(Bytes);
     });
+    btnUebernehmen->setVisible(true);
 }
 
 void TLaborFrm::BildLoeschen(TLaborBild Bild)

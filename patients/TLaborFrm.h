@@ -42,6 +42,8 @@ public:
     QPushButton* btnPreisImport;
     QPushButton *btnLogoImportieren, *btnLogo, *btnLogoLoeschen, *btnKopfImportieren, *btnKopf, *btnKopfLoeschen,
         *btnFussImportieren, *btnFuss, *btnFussLoeschen;
+    // The small note while a picture is out for editing: asks at once.
+    QPushButton* btnUebernehmen;
 
     // The laboratory of the current booking; the plan screen's unless a test sets it.
     std::function<QString()> AktivesLabor;

@@ -171,3 +171,50 @@ TEST_F(PatinfoImportTest, LanguageCopiesFollowTheCounterMapAndSkipCountersThatEx
 }
 
 }  // namespace
+
+#include "patients/TdlgPatinfoImport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+TEST_F(PatinfoImportTest, StartenAsksFirstAndNoImportsNothing)
+{
+    TdlgPatinfoImport Dlg;
+    EXPECT_EQ(Dlg.windowTitle(), QStringLiteral("Patienteninfo-Texte importieren"));
+    EXPECT_EQ(Dlg.ProgressBar1->maximum(), 100);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Patienteninfo-Texte wirklich übernommen werden ?"));
+    Dlg.btnStarten->click();
+    EXPECT_EQ(Zeilen("Daruze", "GZSTEXTE.DB").size(), 1);
+    Dlg.show();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich übernommen"));
+    QTest::keyClick(Dlg.btnAbbruch, Qt::Key_F4);
+    EXPECT_EQ(Zeilen("Daruze", "GZSTEXTE.DB").size(), 3);
+    EXPECT_EQ(Dlg.lblStatus->text(), QStringLiteral("Fertig ! Die neuen Texte wurden übernommen !"));
+    EXPECT_EQ(Dlg.ProgressBar1->value(), Dlg.ProgressBar1->maximum());
+    QTest::keyClick(Dlg.btnAbbruch, Qt::Key_Escape);
+    EXPECT_FALSE(Dlg.isVisible());
+}
+
+TEST_F(PatinfoImportTest, TheAssistantRunsTheDialogsImportSilentlyWithItsCallback)
+{
+    TdlgPatinfoImport Dlg;
+    Dlg.Silent = true;
+    int Maxima = 0;
+    Dlg.OnProgress = [&](QObject* Sender, int, bool IstMaximum) {
+        EXPECT_EQ(Sender, &Dlg);
+        Maxima += IstMaximum;
+    };
+    Dlg.TexteUebernehmen();
+    EXPECT_EQ(Maxima, 2);
+    EXPECT_TRUE(MsgLog().isEmpty());
+    // A picture for a person to look at; nothing is compared.
+    const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/patinfo_import.png")));
+}
+
+}  // namespace

@@ -160,7 +160,7 @@ TEST_F(LaborFrmTest, EditingAnEmptyPictureOpensABlankAndJaLoadsWhatTheEditorSave
     Kopie.write("BM gemalt");
     Kopie.close();
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Grafik übernehmen ?"));
-    Frm->Uebernahme->Pruefen();
+    Frm->btnUebernehmen->click();
     EXPECT_EQ(Frm->tblAdressen.State(), dsEdit);
     EXPECT_EQ(Frm->tblAdressen.FieldByName("KopfGrafik").Value().toByteArray(), QByteArray("BM gemalt"));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Die Kopfgrafik wirklich löschen?"));
