@@ -248,6 +248,12 @@ void TLaborFrm::dsAdressenDataChange()
     lblName->setText(tblAdressen.FieldByName(QStringLiteral("Name")).AsString());
 }
 
+void TLaborFrm::edNummerEnter()
+{
+    if (tblAdressen.State() == dsEdit && !tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+        tblAdressen.Post();
+}
+
 void TLaborFrm::edNummerExit()
 {
     const QString Nummer = edNummer->text().trimmed().toUpper();
@@ -357,6 +363,8 @@ void TLaborFrm::btnPreisImportClick()
 
 bool TLaborFrm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == edNummer && Event->type() == QEvent::FocusIn)
+        AtControlEdge([this] { edNummerEnter(); });
     if (Watched == edNummer && Event->type() == QEvent::FocusOut && edNummer->isEnabled())
         AtControlEdge([this] { edNummerExit(); });
     if (Watched == edNummer && Event->type() == QEvent::MouseButtonDblClick)

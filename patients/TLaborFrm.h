@@ -55,6 +55,7 @@ public:
     std::unique_ptr<TGrafikUebernahme> Uebernahme;
 
     void FormCreate();
+    void edNummerEnter();
     void edNummerExit();
     void Suchen();
     void tblAdressenBeforeDelete();

@@ -4,11 +4,42 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "patients/BehandlerDatei.h"
 
-#include <QApplication>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The salutation column offers the salutations in a drop-down of 12 rows;
+// any other text may still be typed.
+class TAnredeDelegate : public QStyledItemDelegate {
+public:
+    TAnredeDelegate(const QStringList& Anreden, QObject* Parent) : QStyledItemDelegate(Parent), Anreden(Anreden) {}
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* Box = new QComboBox(Parent);
+        Box->setEditable(true);
+        Box->setMaxVisibleItems(12);
+        Box->addItems(Anreden);
+        return Box;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        static_cast<QComboBox*>(Editor)->setCurrentText(Index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        Model->setData(Index, static_cast<QComboBox*>(Editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList Anreden;
+};
+
+}  // namespace
 
 TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
 {
@@ -58,6 +89,7 @@ void TdlgBehandler::FormCreate()
     grdBehandler->SetSelected({QStringLiteral("NummerBehandler\t10\tNummer"), QStringLiteral("Anrede\t30\tAnrede"),
                                QStringLiteral("Name\t30\tName"), QStringLiteral("KZVNummer\t20\tKZVNummer")});
     grdBehandler->SetDataSource(&dsBehandler);
+    grdBehandler->setItemDelegateForColumn(1, new TAnredeDelegate(AnredenListe, grdBehandler));
 }
 
 void TdlgBehandler::btnOKClick()

@@ -8,6 +8,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -147,6 +148,28 @@ TEST_F(BehandlerTest, SavesAPictureOfTheDialog)
     ASSERT_TRUE(QDir().mkpath(Folder));
     EXPECT_TRUE(Dlg->grab().save(Folder + QStringLiteral("/behandler.png")));
     std::cout << "Bild in " << Folder.toStdString() << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BehandlerTest, TheSalutationColumnOffersTheSalutationsAndTakesFreeText)
+{
+    Dlg->show();
+    const QModelIndex Zelle = Dlg->grdBehandler->model()->index(0, 1);
+    QAbstractItemDelegate* Delegat = Dlg->grdBehandler->itemDelegateForColumn(1);
+    ASSERT_NE(Delegat, nullptr);
+    std::unique_ptr<QWidget> Editor(Delegat->createEditor(Dlg->grdBehandler->viewport(), {}, Zelle));
+    auto* Box = qobject_cast<QComboBox*>(Editor.get());
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Box->isEditable());
+    EXPECT_EQ(Box->maxVisibleItems(), 12);
+    EXPECT_EQ(Box->count(), 2);
+    Box->setCurrentText(QStringLiteral("Prof. Dr."));
+    Delegat->setModelData(Box, Dlg->grdBehandler->model(), Zelle);
+    EXPECT_EQ(Dlg->tblBehandler.FieldByName("Anrede").AsString(), QStringLiteral("Prof. Dr."));
+    Dlg->tblBehandler.Cancel();
 }
 
 }  // namespace
