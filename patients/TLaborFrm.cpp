@@ -65,6 +65,10 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
         N->Jump = 10;
         N->SetDataSource(&dsAdressen);
     }
+    DBNavigator1->SetBounds(0, 0, 75, 25);
+    DBNavigator2->SetBounds(0, 0, 240, 25);
+    DBNavigator1->setFixedSize(DBNavigator1->size());
+    DBNavigator2->setFixedSize(DBNavigator2->size());
     lblStatus = new QLabel(this);
     lblStatus->setToolTip(QStringLiteral("Datei-Status|[Datensatz-Nr. : von Gesamt] Status"));
     lblName = new QLabel(this);
