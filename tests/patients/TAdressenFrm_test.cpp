@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,25 @@ TEST_F(AdressenFrmTest, ALaboratoryShownAsManualCannotBeDeletedHere)
     Frm->btnLoeschen->click();
     EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ein Stammdatensatz ((manuell)) kann nicht gelöscht werden!")});
     EXPECT_TRUE(Gelistet().contains("labor7@x.de"));
+}
+
+TEST_F(AdressenFrmTest, DelRemovesTheSelectedLinesAndARightClickOnlyMovesTheCurrentLine)
+{
+    Oeffnen();
+    Frm->show();
+    Frm->lbEmpfaenger->addItems({"a@x.de", "b@x.de", "c@x.de"});
+    Frm->lbEmpfaenger->setCurrentRow(0);
+    const QRect Zweite = Frm->lbEmpfaenger->visualItemRect(Frm->lbEmpfaenger->item(1));
+    QTest::mouseClick(Frm->lbEmpfaenger->viewport(), Qt::RightButton, {}, Zweite.center());
+    EXPECT_EQ(Frm->lbEmpfaenger->currentRow(), 1);
+    QTest::mouseClick(Frm->lbEmpfaenger->viewport(), Qt::RightButton, {}, QPoint(5, Frm->lbEmpfaenger->viewport()->height() - 2));
+    EXPECT_EQ(Frm->lbEmpfaenger->currentRow(), 1);
+    Frm->lbEmpfaenger->clearSelection();
+    Frm->lbEmpfaenger->item(0)->setSelected(true);
+    Frm->lbEmpfaenger->item(2)->setSelected(true);
+    QTest::keyClick(Frm->lbEmpfaenger, Qt::Key_Delete);
+    EXPECT_EQ(Frm->Empfaenger(), QStringList{"b@x.de"});
+    Frm->hide();
 }
 
 // A picture for a person to look at; nothing is compared.
