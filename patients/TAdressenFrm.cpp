@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +30,22 @@ QPushButton* Knopf(const char* Text, QWidget* Parent)
     B->setAutoDefault(false);
     return B;
 }
+
+// The shown name is worked out from the row, so a typed name goes to the
+// split instead of into the calculated field.
+class TNameDelegate : public QStyledItemDelegate {
+public:
+    TNameDelegate(std::function<void(const QString&)> Fertig, QObject* Parent)
+        : QStyledItemDelegate(Parent), Fertig(std::move(Fertig)) {}
+    void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        if (auto* Zeile = qobject_cast<QLineEdit*>(Editor))
+            Fertig(Zeile->text());
+    }
+
+private:
+    std::function<void(const QString&)> Fertig;
+};
 
 }  // namespace
 
@@ -85,6 +103,9 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
         if (const std::optional<QColor> Farbe = AdressTypFarbe(tblAdressen.FieldByName(QStringLiteral("Typ")).AsInteger()))
             AFont = RGBColor(Farbe->red(), Farbe->green(), Farbe->blue());
     };
+    grdKundenListe->setItemDelegateForColumn(1, new TNameDelegate(
+        [this](const QString& Text) { AtControlEdge([&] { NameSpalteVerlassen(Text); }); }, grdKundenListe));
+    grdKundenListe->OnRowChanged = [this](QObject*) { ZeilenRegeln(); };
     lbEmpfaenger->installEventFilter(this);
     lbEmpfaenger->viewport()->installEventFilter(this);
     resize(760, 420);
@@ -128,6 +149,7 @@ void TAdressenFrm::FormCreate()
     grdKundenListe->SetSelected({QStringLiteral("TypText\t10\tTyp"), QStringLiteral("GesName\t29\tName"),
                                  QStringLiteral("Mail\t40\tMail-Adresse")});
     grdKundenListe->SetDataSource(&dsAdressen);
+    ZeilenRegeln();
 }
 
 void TAdressenFrm::tblAdressenCalcFields(TDataSet& DataSet)
@@ -144,6 +166,13 @@ void TAdressenFrm::tblAdressenNewRecord(TDataSet& DataSet)
     DataSet.FieldByName(QStringLiteral("Typ")).SetAsInteger(0);
     DataSet.FieldByName(QStringLiteral("Nummer")).SetAsString(QString::number(++LastManualAddressNumber));
     DataSet.FieldByName(QStringLiteral("Mail")).SetAsString(QStringLiteral("@"));
+}
+
+void TAdressenFrm::ZeilenRegeln()
+{
+    // Only a manual address may have its name typed in place.
+    const bool Manuell = tblAdressen.Active() && !tblAdressen.IsEmpty() && IstManuell();
+    grdKundenListe->setEditTriggers(Manuell ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
 bool TAdressenFrm::IstManuell() const

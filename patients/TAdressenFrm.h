@@ -47,6 +47,8 @@ protected:
 
 private:
     bool IstManuell() const;
+    // Editing in place for the current row's kind.
+    void ZeilenRegeln();
     // The marked rows in the table's order.
     std::vector<TBookmark> MarkierteZeilen() const;
 };

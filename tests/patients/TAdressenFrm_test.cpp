@@ -7,6 +7,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +149,23 @@ TEST_F(AdressenFrmTest, ALaboratoryShownAsManualCannotBeDeletedHere)
     Frm->btnLoeschen->click();
     EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ein Stammdatensatz ((manuell)) kann nicht gelöscht werden!")});
     EXPECT_TRUE(Gelistet().contains("labor7@x.de"));
+}
+
+TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLeft)
+{
+    Oeffnen();
+    Frm->show();
+    TDBGridModel& M = Frm->grdKundenListe->Model();
+    Frm->grdKundenListe->setCurrentIndex(M.index(2, 1));   // Berger, a customer
+    EXPECT_EQ(Frm->grdKundenListe->editTriggers(), QAbstractItemView::NoEditTriggers);
+    Frm->grdKundenListe->setCurrentIndex(M.index(0, 1));   // Manuell
+    EXPECT_NE(Frm->grdKundenListe->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QLineEdit Getippt(QStringLiteral("Albers, Anna"));
+    Frm->grdKundenListe->itemDelegateForColumn(1)->setModelData(&Getippt, &M, M.index(0, 1));
+    EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Vorname", QStringLiteral(" Anna")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Albers")), 1);
+    Frm->hide();
 }
 
 TEST_F(AdressenFrmTest, DelRemovesTheSelectedLinesAndARightClickOnlyMovesTheCurrentLine)
