@@ -1,0 +1,114 @@
+#include "patients/LaborAdressen.h"
+
+#include "core/StartupChecks.h"
+#include "core/TdlgFileCopyProgress.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "patients/LaborDatei.h"
+#include "platform/engine/EDatabaseError.h"
+
+namespace {
+
+TField& F(const TDataSet& D, const char* Name)
+{
+    return D.FieldByName(QString::fromLatin1(Name));
+}
+
+void CancelPending(TTable& T)
+{
+    if (T.State() == dsEdit || T.State() == dsInsert)
+        T.Cancel();
+}
+
+}  // namespace
+
+void LaborNeueZeile(TDataSet& Adressen)
+{
+    F(Adressen, "Typ").SetAsInteger(LaborAdressTyp);
+    F(Adressen, "Land").SetAsInteger(1);
+    F(Adressen, "MwstSatz").SetAsInteger(1);
+}
+
+TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
+                                          const std::function<void()>& KatalogKopieren)
+{
+    CancelPending(Adressen);
+    if (Nummer.isEmpty())
+        return TLaborNummerErgebnis::Leer;
+    // The number names the laboratory's folder: a number that could leave the
+    // data folder would later copy into or delete outside it.
+    if (!LaborNummerGueltig(Nummer)) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Die Labornummer >") + Nummer +
+                    QStringLiteral("< ist ungültig.\rErlaubt sind bis zu 10 Zeichen aus A-Z, 0-9, _ und -."));
+        return TLaborNummerErgebnis::Ungueltig;
+    }
+    if (!Suchen.Active()) {
+        Suchen.SetIndexFieldNames(QStringLiteral("Typ;Nummer"));
+        Suchen.Open();
+    }
+    const bool Gefunden = Suchen.FindKey({LaborAdressTyp, Nummer});
+    Suchen.Close();
+    if (Gefunden) {
+        Adressen.FindKey({LaborAdressTyp, Nummer});
+        return TLaborNummerErgebnis::Gefunden;
+    }
+    Adressen.Insert();
+    F(Adressen, "Nummer").SetAsString(Nummer);
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"), mtConfirmation, mbYes | mbNo) !=
+        mrYes) {
+        Adressen.Cancel();
+        return TLaborNummerErgebnis::Abgelehnt;
+    }
+    Adressen.Post();
+    Adressen.Edit();
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Die Daten aus dem Stammlabor werden\rin das neu angelegte Labor kopiert."));
+    if (KatalogKopieren)
+        KatalogKopieren();
+    return TLaborNummerErgebnis::Angelegt;
+}
+
+void LaborVorDemLoeschen(const QString& DatenPfad, const QString& Nummer, const QString& AktivesLabor)
+{
+    MessageBeep(TBeepKind::Warning);
+    if (Nummer.isEmpty())
+        DatabaseError(QStringLiteral("Das Stammlabor kann nicht gelöscht werden !"));
+    if (Nummer == AktivesLabor)
+        DatabaseError(QStringLiteral("Das aktive Labor kann nicht gelöscht werden !\rBitte ändern Sie das aktive Labor."));
+    if (MessageDlg(QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes)
+        DatabaseError(QStringLiteral("OK. Ich habe nichts gelöscht !"));
+    // A stored number from before the number rule touches no folder.
+    LaborOrdnerLoeschen(DatenPfad, Nummer);
+}
+
+void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer)
+{
+    if (!CatalogTables || CatalogTables->isEmpty())
+        return;
+    TdlgFileCopyProgress Fortschritt;
+    Fortschritt.Start(int(CatalogTables->size()), QString());
+    const bool Vollstaendig = LaborKatalogKopieren(Daten, Nummer, *CatalogTables, [&](int, const QString& Datei) {
+        Fortschritt.Progress(-1, Datei);
+    });
+    Fortschritt.Finish();
+    if (!Vollstaendig)
+        ShowMessage(QStringLiteral("Es konnten nicht alle Daten kopiert werden !"));
+}
+
+bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage)
+{
+    if (MessageDlg(QStringLiteral("Möchten Sie die Bearbeitung der Laboradressen jetzt beenden\rund für das aktuelle "
+                                  "Labor eine Datenpflege durchführen?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    CancelPending(Adressen);
+    Anfrage.MaintenancePending = true;
+    Anfrage.MaintenanceImport = false;
+    Anfrage.MaintenanceLab = F(Adressen, "Nummer").AsString();
+    Anfrage.MaintenanceLabMail = F(Adressen, "Mail").AsString();
+    Anfrage.MaintenanceFile.clear();
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The rules of the laboratory addresses (kind 19 of ADRESSEN.DB), without a
+// window: a new row's defaults, the number field's jump-or-create and the
+// checks before a laboratory is deleted.
+#include "platform/engine/TTable.h"
+
+#include <functional>
+
+constexpr int LaborAdressTyp = 19;
+
+// Typ 19, country 1 and VAT rate 1 for a new laboratory row.
+void LaborNeueZeile(TDataSet& Adressen);
+
+enum class TLaborNummerErgebnis { Leer, Ungueltig, Gefunden, Angelegt, Abgelehnt };
+
+// Leaving the number field with Nummer typed. Adressen is ordered by
+// "Typ;Nummer" and ranged on kind 19; Suchen is a second view of the table.
+// A number that may not name a laboratory folder is refused with a message
+// and nothing is stored. An unknown number asks whether to create the row;
+// a created row is stored before KatalogKopieren runs.
+TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
+                                          const std::function<void()>& KatalogKopieren);
+
+// Before a laboratory row is deleted: refuses the home laboratory (empty
+// number) and the laboratory of the current booking, asks, and on Yes
+// removes the laboratory's folder. A refusal raises EDatabaseError, which
+// keeps the row.
+void LaborVorDemLoeschen(const QString& DatenPfad, const QString& Nummer, const QString& AktivesLabor);
+
+class TDatabase;
+// The new laboratory's own catalogue: the catalogue tables copied into its
+// folder under the copy progress window; one message for any failure. Does
+// nothing without a catalogue table list.
+void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer);
+
+struct TMaintenanceRequest;
+// "&DATENPFLEGE": asks, and on Yes drops the pending change and fills the
+// host's data-maintenance request with the laboratory's number and mail.
+// True when the window is to close with result 5.
+bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage);
+constexpr int mrDatenpflege = 5;

@@ -1,0 +1,437 @@
+#include "patients/TLaborFrm.h"
+
+#include "core/TSettings.h"
+#include "core/TdlgSuchen.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
+#include "patients/DataSetStateNames.h"
+#include "patients/LaborAdressen.h"
+#include "patients/PatientControls.h"
+#include "patients/PatientDatei.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/os/Exception.h"
+#include "platform/os/Process.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString BildFilter = QStringLiteral("Bilder (*.bmp,*.jpg)|*.bmp;*.jpg");
+
+QString PlanLabor()
+{
+    QString Nr;
+    int Typ = 0;
+    return PlanBuchungLabor(Nr, Typ) ? Nr : QString();
+}
+
+QString DateiDialog(QWidget* Owner, const QString& Titel, const QString& Ordner, const QString&)
+{
+    return QFileDialog::getOpenFileName(Owner, Titel, Ordner, QStringLiteral("Bilder (*.bmp *.jpg)"));
+}
+
+}  // namespace
+
+TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
+{
+    setObjectName(QStringLiteral("LaborFrm"));
+    setWindowTitle(QStringLiteral("Laboradressen bearbeiten"));
+    AktivesLabor = PlanLabor;
+    BildDateiWaehlen = [this](const QString& T, const QString& O, const QString& F) { return DateiDialog(this, T, O, F); };
+    if (frmMain)
+        Anfrage = &frmMain->MaintenanceRequest;
+    dsAdressen.SetDataSet(&tblAdressen);
+
+    DBNavigator1 = new T_DBNavigator(this);
+    DBNavigator1->SetVisibleButtons({nbFirst, nbRW, nbPrior});
+    DBNavigator2 = new T_DBNavigator(this);
+    DBNavigator2->SetVisibleButtons({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost});
+    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2}) {
+        N->Jump = 10;
+        N->SetDataSource(&dsAdressen);
+    }
+    DBNavigator1->SetBounds(0, 0, 75, 25);
+    DBNavigator2->SetBounds(0, 0, 240, 25);
+    DBNavigator1->setFixedSize(DBNavigator1->size());
+    DBNavigator2->setFixedSize(DBNavigator2->size());
+    lblStatus = new QLabel(this);
+    lblStatus->setToolTip(QStringLiteral("Datei-Status|[Datensatz-Nr. : von Gesamt] Status"));
+    lblName = new QLabel(this);
+    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnAbbrechen->setAutoDefault(false);
+    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    auto* Kopf = new QHBoxLayout;
+    Kopf->addWidget(DBNavigator1);
+    Kopf->addWidget(DBNavigator2);
+    auto* Status = new QVBoxLayout;
+    Status->addWidget(lblStatus);
+    Status->addWidget(lblName);
+    Kopf->addLayout(Status, 1);
+    Kopf->addWidget(btnAbbrechen);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->addTab(SeiteAdresse(), QStringLiteral("Adresse"));
+    PageControl1->addTab(SeiteGrafiken(), QStringLiteral("Grafiken"));
+    auto* Haupt = new QVBoxLayout(this);
+    Haupt->addLayout(Kopf);
+    Haupt->addWidget(PageControl1, 1);
+
+    tblAdressen.OnNewRecord = [](TDataSet& D) { LaborNeueZeile(D); };
+    tblAdressen.BeforeDelete = [this](TDataSet&) { tblAdressenBeforeDelete(); };
+    dsAdressen.OnDataChange = [this](TDataSource&, const TField*) { dsAdressenDataChange(); };
+    dsAdressen.OnStateChange = [this](TDataSource&) { dsAdressenDataChange(); };
+    resize(720, 520);
+    FormCreate();
+    for (QWidget* W : findChildren<QWidget*>())
+        W->installEventFilter(this);
+}
+
+TLaborFrm::~TLaborFrm()
+{
+    Uebernahme.reset();
+    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2})
+        N->SetDataSource(nullptr);
+}
+
+QWidget* TLaborFrm::SeiteAdresse()
+{
+    auto* Seite = new QWidget;
+    auto* Form = new QFormLayout(Seite);
+    const auto Edit = [&](const char* Feld, const char* Hinweis) {
+        auto* E = new T_DBEdit(Seite);
+        E->SetDataSource(&dsAdressen);
+        E->SetDataField(QString::fromLatin1(Feld));
+        E->setToolTip(QString::fromUtf8(Hinweis));
+        return E;
+    };
+    edNummer = new T_DBEditButton(Seite);
+    edNummer->SetDataSource(&dsAdressen);
+    edNummer->SetDataField(QStringLiteral("Nummer"));
+    edNummer->OnButtonClick = [this](QObject*) { AtControlEdge([this] { Suchen(); }); };
+    cbAnrede1 = new TDBWertCombo(Seite);
+    cbAnrede1->SetDataSource(&dsAdressen);
+    cbAnrede1->SetDataField(QStringLiteral("Anrede_1"));
+    cbAnrede1->SetFreeText(true);
+    cbAnrede1->setMaxVisibleItems(12);
+    edName = Edit("Name", "Nachname, max. 40 Zeichen");
+    edAnsprechpartner = Edit("Ansprechpartner", "Ansprechpartner, max. 40 Zeichen");
+    edStrasse = Edit("Strasse", "Strasse, max. 40 Zeichen");
+    edPLZ = Edit("PLZ", "Postleitzahl, max. 6 Zeichen");
+    edOrt = Edit("Ort", "Ort, max. 40 Zeichen");
+    cbLand = new TDBWertCombo(Seite);
+    cbLand->SetDataSource(&dsAdressen);
+    cbLand->SetDataField(QStringLiteral("Land"));
+    cbLand->view()->setMinimumWidth(420);
+    edTelFirma = Edit("TelFirma", "Telefon, max. 25 Zeichen");
+    edFaxFirma = Edit("FaxFirma", "Telefax, max. 25 Zeichen");
+    edModem = Edit("Modem", "DFÜ, max. 25 Zeichen");
+    edMatchcode = Edit("Matchcode", "Suchbegriff, max. 20 Zeichen");
+    edMail = Edit("Mail", "E-Mail, max. 50 Zeichen");
+    btnPreisImport = new QPushButton(QStringLiteral("&DATENPFLEGE"), Seite);
+    btnPreisImport->setToolTip(QStringLiteral("Labor-Preise einlesen (Preispflege)"));
+    btnPreisImport->setAutoDefault(false);
+    connect(btnPreisImport, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnPreisImportClick(); }); });
+    auto* Ort = new QHBoxLayout;
+    Ort->addWidget(edPLZ);
+    Ort->addWidget(edOrt, 1);
+    Form->addRow(QStringLiteral("Nummer"), edNummer);
+    Form->addRow(QStringLiteral("Anrede"), cbAnrede1);
+    Form->addRow(QStringLiteral("Name 1"), edName);
+    Form->addRow(QStringLiteral("Name 2"), edAnsprechpartner);
+    Form->addRow(QStringLiteral("Strasse"), edStrasse);
+    Form->addRow(QStringLiteral("PLZ / Ort"), Ort);
+    Form->addRow(QStringLiteral("Land"), cbLand);
+    Form->addRow(QStringLiteral("Telefon"), edTelFirma);
+    Form->addRow(QStringLiteral("Telefax"), edFaxFirma);
+    Form->addRow(QStringLiteral("DFÜ"), edModem);
+    Form->addRow(QStringLiteral("Matchcode"), edMatchcode);
+    Form->addRow(QStringLiteral("E-Mail"), edMail);
+    Form->addRow(QString(), btnPreisImport);
+    return Seite;
+}
+
+QWidget* TLaborFrm::SeiteGrafiken()
+{
+    auto* Seite = new QWidget;
+    auto* Gitter = new QGridLayout(Seite);
+    const char* Namen[3] = {"Logo", "Kopfgrafik", "Fußgrafik"};
+    const char* Groessen[3] = {"(mit möglichst 911 x 322 Pixeln)", "(mit möglichst 2050 x 350 Pixeln)",
+                               "(mit möglichst 2050 x 200 Pixeln)"};
+    QPushButton** Knoepfe[3][3] = {{&btnLogoImportieren, &btnLogo, &btnLogoLoeschen},
+                                   {&btnKopfImportieren, &btnKopf, &btnKopfLoeschen},
+                                   {&btnFussImportieren, &btnFuss, &btnFussLoeschen}};
+    for (int I = 0; I < 3; ++I) {
+        const QString Name = QString::fromUtf8(Namen[I]);
+        const auto Bild = TLaborBild(I);
+        const QString Texte[3] = {Name + QStringLiteral(" importieren"), Name + QStringLiteral(" bearbeiten"),
+                                  Name + QStringLiteral(" löschen")};
+        for (int K = 0; K < 3; ++K) {
+            auto* B = new QPushButton(Texte[K], Seite);
+            B->setAutoDefault(false);
+            *Knoepfe[I][K] = B;
+            Gitter->addWidget(B, I, K);
+        }
+        (*Knoepfe[I][0])->setToolTip(Name + QStringLiteral(" importieren ") + QString::fromUtf8(Groessen[I]));
+        connect(*Knoepfe[I][0], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildImportieren(Bild); }); });
+        connect(*Knoepfe[I][1], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildBearbeiten(Bild); }); });
+        connect(*Knoepfe[I][2], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildLoeschen(Bild); }); });
+    }
+    btnUebernehmen = new QPushButton(QStringLiteral("Grafik übernehmen ?"), Seite);
+    btnUebernehmen->setAutoDefault(false);
+    btnUebernehmen->setVisible(false);
+    connect(btnUebernehmen, &QPushButton::clicked, this, [this] {
+        AtControlEdge([this] {
+            if (Uebernahme)
+                Uebernahme->Jetzt();
+        });
+    });
+    Gitter->addWidget(btnUebernehmen, 3, 0, 1, 3);
+    Gitter->setRowStretch(4, 1);
+    return Seite;
+}
+
+void TLaborFrm::FormCreate()
+{
+    tblAnreden.SetDatabaseName(QStringLiteral("Daruze"));
+    tblAnreden.SetTableName(QStringLiteral("ANREDEN.DB"));
+    tblAnreden.SetIndexFieldNames(QStringLiteral("Anrede"));
+    tblAnreden.Open();
+    cbAnrede1->FillFrom(tblAnreden, QStringLiteral("Anrede"), QStringLiteral("Anrede"), false);
+    tblLand.SetDatabaseName(QStringLiteral("Daruze"));
+    tblLand.SetTableName(QStringLiteral("LAENDER.DB"));
+    tblLand.SetIndexFieldNames(QStringLiteral("Nummer"));
+    tblLand.Open();
+    TWertListe Laender;
+    for (tblLand.First(); !tblLand.Eof(); tblLand.Next())
+        Laender.emplace_back(tblLand.FieldByName(QStringLiteral("Bezeichnung")).AsString() + QLatin1Char('\t') +
+                                 tblLand.FieldByName(QStringLiteral("Waehrung")).AsString() + QLatin1Char('\t') +
+                                 tblLand.FieldByName(QStringLiteral("Kennung")).AsString(),
+                             tblLand.FieldByName(QStringLiteral("Nummer")).AsInteger());
+    cbLand->SetWerte(Laender);
+    for (TTable* T : {&tblAdressen, &tblSuchen}) {
+        T->SetDatabaseName(QStringLiteral("Daruze"));
+        T->SetTableName(QStringLiteral("ADRESSEN.DB"));
+    }
+    tblSuchen.ReadOnly = true;
+    tblAdressen.SetIndexFieldNames(QStringLiteral("Typ;Nummer"));
+    tblAdressen.Open();
+    tblAdressen.SetRange({LaborAdressTyp}, {LaborAdressTyp});
+    if (Settings.MehrLaborModus) {
+        if (tblAdressen.IsEmpty())
+            tblAdressen.Insert();
+        else if (!tblAdressen.FindKey({LaborAdressTyp, AktivesLabor ? AktivesLabor() : QString()}))
+            tblAdressen.First();
+    } else {
+        DBNavigator2->SetVisibleButtons({nbNext, nbFF, nbLast, nbDelete, nbPost});
+        tblAdressen.First();
+        edNummer->setEnabled(false);
+    }
+    dsAdressenDataChange();
+}
+
+void TLaborFrm::dsAdressenDataChange()
+{
+    if (!tblAdressen.Active())
+        return;
+    lblStatus->setText(DataSetStatusLabel(tblAdressen).Text);
+    lblName->setText(tblAdressen.FieldByName(QStringLiteral("Name")).AsString());
+}
+
+void TLaborFrm::edNummerEnter()
+{
+    if (tblAdressen.State() == dsEdit && !tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+        tblAdressen.Post();
+}
+
+void TLaborFrm::edNummerExit()
+{
+    const QString Nummer = edNummer->text().trimmed().toUpper();
+    const TLaborNummerErgebnis Ergebnis = LaborNummerVerlassen(tblAdressen, tblSuchen, Nummer, [this, &Nummer] {
+        if (TDatabase* Daten = TSession::Default().FindDatabase(QStringLiteral("Daruze")))
+            LaborKatalogAnlegen(*Daten, Nummer);
+    });
+    if (Ergebnis == TLaborNummerErgebnis::Gefunden)
+        cbAnrede1->setFocus();
+}
+
+void TLaborFrm::Suchen()
+{
+    TdlgSuchen Suche(this);
+    if (Suche.SucheAdresse(tblAdressen, LaborAdressTyp) == 1)
+        cbAnrede1->setFocus();
+}
+
+void TLaborFrm::tblAdressenBeforeDelete()
+{
+    LaborVorDemLoeschen(Settings.DatenPfad, tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString(),
+                        AktivesLabor ? AktivesLabor() : QString());
+}
+
+bool TLaborFrm::FormCloseQuery()
+{
+    const bool Offen = tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert;
+    if (!Offen || tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    switch (MessageDlg(QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch "
+                                      "gespeichert werden ?"),
+                       mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        tblAdressen.Post();
+        return true;
+    case mrNo:
+        tblAdressen.Cancel();
+        return true;
+    default:
+        tblAdressen.Cancel();
+        return false;
+    }
+}
+
+void TLaborFrm::done(int Result)
+{
+    if (!Schliessen) {
+        bool Darf = true;
+        AtControlEdge([&] { Darf = FormCloseQuery(); });
+        if (!Darf)
+            return;
+    }
+    Uebernahme.reset();
+    QDialog::done(Result);
+}
+
+void TLaborFrm::Bearbeiten()
+{
+    if (tblAdressen.State() != dsEdit && tblAdressen.State() != dsInsert)
+        tblAdressen.Edit();
+}
+
+void TLaborFrm::BildImportieren(TLaborBild Bild)
+{
+    const QString Datei = BildDateiWaehlen(QString::fromLatin1(LaborBildArt(Bild).Titel),
+                                           QDir(Settings.DatenPfad).filePath(QStringLiteral("KoFuText")), BildFilter);
+    if (Datei.isEmpty())
+        return;
+    QFile F(Datei);
+    if (!F.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Die Datei ") + Datei + QStringLiteral(" kann nicht geöffnet werden."));
+    Bearbeiten();
+    tblAdressen.FieldByName(QString::fromLatin1(LaborBildArt(Bild).Feld)).SetValue(F.readAll());
+}
+
+void TLaborFrm::BildBearbeiten(TLaborBild Bild)
+{
+    const QString Feld = QString::fromLatin1(LaborBildArt(Bild).Feld);
+    const QString Kopie =
+        LaborBildKopieSchreiben(Settings.DatenPfad, Bild, tblAdressen.FieldByName(Feld).Value().toByteArray());
+    ShellOpener().Open(Kopie);
+    Uebernahme = std::make_unique<TGrafikUebernahme>(Kopie, [this, Feld](const QByteArray& Bytes) {
+        Bearbeiten();
+        tblAdressen.FieldByName(Feld).SetValue(Bytes);
+    });
+    btnUebernehmen->setVisible(true);
+}
+
+void TLaborFrm::BildLoeschen(TLaborBild Bild)
+{
+    if (MessageDlg(QString::fromUtf8(LaborBildArt(Bild).Nomen) + QStringLiteral(" wirklich löschen?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes)
+        return;
+    Bearbeiten();
+    tblAdressen.FieldByName(QString::fromLatin1(LaborBildArt(Bild).Feld)).Clear();
+}
+
+void TLaborFrm::btnPreisImportClick()
+{
+    TMaintenanceRequest Ersatz;
+    if (!LaborDatenpflegeAnfordern(tblAdressen, Anfrage ? *Anfrage : Ersatz))
+        return;
+    Schliessen = true;   // nothing is pending any more
+    done(mrDatenpflege);
+}
+
+bool TLaborFrm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == edNummer && Event->type() == QEvent::FocusIn)
+        AtControlEdge([this] { edNummerEnter(); });
+    if (Watched == edNummer && Event->type() == QEvent::FocusOut && edNummer->isEnabled())
+        AtControlEdge([this] { edNummerExit(); });
+    if (Watched == edNummer && Event->type() == QEvent::MouseButtonDblClick)
+        AtControlEdge([this] { Suchen(); });
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        // A handler that raised has handled its key: the text was shown once,
+        // and the key must not travel on to run the handler again.
+        bool Consumed = true;
+        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
+        if (Consumed)
+            return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TLaborFrm::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool Ctrl = Held == Qt::ControlModifier;
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Held != Qt::NoModifier)
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        done(mrCancel);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!Ctrl)
+            return false;
+        Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!Ctrl)
+            return false;
+        Key == Qt::Key_PageUp ? tblAdressen.Prior() : tblAdressen.Next();
+        return true;
+    case Qt::Key_F3:
+        if (Ctrl)
+            return false;
+        Suchen();
+        return true;
+    case Qt::Key_F4:
+        if (Ctrl) {
+            tblAdressen.Delete();
+            return true;
+        }
+        if (Held != Qt::NoModifier)
+            return false;
+        if (tblAdressen.State() == dsEdit)
+            tblAdressen.Post();
+        else if (tblAdressen.State() == dsInsert)
+            tblAdressen.Cancel();
+        tblAdressen.Insert();
+        if (Settings.MehrLaborModus)
+            edNummer->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The laboratory addresses (kind 19 of ADRESSEN.DB): address, mail and the
+// three pictures of each laboratory; in the multi-laboratory mode also the
+// creation and deletion of laboratories with their own catalogue folder.
+#include "patients/LaborBild.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class T_DBEdit;
+class T_DBEditButton;
+class T_DBNavigator;
+class TDBWertCombo;
+struct TMaintenanceRequest;
+
+class TLaborFrm : public QDialog {
+public:
+    explicit TLaborFrm(QWidget* Owner = nullptr);
+    ~TLaborFrm() override;
+
+    static constexpr int mrCancel = 2;
+
+    TTable tblAdressen, tblSuchen, tblAnreden, tblLand;
+    TDataSource dsAdressen;
+
+    QTabWidget* PageControl1;
+    T_DBNavigator *DBNavigator1, *DBNavigator2;
+    QLabel* lblStatus;
+    QLabel* lblName;
+    QPushButton* btnAbbrechen;
+    T_DBEditButton* edNummer;
+    TDBWertCombo *cbAnrede1, *cbLand;
+    T_DBEdit *edName, *edAnsprechpartner, *edStrasse, *edPLZ, *edOrt, *edTelFirma, *edFaxFirma, *edModem,
+        *edMatchcode, *edMail;
+    QPushButton* btnPreisImport;
+    QPushButton *btnLogoImportieren, *btnLogo, *btnLogoLoeschen, *btnKopfImportieren, *btnKopf, *btnKopfLoeschen,
+        *btnFussImportieren, *btnFuss, *btnFussLoeschen;
+    // The small note while a picture is out for editing: asks at once.
+    QPushButton* btnUebernehmen;
+
+    // The laboratory of the current booking; the plan screen's unless a test sets it.
+    std::function<QString()> AktivesLabor;
+    // Asks for a picture file (title, initial folder, filter); empty: cancelled.
+    std::function<QString(const QString&, const QString&, const QString&)> BildDateiWaehlen;
+    // The host's data-maintenance request; the host window's unless a test sets it.
+    TMaintenanceRequest* Anfrage = nullptr;
+    // The running take-over watch of the picture being edited.
+    std::unique_ptr<TGrafikUebernahme> Uebernahme;
+
+    void FormCreate();
+    void edNummerEnter();
+    void edNummerExit();
+    void Suchen();
+    void tblAdressenBeforeDelete();
+    void dsAdressenDataChange();
+    bool FormCloseQuery();
+    void BildImportieren(TLaborBild Bild);
+    void BildBearbeiten(TLaborBild Bild);
+    void BildLoeschen(TLaborBild Bild);
+    void btnPreisImportClick();
+    bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
+
+    void done(int Result) override;
+    void reject() override { done(mrCancel); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QWidget* SeiteAdresse();
+    QWidget* SeiteGrafiken();
+    void Bearbeiten();
+    bool Schliessen = false;
+};

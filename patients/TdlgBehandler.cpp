@@ -1,0 +1,153 @@
+#include "patients/TdlgBehandler.h"
+
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "patients/BehandlerDatei.h"
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The salutation column offers the salutations in a drop-down of 12 rows;
+// any other text may still be typed.
+class TAnredeDelegate : public QStyledItemDelegate {
+public:
+    TAnredeDelegate(const QStringList& Anreden, QObject* Parent) : QStyledItemDelegate(Parent), Anreden(Anreden) {}
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* Box = new QComboBox(Parent);
+        Box->setEditable(true);
+        Box->setMaxVisibleItems(12);
+        Box->addItems(Anreden);
+        return Box;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        static_cast<QComboBox*>(Editor)->setCurrentText(Index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        Model->setData(Index, static_cast<QComboBox*>(Editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList Anreden;
+};
+
+}  // namespace
+
+TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
+{
+    setObjectName(QStringLiteral("dlgBehandler"));
+    setWindowTitle(QStringLiteral("Behandler bearbeiten"));
+    dsBehandler.SetDataSet(&tblBehandler);
+    grdBehandler = new TDBGrid(this);
+    grdBehandler->setObjectName(QStringLiteral("grdBehandler"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setToolTip(QStringLiteral("Daten speichern und beenden"));
+    btnAbbruch = new QPushButton(QStringLiteral("Abbruch"), this);
+    btnAbbruch->setToolTip(QStringLiteral("Bearbeitung ohne Änderung abbrechen"));
+    btnOK->setAutoDefault(false);
+    btnAbbruch->setAutoDefault(false);
+    auto* Knoepfe = new QHBoxLayout;
+    Knoepfe->addStretch(1);
+    Knoepfe->addWidget(btnOK);
+    Knoepfe->addWidget(btnAbbruch);
+    auto* Haupt = new QVBoxLayout(this);
+    Haupt->addWidget(grdBehandler, 1);
+    Haupt->addLayout(Knoepfe);
+    connect(btnOK, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnOKClick(); }); });
+    connect(btnAbbruch, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbruchClick(); }); });
+    resize(640, 360);
+    FormCreate();
+    for (QWidget* W : findChildren<QWidget*>())
+        W->installEventFilter(this);
+}
+
+TdlgBehandler::~TdlgBehandler()
+{
+    grdBehandler->SetDataSource(nullptr);
+}
+
+void TdlgBehandler::FormCreate()
+{
+    tblAnreden.SetDatabaseName(QStringLiteral("Daruze"));
+    tblAnreden.SetTableName(QStringLiteral("ANREDEN.DB"));
+    tblAnreden.SetIndexFieldNames(QStringLiteral("Anrede"));
+    tblAnreden.Open();
+    for (tblAnreden.First(); !tblAnreden.Eof(); tblAnreden.Next())
+        AnredenListe.append(tblAnreden.FieldByName(QStringLiteral("Anrede")).AsString());
+    tblBehandler.SetDatabaseName(QStringLiteral("Daruze"));
+    tblBehandler.SetTableName(QStringLiteral("BEHANDLER.DB"));
+    tblBehandler.SetIndexFieldNames(QStringLiteral("NummerBehandler"));
+    tblBehandler.Open();
+    grdBehandler->SetSelected({QStringLiteral("NummerBehandler\t10\tNummer"), QStringLiteral("Anrede\t30\tAnrede"),
+                               QStringLiteral("Name\t30\tName"), QStringLiteral("KZVNummer\t20\tKZVNummer")});
+    grdBehandler->SetDataSource(&dsBehandler);
+    grdBehandler->setItemDelegateForColumn(1, new TAnredeDelegate(AnredenListe, grdBehandler));
+}
+
+void TdlgBehandler::btnOKClick()
+{
+    Schliessen(BehandlerOk(tblBehandler));
+}
+
+void TdlgBehandler::btnAbbruchClick()
+{
+    if (const int Result = BehandlerAbbruch(tblBehandler))
+        Schliessen(Result);
+}
+
+void TdlgBehandler::Schliessen(int Result)
+{
+    // A row without a number is never stored: it goes with the dialog.
+    if (tblBehandler.State() == dsEdit || tblBehandler.State() == dsInsert)
+        tblBehandler.Cancel();
+    QDialog::done(Result);
+}
+
+bool TdlgBehandler::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        // A handler that raised has handled its key: the text was shown once,
+        // and the key must not travel on to run the handler again.
+        bool Consumed = true;
+        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
+        if (Consumed)
+            return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TdlgBehandler::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Held != Qt::NoModifier || Control == grdBehandler || Control == grdBehandler->viewport())
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        btnAbbruchClick();
+        return true;
+    case Qt::Key_F4:
+        btnOKClick();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (Held != Qt::ControlModifier)
+            return false;
+        Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
+        return true;
+    default:
+        return false;
+    }
+}

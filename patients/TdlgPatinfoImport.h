@@ -1,0 +1,41 @@
+#pragma once
+// The dialog around the patient-information import: what it does, a status
+// line, a progress bar and "Starten (F4)".
+#include "patients/PatinfoImport.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+class TdlgPatinfoImport : public QDialog {
+    // Declared first: the public references below point into them.
+    TPatinfoImport Import;
+    std::function<void(QObject*, int, bool)> ZusatzFortschritt;
+
+public:
+    explicit TdlgPatinfoImport(QWidget* Owner = nullptr);
+
+    static constexpr int mrCancel = 2;
+
+    QPlainTextEdit* Memo1;
+    QLabel* lblStatus;
+    QProgressBar* ProgressBar1;
+    QPushButton* btnStarten;
+    QPushButton* btnAbbruch;
+    QPushButton* btnHilfe;
+
+    // The update assistant sets these before calling TexteUebernehmen itself.
+    bool& Silent = Import.Silent;
+    std::function<void(QObject*, int, bool)>& OnProgress = ZusatzFortschritt;
+
+    void TexteUebernehmen();
+    void btnStartenClick();
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+};

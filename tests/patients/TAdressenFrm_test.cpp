@@ -1,0 +1,202 @@
+// The address window on a data folder: what it lists, how recipients are
+// gathered, the manual addresses' numbers, names and deletion.
+#include "patients/TAdressenFrm.h"
+
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "tests/patients/PatientFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+class AdressenFrmTest : public PatientFixture {
+protected:
+    void SetUp() override
+    {
+        PatientFixture::SetUp();
+        for (const char* T : {"ADRESSEN.DB", "LAENDER.DB", "ANREDEN.DB"})
+            CreateTable(QString::fromLatin1(T));
+        TTable Adressen(&Session);
+        OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"));
+        for (const auto& [Typ, Nummer, Name, Vorname, Mail] :
+             {std::tuple{1, "900", "Berger", "Bernd", "johanna@x.de"}, std::tuple{1, "901", "Claasen", "", "anna@x.de"},
+              std::tuple{1, "902", "Ohnemail", "", ""}, std::tuple{2, "5", "Dreher", "Dora", "dora@x.de"},
+              std::tuple{19, "7", "Labor Sieben", "", "labor7@x.de"}, std::tuple{0, "4", "Manuell", "Max", "max@x.de"},
+              std::tuple{0, "9", "Zweiter", "", "z@x.de"}}) {
+            Adressen.Append();
+            Adressen.FieldByName("Typ").SetAsInteger(Typ);
+            Adressen.FieldByName("Nummer").SetAsString(QString::fromLatin1(Nummer));
+            Adressen.FieldByName("Name").SetAsString(QString::fromLatin1(Name));
+            Adressen.FieldByName("Vorname").SetAsString(QString::fromLatin1(Vorname));
+            if (*Mail)
+                Adressen.FieldByName("Mail").SetAsString(QString::fromLatin1(Mail));
+            Adressen.Post();
+        }
+    }
+    void TearDown() override
+    {
+        Frm.reset();
+        PatientFixture::TearDown();
+    }
+    void Oeffnen() { Frm = std::make_unique<TAdressenFrm>(); }
+    // Marks the grid row of this mail address.
+    void Markieren(const QString& Mail)
+    {
+        const TDBGridModel& M = Frm->grdKundenListe->Model();
+        for (int R = 0; R < M.rowCount(); ++R)
+            if (M.data(M.index(R, 2), Qt::DisplayRole).toString() == Mail) {
+                Frm->grdKundenListe->selectionModel()->select(M.index(R, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                return;
+            }
+        FAIL() << "keine Zeile " << Mail.toStdString();
+    }
+    QStringList Gelistet()
+    {
+        QStringList Mails;
+        for (Frm->tblAdressen.First(); !Frm->tblAdressen.Eof(); Frm->tblAdressen.Next())
+            Mails << Frm->tblAdressen.FieldByName("Mail").AsString();
+        return Mails;
+    }
+    std::unique_ptr<TAdressenFrm> Frm;
+};
+
+TEST_F(AdressenFrmTest, ListsOnlyAddressesWithMailByKindAndNameWithTheirKindNames)
+{
+    Oeffnen();
+    EXPECT_EQ(Gelistet(), (QStringList{"max@x.de", "z@x.de", "johanna@x.de", "anna@x.de", "dora@x.de", "labor7@x.de"}));
+    Frm->tblAdressen.First();
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("GesName").AsString(), QStringLiteral("Manuell"));
+    Frm->tblAdressen.Next();
+    Frm->tblAdressen.Next();
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("GesName").AsString(), QStringLiteral("Berger, Bernd"));
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("TypText").AsString(), QStringLiteral("Kunde"));
+    Frm->tblAdressen.Last();
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("TypText").AsString(), QStringLiteral("(manuell)"));
+}
+
+TEST_F(AdressenFrmTest, ZufuegenAddsTheMarkedAddressesAndAnnaAfterJohanna)
+{
+    Oeffnen();
+    Frm->btnZufuegen->click();
+    EXPECT_EQ(Frm->Empfaenger(), QStringList());
+    Markieren("johanna@x.de");
+    Frm->btnZufuegen->click();
+    Markieren("anna@x.de");
+    Markieren("johanna@x.de");
+    Frm->btnZufuegen->click();
+    EXPECT_EQ(Frm->Empfaenger(), (QStringList{"johanna@x.de", "anna@x.de"}));
+    EXPECT_TRUE(Frm->grdKundenListe->selectionModel()->selectedRows().isEmpty());
+    Frm->lbEmpfaenger->item(0)->setSelected(true);
+    Frm->btnEntfernen->click();
+    EXPECT_EQ(Frm->Empfaenger(), QStringList{"anna@x.de"});
+}
+
+TEST_F(AdressenFrmTest, NewManualRowsStartWithAtAndConsecutiveNumbersAboveTheHighest)
+{
+    Oeffnen();
+    EXPECT_EQ(LastManualAddressNumber, 9);
+    for (const char* Erwartet : {"10", "11"}) {
+        Frm->btnNeu->click();
+        EXPECT_EQ(Frm->tblAdressen.FieldByName("Typ").AsInteger(), 0);
+        EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QString::fromLatin1(Erwartet));
+        EXPECT_EQ(Frm->tblAdressen.FieldByName("Mail").AsString(), QStringLiteral("@"));
+        Frm->NameSpalteVerlassen(QStringLiteral("Neu") + Erwartet + QStringLiteral(", Nina"));
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Vorname", QStringLiteral(" Nina")), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Neu11")), 1);
+}
+
+TEST_F(AdressenFrmTest, AManualRowWithANumberThatIsNoWholeNumberDoesNotStopTheWindow)
+{
+    TTable Adressen(&Session);
+    OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"));
+    Adressen.Append();
+    Adressen.FieldByName("Typ").SetAsInteger(0);
+    Adressen.FieldByName("Nummer").SetAsString(QStringLiteral("abc"));
+    Adressen.FieldByName("Name").SetAsString(QStringLiteral("Kaputt"));
+    Adressen.Post();
+    Oeffnen();
+    EXPECT_EQ(LastManualAddressNumber, 9);
+}
+
+TEST_F(AdressenFrmTest, LoeschenDeletesManualRowsAndStopsAtACustomerWithItsText)
+{
+    Oeffnen();
+    Markieren("max@x.de");
+    Markieren("johanna@x.de");
+    Markieren("z@x.de");
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Mailempfänger \"Manuell\" wirklich gelöscht werden ?"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("\"Zweiter\""));
+    Frm->btnLoeschen->click();
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Ein Stammdatensatz (Kunde) kann nicht gelöscht werden!")));
+    EXPECT_EQ(Gelistet(), (QStringList{"z@x.de", "johanna@x.de", "anna@x.de", "dora@x.de", "labor7@x.de"}));
+}
+
+TEST_F(AdressenFrmTest, ALaboratoryShownAsManualCannotBeDeletedHere)
+{
+    Oeffnen();
+    Markieren("labor7@x.de");
+    Frm->btnLoeschen->click();
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Ein Stammdatensatz ((manuell)) kann nicht gelöscht werden!")});
+    EXPECT_TRUE(Gelistet().contains("labor7@x.de"));
+}
+
+TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLeft)
+{
+    Oeffnen();
+    Frm->show();
+    TDBGridModel& M = Frm->grdKundenListe->Model();
+    Frm->grdKundenListe->setCurrentIndex(M.index(2, 1));   // Berger, a customer
+    EXPECT_EQ(Frm->grdKundenListe->editTriggers(), QAbstractItemView::NoEditTriggers);
+    Frm->grdKundenListe->setCurrentIndex(M.index(0, 1));   // Manuell
+    EXPECT_NE(Frm->grdKundenListe->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QLineEdit Getippt(QStringLiteral("Albers, Anna"));
+    Frm->grdKundenListe->itemDelegateForColumn(1)->setModelData(&Getippt, &M, M.index(0, 1));
+    EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Vorname", QStringLiteral(" Anna")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Albers")), 1);
+    Frm->hide();
+}
+
+TEST_F(AdressenFrmTest, DelRemovesTheSelectedLinesAndARightClickOnlyMovesTheCurrentLine)
+{
+    Oeffnen();
+    Frm->show();
+    Frm->lbEmpfaenger->addItems({"a@x.de", "b@x.de", "c@x.de"});
+    Frm->lbEmpfaenger->setCurrentRow(0);
+    const QRect Zweite = Frm->lbEmpfaenger->visualItemRect(Frm->lbEmpfaenger->item(1));
+    QTest::mouseClick(Frm->lbEmpfaenger->viewport(), Qt::RightButton, {}, Zweite.center());
+    EXPECT_EQ(Frm->lbEmpfaenger->currentRow(), 1);
+    QTest::mouseClick(Frm->lbEmpfaenger->viewport(), Qt::RightButton, {}, QPoint(5, Frm->lbEmpfaenger->viewport()->height() - 2));
+    EXPECT_EQ(Frm->lbEmpfaenger->currentRow(), 1);
+    Frm->lbEmpfaenger->clearSelection();
+    Frm->lbEmpfaenger->item(0)->setSelected(true);
+    Frm->lbEmpfaenger->item(2)->setSelected(true);
+    QTest::keyClick(Frm->lbEmpfaenger, Qt::Key_Delete);
+    EXPECT_EQ(Frm->Empfaenger(), QStringList{"b@x.de"});
+    Frm->hide();
+}
+
+// A picture for a person to look at; nothing is compared.
+TEST_F(AdressenFrmTest, SavesAPictureOfTheWindow)
+{
+    Oeffnen();
+    Markieren("anna@x.de");
+    Frm->btnZufuegen->click();
+    const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    EXPECT_TRUE(Frm->grab().save(Folder + QStringLiteral("/adressen.png")));
+    std::cout << "Bild in " << Folder.toStdString() << "\n";
+}
+
+}  // namespace

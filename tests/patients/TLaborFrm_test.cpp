@@ -1,0 +1,218 @@
+// The laboratory window on a data folder: how it opens in both modes, the
+// keys, the refusals when deleting, the close question, the picture edit with
+// an editor stand-in, and "&DATENPFLEGE".
+#include "patients/TLaborFrm.h"
+
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/LaborAdressen.h"
+#include "platform/os/Process.h"
+#include "tests/patients/PatientFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// The picture program: saves a new picture over the copy it was handed.
+class EditorStub : public TShellOpener {
+public:
+    EditorStub() { SetShellOpenerForTests(this); }
+    ~EditorStub() override { SetShellOpenerForTests(nullptr); }
+    TProcessResult Open(const QString& Target) override
+    {
+        Geoeffnet = Target;
+        TProcessResult R;
+        R.Status = TProcessStatus::Started;
+        return R;
+    }
+    QString Geoeffnet;
+};
+
+class LaborFrmTest : public PatientFixture {
+protected:
+    void SetUp() override
+    {
+        PatientFixture::SetUp();
+        ResetSettings();
+        Settings.DatenPfad = Tree.DataDir();
+        for (const char* T : {"ADRESSEN.DB", "ANREDEN.DB", "LAENDER.DB"})
+            CreateTable(QString::fromLatin1(T));
+        TTable Adressen(&Session);
+        OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"));
+        for (const auto& [Nummer, Name] : {std::pair{"", "Stammlabor"}, std::pair{"3", "Labor Drei"}, std::pair{"5", "Labor Fünf"}}) {
+            Adressen.Append();
+            Adressen.FieldByName("Typ").SetAsInteger(LaborAdressTyp);
+            Adressen.FieldByName("Nummer").SetAsString(QString::fromLatin1(Nummer));
+            Adressen.FieldByName("Name").SetAsString(QString::fromUtf8(Name));
+            Adressen.FieldByName("Mail").SetAsString(QStringLiteral("l%1@x.de").arg(QString::fromLatin1(Nummer)));
+            Adressen.Post();
+        }
+    }
+    void TearDown() override
+    {
+        Frm.reset();
+        PatientFixture::TearDown();
+    }
+    void Oeffnen(const QString& Aktiv = QStringLiteral("3"))
+    {
+        Frm = std::make_unique<TLaborFrm>();
+        Frm->AktivesLabor = [Aktiv] { return Aktiv; };
+        Frm->Anfrage = &Anfrage;
+        // The creation ran with the plan screen's laboratory (none here): go to the test's.
+        Frm->tblAdressen.FindKey({LaborAdressTyp, Aktiv});
+    }
+    QString Nummer() { return Frm->tblAdressen.FieldByName("Nummer").AsString(); }
+    TMaintenanceRequest Anfrage;
+    std::unique_ptr<TLaborFrm> Frm;
+};
+
+TEST_F(LaborFrmTest, OpensOnTheLaboratoriesWithTheirStatusLabel)
+{
+    Oeffnen();
+    EXPECT_EQ(Frm->windowTitle(), QStringLiteral("Laboradressen bearbeiten"));
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
+    EXPECT_EQ(Nummer(), QStringLiteral("3"));
+    EXPECT_EQ(Frm->lblStatus->text(), QStringLiteral("[2:3] Blättern"));
+    EXPECT_TRUE(Frm->edNummer->isEnabled());
+}
+
+TEST_F(LaborFrmTest, WithTheModeOffTheNumberIsDisabledAndTheHomeLaboratoryIsNeverAskedAbout)
+{
+    Settings.MehrLaborModus = false;
+    Frm = std::make_unique<TLaborFrm>();
+    EXPECT_FALSE(Frm->edNummer->isEnabled());
+    EXPECT_EQ(Nummer(), QString());
+    Frm->tblAdressen.Edit();
+    Frm->tblAdressen.FieldByName("Name").SetAsString(QStringLiteral("Neu"));
+    Frm->done(TLaborFrm::mrCancel);
+    ExpectNothingAsked();
+    EXPECT_EQ(Frm->result(), TLaborFrm::mrCancel);
+}
+
+TEST_F(LaborFrmTest, F4DuringAnInsertDropsTheNewRowAndStartsAnother)
+{
+    Oeffnen();
+    Frm->show();
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Typ").AsInteger(), 19);
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+    Frm->tblAdressen.Cancel();
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
+    Frm->hide();
+}
+
+TEST_F(LaborFrmTest, CtrlF4RefusesTheHomeAndTheActiveLaboratoryWithTheirTexts)
+{
+    Oeffnen(QStringLiteral("3"));
+    Frm->show();
+    Frm->tblAdressen.First();
+    QTest::keyClick(Frm->edName, Qt::Key_F4, Qt::ControlModifier);
+    Frm->tblAdressen.FindKey({LaborAdressTyp, QStringLiteral("3")});
+    QTest::keyClick(Frm->edName, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(MsgTexts(), (QStringList{"Das Stammlabor kann nicht gelöscht werden !",
+                                       "Das aktive Labor kann nicht gelöscht werden !\rBitte ändern Sie das aktive Labor."}));
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
+    Frm->hide();
+}
+
+TEST_F(LaborFrmTest, TheCloseQuestionPostsDropsOrKeepsTheWindowOpen)
+{
+    struct Fall { const char* Antwort; const char* Name; bool Zu; };
+    for (const Fall& F : {Fall{"Abort", "Labor Drei", false}, Fall{"No", "Labor Drei", true}, Fall{"Yes", "Geändert", true}}) {
+        SCOPED_TRACE(F.Antwort);
+        Oeffnen();
+        Frm->show();
+        Frm->tblAdressen.Edit();
+        Frm->tblAdressen.FieldByName("Name").SetAsString(QStringLiteral("Geändert"));
+        ExpectQuestion(QString::fromLatin1(F.Antwort),
+                       QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch gespeichert werden ?"));
+        Frm->done(TLaborFrm::mrCancel);
+        EXPECT_EQ(Frm->isVisible(), !F.Zu);
+        EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(F.Name)), 1);
+        Frm.reset();
+    }
+}
+
+TEST_F(LaborFrmTest, EditingAnEmptyPictureOpensABlankAndJaLoadsWhatTheEditorSaved)
+{
+    EditorStub Editor;
+    Oeffnen();
+    Frm->btnKopf->click();
+    ASSERT_TRUE(Editor.Geoeffnet.endsWith(QStringLiteral("KoFuText/LABKOPF.BMP")));
+    ExpectNothingAsked();
+    QFile Kopie(Editor.Geoeffnet);
+    ASSERT_TRUE(Kopie.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Kopie.write("BM gemalt");
+    Kopie.close();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Grafik übernehmen ?"));
+    Frm->btnUebernehmen->click();
+    EXPECT_EQ(Frm->tblAdressen.State(), dsEdit);
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("KopfGrafik").Value().toByteArray(), QByteArray("BM gemalt"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Die Kopfgrafik wirklich löschen?"));
+    Frm->btnKopfLoeschen->click();
+    EXPECT_TRUE(Frm->tblAdressen.FieldByName("KopfGrafik").IsNull());
+    Frm->tblAdressen.Cancel();
+}
+
+TEST_F(LaborFrmTest, ImportStoresThePictureBytesUnconverted)
+{
+    const QString Datei = Tree.Root() + "/logo.jpg";
+    QFile F(Datei);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("\xFF\xD8 jpeg bytes");
+    F.close();
+    Oeffnen();
+    QString Titel, Filter;
+    Frm->BildDateiWaehlen = [&](const QString& T, const QString&, const QString& Fi) {
+        Titel = T;
+        Filter = Fi;
+        return Datei;
+    };
+    Frm->btnLogoImportieren->click();
+    EXPECT_EQ(Titel, QStringLiteral("Logo"));
+    EXPECT_EQ(Filter, QStringLiteral("Bilder (*.bmp,*.jpg)|*.bmp;*.jpg"));
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Logo").Value().toByteArray(), QByteArray("\xFF\xD8 jpeg bytes"));
+    Frm->tblAdressen.Cancel();
+}
+
+TEST_F(LaborFrmTest, DatenpflegeClosesWithFiveAndFillsTheHostsRequest)
+{
+    Oeffnen(QStringLiteral("5"));
+    Frm->show();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Datenpflege"));
+    Frm->btnPreisImport->click();
+    EXPECT_EQ(Frm->result(), mrDatenpflege);
+    EXPECT_TRUE(Anfrage.MaintenancePending);
+    EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("5"));
+    EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("l5@x.de"));
+}
+
+// Pictures for a person to look at; nothing is compared.
+TEST_F(LaborFrmTest, SavesPicturesOfBothTabs)
+{
+    Oeffnen();
+    const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    for (int I = 0; I < Frm->PageControl1->count(); ++I) {
+        Frm->PageControl1->setCurrentIndex(I);
+        EXPECT_TRUE(Frm->grab().save(QStringLiteral("%1/laboradressen_%2.png").arg(Folder).arg(I + 1)));
+    }
+    std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
+
+}  // namespace
