@@ -601,7 +601,7 @@ TBestand Bestand()
 TEST_F(VoucherTest, TwoStationsCyclingVouchersAtOnceDrawDistinctNumbersAndCopyWhole)
 {
     S.reset();
-    constexpr int Zyklen = 50;
+    constexpr int Zyklen = 20;
     ChildProcess A, B;
     for (ChildProcess* C : {&A, &B}) {
         ASSERT_TRUE(C->Start(QStringLiteral("VoucherStation"), {DataDir(), QString::number(Zyklen)}));

@@ -80,8 +80,9 @@ TEST_F(IndexRebuild, TableGetsTheSchemasIndexSetBackWithEveryRowInBothWays)
         EXPECT_EQ(FileIndexCount(Artikel), SchemaFileIndexes);
         EXPECT_EQ(Rows(Artikel), Before);
         EXPECT_FALSE(Db.TableExists(TIndexRebuild::NewTableName(Artikel)));
-        if (!ByRecords)
+        if (!ByRecords) {
             EXPECT_EQ(Status.value(0), QStringLiteral("1. Index für [ARTIKEL.DB] wird neu erstellt."));
+        }
         Db.EmptyTable(Artikel);
     }
 }
