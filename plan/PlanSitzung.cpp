@@ -260,6 +260,7 @@ void TPlanSitzung::LaborSchritt()
             BuildCatalogTableList();
             LaborListeFuellen();
             Anzeige.luLabor.Enabled = tblTLabor.Active() && tblTLabor.RecordCount() > 1;
+            Anzeige.luLaborDropDownKnopf = Anzeige.luLabor.Enabled;
             Anzeige.luLabor.Hint = QStringLiteral("|Laborname");
             LaborAnzeigen();
             Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
@@ -268,15 +269,14 @@ void TPlanSitzung::LaborSchritt()
         }
         return;
     }
+    // One laboratory: nothing to choose.
+    Anzeige.luLabor.Enabled = false;
+    Anzeige.luLaborDropDownKnopf = false;
     try {
         LaborListeFuellen();
         Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
     } catch (const std::exception&) {
     }
-}
-
-void TPlanSitzung::LaborListeFuellen()
-{
 }
 
 void TPlanSitzung::BehandlerZeileAnordnen()
