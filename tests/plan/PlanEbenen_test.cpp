@@ -352,4 +352,22 @@ TEST_F(PlanLevelTest, ARefusedSupplementPostIsNoLongerIgnoredItShowsTheEnginesEr
     ASSERT_TRUE(Z.FindKey({40, 2}));
     EXPECT_EQ(Z.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Alt"));
 }
+TEST_F(PlanLevelTest, StoringTheFindingsLevelKeepsTheChartPictureInTheBookingWhenFindingsStartTheBooking)
+{
+    SetParam(H->tblParam2, "VorgabePlanungNr", 0);
+    S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
+    S->BuchZusSpeichern(2);
+    EXPECT_FALSE(B("GrafikVorhanden").AsBoolean());
+    S->BuchZusSpeichern(0);
+    EXPECT_TRUE(B("GrafikVorhanden").AsBoolean());
+    EXPECT_EQ(B("ZahnschemaPhoto").Value().toByteArray(), QByteArrayLiteral("BM-Bild"));
+    EXPECT_EQ(S->tblBuchung.State(), dsBrowse);
+}
+
+TEST_F(PlanLevelTest, TheChartPictureIsStoredAsABmpFileImage)
+{
+    const QByteArray Bild = S->TPlanSitzung::SchemaBild();
+    ASSERT_GE(Bild.size(), 54);
+    EXPECT_EQ(Bild.left(2), QByteArrayLiteral("BM"));
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/FileNames.h"
@@ -242,5 +243,16 @@ TEST_F(PlanLabTest, TheAddressButtonNeedsTheRightKundenAndAnAnswerOfFiveClosesTh
     EXPECT_EQ(S->Anzeige.ModalResult, mrCancel);
     EXPECT_EQ(Labore(), QStringList({"=Dentallabor Demo", "2=Fräszentrum Elbe"}));
     EXPECT_TRUE(S->Anzeige.luLaborDropDownKnopf);
+}
+TEST_F(PlanLabTest, ABookingTheVoucherLifecycleShowsAfreshBringsItsLaboratorysCatalogue)
+{
+    Erstellen();
+    Buchung(53, QStringLiteral("2"));
+    ASSERT_TRUE(static_cast<bool>(H->Belege().ShowLaboratory));
+    H->Belege().ShowLaboratory();
+    EXPECT_EQ(ActiveLabNumber, QStringLiteral("2"));
+    EXPECT_EQ(Katalogzeile(), QStringLiteral("Path=") + JoinPath(DataDir(), QStringLiteral("Labor2")));
+    S.reset();
+    EXPECT_FALSE(static_cast<bool>(H->Belege().ShowLaboratory));
 }
 }  // namespace
