@@ -65,6 +65,7 @@ struct TPlanAnzeige {
         edLabor, lblLabor, edPraxis, lblPraxis, edKasse, edPatient, lblPatient, Label2, lblKunde;
     bool Panel4Vorn = false;
     bool cbPlanungNrOffen = false;  // the level list is dropped down
+    bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
     bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front
     // Level switch: the EasyClick panel, VezIrudu and the photo group bar's first button.
     TControlZustand pnlEasyClick, btnVezIrudu, tbGruppePhotoErster;

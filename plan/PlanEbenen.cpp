@@ -257,7 +257,7 @@ void TPlanSitzung::cbPlanungNrCloseUp()
     const int Ebene = AktuelleEbene();
     const bool Befund = IstBefundEbene(Ebene);
     Anzeige.pnlEasyClick.Visible = Befund;
-    Anzeige.cbPlanungNr.FokusAnfordern = true;
+    Anzeige.cbPlanungNrWeiter = true;
     if (Anzeige.GruppenKnoepfePhoto > 0)
         Anzeige.tbGruppePhotoErster.Enabled = true;
     if (Befund) {

@@ -189,6 +189,11 @@ void TfrmGzs::KopfAnwenden()
                                                           btnFestkosten, cbPlanungNr})
             W->raise();
     }
+    if (A.cbPlanungNrWeiter) {
+        Sitzung->Anzeige.cbPlanungNrWeiter = false;
+        if (cbPlanungNr->hasFocus())
+            cbPlanungNr->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    }
     edPraxis->setReadOnly(A.edPraxis.ReadOnly);
     QPalette P = edPraxis->palette();
     P.setColor(QPalette::Base, QApplication::palette().color(A.edPraxis.ReadOnly ? QPalette::Button : QPalette::Base));

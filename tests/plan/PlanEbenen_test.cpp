@@ -281,7 +281,7 @@ TEST_F(PlanLevelTest, ChoosingBefundShowsTheFindingsPanelAndDisablesVezIrudu)
     EXPECT_FALSE(S->Anzeige.btnVezIrudu.Enabled);
     EXPECT_FALSE(S->Anzeige.VezIruduModus);
     EXPECT_EQ(S->Anzeige.GewaehlteGruppePhoto, 15);
-    EXPECT_TRUE(S->Anzeige.cbPlanungNr.FokusAnfordern);
+    EXPECT_TRUE(S->Anzeige.cbPlanungNrWeiter);
     // Level 0 never takes the standard-care detour.
     EXPECT_FALSE(S->Calls.contains(QStringLiteral("BuchZusLaden(1)")));
 }
