@@ -29,6 +29,8 @@ char ChartMode = 'P';
 bool MatabfrageZeigen = false;
 int KostaufZeigen = 0;
 int KassePreis = 0;
+QString ActiveLabNumber;
+QString ActiveLabSuffix;
 int PrivatPreis = 0;
 bool SvpImportPending = false;
 bool DsWinVorhanden = false;

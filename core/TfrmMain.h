@@ -36,6 +36,9 @@ extern bool MatabfrageZeigen;
 extern int KostaufZeigen;
 extern int KassePreis;
 extern int PrivatPreis;
+// The laboratory of the booking shown: its number, and " (" + name + ")" for captions.
+extern QString ActiveLabNumber;
+extern QString ActiveLabSuffix;
 extern bool SvpImportPending;
 extern bool DsWinVorhanden;
 // Print runs save and restore it; the start clears it.

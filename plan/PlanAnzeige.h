@@ -5,6 +5,7 @@
 // The form applies it after each change notice. Data-aware controls have no
 // member here: they follow their fields through the data sources.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,12 @@ struct TControlZustand {
     int ItemIndex = -1;
     bool FokusAnfordern = false;  // the form moves the focus there once and clears it
     int DropDownCount = 8;
+    // Header controls the level arrangement moves: the parent panel's name
+    // (empty: where the form put it) and the top on it.
+    QString Parent;
+    int Top = 0;
+    bool ReadOnly = false;      // read-only with the button-face colour
+    QStringList Items;          // list items of a combo
 };
 
 struct TPlanAnzeige {
@@ -52,6 +59,20 @@ struct TPlanAnzeige {
         btnBearbeiten, btnUndo, btnHKPParam, chbRendered, chbKPREF, cbKasse, cbPraxis, cbBonus, lblKasse, luLabor,
         luBehandler, lblBehandler, edKunde, edBenutzer, edPatientenName, cbPlanungNr, sbxJumbo, Panel1, PanelBusi,
         Panel8, Panel20;
+    // The header the plan level arranges: the findings panel, the amounts
+    // with their labels, financing and billing, the patient name's label.
+    TControlZustand Panel4, gbBetraege, gbKredit, gbAbrechnung, edLeistung, lblLeistung, edMaterial, lblMaterial,
+        edLabor, lblLabor, edPraxis, lblPraxis, edKasse, edPatient, lblPatient, Label2, lblKunde;
+    bool Panel4Vorn = false;
+    bool cbPlanungNrOffen = false;  // the level list is dropped down
+    bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
+    bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front
+    // Level switch: the EasyClick panel, VezIrudu and the photo group bar's first button.
+    TControlZustand pnlEasyClick, btnVezIrudu, tbGruppePhotoErster;
+    bool VezIruduModus = false;
+    bool SymbolGewaehlt = false;
+    int GewaehlteGruppePhoto = 0;
+    int GruppenKnoepfePhoto = 0;  // buttons on the photo group bar
     // Chart and video panel sizes of the form's size class.
     int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
     // Tab "Zahnkreuz": the cells the first activation and the tab change focus.

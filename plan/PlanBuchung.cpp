@@ -238,16 +238,7 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
         ZahnschemaNeuZeichnen();
     Anzeige.btnSenden.Enabled = SendenMoeglich();
 
-    // The plan grids and the automatic statutory reference.
-    const int Ebene = AktuelleEbene();
-    if (tblPlanungOK.Active() && tblPlanungUK.Active()) {
-        tblPlanungOK.SetRange({Neu, 1}, {Neu, 1});
-        Anzeige.chbKPREF.Checked = ParamWert(H.tblParam2, "KPREFAuto") > 0 && Ebene >= 2 && tblPlanungOK.IsEmpty();
-        tblPlanungOK.SetRange({Neu, Ebene, 11}, {Neu, Ebene, 28});
-        tblPlanungUK.SetRange({Neu, Ebene, 31}, {Neu, Ebene, 48});
-    } else {
-        Anzeige.chbKPREF.Checked = false;
-    }
+    PlanGitterSetzen();
 
     if (GzsDB) {
         if (GzsDB->tblKoTr.Active())
@@ -260,6 +251,22 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     PraxisZeilenLaden(Neu);
     Anzeige.Melden();
     return Neu;
+}
+
+void TPlanSitzung::PlanGitterSetzen()
+{
+    // The plan grids and the automatic statutory reference.
+    const int Neu = GezeigteBuchung();
+    const int Ebene = AktuelleEbene();
+    if (tblPlanungOK.Active() && tblPlanungUK.Active()) {
+        tblPlanungOK.SetRange({Neu, 1}, {Neu, 1});
+        Anzeige.chbKPREF.Checked =
+            ParamWert(Host().tblParam2, "KPREFAuto") > 0 && Ebene >= 2 && tblPlanungOK.IsEmpty();
+        tblPlanungOK.SetRange({Neu, Ebene, 11}, {Neu, Ebene, 28});
+        tblPlanungUK.SetRange({Neu, Ebene, 31}, {Neu, Ebene, 48});
+    } else {
+        Anzeige.chbKPREF.Checked = false;
+    }
 }
 
 void TPlanSitzung::AusstehendeResteEntfernen()

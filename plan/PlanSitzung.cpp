@@ -9,6 +9,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "core/TfrmMain.h"
+#include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/Label3D.h"
@@ -100,6 +101,8 @@ TPlanSitzung::~TPlanSitzung()
 {
     if (PlanSitzung == this)
         PlanSitzung = nullptr;
+    if (frmMain)
+        frmMain->Belege().ShowLaboratory = nullptr;
     // Details go before their masters.
     for (auto It = AlleDataSets.rbegin(); It != AlleDataSets.rend(); ++It) {
         try {
@@ -214,6 +217,12 @@ void TPlanSitzung::Erstellen()
     Anzeige.btnFestkosten.Visible = Festkosten;
     Anzeige.cbBonus.Visible = Festkosten;
     Anzeige.chbRendered.Checked = Settings.Rendered;
+    // A booking the voucher lifecycle shows afresh brings its laboratory's catalogue.
+    if (frmMain)
+        frmMain->Belege().ShowLaboratory = [this] {
+            LaborAnzeigen();
+            LaborWechseln(QStringLiteral("Labor") + tblBuchungLaborNr().AsString());
+        };
     Anzeige.Melden();
 }
 
@@ -260,6 +269,7 @@ void TPlanSitzung::LaborSchritt()
             BuildCatalogTableList();
             LaborListeFuellen();
             Anzeige.luLabor.Enabled = tblTLabor.Active() && tblTLabor.RecordCount() > 1;
+            Anzeige.luLaborDropDownKnopf = Anzeige.luLabor.Enabled;
             Anzeige.luLabor.Hint = QStringLiteral("|Laborname");
             LaborAnzeigen();
             Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
@@ -268,15 +278,14 @@ void TPlanSitzung::LaborSchritt()
         }
         return;
     }
+    // One laboratory: nothing to choose.
+    Anzeige.luLabor.Enabled = false;
+    Anzeige.luLaborDropDownKnopf = false;
     try {
         LaborListeFuellen();
         Anzeige.edKunde.Hint = QStringLiteral("|Praxis-/ bzw. Laborname");
     } catch (const std::exception&) {
     }
-}
-
-void TPlanSitzung::LaborListeFuellen()
-{
 }
 
 void TPlanSitzung::BehandlerZeileAnordnen()

@@ -206,17 +206,37 @@ public:
     int ResteAusstehend = 0;
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
-    virtual void BuchZusSpeichern() {}
-    virtual void BuchZusLaden() {}
-    virtual void PlanungNrListeAktualisieren() {}
-    virtual void cbPlanungNrDropDown() {}
-    virtual void cbPlanungNrCloseUp() {}
-    virtual void KopfbereichAnpassen() {}
+    // The supplement record of the level shown.
+    virtual void BuchZusSpeichern() { BuchZusSpeichern(AktuelleEbene()); }
+    // Stores the level's values of the booking and voucher as its supplement
+    // record; a refused post shows the engine's error and changes nothing else.
+    virtual void BuchZusSpeichern(int Ebene);
+    virtual void BuchZusLaden(int Ebene);
+    virtual void PlanungNrListeAktualisieren();
+    virtual void cbPlanungNrDropDown();
+    virtual void cbPlanungNrCloseUp();
+    virtual void KopfbereichAnpassen();
     virtual void LaborListeFuellen();
-    virtual void LaborAnzeigen() {}
-    virtual void LaborWechseln(const QString&) {}
-    virtual void luLaborCloseUp() {}
-    virtual void btnLaborBearbeitenClick() {}
+    virtual void LaborAnzeigen();
+    virtual void LaborWechseln(const QString& Labor);
+    virtual void luLaborCloseUp();
+    virtual void btnLaborBearbeitenClick();
+    // Reopens the catalogue after its database was switched; false on any error.
+    virtual bool KatalogTabellenOeffnen(bool DialogNeu);
+    // The per-tooth planning dialog while one exists; it reads the catalogue
+    // of the folder it was made on.
+    std::unique_ptr<TPlanDialog> ZahnPlanungDialog;
+    virtual void PlanWahlSetzen() {}
+    virtual void GruppenLeistePhotoFuellen() {}
+    // The chart picture as a BMP file image, for the supplement's first step.
+    virtual QByteArray SchemaBild();
+    // The practice switch at the last header arrangement, per booking: a
+    // typed fee is cleared only when the switch went from on to off.
+    int KopfBuchung = -1;
+    bool KopfPraxis = false;
+    bool KopfPraxisBekannt = false;
+    // The plan grids and the automatic statutory reference for the level shown.
+    void PlanGitterSetzen();
     virtual void ZahnSchemaZahnClick(int) {}
     virtual void ZahnSchemaPhotoMouseDown(int, int, int) {}
     virtual void ZahnSchemaMouseUp(int, int, int) {}

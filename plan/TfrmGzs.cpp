@@ -111,8 +111,9 @@ void TfrmGzs::BuildControls()
     chbRendered = Named(new QCheckBox(QStringLiteral("Rendern"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
-    for (QWidget* W : std::initializer_list<QWidget*>{lblKunde, edKunde, edPatientenName, btnSumme, chbRendered,
-                                                      cbKasse, cbPraxis})
+    KopfBauen();
+    Kopf->addWidget(Panel1);
+    for (QWidget* W : std::initializer_list<QWidget*>{edKunde, btnSumme, chbRendered})
         Kopf->addWidget(W);
     Kopf->addStretch();
 
@@ -269,6 +270,7 @@ void TfrmGzs::Anwenden()
             Z->FokusAnfordern = false;
         }
     }
+    KopfAnwenden();
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);

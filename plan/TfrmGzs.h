@@ -13,6 +13,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -60,6 +62,20 @@ public:
     QCheckBox* chbRendered;
     QComboBox* cbKasse;
     QComboBox* cbPraxis;
+    // The header of the tab "Planung": its panel, the findings panel over
+    // it and the amounts; the level arrangement moves controls between them.
+    QWidget* Panel1;
+    QWidget* Panel4;
+    QGroupBox* gbBetraege;
+    QGroupBox* gbKredit;
+    QGroupBox* gbAbrechnung;
+    QComboBox* cbPlanungNr;
+    QComboBox* luLabor;
+    QComboBox* cbBonus;
+    QPushButton* btnFestkosten;
+    QPushButton* btnPreisspiegel;
+    QLineEdit *edLeistung, *edMaterial, *edLabor, *edPraxis, *edKasse, *edPatient;
+    QLabel *Label2, *lblLeistung, *lblMaterial, *lblLabor, *lblPraxis, *lblKasse, *lblPatient;
     TOpenDialog* od;
     QMenu* puStatus;
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
@@ -99,6 +115,9 @@ protected:
 
 private:
     void BuildControls();
+    void KopfBauen();
+    void KopfAnwenden();
+    std::vector<std::pair<QWidget*, TControlZustand*>> KopfControls;
     void RegisterDialogs();
     void FormResize();
     void Handle(const std::function<void()>& Handler);

@@ -12,6 +12,7 @@
 class RecordingSession : public TPlanSitzung {
 public:
     using TPlanSitzung::TPlanSitzung;
+    using TPlanSitzung::BuchZusSpeichern;
     QStringList* Calls = nullptr;
     QSet<QString> Failing;      // operations that raise
     bool RightGranted = true;

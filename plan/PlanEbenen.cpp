@@ -1,0 +1,313 @@
+// Plan levels: the level choice, the supplement record of each level, the
+// level switch and the header arranged by level.
+#include "plan/PlanSitzung.h"
+
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "plan/PlanKopf.h"
+#include "platform/imaging/BmpCodec.h"
+
+namespace {
+const QChar Tab(9);
+
+bool Bearbeitet(const TDataSet& DataSet)
+{
+    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
+}
+
+void InBearbeitung(TDataSet& DataSet)
+{
+    if (!Bearbeitet(DataSet))
+        DataSet.Edit();
+}
+
+int ParamWert(const TTable& Table, const char* Name)
+{
+    if (!Table.Active() || Table.IsEmpty())
+        return 0;
+    const TField* Field = Table.FindField(QLatin1String(Name));
+    return Field ? Field->AsInteger() : 0;
+}
+
+// Copies a field; an empty source empties the target.
+void Uebertragen(const TField& Quelle, TField& Ziel)
+{
+    if (Quelle.IsNull())
+        Ziel.Clear();
+    else
+        Ziel.SetValue(Quelle.Value());
+}
+}  // namespace
+
+QByteArray TPlanSitzung::SchemaBild()
+{
+    return EncodeBmp(ZahnSchemaPhoto().GetBitmap().Image(), 24);
+}
+
+void TPlanSitzung::PlanungNrListeAktualisieren()
+{
+    // A list that is open keeps its items until it closes.
+    if (Anzeige.cbPlanungNrOffen)
+        return;
+    const int Buchung = GezeigteBuchung();
+    QStringList Items;
+    try {
+        TTable Zus;
+        Zus.SetDatabaseName(tblBuchZus.DatabaseName());
+        Zus.SetTableName(tblBuchZus.TableName());
+        Zus.Open();
+        for (int i = 0; i <= 5; ++i) {
+            tblPlanSuch.SetRange({Buchung, i}, {Buchung, i});
+            const bool Mark = Zus.FindKey({Buchung, i}) && !tblPlanSuch.IsEmpty();
+            Items << EbenenText(i) + (Mark ? QStringLiteral(" *") : QString()) + Tab + QString::number(i);
+        }
+    } catch (...) {
+        tblPlanSuch.CancelRange();
+        throw;
+    }
+    tblPlanSuch.CancelRange();
+    Anzeige.cbPlanungNr.Items = Items;
+    Anzeige.Melden();
+}
+
+void TPlanSitzung::cbPlanungNrDropDown()
+{
+    PlanungNrListeAktualisieren();
+    BuchZusSpeichern(AktuelleEbene());
+}
+
+void TPlanSitzung::BuchZusSpeichern(int Ebene)
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    TfrmMain& H = Host();
+    if (ParamWert(H.tblParam2, "VorgabePlanungNr") == 0 && Ebene == 0 &&
+        Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto) {
+        InBearbeitung(tblBuchung);
+        tblBuchung.FieldByName(QStringLiteral("ZahnschemaPhoto")).SetValue(SchemaBild());
+        tblBuchung.FieldByName(QStringLiteral("GrafikVorhanden")).SetAsBoolean(true);
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (...) {
+            InternesSchreiben = false;
+            throw;
+        }
+        InternesSchreiben = false;
+    }
+    const int Buchung = GezeigteBuchung();
+    if (!tblBuchZus.Active())
+        tblBuchZus.Open();
+    try {
+        if (tblBuchZus.FindKey({Buchung, Ebene})) {
+            tblBuchZus.Edit();
+        } else {
+            tblBuchZus.Append();
+            tblBuchZus.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Buchung);
+            tblBuchZus.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+        }
+        auto B = [this](const char* N) -> TField& { return tblBuchung.FieldByName(QLatin1String(N)); };
+        auto Z = [this](const char* N) -> TField& { return tblBuchZus.FieldByName(QLatin1String(N)); };
+        for (const char* N : {"Arbeitsart", "KoTr", "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat", "Photo1", "Photo2",
+                              "Photo3", "Photo4", "Funktion", "Aest", "Wahlpos", "LaborNr", "ZaHonorar"})
+            Uebertragen(B(N), Z(N));
+        const TTable& Beleg = H.tblBelege;
+        if (Beleg.Active() && !Beleg.IsEmpty()) {
+            Uebertragen(Beleg.FieldByName(QStringLiteral("Preis")), Z("Preis"));
+            Uebertragen(Beleg.FieldByName(QStringLiteral("PreisPrivat")), Z("PreisPrivat"));
+            Uebertragen(Beleg.FieldByName(QStringLiteral("PatAnteil")), Z("Kassenant"));
+        }
+        tblBuchZus.Post();
+    } catch (const std::exception& E) {
+        // The level's values stay in the booking and voucher; the user learns
+        // that they were not stored instead of losing them unseen.
+        if (Bearbeitet(tblBuchZus))
+            tblBuchZus.Cancel();
+        MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
+    }
+}
+
+void TPlanSitzung::BuchZusLaden(int Ebene)
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    const int Buchung = GezeigteBuchung();
+    if (!tblBuchZus.Active())
+        tblBuchZus.Open();
+    auto B = [this](const char* N) -> TField& { return tblBuchung.FieldByName(QLatin1String(N)); };
+    auto Z = [this](const char* N) -> TField& { return tblBuchZus.FieldByName(QLatin1String(N)); };
+    auto Posten = [this] {
+        InternesSchreiben = true;
+        try {
+            tblBuchung.Post();
+        } catch (...) {
+            InternesSchreiben = false;
+            throw;
+        }
+        InternesSchreiben = false;
+    };
+    if (!tblBuchZus.FindKey({Buchung, Ebene})) {
+        InBearbeitung(tblBuchung);
+        for (const char* N : {"Photo1", "Photo2", "Photo3", "Photo4"})
+            B(N).Clear();
+        Posten();
+        return;
+    }
+    InBearbeitung(tblBuchung);
+    if (!Z("Arbeitsart").IsNull() && !Z("Arbeitsart").AsString().isEmpty())
+        B("Arbeitsart").SetValue(Z("Arbeitsart").Value());
+    for (const char* N : {"KoTr", "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat", "Photo1", "Photo2", "Photo3",
+                          "Photo4", "Funktion", "Aest", "Wahlpos"})
+        Uebertragen(Z(N), B(N));
+    if (!Z("ZaHonorar").IsNull())
+        B("ZaHonorar").SetAsFloat(Z("ZaHonorar").AsFloat());
+    const QString LaborNr = Z("LaborNr").AsString();
+    if (LaborNr != B("LaborNr").AsString()) {
+        B("LaborNr").SetAsString(LaborNr);
+        LaborAnzeigen();
+        LaborWechseln(QStringLiteral("Labor") + LaborNr);
+        GruppenLeistePhotoFuellen();
+        InBearbeitung(tblBuchung);
+    }
+    Posten();
+
+    TfrmMain& H = Host();
+    TTable& Beleg = H.tblBelege;
+    if (!Beleg.Active() || Beleg.IsEmpty())
+        return;
+    const TField& Preis = Z("Preis");
+    const TField& PreisPrivat = Z("PreisPrivat");
+    if (!Preis.IsNull() && !PreisPrivat.IsNull() &&
+        (Preis.AsInteger() != Beleg.FieldByName(QStringLiteral("Preis")).AsInteger() ||
+         PreisPrivat.AsInteger() != Beleg.FieldByName(QStringLiteral("PreisPrivat")).AsInteger())) {
+        // The voucher's after-edit handler takes its groups into the
+        // process-wide ones, so the edit comes before they are set.
+        InBearbeitung(Beleg);
+        KassePreis = Preis.AsInteger();
+        PrivatPreis = PreisPrivat.AsInteger();
+        Beleg.FieldByName(QStringLiteral("Preis")).SetAsInteger(KassePreis);
+        Beleg.FieldByName(QStringLiteral("PreisPrivat")).SetAsInteger(PrivatPreis);
+    }
+    const TField& Kassenant = Z("Kassenant");
+    if (!Kassenant.IsNull() && Kassenant.AsFloat() != Beleg.FieldByName(QStringLiteral("PatAnteil")).AsFloat()) {
+        InBearbeitung(Beleg);
+        Beleg.FieldByName(QStringLiteral("PatAnteil")).SetAsFloat(Kassenant.AsFloat());
+    }
+}
+
+void TPlanSitzung::KopfbereichAnpassen()
+{
+    TKopfEingabe E;
+    const bool Buchung = tblBuchung.Active() && !tblBuchung.IsEmpty();
+    E.Ebene = AktuelleEbene();
+    E.Labor = Buchung && tblBuchung.FieldByName(QStringLiteral("Labor")).AsBoolean();
+    E.Praxis = Buchung && tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
+    E.Festkosten = frmMain && ParamWert(frmMain->tblParam, "Festkosten") != 0;
+    E.MehrLaborModus = Settings.MehrLaborModus;
+    E.luLaborTop = Anzeige.luLabor.Top;
+    E.lblKundeTop = Anzeige.lblKunde.Top;
+    E.edPraxisTop = Anzeige.edPraxis.Top;
+    const TKopfAnordnung A = KopfAnordnung(E);
+
+    Anzeige.Panel4.Visible = A.Panel4Sichtbar;
+    Anzeige.Panel4Vorn = A.Panel4Vorn;
+    struct {
+        const char* Name;
+        TControlZustand* C;
+    } const Controls[] = {
+        {"gbBetraege", &Anzeige.gbBetraege}, {"gbAbrechnung", &Anzeige.gbAbrechnung}, {"gbKredit", &Anzeige.gbKredit},
+        {"edLeistung", &Anzeige.edLeistung}, {"lblLeistung", &Anzeige.lblLeistung}, {"edMaterial", &Anzeige.edMaterial},
+        {"lblMaterial", &Anzeige.lblMaterial}, {"edLabor", &Anzeige.edLabor},      {"lblLabor", &Anzeige.lblLabor},
+        {"cbPraxis", &Anzeige.cbPraxis},     {"edPraxis", &Anzeige.edPraxis},     {"lblPraxis", &Anzeige.lblPraxis},
+        {"edPatient", &Anzeige.edPatient},   {"lblPatient", &Anzeige.lblPatient}, {"btnPreisspiegel", &Anzeige.btnPreisspiegel},
+        {"lblKasse", &Anzeige.lblKasse},     {"btnFestkosten", &Anzeige.btnFestkosten}, {"cbKasse", &Anzeige.cbKasse},
+        {"cbBonus", &Anzeige.cbBonus},       {"edKasse", &Anzeige.edKasse},       {"edPatientenName", &Anzeige.edPatientenName},
+        {"Label2", &Anzeige.Label2},
+    };
+    for (const auto& [Name, C] : Controls) {
+        const QString N = QLatin1String(Name);
+        if (const auto S = A.Sichtbar.find(N); S != A.Sichtbar.end())
+            C->Visible = S->second;
+        if (const auto P = A.Platz.find(N); P != A.Platz.end()) {
+            C->Parent = P->second.Parent;
+            C->Top = P->second.Top;
+        }
+    }
+    if (A.edPraxisNurLesen) {
+        Anzeige.edPraxis.ReadOnly = *A.edPraxisNurLesen;
+        // A typed fee belongs to the booking as long as the practice switch
+        // stays off: only turning the switch off clears it.
+        const int Nummer = GezeigteBuchung();
+        const bool Ausgeschaltet = KopfPraxisBekannt && KopfBuchung == Nummer && KopfPraxis && !E.Praxis;
+        if (Buchung && Ausgeschaltet) {
+            InBearbeitung(tblBuchung);
+            tblBuchung.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(0);
+        }
+        KopfBuchung = Nummer;
+        KopfPraxis = E.Praxis;
+        KopfPraxisBekannt = Buchung;
+    }
+    Anzeige.Melden();
+}
+
+void TPlanSitzung::cbPlanungNrCloseUp()
+{
+    const int Ebene = AktuelleEbene();
+    const bool Befund = IstBefundEbene(Ebene);
+    Anzeige.pnlEasyClick.Visible = Befund;
+    Anzeige.cbPlanungNrWeiter = true;
+    if (Anzeige.GruppenKnoepfePhoto > 0)
+        Anzeige.tbGruppePhotoErster.Enabled = true;
+    if (Befund) {
+        Anzeige.SymbolGewaehlt = true;
+        Anzeige.GewaehlteGruppePhoto = 15;
+        // A running VezIrudu ends with its button.
+        Anzeige.btnVezIrudu.Checked = false;
+        Anzeige.VezIruduModus = false;
+        Anzeige.btnVezIrudu.Enabled = false;
+    } else {
+        if (Anzeige.GruppenKnoepfePhoto > 0 && Anzeige.SymbolGewaehlt && Anzeige.GewaehlteGruppePhoto == 15 &&
+            Anzeige.tbGruppePhotoErster.Caption == QStringLiteral("Zurück")) {
+            // The bar leaves the findings group.
+            Anzeige.SymbolGewaehlt = false;
+            Anzeige.GewaehlteGruppePhoto = 0;
+        }
+        Anzeige.btnVezIrudu.Checked = false;
+        Anzeige.VezIruduModus = false;
+        Anzeige.btnVezIrudu.Enabled = true;
+    }
+    KopfbereichAnpassen();
+
+    if (!Anzeige.cbPlanungNr.Modified) {
+        Anzeige.Melden();
+        return;
+    }
+    InBearbeitung(tblBuchung);
+    BuchZusLaden(Ebene);
+    ErlaubteZaehneSetzen();
+    if (Ebene >= 2 && Ebene <= 99) {
+        const int Buchung = GezeigteBuchung();
+        tblPlanSuch.SetRange({Buchung, 1}, {Buchung, 1});
+        const bool OhneRegel = tblPlanSuch.IsEmpty();
+        tblPlanSuch.CancelRange();
+        if (OhneRegel || BefundGeaendert) {
+            InBearbeitung(tblBuchung);
+            tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
+            BuchZusLaden(1);
+            RegelversorgungUebernehmen();
+            InBearbeitung(tblBuchung);
+            tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+            BuchZusLaden(Ebene);
+        }
+    }
+    RegelversorgungUebernehmen();
+    ZahnschemaNeuZeichnen();
+    PlanGitterSetzen();
+    Anzeige.btnSumme.RoteSchrift = true;
+    SummenVeraltet = true;
+    SummenBerechnen();
+    UndoLeeren();
+    Anzeige.Melden();
+}

@@ -1,0 +1,224 @@
+// The header of the tab "Planung": built once, then arranged by the level
+// as the session's view state says.
+#include "plan/TfrmGzs.h"
+
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// The level choice tells the session before its list opens and after it closed.
+class TPlanungNrCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> DropDown;
+    void showPopup() override
+    {
+        if (DropDown)
+            DropDown();
+        QComboBox::showPopup();
+    }
+};
+
+template <class W>
+W* Benannt(W* Widget, const char* Name)
+{
+    Widget->setObjectName(QLatin1String(Name));
+    return Widget;
+}
+
+QLabel* Beschriftung(QWidget* Parent, const char* Name, const QString& Text, int X, int Y)
+{
+    auto* L = Benannt(new QLabel(Text, Parent), Name);
+    L->move(X, Y);
+    return L;
+}
+
+QLineEdit* Betrag(QWidget* Parent, const char* Name, int X, int Y)
+{
+    auto* E = Benannt(new QLineEdit(Parent), Name);
+    E->setGeometry(X, Y, 90, 21);
+    E->setAlignment(Qt::AlignRight);
+    return E;
+}
+}  // namespace
+
+void TfrmGzs::KopfBauen()
+{
+    TPlanAnzeige& A = Sitzung->Anzeige;
+    const int Links = 4, Feld = 72, Rechts = 170;
+    A.luLabor.Top = 8;
+    A.lblKunde.Top = 12;
+    A.edPraxis.Top = 88;
+
+    Panel1 = Benannt(new QWidget(this), "Panel1");
+    Panel1->setMinimumSize(380, 300);
+
+    lblKunde->setParent(Panel1);
+    lblKunde->setText(QStringLiteral("Labor"));
+    lblKunde->move(Links, A.lblKunde.Top);
+    luLabor = Benannt(new QComboBox(Panel1), "luLabor");
+    luLabor->setGeometry(Feld, A.luLabor.Top, 200, 21);
+    Label2 = Beschriftung(Panel1, "Label2", QStringLiteral("Patient"), Links, A.lblKunde.Top + 24);
+    edPatientenName->setParent(Panel1);
+    edPatientenName->setGeometry(Feld, A.luLabor.Top + 24, 200, 21);
+    cbPlanungNr = Benannt(new TPlanungNrCombo(Panel1), "cbPlanungNr");
+    cbPlanungNr->setGeometry(Links, 60, 160, 21);
+    QFont Fett = cbPlanungNr->font();
+    Fett.setBold(true);
+    cbPlanungNr->setFont(Fett);
+    cbPlanungNr->setMaxVisibleItems(8);
+    QPalette Knopf = cbPlanungNr->palette();
+    Knopf.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    cbPlanungNr->setPalette(Knopf);
+
+    gbBetraege = Benannt(new QGroupBox(Panel1), "gbBetraege");
+    gbBetraege->setGeometry(Links, 88, 300, 170);
+    struct Zeile {
+        const char* Label;
+        const char* Edit;
+        const char* Text;
+        int Top;
+        QLabel** L;
+        QLineEdit** E;
+    } const Zeilen[] = {
+        {"lblLeistung", "edLeistung", "Leistung", 16, &lblLeistung, &edLeistung},
+        {"lblMaterial", "edMaterial", "Material", 40, &lblMaterial, &edMaterial},
+        {"lblLabor", "edLabor", "Labor Ges.", 64, &lblLabor, &edLabor},
+        {"lblPraxis", "edPraxis", "Praxis Ges.", 88, &lblPraxis, &edPraxis},
+        {"lblKasse", "edKasse", "Kassenanteil", 112, &lblKasse, &edKasse},
+        {"lblPatient", "edPatient", "Patientenanteil", 142, &lblPatient, &edPatient},
+    };
+    for (const Zeile& Z : Zeilen) {
+        *Z.L = Beschriftung(gbBetraege, Z.Label, QString::fromUtf8(Z.Text), Links + 4, Z.Top + 3);
+        *Z.E = Betrag(gbBetraege, Z.Edit, Rechts, Z.Top);
+    }
+    cbPraxis->setParent(gbBetraege);
+    cbPraxis->setGeometry(Links + 90, A.edPraxis.Top, 70, 21);
+    cbKasse->setParent(gbBetraege);
+    cbKasse->setGeometry(Links + 90, A.edPraxis.Top + 24, 70, 21);
+    cbBonus = Benannt(new QComboBox(gbBetraege), "cbBonus");
+    cbBonus->setGeometry(Links + 90, A.edPraxis.Top + 24, 70, 21);
+    btnFestkosten = Benannt(new QPushButton(QStringLiteral("Festzuschuss"), gbBetraege), "btnFestkosten");
+    btnFestkosten->setGeometry(Links + 4, A.edPraxis.Top + 24, 84, 21);
+
+    gbKredit = Benannt(new QGroupBox(QStringLiteral("Finanzierung"), Panel1), "gbKredit");
+    gbKredit->setGeometry(Links, 262, 300, 34);
+    gbAbrechnung = Benannt(new QGroupBox(Panel1), "gbAbrechnung");
+    gbAbrechnung->setGeometry(310, 88, 66, 60);
+    btnPreisspiegel = Benannt(new QPushButton(QStringLiteral("Preise"), Panel1), "btnPreisspiegel");
+    btnPreisspiegel->setGeometry(310, 152, 66, 23);
+
+    Panel4 = Benannt(new QWidget(Panel1), "Panel4");
+    Panel4->setAutoFillBackground(true);
+    auto* Titel = Beschriftung(Panel4, "lblBefundplanung", QStringLiteral("Befundplanung"), Links, 64);
+    Titel->setFont(Fett);
+    Panel4->hide();
+
+    KopfControls = {{Panel4, &A.Panel4},           {gbBetraege, &A.gbBetraege},   {gbKredit, &A.gbKredit},
+                    {gbAbrechnung, &A.gbAbrechnung}, {edLeistung, &A.edLeistung},   {lblLeistung, &A.lblLeistung},
+                    {edMaterial, &A.edMaterial},   {lblMaterial, &A.lblMaterial}, {edLabor, &A.edLabor},
+                    {lblLabor, &A.lblLabor},       {edPraxis, &A.edPraxis},       {lblPraxis, &A.lblPraxis},
+                    {edKasse, &A.edKasse},         {lblKasse, &A.lblKasse},       {edPatient, &A.edPatient},
+                    {lblPatient, &A.lblPatient},   {Label2, &A.Label2},           {cbBonus, &A.cbBonus},
+                    {btnFestkosten, &A.btnFestkosten}, {btnPreisspiegel, &A.btnPreisspiegel},
+                    {luLabor, &A.luLabor},         {cbPlanungNr, &A.cbPlanungNr}};
+
+    static_cast<TPlanungNrCombo*>(cbPlanungNr)->DropDown = [this] {
+        Handle([this] { Sitzung->cbPlanungNrDropDown(); });
+        Sitzung->Anzeige.cbPlanungNrOffen = true;
+    };
+    connect(cbPlanungNr, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
+        Sitzung->Anzeige.cbPlanungNrOffen = false;
+        Handle([this, Index] {
+            TTable& B = Sitzung->tblBuchung;
+            if (B.State() != dsEdit && B.State() != dsInsert)
+                B.Edit();
+            B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(cbPlanungNr->itemData(Index).toInt());
+            Sitzung->Anzeige.cbPlanungNr.Modified = true;
+            Sitzung->cbPlanungNrCloseUp();
+            Sitzung->Anzeige.cbPlanungNr.Modified = false;
+        });
+        Anwenden();
+    });
+    connect(luLabor, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
+        Handle([this, Index] {
+            Sitzung->tblTLabor.FindKey({luLabor->itemData(Index).toString()});
+            Sitzung->luLaborCloseUp();
+        });
+        Anwenden();
+    });
+}
+
+void TfrmGzs::KopfAnwenden()
+{
+    const TPlanAnzeige& A = Sitzung->Anzeige;
+    const std::pair<QString, QWidget*> Eltern[] = {
+        {QStringLiteral("Panel1"), Panel1}, {QStringLiteral("Panel4"), Panel4}, {QStringLiteral("gbBetraege"), gbBetraege}};
+    auto Platzieren = [&](QWidget* W, const TControlZustand& Z) {
+        if (Z.Parent.isEmpty())
+            return;
+        for (const auto& [Name, Eltern_] : Eltern)
+            if (Name == Z.Parent && W->parentWidget() != Eltern_) {
+                W->setParent(Eltern_);
+                W->show();
+            }
+        W->move(W->x(), Z.Top);
+    };
+    Panel4->setGeometry(Panel1->rect());
+    for (auto& [W, Z] : KopfControls) {
+        Platzieren(W, *Z);
+        W->setVisible(Z->Visible);
+        W->setEnabled(Z->Enabled);
+    }
+    for (auto& [W, Z] : std::initializer_list<std::pair<QWidget*, const TControlZustand*>>{
+             {edPatientenName, &A.edPatientenName}, {cbKasse, &A.cbKasse}}) {
+        Platzieren(W, *Z);
+        W->setVisible(Z->Visible);
+    }
+    // Panel4 lies over the header; the moved controls are brought above it.
+    if (A.Panel4Vorn && A.Panel4.Visible) {
+        Panel4->raise();
+        // The level choice stays reachable over the findings panel.
+        for (QWidget* W : std::initializer_list<QWidget*>{edPatientenName, Label2, cbKasse, cbBonus, edKasse,
+                                                          btnFestkosten, cbPlanungNr})
+            W->raise();
+    }
+    if (A.cbPlanungNrWeiter) {
+        Sitzung->Anzeige.cbPlanungNrWeiter = false;
+        if (cbPlanungNr->hasFocus())
+            cbPlanungNr->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    }
+    edPraxis->setReadOnly(A.edPraxis.ReadOnly);
+    QPalette P = edPraxis->palette();
+    P.setColor(QPalette::Base, QApplication::palette().color(A.edPraxis.ReadOnly ? QPalette::Button : QPalette::Base));
+    edPraxis->setPalette(P);
+
+    // The level choice shows the texts and keeps the numbers.
+    if (!A.cbPlanungNrOffen) {
+        const QSignalBlocker Block(cbPlanungNr);
+        cbPlanungNr->clear();
+        for (const QString& Item : A.cbPlanungNr.Items)
+            cbPlanungNr->addItem(Item.section(QChar(9), 0, 0), Item.section(QChar(9), 1).toInt());
+        cbPlanungNr->setCurrentIndex(cbPlanungNr->findData(Sitzung->AktuelleEbene()));
+    }
+    {
+        const QSignalBlocker Block(luLabor);
+        luLabor->clear();
+        TTable& L = Sitzung->tblTLabor;
+        if (L.Active() && !L.IsEmpty()) {
+            // The session reads the list's current row: it is kept.
+            const QString Aktuell = L.FieldByName(QStringLiteral("Nummer")).AsString();
+            for (L.First(); !L.Eof(); L.Next())
+                luLabor->addItem(L.FieldByName(QStringLiteral("Name")).AsString(),
+                                 L.FieldByName(QStringLiteral("Nummer")).AsString());
+            L.FindKey({Aktuell});
+        }
+        luLabor->setCurrentIndex(luLabor->findText(A.luLabor.Caption));
+    }
+}

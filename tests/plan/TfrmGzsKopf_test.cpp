@@ -1,0 +1,110 @@
+// The plan screen's header as the form shows it by level: the findings panel
+// on "Befund", the amounts on a therapy plan, and the level choice's texts.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TSettings.h"
+#include "plan/TfrmGzs.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+class PlanHeaderTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    std::unique_ptr<TfrmGzs> Form;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        H = &OpenHost();
+        Settings.DatenPfad = DataDir();
+        Settings.MehrLaborModus = true;
+        SetParam(H->tblParam, "GZSStartseite", 0);
+        SetParam(H->tblParam, "PlanungSchrittweise", false);
+        SetParam(H->tblParam2, "PatEinblenden", 0);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        Settings.MehrLaborModus = false;
+        PlanSessionTest::TearDown();
+    }
+    void Ebene(int Nr)
+    {
+        TTable& B = Form->Sitzung->tblBuchung;
+        Form->Sitzung->InternesSchreiben = true;
+        B.Edit();
+        B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Nr);
+        B.Post();
+        Form->Sitzung->InternesSchreiben = false;
+        Form->Sitzung->Anzeige.cbPlanungNr.Modified = false;
+        Form->Sitzung->PlanungNrListeAktualisieren();
+        Form->Sitzung->cbPlanungNrCloseUp();
+        QCoreApplication::processEvents();
+    }
+    QImage Kopf()
+    {
+        QImage Image(Form->Panel1->size(), QImage::Format_ARGB32);
+        Image.fill(Qt::white);
+        Form->Panel1->render(&Image);
+        return Image;
+    }
+};
+
+TEST_F(PlanHeaderTest, TheHeaderShowsTheFindingsPanelOnBefundAndTheAmountsOnATherapyPlan)
+{
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    TTable& B = Form->Sitzung->tblBuchung;
+    B.Append();
+    B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(70);
+    B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(0);
+    B.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Erika Muster"));
+    B.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
+    B.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
+    B.Post();
+    ASSERT_TRUE(B.FindKey({70}));
+    Form->resize(1280, 960);
+    Form->show();
+    QCoreApplication::processEvents();
+
+    Ebene(0);
+    EXPECT_TRUE(Form->Panel4->isVisible());
+    EXPECT_EQ(Form->edPatientenName->parentWidget(), Form->Panel4);
+    EXPECT_EQ(Form->cbPlanungNr->currentText(), QStringLiteral("Befund"));
+    EXPECT_EQ(Form->cbPlanungNr->count(), 6);
+    // The level choice is not hidden under the findings panel.
+    EXPECT_EQ(Form->Panel1->childAt(Form->cbPlanungNr->geometry().center()), Form->cbPlanungNr);
+    const QImage Befund = Kopf();
+
+    Ebene(2);
+    EXPECT_FALSE(Form->Panel4->isVisible());
+    EXPECT_EQ(Form->edPatientenName->parentWidget(), Form->Panel1);
+    EXPECT_EQ(Form->cbKasse->parentWidget(), Form->gbBetraege);
+    EXPECT_TRUE(Form->gbBetraege->isVisible());
+    EXPECT_TRUE(Form->edPatient->isVisible());
+    EXPECT_TRUE(Form->edPraxis->isReadOnly());
+    EXPECT_EQ(Form->cbPlanungNr->currentText(), QStringLiteral("1.Therapieplan"));
+    EXPECT_EQ(Form->cbPlanungNr->itemData(Form->cbPlanungNr->currentIndex()).toInt(), 2);
+    EXPECT_EQ(Form->luLabor->count(), 2);
+    const QImage Plan = Kopf();
+
+    QImage Beide(Befund.width() + Plan.width() + 8, std::max(Befund.height(), Plan.height()), QImage::Format_ARGB32);
+    Beide.fill(Qt::white);
+    QPainter P(&Beide);
+    P.drawImage(0, 0, Befund);
+    P.drawImage(Befund.width() + 8, 0, Plan);
+    P.end();
+    const QString Path = RenderCheck::SaveForReview(Beide, QStringLiteral("plan_header_befund_and_therapy"));
+    EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
+}
+}  // namespace
