@@ -6,6 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/TLaborFrm.h"
 #include "plan/PlanLayout.h"
 #include "plan/TStatusBar.h"
 
@@ -222,6 +223,10 @@ void TfrmGzs::RegisterDialogs()
     Sitzung->Dialoge.Registrieren(QStringLiteral("TAboutBox"), [] {
         return std::make_unique<TFensterDialog<TAboutBox>>(std::make_unique<TAboutBox>(),
                                                            [](TAboutBox& Box) { return Box.ShowModal(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
+        return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
+                                                           [](TLaborFrm& Fenster) { return Fenster.exec(); });
     });
 }
 
