@@ -1,6 +1,10 @@
 #include "lib/jximports/controls/Canvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QString>
+
+#include <algorithm>
 
 namespace {
 int Sign(int V) { return (V > 0) - (V < 0); }
@@ -29,4 +33,18 @@ void Frame3D(QPainter& P, QRect& Rect, const QColor& TopLeft, const QColor& Bott
         PenLine(P, {R, B}, {L - 1, B}, BottomRight);
         Rect.adjust(1, 1, -1, -1);
     }
+}
+
+QString ElidePath(const QFontMetrics& FM, const QString& S, int Width)
+{
+    if (FM.horizontalAdvance(S) <= Width)
+        return S;
+    const qsizetype Slash = std::max(S.lastIndexOf(QLatin1Char('\\')), S.lastIndexOf(QLatin1Char('/')));
+    if (Slash < 0)
+        return FM.elidedText(S, Qt::ElideMiddle, Width);
+    const QString Last = S.mid(Slash);
+    const int Room = Width - FM.horizontalAdvance(Last);
+    if (Room <= FM.horizontalAdvance(QChar(0x2026)))
+        return FM.elidedText(Last, Qt::ElideRight, Width);
+    return FM.elidedText(S.left(Slash), Qt::ElideMiddle, Room) + Last;
 }

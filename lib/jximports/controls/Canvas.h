@@ -5,7 +5,12 @@
 #include <QPoint>
 #include <QRect>
 
+class QFontMetrics;
 class QPainter;
+class QString;
+
+// The path shortened to Width with an ellipsis in its middle, keeping its last component.
+QString ElidePath(const QFontMetrics& FM, const QString& S, int Width);
 
 // A horizontal, vertical or 45-degree line from From towards To, To itself
 // not drawn (the pen's line-to).

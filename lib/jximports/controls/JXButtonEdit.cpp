@@ -360,20 +360,6 @@ QString NearestFolder(QString P)
 
 }  // namespace
 
-QString ElidePath(const QFontMetrics& FM, const QString& S, int Width)
-{
-    if (FM.horizontalAdvance(S) <= Width)
-        return S;
-    const qsizetype Slash = std::max(S.lastIndexOf(QLatin1Char('\\')), S.lastIndexOf(QLatin1Char('/')));
-    if (Slash < 0)
-        return FM.elidedText(S, Qt::ElideMiddle, Width);
-    const QString Last = S.mid(Slash);
-    const int Room = Width - FM.horizontalAdvance(Last);
-    if (Room <= FM.horizontalAdvance(QChar(0x2026)))
-        return FM.elidedText(Last, Qt::ElideRight, Width);
-    return FM.elidedText(S.left(Slash), Qt::ElideMiddle, Room) + Last;
-}
-
 TJXPathEdit::TJXPathEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
 {
     SetButtonBitmap(bmDots);

@@ -2,6 +2,7 @@
 // A single-line edit with a small push button at its right edge. The button
 // shows an arrow or three dots; clicking it, Enter, or Alt with the matching
 // arrow fires OnButtonClick and can drop a menu under the edit.
+#include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "platform/engine/TDataSource.h"
@@ -171,9 +172,6 @@ struct TJXPEDlgOptions {
     unsigned Options = 0;   // TJXPEOpenOption flags
     QString Title;          // of both dialogs
 };
-
-// The path shortened to Width with an ellipsis in its middle, keeping its last component.
-QString ElidePath(const QFontMetrics& FM, const QString& S, int Width);
 
 // A button edit holding a folder or file path: its button opens the folder
 // dialog or the open-file dialog, every change goes through SetPath, and

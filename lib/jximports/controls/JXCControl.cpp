@@ -336,14 +336,7 @@ QString TJXFramedControl::Shortened(const QString& S, int Width) const
         return S;
     if (FCaptionType == ctEllipsisEnd)
         return FM.elidedText(S, Qt::ElideRight, Width);
-    const qsizetype Slash = std::max(S.lastIndexOf(QLatin1Char('\\')), S.lastIndexOf(QLatin1Char('/')));
-    if (Slash < 0)
-        return FM.elidedText(S, Qt::ElideMiddle, Width);
-    const QString Last = S.mid(Slash);
-    const int Room = Width - FM.horizontalAdvance(Last);
-    if (Room <= FM.horizontalAdvance(QChar(0x2026)))
-        return FM.elidedText(Last, Qt::ElideRight, Width);
-    return FM.elidedText(S.left(Slash), Qt::ElideMiddle, Room) + Last;
+    return ElidePath(FM, S, Width);
 }
 
 void TJXFramedControl::DrawCaptionText(const QRect& Rect, int Flags, const QString& S, TColor Color)
