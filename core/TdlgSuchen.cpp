@@ -32,7 +32,7 @@ QStringList GridColumns()
 }  // namespace
 
 TdlgSuchen::TdlgSuchen(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : TSuchDialog(Owner, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("dlgSuchen"));
     setWindowTitle(QStringLiteral("Suchen"));
@@ -162,64 +162,3 @@ void TdlgSuchen::Suchen()
         MessageBeep(TBeepKind::Warning);
 }
 
-void TdlgSuchen::done(int Result)
-{
-    if (Result == mrOk && tblSuchen->Active() && tblSuchen->IsEmpty()) {
-        MessageBeep(TBeepKind::Warning);
-        Result = mrCancel;
-    } else if (Result == mrOk && Caller) {
-        if (Caller->State() == dsInsert)
-            Caller->Cancel();
-        Caller->GotoCurrent(*tblSuchen);
-    }
-    QDialog::done(Result);
-}
-
-void TdlgSuchen::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    raise();
-    activateWindow();
-    SearchED->setFocus();
-}
-
-bool TdlgSuchen::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (FormKeyDown(Watched, Key->key(), Key->modifiers()))
-            return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
-}
-
-bool TdlgSuchen::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (Held != Qt::NoModifier)
-            return true;
-        if (Control == grdSuchen || Control == SearchED)
-            done(mrOk);
-        else
-            focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        done(mrCancel);
-        return true;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (Held == Qt::ControlModifier) {
-            Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
-            return true;
-        }
-        if (Control != SearchED)
-            return false;
-        Key == Qt::Key_Down ? tblSuchen->Next() : tblSuchen->Prior();
-        return true;
-    default:
-        return false;
-    }
-}

@@ -2,7 +2,8 @@
 // The address search: the rows of one address kind of the caller's address
 // table, in a chosen order, narrowed by the typed beginning of the order's
 // second field. On OK the caller's table stands on the chosen row.
-#include <QDialog>
+#include "core/TSuchDialog.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -16,13 +17,10 @@ class TDBGrid;
 class TDataSource;
 class TTable;
 
-class TdlgSuchen : public QDialog {
+class TdlgSuchen : public TSuchDialog {
 public:
     explicit TdlgSuchen(QWidget* Owner = nullptr);
     ~TdlgSuchen() override;
-
-    static constexpr int mrOk = 1;
-    static constexpr int mrCancel = 2;
 
     // 1 when a row was chosen (Table stands on it), else 2.
     int SucheAdresse(TTable& Table, int Kind);
@@ -34,29 +32,15 @@ public:
     QLabel* Label1;
     QComboBox* cbIndex;
     QLabel* Label3;
-    QLineEdit* SearchED;
-    QToolButton* NearestBut;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-    TDBGrid* grdSuchen;
-    std::unique_ptr<TTable> tblSuchen;
-    std::unique_ptr<TDataSource> DataSource;
-
-    void done(int Result) override;
-    void reject() override { done(mrCancel); }
-
-protected:
-    void showEvent(QShowEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void cbIndexChange();
     void Suchen();
-    bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
     void OpenSearchTable(TTable& Table);
     void ReadIndexNames();
 
-    TTable* Caller = nullptr;
     int Kind = 0;
     QStringList IndexNames;
 };

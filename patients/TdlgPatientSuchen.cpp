@@ -31,7 +31,7 @@ QStringList GridColumns()
 }  // namespace
 
 TdlgPatientSuchen::TdlgPatientSuchen(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+    : TSuchDialog(Owner, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgPatientSuchen"));
@@ -96,7 +96,7 @@ int TdlgPatientSuchen::ZeigeSuche(TTable& Table, const QString& Text)
 
 void TdlgPatientSuchen::Prepare(TTable& Table, const QString& Text)
 {
-    Bound = &Table;
+    Caller = &Table;
     OpenSearchTable(Table);
     SearchED->setText(Text);
     NearestButClick();
@@ -135,64 +135,3 @@ void TdlgPatientSuchen::NearestButClick()
         MessageBeep(TBeepKind::Warning);
 }
 
-void TdlgPatientSuchen::done(int Result)
-{
-    if (Result == mrOk && tblSuchen->Active() && tblSuchen->IsEmpty()) {
-        MessageBeep(TBeepKind::Warning);
-        Result = mrCancel;
-    } else if (Result == mrOk && Bound) {
-        if (Bound->State() == dsInsert)
-            Bound->Cancel();
-        Bound->GotoCurrent(*tblSuchen);
-    }
-    QDialog::done(Result);
-}
-
-void TdlgPatientSuchen::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    raise();
-    activateWindow();
-    SearchED->setFocus();
-}
-
-bool TdlgPatientSuchen::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (FormKeyDown(Watched, Key->key(), Key->modifiers()))
-            return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
-}
-
-bool TdlgPatientSuchen::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (Held != Qt::NoModifier)
-            return true;
-        if (Control == grdSuchen || Control == SearchED)
-            done(mrOk);
-        else
-            focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        done(mrCancel);
-        return true;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (Held == Qt::ControlModifier) {
-            Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
-            return true;
-        }
-        if (Control != SearchED)
-            return false;
-        Key == Qt::Key_Down ? tblSuchen->Next() : tblSuchen->Prior();
-        return true;
-    default:
-        return false;
-    }
-}
