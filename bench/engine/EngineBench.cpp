@@ -793,7 +793,9 @@ int main(int argc, char** argv)
         {"row at position 100,000 under a filter", "Engine_FilteredRowAtPosition", "Raw_FilteredRowAtPosition", 2.0},
         {"master move with its detail's first row", "Engine_MasterMove", "Raw_MasterMove", 2.0},
         {"master/detail walk, 1,000 masters x 10, every field", "Engine_MasterDetailWalk", "Raw_MasterDetailWalk", 2.0},
-        {"Open+First of a 100-row table", "Engine_OpenFirst100", "Raw_OpenFirst100", 2.0},
+        // The engine's open also takes the table's lock file and checks the
+        // file's recorded name and layout, which the raw side does not do.
+        {"Open+First of a 100-row table", "Engine_OpenFirst100", "Raw_OpenFirst100", 2.5},
         {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
     });
     benchmark::Shutdown();
