@@ -9,6 +9,7 @@
 #include "lib/kalvorutil/data/_DBNavigator.h"
 #include "patients/DataSetStateNames.h"
 #include "patients/LaborAdressen.h"
+#include "patients/NavigatorPaar.h"
 #include "patients/PatientControls.h"
 #include "patients/PatientDatei.h"
 #include "platform/engine/TDatabase.h"
@@ -57,18 +58,7 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
         Anfrage = &frmMain->MaintenanceRequest;
     dsAdressen.SetDataSet(&tblAdressen);
 
-    DBNavigator1 = new T_DBNavigator(this);
-    DBNavigator1->SetVisibleButtons({nbFirst, nbRW, nbPrior});
-    DBNavigator2 = new T_DBNavigator(this);
-    DBNavigator2->SetVisibleButtons({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost});
-    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2}) {
-        N->Jump = 10;
-        N->SetDataSource(&dsAdressen);
-    }
-    DBNavigator1->SetBounds(0, 0, 75, 25);
-    DBNavigator2->SetBounds(0, 0, 240, 25);
-    DBNavigator1->setFixedSize(DBNavigator1->size());
-    DBNavigator2->setFixedSize(DBNavigator2->size());
+    NavigatorPaarAnlegen(this, dsAdressen, DBNavigator1, DBNavigator2);
     lblStatus = new QLabel(this);
     lblStatus->setToolTip(QStringLiteral("Datei-Status|[Datensatz-Nr. : von Gesamt] Status"));
     lblName = new QLabel(this);

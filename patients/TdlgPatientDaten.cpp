@@ -7,6 +7,7 @@
 #include "lib/kalvorutil/data/_DBNavigator.h"
 #include "lib/kalvorutil/data/_DBRadio.h"
 #include "patients/DataSetStateNames.h"
+#include "patients/NavigatorPaar.h"
 #include "patients/PatientControls.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "platform/imaging/Graphic.h"
@@ -72,18 +73,7 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     PageControl1->addTab(PageBefund2(), QStringLiteral("Befund &2"));
     PageControl1->addTab(PageTherapie(), QStringLiteral("&Therapie"));
 
-    DBNavigator1 = new T_DBNavigator(this);
-    DBNavigator1->SetVisibleButtons({nbFirst, nbRW, nbPrior});
-    DBNavigator2 = new T_DBNavigator(this);
-    DBNavigator2->SetVisibleButtons({nbNext, nbFF, nbLast, nbInsert, nbDelete, nbPost});
-    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2}) {
-        N->Jump = 10;
-        N->SetDataSource(&dsPatient);
-    }
-    DBNavigator1->SetBounds(0, 0, 75, 25);
-    DBNavigator2->SetBounds(0, 0, 240, 25);
-    DBNavigator1->setFixedSize(DBNavigator1->size());
-    DBNavigator2->setFixedSize(DBNavigator2->size());
+    NavigatorPaarAnlegen(this, dsPatient, DBNavigator1, DBNavigator2);
     lblStatus = new QLabel(this);
     lblName = new QLabel(this);
     btnDrucken = new QPushButton(QStringLiteral("&Drucken"), this);

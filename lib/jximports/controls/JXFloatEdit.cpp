@@ -15,7 +15,30 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
+
+// Leave's checks raise on a value out of range: the error is shown, and the
+// edit keeps the focus with its text selected for correcting.
+bool LeaveOrKeepFocus(QLineEdit& Edit, bool& Focused, const std::function<void()>& Leave)
+{
+    bool Failed = false;
+    AtControlEdge([&] {
+        try {
+            Leave();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
+    if (!Failed)
+        return true;
+    Focused = true;
+    Edit.setFocus();
+    Edit.selectAll();
+    return false;
+}
 
 constexpr QChar KeyBackspace(8), KeyCopy(3), KeyPaste(22), KeyCut(24), KeyEscape(27);
 
@@ -313,21 +336,8 @@ void TJXFloatEdit::Leave()
 void TJXFloatEdit::focusOutEvent(QFocusEvent* Event)
 {
     FFocused = false;
-    bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            Leave();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
-    if (Failed) {
-        FFocused = true;
-        setFocus();
-        selectAll();
+    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
-    }
     QLineEdit::focusOutEvent(Event);
     if (OnExit)
         OnExit(this);
@@ -1057,21 +1067,8 @@ void TJXDateEdit::Leave()
 
 void TJXDateEdit::focusOutEvent(QFocusEvent* Event)
 {
-    bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            Leave();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
-    if (Failed) {
-        FFocused = true;
-        setFocus();
-        selectAll();
+    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
-    }
     QLineEdit::focusOutEvent(Event);
     if (OnExit)
         OnExit(this);
