@@ -331,6 +331,24 @@ bool SizeCode(int ByteSize, tcflag_t& Code)
 
 }  // namespace
 
+TSerialOpen TSerialDevice::OpenLine(const QString& Path, const TSerialLine& Line, int& Error)
+{
+    Error = Open(Path);
+    if (Error)
+        return TSerialOpen::OpenFailed;
+    if (!IsCharacterDevice()) {
+        Close();
+        return TSerialOpen::NoCharacterDevice;
+    }
+    if (!BaudRateSupported(Line.BaudRate)) {
+        Close();
+        Error = EINVAL;
+        return TSerialOpen::SpeedUnsupported;
+    }
+    SetLine(Line);
+    return TSerialOpen::Ok;
+}
+
 int TSerialDevice::SetLine(const TSerialLine& Line)
 {
     speed_t Speed;

@@ -144,6 +144,9 @@ struct TSerialEventWait {
     int Error = 0;
 };
 
+// What opening a port for use came to (TSerialDevice::OpenLine).
+enum class TSerialOpen { Ok, OpenFailed, NoCharacterDevice, SpeedUnsupported };
+
 class TSerialDevice {
 public:
     TSerialDevice();
@@ -165,6 +168,12 @@ public:
     // changes only when Line.Flow asks for it. EINVAL for a speed or
     // byte size this system lacks; nothing is changed then.
     int SetLine(const TSerialLine& Line);
+    // The components' start: open the device, make sure it is a terminal
+    // line whose speed this system has, and set the line (a byte size the
+    // driver lacks leaves the line as it was, as a refused control block did).
+    // On any failure the device is closed again; Error is the system's code
+    // for OpenFailed and EINVAL (22) for SpeedUnsupported.
+    TSerialOpen OpenLine(const QString& Path, const TSerialLine& Line, int& Error);
     // The handshake the driver now uses (DSR/DTR has no counterpart: None).
     TSerialFlow Flow() const;
 

@@ -213,25 +213,21 @@ bool TJXSerCom::StartComm()
         return ECommsError(QStringLiteral("Fehler bei öffnen von ") + Name + QLatin1Char('.') + QChar(13)
                            + QStringLiteral("Fehler: ") + QString::number(Code));
     };
-    if (int Error = d->Dev.Open(SerialDevicePath(Name)))
-        throw OpenFailure(Error);
-    if (!d->Dev.IsCharacterDevice()) {
-        d->Dev.Close();
-        throw ECommsError(QStringLiteral("Kein gültiges Datei-Handle."));
-    }
-    int Baud = BaudRateValue(BaudRate);
-    if (!TSerialDevice::BaudRateSupported(Baud)) {
-        d->Dev.Close();
-        throw OpenFailure(22);  // EINVAL: this system has no such line speed
-    }
     TSerialLine Line;
-    Line.BaudRate = Baud;
+    Line.BaudRate = BaudRateValue(BaudRate);
     Line.ByteSize = int(DataBits) + 4;
     Line.Parity = TSerialParity(Parity);
     Line.StopBits = TSerialStopBits(StopBits);
-    // A byte size the driver lacks leaves the line as it was, as a refused
-    // control block did.
-    d->Dev.SetLine(Line);
+    int Error = 0;
+    switch (d->Dev.OpenLine(SerialDevicePath(Name), Line, Error)) {
+    case TSerialOpen::OpenFailed:
+    case TSerialOpen::SpeedUnsupported:
+        throw OpenFailure(Error);
+    case TSerialOpen::NoCharacterDevice:
+        throw ECommsError(QStringLiteral("Kein gültiges Datei-Handle."));
+    case TSerialOpen::Ok:
+        break;
+    }
 
     d->ReadStop = std::make_unique<TSerialSignal>();
     d->WriteStop = std::make_unique<TSerialSignal>();
