@@ -4,6 +4,7 @@
 // logic sets or reads, named after the control, and the screen-wide state.
 // The form applies it after each change notice. Data-aware controls have no
 // member here: they follow their fields through the data sources.
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +58,7 @@ struct TPlanAnzeige {
     // Tab "Planung" and the header.
     TControlZustand btnSumme, btnAbrechnung, btnPraxis, btnPreisspiegel, btnLaborBearbeiten, btnFestkosten,
         btnBearbeiten, btnUndo, btnHKPParam, chbRendered, chbKPREF, cbKasse, cbPraxis, cbBonus, lblKasse, luLabor,
-        luBehandler, lblBehandler, edKunde, edBenutzer, edPatientenName, cbPlanungNr, sbxJumbo, Panel1, PanelBusi,
+        luBehandler, lblBehandler, edKunde, edBenutzer, edPatientenName, cbPlanungNr, sbxJumbo, tbJumbo, Panel1, PanelBusi,
         Panel8, Panel20;
     // The header the plan level arranges: the findings panel, the amounts
     // with their labels, financing and billing, the patient name's label.
@@ -73,6 +74,12 @@ struct TPlanAnzeige {
     bool SymbolGewaehlt = false;
     int GewaehlteGruppePhoto = 0;
     int GruppenKnoepfePhoto = 0;  // buttons on the photo group bar
+    // Where the jumbo list opens on the tab "Planung": the photo symbol bar's
+    // top right corner on the screen, its button height, and the plan
+    // screen's bottom on the screen (the form keeps them current).
+    QPoint SymbolLeisteRechtsOben;
+    int SymbolKnopfHoehe = 0;
+    int PlanUnten = 0;
     // Chart and video panel sizes of the form's size class.
     int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
     // Tab "Zahnkreuz": the cells the first activation and the tab change focus.

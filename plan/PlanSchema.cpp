@@ -52,3 +52,8 @@ void TZahnschemaPhotoSchema::ZahnZeichnen(int Zahn)
 {
     Chart.DrawZahn(Zahn, Chart.GetZahnBitmap(Zahn), dmOverride);
 }
+
+void TZahnschemaPhotoSchema::ClearSymbols(int Zahn)
+{
+    Chart.ClearSymbols(Zahn);
+}

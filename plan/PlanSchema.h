@@ -19,6 +19,8 @@ public:
     // Puts a tooth's composed picture onto the chart (symbols that replace
     // the tooth show only then).
     virtual void ZahnZeichnen(int Zahn) = 0;
+    // Takes every symbol off a tooth (a jaw's mark for 1 or -1).
+    virtual void ClearSymbols(int Zahn) = 0;
 };
 
 // The real chart.
@@ -36,6 +38,7 @@ public:
     bool Rendered() const override;
     void SetColor(int Color) override;
     void ZahnZeichnen(int Zahn) override;
+    void ClearSymbols(int Zahn) override;
 
 private:
     TZahnschemaPhoto& Chart;

@@ -9,6 +9,7 @@
 // The process-wide pointer PlanSitzung names the session while one exists:
 // code that also runs without the plan screen tests it for nullptr first.
 #include "lib/kalvorutil/data/TempTbl.h"
+#include "lib/jximports/controls/ControlTypes.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSchema.h"
@@ -237,12 +238,47 @@ public:
     bool KopfPraxisBekannt = false;
     // The plan grids and the automatic statutory reference for the level shown.
     void PlanGitterSetzen();
-    virtual void ZahnSchemaZahnClick(int) {}
-    virtual void ZahnSchemaPhotoMouseDown(int, int, int) {}
-    virtual void ZahnSchemaMouseUp(int, int, int) {}
-    virtual void PlanungSetzen() {}
-    virtual void PlanungLeeren(bool) {}
-    virtual void JumboWaehlen() {}
+    // ---- Placing planning items (the current choice of the catalogue module
+    // on a tooth or a jaw of the current level).
+    // A tooth or jaw click of a chart, and each tooth of a dragged span.
+    virtual void ZahnSchemaZahnClick(QObject* Sender, int Zahn, TShiftState Shift);
+    virtual void ZahnSchemaPhotoMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void ZahnSchemaMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Places the current symbol and jumbo; true when it counts as placed
+    // (also when the identical record was there already).
+    virtual bool PlanungSetzen(int Zahn);
+    // The placement rules; Anzahl comes back 1 when an overwrite removed a
+    // splint, else 0.
+    bool PlanungPruefen(int Zahn, int Planung, int Gruppe, int Jumbo, int& Anzahl, bool Primaerteil);
+    bool ZahnErlaubt(int Zahn);
+    // Clears the private-telescope mark of a jaw that keeps at most four teeth.
+    void TeleskopPrivatZuruecksetzen(int Kiefer);
+    // Deletes the plan of the current level, or of every level. Always true.
+    virtual bool PlanungLeeren(bool AlleStufen);
+    void cmPlanungLeerenClick();
+    // Lets the user pick among the current symbol's visible jumbos.
+    virtual void JumboWaehlen();
+    // Filled by the linked-items, optional-positions and one-click parts.
+    virtual void ReferenzJumbosEinfuegen(int /*Zahn*/) {}
+    virtual void ZusatzleistungenWaehlen(int /*VonZahn*/, int /*BisZahn*/, int /*Jumbo*/) {}
+    virtual void VezIruduPlatzieren(QObject* /*Sender*/, int /*Zahn*/) {}
+    // Tooth neighbours with the gap closures of this booking skipped.
+    int NaechsterZahn(int Zahn);
+    int VorigerZahn(int Zahn);
+    // Plan-record look-ups of the costing.
+    bool KuerzelAufZahn(int Ebene, int Zahn, const QString& Kuerzel, bool Nur);
+    bool ExportKuerzelSuchen(int Symbol);
+    int ZaehneImKiefer(int Kiefer, bool OhneGruppen);
+    // Placement state.
+    bool JumboGewaehlt = false;
+    int ZugStartZahn = 0, ZugEndZahn = 0;
+    int PopupZahn = 0;
+    bool UebergabePlanGeaendert = false;
+    // A plan import from the hand-over file is running: clearing keeps the materials.
+    bool PlanungImportLaeuft = false;
+    // Undo: the step the next entries join, and whether they join the last one.
+    int UndoSchritt = 0;
+    bool UndoVerbinden = false;
     virtual void LeistenVorbereiten() {}
     virtual void BefundLeistenFuellen() {}
     virtual void LeistenZuruecksetzen() {}
@@ -254,9 +290,7 @@ public:
     virtual void btnOberkieferClick() {}
     virtual void btnUnterKieferClick() {}
     virtual void btn3DClick() {}
-    virtual void UndoSchritt() {}
-    virtual void UndoVerbinden() {}
-    virtual void UndoMerken() {}
+    virtual void UndoMerken(bool /*Verbinden*/) {}
     virtual void UndoLeeren() {}
     virtual void LetztePlanungZurueck() {}
     virtual void btnUndoClick() {}
@@ -331,6 +365,22 @@ private:
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);
     void PraxisZeilenLaden(int Buchung);
+
+    // Placement steps.
+    int SymbolWert(const char* Feld) const;
+    int JumboWert(const char* Feld) const;
+    void KieferPlatzieren(int Kiefer);
+    void EinzelnPlatzieren(int Zahn);
+    bool ZahnHatPlanung(int Ebene, int Zahn);
+    bool SymbolAufEbene(int Ebene, int Zahn, int Symbol);
+    bool GruppeAufEbene(int Ebene, int Zahn, int Gruppe);
+    int KleinsteGruppe(int Ebene, int Zahn);
+    void SymbolMitMaskeZeichnen(int Zahn, int Symbol, int Defekt);
+    void ZahnNeuZeichnen(int Zahn);
+    void PrivatZeilenAnbieten(int Jumbo);
+    void SpannenEndeAnfuegen(int Zahn, int Anzahl);
+    bool Lueckenschluss(int Zahn);
+    void Aendern();
 
     std::vector<TDataSet*> AlleDataSets;
     std::unique_ptr<TZahnschemaPhoto> EigenesSchema;

@@ -1,6 +1,7 @@
 #include "plan/TfrmGzs.h"
 
 #include "core/TAboutBox.h"
+#include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -8,6 +9,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TLaborFrm.h"
 #include "plan/PlanLayout.h"
+#include "plan/TdlgJumboAuswahl.h"
 #include "plan/TStatusBar.h"
 
 #include <QApplication>
@@ -224,6 +226,11 @@ void TfrmGzs::RegisterDialogs()
         return std::make_unique<TFensterDialog<TAboutBox>>(std::make_unique<TAboutBox>(),
                                                            [](TAboutBox& Box) { return Box.ShowModal(); });
     });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [] {
+        auto Fenster = std::make_unique<TdlgJumboAuswahl>(GzsDB ? &GzsDB->dsJumbo : nullptr);
+        return std::make_unique<TFensterDialog<TdlgJumboAuswahl>>(
+            std::move(Fenster), [](TdlgJumboAuswahl& F) { return F.ShowModal(); });
+    });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });
@@ -234,6 +241,16 @@ void TfrmGzs::FormCreate()
 {
     Sitzung->Anzeige.Geaendert = [this] { Anwenden(); };
     SetKeyPreview(true);
+    // The chart reports jaw clicks itself; teeth are placed by press and release.
+    ZahnSchemaPhoto->OnZahnClick = [this](QObject* Sender, int Zahn, QRect&, TShiftState Shift) {
+        Handle([&] { Sitzung->ZahnSchemaZahnClick(Sender, Zahn, Shift); });
+    };
+    ZahnSchemaPhoto->OnMouseDown = [this](QObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        Handle([&] { Sitzung->ZahnSchemaPhotoMouseDown(Button, Shift, X, Y); });
+    };
+    ZahnSchemaPhoto->OnMouseUp = [this](QObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        Handle([&] { Sitzung->ZahnSchemaMouseUp(Button, Shift, X, Y); });
+    };
     Sitzung->Erstellen();
     if (frmMain) {
         edBenutzer->SetDataSource(&frmMain->dsBelege);

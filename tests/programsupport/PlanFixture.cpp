@@ -85,3 +85,15 @@ void PlanSessionTest::SetParam(TTable& Param, const char* Field, const QVariant&
     Param.FieldByName(QLatin1String(Field)).SetValue(Value);
     Param.Post();
 }
+
+void PlanSessionTest::WaehleSymbol(int Gruppe, int Symbol, int Jumbo)
+{
+    const QString Counter = QStringLiteral("Counter");
+    ASSERT_TRUE(GzsDB->tblGruppe.Locate(Counter, Gruppe, {})) << Gruppe;
+    ASSERT_TRUE(GzsDB->tblJumSymb.Locate(Counter, Symbol, {})) << Symbol;
+    ASSERT_TRUE(GzsDB->tblJumbo.Locate(Counter, Jumbo, {})) << Jumbo;
+    if (Session) {
+        Session->Anzeige.SymbolGewaehlt = true;
+        Session->JumboGewaehlt = true;
+    }
+}

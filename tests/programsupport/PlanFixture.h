@@ -76,6 +76,10 @@ protected:
     RecordingSession& CreateSession();
     // Appends a booking and moves the session's booking cursor onto it.
     int AppendBooking(const QString& Patient, const QString& Arbeitsart, int TypischeArbeit = 0, int PlanungNr = 1);
+    // Chooses a planning symbol and its jumbo the way the group and symbol
+    // bars do: the catalogue module's group, symbol and jumbo rows move onto
+    // them, and the session knows a symbol and its jumbo were chosen.
+    void WaehleSymbol(int Gruppe, int Symbol, int Jumbo);
     // Sets one field of the host's first or second parameter record.
     void SetParam(TTable& Param, const char* Field, const QVariant& Value);
 

@@ -1,0 +1,69 @@
+#include "plan/TdlgJumboAuswahl.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
+    : TForm(Owner, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("dlgJumboAuswahl"));
+    setWindowTitle(QStringLiteral("Jumbo-Auswahl"));
+    resize(430, 190);
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(Jumbos);
+    DBGrid1->SetSelected({QStringLiteral("Planung\t7"), QStringLiteral("Bezeichnung\t54")});
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetRowSelect(true);
+    DBGrid1->setFrameShape(QFrame::NoFrame);
+    DBGrid1->verticalHeader()->hide();
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(DBGrid1);
+
+    DBGrid1->OnKeyDown = [this](QObject*, int& Key, TShiftState) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) {
+            Key = 0;
+            SetModalResult(mrOk);
+        }
+    };
+    DBGrid1->OnCalcCellColors = [](QObject*, TField* Field, bool Highlight, TColor& AFont, TColor&, bool&) {
+        if (Highlight || !Field)
+            return;
+        const TDataSet& Jumbo = Field->DataSet();
+        const TField* Aus = Jumbo.FindField(QStringLiteral("Ausblenden"));
+        const TField* Alle = Jumbo.FindField(QStringLiteral("AlleAusblenden"));
+        if ((Aus && Aus->AsInteger() > 0) || (Alle && Alle->AsInteger() > 0))
+            AFont = clGrayText;
+    };
+    DBGrid1->viewport()->installEventFilter(this);
+}
+
+// Any button pressed on a row takes that row and closes the list.
+bool TdlgJumboAuswahl::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == DBGrid1->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        const auto* Maus = static_cast<QMouseEvent*>(Event);
+        const int Zeile = DBGrid1->rowAt(Maus->position().toPoint().y());
+        if (Zeile >= 0)
+            DBGrid1->Model().MoveTo(Zeile);
+        SetModalResult(mrOk);
+        return true;
+    }
+    return TForm::eventFilter(Watched, Event);
+}
+
+QRect JumboAuswahlLage(int Zeilen, const QPoint& LeisteRechtsOben, int SymbolRecNo, int KnopfHoehe, int Breite,
+                       int PlanUnten)
+{
+    const int Hoehe = 16 * Zeilen + 30;
+    int Oben = LeisteRechtsOben.y() + (SymbolRecNo - 1) * KnopfHoehe;
+    if (Oben + Hoehe > PlanUnten)
+        Oben = PlanUnten - Hoehe;
+    return QRect(LeisteRechtsOben.x(), Oben, Breite, Hoehe);
+}
