@@ -80,6 +80,9 @@ struct TPlanAnzeige {
     QPoint SymbolLeisteRechtsOben;
     int SymbolKnopfHoehe = 0;
     int PlanUnten = 0;
+    // Where the step question of a step-by-step take-over opens: Panel1's
+    // top left corner on the screen.
+    QPoint Panel1Bildschirm;
     // Chart and video panel sizes of the form's size class.
     int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
     // Tab "Zahnkreuz": the cells the first activation and the tab change focus.

@@ -445,19 +445,20 @@ void TPlanSitzung::SymbolMitMaskeZeichnen(int Zahn, int Symbol, int Defekt)
 {
     Oeffnen(tblJumSym);
     Oeffnen(tblMaske);
+    tblJumSym.FindKey({Symbol});
     const QString Key = QStringLiteral("Counter");
     auto Feld = [&](const char* Name) { return tblJumSym.Lookup(Key, Symbol, QLatin1String(Name)); };
     const int Link = Feld("LinkDraufsicht").toInt();
-    const QVariant Maske =
-        tblMaske.Lookup(QStringLiteral("JumSymb;ZahnNr"), QVariantList{Link, Zahn}, QStringLiteral("MaskenNr"));
-    if (!Maske.isNull()) {
-        if (!MaskenSymbolZeichnen(Zahn, Maske.toInt(), Link))
+    if (tblMaske.FindKey({Link, Zahn})) {
+        if (!MaskenSymbolZeichnen(Zahn, tblMaske.FieldByName(QStringLiteral("MaskenNr")).AsInteger(), Link))
             throw Exception(QStringLiteral("Kopiervorgang der Bitmaps ist fehlgeschlagen.") + CR +
                             QStringLiteral("          Bitte bei KALVOR anrufen!"));
         return;
     }
     Schema->AddSymbol(Zahn, Link, Feld("DrawAs").toInt(), Feld("Primaerteil").toBool(), Defekt,
                       Feld("DefektSymbol").toInt(), Feld("Prio").toInt());
+    if (ErsetztDenZahn(Link, Feld("Prio").toInt()) && Zahn >= 11)
+        Schema->ZahnZeichnen(Zahn);
 }
 
 // Clears a tooth and draws its remaining records of the level again.

@@ -57,3 +57,24 @@ void TZahnschemaPhotoSchema::ClearSymbols(int Zahn)
 {
     Chart.ClearSymbols(Zahn);
 }
+
+void TZahnschemaPhotoSchema::AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil,
+                                       int Defekt, int DefektSymbol, int Prio)
+{
+    Chart.AddSymbol(Zahn, Symbol, Bild, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
+}
+
+bool TZahnschemaPhotoSchema::NurPrimaer() const
+{
+    return Chart.NurPrimaer;
+}
+
+void TZahnschemaPhotoSchema::SetNurPrimaer(bool Value)
+{
+    Chart.NurPrimaer = Value;
+}
+
+bool TZahnschemaPhotoSchema::PrFrei() const
+{
+    return Chart.PrFrei;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The calls the plan session makes on the photographic chart, behind a small
 // interface so that tests can watch them or put a recording chart there.
+class TBitmap;
 class TZahnschemaPhoto;
 
 class TPlanSchema {
@@ -11,6 +12,12 @@ public:
     virtual void InitAll() = 0;
     virtual void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
                            int Prio) = 0;
+    // With the picture given (a masked symbol) instead of read from the catalogue.
+    virtual void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
+                           int DefektSymbol, int Prio) = 0;
+    virtual bool NurPrimaer() const = 0;
+    virtual void SetNurPrimaer(bool Value) = 0;
+    virtual bool PrFrei() const = 0;
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
     virtual void SetRendered(bool Value) = 0;
@@ -32,6 +39,11 @@ public:
     void InitAll() override;
     void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
                    int Prio) override;
+    void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
+                   int DefektSymbol, int Prio) override;
+    bool NurPrimaer() const override;
+    void SetNurPrimaer(bool Value) override;
+    bool PrFrei() const override;
     void BeginUpdate() override;
     void EndUpdate() override;
     void SetRendered(bool Value) override;

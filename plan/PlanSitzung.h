@@ -34,12 +34,39 @@ public:
     using Exception::Exception;
 };
 
+// A symbol that takes a tooth's picture over (absent, cleared, above priority
+// 100) shows only once the tooth is drawn again.
+bool ErsetztDenZahn(int Symbol, int Prio);
+
 // The message of a failed table open at creation.
 extern const QString TabellenNichtGeoeffnet;
 
 // Copies what a data folder lacks of the chart files and the factory
 // catalogue from the program's data folder; existing files are kept.
 void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage);
+
+// One remembered placement: the plan record by its key fields, and the step
+// of the user action it belongs to.
+struct TUndoEintrag {
+    int Schritt = 0, Buchung = 0, PlanungNr = 0, Zahn = 0, Counter = 0;
+    // The entry as text: step, booking, level, tooth and counter, zero-padded
+    // to 4, 7, 3, 2 and 7 digits (wider numbers keep their digits).
+    QString Text() const;
+};
+
+// What the window of 3D views is given: the findings and plan levels to show
+// and the presets of its print options.
+struct TAnsichtVorgaben {
+    int BefundBuchung = 0, BefundEbene = 0, PlanungBuchung = 0, PlanungEbene = 0;
+    bool MitPatAnteil = false, MitInfoText = false;
+    bool LaborKalkulationSichtbar = false, LaborKalkulation = false;
+    bool PraxisKalkulationSichtbar = false, PraxisKalkulation = false;
+    bool ExportAnDsWin = false;  // visible and checked together
+};
+class TAnsichtDialog : public TPlanDialog {
+public:
+    virtual void Vorbereiten(const TAnsichtVorgaben& Vorgaben) = 0;
+};
 
 class TPlanSitzung {
 public:
@@ -284,16 +311,32 @@ public:
     virtual void LeistenZuruecksetzen() {}
     virtual void ErlaubteZaehneSetzen() {}
     virtual void FormKeyDown(int&, int) {}
+    // ---- Chart redraw: the level's plan in passes by symbol kind, with the
+    // findings underneath when the option is on. A redraw asked for while
+    // one runs follows it once.
     virtual void ZahnschemaNeuZeichnen();
+    // Draws the plan table's current record; tblJumSym stands on its symbol.
+    void PlanungZeichnen(bool Markiert);
+    // A finding of the group on the tooth is hidden by the level's plan.
+    bool BefundVerdeckt(int Buchung, int PlanungNr, int Zahn, int Gruppe);
+    // Draws the symbol through the current mask row's picture on MaskenNr;
+    // false when the catalogue has no picture of the symbol for that tooth.
     virtual bool MaskenSymbolZeichnen(int Zahn, int MaskenNr, int JumSymb);
-    virtual void ZahnschemataInitialisieren() {}
-    virtual void btnOberkieferClick() {}
-    virtual void btnUnterKieferClick() {}
-    virtual void btn3DClick() {}
-    virtual void UndoMerken(bool /*Verbinden*/) {}
-    virtual void UndoLeeren() {}
-    virtual void LetztePlanungZurueck() {}
-    virtual void btnUndoClick() {}
+    virtual void ZahnschemataInitialisieren();
+    void GeplantenKieferZeigen();
+    virtual void btnOberkieferClick();
+    virtual void btnUnterKieferClick();
+    void cmBefundaufPlanunganzeigenClick();
+    // The window of 3D views ("&3D", "&3D-Ansichten anzeigen").
+    virtual void btn3DClick();
+    // ---- Undo: the entries of the records placed, oldest first, at most 200.
+    std::vector<TUndoEintrag> UndoListe;
+    virtual void UndoMerken(bool Verbinden);
+    virtual void UndoLeeren();
+    // Deletes the records of the newest step; true when any was deleted.
+    bool LetztePlanungZurueck();
+    void cmLastPlanUndoClick();
+    virtual void btnUndoClick() { cmLastPlanUndoClick(); }
     virtual void LaborPositionenBerechnen() {}
     virtual void SummenBerechnen() {}
     virtual void btnSummeClick() {}
@@ -359,13 +402,19 @@ private:
     void Speichern();
     void EbeneWechseln(int Ebene);
     bool SchliessenErlaubt();
-    void SymbolZeichnen(int Zahn, int JumSym, int Defekt);
     void VoucherSchreiben();
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);
     void PraxisZeilenLaden(int Buchung);
 
+    // Redraw steps.
+    void EinmalZeichnen();
+    void Durchgang(int Art, bool Markiert, bool NurUnverdeckt);
+    void KieferZeigen(bool Unterkiefer);
+    bool Zeichnet = false;
+    bool NochmalZeichnen = false;
+    QList<int> Ersetzt;  // teeth whose picture a symbol replaced in this redraw
     // Placement steps.
     int SymbolWert(const char* Feld) const;
     int JumboWert(const char* Feld) const;

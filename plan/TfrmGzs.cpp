@@ -135,11 +135,16 @@ void TfrmGzs::BuildControls()
     btnOberkiefer = Button(this, "btnOberkiefer", QStringLiteral("&Oberkiefer"));
     btnUnterKiefer = Button(this, "btnUnterKiefer", QStringLiteral("&Unterkiefer"));
     btn3D = Button(this, "btn3D", QStringLiteral("&3D"));
+    // Undo runs from the tooth menu and Alt+Backspace; the button stays hidden.
+    btnUndo = Button(this, "btnUndo", QString());
     od = new TOpenDialog(this);
 
     TPlanAnzeige& A = Sitzung->Anzeige;
     A.btnRGTEST.Visible = false;
     A.btnImport.Visible = false;
+    A.btnUndo.Visible = false;
+    A.btnUndo.Enabled = false;
+    A.btnUndo.Hint = QStringLiteral("Letzte Änderung in der Planung rückgänging machen");
     Gespiegelt = {{btnOk, &A.btnOk},
                   {btnCancel, &A.btnCancel},
                   {btnHilfe, &A.btnHilfe},
@@ -155,6 +160,7 @@ void TfrmGzs::BuildControls()
                   {btnOberkiefer, &A.btnOberkiefer},
                   {btnUnterKiefer, &A.btnUnterKiefer},
                   {btn3D, &A.btn3D},
+                  {btnUndo, &A.btnUndo},
                   {btnSumme, &A.btnSumme},
                   {chbRendered, &A.chbRendered},
                   {cbKasse, &A.cbKasse},
@@ -206,7 +212,7 @@ void TfrmGzs::BuildControls()
         {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
         {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
         {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
-        {btnSumme, &TPlanSitzung::btnSummeClick},
+        {btnSumme, &TPlanSitzung::btnSummeClick},             {btnUndo, &TPlanSitzung::btnUndoClick},
     };
     for (const auto& [Knopf, Handler] : Knoepfe)
         connect(Knopf, &QPushButton::clicked, this, [this, H = Handler] {
@@ -306,6 +312,7 @@ void TfrmGzs::Anwenden()
     }
     StatusBar1->SetPanelText(1, A.StatusPanel1);
     StatusBar1->SetPanelText(3, A.StatusPanel3);
+    Sitzung->Anzeige.Panel1Bildschirm = Panel1->mapToGlobal(QPoint(0, 0));
     setEnabled(A.BildschirmAktiv);
     if (A.Sanduhr)
         setCursor(Qt::WaitCursor);

@@ -44,6 +44,7 @@ public:
     T_DBEdit* edBenutzer;
     QLabel* lblKunde;
     QPushButton* btnImport;
+    QPushButton* btnUndo;
     QPushButton* btnNeuePlanung;
     QPushButton* btnCancel;
     QPushButton* btnRGTEST;

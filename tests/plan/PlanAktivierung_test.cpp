@@ -44,7 +44,7 @@ TEST_F(PlanActivationTest, TheFirstActivationRunsItsStepsInOrderOnceWithImportsA
     EXPECT_EQ(Calls, QStringList({"LeistenVorbereiten", "chbLaborClick", "cbPlanungNrCloseUp",
                                   "ZahnschemataInitialisieren", "ZahnschemaNeuZeichnen", "PlanungImportieren",
                                   "SummenBerechnen", "SummenBerechnen"}));
-    EXPECT_TRUE(S->SchrittweiseUebernahme);
+    EXPECT_FALSE(S->SchrittweiseUebernahme);  // the redraw it was asked for ends it
     EXPECT_TRUE(S->PlanGeaendert);  // an import ran
     EXPECT_FALSE(S->UebergabeImportAusstehend);
     EXPECT_FALSE(SvpImportPending);

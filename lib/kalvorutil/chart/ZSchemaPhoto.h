@@ -121,6 +121,10 @@ public:
 
     // Symbols (see ZSchemaPhotoSymbole.cpp).
     void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol, int Prio);
+    // The same with the picture given instead of read from the symbol table
+    // (as the table's row for the picture tooth would hold it).
+    void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
+                   int DefektSymbol, int Prio);
     void ClearSymbols(int Zahn);
     void InitAll();
     // The tooth's working picture; nullptr for a number that is no tooth of
@@ -172,6 +176,8 @@ private:
     void BildGeaendert() { Bild->PictureChange(); }
 
     // Symbol drawing helpers.
+    void SymbolEintragen(int Zahn, int Symbol, const TBitmap* Bild, int DrawAs, bool Primaerteil, int Defekt,
+                         int DefektSymbol, int Prio);
     bool LeseSymbol(TTable& Table, int Symbol, int BildZahn, TBitmap& Bitmap) const;
     void SchreibeDefekt(TBitmap& P, int SlotNr, int DefektSymbol, int BildZahn) const;
     void ErsetzeSymbole(int Zahn, ZahnSlot& S, const TBitmap& P, int DrawAs, int Symbol);

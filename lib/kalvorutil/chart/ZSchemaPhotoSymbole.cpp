@@ -77,6 +77,18 @@ bool TZahnschemaPhoto::LeseSymbolBild(int Symbol, int Zahn, TBitmap& Bitmap) con
 void TZahnschemaPhoto::AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
                                  int Prio)
 {
+    SymbolEintragen(Zahn, Symbol, nullptr, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
+}
+
+void TZahnschemaPhoto::AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
+                                 int DefektSymbol, int Prio)
+{
+    SymbolEintragen(Zahn, Symbol, &Bild, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
+}
+
+void TZahnschemaPhoto::SymbolEintragen(int Zahn, int Symbol, const TBitmap* Bild, int DrawAs, bool Primaerteil,
+                                       int Defekt, int DefektSymbol, int Prio)
+{
     if (DrawAs == 100 || (NurPrimaer && !Primaerteil))
         return;
     const int Nachschlag = Symbol > 10000 ? Symbol - 10000 : Symbol;
@@ -93,7 +105,11 @@ void TZahnschemaPhoto::AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaert
         throw EZahnSchemaError(ZahnSchemaText::ZahnNrUngueltig(Zahn));
     const int S = Slot(Zahn);
     TBitmap P;
-    if (!S || !LeseSymbol(*tblSymbole, Nachschlag, BildZahn, P))
+    if (!S)
+        return;
+    if (Bild)
+        P = *Bild;
+    else if (!LeseSymbol(*tblSymbole, Nachschlag, BildZahn, P))
         return;
     if (Defekt > 0)
         SchreibeDefekt(P, S, DefektSymbol, BildZahn);
