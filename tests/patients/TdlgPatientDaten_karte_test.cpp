@@ -264,6 +264,18 @@ TEST_F(CardSheetTest, AFailingCommandShowsItsMessageWithTheSignedCodeClosesTheTe
     EXPECT_EQ(Rows(QStringLiteral("PATIENT.DB")), Patienten);
 }
 
+TEST_F(CardSheetTest, ADriverReportingMoreThanTheBufferIsReadUpToTheBufferOnly)
+{
+    SetScript("readlen=400\n");
+    OpenSheet();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("neu angelegt"));
+    Sheet->btnVKarteClick();
+    TTable P(&Session);
+    Find(P, QStringLiteral("PATIENT.DB"), QStringLiteral("VersNummer"), QStringLiteral("A123456789"));
+    EXPECT_EQ(P.FieldByName("Ort").AsString(), QString::fromUtf8("Köln"));
+    EXPECT_EQ(P.FieldByName("VKDatum").AsDateTime(), EncodeDate(2008, 2, 29));
+}
+
 TEST_F(CardSheetTest, TwoNoCardAnswersWithOkThenTheCardIsReadAndAbortWritesNothing)
 {
     SetScript("nocard=2\n");
