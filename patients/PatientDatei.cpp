@@ -368,8 +368,3 @@ TDokument DokumentZurBuchung(TTable& Belege, const QVariant& BelegReferenz)
     D.BelegDatum = F(Belege, "BelegDatum").AsDateTime();
     return D;
 }
-
-// ---- Card reader
-
-std::function<void*()> KartenleserLaden = [] { return static_cast<void*>(nullptr); };
-std::function<void()> KarteLesen = [] {};

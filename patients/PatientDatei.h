@@ -107,8 +107,3 @@ struct TDokument {
 };
 // Belege is ordered by "Referenz;BelegSplit".
 TDokument DokumentZurBuchung(TTable& Belege, const QVariant& BelegReferenz);
-
-// The card reader's driver; none until the card reading is built, so the
-// sheet hides its button. Returns the loaded driver or nullptr.
-extern std::function<void*()> KartenleserLaden;
-extern std::function<void()> KarteLesen;

@@ -1,5 +1,6 @@
 #include "patients/TdlgPatientDaten.h"
 
+#include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -10,8 +11,10 @@
 #include "patients/NavigatorPaar.h"
 #include "patients/PatientControls.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "platform/ctapi/CtApi.h"
 #include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
+#include "platform/os/TIniFile.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -453,7 +456,7 @@ void TdlgPatientDaten::FormCreate()
     tblBuchungX.Open();
     grdDokus->SetDataSource(&dtsBuchungX);
     DokuReferenz = -1;
-    CtApiLib = KartenleserLaden ? KartenleserLaden() : nullptr;
+    CtApiLib = KartenleserLaden(Settings.Kartenleser);
     btnVKarte->setVisible(CtApiLib != nullptr);
     Rules.Attach();
     tblPatient.Open();
@@ -584,16 +587,55 @@ void TdlgPatientDaten::BitBtn3Click()
     done(mrOk);
 }
 
+bool TdlgPatientDaten::ReadInsuranceCard()
+{
+    if (!CtApiLib)
+        return false;
+    TIniFile SiteIni(IniFileName(0));
+    return ::ReadInsuranceCard(*CtApiLib, SiteIni, KartenDaten);
+}
+
 void TdlgPatientDaten::btnVKarteClick()
 {
-    if (KarteLesen)
-        KarteLesen();
+    if (!ReadInsuranceCard())
+        return;
+    // A sheet nobody has filled in yet is no patient to keep; what the user
+    // typed is kept before the card moves the table to its patient.
+    if (tblPatient.State() == dsInsert && tblPatient.FieldByName(QStringLiteral("PatNummer")).AsString().isEmpty() &&
+        tblPatient.FieldByName(QStringLiteral("Name")).AsString().isEmpty())
+        tblPatient.Cancel();
+    PostWhenEditing();
+    TTable Kassen(tblPatient.DatabaseObject() ? &tblPatient.DatabaseObject()->Session() : nullptr);
+    Kassen.SetDatabaseName(QStringLiteral("Daruze"));
+    Kassen.SetTableName(QStringLiteral("ADRESSEN.DB"));
+    Kassen.Open();
+    const auto Suchen = [this](const QString& SuchText) {
+        PatSuchText = SuchText;
+        TdlgPatientSuchen Suche(this);
+        dlgPatientSuchen = &Suche;
+        const int Ergebnis = Suche.ZeigeSuche(tblPatient, PatSuchText);
+        dlgPatientSuchen = nullptr;
+        return Ergebnis;
+    };
+    try {
+        KarteUebernehmen(Kassen, tblPatient, KartenDaten, Suchen);
+    } catch (...) {
+        KassenAuffrischen();
+        throw;
+    }
+    KassenAuffrischen();
+}
+
+// A new insurer from the card belongs in the insurer list at once.
+void TdlgPatientDaten::KassenAuffrischen()
+{
+    tblKassen.Refresh();
+    luKasse->FillFrom(tblKassen, QStringLiteral("Nummer"), QStringLiteral("Name"), true);
 }
 
 void TdlgPatientDaten::done(int Result)
 {
-    if (CtApiLib)
-        CtApiLib = nullptr;   // the driver goes with the card reading's own release
+    CtApiLib.reset();
     QDialog::done(Result);
 }
 

@@ -4,6 +4,7 @@
 // patient of PATIENT.DB. It starts on a fresh patient; the caller reads the
 // patient fields and, after result 1, the chosen document (DokuReferenz).
 #include "patients/PatientDatei.h"
+#include "patients/Versichertenkarte.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
@@ -15,6 +16,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TCtApi;
 class T_DBEdit;
 class T_DBEditButton;
 class T_DBMemo;
@@ -35,7 +37,10 @@ public:
 
     QString PatSuchText;
     int DokuReferenz = -1;
-    void* CtApiLib = nullptr;
+    // The card terminal's driver; none when it is missing (the card button is
+    // hidden then). Released when the dialog closes.
+    std::unique_ptr<TCtApi> CtApiLib;
+    TKartenDaten KartenDaten;
 
     // Tables of "Daruze".
     TTable tblPatient, tblRecall, tblSuchen, tblKassen, tblKoTr, tblZaKoTr, tblBuchungX, tblBelegeX;
@@ -86,6 +91,7 @@ public:
     void btnDruckenClick();
     void BitBtn3Click();
     void btnVKarteClick();
+    bool ReadInsuranceCard();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
 
     // Asks for the picture file; tests answer here. Empty: cancelled.
@@ -109,6 +115,7 @@ private:
     QWidget* PageTherapie();
     void OpenTables();
     void PostWhenEditing();
+    void KassenAuffrischen();
     TPatientRecall Rules{tblPatient, tblRecall};
     QWidget* AfterNummer = nullptr;
 };

@@ -100,7 +100,7 @@ TEST_F(PatientSheetTest, StartsOnANewPatientOnTheFirstPageWithoutCardReader)
     EXPECT_EQ(Sheet->lblStatus->text(), "Erfassen");
     EXPECT_FALSE(Sheet->btnDrucken->isEnabled());
     EXPECT_TRUE(Sheet->btnVKarte->isHidden());
-    EXPECT_EQ(Sheet->CtApiLib, nullptr);
+    EXPECT_FALSE(Sheet->CtApiLib);
     EXPECT_EQ(Sheet->DokuReferenz, -1);
     EXPECT_EQ(Sheet->BitBtn3->text(), "OK");
     EXPECT_EQ(Sheet->DBNavigator1->Jump, 10);
