@@ -268,6 +268,12 @@ void TJXDBListBoxEx::resizeEvent(QResizeEvent* Event)
     PlaceBars();
 }
 
+void TJXDBListBoxEx::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    ApplyRowCount();
+}
+
 // The link's window follows RowCount; the height takes RowCount rows, the
 // border and a horizontal bar that shows.
 void TJXDBListBoxEx::ApplyRowCount()

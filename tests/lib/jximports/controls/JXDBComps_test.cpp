@@ -127,8 +127,9 @@ TEST_F(LookupList, AnEmptyDataSetPaintsBackgroundRowsAndAlwaysShowsADisabledBar)
     List->SetDataSource(&Source);
     List->SetDataField(QStringLiteral("Name"));
     List->SetScrollBarVertikal(sbAlways);
-    Form.resize(List->size());
     Form.show();
+    Render(Form);  // the first paint sets the bars up
+    Form.resize(List->size());
     const QImage I = Render(Form);
     const QRect Client = List->ClientRect();
     EXPECT_EQ(Count(I, Client, Base), Client.width() * Client.height()) << "nothing but the background";
