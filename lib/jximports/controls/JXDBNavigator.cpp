@@ -748,12 +748,16 @@ void TJXDBNavigator::focusInEvent(QFocusEvent* Event)
 {
     QWidget::focusInEvent(Event);
     FButtons[static_cast<size_t>(FActive)]->update();
+    if (OnEnter)
+        AtControlEdge([this] { OnEnter(this); });
 }
 
 void TJXDBNavigator::focusOutEvent(QFocusEvent* Event)
 {
     QWidget::focusOutEvent(Event);
     FButtons[static_cast<size_t>(FActive)]->update();
+    if (OnExit)
+        AtControlEdge([this] { OnExit(this); });
 }
 
 void TJXDBNavigator::changeEvent(QEvent* Event)

@@ -4,6 +4,7 @@
 // step count, insert above and below the current record, auto-repeat while a
 // button is held, double-click actions, German hints, keyboard operation and
 // an event that can veto each action.
+#include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "platform/engine/TDataSource.h"
 
@@ -116,8 +117,10 @@ public:
     // Every size goes through the layout rule once the navigator has its first size.
     void SetBounds(int Left, int Top, int Width, int Height);
 
+    TDragSupport Drag{this};
     EBeforeAction BeforeAction;
     EOnClick OnClick;
+    TNotifyEvent OnEnter, OnExit;
 
     // From the data link and the buttons.
     void UpdateButtons();
