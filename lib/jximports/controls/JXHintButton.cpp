@@ -68,9 +68,18 @@ void TJXHintButton::SetCaption(const QString& Value)
 
 void TJXHintButton::SetColor(TColor Value)
 {
-    if (FColor == Value)
+    if (FColor == Value && !FParentColor)
         return;
     FColor = Value;
+    FParentColor = false;
+    update();
+}
+
+void TJXHintButton::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
     update();
 }
 
@@ -141,7 +150,9 @@ void TJXHintButton::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
     QRect R = rect();
-    P.fillRect(R, ColorToQColor(FColor, palette()));
+    const QWidget* Parent = parentWidget();
+    P.fillRect(R, FParentColor && Parent ? Parent->palette().color(Parent->backgroundRole())
+                                         : ColorToQColor(FColor, palette()));
     P.setFont(font());
 
     QStyleOptionButton Frame;

@@ -29,7 +29,11 @@ public:
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& Value);
     TColor Color() const { return FColor; }
+    // Clears ParentColor.
     void SetColor(TColor Value);
+    // The parent's background instead of Color.
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
     TColor FontColor() const { return FFontColor; }
     void SetFontColor(TColor Value);
     TAlign Align() const { return GetAlign(this); }
@@ -59,6 +63,7 @@ private:
     uint16_t FGlyphCount = 0;
     QString FCaption;
     TColor FColor = clBtnFace;
+    bool FParentColor = true;
     TColor FFontColor = clBtnText;
     bool FPressed = false;
     bool FHover = false;

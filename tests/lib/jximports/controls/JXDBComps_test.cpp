@@ -321,6 +321,48 @@ TEST_F(LookupList, ClickingARowSelectsItsRecordAndReportsIt)
     EXPECT_EQ(Clicks.back(), 4);
 }
 
+TEST_F(LookupList, AnOverlongTextScrollsSidewaysInStepsOfTenPixels)
+{
+    const QString Long = QStringLiteral("Wilhelmine Wolkenstein-Wieland");  // the field's 30 characters
+    MakeTable({QStringLiteral("Kurz"), Long});
+    QWidget Form;
+    Pin(Form);
+    auto* List = new TJXDBListBoxEx(&Form);
+    List->SetDataSource(&Source);
+    List->SetDataField(QStringLiteral("Name"));
+    List->SetScrollBarHorizontal(sbNecessary);
+    Form.resize(300, 200);
+    Form.show();
+    Render(Form);
+    QCoreApplication::processEvents();  // the height follows the bar that appeared
+    const QImage Before = Render(Form);
+    ASSERT_TRUE(List->Overflow());
+    const QRect Client = List->ClientRect();
+    const int TextWidth = List->fontMetrics().horizontalAdvance(Long);
+    EXPECT_EQ(List->HorizontalMaximum(), (TextWidth + 4 - Client.width()) / 10 + 1);
+    EXPECT_TRUE(List->HorizontalBar()->isVisibleTo(List));
+    EXPECT_EQ(List->height(), 8 * List->RowHeight() + 4 + List->HorizontalBar()->height());
+    Key(*List, Qt::Key_Right);
+    EXPECT_EQ(List->HorizontalOffset(), 1);
+    const QImage After = Render(Form);
+    // The second row's picture, ten pixels further left.
+    const int Top = Client.top() + List->RowHeight();
+    int Compared = 0, Differing = 0;
+    for (int Y = Top; Y < Top + List->RowHeight(); ++Y)
+        for (int X = Client.left() + 12; X < Client.right() - 2; ++X, ++Compared)
+            Differing += After.pixel(X - 10, Y) != Before.pixel(X, Y);
+    EXPECT_GT(Compared, 0);
+    EXPECT_EQ(Differing, 0);
+    EXPECT_GT(Count(Before, QRect(Client.left(), Top, Client.width(), List->RowHeight()), WindowText), 0);
+    for (int I = 0; I < 100; ++I)
+        Key(*List, Qt::Key_Right);
+    EXPECT_EQ(List->HorizontalOffset(), List->HorizontalMaximum());
+    List->HScroll(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(List->HorizontalOffset(), std::max(0, List->HorizontalMaximum() - 5));
+    Key(*List, Qt::Key_Home);
+    EXPECT_EQ(List->HorizontalOffset(), 0);
+}
+
 // ---- the combo -------------------------------------------------------------------------
 
 TEST_F(LookupList, ComboKeepsItsRowCountWhenAShortListDropsDown)
@@ -368,6 +410,32 @@ TEST_F(LookupList, ComboNearTheScreensBottomOpensAbove)
     Combo->DropDown();
     const TPopupJXDBListBox& Popup = Combo->PopupList();
     EXPECT_EQ(Popup.pos(), Combo->mapToGlobal(QPoint(0, 0)) - QPoint(0, Popup.height()));
+    Combo->CloseUp();
+}
+
+TEST_F(LookupList, ComboKeysDropTheListDownAndShiftTheText)
+{
+    MakeTable({QStringLiteral("Ein Name, der für das Kästchen viel zu lang ist")});
+    QWidget Form;
+    Pin(Form);
+    auto* Combo = new TJXDBComboBoxEx(&Form);
+    Combo->SetDataSource(&Source);
+    Combo->SetDataField(QStringLiteral("Name"));
+    Form.resize(200, 40);
+    Form.show();
+    Render(Form);
+    EXPECT_GT(Combo->HorizontalMaximum(), 0);
+    Key(*Combo, Qt::Key_End);
+    EXPECT_EQ(Combo->HorizontalOffset(), Combo->HorizontalMaximum());
+    Key(*Combo, Qt::Key_Left);
+    EXPECT_EQ(Combo->HorizontalOffset(), Combo->HorizontalMaximum() - 1);
+    Key(*Combo, Qt::Key_Home);
+    EXPECT_EQ(Combo->HorizontalOffset(), 0);
+    Key(*Combo, Qt::Key_Down);
+    EXPECT_TRUE(Combo->DroppedDown());
+    Combo->CloseUp();
+    Key(*Combo, Qt::Key_Return);
+    EXPECT_TRUE(Combo->DroppedDown());
     Combo->CloseUp();
 }
 
