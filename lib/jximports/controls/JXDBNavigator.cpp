@@ -136,9 +136,9 @@ QImage JXNBGlyph(const QString& Name)
     const QChar Orientation = Name[Head.size()];
     if (Orientation != QLatin1Char('H') && Orientation != QLatin1Char('V'))
         return {};
-    const QString Part = Name.mid(Head.size() + 2);
+    const QString NamePart = Name.mid(Head.size() + 2);
     const auto It = std::find_if(JXNBName.begin(), JXNBName.end(),
-                                 [&](const char* N) { return Part == QLatin1String(N); });
+                                 [&](const char* N) { return NamePart == QLatin1String(N); });
     if (It == JXNBName.end())
         return {};
     const auto Button = static_cast<TJXNBButtons>(It - JXNBName.begin());
