@@ -321,6 +321,34 @@ TEST_F(LookupList, ClickingARowSelectsItsRecordAndReportsIt)
     EXPECT_EQ(Clicks.back(), 4);
 }
 
+TEST_F(LookupList, DraggingOverTheRowsFollowsTheMouseAndStepsPastTheEdges)
+{
+    MakeRows(40);
+    QWidget Form;
+    Pin(Form);
+    auto* List = new TJXDBListBoxEx(&Form);
+    List->SetDataSource(&Source);
+    List->SetDataField(QStringLiteral("Name"));
+    Form.resize(List->size());
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    const int H = List->RowHeight();
+    const QPoint Origin = List->ClientRect().topLeft() + QPoint(10, 2);
+    Mouse(*List, QEvent::MouseButtonPress, Origin + QPoint(0, H));
+    EXPECT_EQ(Table->RecNo(), 2);
+    Mouse(*List, QEvent::MouseMove, Origin + QPoint(0, 5 * H));
+    EXPECT_EQ(Table->RecNo(), 6);
+    const QPoint Below(Origin.x(), List->ClientRect().bottom() + 3);
+    Mouse(*List, QEvent::MouseMove, Below);
+    Mouse(*List, QEvent::MouseMove, Below);
+    EXPECT_EQ(Table->RecNo(), 8) << "below the rows each move steps one record on";
+    List->TrackingVertikal = false;
+    Mouse(*List, QEvent::MouseMove, Origin);
+    EXPECT_EQ(Table->RecNo(), 8);
+    Mouse(*List, QEvent::MouseButtonRelease, Origin);
+    EXPECT_EQ(Table->RecNo(), 8);
+}
+
 TEST_F(LookupList, AnOverlongTextScrollsSidewaysInStepsOfTenPixels)
 {
     const QString Long = QStringLiteral("Wilhelmine Wolkenstein-Wieland");  // the field's 30 characters
