@@ -54,35 +54,45 @@ protected:
     {
         if (!Rect.isValid())
             return;
-        const TTitleAttributes A = Owner.Model().TitleAttributes(Section, font());
-        const QPalette& Pal = palette();
         P->save();
-        P->fillRect(Rect, ColorToQColor(A.Brush, Pal));
-        P->setPen(ColorToQColor(clBtnHighlight, Pal));
-        P->drawLine(Rect.topLeft(), Rect.topRight());
-        P->drawLine(Rect.topLeft(), Rect.bottomLeft());
-        P->setPen(ColorToQColor(clBtnShadow, Pal));
-        P->drawLine(Rect.bottomLeft(), Rect.bottomRight());
-        P->drawLine(Rect.topRight(), Rect.bottomRight());
-        const QRect Text = Rect.adjusted(TextMargin, 1, -TextMargin, -1);
-        P->setClipRect(Text);
-        P->setFont(A.Font);
-        P->setPen(ColorToQColor(A.FontColor, Pal));
-        P->drawText(Text, TitleFlags(A, QFontMetrics(A.Font).horizontalAdvance(A.Text) > Text.width()), A.Text);
+        Owner.PaintTitle(*P, Rect, Section);
         P->restore();
     }
 
 private:
-    static int TitleFlags(const TTitleAttributes& A, bool TooWide)
-    {
-        int Flags = Qt::AlignVCenter | Qt::TextSingleLine;
-        if (TooWide || A.Alignment == taLeftJustify)
-            return Flags | Qt::AlignLeft;
-        return Flags | (A.Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
-    }
-    static constexpr int TextMargin = 2;
     TDBGrid& Owner;
 };
+
+namespace {
+
+int TitleFlags(const TTitleAttributes& A, bool TooWide)
+{
+    int Flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    if (TooWide || A.Alignment == taLeftJustify)
+        return Flags | Qt::AlignLeft;
+    return Flags | (A.Alignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
+}
+
+}  // namespace
+
+void TDBGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) const
+{
+    constexpr int TextMargin = 2;
+    const TTitleAttributes A = Model().TitleAttributes(Section, horizontalHeader()->font());
+    const QPalette& Pal = horizontalHeader()->palette();
+    P.fillRect(Rect, ColorToQColor(A.Brush, Pal));
+    P.setPen(ColorToQColor(clBtnHighlight, Pal));
+    P.drawLine(Rect.topLeft(), Rect.topRight());
+    P.drawLine(Rect.topLeft(), Rect.bottomLeft());
+    P.setPen(ColorToQColor(clBtnShadow, Pal));
+    P.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+    P.drawLine(Rect.topRight(), Rect.bottomRight());
+    const QRect Text = Rect.adjusted(TextMargin, 1, -TextMargin, -1);
+    P.setClipRect(Text);
+    P.setFont(A.Font);
+    P.setPen(ColorToQColor(A.FontColor, Pal));
+    P.drawText(Text, TitleFlags(A, QFontMetrics(A.Font).horizontalAdvance(A.Text) > Text.width()), A.Text);
+}
 
 TDBGrid::TDBGrid(QWidget* Parent)
     : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))

@@ -8,6 +8,8 @@
 
 #include <QTableView>
 
+class QPainter;
+
 class TDBGrid : public QTableView {
 public:
     explicit TDBGrid(QWidget* Parent = nullptr);
@@ -49,6 +51,10 @@ public:
     std::function<void(QObject* Sender, int& Key, TShiftState Shift)> OnKeyDown, OnKeyUp;
 
 protected:
+    // Draws one column title into Rect of the title row; a grid that draws
+    // its titles its own way replaces it.
+    virtual void PaintTitle(QPainter& P, const QRect& Rect, int Section) const;
+
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;

@@ -1,0 +1,384 @@
+#include "lib/jximports/controls/JXDBNavigator.h"
+
+#include "tests/platform/engine/EngineFixture.h"
+#include "tests/support/RenderCheck.h"
+
+#include "platform/engine/TDataSource.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace RenderCheck;
+using B = TJXNBButtons;
+
+namespace {
+
+void SendMouse(QWidget& W, QEvent::Type Type, QPoint At = {5, 5})
+{
+    QMouseEvent E(Type, At, W.mapToGlobal(At), Qt::LeftButton,
+                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&W, &E);
+}
+
+void SendKey(QWidget& W, QEvent::Type Type, int Key)
+{
+    QKeyEvent E(Type, Key, Qt::NoModifier, Key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QApplication::sendEvent(&W, &E);
+}
+
+// The buttons' enabled states in index order, "1" for enabled.
+QString States(const TJXDBNavigator& Nav)
+{
+    QString S;
+    for (int I = 0; I < JXNBButtonCount; ++I)
+        S += Nav.Button(static_cast<B>(I))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return S;
+}
+
+class Navigator : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        MakeTable(5);
+    }
+    void TearDown() override
+    {
+        Nav.reset();
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        EngineFixture::TearDown();
+    }
+    void MakeTable(int Rows)
+    {
+        Nav.reset();
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        const QString Name = QStringLiteral("NAV%1.DB").arg(Rows);
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Name"), ftString, 20);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(Name, F, I);
+        Table = OpenTable(Name);
+        for (int N = 1; N <= Rows; ++N)
+            Table->AppendRecord({N * 10, QStringLiteral("Satz %1").arg(N)});
+        Table->First();
+        Source.SetDataSet(Table.get());
+        Nav = std::make_unique<TJXDBNavigator>();
+        Nav->SetDataSource(&Source);
+    }
+
+    std::unique_ptr<TTable> Table;
+    TDataSource Source;
+    std::unique_ptr<TJXDBNavigator> Nav;
+};
+
+}  // namespace
+
+TEST_F(Navigator, CreatesThirteenButtonsWithTheirGermanHintsAndTags)
+{
+    EXPECT_EQ(Nav->size(), QSize(312, 24));
+    EXPECT_EQ(Nav->ButtonWidth(), 24);
+    for (int I = 0; I < JXNBButtonCount; ++I) {
+        EXPECT_EQ(Nav->Button(static_cast<B>(I))->Tag(), I);
+        EXPECT_EQ(Nav->Button(static_cast<B>(I))->Hint(), QString::fromUtf8(JXNBHints[static_cast<size_t>(I)]));
+    }
+    EXPECT_EQ(Nav->Button(B::nbFirst)->Hint(), QStringLiteral("Erster Datensatz"));
+    EXPECT_EQ(Nav->Button(B::nbRefresh)->Hint(), QStringLiteral("Daten auffrischen"));
+    EXPECT_FALSE(Nav->Button(B::nbFirst)->Glyph().isNull());
+}
+
+TEST_F(Navigator, HintLinesReplaceTheDefaultsAndFourteenLinesAreRejected)
+{
+    Nav->SetHints({QStringLiteral("Anfang"), QString(), QStringLiteral("Zurück")});
+    EXPECT_EQ(Nav->Button(B::nbFirst)->Hint(), QStringLiteral("Anfang"));
+    EXPECT_EQ(Nav->Button(B::nbReward)->Hint(), QStringLiteral("Sprung rückwärts")) << "an empty line keeps the default";
+    EXPECT_EQ(Nav->Button(B::nbPrior)->Hint(), QStringLiteral("Zurück"));
+    EXPECT_EQ(Nav->Button(B::nbNext)->Hint(), QStringLiteral("Nächster Datensatz"));
+    QStringList Fourteen;
+    for (int I = 0; I < 14; ++I)
+        Fourteen << QStringLiteral("Zeile %1").arg(I);
+    EXPECT_THROW(Nav->SetHints(Fourteen), ERangeError);
+    EXPECT_EQ(Nav->Hints().size(), 3) << "the rejected list leaves the hints as they were";
+}
+
+TEST_F(Navigator, AnEmptyButtonSetShowsAllThirteen)
+{
+    Nav->SetVisibleBtns(TJXNBBtnSet());
+    EXPECT_EQ(Nav->ButtonsVisible(), JXNBAllButtons());
+    for (int I = 0; I < JXNBButtonCount; ++I)
+        EXPECT_TRUE(Nav->Button(static_cast<B>(I))->isVisibleTo(Nav.get())) << I;
+}
+
+TEST_F(Navigator, LayoutDividesTheRequestedSizeAmongTheVisibleButtons)
+{
+    TJXNBBtnSet Seven;
+    for (B Btn : {B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbInsert, B::nbPost, B::nbCancel})
+        Seven.set(static_cast<size_t>(Btn));
+    Nav->SetVisibleBtns(Seven);
+    struct Case {
+        const char* Name;
+        TJXNBAlign Align;
+        QSize Requested, Expected;
+        int Button;
+    };
+    const Case Cases[] = {
+        {"width 200 gives 28-pixel buttons", alHorizontal, {200, 24}, {196, 24}, 28},
+        {"one pixel wider than now adds a pixel per button", alHorizontal, {197, 24}, {203, 24}, 29},
+        {"buttons are at least 20 wide", alHorizontal, {100, 24}, {140, 24}, 20},
+        {"the height is at least 20", alHorizontal, {200, 10}, {196, 20}, 28},
+        {"vertical: the same with the height", alVertikal, {24, 200}, {24, 196}, 28},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Nav->SetAlignment(C.Align);
+        if (C.Align == alHorizontal && C.Requested.width() == 197)
+            Nav->SetBounds(0, 0, 196, 24);
+        Nav->SetBounds(0, 0, C.Requested.width(), C.Requested.height());
+        EXPECT_EQ(Nav->size(), C.Expected);
+        const int Step = C.Align == alHorizontal ? Nav->ButtonWidth() : Nav->ButtonHeight();
+        EXPECT_EQ(Step, C.Button);
+        EXPECT_EQ(Nav->Button(B::nbNext)->geometry(),
+                  C.Align == alHorizontal ? QRect(2 * C.Button, 0, C.Button, Nav->height())
+                                          : QRect(0, 2 * C.Button, Nav->width(), C.Button));
+        EXPECT_EQ(Nav->Button(B::nbReward)->geometry(), QRect(0, 0, 0, 0)) << "hidden buttons take no room";
+    }
+    Nav->SetAlignment(alHorizontal);
+    Nav->SetButtonWidth(30);
+    EXPECT_EQ(Nav->width(), 210);
+}
+
+TEST_F(Navigator, ButtonStatesFollowStateAndPosition)
+{
+    // Order: First Reward Prior Next Forward Last Insert Append Delete Edit Post Cancel Refresh.
+    struct Case {
+        const char* Name;
+        int RecNo;
+        TDataSetState State;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {"browse, first", 1, dsBrowse, "0001111111001"}, {"browse, middle", 3, dsBrowse, "1111111111001"},
+        {"browse, last", 5, dsBrowse, "1110001111001"},  {"edit, first", 1, dsEdit, "0000000000110"},
+        {"edit, middle", 3, dsEdit, "0000000000110"},    {"edit, last", 5, dsEdit, "0000000000110"},
+        {"insert, first", 1, dsInsert, "0000001100110"}, {"insert, middle", 3, dsInsert, "0000001100110"},
+        {"insert, last", 5, dsInsert, "0000001100110"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Table->Cancel();
+        Table->SetRecNo(C.RecNo);
+        if (C.State == dsEdit)
+            Table->Edit();
+        if (C.State == dsInsert)
+            Table->Insert();
+        EXPECT_EQ(States(*Nav), QString::fromLatin1(C.Expected));
+    }
+    Table->Cancel();
+    Nav->setEnabled(false);
+    Nav->setEnabled(true);
+    EXPECT_EQ(States(*Nav), QStringLiteral("1110001111001")) << "re-enabling restores the states";
+    Source.SetDataSet(nullptr);
+    EXPECT_EQ(States(*Nav), QStringLiteral("0000000000000"));
+}
+
+TEST_F(Navigator, WithOneRecordDeleteIsDisabled)
+{
+    MakeTable(1);
+    EXPECT_FALSE(Nav->Button(B::nbDelete)->isEnabled());
+    EXPECT_TRUE(Nav->Button(B::nbEdit)->isEnabled());
+}
+
+TEST_F(Navigator, AVetoingBeforeActionPreventsTheMoveAndOnClickReportsIt)
+{
+    bool Allow = false;
+    std::vector<std::pair<B, bool>> Clicks;
+    Nav->BeforeAction = [&](QObject* Sender, B Button, bool& DoAction) {
+        EXPECT_EQ(Sender, Nav.get());
+        EXPECT_EQ(Button, B::nbNext);
+        DoAction = Allow;
+    };
+    Nav->OnClick = [&](QObject*, B Button, bool Done) { Clicks.push_back({Button, Done}); };
+    Nav->ClickButton(B::nbNext);
+    EXPECT_EQ(Table->RecNo(), 1);
+    Allow = true;
+    Nav->ClickButton(B::nbNext);
+    EXPECT_EQ(Table->RecNo(), 2);
+    ASSERT_EQ(Clicks.size(), 2u);
+    EXPECT_EQ(Clicks[0], std::make_pair(B::nbNext, false));
+    EXPECT_EQ(Clicks[1], std::make_pair(B::nbNext, true));
+    Source.SetEnabled(false);
+    Nav->BtnClick(B::nbNext);
+    EXPECT_EQ(Clicks.back(), std::make_pair(B::nbNext, false)) << "a disabled source does nothing";
+}
+
+TEST_F(Navigator, JumpsMoveByStepsAndDoubleClicksJumpToTheEnds)
+{
+    MakeTable(30);
+    Nav->ClickButton(B::nbForward);
+    EXPECT_EQ(Table->RecNo(), 11);
+    Nav->Steps = 4;
+    Nav->ClickButton(B::nbReward);
+    EXPECT_EQ(Table->RecNo(), 7);
+    Nav->DoubleClickButton(B::nbNext);
+    EXPECT_EQ(Table->RecNo(), 30);
+    Nav->DoubleClickButton(B::nbPrior);
+    EXPECT_EQ(Table->RecNo(), 1);
+    int Clicks = 0;
+    Nav->OnClick = [&](QObject*, B, bool) { ++Clicks; };
+    Table->SetRecNo(5);
+    Nav->DoubleClickButton(B::nbFirst);
+    EXPECT_EQ(Table->RecNo(), 5) << "only Prior, Next, Insert and Append have double-click actions";
+    EXPECT_EQ(Clicks, 0);
+}
+
+TEST_F(Navigator, InsertAboveStandsBeforeTheCurrentRowAndASecondPressMovesItUp)
+{
+    Table->SetRecNo(3);
+    Nav->ClickButton(B::nbInsert);
+    EXPECT_EQ(Table->State(), dsInsert);
+    EXPECT_EQ(Table->VisiblePosition(), 2) << "the new row stands where row 3 was";
+    EXPECT_EQ(States(*Nav), QStringLiteral("0000001100110"));
+    Nav->ClickButton(B::nbInsert);
+    EXPECT_EQ(Table->State(), dsInsert);
+    EXPECT_EQ(Table->VisiblePosition(), 1) << "an untouched new row moves one up";
+    EXPECT_EQ(Table->RecordCount(), 5);
+    Table->FieldByName(QStringLiteral("Nr")).SetAsInteger(15);
+    Nav->ClickButton(B::nbInsert);
+    EXPECT_EQ(Table->RecordCount(), 6) << "a changed new row is posted first";
+    EXPECT_EQ(Table->State(), dsInsert);
+    Nav->ClickButton(B::nbCancel);
+    EXPECT_EQ(Walk(*Table, QStringLiteral("Nr")),
+              QStringList({"10", "15", "20", "30", "40", "50"}));
+}
+
+TEST_F(Navigator, InsertBelowStandsAfterTheCurrentRowOrAppendsAtTheEnd)
+{
+    Table->SetRecNo(3);
+    Nav->ClickButton(B::nbAppend);
+    EXPECT_EQ(Table->State(), dsInsert);
+    EXPECT_EQ(Table->VisiblePosition(), 3) << "between rows 3 and 4";
+    EXPECT_EQ(States(*Nav), QStringLiteral("0000001100110"));
+    Nav->ClickButton(B::nbCancel);
+    EXPECT_EQ(Table->RecNo(), 4) << "cancelled, the cursor stays on the row below";
+    Table->Last();
+    Nav->ClickButton(B::nbAppend);
+    EXPECT_EQ(Table->State(), dsInsert);
+    Table->FieldByName(QStringLiteral("Nr")).SetAsInteger(60);
+    Nav->ClickButton(B::nbPost);
+    EXPECT_EQ(Table->RecordCount(), 6);
+    EXPECT_EQ(Table->RecNo(), 6);
+    EXPECT_EQ(States(*Nav), QStringLiteral("1110001111001"));
+}
+
+TEST_F(Navigator, HoldingNextStepsAfterTheStartPauseThenEveryDelayAndPausesOutside)
+{
+    MakeTable(10);
+    TJXBDNButton& Next = *Nav->Button(B::nbNext);
+    ASSERT_TRUE(Next.AutoRepeat());
+    EXPECT_FALSE(Nav->Button(B::nbFirst)->AutoRepeat());
+    SendMouse(Next, QEvent::MouseButtonPress);
+    ASSERT_NE(Next.RepeatTimer(), nullptr);
+    EXPECT_TRUE(Next.RepeatTimer()->isActive());
+    EXPECT_EQ(Next.RepeatTimer()->interval(), 400);
+    EXPECT_EQ(Table->RecNo(), 1) << "a press alone does not step";
+    Next.RepeatTick();
+    EXPECT_EQ(Table->RecNo(), 2);
+    EXPECT_EQ(Next.RepeatTimer()->interval(), 100);
+    Next.RepeatTick();
+    EXPECT_EQ(Table->RecNo(), 3);
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(&Next, &Leave);
+    EXPECT_FALSE(Next.RepeatTimer()->isActive()) << "outside the button the repeat pauses";
+    QEnterEvent Enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QApplication::sendEvent(&Next, &Enter);
+    EXPECT_TRUE(Next.RepeatTimer()->isActive());
+    EXPECT_EQ(Next.RepeatTimer()->interval(), 100);
+    SendMouse(Next, QEvent::MouseButtonRelease);
+    EXPECT_FALSE(Next.RepeatTimer()->isActive());
+    EXPECT_EQ(Table->RecNo(), 4) << "the release inside is a click";
+    EXPECT_EQ(Nav->ActiveBtn(), int(B::nbNext)) << "the pressed button takes the mark";
+}
+
+TEST_F(Navigator, TimerIntervalsStayBetweenTenAndAThousand)
+{
+    Nav->SetTimerStart(5);
+    Nav->SetTimerDelay(5000);
+    EXPECT_EQ(Nav->TimerStart(), 10);
+    EXPECT_EQ(Nav->TimerDelay(), 1000);
+}
+
+TEST_F(Navigator, KeysMoveTheMarkAlongTheRowAndSpaceClicksTheMarkedButton)
+{
+    QWidget Form;
+    Nav->setParent(&Form);
+    Nav->SetTabStop(true);
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    Nav->setFocus();
+    ASSERT_TRUE(Nav->hasFocus());
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Left);
+    EXPECT_EQ(Nav->ActiveBtn(), 12) << "wraps round";
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Right);
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_EQ(Nav->ActiveBtn(), 1);
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Down);
+    EXPECT_EQ(Nav->ActiveBtn(), 1) << "Down does nothing in a row";
+    TJXNBBtnSet NoReward = JXNBAllButtons();
+    NoReward.reset(static_cast<size_t>(B::nbPrior));
+    Nav->SetVisibleBtns(NoReward);
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_EQ(Nav->ActiveBtn(), int(B::nbNext)) << "hidden buttons are skipped";
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Space);
+    SendKey(*Nav, QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(Table->RecNo(), 2);
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Space);
+    SendKey(*Nav, QEvent::KeyPress, Qt::Key_Escape);
+    SendKey(*Nav, QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(Table->RecNo(), 2) << "Escape releases without a click";
+    Nav->setParent(nullptr);
+}
+
+TEST_F(Navigator, PicturesAreFoundByNameForBothOrientations)
+{
+    for (int I = 0; I < JXNBButtonCount; ++I)
+        for (TJXNBAlign A : {alHorizontal, alVertikal}) {
+            const QImage G = JXNBGlyph(JXNBGlyphName(A, static_cast<B>(I)));
+            EXPECT_EQ(G.size(), QSize(32, 16)) << I;
+        }
+    EXPECT_EQ(JXNBGlyphName(alVertikal, B::nbFirst), QStringLiteral("TJXNB_MV_FIRST"));
+    EXPECT_TRUE(JXNBGlyph(QStringLiteral("TJXNB_CH_FIRST")).isNull()) << "the unused C set is not carried";
+    EXPECT_NE(JXNBGlyph(QStringLiteral("TJXNB_MH_FIRST")), JXNBGlyph(QStringLiteral("TJXNB_MV_FIRST")));
+}
+
+TEST_F(Navigator, ReviewPicturesHorizontalAndVerticalWithFocus)
+{
+    QWidget Form;
+    Pin(Form);
+    Form.resize(340, 360);
+    Nav->setParent(&Form);
+    Nav->SetTabStop(true);
+    Nav->move(10, 10);
+    auto* Vertical = new TJXDBNavigator(&Form);
+    Vertical->SetDataSource(&Source);
+    Vertical->SetAlignment(alVertikal);
+    Vertical->SetBounds(10, 44, 30, 13 * 24);
+    Vertical->SetTabStop(true);
+    Table->SetRecNo(3);
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    Nav->setFocus();
+    Nav->SetActiveBtn(int(B::nbNext));
+    SaveForReview(Render(Form, Window), QStringLiteral("TJXDBNavigator_horizontal"));
+    Vertical->setFocus();
+    Vertical->SetActiveBtn(int(B::nbPrior));
+    SaveForReview(Render(Form, Window), QStringLiteral("TJXDBNavigator_vertical"));
+    EXPECT_EQ(Vertical->ButtonHeight(), 24);
+    Nav->setParent(nullptr);
+}

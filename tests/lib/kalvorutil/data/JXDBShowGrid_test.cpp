@@ -1,0 +1,146 @@
+// The grid with memo text and titles aligned on their own.
+#include "lib/kalvorutil/data/JXDBShowGrid.h"
+
+#include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/lib/kalvorutil/data/TextInk.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+namespace {
+
+int Ink(const QImage& Image, const QRect& Area, const QColor& Color)
+{
+    return RenderCheck::Count(Image, Area, Color);
+}
+
+class ShowGrid : public DataControlsFixture {
+protected:
+    void SetUp() override
+    {
+        DataControlsFixture::SetUp();
+        RenderCheck::Pin(View);
+        View.resize(500, 200);
+        View.SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Name\t12\tName"),
+                          QStringLiteral("Notiz\t25\tNotiz")});
+        View.SetDataSource(&Source);
+    }
+    QRect Title(int Section) const
+    {
+        const QHeaderView& H = *View.horizontalHeader();
+        return QRect(H.x() + H.sectionViewportPosition(Section), H.y(), H.sectionSize(Section), H.height());
+    }
+    QRect Cell(int Row, int Column) const
+    {
+        const QRect R = View.visualRect(View.Model().index(Row, Column));
+        return R.translated(View.viewport()->pos());
+    }
+    QImage Shown()
+    {
+        View.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&View));
+        return RenderCheck::Render(View);
+    }
+    QColor TitleInk() const { return ColorToQColor(clWindowText, View.horizontalHeader()->palette()); }
+
+    TJXDBShowGrid View;
+};
+
+}  // namespace
+
+TEST(MemoFirstLine, CutsAtTheFirstCarriageReturnThenAtTheFirstLineFeed)
+{
+    struct Case {
+        const char* Name;
+        const char* Text;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {"CR LF", "Erste\r\nZweite", "Erste"}, {"LF alone", "Erste\nZweite", "Erste"},
+        {"CR alone", "Erste\rZweite", "Erste"}, {"LF before CR", "A\nB\rC", "A"},
+        {"one line", "Nur eine", "Nur eine"},   {"starts with a break", "\r\nText", ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(MemoFirstLine(QString::fromLatin1(C.Text)), QString::fromLatin1(C.Expected));
+    }
+}
+
+TEST_F(ShowGrid, AMemoWithTwoLinesShowsItsFirstLine)
+{
+    Table->SetRecNo(2);
+    Table->Edit();
+    FieldOf("Notiz").SetAsString(QStringLiteral("Erste Zeile\r\nZweite Zeile"));
+    Table->Post();
+    Table->First();
+    EXPECT_TRUE(View.DefaultDrawingTitles);
+    const QImage I = Shown();
+    const QColor TextColor = ColorToQColor(clWindowText);
+    const QImage Alone = TextInk::Alone(QStringLiteral("Erste Zeile"), View.font(), TextColor);
+    EXPECT_EQ(Ink(I, Cell(1, 2), TextColor), Ink(Alone, Alone.rect(), TextColor));
+}
+
+TEST_F(ShowGrid, ARightAlignedTitleStandsRightWhileItsDataStayLeft)
+{
+    View.SetTitleAlignment(QStringLiteral("Name"), taRightJustify);
+    const QImage I = Shown();
+    const QRect T = Title(1);
+    const int TitleRight = TextInk::LastColumn(I, T, TitleInk());
+    ASSERT_GE(TitleRight, 0);
+    EXPECT_GT(TitleRight, T.right() - 8) << "the title ends at the column's right edge";
+    const QColor TextColor = ColorToQColor(clWindowText);
+    const QRect Data = Cell(2, 1);
+    const int DataLeft = TextInk::FirstColumn(I, Data, TextColor);
+    ASSERT_GE(DataLeft, 0);
+    EXPECT_LT(DataLeft, Data.left() + 8) << "the data start at the left";
+}
+
+TEST_F(ShowGrid, TitlesHaveARaisedInnerEdgeOnlyWithRowLines)
+{
+    QImage I = Shown();
+    const QRect T = Title(1);
+    EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.top()), RenderCheck::Highlight3D);
+    EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.bottom()), RenderCheck::Shadow3D);
+    View.setShowGrid(false);
+    I = RenderCheck::Render(View);
+    EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.top()), RenderCheck::Face);
+}
+
+TEST_F(ShowGrid, WithoutDefaultDrawingTitlesOnlyOnDrawColumnCellPaintsThem)
+{
+    View.DefaultDrawingTitles = false;
+    std::vector<int> TitleCells;
+    int DataCells = 0;
+    View.OnDrawColumnCell = [&](QObject* Sender, QPainter& Canvas, const QRect& Rect, int DataCol,
+                                const TGridColumn& Column, TGridDrawState State) {
+        EXPECT_EQ(Sender, &View);
+        if (!(State & gdFixed)) {
+            ++DataCells;
+            return;
+        }
+        TitleCells.push_back(DataCol);
+        if (Column.FieldName == QLatin1String("Name"))
+            Canvas.fillRect(Rect.adjusted(2, 2, -2, -2), Qt::red);
+    };
+    const QImage I = Shown();
+    EXPECT_EQ(Ink(I, Title(0), TitleInk()), 0) << "no title text of the grid's own";
+    EXPECT_EQ(Ink(I, Title(2), TitleInk()), 0);
+    EXPECT_GT(Ink(I, Title(1), Qt::red), 0);
+    EXPECT_GE(TitleCells.size(), 3u);
+    EXPECT_GT(DataCells, 0) << "data cells reach the handler after their default drawing";
+}
+
+TEST_F(ShowGrid, ReviewPictureWithAMemoColumn)
+{
+    for (int N = 1; N <= 4; ++N) {
+        Table->SetRecNo(N);
+        Table->Edit();
+        FieldOf("Notiz").SetAsString(QStringLiteral("Notiz %1\r\nweiter unten").arg(N));
+        Table->Post();
+    }
+    Table->First();
+    View.SetTitleAlignment(QStringLiteral("Nr"), taCenter);
+    View.SetTitleAlignment(QStringLiteral("Notiz"), taRightJustify);
+    RenderCheck::SaveForReview(Shown(), QStringLiteral("TJXDBShowGrid_memo"));
+}
