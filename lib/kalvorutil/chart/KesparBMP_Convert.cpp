@@ -265,14 +265,20 @@ QList<QRgb> AufGroesse(QList<QRgb> Palette, int Farben)
 std::vector<uchar> Nachschlagetabelle(const QList<QRgb>& Palette)
 {
     std::vector<uchar> T(32768);
+    const int N = int(Palette.size());
+    std::vector<int> PR(N), PG(N), PB(N);
+    for (int P = 0; P < N; ++P) {
+        PR[P] = qRed(Palette[P]);
+        PG[P] = qGreen(Palette[P]);
+        PB[P] = qBlue(Palette[P]);
+    }
     for (int I = 0; I < 32768; ++I) {
-        const QRgb C = ColourOf15(I);
+        const int R = ((I >> 10) & 31) << 3, G = ((I >> 5) & 31) << 3, B = (I & 31) << 3;
         int Best = 0;
-        long BestD = -1;
-        for (int P = 0; P < Palette.size(); ++P) {
-            const long DR = qRed(C) - qRed(Palette[P]), DG = qGreen(C) - qGreen(Palette[P]),
-                       DB = qBlue(C) - qBlue(Palette[P]);
-            const long D = DR * DR + DG * DG + DB * DB;
+        int BestD = -1;
+        for (int P = 0; P < N; ++P) {
+            const int DR = R - PR[P], DG = G - PG[P], DB = B - PB[P];
+            const int D = DR * DR + DG * DG + DB * DB;
             if (BestD < 0 || D < BestD) {
                 Best = P;
                 BestD = D;
@@ -313,7 +319,8 @@ void Reduziere(const TBitmap& Src, TBitmap& Dst, TDither Dither, int PalKind, TE
     Ziel.fill(0);
     TWerkkopie Werk(S);
     const TDitherMatrix* M = Dither == dth_None ? nullptr : &DitherMatrix(Dither);
-    for (int Y = 0; Y < H; ++Y)
+    for (int Y = 0; Y < H; ++Y) {
+        uchar* Zeile = Ziel.scanLine(Y);
         for (int X = 0; X < W; ++X) {
             int* P = Werk.At(X, Y);
             int C5[3];
@@ -323,13 +330,14 @@ void Reduziere(const TBitmap& Src, TBitmap& Dst, TDither Dither, int PalKind, TE
                     C5[K] = C5[K] / 31.0 > double(M->M[Y % 8][X % 8]) / M->Divisor ? 31 : 0;
             }
             const uchar Idx = Tabelle[C5[0] * 1024 + C5[1] * 32 + C5[2]];
-            Ziel.setPixel(X, Y, Idx);
+            Zeile[X] = Idx;
             if (ErrorDiff != ed_None) {
                 const QRgb F = Pal[Idx];
                 const int Fehler[3] = {P[0] - qRed(F), P[1] - qGreen(F), P[2] - qBlue(F)};
                 Werk.Verteile(ErrorDiff, X, Y, Fehler);
             }
         }
+    }
     Setze(Dst, Ziel, Farben == 256 ? pf8bit : pf4bit);
 }
 

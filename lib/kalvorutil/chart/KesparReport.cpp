@@ -169,7 +169,7 @@ void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QF
         Zeilenkind = false;
     }
     if (Zeilenkind) {
-        const int H = QFontMetrics(SeitenFont).boundingRect(QStringLiteral("Tach")).height();
+        const int H = QFontMetrics(SeitenFont).size(Qt::TextSingleLine, QStringLiteral("Tach")).height();
         for (int K = 0; K < Zeilen.size(); ++K)
             SchreibeText(Seite, SeitenFont, Qt::black, Grund, X, Y + K * H, Zeilen[K]);
         return;

@@ -180,7 +180,7 @@ TEST_F(KesparReportTest, TextsAndLinesOfEditsMemosAndListsAreWritten)
     for (const QRect& R : {QRect(10, 10, 100, 20), QRect(10, 40, 60, 20)})
         EXPECT_NE(Tinte(I, R).second, -1);
     // Three lines, one "Tach" height apart, nothing below them.
-    const int H = QFontMetrics(Seite->font()).boundingRect(QStringLiteral("Tach")).height();
+    const int H = QFontMetrics(Seite->font()).height();  // the height of "Tach" is the line height
     for (int K = 0; K < 3; ++K)
         EXPECT_NE(Tinte(I, QRect(150, 10 + K * H, 140, H)).second, -1) << K;
     EXPECT_EQ(Tinte(I, QRect(150, 10 + 3 * H + 2, 140, 100 - 3 * H - 2)).second, -1);

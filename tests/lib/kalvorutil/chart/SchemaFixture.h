@@ -74,8 +74,11 @@ protected:
         SchreibeBild(QStringLiteral("StdDefault.bmp"), Grund);
         SchreibeLayout();
         LegeTabellenAn();
+        // One transaction for the rows keeps the set-up quick.
+        Db->StartTransaction();
         FuellePixel({11, 16, 21, 41, 35});
         FuelleKatalog();
+        Db->Commit();
     }
 
     void TearDown() override

@@ -82,6 +82,19 @@ TEST_F(TZahnSchemaTest, EveryActivationErrorNamesItsCauseAndLeavesNoTableOpen)
     }
 }
 
+TEST_F(TZahnSchemaTest, RefusedLayoutFileLeavesTheSlotsOfTheLastActivation)
+{
+    TZahnSchema& C = Aktiv();
+    C.AddSymbol(16, 120);
+    C.Close();
+    QByteArray Kaputt = LayoutBytes();
+    Kaputt.append(char(0));  // one byte too many: no longer 96 records
+    WriteFileBytes(JoinPath(Pfad, QStringLiteral("GZSDefault.REC")), Kaputt);
+    EXPECT_THROW(C.Open(), EZahnSchemaError);
+    EXPECT_EQ(C.GetLayout().GetZahnRect(16), QRect(Lage(16), QSize(ZahnBreite, ZahnHoehe)));
+    EXPECT_EQ(C.GetSymbols(16).Keys(), (QStringList{QStringLiteral("000--1"), QStringLiteral("050-120")}));
+}
+
 TEST_F(TZahnSchemaTest, ActivationWhileLoadingWaitsForLoaded)
 {
     TZahnSchema& C = Neu();
