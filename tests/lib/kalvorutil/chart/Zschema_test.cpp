@@ -536,3 +536,22 @@ TEST_F(TZahnSchemaTest, SyntheticChartWithSymbolsAndBothJawModelsIsSavedForRevie
     EXPECT_GT(RenderCheck::Count(Bild, Bild.rect(), Qt::red), 400);
     std::printf("review: %s\n", qPrintable(RenderCheck::SaveForReview(Bild, QStringLiteral("schematic_chart"))));
 }
+
+TEST_F(TZahnSchemaTest, DragOverThePictureNamesTheChartAsSourceAndRefusesUnlessTheHandlerAccepts)
+{
+    TZahnSchema& C = Neu();
+    C.DragMode = dmAutomatic;
+    C.SetActive(true);
+    EXPECT_EQ(C.Image().Drag.DragMode, dmAutomatic);
+    EXPECT_FALSE(C.DragOver(&C.Image(), &C.Image(), 5, 5, dsDragMove));
+    QObject* Quelle = nullptr;
+    C.OnDragOver = [&](QObject*, QObject* Source, int, int, TDragState, bool& Accept) {
+        Quelle = Source;
+        Accept = true;
+    };
+    EXPECT_TRUE(C.DragOver(&C.Image(), &C.Image(), 5, 5, dsDragMove));
+    EXPECT_EQ(Quelle, &C);
+    QObject Fremd;
+    C.DragOver(&C.Image(), &Fremd, 5, 5, dsDragMove);
+    EXPECT_EQ(Quelle, &Fremd);
+}
