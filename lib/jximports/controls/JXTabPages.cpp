@@ -15,6 +15,15 @@ TJXTabPage::TJXTabPage(QWidget* Parent) : TJXScrollBox(Parent)
     connect(qApp, &QApplication::focusChanged, this, &TJXTabPage::FocusMoved);
 }
 
+void TJXTabPage::SetPageColor(TColor Value)
+{
+    SetColor(Value);
+    QPalette P = Contents()->palette();
+    P.setColor(QPalette::Window, ColorToQColor(Value, palette()));
+    Contents()->setPalette(P);
+    Contents()->setAutoFillBackground(true);
+}
+
 TJXCustomTabPages* TJXTabPage::Container() const
 {
     return qobject_cast<TJXCustomTabPages*>(parentWidget());
@@ -138,7 +147,7 @@ TJXTabPage* TJXCustomTabPages::NewPage(const QString& Caption, TColor Color, int
     auto* Page = new TJXTabPage(this);
     Page->SetCaption(Caption);
     Page->SetBorderStyle(bsNone);
-    Page->SetColor(Color);
+    Page->SetPageColor(Color);
     Page->HelpContext = HelpContext;
     Page->setEnabled(false);
     Page->hide();
@@ -215,7 +224,7 @@ void TJXTabPages::ReplaceTab(int Position, const QString& Line, int HelpContext,
     SetTabs(Lines);
     if (TJXTabPage* P = Page(Position)) {
         P->HelpContext = HelpContext;
-        P->SetColor(Color);
+        P->SetPageColor(Color);
     }
 }
 

@@ -20,6 +20,8 @@ public:
 
     QString PageCaption() const { return Caption(); }
     int HelpContext = 0;
+    // The page's colour, shown behind its scrolling contents too.
+    void SetPageColor(TColor Value);
 
     TJXCustomTabPages* Container() const;
 
