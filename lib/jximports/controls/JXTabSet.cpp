@@ -452,7 +452,11 @@ void TJXCustomTabSet::PaintTab(QPainter& Canvas, int Index, int X, int Width)
     if (Selected && !FStandAlone)
         Canvas.fillRect(QRect(X + 1, 0, Width - 1, Top + 1), Q(FColor));
     Canvas.setPen(Q(clBlack));
-    Canvas.drawLine(LeftTop, LeftMid);
+    // With ShowMargins a first tab whose left neighbour is scrolled out looks
+    // as if that neighbour lay on top of it.
+    const bool LeftCovered = FShowMargins && Index == FFirstVisible && FFirstVisible > 0 && !Selected;
+    if (!LeftCovered)
+        Canvas.drawLine(LeftTop, LeftMid);
     Canvas.drawLine(LeftMid, LeftBottom);
     Canvas.drawLine(RightTop, RightMid);
     Canvas.drawLine(RightMid, RightBottom);

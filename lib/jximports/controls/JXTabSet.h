@@ -6,6 +6,7 @@
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
+#include "platform/os/TAlignment.h"
 
 #include <QFont>
 #include <QImage>
@@ -20,8 +21,6 @@ class QMenu;
 class QPainter;
 class QPainterPath;
 class QTimer;
-
-#include "platform/os/TAlignment.h"
 
 using TJXTSTextAlignment = TAlignment;
 

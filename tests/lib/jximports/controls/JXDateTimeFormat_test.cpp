@@ -261,3 +261,21 @@ TEST_F(Chooser, ReviewPicturesWithBothPanelsAndWithOne)
     RenderCheck::SaveForReview(RenderCheck::Render(D), QStringLiteral("datetimeformat_date"));
     EXPECT_EQ(D.pnlPreview->Caption(), QStringLiteral("Freitag, den 03.03.2000, um 3:03:03 Uhr"));
 }
+
+TEST_F(Chooser, SetupPassesTheDialogsShowAndCloseOnAsTheComponents)
+{
+    TJXDateTimeFormat C;
+    QStringList Seen;
+    C.OnShow = [&](QObject* Sender) { Seen << (Sender == &C ? QStringLiteral("show") : QStringLiteral("?")); };
+    C.OnClose = [&](QObject* Sender) { Seen << (Sender == &C ? QStringLiteral("close") : QStringLiteral("?")); };
+    C.Runner = [](TfrmJXDTFEditor& D) {
+        D.show();
+        D.CloseForm();
+        return mrCancel;
+    };
+    EXPECT_FALSE(C.Setup());
+    EXPECT_EQ(Seen, (QStringList{"show", "close"}));
+    C.Dialog()->show();  // after Setup the notifications are no longer the component's
+    C.Dialog()->CloseForm();
+    EXPECT_EQ(Seen.size(), 2);
+}

@@ -4,6 +4,7 @@
 
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -190,4 +191,31 @@ TEST(TJXTabPages, ReviewPictureOfThreePages)
     T->SetIndex(1);
     RenderCheck::SaveForReview(RenderCheck::Render(*T), QStringLiteral("tabpages_three"));
     EXPECT_TRUE(T->Page(1)->isVisible());
+}
+
+namespace {
+class FocusPages : public TJXTabPages {
+public:
+    using TJXTabPages::TJXTabPages;
+    using TJXCustomTabSet::Focused;
+};
+}  // namespace
+
+TEST(TJXTabPages, AFocusedControlOnAPageTakesTheFocusMarkFromTheStrip)
+{
+    QWidget Form;
+    auto* T = new FocusPages(&Form);
+    T->SetTabStop(true);
+    T->InsertTab(0, QStringLiteral("Eins"), clWhite);
+    T->InsertTab(1, QStringLiteral("Zwei"), clWhite);
+    auto* Edit = new QLineEdit(T->Page(0)->Contents());
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    T->setFocus();
+    ASSERT_TRUE(T->hasFocus());
+    EXPECT_TRUE(T->Focused());
+    Edit->setFocus();
+    EXPECT_FALSE(T->Focused()) << "entering the page";
+    T->setFocus();
+    EXPECT_TRUE(T->Focused());
 }

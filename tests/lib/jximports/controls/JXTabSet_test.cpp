@@ -316,3 +316,53 @@ TEST(TJXTabSet, ReviewPicturesOfAScrolledStripWithButtons)
     RenderCheck::SaveForReview(RenderCheck::Render(Form), QStringLiteral("tabset_scrolled_focused"));
     EXPECT_EQ(T->FirstVisibleTab(), Before + 1);
 }
+
+TEST(TJXTabSet, MouseEnterAndLeaveAreAnnounced)
+{
+    TJXTabSet T;
+    QStringList Seen;
+    T.OnMouseEnter = [&](QObject*) { Seen << QStringLiteral("enter"); };
+    T.OnMouseLeave = [&](QObject*) { Seen << QStringLiteral("leave"); };
+    QEnterEvent Enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&T, &Enter);
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(&T, &Leave);
+    T.setEnabled(false);
+    QApplication::sendEvent(&T, &Enter);
+    EXPECT_EQ(Seen, (QStringList{"enter", "leave"}));
+}
+
+TEST(TJXTabSet, AnOwnerDrawnTabKeepsItsCaptionWhenItSaysSo)
+{
+    TJXTabSet T;
+    FixedTabs(T, 3, 300);
+    T.show();
+    QList<QRect> Rects;
+    T.OnDrawTab = [&](QObject*, std::int16_t Tab, std::int16_t Selected, QPainter&, QRect R, bool& DrawDefault) {
+        EXPECT_EQ(Selected, 0);
+        Rects << R;
+        DrawDefault = Tab != 1;
+    };
+    const QImage P = RenderCheck::Render(T);
+    ASSERT_EQ(Rects.size(), 3);
+    EXPECT_EQ(Rects[1], QRect(QPoint(49 + 9, 2), QPoint(49 + 56 - 9, 16)));
+    const QColor Ink = ColorToQColor(clWindowText, T.palette());
+    EXPECT_EQ(RenderCheck::Count(P, Rects[1], Ink), 0);
+    EXPECT_GT(RenderCheck::Count(P, Rects[2], Ink), 0);
+}
+
+TEST(TJXTabSet, ShowMarginsDrawsAScrolledOutNeighbourOverTheFirstTab)
+{
+    TJXTabSet T;
+    FixedTabs(T, 10, 230 + 33);
+    T.SetShowButtons(true);
+    T.SetIndex(5);
+    T.show();
+    Click(T, T.ButtonRect(-1).center());
+    ASSERT_GT(T.FirstVisibleTab(), 0);
+    const QColor Black(0, 0, 0);
+    EXPECT_EQ(RenderCheck::At(RenderCheck::Render(T), 0, 2), Black);
+    T.SetShowMargins(true);
+    EXPECT_NE(RenderCheck::At(RenderCheck::Render(T), 0, 2), Black);
+    EXPECT_EQ(RenderCheck::At(RenderCheck::Render(T), 8, 18), Black) << "the lower half stays";
+}
