@@ -422,12 +422,15 @@ TEST_F(Calendar, ARangeReportsItsDatesRowByRowAndContinuesInTheNextCalendar)
     RenderCheck::Pin(Form);
     auto* A = new Kal(&Form);
     auto* B = new Kal(&Form);
+    auto* C = new Kal(&Form);
     A->setGeometry(0, 0, 7 * 31 + 4, 7 * 19 + 4);
     B->setGeometry(230, 0, 7 * 31 + 4, 7 * 19 + 4);
-    Form.resize(460, 140);
+    C->setGeometry(460, 0, 7 * 31 + 4, 7 * 19 + 4);
+    Form.resize(690, 140);
     Form.show();
     A->Set_Datum(D(15, 1, 2025));
     A->SetGroupNext(B);
+    B->SetGroupNext(C);
     A->SetRangeSelect(true);
     A->SetFarbe(0, clRed);
     EXPECT_TRUE(B->RangeSelect());
@@ -447,6 +450,7 @@ TEST_F(Calendar, ARangeReportsItsDatesRowByRowAndContinuesInTheNextCalendar)
     EXPECT_EQ(Last, D(5, 2, 2025));
     EXPECT_EQ(Got, (QList<TDateTime>{D(28, 1, 2025), D(29, 1, 2025), D(4, 2, 2025), D(5, 2, 2025)}));
     EXPECT_EQ(B->GroupRange(), GridRect(1, 1, 2, 2));
+    EXPECT_TRUE(C->GroupRange().IsNone());
 
     // February 2025 begins on a Saturday: its row 2 holds 4 and 5 February.
     const QImage Picture = RenderCheck::Render(Form);
@@ -520,4 +524,31 @@ TEST_F(Calendar, ReviewPictureOfMarchInBavariaWithWeeksAndHolidays)
     K->Set_Datum(D(12, 3, 2025));
     EXPECT_EQ(K->Cell(CellOf(*K, D(4, 3, 2025)).x(), CellOf(*K, D(4, 3, 2025)).y()).Hintergrund, clAqua);
     RenderCheck::SaveForReview(RenderCheck::Render(*K), QStringLiteral("kalender_maerz_bayern"));
+}
+
+TEST_F(Calendar, EnteringAMemberMovesTheSelectionAndAnnouncesItsDate)
+{
+    QWidget Form;
+    auto* A = new Kal(&Form);
+    auto* B = new Kal(&Form);
+    B->move(0, 150);
+    A->Set_Datum(D(15, 1, 2025));
+    A->SetGroupNext(B);
+    Clicks C;
+    C.Attach(*A);
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    C.Dates.clear();  // the window's activation may have focused the first one
+    C.Senders.clear();
+    B->setFocus();
+    ASSERT_TRUE(B->hasFocus());
+    EXPECT_TRUE(B->ShowSelection());
+    EXPECT_FALSE(A->ShowSelection());
+    ASSERT_EQ(C.Dates.size(), 1);
+    EXPECT_EQ(C.Senders[0], B) << "the first calendar reports for the member";
+    EXPECT_EQ(C.Dates[0], D(1, 2, 2025));
+    EXPECT_EQ(A->_Datum(), D(1, 2, 2025)) << "every member now reads the entered calendar's date";
+    A->setFocus();
+    EXPECT_TRUE(A->ShowSelection());
+    EXPECT_FALSE(B->ShowSelection());
 }
