@@ -552,3 +552,21 @@ TEST_F(Calendar, EnteringAMemberMovesTheSelectionAndAnnouncesItsDate)
     EXPECT_TRUE(A->ShowSelection());
     EXPECT_FALSE(B->ShowSelection());
 }
+
+TEST_F(Calendar, ASizeChangeSnapsToWholeCellsAndBorderGridTradesLinesForPixels)
+{
+    auto K = Make();
+    K->show();
+    K->resize(250, 150);
+    // A 3-D single border takes 4 pixels; seven columns and rows with one-pixel lines.
+    EXPECT_EQ(K->DefaultColWidth(), (250 - 4 - 7) / 7);
+    EXPECT_EQ(K->DefaultRowHeight(), (150 - 4 - 7) / 7);
+    EXPECT_EQ(K->size(), QSize(7 * (34 + 1) + 4, 7 * (19 + 1) + 4));
+    K->SetBorderGrid(false);
+    EXPECT_EQ(K->GridLineWidth(), 0);
+    EXPECT_EQ(K->DefaultColWidth(), 35);
+    EXPECT_EQ(K->DefaultRowHeight(), 20);
+    EXPECT_EQ(K->size(), QSize(249, 144));
+    K->SetBorderStyle(TKalBorderStyle::bsNone);
+    EXPECT_EQ(K->size(), QSize(7 * 35, 7 * 20));
+}

@@ -366,3 +366,12 @@ TEST(TJXTabSet, ShowMarginsDrawsAScrolledOutNeighbourOverTheFirstTab)
     EXPECT_NE(RenderCheck::At(RenderCheck::Render(T), 0, 2), Black);
     EXPECT_EQ(RenderCheck::At(RenderCheck::Render(T), 8, 18), Black) << "the lower half stays";
 }
+
+TEST(TJXTabSet, AStripTooLowForItsTabsIsRaised)
+{
+    TJXTabSet T;
+    T.show();
+    T.resize(300, 10);
+    EXPECT_EQ(T.height(), 17 + 2);
+    EXPECT_EQ(T.OverTopHeight(), 0);
+}
