@@ -70,6 +70,22 @@ constexpr TKeyCode Table[] = {
     {219, Qt::Key_ssharp, false},
     {219, Qt::Key_Question, false},
     {219, Qt::Key_Backslash, false},
+    // The German letters and dead keys: Ü, Ö, Ä on their own keys, "^" and
+    // "´" as dead keys or plain characters.
+    {186, Qt::Key_Udiaeresis, false},
+    {192, Qt::Key_Odiaeresis, false},
+    {222, Qt::Key_Adiaeresis, false},
+    {220, Qt::Key_AsciiCircum, false},
+    {220, Qt::Key_Dead_Circumflex, false},
+    {220, Qt::Key_degree, false},
+    {221, Qt::Key_Dead_Acute, false},
+    {221, Qt::Key_acute, false},
+    {221, Qt::Key_Dead_Grave, false},
+    {221, Qt::Key_QuoteLeft, false},
+    // Ctrl+Break and the keypad's 5 without Num Lock.
+    {0x03, Qt::Key_Cancel, false},
+    {0x0C, Qt::Key_Clear, false},
+    {0x0C, Qt::Key_Clear, true},
     {226, Qt::Key_Less, false},
     {226, Qt::Key_Greater, false},
     {226, Qt::Key_Bar, false},

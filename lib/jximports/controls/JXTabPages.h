@@ -1,0 +1,105 @@
+#pragma once
+// The tab strip turned into a notebook: the strip along the bottom, a framed
+// page area above it. TJXTabPages keeps one page per tab and shows the page of
+// the selected tab; TJXTabSheet keeps one page for all tabs.
+//
+// Pages are made in code: the page operations below do what the page-list
+// editor does to the component, so the editor and the screens share them.
+#include "lib/jximports/controls/JXScrollBox.h"
+#include "lib/jximports/controls/JXTabSet.h"
+
+#include <QList>
+
+class TJXCustomTabPages;
+
+// A scroll box with a caption; its enter and exit go to its container.
+class TJXTabPage : public TJXScrollBox {
+    Q_OBJECT
+public:
+    explicit TJXTabPage(QWidget* Parent = nullptr);
+
+    QString PageCaption() const { return Caption(); }
+    int HelpContext = 0;
+    // The page's colour, shown behind its scrolling contents too.
+    void SetPageColor(TColor Value);
+
+    TJXCustomTabPages* Container() const;
+
+private:
+    void FocusMoved(QWidget* Old, QWidget* Now);
+};
+
+class TJXCustomTabPages : public TJXCustomTabSet, public TAlignHost {
+    Q_OBJECT
+public:
+    explicit TJXCustomTabPages(QWidget* Parent = nullptr);
+
+    int BorderIndent() const { return FBorderIndent; }
+    virtual void SetBorderIndent(int Value);
+    // The page area's size, computed from the control's size.
+    int ClientHeight() const;
+    int ClientWidth() const;
+    // 1 height, 2 width; a negative value becomes 250. The control is resized.
+    virtual void SetClientSize(int Index, int Value);
+    void SetClientHeight(int Value) { SetClientSize(1, Value); }
+    void SetClientWidth(int Value) { SetClientSize(2, Value); }
+    void SetMargin(std::int16_t Value) override;
+
+    // The page area the pages fill.
+    QRect AlignRect() const override;
+
+    virtual void PageOnEnter();
+    virtual void PageOnExit();
+
+protected:
+    void SizeChanged() override;
+    void PaintOverTop(QPainter& Canvas) override;
+    // Lays the pages out in the page area again.
+    void Layout();
+    // A new page as the editor makes it: filling the page area, no border,
+    // the colour and help context given, disabled, hidden, no tab stop.
+    TJXTabPage* NewPage(const QString& Caption, TColor Color, int HelpContext);
+
+private:
+    int FBorderIndent = 0;
+};
+
+class TJXTabPages : public TJXCustomTabPages {
+    Q_OBJECT
+public:
+    explicit TJXTabPages(QWidget* Parent = nullptr);
+    ~TJXTabPages() override;
+
+    int PageCount() const { return int(FPages.size()); }
+    TJXTabPage* Page(int Index) const { return FPages.value(Index); }
+    // Hides the current page, selects the tab and shows its page; a tab
+    // without page raises EListError (the tab stays selected).
+    void SetIndex(std::int16_t Value) override;
+
+    // The page operations. Insert puts a tab line and its new page at
+    // Position; Replace sets a tab's line and its page's help context and
+    // colour; Delete removes a tab with its page and every control on it
+    // (the last one is refused); Swap exchanges a tab with its neighbour
+    // (Direction -1 or +1), line and page together.
+    TJXTabPage* InsertTab(int Position, const QString& Line, TColor Color, int HelpContext = 0);
+    void ReplaceTab(int Position, const QString& Line, int HelpContext, TColor Color);
+    void DeleteTab(int Position);
+    void SwapTab(int Position, int Direction);
+    // Shows the page of the selected tab and hides the others, as a loaded
+    // form does.
+    void ShowCurrentPage();
+
+private:
+    void CheckPosition(int Position) const;
+    QList<TJXTabPage*> FPages;
+};
+
+class TJXTabSheet : public TJXCustomTabPages {
+    Q_OBJECT
+public:
+    explicit TJXTabSheet(QWidget* Parent = nullptr);
+    TJXTabPage* Page() const { return FPage; }
+
+private:
+    TJXTabPage* FPage;
+};
