@@ -368,14 +368,18 @@ void TJXColorList::UpdateFrame()
     }
 }
 
+// A fitted height holds against every later resize (layouts, alignment).
 void TJXColorList::FitHeight()
 {
-    if (FRowCount == 0)
+    if (FRowCount == 0) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
         return;
+    }
     const int Border = !FBorderSingle ? 0 : FCtl3D ? 4 : 2;
     const int H = FRowCount * ColorItemHeight(font()) + Border;
-    if (H != height())
-        resize(width(), H);
+    if (H != height() || minimumHeight() != H || maximumHeight() != H)
+        setFixedHeight(H);
 }
 
 void TJXColorList::resizeEvent(QResizeEvent* Event)
