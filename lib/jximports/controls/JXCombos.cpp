@@ -471,8 +471,7 @@ void TJXCustomComboBox::keyPressEvent(QKeyEvent* Event)
         Ch = Event->text()[0];
     if (!Ch.isNull() && KeyPress(Ch))
         return;
-    if (Ch.isNull() && Key == Qt::Key_Escape)
-        return;
+    // Esc of a closed list goes on to the dialog.
     TJXCustomButtonEdit::keyPressEvent(Event);
 }
 
@@ -484,7 +483,7 @@ bool TJXCustomComboBox::KeyPress(QChar& Key)
     if (K == 27)
         Key = QChar();
     if (!FAutoSearch || Key.isNull())
-        return K == 27;
+        return false;
     KeyPressSearch(Key);
     return true;
 }

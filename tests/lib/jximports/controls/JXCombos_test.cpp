@@ -382,3 +382,31 @@ TEST_F(DBCombo, ADataChangeWhileTheListIsOpenIsIgnored)
     Table->Post();
     EXPECT_EQ(Combo->ItemIndex(), 0);
 }
+
+TEST(ComboReview, AComboOpenBelowAndAbove)
+{
+    for (bool Above : {false, true}) {
+        Form F;
+        F.C->SetItemIndex(1);
+        F.W.resize(200, 160);
+        const QRect Avail = F.W.screen()->availableGeometry();
+        if (Above)
+            F.W.move(Avail.left() + 5, Avail.bottom() - 40);
+        else
+            F.W.move(Avail.left() + 5, Avail.top() + 100);
+        QApplication::processEvents();
+        F.C->DropDown();
+        // The form and the list window in one picture, around both.
+        const QRect Form(F.W.mapToGlobal(QPoint(0, 0)), F.W.size());
+        const QRect List = F.C->List()->geometry();
+        const QRect All = Form | List;
+        QImage I(All.size(), QImage::Format_ARGB32);
+        I.fill(Qt::magenta);
+        QPainter P(&I);
+        P.drawImage(Form.topLeft() - All.topLeft(), Render(F.W));
+        P.drawImage(List.topLeft() - All.topLeft(), F.C->List()->grab().toImage());
+        P.end();
+        EXPECT_TRUE(QFile::exists(SaveForReview(I, Above ? QStringLiteral("combo_open_above")
+                                                         : QStringLiteral("combo_open_below"))));
+    }
+}

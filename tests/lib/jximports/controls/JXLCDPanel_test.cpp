@@ -128,6 +128,23 @@ TEST(LCDGeometry, NaturalSizesFollowTheFormulasForEveryMatrixSizeAndBorder)
                 EXPECT_EQ(LCDCharsFor(L, G.NaturalWidth), 7);
                 EXPECT_EQ(LCDLinesFor(L, G.NaturalHeight), 3);
             }
+    // Every frame style keeps the ring: the panel snaps to the same natural size.
+    for (TJXLCDMatrix M : {mt05x07, mt05x08, mt07x09, mt09x12})
+        for (TJXLCDSize Size : {px01x01, px02x02, px12x12})
+            for (TJXLCDBorder B : {TJXLCDBorder::bsLowered, TJXLCDBorder::bsRaised, TJXLCDBorder::bsSingle,
+                                   TJXLCDBorder::bsNone}) {
+                TJXLCDPanel P;
+                P.SetPixMatrix(M);
+                P.SetPixSize(Size);
+                P.SetBorderStyle(B);
+                P.SetPixelLines(2);
+                const int Cols[] = {5, 5, 7, 9}, Rows[] = {7, 8, 9, 12};
+                const int Pitch = int(Size) + 1 + 1;
+                const int Width = (Cols[M] * Pitch - 1 + 2) * 12 - 2 + 6;
+                const int Height = (Rows[M] * Pitch - 1 + 2) * 2 - 2 + 6;
+                Render(P);
+                EXPECT_EQ(P.size(), QSize(Width, Height)) << int(M) << " " << int(Size) << " " << int(B);
+            }
     TJXLCDLayout Initial;
     const TJXLCDGeometry G = LCDGeometry(Initial);
     EXPECT_EQ(QSize(G.NaturalWidth, G.NaturalHeight), QSize(136, 19));

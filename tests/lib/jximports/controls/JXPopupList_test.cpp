@@ -284,3 +284,21 @@ TEST(PopupListReview, ListAndMenuWithAndWithoutItems)
         }
     }
 }
+
+TEST(TJXPopupList, LosingTheActivationCancelsUnlessModal)
+{
+    Fixture F;
+    F.P.SetItems(Colours);
+    F.P.SetIndex(0);
+    F.P.PopupAt(40, 40);
+    ASSERT_TRUE(F.P.Window()->isVisible());
+    QWidget Other;
+    Other.setGeometry(400, 400, 50, 50);
+    Other.show();
+    Other.activateWindow();
+    QApplication::setActiveWindow(&Other);
+    QApplication::processEvents();
+    EXPECT_FALSE(F.P.Window()->isVisible());
+    EXPECT_EQ(F.P.Index(), -1);
+    EXPECT_EQ(F.Closes, QList<bool>{false});
+}
