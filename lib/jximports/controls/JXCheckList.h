@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 
+#include <algorithm>
 #include <functional>
 
 using TJXCLClickEvent = std::function<void(QObject* Sender, int ItemIndex)>;

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QStyle>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -301,4 +302,22 @@ TEST(TJXPopupList, LosingTheActivationCancelsUnlessModal)
     EXPECT_FALSE(F.P.Window()->isVisible());
     EXPECT_EQ(F.P.Index(), -1);
     EXPECT_EQ(F.Closes, QList<bool>{false});
+}
+
+TEST(TJXPopupList, AutoWidthFitsTheWidestNameWithItsIndentsAndTheScrollBar)
+{
+    TJXPopupList P;
+    P.SetFont(PinnedFont(12));
+    P.SetAutoWidth(true);
+    EXPECT_EQ(P.RowWidth(), 150);
+    P.SetStyle(plPopupList);
+    P.SetItems({QStringLiteral("Inlay=1"), QStringLiteral("Teleskopkrone=2"), QStringLiteral("-")});
+    const int Widest = QFontMetrics(PinnedFont(12)).horizontalAdvance(QStringLiteral("Teleskopkrone"));
+    const int Indent = P.TextIndent();
+    EXPECT_EQ(Indent, 2 + P.RowHeight() - 2);
+    EXPECT_NEAR(P.RowWidth(), Widest + 2 * Indent + 4 + 0 + 1, 1);
+    // Fewer rows than lines: room for the scroll bar.
+    const int Without = P.RowWidth();
+    P.SetRowCount(2);
+    EXPECT_EQ(P.RowWidth(), Without + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
 }
