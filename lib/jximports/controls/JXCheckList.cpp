@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -325,6 +326,15 @@ void TJXCheckList::mouseReleaseEvent(QMouseEvent* Event)
         FDeselected = false;
         clearSelection();
     }
+}
+
+// A selection moved by the keyboard is reported as a click is.
+void TJXCheckList::keyPressEvent(QKeyEvent* Event)
+{
+    const int Before = ItemIndex();
+    QListWidget::keyPressEvent(Event);
+    if (ItemIndex() != Before)
+        SelectionNotice();
 }
 
 // A second click on the selected item deselects it.

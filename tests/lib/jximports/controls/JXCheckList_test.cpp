@@ -176,3 +176,16 @@ TEST(CheckListReview, AllThreeStatesAndOnePushedBox)
     EXPECT_TRUE(QFile::exists(SaveForReview(Render(*F.L), QStringLiteral("check_list_states"))));
     QTest::mouseRelease(F.L->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 140));
 }
+
+TEST(TJXCheckList, AKeyThatMovesTheSelectionReportsTheNewItem)
+{
+    Form F;
+    F.L->setFocus();
+    QApplication::processEvents();
+    F.L->setCurrentRow(0);
+    F.Clicks.clear();
+    QTest::keyClick(F.L, Qt::Key_Down);
+    QTest::keyClick(F.L, Qt::Key_Down);
+    QTest::keyClick(F.L, Qt::Key_Down);  // already at the last item: no report
+    EXPECT_EQ(F.Clicks, (QList<int>{1, 2}));
+}
