@@ -1,0 +1,38 @@
+#pragma once
+// The library's combo box as a colour picker: items "name=value" as in the
+// colour combo, the name in the edit and a swatch of the chosen colour in
+// front of it. Only listed colours are taken.
+#include "lib/jximports/controls/JXCombos.h"
+
+// Its drop-down list is the combo's list unchanged.
+class TJXCCListBox : public TJXDropDownList {
+    Q_OBJECT
+public:
+    using TJXDropDownList::TJXDropDownList;
+};
+
+class TJXComboColor : public TJXCustomComboBox {
+    Q_OBJECT
+public:
+    explicit TJXComboColor(QWidget* Parent = nullptr);
+
+    // With no item chosen: clNone and an empty name.
+    TColor SelColor() const;
+    void SetSelColor(TColor Value);
+    QString SelColorName() const;
+    void SetSelColorName(const QString& Value);
+    // Where the swatch is drawn (the edit's coordinates).
+    QRect SwatchRect() const;
+
+protected:
+    void DoSetEditRect(QRect& Rect) override;
+    TJXDropDownList* CreateListBox(QWidget* Owner) override;
+    void GetItem(int Index, QString& S) const override;
+    bool SetText(int Index) override;
+    void showEvent(QShowEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QRect FSwatch;
+    bool FCreated = false;
+};
