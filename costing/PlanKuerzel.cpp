@@ -1,44 +1,25 @@
 #include "costing/PlanKuerzel.h"
 
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
+
+#include <optional>
 
 namespace {
 const QString Zahn_ = QStringLiteral("Zahn");
-
-// A cursor's range or index change, undone on every way out.
-struct TBereichZurueck {
-    TTable& T;
-    QString Index;
-    ~TBereichZurueck()
-    {
-        try {
-            T.CancelRange();
-            if (T.IndexFieldNames() != Index)
-                T.SetIndexFieldNames(Index);
-        } catch (...) {
-        }
-    }
-};
-
-void Oeffnen(TTable& T)
-{
-    if (!T.Active())
-        T.Open();
-}
 }  // namespace
 
 bool TPlanKuerzel::KuerzelAufZahn(int Ebene, int Zahn, const QString& Kuerzel, bool Nur)
 {
     TTable& T = Sitzung.tblPlanSuch1;
-    Oeffnen(T);
+    TabelleOeffnen(T);
     const int Buchung = Sitzung.GezeigteBuchung();
     if (!T.FindKey({Buchung, Ebene, Zahn, Kuerzel}))
         return false;
     if (!Nur)
         return true;
-    TBereichZurueck Zurueck{T, T.IndexFieldNames()};
-    T.SetRange({Buchung, Ebene, Zahn}, {Buchung, Ebene, Zahn});
+    TSuchBereich Bereich(T, T.IndexFieldNames(), {Buchung, Ebene, Zahn});
     return T.RecordCount() == 1;
 }
 
@@ -46,8 +27,8 @@ bool TPlanKuerzel::ExportKuerzelSuchen(int Symbol)
 {
     TTable& Symbole = Sitzung.tblJumSym;
     TTable& Export = Sitzung.tblExport;
-    Oeffnen(Symbole);
-    Oeffnen(Export);
+    TabelleOeffnen(Symbole);
+    TabelleOeffnen(Export);
     if (!Symbole.FindKey({Symbol}))
         return false;
     return Export.FindKey({Symbole.FieldByName(QStringLiteral("Planung")).AsString()});
@@ -60,13 +41,14 @@ int TPlanKuerzel::ZaehneImKiefer(int Kiefer, bool OhneGruppen)
         return 0;
     TTable& T = Sitzung.tblPlanSuch;
     TTable& Jumbos = Sitzung.tblSuchJumbo;
-    Oeffnen(T);
-    Oeffnen(Jumbos);
-    TBereichZurueck Zurueck{T, T.IndexFieldNames()};
+    TabelleOeffnen(Jumbos);
     const int Buchung = Sitzung.GezeigteBuchung();
-    T.SetRange({Buchung, 0}, {Buchung, 0});
-    if (T.IsEmpty())
-        T.SetRange({Buchung, Ebene}, {Buchung, Ebene});
+    std::optional<TSuchBereich> Bereich;
+    Bereich.emplace(T, T.IndexFieldNames(), QVariantList{Buchung, 0});
+    if (T.IsEmpty()) {
+        Bereich.reset();
+        Bereich.emplace(T, T.IndexFieldNames(), QVariantList{Buchung, Ebene});
+    }
     int Zaehne = 16;
     for (T.First(); !T.Eof(); T.Next()) {
         const int Zahn = T.FieldByName(Zahn_).AsInteger();

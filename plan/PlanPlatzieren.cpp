@@ -3,6 +3,8 @@
 // can be cleared. The choice is the current rows of the catalogue module.
 #include "plan/PlanSitzung.h"
 
+#include "plan/PlanCursor.h"
+
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -10,6 +12,8 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
+
+#include <optional>
 
 namespace {
 const QChar CR(13);
@@ -23,74 +27,31 @@ const QString Counter_ = QStringLiteral("Counter");
 const QString PrimaerIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Planung;Jumbo");
 const QString GruppenIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe");
 
-bool Bearbeitet(const TDataSet& DataSet)
-{
-    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
-}
-
 int Wert(const TDataSet& T, const QString& Feld)
 {
     return T.FieldByName(Feld).AsInteger();
 }
 
-void Oeffnen(TTable& T)
-{
-    if (!T.Active())
-        T.Open();
-}
-
-// A search cursor limited to (booking, level, tooth) in an order of its
-// own; order and range go back on every way out.
-class TSuchBereich {
-public:
-    TSuchBereich(TTable& T, const QString& Index, const QVariantList& Schluessel) : Tabelle(T), AlterIndex(T.IndexFieldNames())
-    {
-        Oeffnen(T);
-        if (T.IndexFieldNames() != Index)
-            T.SetIndexFieldNames(Index);
-        T.SetRange(Schluessel, Schluessel);
-    }
-    ~TSuchBereich()
-    {
-        try {
-            Tabelle.CancelRange();
-            if (Tabelle.IndexFieldNames() != AlterIndex)
-                Tabelle.SetIndexFieldNames(AlterIndex);
-        } catch (...) {
-        }
-    }
-    TSuchBereich(const TSuchBereich&) = delete;
-    TSuchBereich& operator=(const TSuchBereich&) = delete;
-
-private:
-    TTable& Tabelle;
-    QString AlterIndex;
-};
-
 // The plan table limited to one tooth of the current level. Its master link
 // refuses a range, so it is detached for the time and attached again.
 class TPlanungAufZahn {
 public:
-    TPlanungAufZahn(TPlanSitzung& S, int Zahn)
-        : T(S.tblPlanung), Master(T.MasterSource()), Felder(T.MasterFields())
+    TPlanungAufZahn(TPlanSitzung& S, int Zahn) : T(S.tblPlanung)
     {
-        if (Bearbeitet(T))
+        if (InBearbeitung(T))
             T.Post();
         T.DisableControls();
-        T.SetMasterSource(nullptr);
         const QVariantList Schluessel{S.GezeigteBuchung(), S.AktuelleEbene(), Zahn};
-        T.SetRange(Schluessel, Schluessel);
+        Bereich.emplace(T, Schluessel, Schluessel);
     }
     ~TPlanungAufZahn()
     {
         try {
-            if (Bearbeitet(T))
+            if (InBearbeitung(T))
                 T.Post();
-            T.CancelRange();
-            T.SetMasterFields(Felder);
-            T.SetMasterSource(Master);
         } catch (...) {
         }
+        Bereich.reset();
         T.EnableControls();
     }
     TPlanungAufZahn(const TPlanungAufZahn&) = delete;
@@ -98,8 +59,7 @@ public:
 
 private:
     TTable& T;
-    TDataSource* Master;
-    QString Felder;
+    std::optional<TLoserBereich> Bereich;
 };
 
 // Every visible row of a data set goes, through its own delete (so the
@@ -122,7 +82,7 @@ int Loeschen(TDataSet& T, Bedingung Passt)
 
 QString GruppenText(TTable& Gruppen, int Gruppe)
 {
-    Oeffnen(Gruppen);
+    TabelleOeffnen(Gruppen);
     const QVariant Text = Gruppen.Lookup(Counter_, Gruppe, QStringLiteral("Beschreibung"));
     return Text.isNull() ? QStringLiteral("Gruppe [%1]").arg(Gruppe) : Text.toString();
 }
@@ -191,7 +151,7 @@ bool TPlanSitzung::ZahnHatPlanung(int Ebene, int Zahn)
 
 bool TPlanSitzung::SymbolAufEbene(int Ebene, int Zahn, int Symbol)
 {
-    Oeffnen(tblPlanSuch);
+    TabelleOeffnen(tblPlanSuch);
     const QString Index = tblPlanSuch.IndexFieldNames();
     tblPlanSuch.SetIndexFieldNames(PrimaerIndex);
     const bool Gefunden = tblPlanSuch.FindKey({GezeigteBuchung(), Ebene, Zahn, Symbol});
@@ -201,7 +161,7 @@ bool TPlanSitzung::SymbolAufEbene(int Ebene, int Zahn, int Symbol)
 
 bool TPlanSitzung::GruppeAufEbene(int Ebene, int Zahn, int Gruppe)
 {
-    Oeffnen(tblPlanSuch);
+    TabelleOeffnen(tblPlanSuch);
     const QString Index = tblPlanSuch.IndexFieldNames();
     tblPlanSuch.SetIndexFieldNames(GruppenIndex);
     const bool Gefunden = tblPlanSuch.FindKey({GezeigteBuchung(), Ebene, Zahn, Gruppe});
@@ -220,9 +180,7 @@ int TPlanSitzung::KleinsteGruppe(int Ebene, int Zahn)
 
 bool TPlanSitzung::Lueckenschluss(int Zahn)
 {
-    const int Befund = frmMain && frmMain->tblParam2.Active() && !frmMain->tblParam2.IsEmpty()
-                           ? frmMain->tblParam2.FieldByName(QStringLiteral("BefundVorgabe")).AsInteger()
-                           : 0;
+    const int Befund = BefundEbene();
     const QString Kuerzel = QStringLiteral(")(");
     return KuerzelAufZahn(Befund, Zahn, Kuerzel, false) || KuerzelAufZahn(AktuelleEbene(), Zahn, Kuerzel, false);
 }
@@ -443,8 +401,8 @@ void TPlanSitzung::EinzelnPlatzieren(int Zahn)
 
 void TPlanSitzung::SymbolMitMaskeZeichnen(int Zahn, int Symbol, int Defekt)
 {
-    Oeffnen(tblJumSym);
-    Oeffnen(tblMaske);
+    TabelleOeffnen(tblJumSym);
+    TabelleOeffnen(tblMaske);
     tblJumSym.FindKey({Symbol});
     const QString Key = QStringLiteral("Counter");
     auto Feld = [&](const char* Name) { return tblJumSym.Lookup(Key, Symbol, QLatin1String(Name)); };
@@ -511,7 +469,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         bool Umriss = false;
         {
             TPlanungAufZahn Sicht(*this, Zahn);
-            Oeffnen(tblJumSym);
+            TabelleOeffnen(tblJumSym);
             Loeschen(tblPlanung, [&] {
                 const int DrawAs =
                     tblJumSym.Lookup(Counter_, tblPlanung.FieldByName(Planung_).Value(), QStringLiteral("DrawAs")).toInt();
@@ -555,7 +513,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
     {
         TPlanungAufZahn Sicht(*this, Zahn);
         // 9. A plain preparation mark goes before anything else is placed.
-        Oeffnen(tblJumSym);
+        TabelleOeffnen(tblJumSym);
         const bool Vorbereitung = tblJumSym.Lookup(Counter_, 1, QStringLiteral("Prio")).toInt() == 0 &&
                                   !tblJumSym.Lookup(Counter_, 1, QStringLiteral("Primaerteil")).toBool() &&
                                   !tblJumSym.Lookup(Counter_, 1, Counter_).isNull();
@@ -567,7 +525,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
     }
     if (!Vorhanden) {
         // 12. The record.
-        Oeffnen(tblTmpJumbo);
+        TabelleOeffnen(tblTmpJumbo);
         QString Export = S.FieldByName(QStringLiteral("PlanungExport")).AsString();
         if (!ExportVorgabe.isEmpty())
             Export = ExportVorgabe;
@@ -641,32 +599,15 @@ void TPlanSitzung::PrivatZeilenAnbieten(int Jumbo)
     if (!KoTr.Active() || KoTr.IsEmpty() || KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean())
         return;
     TTable& Zeilen = tblTmpJumZeil;
-    Oeffnen(Zeilen);
+    TabelleOeffnen(Zeilen);
     auto HatZeilen = [&](int KostenTraeger) {
-        TDataSource* Master = Zeilen.MasterSource();
-        const QString Felder = Zeilen.MasterFields();
-        Zeilen.SetMasterSource(nullptr);
-        struct Zurueck {
-            TTable& T;
-            TDataSource* M;
-            QString F;
-            ~Zurueck()
-            {
-                try {
-                    T.CancelRange();
-                    T.SetMasterFields(F);
-                    T.SetMasterSource(M);
-                } catch (...) {
-                }
-            }
-        } Wieder{Zeilen, Master, Felder};
-        Zeilen.SetRange({Jumbo, KostenTraeger}, {Jumbo, KostenTraeger});
+        TLoserBereich Bereich(Zeilen, {Jumbo, KostenTraeger}, {Jumbo, KostenTraeger});
         return !Zeilen.IsEmpty();
     };
     if (HatZeilen(KoTr.FieldByName(Counter_).AsInteger()))
         return;
     auto Vorgabe = [](TTable& Such) -> QVariant {
-        Oeffnen(Such);
+        TabelleOeffnen(Such);
         if (!Such.FindKey({true, true}))
             return {};
         return Such.FieldByName(Counter_).Value();
@@ -688,8 +629,8 @@ void TPlanSitzung::PrivatZeilenAnbieten(int Jumbo)
 // The end of a bridge span after a splint gave way to an overwrite.
 void TPlanSitzung::SpannenEndeAnfuegen(int Zahn, int Anzahl)
 {
-    Oeffnen(tblSuchJumbo);
-    Oeffnen(tblJumSym);
+    TabelleOeffnen(tblSuchJumbo);
+    TabelleOeffnen(tblJumSym);
     if (!tblSuchJumbo.Locate(Planung_, QStringLiteral("_"), {}))
         return;
     const int Jumbo = Wert(tblSuchJumbo, Counter_);
@@ -703,7 +644,7 @@ void TPlanSitzung::SpannenEndeAnfuegen(int Zahn, int Anzahl)
     }
     const QVariant Gruppe = tblJumSym.Lookup(Planung_, QStringLiteral("_"), Gruppe_);
     auto KoTrVon = [](TTable& T) { return T.Active() && !T.IsEmpty() ? T.FieldByName(Counter_).AsInteger() : 0; };
-    if (Bearbeitet(tblPlanung))
+    if (InBearbeitung(tblPlanung))
         tblPlanung.Post();
     tblPlanung.Append();
     try {
@@ -758,8 +699,8 @@ bool TPlanSitzung::PlanungPruefen(int Zahn, int Planung, int Gruppe, int Jumbo, 
         if (Ebene == 0 || Ebene == 100)
             return true;
 
-        Oeffnen(tblJumSym);
-        Oeffnen(tblTmpJumbo);
+        TabelleOeffnen(tblJumSym);
+        TabelleOeffnen(tblTmpJumbo);
         auto JumboName = [this](const QVariant& Counter) {
             return tblTmpJumbo.Lookup(Counter_, Counter, QStringLiteral("Bezeichnung")).toString();
         };
@@ -802,7 +743,7 @@ bool TPlanSitzung::PlanungPruefen(int Zahn, int Planung, int Gruppe, int Jumbo, 
     if (Ebene < 1 || Ebene > 99)
         return true;
     TTable& Regeln = tblGrNot;
-    Oeffnen(Regeln);
+    TabelleOeffnen(Regeln);
     TSuchBereich Bereich(Regeln, Regeln.IndexFieldNames(), {Gruppe});
     for (Regeln.First(); !Regeln.Eof(); Regeln.Next()) {
         const int Andere = Wert(Regeln, QStringLiteral("GruppeNot"));
@@ -853,7 +794,7 @@ void TPlanSitzung::TeleskopPrivatZuruecksetzen(int Kiefer)
 {
     if (!tblPlanung.Active())
         return;
-    if (Bearbeitet(tblPlanung))
+    if (InBearbeitung(tblPlanung))
         tblPlanung.Post();
     tblPlanung.Refresh();
     auto ImKiefer = [this, Kiefer] { return KieferVonZahn(Wert(tblPlanung, Zahn_)) == Kiefer; };
@@ -892,7 +833,7 @@ void TPlanSitzung::cmPlanungLeerenClick()
     if (MessageDlg(Frage, mtConfirmation, mbOKCancel) == mrOk) {
         PlanungLeeren(false);
         if (Ebene == 0 || Ebene == 1 || Ebene == 100) {
-            if (!Bearbeitet(tblBuchung))
+            if (!InBearbeitung(tblBuchung))
                 tblBuchung.Edit();
             tblBuchung.FieldByName(QStringLiteral("Interims")).Clear();
         }
@@ -911,11 +852,11 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
         TPlanSitzung& S;
         ~Ende() { S.Anzeige.Sanduhr = false; }
     } Sanduhr{*this};
-    Oeffnen(tblGzsMaterial);
+    TabelleOeffnen(tblGzsMaterial);
     tblGzsMaterial.Refresh();
     if (Schema && Schema->Active())
         Schema->InitAll();
-    if (Bearbeitet(tblBuchung)) {
+    if (InBearbeitung(tblBuchung)) {
         tblBuchung.Post();
         tblBuchung.Edit();
     }
@@ -923,12 +864,12 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
     const int Ebene = AktuelleEbene();
     const QVariantList Schluessel = AlleStufen ? QVariantList{Buchung} : QVariantList{Buchung, Ebene};
     auto AllesLoeschen = [&](TTable& T) {
-        Oeffnen(T);
+        TabelleOeffnen(T);
         TSuchBereich Bereich(T, T.IndexFieldNames(), Schluessel);
         Loeschen(T, [] { return true; });
     };
     if (AlleStufen) {
-        Oeffnen(tblPZeilen);
+        TabelleOeffnen(tblPZeilen);
         TSuchBereich Bereich(tblPZeilen, tblPZeilen.IndexFieldNames(), {Buchung});
         Loeschen(tblPZeilen, [] { return true; });
     }
@@ -955,7 +896,7 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
         tblTZaPos.Open();
     }
     {
-        Oeffnen(tblBilder);
+        TabelleOeffnen(tblBilder);
         TSuchBereich Bereich(tblBilder, tblBilder.IndexFieldNames(), {Buchung});
         Loeschen(tblBilder, [] { return true; });
     }

@@ -3,6 +3,8 @@
 // question of a step-by-step take-over; the window of 3D views.
 #include "plan/PlanSitzung.h"
 
+#include "plan/PlanCursor.h"
+
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -21,24 +23,6 @@ const QChar CR(13);
 const QString Counter_ = QStringLiteral("Counter");
 const QString Planung_ = QStringLiteral("Planung");
 const QString GruppenIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe");
-
-bool Bearbeitet(const TDataSet& DataSet)
-{
-    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
-}
-
-void Oeffnen(TTable& T)
-{
-    if (!T.Active())
-        T.Open();
-}
-
-int BefundEbene()
-{
-    return frmMain && frmMain->tblParam2.Active() && !frmMain->tblParam2.IsEmpty()
-               ? frmMain->tblParam2.FieldByName(QStringLiteral("BefundVorgabe")).AsInteger()
-               : 0;
-}
 
 // Which records a pass draws, by the symbol's kind and code.
 enum class TDurchgang { Fremd, Kiefer, Primaer, Einfach, Einfach0, Andere };
@@ -124,7 +108,7 @@ void TPlanSitzung::EinmalZeichnen()
         Ersetzt.clear();
         if (!(SchrittweiseUebernahme && !ArbeitsartNeu))
             Chart.setEnabled(false);
-        if (Bearbeitet(tblBuchung)) {
+        if (InBearbeitung(tblBuchung)) {
             tblBuchung.Post();
             tblBuchung.Edit();
         }
@@ -135,33 +119,15 @@ void TPlanSitzung::EinmalZeichnen()
             Anzeige.Melden();
             return;
         }
-        Oeffnen(tblJumSym);
+        TabelleOeffnen(tblJumSym);
         tblPlanung.SetIndexFieldNames(GruppenIndex);
         const int Buchung = GezeigteBuchung();
         const int Ebene = AktuelleEbene();
 
         // Findings underneath the plan.
         if (Settings.BefundAufPlanungAnzeigen && PhotoAktiv && !Schema->PrFrei() && Ebene >= 1 && Ebene <= 99) {
-            TDataSource* Master = tblPlanung.MasterSource();
-            const QString Felder = tblPlanung.MasterFields();
-            tblPlanung.SetMasterSource(nullptr);
-            tblPlanung.SetMasterFields(QString());
-            struct Zurueck {
-                TTable& T;
-                TDataSource* M;
-                QString F;
-                ~Zurueck()
-                {
-                    try {
-                        T.CancelRange();
-                        T.SetMasterFields(F);
-                        T.SetMasterSource(M);
-                    } catch (...) {
-                    }
-                }
-            } Wieder{tblPlanung, Master, Felder};
             const int Befund = BefundEbene();
-            tblPlanung.SetRange({Buchung, Befund}, {Buchung, Befund});
+            TLoserBereich Befunde(tblPlanung, {Buchung, Befund}, {Buchung, Befund});
             for (TDurchgang D : {TDurchgang::Fremd, TDurchgang::Kiefer, TDurchgang::Einfach0, TDurchgang::Andere})
                 Durchgang(int(D), true, D == TDurchgang::Einfach0 || D == TDurchgang::Andere);
         }
@@ -220,7 +186,7 @@ void TPlanSitzung::PlanungZeichnen(bool Markiert)
 {
     const int Zahn = tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger();
     if (Schema && Schema->Active()) {
-        Oeffnen(tblMaske);
+        TabelleOeffnen(tblMaske);
         const int Link = tblJumSym.FieldByName(QStringLiteral("LinkDraufsicht")).AsInteger();
         if (tblMaske.FindKey({Link, Zahn})) {
             if (!MaskenSymbolZeichnen(tblMaske.FieldByName(QStringLiteral("ZahnNr")).AsInteger(),
@@ -248,7 +214,7 @@ void TPlanSitzung::PlanungZeichnen(bool Markiert)
         }
     }
     if (!Markiert && SchrittweiseUebernahme) {
-        Oeffnen(tblTmpJumbo);
+        TabelleOeffnen(tblTmpJumbo);
         const QVariant Jumbo = tblPlanung.FieldByName(QStringLiteral("Jumbo")).Value();
         const QVariant Name = tblTmpJumbo.Lookup(Counter_, Jumbo, QStringLiteral("Bezeichnung"));
         const QString Text = Name.isNull() ? QStringLiteral("Planung Nr. [") + Jumbo.toString() + QStringLiteral("] nicht gefunden!")
@@ -272,7 +238,7 @@ bool TPlanSitzung::BefundVerdeckt(int Buchung, int PlanungNr, int Zahn, int Grup
     static const QList<int> Verdeckbar{0, 2, 5, 6, 7, 9, 12, 14};
     if (!Verdeckbar.contains(Gruppe) || PlanungNr == 0)
         return false;
-    Oeffnen(tblPlanSuch);
+    TabelleOeffnen(tblPlanSuch);
     const QString Alt = tblPlanSuch.IndexFieldNames();
     if (Alt != GruppenIndex)
         tblPlanSuch.SetIndexFieldNames(GruppenIndex);
@@ -303,8 +269,8 @@ bool TPlanSitzung::MaskenSymbolZeichnen(int, int MaskenNr, int JumSymb)
         BildZahn = MaskenNr - 10;
     else if (MaskenNr >= 31 && MaskenNr <= 38)
         BildZahn = MaskenNr + 10;
-    Oeffnen(tblSymbole);
-    Oeffnen(tblMaske);
+    TabelleOeffnen(tblSymbole);
+    TabelleOeffnen(tblMaske);
     if (!tblSymbole.FindKey({JumSymb, BildZahn}))
         return false;
     TBitmap Maske;
@@ -313,7 +279,7 @@ bool TPlanSitzung::MaskenSymbolZeichnen(int, int MaskenNr, int JumSymb)
         ReverseBitmap(Maske);
     // The picture number is mostly no symbol of its own; a miss leaves the
     // symbol cursor on the symbol being drawn, whose values then apply.
-    Oeffnen(tblJumSym);
+    TabelleOeffnen(tblJumSym);
     tblJumSym.FindKey({JumSymb});
     if (!Schema || !Schema->Active() || tblJumSym.IsEmpty())
         return true;

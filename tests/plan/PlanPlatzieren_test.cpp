@@ -51,11 +51,7 @@ public:
     }
 };
 
-struct Satz {
-    int Ebene, Zahn, Planung, Jumbo, Gruppe;
-    QString Export = {};
-    int Teleskop = 0, TeleskopPrivat = 0;
-};
+using Satz = PlanSatzDaten;
 
 class PlacementTest : public PlanSessionTest {
 protected:
@@ -80,39 +76,9 @@ protected:
                 S->ZahnSchemaPhoto().SetZahnAllowed(Q * 10 + N, true);
     }
 
-    void Ebene(int Stufe)
-    {
-        S->InternesSchreiben = true;
-        S->tblBuchung.Edit();
-        S->tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Stufe);
-        S->tblBuchung.Post();
-        S->InternesSchreiben = false;
-    }
+    void Ebene(int Stufe) { EbeneSetzen(Stufe); }
 
-    void Einfuegen(const QList<Satz>& Saetze)
-    {
-        TTable T;
-        T.SetDatabaseName(QStringLiteral("Daruze"));
-        T.SetTableName(QStringLiteral("GZSPlanung.db"));
-        T.Open();
-        QMap<std::pair<int, int>, int> Index;
-        for (const Satz& D : Saetze) {
-            T.Append();
-            T.FieldByName(QStringLiteral("ZahnIndex")).SetAsInteger(++Index[{D.Ebene, D.Zahn}]);
-            auto F = [&](const char* Name, const QVariant& V) { T.FieldByName(QLatin1String(Name)).SetValue(V); };
-            F("Buchung", Buchung);
-            F("PlanungNr", D.Ebene);
-            F("Zahn", D.Zahn);
-            F("Planung", D.Planung);
-            F("Jumbo", D.Jumbo);
-            F("Gruppe", D.Gruppe);
-            F("Export", D.Export);
-            F("Teleskop", D.Teleskop);
-            F("TeleskopPrivat", D.TeleskopPrivat);
-            T.Post();
-        }
-        S->tblPlanung.Refresh();
-    }
+    void Einfuegen(const QList<Satz>& Saetze) { PlanSaetzeEinfuegen(Buchung, Saetze); }
 
     // The records of a level as "tooth:symbol:jumbo:index", by tooth and index.
     QStringList Saetze(int Stufe)

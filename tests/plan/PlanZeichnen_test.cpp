@@ -55,9 +55,7 @@ public:
     }
 };
 
-struct Satz {
-    int Ebene, Zahn, Planung, Jumbo, Gruppe;
-};
+using Satz = PlanSatzDaten;
 
 class RedrawTest : public PlanSessionTest {
 protected:
@@ -84,33 +82,8 @@ protected:
         PlanSessionTest::TearDown();
     }
 
-    void Ebene(int Stufe)
-    {
-        S->InternesSchreiben = true;
-        S->tblBuchung.Edit();
-        S->tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Stufe);
-        S->tblBuchung.Post();
-        S->InternesSchreiben = false;
-    }
-    void Einfuegen(const QList<Satz>& Saetze)
-    {
-        TTable T;
-        T.SetDatabaseName(QStringLiteral("Daruze"));
-        T.SetTableName(QStringLiteral("GZSPlanung.db"));
-        T.Open();
-        for (const Satz& D : Saetze) {
-            T.Append();
-            T.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
-            T.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(D.Ebene);
-            T.FieldByName(QStringLiteral("Zahn")).SetAsInteger(D.Zahn);
-            T.FieldByName(QStringLiteral("Planung")).SetAsInteger(D.Planung);
-            T.FieldByName(QStringLiteral("Jumbo")).SetAsInteger(D.Jumbo);
-            T.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(D.Gruppe);
-            T.Post();
-            Letzter = T.FieldByName(QStringLiteral("Counter")).AsInteger();
-        }
-        S->tblPlanung.Refresh();
-    }
+    void Ebene(int Stufe) { EbeneSetzen(Stufe); }
+    void Einfuegen(const QList<Satz>& Saetze) { Letzter = PlanSaetzeEinfuegen(Buchung, Saetze); }
     int Letzter = 0;
     void Katalog(const char* Tabelle, int Counter, const char* Feld, const QVariant& Wert)
     {

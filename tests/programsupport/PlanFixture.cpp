@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QFile>
 
 void PlanSessionTest::SetUp()
@@ -96,4 +97,42 @@ void PlanSessionTest::WaehleSymbol(int Gruppe, int Symbol, int Jumbo)
         Session->Anzeige.SymbolGewaehlt = true;
         Session->JumboGewaehlt = true;
     }
+}
+
+int PlanSessionTest::PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>& Saetze)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSPlanung.db"));
+    T.Open();
+    QMap<std::pair<int, int>, int> Index;
+    int Letzter = 0;
+    for (const PlanSatzDaten& D : Saetze) {
+        T.Append();
+        auto F = [&](const char* Name, const QVariant& V) { T.FieldByName(QLatin1String(Name)).SetValue(V); };
+        F("Buchung", Buchung);
+        F("PlanungNr", D.Ebene);
+        F("Zahn", D.Zahn);
+        F("Planung", D.Planung);
+        F("Jumbo", D.Jumbo);
+        F("Gruppe", D.Gruppe);
+        F("Export", D.Export);
+        F("Teleskop", D.Teleskop);
+        F("TeleskopPrivat", D.TeleskopPrivat);
+        F("ZahnIndex", ++Index[{D.Ebene, D.Zahn}]);
+        T.Post();
+        Letzter = T.FieldByName(QStringLiteral("Counter")).AsInteger();
+    }
+    if (Session)
+        Session->tblPlanung.Refresh();
+    return Letzter;
+}
+
+void PlanSessionTest::EbeneSetzen(int Ebene)
+{
+    Session->InternesSchreiben = true;
+    Session->tblBuchung.Edit();
+    Session->tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+    Session->tblBuchung.Post();
+    Session->InternesSchreiben = false;
 }

@@ -63,6 +63,13 @@ private:
     }
 };
 
+// A plan record as the tests write it straight into the plan table.
+struct PlanSatzDaten {
+    int Ebene, Zahn, Planung, Jumbo, Gruppe;
+    QString Export = {};
+    int Teleskop = 0, TeleskopPrivat = 0;
+};
+
 class PlanSessionTest : public HostTest {
 protected:
     void SetUp() override;
@@ -80,6 +87,12 @@ protected:
     // bars do: the catalogue module's group, symbol and jumbo rows move onto
     // them, and the session knows a symbol and its jumbo were chosen.
     void WaehleSymbol(int Gruppe, int Symbol, int Jumbo);
+    // Appends plan records of the booking, numbered per level and tooth in
+    // the order given, refreshes the session's plan table and returns the
+    // Counter of the last one.
+    int PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>& Saetze);
+    // Puts the session's booking on a plan level.
+    void EbeneSetzen(int Ebene);
     // Sets one field of the host's first or second parameter record.
     void SetParam(TTable& Param, const char* Field, const QVariant& Value);
 
