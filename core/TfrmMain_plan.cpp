@@ -216,7 +216,7 @@ void TfrmMain::AfterPlanScreen(int Result)
         if (CatalogUpdateRequested) {
             ShowJumboUpdate();
         } else if (FactoryRestoreRequested) {
-            // The factory restore comes with the service operations' own issue.
+            RestoreFactoryCatalog();
         } else if (PlanSitzung && PlanSitzung->TabellenreparaturAngefordert) {
             CheckAndReopenDatabase();
         }
