@@ -184,17 +184,31 @@ void TViewerHelpService::SetHelpFile(const QString& Value)
     MapLoaded = false;
 }
 
+void TViewerHelpService::LoadMap()
+{
+    if (MapLoaded)
+        return;
+    Map.Load(ProjectFileOf(HelpFile));
+    MapLoaded = true;
+    if (Window)
+        Window->SetMap(Map);
+}
+
 THelpViewer& TViewerHelpService::BringUp()
 {
-    if (!MapLoaded) {
-        Map.Load(ProjectFileOf(HelpFile));
-        MapLoaded = true;
-        if (Window)
-            Window->SetMap(Map);
-    }
+    LoadMap();
     if (!Window) {
         Window = new THelpViewer;
         Window->SetMap(Map);
+    }
+    // Asked from a modal box or dialog, the viewer goes above it as a modal
+    // window of its own, so it takes input; otherwise it stays beside the
+    // program's windows.
+    QWidget* Modal = QApplication::activeModalWidget();
+    const Qt::WindowModality Wanted = Modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (Modal != Window && Window->windowModality() != Wanted) {
+        Window->hide();
+        Window->setWindowModality(Wanted);
     }
     Window->show();
     Window->raise();
@@ -214,13 +228,13 @@ void TViewerHelpService::ShowTopicOrMissing(const QString& Topic, const QString&
 
 void TViewerHelpService::ShowContents()
 {
-    BringUp();
+    LoadMap();
     ShowTopicOrMissing(Map.ContentsTopic.isEmpty() ? ContentsFallback : Map.ContentsTopic, MissingHelpPageText(1));
 }
 
 void TViewerHelpService::ShowContext(int HelpContext)
 {
-    BringUp();
+    LoadMap();
     ShowTopicOrMissing(Map.TopicOf(HelpContext), MissingHelpPageText(HelpContext));
 }
 

@@ -55,6 +55,7 @@ public:
     THelpViewer* Viewer() const { return Window; }
 
 private:
+    void LoadMap();
     THelpViewer& BringUp();
     void ShowTopicOrMissing(const QString& Topic, const QString& MissingText);
 

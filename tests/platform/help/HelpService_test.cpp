@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,22 @@ TEST_F(HelpFolder, ContentsLinksBackAndForwardAndTheFilteredIndexWork)
     EXPECT_EQ(V.PageTitle(), QStringLiteral("Druck-Vorschau"));
     V.btnInhalt->click();
     EXPECT_EQ(V.PageTitle(), QStringLiteral("Inhalt"));
+}
+
+TEST_F(HelpFolder, AskedFromAModalDialogTheViewerGoesAboveItAndTakesInput)
+{
+    QDialog Box;
+    Qt::WindowModality Seen = Qt::NonModal;
+    QTimer::singleShot(0, &Box, [&] {
+        Service.ShowContext(5);
+        Seen = Service.Viewer()->windowModality();
+        Service.Viewer()->close();
+        Box.reject();
+    });
+    Box.exec();
+    EXPECT_EQ(Seen, Qt::ApplicationModal);
+    Service.ShowContext(5);
+    EXPECT_EQ(Service.Viewer()->windowModality(), Qt::NonModal);
 }
 
 TEST(HelpContexts, AControlsOwnNumberWinsAndZeroAsksTheParent)
