@@ -8,6 +8,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
+#include "platform/help/HelpService.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
 #include "platform/os/TIniFile.h"
@@ -82,6 +83,7 @@ void TfrmMain::PreparePlanScreen()
     SetOkButtonByCaller();
     Anzeige.btnCancel.Hint = QStringLiteral("Beendet das Programm");
     Anzeige.btnHilfe.Hint = QStringLiteral("Startet die ") + ExecutableBaseName() + QStringLiteral("-Hilfe");
+    HelpService().SetHelpFile(Gzs.Sitzung->HilfeDateiName());
     ReadHandoverFiles();
     ReadCallerFromCommandLine();
     SetOkButtonByCaller();

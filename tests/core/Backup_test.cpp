@@ -11,6 +11,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -325,7 +326,7 @@ print(checked > 190, bad, rows > 0 and rows % 20 == 0)
 // Pictures for a person to look at; nothing is compared.
 TEST_F(BackupTest, SavesAPictureOfEachPage)
 {
-    const QString Folder = QDir::current().filePath(QStringLiteral("core_screens"));
+    const QString Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/core_screens");
     ASSERT_TRUE(QDir().mkpath(Folder));
     Backup->StatusBar->showMessage(QStringLiteral("Kopiere: /daten/Daten/BELEG.DB"));
     Backup->ProgressBar->setValue(40);

@@ -117,7 +117,7 @@ TEST_F(HostHelpTest, AMessageBoxsHelpButtonOpensTheBoxsPage)
 TEST_F(HostHelpTest, SavesAPictureOfTheViewerOnTheContents)
 {
     HelpService().ShowContents();
-    const QString Folder = QDir::current().filePath(QStringLiteral("core_screens"));
+    const QString Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/core_screens");
     ASSERT_TRUE(QDir().mkpath(Folder));
     EXPECT_TRUE(Viewer()->grab().save(Folder + QStringLiteral("/hilfe_inhalt.png")));
     std::cout << "Bild in " << Folder.toStdString() << "\n";

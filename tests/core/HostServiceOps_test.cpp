@@ -211,7 +211,7 @@ TEST_F(LabCommunicationTest, TheObjectIsCreatedOnceAndAskedWhetherItIsBusyOnEver
     EXPECT_TRUE(Host->StartLabCommunication());
     EXPECT_TRUE(Host->StartLabCommunication());
     EXPECT_EQ(Automation.Calls, (QStringList{QStringLiteral("create: tessaly.clapp"), QStringLiteral("call: Busy()")}));
-    // What subsystem 8 calls on it goes through with its variant array.
+    // The documents call their procedures on it with a variant array.
     Host->LabCommObject->Invoke(QStringLiteral("ExecuteProc"),
                                 QVariantList{QVariant(QVariantList{QStringLiteral("ShowPatient"), 17, QStringLiteral("Text"), QString()})});
     EXPECT_EQ(Automation.Calls.last(), QStringLiteral("call: ExecuteProc([ShowPatient, 17, Text, ])"));
