@@ -1,6 +1,7 @@
 #include "core/TDatenSicherung.h"
 
 #include "core/CreateDB.h"
+#include "core/TDateiTausch.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Format.h"
@@ -16,6 +17,7 @@
 namespace {
 const QString VersionIni = QStringLiteral("_Version.ini");
 const QString TempPrefix = QStringLiteral("~rst~");
+const QString OldPrefix = QStringLiteral("~alt~");
 
 QString Plain(const QString& Folder)
 {
@@ -265,7 +267,26 @@ bool TDatenSicherung::Restore(const QString& Quelle)
                   Entries.end());
     if (!CopyToTemporaries(From, Entries))
         return false;
-    return RemoveReplacedFiles(Entries) && RenameTemporaries(Entries);
+    QList<TEntry> Old;
+    if (!CollectReplaced(Entries, Old)) {
+        RemoveTemporaries(Entries);
+        return false;
+    }
+    // The old files step aside and the copies take their names; a rename
+    // that fails puts every file back.
+    TDateiTausch Tausch;
+    bool Placed = true;
+    for (const TEntry& Entry : Old)
+        Placed = Placed && Tausch.Rename(Join(DatenPfad, Entry.Folder), Entry.Name, OldPrefix + Entry.Name, Entry.Table);
+    for (const TEntry& Entry : Entries)
+        Placed = Placed && Tausch.Rename(Join(DatenPfad, Entry.Folder), TempPrefix + Entry.Name, Entry.Name, Entry.Table);
+    if (!Placed) {
+        Tausch.Undo();
+        RemoveTemporaries(Entries);
+        Fehler = Tausch.Fehler;
+        return false;
+    }
+    return DeleteOld(Old);
 }
 
 bool TDatenSicherung::CopyToTemporaries(const QString& From, const QList<TEntry>& Entries)
@@ -299,7 +320,7 @@ void TDatenSicherung::RemoveTemporaries(const QList<TEntry>& Entries)
 
 // The data folder's files in the folders the backup holds, except the lock
 // table and the new copies.
-bool TDatenSicherung::RemoveReplacedFiles(const QList<TEntry>& Entries)
+bool TDatenSicherung::CollectReplaced(const QList<TEntry>& Entries, QList<TEntry>& Old)
 {
     QStringList Folders{QString()};
     for (const TEntry& Entry : Entries)
@@ -307,44 +328,34 @@ bool TDatenSicherung::RemoveReplacedFiles(const QList<TEntry>& Entries)
             Folders << Entry.Folder;
     for (const QString& Relative : Folders) {
         const QString Folder = Join(DatenPfad, Relative);
-        std::unique_ptr<TDatabase> Database;
-        QStringList Names;
         try {
-            Database = FolderDatabase(Folder);
-            Names = Database->GetTableNames();
+            std::unique_ptr<TDatabase> Database = FolderDatabase(Folder);
+            for (const QString& Name : Database->GetTableNames()) {
+                if (Name.startsWith(TempPrefix) || Name.startsWith(OldPrefix) || (Relative.isEmpty() && IsLockTable(Name)))
+                    continue;
+                Old.append({Relative, Name, Database->IsTableFile(Name)});
+            }
         } catch (const std::exception& Error) {
             return Fail(Folder, ErrorText(Error));
-        }
-        for (const QString& Name : Names) {
-            if (Name.startsWith(TempPrefix) || (Relative.isEmpty() && IsLockTable(Name)))
-                continue;
-            Step(QStringLiteral("Lösche: ") + Shown(Folder) + Name);
-            const QString Path = QDir(Folder).filePath(Name);
-            try {
-                if (Database->IsTableFile(Name))
-                    Database->DeleteTable(Name);
-                else if (!QFile::remove(Path))
-                    return Fail(Path, QStringLiteral("Die Datei kann nicht gelöscht werden."));
-            } catch (const std::exception& Error) {
-                return Fail(Path, ErrorText(Error));
-            }
         }
     }
     return true;
 }
 
-bool TDatenSicherung::RenameTemporaries(const QList<TEntry>& Entries)
+bool TDatenSicherung::DeleteOld(const QList<TEntry>& Old)
 {
-    for (const TEntry& Entry : Entries) {
+    Start(static_cast<int>(Old.size()));
+    for (const TEntry& Entry : Old) {
         const QString Folder = Join(DatenPfad, Entry.Folder);
-        const QString Temp = TempPrefix + Entry.Name;
+        const QString Path = QDir(Folder).filePath(OldPrefix + Entry.Name);
+        Step(QStringLiteral("Lösche: ") + Shown(Folder) + Entry.Name);
         try {
             if (Entry.Table)
-                FolderDatabase(Folder)->RenameTable(Temp, Entry.Name);
-            else if (!QFile::rename(QDir(Folder).filePath(Temp), QDir(Folder).filePath(Entry.Name)))
-                return Fail(QDir(Folder).filePath(Entry.Name), QStringLiteral("Die Datei kann nicht umbenannt werden."));
+                FolderDatabase(Folder)->DeleteTable(OldPrefix + Entry.Name);
+            else if (!QFile::remove(Path))
+                return Fail(Path, QStringLiteral("Die Datei kann nicht gelöscht werden."));
         } catch (const std::exception& Error) {
-            return Fail(QDir(Folder).filePath(Entry.Name), ErrorText(Error));
+            return Fail(Path, ErrorText(Error));
         }
     }
     return true;

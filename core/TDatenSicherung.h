@@ -7,9 +7,9 @@
 //
 // Every step that fails stops the operation with the file and the reason in
 // Fehler; nothing is skipped silently. A restore first checks that the source
-// is a backup, copies everything under temporary names, and only then
-// removes the old files and renames the new ones into place, so a failed copy
-// leaves the data folder as it was. The lock table ("007EX") of the data
+// is a backup, copies everything under temporary names, and only then moves
+// the old files aside and renames the new ones into place, so a failed copy
+// or rename leaves the data folder as it was. The lock table ("007EX") of the data
 // folder is never removed or replaced.
 #include <QString>
 #include <QStringList>
@@ -55,8 +55,8 @@ private:
     bool ClearBackupTree(const QString& Ziel);
     bool CopyToTemporaries(const QString& From, const QList<TEntry>& Entries);
     void RemoveTemporaries(const QList<TEntry>& Entries);
-    bool RemoveReplacedFiles(const QList<TEntry>& Entries);
-    bool RenameTemporaries(const QList<TEntry>& Entries);
+    bool CollectReplaced(const QList<TEntry>& Entries, QList<TEntry>& Old);
+    bool DeleteOld(const QList<TEntry>& Old);
     bool WriteBackupDate(const QString& Ziel);
     bool Fail(const QString& File, const QString& Reason);
     void Start(int Maximum);

@@ -1,5 +1,6 @@
 #include "core/TWerksvorgaben.h"
 
+#include "core/TDateiTausch.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/FileNames.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 const QString TempPrefix = QStringLiteral("~wv~");
+const QString OldPrefix = QStringLiteral("~wv-alt~");
 
 std::unique_ptr<TDatabase> FolderDatabase(const QString& Folder)
 {
@@ -19,6 +21,15 @@ std::unique_ptr<TDatabase> FolderDatabase(const QString& Folder)
     Database->SetDirectory(Folder);
     Database->Open();
     return Database;
+}
+
+bool IsTable(const QString& Folder, const QString& Name)
+{
+    try {
+        return FolderDatabase(Folder)->IsTableFile(Name);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 }  // namespace
 
@@ -78,27 +89,6 @@ void TWerksvorgaben::RemoveTemporaries(const QList<TCopy>& Copies)
     }
 }
 
-bool TWerksvorgaben::PutInPlace(const TCopy& Copy)
-{
-    const QString Target = QDir(DatenPfad).filePath(Copy.Target);
-    try {
-        std::unique_ptr<TDatabase> Database = FolderDatabase(DatenPfad);
-        const bool OldIsTable = QFile::exists(Target) && Database->IsTableFile(Copy.Target);
-        if (OldIsTable)
-            Database->DeleteTable(Copy.Target);
-        else if (QFile::exists(Target) && !QFile::remove(Target))
-            throw std::runtime_error("Die Datei kann nicht ersetzt werden.");
-        if (Copy.Table)
-            Database->RenameTable(TempPrefix + Copy.Target, Copy.Target);
-        else if (!QFile::rename(QDir(DatenPfad).filePath(TempPrefix + Copy.Target), Target))
-            throw std::runtime_error("Die Datei kann nicht umbenannt werden.");
-    } catch (const std::exception& Error) {
-        Fehler = Target + QStringLiteral(": ") + QString::fromUtf8(Error.what());
-        return false;
-    }
-    return true;
-}
-
 bool TWerksvorgaben::Restore()
 {
     Fehler.clear();
@@ -123,8 +113,44 @@ bool TWerksvorgaben::Restore()
         }
         Copies << Copy;
     }
+    return PutInPlace(Copies);
+}
+
+// The old files step aside, the copies take their names, and only then the
+// old files go; a rename that fails puts every file back.
+bool TWerksvorgaben::PutInPlace(const QList<TCopy>& Copies)
+{
+    TDateiTausch Tausch;
+    QList<TCopy> Aside;
+    bool Placed = true;
+    for (const TCopy& Copy : Copies) {
+        QString Existing;
+        if (!Placed || !FindFileNoCase(QDir(DatenPfad).filePath(Copy.Target), Existing))
+            continue;
+        TCopy Old{Copy.Target, Copy.Target, IsTable(DatenPfad, Copy.Target)};
+        Placed = Tausch.Rename(DatenPfad, Old.Target, OldPrefix + Old.Target, Old.Table);
+        if (Placed)
+            Aside << Old;
+    }
     for (const TCopy& Copy : Copies)
-        if (!PutInPlace(Copy))
+        Placed = Placed && Tausch.Rename(DatenPfad, TempPrefix + Copy.Target, Copy.Target, Copy.Table);
+    if (!Placed) {
+        Tausch.Undo();
+        RemoveTemporaries(Copies);
+        Fehler = Tausch.Fehler;
+        return false;
+    }
+    for (const TCopy& Old : Aside) {
+        try {
+            if (Old.Table)
+                FolderDatabase(DatenPfad)->DeleteTable(OldPrefix + Old.Target);
+            else if (!QFile::remove(QDir(DatenPfad).filePath(OldPrefix + Old.Target)))
+                throw std::runtime_error("Die alte Datei kann nicht gelöscht werden.");
+        } catch (const std::exception& Error) {
+            Fehler = QDir(DatenPfad).filePath(OldPrefix + Old.Target) + QStringLiteral(": ") +
+                     QString::fromUtf8(Error.what());
             return false;
+        }
+    }
     return true;
 }

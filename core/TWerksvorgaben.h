@@ -3,8 +3,8 @@
 // "NeueGzsDb" except its "_Version.ini" replaces the data folder's file of the
 // same name, found without regard to case, so no second spelling appears.
 // All files are first copied under temporary names and renamed into place
-// only when every copy succeeded; a failure removes the temporaries and keeps
-// every old file. The caller holds the data folder exclusively, with its own
+// only when every copy succeeded; a failed copy or rename removes the
+// temporaries and keeps every old file under its name. The caller holds the data folder exclusively, with its own
 // databases closed.
 #include <QString>
 #include <QStringList>
@@ -32,7 +32,7 @@ private:
     };
     bool CopyToTemporary(const TCopy& Copy);
     void RemoveTemporaries(const QList<TCopy>& Copies);
-    bool PutInPlace(const TCopy& Copy);
+    bool PutInPlace(const QList<TCopy>& Copies);
 
     QString DatenPfad;
     QString Werksordner;

@@ -56,6 +56,19 @@ QMap<QString, QByteArray> Snapshot(const QString& Folder)
     return Files;
 }
 
+// The files that differ between two snapshots, for a failure message.
+std::string Differences(const QMap<QString, QByteArray>& A, const QMap<QString, QByteArray>& B)
+{
+    QStringList Names;
+    for (auto It = A.begin(); It != A.end(); ++It)
+        if (B.value(It.key()) != It.value())
+            Names << It.key();
+    for (auto It = B.begin(); It != B.end(); ++It)
+        if (!A.contains(It.key()))
+            Names << It.key();
+    return Names.join(QStringLiteral(", ")).toStdString();
+}
+
 // A table with one text field, in a session of its own.
 struct TextTable {
     TSession Session;
@@ -260,7 +273,7 @@ TEST_F(BackupTest, ARestoreFromAFolderThatIsNoBackupChangesNothing)
         EXPECT_FALSE(Backup->RunRestore(Target()));
         ASSERT_EQ(MsgTexts().size(), 1);
         EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Rücksicherung wurde abgebrochen.")));
-        EXPECT_EQ(Snapshot(DataDir()), Before);
+        EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
     }
 }
 
@@ -273,7 +286,30 @@ TEST_F(BackupTest, ACopyFailingDuringTheRestoreLeavesTheDataFolderAsItWas)
     EXPECT_FALSE(Backup->RunRestore(Target()));
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Bild1.jpg")));
-    EXPECT_EQ(Snapshot(DataDir()), Before);
+    EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+}
+
+TEST_F(BackupTest, ARenameThatFailsWhileTheCopiesGoIntoPlacePutsEveryOldFileBack)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(DataDir() + QStringLiteral("/Photos/Bild2.jpg"), "neu");
+    // The backup's "Notiz.txt" cannot take its name: a folder holds it.
+    ASSERT_TRUE(QFile::remove(DataDir() + QStringLiteral("/Notiz.txt")));
+    ASSERT_TRUE(QDir().mkpath(DataDir() + QStringLiteral("/Notiz.txt/x")));
+    TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Add(QStringLiteral("Neu"));
+    const auto Before = Snapshot(DataDir());
+    EXPECT_FALSE(Backup->RunRestore(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Notiz.txt")));
+    // The tables went aside and back through the engine, which rewrites
+    // their files; their rows and every other file are as before.
+    const auto After = Snapshot(DataDir());
+    EXPECT_EQ(After.keys(), Before.keys());
+    for (const QString& File : Before.keys())
+        if (!File.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+            EXPECT_EQ(After.value(File), Before.value(File)) << File.toStdString();
+    EXPECT_EQ(TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Rows(),
+              (QStringList{QStringLiteral("Lab"), QStringLiteral("Neu")}));
 }
 
 TEST_F(BackupTest, ClosingTheWindowDuringACopyIsRefused)
