@@ -4,6 +4,7 @@
 // filled in when the box is about to be shown, before it takes its size and
 // is centred. "Firma" and "Name" show the company and user the site has
 // registered in its settings, else the machine's registered ones.
+#include "platform/help/HelpContext.h"
 #include "lib/kalvorutil/data/sysinfo.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ public:
 
     int ShowModal() { return exec(); }
 
-    int HelpContext = 0;
+    THelpContext HelpContext{this, 0};
     QLabel* ProgramIcon;
     TLabel3D* ProductName;
     TLabel3D* Label3D2;

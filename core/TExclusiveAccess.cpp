@@ -95,13 +95,14 @@ bool CheckExclusiveAccess(TTable& tblZugriff, bool AtStart)
     return Opened;
 }
 
-TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff)
+TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff, bool TellUser)
 {
     const TLockState Before = SaveAndClose(tblZugriff);
     if (OpenLockTable(tblZugriff, true, true))
         return TExclusiveAccess(tblZugriff, Before.Exclusive, Before.Active);
     Restore(tblZugriff, Before);
-    ReportRefused(false);
+    if (TellUser)
+        ReportRefused(false);
     return TExclusiveAccess();
 }
 

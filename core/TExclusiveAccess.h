@@ -20,7 +20,8 @@ bool CheckExclusiveAccess(TTable& tblZugriff, bool AtStart);
 
 // The lock table held exclusively for a maintenance run, so no station can
 // start between the check and the work. Empty when another station runs the
-// program (the user has been told, as by CheckExclusiveAccess(false)).
+// program (the user has been told, as by CheckExclusiveAccess(false), unless
+// TellUser is off because the caller has a message of its own).
 // Releasing, or destroying the guard, gives tblZugriff back its exclusive flag
 // and open state; the guard must not outlive the table.
 class TExclusiveAccess {
@@ -34,7 +35,7 @@ public:
     void Release();
 
 private:
-    friend TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff);
+    friend TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff, bool TellUser);
     TExclusiveAccess(TTable& Held, bool ExclusiveBefore, bool ActiveBefore);
 
     TTable* Table = nullptr;
@@ -42,4 +43,4 @@ private:
     bool WasActive = false;
 };
 
-TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff);
+TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff, bool TellUser = true);

@@ -1,6 +1,7 @@
 #pragma once
 // The one-line text input of the program ("Abfrage ?"). AskText asks through
 // one instance kept for the whole run.
+#include "platform/help/HelpContext.h"
 #include <QDialog>
 
 class QLabel;
@@ -15,7 +16,7 @@ public:
     // when none (0 or less) is given.
     QString Execute(const QString& Prompt, const QString& Default, int MaxLength, int HelpContext);
 
-    int HelpContext = 9999;
+    THelpContext HelpContext{this, 9999};
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

@@ -2,6 +2,7 @@
 // Asks for the day's support password before a service operation that can
 // damage data. The caller creates it, shows it modally and goes on only with
 // mrOk; a wrong entry is announced here and closes the dialog with mrCancel.
+#include "platform/help/HelpContext.h"
 #include "core/SupportPassword.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ public:
 
     int ShowModal() { return exec(); }
 
-    int HelpContext = 9999;
+    THelpContext HelpContext{this, 9999};
     // The day whose password counts; tests set another.
     TDateTime Datum = Date();
     // Counts the wrong entries; the run's own unless a test gives another.

@@ -1,5 +1,6 @@
 #pragma once
 // The login dialog: user name and password, shown by the rights check only.
+#include "platform/help/HelpContext.h"
 #include "core/TUserRights.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ public:
     // Shows the dialog modally; the entries when it closed with OK.
     bool Login(QString& Name, QString& Password) override;
 
-    int HelpContext = 131;
+    THelpContext HelpContext{this, 131};
     QLineEdit* Edit1;   // the name, upper case only
     QLineEdit* Edit2;   // the password, shown as "*"
     QPushButton* OKBtn;

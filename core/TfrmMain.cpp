@@ -91,6 +91,7 @@ TfrmMain::~TfrmMain()
         delete frmGzs;
     if (frmMain == this)
         frmMain = nullptr;
+    RemoveHelp();
     FreeMailServices();
     try {
         SaveSettings();
@@ -218,6 +219,7 @@ void TfrmMain::FormCreate()
     TSession::Default().AddPassword(Settings.KatalogPasswort2);
     TSession::Default().AddPassword(Settings.KatalogPasswort1);
     ConnectDatabases();
+    InstallHelp();
     ChartMode = 'P';
     if (CommandLine.ShowHostWindow) {
         show();

@@ -26,6 +26,8 @@ class TKalvorMail;
 class TMailDispatch;
 struct TMailServices;
 class TBelegVorgang;
+class TAutomationObject;
+class THelpKeyFilter;
 
 // Process-wide state of the run.
 extern bool RgTestMode;
@@ -139,6 +141,18 @@ public:
     // The single-instance guard's second start.
     void JXOneInstQuorbelSecondStart();
 
+    // Service operations (core/TfrmMain_service.cpp).
+    void RestoreFactoryCatalog();
+    // True when LabCommObject holds a working object of the laboratory
+    // communication module.
+    bool StartLabCommunication();
+    std::shared_ptr<TAutomationObject> LabCommObject;
+    void EMailNewMail();
+    // The application's help requests: Data 9999 opens the contents and
+    // index and answers CallHelp false; any other request leaves the topic to
+    // the help system (CallHelp true). The result tells whether help was shown.
+    bool ApplicationHelp(int Command, int Data, bool& CallHelp);
+
     // True when the logged-in user holds the right; logs in first.
     bool CheckUserRight(const QString& RightName, bool ShowMessage);
 
@@ -217,11 +231,21 @@ private:
     void AfterPlanScreen(int Result);
     void CreateMailServices();
     void FreeMailServices();
+    void InstallHelp();
+    void RemoveHelp();
 
     QEventLoop* AutostartLoop = nullptr;
     std::shared_ptr<TBelegVorgang> Vorgang;
     bool PlanScreenShown = false;
     std::unique_ptr<TMailServices> MailServices;
+    THelpKeyFilter* HelpKeys = nullptr;
 };
+
+// The help commands of the application help handler.
+inline constexpr int HELP_CONTEXT = 1;
+inline constexpr int HELP_FINDER = 11;
+// Shows the help of a context through the host window's handler when there
+// is one, else straight through the help service: 9999 is the contents.
+void ApplicationHelpRequest(int HelpContext);
 
 extern TfrmMain* frmMain;

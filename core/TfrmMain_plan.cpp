@@ -8,6 +8,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
+#include "platform/help/HelpService.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
 #include "platform/os/TIniFile.h"
@@ -82,6 +83,7 @@ void TfrmMain::PreparePlanScreen()
     SetOkButtonByCaller();
     Anzeige.btnCancel.Hint = QStringLiteral("Beendet das Programm");
     Anzeige.btnHilfe.Hint = QStringLiteral("Startet die ") + ExecutableBaseName() + QStringLiteral("-Hilfe");
+    HelpService().SetHelpFile(Gzs.Sitzung->HilfeDateiName());
     ReadHandoverFiles();
     ReadCallerFromCommandLine();
     SetOkButtonByCaller();
@@ -216,7 +218,7 @@ void TfrmMain::AfterPlanScreen(int Result)
         if (CatalogUpdateRequested) {
             ShowJumboUpdate();
         } else if (FactoryRestoreRequested) {
-            // The factory restore comes with the service operations' own issue.
+            RestoreFactoryCatalog();
         } else if (PlanSitzung && PlanSitzung->TabellenreparaturAngefordert) {
             CheckAndReopenDatabase();
         }

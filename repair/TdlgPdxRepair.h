@@ -6,6 +6,7 @@
 // between; the controls that could start a second operation are disabled
 // meanwhile. Catalogue tables are also worked on in every laboratory's own
 // folder in multi-laboratory mode.
+#include "platform/help/HelpContext.h"
 #include "core/TExclusiveAccess.h"
 #include "lib/kalvorutil/data/BelegTable.h"
 #include "platform/engine/TEngineProgress.h"
@@ -35,7 +36,7 @@ public:
     explicit TdlgPdxRepair(TDatabase& Database, QWidget* Owner = nullptr);
     ~TdlgPdxRepair() override;
 
-    int HelpContext = 128;
+    THelpContext HelpContext{this, 128};
     // The host's lock table 007Ex.db, on a database other than Database (the
     // laboratory pass disconnects that one); without it the window opens its
     // own on the data folder, which locks the same file.

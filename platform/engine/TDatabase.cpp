@@ -143,6 +143,11 @@ QStringList TDatabase::GetTableNames(const QString& Pattern, bool Extensions)
     return Names;
 }
 
+bool TDatabase::IsTableFile(const QString& FileName)
+{
+    return Store().IsTableFile(FileName);
+}
+
 void TDatabase::CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
 {
     Store().CreateTable(TableName, Fields, Indexes);

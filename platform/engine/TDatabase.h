@@ -52,6 +52,8 @@ public:
 
     bool TableExists(const QString& TableName);
     QStringList GetTableNames(const QString& Pattern = QStringLiteral("*"), bool Extensions = true);
+    // True when the file of the folder is a table file of the engine.
+    bool IsTableFile(const QString& FileName);
     // Replaces an existing table of that name.
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes);
     void DeleteTable(const QString& TableName);

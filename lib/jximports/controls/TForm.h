@@ -8,6 +8,7 @@
 // The hooks run at the moments their names say. The constructor of a derived
 // form builds its controls and then calls its own FormCreate: a base
 // constructor cannot reach the derived one.
+#include "platform/help/HelpContext.h"
 #include <QDialog>
 
 class QEvent;
@@ -28,7 +29,7 @@ public:
     // Ends a non-modal or modal form as the close button does.
     bool CloseForm();
 
-    int HelpContext = 0;
+    THelpContext HelpContext{this, 0};
     // The form sees every key of its controls first (FormKeyDown).
     bool KeyPreview() const { return Preview; }
     void SetKeyPreview(bool Value);

@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/data/Preview.h"
 
+#include "platform/help/HelpService.h"
+
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/Blotter2.h"
@@ -208,6 +210,8 @@ void TfrmVorschau::btnHelpClick()
 {
     if (ShowHelp)
         ShowHelp(HelpContext);
+    else
+        HelpService().ShowContext(HelpContext);
 }
 
 void TfrmVorschau::pnlButtonsResize()

@@ -2,6 +2,7 @@
 // The report preview ("Druck-Vorschau", "Mail-Vorschau"): the job renders
 // into the report panel; the user pages, zooms, and prints through the print
 // set-up or, for a mail job, exports for sending.
+#include "platform/help/HelpContext.h"
 #include "platform/reports/TReportWindow.h"
 
 #include <QDialog>
@@ -57,7 +58,7 @@ public:
     void pnlReportResize();
 
     int ZoomState() const { return State; }
-    int HelpContext = 5;
+    THelpContext HelpContext{this, 5};
     // Opens a help topic; the program's help service sets it.
     std::function<void(int HelpContext)> ShowHelp;
     // The screen width the zoom rule looks at; tests set it.

@@ -1,0 +1,244 @@
+#include "platform/help/THelpViewer.h"
+
+#include "platform/os/FileNames.h"
+#include "platform/os/Roots.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+const QString ContentsFallback = QStringLiteral("HELP_Contents");
+
+// Links name pages in any case, as the map does.
+class THelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) override
+    {
+        QUrl Url = source().isValid() && Name.isRelative() ? source().resolved(Name) : Name;
+        QString Found;
+        if (Url.isLocalFile() && FindFileNoCase(Url.toLocalFile(), Found)) {
+            const QString Fragment = Url.fragment();
+            Url = QUrl::fromLocalFile(Found);
+            Url.setFragment(Fragment);
+        }
+        QTextBrowser::doSetSource(Url, Type);
+    }
+};
+
+QString TitleOfPage(const QString& PageFile)
+{
+    QFile File(PageFile);
+    if (!File.open(QIODevice::ReadOnly))
+        return QString();
+    static const QRegularExpression Title(QStringLiteral("<title>([^<]*)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch Match = Title.match(QString::fromUtf8(File.readAll()));
+    return Match.hasMatch() ? Match.captured(1).trimmed() : QFileInfo(PageFile).completeBaseName();
+}
+
+// The map of a help file "...\QUORBEL.HLP": "Hilfe\QUORBEL.hpj" beside it.
+QString ProjectFileOf(const QString& HelpFile)
+{
+    const QString Native = NativePath(HelpFile);
+    const QFileInfo Info(Native);
+    QString Found;
+    const QString Project = JoinPath(Info.path(), QStringLiteral("Hilfe"), Info.completeBaseName() + QStringLiteral(".hpj"));
+    return FindFileNoCase(Project, Found) ? Found : Project;
+}
+}  // namespace
+
+QString MissingHelpPageText(int HelpContext)
+{
+    return QStringLiteral("Zu diesem Thema ist keine Hilfeseite vorhanden.") + QStringLiteral(" (Hilfe-Kontext ") +
+           QString::number(HelpContext) + QStringLiteral(")");
+}
+
+THelpViewer::THelpViewer(QWidget* Parent) : QWidget(Parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmHilfe"));
+    setWindowTitle(QStringLiteral("Hilfe"));
+    resize(760, 520);
+    btnInhalt = new QPushButton(QStringLiteral("&Inhalt"), this);
+    btnZurueck = new QPushButton(QStringLiteral("&Zurück"), this);
+    btnVor = new QPushButton(QStringLiteral("&Vor"), this);
+    btnZurueck->setEnabled(false);
+    btnVor->setEnabled(false);
+    edIndex = new QLineEdit(this);
+    edIndex->setPlaceholderText(QStringLiteral("Suchbegriff eingeben"));
+    lstIndex = new QListWidget(this);
+    txtSeite = new THelpBrowser(this);
+    txtSeite->setOpenExternalLinks(true);
+
+    auto* Buttons = new QHBoxLayout;
+    for (QPushButton* Button : {btnInhalt, btnZurueck, btnVor})
+        Buttons->addWidget(Button);
+    Buttons->addStretch();
+    auto* IndexPane = new QWidget(this);
+    auto* IndexLayout = new QVBoxLayout(IndexPane);
+    IndexLayout->setContentsMargins(0, 0, 0, 0);
+    IndexLayout->addWidget(edIndex);
+    IndexLayout->addWidget(lstIndex);
+    auto* Splitter = new QSplitter(this);
+    Splitter->addWidget(IndexPane);
+    Splitter->addWidget(txtSeite);
+    Splitter->setStretchFactor(1, 3);
+    Splitter->setSizes({200, 560});
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Buttons);
+    Layout->addWidget(Splitter);
+
+    connect(btnInhalt, &QPushButton::clicked, this, [this] { ShowContentsPage(); });
+    connect(btnZurueck, &QPushButton::clicked, txtSeite, &QTextBrowser::backward);
+    connect(btnVor, &QPushButton::clicked, txtSeite, &QTextBrowser::forward);
+    connect(txtSeite, &QTextBrowser::backwardAvailable, btnZurueck, &QPushButton::setEnabled);
+    connect(txtSeite, &QTextBrowser::forwardAvailable, btnVor, &QPushButton::setEnabled);
+    connect(edIndex, &QLineEdit::textChanged, this, [this](const QString& Text) { FilterIndex(Text); });
+    connect(lstIndex, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* Item) { ShowFile(Item->data(Qt::UserRole).toString()); });
+    connect(lstIndex, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* Item) { ShowFile(Item->data(Qt::UserRole).toString()); });
+}
+
+void THelpViewer::SetMap(const THelpMap& Value)
+{
+    Map = Value;
+    txtSeite->setSearchPaths({Map.Folder});
+    FillIndex();
+}
+
+void THelpViewer::FillIndex()
+{
+    lstIndex->clear();
+    QStringList Seen;
+    for (const THelpTopic& Topic : Map.Topics) {
+        const QString File = Map.PageFileOf(Topic.Name);
+        if (File.isEmpty() || Seen.contains(File))
+            continue;
+        Seen << File;
+        auto* Item = new QListWidgetItem(TitleOfPage(File), lstIndex);
+        Item->setData(Qt::UserRole, File);
+    }
+    lstIndex->sortItems();
+    FilterIndex(edIndex->text());
+}
+
+void THelpViewer::FilterIndex(const QString& Text)
+{
+    for (int Row = 0; Row < lstIndex->count(); ++Row) {
+        QListWidgetItem* Item = lstIndex->item(Row);
+        Item->setHidden(!Item->text().contains(Text.trimmed(), Qt::CaseInsensitive));
+    }
+}
+
+void THelpViewer::ShowContentsPage()
+{
+    const QString File =
+        Map.PageFileOf(Map.ContentsTopic.isEmpty() ? ContentsFallback : Map.ContentsTopic);
+    if (File.isEmpty())
+        ShowMissing(MissingHelpPageText(1));
+    else
+        ShowFile(File);
+}
+
+void THelpViewer::ShowFile(const QString& PageFile)
+{
+    txtSeite->setSource(QUrl::fromLocalFile(PageFile));
+}
+
+void THelpViewer::ShowMissing(const QString& Text)
+{
+    txtSeite->setHtml(QStringLiteral("<html><head><title>Hilfe</title></head><body><p>") + Text.toHtmlEscaped() +
+                      QStringLiteral("</p></body></html>"));
+}
+
+QString THelpViewer::PageTitle() const
+{
+    return txtSeite->documentTitle();
+}
+
+TViewerHelpService::TViewerHelpService() : HelpFile(JoinPath(ProgramDir(), QStringLiteral("QUORBEL.HLP"))) {}
+
+// At the end of the process the application, and with it the right to delete
+// widgets, may be gone already.
+TViewerHelpService::~TViewerHelpService()
+{
+    if (QApplication::instance() && Window)
+        delete Window;
+}
+
+void TViewerHelpService::SetHelpFile(const QString& Value)
+{
+    HelpFile = Value;
+    MapLoaded = false;
+}
+
+void TViewerHelpService::LoadMap()
+{
+    if (MapLoaded)
+        return;
+    Map.Load(ProjectFileOf(HelpFile));
+    MapLoaded = true;
+    if (Window)
+        Window->SetMap(Map);
+}
+
+THelpViewer& TViewerHelpService::BringUp()
+{
+    LoadMap();
+    if (!Window) {
+        Window = new THelpViewer;
+        Window->SetMap(Map);
+    }
+    // Asked from a modal box or dialog, the viewer goes above it as a modal
+    // window of its own, so it takes input; otherwise it stays beside the
+    // program's windows.
+    QWidget* Modal = QApplication::activeModalWidget();
+    const Qt::WindowModality Wanted = Modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (Modal != Window && Window->windowModality() != Wanted) {
+        Window->hide();
+        Window->setWindowModality(Wanted);
+    }
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+    return *Window;
+}
+
+void TViewerHelpService::ShowTopicOrMissing(const QString& Topic, const QString& MissingText)
+{
+    THelpViewer& Viewer = BringUp();
+    const QString File = Map.PageFileOf(Topic);
+    if (File.isEmpty())
+        Viewer.ShowMissing(MissingText);
+    else
+        Viewer.ShowFile(File);
+}
+
+void TViewerHelpService::ShowContents()
+{
+    LoadMap();
+    ShowTopicOrMissing(Map.ContentsTopic.isEmpty() ? ContentsFallback : Map.ContentsTopic, MissingHelpPageText(1));
+}
+
+void TViewerHelpService::ShowContext(int HelpContext)
+{
+    LoadMap();
+    ShowTopicOrMissing(Map.TopicOf(HelpContext), MissingHelpPageText(HelpContext));
+}
+
+void TViewerHelpService::ShowTopic(const QString& TopicName)
+{
+    ShowTopicOrMissing(TopicName, QStringLiteral("Zu diesem Thema ist keine Hilfeseite vorhanden."));
+}

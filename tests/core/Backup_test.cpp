@@ -1,0 +1,374 @@
+// Backup and restore of the data folder: the window, the copy steps and what
+// a backup holds.
+#include "tests/programsupport/HostFixture.h"
+
+#include "core/TDatenSicherung.h"
+#include "core/TfrmBackup.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& Path, const QByteArray& Content)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).path()));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Content);
+}
+
+// Every file below the folder with the hash of its bytes; the engine's lock
+// files, which it keeps once made and which hold no data, left out.
+QMap<QString, QByteArray> Snapshot(const QString& Folder)
+{
+    QMap<QString, QByteArray> Files;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        if (Path.endsWith(QLatin1String(".lck")))
+            continue;
+        Files[QDir(Folder).relativeFilePath(Path)] = QCryptographicHash::hash(ReadAll(Path), QCryptographicHash::Sha1);
+    }
+    return Files;
+}
+
+// The files that differ between two snapshots, for a failure message.
+std::string Differences(const QMap<QString, QByteArray>& A, const QMap<QString, QByteArray>& B)
+{
+    QStringList Names;
+    for (auto It = A.begin(); It != A.end(); ++It)
+        if (B.value(It.key()) != It.value())
+            Names << It.key();
+    for (auto It = B.begin(); It != B.end(); ++It)
+        if (!A.contains(It.key()))
+            Names << It.key();
+    return Names.join(QStringLiteral(", ")).toStdString();
+}
+
+// A table with one text field, in a session of its own.
+struct TextTable {
+    TSession Session;
+    TDatabase Db{&Session};
+    TTable Table{&Session};
+    TextTable(const QString& Folder, const QString& Name, bool Create)
+    {
+        QDir().mkpath(Folder);
+        Db.SetDatabaseName(QStringLiteral("Fixture"));
+        Db.SetDirectory(Folder);
+        Db.Open();
+        if (Create) {
+            TFieldDefs Fields;
+            Fields.Add(QStringLiteral("Text"), ftString, 40);
+            Db.CreateTable(Name, Fields, TIndexDefs());
+        }
+        Table.SetDatabaseName(QStringLiteral("Fixture"));
+        Table.SetTableName(Name);
+        Table.Open();
+    }
+    void Add(const QString& Text)
+    {
+        Table.Append();
+        Table.FieldByName(QStringLiteral("Text")).SetAsString(Text);
+        Table.Post();
+    }
+    QStringList Rows()
+    {
+        QStringList Texts;
+        for (Table.First(); !Table.Eof(); Table.Next())
+            Texts << Table.FieldByName(QStringLiteral("Text")).AsString();
+        return Texts;
+    }
+};
+
+// Keeps appending rows to "Schreib.db" of the folder until it is killed.
+QUORBEL_CHILD_ENTRY(BackupWriter)
+{
+    TextTable T(Args.value(0), QStringLiteral("Schreib.db"), false);
+    for (int Row = 0;; ++Row) {
+        T.Db.StartTransaction();
+        for (int i = 0; i < 20; ++i)
+            T.Add(QStringLiteral("Zeile %1").arg(Row * 20 + i));
+        T.Db.Commit();
+        if (Row == 0)
+            ChildSay(QStringLiteral("writing"));
+    }
+}
+
+// A data folder with every table of the schema, a laboratory folder with a
+// table of its own, photos and a plain file.
+class BackupTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        PrepareDataFolder();
+        Settings.DatenPfad = DataDir();
+        TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), true).Add(QStringLiteral("Lab"));
+        WriteFile(DataDir() + QStringLiteral("/Labor1/Auftrag.ini"), "[Auftrag]\r\nNr=1\r\n");
+        WriteFile(DataDir() + QStringLiteral("/Photos/Bild1.jpg"), "JPEG");
+        WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "vorher");
+        Backup = std::make_unique<TfrmBackup>();
+    }
+    void TearDown() override
+    {
+        Backup.reset();
+        HostTest::TearDown();
+    }
+    QString Target() const { return Tree.Path(QStringLiteral("Sicherung")) + QLatin1Char('/'); }
+    QString Target(const QString& Rel) const { return Target() + Rel; }
+    // The data folder's files that a backup holds: no engine lock files or journals.
+    QStringList DataFiles() const
+    {
+        QStringList Files;
+        for (const QString& F : Snapshot(DataDir()).keys())
+            if (!F.endsWith(QLatin1String(".lck")) && !F.endsWith(QLatin1String("-journal")))
+                Files << F;
+        return Files;
+    }
+    std::unique_ptr<TfrmBackup> Backup;
+};
+
+}  // namespace
+
+TEST_F(BackupTest, ABackupHoldsTheDataFolderWithItsSubfoldersButNoEngineFiles)
+{
+    const QStringList Expected = DataFiles();
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    ExpectNothingAsked();
+    EXPECT_EQ(Backup->windowTitle(), QStringLiteral("Daten sichern nach ") + Target());
+    EXPECT_EQ(Backup->Notebook->currentWidget()->objectName(), QStringLiteral("Backup"));
+    EXPECT_FALSE(Backup->Busy());
+    EXPECT_TRUE(Backup->StatusBar->currentMessage().startsWith(QStringLiteral("Kopiere: ")));
+    QStringList Held = Snapshot(Target()).keys();
+    EXPECT_EQ(Held, Expected);  // "_Version.ini" is among them: the data folder has one
+    EXPECT_EQ(TextTable(Target(QStringLiteral("Labor1")), QStringLiteral("LABART.DB"), false).Rows(),
+              QStringList{QStringLiteral("Lab")});
+    EXPECT_EQ(ReadAll(Target(QStringLiteral("Photos/Bild1.jpg"))), "JPEG");
+}
+
+TEST_F(BackupTest, TheBackupDateReadsBackWithConfigparserAsTodaysShortDate)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const QByteArray Out = RunPython(QStringLiteral(R"(
+import sys, configparser, datetime
+ini = configparser.ConfigParser()
+ini.read(sys.argv[1], encoding='cp1252')
+print(ini['Backup']['Datum'] == datetime.date.today().strftime('%d.%m.%Y'), ini['ASSISTENT']['Gesetz0502'])
+)"),
+                                     {Target(QStringLiteral("_Version.ini"))});
+    EXPECT_EQ(Out.trimmed(), "True 1");
+}
+
+TEST_F(BackupTest, OldBackupFilesThatLeftTheDataFolderGoAndForeignSubfoldersStay)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(Target(QStringLiteral("Alt.txt")), "alt");
+    WriteFile(Target(QStringLiteral("Labor1/Alt.ini")), "alt");
+    WriteFile(Target(QStringLiteral("Fremd/x.txt")), "fremd");
+    ASSERT_TRUE(Backup->RunAutoBackup(Target()));
+    EXPECT_EQ(Backup->Notebook->currentWidget()->objectName(), QStringLiteral("BackupAuto"));
+    EXPECT_FALSE(QFile::exists(Target(QStringLiteral("Alt.txt"))));
+    EXPECT_FALSE(QFile::exists(Target(QStringLiteral("Labor1/Alt.ini"))));
+    EXPECT_EQ(ReadAll(Target(QStringLiteral("Fremd/x.txt"))), "fremd");
+}
+
+// The original emptied any folder the user picked, such as the home folder.
+TEST_F(BackupTest, AFolderThatHoldsFilesButNoBackupIsRefusedAndKeepsThem)
+{
+    WriteFile(Target(QStringLiteral("Brief.odt")), "Liebe Grüße");
+    WriteFile(Target(QStringLiteral("_Version.ini")), "[ASSISTENT]\r\nGesetz0502=1\r\n");
+    const auto Before = Snapshot(Target());
+    EXPECT_FALSE(Backup->RunBackup(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("enthält keine Datensicherung")));
+    EXPECT_EQ(Snapshot(Target()), Before);
+    EXPECT_FALSE(Backup->Busy());
+}
+
+// The original skipped a failed copy silently and reported success.
+TEST_F(BackupTest, ACopyThatFailsStopsTheBackupAndNamesTheFile)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    ASSERT_TRUE(QDir().mkpath(Target(QStringLiteral("Notiz.txt.d"))));
+    ASSERT_TRUE(QFile::remove(Target(QStringLiteral("Notiz.txt"))));
+    ASSERT_TRUE(QDir().rename(Target(QStringLiteral("Notiz.txt.d")), Target(QStringLiteral("Notiz.txt"))));
+    EXPECT_FALSE(Backup->RunBackup(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Datensicherung wurde abgebrochen.")));
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Notiz.txt")));
+}
+
+TEST_F(BackupTest, ARestorePutsBackTheTreeKeepsTheLockTableAndForeignSubfolders)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const QStringList Backed = DataFiles();
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    WriteFile(DataDir() + QStringLiteral("/Neu.txt"), "neu");
+    WriteFile(DataDir() + QStringLiteral("/Labor1/Neu.ini"), "neu");
+    WriteFile(DataDir() + QStringLiteral("/Fremd/y.txt"), "bleibt");
+    TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Add(QStringLiteral("Neu"));
+    const QByteArray Lock = ReadAll(DataDir() + QStringLiteral("/007Ex.db"));
+    WriteFile(Target(QStringLiteral("007Ex.db")), "keine Tabelle");
+
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Backup->windowTitle(), QStringLiteral("Daten zurücklesen von ") + Target());
+    EXPECT_EQ(Backup->Notebook->currentWidget()->objectName(), QStringLiteral("Restore"));
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/Neu.txt")));
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/Labor1/Neu.ini")));
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Fremd/y.txt")), "bleibt");
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/007Ex.db")), Lock);
+    EXPECT_EQ(TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Rows(),
+              QStringList{QStringLiteral("Lab")});
+    QStringList After = DataFiles();
+    After.removeAll(QStringLiteral("Fremd/y.txt"));
+    EXPECT_EQ(After, Backed);
+}
+
+// The original emptied the data folder before anything showed that the
+// source was a usable backup.
+TEST_F(BackupTest, ARestoreFromAFolderThatIsNoBackupChangesNothing)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    struct Row {
+        const char* Name;
+        std::function<void()> Spoil;
+    };
+    const Row Rows[] = {
+        {"no backup date", [&] { WriteFile(Target(QStringLiteral("_Version.ini")), "[ASSISTENT]\r\n"); }},
+        {"a table missing", [&] {
+             WriteFile(Target(QStringLiteral("_Version.ini")), "[Backup]\r\nDatum=01.02.2026\r\n");
+             ASSERT_TRUE(QFile::remove(Target(QStringLiteral("BELEG.DB"))));
+         }},
+    };
+    const auto Before = Snapshot(DataDir());
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        R.Spoil();
+        TestResponder().Reset();
+        EXPECT_FALSE(Backup->RunRestore(Target()));
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Rücksicherung wurde abgebrochen.")));
+        EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+    }
+}
+
+TEST_F(BackupTest, ACopyFailingDuringTheRestoreLeavesTheDataFolderAsItWas)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    ASSERT_TRUE(QDir().mkpath(DataDir() + QStringLiteral("/Photos/~rst~Bild1.jpg/x")));
+    const auto Before = Snapshot(DataDir());
+    EXPECT_FALSE(Backup->RunRestore(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Bild1.jpg")));
+    EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+}
+
+TEST_F(BackupTest, ARenameThatFailsWhileTheCopiesGoIntoPlacePutsEveryOldFileBack)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(DataDir() + QStringLiteral("/Photos/Bild2.jpg"), "neu");
+    // The backup's "Notiz.txt" cannot take its name: a folder holds it.
+    ASSERT_TRUE(QFile::remove(DataDir() + QStringLiteral("/Notiz.txt")));
+    ASSERT_TRUE(QDir().mkpath(DataDir() + QStringLiteral("/Notiz.txt/x")));
+    TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Add(QStringLiteral("Neu"));
+    const auto Before = Snapshot(DataDir());
+    EXPECT_FALSE(Backup->RunRestore(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Notiz.txt")));
+    // The tables went aside and back through the engine, which rewrites
+    // their files; their rows and every other file are as before.
+    const auto After = Snapshot(DataDir());
+    EXPECT_EQ(After.keys(), Before.keys());
+    for (const QString& File : Before.keys())
+        if (!File.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+            EXPECT_EQ(After.value(File), Before.value(File)) << File.toStdString();
+    EXPECT_EQ(TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Rows(),
+              (QStringList{QStringLiteral("Lab"), QStringLiteral("Neu")}));
+}
+
+TEST_F(BackupTest, ClosingTheWindowDuringACopyIsRefused)
+{
+    bool Closed = true, WasBusy = false;
+    QTimer::singleShot(0, Backup.get(), [&] {
+        WasBusy = Backup->Busy();
+        Closed = Backup->close();
+    });
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    EXPECT_TRUE(WasBusy);
+    EXPECT_FALSE(Closed);
+    EXPECT_TRUE(Backup->isVisible());
+    EXPECT_TRUE(Backup->close());  // afterwards it closes
+}
+
+TEST_F(BackupTest, ABackupWhileAnotherStationWritesHoldsSoundTables)
+{
+    TextTable(DataDir(), QStringLiteral("Schreib.db"), true);
+    ChildProcess Writer;
+    ASSERT_TRUE(Writer.Start(QStringLiteral("BackupWriter"), {DataDir()}));
+    ASSERT_TRUE(Writer.WaitForLine(QStringLiteral("writing"), 20000)) << Writer.StandardError().toStdString();
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    Writer.Kill();
+    const QByteArray Out = RunPython(QStringLiteral(R"(
+import sys, os, sqlite3
+checked, bad = 0, []
+for root, dirs, files in os.walk(sys.argv[1]):
+    for f in files:
+        path = os.path.join(root, f)
+        with open(path, 'rb') as h:
+            if h.read(16) != b'SQLite format 3\x00':
+                continue
+        c = sqlite3.connect('file:%s?mode=ro' % path, uri=True)
+        # The engine's collations; plain order does for these tables, whose
+        # keys are empty or ASCII.
+        for name in ('QCI', 'QCS'):
+            c.create_collation(name, lambda a, b: (a > b) - (a < b))
+        if c.execute('PRAGMA integrity_check').fetchone()[0] != 'ok':
+            bad.append(f)
+        checked += 1
+        c.close()
+rows = sqlite3.connect(os.path.join(sys.argv[1], 'Schreib.db')).execute('select count(*) from data').fetchone()[0]
+print(checked > 190, bad, rows > 0 and rows % 20 == 0)
+)"),
+                                     {Target()});
+    EXPECT_EQ(Out.trimmed(), "True [] True");
+}
+
+// Pictures for a person to look at; nothing is compared.
+TEST_F(BackupTest, SavesAPictureOfEachPage)
+{
+    const QString Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/core_screens");
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    Backup->StatusBar->showMessage(QStringLiteral("Kopiere: /daten/Daten/BELEG.DB"));
+    Backup->ProgressBar->setValue(40);
+    for (const QString& Page : {QStringLiteral("BackupAuto"), QStringLiteral("Backup"), QStringLiteral("Restore")}) {
+        Backup->ShowPage(Page);
+        EXPECT_TRUE(Backup->grab().save(Folder + QStringLiteral("/backup_") + Page + QStringLiteral(".png")));
+    }
+    std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
