@@ -27,6 +27,19 @@ void PatientFixture::CreateTable(const QString& TableName)
     Db.CreateTable(TableName, Fields, Indexes);
 }
 
+void PatientFixture::CreateSheetTables()
+{
+    for (const char* T : {"RECALL.DB", "DPARAM.DB", "ADRESSEN.DB", "GZSKOTR.DB", "ZAGZSKOTR.DB", "BUCHUNG.DB",
+                          "BELEG.DB", "ZFARBEN.DB"})
+        CreateTable(QString::fromLatin1(T));
+    TTable Param(&Session);
+    OpenTable(Param, QStringLiteral("DPARAM.DB"));
+    Param.Append();
+    Param.FieldByName("PatRecallIntervall").SetAsInteger(6);
+    Param.FieldByName("PatRecallLaufzeit").SetAsInteger(12);
+    Param.Post();
+}
+
 void PatientFixture::OpenTable(TTable& T, const QString& TableName, const QString& IndexFieldNames)
 {
     T.SetDatabaseName(QStringLiteral("Daruze"));

@@ -15,6 +15,9 @@ protected:
 
     // The schema's table under exactly this file name.
     void CreateTable(const QString& TableName);
+    // The tables the patient sheet opens, with a parameter row that sets the
+    // recall interval (6 months) and run time (12 months).
+    void CreateSheetTables();
     // Opens T on "Daruze" with the given table and order.
     void OpenTable(TTable& T, const QString& TableName, const QString& IndexFieldNames = {});
     // Appends a patient with these values; fields not given stay empty.

@@ -71,15 +71,7 @@ protected:
     void SetUp() override
     {
         PatientFixture::SetUp();
-        for (const char* T : {"RECALL.DB", "DPARAM.DB", "ADRESSEN.DB", "GZSKOTR.DB", "ZAGZSKOTR.DB", "BUCHUNG.DB",
-                              "BELEG.DB", "ZFARBEN.DB"})
-            CreateTable(QString::fromLatin1(T));
-        TTable Param(&Session);
-        OpenTable(Param, QStringLiteral("DPARAM.DB"));
-        Param.Append();
-        Param.FieldByName("PatRecallIntervall").SetAsInteger(6);
-        Param.FieldByName("PatRecallLaufzeit").SetAsInteger(12);
-        Param.Post();
+        CreateSheetTables();
         AddPatient(QStringLiteral("P1"), QStringLiteral("Albers"), QStringLiteral("Anna"));
         ResetSettings();
         Settings.ProgramPath = Tree.ProgramDir();

@@ -1,6 +1,11 @@
 #include "lib/jximports/controls/DBEditSupport.h"
 
+#include "platform/os/Exception.h"
 #include "platform/os/Format.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 
 QString InputMaskOf(const QString& EditMask)
 {
@@ -59,4 +64,24 @@ bool FieldAcceptsChar(const TField& Field, QChar Ch)
     default:
         return true;
     }
+}
+
+TDBEditKey ClassifyDBEditKey(const QKeyEvent& Event, const TField* Field)
+{
+    const int K = Event.key();
+    const bool Editing = K == Qt::Key_Delete || K == Qt::Key_Backspace ||
+                         (K == Qt::Key_Insert && (Event.modifiers() & Qt::ShiftModifier)) ||
+                         Event.matches(QKeySequence::Paste) || Event.matches(QKeySequence::Cut);
+    const bool Printable = Event.text().size() == 1 && Event.text()[0].isPrint() &&
+                           !(Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (Printable && Field && !FieldAcceptsChar(*Field, Event.text()[0]))
+        return TDBEditKey::Refused;
+    return Editing || Printable ? TDBEditKey::Changes : TDBEditKey::Other;
+}
+
+void PostEditText(const QLineEdit& Edit, TField& Field)
+{
+    if (!Edit.inputMask().isEmpty() && !Edit.hasAcceptableInput())
+        throw EConvertError(QStringLiteral("Ungültiger Eingabewert. Mit Esc wird die Änderung verworfen."));
+    Field.SetText(Edit.text());
 }

@@ -1,6 +1,7 @@
 #include "lib/jximports/controls/JXCheckList.h"
 
 #include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ListBorder.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -106,15 +107,7 @@ void TJXCheckList::SetCtl3D(bool Value)
 
 void TJXCheckList::UpdateFrame()
 {
-    if (!FBorderSingle) {
-        setFrameStyle(QFrame::NoFrame);
-    } else if (FCtl3D) {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(2);
-    } else {
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
-    }
+    ApplyListBorder(*this, FBorderSingle, FCtl3D);
 }
 
 // The columns share the width; the border is counted as the list box did.

@@ -1,4 +1,5 @@
 #include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/ListBorder.h"
 
 #include <QEvent>
 #include <QFontInfo>
@@ -357,15 +358,7 @@ void TJXColorList::SetCtl3D(bool Value)
 // The frame takes what the height adds for it: two rings of 3-D, one flat.
 void TJXColorList::UpdateFrame()
 {
-    if (!FBorderSingle) {
-        setFrameStyle(QFrame::NoFrame);
-    } else if (FCtl3D) {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(2);
-    } else {
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
-    }
+    ApplyListBorder(*this, FBorderSingle, FCtl3D);
 }
 
 // A fitted height holds against every later resize (layouts, alignment).

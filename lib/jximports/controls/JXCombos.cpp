@@ -717,9 +717,7 @@ void TJXCustomDBComboBox::UpdateData()
     TField* F = Field();
     if (!F)
         return;
-    if (!inputMask().isEmpty() && !hasAcceptableInput())
-        throw EConvertError(QStringLiteral("Ungültiger Eingabewert. Mit Esc wird die Änderung verworfen."));
-    F->SetText(text());
+    PostEditText(*this, *F);
 }
 
 void TJXCustomDBComboBox::Reset()
@@ -735,16 +733,12 @@ void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
         Reset();
         return;
     }
-    const bool Editing = K == Qt::Key_Delete || K == Qt::Key_Backspace ||
-                         (K == Qt::Key_Insert && (Event->modifiers() & Qt::ShiftModifier)) ||
-                         Event->matches(QKeySequence::Paste) || Event->matches(QKeySequence::Cut);
-    const bool Printable = Event->text().size() == 1 && Event->text()[0].isPrint() &&
-                           !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (Printable && Field() && !FieldAcceptsChar(*Field(), Event->text()[0])) {
+    const TDBEditKey Kind = ClassifyDBEditKey(*Event, Field());
+    if (Kind == TDBEditKey::Refused) {
         MessageBeep(TBeepKind::Warning);
         return;
     }
-    if (Editing || Printable) {
+    if (Kind == TDBEditKey::Changes) {
         if (!FDataLink.Edit())
             return;
         FDataLink.Modified();
