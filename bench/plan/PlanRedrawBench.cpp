@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,16 @@ struct Umgebung {
         Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
         if (!(Fehler = Plan->Fehler).isEmpty())
             return;
+        try {
+            Vorbereiten();
+        } catch (const std::exception& E) {
+            Fehler = QString::fromUtf8(E.what());
+        }
+    }
+
+    // A level with three records on every tooth, drawn once.
+    void Vorbereiten()
+    {
         const int Buchung = Plan->BuchungAnlegen(Ebene);
         if (!(Fehler = Plan->Fehler).isEmpty())
             return;
