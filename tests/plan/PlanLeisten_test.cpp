@@ -122,7 +122,7 @@ protected:
     }
     void KatalogNeuLesen()
     {
-        for (TTable* T : {&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
+        for (TTable* T : std::initializer_list<TTable*>{&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
             T->Refresh();
     }
     void Kunde(const QVariant& Nummer)

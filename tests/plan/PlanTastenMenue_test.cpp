@@ -152,6 +152,8 @@ TEST_F(KeysMenuTest, EscDuringTheTestRunOnlyStopsIt)
     const TTastenErgebnis E = S->FormKeyDown(Qt::Key_Escape, {}, TFokusArt::Sonstige);
     EXPECT_TRUE(TestRunStop);
     EXPECT_EQ(int(E.Aktion), int(TTastenAktion::TestlaufStoppen));
+    // Used up, so the screen does not also close.
+    EXPECT_TRUE(E.Verbraucht);
 }
 
 TEST_F(KeysMenuTest, AltBackspaceUndoesOnThePlanTabButNotOnTheToothCross)

@@ -178,6 +178,10 @@ TEST_F(ModelDialogTest, TheRepairSearchNarrowsTheJumbosByTheirNamesStartAndTheCl
     D->edSucheKeyUp();
     EXPECT_TRUE(Jumbos().isEmpty());
     ExpectBeep(TBeepKind::Warning);
+    // With no jumbo to add nothing is written.
+    D->chbOK->setChecked(true);
+    D->btnHinzufuegenClick();
+    EXPECT_TRUE(Liste().isEmpty());
 
     // OK closes the dialog, which gives the jumbo table back.
     QTimer::singleShot(0, D.get(), [this] { D->btnOk->click(); });
