@@ -338,7 +338,7 @@ TEST_F(KeysMenuTest, TheEditorReceivesItsPresetsAndTheBarsAreRebuiltAfterwards)
     EXPECT_EQ(V->BildFeld, QStringLiteral("PhotoBild"));
     EXPECT_FALSE(V->SeiteGruppen);
     EXPECT_EQ(V->Gruppe, 0);
-    EXPECT_EQ(V->KoTr, 1);
+    EXPECT_EQ(V->KoTr, GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).AsInteger());
     EXPECT_EQ(V->Symbol, 11);
     EXPECT_EQ(V->Nummer, 7);
     EXPECT_FALSE(V->Eingeschraenkt);

@@ -77,6 +77,7 @@ protected:
 TEST_F(ModelDialogTest, BothJawBoxesWriteOneRecordEachWithTheQuantityAndTheCurrentCostBearers)
 {
     WaehleSymbol(21, -7, 8);
+    ASSERT_TRUE(GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), 1, {}));
     ASSERT_TRUE(GzsDB->tblKoTrPraxis.Locate(QStringLiteral("Counter"), 3, {}));
     D->Vorbelegen(-7, false);
     EXPECT_TRUE(D->chbOK->isChecked());
