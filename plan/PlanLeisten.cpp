@@ -37,12 +37,12 @@ bool GruppeAufLeiste(const TTable& Gruppen)
 // a square of Kante pixels; none when the field is empty or unreadable.
 QImage Glyphe(TTable& T, const char* Feld, int Kante)
 {
-    auto* Blob = dynamic_cast<TBlobField*>(T.FindField(QLatin1String(Feld)));
+    TField* Blob = T.Active() && !T.IsEmpty() ? T.FindField(QLatin1String(Feld)) : nullptr;
     if (!Blob || Blob->IsNull())
         return {};
     try {
         TBitmap Bild;
-        UnzipBlobToBitmap(Bild, *Blob, false);
+        UnzipBlobToBitmap(Bild, static_cast<TBlobField&>(*Blob), false);
         if (Bild.Image().isNull())
             return {};
         return Bild.Image().scaled(Kante, Kante, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -192,7 +192,7 @@ TEST_F(ModelDialogTest, TheRepairSearchNarrowsTheJumbosByTheirNamesStartAndTheCl
     EXPECT_EQ(J.MasterSource(), &GzsDB->dsJumSymb);
     EXPECT_FALSE(D->tblPlanung.Active());
     EXPECT_EQ(Jumbos().size(), 3);
-    ASSERT_TRUE(GzsDB->tblJumSymb.Locate(QStringLiteral("Counter"), 10, {}));
+    WaehleSymbol(0, 10, 101);
     EXPECT_EQ(Jumbos().size(), 5);
 }
 
