@@ -27,7 +27,9 @@ TJXButtonBar* Leiste(QWidget* Parent, const char* Name, int Breite, int Hoehe)
     Bar->ButtonOptions.SetWidth(Breite);
     Bar->ButtonOptions.SetHeight(Hoehe);
     Bar->ButtonOptions.SetGrouped(true);
-    Bar->SetAutoSize(true);
+    // The bar keeps the size of its buttons; a scroll box or layout does not
+    // stretch them.
+    Bar->SetAutoSize(false);
     Bar->setContextMenuPolicy(Qt::CustomContextMenu);
     return Bar;
 }
@@ -46,6 +48,7 @@ QScrollArea* Kasten(QWidget* Parent, const char* Name, QWidget* Inhalt)
 void Uebertragen(TJXButtonBar& Bar, const TLeiste& L)
 {
     Bar.SetBtnCount(L.Count());
+    Bar.RefreshSize();
     for (int i = 0; i < L.Count(); ++i) {
         TSpeedButton* B = Bar.GetBtn(quint16(i));
         if (!B)
@@ -91,9 +94,9 @@ void TfrmGzs::LeistenBauen()
 
     tbBefund1 = Leiste(Panel4, "tbBefund1", 130, 28);
     tbBefund2 = Leiste(Panel4, "tbBefund2", 130, 28);
-    tbBefund1->move(4, 84);
-    tbBefund2->move(138, 84);
-    Panel1->setMinimumHeight(84 + 14 * 28 + 8);
+    tbBefund1->move(4, 124);
+    tbBefund2->move(138, 124);
+    Panel1->setMinimumHeight(124 + 14 * 28 + 8);
 
     tbGruppe = new TButWin(this);
     tbGruppe->setObjectName(QStringLiteral("tbGruppe"));
