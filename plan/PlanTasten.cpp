@@ -18,7 +18,8 @@ TTastenErgebnis TPlanSitzung::FormKeyDown(int Key, TShiftState Shift, TFokusArt 
     }
     if (Key == Qt::Key_F12 && M == Ctrl) {
         Dialoge.Zeigen(QStringLiteral("TForm1"));
-        return {TTastenAktion::TabellenAnzeigen, false};
+        // Used up: a key the form's controls leave reaches the form once more.
+        return {TTastenAktion::TabellenAnzeigen, true};
     }
     if (Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
         return {};
@@ -36,6 +37,6 @@ TTastenErgebnis TPlanSitzung::FormKeyDown(int Key, TShiftState Shift, TFokusArt 
     if ((Key == Qt::Key_Down || Key == Qt::Key_Up) && M == Ctrl)
         return {Key == Qt::Key_Down ? TTastenAktion::FokusWeiter : TTastenAktion::FokusZurueck, true};
     if (Key == Qt::Key_F4 && M == TShiftState())
-        return {TTastenAktion::Speichern, false};
+        return {TTastenAktion::Speichern, true};
     return {};
 }

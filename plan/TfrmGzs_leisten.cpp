@@ -23,6 +23,7 @@ TJXButtonBar* Leiste(QWidget* Parent, const char* Name, int Breite, int Hoehe)
 {
     auto* Bar = new TJXButtonBar(Parent);
     Bar->setObjectName(QLatin1String(Name));
+    Bar->SetAlign(alNone);
     Bar->SetAlignment(baVertikal);
     Bar->ButtonOptions.SetWidth(Breite);
     Bar->ButtonOptions.SetHeight(Hoehe);

@@ -118,8 +118,8 @@ TEST_F(KeysMenuTest, EachStepOfTheKeyHandlingInItsOrder)
     const auto Planung = TPlanSeite::tshZahnschemaPhoto, Kreuz = TPlanSeite::tshZahnkreuz;
     const auto Sonst = TFokusArt::Sonstige, Gitter = TFokusArt::Gitter;
     const Fall Faelle[] = {
-        {"Ctrl+F12 opens the table viewer", Planung, Qt::Key_F12, Ctrl, Sonst, TTastenAktion::TabellenAnzeigen, false},
-        {"also on the tooth cross", Kreuz, Qt::Key_F12, Ctrl, Sonst, TTastenAktion::TabellenAnzeigen, false},
+        {"Ctrl+F12 opens the table viewer", Planung, Qt::Key_F12, Ctrl, Sonst, TTastenAktion::TabellenAnzeigen, true},
+        {"also on the tooth cross", Kreuz, Qt::Key_F12, Ctrl, Sonst, TTastenAktion::TabellenAnzeigen, true},
         {"Ctrl+Shift+F12 opens nothing", Planung, Qt::Key_F12, Ctrl | Shift, Sonst, TTastenAktion::Keine, false},
         {"the tooth cross keeps Esc", Kreuz, Qt::Key_Escape, Keine, Sonst, TTastenAktion::Keine, false},
         {"the tooth cross keeps Enter", Kreuz, Qt::Key_Return, Keine, Sonst, TTastenAktion::Keine, false},
@@ -132,7 +132,7 @@ TEST_F(KeysMenuTest, EachStepOfTheKeyHandlingInItsOrder)
         {"Ctrl+Down moves on", Planung, Qt::Key_Down, Ctrl, Sonst, TTastenAktion::FokusWeiter, true},
         {"Ctrl+Up moves back", Planung, Qt::Key_Up, Ctrl, Sonst, TTastenAktion::FokusZurueck, true},
         {"Down alone is the control's", Planung, Qt::Key_Down, Keine, Sonst, TTastenAktion::Keine, false},
-        {"F4 saves", Planung, Qt::Key_F4, Keine, Sonst, TTastenAktion::Speichern, false},
+        {"F4 saves", Planung, Qt::Key_F4, Keine, Sonst, TTastenAktion::Speichern, true},
         {"Alt+F4 does not save", Planung, Qt::Key_F4, Alt, Sonst, TTastenAktion::Keine, false},
     };
     for (const Fall& F : Faelle) {

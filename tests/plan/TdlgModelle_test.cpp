@@ -282,4 +282,14 @@ TEST_F(BarsScreenTest, ThePhotoTabShowsTheGroupBarTheSymbolBarAndTheFindingsBars
     P.end();
     const QString Pfad = RenderCheck::SaveForReview(Bogen, QStringLiteral("plan_bars_photo_tab"));
     EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
+
+    // The form's keys reach the session: Ctrl+F12 opens the table viewer
+    // once (the key is used up before it reaches the form a second time),
+    // with Shift also held nothing.
+    F.Sitzung->Dialoge.Registrieren(QStringLiteral("TForm1"), [] { return std::make_unique<TSkriptDialog>(mrOk); });
+    F.Sitzung->Dialoge.Aufrufe.clear();
+    QTest::keyClick(F.btnOk, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(F.Sitzung->Dialoge.Aufrufe.isEmpty());
+    QTest::keyClick(F.btnOk, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(F.Sitzung->Dialoge.Aufrufe, QStringList({"TForm1"}));
 }
