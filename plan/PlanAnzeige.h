@@ -68,12 +68,11 @@ struct TPlanAnzeige {
     bool cbPlanungNrOffen = false;  // the level list is dropped down
     bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
     bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front
-    // Level switch: the EasyClick panel, VezIrudu and the photo group bar's first button.
-    TControlZustand pnlEasyClick, btnVezIrudu, tbGruppePhotoErster;
+    // Level switch: the EasyClick panel and VezIrudu.
+    TControlZustand pnlEasyClick, btnVezIrudu;
     bool VezIruduModus = false;
     bool SymbolGewaehlt = false;
-    int GewaehlteGruppePhoto = 0;
-    int GruppenKnoepfePhoto = 0;  // buttons on the photo group bar
+    int GewaehlteGruppePhoto = -1;
     // Where the jumbo list opens on the tab "Planung": the photo symbol bar's
     // top right corner on the screen, its button height, and the plan
     // screen's bottom on the screen (the form keeps them current).

@@ -258,8 +258,8 @@ void TPlanSitzung::cbPlanungNrCloseUp()
     const bool Befund = IstBefundEbene(Ebene);
     Anzeige.pnlEasyClick.Visible = Befund;
     Anzeige.cbPlanungNrWeiter = true;
-    if (Anzeige.GruppenKnoepfePhoto > 0)
-        Anzeige.tbGruppePhotoErster.Enabled = true;
+    if (tbGruppePhoto.Count() > 0)
+        tbGruppePhoto.Knoepfe.front().Enabled = true;
     if (Befund) {
         Anzeige.SymbolGewaehlt = true;
         Anzeige.GewaehlteGruppePhoto = 15;
@@ -268,11 +268,10 @@ void TPlanSitzung::cbPlanungNrCloseUp()
         Anzeige.VezIruduModus = false;
         Anzeige.btnVezIrudu.Enabled = false;
     } else {
-        if (Anzeige.GruppenKnoepfePhoto > 0 && Anzeige.SymbolGewaehlt && Anzeige.GewaehlteGruppePhoto == 15 &&
-            Anzeige.tbGruppePhotoErster.Caption == QStringLiteral("Zurück")) {
-            // The bar leaves the findings group.
-            Anzeige.SymbolGewaehlt = false;
-            Anzeige.GewaehlteGruppePhoto = 0;
+        if (tbGruppePhoto.Count() > 0 && Anzeige.SymbolGewaehlt && GewaehlteGruppe == 15 &&
+            tbGruppePhoto.ErsteCaption() == QStringLiteral("Zurück")) {
+            // The bar leaves the findings group through its way back.
+            tbGruppePhotoButtonClick(true, 0);
         }
         Anzeige.btnVezIrudu.Checked = false;
         Anzeige.VezIruduModus = false;

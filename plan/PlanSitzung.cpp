@@ -527,7 +527,7 @@ void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)
         Anzeige.btnOberkiefer.Visible = false;
         Anzeige.btnUnterKiefer.Visible = true;
         Anzeige.btnNeuePlanung.Enabled = true;
-        Anzeige.sbxJumbo.Visible = false;
+        Anzeige.sbxJumbo.Visible = sbxGruppeEingeklappt;
         Anzeige.cbPlanungNr.Modified = false;
         cbPlanungNrCloseUp();
         if (tblJumSymZK.Active())

@@ -12,6 +12,7 @@
 #include "lib/jximports/controls/ControlTypes.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/PlanDialoge.h"
+#include "plan/PlanLeisten.h"
 #include "plan/PlanSchema.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TZahnschemaPhoto;
@@ -66,6 +68,38 @@ struct TAnsichtVorgaben {
 class TAnsichtDialog : public TPlanDialog {
 public:
     virtual void Vorbereiten(const TAnsichtVorgaben& Vorgaben) = 0;
+};
+
+// What the catalogue editor is given when the bars open it: the caption's
+// laboratory suffix, the hide controls, the picture field, the rows to stand
+// on (nullopt: the catalogue's cursor was at its end), the host's number and
+// whether editing is restricted.
+struct TSymbolEditorVorgaben {
+    QString CaptionZusatz;
+    bool AusblendenSichtbar = false;
+    QString BildFeld;
+    bool SeiteGruppen = false;
+    std::optional<int> Gruppe, KoTr, Symbol;
+    int Nummer = 0;
+    bool Eingeschraenkt = false;
+};
+class TSymbolEditorDialog : public TPlanDialog {
+public:
+    virtual void Vorbereiten(const TSymbolEditorVorgaben& Vorgaben) = 0;
+};
+
+// What the per-tooth planning dialog is given by the tooth menu: its
+// practice controls, the filter of its plan table (empty: none) and its
+// caption. Its modal result is mrOk when it changed the plan.
+struct TZahnPlanungVorgaben {
+    bool PraxisSichtbar = false;
+    QString Filter;
+    QString Caption;
+};
+class TZahnPlanungDialog : public TPlanDialog {
+public:
+    virtual void Vorbereiten(const TZahnPlanungVorgaben& Vorgaben) = 0;
+    virtual void FilterAus() = 0;
 };
 
 class TPlanSitzung {
@@ -255,7 +289,7 @@ public:
     // of the folder it was made on.
     std::unique_ptr<TPlanDialog> ZahnPlanungDialog;
     virtual void PlanWahlSetzen() {}
-    virtual void GruppenLeistePhotoFuellen() {}
+    virtual void GruppenLeistePhotoFuellen();
     // The chart picture as a BMP file image, for the supplement's first step.
     virtual QByteArray SchemaBild();
     // The practice switch at the last header arrangement, per booking: a
@@ -306,11 +340,10 @@ public:
     // Undo: the step the next entries join, and whether they join the last one.
     int UndoSchritt = 0;
     bool UndoVerbinden = false;
-    virtual void LeistenVorbereiten() {}
-    virtual void BefundLeistenFuellen() {}
-    virtual void LeistenZuruecksetzen() {}
-    virtual void ErlaubteZaehneSetzen() {}
-    virtual void FormKeyDown(int&, int) {}
+    virtual void LeistenVorbereiten();
+    virtual void BefundLeistenFuellen();
+    virtual void LeistenZuruecksetzen();
+    virtual void ErlaubteZaehneSetzen();
     // ---- Chart redraw: the level's plan in passes by symbol kind, with the
     // findings underneath when the option is on. A redraw asked for while
     // one runs follows it once.
@@ -350,8 +383,8 @@ public:
     virtual void tblBefundZKCalcFields(TDataSet&) {}
     virtual void tblJumSymZKCalcFields(TDataSet&) {}
     virtual void tblJumSymZKFilterRecord(TDataSet&, bool&) {}
-    virtual void tblTranslateCalcFields(TDataSet&) {}
-    virtual void tblPlanungCalcFields(TDataSet&) {}
+    virtual void tblTranslateCalcFields(TDataSet& DataSet);
+    virtual void tblPlanungCalcFields(TDataSet& DataSet);
     virtual void tblTZaPosBeforeOpen(TDataSet&) {}
     virtual void tblTZaPosNewRecord(TDataSet&) {}
     virtual void tblTZaPosCalcFields(TDataSet&) {}
@@ -374,6 +407,43 @@ public:
     virtual void BilderNeuLaden() {}
     virtual void PreisspiegelSchliessen() {}
     virtual void DruckGrafikLoeschen(int Buchung);
+
+
+    // ---- Group, symbol and findings bars, allowed teeth, tooth menu and keys.
+    // The photo tab's bars; the form puts them on its button bars.
+    TLeiste tbGruppePhoto, tbJumboPhoto, tbBefund1{{}, true, 130, 28}, tbBefund2{{}, true, 130, 28};
+    // The group bar shows only its first button ("Zurück").
+    bool sbxGruppeEingeklappt = false;
+    // The group chosen on the photo group bar, -1 while it shows every group.
+    int& GewaehlteGruppe = Anzeige.GewaehlteGruppePhoto;
+    // The tooth or jaw the tooth cross is placing on, else 0.
+    int ZKPlanungsZahn = 0;
+    TZahnMenue puZahn;
+    // Sender: a press on the bar (false: the tooth cross selects without rebuilding).
+    void tbGruppePhotoButtonClick(bool Sender, int Index);
+    void tbJumboPhotoButtonClick(bool Sender, int Index);
+    // Leiste: 1 or 2.
+    void tbBefundButtonClick(int Leiste, int Index);
+    void SymbolLeistePhotoFuellen();
+    void SichtbaresSymbolWaehlen(int Index);
+    // Jaw clicks of the chart for the current symbol.
+    void KieferRegelSetzen();
+    // The model dialog for the symbol -4 or -7 and what follows its OK.
+    virtual void ModelleWaehlen(int Symbol);
+    void cmToolsBearbeitenClick();
+    void cmGruppeBearbeitenClick();
+    TTastenErgebnis FormKeyDown(int Key, TShiftState Shift, TFokusArt Fokus);
+    void puZahnPopup();
+    // The point, in the form's coordinates, the tooth menu opens at for btnBearbeiten.
+    QPoint btnBearbeitenClick(const QPoint& SchemaMitte);
+    virtual void cmPlanungAufZahnAnzeigenClick();
+    void tblPlanungOKCalcFields(TDataSet& DataSet);
+    void tblPlanungUKCalcFields(TDataSet& DataSet);
+    void dsPlanungDataChange();
+    // A typed letter a to z becomes its capital.
+    static QChar edZK111KeyPress(QChar Key);
+    // Filled by the one-click part.
+    virtual void VezIruduLeisteFuellen() {}
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();

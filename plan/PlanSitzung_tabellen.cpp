@@ -192,8 +192,8 @@ void TPlanSitzung::ConnectEvents()
     tblPlanung.BeforeDelete = [this](TDataSet& D) { tblPlanungBeforeDelete(D); };
     tblPlanung.AfterDelete = [this](TDataSet& D) { tblPlanungAfterDelete(D); };
     tblPlanung.OnCalcFields = [this](TDataSet& D) { tblPlanungCalcFields(D); };
-    tblPlanungOK.OnCalcFields = [this](TDataSet& D) { tblPlanungCalcFields(D); };
-    tblPlanungUK.OnCalcFields = [this](TDataSet& D) { tblPlanungCalcFields(D); };
+    tblPlanungOK.OnCalcFields = [this](TDataSet& D) { tblPlanungOKCalcFields(D); };
+    tblPlanungUK.OnCalcFields = [this](TDataSet& D) { tblPlanungUKCalcFields(D); };
     tblJumbo.OnCalcFields = [this](TDataSet& D) { tblJumboCalcFields(D); };
     tblTmpJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };
     tblSuchJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };

@@ -219,6 +219,7 @@ void TfrmGzs::BuildControls()
             Handle([this, H] { (Sitzung.get()->*H)(); });
             Anwenden();
         });
+    LeistenBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -237,6 +238,7 @@ void TfrmGzs::RegisterDialogs()
         return std::make_unique<TFensterDialog<TdlgJumboAuswahl>>(
             std::move(Fenster), [](TdlgJumboAuswahl& F) { return F.ShowModal(); });
     });
+    LeistenDialogeRegistrieren();
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });
@@ -299,6 +301,7 @@ void TfrmGzs::Anwenden()
         }
     }
     KopfAnwenden();
+    LeistenAnwenden();
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
@@ -394,10 +397,6 @@ void TfrmGzs::FormClose(TCloseAction&)
     });
 }
 
-void TfrmGzs::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    Handle([&] { Sitzung->FormKeyDown(Key, int(Shift)); });
-}
 
 void TfrmGzs::resizeEvent(QResizeEvent* Event)
 {

@@ -22,6 +22,11 @@ class QTabWidget;
 class QWidget;
 class T_DBEdit;
 class TStatusBar;
+class QAbstractButton;
+class QAction;
+class QScrollArea;
+class TButWin;
+class TJXButtonBar;
 class TZahnschemaPhoto;
 
 class TfrmGzs : public TForm {
@@ -103,6 +108,23 @@ public:
     void puStatusPopup();
     void Anwenden();
 
+    // ---- Group, symbol and findings bars, tooth menu and keys.
+    QWidget* Panel6;
+    QScrollArea* sbxGruppe;
+    QScrollArea* sbxJumbo;
+    TJXButtonBar* tbGruppePhoto;
+    TJXButtonBar* tbJumboPhoto;
+    TJXButtonBar* tbBefund1;
+    TJXButtonBar* tbBefund2;
+    // The schematic tab's bars; that tab stays hidden, so they stay empty.
+    TButWin* tbGruppe;
+    TButWin* tbJumbo;
+    QMenu* puGruppe;
+    QMenu* puTools;
+    QMenu* puZahn;
+    QAbstractButton* btnBearbeiten;
+    void btnBearbeitenClick();
+
 protected:
     void FormCreate();
     void FormShow() override;
@@ -122,6 +144,11 @@ private:
     void RegisterDialogs();
     void FormResize();
     void Handle(const std::function<void()>& Handler);
+    void LeistenBauen();
+    void LeistenAnwenden();
+    void LeistenDialogeRegistrieren();
+    void ZahnMenueAnwenden();
+    std::vector<std::pair<QAction*, TMenuePunkt*>> ZahnMenuePunkte;
 
     std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;
     bool Anwendend = false;

@@ -1,0 +1,94 @@
+#pragma once
+// View state of the plan screen's button bars, its tooth menu and its keys:
+// what the session decides and the form puts on its controls.
+#include "lib/jximports/controls/ControlTypes.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// One button of a bar.
+struct TLeistenKnopf {
+    QString Caption;
+    QString Hint;
+    QImage Glyph;
+    bool Enabled = true;
+    bool Visible = true;
+    bool Down = false;
+};
+
+// A button bar: its buttons in order and whether it shows.
+struct TLeiste {
+    std::vector<TLeistenKnopf> Knoepfe;
+    bool Visible = true;
+    int KnopfBreite = 114;
+    int KnopfHoehe = 28;
+
+    int Count() const { return static_cast<int>(Knoepfe.size()); }
+    void SetCount(int Anzahl) { Knoepfe.assign(static_cast<size_t>(Anzahl < 0 ? 0 : Anzahl), TLeistenKnopf()); }
+    void AlleLoesen()
+    {
+        for (TLeistenKnopf& K : Knoepfe)
+            K.Down = false;
+    }
+    // The caption of the first button, empty without one.
+    QString ErsteCaption() const { return Knoepfe.empty() ? QString() : Knoepfe.front().Caption; }
+};
+
+// An item of the tooth menu.
+struct TMenuePunkt {
+    QString Caption;
+    bool Visible = true;
+    bool Enabled = true;
+    bool Checked = false;
+    int ImageIndex = -1;
+};
+
+// The tooth menu of the chart.
+struct TZahnMenue {
+    TMenuePunkt cmPlanungLeeren{QStringLiteral("Befund &löschen")};
+    TMenuePunkt cmGesamtePlanungLoeschen{QStringLiteral("Befund und alle Planungen l&öschen")};
+    TMenuePunkt cmLastPlanUndo{QStringLiteral("Letzte Planung(en) &rückgängig")};
+    TMenuePunkt cmPlanungAufZahnAnzeigen{QStringLiteral("gesamte Planung anzeigen"), true, true, false, 19};
+    TMenuePunkt cmMaterialbearbeiten{QStringLiteral("&Material bearbeiten")};
+    TMenuePunkt HKPParameterbearbeiten1{QStringLiteral("HKP-Parameter &bearbeiten")};
+    TMenuePunkt cmGeschiebeausblenden{QStringLiteral("&Konstruktionszeichnung für Laborauftrag")};
+    TMenuePunkt cmNurPrimaer{QStringLiteral("nur &Primärteile anzeigen")};
+    TMenuePunkt cmProthetikfreistellen{QStringLiteral("Prothetik &freistellen")};
+    TMenuePunkt cmPrOhneZK{QStringLiteral("Prothetik ohne &Zahnkranz"), false};
+    TMenuePunkt cmBefundaufPlanunganzeigen{QStringLiteral("Befund auf &Planung anzeigen")};
+    TMenuePunkt cmHintergrundfarbe{QStringLiteral("&Hintergrundfarbe..."), false};
+    TMenuePunkt N4{QStringLiteral("-")};
+    TMenuePunkt cm3DAnsichtAnzeigen{QStringLiteral("&3D-Ansichten anzeigen"), false};
+    TMenuePunkt cmPruefAssi{QStringLiteral("&Jumbo-Prüf-Assistent"), false};
+    TMenuePunkt cmPosListe{QStringLiteral("Jumbo-Positions-L&iste"), false};
+    TMenuePunkt N2{QStringLiteral("-"), false};
+    TMenuePunkt btnTypischAdd{QStringLiteral("Als \"&Wahlleistung\" speichern")};
+};
+
+// The kind of control that has the focus when a key arrives.
+enum class TFokusArt { Sonstige, Gitter };
+
+// What the plan screen does with a key.
+enum class TTastenAktion {
+    Keine,
+    TestlaufStoppen,
+    TabellenAnzeigen,     // the table viewer "Form1"
+    Rueckgaengig,
+    FokusWeiter,
+    FokusZurueck,
+    Schliessen,
+    Speichern,            // btnOk clicked
+};
+
+struct TTastenErgebnis {
+    TTastenAktion Aktion = TTastenAktion::Keine;
+    bool Verbraucht = false;  // the key is used up (Key := 0)
+};
+
+// The four modifier keys compared exactly: Shift, Ctrl and Alt, nothing else.
+inline TShiftState TastenModifikatoren(TShiftState Shift)
+{
+    return Shift & (TShiftState(ssShift) | ssCtrl | ssAlt);
+}

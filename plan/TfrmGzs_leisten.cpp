@@ -1,0 +1,264 @@
+// The plan screen's group, symbol and findings bars, its tooth menu and its
+// keys: the controls, and the session's view state put on them.
+#include "plan/TfrmGzs.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "plan/TForm1.h"
+#include "plan/TdlgModelle.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+TJXButtonBar* Leiste(QWidget* Parent, const char* Name, int Breite, int Hoehe)
+{
+    auto* Bar = new TJXButtonBar(Parent);
+    Bar->setObjectName(QLatin1String(Name));
+    Bar->SetAlign(alNone);
+    Bar->SetAlignment(baVertikal);
+    Bar->ButtonOptions.SetWidth(Breite);
+    Bar->ButtonOptions.SetHeight(Hoehe);
+    Bar->ButtonOptions.SetGrouped(true);
+    // The bar keeps the size of its buttons; a scroll box or layout does not
+    // stretch them.
+    Bar->SetAutoSize(false);
+    Bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    return Bar;
+}
+
+QScrollArea* Kasten(QWidget* Parent, const char* Name, QWidget* Inhalt)
+{
+    auto* Box = new QScrollArea(Parent);
+    Box->setObjectName(QLatin1String(Name));
+    Box->setWidget(Inhalt);
+    Box->setWidgetResizable(false);
+    Box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Box->setFrameShape(QFrame::NoFrame);
+    return Box;
+}
+
+void Uebertragen(TJXButtonBar& Bar, const TLeiste& L)
+{
+    Bar.SetBtnCount(L.Count());
+    Bar.RefreshSize();
+    for (int i = 0; i < L.Count(); ++i) {
+        TSpeedButton* B = Bar.GetBtn(quint16(i));
+        if (!B)
+            continue;
+        const TLeistenKnopf& K = L.Knoepfe[size_t(i)];
+        B->SetCaption(K.Caption);
+        B->SetHint(K.Hint);
+        B->SetGlyph(K.Glyph);
+        B->setEnabled(K.Enabled);
+        B->setVisible(K.Visible);
+    }
+    for (int i = 0; i < L.Count(); ++i)
+        if (TSpeedButton* B = Bar.GetBtn(quint16(i)); B && !L.Knoepfe[size_t(i)].Down)
+            B->SetDown(false);
+    for (int i = 0; i < L.Count(); ++i)
+        if (TSpeedButton* B = Bar.GetBtn(quint16(i)); B && L.Knoepfe[size_t(i)].Down)
+            B->SetDown(true);
+    Bar.setVisible(L.Visible);
+}
+}  // namespace
+
+void TfrmGzs::LeistenBauen()
+{
+    Panel6 = new QWidget(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    tbGruppePhoto = Leiste(nullptr, "tbGruppePhoto", 114, 28);
+    tbJumboPhoto = Leiste(nullptr, "tbJumboPhoto", 114, 28);
+    sbxGruppe = Kasten(Panel6, "sbxGruppe", tbGruppePhoto);
+    sbxJumbo = Kasten(Panel6, "sbxJumbo", tbJumboPhoto);
+    btnBearbeiten = new QPushButton(QStringLiteral("&Bearbeiten"), Panel6);
+    btnBearbeiten->setObjectName(QStringLiteral("btnBearbeiten"));
+    btnBearbeiten->setToolTip(QStringLiteral("Zeigt das Bearbeiten Menue"));
+    auto* Spalte = new QVBoxLayout(Panel6);
+    Spalte->setContentsMargins(0, 0, 0, 0);
+    Spalte->setSpacing(2);
+    Spalte->addWidget(sbxGruppe);
+    Spalte->addWidget(sbxJumbo, 1);
+    Spalte->addWidget(btnBearbeiten);
+    const int Breite = 114 + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    Panel6->setFixedWidth(Breite);
+    if (auto* Planung = qobject_cast<QBoxLayout*>(PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto))->layout()))
+        Planung->insertWidget(0, Panel6);
+
+    tbBefund1 = Leiste(Panel4, "tbBefund1", 130, 28);
+    tbBefund2 = Leiste(Panel4, "tbBefund2", 130, 28);
+    tbBefund1->move(4, 124);
+    tbBefund2->move(138, 124);
+    Panel1->setMinimumHeight(124 + 14 * 28 + 8);
+
+    tbGruppe = new TButWin(this);
+    tbGruppe->setObjectName(QStringLiteral("tbGruppe"));
+    tbJumbo = new TButWin(this);
+    tbJumbo->setObjectName(QStringLiteral("tbJumbo"));
+    tbGruppe->hide();
+    tbJumbo->hide();
+
+    puGruppe = new QMenu(this);
+    puGruppe->setObjectName(QStringLiteral("puGruppe"));
+    puTools = new QMenu(this);
+    puTools->setObjectName(QStringLiteral("puTools"));
+    auto Befehl = [this](void (TPlanSitzung::*Handler)()) {
+        return [this, Handler] {
+            Handle([this, Handler] { (Sitzung.get()->*Handler)(); });
+            Anwenden();
+        };
+    };
+    connect(puGruppe->addAction(QStringLiteral("&Bearbeiten")), &QAction::triggered, this,
+            Befehl(&TPlanSitzung::cmGruppeBearbeitenClick));
+    connect(puTools->addAction(QStringLiteral("&Bearbeiten")), &QAction::triggered, this,
+            Befehl(&TPlanSitzung::cmToolsBearbeitenClick));
+    for (auto [Bar, Menu] : {std::pair{tbGruppePhoto, puGruppe}, std::pair{tbJumboPhoto, puTools},
+                             std::pair{tbBefund1, puTools}, std::pair{tbBefund2, puTools}})
+        connect(Bar, &QWidget::customContextMenuRequested, this,
+                [Bar, Menu](const QPoint& P) { Menu->popup(Bar->mapToGlobal(P)); });
+
+    tbGruppePhoto->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
+        Handle([&] { Sitzung->tbGruppePhotoButtonClick(true, Index); });
+        Anwenden();
+    };
+    tbJumboPhoto->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
+        Handle([&] { Sitzung->tbJumboPhotoButtonClick(true, Index); });
+        Anwenden();
+    };
+    tbBefund1->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
+        Handle([&] { Sitzung->tbBefundButtonClick(1, Index); });
+        Anwenden();
+    };
+    tbBefund2->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
+        Handle([&] { Sitzung->tbBefundButtonClick(2, Index); });
+        Anwenden();
+    };
+
+    // The tooth menu, on the chart and behind btnBearbeiten.
+    puZahn = new QMenu(this);
+    puZahn->setObjectName(QStringLiteral("puZahn"));
+    TZahnMenue& M = Sitzung->puZahn;
+    const std::pair<TMenuePunkt*, std::function<void()>> Punkte[] = {
+        {&M.cmPlanungLeeren, Befehl(&TPlanSitzung::cmPlanungLeerenClick)},
+        {&M.cmGesamtePlanungLoeschen, {}},
+        {&M.cmLastPlanUndo, Befehl(&TPlanSitzung::cmLastPlanUndoClick)},
+        {&M.cmPlanungAufZahnAnzeigen, Befehl(&TPlanSitzung::cmPlanungAufZahnAnzeigenClick)},
+        {&M.cmMaterialbearbeiten, {}},
+        {&M.HKPParameterbearbeiten1, {}},
+        {&M.cmGeschiebeausblenden, {}},
+        {&M.cmNurPrimaer, {}},
+        {&M.cmProthetikfreistellen, {}},
+        {&M.cmPrOhneZK, {}},
+        {&M.cmBefundaufPlanunganzeigen, Befehl(&TPlanSitzung::cmBefundaufPlanunganzeigenClick)},
+        {&M.cmHintergrundfarbe, {}},
+        {&M.N4, {}},
+        {&M.cm3DAnsichtAnzeigen, Befehl(&TPlanSitzung::btn3DClick)},
+        {&M.cmPruefAssi, {}},
+        {&M.cmPosListe, {}},
+        {&M.N2, {}},
+        {&M.btnTypischAdd, {}},
+    };
+    for (const auto& [Punkt, Handler] : Punkte) {
+        QAction* Aktion = Punkt->Caption == QLatin1String("-") ? puZahn->addSeparator() : puZahn->addAction(Punkt->Caption);
+        if (Handler)
+            connect(Aktion, &QAction::triggered, this, Handler);
+        ZahnMenuePunkte.emplace_back(Aktion, Punkt);
+    }
+    connect(puZahn, &QMenu::aboutToShow, this, [this] {
+        Handle([this] { Sitzung->puZahnPopup(); });
+        ZahnMenueAnwenden();
+    });
+    ZahnSchemaPhoto->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ZahnSchemaPhoto, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
+        Sitzung->PopupZahn = ZahnSchemaPhoto->GetZahnNo(P.x(), P.y());
+        puZahn->popup(ZahnSchemaPhoto->mapToGlobal(P));
+    });
+    connect(btnBearbeiten, &QAbstractButton::clicked, this, [this] { btnBearbeitenClick(); });
+}
+
+void TfrmGzs::btnBearbeitenClick()
+{
+    const QPoint Mitte = ZahnSchemaPhoto->mapTo(this, ZahnSchemaPhoto->rect().center());
+    const QPoint Punkt = Sitzung->btnBearbeitenClick(Mitte);
+    puZahn->popup(mapToGlobal(Punkt));
+}
+
+void TfrmGzs::ZahnMenueAnwenden()
+{
+    for (auto& [Aktion, Punkt] : ZahnMenuePunkte) {
+        if (!Aktion->isSeparator())
+            Aktion->setText(Punkt->Caption);
+        Aktion->setVisible(Punkt->Visible);
+        Aktion->setEnabled(Punkt->Enabled);
+    }
+}
+
+void TfrmGzs::LeistenAnwenden()
+{
+    TPlanSitzung& S = *Sitzung;
+    Uebertragen(*tbGruppePhoto, S.tbGruppePhoto);
+    Uebertragen(*tbJumboPhoto, S.tbJumboPhoto);
+    Uebertragen(*tbBefund1, S.tbBefund1);
+    Uebertragen(*tbBefund2, S.tbBefund2);
+    if (S.sbxGruppeEingeklappt) {
+        sbxGruppe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        sbxGruppe->setFixedHeight(tbGruppePhoto->BorderWidth() + S.tbGruppePhoto.KnopfHoehe);
+        sbxGruppe->verticalScrollBar()->setValue(0);
+    } else {
+        sbxGruppe->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        sbxGruppe->setMinimumHeight(0);
+        sbxGruppe->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    sbxJumbo->setVisible(S.Anzeige.sbxJumbo.Visible);
+    S.Anzeige.SymbolLeisteRechtsOben = tbJumboPhoto->mapToGlobal(QPoint(tbJumboPhoto->width(), 0));
+    S.Anzeige.SymbolKnopfHoehe = S.tbJumboPhoto.KnopfHoehe;
+    S.Anzeige.PlanUnten = mapToGlobal(QPoint(0, height())).y();
+}
+
+void TfrmGzs::LeistenDialogeRegistrieren()
+{
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TForm1"), [this] {
+        return std::make_unique<TFensterDialog<TForm1>>(std::make_unique<TForm1>(this),
+                                                        [](TForm1& F) { return F.ShowModal(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgModelle"), [this] {
+        return std::make_unique<TFensterDialog<TdlgModelle>>(
+            std::make_unique<TdlgModelle>(*Sitzung, this),
+            [](TdlgModelle& D) { return D.ShowSelection(D.VorgabeSymbol(), 1.0, 1.0); });
+    });
+}
+
+void TfrmGzs::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    QWidget* Fokus = QApplication::focusWidget();
+    const TFokusArt Art = qobject_cast<QAbstractItemView*>(Fokus) ? TFokusArt::Gitter : TFokusArt::Sonstige;
+    TTastenErgebnis Ergebnis;
+    Handle([&] { Ergebnis = Sitzung->FormKeyDown(Key, ShiftStateOf(Shift, Qt::NoButton), Art); });
+    if (Ergebnis.Verbraucht)
+        Key = 0;
+    switch (Ergebnis.Aktion) {
+    case TTastenAktion::FokusWeiter:
+        focusNextChild();
+        break;
+    case TTastenAktion::FokusZurueck:
+        focusPreviousChild();
+        break;
+    case TTastenAktion::Schliessen:
+        CloseForm();
+        break;
+    case TTastenAktion::Speichern:
+        btnOk->click();
+        break;
+    default:
+        break;
+    }
+    Anwenden();
+}
