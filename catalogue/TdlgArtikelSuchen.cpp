@@ -189,7 +189,7 @@ void TArtikelSuchDialog::Prepare(TTable& Table, int AListe, const QString& Text,
     FilterSetzen(Filter);
     Fuellt = true;
     IndexeFuellen();
-    cbIndex->setCurrentIndex(NachNummer ? 0 : std::max(0, IndexNames.indexOf(BezeichnungsIndex)));
+    cbIndex->setCurrentIndex(NachNummer ? 0 : static_cast<int>(std::max<qsizetype>(0, IndexNames.indexOf(BezeichnungsIndex))));
     ListenFuellen();
     cbListe->setCurrentIndex(AListe);
     Fuellt = false;
@@ -316,6 +316,9 @@ void TArtikelSuchDialog::done(int Result)
         Caller->CancelRange();
     }
     TSuchDialog::done(Result);
+    // The practice search gives its table back as soon as it closes.
+    if (PraxisDialog)
+        tblSuchen->Close();
 }
 
 bool TArtikelSuchDialog::eventFilter(QObject* Watched, QEvent* Event)

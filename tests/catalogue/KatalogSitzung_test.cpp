@@ -512,9 +512,10 @@ TEST_F(KatalogSitzungTest, CostBearerIsDeletedOnlyAfterThreeConfirmations)
             ExpectQuestion(A);
         ASSERT_TRUE(Sz.tblKoTr.Locate("Counter", 1, 0));
         EXPECT_EQ(Versuchen([&] { Sz.tblKoTr.Delete(); }), F.Geloescht);
-        EXPECT_EQ(GzsTest::Rows(DZ, "GZSKOTR.DB", "Counter"), F.Geloescht ? QStringList{"2"} : QStringList{"1", "2"});
-        EXPECT_EQ(GzsTest::Rows(VR, "GZSJUMZEIL.DB", "KoTr"),
-                  F.Geloescht ? QStringList{"2"} : QStringList{"1", "1", "2"});
+        const QStringList KoTrNachher = F.Geloescht ? QStringList{"2"} : QStringList{"1", "2"};
+        const QStringList ZeilenNachher = F.Geloescht ? QStringList{"2"} : QStringList{"1", "1", "2"};
+        EXPECT_EQ(GzsTest::Rows(DZ, "GZSKOTR.DB", "Counter"), KoTrNachher);
+        EXPECT_EQ(GzsTest::Rows(VR, "GZSJUMZEIL.DB", "KoTr"), ZeilenNachher);
         EXPECT_EQ(Anzahl(DZ, "ZaGZSJumZeil.db"), 1);
     }
 }

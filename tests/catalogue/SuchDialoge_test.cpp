@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -55,10 +56,11 @@ protected:
         while (It.hasNext()) {
             const QString Pfad = It.next();
             const QString Ziel = Tree.DataDir() + Pfad.mid(Quelle.size());
-            if (It.fileInfo().isDir())
+            if (It.fileInfo().isDir()) {
                 QDir().mkpath(Ziel);
-            else if (!Pfad.endsWith(QLatin1String(".lck")))
+            } else if (!Pfad.endsWith(QLatin1String(".lck"))) {
                 ASSERT_TRUE(QFile::copy(Pfad, Ziel)) << Pfad.toStdString();
+            }
         }
         Settings.DatenPfad = Tree.DataDir();
         for (int i = 0; i < 16; ++i)
