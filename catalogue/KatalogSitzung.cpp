@@ -214,8 +214,9 @@ void TKatalogSitzung::SetUpTables()
 
     ArtikelSuche = [](TTable& Leistungen, int Liste) {
         TdlgArtikelSuchen Dialog;
+        Dialog.Prepare(Leistungen, Liste, QString(), 1);
         Dialog.setWindowTitle(Dialog.windowTitle() + ActiveLabSuffix);
-        return Dialog.ShowSearch(Leistungen, Liste, QString(), 1);
+        return Dialog.exec();
     };
     PraxisArtikelSuche = [](TTable& Leistungen, int Liste) {
         TdlgZaArtikelSuchen Dialog;
