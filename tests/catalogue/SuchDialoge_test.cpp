@@ -210,7 +210,8 @@ TEST_F(SuchDialogTest, OkMovesTheCallersTableOutOfItsRange)
     Dlg.Prepare(Artikel, 2, QStringLiteral("0211"), 0);
     Dlg.done(TSuchDialog::mrOk);
     EXPECT_EQ(Dlg.result(), 1);
-    EXPECT_EQ(Artikel.FieldValues("Liste;Nummer").toList(), (QVariantList{2, "0211"}));
+    EXPECT_EQ(Artikel.FieldByName("Liste").AsInteger(), 2);
+    EXPECT_EQ(Artikel.FieldByName("Nummer").AsString(), "0211");
     Artikel.Last();
     EXPECT_EQ(Artikel.FieldByName("Liste").AsInteger(), 5);  // no range left
     // Moving in the grid to another list makes that list current.
