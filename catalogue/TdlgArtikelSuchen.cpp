@@ -183,11 +183,11 @@ void TArtikelSuchDialog::Prepare(TTable& Table, int AListe, const QString& Text,
 {
     Caller = &Table;
     Liste() = AListe;
+    Fuellt = true;
     TabelleOeffnen(Table);
     const bool NachNummer = PraxisDialog || !Text.isEmpty();
     tblSuchen->SetIndexFieldNames(NachNummer ? QStringLiteral("Liste;Nummer") : QStringLiteral("Liste;Bezeichnung"));
     FilterSetzen(Filter);
-    Fuellt = true;
     IndexeFuellen();
     cbIndex->setCurrentIndex(NachNummer ? 0 : static_cast<int>(std::max<qsizetype>(0, IndexNames.indexOf(BezeichnungsIndex))));
     ListenFuellen();
@@ -253,9 +253,11 @@ void TArtikelSuchDialog::cbIndexChange()
         return;
     const QString Felder = IndexNames[Eintrag].isEmpty() ? QStringLiteral("Liste;Nummer")
                                                           : GetIndexFields(*tblSuchen, IndexNames[Eintrag]);
+    Fuellt = true;
     tblSuchen->SetIndexFieldNames(Felder);
     SearchED->setText(AbteilungsOrdnung() ? QStringLiteral("1") : QString());
     tblSuchen->First();
+    Fuellt = false;
     Suchen();
 }
 
@@ -292,6 +294,22 @@ void TArtikelSuchDialog::Suchen()
     Fuellt = false;
     if (tblSuchen->IsEmpty())
         MessageBeep(TBeepKind::Warning);
+}
+
+void TArtikelSuchDialog::FilterWechseln(int Filter)
+{
+    if (!tblSuchen->Active())
+        return;
+    Fuellt = true;
+    try {
+        FilterSetzen(Filter);
+        tblSuchen->First();
+    } catch (...) {
+        Fuellt = false;
+        throw;
+    }
+    Fuellt = false;
+    Suchen();
 }
 
 // A row of another list makes that list current.
@@ -380,9 +398,7 @@ void TdlgArtikelSuchen::FilterSetzen(int Filter)
 
 void TdlgArtikelSuchen::cbFilterChange()
 {
-    FilterSetzen(cbFilter->currentIndex());
-    tblSuchen->First();
-    Suchen();
+    FilterWechseln(cbFilter->currentIndex());
 }
 
 void TdlgArtikelSuchen::ListenFuellen()
@@ -401,11 +417,7 @@ TdlgZaArtikelSuchen::TdlgZaArtikelSuchen(QWidget* Owner)
     setObjectName(QStringLiteral("dlgZaArtikelSuchen"));
     chbNurMaterial = new QCheckBox(QStringLiteral("Nur Material zeigen"), Leiste);
     Leiste->layout()->addWidget(chbNurMaterial);
-    connect(chbNurMaterial, &QCheckBox::toggled, this, [this](bool Nur) {
-        FilterSetzen(Nur ? 1 : 0);
-        tblSuchen->First();
-        Suchen();
-    });
+    connect(chbNurMaterial, &QCheckBox::toggled, this, [this](bool Nur) { FilterWechseln(Nur ? 1 : 0); });
     chbNurMaterial->installEventFilter(this);
 }
 

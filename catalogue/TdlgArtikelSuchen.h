@@ -59,6 +59,8 @@ protected:
     virtual void FilterSetzen(int Filter) = 0;
     virtual void ListenFuellen() = 0;
     virtual void VorOK() {}
+    // Another filter entry: the table filtered anew and searched.
+    void FilterWechseln(int Filter);
 
     QWidget* Leiste = nullptr;
 
