@@ -76,6 +76,7 @@ QVariant KundenWert(const QString& Kunde)
 
 const QString NurEinzelneJumbos =
     QStringLiteral("Bitte nur einzelne Auswahljumbos oder das ganze Symbol ausblenden !");
+const QString KostentraegerWirdEntfernt = QStringLiteral("Kostenträger wird entfernt. Bitte warten...");
 
 // ---------------------------------------------------------------------------
 // Pure rules

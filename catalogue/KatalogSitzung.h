@@ -50,6 +50,8 @@ enum class TZahnBindung { Therapie, Regelversorgung };
 
 // The message of a hide toggle that would hide a symbol's only jumbo.
 extern const QString NurEinzelneJumbos;
+// The form's caption while a cost bearer's lines are deleted (Warten).
+extern const QString KostentraegerWirdEntfernt;
 
 class TKatalogSitzung {
 public:
