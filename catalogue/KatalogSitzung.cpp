@@ -855,10 +855,14 @@ void TKatalogSitzung::dsKoTrDataChange(const TField* Field)
 {
     if (Field || Oeffnet || !tblJumbo.Active() || tblJumbo.IsEmpty() || !tblKoTr.Active())
         return;
-    if (tblJumbo.State() == dsBrowse)
+    // Going into edit, or a field set while editing, calculates the jumbo's
+    // cost bearer anew; the lines then follow it.
+    if (tblJumbo.State() == dsBrowse) {
         tblJumbo.Edit();
-    tblJumbo.FieldByName(QStringLiteral("KoTr")).SetAsInteger(KoTrCounter());
-    // The lines follow the jumbo's cost bearer.
+    } else {
+        TField& Symbol = tblJumbo.FieldByName(QStringLiteral("JumSym"));
+        Symbol.SetValue(Symbol.Value());
+    }
     tblJumbo.DataEvent(deDataSetChange);
 }
 

@@ -552,3 +552,30 @@ TEST_F(KatalogSitzungTest, ModuleTablesReturnToTheLaboratoryCatalogue)
     EXPECT_EQ(Stand(Gzs->tblArtikel), "VozevaRaved/Artikel.db");
     EXPECT_TRUE(Gzs->tblArtikel.Active());
 }
+
+// Another cost bearer puts the jumbo and the symbol into edit and shows that
+// cost bearer's lines; entering the lines grid posts the jumbo.
+TEST_F(KatalogSitzungTest, CostBearerChoiceRelinksTheLines)
+{
+    EinSymbol();
+    AddCostBearer(1);
+    AddCostBearer(2);
+    AddJumbo(5, 10);
+    Linie("GZSJUMZEIL.DB", 1, 5, 1);
+    Linie("GZSJUMZEIL.DB", 2, 5, 2);
+    Linie("GZSJUMZEIL.DB", 3, 5, 2);
+    TestSitzung& Sz = Starten();
+    EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 1);
+    ASSERT_TRUE(Sz.tblKoTr.Locate("Counter", 2, 0));
+    EXPECT_EQ(Sz.tblJumbo.State(), dsEdit);
+    EXPECT_EQ(Sz.tblJumSym.State(), dsEdit);
+    EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 2);
+    Sz.tblJumZeil.Append();
+    EXPECT_EQ(Sz.tblJumZeil.FieldByName("KoTr").AsInteger(), 2);
+    Sz.tblJumZeil.Cancel();
+    ASSERT_TRUE(Sz.tblKoTr.Locate("Counter", 1, 0));
+    EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 1);
+    Sz.grdZeilenEnter();
+    EXPECT_EQ(Sz.tblJumbo.State(), dsBrowse);
+    EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 1);
+}
