@@ -118,6 +118,7 @@ TArtikelSuchDialog::TArtikelSuchDialog(QWidget* Owner, const QString& Caption, b
     cbListe->setToolTip(QStringLiteral("aktuelle Leistungsliste"));
     SearchED = new QLineEdit(Leiste);
     SearchED->setObjectName(QStringLiteral("SearchEd"));
+    SearchED->setMinimumWidth(120);
     lblSuchen = new QLabel(QStringLiteral("&Suchbegriff :"), Leiste);
     lblSuchen->setBuddy(SearchED);
     NearestBut = new QToolButton(Leiste);
@@ -213,6 +214,8 @@ void TArtikelSuchDialog::TabelleOeffnen(TTable& Table)
     for (const TFieldDef& Def : tblSuchen->FieldDefs)
         tblSuchen->AddDataField(Def.Name);
     tblSuchen->AddCalcField(QStringLiteral("Sonder"), ftString, 6);
+    if (TField* Preis = tblSuchen->FindField(QStringLiteral("Preis0")))
+        Preis->DisplayFormat = QStringLiteral("#,##0.00");
     tblSuchen->OnCalcFields = [](TDataSet& D) {
         D.FieldByName(QStringLiteral("Sonder")).SetAsString(SonderText(D.FieldByName(QStringLiteral("Privat")).AsInteger()));
     };
