@@ -7,8 +7,7 @@
 #include <QString>
 
 // The quantity dialog; created once after the host window, lives for the run.
-class TdlgZahl {};
-extern TdlgZahl* dlgZahl;
+#include "catalogue/TdlgZahl.h"
 
 // The statutory-change assistant: OK applied the changes, Abort ends the program.
 class TdlgUpdateAssi2 {

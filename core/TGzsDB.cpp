@@ -110,6 +110,20 @@ void TCounterTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, 
     Scope.Commit();
 }
 
+int TCounterTable::HighestPlusOne(const TTable& Table, int Start, int Floor)
+{
+    TDatabase* Db = Table.DatabaseObject();
+    TTable Numbers(Db ? &Db->Session() : nullptr);
+    Numbers.SetDatabaseName(Table.DatabaseName());
+    Numbers.SetTableName(Table.TableName());
+    Numbers.SetIndexFieldNames(Counter);
+    Numbers.Open();
+    Numbers.Last();
+    if (Numbers.IsEmpty())
+        return Start;
+    return std::max(Floor, Numbers.FieldByName(Counter).AsInteger() + 1);
+}
+
 void TCounterTable::InternalDelete()
 {
     TTransactionScope Scope(*DatabaseObject());

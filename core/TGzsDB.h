@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class TSession;
@@ -26,6 +27,15 @@ public:
     std::function<int()> NextCounter;
     // Runs inside the delete's transaction, before the row goes.
     std::function<void()> DeleteDependents;
+
+    // Numbering read from the table file through a cursor of its own: Start
+    // for an empty table, otherwise the highest Counter + 1 but never below
+    // Floor. NumberFromTable makes that the NextCounter of this table.
+    static int HighestPlusOne(const TTable& Table, int Start, int Floor = std::numeric_limits<int>::min());
+    void NumberFromTable(int Start, int Floor = std::numeric_limits<int>::min())
+    {
+        NextCounter = [this, Start, Floor] { return HighestPlusOne(*this, Start, Floor); };
+    }
 
 protected:
     void InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed) override;
