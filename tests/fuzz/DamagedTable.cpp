@@ -91,12 +91,38 @@ std::multimap<QString, QString> ReadRows(TSession& Session, const QString& Datab
     return Rows;
 }
 
+// In memory where there is a file system for it: every run writes and syncs
+// whole table files.
+QString TemporaryPattern()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/damaged-table-XXXXXX")
+                                                              : QDir::temp().filePath(QStringLiteral("damaged-table-XXXXXX"));
+}
+
+// Every record of a sound table file by its marker; records without one
+// under "?" + position. Equal records mean equal rows, value for value.
+std::multimap<QString, QByteArray> Records(const QString& Path)
+{
+    std::multimap<QString, QByteArray> Result;
+    QFile In(Path);
+    if (!In.open(QIODevice::ReadOnly))
+        Fail("cannot read", Path);
+    const QByteArray File = In.readAll();
+    int Position = 0;
+    for (const PageMap::CellPlace& C : PageMap::Cells(File, PageMap::RootOf(File, "data"))) {
+        const qsizetype At = C.Payload.indexOf("MK");
+        Result.emplace(At < 0 ? QStringLiteral("?%1").arg(Position) : QString::fromLatin1(C.Payload.mid(At, 9)), C.Payload);
+        ++Position;
+    }
+    return Result;
+}
+
 struct TFixture {
-    QTemporaryDir Dir;
+    QTemporaryDir Dir{TemporaryPattern()};
     QByteArray Intact;
     int PageSize = 0;
     uint32_t Pages = 0;
-    std::map<QString, QString> Original;               // marker -> values
+    std::map<QString, QByteArray> Original;            // marker -> record as stored
     std::map<QString, std::set<uint32_t>> RowPages;    // marker -> pages
     std::map<uint32_t, std::vector<QString>> PageRows; // page -> markers
 };
@@ -147,8 +173,8 @@ TFixture& Fixture()
         Db.Commit();
         T.Close();
     }
-    for (const auto& [Marke, Values] : ReadRows(Session, QStringLiteral("Vorlage"), Name))
-        F->Original[Marke] = Values;
+    if (ReadRows(Session, QStringLiteral("Vorlage"), Name).size() != size_t(FixtureRows))
+        Fail("fixture rows missing");
     Db.Close();
     QFile In(Template + QLatin1Char('/') + Name);
     if (!In.open(QIODevice::ReadOnly))
@@ -162,6 +188,7 @@ TFixture& Fixture()
             Fail("row without marker");
         const QString Marke = QString::fromLatin1(C.Payload.mid(At, 9));
         F->RowPages[Marke] = C.Pages;
+        F->Original[Marke] = C.Payload;
         for (uint32_t P : C.Pages)
             F->PageRows[P].push_back(Marke);
     }
@@ -181,7 +208,11 @@ public:
         const int PageSize = F.PageSize;
         auto PageOf = [&](uint32_t Raw) { return Raw % F.Pages + 1; };
         for (int Edit = 0; Edit < 8 && At < Size; ++Edit) {
-            const uint8_t Op = Next8() % 4;
+            // 0 and 4 to 7: bytes written, so most inputs damage a little;
+            // 1 a page zeroed, 2 the file cut, 3 two pages swapped.
+            uint8_t Op = Next8() % 8;
+            if (Op >= 4)
+                Op = 0;
             const uint32_t Pages = uint32_t(File.size() / PageSize);
             if (Op == 0) {
                 const uint32_t Page = PageOf(Next16());
@@ -276,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Db.SetDatabaseName(QStringLiteral("Lauf"));
     Db.SetDirectory(Run);
     TSalvageResult Result;
-    std::multimap<QString, QString> Back, Aside;
+    std::multimap<QString, QByteArray> Back, Aside;
     try {
         Db.Open();
         // The repair window's steps for an engine table: the check, and the
@@ -294,14 +325,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         } catch (const EDatabaseError&) {
         }
         if (Last.Salvaged) {
-            Back = ReadRows(Session, QStringLiteral("Lauf"), Name);
-            if (!Result.KeyViolationFile.isEmpty()) {
-                TDatabase Beside(&Session);
-                Beside.SetDatabaseName(QStringLiteral("Beiseite"));
-                Beside.SetDirectory(Result.BackupFolder);
-                Beside.Open();
-                Aside = ReadRows(Session, QStringLiteral("Beiseite"), QStringLiteral("KEYVIOL.DB"));
-            }
+            // The new table is sound and opens; its records are then
+            // compared byte for byte.
+            if (Db.CheckTable(Name).trimmed() != QLatin1String("ok"))
+                Fail("the salvaged table is not sound");
+            if (Db.TableDefinition(Name).Indexes.Count() != Indexes().Count())
+                Fail("the salvaged table lacks indexes");
+            Back = Records(Run + QLatin1Char('/') + Name);
+            if (!Result.KeyViolationFile.isEmpty())
+                Aside = Records(Result.KeyViolationFile);
         }
     } catch (const EDatabaseError&) {
         // The engine's own error is an answer; nothing else may escape.
@@ -317,7 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Result.RowsKept != int64_t(Back.size()))
         Fail("kept rows miscounted");
 
-    auto HasEqual = [](const std::multimap<QString, QString>& Rows, const QString& Marke, const QString& Values) {
+    auto HasEqual = [](const std::multimap<QString, QByteArray>& Rows, const QString& Marke, const QByteArray& Values) {
         auto [From, To] = Rows.equal_range(Marke);
         for (auto It = From; It != To; ++It)
             if (It->second == Values)
