@@ -66,8 +66,9 @@ TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableNam
     const QString FileName = QFileInfo(TableName).suffix().isEmpty() ? TableName + QStringLiteral(".DB") : TableName;
     bool IsTable = false;
     try {
-        IsTable = Database.TableExists(TableName) &&
-                  Database.GetTableNames(QStringLiteral("*"), true).contains(FileName, Qt::CaseInsensitive);
+        for (const QString& File : Database.GetTableNames(QStringLiteral("*"), true))
+            if (File.compare(FileName, Qt::CaseInsensitive) == 0)
+                IsTable = Database.IsTableFile(File);
     } catch (const EDatabaseError&) {
     }
     if (!IsTable) {

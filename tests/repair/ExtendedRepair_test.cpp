@@ -124,8 +124,14 @@ TEST_F(ExtendedRepair, OpensWithTheTablesNotPickedAndShowsPropertiesOnlyOnceOneI
 TEST_F(ExtendedRepair, AProtectedOrOldTableCanBeCheckedButNotRebuilt)
 {
     FillArticles(Tree.DataDir(), 3);
-    Repair.Open();
-    Repair.SetTablePassword(Artikel, QStringLiteral("geheim"));
+    if (!Db.Connected())
+        Db.Open();
+    Db.SetTablePassword(Artikel, QStringLiteral("geheim"));
+    RunPython(QStringLiteral("import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1])\n"
+                             "c.execute(\"UPDATE meta SET number = 5 WHERE section = 'level'\")\n"
+                             "c.commit()\n"),
+              {Tree.DataDir() + QStringLiteral("/BUCHUNG.DB")});
     Run([&](TdlgPdxRep& W) {
         Choose(W, Artikel);
         EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Ja"));
@@ -133,6 +139,14 @@ TEST_F(ExtendedRepair, AProtectedOrOldTableCanBeCheckedButNotRebuilt)
         EXPECT_FALSE(W.RebuildBtn->isEnabled());
         EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion nur ohne Passwort und mit Version 7 möglich"));
         ExpectBeep(TBeepKind::Warning);
+        W.VerifyBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung erfolgreich. Tabelle hat keine Fehler."));
+        // A table of level 5 likewise.
+        Choose(W, QStringLiteral("BUCHUNG.DB"));
+        EXPECT_EQ(W.TabLvlLB->text(), QStringLiteral("5"));
+        EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Nein"));
+        EXPECT_FALSE(W.RebuildBtn->isEnabled());
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion nur ohne Passwort und mit Version 7 möglich"));
     });
 }
 
