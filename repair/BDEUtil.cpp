@@ -1,8 +1,11 @@
 #include "repair/BDEUtil.h"
 
+#include "core/CreateDB.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
+
+#include <QFileInfo>
 
 #include <exception>
 
@@ -51,20 +54,42 @@ QString TBDEUtil::StatusText(int Status)
     }
 }
 
-TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableName, TDatabase& Scratch)
+TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableName, TDatabase& Scratch,
+                                    const TSalvageProgress& Progress)
 {
+    auto Report = [&Progress](int Phase, int Percent) {
+        if (Progress)
+            Progress(Phase, Percent);
+    };
     TVerifyResult Result;
+    Report(spHeader, 0);
+    const QString FileName = QFileInfo(TableName).suffix().isEmpty() ? TableName + QStringLiteral(".DB") : TableName;
+    bool IsTable = false;
     try {
-        const QString Report = Database.CheckTable(TableName);
-        if (Report.trimmed() != QLatin1String("ok")) {
+        for (const QString& File : Database.GetTableNames(QStringLiteral("*"), true))
+            if (File.compare(FileName, Qt::CaseInsensitive) == 0)
+                IsTable = Database.IsTableFile(File);
+    } catch (const EDatabaseError&) {
+    }
+    if (!IsTable) {
+        Result.Status = vsNoTable;
+        Result.Problems = QStringList{QStringLiteral("Die Datei %1 ist keine Tabelle.").arg(FileName)};
+    } else {
+        Report(spHeader, 100);
+        try {
+            const QString Check = Database.CheckTable(TableName);
+            if (Check.trimmed() != QLatin1String("ok")) {
+                Result.Status = vsDamaged;
+                Result.Problems = Check.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            }
+        } catch (const EDatabaseError& E) {
+            // A table file whose pages no longer read as a table needs the
+            // reconstruction; the file itself is still one.
             Result.Status = vsDamaged;
-            Result.Problems = Report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            Result.Problems = QStringList{QString::fromUtf8(E.what()).section(QLatin1Char('\n'), 0, 0)};
         }
-    } catch (const EDatabaseError& E) {
-        // The engine tells a damaged file from a missing or unusable one, not a
-        // damaged table from a file that never was one: both count as damaged.
-        Result.Status = E.Kind() == TDbErrorKind::DamagedFile ? vsDamaged : vsNoTable;
-        Result.Problems = QStringList{QString::fromUtf8(E.what()).section(QLatin1Char('\n'), 0, 0)};
+        Report(spIndexes, 100);
+        Report(spData, 100);
     }
     TFieldDefs Fields;
     Fields.Add(QStringLiteral("Table Name"), ftString, 20);
@@ -82,4 +107,14 @@ TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableNam
     }
     Problems.Close();
     return Result;
+}
+
+TSalvageResult TBDEUtil::RebuildTable(TDatabase& Database, const QString& TableName, const TSalvageProgress& Progress)
+{
+    QString DatabaseName;
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+    if (FillTableStructure(TableName, DatabaseName, Fields, Indexes) && Fields.Count() > 0)
+        return SalvageTable(Database, TableName, Progress, &Fields, &Indexes);
+    return SalvageTable(Database, TableName, Progress);
 }

@@ -3,6 +3,8 @@
 // engine reports them and the engine's integrity check, whose findings go
 // into the problem table "FEHLER.DB" of a scratch database (never the data
 // folder), so the user can read them on the "Warnungen" page.
+#include "platform/engine/TSalvage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,14 @@ public:
     static QString StatusText(int Status);
 
     // Runs the engine's check and writes its lines into ProblemTable of Scratch
-    // (columns "Table Name", "Error Message"), replacing an earlier one.
-    static TVerifyResult VerifyTable(TDatabase& Database, const QString& TableName, TDatabase& Scratch);
+    // (columns "Table Name", "Error Message"), replacing an earlier one. A
+    // missing file or one that is no table file at all gets status 4.
+    // Progress reports phases 0 (header), 1 (indexes) and 2 (data).
+    static TVerifyResult VerifyTable(TDatabase& Database, const QString& TableName, TDatabase& Scratch,
+                                     const TSalvageProgress& Progress = nullptr);
+    // Salvages the table (engine's SalvageTable): the file's own definition,
+    // or the schema's when the file's can no longer be read. Raises the
+    // engine's error when neither is there or the table is in use.
+    static TSalvageResult RebuildTable(TDatabase& Database, const QString& TableName,
+                                       const TSalvageProgress& Progress = nullptr);
 };

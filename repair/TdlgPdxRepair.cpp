@@ -180,7 +180,7 @@ void TdlgPdxRepair::CreateControls()
     btnExtRepair = Button(this, QStringLiteral("Erweiterte Reparatur ..."),
                           QStringLiteral("erweiterte Reparatur|im Notfall können hier aus einer defekten Tabelle die "
                                          "intakten Datensätze repariert werden"),
-                          QRect(376, 58, 282, 26), nullptr);
+                          QRect(376, 58, 282, 26), &TdlgPdxRepair::btnExtRepairClick);
     btnDelTempTables = Button(this, QStringLiteral("Temporäre Tabellen löschen"),
                               QStringLiteral("|Löscht alle überflüssigen Zwischentabellen des Programms"),
                               QRect(376, 90, 282, 26), nullptr);

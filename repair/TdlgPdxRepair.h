@@ -145,6 +145,12 @@ public:
     void LabPassFor(const QString& T, const std::function<void(const QString& Folder)>& Step);
     bool LabPassApplies(const QString& T) const;
 
+    // Extended repair: opens TdlgPdxRep on the data folder under the work
+    // protocol, its combo box filled with the tables not picked. Shows it
+    // modally unless ShowExtendedRepair takes its place (tests).
+    void btnExtRepairClick();
+    std::function<void(class TdlgPdxRep&)> ShowExtendedRepair;
+
     // State.
     bool LabPass = false;
     bool SupportUnlocked = false;

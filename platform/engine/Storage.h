@@ -9,6 +9,7 @@
 // (blobs).
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TFieldDefs.h"
+#include "platform/engine/TSalvage.h"
 #include "platform/os/TDateTime.h"
 
 #include <QByteArrayView>
@@ -243,6 +244,13 @@ public:
     virtual void DropIndexes(const QString& TableName) = 0;
     virtual void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) = 0;
     virtual void CompactTable(const QString& TableName) = 0;
+    // Reads every row that can still be read from a damaged table file into a
+    // new file of the table's definition (the file's own; Fields/Indexes when
+    // that can no longer be read), keeps the damaged file under "_Rekonstruktion/<date-time>"
+    // with the rows that broke a unique index in KEYVIOL.DB beside it, and
+    // puts the new file in place in one step.
+    virtual TSalvageResult SalvageTable(const QString& TableName, const TFieldDefs* Fields, const TIndexDefs* Indexes,
+                                        const TSalvageProgress& Progress) = 0;
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -4,10 +4,13 @@
 
 #include "core/CreateDB.h"
 #include "repair/BDEUtil.h"
+#include "tests/support/PageMap.h"
 #include "tests/support/Python.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -114,9 +117,38 @@ TEST_F(BDEUtil, FileThatIsNoTableHasNoPropertiesAndAMissingTableCannotBeRepaired
     F.close();
     TTableProps Props;
     EXPECT_FALSE(TBDEUtil::GetTableProps(Db, QStringLiteral("KAPUTT.DB"), Props));
+    for (const QString& Name : {QStringLiteral("KAPUTT.DB"), QStringLiteral("FEHLT.DB")}) {
+        const TVerifyResult R = TBDEUtil::VerifyTable(Db, Name, Scratch);
+        EXPECT_EQ(R.Status, vsNoTable) << Name.toStdString();
+        EXPECT_EQ(ProblemRows().size(), 1) << Name.toStdString();
+    }
     const TVerifyResult R = TBDEUtil::VerifyTable(Db, QStringLiteral("FEHLT.DB"), Scratch);
     EXPECT_EQ(R.Status, vsNoTable) << R.Problems.join("#").toStdString();
     EXPECT_EQ(TBDEUtil::StatusText(R.Status), QStringLiteral("Überprüfung beendet. Tabelle kann nicht repariert werden !"));
+}
+
+TEST_F(BDEUtil, ATableWhoseOwnDefinitionIsLostIsRebuiltWithTheSchemas)
+{
+    FillArticles(Tree.DataDir(), 50);
+    const QStringList Before = Rows(Artikel);
+    const QString Path = Tree.DataDir() + QLatin1Char('/') + Artikel;
+    QByteArray File = ReadFileBytes(Path);
+    const int Size = PageMap::PageSize(File);
+    for (uint32_t Page : {1u, PageMap::RootOf(File, "meta")})
+        for (qsizetype i = qsizetype(Page - 1) * Size; i < qsizetype(Page) * Size; ++i)
+            File[i] = 0;
+    WriteFileBytes(Path, File);
+    std::set<int> Phases;
+    const TSalvageResult R = TBDEUtil::RebuildTable(Db, Artikel, [&Phases](int Phase, int) { Phases.insert(Phase); });
+    EXPECT_EQ(R.RowsKept, 50);
+    EXPECT_EQ(Phases, (std::set<int>{0, 1, 2, 8}));
+    EXPECT_EQ(Rows(Artikel), Before);
+    QString Name;
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+    ASSERT_TRUE(FillTableStructure(Artikel, Name, Fields, Indexes));
+    EXPECT_EQ(Db.TableDefinition(Artikel).Fields, Fields);
+    EXPECT_EQ(Db.TableDefinition(Artikel).Indexes, Indexes);
 }
 
 TEST_F(BDEUtil, RebuildNeedsLevelSevenWithoutPassword)

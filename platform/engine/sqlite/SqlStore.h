@@ -84,6 +84,8 @@ public:
     void DropIndexes(const QString& TableName) override;
     void RebuildIndexes(const QString& TableName, const TEngineProgress& Progress) override;
     void CompactTable(const QString& TableName) override;
+    TSalvageResult SalvageTable(const QString& TableName, const TFieldDefs* Fields, const TIndexDefs* Indexes,
+                                const TSalvageProgress& Progress) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;

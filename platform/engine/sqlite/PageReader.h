@@ -1,0 +1,87 @@
+#pragma once
+// Reads the rows of a damaged table file straight from its pages, trusting
+// nothing the file says: every length, offset and page number is checked
+// against the bytes that are there, every page is visited once, and a cell
+// that does not decode is counted and skipped. Nothing here calls SQLite, so
+// a file SQLite refuses to open still gives up what it holds.
+//
+// Rows come from two places: the row tree of the table "data" as far as it
+// can be walked from its root, and leaf pages that no tree reaches any more
+// (a damaged inner page or catalogue cuts them off), which count when their
+// rows have the table's shape. Pages on the free list hold deleted rows and
+// are never read.
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace EngineSql::Pages {
+
+struct Value {
+    enum Kind : uint8_t { Null, Integer, Real, Text, Blob } Type = Null;
+    int64_t Int = 0;
+    double Float = 0;
+    QByteArray Bytes;  // text in UTF-8 or blob bytes
+    bool operator==(const Value&) const = default;
+};
+
+struct Row {
+    int64_t RowId = 0;
+    uint32_t Page = 0;  // the leaf page that holds its cell
+    std::vector<Value> Values;
+};
+
+// The column kinds a row must have to be taken from a page no tree reaches.
+enum class ColumnKind { Text, Integer, Real, Blob };
+
+struct Found {
+    std::vector<Row> Meta;  // rows of the table "meta"
+    std::vector<Row> Data;  // rows of "data", ascending row ids, each id once
+    int64_t Unreadable = 0; // cells of data pages that could not be decoded
+    bool MetaFromTree = false;
+};
+
+class File {
+public:
+    // Phase 0: header and catalogue; 1: the other trees and the free list.
+    explicit File(QByteArrayView Bytes, const std::function<void(int Phase, int Percent)>& Progress = nullptr);
+
+    int PageSize() const { return Size; }
+    uint32_t PageCount() const { return Count; }
+
+    // The rows of "meta" (five columns) as far as readable.
+    std::vector<Row> MetaRows();
+    // Phase 2: the rows of "data" with the given column kinds.
+    Found DataRows(const std::vector<ColumnKind>& Columns, const std::function<void(int Percent)>& Progress = nullptr);
+
+private:
+    struct Cell {
+        int64_t RowId = 0;
+        std::vector<Value> Values;
+    };
+    QByteArrayView PageBytes(uint32_t Page) const;
+    int HeaderOffset(uint32_t Page) const { return Page == 1 ? 100 : 0; }
+    uint8_t PageType(uint32_t Page) const;
+    int ChoosePageSize() const;
+    int PlausiblePages(int Size) const;
+    // The leaf pages of the tree under Root in key order; marks every page
+    // met in Seen.
+    void Walk(uint32_t Root, std::vector<uint32_t>& Leaves, std::vector<uint8_t>& Seen, bool TableTree);
+    void MarkFreeList();
+    // The cells of one table leaf page; false cells counted in Bad.
+    std::vector<Cell> LeafCells(uint32_t Page, int64_t& Bad) const;
+    bool ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload) const;
+    static bool DecodeRecord(const QByteArray& Payload, std::vector<Value>& Values);
+
+    QByteArrayView Bytes;
+    int Size = 4096;
+    int Usable = 4096;
+    uint32_t Count = 0;
+    uint32_t DataRoot = 0, MetaRoot = 0;
+    std::vector<uint8_t> Owner;  // per page: 0 none, 1 data tree, 2 meta tree, 3 other tree, 4 free
+    std::vector<uint32_t> DataLeaves, MetaLeaves;
+};
+
+}  // namespace EngineSql::Pages

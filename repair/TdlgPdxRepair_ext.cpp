@@ -1,0 +1,28 @@
+// "Erweiterte Reparatur ...": the extended repair of one table file.
+#include "repair/TdlgPdxRep.h"
+#include "repair/TdlgPdxRepair.h"
+
+#include "platform/engine/TDatabase.h"
+#include "repair/ScopeExit.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+void TdlgPdxRepair::btnExtRepairClick()
+{
+    if (!BeginWork())
+        return;
+    TFinally Done{[this] { EndWork(); }};
+    if (!Data.Connected())
+        Data.Open();
+    TdlgPdxRep Window(Data, this);
+    for (int i = 0; i < SrcList->count(); ++i)
+        Window.TableCombo->addItem(SrcList->item(i)->text());
+    // Preselected only: its properties show once an entry is chosen.
+    if (Window.TableCombo->count() > 0)
+        Window.TableCombo->setCurrentIndex(0);
+    if (ShowExtendedRepair)
+        ShowExtendedRepair(Window);
+    else
+        Window.ShowModal();
+}

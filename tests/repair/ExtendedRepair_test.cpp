@@ -1,0 +1,270 @@
+// The extended repair window: opened from the repair window under its work
+// protocol, the properties of the chosen table, the check with its findings
+// on "Warnungen", the reconstruction of a damaged table, and its bars.
+#include "tests/repair/RepairFixture.h"
+
+#include "core/TdlgPdxRepairRefCheck.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "repair/TdlgPdxRep.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/PageMap.h"
+#include "tests/support/Python.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+const QString Artikel = QStringLiteral("ARTIKEL.DB");
+
+class ExtendedRepair : public RepairTest {
+protected:
+    // Opens the extended repair from the repair window and runs Steps on it.
+    void Run(const std::function<void(TdlgPdxRep&)>& Steps)
+    {
+        OpenDialog();
+        bool Shown = false;
+        Dlg->ShowExtendedRepair = [&](TdlgPdxRep& Window) {
+            Shown = true;
+            EXPECT_EQ(dlgPdxRep, &Window);
+            EXPECT_FALSE(Dlg->btnExtRepair->isEnabled());  // the work protocol holds
+            Steps(Window);
+        };
+        Dlg->btnExtRepair->Click();
+        ASSERT_TRUE(Shown);
+        EXPECT_EQ(dlgPdxRep, nullptr);
+        EXPECT_TRUE(Dlg->btnExtRepair->isEnabled());
+    }
+    static void Choose(TdlgPdxRep& W, const QString& Table)
+    {
+        const int At = W.TableCombo->findText(Table);
+        ASSERT_GE(At, 0) << Table.toStdString();
+        W.TableCombo->setCurrentIndex(At);
+        emit W.TableCombo->activated(At);
+    }
+    QString ArtikelPath() const { return Tree.DataDir() + QLatin1Char('/') + Artikel; }
+    // Zeroes the leaf page of the row tree holding the 200th row; notes the
+    // rows whose bytes lay on it.
+    void DamageOnePage()
+    {
+        QByteArray File = ReadFileBytes(ArtikelPath());
+        const auto Cells = PageMap::Cells(File, PageMap::RootOf(File, "data"));
+        EXPECT_GT(Cells.size(), 300u);
+        const uint32_t Page = *Cells[200].Pages.begin();
+        std::set<int64_t> Lost;
+        for (const auto& C : Cells)
+            if (C.Pages.count(Page))
+                Lost.insert(C.RowId);
+        const int Size = PageMap::PageSize(File);
+        for (qsizetype i = qsizetype(Page - 1) * Size; i < qsizetype(Page) * Size; ++i)
+            File[i] = 0;
+        WriteFileBytes(ArtikelPath(), File);
+        LostRowIds = Lost;
+    }
+    std::set<int64_t> LostRowIds;
+};
+
+TEST_F(ExtendedRepair, OpensWithTheTablesNotPickedAndShowsPropertiesOnlyOnceOneIsChosen)
+{
+    FillArticles(Tree.DataDir(), 5);
+    Run([&](TdlgPdxRep& W) {
+        EXPECT_EQ(W.windowTitle(), QStringLiteral("erweiterte Tabellenreparatur"));
+        EXPECT_EQ(W.size(), QSize(487, 405));
+        EXPECT_EQ(int(W.HelpContext), 59);
+        ASSERT_EQ(W.pc1->count(), 2);
+        EXPECT_EQ(W.pc1->tabText(0), QStringLiteral("Tabellen-Auswahl"));
+        EXPECT_EQ(W.pc1->tabText(1), QStringLiteral("Warnungen"));
+        EXPECT_EQ(W.TableCombo->count(), Dlg->SrcList->count());
+        EXPECT_EQ(W.TableCombo->currentIndex(), 0);
+        EXPECT_EQ(W.TableCombo->maxVisibleItems(), 12);
+        EXPECT_EQ(W.TableLocEdit->text(), QStringLiteral("TableLocEdit"));
+        EXPECT_TRUE(W.TableLocEdit->isReadOnly());
+        EXPECT_TRUE(W.ByDirectBtn->isHidden());
+        EXPECT_EQ(W.VerifyBtn->text(), QStringLiteral("&Prüfen"));
+        EXPECT_EQ(W.RebuildBtn->text(), QStringLiteral("&Rekonstruieren"));
+        // The preselected first entry shows nothing yet.
+        EXPECT_FALSE(W.VerifyBtn->isEnabled());
+        EXPECT_FALSE(W.RebuildBtn->isEnabled());
+        for (QLabel* L : {W.FieldsLB, W.RecSizeLB, W.IndexLB, W.ValidLB, W.RefLB, W.RestructLB, W.AuxPassLB,
+                          W.CodePageLB, W.BlockSizeLB, W.TabLvlLB})
+            EXPECT_EQ(L->text(), QStringLiteral("0")) << L->objectName().toStdString();
+
+        Choose(W, Artikel);
+        EXPECT_EQ(QDir::fromNativeSeparators(W.TableLocEdit->text()), ArtikelPath());
+        TTableProps Props;
+        ASSERT_TRUE(TBDEUtil::GetTableProps(Repair, Artikel, Props));
+        EXPECT_EQ(W.FieldsLB->text(), QString::number(Props.Fields));
+        EXPECT_EQ(W.RecSizeLB->text(), QString::number(Props.RecordSize));
+        EXPECT_EQ(W.IndexLB->text(), QString::number(Props.Indexes));
+        EXPECT_EQ(W.ValidLB->text(), QStringLiteral("0"));
+        EXPECT_EQ(W.RefLB->text(), QStringLiteral("0"));
+        EXPECT_EQ(W.RestructLB->text(), QStringLiteral("1"));
+        EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Nein"));
+        EXPECT_EQ(W.CodePageLB->text(), QStringLiteral("UTF-8"));
+        EXPECT_EQ(W.BlockSizeLB->text(), QStringLiteral("–"));
+        EXPECT_EQ(W.TabLvlLB->text(), QStringLiteral("7"));
+        EXPECT_TRUE(W.VerifyBtn->isEnabled());
+        EXPECT_TRUE(W.RebuildBtn->isEnabled());
+        EXPECT_TRUE(W.MessageLB->text().isEmpty());
+    });
+}
+
+TEST_F(ExtendedRepair, AProtectedOrOldTableCanBeCheckedButNotRebuilt)
+{
+    FillArticles(Tree.DataDir(), 3);
+    if (!Db.Connected())
+        Db.Open();
+    Db.SetTablePassword(Artikel, QStringLiteral("geheim"));
+    RunPython(QStringLiteral("import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1])\n"
+                             "c.execute(\"UPDATE meta SET number = 5 WHERE section = 'level'\")\n"
+                             "c.commit()\n"),
+              {Tree.DataDir() + QStringLiteral("/BUCHUNG.DB")});
+    Run([&](TdlgPdxRep& W) {
+        Choose(W, Artikel);
+        EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Ja"));
+        EXPECT_TRUE(W.VerifyBtn->isEnabled());
+        EXPECT_FALSE(W.RebuildBtn->isEnabled());
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion nur ohne Passwort und mit Version 7 möglich"));
+        ExpectBeep(TBeepKind::Warning);
+        W.VerifyBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung erfolgreich. Tabelle hat keine Fehler."));
+        // A table of level 5 likewise.
+        Choose(W, QStringLiteral("BUCHUNG.DB"));
+        EXPECT_EQ(W.TabLvlLB->text(), QStringLiteral("5"));
+        EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Nein"));
+        EXPECT_FALSE(W.RebuildBtn->isEnabled());
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion nur ohne Passwort und mit Version 7 möglich"));
+    });
+}
+
+TEST_F(ExtendedRepair, WarningsBeforeAnyCheckReturnToTheFirstPageSilently)
+{
+    Run([&](TdlgPdxRep& W) {
+        W.pc1->setCurrentWidget(W.TabSheet2);
+        EXPECT_EQ(W.pc1->currentWidget(), W.TabSheet1);
+        EXPECT_FALSE(W.tblVerify.Active());
+    });
+    ExpectNothingAsked();
+}
+
+TEST_F(ExtendedRepair, OnlyTheFourPhasesMoveTheirBars)
+{
+    Run([&](TdlgPdxRep& W) {
+        for (int Phase : {3, 4, 5, 6, 7, 9, -1})
+            TUProgress(Phase, 70);
+        for (QProgressBar* B : {W.PBHeader, W.PBIndexes, W.PBData, W.PBRebuild})
+            EXPECT_EQ(B->value(), 0) << B->objectName().toStdString();
+        TUProgress(0, 10);
+        TUProgress(1, 20);
+        TUProgress(2, 30);
+        TUProgress(8, 40);
+        EXPECT_EQ(W.PBHeader->value(), 10);
+        EXPECT_EQ(W.PBIndexes->value(), 20);
+        EXPECT_EQ(W.PBData->value(), 30);
+        EXPECT_EQ(W.PBRebuild->value(), 40);
+    });
+}
+
+TEST_F(ExtendedRepair, ADamagedTableIsCheckedListedAndReconstructedWithItsIntactRows)
+{
+    FillArticles(Tree.DataDir(), 600);
+    const QStringList Before = Rows(Artikel);
+    DamageOnePage();
+    ASSERT_FALSE(LostRowIds.empty());
+    QString WarningsPicture, SelectionPicture;
+    Run([&](TdlgPdxRep& W) {
+        Choose(W, Artikel);
+        W.VerifyBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung beendet. Tabelle muß rekonstruiert werden !"));
+        EXPECT_EQ(W.PBData->value(), 100);
+        ExpectBeep(TBeepKind::Warning);
+        EXPECT_FALSE(QFile::exists(Tree.DataDir() + QStringLiteral("/FEHLER.DB")));
+
+        W.pc1->setCurrentWidget(W.TabSheet2);
+        ASSERT_EQ(W.pc1->currentWidget(), W.TabSheet2);
+        EXPECT_TRUE(W.tblVerify.Active());
+        ASSERT_GT(W.grdVerify->rowCount(), 0);
+        EXPECT_EQ(W.grdVerify->horizontalHeaderItem(0)->text(), QStringLiteral("Tabelle"));
+        EXPECT_EQ(W.grdVerify->horizontalHeaderItem(1)->text(), QStringLiteral("Fehler"));
+        EXPECT_EQ(W.grdVerify->item(0, 0)->text(), Artikel);
+        EXPECT_FALSE(W.grdVerify->item(0, 1)->text().isEmpty());
+        W.show();
+        WarningsPicture = RenderCheck::SaveForReview(W.grab().toImage(), QStringLiteral("extended_repair_warnings"));
+        W.pc1->setCurrentWidget(W.TabSheet1);
+        EXPECT_FALSE(W.tblVerify.Active());
+
+        W.RebuildBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion erfolgreich durchgeführt."));
+        EXPECT_EQ(W.PBRebuild->value(), 100);
+        SelectionPicture = RenderCheck::SaveForReview(W.grab().toImage(), QStringLiteral("extended_repair_selection"));
+    });
+    EXPECT_TRUE(QFileInfo::exists(WarningsPicture));
+    EXPECT_TRUE(QFileInfo::exists(SelectionPicture));
+    std::printf("Pictures for review: %s %s\n", qPrintable(WarningsPicture), qPrintable(SelectionPicture));
+
+    // Every row off the damaged page is back as it was; the damaged file is kept.
+    const QStringList After = Rows(Artikel);
+    EXPECT_EQ(After.size() + int(LostRowIds.size()), Before.size());
+    for (const QString& Row : After)
+        EXPECT_TRUE(Before.contains(Row)) << Row.toStdString();
+    const QStringList Kept = QDir(Tree.DataDir() + QStringLiteral("/_Rekonstruktion")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(Kept.size(), 1);
+    EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/_Rekonstruktion/") + Kept[0] + QLatin1Char('/') + Artikel));
+    Repair.Open();
+    EXPECT_EQ(Repair.CheckTable(Artikel), QStringLiteral("ok"));
+}
+
+TEST_F(ExtendedRepair, AFileThatIsNoTableCannotBeRepaired)
+{
+    {
+        QFile F(Tree.DataDir() + QStringLiteral("/KAPUTT.DB"));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(QByteArray(5000, 'x'));
+    }
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Fehler beim Füllen der Tabellenstruktur"));
+    Run([&](TdlgPdxRep& W) {
+        W.TableCombo->addItem(QStringLiteral("KAPUTT.DB"));
+        Choose(W, QStringLiteral("KAPUTT.DB"));
+        EXPECT_EQ(W.FieldsLB->text(), QStringLiteral("0"));  // nothing to show
+        W.VerifyBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung beendet. Tabelle kann nicht repariert werden !"));
+        W.RebuildBtn->click();
+    });
+    EXPECT_EQ(ReadFileBytes(Tree.DataDir() + QStringLiteral("/KAPUTT.DB")), QByteArray(5000, 'x'));
+}
+
+TEST_F(ExtendedRepair, APictureOfTheReferenceCheckIsSavedForReview)
+{
+    std::vector<TBelegRec> List(2);
+    List[0].Referenz = 17;
+    List[0].BelegTyp = 0;
+    List[0].RG_Nummer = QStringLiteral("202401000123");
+    List[0].Kunde = QStringLiteral("10001");
+    List[0].Name = QStringLiteral("Praxis Muster");
+    List[1].Referenz = 17;
+    List[1].BelegTyp = 8;
+    List[1].AufNummer = QStringLiteral("202400000815");
+    List[1].Kunde = QStringLiteral("10002");
+    List[1].Name = QStringLiteral("Praxis Beispiel");
+    TdlgPdxRepairRefCheck Dialog;
+    Dialog.FillReferences(List);
+    Dialog.show();
+    const QString Png = RenderCheck::SaveForReview(Dialog.grab().toImage(), QStringLiteral("reference_check"));
+    EXPECT_TRUE(QFileInfo::exists(Png)) << Png.toStdString();
+    std::printf("Picture for review: %s\n", qPrintable(Png));
+}
+
+}  // namespace
