@@ -37,6 +37,13 @@ public:
     // Caret to that column of the current line; the selection is emptied.
     void SetCurChar(int Col);
 
+    // The text area inside the edit's frame, as a ruler above it narrows it.
+    void SetTextAreaMargins(int Left, int Top, int Right, int Bottom)
+    {
+        setViewportMargins(Left, Top, Right, Bottom);
+    }
+    QMargins TextAreaMargins() const { return viewportMargins(); }
+
     // Fired once for every change of the scroll position; the edit scrolls as usual.
     TNotifyEvent OnVScroll;
     TNotifyEvent OnHScroll;

@@ -25,15 +25,6 @@ TJXSRDModalRunner& ModalRunner()
     return Runner;
 }
 
-// A text goes to the top of its history; empty texts are not kept.
-void PutOnTop(QStringList& History, const QString& Text)
-{
-    if (Text.isEmpty())
-        return;
-    History.removeAll(Text);
-    History.prepend(Text);
-}
-
 bool IsWordChar(QChar C)
 {
     const char16_t U = C.unicode();

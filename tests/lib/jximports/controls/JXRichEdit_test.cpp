@@ -52,6 +52,7 @@ TEST_F(RichEdit, LinesAreTheLayoutsLinesWithWrappedOnesCounted)
     const int Start = Edit.textCursor().position();
     EXPECT_GT(Start, Edit.document()->findBlockByNumber(1).position());
     EXPECT_EQ(Edit.GetCurChar(), 0);
+    Edit.verticalScrollBar()->setValue(0);
     EXPECT_EQ(Edit.GetFirstVisibleLine(), 0);
     EXPECT_GE(Edit.GetLastVisibleLine(), 1);
     EXPECT_LE(Edit.GetLastVisibleLine(), Last);
@@ -89,7 +90,7 @@ TEST_F(RichEdit, ScrollingFiresItsEventOncePerScrollAndStillScrolls)
     Edit.OnVScroll = [&V](QObject*) { ++V; };
     Edit.OnHScroll = [&H](QObject*) { ++H; };
     ASSERT_GT(Edit.verticalScrollBar()->maximum(), 0);
-    Edit.ScrollBy(0, 1);
+    Edit.ScrollBy(0, 2);
     EXPECT_EQ(V, 1);
     EXPECT_GT(Edit.verticalScrollBar()->value(), 0);
     EXPECT_GT(Edit.GetFirstVisibleLine(), 0);

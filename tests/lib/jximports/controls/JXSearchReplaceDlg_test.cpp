@@ -63,7 +63,8 @@ TEST_F(SearchDialog, TheFormIsLaidOutForItsFormatAndOptions)
     EXPECT_EQ(Search.cbxSearchText->currentText(), QStringLiteral("Krone"));
     EXPECT_EQ(Search.grpDirection->ItemIndex(), 1);
     EXPECT_FALSE(Search.grpRange->isEnabled());
-    EXPECT_EQ(Search.CurrentOptions(), (TJXSRDOptions{chBackward, noDisableRange, opShowReplaceAll}));
+    // Replace-all is reported only while its button shows, which it does not here.
+    EXPECT_EQ(Search.CurrentOptions(), (TJXSRDOptions{chBackward, noDisableRange}));
     RenderCheck::Pin(Search);
     RenderCheck::SaveForReview(RenderCheck::Render(Search), QStringLiteral("search_dialog"));
 

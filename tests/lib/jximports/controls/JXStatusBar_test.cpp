@@ -465,6 +465,7 @@ TEST_F(StatusBar, PartsFollowTheVisiblePanelsAndTheLastReachesTheEnd)
     EXPECT_EQ(Bar->GetVisibleItemRect(1), QRect(QPoint(52, 2), QPoint(399, 18)));
     A->SetWidth(80);
     EXPECT_EQ(Bar->GetVisibleItemRect(1).left(), 82);
+    Bar->show();
     Bar->resize(500, 19);
     EXPECT_EQ(Bar->GetVisibleItemRect(1).right(), 499);
 
@@ -503,8 +504,12 @@ TEST_F(StatusBar, AnEmbeddedControlLiesOverItsPanel)
     EXPECT_EQ(P->Control(), nullptr);
     delete Label;
     EXPECT_EQ(Q->Control(), nullptr);
+    auto* Other2 = new QLabel(QStringLiteral("zweites"));
+    Q->SetControl(Other2);
     Q->SetControl(nullptr);
     EXPECT_EQ(Q->Style(), psText);
+    EXPECT_EQ(Other2->parentWidget(), nullptr);   // the bar has no form to give it back to
+    delete Other2;
 }
 
 TEST_F(StatusBar, TheDisplayNameIsTheStyleWithTheTextInBrackets)
