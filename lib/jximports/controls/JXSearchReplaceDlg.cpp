@@ -83,6 +83,12 @@ TfrmJXSRDEditor::TfrmJXSRDEditor(TJXSearchReplaceDlg* Owner, bool Sample)
     grpBegin->SetCaption(QStringLiteral("Beginn"));
     grpBegin->SetItems({QStringLiteral("&Textanfang"), QStringLiteral("&Cursorpostion")});
 
+    // Three boxes fit a group of the replace format only when packed closely.
+    for (TJXCustomObjectGroup* G : std::initializer_list<TJXCustomObjectGroup*>{grpOptions, grpDirection, grpRange, grpBegin}) {
+        G->SetWordValue(TJXCustomObjectGroup::wvObjVertIndent, 2);
+        G->SetWordValue(TJXCustomObjectGroup::wvObjVertSpacing, 0);
+    }
+
     pnlButtons = new QWidget(this);
     btnOK = new QPushButton(QStringLiteral("&Ersetzen"), pnlButtons);
     btnOK->setDefault(true);
