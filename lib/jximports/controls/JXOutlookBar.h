@@ -3,6 +3,7 @@
 // Exactly one page is open and takes the height the others leave; the other
 // pages have height 0. A header's click opens the page below it.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
 
 #include <QList>
@@ -37,6 +38,9 @@ public:
     TJXOutlookPage* Page(int Group) const;
 
     TNotifyEvent OnResize;
+
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -4,6 +4,7 @@
 // of up to three square cells: normal, disabled, under the mouse.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 
 #include <QImage>
 #include <QRect>
@@ -75,6 +76,9 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
     // Re-runs the layout of glyph, caption and border.
     void Layout();

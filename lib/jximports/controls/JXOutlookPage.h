@@ -1,6 +1,7 @@
 #pragma once
 // One page of the group navigation bar: its item buttons stacked from the top.
 #include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/JXDrag.h"
 
 #include <QWidget>
 
@@ -17,6 +18,9 @@ public:
     TJXOutlookBtn* InsertItem();
     // Stacks the item buttons from the top inside the one-pixel frame.
     void AlignControls();
+
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

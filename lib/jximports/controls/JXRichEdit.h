@@ -3,6 +3,7 @@
 // lines, and scroll events. Lines are the layout's lines as the edit shows
 // them, wrapped lines counted one by one.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 
 #include <QPoint>
 #include <QRect>
@@ -47,6 +48,9 @@ public:
     // Fired once for every change of the scroll position; the edit scrolls as usual.
     TNotifyEvent OnVScroll;
     TNotifyEvent OnHScroll;
+
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
 private:
     // The line of the character at Position and the index where that line starts.

@@ -11,6 +11,7 @@
 // key observer that never swallows a key.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "platform/os/TAlignment.h"
 
 #include <QFont>
@@ -279,6 +280,9 @@ public:
     TNotifyEvent OnResize;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
     // Panel-internal.
     void RebuildParts();

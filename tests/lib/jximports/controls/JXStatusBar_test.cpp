@@ -117,6 +117,7 @@ TEST_F(StatusBar, APanelStartsWithTheTablesDefaultsAndTheBarsColourAndFont)
     EXPECT_FALSE(P->ParentColor());
     Bar->SetColor(clLime);
     EXPECT_EQ(P->Color(), clRed);
+    EXPECT_EQ(TDragSupport::Of(Bar.get()), &Bar->Drag);
 }
 
 TEST_F(StatusBar, APanelOutsideAPanelCollectionIsRefused)
