@@ -4,13 +4,13 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TLaborFrm.h"
 #include "plan/PlanLayout.h"
 #include "plan/TdlgJumboAuswahl.h"
-#include "plan/TStatusBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,12 +176,25 @@ void TfrmGzs::BuildControls()
                            btnHilfe})
         Panel19->addWidget(B);
 
-    StatusBar1 = Named(new TStatusBar(this), "StatusBar1");
-    StatusBar1->AddPanel(2);
-    StatusBar1->AddPanel(0);
-    StatusBar1->AddPanel(54, QStringLiteral("Benutzer"), Qt::AlignHCenter);
-    StatusBar1->AddPanel(140);
-    StatusBar1->AddPanel(2);
+    StatusBar1 = Named(new TJXStatusBar(this), "StatusBar1");
+    const struct {
+        int Width;
+        TJXSBPanelBevel Bevel;
+        TAlignment Alignment;
+        const char* Text;
+    } Felder[] = {{2, pbNone, taLeftJustify, ""},
+                  {200, pbLowered, taLeftJustify, ""},
+                  {54, pbLowered, taCenter, "Benutzer"},
+                  {140, pbLowered, taLeftJustify, ""},
+                  {2, pbNone, taLeftJustify, ""}};
+    for (const auto& Feld : Felder) {
+        TJXSBPanel* Panel = StatusBar1->Panels()->Add();
+        Panel->SetWidth(Feld.Width);
+        Panel->SetBevel(Feld.Bevel);
+        Panel->SetTextAlignment(Feld.Alignment);
+        Panel->SetText(QString::fromUtf8(Feld.Text));
+    }
+    StatusBar1->OnResize = [this](QObject*) { StatusBar1Resize(); };
     // The voucher's user lies over panel 3.
     edBenutzer = Named(new T_DBEdit(StatusBar1), "edBenutzer");
     puStatus = Named(new QMenu(this), "puStatus");
@@ -313,8 +326,8 @@ void TfrmGzs::Anwenden()
         const QSignalBlocker Block(PageControl1);
         PageControl1->setCurrentIndex(int(A.AktiveSeite));
     }
-    StatusBar1->SetPanelText(1, A.StatusPanel1);
-    StatusBar1->SetPanelText(3, A.StatusPanel3);
+    StatusBar1->Panels()->Items(1)->SetText(A.StatusPanel1);
+    StatusBar1->Panels()->Items(3)->SetText(A.StatusPanel3);
     Sitzung->Anzeige.Panel1Bildschirm = Panel1->mapToGlobal(QPoint(0, 0));
     setEnabled(A.BildschirmAktiv);
     if (A.Sanduhr)
@@ -413,7 +426,7 @@ void TfrmGzs::FormResize()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            const QRect Panel = StatusBar1->PanelRect(3);
+            const QRect Panel = StatusBar1->GetVisibleItemRect(StatusBar1->PanelsItemToVisibleIndex(3));
             edBenutzer->setGeometry(Panel.left(), 1, Panel.width(), StatusBar1->height() - 2);
         },
         Qt::QueuedConnection);
@@ -451,6 +464,11 @@ void TfrmGzs::btnCancelClick()
 void TfrmGzs::cmInfoClick()
 {
     Handle([this] { Sitzung->cmInfoClick(); });
+}
+
+void TfrmGzs::StatusBar1Resize()
+{
+    StatusBar1->Panels()->Items(1)->SetWidth(StatusBar1->width() - 200);
 }
 
 void TfrmGzs::puStatusPopup()

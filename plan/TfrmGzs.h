@@ -21,7 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class T_DBEdit;
-class TStatusBar;
+class TJXStatusBar;
 class QAbstractButton;
 class QAction;
 class QScrollArea;
@@ -86,7 +86,7 @@ public:
     QMenu* puStatus;
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
     // logged-in user.
-    TStatusBar* StatusBar1;
+    TJXStatusBar* StatusBar1;
 
     // The session's tables that other parts name on the form.
     TTable& tblBuchung;
@@ -124,6 +124,9 @@ public:
     QMenu* puZahn;
     QAbstractButton* btnBearbeiten;
     void btnBearbeitenClick();
+
+    // Status line: panel 1 takes what the other panels' 200 pixels leave.
+    void StatusBar1Resize();
 
 protected:
     void FormCreate();

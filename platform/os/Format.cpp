@@ -1,5 +1,7 @@
 #include "platform/os/Format.h"
 
+#include "platform/os/Exception.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -454,4 +456,100 @@ bool TryParseExchangeDate(const QString& Text, TDateTime& Result)
         return false;
     }
     return TryEncodeDate(Y, M, D, Result);
+}
+
+namespace {
+
+[[noreturn]] void FormatError(const QString& Fmt)
+{
+    throw EConvertError(QStringLiteral("Format '%1' ungültig oder nicht kompatibel mit Argument").arg(Fmt));
+}
+
+// One number with Decimals places through FormatFloat, thousands grouped on request.
+QString FixedNumber(double Value, int Decimals, bool Grouped)
+{
+    QString Pattern = Grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (Decimals > 0)
+        Pattern += QLatin1Char('.') + QString(Decimals, QLatin1Char('0'));
+    return FormatFloat(Pattern, Value);
+}
+
+QString FormatDirective(const QString& Fmt, QChar Type, int Precision, const TFormatArg& Arg)
+{
+    switch (Type.toLower().unicode()) {
+    case 'd':
+    case 'u':
+    case 'x': {
+        const qint64* I = std::get_if<qint64>(&Arg);
+        if (!I)
+            FormatError(Fmt);
+        if (Type.toLower() == QLatin1Char('u') && *I < 0)
+            FormatError(Fmt);
+        const bool Hex = Type.toLower() == QLatin1Char('x');
+        QString Digits = QString::number(*I < 0 ? -*I : *I, Hex ? 16 : 10).toUpper();
+        if (Precision > Digits.size())
+            Digits = QString(Precision - Digits.size(), QLatin1Char('0')) + Digits;
+        return *I < 0 ? QLatin1Char('-') + Digits : Digits;
+    }
+    case 'f':
+    case 'n':
+    case 'e':
+    case 'g': {
+        const double* D = std::get_if<double>(&Arg);
+        if (!D)
+            FormatError(Fmt);
+        const QChar T = Type.toLower();
+        if (T == QLatin1Char('f') || T == QLatin1Char('n'))
+            return FixedNumber(*D, Precision < 0 ? 2 : qMin(Precision, 18), T == QLatin1Char('n'));
+        QString Text = T == QLatin1Char('e') ? QString::number(*D, 'E', Precision < 0 ? 14 : qMax(Precision - 1, 0))
+                                              : QString::number(*D, 'g', Precision < 0 ? 15 : qMax(Precision, 1));
+        return Text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+    }
+    case 's': {
+        const QString* S = std::get_if<QString>(&Arg);
+        if (!S)
+            FormatError(Fmt);
+        return Precision >= 0 ? S->left(Precision) : *S;
+    }
+    default:
+        FormatError(Fmt);
+    }
+}
+
+}  // namespace
+
+QString Format(const QString& Fmt, const TFormatArg& Arg)
+{
+    QString Out;
+    bool Used = false;
+    for (qsizetype i = 0; i < Fmt.size(); ++i) {
+        if (Fmt[i] != QLatin1Char('%')) {
+            Out += Fmt[i];
+            continue;
+        }
+        if (++i >= Fmt.size())
+            FormatError(Fmt);
+        if (Fmt[i] == QLatin1Char('%')) {
+            Out += QLatin1Char('%');
+            continue;
+        }
+        const bool LeftAligned = Fmt[i] == QLatin1Char('-');
+        if (LeftAligned)
+            ++i;
+        int Width = 0, Precision = -1;
+        while (i < Fmt.size() && Fmt[i].isDigit())
+            Width = Width * 10 + Fmt[i++].digitValue();
+        if (i < Fmt.size() && Fmt[i] == QLatin1Char('.')) {
+            Precision = 0;
+            ++i;
+            while (i < Fmt.size() && Fmt[i].isDigit())
+                Precision = Precision * 10 + Fmt[i++].digitValue();
+        }
+        if (i >= Fmt.size() || Used)
+            FormatError(Fmt);
+        Used = true;
+        const QString Piece = FormatDirective(Fmt, Fmt[i], Precision, Arg);
+        Out += LeftAligned ? Piece.leftJustified(Width, QLatin1Char(' ')) : Piece.rightJustified(Width, QLatin1Char(' '));
+    }
+    return Out;
 }

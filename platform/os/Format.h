@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
+
 struct TFormatSettings {
     QChar DecimalSeparator = QLatin1Char(',');
     QChar ThousandSeparator = QLatin1Char('.');
@@ -44,6 +46,17 @@ void SetFormatSettings(const TFormatSettings& Settings);   // a default-built va
 // zero. An empty format gives FloatToStr.
 QString FormatFloat(const QString& Format, double Value);
 QString FormatFloat(const QString& Format, double Value, const TFormatSettings& Settings);
+
+// One argument of Format: a text, an integer or a floating-point number.
+using TFormatArg = std::variant<QString, qint64, double>;
+
+// The class library's Format for one argument. Directives are
+// "%" ["-"] [width] ["." precision] type: d u x for integers (precision =
+// least digits), f n e g for numbers (precision = decimals, default 2; n
+// groups thousands), s for texts (precision = most characters), and "%%" a
+// percent sign. A directive whose type does not fit the argument, a second
+// directive, or an unknown one raises EConvertError, as the class library did.
+QString Format(const QString& Fmt, const TFormatArg& Arg);
 
 // Tokens in any case: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes right
 // after h or hh), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c, am/pm a/p ampm,

@@ -7,7 +7,7 @@
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
-#include "plan/TStatusBar.h"
+#include "lib/jximports/controls/JXStatusBar.h"
 #include "plan/TfrmGzs.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -85,7 +85,7 @@ TEST_F(PlanScreenTest, TheScreenRunsModallyShowsItsSessionAndEndsThroughTheClose
     TPlanSitzung& S = *F.Sitzung;
     EXPECT_EQ(PlanSitzung, &S);
     EXPECT_EQ(&F.tblKassen, &S.tblKassen);
-    EXPECT_EQ(F.StatusBar1->PanelText(3), QStringLiteral("anna"));
+    EXPECT_EQ(F.StatusBar1->Panels()->Items(3)->Text(), QStringLiteral("anna"));
     EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshZahnschema)));
     EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshGKV)));
     int Result = -1;
@@ -170,5 +170,43 @@ TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
     EXPECT_NE(Leer, Bruecke);
     EXPECT_NE(Bruecke, Geplant);  // the absent tooth replaces its picture
     const QString Path = RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_screen_1280x960"));
+    EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
+}
+
+TEST_F(PlanScreenTest, TheStatusLineKeepsItsFivePanelsAndPanelOneFollowsTheBarsWidth)
+{
+    TfrmGzs& F = CreateForm();
+    AppendFormBooking();
+    F.resize(1000, 700);
+    F.show();
+    QCoreApplication::processEvents();
+    TJXSBPanels& P = *F.StatusBar1->Panels();
+    ASSERT_EQ(P.Count(), 5);
+    const struct { int Width; TJXSBPanelBevel Bevel; TAlignment Alignment; const char* Text; } Erwartet[] = {
+        {2, pbNone, taLeftJustify, ""},
+        {F.StatusBar1->width() - 200, pbLowered, taLeftJustify, ""},
+        {54, pbLowered, taCenter, "Benutzer"},
+        {140, pbLowered, taLeftJustify, "anna"},
+        {2, pbNone, taLeftJustify, ""}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(P[i]->Style(), psText);
+        EXPECT_EQ(P[i]->Width(), Erwartet[i].Width);
+        EXPECT_EQ(P[i]->Bevel(), Erwartet[i].Bevel);
+        EXPECT_EQ(P[i]->TextAlignment(), Erwartet[i].Alignment);
+        EXPECT_EQ(P[i]->Text(), QString::fromUtf8(Erwartet[i].Text));
+    }
+    F.resize(1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F.StatusBar1->width(), 1200);
+    EXPECT_EQ(P[1]->Width(), 1000);
+    // The session's status text and user land in panels 1 and 3.
+    F.Sitzung->Anzeige.StatusPanel1 = QStringLiteral("Speichert die Planung");
+    F.Sitzung->Anzeige.StatusPanel3 = QStringLiteral("BERT");
+    F.Anwenden();
+    EXPECT_EQ(P[1]->Text(), QStringLiteral("Speichert die Planung"));
+    EXPECT_EQ(P[3]->Text(), QStringLiteral("BERT"));
+    const QImage Bar = RenderCheck::Render(*F.StatusBar1);
+    const QString Path = RenderCheck::SaveForReview(Bar, QStringLiteral("plan_screen_status_line"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }

@@ -1,5 +1,7 @@
 #include "platform/os/Format.h"
 
+#include "platform/os/Exception.h"
+
 #include <gtest/gtest.h>
 
 TEST(FormatFloat, FollowsTheClassLibrarysFormatsInGermanSettings)
@@ -149,4 +151,49 @@ TEST(ExchangeLocale, OutputFollowsTheSettingsAndReturnsToGerman)
     SetFormatSettings(TFormatSettings());
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5), QStringLiteral("1.234,50"));
     EXPECT_EQ(DateToStr(EncodeDate(2026, 12, 24)), QStringLiteral("24.12.2026"));
+}
+
+TEST(Format, FillsOneDirectiveOfTheClassLibraryWithItsArgument)
+{
+    struct Case { const char* Format; TFormatArg Arg; const char* Expected; };
+    const Case Cases[] = {
+        {"%d / 100", qint64(40), "40 / 100"},
+        {"%d %%", qint64(7), "7 %"},
+        {"%.3d", qint64(7), "007"},
+        {"%5d|", qint64(-42), "  -42|"},
+        {"%-5d|", qint64(42), "42   |"},
+        {"%x", qint64(255), "FF"},
+        {"%.2f %%", 12.345, "12,35 %"},
+        {"%.2f €", 2.675, "2,68 €"},
+        {"%f", 1.0, "1,00"},
+        {"%.0f", 2.5, "3"},
+        {"%n", 1234567.891, "1.234.567,89"},
+        {"%.1n", -1234.55, "-1.234,6"},
+        {"[%s]", QString("abc"), "[abc]"},
+        {"%.2s", QString("abc"), "ab"},
+        {"ohne", qint64(1), "ohne"},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Format);
+        EXPECT_EQ(Format(QString::fromUtf8(c.Format), c.Arg), QString::fromUtf8(c.Expected));
+    }
+}
+
+TEST(Format, RaisesAConvertErrorForADirectiveThatDoesNotFitItsArgument)
+{
+    struct Case { const char* Format; TFormatArg Arg; };
+    const Case Cases[] = {
+        {"%d", 1.1},                 // a number is no integer
+        {"%f", qint64(1)},           // nor the other way round
+        {"%s", qint64(1)},
+        {"%d", QString("1")},
+        {"%u", qint64(-1)},
+        {"%d und %d", qint64(1)},    // one argument only
+        {"%q", qint64(1)},
+        {"100 %", qint64(1)},        // a lone percent sign at the end
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Format);
+        EXPECT_THROW(Format(QString::fromUtf8(c.Format), c.Arg), EConvertError);
+    }
 }

@@ -1,0 +1,163 @@
+// The group navigation bar: the open page takes the free height, headers
+// open their pages, groups go as a whole, glyph strips, hidden items and the
+// header frames.
+#include "lib/jximports/controls/JXOutlookBar.h"
+
+#include "lib/jximports/controls/JXOutlookBtn.h"
+#include "lib/jximports/controls/JXOutlookPage.h"
+#include "platform/os/Exception.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace RenderCheck;
+
+namespace {
+
+class NavigationBar : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Pin(Bar);
+        Bar.resize(104, 300);
+        for (const char* Caption : {"Planung", "Kosten", "Extras"}) {
+            TJXOutlookPage* P = Bar.InsertItem();
+            Bar.Header(Bar.ItemCount() / 2 - 1)->SetCaption(QString::fromUtf8(Caption));
+            P->InsertItem()->SetCaption(QStringLiteral("Neu"));
+            P->InsertItem()->SetCaption(QStringLiteral("Öffnen"));
+        }
+    }
+    static void Press(QWidget& W, QEvent::Type Type)
+    {
+        QMouseEvent E(Type, QPointF(5, 5), W.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&W, &E);
+    }
+    TJXOutlookBar Bar;
+};
+
+}  // namespace
+
+TEST_F(NavigationBar, TheOpenPageFillsTheRestAndOnlyItFollowsTheBarsHeight)
+{
+    ASSERT_EQ(Bar.ItemCount(), 6);
+    EXPECT_EQ(Bar.width(), 104);
+    EXPECT_EQ(Bar.ActivePage(), Bar.Page(2));   // the last group added is open
+    for (int G = 0; G < 3; ++G)
+        EXPECT_EQ(Bar.Header(G)->height(), 22) << G;
+    EXPECT_EQ(Bar.Page(0)->height(), 0);
+    EXPECT_EQ(Bar.Page(1)->height(), 0);
+    EXPECT_EQ(Bar.Page(2)->height(), 300 - 2 - 3 * 22);
+    EXPECT_EQ(Bar.Page(2)->geometry().bottom(), 300 - 2);
+    EXPECT_EQ(Bar.Header(1)->y(), 1 + 22);
+    Bar.show();
+    Bar.resize(104, 400);
+    EXPECT_EQ(Bar.Page(2)->height(), 400 - 2 - 3 * 22);
+    EXPECT_EQ(Bar.Page(0)->height(), 0);
+    EXPECT_EQ(Bar.Header(2)->height(), 22);
+    const QString Path = SaveForReview(Render(Bar), QStringLiteral("navigation_bar_three_groups"));
+    EXPECT_FALSE(Path.isEmpty());
+}
+
+TEST_F(NavigationBar, ClickingAHeaderOpensItsPageAndClosesTheOpenOne)
+{
+    Bar.SetActivePage(Bar.Page(0));
+    ASSERT_EQ(Bar.Page(0)->height(), 232);
+    Press(*Bar.Header(1), QEvent::MouseButtonPress);
+    Press(*Bar.Header(1), QEvent::MouseButtonRelease);
+    EXPECT_EQ(Bar.ActivePage(), Bar.Page(1));
+    EXPECT_EQ(Bar.Page(0)->height(), 0);
+    EXPECT_EQ(Bar.Page(1)->height(), 232);
+    EXPECT_EQ(Bar.Header(2)->y(), 1 + 22 + 22 + 232);
+}
+
+TEST_F(NavigationBar, AGroupGoesWholeWhenItsHeaderOrItsPageIsDeleted)
+{
+    QPointer<TJXOutlookPage> SecondPage = Bar.Page(1);
+    delete Bar.Header(1);
+    EXPECT_TRUE(SecondPage.isNull());
+    ASSERT_EQ(Bar.ItemCount(), 4);
+    QPointer<TJXOutlookPageBtn> FirstHeader = Bar.Header(0);
+    TJXOutlookPage* Open = Bar.ActivePage();
+    delete Bar.Page(0);
+    EXPECT_TRUE(FirstHeader.isNull());
+    ASSERT_EQ(Bar.ItemCount(), 2);
+    EXPECT_EQ(Bar.ActivePage(), Open);
+    EXPECT_EQ(Open->height(), 300 - 2 - 22);
+    // Deleting the open page opens the first one left.
+    delete Bar.Page(0);
+    EXPECT_EQ(Bar.ItemCount(), 0);
+    EXPECT_EQ(Bar.ActivePage(), nullptr);
+}
+
+TEST_F(NavigationBar, AGlyphStripCountsItsSquareCells)
+{
+    TJXGlyph G;
+    EXPECT_EQ(G.Indent(), 2);
+    EXPECT_EQ(G.Spacing(), 4);
+    int Changes = 0;
+    G.OnChange = [&Changes] { ++Changes; };
+    G.SetGlyph(QImage(96, 32, QImage::Format_RGB32));
+    EXPECT_EQ(G.Count(), 3);
+    G.SetCount(1);
+    G.SetGlyph(QImage(100, 32, QImage::Format_RGB32));   // no exact strip: the count stays
+    EXPECT_EQ(G.Count(), 1);
+    G.SetCount(7);
+    EXPECT_EQ(G.Count(), 3);
+    G.SetGlyph(QImage());
+    EXPECT_EQ(G.Count(), 0);
+    EXPECT_EQ(Changes, 5);
+    TJXGlyph Copy(0, 0);
+    G.SetGlyph(QImage(64, 32, QImage::Format_RGB32));
+    Copy.Assign(&G);
+    EXPECT_EQ(Copy.Count(), 2);
+    EXPECT_EQ(Copy.Indent(), 2);
+    QObject Other;
+    try {
+        Copy.Assign(&Other);
+        FAIL() << "assigned";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("QObject kann nicht zu TJXGlyph zugewiesen werden"));
+    }
+    EXPECT_THROW(Copy.AssignTo(&Other), EConvertError);
+    EXPECT_EQ(TJXOutlookPageBtn().GlyphSmall().Indent(), 4);
+    EXPECT_EQ(TJXOutlookBtn().height(), 28);
+}
+
+TEST_F(NavigationBar, AnInvisibleItemKeepsItsPlaceAtHeightZero)
+{
+    TJXOutlookPage* P = Bar.Page(2);
+    auto* First = qobject_cast<TJXOutlookBtn*>(P->children().value(0));
+    auto* Second = qobject_cast<TJXOutlookBtn*>(P->children().value(1));
+    ASSERT_TRUE(First && Second);
+    EXPECT_EQ(Second->y(), 1 + 28);
+    First->SetVisible(false);
+    EXPECT_EQ(First->height(), 0);
+    EXPECT_EQ(First->parentWidget(), P);
+    EXPECT_EQ(Second->y(), 1);
+    First->SetVisible(true);
+    EXPECT_EQ(First->height(), 28);
+    EXPECT_EQ(Second->y(), 1 + 28);
+}
+
+TEST_F(NavigationBar, HeaderFramesShowNormalHoveredAndPressed)
+{
+    TJXOutlookPageBtn& H = *Bar.Header(0);
+    const auto Frame = [&H] {
+        const QImage I = Render(H);
+        const int B = H.height() - 1;
+        return QList<QColor>{At(I, 10, 0), At(I, 10, B), At(I, 10, 1), At(I, 10, B - 1)};
+    };
+    EXPECT_EQ(Frame()[0], Highlight3D);
+    EXPECT_EQ(Frame()[1], Shadow3D);
+    QEnterEvent Enter(QPointF(5, 5), QPointF(5, 5), H.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&H, &Enter);
+    ASSERT_TRUE(H.Hover());
+    EXPECT_EQ(Frame(), (QList<QColor>{Highlight3D, DarkShadow3D, Light3D, Shadow3D}));
+    Press(H, QEvent::MouseButtonPress);
+    EXPECT_EQ(Frame(), (QList<QColor>{DarkShadow3D, Highlight3D, Shadow3D, Light3D}));
+}
