@@ -238,8 +238,7 @@ void TLaborPositionen::Berechnen()
         try {
             Z.ExportKuerzelSetzen();
         } catch (const std::exception& E) {
-            MessageDlg(QStringLiteral("Die Exportkürzel der Planung konnten nicht geschrieben werden; es wurde keines "
-                                      "geändert.\r%1")
+            MessageDlg(QStringLiteral("Die Exportkürzel der Planung konnten nicht geschrieben werden.\r%1")
                            .arg(QString::fromUtf8(E.what())),
                        mtWarning, mbOK);
         }
