@@ -156,6 +156,11 @@ public:
     ~TZeilenZustand()
     {
         try {
+            if (Tabelle.Active())
+                Tabelle.CancelRange();
+        } catch (...) {
+        }
+        try {
             Tabelle.Close();
             Tabelle.SetDatabaseName(Datenbank);
             Tabelle.SetTableName(Name);
@@ -270,6 +275,10 @@ void TLaborPositionen::Berechnen()
         if (Z.tblTmpJumZeil.IndexFieldNames() != ZeilenIndex)
             Z.tblTmpJumZeil.SetIndexFieldNames(ZeilenIndex);
         TabelleOeffnen(Z.tblTmpJumZeil);
+        // The lines are limited per record by hand (see Satz); the master
+        // link would only re-read them on every move of the jumbo cursor.
+        Z.tblTmpJumZeil.SetMasterSource(nullptr);
+        Z.tblTmpJumZeil.SetMasterFields(QString());
         Material.emplace(Z.tblGzsMaterial);
         Z.tblGzsMaterial.Refresh();
         TabelleOeffnen(Z.tblTmpJumbo);
@@ -349,9 +358,9 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
     const int JumboCounter = I(J, "Counter");
     const int JumSym = I(J, "JumSym");
     {
-        TLoserBereich Bereich(Z.tblTmpJumZeil, {JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop});
-        bool AbweichungBekannt = false, Abweichung = false;
         TTable& L = Z.tblTmpJumZeil;
+        L.SetRange({JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop});
+        bool AbweichungBekannt = false, Abweichung = false;
         for (L.First(); !L.Eof(); L.Next())
             if (ZeileZaehlt(L, Zahn, TeleskopPrivat, AbweichungBekannt, Abweichung))
                 ZeileBuchen(L, Zahn, SatzAnzahl, Privat);

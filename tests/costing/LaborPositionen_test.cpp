@@ -120,7 +120,16 @@ protected:
     void TearDown() override
     {
         dlgPruefAssi = nullptr;
+        MatabfrageZeigen = false;
         PlanSessionTest::TearDown();
+    }
+
+    // A fresh data folder and session for the next row of a table.
+    void Neu()
+    {
+        TearDown();
+        QDir(DataDir()).removeRecursively();
+        SetUp();
     }
 
     static void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
@@ -285,8 +294,7 @@ TEST_F(LaborPositionenTest, EveryConditionCountsTheLineOnlyWhenItHolds)
     };
     for (const BedingungsFall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         Zeile(F.Zeile);
         Rec R;
         R.TeleskopPrivat = F.TeleskopPrivat;
@@ -313,8 +321,7 @@ TEST_F(LaborPositionenTest, RemainingTeethConditionsFollowTheFindingsOfTheJaw)
     for (int Fall = 0; Fall < 3; ++Fall) {
         for (int NotFlag = 7; NotFlag <= 12; ++NotFlag) {
             SCOPED_TRACE(testing::Message() << Fehlend[Fall] << " absent, NotFlag " << NotFlag);
-            TearDown();
-            SetUp();
+            Neu();
             Zeile({{QStringLiteral("NotFlag"), NotFlag}});
             QList<Rec> Alle{Rec{}};
             for (int I = 0; I < Fehlend[Fall]; ++I) {
@@ -377,8 +384,7 @@ TEST_F(LaborPositionenTest, RelationKindsFindTheGroupWhereTheyLook)
     };
     for (const BeziehungsFall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         QList<Rec> Alle{Rec{}};
         Alle += F.Umfeld;
         Saetze(Alle);
@@ -426,8 +432,7 @@ TEST_F(LaborPositionenTest, SelectionKindsCountAsTheirMeaningSays)
     };
     for (const AuswahlFall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         Zeile({{QStringLiteral("FunAest"), F.FunAest}});
         QList<Rec> Alle{Rec{}};
         if (F.Ebene1Symbol) {
@@ -467,8 +472,7 @@ TEST_F(LaborPositionenTest, HiddenLinesAndInvalidTeethCountNothing)
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         S->tblBuchungKundenNr().SetAsString(QStringLiteral("10002"));
@@ -543,8 +547,7 @@ TEST_F(LaborPositionenTest, CountingRulesCollectPerToothJawQuadrantWorkAndSpan)
     };
     for (const RegelFall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         SetParam(H->tblParam2, "KPAbdingung", F.KPAbdingung);
         for (const Felder& Z : F.Zeilen)
             Zeile(Z);
@@ -621,8 +624,7 @@ TEST_F(LaborPositionenTest, MaximaCapToothJawQuadrantAndWork)
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         for (int I = 0; I < F.Zeilen; ++I)
             Zeile({{QStringLiteral("MaxMengeAuf"), F.Auf}, {QStringLiteral("MaxMenge"), F.X}});
         QList<Rec> Alle;
@@ -653,8 +655,7 @@ TEST_F(LaborPositionenTest, AMaximumUnderAPrivateCostBearerOrADeviationKindCapsI
     EXPECT_DOUBLE_EQ(Menge({1, QStringLiteral("1022"), 200}), 1);
     EXPECT_DOUBLE_EQ(Feld({1, QStringLiteral("1022"), 200}, "Menge14"), 1);
 
-    TearDown();
-    SetUp();
+    Neu();
     Zeile({{QStringLiteral("FunAest"), 5}, {QStringLiteral("MaxMengeAuf"), 4}, {QStringLiteral("MaxMenge"), 1}});
     QList<Rec> Alle;
     for (int Zahn : {14, 15}) {
@@ -694,8 +695,7 @@ TEST_F(LaborPositionenTest, RowKeysAndPriceGroupsFollowTheCostBearer)
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         S->ModusDsWin = F.DsWin;
         Felder Z{{QStringLiteral("Kostentraeger"), F.Kostentraeger}};
         if (F.KoTr == 2)
@@ -789,8 +789,7 @@ TEST_F(LaborPositionenTest, TheMaterialQuestionGetsTheCountersInItsOrder)
     Rechnen();
     EXPECT_EQ(Aufrufe.size(), 1) << "asked again although nothing changed";
 
-    TearDown();
-    SetUp();
+    Neu();
     Aufrufe.clear();
     S->Dialoge.Registrieren(QStringLiteral("TdlgMaterial"),
                             [&Aufrufe] { return std::make_unique<MaterialDouble>(Aufrufe); });
@@ -860,7 +859,8 @@ TEST_F(LaborLaufTest, WithTheAssistantOpenTheLinesComeFromItsWorkCopy)
     Zeile({{QStringLiteral("Nummer"), QStringLiteral("0052")}, {QStringLiteral("Anzahl"), 4}},
           QStringLiteral("DuzozeZevu"));
     Saetze({Rec{}});
-    S->tblTmpJumZeil.Open();
+    if (!S->tblTmpJumZeil.Active())
+        S->tblTmpJumZeil.Open();
     const Zustand Vorher = Jetzt();
     QWidget Assistent;
     dlgPruefAssi = &Assistent;
@@ -884,10 +884,12 @@ TEST_F(LaborLaufTest, AnExceptionInTheExpansionStillRestoresEveryCursor)
 {
     Zeile({});
     Saetze({Rec{}});
-    S->tblTmpJumZeil.Open();
+    if (!S->tblTmpJumZeil.Active())
+        S->tblTmpJumZeil.Open();
     const Zustand Vorher = Jetzt();
     QWidget Assistent;
     Arbeitskopie();
+    Zeile({}, QStringLiteral("DuzozeZevu"));
     dlgPruefAssi = &Assistent;
     S->SummenVeraltet = true;
     S->tblTPos.BeforePost = [](TDataSet&) { throw Exception(QStringLiteral("Platte voll")); };
@@ -915,7 +917,8 @@ TEST_F(LaborLaufTest, TheFieldsOfTheLaboratoryPositionsAreDeclaredInTheirOrder)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Menge")).EditFormat, QStringLiteral("0.00"));
 }
 
-// A level of 48 records: catalogue rows are read by key and range only.
+// A level of 48 records: catalogue lines are read by key and range only, so
+// lines of other jumbos cost nothing.
 TEST_F(LaborLaufTest, ALevelOfFortyEightRecordsReadsTheCatalogueByKeyOnly)
 {
     Zeile({});
@@ -927,24 +930,28 @@ TEST_F(LaborLaufTest, ALevelOfFortyEightRecordsReadsTheCatalogueByKeyOnly)
             R.Zahn = Q * 10 + N;
             Alle << R;
         }
-    for (int I = 0; I < 16; ++I) {
-        Rec R = Auf(Alle[I].Zahn, 18);
-        Alle << R;
-    }
+    for (int I = 0; I < 16; ++I)
+        Alle << Auf(Alle[I].Zahn, 18);
     Saetze(Alle);
     TTable Zeilen;
     Zeilen.SetDatabaseName(QStringLiteral("VozevaRaved"));
     Zeilen.SetTableName(QStringLiteral("GZSJumZeil.DB"));
     Zeilen.Open();
-    const int64_t AlleZeilen = Zeilen.RecordCount();
     Zeilen.ResetRowsRead();
     Rechnen();
-    // 48 records, each reading its own one or two lines (+1 for the end of the range).
-    EXPECT_LT(Zeilen.RowsRead(), 48 * 3) << "of " << AlleZeilen;
+    const int64_t Vorher = Zeilen.RowsRead();
+    for (int I = 0; I < 300; ++I)
+        Zeile({{QStringLiteral("Jumbo"), 9002}});  // a jumbo no record uses
+    Zeilen.ResetRowsRead();
+    Rechnen();
+    EXPECT_EQ(Zeilen.RowsRead(), Vorher);
+    EXPECT_LT(Vorher, 263) << "more than the whole catalogue";
     EXPECT_DOUBLE_EQ(Menge(), 32);
     // Every anchor carries group 0, itself a span group, so each anchor ends
     // the span the one before opened: 8 spans per jaw, A x 8 = 8.
     EXPECT_DOUBLE_EQ(Menge({1, QStringLiteral("0701"), 0}), 8);
+    EXPECT_EQ(S->SpannenZaehler[0], 8);
+    EXPECT_EQ(S->SpannenZaehler[1], 8);
 }
 
 // ---------------------------------------------------------------------------
