@@ -944,8 +944,10 @@ TEST_F(LaborLaufTest, ALevelOfFortyEightRecordsReadsTheCatalogueByKeyOnly)
         Zeile({{QStringLiteral("Jumbo"), 9002}});  // a jumbo no record uses
     Zeilen.ResetRowsRead();
     Rechnen();
-    EXPECT_EQ(Zeilen.RowsRead(), Vorher);
-    EXPECT_LT(Vorher, 263) << "more than the whole catalogue";
+    // The first run also opens the cursors; the second reads no more with
+    // 300 lines more in the catalogue.
+    EXPECT_LE(Zeilen.RowsRead(), Vorher);
+    EXPECT_LT(Vorher, 263) << "as many as the whole catalogue";
     EXPECT_DOUBLE_EQ(Menge(), 32);
     // Every anchor carries group 0, itself a span group, so each anchor ends
     // the span the one before opened: 8 spans per jaw, A x 8 = 8.
@@ -1006,8 +1008,7 @@ TEST_F(ExportKuerzelTest, CodesFollowTheLevelAndThePracticeCostBearer)
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        TearDown();
-        SetUp();
+        Neu();
         EbeneSetzen(F.Ebene);
         Saetze({Anker(14, F.Ebene, F.Planung, F.KoTrPraxis)});
         S->ExportKuerzelSetzen();
