@@ -20,6 +20,7 @@
 #include "platform/imaging/BmpCodec.h"
 #include "tests/support/MsgScript.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMap>
 #include <QPainter>
@@ -1134,7 +1135,9 @@ TEST_F(LegendeTest, OneRowPerSymbolFromItsFirstToothRecord)
     EXPECT_EQ(Bilder[10].size(), QSize(81, 57)) << "the picture of tooth 14";
     EXPECT_EQ(Bilder[110].size(), QSize(350, 358)) << "DrawAs 2 draws tooth 16 as 11";
 
-    const QString Ordner = QDir::current().filePath(QStringLiteral("costing_screens"));
+    // The host moves the current folder into the test tree; the picture goes
+    // beside the test program, where it outlives the test.
+    const QString Ordner = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("costing_screens"));
     QDir().mkpath(Ordner);
     QImage Blatt(450, 360, QImage::Format_RGB32);
     Blatt.fill(Qt::white);
