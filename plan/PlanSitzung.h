@@ -370,7 +370,7 @@ public:
     bool LetztePlanungZurueck();
     void cmLastPlanUndoClick();
     virtual void btnUndoClick() { cmLastPlanUndoClick(); }
-    virtual void LaborPositionenBerechnen() {}
+    virtual void LaborPositionenBerechnen();
     virtual void SummenBerechnen() {}
     virtual void btnSummeClick() {}
     virtual void LaufzeitenFuellen() {}
@@ -444,6 +444,27 @@ public:
     static QChar edZK111KeyPress(QChar Key);
     // Filled by the one-click part.
     virtual void VezIruduLeisteFuellen() {}
+
+    // ---- Laboratory positions, export codes and legend pictures (the
+    // costing's classes in costing/ do the work).
+    bool GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe);
+    bool GruppeFehlt(int Buchung, int Zahn, int Art, int Gruppe);
+    void SpannenZaehlen(int Zahn, int Gruppe);
+    bool Gruppe2AmZahn(int Zahn, int Ebene);
+    bool Gruppe2AufZahn(int Zahn, int Ebene);
+    bool SpanneAufZahn(int Zahn, int Ebene);
+    bool AndersartigeVersorgung();
+    void ExportKuerzelSetzen();
+    void SpannenKuerzelSetzen(int Zahn);
+    // Filled by the practice positions; runs after the laboratory positions
+    // when the booking's practice switch is on.
+    virtual void PraxisPositionenBerechnen() {}
+    // Per run: the bridge spans of the upper [0] and lower [1] jaw, and the
+    // (jaw, group) pairs already walked without a span.
+    std::array<int, 2> SpannenZaehler{};
+    QList<int> SpannenOhneBruecke;
+    // The in-span flag of the export codes' span pass.
+    bool ExportInSpanne = false;
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();

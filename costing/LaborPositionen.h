@@ -1,0 +1,67 @@
+#pragma once
+// The laboratory positions of a plan level: every plan record of the level is
+// expanded through the lines of its jumbo into rows of tPos.DB, one row per
+// article and cost-bearer kind, with the quantities collected per tooth,
+// quadrant, jaw, work or bridge span. The run also writes the export codes
+// and the legend pictures of the level, asks for the plan's material and adds
+// the material rows. It works on the plan session's cursors and leaves every
+// shared one with the order, range and master link it found.
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+class TPlanSitzung;
+class TTable;
+class TTempTable;
+
+// The catalogue's jumbo check assistant while it is open; its work copy of
+// the jumbo lines then replaces the catalogue's.
+extern QWidget* dlgPruefAssi;
+
+// Declares the stored fields of tPos.DB in their order, once.
+void TPosFelderAnlegen(TTempTable& Tabelle);
+
+class TLaborPositionen {
+public:
+    explicit TLaborPositionen(TPlanSitzung& S) : Sitzung(S) {}
+
+    void Berechnen();
+
+    // Relation tests on the plan records of the current level (kinds 0 to 7;
+    // a higher kind never holds). GruppeFehlt is the exact negation.
+    bool GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe);
+    // Counts the bridge spans of the tooth's jaw once per run.
+    void SpannenZaehlen(int Zahn, int Gruppe);
+    // A bridge link on the tooth: group 2 on it, or a span group on it with
+    // group 2 on a neighbour.
+    bool Gruppe2AmZahn(int Zahn, int Ebene);
+    bool Gruppe2AufZahn(int Zahn, int Ebene);
+    bool SpanneAufZahn(int Zahn, int Ebene);
+    // The current plan record's symbol differs from the standard care on
+    // level 1 at its tooth (false on levels 0, 1 and 100).
+    bool AndersartigeVersorgung();
+
+    // The line's condition (NotFlag) for the record on tooth Zahn.
+    bool BedingungErfuellt(TTable& Zeile, int Zahn, int TeleskopPrivat);
+
+private:
+    struct Zaehler;
+    bool GruppeAufZahn(int Buchung, int Ebene, int Zahn, int Gruppe);
+    bool ZahnHatSatz(int Buchung, int Ebene, int Zahn);
+    bool IstSpannenGruppe(int Gruppe);
+    void Satz(Zaehler& Z);
+    bool ZeileZaehlt(TTable& Zeile, int Zahn, int TeleskopPrivat, bool& AbweichungBekannt, bool& Abweichung);
+    void ZeileBuchen(TTable& Zeile, int Zahn, double SatzAnzahl, bool Privat);
+    void Menge(TTable& Pos, TTable& Zeile, int Zahn, double SatzAnzahl, int Gruppe);
+    void Maximum(TTable& Pos, TTable& Zeile, int Zahn);
+    void NullzeilenLoeschen();
+    void AusgeschlosseneLoeschen();
+    void MaterialAbfragen(const Zaehler& Z);
+    void MaterialZeilen();
+    int Preisgruppe(int KoTr, const QVariant& ZeilenPreis) const;
+
+    TPlanSitzung& Sitzung;
+    int Buchung = 0;
+    int Ebene = 0;
+    int SatzGruppe = 0;
+};
