@@ -408,7 +408,6 @@ public:
     virtual void PreisspiegelSchliessen() {}
     virtual void DruckGrafikLoeschen(int Buchung);
 
-
     // ---- Group, symbol and findings bars, allowed teeth, tooth menu and keys.
     // The photo tab's bars; the form puts them on its button bars.
     TLeiste tbGruppePhoto, tbJumboPhoto, tbBefund1{{}, true, 130, 28}, tbBefund2{{}, true, 130, 28};
