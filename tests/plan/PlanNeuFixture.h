@@ -87,6 +87,11 @@ protected:
         Session = std::move(Neu);
         Session->Calls = &Calls;
         Session->Erstellen();
+        Settings.MehrLaborModus = false;
+        SetParam(H->tblParam, "PlanungSchrittweise", false);
+        SetParam(H->tblParam, "TypArbartSchrittweise", false);
+        SetParam(H->tblParam2, "PatEinblenden", 0);
+        SetParam(H->tblParam2, "KPREFAuto", 0);
         S->StartSeiteSetzen();
         S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
         H->NewVoucher(false);
@@ -99,8 +104,10 @@ protected:
     int Gezeigt() const { return S->GezeigteBuchung(); }
 
     // Sets fields of the booking shown.
+    // Leaves PlanGeaendert as it was: tests set it where it matters.
     void Buchung(const QList<std::pair<const char*, QVariant>>& Felder)
     {
+        const bool Geaendert = S->PlanGeaendert;
         S->InternesSchreiben = true;
         if (S->tblBuchung.State() == dsBrowse)
             S->tblBuchung.Edit();
@@ -108,6 +115,7 @@ protected:
             S->tblBuchung.FieldByName(QLatin1String(Name)).SetValue(Wert);
         S->tblBuchung.Post();
         S->InternesSchreiben = false;
+        S->PlanGeaendert = Geaendert;
     }
 
     // Saves the plan shown under its voucher and starts a fresh one; returns
@@ -117,6 +125,7 @@ protected:
         Buchung({{"PatientenName", Patient}, {"Arbeitsart", Arbeitsart}});
         const int Referenz = Beleg();
         H->NewVoucher(true);
+        S->PlanGeaendert = false;
         Calls.clear();
         H->Calls.clear();
         return Referenz;
@@ -249,5 +258,15 @@ protected:
         B.FieldByName(QStringLiteral("AufNummer")).SetAsString(QStringLiteral("2026%1").arg(Referenz, 8, 10, QLatin1Char('0')));
         B.FieldByName(QStringLiteral("Benutzer")).SetAsString(Benutzer);
         B.Post();
+        // Its row in the search mirror, as the voucher table writes it.
+        TTable M;
+        M.SetDatabaseName(QStringLiteral("Daruze"));
+        M.SetTableName(QStringLiteral("BELEG2.DB"));
+        M.Open();
+        M.Append();
+        M.FieldByName(QStringLiteral("Referenz")).SetAsInteger(Referenz);
+        M.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+        M.FieldByName(QStringLiteral("Kunde")).SetAsString(QStringLiteral("1"));
+        M.Post();
     }
 };

@@ -287,6 +287,7 @@ TEST_F(PatientSheetTest, AKnownPatientIsShownWithOkDisabledAndEditOpensTheChosen
         EXPECT_EQ(F.tblPatient.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Berg"));
         EXPECT_EQ(F.PatSuchText, QStringLiteral("Berg"));
         EXPECT_TRUE(F.tblBuchungX.Locate(QStringLiteral("Buchungs-Nr"), Gespeichert, {}));
+        F.dtsBuchungXDataChange();
         F.btnDokusBearbClick();
         return F.DokuReferenz >= 0 ? 1 : 2;
     });
@@ -401,7 +402,12 @@ TEST_F(NewPlanTest, EachSenderGivesItsModeCaptionAndHelpContext)
 
 TEST_F(NewPlanTest, TheThreeQuestionFormsAndTheStepByStepRule)
 {
-    const int Vorlage = BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
+    // A template without plan records is offered to the kind-of-work field,
+    // one with plan records to the tab of optional services.
+    const int MitBildern = BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
+    const int Wahlleistung = BuchungAnlegen(QString(), QStringLiteral("Geschiebe"), 1);
+    PlanSaetzeEinfuegen(Wahlleistung, {{1, 22, 1, 11, 1}});
+    S->EchteTypischePlanung = false;
     using A = TPlanSitzung::TArbeitsartAufruf;
     struct Fall {
         A Aufruf;
@@ -415,9 +421,9 @@ TEST_F(NewPlanTest, TheThreeQuestionFormsAndTheStepByStepRule)
         {A::luArbeitsart, true, "Yes", QStringLiteral("Soll diese Arbeitsart mit Referenz-Bildern übernommen werden ?"),
          true, false},
         {A::tshWahlleistungen, true, "Yes",
-         QStringLiteral("Soll die Wahleistung \"Teleskop\" schrittweise übernommen werden ?"), true, true},
+         QStringLiteral("Soll die Wahleistung \"Geschiebe\" schrittweise übernommen werden ?"), true, true},
         {A::tshWahlleistungen, true, "No",
-         QStringLiteral("Soll die Wahleistung \"Teleskop\" schrittweise übernommen werden ?"), true, false},
+         QStringLiteral("Soll die Wahleistung \"Geschiebe\" schrittweise übernommen werden ?"), true, false},
         {A::tshWahlleistungen, false, "Yes", QStringLiteral("Soll diese Wahleistung übernommen werden ?"), true, false},
         {A::tshWahlleistungen, false, "Cancel", QStringLiteral("Soll diese Wahleistung übernommen werden ?"), false,
          false},
@@ -427,7 +433,8 @@ TEST_F(NewPlanTest, TheThreeQuestionFormsAndTheStepByStepRule)
         SetParam(H->tblParam, "TypArbartSchrittweise", F.Param);
         Buchung({{"Arbeitsart", "vorher"}});
         S->tblTypisch.SetIndexFieldNames(QStringLiteral("Buchungs-Nr"));
-        PlanSucheSkript(Waehle(Vorlage));
+        const bool Feld = F.Aufruf == A::luArbeitsart;
+        PlanSucheSkript(Waehle(Feld ? MitBildern : Wahlleistung));
         ExpectQuestion(QLatin1String(F.Antwort), F.Frage);
         Calls.clear();
         S->luArbeitsartCustomDlg(F.Aufruf);
@@ -438,7 +445,9 @@ TEST_F(NewPlanTest, TheThreeQuestionFormsAndTheStepByStepRule)
                                            .arg(F.Schrittweise ? "schrittweise" : "ganz")))
                 << Calls.join(QLatin1Char(',')).toStdString();
             EXPECT_TRUE(Calls.contains(QStringLiteral("UndoLeeren")));
-            EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Teleskop"));
+            EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(),
+                      Feld ? QStringLiteral("Teleskop") : QStringLiteral("Geschiebe"));
+            EXPECT_EQ(Calls.contains(QStringLiteral("TypischePlanungUebernehmen")), !Feld);
         } else {
             EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("vorher"));
             EXPECT_FALSE(S->SchrittweiseUebernahme);
@@ -516,6 +525,7 @@ TEST_F(NewPlanTest, ATakeOverOnLevelTwoGivesPictures21To24AndRemovesTheFormer21T
 TEST_F(NewPlanTest, ATemplatePictureWithoutItsRowLeavesTheSlotEmpty)
 {
     const int n = Gezeigt();
+    Buchung({{"PlanungNr", 1}});
     const int t = BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1, {}, {{"Photo1", 3}, {"Photo2", 5}});
     BildZeile(t, 3, QStringLiteral("T3"));
     ASSERT_TRUE(S->tblTypisch.Locate(QStringLiteral("Buchungs-Nr"), t, {}));
@@ -528,14 +538,13 @@ TEST_F(NewPlanTest, SavingAKindOfWorkThatHasATypicalWorkShowsTheMessageAndChange
 {
     BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
     Buchung({{"Arbeitsart", "Teleskop"}, {"PatientenName", "Muster"}});
-    const int Referenz = Beleg();
     S->PlanGeaendert = true;
     S->btnTypischAddClick();
     ExpectBeep(TBeepKind::Warning);
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Für die Arbeitsart") + CR + QStringLiteral("Teleskop") + CR +
                                        QStringLiteral("ist bereits eine typische Planung vorhanden !")}));
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger(), 0);
-    EXPECT_EQ(BelegFeld(Referenz, "NichtGespeichert").toBool(), true);
+    EXPECT_EQ(H->tblBelege.State(), dsEdit);
     EXPECT_TRUE(S->PlanGeaendert);
     EXPECT_TRUE(H->Calls.isEmpty());
 }

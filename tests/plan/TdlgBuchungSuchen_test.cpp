@@ -156,7 +156,7 @@ TEST_F(PlanSearchTest, TheClosingChecks)
         // A typical work without a voucher: only when sorted by kind of work.
         Suche D;
         D.ArtFilter = 1;
-        D.tblBuchung.Refresh();
+        D.NearestButClick();
         ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Vorlage, {}));
         EXPECT_EQ(D.Abschluss(1), 2);
         D.TitelClick(QStringLiteral("Arbeitsart"));
@@ -255,7 +255,7 @@ TEST_F(PlanSearchTest, DeletingAPlanRemovesVoucherBookingPlanRowsAndPictures)
     EXPECT_EQ(Zeilen("GZSPlanung.db", "Buchung", Adam), 0);
     EXPECT_EQ(Zeilen("PHOTOS.DB", "Buchungs-Nr", Adam), 0);
     EXPECT_FALSE(QFile::exists(Bild(Adam, 11)));
-    EXPECT_EQ(Zeilen("Beleg2.db", "Referenz", 9001), 0);
+    EXPECT_EQ(Zeilen("BELEG2.DB", "Referenz", 9001), 0);
     EXPECT_TRUE(Liste(D).isEmpty());
 }
 
@@ -331,7 +331,7 @@ TEST_F(PlanSearchTest, AFailureInTheFirstStepDeletesNothing)
     EXPECT_TRUE(BelegFeld(9001, "Referenz").isValid());
     EXPECT_TRUE(BuchungFeld(Adam, "Buchungs-Nr").isValid());
     EXPECT_EQ(Zeilen("GZSPlanung.db", "Buchung", Adam), 1);
-    EXPECT_EQ(Zeilen("Beleg2.db", "Referenz", 9001), 1);
+    EXPECT_EQ(Zeilen("BELEG2.DB", "Referenz", 9001), 1);
     EXPECT_EQ(Liste(D), QStringList({"Adam"}));
 }
 
