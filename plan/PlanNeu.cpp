@@ -232,8 +232,13 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         } else {
             SchrittweiseUebernahme = false;
         }
-        if (TypischNr > 0)
+        if (TypischNr > 0) {
+            if (InBearbeitung(tblBuchung)) {
+                TFlagSetzen Intern(InternesSchreiben);
+                tblBuchung.Post();
+            }
             tblBuchung.FindKey({TypischNr});
+        }
         H.OpenVoucher(Behalten);
     }
 
