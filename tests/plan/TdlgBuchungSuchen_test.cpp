@@ -270,6 +270,7 @@ TEST_F(PlanSearchTest, NoDeletesNothingAndTheOpenBookingCannotBeDeleted)
 
     // The screen's booking, were it listed, stays.
     D.NearestBut->setChecked(false);
+    D.NearestButClick();
     D.tblBuchung.SetFiltered(false);
     ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Gezeigt(), {}));
     TestResponder().Reset();
