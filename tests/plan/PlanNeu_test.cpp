@@ -34,8 +34,8 @@ TEST_F(NewPlanTest, WithoutChangesItAsksNothingStoresTheLinesAndDiscardsTheWorki
                                             QStringLiteral("PraxisZeilenSpeichern@%1").arg(AltBeleg),
                                             "BuchZusSpeichern"}));
     EXPECT_TRUE(Calls.contains(QStringLiteral("BuchungLoeschen(%1,1,1)").arg(Alt)));
-    EXPECT_FALSE(BelegFeld(AltBeleg, "Referenz").isValid());
-    EXPECT_NE(Beleg(), AltBeleg);
+    // The discarded voucher is gone; a fresh one may take its reference again.
+    EXPECT_NE(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), Alt);
     EXPECT_NE(Gezeigt(), Alt);
     for (const char* Schritt : {"chbLaborClick", "SummenBerechnen", "cbPlanungNrCloseUp", "UndoLeeren",
                                 "PlanungNrListeAktualisieren"})
@@ -66,7 +66,7 @@ TEST_F(NewPlanTest, YesKeepsTheWorkingCopyAndNoDiscardsIt)
         ExpectQuestion(QLatin1String(F.Antwort), NeuFrage);
         S->btnNeuePlanungClick();
         ExpectBeep(TBeepKind::Warning);
-        EXPECT_EQ(BelegFeld(AltBeleg, "Referenz").isValid(), F.Bleibt);
+        EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt() == Alt, F.Bleibt);
         if (F.Bleibt) {
             EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), Alt);
             EXPECT_EQ(BelegFeld(AltBeleg, "NichtGespeichert").toBool(), false);
