@@ -389,11 +389,11 @@ public:
     virtual void tblTZaPosNewRecord(TDataSet&) {}
     virtual void tblTZaPosCalcFields(TDataSet&) {}
     virtual void tblTypischBeforeDelete(TDataSet&) {}
-    virtual void btnNeuePlanungClick() {}
-    virtual void btnPlanungSuchenClick() {}
-    virtual void PatientendatenZeigen() {}
-    virtual void luArbeitsartCustomDlg() {}
-    virtual void TypischeArbeitAnbieten() {}
+    virtual void btnNeuePlanungClick();
+    virtual void btnPlanungSuchenClick() { btnPlanungSuchenClick(true); }
+    virtual void PatientendatenZeigen();
+    virtual void luArbeitsartCustomDlg() { luArbeitsartCustomDlg(TArbeitsartAufruf::tshWahlleistungen); }
+    virtual void TypischeArbeitAnbieten();
     virtual void PlanungImportieren() {}
     virtual void PlanungExportieren() {}
     virtual void btnDruckenClick() {}
@@ -464,6 +464,32 @@ public:
     QList<int> SpannenOhneBruecke;
     // The in-span flag of the export codes' span pass.
     bool ExportInSpanne = false;
+
+    // ---- New plan, open plan, patient take-over and typical works.
+    // Who asks for a kind of work: the field's button, the tab
+    // "Wahlleistungen", or another caller (the cost inquiry).
+    enum class TArbeitsartAufruf { luArbeitsart, tshWahlleistungen, Sonstige };
+    void luArbeitsartCustomDlg(TArbeitsartAufruf Aufruf);
+    // With a sender the plan search picks the plan; without one the voucher
+    // the host's second voucher view stands on is opened.
+    void btnPlanungSuchenClick(bool MitSender);
+    void edPatientenNameChange();
+    void edPatientenNameCustomDlg();
+    // The archive module's patient look-up; nothing happens while none is set.
+    std::function<void()> PatStammHolen;
+    virtual void TypischeArbeitUebernehmen();
+    virtual void TypischePlanungUebernehmen();
+    void btnTypischAddClick();
+    // The caption of the menu item btnTypischAdd.
+    static QString TypischAddCaption();
+    // Neighbours filled by their own parts; stand-ins until then.
+    virtual void luKoTrCloseUp() {}
+    virtual void luKoTrPraxisCloseUp() {}
+    virtual void ImgZSClick() {}
+    // A press on the group bar's first button.
+    virtual void tbGruppePhotoErsterClick() { tbGruppePhotoButtonClick(true, 0); }
+    virtual void BildLaden(int /*Slot*/) {}
+    virtual void SchemaSymbolHinzufuegen(int /*Zahn*/, int /*Planung*/) {}
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();

@@ -1,5 +1,7 @@
 #include "plan/TfrmGzs.h"
 
+#include "plan/PlanNeu.h"
+
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -10,6 +12,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TLaborFrm.h"
 #include "plan/PlanLayout.h"
+#include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
 
 #include <QApplication>
@@ -256,6 +259,10 @@ void TfrmGzs::RegisterDialogs()
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });
     });
+    // New plan, open plan, the patient sheet and the typical works.
+    PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
+    connect(edPatientenName, &QLineEdit::textChanged, this,
+            [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
 
 void TfrmGzs::FormCreate()
