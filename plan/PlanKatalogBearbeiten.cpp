@@ -32,17 +32,24 @@ TSymbolEditorVorgaben Vorgaben(int Nummer, bool Gruppen)
 }
 }  // namespace
 
-void TPlanSitzung::cmToolsBearbeitenClick()
+// The catalogue editor with the session's presets; true when it ran and the
+// photo chart's bars are to be rebuilt.
+bool TPlanSitzung::KatalogEditorZeigen(bool Gruppen)
 {
     if (!RechtPruefen(QStringLiteral("ZLJumbos"), true))
-        return;
-    TSymbolEditorVorgaben V = Vorgaben(EditorNummer, false);
+        return false;
+    TSymbolEditorVorgaben V = Vorgaben(EditorNummer, Gruppen);
     V.Eingeschraenkt = !RechtPruefen(QStringLiteral("Kunden"), false);
     Dialoge.Zeigen(QStringLiteral("TfrmSymbole"), [&V](TPlanDialog& Dialog) {
         if (auto* Editor = dynamic_cast<TSymbolEditorDialog*>(&Dialog))
             Editor->Vorbereiten(V);
     });
-    if (Anzeige.AktiveSeite != TPlanSeite::tshZahnschemaPhoto)
+    return Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto;
+}
+
+void TPlanSitzung::cmToolsBearbeitenClick()
+{
+    if (!KatalogEditorZeigen(false))
         return;
     try {
         const int Satz = GzsDB ? GzsDB->tblJumSymb.RecNo() : 0;
@@ -60,15 +67,7 @@ void TPlanSitzung::cmToolsBearbeitenClick()
 
 void TPlanSitzung::cmGruppeBearbeitenClick()
 {
-    if (!RechtPruefen(QStringLiteral("ZLJumbos"), true))
-        return;
-    TSymbolEditorVorgaben V = Vorgaben(EditorNummer, true);
-    V.Eingeschraenkt = !RechtPruefen(QStringLiteral("Kunden"), false);
-    Dialoge.Zeigen(QStringLiteral("TfrmSymbole"), [&V](TPlanDialog& Dialog) {
-        if (auto* Editor = dynamic_cast<TSymbolEditorDialog*>(&Dialog))
-            Editor->Vorbereiten(V);
-    });
-    if (Anzeige.AktiveSeite != TPlanSeite::tshZahnschemaPhoto)
+    if (!KatalogEditorZeigen(true))
         return;
     try {
         GruppenLeistePhotoFuellen();

@@ -431,6 +431,7 @@ public:
     virtual void ModelleWaehlen(int Symbol);
     void cmToolsBearbeitenClick();
     void cmGruppeBearbeitenClick();
+    bool KatalogEditorZeigen(bool Gruppen);
     TTastenErgebnis FormKeyDown(int Key, TShiftState Shift, TFokusArt Fokus);
     void puZahnPopup();
     // The point, in the form's coordinates, the tooth menu opens at for btnBearbeiten.

@@ -79,6 +79,23 @@ bool IstGesperrt(const EDatabaseError& E)
     return E.Kind() == TDbErrorKind::RecordLocked;
 }
 
+// Another station editing the voucher holds its record lock; taking and
+// dropping the lock at once tells without keeping it.
+bool AnderswoGesperrt(TTable& Belege)
+{
+    try {
+        Belege.Edit();
+        Belege.Cancel();
+    } catch (const EDatabaseError& E) {
+        if (Belege.State() != dsBrowse)
+            Belege.Cancel();
+        if (!IstGesperrt(E))
+            throw;
+        return true;
+    }
+    return false;
+}
+
 QString Spalte(const char* Feld, int Breite, const char* Titel)
 {
     return QLatin1String(Feld) + QLatin1Char('\t') + QString::number(Breite) + QLatin1Char('\t') +
@@ -464,16 +481,7 @@ int TdlgBuchungSuchen::Abschluss(int Ergebnis)
     tblBelege.Refresh();
     const TField& Referenz = tblBuchung.FieldByName(QStringLiteral("BelegReferenz"));
     if (!Referenz.IsNull() && BelegSuchen(Referenz.AsInteger())) {
-        // Another station editing the voucher holds its record lock; taking
-        // and dropping the lock at once tells without keeping it.
-        try {
-            tblBelege.Edit();
-            tblBelege.Cancel();
-        } catch (const EDatabaseError& E) {
-            if (tblBelege.State() != dsBrowse)
-                tblBelege.Cancel();
-            if (!IstGesperrt(E))
-                throw;
+        if (AnderswoGesperrt(tblBelege)) {
             ShowMessage(Gesperrt);
             return mrCancel;
         }
@@ -554,14 +562,7 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
 {
     tblBelege.Refresh();
     if (Referenz >= 0 && BelegSuchen(Referenz)) {
-        try {
-            tblBelege.Edit();
-            tblBelege.Cancel();
-        } catch (const EDatabaseError& E) {
-            if (tblBelege.State() != dsBrowse)
-                tblBelege.Cancel();
-            if (!IstGesperrt(E))
-                throw;
+        if (AnderswoGesperrt(tblBelege)) {
             ShowMessage(Gesperrt);
             return;
         }

@@ -97,10 +97,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        OpenHost();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
-        Settings.BefundAufPlanungAnzeigen = false;
+        OpenPlanHost();
         Session = std::make_unique<LeistenSitzung>(Chart.get());
         S = static_cast<LeistenSitzung*>(Session.get());
         auto Merk = std::make_unique<MerkSchema>(*Chart);

@@ -61,10 +61,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        OpenHost();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
-        Settings.BefundAufPlanungAnzeigen = false;
+        OpenPlanHost();
         Session = std::make_unique<PlatzSitzung>();
         Session->Calls = &Calls;
         Session->Erstellen();

@@ -12,38 +12,9 @@
 namespace {
 const QChar CR(13);
 
-class ZaehlendesSchema : public TZahnschemaPhotoSchema {
-public:
-    using TZahnschemaPhotoSchema::TZahnschemaPhotoSchema;
-    QStringList Gezeichnet;
-    int Begonnen = 0, Beendet = 0;
-    void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
-                   int Prio) override
-    {
-        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
-        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
-    }
-    void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
-                   int DefektSymbol, int Prio) override
-    {
-        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
-        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, Bild, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
-    }
-    void BeginUpdate() override
-    {
-        ++Begonnen;
-        TZahnschemaPhotoSchema::BeginUpdate();
-    }
-    void EndUpdate() override
-    {
-        ++Beendet;
-        TZahnschemaPhotoSchema::EndUpdate();
-    }
-};
-
 class TypicalPlanTest : public PlanNeuTest {
 protected:
-    ZaehlendesSchema* Aufz = nullptr;
+    AufzeichnendesSchema* Aufz = nullptr;
     int Vorlage = 0;
     int n = 0;
 
@@ -60,7 +31,7 @@ protected:
             if (J.FindKey({Alt}))
                 J.Delete();
         S->tblJumSym.Refresh();
-        auto Neu = std::make_unique<ZaehlendesSchema>(S->ZahnSchemaPhoto());
+        auto Neu = std::make_unique<AufzeichnendesSchema>(S->ZahnSchemaPhoto());
         Aufz = Neu.get();
         S->Schema = std::move(Neu);
         S->Schema->SetActive(true);

@@ -30,31 +30,6 @@ inline void PrintTo(const QString& Text, std::ostream* Os)
 namespace {
 const QChar CR(13);
 
-// Passes every call on to the real chart and notes the symbols drawn.
-class AufzeichnendesSchema : public TZahnschemaPhotoSchema {
-public:
-    using TZahnschemaPhotoSchema::TZahnschemaPhotoSchema;
-    QStringList Gezeichnet;
-    int Malen = 0;
-    void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
-                   int Prio) override
-    {
-        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
-        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
-    }
-    void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
-                   int DefektSymbol, int Prio) override
-    {
-        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
-        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, Bild, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
-    }
-    void EndUpdate() override
-    {
-        ++Malen;
-        TZahnschemaPhotoSchema::EndUpdate();
-    }
-};
-
 using Satz = PlanSatzDaten;
 
 class RedrawTest : public PlanSessionTest {
@@ -66,10 +41,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        OpenHost();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
-        Settings.BefundAufPlanungAnzeigen = true;
+        OpenPlanHost(true);
         S = &CreateSession();
         auto Neu = std::make_unique<AufzeichnendesSchema>(S->ZahnSchemaPhoto());
         Aufz = Neu.get();
@@ -122,7 +94,7 @@ TEST_F(RedrawTest, FindingsUnderneathComeFirstThenThePlanPassByPassWithOnePaint)
     S->ZahnschemaNeuZeichnen();
     EXPECT_EQ(Aufz->Gezeichnet, QStringList({"21:302", "18:601", "22:301", "23:320", "17:302", "48:602", "15:301",
                                              "16:801", "14:201"}));
-    EXPECT_EQ(Aufz->Malen, 1);
+    EXPECT_EQ(Aufz->Beendet, 1);
     EXPECT_FALSE(S->SummenVeraltet);
     EXPECT_EQ(S->tblPlanung.MasterFields(), QStringLiteral("Buchungs-Nr;PlanungNr"));
     EXPECT_EQ(S->tblPlanung.IndexFieldNames(), QStringLiteral("Buchung;PlanungNr;Zahn;Planung;Jumbo"));
@@ -268,7 +240,7 @@ TEST_F(RedrawTest, AMaskWithoutItsSymbolPictureRaisesAfterTheClosingSteps)
         EXPECT_EQ(QString::fromUtf8(E.what()), QStringLiteral("Kopiervorgang der Bitmaps ist fehlgeschlagen.") + CR +
                                                    QStringLiteral("          Bitte bei KALVOR anrufen!"));
     }
-    EXPECT_EQ(Aufz->Malen, 1);
+    EXPECT_EQ(Aufz->Beendet, 1);
     EXPECT_FALSE(S->SummenVeraltet);
     EXPECT_EQ(S->tblPlanung.IndexFieldNames(), QStringLiteral("Buchung;PlanungNr;Zahn;Planung;Jumbo"));
     EXPECT_FALSE(S->Anzeige.btnDrucken.Enabled);  // step 11 did not run

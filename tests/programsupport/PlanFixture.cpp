@@ -51,6 +51,15 @@ RecordingHost& PlanSessionTest::OpenHost()
     return H;
 }
 
+RecordingHost& PlanSessionTest::OpenPlanHost(bool BefundAufPlanung)
+{
+    RecordingHost& Host = OpenHost();
+    Settings.DatenPfad = DataDir();
+    Settings.MehrLaborModus = false;
+    Settings.BefundAufPlanungAnzeigen = BefundAufPlanung;
+    return Host;
+}
+
 RecordingSession& PlanSessionTest::CreateSession()
 {
     Session = std::make_unique<RecordingSession>();

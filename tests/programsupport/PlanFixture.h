@@ -3,6 +3,7 @@
 // window created hidden for the voucher and the parameter records and the
 // catalogue module open. The session records the calls of the operations
 // other parts fill, and can be told to fail some of them.
+#include "plan/PlanSchema.h"
 #include "plan/PlanSitzung.h"
 #include "tests/programsupport/HostFixture.h"
 
@@ -63,6 +64,37 @@ private:
     }
 };
 
+// Passes every call on to the real chart and notes the symbols drawn and the
+// update brackets (each EndUpdate is one paint).
+class AufzeichnendesSchema : public TZahnschemaPhotoSchema {
+public:
+    using TZahnschemaPhotoSchema::TZahnschemaPhotoSchema;
+    QStringList Gezeichnet;
+    int Begonnen = 0, Beendet = 0;
+    void AddSymbol(int Zahn, int Symbol, int DrawAs, bool Primaerteil, int Defekt, int DefektSymbol,
+                   int Prio) override
+    {
+        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
+        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
+    }
+    void AddSymbol(int Zahn, int Symbol, const TBitmap& Bild, int DrawAs, bool Primaerteil, int Defekt,
+                   int DefektSymbol, int Prio) override
+    {
+        Gezeichnet << QStringLiteral("%1:%2").arg(Zahn).arg(Symbol);
+        TZahnschemaPhotoSchema::AddSymbol(Zahn, Symbol, Bild, DrawAs, Primaerteil, Defekt, DefektSymbol, Prio);
+    }
+    void BeginUpdate() override
+    {
+        ++Begonnen;
+        TZahnschemaPhotoSchema::BeginUpdate();
+    }
+    void EndUpdate() override
+    {
+        ++Beendet;
+        TZahnschemaPhotoSchema::EndUpdate();
+    }
+};
+
 // A plan record as the tests write it straight into the plan table.
 struct PlanSatzDaten {
     int Ebene, Zahn, Planung, Jumbo, Gruppe;
@@ -79,6 +111,9 @@ protected:
     void CopyDemoFolder();
     // The host, hidden, its tables open, and the catalogue module.
     RecordingHost& OpenHost();
+    // OpenHost on the copied data folder, one laboratory, findings under the
+    // plan as asked.
+    RecordingHost& OpenPlanHost(bool BefundAufPlanung = false);
     // A session without a form, created (its creation steps run).
     RecordingSession& CreateSession();
     // Appends a booking and moves the session's booking cursor onto it.
