@@ -121,11 +121,7 @@ TArtikelSuchDialog::TArtikelSuchDialog(QWidget* Owner, const QString& Caption, b
     SearchED->setMinimumWidth(120);
     lblSuchen = new QLabel(QStringLiteral("&Suchbegriff :"), Leiste);
     lblSuchen->setBuddy(SearchED);
-    NearestBut = new QToolButton(Leiste);
-    NearestBut->setCheckable(true);
-    NearestBut->setChecked(true);
-    NearestBut->setToolTip(QStringLiteral("Suche starten"));
-    NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SuchKnopfAnlegen(Leiste);
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);

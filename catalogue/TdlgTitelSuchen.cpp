@@ -28,11 +28,7 @@ TdlgTitelSuchen::TdlgTitelSuchen(QWidget* Owner)
     SearchED = new QLineEdit(Leiste);
     lblSuchen = new QLabel(QStringLiteral("&Suchbegriff :"), Leiste);
     lblSuchen->setBuddy(SearchED);
-    NearestBut = new QToolButton(Leiste);
-    NearestBut->setCheckable(true);
-    NearestBut->setChecked(true);
-    NearestBut->setToolTip(QStringLiteral("Suche starten"));
-    NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SuchKnopfAnlegen(Leiste);
     OKBtn = new QPushButton(QStringLiteral("&OK"), Leiste);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), Leiste);
     auto* Oben = new QHBoxLayout(Leiste);

@@ -7,10 +7,21 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
 
 TSuchDialog::TSuchDialog(QWidget* Owner, Qt::WindowFlags Flags) : QDialog(Owner, Flags) {}
 
 TSuchDialog::~TSuchDialog() = default;
+
+void TSuchDialog::SuchKnopfAnlegen(QWidget* Parent)
+{
+    NearestBut = new QToolButton(Parent);
+    NearestBut->setCheckable(true);
+    NearestBut->setChecked(true);
+    NearestBut->setToolTip(QStringLiteral("Suche starten"));
+    NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+}
 
 void TSuchDialog::done(int Result)
 {

@@ -31,6 +31,9 @@ public:
 
 protected:
     TSuchDialog(QWidget* Owner, Qt::WindowFlags Flags);
+    // Creates NearestBut on Parent: the pressed "Suche starten" switch that
+    // lets typing search as the text changes.
+    void SuchKnopfAnlegen(QWidget* Parent);
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

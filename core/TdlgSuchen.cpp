@@ -45,11 +45,7 @@ TdlgSuchen::TdlgSuchen(QWidget* Owner)
     SearchED = new QLineEdit(Panel1);
     Label3 = new QLabel(QStringLiteral("&Suchbegriff"), Panel1);
     Label3->setBuddy(SearchED);
-    NearestBut = new QToolButton(Panel1);
-    NearestBut->setCheckable(true);
-    NearestBut->setChecked(true);
-    NearestBut->setToolTip(QStringLiteral("Suche starten"));
-    NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SuchKnopfAnlegen(Panel1);
     OKBtn = new QPushButton(QStringLiteral("&OK"), Panel1);
     CancelBtn = new QPushButton(QStringLiteral("&Abbrechen"), Panel1);
     auto* Bar = new QHBoxLayout(Panel1);

@@ -40,11 +40,7 @@ TdlgPatientSuchen::TdlgPatientSuchen(QWidget* Owner)
     SearchED = new QLineEdit(Panel1);
     Label1 = new QLabel(QStringLiteral("Name"), Panel1);
     Label1->setBuddy(SearchED);
-    NearestBut = new QToolButton(Panel1);
-    NearestBut->setCheckable(true);
-    NearestBut->setChecked(true);
-    NearestBut->setToolTip(QStringLiteral("Suche starten"));
-    NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SuchKnopfAnlegen(Panel1);
     OKBtn = new QPushButton(QStringLiteral("&OK"), Panel1);
     CancelBtn = new QPushButton(QStringLiteral("&Abbrechen"), Panel1);
     auto* Edit = new QVBoxLayout;
