@@ -19,7 +19,9 @@
 #include "platform/os/Exception.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -527,7 +529,24 @@ private:
 
     // Redraw steps.
     void EinmalZeichnen();
-    void Durchgang(int Art, bool Markiert, bool NurUnverdeckt);
+    // A plan record as the redraw draws it, with its symbol's row; read once
+    // per redraw, so that the passes neither walk the table again nor look
+    // the symbol up for every record.
+    struct TZeichenSymbol {
+        bool Da = false;
+        int Link = 0, DrawAs = 0, DefektSymbol = 0, Prio = 0;
+        bool Primaerteil = false, Fram = false;
+        QSet<int> MaskenZaehne;  // teeth with a mask row of the symbol's picture
+    };
+    struct TZeichenSatz {
+        int Zahn = 0, Gruppe = 0, Defekt = 0;
+        QVariant Jumbo;
+        std::shared_ptr<const TZeichenSymbol> Symbol;
+    };
+    QList<TZeichenSatz> ZeichenSaetzeLesen();
+    std::shared_ptr<TZeichenSymbol> ZeichenSymbol();  // of tblJumSym's current row
+    void Durchgang(const QList<TZeichenSatz>& Saetze, int Art, bool Markiert, bool NurUnverdeckt);
+    void SatzZeichnen(const TZeichenSatz& Satz, bool Markiert);
     void KieferZeigen(bool Unterkiefer);
     bool Zeichnet = false;
     bool NochmalZeichnen = false;

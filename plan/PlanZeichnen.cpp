@@ -128,8 +128,9 @@ void TPlanSitzung::EinmalZeichnen()
         if (Settings.BefundAufPlanungAnzeigen && PhotoAktiv && !Schema->PrFrei() && Ebene >= 1 && Ebene <= 99) {
             const int Befund = BefundEbene();
             TLoserBereich Befunde(tblPlanung, {Buchung, Befund}, {Buchung, Befund});
+            const QList<TZeichenSatz> Saetze = ZeichenSaetzeLesen();
             for (TDurchgang D : {TDurchgang::Fremd, TDurchgang::Kiefer, TDurchgang::Einfach0, TDurchgang::Andere})
-                Durchgang(int(D), true, D == TDurchgang::Einfach0 || D == TDurchgang::Andere);
+                Durchgang(Saetze, int(D), true, D == TDurchgang::Einfach0 || D == TDurchgang::Andere);
         }
 
         tblPlanung.SetMasterSource(&dsBuchung);
@@ -138,11 +139,12 @@ void TPlanSitzung::EinmalZeichnen()
         tblPlanung.DisableControls();
         Gesperrt = true;
         if (PhotoAktiv) {
-            Durchgang(int(TDurchgang::Fremd), false, false);
-            Durchgang(int(TDurchgang::Kiefer), true, false);
-            Durchgang(int(TDurchgang::Primaer), false, false);
-            Durchgang(int(TDurchgang::Einfach), false, false);
-            Durchgang(int(TDurchgang::Andere), false, false);
+            const QList<TZeichenSatz> Saetze = ZeichenSaetzeLesen();
+            Durchgang(Saetze, int(TDurchgang::Fremd), false, false);
+            Durchgang(Saetze, int(TDurchgang::Kiefer), true, false);
+            Durchgang(Saetze, int(TDurchgang::Primaer), false, false);
+            Durchgang(Saetze, int(TDurchgang::Einfach), false, false);
+            Durchgang(Saetze, int(TDurchgang::Andere), false, false);
             // A symbol that replaces the tooth shows once the tooth is drawn again.
             for (int Zahn : Ersetzt)
                 Schema->ZahnZeichnen(Zahn);
@@ -162,39 +164,90 @@ void TPlanSitzung::EinmalZeichnen()
     Anzeige.Melden();
 }
 
-void TPlanSitzung::Durchgang(int Art, bool Markiert, bool NurUnverdeckt)
+// The records of the table's range in order, each with its symbol's row
+// (looked up once per symbol) and the teeth its picture has masks for.
+QList<TPlanSitzung::TZeichenSatz> TPlanSitzung::ZeichenSaetzeLesen()
+{
+    QHash<QString, std::shared_ptr<const TZeichenSymbol>> Symbole;
+    auto SymbolLesen = [this](const QVariant& Planung) {
+        if (!tblJumSym.FindKey({Planung}))
+            return std::make_shared<TZeichenSymbol>();
+        auto S = ZeichenSymbol();
+        TabelleOeffnen(tblMaske);
+        tblMaske.FindNearest({S->Link});
+        for (; !tblMaske.Eof() && tblMaske.FieldByName(QStringLiteral("JumSymb")).AsInteger() == S->Link;
+             tblMaske.Next())
+            S->MaskenZaehne.insert(tblMaske.FieldByName(QStringLiteral("ZahnNr")).AsInteger());
+        return S;
+    };
+    QList<TZeichenSatz> Saetze;
+    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
+        const QVariant Planung = tblPlanung.FieldByName(Planung_).Value();
+        auto& Symbol = Symbole[Planung.toString()];
+        if (!Symbol)
+            Symbol = SymbolLesen(Planung);
+        if (!Symbol->Da)
+            continue;
+        Saetze.append({tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger(),
+                       tblPlanung.FieldByName(QStringLiteral("Gruppe")).AsInteger(),
+                       tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger(),
+                       tblPlanung.FieldByName(QStringLiteral("Jumbo")).Value(), Symbol});
+    }
+    return Saetze;
+}
+
+void TPlanSitzung::Durchgang(const QList<TZeichenSatz>& Saetze, int Art, bool Markiert, bool NurUnverdeckt)
 {
     const auto D = TDurchgang(Art);
     const int Ebene = AktuelleEbene();
     const int Buchung = GezeigteBuchung();
-    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
-        if (!tblJumSym.FindKey({tblPlanung.FieldByName(Planung_).Value()}))
+    for (const TZeichenSatz& Satz : Saetze) {
+        if (!Passt(D, Satz.Symbol->DrawAs, Satz.Symbol->Fram, Satz.Symbol->Primaerteil))
             continue;
-        const int DrawAs = tblJumSym.FieldByName(QStringLiteral("DrawAs")).AsInteger();
-        const bool Fram = tblJumSym.FieldByName(Planung_).AsString() == QLatin1String("FRAM");
-        if (!Passt(D, DrawAs, Fram, tblJumSym.FieldByName(QStringLiteral("Primaerteil")).AsBoolean()))
+        if (NurUnverdeckt && BefundVerdeckt(Buchung, Ebene, Satz.Zahn, Satz.Gruppe))
             continue;
-        if (NurUnverdeckt &&
-            BefundVerdeckt(Buchung, Ebene, tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger(),
-                           tblPlanung.FieldByName(QStringLiteral("Gruppe")).AsInteger()))
-            continue;
-        PlanungZeichnen(Markiert);
+        SatzZeichnen(Satz, Markiert);
     }
+}
+
+std::shared_ptr<TPlanSitzung::TZeichenSymbol> TPlanSitzung::ZeichenSymbol()
+{
+    auto S = std::make_shared<TZeichenSymbol>();
+    S->Da = true;
+    S->Link = tblJumSym.FieldByName(QStringLiteral("LinkDraufsicht")).AsInteger();
+    S->DrawAs = tblJumSym.FieldByName(QStringLiteral("DrawAs")).AsInteger();
+    S->Primaerteil = tblJumSym.FieldByName(QStringLiteral("Primaerteil")).AsBoolean();
+    S->Fram = tblJumSym.FieldByName(Planung_).AsString() == QLatin1String("FRAM");
+    S->DefektSymbol = tblJumSym.FieldByName(QStringLiteral("DefektSymbol")).AsInteger();
+    S->Prio = tblJumSym.FieldByName(QStringLiteral("Prio")).AsInteger();
+    return S;
 }
 
 void TPlanSitzung::PlanungZeichnen(bool Markiert)
 {
+    auto Symbol = ZeichenSymbol();
     const int Zahn = tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger();
+    TabelleOeffnen(tblMaske);
+    if (tblMaske.FindKey({Symbol->Link, Zahn}))
+        Symbol->MaskenZaehne.insert(Zahn);
+    SatzZeichnen({Zahn, tblPlanung.FieldByName(QStringLiteral("Gruppe")).AsInteger(),
+                  tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger(),
+                  tblPlanung.FieldByName(QStringLiteral("Jumbo")).Value(), Symbol},
+                 Markiert);
+}
+
+void TPlanSitzung::SatzZeichnen(const TZeichenSatz& Satz, bool Markiert)
+{
+    const int Zahn = Satz.Zahn;
+    const TZeichenSymbol& S = *Satz.Symbol;
     if (Schema && Schema->Active()) {
-        TabelleOeffnen(tblMaske);
-        const int Link = tblJumSym.FieldByName(QStringLiteral("LinkDraufsicht")).AsInteger();
-        if (tblMaske.FindKey({Link, Zahn})) {
+        if (S.MaskenZaehne.contains(Zahn) && (TabelleOeffnen(tblMaske), tblMaske.FindKey({S.Link, Zahn}))) {
             if (!MaskenSymbolZeichnen(tblMaske.FieldByName(QStringLiteral("ZahnNr")).AsInteger(),
                                       tblMaske.FieldByName(QStringLiteral("MaskenNr")).AsInteger(),
                                       tblMaske.FieldByName(QStringLiteral("JumSymb")).AsInteger()))
                 throw Exception(QStringLiteral("Kopiervorgang der Bitmaps ist fehlgeschlagen.") + CR +
                                 QStringLiteral("          Bitte bei KALVOR anrufen!"));
-        } else if (!(Schema->PrFrei() && tblJumSym.FieldByName(Planung_).AsString() == QLatin1String("FRAM"))) {
+        } else if (!(Schema->PrFrei() && S.Fram)) {
             const bool Vorher = Schema->NurPrimaer();
             if (Markiert && Vorher)
                 Schema->SetNurPrimaer(false);
@@ -203,19 +256,14 @@ void TPlanSitzung::PlanungZeichnen(bool Markiert)
                 bool V;
                 ~Zurueck() { S.SetNurPrimaer(V); }
             } Wieder{*Schema, Vorher};
-            Schema->AddSymbol(Zahn, Link, tblJumSym.FieldByName(QStringLiteral("DrawAs")).AsInteger(),
-                              tblJumSym.FieldByName(QStringLiteral("Primaerteil")).AsBoolean(),
-                              tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger(),
-                              tblJumSym.FieldByName(QStringLiteral("DefektSymbol")).AsInteger(),
-                              tblJumSym.FieldByName(QStringLiteral("Prio")).AsInteger());
-            if (ErsetztDenZahn(Link, tblJumSym.FieldByName(QStringLiteral("Prio")).AsInteger()) && Zahn >= 11 &&
-                !Ersetzt.contains(Zahn))
+            Schema->AddSymbol(Zahn, S.Link, S.DrawAs, S.Primaerteil, Satz.Defekt, S.DefektSymbol, S.Prio);
+            if (ErsetztDenZahn(S.Link, S.Prio) && Zahn >= 11 && !Ersetzt.contains(Zahn))
                 Ersetzt << Zahn;
         }
     }
     if (!Markiert && SchrittweiseUebernahme) {
         TabelleOeffnen(tblTmpJumbo);
-        const QVariant Jumbo = tblPlanung.FieldByName(QStringLiteral("Jumbo")).Value();
+        const QVariant& Jumbo = Satz.Jumbo;
         const QVariant Name = tblTmpJumbo.Lookup(Counter_, Jumbo, QStringLiteral("Bezeichnung"));
         const QString Text = Name.isNull() ? QStringLiteral("Planung Nr. [") + Jumbo.toString() + QStringLiteral("] nicht gefunden!")
                                            : Name.toString();
