@@ -179,6 +179,8 @@ void TfrmPatRecallSMS::OnlyDigits(QString& S)
 
 bool TfrmPatRecallSMS::AddSms(QString Number, const QString& Text, int Id, QString Callback)
 {
+    if (!ProviderIni || !tSMS.Active())
+        return false;
     OnlyDigits(Number);
     OnlyDigits(Callback);
     const QString Prefix = Number.left(4);

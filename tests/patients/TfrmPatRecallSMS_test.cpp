@@ -253,6 +253,8 @@ TEST_F(SmsFormTest, AbbrechenOutsideARunClosesTheWindowAndF4Sends)
     Frm->btnAbbrechenClick();
     EXPECT_EQ(Frm->result(), TfrmPatRecallSMS::mrCancel);
     EXPECT_FALSE(Frm->HasSms());
+    // Closed: the queue is gone and takes nothing more.
+    EXPECT_FALSE(Frm->AddSms(QStringLiteral("01711234"), QStringLiteral("x"), 9, {}));
 }
 
 // A picture for a person to look at; nothing is compared.
