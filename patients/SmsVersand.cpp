@@ -100,7 +100,7 @@ void TSmsVersand::WahlFehlgeschlagen(bool Trennen)
     NaechsteZentrale();
 }
 
-void TSmsVersand::SendeNachricht()
+void TSmsVersand::SendSms()
 {
     if (Abbruch || NachrichtNr >= Zentrale().Nachrichten.size()) {
         ZentraleBeenden();
@@ -119,9 +119,22 @@ void TSmsVersand::SendeNachricht()
         TapAngemeldet = true;
         Data = Folge({SMSUnit::CR});
     }
+    WaitForIsdn();
+    Senden(Data);
+}
+
+void TSmsVersand::WaitForIsdn()
+{
     Zustand = TZustand::Warten;
     Gewartet = 0;
-    Senden(Data);
+}
+
+bool TSmsVersand::SendTapLogoff()
+{
+    if (!IstTap())
+        return false;
+    Senden(Folge({EOT, SMSUnit::CR}));
+    return true;
 }
 
 void TSmsVersand::NachrichtErledigt(bool Ok)
@@ -133,7 +146,7 @@ void TSmsVersand::NachrichtErledigt(bool Ok)
         Versendet(Zentrale(), Nachricht(), Ok);
     Melden(Ok ? QStringLiteral("Nachricht versendet") : QStringLiteral("Nachricht nicht versendet"));
     ++NachrichtNr;
-    SendeNachricht();
+    SendSms();
 }
 
 void TSmsVersand::Verbindungsabbruch()
@@ -161,8 +174,9 @@ void TSmsVersand::ZentraleBeenden()
     if (AbbrechenErlaubt)
         AbbrechenErlaubt(false);
     Melden(QStringLiteral("Verbindung wird beendet ..."));
-    if (IstTap() && Verbunden)
-        Senden(Folge({EOT, SMSUnit::CR}));
+    // Nothing is written to a line that never came up.
+    if (Verbunden)
+        SendTapLogoff();
     // A line that dropped reports no further end.
     OfflineErwartet = Verbunden;
     Verbunden = false;
@@ -189,7 +203,7 @@ void TSmsVersand::Online()
     if (Zustand != TZustand::Waehlen)
         return;
     Verbunden = true;
-    SendeNachricht();
+    SendSms();
 }
 
 void TSmsVersand::Offline()

@@ -87,7 +87,12 @@ private:
 
     void NaechsteZentrale();
     void WahlFehlgeschlagen(bool Trennen);
-    void SendeNachricht();
+    // Sends the current message in the centre's protocol and waits for the answer.
+    void SendSms();
+    // For a TAP centre sends EOT CR and returns true; UCP has no log-off.
+    bool SendTapLogoff();
+    // Starts the bounded wait for the centre's answer.
+    void WaitForIsdn();
     void NachrichtErledigt(bool Ok);
     void Verbindungsabbruch();
     void ZentraleBeenden();
