@@ -3,7 +3,7 @@
 // the ISDN data line: a UCP operation 51 ("submit short message") or a TAP
 // alphanumeric paging block. All strings are bytes of code page 1252; the
 // functions are pure. The dialogue around the blocks (log-on, go-ahead,
-// acknowledgements, log-off) belongs to TSmsDialog.
+// acknowledgements, log-off) belongs to TSmsVersand.
 //
 // The two character maps below differ from each other and from the GSM
 // alphabet (TAP sends "ü" as 0x7F and "ß" as 0x1E, UCP sends "/" as a blank):

@@ -72,11 +72,7 @@ void TSmsVersand::NaechsteZentrale()
                 AbbrechenErlaubt(true);
             return;
         }
-        const TWahlAntwort Antwort = FrageWiederholen ? FrageWiederholen(Zentrale().CallNr) : TWahlAntwort::Weiter;
-        if (Antwort == TWahlAntwort::Weiter)
-            ++ZentraleNr;
-        else if (Antwort == TWahlAntwort::Abbrechen)
-            Abbruch = true;
+        FrageNachFehlwahl();
     }
     Beenden();
 }
@@ -92,12 +88,18 @@ void TSmsVersand::WahlFehlgeschlagen(bool Trennen)
         if (Disconnect)
             Disconnect();
     }
+    FrageNachFehlwahl();
+    NaechsteZentrale();
+}
+
+void TSmsVersand::FrageNachFehlwahl()
+{
+    // Repeat: the same centre is dialled again; skip: the next one.
     const TWahlAntwort Antwort = FrageWiederholen ? FrageWiederholen(Zentrale().CallNr) : TWahlAntwort::Weiter;
     if (Antwort == TWahlAntwort::Weiter)
         ++ZentraleNr;
     else if (Antwort == TWahlAntwort::Abbrechen)
         Abbruch = true;
-    NaechsteZentrale();
 }
 
 void TSmsVersand::SendSms()

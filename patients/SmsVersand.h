@@ -87,6 +87,7 @@ private:
 
     void NaechsteZentrale();
     void WahlFehlgeschlagen(bool Trennen);
+    void FrageNachFehlwahl();
     // Sends the current message in the centre's protocol and waits for the answer.
     void SendSms();
     // For a TAP centre sends EOT CR and returns true; UCP has no log-off.
