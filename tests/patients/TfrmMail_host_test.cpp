@@ -30,14 +30,14 @@ protected:
         HostTest::SetUp();
         PrepareDataFolder();
         RecordingHost& H = CreateHost();
+        Benutzer(QStringLiteral("anna"), false);
+        Benutzer(QStringLiteral("otto"), true);
         QString Failed;
         H.OpenTables(Failed);
         ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
         Adresse(1, QStringLiteral("K7"), QStringLiteral("kunde@x.de"));
         Adresse(1, QStringLiteral("K8"), QString());
         Adresse(LaborTyp, QStringLiteral("L5"), QStringLiteral("labor@x.de"));
-        Benutzer(QStringLiteral("anna"), false);
-        Benutzer(QStringLiteral("otto"), true);
     }
 
     void TearDown() override
