@@ -97,7 +97,8 @@ TEST_F(ComposerSendTest, ADocumentMailedAsPdfArrivesWithTheComposersSubject)
     const QJsonArray Files = Got[0].value(QStringLiteral("attachments")).toArray();
     ASSERT_EQ(Files.size(), 1);
     EXPECT_EQ(Files[0].toObject().value(QStringLiteral("name")).toString(), "liste.pdf");
-    EXPECT_EQ(Files[0].toObject().value(QStringLiteral("type")).toString(), "application/pdf");
+    const QByteArray Pdf = QByteArray::fromBase64(Files[0].toObject().value(QStringLiteral("data")).toString().toLatin1());
+    EXPECT_TRUE(Pdf.startsWith("%PDF-")) << Pdf.left(16).toStdString();
 
     const QList<QJsonObject> Rows = LogRows();
     ASSERT_EQ(Rows.size(), 1);
