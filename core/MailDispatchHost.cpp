@@ -1,11 +1,13 @@
 // The host window's side of the mail dispatch: its mail components, the
 // composer hook, and the operations other screens reach through the host.
 #include "core/MailDispatch.h"
+#include "core/MailComposer.h"
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "lib/jximports/system/TJXDfuAccess.h"
 #include "lib/jximports/system/TJXMailApi.h"
+#include "patients/TfrmMail.h"
 
 TMailServices::TMailServices() = default;
 
@@ -14,6 +16,7 @@ TMailServices::TMailServices() = default;
 TMailServices::~TMailServices()
 {
     SetMailComposerHook({});
+    SetMailComposerFactory({});
     SetMailClientSetup({});
 }
 
@@ -47,6 +50,7 @@ void TfrmMain::CreateMailServices()
     MailServices->Dispatch =
         std::make_unique<TMailDispatch>(*EMail, *MailServices->EMailApi, *MailServices->DfuAccess);
     SetMailComposerHook([this](const TMailSendRequest& Request) { return MailDispatch().SendStep(Request); });
+    SetMailComposerFactory([this] { return NeuerMailKomposer(MailServices->EMailApi.get()); });
 }
 
 void TfrmMain::FreeMailServices()

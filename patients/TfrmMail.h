@@ -1,0 +1,96 @@
+#pragma once
+// The mail composer "E-Mail-Versand": recipients, sender, subject, message,
+// attachment kind and, for the dentist's software, the patient number. It
+// sends nothing itself: the caller reads the controls after an OK (Senden or
+// Ablage; MailStapeln tells them apart) and sends or stacks the mail. On
+// closing, a plain-text mail to contact addresses may go into their contact
+// history.
+#include "lib/jximports/controls/TForm.h"
+#include "patients/MailRegeln.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TAdressenFrm;
+class TDBGrid;
+class TJXMailApi;
+class TMailComposer;
+class TSpeedButton;
+
+class TfrmMail : public TForm {
+public:
+    // Owner nullptr: the application owns it.
+    explicit TfrmMail(QWidget* Owner = nullptr);
+    ~TfrmMail() override;
+
+    TTable tblAdressen, tblFloskel, tblDKoZeil, tblDKoZus, tblEMail;
+    TDataSource dsFloskel;
+
+    QPushButton *btnMail, *btnStapel, *btnAbbruch, *btnHilfe, *btnNachricht, *btnAdressen;
+    QLineEdit *edAn, *edVon, *edBetreff, *edPatNr;
+    TSpeedButton *SpeedButton1, *SpeedButton2;
+    QComboBox* rgrAnhangTyp;
+    QLabel *Label5, *Label7;
+    QPlainTextEdit* memNachricht;
+    QPushButton* btnNachLoesch;
+    TDBGrid* dbGridFloskeln;
+    QPushButton *btnNeu, *btnBearb, *btnLoesch, *btnUebern;
+
+    // The host's component for the workstation's mail program (its address
+    // book); without one "Adressen" does nothing.
+    TJXMailApi* EMailApi = nullptr;
+    // Shows the address window modally and gives its result; tests answer it.
+    std::function<int(TAdressenFrm&)> AdressenFensterZeigen;
+
+    // Puts Sender into edVon, the mail address of the current voucher's
+    // customer into edAn, and shows the form; true when it closed with OK.
+    bool ZeigeMail(const QString& Sender);
+
+    void FormCreate();
+    void FormShow() override;
+    void FormClose(TCloseAction& Action) override;
+    void FormDestroy();
+    void btnMailClick();
+    void btnStapelClick();
+    void btnAbbruchClick();
+    void btnHilfeClick();
+    void btnNachrichtClick();
+    void rgrAnhangTypClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void btnAdressenClick();
+    void btnNeuClick();
+    void btnBearbClick();
+    void dbGridFloskelnCellChanged();
+    void btnLoeschClick();
+    void btnUebernClick();
+    void btnNachLoeschClick();
+
+    // The message as one text, its lines joined with line feeds.
+    QString Nachricht() const;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    void LaborAdresseUebernehmen();
+    void EmpfaengerSperren();
+    void FloskelBearbeitung(bool An);
+    void KontaktProtokoll();
+
+    // The subject set aside while the kind "Nur Nachricht" is chosen.
+    TBetreffMerker Merker;
+};
+
+// The composer of the send step (core/MailComposer.h) as this form: created
+// with the application as owner, its controls filled from the send step's
+// fields before it shows and read back after.
+std::unique_ptr<TMailComposer> NeuerMailKomposer(TJXMailApi* EMailApi);
