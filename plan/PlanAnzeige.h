@@ -64,6 +64,10 @@ struct TPlanAnzeige {
     // with their labels, financing and billing, the patient name's label.
     TControlZustand Panel4, gbBetraege, gbKredit, gbAbrechnung, edLeistung, lblLeistung, edMaterial, lblMaterial,
         edLabor, lblLabor, edPraxis, lblPraxis, edKasse, edPatient, lblPatient, Label2, lblKunde;
+    // Financing: the term list, the instalment panel and the credit button;
+    // the focus moves on from the term and the share choice, as a Tab would.
+    TControlZustand luLaufzeit, stRate, btnKredit;
+    bool luLaufzeitWeiter = false, cbKasseWeiter = false;
     bool Panel4Vorn = false;
     bool cbPlanungNrOffen = false;  // the level list is dropped down
     bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would

@@ -69,3 +69,12 @@ T* DialogFenster(TPlanDialog& Dialog)
 {
     return dynamic_cast<T*>(Dialog.Widget());
 }
+
+// The practice-positions window as the costing opens it: its caption gets
+// the level, its print button can be hidden before it shows.
+class TZaPosDialog : public TPlanDialog {
+public:
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& Text) = 0;
+    virtual void DruckenVerbergen() = 0;
+};

@@ -10,6 +10,7 @@
 // code that also runs without the plan screen tests it for nullptr first.
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "costing/PlanSummen.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLeisten.h"
@@ -373,11 +374,25 @@ public:
     void cmLastPlanUndoClick();
     virtual void btnUndoClick() { cmLastPlanUndoClick(); }
     virtual void LaborPositionenBerechnen();
-    virtual void SummenBerechnen() {}
-    virtual void btnSummeClick() {}
-    virtual void LaufzeitenFuellen() {}
-    virtual void TtblSummenCalcFields(TDataSet&) {}
-    virtual void tblPRVCalcFields(TDataSet&) {}
+    // ---- Costing run and sums (tSu.DB); the screen's amounts, the subsidy,
+    // the patient's share and the instalment.
+    virtual void SummenBerechnen();
+    virtual void btnSummeClick();
+    virtual void PraxisSummenBerechnen();
+    virtual void FestzuschussBerechnen();
+    double RateBerechnen(double Betrag);
+    virtual void LaufzeitenFuellen();
+    virtual void TtblSummenCalcFields(TDataSet& DataSet);
+    virtual void tblPRVCalcFields(TDataSet& DataSet);
+    void luLaufzeitCloseUp(int Laufzeit);
+    void btnKreditClick();
+    void cbKasseCloseUp(bool Geaendert);
+    void cbKasseAfterUpdateField();
+    // The voucher lines rebuilt from the level's positions, and the
+    // laboratory amounts of the voucher totals.
+    virtual void BelegZeilenBauen();
+    virtual TBelegBrutto BelegSummenBerechnen();
+    bool SummenLaufen = false;  // a costing run is under way
     virtual void SpannenEndenSetzen(int) {}
     virtual void RegelversorgungUebernehmen() {}
     virtual void tshZahnkreuzEnter() {}

@@ -134,6 +134,10 @@ void TPlanSitzung::SetUpTables()
                            {"LaborGesamt", {ftFloat, 0}}, {"PraxisKasse", {ftFloat, 0}}, {"PraxisPrivat", {ftFloat, 0}},
                            {"PraxisMat", {ftFloat, 0}}, {"PraxisGesamt", {ftFloat, 0}},
                            {"Festzuschuss", {ftFloat, 0}}, {"PatAnteil", {ftFloat, 0}}});
+    for (const char* Name : {"LaborKassePrivat", "PraxisKassePrivat", "Gesamt"})
+        TtblSummen.AddCalcField(QLatin1String(Name), ftFloat);
+    for (int i = 0; i < TtblSummen.FieldCount(); ++i)
+        TtblSummen.Fields(i).DisplayFormat = QStringLiteral("0,.00");
     Temporary(tblTLabor, {{"Nummer", {ftString, 10}}, {"Name", {ftString, 40}}});
     tblTLabor.Exclusive = false;
     tblTLabor.PrimaryIndexFieldNames = QStringLiteral("Nummer");
@@ -225,8 +229,9 @@ void TPlanSitzung::SetUpCalculatedFields()
 {
     if (FieldsDeclared)
         return;
-    for (TTable* Table : {&tblJumbo, &tblTmpJumbo, &tblSuchJumbo, &tblTmpJumZeil, &tblSpanne})
+    for (TTable* Table : {&tblJumbo, &tblTmpJumbo, &tblSuchJumbo, &tblTmpJumZeil, &tblSpanne, &tblPRV})
         DeclareTableFields(*Table);
+    tblPRV.AddCalcField(QStringLiteral("Festzuschuss"), ftFloat);
     tblJumbo.AddCalcField(QStringLiteral("KoTr"), ftInteger);
     for (TTable* Table : {&tblTmpJumbo, &tblSuchJumbo}) {
         Table->AddCalcField(QStringLiteral("KoTr"), ftInteger);

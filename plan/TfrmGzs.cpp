@@ -1,5 +1,7 @@
 #include "plan/TfrmGzs.h"
 
+#include "plan/TdlgKredit.h"
+
 #include "plan/PlanNeu.h"
 
 #include "core/TAboutBox.h"
@@ -228,13 +230,20 @@ void TfrmGzs::BuildControls()
         {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
         {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
         {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
-        {btnSumme, &TPlanSitzung::btnSummeClick},             {btnUndo, &TPlanSitzung::btnUndoClick},
+        {btnUndo, &TPlanSitzung::btnUndoClick},
     };
     for (const auto& [Knopf, Handler] : Knoepfe)
         connect(Knopf, &QPushButton::clicked, this, [this, H = Handler] {
             Handle([this, H] { (Sitzung.get()->*H)(); });
             Anwenden();
         });
+    // A level typed into the level choice is taken before the sums run.
+    connect(btnSumme, &QPushButton::clicked, this, [this] {
+        if (cbPlanungNr->hasFocus())
+            cbPlanungNr->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        Handle([this] { Sitzung->btnSummeClick(); });
+        Anwenden();
+    });
     LeistenBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
@@ -255,6 +264,10 @@ void TfrmGzs::RegisterDialogs()
             std::move(Fenster), [](TdlgJumboAuswahl& F) { return F.ShowModal(); });
     });
     LeistenDialogeRegistrieren();
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [] {
+        return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(),
+                                                            [](TdlgKredit& D) { return D.ShowModal(); });
+    });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });

@@ -74,6 +74,9 @@ public:
     QWidget* Panel4;
     QGroupBox* gbBetraege;
     QGroupBox* gbKredit;
+    QComboBox* luLaufzeit;
+    QLabel* stRate;
+    QPushButton* btnKredit;
     QGroupBox* gbAbrechnung;
     QComboBox* cbPlanungNr;
     QComboBox* luLabor;

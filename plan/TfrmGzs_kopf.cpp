@@ -2,6 +2,7 @@
 // as the session's view state says.
 #include "plan/TfrmGzs.h"
 
+#include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include <QApplication>
@@ -39,11 +40,18 @@ QLabel* Beschriftung(QWidget* Parent, const char* Name, const QString& Text, int
     return L;
 }
 
-QLineEdit* Betrag(QWidget* Parent, const char* Name, int X, int Y)
+// An amount of the sums record; only the practice total takes input.
+QLineEdit* Betrag(QWidget* Parent, const char* Name, int X, int Y, TDataSource& Summen, const char* Feld,
+                  const char* Hinweis)
 {
-    auto* E = Benannt(new QLineEdit(Parent), Name);
+    auto* E = Benannt(new T_DBEdit(Parent), Name);
     E->setGeometry(X, Y, 90, 21);
     E->setAlignment(Qt::AlignRight);
+    E->SetDataSource(&Summen);
+    E->SetDataField(QLatin1String(Feld));
+    E->SetReadOnly(QLatin1String(Feld) != QLatin1String("PraxisGesamt"));
+    if (*Hinweis)
+        E->setToolTip(QString::fromUtf8(Hinweis));
     return E;
 }
 }  // namespace
@@ -86,17 +94,21 @@ void TfrmGzs::KopfBauen()
         int Top;
         QLabel** L;
         QLineEdit** E;
+        const char* Feld;
+        const char* Hinweis;
     } const Zeilen[] = {
-        {"lblLeistung", "edLeistung", "Leistung", 16, &lblLeistung, &edLeistung},
-        {"lblMaterial", "edMaterial", "Material", 40, &lblMaterial, &edMaterial},
-        {"lblLabor", "edLabor", "Labor Ges.", 64, &lblLabor, &edLabor},
-        {"lblPraxis", "edPraxis", "Praxis Ges.", 88, &lblPraxis, &edPraxis},
-        {"lblKasse", "edKasse", "Kassenanteil", 112, &lblKasse, &edKasse},
-        {"lblPatient", "edPatient", "Patientenanteil", 142, &lblPatient, &edPatient},
+        {"lblLeistung", "edLeistung", "Leistung", 16, &lblLeistung, &edLeistung, "LaborKassePrivat",
+         "Brutto-Leistung der aktuellen Planung"},
+        {"lblMaterial", "edMaterial", "Material", 40, &lblMaterial, &edMaterial, "LaborMat", ""},
+        {"lblLabor", "edLabor", "Labor Ges.", 64, &lblLabor, &edLabor, "LaborGesamt", ""},
+        {"lblPraxis", "edPraxis", "Praxis Ges.", 88, &lblPraxis, &edPraxis, "PraxisGesamt", ""},
+        {"lblKasse", "edKasse", "Kassenanteil", 112, &lblKasse, &edKasse, "Festzuschuss", "Gesamter Kassenanteil"},
+        {"lblPatient", "edPatient", "Patientenanteil", 142, &lblPatient, &edPatient, "PatAnteil",
+         "Gesamter Patientenanteil"},
     };
     for (const Zeile& Z : Zeilen) {
         *Z.L = Beschriftung(gbBetraege, Z.Label, QString::fromUtf8(Z.Text), Links + 4, Z.Top + 3);
-        *Z.E = Betrag(gbBetraege, Z.Edit, Rechts, Z.Top);
+        *Z.E = Betrag(gbBetraege, Z.Edit, Rechts, Z.Top, Sitzung->dsSummen, Z.Feld, Z.Hinweis);
     }
     cbPraxis->setParent(gbBetraege);
     cbPraxis->setGeometry(Links + 90, A.edPraxis.Top, 70, 21);
@@ -109,6 +121,25 @@ void TfrmGzs::KopfBauen()
 
     gbKredit = Benannt(new QGroupBox(QStringLiteral("Finanzierung"), Panel1), "gbKredit");
     gbKredit->setGeometry(Links, 262, 300, 34);
+    luLaufzeit = Benannt(new QComboBox(gbKredit), "luLaufzeit");
+    luLaufzeit->setGeometry(Links + 4, 10, 110, 21);
+    stRate = Benannt(new QLabel(gbKredit), "stRate");
+    stRate->setGeometry(Links + 120, 12, 110, 17);
+    stRate->setToolTip(QStringLiteral("Monatlich vom Patient zu zahlender Betrag"));
+    btnKredit = Benannt(new QPushButton(QStringLiteral("..."), gbKredit), "btnKredit");
+    btnKredit->setGeometry(Links + 236, 10, 56, 21);
+    btnKredit->setToolTip(QStringLiteral("Finanzierungs-Daten bearbeiten"));
+    cbKasse->setToolTip(QStringLiteral("Prozentualer Kassenanteil"));
+    btnSumme->setToolTip(QStringLiteral("Beträge kalkulieren"));
+    connect(luLaufzeit, &QComboBox::activated, this, [this](int Index) {
+        const int Laufzeit = luLaufzeit->itemData(Index).toInt();
+        Handle([this, Laufzeit] { Sitzung->luLaufzeitCloseUp(Laufzeit); });
+        Anwenden();
+    });
+    connect(btnKredit, &QPushButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnKreditClick(); });
+        Anwenden();
+    });
     gbAbrechnung = Benannt(new QGroupBox(Panel1), "gbAbrechnung");
     gbAbrechnung->setGeometry(310, 88, 66, 60);
     btnPreisspiegel = Benannt(new QPushButton(QStringLiteral("Preise"), Panel1), "btnPreisspiegel");
@@ -198,6 +229,26 @@ void TfrmGzs::KopfAnwenden()
     QPalette P = edPraxis->palette();
     P.setColor(QPalette::Base, QApplication::palette().color(A.edPraxis.ReadOnly ? QPalette::Button : QPalette::Base));
     edPraxis->setPalette(P);
+
+    // Financing: the terms show their texts and keep their months.
+    {
+        const QSignalBlocker Block(luLaufzeit);
+        const int Laufzeit = frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty()
+                                 ? frmMain->tblBelege.FieldByName(QStringLiteral("Laufzeit")).AsInteger()
+                                 : 0;
+        luLaufzeit->clear();
+        for (const QString& Item : A.luLaufzeit.Items)
+            luLaufzeit->addItem(Item.section(QChar(9), 0, 0), Item.section(QChar(9), 1).toInt());
+        luLaufzeit->setCurrentIndex(luLaufzeit->findData(Laufzeit));
+    }
+    stRate->setText(A.stRate.Caption);
+    for (auto [Weiter, W] : {std::pair{&Sitzung->Anzeige.luLaufzeitWeiter, static_cast<QWidget*>(luLaufzeit)},
+                             std::pair{&Sitzung->Anzeige.cbKasseWeiter, static_cast<QWidget*>(cbKasse)}})
+        if (*Weiter) {
+            *Weiter = false;
+            if (W->hasFocus())
+                W->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        }
 
     // The level choice shows the texts and keeps the numbers.
     if (!A.cbPlanungNrOffen) {

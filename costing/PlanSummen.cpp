@@ -1,0 +1,447 @@
+#include "costing/PlanSummen.h"
+
+#include "core/PrGlobal.h"
+#include "core/TGzsDB.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanCursor.h"
+#include "plan/PlanKopf.h"
+#include "plan/PlanSitzung.h"
+#include "platform/engine/TField.h"
+#include "platform/os/Exception.h"
+#include "platform/os/Format.h"
+
+#include <QChar>
+
+#include <cmath>
+
+namespace {
+QString S(const char* Text)
+{
+    return QString::fromLatin1(Text);
+}
+
+const char* const GespeicherteFelder[] = {"LaborKasse",  "LaborPrivat",  "LaborMat",     "LaborGesamt",
+                                          "PraxisKasse", "PraxisPrivat", "PraxisMat",    "PraxisGesamt",
+                                          "Festzuschuss", "PatAnteil"};
+
+TTable* Beleg()
+{
+    return frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty() ? &frmMain->tblBelege : nullptr;
+}
+
+double BelegWert(const char* Feld)
+{
+    TTable* B = Beleg();
+    return B ? B->FieldByName(S(Feld)).AsFloat() : 0;
+}
+
+void Bearbeiten(TDataSet& T)
+{
+    if (!InBearbeitung(T))
+        T.Edit();
+}
+
+double Wert(TDataSet& T, const char* Feld)
+{
+    return T.FieldByName(S(Feld)).AsFloat();
+}
+
+void Setzen(TDataSet& T, const char* Feld, double Betrag)
+{
+    T.FieldByName(S(Feld)).SetAsFloat(Betrag);
+}
+
+// The text the level combo shows for the current level.
+QString EbenenAnzeige(const TPlanSitzung& Z)
+{
+    const QString Wert = QString::number(Z.AktuelleEbene());
+    for (const QString& Eintrag : Z.Anzeige.cbPlanungNr.Items) {
+        const int Tab = Eintrag.indexOf(QLatin1Char('\t'));
+        if (Tab >= 0 && Eintrag.mid(Tab + 1) == Wert)
+            return Eintrag.left(Tab);
+    }
+    return EbenenText(Z.AktuelleEbene());
+}
+
+bool BuchungsSchalter(const TPlanSitzung& Z, const char* Feld)
+{
+    const TField* F = Z.tblBuchung.Active() ? Z.tblBuchung.FindField(S(Feld)) : nullptr;
+    return F && F->AsBoolean();
+}
+}  // namespace
+
+double FestzuschussZeile(double Menge, double Zuschuss, double Kassenanteil)
+{
+    return RoundMoney(RoundMoney(Menge * Zuschuss) * Kassenanteil * 0.02);
+}
+
+QString RatenText(double Rate)
+{
+    return S("mtl. ") + FormatFloat(S("#,##0.00"), Rate);
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void TPlanSummen::SummenBerechnen()
+{
+    TPlanSitzung& Z = Sitzung;
+    // A run started while one lets messages run is already answered by it.
+    if (Z.SummenLaufen)
+        return;
+    Z.SummenLaufen = true;
+    const bool BildschirmVorher = Z.Anzeige.BildschirmAktiv;
+    bool Gesperrt = false;
+    struct Abschluss {
+        TPlanSitzung& Z;
+        const bool& Gesperrt;
+        bool Vorher;
+        ~Abschluss()
+        {
+            Z.Anzeige.Sanduhr = false;
+            if (Gesperrt)
+                Z.Anzeige.BildschirmAktiv = Vorher;
+            Z.Anzeige.btnSumme.RoteSchrift = false;
+            Z.SummenLaufen = false;
+            Z.Anzeige.Melden();
+        }
+    } Ende{Z, Gesperrt, BildschirmVorher};
+
+    if (Z.tblBuchung.Active() && !Z.tblBuchung.IsEmpty())
+        Bearbeiten(Z.tblBuchung);
+    Z.Anzeige.Sanduhr = true;
+    Z.NachrichtenVerarbeiten();
+
+    const bool Labor = BuchungsSchalter(Z, "Labor");
+    const bool Praxis = BuchungsSchalter(Z, "Praxis");
+    if (!(Labor || Praxis) || !Z.Schema || !Z.Schema->Active())
+        return;
+
+    Gesperrt = true;
+    Z.Anzeige.BildschirmAktiv = false;
+    Z.Anzeige.stRate.Caption.clear();
+    Z.Anzeige.Melden();
+
+    Z.PositionenBehalten = true;
+    try {
+        Z.LaborPositionenBerechnen();
+    } catch (...) {
+        Z.PositionenBehalten = false;
+        throw;
+    }
+    Z.PositionenBehalten = false;
+
+    const int Ebene = Z.AktuelleEbene();
+    if (Ebene >= 1 && Ebene <= 99) {
+        if (Labor && Z.ZaPosFensterZeigen)
+            Z.BelegZeilenBauen();
+        if (Z.ZaPosFensterZeigen) {
+            Z.ZaPosFensterZeigen = false;
+            PraxisFensterOeffnen(true, false);
+        }
+    }
+
+    Z.BelegZeilenBauen();
+    Z.NachrichtenVerarbeiten();
+
+    TTempTable& Su = Z.TtblSummen;
+    TabelleOeffnen(Su);
+    Su.First();
+    Su.Edit();
+    for (const char* Feld : GespeicherteFelder)
+        Setzen(Su, Feld, 0);
+    if (Labor) {
+        const TBelegBrutto B = Z.BelegSummenBerechnen();
+        Bearbeiten(Su);
+        Setzen(Su, "LaborKasse", B.KasseBrutto);
+        Setzen(Su, "LaborPrivat", B.PrivatBrutto);
+        Setzen(Su, "LaborMat", B.MaterialBrutto);
+        Setzen(Su, "LaborGesamt", B.GesamtBrutto);
+        Z.NachrichtenVerarbeiten();
+    }
+    Bearbeiten(Su);
+    Setzen(Su, "PraxisGesamt", Wert(Z.tblBuchung, "ZaHonorar"));
+    Su.Post();
+    Su.First();
+
+    // No practice sums are computed on the findings and treatment levels:
+    // there the fee typed into the header stays the practice total.
+    if (Praxis && Ebene >= 1 && Ebene <= 99) {
+        PraxisSummenBerechnen();
+        const double Gesamt = Wert(Su, "PraxisGesamt");
+        if (IsNonZeroAmount(Gesamt)) {
+            Bearbeiten(Z.tblBuchung);
+            Setzen(Z.tblBuchung, "ZaHonorar", Gesamt);
+        }
+    }
+
+    FestzuschussBerechnen();
+
+    if (TTable* B = Beleg(); B && B->FieldByName(S("Laufzeit")).AsInteger() > 0) {
+        Z.RatenLaufzeit = B->FieldByName(S("Laufzeit")).AsInteger();
+        Bearbeiten(*B);
+        Setzen(*B, "EffJahreszins", 0);
+        Z.RatenBetrag = RateBerechnen(Wert(Su, "PatAnteil"));
+        if (IsNonZeroAmount(Z.RatenBetrag))
+            Z.Anzeige.stRate.Caption = RatenText(Z.RatenBetrag);
+    }
+}
+
+void TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
+{
+    TPlanSitzung& Z = Sitzung;
+    TTempTable& ZaPos = Z.tblTZaPos;
+    std::unique_ptr<TPlanDialog> Fenster = Z.Dialoge.Erzeugen(S("TfrmZaPos"));
+    struct Filter {
+        TTempTable& T;
+        ~Filter()
+        {
+            try {
+                T.SetFiltered(false);
+                T.SetFilter(QString());
+                if (T.Active())
+                    T.Refresh();
+            } catch (...) {
+            }
+        }
+    } Zurueck{ZaPos};
+    auto* Praxis = dynamic_cast<TZaPosDialog*>(Fenster.get());
+    if (Praxis && DruckenVerbergen)
+        Praxis->DruckenVerbergen();
+    ZaPos.SetFilter(S("PlanungNr=") + QString::number(Z.AktuelleEbene()));
+    ZaPos.SetFiltered(true);
+    if (Praxis)
+        Praxis->SetCaption(Praxis->Caption() + S(" (") + EbenenAnzeige(Z) + QLatin1Char(')'));
+    if (Zeigen) {
+        Z.Dialoge.Aufrufe << S("TfrmZaPos");
+        Fenster->ShowModal();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Practice sums, subsidy and patient share
+
+void TPlanSummen::PraxisSummenBerechnen()
+{
+    TPlanSitzung& Z = Sitzung;
+    TTempTable& Su = Z.TtblSummen;
+    TabelleOeffnen(Su);
+    Bearbeiten(Su);
+    for (const char* Feld : {"PraxisKasse", "PraxisPrivat", "PraxisMat", "PraxisGesamt", "Festzuschuss", "PatAnteil"})
+        Setzen(Su, Feld, 0);
+    const int Ebene = Z.AktuelleEbene();
+    if (Ebene >= 1 && Ebene <= 99 && BuchungsSchalter(Z, "Praxis")) {
+        PraxisFensterOeffnen(Z.ZaPosFensterZeigen, true);
+        double Kasse = 0, Privat = 0, Material = 0;
+        TTempTable& ZaPos = Z.tblTZaPos;
+        if (ZaPos.Active()) {
+            ZaPos.DisableControls();
+            struct Frei {
+                TTempTable& T;
+                ~Frei() { T.EnableControls(); }
+            } Wieder{ZaPos};
+            for (ZaPos.First(); !ZaPos.Eof(); ZaPos.Next()) {
+                if (ZaPos.FieldByName(S("PlanungNr")).AsInteger() != Ebene)
+                    continue;
+                if (ZaPos.FieldByName(S("Kenner")).AsInteger() == 1) {
+                    Material += Wert(ZaPos, "WertKasse") + Wert(ZaPos, "WertPrivat");
+                } else {
+                    Kasse += Wert(ZaPos, "WertKasse");
+                    Privat += Wert(ZaPos, "WertPrivat");
+                }
+            }
+        }
+        Bearbeiten(Su);
+        Setzen(Su, "PraxisKasse", Kasse);
+        Setzen(Su, "PraxisPrivat", Privat);
+        Setzen(Su, "PraxisMat", Material);
+        Setzen(Su, "PraxisGesamt", RoundMoney(Kasse + Privat + Material));
+    }
+    Su.Post();
+}
+
+void TPlanSummen::FestzuschussBerechnen()
+{
+    TPlanSitzung& Z = Sitzung;
+    TTempTable& Su = Z.TtblSummen;
+    TabelleOeffnen(Su);
+    Bearbeiten(Su);
+    Setzen(Su, "PatAnteil", 0);
+    Setzen(Su, "Festzuschuss", 0);
+
+    double Summe = 0;
+    {
+        TTable& Prv = Z.tblPRV;
+        const bool WarOffen = Prv.Active();
+        TabelleOeffnen(Prv);
+        const QVariant Referenz = Z.tblBuchung.Active() ? Z.tblBuchung.FieldByName(S("BelegReferenz")).Value() : QVariant();
+        struct Schliessen {
+            TTable& T;
+            bool Offen;
+            ~Schliessen()
+            {
+                try {
+                    T.CancelRange();
+                    if (!Offen)
+                        T.Close();
+                } catch (...) {
+                }
+            }
+        } Ende{Prv, WarOffen};
+        Prv.SetRange({Referenz, 0}, {Referenz, 0});
+        for (Prv.First(); !Prv.Eof(); Prv.Next())
+            Summe += RoundMoney(Wert(Prv, "Menge") * Wert(Prv, "Festzuschuss"));
+    }
+    const double Festzuschuss = RoundMoney(Summe * -2.0 * 0.01 * BelegWert("PatAnteil"));
+    Bearbeiten(Su);
+    Setzen(Su, "Festzuschuss", Festzuschuss);
+    double Anteil = RoundMoney(Wert(Su, "LaborGesamt") + Wert(Su, "PraxisGesamt") + Festzuschuss);
+    if (Anteil < 0)
+        Anteil = 0;
+    Setzen(Su, "PatAnteil", Anteil);
+    Su.Post();
+}
+
+double TPlanSummen::RateBerechnen(double Betrag)
+{
+    if (!IsNonZeroAmount(Betrag))
+        return 0;
+    TTable* B = Beleg();
+    const int L = B ? B->FieldByName(S("Laufzeit")).AsInteger() : 0;
+    const int n = L >= 100 ? L - 100 : L;
+    if (n == 0)
+        return Betrag;
+    if (!GzsDB)
+        return 0;
+    TTable& Kredit = GzsDB->tblKredit;
+    TabelleOeffnen(Kredit);
+    const TBookmark Stelle = Kredit.GetBookmark();
+    const bool Gefunden = Kredit.FindKey({L});
+    const double r = Gefunden ? Kredit.FieldByName(S("Effektiv")).AsFloat() : 0;
+    if (Stelle.Valid)
+        Kredit.GotoBookmark(Stelle);
+    if (!Gefunden)
+        return 0;
+    if (r != 0) {
+        const double q = 1 + r * (1.0 / 1200);
+        const double qn = std::pow(q, n);
+        return RoundMoney(Betrag * qn * (q - 1) / (qn - 1));
+    }
+    return RoundMoney(Betrag / n);
+}
+
+QStringList TPlanSummen::Laufzeiten()
+{
+    QStringList Items{S("Keine\t0")};
+    if (!GzsDB || !GzsDB->tblKredit.Active())
+        return Items;
+    TTable& Kredit = GzsDB->tblKredit;
+    const TBookmark Stelle = Kredit.GetBookmark();
+    for (Kredit.First(); !Kredit.Eof(); Kredit.Next()) {
+        const int L = Kredit.FieldByName(S("Laufzeit")).AsInteger();
+        if (L <= 0)
+            continue;
+        int m = L;
+        QString Zusatz = L == 1 ? S(" Monat") : S(" Monate");
+        if (L >= 100) {
+            m = L - 100;
+            Zusatz = S(" Mon.sub.");
+        }
+        Items << QString::number(m) + Zusatz + QLatin1Char('\t') + Kredit.FieldByName(S("Laufzeit")).AsString();
+    }
+    if (Stelle.Valid)
+        Kredit.GotoBookmark(Stelle);
+    return Items;
+}
+
+void TPlanSummen::LaufzeitenFuellen()
+{
+    Sitzung.Anzeige.luLaufzeit.Items = Laufzeiten();
+    Sitzung.Anzeige.Melden();
+}
+
+void TPlanSummen::TtblSummenCalcFields(TDataSet& D)
+{
+    auto Setze = [&D](const char* Feld, double Betrag) {
+        if (TField* F = D.FindField(S(Feld)))
+            F->SetAsFloat(Betrag);
+    };
+    Setze("LaborKassePrivat", Wert(D, "LaborKasse") + Wert(D, "LaborPrivat"));
+    Setze("PraxisKassePrivat", Wert(D, "PraxisKasse") + Wert(D, "PraxisPrivat"));
+    Setze("Gesamt", Wert(D, "LaborGesamt") + Wert(D, "PraxisGesamt"));
+}
+
+void TPlanSummen::tblPRVCalcFields(TDataSet& D)
+{
+    TField* Feld = D.FindField(S("Festzuschuss"));
+    if (!Feld)
+        return;
+    TTable& Rv = Sitzung.tblRV;
+    TabelleOeffnen(Rv);
+    if (Rv.FindKey({D.FieldByName(S("RVNummer")).Value()}))
+        Feld->SetValue(Rv.FieldByName(S("Festzuschuss")).Value());
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TPlanSummen::luLaufzeitCloseUp(int Laufzeit)
+{
+    TPlanSitzung& Z = Sitzung;
+    if (TTable* B = Beleg()) {
+        Bearbeiten(*B);
+        B->FieldByName(S("Laufzeit")).SetAsInteger(Laufzeit);
+    }
+    Z.SummenBerechnen();
+    Z.Anzeige.luLaufzeitWeiter = true;
+    Z.Anzeige.Melden();
+}
+
+void TPlanSummen::btnKreditClick()
+{
+    TPlanSitzung& Z = Sitzung;
+    Z.Dialoge.Zeigen(S("TdlgKredit"));
+    LaufzeitenFuellen();
+    Z.SummenBerechnen();
+}
+
+void TPlanSummen::cbKasseCloseUp(bool Geaendert)
+{
+    TPlanSitzung& Z = Sitzung;
+    if (Geaendert)
+        Z.SummenBerechnen();
+    Z.Anzeige.cbKasseWeiter = true;
+    Z.Anzeige.Melden();
+}
+
+void TPlanSummen::cbKasseAfterUpdateField()
+{
+    TPlanSitzung& Z = Sitzung;
+    TTable* B = Beleg();
+    if (!B || B->FieldByName(S("PatAnteil")).IsNull())
+        throw Exception(S("Der Kassenanteil sollte nicht nichts sein!"));
+    const double Anteil = B->FieldByName(S("PatAnteil")).AsFloat();
+    TTable& KassAnt = Z.tblKassAnt;
+    TabelleOeffnen(KassAnt);
+    bool Bekannt = false;
+    {
+        const TBookmark Stelle = KassAnt.GetBookmark();
+        for (KassAnt.First(); !KassAnt.Eof() && !Bekannt; KassAnt.Next())
+            Bekannt = std::abs(KassAnt.FieldByName(S("Kassenzuschuss")).AsFloat() - Anteil) < 1e-9;
+        if (Stelle.Valid)
+            KassAnt.GotoBookmark(Stelle);
+    }
+    if (!Bekannt) {
+        MessageBeep(TBeepKind::Warning);
+        if (MessageDlg(QStringLiteral("Möchten Sie den neuen Kassenanteil auch\r     in der Datenbank speichern ?"), mtConfirmation,
+                       mbYes | mbNo | mbAbort) == mrYes) {
+            KassAnt.Append();
+            KassAnt.FieldByName(S("Kassenzuschuss")).SetAsFloat(Anteil);
+            KassAnt.Post();
+            if (Z.Anzeige.cbKasse.DropDownCount < 10)
+                ++Z.Anzeige.cbKasse.DropDownCount;
+        }
+    }
+    Z.SummenBerechnen();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The costing run of the plan screen and the sums it leaves in tSu.DB: the
+// laboratory amounts from the voucher totals, the practice amounts from the
+// practice positions, the insurer's fixed subsidy, the patient's share and
+// the monthly instalment when the patient finances it. Works on the plan
+// session's cursors; the screen's handlers call it through the session.
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TPlanSitzung;
+
+// The laboratory amounts of the voucher totals the run copies.
+struct TBelegBrutto {
+    double KasseBrutto = 0, PrivatBrutto = 0, MaterialBrutto = 0, GesamtBrutto = 0;
+};
+
+class TPlanSummen {
+public:
+    explicit TPlanSummen(TPlanSitzung& S) : Sitzung(S) {}
+
+    void SummenBerechnen();
+    void PraxisSummenBerechnen();
+    void FestzuschussBerechnen();
+    // The monthly instalment of the amount over the voucher's term.
+    double RateBerechnen(double Betrag);
+    // The term list's items, "Keine"#9"0" first.
+    QStringList Laufzeiten();
+    void LaufzeitenFuellen();
+
+    void TtblSummenCalcFields(TDataSet& DataSet);
+    void tblPRVCalcFields(TDataSet& DataSet);
+
+    // The handlers of the term, credit and share controls.
+    void luLaufzeitCloseUp(int Laufzeit);
+    void btnKreditClick();
+    void cbKasseCloseUp(bool Geaendert);
+    void cbKasseAfterUpdateField();
+
+    // The practice-positions window as both runs open it: filtered to the
+    // level, captioned with the level's text; shown modally only when asked.
+    void PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen);
+
+private:
+    TPlanSitzung& Sitzung;
+};
+
+// A subsidy row's amount as any window shows it: the row's allowance sum
+// scaled by the insurer's share, each step rounded to the cent. The totals
+// always show the stored subsidy of the sums record, which sums the rows
+// before it scales them.
+double FestzuschussZeile(double Menge, double Zuschuss, double Kassenanteil);
+// The text of the instalment panel for an instalment.
+QString RatenText(double Rate);

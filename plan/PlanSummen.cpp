@@ -1,0 +1,75 @@
+// The costing run's operations of the plan session; the work is the sums'.
+#include "costing/PlanSummen.h"
+#include "plan/PlanSitzung.h"
+
+void TPlanSitzung::SummenBerechnen()
+{
+    TPlanSummen(*this).SummenBerechnen();
+}
+
+void TPlanSitzung::btnSummeClick()
+{
+    ZaPosFensterZeigen = true;
+    struct Zurueck {
+        bool& Z;
+        ~Zurueck() { Z = false; }
+    } Ende{ZaPosFensterZeigen};
+    SummenBerechnen();
+}
+
+void TPlanSitzung::PraxisSummenBerechnen()
+{
+    TPlanSummen(*this).PraxisSummenBerechnen();
+}
+
+void TPlanSitzung::FestzuschussBerechnen()
+{
+    TPlanSummen(*this).FestzuschussBerechnen();
+}
+
+double TPlanSitzung::RateBerechnen(double Betrag)
+{
+    return TPlanSummen(*this).RateBerechnen(Betrag);
+}
+
+void TPlanSitzung::LaufzeitenFuellen()
+{
+    TPlanSummen(*this).LaufzeitenFuellen();
+}
+
+void TPlanSitzung::TtblSummenCalcFields(TDataSet& DataSet)
+{
+    TPlanSummen(*this).TtblSummenCalcFields(DataSet);
+}
+
+void TPlanSitzung::tblPRVCalcFields(TDataSet& DataSet)
+{
+    TPlanSummen(*this).tblPRVCalcFields(DataSet);
+}
+
+void TPlanSitzung::luLaufzeitCloseUp(int Laufzeit)
+{
+    TPlanSummen(*this).luLaufzeitCloseUp(Laufzeit);
+}
+
+void TPlanSitzung::btnKreditClick()
+{
+    TPlanSummen(*this).btnKreditClick();
+}
+
+void TPlanSitzung::cbKasseCloseUp(bool Geaendert)
+{
+    TPlanSummen(*this).cbKasseCloseUp(Geaendert);
+}
+
+void TPlanSitzung::cbKasseAfterUpdateField()
+{
+    TPlanSummen(*this).cbKasseAfterUpdateField();
+}
+
+void TPlanSitzung::BelegZeilenBauen() {}
+
+TBelegBrutto TPlanSitzung::BelegSummenBerechnen()
+{
+    return {};
+}

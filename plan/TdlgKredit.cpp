@@ -1,0 +1,86 @@
+#include "plan/TdlgKredit.h"
+
+#include "core/TGzsDB.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/PlanCursor.h"
+#include "platform/help/HelpService.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/os/Exception.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
+{
+    setObjectName(QStringLiteral("dlgKredit"));
+    setWindowTitle(QStringLiteral("Finanzierungs-Daten bearbeiten"));
+    HelpContext = 28;
+    resize(360, 300);
+    SetKeyPreview(true);
+
+    grdKredit = new TDBGrid(this);
+    grdKredit->setObjectName(QStringLiteral("grdKredit"));
+    grdKredit->SetDataSource(GzsDB ? &GzsDB->dsKredit : nullptr);
+    grdKredit->SetSelected({QStringLiteral("Laufzeit\t10\tLaufzeit in Monaten"),
+                            QStringLiteral("Effektiv\t20\tEffektiv-Zinssatz p.a.")});
+    grdKredit->verticalHeader()->hide();
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    btnHilfe->setObjectName(QStringLiteral("btnHilfe"));
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
+
+    auto* Knoepfe = new QHBoxLayout;
+    Knoepfe->addStretch(1);
+    Knoepfe->addWidget(btnOk);
+    Knoepfe->addWidget(btnCancel);
+    Knoepfe->addWidget(btnHilfe);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(grdKredit, 1);
+    Layout->addLayout(Knoepfe);
+}
+
+void TdlgKredit::btnOkClick()
+{
+    if (GzsDB) {
+        TTable& Kredit = GzsDB->tblKredit;
+        if (InBearbeitung(Kredit) && Kredit.FieldByName(QStringLiteral("Laufzeit")).AsInteger() > 0) {
+            try {
+                Kredit.Post();
+            } catch (const EAbort&) {
+                // The table's post-error handler has told the user.
+            } catch (const EDatabaseError&) {
+            }
+        }
+    }
+    SetModalResult(mrOk);
+}
+
+void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    QWidget* Fokus = focusWidget();
+    const bool ImGitter = Fokus && (Fokus == grdKredit || grdKredit->isAncestorOf(Fokus));
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && Shift == Qt::NoModifier) {
+        if (!ImGitter) {
+            focusNextChild();
+            Key = 0;
+        }
+    } else if (Key == Qt::Key_Escape) {
+        SetModalResult(mrCancel);
+        Key = 0;
+    } else if (Shift == Qt::ControlModifier && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
+        if (Key == Qt::Key_Down)
+            focusNextChild();
+        else
+            focusPreviousChild();
+        Key = 0;
+    }
+}

@@ -1,0 +1,598 @@
+// The costing run's sums on a copy of the demonstration data folder: what
+// each step of the run leaves in tSu.DB and on the screen, the practice
+// window's protocol, the subsidy and patient share, the instalment, the
+// term list and the handlers of the financing and share controls.
+//
+// The laboratory expansion and the voucher lines are recorded, not run: the
+// run's own work is what it does around them. The voucher totals come from
+// the session's seam as fixed amounts.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/PrGlobal.h"
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "costing/PlanSummen.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/TdlgKredit.h"
+#include "platform/os/Exception.h"
+#include "tests/support/MsgScript.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The session with the real costing run; the laboratory expansion and the
+// voucher lines are recorded, the voucher totals answer fixed amounts.
+class SummenSession : public RecordingSession {
+public:
+    TBelegBrutto Brutto{100.10, 20.20, 30.30, 150.60};
+    int Laeufe = 0;
+    void SummenBerechnen() override
+    {
+        ++Laeufe;
+        TPlanSitzung::SummenBerechnen();
+    }
+    void LaborPositionenBerechnen() override
+    {
+        if (Calls)
+            *Calls << (PositionenBehalten ? QStringLiteral("LaborPositionenBerechnen(behalten)")
+                                          : QStringLiteral("LaborPositionenBerechnen"));
+        if (Failing.contains(QStringLiteral("LaborPositionenBerechnen")))
+            throw Exception(QStringLiteral("Stand-in fehlgeschlagen"));
+    }
+    void BelegZeilenBauen() override
+    {
+        if (Calls)
+            *Calls << QStringLiteral("BelegZeilenBauen");
+    }
+    TBelegBrutto BelegSummenBerechnen() override
+    {
+        if (Calls)
+            *Calls << QStringLiteral("BelegSummenBerechnen");
+        return Brutto;
+    }
+};
+
+// The practice window as the run opens it: records what it sees.
+class ZaPosDouble : public TZaPosDialog {
+public:
+    struct Protokoll {
+        QStringList Gezeigt;  // caption|filter|print button visible
+        int Erzeugt = 0, Freigegeben = 0;
+        bool Werfen = false;
+    };
+    ZaPosDouble(Protokoll& P, TTempTable& T) : Log(P), ZaPos(T) { ++Log.Erzeugt; }
+    ~ZaPosDouble() override { ++Log.Freigegeben; }
+    QString Caption() const override { return Text; }
+    void SetCaption(const QString& T) override { Text = T; }
+    void DruckenVerbergen() override { Drucken = false; }
+    int ShowModal() override
+    {
+        Log.Gezeigt << QStringLiteral("%1|%2|%3").arg(Text, ZaPos.Filtered() ? ZaPos.Filter() : QString()).arg(Drucken);
+        if (Log.Werfen)
+            throw Exception(QStringLiteral("Fenster fehlgeschlagen"));
+        return mrOk;
+    }
+    Protokoll& Log;
+    TTempTable& ZaPos;
+    QString Text = QStringLiteral("Abrechnungspositionen");
+    bool Drucken = true;
+};
+
+class PlanSummenTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    SummenSession* S = nullptr;
+    int Buchung = 0;
+    ZaPosDouble::Protokoll Fenster;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        H = &OpenPlanHost();
+        Settings.DatenPfad = DataDir();
+        auto Eigene = std::make_unique<SummenSession>();
+        S = Eigene.get();
+        Session = std::move(Eigene);
+        Session->Calls = &Calls;
+        Session->Erstellen();
+        H->tblBelege.Append();
+        H->tblBelege.FieldByName(QStringLiteral("PatAnteil")).SetAsFloat(50);
+        H->tblBelege.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(0);
+        H->tblBelege.Post();
+        Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"), 0, 2);
+        Schalter(true, true, 0);
+        S->Dialoge.Registrieren(QStringLiteral("TfrmZaPos"),
+                                [this] { return std::make_unique<ZaPosDouble>(Fenster, S->tblTZaPos); });
+        ZaPosTabelle();
+        Calls.clear();
+    }
+
+    // The booking's laboratory and practice boxes and its practice fee.
+    void Schalter(bool Labor, bool Praxis, double Honorar)
+    {
+        TTable& B = S->tblBuchung;
+        S->InternesSchreiben = true;
+        B.Edit();
+        B.FieldByName(QStringLiteral("Labor")).SetAsBoolean(Labor);
+        B.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(Praxis);
+        B.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(Honorar);
+        B.Post();
+        S->InternesSchreiben = false;
+    }
+
+    void Beleg(const char* Feld, const QVariant& Wert)
+    {
+        H->tblBelege.Edit();
+        H->tblBelege.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        H->tblBelege.Post();
+    }
+
+    // tSu.DB's practice positions as the practice expansion leaves them:
+    // the fields the sums read.
+    void ZaPosTabelle()
+    {
+        TTempTable& T = S->tblTZaPos;
+        if (T.FieldCount() == 0) {
+            T.AddDataField(QStringLiteral("PlanungNr"), ftSmallint);
+            T.AddDataField(QStringLiteral("Nummer"), ftString, 10);
+            T.AddDataField(QStringLiteral("Kenner"), ftSmallint);
+            T.AddDataField(QStringLiteral("WertKasse"), ftFloat);
+            T.AddDataField(QStringLiteral("WertPrivat"), ftFloat);
+            T.AddDataField(QStringLiteral("WertAbzug"), ftFloat);
+            T.SetIndexFieldNames(QString());
+            T.PrimaryIndexFieldNames.clear();
+        }
+        if (!T.Active())
+            T.Open();
+    }
+
+    void ZaPos(int Ebene, const QString& Nummer, int Kenner, double Kasse, double Privat, double Abzug = 0)
+    {
+        TTempTable& T = S->tblTZaPos;
+        T.Append();
+        T.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+        T.FieldByName(QStringLiteral("Nummer")).SetAsString(Nummer);
+        T.FieldByName(QStringLiteral("Kenner")).SetAsInteger(Kenner);
+        T.FieldByName(QStringLiteral("WertKasse")).SetAsFloat(Kasse);
+        T.FieldByName(QStringLiteral("WertPrivat")).SetAsFloat(Privat);
+        T.FieldByName(QStringLiteral("WertAbzug")).SetAsFloat(Abzug);
+        T.Post();
+    }
+
+    void Zuschuss(const QString& Nummer, double Menge, int PlanungNr = 0)
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSRVPOS.DB"));
+        T.Open();
+        T.Append();
+        T.FieldByName(QStringLiteral("Referenz")).SetValue(
+            S->tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).Value());
+        T.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(PlanungNr);
+        T.FieldByName(QStringLiteral("RVNummer")).SetAsString(Nummer);
+        T.FieldByName(QStringLiteral("Menge")).SetAsFloat(Menge);
+        T.FieldByName(QStringLiteral("Manuell")).SetAsBoolean(true);
+        T.Post();
+    }
+
+    void Allowance(const QString& Nummer, double Betrag)
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSRV.DB"));
+        T.Open();
+        if (T.FindKey({Nummer}))
+            T.Edit();
+        else
+            T.Append();
+        T.FieldByName(QStringLiteral("Nummer")).SetAsString(Nummer);
+        T.FieldByName(QStringLiteral("Festzuschuss")).SetAsFloat(Betrag);
+        T.Post();
+    }
+
+    void BelegReferenzSetzen(int Referenz)
+    {
+        TTable& B = S->tblBuchung;
+        S->InternesSchreiben = true;
+        B.Edit();
+        B.FieldByName(QStringLiteral("BelegReferenz")).SetAsInteger(Referenz);
+        B.Post();
+        S->InternesSchreiben = false;
+    }
+
+    double Su(const char* Feld)
+    {
+        S->TtblSummen.First();
+        return S->TtblSummen.FieldByName(QLatin1String(Feld)).AsFloat();
+    }
+};
+
+}  // namespace
+
+TEST_F(PlanSummenTest, TheChartIsActiveForTheRunsBelow)
+{
+    ASSERT_TRUE(S->Schema && S->Schema->Active());
+}
+
+// Steps 1 to 14 on level 2 with both boxes: the expansion with the positions
+// kept, the voucher lines, the laboratory amounts of the totals, the
+// practice sums and the share; the stale mark and the screen come back.
+TEST_F(PlanSummenTest, ARunFillsTheSumsFromTheTotalsThePracticePositionsAndTheSubsidy)
+{
+    BelegReferenzSetzen(Buchung);
+    ZaPos(2, QStringLiteral("13"), 0, 40.00, 5.50, -3.00);  // Abzug not summed
+    ZaPos(2, QStringLiteral("98H"), 0, 0, 12.25);
+    ZaPos(2, QStringLiteral("MAT"), 1, 7.10, 1.00);
+    ZaPos(3, QStringLiteral("13"), 0, 999, 999);  // another level
+    Allowance(QStringLiteral("9.1"), 100.00);
+    Zuschuss(QStringLiteral("9.1"), 1);
+    S->Anzeige.btnSumme.RoteSchrift = true;
+
+    S->SummenBerechnen();
+
+    EXPECT_EQ(Calls, (QStringList{"LaborPositionenBerechnen(behalten)", "BelegZeilenBauen", "BelegSummenBerechnen"}));
+    EXPECT_FALSE(S->PositionenBehalten);
+    EXPECT_DOUBLE_EQ(Su("LaborKasse"), 100.10);
+    EXPECT_DOUBLE_EQ(Su("LaborPrivat"), 20.20);
+    EXPECT_DOUBLE_EQ(Su("LaborMat"), 30.30);
+    EXPECT_DOUBLE_EQ(Su("LaborGesamt"), 150.60);
+    EXPECT_DOUBLE_EQ(Su("PraxisKasse"), 40.00);
+    EXPECT_DOUBLE_EQ(Su("PraxisPrivat"), 5.50 + 12.25);
+    EXPECT_DOUBLE_EQ(Su("PraxisMat"), 8.10);
+    // 40.00 + 17.75 + 8.10 = 65.85
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 65.85);
+    // 100.00 × -2 × 0.01 × 50 = -100.00
+    EXPECT_DOUBLE_EQ(Su("Festzuschuss"), -100.00);
+    // 150.60 + 65.85 - 100.00 = 116.45
+    EXPECT_DOUBLE_EQ(Su("PatAnteil"), 116.45);
+    EXPECT_DOUBLE_EQ(Su("LaborKassePrivat"), 120.30);
+    EXPECT_DOUBLE_EQ(Su("PraxisKassePrivat"), 57.75);
+    EXPECT_DOUBLE_EQ(Su("Gesamt"), 216.45);
+    EXPECT_DOUBLE_EQ(S->tblBuchung.FieldByName(QStringLiteral("ZaHonorar")).AsFloat(), 65.85);
+    EXPECT_FALSE(S->Anzeige.btnSumme.RoteSchrift);
+    EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
+    EXPECT_FALSE(S->Anzeige.Sanduhr);
+    EXPECT_TRUE(Fenster.Gezeigt.isEmpty()) << "no window outside the button's run";
+    EXPECT_EQ(Fenster.Erzeugt, Fenster.Freigegeben);
+    EXPECT_FALSE(S->tblTZaPos.Filtered());
+    ExpectNothingAsked();
+}
+
+// The switches of the run, each on a fresh sums record.
+TEST_F(PlanSummenTest, TheBoxesAndTheLevelDecideWhatIsComputed)
+{
+    ZaPos(2, QStringLiteral("13"), 0, 40.00, 0);
+
+    // Neither box: nothing but the stale mark.
+    Schalter(false, false, 12.00);
+    S->Anzeige.stRate.Caption = QStringLiteral("alt");
+    S->Anzeige.btnSumme.RoteSchrift = true;
+    S->SummenBerechnen();
+    EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(S->TtblSummen.IsEmpty());
+    EXPECT_EQ(S->Anzeige.stRate.Caption, QStringLiteral("alt"));
+    EXPECT_FALSE(S->Anzeige.btnSumme.RoteSchrift);
+
+    // Practice only: the voucher lines are rebuilt, the laboratory stays 0.
+    Schalter(false, true, 12.00);
+    S->SummenBerechnen();
+    EXPECT_EQ(Calls, (QStringList{"LaborPositionenBerechnen(behalten)", "BelegZeilenBauen"}));
+    EXPECT_DOUBLE_EQ(Su("LaborGesamt"), 0);
+    EXPECT_DOUBLE_EQ(Su("LaborKasse"), 0);
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 40.00);
+
+    // Laboratory only: the fee typed into the header is the practice total.
+    Schalter(true, false, 12.00);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 12.00);
+    EXPECT_DOUBLE_EQ(Su("LaborGesamt"), 150.60);
+
+    // Practice checked, but its positions sum to zero: the sums show the
+    // computed zero, the booking keeps its fee.
+    S->tblTZaPos.First();
+    S->tblTZaPos.Delete();
+    Schalter(true, true, 12.00);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 0);
+    EXPECT_DOUBLE_EQ(S->tblBuchung.FieldByName(QStringLiteral("ZaHonorar")).AsFloat(), 12.00);
+
+    // Level 0: no practice sums, the fee shows although practice is checked.
+    ZaPos(0, QStringLiteral("13"), 0, 40.00, 0);
+    EbeneSetzen(0);
+    Schalter(true, true, 12.00);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 12.00);
+}
+
+// The practice window comes once, for the button's run, on levels 1 to 99;
+// it is captioned with the level's text, sees its level's rows only and
+// shows its print button.
+TEST_F(PlanSummenTest, ThePracticeWindowShowsOnceForTheButtonsRunOnPlanLevels)
+{
+    S->Anzeige.cbPlanungNr.Items = {QStringLiteral("Regelversorgung\t1"), QStringLiteral("1.Therapieplan\t2")};
+    S->btnSummeClick();
+    EXPECT_EQ(Fenster.Gezeigt, QStringList{QStringLiteral("Abrechnungspositionen (1.Therapieplan)|PlanungNr=2|1")});
+    EXPECT_EQ(Calls, (QStringList{"LaborPositionenBerechnen(behalten)", "BelegZeilenBauen", "BelegZeilenBauen",
+                                  "BelegSummenBerechnen"}));
+    EXPECT_EQ(Fenster.Erzeugt, 2) << "the practice sums create it again, hidden";
+    EXPECT_EQ(Fenster.Erzeugt, Fenster.Freigegeben);
+    EXPECT_FALSE(S->ZaPosFensterZeigen);
+    EXPECT_FALSE(S->tblTZaPos.Filtered());
+    EXPECT_TRUE(S->tblTZaPos.Filter().isEmpty());
+
+    Fenster.Gezeigt.clear();
+    S->SummenBerechnen();
+    EXPECT_TRUE(Fenster.Gezeigt.isEmpty());
+
+    EbeneSetzen(0);
+    S->btnSummeClick();
+    EXPECT_TRUE(Fenster.Gezeigt.isEmpty());
+    EbeneSetzen(100);
+    S->btnSummeClick();
+    EXPECT_TRUE(Fenster.Gezeigt.isEmpty());
+}
+
+TEST_F(PlanSummenTest, AFailingWindowStillReleasesItAndGivesTheScreenBack)
+{
+    Fenster.Werfen = true;
+    S->Anzeige.btnSumme.RoteSchrift = true;
+    EXPECT_THROW(S->btnSummeClick(), Exception);
+    EXPECT_EQ(Fenster.Gezeigt.size(), 1);
+    EXPECT_EQ(Fenster.Erzeugt, Fenster.Freigegeben);
+    EXPECT_FALSE(S->ZaPosFensterZeigen);
+    EXPECT_FALSE(S->PositionenBehalten);
+    EXPECT_FALSE(S->SummenLaufen);
+    EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
+    EXPECT_FALSE(S->Anzeige.Sanduhr);
+    EXPECT_FALSE(S->Anzeige.btnSumme.RoteSchrift);
+    EXPECT_FALSE(S->tblTZaPos.Filtered());
+
+    // The expansion failing resets the positions flag too.
+    Fenster.Werfen = false;
+    S->Failing << QStringLiteral("LaborPositionenBerechnen");
+    EXPECT_THROW(S->SummenBerechnen(), Exception);
+    EXPECT_FALSE(S->PositionenBehalten);
+    EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
+}
+
+// A run asked for while one lets messages run is answered by that run.
+TEST_F(PlanSummenTest, ARunStartedInsideARunReturnsAtOnce)
+{
+    int Innen = -1;
+    S->Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this, &Innen] {
+        auto D = std::make_unique<TSkriptDialog>(mrOk, [this, &Innen] {
+            const QStringList Vorher = Calls;
+            S->SummenBerechnen();
+            Innen = int(Calls.size() - Vorher.size());
+        });
+        return D;
+    });
+    S->btnSummeClick();
+    EXPECT_EQ(Innen, 0);
+}
+
+// Subsidy: the rows' allowances summed, each rounded, then scaled by the
+// share; the patient's share never below 0.
+TEST_F(PlanSummenTest, TheSubsidyAndThePatientShare)
+{
+    BelegReferenzSetzen(Buchung);
+    Allowance(QStringLiteral("9.1"), 100.00);
+    Allowance(QStringLiteral("9.2"), 55.55);
+    Zuschuss(QStringLiteral("9.1"), 1);
+    Zuschuss(QStringLiteral("9.2"), 2);
+    Zuschuss(QStringLiteral("9.2"), 5, 2);          // another level's row: not the booking's
+    Zuschuss(QStringLiteral("7.7"), 3, 0);          // no allowance: counts 0
+    Beleg("PatAnteil", 65);
+    Schalter(false, false, 0);
+    S->TtblSummen.Open();
+    S->TtblSummen.Edit();
+    S->TtblSummen.FieldByName(QStringLiteral("LaborGesamt")).SetAsFloat(500);
+    S->TtblSummen.FieldByName(QStringLiteral("PraxisGesamt")).SetAsFloat(300);
+    S->TtblSummen.Post();
+
+    S->FestzuschussBerechnen();
+    // 1 × 100.00 + RM(2 × 55.55) = 211.10; RM(211.10 × -2 × 0.01 × 65) = -274.43
+    EXPECT_DOUBLE_EQ(Su("Festzuschuss"), -274.43);
+    // 500 + 300 - 274.43 = 525.57
+    EXPECT_DOUBLE_EQ(Su("PatAnteil"), 525.57);
+
+    Allowance(QStringLiteral("9.1"), 740.00);
+    S->FestzuschussBerechnen();
+    // (740 + 111.10) × -1.3 = -1106.43; 800 - 1106.43 is below 0
+    EXPECT_DOUBLE_EQ(Su("Festzuschuss"), -1106.43);
+    EXPECT_DOUBLE_EQ(Su("PatAnteil"), 0);
+    EXPECT_FALSE(S->tblPRV.Active()) << "the subsidy rows are closed again";
+}
+
+// One rule for the subsidy: rows are summed before the share scales them.
+// A window that rounds each row's scaled amount would differ by a cent.
+TEST_F(PlanSummenTest, TheStoredSubsidyScalesTheSumNotEachRow)
+{
+    BelegReferenzSetzen(Buchung);
+    Allowance(QStringLiteral("9.3"), 0.05);
+    Allowance(QStringLiteral("9.4"), 0.05);
+    Zuschuss(QStringLiteral("9.3"), 1);
+    Zuschuss(QStringLiteral("9.4"), 1);
+    Beleg("PatAnteil", 65);
+    S->FestzuschussBerechnen();
+    // RM(0.10 × -1.3) = -0.13; per row RM(RM(0.05) × 65 × 0.02) = 0.07, twice 0.14
+    EXPECT_DOUBLE_EQ(Su("Festzuschuss"), -0.13);
+    EXPECT_DOUBLE_EQ(FestzuschussZeile(1, 0.05, 65), 0.07);
+    // A row as a window shows it: 2 × 55.55 = 111.10, × 65 × 0.02 = 144.43
+    EXPECT_DOUBLE_EQ(FestzuschussZeile(2, 55.55, 65), 144.43);
+}
+
+TEST_F(PlanSummenTest, TheInstalmentOverTheVouchersTerm)
+{
+    struct Fall {
+        int Laufzeit;
+        double Betrag, Rate;
+        const char* Warum;
+    } const Faelle[] = {
+        // q = 1 + 5/1200; 1000 × q^12 × (q - 1) / (q^12 - 1) = 85.6075 → 85.61
+        {12, 1000, 85.61, "rate 5 percent"},
+        // q = 1 + 7.1/1200; 1234.56 × q^24 × (q - 1) / (q^24 - 1) = 55.3304 → 55.33
+        {24, 1234.56, 55.33, "rate 7.1 percent"},
+        {6, 1000, 166.67, "rate 0: 1000 / 6 = 166.666…"},
+        {112, 1000, 83.33, "subsidised 12 months at the rate of 112 (0): 1000 / 12"},
+        {36, 1000, 0, "a term the table does not hold"},
+        {100, 1000, 1000, "100 is 0 subsidised months: the amount itself"},
+        {12, 0, 0, "nothing to finance"},
+    };
+    for (const Fall& F : Faelle) {
+        Beleg("Laufzeit", F.Laufzeit);
+        EXPECT_DOUBLE_EQ(S->RateBerechnen(F.Betrag), F.Rate) << F.Warum;
+    }
+    // The subsidised term uses the rate stored for it, not that of 12.
+    GzsDB->tblKredit.FindKey({112});
+    GzsDB->tblKredit.Edit();
+    GzsDB->tblKredit.FieldByName(QStringLiteral("Effektiv")).SetAsFloat(5);
+    GzsDB->tblKredit.Post();
+    Beleg("Laufzeit", 112);
+    EXPECT_DOUBLE_EQ(S->RateBerechnen(2500), 214.02);  // 2500 × annuity(5 %, 12) = 214.0187
+}
+
+// Step 13: the rate shows after a run with a term; with term 0 the panel
+// stays empty and the last instalment is kept.
+TEST_F(PlanSummenTest, TheRunShowsTheInstalmentOnlyWithATerm)
+{
+    Schalter(true, false, 0);
+    Beleg("Laufzeit", 6);
+    Beleg("EffJahreszins", 3.5);
+    S->SummenBerechnen();
+    // PatAnteil 150.60 / 6 = 25.10
+    EXPECT_DOUBLE_EQ(S->RatenBetrag, 25.10);
+    EXPECT_DOUBLE_EQ(S->RatenLaufzeit, 6);
+    EXPECT_EQ(S->Anzeige.stRate.Caption, QStringLiteral("mtl. 25,10"));
+    EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 0);
+
+    Beleg("Laufzeit", 0);
+    S->SummenBerechnen();
+    EXPECT_TRUE(S->Anzeige.stRate.Caption.isEmpty());
+    EXPECT_DOUBLE_EQ(S->RatenBetrag, 25.10);
+    EXPECT_DOUBLE_EQ(S->RatenLaufzeit, 6);
+}
+
+TEST_F(PlanSummenTest, TheTermListOfTheDemonstrationTable)
+{
+    S->LaufzeitenFuellen();
+    EXPECT_EQ(S->Anzeige.luLaufzeit.Items,
+              (QStringList{"Keine\t0", "6 Monate\t6", "12 Monate\t12", "24 Monate\t24", "12 Mon.sub.\t112"}));
+    GzsDB->tblKredit.Append();
+    GzsDB->tblKredit.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(1);
+    GzsDB->tblKredit.Post();
+    EXPECT_EQ(TPlanSummen(*S).Laufzeiten().value(1), QStringLiteral("1 Monat\t1"));
+}
+
+TEST_F(PlanSummenTest, TheFinancingHandlersEachEndInOneRun)
+{
+    S->luLaufzeitCloseUp(12);
+    EXPECT_EQ(S->Laeufe, 1);
+    EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 12);
+    EXPECT_TRUE(S->Anzeige.luLaufzeitWeiter);
+
+    S->Laeufe = 0;
+    S->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [this] {
+        return std::make_unique<TSkriptDialog>(mrOk, [] {
+            GzsDB->tblKredit.Append();
+            GzsDB->tblKredit.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(48);
+            GzsDB->tblKredit.Post();
+        });
+    });
+    S->btnKreditClick();
+    EXPECT_EQ(S->Laeufe, 1);
+    EXPECT_TRUE(S->Anzeige.luLaufzeit.Items.contains(QStringLiteral("48 Monate\t48")));
+
+    S->Laeufe = 0;
+    S->cbKasseCloseUp(false);
+    EXPECT_EQ(S->Laeufe, 0);
+    S->cbKasseCloseUp(true);
+    EXPECT_EQ(S->Laeufe, 1);
+    EXPECT_TRUE(S->Anzeige.cbKasseWeiter);
+}
+
+TEST_F(PlanSummenTest, ATypedShareIsCheckedAndOfferedToTheShareList)
+{
+    auto Anteile = [this] {
+        int N = 0;
+        TTable& K = S->tblKassAnt;
+        if (!K.Active())
+            K.Open();
+        for (K.First(); !K.Eof(); K.Next())
+            ++N;
+        return N;
+    };
+    const int Vorher = Anteile();
+
+    Beleg("PatAnteil", QVariant());
+    try {
+        S->cbKasseAfterUpdateField();
+        ADD_FAILURE() << "an empty share must raise";
+    } catch (const Exception& E) {
+        EXPECT_EQ(QString::fromUtf8(E.what()), QStringLiteral("Der Kassenanteil sollte nicht nichts sein!"));
+    }
+    EXPECT_EQ(S->Laeufe, 0);
+
+    S->Anzeige.cbKasse.DropDownCount = 9;
+    Beleg("PatAnteil", 57);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Möchten Sie den neuen Kassenanteil auch\r     in der Datenbank speichern ?"));
+    S->cbKasseAfterUpdateField();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(Anteile(), Vorher + 1);
+    EXPECT_EQ(S->Anzeige.cbKasse.DropDownCount, 10);
+    EXPECT_EQ(S->Laeufe, 1);
+
+    // Known now: no question; the list stops growing at 10.
+    S->cbKasseAfterUpdateField();
+    EXPECT_EQ(S->Laeufe, 2);
+
+    Beleg("PatAnteil", 58);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Kassenanteil"));
+    S->cbKasseAfterUpdateField();
+    EXPECT_EQ(S->Anzeige.cbKasse.DropDownCount, 10);
+
+    Beleg("PatAnteil", 59);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Kassenanteil"));
+    S->cbKasseAfterUpdateField();
+    EXPECT_EQ(Anteile(), Vorher + 2);
+    EXPECT_EQ(S->Laeufe, 4);
+}
+
+// The terms dialog: OK keeps a pending term above 0, never a term 0, and a
+// term the table already holds is refused with the table's message.
+TEST_F(PlanSummenTest, TheTermsDialogPostsOnlyARealTerm)
+{
+    TTable& K = GzsDB->tblKredit;
+    {
+        TdlgKredit D;
+        EXPECT_EQ(D.windowTitle(), QStringLiteral("Finanzierungs-Daten bearbeiten"));
+        EXPECT_EQ(int(D.HelpContext), 28);
+        K.Append();
+        K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(0);
+        D.btnOkClick();
+        EXPECT_EQ(D.ModalResult(), mrOk);
+        EXPECT_EQ(K.State(), dsInsert) << "a term 0 is not posted";
+        K.Cancel();
+    }
+    {
+        TdlgKredit D;
+        K.Append();
+        K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(60);
+        K.FieldByName(QStringLiteral("Effektiv")).SetAsFloat(8.5);
+        D.btnOkClick();
+        EXPECT_TRUE(K.FindKey({60}));
+    }
+    {
+        TdlgKredit D;
+        K.Append();
+        K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(12);
+        D.btnOkClick();
+        EXPECT_EQ(D.ModalResult(), mrOk);
+        EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Eintrag bereits vorhanden !")});
+    }
+}
