@@ -22,10 +22,13 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/MaterialAuswahl.h"
 #include "plan/TdlgMaterial.h"
+#include "plan/TfrmGzs.h"
 #include "platform/engine/EDatabaseError.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <iostream>
 
 namespace {
@@ -95,6 +99,37 @@ public:
         return false;
     }
 };
+
+// Runs Ausloesen, which shows the dialog modally; Tun runs in the shown
+// dialog, which is then closed with OK.
+void ImDialog(const std::function<void()>& Ausloesen, const std::function<void(TdlgMaterial&)>& Tun)
+{
+    // Shared with the timers, which may outlive this call when no dialog shows.
+    struct Zustand {
+        std::function<void(TdlgMaterial&)> Tun;
+        bool Gesehen = false, Vorbei = false;
+    };
+    auto Z = std::make_shared<Zustand>();
+    Z->Tun = Tun;
+    auto Warten = std::make_shared<std::function<void()>>();
+    *Warten = [Z, W = std::weak_ptr<std::function<void()>>(Warten)] {
+        if (Z->Vorbei || Z->Gesehen)
+            return;
+        auto* D = dynamic_cast<TdlgMaterial*>(QApplication::activeModalWidget());
+        if (!D) {
+            if (auto Weiter = W.lock())
+                QTimer::singleShot(10, qApp, *Weiter);
+            return;
+        }
+        Z->Gesehen = true;
+        Z->Tun(*D);
+        D->CloseBtn->click();
+    };
+    QTimer::singleShot(0, qApp, *Warten);
+    Ausloesen();
+    Z->Vorbei = true;
+    EXPECT_TRUE(Z->Gesehen) << "the dialog was not shown";
+}
 
 }  // namespace
 
@@ -274,26 +309,6 @@ protected:
         return Anzahl;
     }
 
-    // Runs Ausloesen, which shows the dialog modally; Tun runs in the shown
-    // dialog, which is then closed with OK.
-    static void ImDialog(const std::function<void()>& Ausloesen, const std::function<void(TdlgMaterial&)>& Tun)
-    {
-        bool Gesehen = false;
-        std::function<void()> Warten;
-        Warten = [&] {
-            auto* D = dynamic_cast<TdlgMaterial*>(QApplication::activeModalWidget());
-            if (!D) {
-                QTimer::singleShot(10, qApp, Warten);
-                return;
-            }
-            Gesehen = true;
-            Tun(*D);
-            D->CloseBtn->click();
-        };
-        QTimer::singleShot(0, qApp, Warten);
-        Ausloesen();
-        EXPECT_TRUE(Gesehen) << "the dialog was not shown";
-    }
 };
 
 // ---------------------------------------------------------------------------
@@ -791,4 +806,40 @@ TEST_F(MaterialTest, APictureOfTheDialogOnABridgeIsSavedForReview)
     // Crowns 14 and 16: MengeOK4 + MengeOK6 = (4 + 6) x 0,5 of M002 (precious
     // metal, so private); the pontic 15: MengeOK1 = 1 of M011.
     EXPECT_EQ(Zeilen(), QStringLiteral("0/5/M011=1 0/5/M020=1* 2/5/M002=5"));
+}
+
+// The plan screen's tooth menu reaches the real dialog through the screen's factory.
+class MaterialScreenTest : public PlanSessionTest {
+protected:
+    void TearDown() override
+    {
+        Form.reset();
+        PlanSessionTest::TearDown();
+    }
+    std::unique_ptr<TfrmGzs> Form;
+};
+
+TEST_F(MaterialScreenTest, TheToothMenusCommandShowsTheMaterialDialogOverThePlanScreen)
+{
+    OpenHost();
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    TTable& B = Form->Sitzung->tblBuchung;
+    B.Append();
+    B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(1);
+    B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
+    B.Post();
+    QAction* Befehl = nullptr;
+    for (QAction* A : Form->puZahn->actions())
+        if (A->text() == QStringLiteral("&Material bearbeiten"))
+            Befehl = A;
+    ASSERT_TRUE(Befehl);
+    ImDialog([&] { Befehl->trigger(); },
+             [&](TdlgMaterial& D) {
+                 EXPECT_EQ(D.parentWidget(), Form.get());
+                 EXPECT_EQ(D.windowTitle(), QStringLiteral("Material-Auswahl (Regelversorgung)"));
+                 EXPECT_EQ(D.Auswahl.Buchung, 1);
+             });
+    EXPECT_EQ(Form->Sitzung->Dialoge.Aufrufe, QStringList{QStringLiteral("TdlgMaterial")});
+    frmGzs = nullptr;
 }
