@@ -625,6 +625,19 @@ TEST_F(MaterialTest, EditingAQuantityMarksTheRowAsTheUsers)
               QColor(Qt::red));
 }
 
+// The grid leaves an edited quantity in edit state; closing with OK keeps it.
+TEST_F(MaterialTest, AQuantityStillBeingEditedIsKeptWhenTheDialogCloses)
+{
+    MaterialZeile(0, "M010", 2, 0);
+    ImDialog([&] { Sitzung->cmMaterialClick(); },
+             [](TdlgMaterial& D) {
+                 ASSERT_TRUE(D.grdMatPos->model()->setData(D.grdMatPos->model()->index(0, 2), QStringLiteral("6,5"),
+                                                           Qt::EditRole));
+                 EXPECT_EQ(D.Auswahl.tblMatPos.State(), dsEdit);
+             });
+    EXPECT_EQ(Zeilen(), QStringLiteral("0/5/M010=6.5*"));
+}
+
 TEST_F(MaterialTest, CtrlDelNeutralisesAPresetRowAndLeavesAUsersRowToTheGridsQuestion)
 {
     MaterialZeile(0, "M010", 2, 0);
