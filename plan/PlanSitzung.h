@@ -483,6 +483,12 @@ public:
     // The in-span flag of the export codes' span pass.
     bool ExportInSpanne = false;
 
+    // ---- Material dialog: the main-menu command starts on the private side
+    // for a private cost bearer, the tooth menu's on the statutory side; both
+    // show it modally for the booking's level and then recalculate.
+    void cmMaterialbearbeitenClick();
+    void cmMaterialClick();
+
     // ---- New plan, open plan, patient take-over and typical works.
     // Who asks for a kind of work: the field's button, the tab
     // "Wahlleistungen", or another caller (the cost inquiry).

@@ -274,6 +274,7 @@ void TfrmGzs::RegisterDialogs()
     });
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
+    MaterialAnbinden();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

@@ -156,6 +156,9 @@ private:
     void ZahnMenueAnwenden();
     std::vector<std::pair<QAction*, TMenuePunkt*>> ZahnMenuePunkte;
 
+    // The material dialog in the dialog factory and the tooth menu's command.
+    void MaterialAnbinden();
+
     std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;
     bool Anwendend = false;
 };
