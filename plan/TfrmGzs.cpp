@@ -14,6 +14,7 @@
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "plan/TdlgZahnPlanung.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,6 +262,7 @@ void TfrmGzs::RegisterDialogs()
     });
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
+    ZahnPlanungRegistrieren(*Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
