@@ -64,9 +64,9 @@ protected:
 
     void PlanFelder(int Counter, const std::vector<std::pair<const char*, QVariant>>& Werte)
     {
-        auto T_ = Tabelle("Daruze", "GZSPlanung.db", "Counter");
+        auto T_ = Tabelle("Daruze", "GZSPlanung.db", "");
         TTable& T = *T_;
-        ASSERT_TRUE(T.FindKey({Counter}));
+        ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), Counter, {}));
         T.Edit();
         for (const auto& [Feld, Wert] : Werte)
             T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
@@ -253,9 +253,9 @@ TEST_F(ToothPlanDialogTest, UntickingAestheticsRemovesLaboratoryAndPracticeRowsA
     Dlg.tblAest.First();
     EXPECT_FALSE(Dlg.tblAest.FieldByName(QStringLiteral("Berechnen")).AsBoolean());
     Dlg.SpeedButton1Click();
-    auto P_ = Tabelle("Daruze", "GZSPlanung.db", "Counter");
+    auto P_ = Tabelle("Daruze", "GZSPlanung.db", "");
         TTable& P = *P_;
-    ASSERT_TRUE(P.FindKey({Satz14}));
+    ASSERT_TRUE(P.Locate(QStringLiteral("Counter"), Satz14, {}));
     EXPECT_TRUE(P.FieldByName(QStringLiteral("Aest")).AsBoolean());
 }
 
@@ -272,10 +272,10 @@ TEST_F(ToothPlanDialogTest, ADeletionTakesTheRecordsOptionalRowsAlongAndIsReport
     const bool Geloescht = Ausfuehren([&] { QTest::keyClick(Dlg.wwDBGrid1, Qt::Key_Delete, Qt::ControlModifier); });
     EXPECT_TRUE(Geloescht);
     EXPECT_EQ(Dlg.ModalResult(), mrOk);
-    auto P_ = Tabelle("Daruze", "GZSPlanung.db", "Counter");
+    auto P_ = Tabelle("Daruze", "GZSPlanung.db", "");
         TTable& P = *P_;
-    EXPECT_FALSE(P.FindKey({Satz14}));
-    EXPECT_TRUE(P.FindKey({Satz15}));
+    EXPECT_FALSE(P.Locate(QStringLiteral("Counter"), Satz14, {}));
+    EXPECT_TRUE(P.Locate(QStringLiteral("Counter"), Satz15, {}));
     // Placing the jumbo on 14 again must not find optional lines nobody chose.
     EXPECT_EQ(Wahl("GZSPlanWahl.db"), QStringList{"101:15:1:0012"});
     EXPECT_TRUE(Wahl("ZaGZSPlanWahl.db").isEmpty());
@@ -286,7 +286,7 @@ TEST_F(ToothPlanDialogTest, ADeletionTakesTheRecordsOptionalRowsAlongAndIsReport
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Datensatz löschen"));
     Dlg.tblPlanung.SetFilter(QStringLiteral("Zahn=15"));
     EXPECT_FALSE(Ausfuehren([&] { QTest::keyClick(Dlg.wwDBGrid1, Qt::Key_Delete, Qt::ControlModifier); }));
-    EXPECT_TRUE(P.FindKey({Satz15}));
+    EXPECT_TRUE(P.Locate(QStringLiteral("Counter"), Satz15, {}));
 }
 
 TEST_F(ToothPlanDialogTest, ClosingByTakeOverOrCloseBoxGivesTwo)
