@@ -350,11 +350,11 @@ void TdlgZahnPlanung::GitterAnlegen()
             PlanungLoeschen();
         }
     };
-    const QStringList Wahlspalten{QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t24"),
+    const QStringList Wahlspalten{QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t18"),
                                   QStringLiteral("Berechnen\t6\tBerech.")};
     wwDBGrid2 = Gitter("wwDBGrid2", dsJumZeil,
-                       {QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t30"),
-                        QString::fromUtf8("KostenText\t9\tKostenträger")},
+                       {QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t26"),
+                        QString::fromUtf8("KostenText\t11\tKostenträger")},
                        true);
     grdWahl = Gitter("grdWahl", dsWahl, Wahlspalten, true);
     grdFun = Gitter("grdFun", dsFun, Wahlspalten, true);
@@ -566,7 +566,8 @@ void TdlgZahnPlanung::resizeEvent(QResizeEvent* Event)
     if (!Panel1)
         return;
     const int Hoehe = std::max(0, height() - 362);
-    Panel1->setGeometry(0, wwDBGrid3->geometry().top() - Label5->height(), width(), Hoehe);
+    // From the practice area down to the bottom bar.
+    Panel1->setGeometry(0, 330, width(), Hoehe);
     Memo1->setFixedHeight(std::max(0, Hoehe - 82));
     Panel1->raise();
 }

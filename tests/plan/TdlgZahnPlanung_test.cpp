@@ -12,6 +12,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,12 @@ inline void PrintTo(const QString& Text, std::ostream* Os)
 }
 
 namespace {
+// Beside the test binary: the tests' own folders are removed afterwards.
+QString BilderOrdner()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plan_screens");
+}
+
 int Spalte(TDBGrid& G, const char* Feld)
 {
     const auto& Spalten = G.Model().Columns();
@@ -374,7 +381,7 @@ TEST_F(ToothPlanDialogTest, HelpContextHeightsAndTheDetailsPanel)
         Dlg.tblJumZeil.First();
         Dlg.DetailsZeigen(Dlg.tblJumZeil, 0);
         EXPECT_FALSE(Dlg.Memo1->toPlainText().isEmpty());
-        const QString Folder = QDir::current().filePath(QStringLiteral("plan_screens"));
+        const QString Folder = BilderOrdner();
         QDir().mkpath(Folder);
         EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/zahnplanung_gesamt.png")));
         Dlg.SpeedButton1Click();
@@ -411,7 +418,7 @@ TEST_F(ToothPlanDialogTest, TheOptionalPositionsCaseHidesThePracticeFunctionList
     EXPECT_FALSE(Fenster->AuswahlVorhanden({false, true, true, false, false}));  // no practice choice line
     EXPECT_FALSE(Fenster->AuswahlVorhanden({false, false, true, true, true}));   // neither side costed
     QTimer::singleShot(0, &Dlg, [&] {
-        const QString Folder = QDir::current().filePath(QStringLiteral("plan_screens"));
+        const QString Folder = BilderOrdner();
         QDir().mkpath(Folder);
         EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/zahnplanung_zusatzleistungen.png")));
         Dlg.SpeedButton1Click();
