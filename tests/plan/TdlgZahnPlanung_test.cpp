@@ -5,6 +5,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TGzsDB.h"
+#include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -426,4 +427,54 @@ TEST_F(ToothPlanDialogTest, TheOptionalPositionsCaseHidesThePracticeFunctionList
     EXPECT_EQ(Fenster->ShowModal(), mrCancel);
     Fenster->FilterAus();
     EXPECT_FALSE(Dlg.tblPlanung.Filtered());
+}
+
+TEST_F(ToothPlanDialogTest, AfterAPlacementTheDialogOpensOnTheToothOnlyForALineKindTheBookingAsksFor)
+{
+    ZahnPlanungRegistrieren(*Session, nullptr);
+    Session->ZahnPlanungDialog = Session->Dialoge.Erzeugen(QStringLiteral("TdlgZahnPlanung"));
+    auto* Dlg = DialogFenster<TdlgZahnPlanung>(*Session->ZahnPlanungDialog);
+    ASSERT_NE(Dlg, nullptr);
+    auto Schalter = [&](bool Wahlpos, bool Funktion) {
+        Session->InternesSchreiben = true;
+        Session->tblBuchung.Edit();
+        Session->tblBuchung.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
+        Session->tblBuchung.FieldByName(QStringLiteral("Wahlpos")).SetAsBoolean(Wahlpos);
+        Session->tblBuchung.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(Funktion);
+        Session->tblBuchung.FieldByName(QStringLiteral("Aest")).SetAsBoolean(false);
+        Session->tblBuchung.Post();
+        Session->InternesSchreiben = false;
+    };
+    Settings.PlanFunAest = 1;
+    ASSERT_TRUE(Session->tblPlanung.Locate(QStringLiteral("Zahn"), 15, {}));
+
+    // The choice line 1/0012 of the crown on 15: the dialog shows that crown alone.
+    Schalter(true, false);
+    QString Titel;
+    QStringList Zaehne;
+    QTimer::singleShot(0, Dlg, [&] {
+        Titel = Dlg->windowTitle();
+        for (Dlg->tblPlanung.First(); !Dlg->tblPlanung.Eof(); Dlg->tblPlanung.Next())
+            Zaehne << Dlg->tblPlanung.FieldByName(QStringLiteral("ZahnNr")).AsString();
+        Dlg->SpeedButton1Click();
+    });
+    Session->ZusatzleistungenWaehlen(15, 15, 101);
+    EXPECT_EQ(Titel, QStringLiteral("Bitte wählen Sie die Zusatzleistungen"));
+    EXPECT_EQ(Zaehne, QStringList{"15"});
+    EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList{"TdlgZahnPlanung"});
+    EXPECT_FALSE(Dlg->tblPlanung.Filtered());
+
+    // Function asked for, but the crown on 15 carries no function flag: no dialog.
+    Schalter(false, true);
+    ASSERT_TRUE(Session->tblPlanung.Locate(QStringLiteral("Zahn"), 15, {}));
+    bool Gezeigt = false;
+    QTimer::singleShot(0, Dlg, [&] {
+        Gezeigt = Dlg->isVisible();
+        if (Gezeigt)
+            Dlg->SpeedButton1Click();
+    });
+    Session->ZusatzleistungenWaehlen(15, 15, 101);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Gezeigt);
+    EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList{"TdlgZahnPlanung"});
 }
