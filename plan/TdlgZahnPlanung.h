@@ -66,18 +66,19 @@ public:
     TDataSource dsPlanung, dsJumZeil, dsWahl, dsFun, dsAest, dsTmpJumZeil, dsZaJumZeil, dsZaWahl, dsZaFun,
         dsTmpZaJumZeil, dsJumSym;
 
-    TDBGrid *wwDBGrid1, *wwDBGrid2, *grdWahl, *grdFun, *grdAest, *wwDBGrid3, *grdZaWahl, *grdZaFun;
+    TDBGrid *wwDBGrid1 = nullptr, *wwDBGrid2 = nullptr, *grdWahl = nullptr, *grdFun = nullptr, *grdAest = nullptr,
+            *wwDBGrid3 = nullptr, *grdZaWahl = nullptr, *grdZaFun = nullptr;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
     QPushButton *btnWahlPos, *btnKeineWahl, *btnFunktion, *btnKeineFunktion, *btnAest, *btnKeineAest, *btnZaWahlPos,
         *btnZaKeineWahl, *btnZaFunktion, *btnZaKeinFunktion;
-    QCheckBox* chbWahlpos;
+    QCheckBox* chbWahlpos = nullptr;
     QPushButton *btnBeleg, *SpeedButton1, *btnHilfe;
-    QWidget* Panel1;
-    QCheckBox* JumboZahn[32];
-    QCheckBox* LeistungZahn[32];
-    QLabel* SymPlan;
-    QLabel* Bezeichnung;
-    QPlainTextEdit* Memo1;
+    QWidget* Panel1 = nullptr;
+    QCheckBox* JumboZahn[32] = {};
+    QCheckBox* LeistungZahn[32] = {};
+    QLabel* SymPlan = nullptr;
+    QLabel* Bezeichnung = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
 
     // Help context by the caption; height, details panel and take-over button.
     void FormShow() override;
