@@ -322,9 +322,7 @@ public:
     void cmPlanungLeerenClick();
     // Lets the user pick among the current symbol's visible jumbos.
     virtual void JumboWaehlen();
-    // Filled by the linked-items, optional-positions and one-click parts.
-    virtual void ReferenzJumbosEinfuegen(int /*Zahn*/) {}
-    virtual void ZusatzleistungenWaehlen(int /*VonZahn*/, int /*BisZahn*/, int /*Jumbo*/) {}
+    // Filled by the one-click part.
     virtual void VezIruduPlatzieren(QObject* /*Sender*/, int /*Zahn*/) {}
     // Tooth neighbours with the gap closures of this booking skipped.
     int NaechsterZahn(int Zahn);
@@ -514,6 +512,22 @@ public:
     virtual void tbGruppePhotoErsterClick() { tbGruppePhotoButtonClick(true, 0); }
     virtual void BildLaden(int /*Slot*/) {}
     virtual void SchemaSymbolHinzufuegen(int /*Zahn*/, int /*Planung*/) {}
+
+    // ---- Linked standard-care items and optional positions after a placement.
+    // The standard-care jumbos the catalogue links to the placed jumbo, as
+    // level-1 records on the tooth (they join the placement's undo step).
+    virtual void ReferenzJumbosEinfuegen(int Zahn);
+    // The optional positions of the placed jumbo on the teeth Von to Bis:
+    // taken over from another tooth, set by the booking's switches, or chosen
+    // in the per-tooth planning dialog, as the setting PlanFunAest says.
+    virtual void ZusatzleistungenWaehlen(int VonZahn, int BisZahn, int Jumbo);
+    // Adds or removes the optional rows of the selected kinds for every plan
+    // record of the level; filled by the costing's header switches.
+    virtual bool PlanWahlSetzen(bool /*Funktion*/, bool /*Aesthetik*/, bool /*Wahl*/, bool /*Entfernen*/,
+                                bool /*NurPraxis*/)
+    {
+        return true;
+    }
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();

@@ -16,6 +16,7 @@
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "plan/TdlgZahnPlanung.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -275,6 +276,7 @@ void TfrmGzs::RegisterDialogs()
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
     MaterialAnbinden();
+    ZahnPlanungRegistrieren(*Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
