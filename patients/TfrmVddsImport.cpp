@@ -156,8 +156,8 @@ void TfrmVddsImport::FormCreate()
     dsImp.SetDataSet(&tblImp);
     grdImp->SetSelected({QStringLiteral("AbrArt\t12\tAbrech.-Art"), QStringLiteral("ZaRgNr\t10\tRech.-Nr."),
                          QStringLiteral("PatNam\t30\tPatient"), QStringLiteral("PatGeb\t10\tGeb.-Dat."),
-                         QStringLiteral("EigBel\t8\tEigenbeleg"), QStringLiteral("EigBil\t8\tmit Anhang"),
-                         QStringLiteral("LabBel\t8\tLaborbeleg"), QStringLiteral("LabBil\t8\tmit Anhang")});
+                         QStringLiteral("EigBel\t10\tEigenbeleg"), QStringLiteral("EigBil\t10\tmit Anhang"),
+                         QStringLiteral("LabBel\t10\tLaborbeleg"), QStringLiteral("LabBil\t10\tmit Anhang")});
     grdImp->SetReadOnly(true);
     grdImp->SetRowSelect(true);
     grdImp->SetDataSource(&dsImp);

@@ -70,7 +70,7 @@ TfrmVddsMail::TfrmVddsMail(QWidget* Owner)
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(rbPatient, &QRadioButton::toggled, this, [this] { AtControlEdge([this] { SortierungWechseln(); }); });
     grdList->OnDblClick = [this](QObject*) { done(tList1.RecordCount() > 0 ? 1 : 2); };
-    resize(640, 380);
+    resize(760, 380);
     FormCreate();
 }
 
@@ -107,7 +107,7 @@ void TfrmVddsMail::FormCreate()
     tList1.IndexDefs.Add(QStringLiteral("ByPatient"), QStringLiteral("Patient"), ixCaseInsensitive);
     tList1.Open();
     dsList.SetDataSet(&tList1);
-    grdList->SetSelected({QStringLiteral("Sender\t25\tVon"), QStringLiteral("Betreff\t30\tBetreff"),
+    grdList->SetSelected({QStringLiteral("Sender\t20\tVon"), QStringLiteral("Betreff\t30\tBetreff"),
                           QStringLiteral("Patient\t20\tPatient"), QStringLiteral("Datum\t10\tErhalten")});
     grdList->SetReadOnly(true);
     grdList->SetRowSelect(true);

@@ -46,9 +46,12 @@ void WriteBigRzFile(int Count, const QString& Name, const QString& Path)
     RunPython(Script(), {QStringLiteral("big"), QString::number(Count), Name, Path});
 }
 
-QJsonObject ReadRzFile(const QString& Path)
+QJsonObject ReadRzFile(const QString& Path, bool Brief)
 {
-    const QByteArray Out = RunPython(Script(), {QStringLiteral("read"), Path});
+    QStringList Args{QStringLiteral("read"), Path};
+    if (Brief)
+        Args << QStringLiteral("brief");
+    const QByteArray Out = RunPython(Script(), Args);
     return QJsonDocument::fromJson(Out).object();
 }
 

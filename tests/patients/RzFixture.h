@@ -12,8 +12,9 @@
 void WriteRzFixture(const QJsonObject& Spec, const QString& Path);
 // Writes a file of Count data records (small invoices) named Name.
 void WriteBigRzFile(int Count, const QString& Name, const QString& Path);
-// The file as the Python reader sees it: "records", "trailer", "problems".
-QJsonObject ReadRzFile(const QString& Path);
+// The file as the Python reader sees it: "records", "trailer", "problems";
+// Brief gives the number of records in place of the records.
+QJsonObject ReadRzFile(const QString& Path, bool Brief = false);
 
 // A record of the description: type, fields by column.
 QJsonObject RzRecord(const QString& Type, const QJsonObject& Fields = {});

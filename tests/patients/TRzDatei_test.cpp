@@ -405,8 +405,9 @@ TEST_F(RzDateiTest, TheLargestCountLoadsAndWritesAndOneMoreRecordIsRefused)
     Rz.ImportRzFile(Lines, Datei, [&](const TRzRechnung& R) { Zeilen.append(R); });
     ASSERT_EQ(Zeilen.size(), 50000);
     Rz.SaveRzFile(Datei, Zeilen);
-    const QJsonObject Out = ReadRzFile(Arbeit + QStringLiteral("/RZ777777.001"));
+    const QJsonObject Out = ReadRzFile(Arbeit + QStringLiteral("/RZ777777.001"), true);
     EXPECT_TRUE(Out.value("problems").toArray().isEmpty());
+    EXPECT_EQ(Out.value("records").toInt(), 99999);
     EXPECT_EQ(Out.value("trailer").toObject().value("count").toInt(), 99999);
 
     // A voucher that would make the count 100,002 is refused, not cut to 00002.
@@ -419,7 +420,7 @@ TEST_F(RzDateiTest, TheLargestCountLoadsAndWritesAndOneMoreRecordIsRefused)
 
     // A file with more lines than the count can hold is refused on loading.
     Datei = Quelle + QStringLiteral("/RZ888888.001");
-    WriteBigRzFile(200000, QStringLiteral("RZ888888.001"), Datei);
+    WriteBigRzFile(100000, QStringLiteral("RZ888888.001"), Datei);
     EXPECT_EQ(Fehler([&] { Rz.LoadRzFile(Lines, Datei); }),
-              QStringLiteral("Die Anzahl der Datensätze ist nicht korrekt (20000)."));
+              QStringLiteral("Die Anzahl der Datensätze ist nicht korrekt (10000)."));
 }

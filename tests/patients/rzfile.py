@@ -3,7 +3,7 @@
 # page 1252. Nothing here shares code with the program.
 #
 #   write SPEC.json OUT   builds a file from a description (see build())
-#   read FILE             prints the file as JSON: records with their fields
+#   read FILE [brief]     prints the file as JSON: records with their fields
 #                         decoded by record type, the trailer, and "problems"
 #                         (anything that breaks the format)
 import json
@@ -135,7 +135,10 @@ def main():
             data = data[:-3] + b"\r\n"
         open(sys.argv[3], "wb").write(data)
     elif sys.argv[1] == "read":
-        json.dump(read(sys.argv[2]), sys.stdout, ensure_ascii=False)
+        result = read(sys.argv[2])
+        if sys.argv[3:] == ["brief"]:   # problems and trailer only, for large files
+            result["records"] = len(result["records"])
+        json.dump(result, sys.stdout, ensure_ascii=False)
     elif sys.argv[1] == "big":
         # A file of many small invoices: one 0200 and one 0500 record each.
         n, name, out = int(sys.argv[2]), sys.argv[3], sys.argv[4]
