@@ -13,6 +13,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TLaborFrm.h"
+#include "patients/TfrmVddsImport.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
@@ -272,6 +273,9 @@ void TfrmGzs::RegisterDialogs()
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmVddsImport"), [this] {
+        return std::make_unique<TFensterDialog<TfrmVddsImport>>(std::make_unique<TfrmVddsImport>(this));
     });
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
