@@ -492,6 +492,12 @@ public:
     virtual void BildLaden(int /*Slot*/) {}
     virtual void SchemaSymbolHinzufuegen(int /*Zahn*/, int /*Planung*/) {}
 
+    // ---- Voucher totals: the practice sums and the fixed allowance of the
+    // plan sums, run by the totals before they copy them (filled by the
+    // practice costing).
+    virtual void PraxisSummenBerechnen() {}
+    virtual void FestzuschussBerechnen() {}
+
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();
     int AktuelleEbene() const;
