@@ -207,10 +207,11 @@ void TdlgBelegSummen::LaborDetailsAufbauen()
     const char* Spalten[] = {"Anteil Kasse", "Anteil Privat", "Summe Gesamt"};
     const char* Gruppen[] = {"Kasse", "Privat", "Gesamt"};
     const char* Felder[] = {"Leistung", "Rabatt", "Material", "NettoLab", "MwstLab", "BruttoLab"};
+    const char* Zeilen[] = {"Leistung", "Zuschl./Rabatt", "Material", "Netto", "MwSt.", "Brutto"};
     for (int s = 0; s < 3; ++s)
         G->addWidget(new QLabel(S(Spalten[s]), pnlLaborDetails), 0, s + 1);
     for (int z = 0; z < 6; ++z) {
-        G->addWidget(new QLabel(S(Felder[z]), pnlLaborDetails), z + 1, 0);
+        G->addWidget(new QLabel(S(Zeilen[z]), pnlLaborDetails), z + 1, 0);
         for (int s = 0; s < 3; ++s) {
             G->addWidget(WertLabel(S(Gruppen[s]) + S(Felder[z]), pnlLaborDetails), z + 1, s + 1);
         }

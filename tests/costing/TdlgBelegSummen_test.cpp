@@ -8,6 +8,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -194,7 +195,7 @@ TEST_F(TdlgBelegSummenTest, PatientPageIsSavedForReview)
         W->show();
     D.resize(1000, 700);
     D.show();
-    const QString Ordner = QDir::current().filePath(QStringLiteral("costing_screens"));
+    const QString Ordner = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("costing_screens"));
     QDir().mkpath(Ordner);
     EXPECT_TRUE(D.grab().save(Ordner + QStringLiteral("/beleg_summen_patientenanteil.png")));
     D.hide();
