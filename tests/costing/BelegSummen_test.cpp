@@ -261,6 +261,26 @@ TEST_F(BelegSummenTest, LineKindsAddWhereTheirRulesSay)
     }
 }
 
+// One service of 100.00 without time: variable costs RoundMoney(100 x 0.4) = 40,
+// profit 60 %. The grade is the first threshold (5, 10, 15, 20, 25) the profit reaches.
+TEST_F(BelegSummenTest, ProfitableJobGetsTheFirstGradeItsProfitReaches)
+{
+    Linie({{"Typ", 0}, {"Sonder", 0}, {"Menge", 1.0}, {"Preis", 100.0}, {"Zeitwert", 0.0}});
+    struct Fall {
+        double Kalk1, Kalk2;
+        int Note;
+    };
+    for (const Fall F : {Fall{5, 10, 1}, Fall{70, 10, 2}, Fall{70, 61, 3}}) {
+        SetParam(Host->tblParam, "Kalk_1", F.Kalk1);
+        SetParam(Host->tblParam, "Kalk_2", F.Kalk2);
+        TBelegSummen R(*Host);
+        SummenPruefen(R, {{"VariableKosten", 40}, {"Gewinn", 60}, {"PrGewinn", 60}, {"PrGesKosten", 40}});
+        EXPECT_EQ(R.Note, F.Note) << F.Kalk1 << " " << F.Kalk2;
+        EXPECT_EQ(R.ErgebnisText, QStringLiteral("verbleibender Gewinn"));
+        EXPECT_TRUE(R.ErgebnisGewinn);
+    }
+}
+
 // A private voucher (share 0) totalled while the plan screen is not the
 // active window keeps its share, and the totals leave it as they found it.
 TEST_F(BelegSummenTest, PrivateVoucherKeepsShareZeroOutsideThePlanScreen)

@@ -348,7 +348,7 @@ struct PreisFall {
     std::vector<std::pair<double, double>> Nachher;  // (Menge, Preis or Zeitwert) per record
 };
 
-TEST_F(BelegZeilenTest, TitleLinePriceMakesQuantityTimesUnitEqualTheSubPositions)
+TEST_F(BelegZeilenTest, TitleLinePriceEvensTheSubPositionsAndLeavesADamagedBlobAlone)
 {
     const PreisFall Faelle[] = {
         // 2 x 4.00 + 2.00 = 10.00; 10.00 / 3 = 3.33; 3 x 3.33 = 9.99: -0.01 onto the

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(TdlgBelegSummenTest, ModalUseShowsTheCallersAmountsAndAnswersOkOrCancel)
+TEST_F(TdlgBelegSummenTest, ModalUseShowsAmountsRestoresTheShareAndLeavesFixedCostsAlone)
 {
     MusterPositionen();
     Host->BuildVoucherLines();
@@ -146,7 +146,7 @@ struct SprachFall {
     int Zeichensatz;
 };
 
-TEST_F(TdlgBelegSummenTest, LanguageComboSetsPrefixAndCharacterSet)
+TEST_F(TdlgBelegSummenTest, LanguageComboSetsPrefixAndCharsetAndANonNumberCountsAsZero)
 {
     Settings.PatientLanguages = QStringList{QStringLiteral("Deutsch=0"), QStringLiteral("Türkisch=162"),
                                             QStringLiteral("Griechisch=abc")};
