@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <map>
+
 TfrmMain* frmMain = nullptr;
 bool RgTestMode = false;
 bool TestRunActive = false;
@@ -199,9 +201,21 @@ void TfrmMain::SetUpTemporaryTables()
         {"TechnikerTyp", {ftSmallint, 0}}, {"Kunde", {ftString, 10}}, {"ErloesKonto", {ftInteger, 0}},
         {"Fremdlabor", {ftString, 1}}, {"NurPatient", {ftSmallint, 0}},
     };
-    for (const auto& [Name, Type] : Zeilen)
-        tblBTZeilen.AddDataField(QLatin1String(Name), Type.first, Type.second);
-    tblBTZeilen.AddCalcField(QStringLiteral("GPreis"), ftString, 12);
+    const std::map<QString, QString> Zeilentitel = {{QStringLiteral("LNummer"), QStringLiteral("Nummer")},
+                                                    {QStringLiteral("Preis"), QStringLiteral("E-Preis")},
+                                                    {QStringLiteral("PrGruppe"), QStringLiteral("PG")},
+                                                    {QStringLiteral("Abteilung"), QStringLiteral("Abt")}};
+    for (const auto& [Name, Type] : Zeilen) {
+        TField& Feld = tblBTZeilen.AddDataField(QLatin1String(Name), Type.first, Type.second);
+        const auto Titel = Zeilentitel.find(Feld.FieldName());
+        if (Titel != Zeilentitel.end())
+            Feld.SetDisplayLabel(Titel->second);
+        if (Type.first == ftFloat && Feld.FieldName() != QLatin1String("Zeitwert")) {
+            Feld.DisplayFormat = QStringLiteral("0,.00");
+            Feld.EditFormat = QStringLiteral("0.00");
+        }
+    }
+    tblBTZeilen.AddCalcField(QStringLiteral("GPreis"), ftString, 12).SetDisplayLabel(QStringLiteral("G-Preis"));
     tblBTZeilen.AddCalcField(QStringLiteral("SonderText"), ftString, 10);
     tblBTZeilen.OnCalcFields = [this](TDataSet& D) { tblBTZeilenCalcFields(D); };
 }

@@ -179,6 +179,11 @@ public:
     void tblTTermineNewRecord(TDataSet& DataSet);
     void tblTTermineKdnAusValidate(TField& Sender);
     void tblBTZeilenCalcFields(TDataSet& DataSet);
+    // Voucher lines (costing/BelegZeilen).
+    bool BuildVoucherLines();
+    void FillTitleLine(const QString& Titel);
+    void FillArticleLine();
+    double TitleLinePrice(bool WantPrice);
 
     // Documents and practice exchange.
     void LocateDsWin();

@@ -2,12 +2,15 @@
 // voucher lifecycle of the costing.
 #include "core/TfrmMain.h"
 
+#include "costing/BelegZeilen.h"
 #include "costing/TBelegVorgang.h"
 
 TBelegVorgang& TfrmMain::Belege()
 {
-    if (!Vorgang)
+    if (!Vorgang) {
         Vorgang = std::make_shared<TBelegVorgang>(*this);
+        Vorgang->BuildVoucherLines = [this] { BuildVoucherLines(); };
+    }
     return *Vorgang;
 }
 
@@ -33,6 +36,11 @@ void TfrmMain::tblTTermineAfterScroll(TDataSet& D) { Belege().tblTTermineAfterSc
 void TfrmMain::tblTTermineNewRecord(TDataSet& D) { Belege().tblTTermineNewRecord(D); }
 void TfrmMain::tblTTermineKdnAusValidate(TField& Sender) { Belege().tblTTermineKdnAusValidate(Sender); }
 void TfrmMain::tblBTZeilenCalcFields(TDataSet& D) { Belege().tblBTZeilenCalcFields(D); }
+
+bool TfrmMain::BuildVoucherLines() { return TBelegZeilen(*this).BuildVoucherLines(); }
+void TfrmMain::FillTitleLine(const QString& Titel) { TBelegZeilen(*this).FillTitleLine(Titel); }
+void TfrmMain::FillArticleLine() { TBelegZeilen(*this).FillArticleLine(); }
+double TfrmMain::TitleLinePrice(bool WantPrice) { return TBelegZeilen(*this).TitleLinePrice(WantPrice); }
 
 // Without a hand-over parameter and without a pending exchange file the
 // program starts on a plain new voucher; the hand-over paths come later.
