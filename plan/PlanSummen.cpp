@@ -1,4 +1,6 @@
 // The costing run's operations of the plan session; the work is the sums'.
+#include "core/TfrmMain.h"
+#include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
 #include "plan/PlanSitzung.h"
 
@@ -67,9 +69,18 @@ void TPlanSitzung::cbKasseAfterUpdateField()
     TPlanSummen(*this).cbKasseAfterUpdateField();
 }
 
-void TPlanSitzung::BelegZeilenBauen() {}
+void TPlanSitzung::BelegZeilenBauen()
+{
+    if (frmMain)
+        frmMain->BuildVoucherLines();
+}
 
+// The totals are computed by creating them; the run reads them and lets go.
 TBelegBrutto TPlanSitzung::BelegSummenBerechnen()
 {
-    return {};
+    if (!frmMain)
+        return {};
+    const TBelegSummen Summen(*frmMain, false);
+    return {Summen.Wert("KasseBrutto"), Summen.Wert("PrivatBrutto"), Summen.Wert("MaterialBrutto"),
+            Summen.Wert("GesamtBrutto")};
 }
