@@ -2,6 +2,7 @@
 
 #include "plan/PlanNeu.h"
 
+#include "catalogue/TfrmSymbole.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -261,6 +262,8 @@ void TfrmGzs::RegisterDialogs()
     });
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
+    // The catalogue editor of the bars' and the tooth cross's menus.
+    KatalogEditorRegistrieren(Sitzung->Dialoge, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
