@@ -268,22 +268,22 @@ void TfrmSymbole::ZaehneBauen(QWidget* Blatt)
         const int Stelle = Zahn % 10, Quadrant = Zahn / 10;
         return (Quadrant == 1 || Quadrant == 4) ? 8 - Stelle : 7 + Stelle;
     };
-    const auto Box = [&](int Zahn, int X0, int Y0, TDataSource& Quelle, const QString& Feld) {
+    const auto Box = [&](int Zahn, int X0, int Y0, int Breite, TDataSource& Quelle, const QString& Feld) {
         auto* B = new TKatalogCheck(QString(), Blatt);
         const int Zeile = Zahn / 10 <= 2 ? 0 : 1;
-        B->setGeometry(X0 + Spalte(Zahn) * 23, Y0 + Zeile * 34 + 14, 20, 18);
+        B->setGeometry(X0 + Spalte(Zahn) * Breite, Y0 + Zeile * 34 + 14, 20, 18);
         B->setToolTip(QString::number(Zahn));
         B->SetDataSource(&Quelle);
         B->SetDataField(Feld);
-        Beschriftung(Blatt, QString::number(Zahn), X0 + Spalte(Zahn) * 23, Y0 + Zeile * 34, 20)->setAlignment(
+        Beschriftung(Blatt, QString::number(Zahn), X0 + Spalte(Zahn) * Breite, Y0 + Zeile * 34, 20)->setAlignment(
             Qt::AlignHCenter);
         return B;
     };
     const auto& Z = KatalogZaehne();
     for (size_t i = 0; i < Z.size(); ++i) {
-        chbZ[i] = Box(Z[i], 392, 86, S->dsJumbo, S->JumboZahnFeld(Z[i]));
+        chbZ[i] = Box(Z[i], 392, 86, 23, S->dsJumbo, S->JumboZahnFeld(Z[i]));
         chbZ[i]->setObjectName(QStringLiteral("chbZ%1").arg(Z[i]));
-        DBCheckBox[i] = Box(Z[i], 430, 290, S->dsJumZeil, QStringLiteral("Zahn%1").arg(Z[i]));
+        DBCheckBox[i] = Box(Z[i], 430, 290, 21, S->dsJumZeil, QStringLiteral("Zahn%1").arg(Z[i]));
         DBCheckBox[i]->setObjectName(QStringLiteral("DBCheckBox%1").arg(33 + static_cast<int>(i)));
     }
     const auto Knopf = [&](const QString& Text, int X, int Y, int W) {
