@@ -209,9 +209,14 @@ void TKatalogSitzung::SetUpTables()
     tblJumbo.NextCounter = [this] { return Modul.NextJumboCounter(); };
     tblJumZeil.NextCounter = [this] { return Modul.NextJumZeilCounter(); };
 
-    Reihenfolge = {&tblArtikel,   &tblJumZeil,   &tblJumSym,     &tblJumbo,      &tblSymbole,   &tblTitel,
-                   &tblGruppe,    &tblGrNot,     &tblKoTr,       &tblTmpJumSym,  &tblTmpJumbo,  &tblTmpJumZeil,
-                   &tblTmpSymbole, &tblTmpGruppe, &tblTmpKoTr,   &tblSpanne,     &tblArtNot};
+    SeitenTabellenEinrichten();
+    Reihenfolge = {&tblArtikel,    &tblJumZeil,     &tblJumSym,     &tblJumbo,     &tblSymbole,   &tblTitel,
+                   &tblTexte,      &tblSuchTexte,   &tblGruTexte,   &tblSuchGruppe, &tblGruppe,   &tblGrNot,
+                   &tblKoTr,       &tblTmpJumSym,   &tblTmpJumbo,   &tblTmpJumZeil, &tblTmpSymbole, &tblTmpGruppe,
+                   &tblTmpKoTr,    &tblBefund,      &tblSpanne,     &tblArtNot,    &tblJumboRef,  &tblOCG,
+                   &tblOCJ,        &tblOCZ,         &tblDefSym,     &tblDefSei,    &tblDefGru,    &tblDefGruSuch,
+                   &tblBefundSuch, &tblKundenSource, &tblMatGruSuch, &tblMatGru,    &tblMatVor,    &tblRV,
+                   &tblRVSuch};
 
     ArtikelSuche = [](TTable& Leistungen, int Liste) {
         TdlgArtikelSuchen Dialog;
@@ -227,6 +232,45 @@ void TKatalogSitzung::SetUpTables()
         TdlgTitelSuchen Dialog;
         return Dialog.ShowSearch(Titel, QString());
     };
+}
+
+void TKatalogSitzung::SeitenTabellenEinrichten()
+{
+    const QString Texte = QStringLiteral("GZSTexte.db");
+    Def(tblTexte, "tblTexte", Daruze, Texte, Counter);
+    tblTexte.SetFilter(QStringLiteral("GruppenText <> 1"));
+    tblTexte.SetFiltered(true);
+    Def(tblSuchTexte, "tblSuchTexte", Daruze, Texte, Counter);
+    tblSuchTexte.ReadOnly = true;
+    Def(tblGruTexte, "tblGruTexte", Daruze, Texte, Counter);
+    tblGruTexte.SetFilter(QStringLiteral("GruppenText = 1"));
+    tblGruTexte.SetFiltered(true);
+    Def(tblSuchGruppe, "tblSuchGruppe", Daruze, QStringLiteral("GZSGruppe.DB"), Counter);
+    tblSuchGruppe.ReadOnly = true;
+    Def(tblBefund, "tblBefund", Daruze, QStringLiteral("GZSBefund.db"), QStringLiteral("Planung"));
+    Def(tblJumboRef, "tblJumboRef", Daruze, QStringLiteral("GZSJumboRef.db"));
+    tblJumboRef.SetIndexName(QStringLiteral("byJumbo"));
+    Def(tblOCG, "tblOCG", Daruze, QStringLiteral("GZSOCG.DB"));
+    Def(tblOCJ, "tblOCJ", Daruze, QStringLiteral("GZSOCJ.DB"));
+    Def(tblOCZ, "tblOCZ", Daruze, QStringLiteral("GZSOCZ.DB"));
+    Def(tblDefSym, "tblDefSym", Daruze, QStringLiteral("GZSDefSym.DB"));
+    Def(tblDefSei, "tblDefSei", Daruze, QStringLiteral("GZSDefSei.DB"));
+    Def(tblDefGru, "tblDefGru", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
+    Def(tblDefGruSuch, "tblDefGruSuch", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
+    Def(tblBefundSuch, "tblBefundSuch", Daruze, QStringLiteral("GZSBefund.db"), Counter);
+    // The customers of the hide lists: addresses of kind 1.
+    Def(tblKundenSource, "tblKundenSource", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    tblKundenSource.ReadOnly = true;
+    Def(tblMatGruSuch, "tblMatGruSuch", VozevaRaved, QStringLiteral("GZSMatGru.DB"), Counter);
+    Def(tblMatGru, "tblMatGru", VozevaRaved, QStringLiteral("GZSMatGru.DB"));
+    Def(tblMatVor, "tblMatVor", VozevaRaved, QStringLiteral("GZSMatVor.DB"));
+    Def(tblRV, "tblRV", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
+    Def(tblRVSuch, "tblRVSuch", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
+    Def(tblTranslate, "tblTranslate", Daruze, QStringLiteral("GZSTRANSLATE.DB"));
+    Def(tblExport, "tblExport", Daruze, QStringLiteral("GZSEXPORT.DB"));
+    tblExport.SetIndexName(QStringLiteral("Symbol."));
+    dsTranslate.SetDataSet(&tblTranslate);
+    Link(tblJumboRef, dsJumbo, Counter);
 }
 
 void TKatalogSitzung::DeclareFields()
@@ -291,6 +335,8 @@ void TKatalogSitzung::Oeffnen()
             T->Open();
             if (T == &tblKoTr)
                 tblKoTr.First();
+            else if (T == &tblKundenSource)
+                tblKundenSource.SetRange({1}, {1});
         }
     } catch (...) {
         Oeffnet = false;
@@ -315,6 +361,12 @@ void TKatalogSitzung::Schliessen()
         }
     }
     Oeffnet = true;
+    for (TTable* T : {&tblTranslate, &tblExport}) {
+        try {
+            T->Close();
+        } catch (...) {
+        }
+    }
     for (auto It = Reihenfolge.rbegin(); It != Reihenfolge.rend(); ++It) {
         try {
             (*It)->Close();

@@ -78,6 +78,23 @@ public:
     TTable tblTmpJumSym, tblTmpJumbo, tblTmpJumZeil, tblTmpSymbole, tblTmpGruppe, tblTmpKoTr;
     TTable tblSpanne, tblArtNot;
     TDataSource dsArtikel, dsJumSym, dsJumbo, dsJumZeil, dsKoTr, dsGruppe, dsGrNot, dsSpanne, dsTitel, dsSymbole;
+    // The other pages' tables, opened with the editor; their pages declare
+    // the fields they show and the orders they need.
+    TTable tblTexte, tblSuchTexte, tblGruTexte, tblSuchGruppe, tblBefund, tblJumboRef;
+    TTable tblOCG, tblOCJ, tblOCZ, tblDefSym, tblDefSei, tblDefGru, tblDefGruSuch;
+    TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatGru, tblMatVor, tblRV, tblRVSuch;
+    // Opened when the page "Import/Export" is first shown.
+    TTable tblTranslate, tblExport;
+    TDataSource dsTranslate;
+    // Every table the editor opens, in its order of opening.
+    const std::vector<TTable*>& Tabellen() const { return Reihenfolge; }
+
+    // ---- The editor frame.
+    // The close question over the symbol and the other pages' rows being
+    // edited; false keeps the editor open.
+    bool SchliessenAbfragen();
+    // What a page change does to the tables (the design index of the new page).
+    void SeiteGewechselt(int DesignIndex);
 
     // ---- State the rules read.
     bool PraxisModus = false;
@@ -207,6 +224,7 @@ protected:
 
 private:
     void SetUpTables();
+    void SeitenTabellenEinrichten();
     void DeclareFields();
     void ConnectEvents();
     void ModulAufLabor();

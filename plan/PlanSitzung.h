@@ -85,10 +85,23 @@ struct TSymbolEditorVorgaben {
     std::optional<int> Gruppe, KoTr, Symbol;
     int Nummer = 0;
     bool Eingeschraenkt = false;
+    // The tooth-cross and costing callers: the page to open by its design
+    // index (-1: the first), the findings row, the translation row found by
+    // an export code or placed on a record number, whether the translation
+    // grid takes the focus, the page lock and the list buttons hidden.
+    int Seite = -1;
+    std::optional<int> Befund;
+    std::optional<QString> TranslateExport;
+    std::optional<int> TranslateSatz;
+    bool TranslateFokus = false;
+    bool SeitenSperre = false;
+    bool ListenVerbergen = false;
 };
 class TSymbolEditorDialog : public TPlanDialog {
 public:
     virtual void Vorbereiten(const TSymbolEditorVorgaben& Vorgaben) = 0;
+    // After the show: the jumbo of the editor's current translation row.
+    virtual std::optional<int> JumboCounterRef() const { return std::nullopt; }
 };
 
 // What the per-tooth planning dialog is given by the tooth menu: its

@@ -4,6 +4,7 @@
 
 #include "plan/PlanNeu.h"
 
+#include "catalogue/TfrmSymbole.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -281,6 +282,8 @@ void TfrmGzs::RegisterDialogs()
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);
     MaterialAnbinden();
     ZahnPlanungRegistrieren(*Sitzung, this);
+    // The catalogue editor of the bars' and the tooth cross's menus.
+    KatalogEditorRegistrieren(Sitzung->Dialoge, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

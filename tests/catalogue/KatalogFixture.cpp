@@ -9,6 +9,13 @@ void KatalogTest::SetUp()
     CreateSchemaTables(Dbs->Daruze, {QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("GZSGRNOT.DB"),
                                      QStringLiteral("GZSSPANNE.DB"), QStringLiteral("GZSARTNOT.DB"),
                                      QStringLiteral("ZAGZSARTNOT.DB"), QStringLiteral("ZAGZSJUMZEIL.DB")});
+    // The other pages' tables the editor opens with it.
+    CreateSchemaTables(Dbs->Daruze, {QStringLiteral("GZSTEXTE.DB"), QStringLiteral("GZSBEFUND.DB"),
+                                     QStringLiteral("GZSJUMBOREF.DB"), QStringLiteral("GZSDEFSYM.DB"),
+                                     QStringLiteral("GZSDEFSEI.DB"), QStringLiteral("GZSDEFGRU.DB"),
+                                     QStringLiteral("ADRESSEN.DB"), QStringLiteral("GZSMATGRU.DB"),
+                                     QStringLiteral("GZSMATVOR.DB"), QStringLiteral("GZSRV.DB"),
+                                     QStringLiteral("GZSTRANSLATE.DB"), QStringLiteral("GZSEXPORT.DB")});
 }
 
 void KatalogTest::TearDown()
@@ -53,5 +60,6 @@ int KatalogTest::Anzahl(const QString& Database, const QString& Table, const QSt
 QStringList KatalogTest::LaborTabellen()
 {
     return {QStringLiteral("ARTIKEL.DB"),   QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("GZSJUMSYM.DB"),
-            QStringLiteral("GZSJUMBO.DB"),  QStringLiteral("GZSGRUPPE.DB"),  QStringLiteral("GZSAUSBLEND.DB")};
+            QStringLiteral("GZSJUMBO.DB"),  QStringLiteral("GZSGRUPPE.DB"),  QStringLiteral("GZSAUSBLEND.DB"),
+            QStringLiteral("GZSMATGRU.DB"), QStringLiteral("GZSMATVOR.DB")};
 }

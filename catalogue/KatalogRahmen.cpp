@@ -1,0 +1,155 @@
+#include "catalogue/KatalogRahmen.h"
+
+#include "catalogue/KatalogSitzung.h"
+#include "lib/jximports/system/MessageDlg.h"
+
+#include <array>
+
+const QString BearbeitungAbbrechen =
+    QStringLiteral("Bearbeitung abbrechen.\rSollen die Daten noch gespeichert werden ?");
+
+const QStringList& KatalogSeiten()
+{
+    static const QStringList Seiten{
+        QStringLiteral("Jumbos"),        QStringLiteral("Symbole"),      QStringLiteral("Kassen-Ref."),
+        QStringLiteral("Gruppen"),       QStringLiteral("Patinfo-Texte"), QStringLiteral("Befund"),
+        QStringLiteral("Import/Export"), QStringLiteral("Ausblenden"),   QStringLiteral("Mat.-Vorgaben"),
+        QStringLiteral("VezIrudu"),      QStringLiteral("Regelversorgung"), QStringLiteral("Defekt-Symbole")};
+    return Seiten;
+}
+
+int DesignIndex(int TabIndex, const QStringList& VorhandeneSeiten)
+{
+    // "Jumbos", "Gruppen", "Befund" and "Import/Export" are never removed.
+    static const std::array<int, 8> Entfernbar{ksSymbole,    ksKassenRef,   ksPatinfoTexte,    ksAusblenden,
+                                               ksMatVorgaben, ksVezIrudu,   ksRegelversorgung, ksDefektSymbole};
+    int B = TabIndex;
+    for (int Seite : Entfernbar)
+        if (!VorhandeneSeiten.contains(KatalogSeiten().at(Seite)) && B >= Seite)
+            ++B;
+    return B;
+}
+
+int SeitenHilfeKontext(int Design, int Bisher)
+{
+    static const std::array<int, 12> Kontexte{4, 10, -1, 11, 12, 13, 60, 69, 70, 71, 72, 73};
+    if (Design < 0 || Design >= static_cast<int>(Kontexte.size()) || Kontexte[static_cast<size_t>(Design)] < 0)
+        return Bisher;
+    return Kontexte[static_cast<size_t>(Design)];
+}
+
+TListenKnopf ListenKnopf(int Design)
+{
+    switch (Design) {
+    case ksKassenRef:
+    case ksAusblenden:
+    case ksMatVorgaben: return {false, QString()};
+    case ksImportExport: return {true, QStringLiteral("Ausdruck der Import/Export-Liste")};
+    case ksRegelversorgung: return {true, QStringLiteral("Ausdruck der Regelversorgungs-Liste")};
+    default: return {true, QStringLiteral("Ausdruck der Planungsjumbo-Liste")};
+    }
+}
+
+TButtonSet NaviKnoepfe(int Design, bool Eingeschraenkt)
+{
+    if (Design != ksJumbos)
+        return {nbPost};
+    TButtonSet Knoepfe{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbPost};
+    if (Eingeschraenkt) {
+        Knoepfe.Exclude(nbInsert);
+        Knoepfe.Exclude(nbDelete);
+    }
+    return Knoepfe;
+}
+
+const QStringList& NaviHints()
+{
+    static const QStringList Hints{
+        QStringLiteral("Erster Datensatz"),     QStringLiteral("Sprung zurück"),
+        QStringLiteral("Vorheriger Satz"),      QStringLiteral("Nächster Datensatz"),
+        QStringLiteral("Sprung vorwärts"),      QStringLiteral("Letzter Datensatz"),
+        QStringLiteral("Neuer Datensatz"),      QStringLiteral("Datensatz löschen"),
+        QStringLiteral("Datensatz bearbeiten"), QStringLiteral("Änderungen speichern (F4)"),
+        QStringLiteral("Änderungen rückgängig"), QStringLiteral("Datensatz neu einlesen"),
+        QStringLiteral("Markierung setzen"),    QStringLiteral("Zur Markierung springen")};
+    return Hints;
+}
+
+// ---------------------------------------------------------------------------
+// The session's part of the frame
+
+namespace {
+
+bool InBearbeitung(const TDataSet& D)
+{
+    return D.Active() && (D.State() == dsEdit || D.State() == dsInsert);
+}
+
+bool Leer(const TDataSet& D, const char* Feld)
+{
+    return D.FieldByName(QLatin1String(Feld)).AsString().isEmpty();
+}
+
+// Posted when the field is filled, otherwise dropped.
+void PostenWennGefuellt(TDataSet& D, const char* Feld)
+{
+    if (!InBearbeitung(D))
+        return;
+    if (Leer(D, Feld))
+        D.Cancel();
+    else
+        D.Post();
+}
+
+}  // namespace
+
+bool TKatalogSitzung::SchliessenAbfragen()
+{
+    for (TTable* T : {&tblTranslate, &tblExport})
+        if (T->Active() && T->State() == dsEdit)
+            T->Post();
+    bool Offen = false;
+    for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblMatGru, &tblMatVor, &tblRV, &tblGruppe})
+        Offen = Offen || InBearbeitung(*T);
+    if (!Offen)
+        return true;
+    MessageBeep(TBeepKind::Question);
+    switch (MessageDlg(BearbeitungAbbrechen, mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        PostenWennGefuellt(tblArtNot, "Nummer");
+        for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblGruppe, &tblTexte, &tblGruTexte, &tblMatGru,
+                          &tblMatVor})
+            if (InBearbeitung(*T))
+                T->Post();
+        if (InBearbeitung(tblRV) && !Leer(tblRV, "Nummer"))
+            tblRV.Post();
+        return true;
+    case mrNo:
+        for (TTable* T : {&tblRV, &tblTexte, &tblGruTexte, &tblGruppe, static_cast<TTable*>(&tblJumSym), &tblMatGru,
+                          &tblMatVor})
+            if (InBearbeitung(*T))
+                T->Cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TKatalogSitzung::SeiteGewechselt(int Design)
+{
+    if (Design == ksImportExport) {
+        tblTmpJumbo.SetIndexName(QStringLiteral("byPlanung"));
+        if (!tblExport.Active())
+            tblExport.Open();
+        if (tblJumSym.Active() && !tblJumSym.IsEmpty())
+            tblExport.FindKey({tblJumSym.FieldByName(QStringLiteral("Planung")).Value()});
+        if (!tblTranslate.Active())
+            tblTranslate.Open();
+        return;
+    }
+    if (Design == ksKassenRef || Design == ksAusblenden || Design == ksMatVorgaben || Design == ksRegelversorgung)
+        return;
+    if (tblTranslate.Active())
+        tblTranslate.Close();
+    tblTmpJumbo.SetIndexName(QStringLiteral("idxJumSym"));
+}

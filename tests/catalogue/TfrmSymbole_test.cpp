@@ -1,0 +1,662 @@
+#include "catalogue/KatalogCheck.h"
+#include "catalogue/KatalogRahmen.h"
+#include "catalogue/TfrmSymbole.h"
+
+#include "core/TGzsDB.h"
+#include "core/TUserRights.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
+#include "patients/PatientControls.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/help/HelpService.h"
+#include "platform/os/Exception.h"
+#include "tests/programsupport/PlanFixture.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QString Counter = QStringLiteral("Counter");
+// The demonstration catalogue's full crown and its statutory jumbo.
+constexpr int Krone = 10, KroneKasse = 101;
+
+QStringList Sichtbar(const TButtonSet& Knoepfe)
+{
+    static const char* Namen[] = {"First", "RW", "Prior", "Next", "FF", "Last", "Insert",
+                                  "Delete", "Edit", "Post", "Cancel", "Refresh", "Mark", "Goto"};
+    QStringList L;
+    for (int i = 0; i < NavButtonCount; ++i)
+        if (Knoepfe.Contains(static_cast<TNavigateBtn>(i)))
+            L << QLatin1String(Namen[i]);
+    return L;
+}
+
+const QStringList SiebenKnoepfe{"First", "Prior", "Next", "Last", "Insert", "Delete", "Post"};
+const QStringList FuenfKnoepfe{"First", "Prior", "Next", "Last", "Post"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The page rules without a window
+
+// The oracle: the notebook holds the design pages minus the removed ones, in
+// design order, so tab i shows the i-th page left.
+TEST(KatalogRahmen, EveryTabOfEveryNotebookMapsToItsDesignPage)
+{
+    const QList<int> Entfernbar{ksSymbole,    ksKassenRef, ksPatinfoTexte,    ksAusblenden,
+                                ksMatVorgaben, ksVezIrudu, ksRegelversorgung, ksDefektSymbole};
+    for (int Maske = 0; Maske < (1 << Entfernbar.size()); ++Maske) {
+        QStringList Vorhanden;
+        QList<int> Design;
+        for (int d = 0; d < KatalogSeiten().size(); ++d) {
+            const int Bit = Entfernbar.indexOf(d);
+            if (Bit >= 0 && (Maske & (1 << Bit)))
+                continue;
+            Vorhanden << KatalogSeiten().at(d);
+            Design << d;
+        }
+        for (int Tab = 0; Tab < Vorhanden.size(); ++Tab)
+            ASSERT_EQ(DesignIndex(Tab, Vorhanden), Design.at(Tab)) << "mask " << Maske << " tab " << Tab;
+    }
+}
+
+TEST(KatalogRahmen, PagesSetHelpContextListButtonAndNavigator)
+{
+    struct Fall {
+        int Design, Hilfe;
+        bool Liste;
+        QString Hint;
+        QStringList Navi;
+    };
+    const QString Plan = QStringLiteral("Ausdruck der Planungsjumbo-Liste");
+    for (const Fall& F : {Fall{ksJumbos, 4, true, Plan, SiebenKnoepfe}, Fall{ksSymbole, 10, true, Plan, {"Post"}},
+                          Fall{ksKassenRef, 99, false, QString(), {"Post"}}, Fall{ksGruppen, 11, true, Plan, {"Post"}},
+                          Fall{ksImportExport, 60, true, QStringLiteral("Ausdruck der Import/Export-Liste"), {"Post"}},
+                          Fall{ksAusblenden, 69, false, QString(), {"Post"}},
+                          Fall{ksMatVorgaben, 70, false, QString(), {"Post"}},
+                          Fall{ksRegelversorgung, 72, true, QStringLiteral("Ausdruck der Regelversorgungs-Liste"),
+                               {"Post"}},
+                          Fall{ksDefektSymbole, 73, true, Plan, {"Post"}}}) {
+        SCOPED_TRACE(F.Design);
+        EXPECT_EQ(SeitenHilfeKontext(F.Design, 99), F.Hilfe);
+        EXPECT_EQ(ListenKnopf(F.Design).Enabled, F.Liste);
+        EXPECT_EQ(ListenKnopf(F.Design).Hint, F.Hint);
+        EXPECT_EQ(Sichtbar(NaviKnoepfe(F.Design, false)), F.Navi);
+    }
+    EXPECT_EQ(Sichtbar(NaviKnoepfe(ksJumbos, true)), FuenfKnoepfe);
+}
+
+// ---------------------------------------------------------------------------
+// The editor on the demonstration data
+
+// The real rights check on DUsr.DB in place of the recording session's.
+class RechteSitzung : public RecordingSession {
+public:
+    using RecordingSession::RecordingSession;
+
+protected:
+    bool RechtPruefen(const QString& Recht, bool Melden) override { return TPlanSitzung::RechtPruefen(Recht, Melden); }
+};
+
+class SymbolEditorTest : public PlanSessionTest {
+protected:
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        OpenPlanHost();
+        Session = std::make_unique<RechteSitzung>();
+        Session->Calls = &Calls;
+        Session->Erstellen();
+        KatalogEditorRegistrieren(Session->Dialoge, nullptr);
+        Benutzer(QStringLiteral("ANNA"), {QStringLiteral("ZLJumbos"), QStringLiteral("Kunden")});
+        SetHelpService(&Hilfe);
+    }
+    void TearDown() override
+    {
+        TSymbolEditorFenster::Skript = nullptr;
+        Form.reset();
+        SetHelpService(nullptr);
+        CurrentUser.clear();
+        PlanSessionTest::TearDown();
+    }
+    // The only user, logged in, with these rights.
+    void Benutzer(const QString& Name, const QStringList& Rechte)
+    {
+        TTable& U = Host->tblUser;
+        if (!U.Active())
+            U.Open();
+        for (U.First(); !U.IsEmpty(); U.First())
+            U.Delete();
+        U.Append();
+        U.FieldByName(QStringLiteral("Benutzer")).SetAsString(Name);
+        for (const QString& Recht : Rechte)
+            U.FieldByName(Recht).SetAsBoolean(true);
+        U.Post();
+        CurrentUser = Name;
+    }
+    TfrmSymbole& Editor()
+    {
+        Form = std::make_unique<TfrmSymbole>();
+        return *Form;
+    }
+    // The editor shown (not modal), its window active, so keys and focus work.
+    TfrmSymbole& Gezeigt()
+    {
+        TfrmSymbole& E = Form ? *Form : Editor();
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        QApplication::processEvents();
+        return E;
+    }
+    static void Taste(QWidget* W, int Key, Qt::KeyboardModifiers Mod = Qt::NoModifier)
+    {
+        QTest::keyClick(W, static_cast<Qt::Key>(Key), Mod);
+    }
+    static QString Bezeichnung(int Symbol)
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("VozevaRaved"));
+        T.SetTableName(QStringLiteral("GZSJumSym.DB"));
+        T.Open();
+        return T.Lookup(Counter, Symbol, QStringLiteral("Bezeichnung")).toString();
+    }
+
+    std::unique_ptr<TfrmSymbole> Form;
+    THelpServiceDouble Hilfe;
+};
+
+TEST_F(SymbolEditorTest, CreationOpensTheCatalogueAndLaysOutTheFrame)
+{
+    TfrmSymbole& E = Editor();
+    EXPECT_EQ(E.windowTitle(), QStringLiteral("ZL-Jumbo bearbeiten"));
+    EXPECT_EQ(E.size(), QSize(792, 654));
+    EXPECT_TRUE(E.KeyPreview());
+    EXPECT_EQ(int(E.HelpContext), 4);
+    EXPECT_EQ(E.VorhandeneSeiten(),
+              QStringList({"Jumbos", "Symbole", "Gruppen", "Patinfo-Texte", "Befund", "Import/Export", "Mat.-Vorgaben",
+                           "VezIrudu", "Regelversorgung", "Defekt-Symbole"}));
+    EXPECT_EQ(E.Navi->Hints(), NaviHints());
+    EXPECT_TRUE(E.Navi->Flat());
+    EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), SiebenKnoepfe);
+    // Every table of the editor is open, the translation waits for its page.
+    for (TTable* T : E.S->Tabellen())
+        EXPECT_TRUE(T->Active()) << T->Name.toStdString();
+    EXPECT_EQ(E.S->Tabellen().size(), 37u);
+    EXPECT_FALSE(E.S->tblTranslate.Active());
+    EXPECT_FALSE(E.S->tblExport.Active());
+    EXPECT_EQ(E.S->tblKoTr.RecNo(), 1);
+    EXPECT_EQ(E.S->tblJumbo.FieldByName("Bezeichnung").DisplayWidth(), 38);
+    EXPECT_FALSE(E.btnJZI->isHidden());
+    EXPECT_TRUE(E.chbAlleAusblenden->isHidden());
+    EXPECT_FALSE(E.S->tblJumbo.FieldByName("AlleAusblenden").Visible);
+
+    // "Import/Export" opens the translation and the export map on the symbol's code.
+    ASSERT_TRUE(E.SeiteZeigen(ksImportExport));
+    EXPECT_EQ(int(E.HelpContext), 60);
+    EXPECT_EQ(E.btnListe->toolTip(), QStringLiteral("Ausdruck der Import/Export-Liste"));
+    EXPECT_TRUE(E.S->tblTranslate.Active());
+    EXPECT_TRUE(E.S->tblExport.Active());
+    EXPECT_EQ(E.S->tblTmpJumbo.IndexName(), QStringLiteral("byPlanung"));
+    ASSERT_TRUE(E.SeiteZeigen(ksJumbos));
+    EXPECT_FALSE(E.S->tblTranslate.Active());
+    EXPECT_EQ(E.btnListe->toolTip(), QStringLiteral("Ausdruck der Planungsjumbo-Liste"));
+
+    E.btnHelpClick();
+    EXPECT_EQ(Hilfe.Calls, QStringList({"context: 4"}));
+}
+
+TEST_F(SymbolEditorTest, TheSupportSettingShowsThePositionList)
+{
+    for (bool Support : {false, true}) {
+        SCOPED_TRACE(Support);
+        WriteIni(SiteIni(), {QStringLiteral("[Vorgaben]"), QStringLiteral("Support=%1").arg(Support ? 1 : 0)});
+        Form.reset();
+        EXPECT_EQ(!Editor().btnPosListe->isHidden(), Support);
+        EXPECT_EQ(Form->btnPosListe->text(), QStringLiteral("&Pos.-Liste"));
+    }
+}
+
+TEST_F(SymbolEditorTest, TheRestrictedModeMapsTheGroupTabAndKeepsInsertAndDeleteHidden)
+{
+    TfrmSymbole& E = Editor();
+    E.RestrictEditing();
+    EXPECT_EQ(E.VorhandeneSeiten(), QStringList({"Jumbos", "Gruppen", "Patinfo-Texte", "Befund", "Import/Export",
+                                                 "VezIrudu", "Regelversorgung"}));
+    EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), FuenfKnoepfe);
+    E.tnbZL->setCurrentIndex(1);
+    EXPECT_EQ(E.AktuelleDesignSeite(), ksGruppen);
+    EXPECT_EQ(int(E.HelpContext), 11);
+    EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), QStringList({"Post"}));
+    E.tnbZL->setCurrentIndex(0);
+    EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), FuenfKnoepfe);
+    // The symbol is read-only, the jumbos a list, the lines the practice's.
+    EXPECT_TRUE(E._DBEdit4->ReadOnly());
+    EXPECT_TRUE(E._DBEdit1->ReadOnly());
+    EXPECT_TRUE(E._DBEdit3->ReadOnly());
+    EXPECT_FALSE(E.DBLookupComboBox1->isEnabled());
+    EXPECT_TRUE(E.wwDBGrid4->ReadOnly());
+    EXPECT_TRUE(E.chbGold->isHidden());
+    EXPECT_TRUE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnPraxis->isChecked());
+    EXPECT_TRUE(E.btnLabor->isHidden());
+    EXPECT_EQ(E.S->tblJumZeil.TableName(), QStringLiteral("ZaGZSJumZeil.db"));
+}
+
+TEST_F(SymbolEditorTest, ThePageLockRefusesEveryTab)
+{
+    TfrmSymbole& E = Editor();
+    ASSERT_TRUE(E.SeiteZeigen(ksImportExport));
+    E.SeitenSperre = true;
+    const int Tab = E.tnbZL->currentIndex();
+    for (int i = 0; i < E.tnbZL->count(); ++i) {
+        E.tnbZL->setCurrentIndex(i);
+        EXPECT_EQ(E.tnbZL->currentIndex(), Tab) << i;
+        EXPECT_FALSE(E.tnbZLChange(i));
+    }
+    EXPECT_EQ(int(E.HelpContext), 60);
+}
+
+TEST_F(SymbolEditorTest, OnGroupsTheOnlyNavigatorButtonPostsTheSymbol)
+{
+    TfrmSymbole& E = Editor();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), QStringList({"Post"}));
+    E.S->tblJumSym.Edit();
+    E.S->tblJumSym.FieldByName("Bezeichnung").SetAsString(QStringLiteral("Krone neu"));
+    E.Navi->BtnClick(nbPost);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+    EXPECT_EQ(Bezeichnung(Krone), QStringLiteral("Krone neu"));
+}
+
+// ---------------------------------------------------------------------------
+// Closing and keys
+
+TEST_F(SymbolEditorTest, ClosingWithAnEditedSymbolAsksAndFollowsTheAnswer)
+{
+    struct Fall {
+        const char* Antwort;
+        bool Geschlossen;
+        QString Gespeichert;
+        TDataSetState Zustand;
+    };
+    const QString Alt = Bezeichnung(Krone);
+    for (const Fall& F : {Fall{"Abort", false, Alt, dsEdit}, Fall{"No", true, Alt, dsInactive},
+                          Fall{"Yes", true, QStringLiteral("Geändert"), dsInactive}}) {
+        SCOPED_TRACE(F.Antwort);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        E.S->tblJumSym.Edit();
+        E.S->tblJumSym.FieldByName("Bezeichnung").SetAsString(QStringLiteral("Geändert"));
+        ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_EQ(E.CloseForm(), F.Geschlossen);
+        ExpectBeep(TBeepKind::Question);
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(MsgTexts().first(),
+                  QStringLiteral("Bearbeitung abbrechen.\rSollen die Daten noch gespeichert werden ?"));
+        // Yes, No and Abort: the scripted answer must find its button.
+        for (const MsgRequest& R : MsgLog()) {
+            if (R.Kind == MsgRequest::TKind::Message) {
+                EXPECT_EQ(R.Buttons.size(), 3);
+            }
+        }
+        EXPECT_EQ(E.S->tblJumSym.State(), F.Zustand);
+        if (F.Zustand == dsEdit) {
+            EXPECT_EQ(E.S->tblJumSym.FieldByName("Bezeichnung").AsString(), QStringLiteral("Geändert"));
+        }
+        EXPECT_EQ(Bezeichnung(Krone), F.Gespeichert);
+        if (!F.Geschlossen) {
+            E.S->tblJumSym.Cancel();
+            E.hide();
+        }
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+TEST_F(SymbolEditorTest, F4PostsOnlyASymbolInEditState)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    E.S->tblJumSym.Edit();
+    E.S->tblJumSym.FieldByName("Bezeichnung").SetAsString(QStringLiteral("Per F4"));
+    Taste(E.edCounter, Qt::Key_F4);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+    EXPECT_EQ(Bezeichnung(Krone), QStringLiteral("Per F4"));
+
+    // A symbol kept in insert state (the editor itself posts a new one at
+    // once) is not posted by F4.
+    E.S->tblJumSym.AfterInsert = nullptr;
+    E.S->tblJumSym.Append();
+    ASSERT_EQ(E.S->tblJumSym.State(), dsInsert);
+    Taste(E.edCounter, Qt::Key_F4);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsInsert);
+    E.S->tblJumSym.Cancel();
+    ExpectNothingAsked();
+}
+
+TEST_F(SymbolEditorTest, EnterStaysInTheLinesGridAndMovesOnElsewhere)
+{
+    TfrmSymbole& E = Gezeigt();
+    E.grdZeilen->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), E.grdZeilen);
+    Taste(E.grdZeilen, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), E.grdZeilen);
+
+    E._DBEdit4->setFocus();
+    Taste(E._DBEdit4, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), E._DBEdit4);
+    Taste(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), E._DBEdit4);
+    Taste(E._DBEdit4, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_NE(QApplication::focusWidget(), E._DBEdit4);
+    E.hide();
+}
+
+// ---------------------------------------------------------------------------
+// The page "Jumbos" through its widgets
+
+TEST_F(SymbolEditorTest, FrontAndSideTeethThroughTheToothBoxes)
+{
+    TfrmSymbole& E = Editor();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_FALSE(E.S->tblJumbo.IsEmpty());
+    E.btnFZ->click();
+    for (auto [Zahn, An] : {std::pair{15, true}, {25, true}, {34, true}, {35, false}, {45, false}, {16, false}})
+        EXPECT_EQ(E.ZahnBox(Zahn)->isChecked(), An) << Zahn;
+    E.btnSZ->click();
+    for (auto [Zahn, An] : {std::pair{15, false}, {25, false}, {35, true}, {45, true}, {16, true}})
+        EXPECT_EQ(E.ZahnBox(Zahn)->isChecked(), An) << Zahn;
+    EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);  // the symbol covers the jumbo's change
+
+    // "Regelversorgung" binds the boxes to the standard-care teeth.
+    E.btnKP->click();
+    EXPECT_EQ(E.ZahnBox(11)->DataField(), QStringLiteral("KpZahn11"));
+    E.S->tblJumSym.Cancel();
+}
+
+TEST_F(SymbolEditorTest, NumbersTypedIntoTheNumberEditTakeTitlesAndOpenTheTitleSearch)
+{
+    TfrmSymbole& E = Gezeigt();
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("Titel.DB"));
+        T.Open();
+        T.Append();
+        T.FieldByName(QStringLiteral("Nummer")).SetAsString(QStringLiteral("T77"));
+        T.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Modellguss"));
+        T.Post();
+        E.S->tblTitel.Refresh();
+    }
+    int Suchen = 0;
+    E.S->TitelSuche = [&](TTable&) {
+        ++Suchen;
+        return mrCancel;
+    };
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    TTable& Z = E.S->tblJumZeil;
+    Z.Append();
+    E.edNummer->setFocus();
+    QTest::keyClicks(E.edNummer, QStringLiteral("*T77"));
+    E.edNummer->DoExit();
+    EXPECT_EQ(Z.FieldByName("Nummer").AsString(), QStringLiteral("T77"));
+    EXPECT_EQ(Z.FieldByName("Liste").AsInteger(), 99);
+    EXPECT_EQ(E.edNummer->text(), QStringLiteral("T77"));
+    Z.Post();
+    EXPECT_EQ(Z.FieldByName("Bezeichnung").AsString().trimmed(), QStringLiteral("Modellguss"));
+    EXPECT_EQ(Suchen, 0);
+
+    Z.Append();
+    E.edNummer->setFocus();
+    QTest::keyClicks(E.edNummer, QStringLiteral("*"));
+    E.edNummer->DoExit();
+    EXPECT_EQ(Suchen, 1);
+    EXPECT_TRUE(E.edNummer->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), E.grdZeilen);
+    Z.Cancel();
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+TEST_F(SymbolEditorTest, AlwaysChargeDisablesAndEmptiesTheConditions)
+{
+    TfrmSymbole& E = Editor();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    TTable& Z = E.S->tblJumZeil;
+    ASSERT_FALSE(Z.IsEmpty()) << "the crown's statutory jumbo has lines";
+    E.cbNotFlag0->activated(2);
+    EXPECT_EQ(Z.FieldByName("NotFlag").AsInteger(), 2);
+    EXPECT_TRUE(E.luNotGruppe[0]->isEnabled());
+    EXPECT_TRUE(E.cbAndFlag->isEnabled());
+    Z.FieldByName("NotGruppe").SetAsInteger(1);
+    Z.FieldByName("AndFlag").SetAsInteger(3);
+    E.cbNotFlag0->activated(0);
+    EXPECT_FALSE(E.luNotGruppe[0]->isEnabled());
+    EXPECT_FALSE(E.cbAndFlag->isEnabled());
+    EXPECT_FALSE(E.lblOder[0]->isEnabled());
+    for (const QString& Feld : BedingungsFelder())
+        EXPECT_TRUE(Z.FieldByName(Feld).IsNull()) << Feld.toStdString();
+    E.S->tblJumSym.Cancel();
+}
+
+TEST_F(SymbolEditorTest, TheValueListsAreTheCataloguesCodes)
+{
+    TfrmSymbole& E = Editor();
+    const auto Texte = [](TDBWertCombo* C) {
+        QStringList L;
+        for (const auto& [Text, Wert] : C->Werte())
+            L << Text + QLatin1Char('=') + Wert.toString();
+        return L;
+    };
+    EXPECT_EQ(Texte(E.cbBerech), QStringList({"Zahn=0", "Kiefer=1", "Quadrant=2", "Arbeit=3", "Spanne=5"}));
+    EXPECT_EQ(Texte(E.cbMaxMengeAuf), QStringList({"(aus)=0", "Zahn=1", "Kiefer=2", "Quadrant=3", "Arbeit=4"}));
+    EXPECT_EQ(E.cbMaxMengeAuf->toolTip(), QStringLiteral("Maximalmenge je  Zahn, Quadrant, Kiefer oder Arbeit"));
+    EXPECT_EQ(E.cbFunAest->Werte().size(), 11u);
+    EXPECT_EQ(E.cbFunAest->Werte().back().first, QStringLiteral("Nicht Abd. gesund"));
+    EXPECT_EQ(Texte(E.cbPrivat).last(), QStringLiteral("Privat 5=6"));
+    EXPECT_EQ(Texte(E.cbPG).first(), QStringLiteral("Pr.1=0"));
+    EXPECT_EQ(Texte(E.cbPG).last(), QStringLiteral("Pr.10=9"));
+    EXPECT_EQ(E.cbNotFlag0->Werte().size(), 13u);
+    EXPECT_EQ(E.cbFlag[0]->Werte().size(), 8u);
+    EXPECT_EQ(E.lblOder[2]->text(), QStringLiteral("oder :"));
+    EXPECT_EQ(E.lblAndNot->text(), QStringLiteral("und nicht :"));
+    EXPECT_EQ(E.lblAnd->text(), QStringLiteral("und :"));
+    const QStringList Spalten = E.grdZeilen->Selected();
+    QStringList Titel;
+    for (const QString& S : Spalten)
+        Titel << S.section(QLatin1Char('\t'), 2, 2);
+    EXPECT_EQ(Titel, QStringList({"Nummer", "Bezeichnung", "Maximal", "Max. je", "Anzahl", "Berech.", "Auswahl",
+                                  "Privat", "Ausbl.", "Preis"}));
+    E.btnPraxisClick();
+    EXPECT_TRUE(E.grdZeilen->Selected().last().contains(QLatin1String("\tFaktor")));
+}
+
+// ---------------------------------------------------------------------------
+// Callers through the plan screen's factory
+
+TEST_F(SymbolEditorTest, TheRightsDecideWhetherAndHowTheEditorOpens)
+{
+    struct Fall {
+        QStringList Rechte;
+        bool Offen, Eingeschraenkt;
+    };
+    for (const Fall& F : {Fall{{"Kunden"}, false, false}, Fall{{"ZLJumbos"}, true, true},
+                          Fall{{"ZLJumbos", "Kunden"}, true, false}}) {
+        SCOPED_TRACE(F.Rechte.join(',').toStdString());
+        Benutzer(QStringLiteral("ANNA"), F.Rechte);
+        bool Gezeigt = false, Eingeschraenkt = false;
+        TSymbolEditorFenster::Skript = [&](TfrmSymbole& E) {
+            Gezeigt = true;
+            Eingeschraenkt = E.Eingeschraenkt;
+            EXPECT_EQ(Sichtbar(E.Navi->VisibleButtons()), E.Eingeschraenkt ? FuenfKnoepfe : SiebenKnoepfe);
+            return mrCancel;
+        };
+        Session->Dialoge.Aufrufe.clear();
+        Session->cmToolsBearbeitenClick();
+        EXPECT_EQ(Gezeigt, F.Offen);
+        EXPECT_EQ(Eingeschraenkt, F.Eingeschraenkt);
+        if (!F.Offen) {
+            EXPECT_TRUE(Session->Dialoge.Aufrufe.isEmpty());
+            EXPECT_EQ(MsgTexts(),
+                      QStringList({"Sie besitzen nicht die nötigen Rechte,\rum diesen Programmteil anzuwählen!"}));
+        }
+        TestResponder().Reset();
+    }
+}
+
+TEST_F(SymbolEditorTest, EachCallerOpensTheEditorOnItsPageAndRows)
+{
+    WaehleSymbol(0, Krone, KroneKasse);
+    const int Gruppe = GzsDB->tblGruppe.FieldByName(Counter).AsInteger();
+    struct Gesehen {
+        int Seite = -1, Gruppe = -1, Symbol = -1;
+        bool Sperre = false, ListeSichtbar = true;
+        QString Titel;
+    } G;
+    TSymbolEditorFenster::Skript = [&](TfrmSymbole& E) {
+        G.Seite = E.AktuelleDesignSeite();
+        G.Gruppe = E.S->tblGruppe.FieldByName(Counter).AsInteger();
+        G.Symbol = E.S->tblJumSym.FieldByName(Counter).AsInteger();
+        G.Sperre = E.SeitenSperre;
+        G.ListeSichtbar = !E.btnListe->isHidden();
+        G.Titel = E.windowTitle();
+        return mrCancel;
+    };
+    const QString AlterZusatz = ActiveLabSuffix;
+    ActiveLabSuffix = QStringLiteral(" (Dentallabor Nord)");
+    Session->cmToolsBearbeitenClick();
+    ActiveLabSuffix = AlterZusatz;
+    EXPECT_EQ(G.Seite, ksJumbos);
+    EXPECT_EQ(G.Gruppe, Gruppe);
+    EXPECT_EQ(G.Symbol, Krone);
+    EXPECT_EQ(G.Titel, QStringLiteral("ZL-Jumbo bearbeiten (Dentallabor Nord)"));
+
+    G = {};
+    Session->cmGruppeBearbeitenClick();
+    EXPECT_EQ(G.Seite, ksGruppen);
+    EXPECT_EQ(G.Gruppe, Gruppe);
+
+    // The tooth-cross planning list: page "Jumbos" on the listed symbol.
+    TSymbolEditorVorgaben V;
+    V.Seite = ksJumbos;
+    V.Gruppe = Gruppe;
+    V.Symbol = Krone;
+    G = {};
+    Session->Dialoge.Zeigen(QStringLiteral("TfrmSymbole"), [&](TPlanDialog& D) {
+        dynamic_cast<TSymbolEditorDialog&>(D).Vorbereiten(V);
+    });
+    EXPECT_EQ(G.Seite, ksJumbos);
+    EXPECT_EQ(G.Symbol, Krone);
+
+    // The costing: "Import/Export" locked on its translation row, without list buttons.
+    TTable Translate;
+    Translate.SetDatabaseName(QStringLiteral("Daruze"));
+    Translate.SetTableName(QStringLiteral("GZSTRANSLATE.DB"));
+    Translate.Open();
+    ASSERT_GE(Translate.RecordCount(), 2);
+    TSymbolEditorVorgaben K;
+    K.Seite = ksImportExport;
+    K.SeitenSperre = true;
+    K.ListenVerbergen = true;
+    K.TranslateSatz = 2;
+    int Satz = 0;
+    TSymbolEditorFenster::Skript = [&](TfrmSymbole& E) {
+        G.Seite = E.AktuelleDesignSeite();
+        G.Sperre = E.SeitenSperre;
+        G.ListeSichtbar = !E.btnListe->isHidden() || !E.btnPosListe->isHidden();
+        Satz = E.S->tblTranslate.RecNo();
+        // The user assigns the demonstration crown's jumbo to the code.
+        E.S->tblTranslate.Edit();
+        E.S->tblTranslate.FieldByName(QStringLiteral("JumboCounterRef")).SetAsInteger(KroneKasse);
+        E.S->tblTranslate.Post();
+        return mrCancel;
+    };
+    auto Dialog = Session->Dialoge.Erzeugen(QStringLiteral("TfrmSymbole"));
+    auto& Fenster = dynamic_cast<TSymbolEditorDialog&>(*Dialog);
+    Fenster.Vorbereiten(K);
+    EXPECT_EQ(Fenster.ShowModal(), mrCancel);
+    EXPECT_EQ(G.Seite, ksImportExport);
+    EXPECT_TRUE(G.Sperre);
+    EXPECT_FALSE(G.ListeSichtbar);
+    EXPECT_EQ(Satz, 2);
+    EXPECT_EQ(Fenster.JumboCounterRef(), KroneKasse);
+}
+
+TEST_F(SymbolEditorTest, AfterPracticeModeTheModuleDescribesTheLaboratoryCatalogueAgain)
+{
+    TSymbolEditorFenster::Skript = [](TfrmSymbole& E) {
+        E.btnPraxis->click();
+        EXPECT_EQ(GzsDB->tbJumPosIdx.TableName(), QStringLiteral("ZaGZSJumZeil.db"));
+        E.btnCancelClick();
+        return mrCancel;
+    };
+    Session->cmToolsBearbeitenClick();
+    for (TTable* T : {&GzsDB->tbJumPosIdx, &GzsDB->tblArtikel}) {
+        EXPECT_EQ(T->DatabaseName(), QStringLiteral("VozevaRaved"));
+        EXPECT_TRUE(T->Active());
+    }
+    EXPECT_EQ(GzsDB->tbJumPosIdx.TableName(), QStringLiteral("GZSJumZeil.db"));
+    EXPECT_EQ(GzsDB->tblArtikel.TableName(), QStringLiteral("Artikel.db"));
+}
+
+// A restriction that stops half-way would leave the symbol, the laboratory
+// lines or the navigator's insert and delete to a user without the right.
+TEST_F(SymbolEditorTest, AFailedRestrictionIsShownAndTheEditorStaysClosed)
+{
+    for (const char* Schritt : {"Navigator", "Symbol", "Praxis"}) {
+        SCOPED_TRACE(Schritt);
+        TfrmSymbole& E = Editor();
+        E.EinschraenkenSchritt = [Schritt](const QString& Name) {
+            if (Name == QLatin1String(Schritt))
+                throw EDatabaseError(QStringLiteral("Tabelle gesperrt"));
+        };
+        TSymbolEditorFenster Fenster(std::move(Form));
+        bool Gezeigt = false;
+        TSymbolEditorFenster::Skript = [&](TfrmSymbole&) {
+            Gezeigt = true;
+            return mrOk;
+        };
+        TSymbolEditorVorgaben V;
+        V.Eingeschraenkt = true;
+        Fenster.Vorbereiten(V);
+        EXPECT_EQ(MsgTexts(), QStringList({"Tabelle gesperrt"}));
+        EXPECT_TRUE(Fenster.Form->Verweigert());
+        EXPECT_EQ(Fenster.ShowModal(), mrCancel);
+        EXPECT_EQ(Fenster.Form->ShowModal(), mrCancel);
+        EXPECT_FALSE(Gezeigt);
+        TestResponder().Reset();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pictures for review
+
+TEST_F(SymbolEditorTest, TheJumbosPageWithTheCrownFullAndRestricted)
+{
+    for (bool Eingeschraenkt : {false, true}) {
+        TfrmSymbole& E = Editor();
+        RenderCheck::Pin(E);
+        if (Eingeschraenkt)
+            E.RestrictEditing();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        E.show();
+        QApplication::processEvents();
+        const QImage Bild = RenderCheck::Render(E);
+        EXPECT_EQ(Bild.size(), QSize(792, 654));
+        const QString Pfad = RenderCheck::SaveForReview(
+            Bild, Eingeschraenkt ? QStringLiteral("TfrmSymbole_Jumbos_eingeschraenkt") : QStringLiteral("TfrmSymbole_Jumbos"));
+        EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
+        E.hide();
+        Form.reset();
+    }
+}
