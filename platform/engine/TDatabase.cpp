@@ -213,6 +213,11 @@ void TDatabase::SetTablePassword(const QString& TableName, const QString& Passwo
     Store().SetPassword(TableName, Password);
 }
 
+void TDatabase::SetTableLevel(const QString& TableName, int Level)
+{
+    Store().SetLevel(TableName, Level);
+}
+
 void TDatabase::CopyTable(const QString& TableName, const QString& TargetFolder, const QString& NewName,
                           const TEngineProgress& Progress)
 {

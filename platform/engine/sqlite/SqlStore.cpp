@@ -652,6 +652,19 @@ void SqlFolder::SetPassword(const QString& TableName, const QString& Password)
     ++F->LocalWrites;
 }
 
+void SqlFolder::SetLevel(const QString& TableName, int Level)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    Route R = WriteRoute(*F);
+    Statement& S = R.Conn->Prepare("UPDATE " + R.Schema + ".meta SET number = ? WHERE section = 'level' AND pos = 0");
+    StatementScope Scope(S);
+    S.BindInt(1, Level);
+    S.Step();
+    F->Meta.Level = Level;
+    ++F->LocalWrites;
+}
+
 QString SqlFolder::CheckTable(const QString& TableName)
 {
     auto F = FileOf(TableName);
