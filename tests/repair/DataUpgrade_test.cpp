@@ -126,18 +126,22 @@ TEST_F(DataUpgrade, OtherIndexOptionsRebuildOnlyTheIndexesAndLevelFiveOnlyTheFil
     Db.SwapTable(QStringLiteral("ARTIKEL_ALT.DB"), QStringLiteral("ARTIKEL.DB"));
     ASSERT_FALSE(Db.TableDefinition(QStringLiteral("ARTIKEL.DB")).Indexes == I);
 
+    // The check run has put the table name in the status line.
+    Up->Status = QStringLiteral("ARTIKEL.DB");
     Up->UpgradeTableData(QStringLiteral("ARTIKEL.DB"), F, I);
     EXPECT_EQ(Db.TableDefinition(QStringLiteral("ARTIKEL.DB")).Indexes, I);
     EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")), Before);
-    EXPECT_TRUE(Statuses.contains(QStringLiteral(" [Indizies werden aktualisiert]")));
+    EXPECT_EQ(Statuses.value(0), QStringLiteral("ARTIKEL.DB [Indizies werden aktualisiert]"));
     EXPECT_FALSE(Statuses.join("\n").contains(QStringLiteral("neue Felder")));
 
     Statuses.clear();
     Db.SetTableLevel(QStringLiteral("ARTIKEL.DB"), 5);
+    Up->Status = QStringLiteral("ARTIKEL.DB");
     Up->UpgradeTableData(QStringLiteral("ARTIKEL.DB"), F, I);
     EXPECT_EQ(Db.TableDefinition(QStringLiteral("ARTIKEL.DB")).TableLevel, 7);
     EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")), Before);
-    EXPECT_EQ(Statuses, QStringList{QStringLiteral(" [Upgrade auf Datei-Version 7 wird durchgeführt]")});
+    EXPECT_EQ(Statuses, QStringList{QStringLiteral("ARTIKEL.DB [Upgrade auf Datei-Version 7 wird durchgeführt]")})
+        << Statuses.join("\n").toStdString();
 
     // Nothing differs any more: nothing happens.
     Statuses.clear();
@@ -459,8 +463,8 @@ TEST_F(DataUpgrade, TechnicianSplitEntriesWidenFrom68To80Bytes)
     // A shorter last piece gives one more entry, its missing bytes zero.
     const QByteArray Short = TDataUpgrade::WidenTechnicianSplit(Entry + Entry.left(45));
     ASSERT_EQ(Short.size(), 160);
-    EXPECT_EQ(Short.mid(80 + 40, 4), Entry.mid(40, 4));
-    EXPECT_EQ(Short.mid(80 + 44, 36), QByteArray(36, '\0'));
+    EXPECT_EQ(Short.mid(80 + 40, 5), Entry.mid(40, 5));
+    EXPECT_EQ(Short.mid(80 + 45, 35), QByteArray(35, '\0'));
 
     Make(Probe, Fields({{"Nr", ftInteger}, {"TeSplit", ftBlob}}), Primary("Nr"), {{1, Entry}, {2, QVariant()}});
     TTable T(&Session);

@@ -48,7 +48,7 @@ TParadoxFixture Fixture(int Level)
     T.Level = Level;
     T.PrimaryKeys = 1;
     T.Fields = {{"Nr", PF::Short}, {"Name", PF::Alpha, 30}, {"Datum", PF::Date}, {"Betrag", PF::Number},
-                {"Preis", PF::Currency}, {"Notiz", PF::Memo, 20}, {"Bild", PF::Graphic, 10}, {"Daten", PF::Blob, 10}};
+                {"Preis", PF::Currency}, {"Notiz", PF::Memo, 20}, {"Bild", PF::Graphic, 20}, {"Daten", PF::Blob, 20}};
     if (Level >= 5)
         T.Fields.insert(T.Fields.end(), {{"Anzahl", PF::Long}, {"Erledigt", PF::Logical}, {"Uhrzeit", PF::Time},
                                          {"Zeitpunkt", PF::Timestamp}});
@@ -223,8 +223,30 @@ TEST_F(ParadoxTakeover, ADamagedParadoxTableIsReportedAndLeftInPlace)
         EXPECT_FALSE(QFileInfo::exists(KeptFile(QString::fromLatin1(Name)))) << Name;
     }
     EXPECT_TRUE(Paradox::IsParadoxTable(DataFile(QStringLiteral("BLOBWEG.DB"))));
-    const QStringList Left = QDir(Tree.DataDir()).entryList({QStringLiteral("PdxImport_*")}, QDir::Files);
-    EXPECT_TRUE(Left.isEmpty()) << Left.join(", ").toStdString();
+    for (const char* Name : {"PdxImport_BLOBWEG.DB", "PdxImport_KURZ.DB", "PdxImport_GUT.DB"})
+        EXPECT_FALSE(Db.TableExists(QString::fromLatin1(Name))) << Name;
+}
+
+// pxlib reads the records of a protected table without its password; a
+// protected table whose blobs lie in its blob file is reported instead.
+TEST_F(ParadoxTakeover, AProtectedTableIsReadUnlessItsBlobsLieInItsBlobFile)
+{
+    TParadoxFixture Plain;
+    Plain.Password = QStringLiteral("geheim");
+    Plain.PrimaryKeys = 1;
+    Plain.Fields = {{"Nr", PF::Long}, {"Name", PF::Alpha, 20}, {"Notiz", PF::Memo, 30}};
+    Plain.Rows = {{1, QStringLiteral("Zahnärztin"), QStringLiteral("passt ins Feld")}, {2, QVariant(), QVariant()}};
+    WriteParadoxTable(DataFile(QStringLiteral("GESCHUETZT.DB")), Plain);
+    TParadoxFixture WithBlob = Plain;
+    WithBlob.Rows[1][2] = QString(200, QLatin1Char('m'));
+    WriteParadoxTable(DataFile(QStringLiteral("MITBLOB.DB")), WithBlob);
+
+    const TParadoxTakeoverResult R = TakeOver();
+    EXPECT_EQ(R.TakenOver, QStringList{"GESCHUETZT.DB"});
+    EXPECT_EQ(R.Failed, QStringList{"MITBLOB.DB"});
+    EXPECT_EQ(Values(QStringLiteral("GESCHUETZT.DB"), {"Nr", "Name", "Notiz"}),
+              (QStringList{"1|Zahnärztin|passt ins Feld", "2|~|~"}));
+    EXPECT_TRUE(QFileInfo::exists(DataFile(QStringLiteral("MITBLOB.DB"))));
 }
 
 TEST_F(ParadoxTakeover, CompanionFilesOfAnyCaseGoAlong)

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QTime>
 
+// pxlib's header declares its functions without C linkage.
+extern "C" {
 #include <paradox.h>
+}
 
 #include <cstring>
 #include <stdexcept>
@@ -29,8 +32,10 @@ char PxType(TParadoxFixtureField::Kind K)
     case TParadoxFixtureField::Number: return pxfNumber;
     case TParadoxFixtureField::Logical: return pxfLogical;
     case TParadoxFixtureField::Memo: return pxfMemoBLOb;
-    case TParadoxFixtureField::Blob: return pxfBLOb;
-    case TParadoxFixtureField::Graphic: return pxfGraphic;
+    // pxlib writes the data of memo fields only; blobs and graphics are
+    // written as memos and their type set in the header afterwards.
+    case TParadoxFixtureField::Blob: return pxfMemoBLOb;
+    case TParadoxFixtureField::Graphic: return pxfMemoBLOb;
     case TParadoxFixtureField::Time: return pxfTime;
     case TParadoxFixtureField::Timestamp: return pxfTimestamp;
     case TParadoxFixtureField::AutoInc: return pxfAutoInc;
@@ -93,9 +98,13 @@ void WriteParadoxTable(const QString& FileName, const TParadoxFixture& Table)
         PX_delete(Px);
         throw std::runtime_error("PX_create_file");
     }
+    // pxlib writes the header of level 5 (and its shorter table name) or 7.
+    Px->px_head->px_fileversion = Table.Level >= 7 ? 70 : 50;
     if (Table.PrimaryKeys > 0)
         PX_set_value(Px, "numprimkeys", static_cast<float>(Table.PrimaryKeys));
     PX_set_value(Px, "codepage", static_cast<float>(Table.CodePage));
+    if (!Table.Password.isEmpty())
+        PX_set_parameter(Px, "password", Table.Password.toLatin1().constData());
     if (Blobs) {
         const QFileInfo Info(FileName);
         const QByteArray Mb = QFile::encodeName(Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName() +
@@ -168,11 +177,20 @@ void WriteParadoxTable(const QString& FileName, const TParadoxFixture& Table)
     }
     PX_close(Px);
     PX_delete(Px);
-    // pxlib writes every table as level 7; the header's version byte tells
-    // what an older program would have written.
+    // A level-4 header differs from pxlib's level 5 in its version byte only.
     QFile File(FileName);
     if (!File.open(QIODevice::ReadWrite) || !File.seek(0x39))
         throw std::runtime_error("version byte");
     const char Version = VersionByte(Table.Level);
     File.write(&Version, 1);
+    // The field types follow the header's fixed part, a type and a length
+    // byte per field.
+    for (int i = 0; i < N; ++i) {
+        const auto Kind = Table.Fields[static_cast<size_t>(i)].Type;
+        if (Kind != TParadoxFixtureField::Blob && Kind != TParadoxFixtureField::Graphic)
+            continue;
+        const char Type = Kind == TParadoxFixtureField::Blob ? pxfBLOb : pxfGraphic;
+        if (!File.seek(0x78 + 2 * i) || File.write(&Type, 1) != 1)
+            throw std::runtime_error("field type");
+    }
 }

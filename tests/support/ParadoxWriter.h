@@ -22,6 +22,7 @@ struct TParadoxFixture {
     int Level = 7;       // 4, 5 or 7: what the header states
     int PrimaryKeys = 0; // leading fields that form the primary key
     int CodePage = 1252; // 0: the header names none
+    QString Password;    // a table protected by a password is enciphered
 };
 
 // Writes FileName (and its ".MB" beside it when a field is a blob); raises

@@ -14,10 +14,14 @@
 #include <QRegularExpression>
 #include <QTime>
 
+// pxlib's header declares its functions without C linkage.
+extern "C" {
 #include <paradox.h>
+}
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -178,7 +182,8 @@ int LevelOf(int FileVersion)
 // run of blocks (index 255) or in a block shared by up to 64 small blobs.
 class BlobFile {
 public:
-    BlobFile(const QString& TableFile, const QString& MbName) : Table(TableFile), File(MbName) {}
+    BlobFile(const QString& TableFile, const QString& MbName, bool Encrypted)
+        : Table(TableFile), File(MbName), Encrypted(Encrypted) {}
 
     bool Present() const { return !File.fileName().isEmpty() && QFileInfo::exists(File.fileName()); }
 
@@ -194,6 +199,10 @@ public:
                 Damaged(Table, QStringLiteral("ein Blob-Verweis ist ungültig"));
             return QByteArray(reinterpret_cast<const char*>(Pointer), Size);
         }
+        // pxlib reads the records of a password-protected table, but its blob
+        // file is enciphered block by block in a way not read here.
+        if (Encrypted)
+            Damaged(Table, QStringLiteral("die Blob-Datei der geschützten Tabelle kann nicht gelesen werden"));
         Open();
         const uint32_t Index = Offset & 0xFF;
         const qint64 Block = Offset & 0xFFFFFF00u;
@@ -237,6 +246,7 @@ private:
 
     QString Table;
     QFile File;
+    bool Encrypted = false;
 };
 
 QString FindCompanion(const QString& FileName, const QString& Extension)
@@ -257,11 +267,19 @@ QVariant DateValue(long Days)
     return QDateTime(QDate(Y, M, D), QTime(0, 0));
 }
 
+// Numbers, dates and times of a field never filled hold zero bytes only.
+bool AllZero(const unsigned char* Data, int Length)
+{
+    return std::all_of(Data, Data + Length, [](unsigned char B) { return B == 0; });
+}
+
 QVariant Field(pxdoc_t* Px, const pxfield_t& F, unsigned char* Data, TextDecoder& Text, BlobFile& Blobs,
                const QString& FileName)
 {
     char* Raw = reinterpret_cast<char*>(Data);
     const int Length = F.px_flen;
+    if (F.px_ftype != pxfAlpha && F.px_ftype != pxfBytes && !IsBlobType(F.px_ftype) && AllZero(Data, Length))
+        return QVariant();
     switch (F.px_ftype) {
     case pxfAlpha: {
         const size_t N = strnlen(Raw, static_cast<size_t>(Length));
@@ -417,6 +435,10 @@ TParadoxLayout ReadTable(const QString& FileName, const std::function<void(const
     }
     if (RecordSize != PX_get_recordsize(Px.Doc))
         Damaged(FileName, QStringLiteral("die Satzlänge stimmt nicht"));
+    // pxlib reads missing blocks of a cut file as empty records.
+    const qint64 Needed = qint64(Head->px_headersize) + qint64(Head->px_fileblocks) * Head->px_maxtablesize * 0x400;
+    if (QFileInfo(FileName).size() < Needed || Layout.RecordCount > Head->px_theonumrecords)
+        Damaged(FileName, QStringLiteral("die Datei ist unvollständig"));
     const int Keys = Head->px_primarykeyfields;
     if (Keys > 0 && Keys <= Count) {
         QStringList Names;
@@ -429,7 +451,7 @@ TParadoxLayout ReadTable(const QString& FileName, const std::function<void(const
     TextDecoder Text(Layout.CodePage);
     // pxlib's own blob reading is not used: the blob file is read here with
     // its bounds checked against the file.
-    BlobFile Blobs(FileName, HasBlobs ? FindCompanion(FileName, QStringLiteral("MB")) : QString());
+    BlobFile Blobs(FileName, HasBlobs ? FindCompanion(FileName, QStringLiteral("MB")) : QString(), Layout.Encrypted);
     std::vector<unsigned char> Buffer(static_cast<size_t>(RecordSize) + 16);
     std::vector<QVariant> Values(static_cast<size_t>(Count));
     for (int r = 0; r < Layout.RecordCount; ++r) {
