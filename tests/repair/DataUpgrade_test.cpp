@@ -3,10 +3,12 @@
 // whole whenever a rebuild cannot finish.
 #include "tests/repair/UpgradeFixture.h"
 
+#include "core/CreateDB.h"
 #include "platform/engine/TField.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -340,6 +342,79 @@ TEST_F(DataUpgrade, OldVouchersGetWideOrderNumbersAndARowThatCannotBeConvertedIs
     EXPECT_TRUE(Labels.contains(QStringLiteral("Beleg-Upgrade mit 4 Datensätzen")));
     EXPECT_EQ(Up->VoucherCount, 4);
     ExpectBeep(TBeepKind::Warning);
+}
+
+// Bookings of an old layout lose the pictures of bookings without a typical
+// work before the rebuild; while ANRUPD.TMP lies in the program folder the
+// vouchers are rebuilt for their order numbers even when nothing differs.
+TEST_F(DataUpgrade, OldBookingsLoseUnneededPicturesAndTheMarkerFileRebuildsVouchers)
+{
+    TFieldDefs F;
+    TIndexDefs I;
+    Schema(QStringLiteral("BUCHUNG.DB"), F, I);
+    TFieldDefs Old;
+    for (const TFieldDef& D : F)
+        if (D.Name != QLatin1String("GrafikVorhanden"))
+            Old.Add(D.Name, D.DataType, D.Size);
+    Make(QStringLiteral("BUCHUNG.DB"), Old, I, {});
+    {
+        TTable T(&Session);
+        T.SetDatabaseName(Db.DatabaseName());
+        T.SetTableName(QStringLiteral("BUCHUNG.DB"));
+        T.Open();
+        const QVariant Kinds[] = {5, 0, -1, QVariant()};
+        for (int i = 0; i < 4; ++i) {
+            T.Append();
+            T.FieldByName("Buchungs-Nr").SetAsInteger(i + 1);
+            if (Kinds[i].isValid())
+                T.FieldByName("TypischeArbeit").SetValue(Kinds[i]);
+            T.FieldByName("Zahnschema").SetValue(QByteArray("BILD"));
+            T.FieldByName("ZahnschemaPhoto").SetValue(QByteArray("FOTO"));
+            T.Post();
+        }
+    }
+    UpgradeToSchema(QStringLiteral("BUCHUNG.DB"));
+    EXPECT_EQ(Values(QStringLiteral("BUCHUNG.DB"), {"Buchungs-Nr", "Zahnschema", "ZahnschemaPhoto"}),
+              (QStringList{"1|BILD|FOTO", "2|~|~", "3|~|~", "4|~|~"}));
+    EXPECT_TRUE(Statuses.contains(QStringLiteral("BUCHUNG.DB [nicht benötigte Grafiken löschen]")));
+    EXPECT_EQ(Db.TableDefinition(QStringLiteral("BUCHUNG.DB")).Fields, F);
+
+    Statuses.clear();
+    UpgradeToSchema(QStringLiteral("BELEG.DB"));
+    EXPECT_TRUE(Statuses.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(Tree.ProgramDir()));
+    QFile Marker(Tree.ProgramDir() + QStringLiteral("/ANRUPD.TMP"));
+    ASSERT_TRUE(Marker.open(QIODevice::WriteOnly));
+    Marker.close();
+    Up->Status = QStringLiteral("BELEG.DB");
+    UpgradeToSchema(QStringLiteral("BELEG.DB"));
+    EXPECT_EQ(Up->NewFields, QStringList{"AUFNUMMER"});
+    EXPECT_EQ(Statuses, QStringList{"BELEG.DB [neue Felder werden aktualisiert]"});
+    UpgradeToSchema(QStringLiteral("GTRZEIL.DB"));
+    EXPECT_EQ(Up->NewFields, QStringList{"AUFTRAG"});
+}
+
+// The repair window's upgrade takes the table and target layout from tblRep
+// as SetTableStructure gives it, and the voucher count from call to call.
+TEST_F(DataUpgrade, TheRepairWindowUpgradesTheTableItsDefinitionTableNames)
+{
+    OpenDialog();
+    Db.DeleteTable(QStringLiteral("ABRDEFS.DB"));
+    Dlg->tblRep.Close();
+    Dlg->tblRep.SetTableName(QStringLiteral("ABRDEFS.DB"));
+    SetTableStructure(Dlg->tblRep);
+    Dlg->UpgradeTableData(Dlg->tblRep);
+    EXPECT_EQ(Values(QStringLiteral("ABRDEFS.DB"), {"Abrechnungsart"}).size(), 6);
+    EXPECT_FALSE(Dlg->TableFailed);
+
+    Dlg->tblRep.SetTableName(QStringLiteral("BELEG.DB"));
+    SetTableStructure(Dlg->tblRep);
+    Dlg->UpgradeTableData(Dlg->tblRep);
+    EXPECT_EQ(Dlg->RememberedVoucherCount, 0);
+    ASSERT_TRUE(Dlg->RebuildVoucherSearchTable);
+    Dlg->RebuildVoucherSearchTable(*Dlg);
+    EXPECT_TRUE(Db.TableExists(QStringLiteral("BELEG2.DB")));
+    EXPECT_EQ(Dlg->sb->currentMessage(), QStringLiteral("Tabelle [BELEG2.DB] rekonstruiert"));
 }
 
 TEST_F(DataUpgrade, OrderNumbersWidenToTwelveCharacters)
