@@ -610,8 +610,16 @@ int TDataUpgrade::CopyRows(const QString& Upper, const QString& TableName, const
                Upper == QLatin1String("GZSMATERIAL.DB")) {
         return CopyRowsByName(TableName, NewName);
     }
-    // The engine's batch append; rows it cannot take are copied one by one.
+    // The engine's batch append (in one step where the fields agree in type);
+    // rows it cannot take are copied one by one.
     try {
+        {
+            Transaction Work(Db);
+            if (Db.CopyRows(TableName, NewName) >= 0) {
+                Work.Commit();
+                return 0;
+            }
+        }
         auto Old = OpenTable(Db, TableName);
         auto New = OpenTable(Db, NewName);
         Transaction Work(Db);
