@@ -93,6 +93,7 @@ TdlgPdxRepair::TdlgPdxRepair(TDatabase& Database, QWidget* Owner)
         return Dialog.ShowModal() == QDialog::Accepted;
     };
     dlgAsk.Execute = ChooseBackupFolder;
+    RebuildVoucherSearchTable = [](TdlgPdxRepair& Window) { Window.RebuildVoucherSearchTableNow(); };
     dlgPdxRepair = this;
     CreateControls();
     CreateWorkTables();

@@ -151,6 +151,15 @@ public:
     void btnExtRepairClick();
     std::function<void(class TdlgPdxRep&)> ShowExtendedRepair;
 
+    // The data upgrade of one table: Definition (tblRep after
+    // SetTableStructure) names the table of the current folder and holds its
+    // target layout. The voucher count of BELEG.DB's last check is kept
+    // between calls for BELEG2.DB.
+    void UpgradeTableData(TTable& Definition);
+    // BELEG2.DB of the current folder anew from the vouchers.
+    void RebuildVoucherSearchTableNow();
+    int RememberedVoucherCount = 0;
+
     // State.
     bool LabPass = false;
     bool SupportUnlocked = false;

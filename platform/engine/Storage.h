@@ -215,6 +215,14 @@ public:
     virtual void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens = 0) = 0;
     // Gives the table a password (empty: none); only its salted hash is kept.
     virtual void SetPassword(const QString& TableName, const QString& Password) = 0;
+    // Records the file level a table was taken over with (7: current).
+    virtual void SetLevel(const QString& TableName, int Level) = 0;
+    // Inside a transaction: appends every row of Source to Target in one
+    // step, fields matched by name, when every shared field has the same
+    // type (a text field no shorter), none is a counter and none of Target's
+    // is required; returns the rows copied, or -1 when that does not hold
+    // (nothing copied). Raises, copying nothing, when a row breaks a key.
+    virtual int64_t CopyRows(const QString& Source, const QString& Target) = 0;
     // The checker's report on the table file: "ok" when sound.
     virtual QString CheckTable(const QString& TableName) = 0;
     // A read-only SELECT naming tables in double quotes; :name parameters are

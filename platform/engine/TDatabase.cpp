@@ -213,6 +213,16 @@ void TDatabase::SetTablePassword(const QString& TableName, const QString& Passwo
     Store().SetPassword(TableName, Password);
 }
 
+void TDatabase::SetTableLevel(const QString& TableName, int Level)
+{
+    Store().SetLevel(TableName, Level);
+}
+
+int64_t TDatabase::CopyRows(const QString& SourceTable, const QString& TargetTable)
+{
+    return Store().CopyRows(SourceTable, TargetTable);
+}
+
 void TDatabase::CopyTable(const QString& TableName, const QString& TargetFolder, const QString& NewName,
                           const TEngineProgress& Progress)
 {

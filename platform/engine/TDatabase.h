@@ -64,6 +64,13 @@ public:
     // Gives the table a password that opening it will ask of the session
     // (empty: none). Only a salted hash is kept in the table file.
     void SetTablePassword(const QString& TableName, const QString& Password);
+    // The file level the table reports (7 for tables written by this
+    // engine; an older one for a table taken over from an old installation).
+    void SetTableLevel(const QString& TableName, int Level);
+    // Inside a transaction: every row of Source appended to Target in one
+    // step where the fields they share agree in type; -1 when they do not
+    // (nothing copied, use BatchMove).
+    int64_t CopyRows(const QString& SourceTable, const QString& TargetTable);
     // The integrity checker's report on a table file: "ok" when sound.
     QString CheckTable(const QString& TableName);
 

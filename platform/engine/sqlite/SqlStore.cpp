@@ -652,6 +652,62 @@ void SqlFolder::SetPassword(const QString& TableName, const QString& Password)
     ++F->LocalWrites;
 }
 
+void SqlFolder::SetLevel(const QString& TableName, int Level)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    Route R = WriteRoute(*F);
+    Statement& S = R.Conn->Prepare("UPDATE " + R.Schema + ".meta SET number = ? WHERE section = 'level' AND pos = 0");
+    StatementScope Scope(S);
+    S.BindInt(1, Level);
+    S.Step();
+    F->Meta.Level = Level;
+    ++F->LocalWrites;
+}
+
+int64_t SqlFolder::CopyRows(const QString& Source, const QString& Target)
+{
+    if (!TxActive)
+        DatabaseError(QStringLiteral("Das Kopieren von Datensätzen braucht eine Transaktion."));
+    auto S = FileOf(Source);
+    auto T = FileOf(Target);
+    std::string Into, From;
+    std::vector<std::pair<std::string, int>> Shorter;  // text fields that must fit a smaller size
+    for (const TFieldDef& To : T->Meta.Fields) {
+        if (To.Required)
+            return -1;
+        const int j = S->Meta.Fields.IndexOf(To.Name);
+        if (j < 0)
+            continue;
+        const TFieldDef& Fr = S->Meta.Fields[j];
+        if (Fr.DataType != To.DataType || To.DataType == ftAutoInc)
+            return -1;
+        if (To.DataType == ftString && To.Size < Fr.Size)
+            Shorter.emplace_back(Quote(Fr.Name), To.Size);
+        Into += (Into.empty() ? "" : ", ") + Quote(To.Name);
+        From += (From.empty() ? "" : ", ") + Quote(Fr.Name);
+    }
+    if (Into.empty())
+        return -1;
+    Route RT = WriteRoute(*T);
+    Route RS = WriteRoute(*S);
+    if (RT.Conn != RS.Conn)
+        return -1;
+    for (const auto& [Column, Size] : Shorter) {
+        Statement& Longer = RS.Conn->Prepare("SELECT 1 FROM " + RS.Schema + ".data WHERE length(" + Column + ") > " +
+                                             std::to_string(Size) + " LIMIT 1");
+        StatementScope Scope(Longer);
+        if (Longer.Step())
+            return -1;
+    }
+    RT.Conn->Exec("INSERT INTO " + RT.Schema + ".data(" + Into + ") SELECT " + From + " FROM " + RS.Schema +
+                  ".data ORDER BY rowid");
+    const int64_t Copied = sqlite3_changes64(RT.Conn->Handle());
+    T->NextRowId = 0;
+    ++T->LocalWrites;
+    return Copied;
+}
+
 QString SqlFolder::CheckTable(const QString& TableName)
 {
     auto F = FileOf(TableName);

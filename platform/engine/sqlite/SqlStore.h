@@ -72,6 +72,8 @@ public:
     void DeleteIndex(const QString& TableName, const QString& IndexName, int OwnOpens) override;
     QString CheckTable(const QString& TableName) override;
     void SetPassword(const QString& TableName, const QString& Password) override;
+    void SetLevel(const QString& TableName, int Level) override;
+    int64_t CopyRows(const QString& Source, const QString& Target) override;
     std::unique_ptr<Storage::QueryResult> Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
                                                 const QStringList& Passwords, TFieldDefs& Fields) override;
     void CopyTable(const QString& TableName, Storage::FolderStore& Target, const QString& NewName,

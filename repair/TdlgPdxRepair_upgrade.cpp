@@ -1,0 +1,63 @@
+// The repair window's data upgrade: the window's controls show what
+// TDataUpgrade does.
+#include "repair/TdlgPdxRepair.h"
+
+#include "core/TSettings.h"
+#include "lib/jximports/controls/JXLabel.h"
+#include "platform/engine/TDatabase.h"
+#include "repair/DataUpgrade.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+void Wire(TDataUpgrade& Upgrade, TdlgPdxRepair& Window)
+{
+    Upgrade.Status = Window.sb->currentMessage();
+    Upgrade.ShowStatus = [&Window](const QString& Text) { Window.sb->showMessage(Text); };
+    Upgrade.ShowLabel = [&Window](const QString& Text) { Window.lblPath->setText(Text); };
+    Upgrade.Progress = [&Window](int Position, int Maximum) {
+        Window.pBar1->setRange(0, std::max(Maximum, 0));
+        Window.pBar1->setValue(std::min(Position, std::max(Maximum, 0)));
+    };
+    Upgrade.ProcessMessages = [] { QCoreApplication::processEvents(); };
+    Upgrade.ProgramPath = Settings.ProgramPath;
+    Upgrade.VoucherCount = Window.RememberedVoucherCount;
+}
+
+}  // namespace
+
+void TdlgPdxRepair::UpgradeTableData(TTable& Definition)
+{
+    tblOri.Close();
+    tblOri.SetTableName(Definition.TableName());
+    Definition.Close();
+    TDataUpgrade Upgrade(Data);
+    Wire(Upgrade, *this);
+    struct Keep {
+        TdlgPdxRepair& W;
+        TDataUpgrade& U;
+        ~Keep()
+        {
+            W.RememberedVoucherCount = U.VoucherCount;
+            W.TableFailed = W.TableFailed || U.Failed;
+        }
+    } KeepState{*this, Upgrade};
+    TableFailed = false;
+    Upgrade.UpgradeTableData(Definition.TableName(), Definition.FieldDefs, Definition.IndexDefs);
+}
+
+void TdlgPdxRepair::RebuildVoucherSearchTableNow()
+{
+    TDataUpgrade Upgrade(Data);
+    Wire(Upgrade, *this);
+    if (!Data.Connected())
+        Data.Open();
+    Upgrade.RebuildVoucherSearchTable();
+    ShowStatus(QStringLiteral("Tabelle [BELEG2.DB] ") + QStringLiteral("rekonstruiert"));
+}
