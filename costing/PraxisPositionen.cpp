@@ -203,7 +203,7 @@ int SortWert(int KoTr, double Menge)
 
 void TZaPosFelderAnlegen(TTempTable& T)
 {
-    if (T.FieldCount() > 0)
+    if (T.FieldCount() > 0 || T.FieldDefs.Count() > 0)
         return;
     auto Betrag = [&T](const QString& Name) {
         TField& Feld = T.AddDataField(Name, ftFloat);
@@ -257,6 +257,9 @@ void TZaPosFelderAnlegen(TTempTable& T)
 void TPraxisPositionen::BeforeOpen(TTempTable& T)
 {
     TZaPosFelderAnlegen(T);
+    for (const QString& Feld : SortIndex.split(QLatin1Char(';')))
+        if (T.FieldDefs.IndexOf(Feld) < 0)
+            return;  // a table of other fields gets no display order
     if (T.IndexDefs.IndexOf(S("BySort")) < 0) {
         // A table made before knows only its primary index.
         TDatabase* Db = T.DatabaseObject();
@@ -277,14 +280,14 @@ void TPraxisPositionen::CalcFields(TDataSet& DataSet)
 {
     if (DataSet.Tag == 1)
         return;
-    SetF(DataSet, S("Gesamt"), F(DataSet, S("WertKasse")) + F(DataSet, S("WertPrivat")) + F(DataSet, S("WertAbzug")));
-    if (GzsDB && GzsDB->tblZaArtikel.Active()) {
-        const QVariant Text = GzsDB->tblZaArtikel.Lookup(
+    if (TField* Gesamt = DataSet.FindField(S("Gesamt")))
+        Gesamt->SetAsFloat(F(DataSet, S("WertKasse")) + F(DataSet, S("WertPrivat")) + F(DataSet, S("WertAbzug")));
+    TField* Bezeichnung = DataSet.FindField(S("Bezeichnung"));
+    if (Bezeichnung && GzsDB && GzsDB->tblZaArtikel.Active())
+        Bezeichnung->SetValue(GzsDB->tblZaArtikel.Lookup(
             S("Liste;Nummer"),
             QVariantList{DataSet.FieldByName(S("Liste")).Value(), DataSet.FieldByName(S("Nummer")).Value()},
-            S("Bezeichnung"));
-        DataSet.FieldByName(S("Bezeichnung")).SetValue(Text);
-    }
+            S("Bezeichnung")));
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -113,12 +114,32 @@ protected:
         PlanSessionTest::TearDown();
     }
 
-    // A fresh data folder and session for the next row of a table.
+    // The next row of a table: the booking's plan records, the lines the
+    // test added, the positions and the parameters go back to the start.
     void Neu()
     {
-        TearDown();
-        QDir(DataDir()).removeRecursively();
-        SetUp();
+        auto Entfernen = [](const QString& Tabelle, const std::function<bool(TTable&)>& Weg) {
+            TTable T;
+            T.SetDatabaseName(Str("Daruze"));
+            T.SetTableName(Tabelle);
+            T.Open();
+            for (T.First(); !T.Eof();)
+                if (Weg(T))
+                    T.Delete();
+                else
+                    T.Next();
+        };
+        Entfernen(Str("GZSPlanung.db"),
+                  [this](TTable& T) { return T.FieldByName(Str("Buchung")).AsInteger() == Buchung; });
+        Entfernen(Str("ZaGZSJumZeil.DB"), [](TTable& T) { return T.FieldByName(Str("Counter")).AsInteger() >= 90001; });
+        NaechsteZeile = 90001;
+        S->tblPlanung.Refresh();
+        S->tblTZaPos.Close();
+        S->tblTmpJumZeil.Close();
+        S->SpannenZaehler = {0, 0};
+        S->Regelversorgung.clear();
+        SetParam(H->tblParam2, "KPAbdingung", 0);
+        EbeneSetzen(2);
     }
 
     static void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
