@@ -8,6 +8,8 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
 
 #include <QVariant>
 
@@ -182,6 +184,17 @@ private:
     bool Aktiv;
 };
 
+// The jumbo check assistant is open and holds its work copy of the practice
+// lines; an assistant that copied only the laboratory lines leaves the
+// catalogue's practice lines in force.
+bool ArbeitskopieDa()
+{
+    if (!dlgPruefAssi)
+        return false;
+    TDatabase* Db = TSession::Default().FindDatabase(QStringLiteral("DuzozeZevu"));
+    return Db && Db->TableExists(QStringLiteral("ZaGZSJumZeil.DB"));
+}
+
 std::unique_ptr<TTable> Nachschlagen(const char* Tabelle, const char* Index)
 {
     auto T = std::make_unique<TTable>();
@@ -262,7 +275,7 @@ void TPraxisPositionen::BeforeOpen(TTempTable& T)
             return;  // a table of other fields gets no display order
     if (T.IndexDefs.IndexOf(S("BySort")) < 0) {
         // A table made before knows only its primary index.
-        TDatabase* Db = T.DatabaseObject();
+        TDatabase* Db = TSession::Default().FindDatabase(T.DatabaseName());
         const bool Vorhanden = Db && Db->TableExists(T.TableName());
         T.IndexDefs.Add(S("BySort"), SortIndex, ixCaseInsensitive);
         if (Vorhanden)
@@ -391,7 +404,7 @@ void TPraxisPositionen::Berechnen()
         L.Close();
         L.SetMasterSource(nullptr);
         L.SetMasterFields(QString());
-        L.SetDatabaseName(dlgPruefAssi ? S("DuzozeZevu") : S("Daruze"));
+        L.SetDatabaseName(ArbeitskopieDa() ? S("DuzozeZevu") : S("Daruze"));
         L.SetTableName(S("ZaGZSJumZeil.DB"));
         L.SetIndexFieldNames(ZeilenIndex);
         L.Open();

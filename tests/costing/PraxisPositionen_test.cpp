@@ -401,16 +401,46 @@ TEST_F(PraxisPositionenTest, MaximaCapToothJawQuadrantAndWork)
     }
 }
 
-// The demonstration line 1189 (19 per quadrant, at most 1) stores its
-// maximum on the row.
-TEST_F(PraxisPositionenTest, TheDemonstrationQuadrantMaximumIsStored)
+// Pontics of jumbo 201 on 15 and 25: line 1189 (19 per quadrant, at most 1)
+// stores its maximum; both quadrants give 1, their texts joined.
+TEST_F(PraxisPositionenTest, TheDemonstrationQuadrantMaximumIsStoredAndQuadrantsAreNamed)
 {
-    Saetze({Mit(15, 201, 1, 2)});
+    Saetze({Mit(15, 201, 1, 2), Mit(25, 201, 1, 2)});
     Rechnen();
     ASSERT_TRUE(Suche(Str("19")));
     EXPECT_DOUBLE_EQ(Feld("MaxQuadrant"), 1);
     EXPECT_DOUBLE_EQ(Feld("Q1"), 1);
-    EXPECT_EQ(Text("Zaehne"), Str("18-11"));
+    EXPECT_DOUBLE_EQ(Feld("Q2"), 1);
+    EXPECT_DOUBLE_EQ(Feld("Menge"), 2);
+    EXPECT_EQ(Text("Zaehne"), Str("18-11,21-28"));
+}
+
+// Line 1191 of jumbo 211 ("nur in Spanne") on 15: 15 carries a span group
+// (0) and counts when a neighbour carries group 2, or 15 itself does.
+TEST_F(PraxisPositionenTest, AnInSpanLineCountsOnlyBesideOrOnABridgeLink)
+{
+    struct Fall {
+        const char* Name;
+        int Gruppe15;
+        QList<Rec> Umfeld;
+        bool Zaehlt;
+    };
+    const QList<Fall> Faelle = {
+        {"pontic on 14", 0, {Auf(14, 2)}, true},
+        {"pontic on 16", 0, {Auf(16, 2)}, true},
+        {"pontic two teeth away", 0, {Auf(17, 2)}, false},
+        {"no span group on 15", 7, {Auf(14, 2)}, false},
+        {"15 itself a pontic", 2, {}, true},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Neu();
+        QList<Rec> Alle{Mit(15, 211, 1, F.Gruppe15)};
+        Alle += F.Umfeld;
+        Saetze(Alle);
+        Rechnen();
+        EXPECT_EQ(Suche(Str("19")), F.Zaehlt) << Zeilen().toStdString();
+    }
 }
 
 // The maximum's row: with a telescope the key is 1 for TeleskopPrivat 1 and
@@ -964,4 +994,17 @@ TEST_F(PraxisLaufTest, ALevelOfFortyEightRecordsReadsLinesAndServicesByKeyOnly)
     // Jumbo 101 has 7 statutory lines and 611 two: 48 ranges of at most 8.
     EXPECT_LE(ZeilenVorher, 48 * 8 + 48);
     EXPECT_EQ(S->Regelversorgung, (QList<bool>{false, false, false}));
+}
+
+// An assistant that copied only the laboratory lines leaves the catalogue's
+// practice lines in force, so the sums still come out.
+TEST_F(PraxisLaufTest, AnAssistantWithoutAPracticeCopyLeavesTheCatalogueLines)
+{
+    Zeile({});
+    Saetze({Rec{}});
+    QWidget Assistent;
+    dlgPruefAssi = &Assistent;
+    Rechnen();
+    EXPECT_EQ(Zeilen(), Str("2/1/20a/1=1"));
+    EXPECT_EQ(S->tblTmpJumZeil.DatabaseName(), Str("VozevaRaved"));
 }
