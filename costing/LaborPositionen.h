@@ -43,6 +43,12 @@ public:
 
     // The line's condition (NotFlag) for the record on tooth Zahn.
     bool BedingungErfuellt(TTable& Zeile, int Zahn, int TeleskopPrivat);
+    // The booking and level the condition tests outside a run refer to.
+    void StufeSetzen(int B, int E)
+    {
+        Buchung = B;
+        Ebene = E;
+    }
 
 private:
     struct Zaehler;

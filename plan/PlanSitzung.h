@@ -406,6 +406,8 @@ public:
     bool SummenLaufen = false;  // a costing run is under way
     virtual void SpannenEndenSetzen(int) {}
     virtual void RegelversorgungUebernehmen() {}
+    // The fixed-subsidy rows of the level; filled by the standard-care engine.
+    virtual void RegelversorgungErstellen(bool /*Uebernahme*/) {}
     virtual void tshZahnkreuzEnter() {}
     virtual void tblZahnkreuzCalcFields(TDataSet&) {}
     virtual void tblBefundZKCalcFields(TDataSet&) {}
@@ -413,9 +415,9 @@ public:
     virtual void tblJumSymZKFilterRecord(TDataSet&, bool&) {}
     virtual void tblTranslateCalcFields(TDataSet& DataSet);
     virtual void tblPlanungCalcFields(TDataSet& DataSet);
-    virtual void tblTZaPosBeforeOpen(TDataSet&) {}
-    virtual void tblTZaPosNewRecord(TDataSet&) {}
-    virtual void tblTZaPosCalcFields(TDataSet&) {}
+    virtual void tblTZaPosBeforeOpen(TDataSet& DataSet);
+    virtual void tblTZaPosNewRecord(TDataSet& DataSet);
+    virtual void tblTZaPosCalcFields(TDataSet& DataSet);
     virtual void tblTypischBeforeDelete(TDataSet&) {}
     virtual void btnNeuePlanungClick();
     virtual void btnPlanungSuchenClick() { btnPlanungSuchenClick(true); }
@@ -484,9 +486,14 @@ public:
     bool AndersartigeVersorgung();
     void ExportKuerzelSetzen();
     void SpannenKuerzelSetzen(int Zahn);
-    // Filled by the practice positions; runs after the laboratory positions
-    // when the booking's practice switch is on.
-    virtual void PraxisPositionenBerechnen() {}
+    // ---- Practice positions (the costing's class in costing/ does the
+    // work); runs after the laboratory positions when the booking's practice
+    // switch is on.
+    virtual void PraxisPositionenBerechnen();
+    // Values the current row of the practice positions and leaves it in edit.
+    void PraxisPositionBewerten();
+    bool AbdingungPruefen(int Zahn);
+    void BrueckenSpannenText(QString& Text);
     // Per run: the bridge spans of the upper [0] and lower [1] jaw, and the
     // (jaw, group) pairs already walked without a span.
     std::array<int, 2> SpannenZaehler{};

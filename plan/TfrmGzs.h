@@ -111,6 +111,12 @@ public:
     void puStatusPopup();
     void Anwenden();
 
+    // ---- Practice positions: the session's.
+    void PraxisPositionenBerechnen() { Sitzung->PraxisPositionenBerechnen(); }
+    void PraxisPositionBewerten() { Sitzung->PraxisPositionBewerten(); }
+    bool AbdingungPruefen(int Zahn) { return Sitzung->AbdingungPruefen(Zahn); }
+    void BrueckenSpannenText(QString& Text) { Sitzung->BrueckenSpannenText(Text); }
+
     // ---- Group, symbol and findings bars, tooth menu and keys.
     QWidget* Panel6;
     QScrollArea* sbxGruppe;
