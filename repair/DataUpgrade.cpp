@@ -708,31 +708,54 @@ int TDataUpgrade::CopyRowsByName(const QString& OldTable, const QString& NewTabl
         if (TField* To = New->FindField(Old->Fields(i).FieldName()))
             Pairs.emplace_back(&Old->Fields(i), To);
     TField* Planung = New->FindField(QStringLiteral("PlanungNr"));
-    TFieldDefs Physical = Db.TableDefinition(OldTable).Fields;
+    return CopyEachRow(OldTable, *Old, *New, QString(), [&] {
+        New->Append();
+        for (auto& [From, To] : Pairs) {
+            if (Convert)
+                Convert(*From, *To);
+            else
+                To->SetValue(From->Value());
+        }
+        if (Planung && Planung->IsNull())
+            Planung->SetAsInteger(1);
+    });
+}
+
+int TDataUpgrade::CopyEachRow(const QString& OldTable, TTable& Old, TTable& New, const QString& Label,
+                              const std::function<void()>& Fill)
+{
+    const TFieldDefs Physical = Db.TableDefinition(OldTable).Fields;
+    const int Count = Old.RecordCount();
+    const bool Fortschritt = !Label.isEmpty();
+    if (Fortschritt) {
+        Bar(0, Count);
+        SetLabel(Label + QString::number(Count) + QStringLiteral(" Datensätzen"));
+    }
+    TFinally Done{[this, Fortschritt] {
+        if (Fortschritt) {
+            Bar(0, 0);
+            SetLabel(QString());
+        }
+    }};
     std::vector<QVariantList> Rejected;
     {
         Transaction Work(Db);
-        for (Old->First(); !Old->Eof(); Old->Next()) {
+        int Position = 0;
+        for (Old.First(); !Old.Eof(); Old.Next()) {
+            if (Fortschritt)
+                Bar(++Position, Count);
             try {
-                New->Append();
-                for (auto& [From, To] : Pairs) {
-                    if (Convert)
-                        Convert(*From, *To);
-                    else
-                        To->SetValue(From->Value());
-                }
-                if (Planung && Planung->IsNull())
-                    Planung->SetAsInteger(1);
-                New->Post();
+                Fill();
+                New.Post();
             } catch (const std::exception&) {
-                Abandon(*New);
-                Rejected.push_back(RowValues(*Old));
+                Abandon(New);
+                Rejected.push_back(RowValues(Old));
             }
         }
         Work.Commit();
     }
-    New->Close();
-    Old->Close();
+    New.Close();
+    Old.Close();
     KeepRejected(OldTable, Physical, Rejected);
     return static_cast<int>(Rejected.size());
 }
@@ -832,14 +855,6 @@ int TDataUpgrade::CopyVouchers(const QString& OldTable, const QString& NewTable)
         "Festkosten", "FestkostenDM", "ErstelltAusBeleg"};
     auto Old = OpenTable(Db, OldTable);
     auto New = OpenTable(Db, NewTable);
-    const TFieldDefs Physical = Db.TableDefinition(OldTable).Fields;
-    const int Count = Old->RecordCount();
-    Bar(0, Count);
-    SetLabel(QStringLiteral("Beleg-Upgrade mit ") + QString::number(Count) + QStringLiteral(" Datensätzen"));
-    TFinally Done{[this] {
-        Bar(0, 0);
-        SetLabel(QString());
-    }};
     // A field the old table lacks stays null for the voucher pass; a value
     // the new field cannot take keeps the whole voucher out of the new table.
     std::vector<std::pair<TField*, TField*>> Pairs;
@@ -851,36 +866,19 @@ int TDataUpgrade::CopyVouchers(const QString& OldTable, const QString& NewTable)
     }
     TField* Date = Old->FindField(QStringLiteral("BelegDatum"));
     TField* Done2 = New->FindField(QStringLiteral("AuftragErledigt"));
-    std::vector<QVariantList> Rejected;
-    {
-        Transaction Work(Db);
-        int Position = 0;
-        for (Old->First(); !Old->Eof(); Old->Next()) {
-            Bar(++Position, Count);
-            try {
-                New->Insert();
-                for (auto& [From, To] : Pairs) {
-                    if (To->FieldName().compare(QLatin1String("AufNummer"), Qt::CaseInsensitive) == 0) {
-                        const QDate Day = Date && !Date->IsNull() ? Date->Value().toDateTime().date() : QDate();
-                        To->SetValue(WidenOrderNumber(From->AsString(), Day));
-                    } else {
-                        To->SetValue(From->Value());
-                    }
-                }
-                if (Done2)
-                    Done2->SetAsInteger(0);
-                New->Post();
-            } catch (const std::exception&) {
-                Abandon(*New);
-                Rejected.push_back(RowValues(*Old));
+    return CopyEachRow(OldTable, *Old, *New, QStringLiteral("Beleg-Upgrade mit "), [&] {
+        New->Insert();
+        for (auto& [From, To] : Pairs) {
+            if (To->FieldName().compare(QLatin1String("AufNummer"), Qt::CaseInsensitive) == 0) {
+                const QDate Day = Date && !Date->IsNull() ? Date->Value().toDateTime().date() : QDate();
+                To->SetValue(WidenOrderNumber(From->AsString(), Day));
+            } else {
+                To->SetValue(From->Value());
             }
         }
-        Work.Commit();
-    }
-    New->Close();
-    Old->Close();
-    KeepRejected(OldTable, Physical, Rejected);
-    return static_cast<int>(Rejected.size());
+        if (Done2)
+            Done2->SetAsInteger(0);
+    });
 }
 
 int TDataUpgrade::CopyQualityTable(const QString& OldTable, const QString& NewTable)
@@ -898,40 +896,15 @@ int TDataUpgrade::CopyQualityTable(const QString& OldTable, const QString& NewTa
                  QStringLiteral("Weitere")};
     auto Old = OpenTable(Db, OldTable);
     auto New = OpenTable(Db, NewTable);
-    const TFieldDefs Physical = Db.TableDefinition(OldTable).Fields;
-    const int Count = Old->RecordCount();
-    Bar(0, Count);
-    SetLabel(QStringLiteral("Qualitätsmanagement-Upgrade mit ") + QString::number(Count) + QStringLiteral(" Datensätzen"));
-    TFinally Done{[this] {
-        Bar(0, 0);
-        SetLabel(QString());
-    }};
-    std::vector<QVariantList> Rejected;
-    {
-        Transaction Work(Db);
-        int Position = 0;
-        for (Old->First(); !Old->Eof(); Old->Next()) {
-            Bar(++Position, Count);
-            try {
-                New->Insert();
-                for (const QString& Name : Names)
-                    CopyField(*Old, *New, Name);
-                New->FieldByName(QStringLiteral("Release")).SetValue(QDate(1999, 1, 1));
-                if (U == QLatin1String("QUALITAT.DB"))
-                    if (TField* Dummy = New->FindField(QStringLiteral("Dummy")))
-                        Dummy->Clear();
-                New->Post();
-            } catch (const std::exception&) {
-                Abandon(*New);
-                Rejected.push_back(RowValues(*Old));
-            }
-        }
-        Work.Commit();
-    }
-    New->Close();
-    Old->Close();
-    KeepRejected(OldTable, Physical, Rejected);
-    return static_cast<int>(Rejected.size());
+    return CopyEachRow(OldTable, *Old, *New, QStringLiteral("Qualitätsmanagement-Upgrade mit "), [&] {
+        New->Insert();
+        for (const QString& Name : Names)
+            CopyField(*Old, *New, Name);
+        New->FieldByName(QStringLiteral("Release")).SetValue(QDate(1999, 1, 1));
+        if (U == QLatin1String("QUALITAT.DB"))
+            if (TField* Dummy = New->FindField(QStringLiteral("Dummy")))
+                Dummy->Clear();
+    });
 }
 
 void TDataUpgrade::CopyDunningNotices()

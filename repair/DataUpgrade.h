@@ -128,6 +128,12 @@ private:
                  const TFieldDefs& Physical, const TIndexDefs& PhysicalIndexes, const TIndexDefs& Indexes);
     void RunTablePass(const QString& Upper, const QString& NewName);
     void KeepRejected(const QString& TableName, const TFieldDefs& Physical, const std::vector<QVariantList>& Rows);
+    // Copies every row of Old into New through Fill (which starts the new
+    // row) in one transaction; a row Fill or the post refuses goes to the
+    // side table. Closes both tables; returns the count refused. A label
+    // shows the progress on the bar.
+    int CopyEachRow(const QString& OldTable, TTable& Old, TTable& New, const QString& Label,
+                    const std::function<void()>& Fill);
     void DropQuietly(const QString& TableName);
     bool FileExists(const QString& TableName) const;
 

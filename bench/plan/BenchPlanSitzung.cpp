@@ -1,5 +1,6 @@
 #include "bench/plan/BenchPlanSitzung.h"
 
+#include "bench/support/BenchRatio.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -11,11 +12,15 @@
 #include "platform/os/Names.h"
 #include "platform/os/Roots.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -164,7 +169,33 @@ void TBenchPlanUmgebung::PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlan
         F("Jumbo", D.Jumbo);
         F("Gruppe", D.Gruppe);
         F("ZahnIndex", ++Index[{D.Ebene, D.Zahn}]);
+        // As a placement writes them: the statutory cost bearer, once.
+        F("KoTr", 1);
+        F("KoTrPraxis", 1);
+        F("Anzahl", 1);
         T.Post();
     }
     Session->tblPlanung.Refresh();
+}
+
+int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,
+                      const std::vector<bench::Goal>& Ziele, const std::function<void()>& Freigeben,
+                      const std::function<int()>& Weitere)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (const QString Text = Fehler(); !Text.isEmpty()) {
+        std::printf("%s: %s  FAILED\n", Name, qPrintable(Text));
+        Freigeben();
+        return 1;
+    }
+    bench::RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    int Failed = bench::CheckRatios(Reporter, Ziele);
+    if (Weitere)
+        Failed += Weitere();
+    Freigeben();
+    benchmark::Shutdown();
+    return Failed ? 1 : 0;
 }

@@ -10,7 +10,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+namespace bench {
+struct Goal;
+}
 
 class TfrmMain;
 class TZahnschemaPhoto;
@@ -34,8 +40,9 @@ public:
     // Appends a booking shown on the given level and puts the session's
     // booking cursor on it; returns its number (0 after a failure).
     int BuchungAnlegen(int Ebene);
-    // Appends plan records of the booking, numbered per level and tooth in
-    // the order given, and refreshes the session's plan table.
+    // Appends plan records of the booking (statutory cost bearer, quantity
+    // 1), numbered per level and tooth in the order given, and refreshes the
+    // session's plan table.
     void PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlanSatz>& Saetze);
 
 private:
@@ -47,3 +54,12 @@ private:
     std::unique_ptr<TfrmMain> Host;
     std::unique_ptr<TPlanSitzung> Session;
 };
+
+// The main of a benchmark on a plan session: an offscreen application; the
+// environment's set-up error (Fehler, called once the application stands)
+// ends the run; the benchmarks run and their ratios are checked against
+// Ziele; Weitere adds failures of its own checks; Freigeben releases the
+// environment while the application still stands.
+int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,
+                      const std::vector<bench::Goal>& Ziele, const std::function<void()>& Freigeben,
+                      const std::function<int()>& Weitere = {});

@@ -176,25 +176,16 @@ BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitio
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!Env().Fehler.isEmpty()) {
-        std::printf("plan_redraw_bench: %s  FAILED\n", qPrintable(Env().Fehler));
-        Env().Plan.reset();
-        Env().Chart.reset();
-        return 1;
-    }
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    int Failed = bench::CheckRatios(
-        Reporter, {{"plan redraw (3 records x 32 teeth) against AddSymbol", "Session_Redraw", "Plain_Redraw", 2.0}});
-    std::printf("plan redraws %d, of them not painted exactly once %d%s\n", Redraws, NotOnePaint,
-                NotOnePaint || !Redraws ? "  FAILED" : "");
-    if (NotOnePaint || !Redraws)
-        ++Failed;
-    Env().Plan.reset();
-    Env().Chart.reset();
-    benchmark::Shutdown();
-    return Failed ? 1 : 0;
+    return PlanBenchmarkMain(
+        argc, argv, "plan_redraw_bench", [] { return Env().Fehler; },
+        {{"plan redraw (3 records x 32 teeth) against AddSymbol", "Session_Redraw", "Plain_Redraw", 2.0}},
+        [] {
+            Env().Plan.reset();
+            Env().Chart.reset();
+        },
+        [] {
+            std::printf("plan redraws %d, of them not painted exactly once %d%s\n", Redraws, NotOnePaint,
+                        NotOnePaint || !Redraws ? "  FAILED" : "");
+            return NotOnePaint || !Redraws ? 1 : 0;
+        });
 }

@@ -38,6 +38,14 @@ struct Umgebung {
         try {
             Klein = Buchung(4);
             Gross = Buchung(32);
+            // The run must do its work, not stop at a switch.
+            Lauf(Gross);
+            TPlanSitzung& S = Plan->Sitzung();
+            if (!S.tblTPos.Active() || S.tblTPos.IsEmpty() || !S.tblTZaPos.Active() || S.tblTZaPos.IsEmpty())
+                Fehler = QStringLiteral("the costing run left no laboratory or no practice positions (chart %1, tPos %2, tZaPos %3)")
+                             .arg(S.Schema && S.Schema->Active())
+                             .arg(S.tblTPos.Active() ? S.tblTPos.RecordCount() : -1)
+                             .arg(S.tblTZaPos.Active() ? S.tblTZaPos.RecordCount() : -1);
         } catch (const std::exception& E) {
             Fehler = QString::fromUtf8(E.what());
         }
@@ -103,21 +111,10 @@ BENCHMARK(Sums_12Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetit
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!Env().Fehler.isEmpty()) {
-        std::printf("plan_sums_bench: %s  FAILED\n", qPrintable(Env().Fehler));
-        Env().Plan.reset();
-        Env().Chart.reset();
-        return 1;
-    }
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const int Failed = bench::CheckRatios(
-        Reporter, {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0}});
-    Env().Plan.reset();
-    Env().Chart.reset();
-    benchmark::Shutdown();
-    return Failed ? 1 : 0;
+    return PlanBenchmarkMain(
+        argc, argv, "plan_sums_bench", [] { return Env().Fehler; },
+        {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0}}, [] {
+            Env().Plan.reset();
+            Env().Chart.reset();
+        });
 }

@@ -13,6 +13,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/PlanSummen.h"
+#include "costing/PraxisPositionen.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TdlgKredit.h"
 #include "platform/os/Exception.h"
@@ -137,26 +138,21 @@ protected:
     void ZaPosTabelle()
     {
         TTempTable& T = S->tblTZaPos;
-        if (T.FieldCount() == 0) {
-            T.AddDataField(QStringLiteral("PlanungNr"), ftSmallint);
-            T.AddDataField(QStringLiteral("Nummer"), ftString, 10);
-            T.AddDataField(QStringLiteral("Kenner"), ftSmallint);
-            T.AddDataField(QStringLiteral("WertKasse"), ftFloat);
-            T.AddDataField(QStringLiteral("WertPrivat"), ftFloat);
-            T.AddDataField(QStringLiteral("WertAbzug"), ftFloat);
-            T.SetIndexFieldNames(QString());
-            T.PrimaryIndexFieldNames.clear();
-        }
+        TZaPosFelderAnlegen(T);
         if (!T.Active())
             T.Open();
     }
 
+    // A practice position as the practice expansion leaves it.
     void ZaPos(int Ebene, const QString& Nummer, int Kenner, double Kasse, double Privat, double Abzug = 0)
     {
         TTempTable& T = S->tblTZaPos;
         T.Append();
         T.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+        T.FieldByName(QStringLiteral("Liste")).SetAsInteger(1);
         T.FieldByName(QStringLiteral("Nummer")).SetAsString(Nummer);
+        T.FieldByName(QStringLiteral("KoTr")).SetAsInteger(0);
+        T.FieldByName(QStringLiteral("Abdingung")).SetAsInteger(0);
         T.FieldByName(QStringLiteral("Kenner")).SetAsInteger(Kenner);
         T.FieldByName(QStringLiteral("WertKasse")).SetAsFloat(Kasse);
         T.FieldByName(QStringLiteral("WertPrivat")).SetAsFloat(Privat);
