@@ -52,3 +52,88 @@ private:
     TDataSource* Master;
     QString Felder;
 };
+
+// The order of a cursor for a look-up, put back when it ends.
+class TOrdnung {
+public:
+    TOrdnung(TTable& T, const QString& Index) : Tabelle(T), Alt(T.IndexFieldNames())
+    {
+        TabelleOeffnen(T);
+        if (Alt != Index)
+            T.SetIndexFieldNames(Index);
+    }
+    ~TOrdnung()
+    {
+        try {
+            if (Tabelle.IndexFieldNames() != Alt)
+                Tabelle.SetIndexFieldNames(Alt);
+        } catch (...) {
+        }
+    }
+    TOrdnung(const TOrdnung&) = delete;
+    TOrdnung& operator=(const TOrdnung&) = delete;
+
+private:
+    TTable& Tabelle;
+    QString Alt;
+};
+
+// A cursor the run opens for its own use is closed again at the end; one
+// that was open stays open.
+class TOffen {
+public:
+    explicit TOffen(TTable& T) : Tabelle(T), War(T.Active()) { TabelleOeffnen(T); }
+    ~TOffen()
+    {
+        try {
+            if (!War)
+                Tabelle.Close();
+        } catch (...) {
+        }
+    }
+    TOffen(const TOffen&) = delete;
+    TOffen& operator=(const TOffen&) = delete;
+
+private:
+    TTable& Tabelle;
+    bool War;
+};
+
+// The jumbo-line cursor as it was: database, table, order, master link and
+// whether it was open. The run may point it at the assistant's work copy.
+class TZeilenZustand {
+public:
+    explicit TZeilenZustand(TTable& T)
+        : Tabelle(T), Datenbank(T.DatabaseName()), Name(T.TableName()), Index(T.IndexFieldNames()),
+          Master(T.MasterSource()), Felder(T.MasterFields()), Aktiv(T.Active())
+    {
+    }
+    ~TZeilenZustand()
+    {
+        try {
+            if (Tabelle.Active())
+                Tabelle.CancelRange();
+        } catch (...) {
+        }
+        try {
+            Tabelle.Close();
+            Tabelle.SetDatabaseName(Datenbank);
+            Tabelle.SetTableName(Name);
+            Tabelle.SetIndexFieldNames(Index);
+            Tabelle.SetMasterFields(Felder);
+            Tabelle.SetMasterSource(Master);
+            if (Aktiv)
+                Tabelle.Open();
+        } catch (...) {
+        }
+    }
+    TZeilenZustand(const TZeilenZustand&) = delete;
+    TZeilenZustand& operator=(const TZeilenZustand&) = delete;
+
+private:
+    TTable& Tabelle;
+    QString Datenbank, Name, Index;
+    TDataSource* Master;
+    QString Felder;
+    bool Aktiv;
+};
