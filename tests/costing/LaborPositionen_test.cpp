@@ -32,8 +32,6 @@
 
 namespace {
 
-using Felder = QList<std::pair<QString, QVariant>>;
-
 // A plan record as the costing reads it.
 struct Rec {
     int Ebene = 2, Zahn = 14, Planung = 10, Jumbo = 9001, Gruppe = 0;
@@ -131,18 +129,6 @@ protected:
         TearDown();
         QDir(DataDir()).removeRecursively();
         SetUp();
-    }
-
-    static void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
-    {
-        TTable T;
-        T.SetDatabaseName(Datenbank);
-        T.SetTableName(Tabelle);
-        T.Open();
-        T.Append();
-        for (const auto& [Name, Wert] : Werte)
-            T.FieldByName(Name).SetValue(Wert);
-        T.Post();
     }
 
     // A jumbo of the copied catalogue without lines of its own.
@@ -839,17 +825,7 @@ protected:
     // The assistant's work copy of the jumbo lines in the temporary database.
     void Arbeitskopie()
     {
-        TTable Quelle;
-        Quelle.SetDatabaseName(QStringLiteral("VozevaRaved"));
-        Quelle.SetTableName(QStringLiteral("GZSJumZeil.DB"));
-        Quelle.FieldDefsUpdate();
-        Quelle.IndexDefsUpdate();
-        TTable Kopie;
-        Kopie.SetDatabaseName(QStringLiteral("DuzozeZevu"));
-        Kopie.SetTableName(QStringLiteral("GZSJumZeil.DB"));
-        Kopie.FieldDefs = Quelle.FieldDefs;
-        Kopie.IndexDefs = Quelle.IndexDefs;
-        Kopie.CreateTable();
+        TabelleNachbilden(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJumZeil.DB"), QStringLiteral("DuzozeZevu"));
     }
 };
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-using Felder = QList<std::pair<QString, QVariant>>;
-
 QString Str(const char* Text)
 {
     return QLatin1String(Text);
@@ -140,18 +138,6 @@ protected:
         S->Regelversorgung.clear();
         SetParam(H->tblParam2, "KPAbdingung", 0);
         EbeneSetzen(2);
-    }
-
-    static void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
-    {
-        TTable T;
-        T.SetDatabaseName(Datenbank);
-        T.SetTableName(Tabelle);
-        T.Open();
-        T.Append();
-        for (const auto& [Name, Wert] : Werte)
-            T.FieldByName(Name).SetValue(Wert);
-        T.Post();
     }
 
     // A practice line of jumbo 9001 for the statutory practice cost bearer,
@@ -871,17 +857,7 @@ protected:
     // The assistant's work copy of the practice lines, with one line.
     void Arbeitskopie()
     {
-        TTable Quelle;
-        Quelle.SetDatabaseName(Str("Daruze"));
-        Quelle.SetTableName(Str("ZaGZSJumZeil.DB"));
-        Quelle.FieldDefsUpdate();
-        Quelle.IndexDefsUpdate();
-        TTable Kopie;
-        Kopie.SetDatabaseName(Str("DuzozeZevu"));
-        Kopie.SetTableName(Str("ZaGZSJumZeil.DB"));
-        Kopie.FieldDefs = Quelle.FieldDefs;
-        Kopie.IndexDefs = Quelle.IndexDefs;
-        Kopie.CreateTable();
+        TabelleNachbilden(Str("Daruze"), Str("ZaGZSJumZeil.DB"), Str("DuzozeZevu"));
         Zeile({{Str("Nummer"), Str("19")}, {Str("Anzahl"), 4}}, Str("DuzozeZevu"));
     }
 };

@@ -46,23 +46,9 @@
 
 namespace {
 
-using Felder = QList<std::pair<QString, QVariant>>;
-
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
-}
-
-void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
-{
-    TTable T;
-    T.SetDatabaseName(Datenbank);
-    T.SetTableName(Tabelle);
-    T.Open();
-    T.Append();
-    for (const auto& [Name, Wert] : Werte)
-        T.FieldByName(Name).SetValue(Wert);
-    T.Post();
 }
 
 void Leeren(const char* Tabelle)

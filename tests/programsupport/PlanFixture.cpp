@@ -145,3 +145,30 @@ void PlanSessionTest::EbeneSetzen(int Ebene)
     Session->tblBuchung.Post();
     Session->InternesSchreiben = false;
 }
+
+void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)
+{
+    TTable T;
+    T.SetDatabaseName(Datenbank);
+    T.SetTableName(Tabelle);
+    T.Open();
+    T.Append();
+    for (const auto& [Name, Wert] : Werte)
+        T.FieldByName(Name).SetValue(Wert);
+    T.Post();
+}
+
+void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QString& Ziel)
+{
+    TTable Vorlage;
+    Vorlage.SetDatabaseName(Quelle);
+    Vorlage.SetTableName(Tabelle);
+    Vorlage.FieldDefsUpdate();
+    Vorlage.IndexDefsUpdate();
+    TTable Kopie;
+    Kopie.SetDatabaseName(Ziel);
+    Kopie.SetTableName(Tabelle);
+    Kopie.FieldDefs = Vorlage.FieldDefs;
+    Kopie.IndexDefs = Vorlage.IndexDefs;
+    Kopie.CreateTable();
+}

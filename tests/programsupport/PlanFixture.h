@@ -102,6 +102,14 @@ struct PlanSatzDaten {
     int Teleskop = 0, TeleskopPrivat = 0;
 };
 
+// Field values of a row a test writes, by name.
+using Felder = QList<std::pair<QString, QVariant>>;
+// Appends one row to a table of a database through the engine.
+void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte);
+// Creates the table in the database Ziel with the fields and indexes of the
+// table of the same name in Quelle (a work copy's empty structure).
+void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QString& Ziel);
+
 class PlanSessionTest : public HostTest {
 protected:
     void SetUp() override;
