@@ -5,6 +5,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/LegendenBild.h"
+#include "costing/PositionsFelder.h"
 #include "costing/TMaterialAbfrage.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
@@ -19,52 +20,14 @@
 QWidget* dlgPruefAssi = nullptr;
 
 namespace {
+using namespace PositionsFelder;
+
 const QString PlanSuchIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe");
 const QString ZeilenIndex = QStringLiteral("Jumbo;KoTr;Teleskop;FunAest;Kostentraeger;Liste;Nummer");
 
 // Quantity thresholds of the laboratory lines: sub-threshold amounts only
 // reach the tooth field.
 constexpr double Schwelle = 0.1;
-
-QString S(const char* Text)
-{
-    return QLatin1String(Text);
-}
-
-double F(const TTable& T, const QString& Feld)
-{
-    return T.FieldByName(Feld).AsFloat();
-}
-
-void SetF(TTable& T, const QString& Feld, double Wert)
-{
-    T.FieldByName(Feld).SetAsFloat(Wert);
-}
-
-void AddF(TTable& T, const QString& Feld, double Wert)
-{
-    SetF(T, Feld, F(T, Feld) + Wert);
-}
-
-int I(const TTable& T, const char* Feld)
-{
-    return T.FieldByName(QLatin1String(Feld)).AsInteger();
-}
-
-QString Q(int q)
-{
-    return QStringLiteral("Q%1").arg(q);
-}
-
-QString QA(int q)
-{
-    return QStringLiteral("Q%1Abzug").arg(q);
-}
-
-QString M(int Zahn)
-{
-    return QStringLiteral("Menge%1").arg(Zahn);
-}
 
 bool IstZahn(int Zahn)
 {

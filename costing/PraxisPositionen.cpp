@@ -4,6 +4,7 @@
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
 #include "costing/LaborPositionen.h"
+#include "costing/PositionsFelder.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "plan/PlanCursor.h"
@@ -17,35 +18,12 @@
 #include <optional>
 
 namespace {
+using namespace PositionsFelder;
+
 const QString PrimaerIndex = QStringLiteral("PlanungNr;Liste;Nummer;KoTr;Manuell;Abdingung;Counter");
 const QString SortIndex = QStringLiteral("PlanungNr;Sort;Kenner;Liste;Nummer;KoTr;Manuell;Abdingung;Counter");
 const QString ZeilenIndex = QStringLiteral("Jumbo;KoTr;Teleskop;FunAest;Kostentraeger;Liste;Nummer");
 const QString PlanSuchIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe");
-
-QString S(const char* Text)
-{
-    return QLatin1String(Text);
-}
-
-double F(const TDataSet& T, const QString& Feld)
-{
-    return T.FieldByName(Feld).AsFloat();
-}
-
-void SetF(TDataSet& T, const QString& Feld, double Wert)
-{
-    T.FieldByName(Feld).SetAsFloat(Wert);
-}
-
-void AddF(TDataSet& T, const QString& Feld, double Wert)
-{
-    SetF(T, Feld, F(T, Feld) + Wert);
-}
-
-int I(const TDataSet& T, const char* Feld)
-{
-    return T.FieldByName(QLatin1String(Feld)).AsInteger();
-}
 
 bool B(const TDataSet& T, const char* Feld)
 {
@@ -55,21 +33,6 @@ bool B(const TDataSet& T, const char* Feld)
 void Leeren(TDataSet& T, const QString& Feld)
 {
     T.FieldByName(Feld).Clear();
-}
-
-QString Q(int q)
-{
-    return QStringLiteral("Q%1").arg(q);
-}
-
-QString QA(int q)
-{
-    return QStringLiteral("Q%1Abzug").arg(q);
-}
-
-QString M(int Zahn)
-{
-    return QStringLiteral("Menge%1").arg(Zahn);
 }
 
 QList<int> AlleZaehne()

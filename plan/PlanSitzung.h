@@ -362,8 +362,6 @@ public:
     // findings underneath when the option is on. A redraw asked for while
     // one runs follows it once.
     virtual void ZahnschemaNeuZeichnen();
-    // Draws the plan table's current record; tblJumSym stands on its symbol.
-    void PlanungZeichnen(bool Markiert);
     // A finding of the group on the tooth is hidden by the level's plan.
     bool BefundVerdeckt(int Buchung, int PlanungNr, int Zahn, int Gruppe);
     // Draws the symbol through the current mask row's picture on MaskenNr;
@@ -601,7 +599,8 @@ private:
     QList<TZeichenSatz> ZeichenSaetzeLesen();
     std::shared_ptr<TZeichenSymbol> ZeichenSymbol();  // of tblJumSym's current row
     void Durchgang(const QList<TZeichenSatz>& Saetze, int Art, bool Markiert, bool NurUnverdeckt);
-    void SatzZeichnen(const TZeichenSatz& Satz, bool Markiert);
+    // Draws one record of the redraw with its symbol, and asks the step question.
+    void PlanungZeichnen(const TZeichenSatz& Satz, bool Markiert);
     void KieferZeigen(bool Unterkiefer);
     bool Zeichnet = false;
     bool NochmalZeichnen = false;

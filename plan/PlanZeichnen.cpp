@@ -206,7 +206,7 @@ void TPlanSitzung::Durchgang(const QList<TZeichenSatz>& Saetze, int Art, bool Ma
             continue;
         if (NurUnverdeckt && BefundVerdeckt(Buchung, Ebene, Satz.Zahn, Satz.Gruppe))
             continue;
-        SatzZeichnen(Satz, Markiert);
+        PlanungZeichnen(Satz, Markiert);
     }
 }
 
@@ -223,20 +223,7 @@ std::shared_ptr<TPlanSitzung::TZeichenSymbol> TPlanSitzung::ZeichenSymbol()
     return S;
 }
 
-void TPlanSitzung::PlanungZeichnen(bool Markiert)
-{
-    auto Symbol = ZeichenSymbol();
-    const int Zahn = tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger();
-    TabelleOeffnen(tblMaske);
-    if (tblMaske.FindKey({Symbol->Link, Zahn}))
-        Symbol->MaskenZaehne.insert(Zahn);
-    SatzZeichnen({Zahn, tblPlanung.FieldByName(QStringLiteral("Gruppe")).AsInteger(),
-                  tblPlanung.FieldByName(QStringLiteral("Defekt")).AsInteger(),
-                  tblPlanung.FieldByName(QStringLiteral("Jumbo")).Value(), Symbol},
-                 Markiert);
-}
-
-void TPlanSitzung::SatzZeichnen(const TZeichenSatz& Satz, bool Markiert)
+void TPlanSitzung::PlanungZeichnen(const TZeichenSatz& Satz, bool Markiert)
 {
     const int Zahn = Satz.Zahn;
     const TZeichenSymbol& S = *Satz.Symbol;

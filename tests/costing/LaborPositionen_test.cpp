@@ -147,27 +147,13 @@ protected:
     // tooth; Werte overrides.
     void Zeile(const Felder& Werte, const QString& Datenbank = QStringLiteral("VozevaRaved"))
     {
-        QMap<QString, QVariant> F{{QStringLiteral("Counter"), NaechsteZeile++},
-                                  {QStringLiteral("Jumbo"), 9001},
-                                  {QStringLiteral("KoTr"), 1},
-                                  {QStringLiteral("Teleskop"), 0},
-                                  {QStringLiteral("Liste"), 1},
-                                  {QStringLiteral("Nummer"), QStringLiteral("1022")},
-                                  {QStringLiteral("Kostentraeger"), 0},
-                                  {QStringLiteral("FunAest"), 0},
-                                  {QStringLiteral("Anzahl"), 1},
-                                  {QStringLiteral("JeZKQAM"), 0},
-                                  {QStringLiteral("NotFlag"), 0},
-                                  {QStringLiteral("MaxMengeAuf"), 0}};
-        for (int Q = 1; Q <= 4; ++Q)
-            for (int N = 1; N <= 8; ++N)
-                F[QStringLiteral("Zahn%1").arg(Q * 10 + N)] = true;
-        for (const auto& [Name, Wert] : Werte)
-            F[Name] = Wert;
-        Felder Liste;
-        for (auto It = F.begin(); It != F.end(); ++It)
-            Liste << std::pair{It.key(), It.value()};
-        Anhaengen(Datenbank, QStringLiteral("GZSJumZeil.DB"), Liste);
+        const auto Q = [](const char* T) { return QString::fromLatin1(T); };
+        JumboZeileAnhaengen(Datenbank, Q("GZSJumZeil.DB"),
+                            {{Q("Counter"), NaechsteZeile++}, {Q("Jumbo"), 9001}, {Q("KoTr"), 1},
+                             {Q("Teleskop"), 0}, {Q("Liste"), 1}, {Q("Nummer"), Q("1022")},
+                             {Q("Kostentraeger"), 0}, {Q("FunAest"), 0}, {Q("Anzahl"), 1},
+                             {Q("JeZKQAM"), 0}, {Q("NotFlag"), 0}, {Q("MaxMengeAuf"), 0}},
+                            Werte);
     }
 
     void Saetze(const QList<Rec>& Liste)

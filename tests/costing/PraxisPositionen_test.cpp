@@ -144,19 +144,12 @@ protected:
     // service 1/20a, valid on every tooth; Werte overrides.
     void Zeile(const Felder& Werte, const QString& Datenbank = Str("Daruze"))
     {
-        QMap<QString, QVariant> F{{Str("Counter"), NaechsteZeile++}, {Str("Jumbo"), 9001},  {Str("KoTr"), 1},
-                                  {Str("Teleskop"), 0},              {Str("Liste"), 1},     {Str("Nummer"), Str("20a")},
-                                  {Str("Kostentraeger"), 1},         {Str("FunAest"), 0},   {Str("Anzahl"), 1},
-                                  {Str("JeZKQAM"), 0},               {Str("NotFlag"), 0},   {Str("MaxMengeAuf"), 0}};
-        for (int Q = 1; Q <= 4; ++Q)
-            for (int N = 1; N <= 8; ++N)
-                F[QStringLiteral("Zahn%1").arg(Q * 10 + N)] = true;
-        for (const auto& [Name, Wert] : Werte)
-            F[Name] = Wert;
-        Felder Liste;
-        for (auto It = F.begin(); It != F.end(); ++It)
-            Liste << std::pair{It.key(), It.value()};
-        Anhaengen(Datenbank, Str("ZaGZSJumZeil.DB"), Liste);
+        JumboZeileAnhaengen(Datenbank, Str("ZaGZSJumZeil.DB"),
+                            {{Str("Counter"), NaechsteZeile++}, {Str("Jumbo"), 9001}, {Str("KoTr"), 1},
+                             {Str("Teleskop"), 0}, {Str("Liste"), 1}, {Str("Nummer"), Str("20a")},
+                             {Str("Kostentraeger"), 1}, {Str("FunAest"), 0}, {Str("Anzahl"), 1},
+                             {Str("JeZKQAM"), 0}, {Str("NotFlag"), 0}, {Str("MaxMengeAuf"), 0}},
+                            Werte);
     }
 
     void Saetze(const QList<Rec>& Liste)

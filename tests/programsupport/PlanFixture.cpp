@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QMap>
 #include <QFile>
+#include <QMap>
 
 void PlanSessionTest::SetUp()
 {
@@ -156,6 +156,23 @@ void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& W
     for (const auto& [Name, Wert] : Werte)
         T.FieldByName(Name).SetValue(Wert);
     T.Post();
+}
+
+void JumboZeileAnhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Vorgaben,
+                         const Felder& Werte)
+{
+    QMap<QString, QVariant> F;
+    for (const auto& [Name, Wert] : Vorgaben)
+        F[Name] = Wert;
+    for (int Q = 1; Q <= 4; ++Q)
+        for (int N = 1; N <= 8; ++N)
+            F[QStringLiteral("Zahn%1").arg(Q * 10 + N)] = true;
+    for (const auto& [Name, Wert] : Werte)
+        F[Name] = Wert;
+    Felder Liste;
+    for (auto It = F.begin(); It != F.end(); ++It)
+        Liste << std::pair{It.key(), It.value()};
+    Anhaengen(Datenbank, Tabelle, Liste);
 }
 
 void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QString& Ziel)

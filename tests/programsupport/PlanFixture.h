@@ -106,6 +106,10 @@ struct PlanSatzDaten {
 using Felder = QList<std::pair<QString, QVariant>>;
 // Appends one row to a table of a database through the engine.
 void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte);
+// Appends a jumbo line valid on every tooth (Zahn11 … Zahn48 set): the
+// defaults, with Werte over them.
+void JumboZeileAnhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Vorgaben,
+                         const Felder& Werte);
 // Creates the table in the database Ziel with the fields and indexes of the
 // table of the same name in Quelle (a work copy's empty structure).
 void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QString& Ziel);
