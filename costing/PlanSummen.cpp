@@ -415,6 +415,50 @@ void TPlanSummen::cbKasseCloseUp(bool Geaendert)
     Z.Anzeige.Melden();
 }
 
+void TPlanSummen::AuswahlListenFuellen()
+{
+    TPlanSitzung& Z = Sitzung;
+    auto Werte = [](TTable& T, const char* Feld) {
+        QStringList L;
+        if (!T.Active())
+            return L;
+        const TBookmark Stelle = T.GetBookmark();
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(S(Feld)).AsString();
+        if (Stelle.Valid)
+            T.GotoBookmark(Stelle);
+        return L;
+    };
+    Z.Anzeige.cbKasse.Items = Werte(Z.tblKassAnt, "Kassenzuschuss");
+    Z.Anzeige.cbPraxis.Items = Werte(Z.tblPraxis, "Punktwert");
+}
+
+void TPlanSummen::AuswahlUebernehmen(const QString& Feld, const QString& Text)
+{
+    TTable* B = Beleg();
+    if (!B)
+        return;
+    TField& F = B->FieldByName(Feld);
+    const QVariant Vorher = F.Value();
+    Bearbeiten(*B);
+    F.SetAsString(Text);
+    cbKasseCloseUp(F.Value() != Vorher);
+}
+
+// A share typed in: an empty field is stored empty, so the check below
+// refuses it and no run starts.
+void TPlanSummen::KassenanteilEingeben(const QString& Text)
+{
+    TTable* B = Beleg();
+    if (!B)
+        return;
+    Bearbeiten(*B);
+    B->FieldByName(S("PatAnteil")).SetAsString(Text.trimmed());
+    cbKasseAfterUpdateField();
+    AuswahlListenFuellen();
+    Sitzung.Anzeige.Melden();
+}
+
 void TPlanSummen::cbKasseAfterUpdateField()
 {
     TPlanSitzung& Z = Sitzung;

@@ -37,6 +37,13 @@ public:
     void cbKasseCloseUp(bool Geaendert);
     void cbKasseAfterUpdateField();
 
+    // The lists of the share and point-value combos (the values of KassAnt
+    // and Praxis), a value chosen from one of them into the voucher field it
+    // is bound to, and a share typed into the share combo.
+    void AuswahlListenFuellen();
+    void AuswahlUebernehmen(const QString& Feld, const QString& Text);
+    void KassenanteilEingeben(const QString& Text);
+
     // The practice-positions window as both runs open it: filtered to the
     // level, captioned with the level's text; shown modally only when asked.
     void PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen);

@@ -189,6 +189,7 @@ void TPlanSitzung::Erstellen()
     Anzeige.cbKasse.DropDownCount = DropDownZeilen(tblKassAnt.RecordCount());
     tblPraxis.First();
     Anzeige.cbPraxis.DropDownCount = DropDownZeilen(tblPraxis.RecordCount());
+    AuswahlListenFuellen();
 
     for (TControlZustand* C : {&Anzeige.edBenutzer, &Anzeige.btnPreisspiegel, &Anzeige.btnLaborBearbeiten,
                                &Anzeige.luLabor})

@@ -397,6 +397,11 @@ public:
     void btnKreditClick();
     void cbKasseCloseUp(bool Geaendert);
     void cbKasseAfterUpdateField();
+    // The share and point-value combos: their lists, a choice and a typed share.
+    void AuswahlListenFuellen();
+    void cbKasseAuswahl(const QString& Text);
+    void cbPraxisAuswahl(const QString& Text);
+    void cbKasseEingabe(const QString& Text);
     // The voucher lines rebuilt from the level's positions, and the
     // laboratory amounts of the voucher totals.
     virtual void BelegZeilenBauen();

@@ -25,11 +25,12 @@ void Link(TTable& Detail, TDataSource& Master, const char* MasterFields)
     Detail.SetMasterFields(QLatin1String(MasterFields));
 }
 
-void Temporary(TTempTable& Table, std::initializer_list<std::pair<const char*, std::pair<TFieldType, int>>> Fields)
+void Temporary(TTempTable& Table, std::initializer_list<std::pair<const char*, std::pair<TFieldType, int>>> Fields,
+               const QString& DisplayFormat = {})
 {
     Table.Exclusive = true;
     for (const auto& [Name, Type] : Fields)
-        Table.AddDataField(QLatin1String(Name), Type.first, Type.second);
+        Table.AddDataField(QLatin1String(Name), Type.first, Type.second).DisplayFormat = DisplayFormat;
 }
 }  // namespace
 
@@ -133,11 +134,10 @@ void TPlanSitzung::SetUpTables()
     Temporary(TtblSummen, {{"LaborKasse", {ftFloat, 0}}, {"LaborPrivat", {ftFloat, 0}}, {"LaborMat", {ftFloat, 0}},
                            {"LaborGesamt", {ftFloat, 0}}, {"PraxisKasse", {ftFloat, 0}}, {"PraxisPrivat", {ftFloat, 0}},
                            {"PraxisMat", {ftFloat, 0}}, {"PraxisGesamt", {ftFloat, 0}},
-                           {"Festzuschuss", {ftFloat, 0}}, {"PatAnteil", {ftFloat, 0}}});
+                           {"Festzuschuss", {ftFloat, 0}}, {"PatAnteil", {ftFloat, 0}}},
+              QStringLiteral("0,.00"));
     for (const char* Name : {"LaborKassePrivat", "PraxisKassePrivat", "Gesamt"})
-        TtblSummen.AddCalcField(QLatin1String(Name), ftFloat);
-    for (int i = 0; i < TtblSummen.FieldCount(); ++i)
-        TtblSummen.Fields(i).DisplayFormat = QStringLiteral("0,.00");
+        TtblSummen.AddCalcField(QLatin1String(Name), ftFloat).DisplayFormat = QStringLiteral("0,.00");
     Temporary(tblTLabor, {{"Nummer", {ftString, 10}}, {"Name", {ftString, 40}}});
     tblTLabor.Exclusive = false;
     tblTLabor.PrimaryIndexFieldNames = QStringLiteral("Nummer");

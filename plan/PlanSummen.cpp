@@ -69,6 +69,26 @@ void TPlanSitzung::cbKasseAfterUpdateField()
     TPlanSummen(*this).cbKasseAfterUpdateField();
 }
 
+void TPlanSitzung::AuswahlListenFuellen()
+{
+    TPlanSummen(*this).AuswahlListenFuellen();
+}
+
+void TPlanSitzung::cbKasseAuswahl(const QString& Text)
+{
+    TPlanSummen(*this).AuswahlUebernehmen(QStringLiteral("PatAnteil"), Text);
+}
+
+void TPlanSitzung::cbPraxisAuswahl(const QString& Text)
+{
+    TPlanSummen(*this).AuswahlUebernehmen(QStringLiteral("Punktwert"), Text);
+}
+
+void TPlanSitzung::cbKasseEingabe(const QString& Text)
+{
+    TPlanSummen(*this).KassenanteilEingeben(Text);
+}
+
 void TPlanSitzung::BelegZeilenBauen()
 {
     if (frmMain)

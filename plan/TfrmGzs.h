@@ -152,6 +152,7 @@ private:
     void BuildControls();
     void KopfBauen();
     void KopfAnwenden();
+    QString BelegText(const QString& Feld) const;
     std::vector<std::pair<QWidget*, TControlZustand*>> KopfControls;
     void RegisterDialogs();
     void FormResize();

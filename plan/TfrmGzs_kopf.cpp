@@ -136,6 +136,29 @@ void TfrmGzs::KopfBauen()
         Handle([this, Laufzeit] { Sitzung->luLaufzeitCloseUp(Laufzeit); });
         Anwenden();
     });
+    // The share combo takes a value from its list or one typed in; the
+    // point-value combo only from its list.
+    cbKasse->setEditable(true);
+    cbKasse->setInsertPolicy(QComboBox::NoInsert);
+    cbKasse->setCompleter(nullptr);  // "6" must not turn into "60" while a share is typed
+    connect(cbKasse, &QComboBox::activated, this, [this](int Index) {
+        const QString Text = cbKasse->itemText(Index);
+        Handle([this, Text] { Sitzung->cbKasseAuswahl(Text); });
+        Anwenden();
+    });
+    connect(cbKasse->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString Text = cbKasse->currentText();
+        cbKasse->lineEdit()->setModified(false);
+        if (Text == BelegText(QStringLiteral("PatAnteil")))
+            return;
+        Handle([this, Text] { Sitzung->cbKasseEingabe(Text); });
+        Anwenden();
+    });
+    connect(cbPraxis, &QComboBox::activated, this, [this](int Index) {
+        const QString Text = cbPraxis->itemText(Index);
+        Handle([this, Text] { Sitzung->cbPraxisAuswahl(Text); });
+        Anwenden();
+    });
     connect(btnKredit, &QPushButton::clicked, this, [this] {
         Handle([this] { Sitzung->btnKreditClick(); });
         Anwenden();
@@ -186,6 +209,14 @@ void TfrmGzs::KopfBauen()
     });
 }
 
+// A field of the host's voucher as its combo shows it; empty without a voucher.
+QString TfrmGzs::BelegText(const QString& Feld) const
+{
+    return frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty()
+               ? frmMain->tblBelege.FieldByName(Feld).AsString()
+               : QString();
+}
+
 void TfrmGzs::KopfAnwenden()
 {
     const TPlanAnzeige& A = Sitzung->Anzeige;
@@ -233,15 +264,31 @@ void TfrmGzs::KopfAnwenden()
     // Financing: the terms show their texts and keep their months.
     {
         const QSignalBlocker Block(luLaufzeit);
-        const int Laufzeit = frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty()
-                                 ? frmMain->tblBelege.FieldByName(QStringLiteral("Laufzeit")).AsInteger()
-                                 : 0;
+        const int Laufzeit = BelegText(QStringLiteral("Laufzeit")).toInt();
         luLaufzeit->clear();
         for (const QString& Item : A.luLaufzeit.Items)
             luLaufzeit->addItem(Item.section(QChar(9), 0, 0), Item.section(QChar(9), 1).toInt());
         luLaufzeit->setCurrentIndex(luLaufzeit->findData(Laufzeit));
     }
     stRate->setText(A.stRate.Caption);
+    for (auto [Combo, Zustand, Feld] : {std::tuple{cbKasse, &A.cbKasse, "PatAnteil"},
+                                        std::tuple{cbPraxis, &A.cbPraxis, "Punktwert"}}) {
+        // A share being typed is left alone until it is taken.
+        if (Combo->isEditable() && Combo->lineEdit()->isModified())
+            continue;
+        const QSignalBlocker Block(Combo);
+        QStringList Vorher;
+        for (int I = 0; I < Combo->count(); ++I)
+            Vorher << Combo->itemText(I);
+        if (Vorher != Zustand->Items) {
+            Combo->clear();
+            Combo->addItems(Zustand->Items);
+        }
+        const QString Wert = BelegText(QLatin1String(Feld));
+        Combo->setCurrentIndex(Combo->findText(Wert));
+        if (Combo->isEditable())
+            Combo->setEditText(Wert);
+    }
     for (auto [Weiter, W] : {std::pair{&Sitzung->Anzeige.luLaufzeitWeiter, static_cast<QWidget*>(luLaufzeit)},
                              std::pair{&Sitzung->Anzeige.cbKasseWeiter, static_cast<QWidget*>(cbKasse)}})
         if (*Weiter) {

@@ -9,15 +9,11 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanSchema.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 // The real bars; what other parts do after a choice is recorded.

@@ -11,6 +11,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 const QChar CR(13);

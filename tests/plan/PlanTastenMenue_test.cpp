@@ -9,15 +9,11 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 class MenueSitzung : public RecordingSession {

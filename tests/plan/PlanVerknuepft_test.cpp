@@ -12,15 +12,11 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanVerknuepft.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 // The real linked items and optional positions; the switches' operation and

@@ -12,6 +12,7 @@
 #include "plan/PlanSchema.h"
 #include "platform/engine/TField.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,11 +22,6 @@
 
 #include <climits>
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 const QChar CR(13);

@@ -10,6 +10,7 @@
 #include "plan/TdlgModelle.h"
 #include "plan/TfrmGzs.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QCheckBox>
@@ -27,11 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 class ModelDialogTest : public PlanSessionTest {
 protected:

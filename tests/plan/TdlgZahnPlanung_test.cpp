@@ -11,6 +11,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/TdlgZahnPlanung.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -24,11 +25,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 // Beside the test binary: the tests' own folders are removed afterwards.

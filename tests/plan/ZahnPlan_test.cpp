@@ -2,15 +2,11 @@
 // the details of a service line, the cost-bearer and factor columns, the
 // tooth and name of a plan record.
 #include "plan/ZahnPlan.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os)
-{
-    *Os << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 const QString NL = QStringLiteral("\r\n");

@@ -1,0 +1,456 @@
+// The program's main road on the demonstration data: the host opens the plan
+// screen on a fresh voucher, a patient and a level are chosen, a bridge and a
+// crown are placed on the chart with the mouse, a material and two manual
+// subsidy rows are added, the sums are run, a term is chosen, the plan is
+// saved, the screen ends and the voucher is opened again.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanDialoge.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TTable.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// The host with the real start of a voucher.
+class MainRoadHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+
+// The practice positions window as the run opens it: notes its caption and
+// answers OK.
+class PraxisFenster : public TZaPosDialog {
+public:
+    explicit PraxisFenster(QStringList& L) : Log(L) {}
+    QString Caption() const override { return Text; }
+    void SetCaption(const QString& T) override { Text = T; }
+    void DruckenVerbergen() override { Drucken = false; }
+    int ShowModal() override
+    {
+        Log << Text;
+        return mrOk;
+    }
+    QStringList& Log;
+    QString Text = QStringLiteral("Abrechnungspositionen");
+    bool Drucken = true;
+};
+
+// The rows of a table of the data folder as "field:field:…", in its primary order.
+QStringList Spalten(const char* Tabelle, const QStringList& Felder, const QString& Ordnung = {})
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QLatin1String(Tabelle));
+    if (!Ordnung.isEmpty())
+        T.SetIndexFieldNames(Ordnung);
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next()) {
+        QStringList Z;
+        for (const QString& Feld : Felder)
+            Z << T.FieldByName(Feld).AsString();
+        L << Z.join(QLatin1Char(':'));
+    }
+    return L;
+}
+
+// The same for an open data set.
+QStringList Spalten(TDataSet& T, const QStringList& Felder)
+{
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next()) {
+        QStringList Z;
+        for (const QString& Feld : Felder)
+            Z << T.FieldByName(Feld).AsString();
+        L << Z.join(QLatin1Char(':'));
+    }
+    return L;
+}
+
+QString Text(const TDataSet& T, const char* Feld) { return T.FieldByName(QLatin1String(Feld)).AsString(); }
+double Wert(const TDataSet& T, const char* Feld) { return T.FieldByName(QLatin1String(Feld)).AsFloat(); }
+
+// A snapshot of what the end of the screen must leave alone.
+QStringList Gespeichert()
+{
+    QStringList L;
+    L << Spalten("BELEG.DB", {"Referenz", "ZS_Referenz", "NichtGespeichert", "Patient"});
+    L << Spalten("BUCHUNG.DB", {"Buchungs-Nr", "PatientenName", "PlanungNr"});
+    L << Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Jumbo"});
+    L << Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"});
+    L << Spalten("GZSMaterial.db", {"BuchungsNr", "PlanungNr", "Nummer", "Menge"});
+    L << Spalten("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"});
+    return L;
+}
+
+class MainRoadTest : public PlanSessionTest {
+protected:
+    MainRoadHost* H = nullptr;
+    QStringList Fenster;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        CopyDemoFolder();
+        auto Eigener = std::make_unique<MainRoadHost>(QStringList());
+        H = Eigener.get();
+        Host = std::move(Eigener);
+        frmMain = H;
+        QString Failed;
+        H->OpenTables(Failed);
+        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+        GzsDB = new TGzsDB();
+        Settings.DatenPfad = DataDir();
+        Settings.MehrLaborModus = false;
+        H->Calls.clear();
+    }
+
+    // A point of the chart picture on the crown of the tooth.
+    static QPoint Mitte(TZahnschemaPhoto& C, int Zahn)
+    {
+        const QRect R = C.GetZahnRect(Zahn);
+        for (int D = 0; D < R.height(); ++D)
+            for (int Dy : {D, -D})
+                if (C.GetZahnNo(R.center().x(), R.center().y() + Dy) == Zahn)
+                    return {R.center().x(), R.center().y() + Dy};
+        ADD_FAILURE() << "no point on tooth " << Zahn;
+        return R.center();
+    }
+
+    static void Klicken(TfrmGzs& F, int Zahn)
+    {
+        QWidget* Bild = &F.ZahnSchemaPhoto->PictureControl();
+        const QPoint P = Mitte(*F.ZahnSchemaPhoto, Zahn);
+        QTest::mousePress(Bild, Qt::LeftButton, {}, P);
+        QTest::mouseRelease(Bild, Qt::LeftButton, {}, P);
+    }
+
+    // Presses the button of the bar with the caption.
+    static void Leiste(TfrmGzs& F, TJXButtonBar* Bar, const TLeiste& Zustand, const QString& Caption)
+    {
+        for (int I = 0; I < Zustand.Count(); ++I)
+            if (Zustand.Knoepfe[size_t(I)].Caption == Caption) {
+                QTest::mouseClick(Bar->GetBtn(quint16(I)), Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << Caption.toStdString();
+        (void)F;
+    }
+};
+
+TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
+{
+    const QStringList Felder{QStringLiteral("Buchung"), QStringLiteral("Zahn"), QStringLiteral("Planung"),
+                             QStringLiteral("Jumbo")};
+    QStringList NachEnde;
+    QStringList VorEnde;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        S.Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this] { return std::make_unique<PraxisFenster>(Fenster); });
+        // A symbol with a statutory and a private jumbo asks which one: the statutory.
+        int Jumbo = 0;
+        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [&] {
+            return std::make_unique<TSkriptDialog>(mrOk, [&] {
+                EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
+            });
+        });
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+
+        // The host's first open: a new voucher with the defaults of DPARAM.DB
+        // and an empty booking on the default level.
+        TTable& Beleg = H->tblBelege;
+        EXPECT_TRUE(Beleg.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean());
+        EXPECT_EQ(Wert(Beleg, "PatAnteil"), 60);
+        EXPECT_EQ(Wert(Beleg, "Punktwert"), 1.0);
+        EXPECT_EQ(Beleg.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 12);
+        const int Referenz = Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger();
+        const int Buchung = S.GezeigteBuchung();
+        EXPECT_EQ(Referenz, 1);
+        EXPECT_EQ(Buchung, 1);
+        EXPECT_EQ(S.AktuelleEbene(), 0);
+        EXPECT_TRUE(Spalten("GZSPlanung.db", Felder).isEmpty());
+
+        // The patient, typed; leaving the field takes it into the booking.
+        F.edPatientenName->setFocus();
+        QTest::keyClicks(F.edPatientenName, QStringLiteral("Maier, Petra"));
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+        EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
+
+        // The level, from the drop-down: no findings, so nothing is asked.
+        F.cbPlanungNr->showPopup();
+        const int Index = F.cbPlanungNr->findText(QStringLiteral("1.Therapieplan"));
+        ASSERT_GE(Index, 0);
+        F.cbPlanungNr->hidePopup();
+        F.cbPlanungNr->setCurrentIndex(Index);
+        emit F.cbPlanungNr->activated(Index);
+        EXPECT_EQ(S.AktuelleEbene(), 2);
+
+        // Crowns on 14, 16 and 21 and a pontic on 15: a bridge 14-16 and a
+        // single crown, placed by press and release on the chart.
+        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Kronen"));
+        Jumbo = 101;
+        Leiste(F, F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Metallkrone"));
+        for (int Zahn : {14, 16, 21})
+            Klicken(F, Zahn);
+        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Zurück"));
+        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Brückenglieder"));
+        Jumbo = 201;
+        Leiste(F, F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Brückenglied"));
+        Klicken(F, 15);
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Jumbo"},
+                          QStringLiteral("Buchung;PlanungNr;Zahn")).filter(QRegularExpression(QStringLiteral("^1:2:"))),
+                  QStringList({"1:2:14:10:101", "1:2:15:20:201", "1:2:16:10:101", "1:2:21:10:101"}));
+        EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_EQ(F.btnSumme->palette().color(QPalette::ButtonText), QColor(Qt::red));
+
+        // A material as the material window writes it, and two subsidy rows
+        // entered by hand.
+        Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSMaterial.db"),
+                  {{QStringLiteral("BuchungsNr"), Buchung}, {QStringLiteral("PlanungNr"), 2},
+                   {QStringLiteral("Kostentraeger"), 0}, {QStringLiteral("Liste"), 5},
+                   {QStringLiteral("Nummer"), QStringLiteral("M002")}, {QStringLiteral("Menge"), 2.4}});
+        for (const char* Nummer : {"1.1", "2.1"})
+            Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSRVPOS.DB"),
+                      {{QStringLiteral("Referenz"), Referenz}, {QStringLiteral("PlanungNr"), 0},
+                       {QStringLiteral("RVNummer"), QLatin1String(Nummer)}, {QStringLiteral("Menge"), 1},
+                       {QStringLiteral("Manuell"), true}});
+        const QStringList Zuschuesse = Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"});
+
+        // The sums. The only window is the practice window of the level.
+        F.btnSumme->click();
+        EXPECT_EQ(Fenster, QStringList({"Abrechnungspositionen (1.Therapieplan)"}));
+        EXPECT_EQ(S.Dialoge.Aufrufe.count(QStringLiteral("TfrmZaPos")), 1);
+
+        // Laboratory positions from the statutory lines (KoTr 1) of jumbos
+        // 101 and 201 in GZSJUMZEIL.DB:
+        //   0010 Modell: 1231 (per jaw, at most 1 per jaw), upper jaw -> 1
+        //   0012 Saegemodell: 1232 of 201 (per quadrant, at most 2) -> Q1 = 1;
+        //        1252 of 101 needs the function mark 3 -> nothing
+        //   0701 Verblockung je Spanne: 1234 of 201 (per span): 14-16 -> 1
+        //   1022 Vollkrone Metall: 1013 (per tooth): 14, 16, 21 -> 3
+        //   1025 Stiftaufbau gegossen: 1239 (per tooth, none of the groups
+        //        it excludes planned) -> 3
+        //   1102 Brueckenglied Metall: 1039 and 1235 of 201 (the second at
+        //        most 1 per tooth) -> 1
+        //   9330 Versandkosten: 1233 (per job, at most 1) -> 1
+        //   9332 Desinfektion: 1236 adds 0.05, inside the +-0.1 threshold -> nothing
+        //   1602 Keramikverblendung, 0052: function marks not set -> nothing
+        //   M002 NEM-Legierung: the material row, 2,4 g
+        EXPECT_EQ(Spalten(S.tblTPos, {"Liste", "Nummer", "KoTr", "Menge"}),
+                  QStringList({"1:0010:0:1", "1:0012:0:1", "1:0701:0:1", "1:1022:0:3", "1:1025:0:3",
+                               "1:1102:0:1", "1:9330:0:1", "5:M002:0:2,4"}));
+        // Practice positions from ZAGZSJUMZEIL.DB, point value 1,00:
+        //   19 Provisorium (19 points): 1187 of 101 per tooth, 1189 of 201 per
+        //      quadrant; the quadrant line sets the row to its quadrant count 1 -> 19
+        //   20a Metallische Vollkrone: 1005, per tooth, 3 x 148 = 444
+        //   7b Planungsmodelle: 1183 of 201, per quadrant -> 1 x 19 = 19
+        //   92 Brueckenglied: 1026 of 201 -> 1 x 60 = 60
+        //   98a Abformung: 1182, per jaw -> OK 1 x 48 = 48
+        //   89 Planung und Beratung: excluded next to statutory rows; M99 0.05
+        //      inside the threshold
+        EXPECT_EQ(Spalten(S.tblTZaPos, {"PlanungNr", "Nummer", "Menge", "Zaehne", "WertKasse"}),
+                  QStringList({"2:19:1:18-11:19", "2:20a:3:14,16,21:444", "2:7b:1:18-11:19", "2:92:1:15:60",
+                               "2:98a:1:OK:48"}));
+        // The voucher lines at price group 0 of ARTIKEL.DB, Menge x Preis:
+        //   9,80 + 14,60 + 18,40 + 3 x 98,50 = 295,50 + 3 x 52,30 = 156,90
+        //   + 76,90 + 6,50 = 578,60 net services; M002 2,4 g x 1,35 = 3,24 material.
+        EXPECT_EQ(Spalten(H->tblBTZeilen, {"LNummer", "Menge", "Preis", "GPreis"}),
+                  QStringList({"0010:1:9,8:9,80", "0012:1:14,6:14,60", "0701:1:18,4:18,40", "1022:3:98,5:295,50",
+                               "1025:3:52,3:156,90", "1102:1:76,9:76,90", "9330:1:6,5:6,50",
+                               "M002:2,4:1,35:3,24"}));
+        // The voucher totals with 19 % VAT:
+        //   services RoundMoney(578,60 x 1,19 = 688,534) = 688,53
+        //   material RoundMoney(3,24 x 1,19 = 3,8556) = 3,86
+        //   total    RoundMoney(581,84 x 1,19 = 692,3896) = 692,39
+        const TBelegBrutto Brutto = S.BelegSummenBerechnen();
+        EXPECT_DOUBLE_EQ(Brutto.KasseBrutto, 688.53);
+        EXPECT_DOUBLE_EQ(Brutto.PrivatBrutto, 0);
+        EXPECT_DOUBLE_EQ(Brutto.MaterialBrutto, 3.86);
+        EXPECT_DOUBLE_EQ(Brutto.GesamtBrutto, 692.39);
+        // The sums record:
+        //   PraxisGesamt = RoundMoney(19 + 444 + 19 + 60 + 48) = 590
+        //   Festzuschuss = RoundMoney((1 x 196,00 + 1 x 480,00) x -2,0 x 0,01 x 60) = -811,20
+        //   PatAnteil    = RoundMoney(692,39 + 590,00 - 811,20) = 471,19
+        //   Gesamt       = 692,39 + 590,00 = 1282,39
+        const TTempTable& Su = S.TtblSummen;
+        const std::pair<const char*, double> Summen[] = {
+            {"LaborKasse", 688.53},       {"LaborPrivat", 0},       {"LaborMat", 3.86},     {"LaborGesamt", 692.39},
+            {"PraxisKasse", 590},         {"PraxisPrivat", 0},      {"PraxisMat", 0},       {"PraxisGesamt", 590},
+            {"Festzuschuss", -811.20},    {"PatAnteil", 471.19},    {"LaborKassePrivat", 688.53},
+            {"PraxisKassePrivat", 590},   {"Gesamt", 1282.39}};
+        for (const auto& [Name, Betrag] : Summen)
+            EXPECT_NEAR(Wert(Su, Name), Betrag, 1e-9) << Name;
+        const std::pair<QLineEdit*, const char*> Kopf[] = {
+            {F.edLeistung, "688,53"}, {F.edMaterial, "3,86"}, {F.edLabor, "692,39"},
+            {F.edPraxis, "590,00"},   {F.edKasse, "-811,20"}, {F.edPatient, "471,19"}};
+        for (const auto& [Edit, Erwartet] : Kopf)
+            EXPECT_EQ(Edit->text(), QLatin1String(Erwartet)) << Edit->objectName().toStdString();
+        // The instalment over 12 months at 5,0 % (GZSKREDIT.DB):
+        //   q = 1 + 5,0 / 1200 = 1,0041667; q^12 = 1,0511619
+        //   RoundMoney(471,19 x 1,0511619 x 0,0041667 / 0,0511619 = 40,3374) = 40,34
+        EXPECT_EQ(S.RatenLaufzeit, 12);
+        EXPECT_DOUBLE_EQ(S.RatenBetrag, 40.34);
+        EXPECT_EQ(F.stRate->text(), QStringLiteral("mtl. 40,34"));
+        EXPECT_EQ(Wert(S.tblBuchung, "ZaHonorar"), 590);
+        EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_NE(F.btnSumme->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        const QString Ordner = QDir::current().filePath(QStringLiteral("plan_screens"));
+        QDir().mkpath(Ordner);
+        EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/hauptweg.png")));
+
+        // Another term: 24 months at 7,1 %, one run and no window.
+        //   q = 1 + 7,1 / 1200 = 1,0059167; q^24 = 1,1520945
+        //   RoundMoney(471,19 x 1,1520945 x 0,0059167 / 0,1520945 = 21,1178) = 21,12
+        const int Laufzeit = F.luLaufzeit->findData(24);
+        ASSERT_GE(Laufzeit, 0);
+        F.luLaufzeit->setCurrentIndex(Laufzeit);
+        emit F.luLaufzeit->activated(Laufzeit);
+        EXPECT_EQ(Fenster.size(), 1);
+        EXPECT_EQ(S.RatenLaufzeit, 24);
+        EXPECT_DOUBLE_EQ(S.RatenBetrag, 21.12);
+        EXPECT_EQ(F.stRate->text(), QStringLiteral("mtl. 21,12"));
+
+        // Saving asks nothing and leaves the voucher on the booking.
+        F.btnOk->click();
+        Beleg.Refresh();
+        EXPECT_FALSE(Beleg.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean());
+        EXPECT_EQ(Text(Beleg, "Patient"), QStringLiteral("Maier, Petra"));
+        EXPECT_EQ(Beleg.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Buchung);
+        EXPECT_EQ(Beleg.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 24);
+        EXPECT_EQ(Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"}), Zuschuesse);
+        EXPECT_TRUE(Spalten("GZSLegende.db", {"Buchung"}).filter(QRegularExpression(QStringLiteral("^1$"))).isEmpty());
+        EXPECT_TRUE(Spalten("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"}).contains(QStringLiteral("1:2")));
+
+        // "&Ende": the screen closes; the host discards nothing saved.
+        VorEnde = Gespeichert();
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+    EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(0)")));
+    NachEnde = Gespeichert();
+    EXPECT_EQ(NachEnde, VorEnde);
+    // The whole transcript: the warning beep of each jumbo choice, nothing asked.
+    QStringList Transkript;
+    for (const MsgRequest& R : MsgLog())
+        Transkript << (R.Kind == MsgRequest::TKind::Beep ? QStringLiteral("Beep") : R.Text);
+    EXPECT_EQ(Transkript, QStringList({"Beep", "Beep"}));
+
+    // Opening the voucher again works on a copy under the next booking number,
+    // and the button gives the same sums.
+    TfrmGzs& F = *frmGzs;
+    TPlanSitzung& S = *F.Sitzung;
+    H->tblBelegeTemp.Open();
+    ASSERT_TRUE(H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), 1, 0));
+    ASSERT_TRUE(H->OpenVoucher(false));
+    EXPECT_EQ(S.GezeigteBuchung(), 2);
+    EXPECT_EQ(H->AlteBuchung, 1);
+    EXPECT_EQ(S.AktuelleEbene(), 2);
+    F.btnSumme->click();
+    EXPECT_EQ(Fenster.size(), 2);
+    EXPECT_NEAR(Wert(S.TtblSummen, "LaborGesamt"), 692.39, 1e-9);
+    EXPECT_NEAR(Wert(S.TtblSummen, "PraxisGesamt"), 590, 1e-9);
+    EXPECT_NEAR(Wert(S.TtblSummen, "Festzuschuss"), -811.20, 1e-9);
+    EXPECT_NEAR(Wert(S.TtblSummen, "PatAnteil"), 471.19, 1e-9);
+    EXPECT_DOUBLE_EQ(S.RatenBetrag, 21.12);
+}
+
+TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrATypedShare)
+{
+    // The share combo shows only outside the fixed-allowance mode.
+    SetParam(H->tblParam, "Festkosten", 0);
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+        TTable& Beleg = H->tblBelege;
+        auto Eintraege = [](QComboBox* C) {
+            QStringList L;
+            for (int I = 0; I < C->count(); ++I)
+                L << C->itemText(I);
+            return L;
+        };
+        EXPECT_EQ(Eintraege(F.cbKasse), QStringList({"50", "60", "65", "100"}));
+        EXPECT_TRUE(F.cbKasse->isVisible());
+        EXPECT_EQ(F.cbKasse->currentText(), QStringLiteral("60"));
+        EXPECT_EQ(Eintraege(F.cbPraxis), QStringList({"1"}));
+        EXPECT_EQ(F.cbPraxis->currentText(), QStringLiteral("1"));
+
+        // A choice from the list goes into the voucher and the sums run: the
+        // stale mark goes.
+        S.Anzeige.btnSumme.RoteSchrift = true;
+        const int Index = F.cbKasse->findText(QStringLiteral("65"));
+        F.cbKasse->setCurrentIndex(Index);
+        emit F.cbKasse->activated(Index);
+        EXPECT_EQ(Wert(Beleg, "PatAnteil"), 65);
+        EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
+
+        // The same value again changes nothing and runs nothing.
+        S.Anzeige.btnSumme.RoteSchrift = true;
+        emit F.cbKasse->activated(Index);
+        EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
+
+        // A share typed in that the list lacks: asked, kept on Yes, and the
+        // list grows.
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("neuen Kassenanteil"));
+        QLineEdit* Eingabe = F.cbKasse->lineEdit();
+        auto Leeren = [Eingabe] {
+            QTest::keyClick(Eingabe, Qt::Key_End);
+            while (!Eingabe->text().isEmpty())
+                QTest::keyClick(Eingabe, Qt::Key_Backspace);
+        };
+        F.cbKasse->setFocus();
+        Leeren();
+        QTest::keyClicks(Eingabe, QStringLiteral("62,5"));
+        QTest::keyClick(Eingabe, Qt::Key_Return);
+        EXPECT_EQ(Wert(Beleg, "PatAnteil"), 62.5);
+        EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_EQ(Spalten("KassAnt", {"Kassenzuschuss"}, QStringLiteral("Kassenzuschuss")),
+                  QStringList({"50", "60", "62,5", "65", "100"}));
+        EXPECT_EQ(Eintraege(F.cbKasse), QStringList({"50", "60", "62,5", "65", "100"}));
+
+        // An empty share is refused and nothing runs.
+        S.Anzeige.btnSumme.RoteSchrift = true;
+        ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Der Kassenanteil sollte nicht nichts sein!"));
+        F.cbKasse->setFocus();
+        Leeren();
+        QTest::keyClick(Eingabe, Qt::Key_Return);
+        EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
+
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+}  // namespace
