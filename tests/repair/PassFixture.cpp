@@ -91,10 +91,11 @@ void PassTest::Check(const std::vector<Case>& Cases)
         Labels.clear();
         UpgradeToSchema(Table);
         EXPECT_FALSE(Up->Failed) << Name;
-        if (C.Label)
+        if (C.Label) {
             EXPECT_TRUE(Labels.contains(QString::fromUtf8(C.Label) + QString::number(C.Rows.size()) +
                                         QStringLiteral(" Datensätzen")))
                 << Name << ": " << Labels.join(QLatin1Char('/')).toStdString();
+        }
         EXPECT_EQ(Values(Table, C.Fields), C.After) << Name;
     }
 }

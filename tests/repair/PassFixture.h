@@ -24,7 +24,7 @@ protected:
         QStringList Fields;
         QStringList After;
         const char* Label = nullptr;     // the pass's label stem, checked with the row count
-        std::function<void()> Before;    // fills auxiliary tables
+        std::function<void()> Before{};  // fills auxiliary tables
     };
     void Check(const std::vector<Case>& Cases);
 

@@ -66,8 +66,7 @@ TEST_F(ParameterPasses, EveryNewParameterGetsItsStartingValue)
     ASSERT_EQ(After.size(), 1);
     const QStringList Cells = After[0].split(QLatin1Char('|'));
     for (int i = 0; i < New.size(); ++i)
-        if (New[i] != QLatin1String("NettoText"))
-            EXPECT_NE(Cells[i], QStringLiteral("~")) << New[i].toStdString();
+        EXPECT_TRUE(New[i] == QLatin1String("NettoText") || Cells[i] != QLatin1String("~")) << New[i].toStdString();
 }
 
 // Values that are there stay unless they are no valid setting; the address
