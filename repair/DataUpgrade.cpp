@@ -719,8 +719,13 @@ void TDataUpgrade::KeepRejected(const QString& TableName, const TFieldDefs& Phys
     if (Rows.empty())
         return;
     const QString Side = RejectTableName(TableName);
-    if (!Db.TableExists(Side))
-        Db.CreateTable(Side, Physical, TIndexDefs());
+    if (!Db.TableExists(Side)) {
+        // The side table keeps counters as they were, so it counts nothing itself.
+        TFieldDefs Fields;
+        for (const TFieldDef& F : Physical)
+            Fields.Add(F.Name, F.DataType == ftAutoInc ? ftInteger : F.DataType, F.Size, false, F.Precision);
+        Db.CreateTable(Side, Fields, TIndexDefs());
+    }
     auto T = OpenTable(Db, Side);
     Transaction Work(Db);
     for (const QVariantList& Values : Rows) {
@@ -748,8 +753,11 @@ int TDataUpgrade::CopyRowsByName(const QString& OldTable, const QString& NewTabl
     }
     std::vector<std::pair<TField*, TField*>> Pairs;
     for (int i = 0; i < Old->FieldCount(); ++i)
-        if (TField* To = New->FindField(Old->Fields(i).FieldName()))
+        if (TField* To = New->FindField(Old->Fields(i).FieldName())) {
+            // A counter keeps the number other rows know it by.
+            To->SetReadOnly(false);
             Pairs.emplace_back(&Old->Fields(i), To);
+        }
     TField* Planung = New->FindField(QStringLiteral("PlanungNr"));
     return CopyEachRow(OldTable, *Old, *New, QString(), [&] {
         New->Append();

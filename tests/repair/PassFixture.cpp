@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 void PassTest::SetUp()
 {
     UpgradeTest::SetUp();
@@ -89,7 +91,12 @@ void PassTest::Check(const std::vector<Case>& Cases)
             C.Before();
         MakeOld(Table, C.Without, C.Rows);
         Labels.clear();
-        UpgradeToSchema(Table);
+        try {
+            UpgradeToSchema(Table);
+        } catch (const std::exception& Error) {
+            ADD_FAILURE() << Name << ": " << Error.what();
+            continue;
+        }
         EXPECT_FALSE(Up->Failed) << Name;
         if (C.Label) {
             EXPECT_TRUE(Labels.contains(QString::fromUtf8(C.Label) + QString::number(C.Rows.size()) +

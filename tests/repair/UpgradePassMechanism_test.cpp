@@ -95,13 +95,26 @@ TEST_F(PassMechanism, APassRunsOnlyWhenOneOfItsFieldsIsNew)
         EXPECT_TRUE(Shown.last().isEmpty()) << Name;
         EXPECT_EQ(LastBar, std::make_pair(0, 0)) << Name;
 
+        // A field of another type rebuilds the table with nothing new.
         const QString Other = Bystander(Table, Pass);
         if (Other.isEmpty())
             continue;
-        MakeOld(Table, {Other}, {KeyRow(Table, {Other})});
+        TFieldDefs Target;
+        TIndexDefs Indexes;
+        Schema(Table, Target, Indexes);
+        TFieldDefs Old;
+        for (const TFieldDef& F : Target) {
+            if (F.Name != Other)
+                Old.Add(F.Name, F.DataType, F.Size);
+            else if (F.DataType == ftString)
+                Old.Add(F.Name, F.DataType, F.Size + 1);
+            else
+                Old.Add(F.Name, ftString, 20);
+        }
+        MakeOld(Table, {}, {KeyRow(Table, {})}, &Old);
         Shown.clear();
         UpgradeToSchema(Table);
-        EXPECT_EQ(Up->NewFields, QStringList{Other}) << Name;
+        EXPECT_TRUE(Up->NewFields.isEmpty()) << Name;
         for (const QString& Text : Shown)
             EXPECT_FALSE(Text.startsWith(Pass.Label)) << Name << " ran for " << Other.toStdString();
     }

@@ -71,11 +71,14 @@ TEST_F(CataloguePasses, EachRuleFillsWhatTheNewLayoutBrings)
         {"GZSPLANUNG.DB",
          {"Punktwert", "Teleskop", "TeleskopPrivat"},
          {{{"Buchung", 1}, {"PlanungNr", 0}, {"Zahn", 11}, {"Planung", 1}, {"Jumbo", 1}}},
-         {"PlanungNr", "Punktwert", "Teleskop", "TeleskopPrivat"},
-         {"0|0|0|0"},
+         {"Counter", "PlanungNr", "Punktwert", "Teleskop", "TeleskopPrivat"},
+         {"1|0|0|0|0"},
          "GZS-Planungs-Upgrade mit "},
-        {"GZSPLANUNG.DB", {"PlanungNr"}, {{{"Buchung", 1}, {"Zahn", 11}, {"Planung", 1}, {"Jumbo", 1}}}, {"PlanungNr"},
-         {"1"}, "GZS-Planungs-Upgrade mit "},
+        // Plan rows are copied by name, their counters kept.
+        {"GZSPLANUNG.DB", {"PlanungNr"},
+         {{{"Buchung", 1}, {"Zahn", 11}, {"Planung", 1}, {"Jumbo", 1}, {"Counter", 5}},
+          {{"Buchung", 1}, {"Zahn", 12}, {"Planung", 1}, {"Jumbo", 1}, {"Counter", 9}}},
+         {"Counter", "PlanungNr"}, {"5|1", "9|1"}, "GZS-Planungs-Upgrade mit "},
         {"GZSPLANWAHL.DB", {"PlanungNr"}, {{{"Buchung", 1}, {"Jumbo", 1}, {"Zahn", 11}}}, {"PlanungNr"}, {"1"},
          "GZS-Planungswahl-Upgrade mit "},
         {"ZAGZSPLANWAHL.DB", {"PlanungNr"}, {{{"Buchung", 1}, {"Jumbo", 1}, {"Zahn", 11}}}, {"PlanungNr"}, {"1"},
@@ -144,7 +147,11 @@ TEST_F(CataloguePasses, ALaboratoryPassLeavesTheExportCodeAndReadsThePrioritiesO
     for (const TFieldDef& F : Target)
         if (F.Name != QLatin1String("PlanungExport") && F.Name != QLatin1String("Prio"))
             Old.Add(F.Name, F.DataType, F.Size);
-    Lab.CreateTable(QStringLiteral("GZSJUMSYM.DB"), Old, Indexes);
+    TIndexDefs OldIndexes;
+    for (const TIndexDef& I : Indexes)
+        if (!I.Fields.contains(QLatin1String("PlanungExport")) && !I.Fields.contains(QLatin1String("Prio")))
+            OldIndexes.Add(I.Name, I.Fields, I.Options);
+    Lab.CreateTable(QStringLiteral("GZSJUMSYM.DB"), Old, OldIndexes);
     {
         TTable T(&Session);
         T.SetDatabaseName(QStringLiteral("Labor3"));

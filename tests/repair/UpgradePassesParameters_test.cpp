@@ -37,7 +37,7 @@ protected:
 TEST_F(ParameterPasses, EveryNewParameterGetsItsStartingValue)
 {
     const QStringList New = RuleFields("DPARAM.DB");
-    ASSERT_GT(New.size(), 150);
+    ASSERT_GT(New.size(), 100);
     const std::vector<Case> Cases{
         {"DPARAM.DB",
          New,

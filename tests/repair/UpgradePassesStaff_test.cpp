@@ -48,8 +48,7 @@ TEST_F(StaffPasses, EachRuleFillsWhatTheNewLayoutBrings)
          {"U1|False|False|True|True|True|True|False|True|True|True|False|False|True|True|True|True",
           "U2|False|False|False|False|False|False|False|True|True|True|False|False|True|True|True|~"},
          "Benutzer-Upgrade mit "},
-        // The jumbo right alone runs no pass; with another right it is filled.
-        {"DUSR.DB", {"ZLJumbos"}, {{{"Benutzer", "U1"}}}, {"ZLJumbos", "Recall"}, {"~|~"}},
+        // With another right new, the jumbo right is filled.
         {"DUSR.DB", {"ZLJumbos", "Recall"}, {{{"Benutzer", "U1"}}}, {"ZLJumbos", "Recall"}, {"True|False"},
          "Benutzer-Upgrade mit "},
         {"KAPTEZV.DB", {"T1G", "T2G", "T3G", "T4G", "T5G", "T6G", "T7G"}, {{{"TechNummer", "T1"}}}, {"T1G", "T7G"},
@@ -76,6 +75,26 @@ TEST_F(StaffPasses, EachRuleFillsWhatTheNewLayoutBrings)
          "E-Mail-Upgrade mit "},
     };
     Check(Cases);
+}
+
+// The jumbo right has a rule but runs no pass when it alone is new.
+TEST_F(StaffPasses, TheJumboRightAloneRunsNoPass)
+{
+    TFieldDefs Target;
+    TIndexDefs Indexes;
+    Schema(QStringLiteral("DUSR.DB"), Target, Indexes);
+    // The old layout had another field where the new one ends, so only the
+    // jumbo right is missing by name.
+    TFieldDefs Old;
+    for (const TFieldDef& F : Target)
+        if (F.Name != QLatin1String("ZLJumbos"))
+            Old.Add(F.Name, F.DataType, F.Size);
+    Old.Add(QStringLiteral("AltesRecht"), ftBoolean);
+    MakeOld(QStringLiteral("DUSR.DB"), {}, {{{"Benutzer", "U1"}}}, &Old);
+    UpgradeToSchema(QStringLiteral("DUSR.DB"));
+    EXPECT_EQ(Up->NewFields, QStringList{"ZLJumbos"});
+    EXPECT_EQ(Values(QStringLiteral("DUSR.DB"), {"ZLJumbos", "Recall"}), QStringList{"~|~"});
+    EXPECT_TRUE(Labels.isEmpty()) << Labels.join(QLatin1Char('/')).toStdString();
 }
 
 }  // namespace
