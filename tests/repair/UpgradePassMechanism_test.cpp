@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "repair/UpgradePasses.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -118,6 +119,35 @@ TEST_F(PassMechanism, APassRunsOnlyWhenOneOfItsFieldsIsNew)
         for (const QString& Text : Shown)
             EXPECT_FALSE(Text.startsWith(Pass.Label)) << Name << " ran for " << Other.toStdString();
     }
+}
+
+// The repair window shows the pass's label with the row count in its path
+// label while the pass runs, and clears it at the end.
+TEST_F(PassMechanism, TheWindowShowsThePassLabelWhileItRuns)
+{
+    MakeOld(QStringLiteral("LAENDER.DB"), {"NettoMetallEuro"}, {{{"Nummer", 1}}, {{"Nummer", 2}}});
+    OpenDialog();
+    Dlg->show();
+    struct Recorder : QObject {
+        QLabel* Label = nullptr;
+        QStringList Texts;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            if (Texts.isEmpty() || Texts.last() != Label->text())
+                Texts << Label->text();
+            return false;
+        }
+    } Seen;
+    Seen.Label = Dlg->lblPath;
+    Dlg->lblPath->installEventFilter(&Seen);
+    Dlg->tblRep.SetTableName(QStringLiteral("LAENDER.DB"));
+    Schema(QStringLiteral("LAENDER.DB"), Dlg->tblRep.FieldDefs, Dlg->tblRep.IndexDefs);
+    Dlg->UpgradeTableData(Dlg->tblRep);
+    Dlg->lblPath->removeEventFilter(&Seen);
+    EXPECT_TRUE(Seen.Texts.contains(QStringLiteral("Länder-Upgrade mit 2 Datensätzen")))
+        << Seen.Texts.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(Dlg->lblPath->text().isEmpty());
+    EXPECT_FALSE(Dlg->TableFailed);
 }
 
 // A rule that raises (here a text rule on a field the test made a number)
