@@ -1,6 +1,8 @@
 #include "repair/DataUpgrade.h"
 
 #include "core/CreateDB.h"
+#include "repair/DataIntegrity.h"
+#include "repair/UpgradePasses.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/EDatabaseError.h"
@@ -195,6 +197,17 @@ void TDataUpgrade::Bar(int Position, int Maximum)
         Progress(Position, Maximum);
 }
 
+void TDataUpgrade::PassLabel(const QString& Label, int Count)
+{
+    Bar(0, Count);
+    SetLabel(Label + QString::number(Count) + QStringLiteral(" Datensätzen"));
+}
+
+void TDataUpgrade::PassStep(int Position, int Count)
+{
+    Bar(Position, Count);
+}
+
 void TDataUpgrade::Pump()
 {
     if (ProcessMessages)
@@ -278,7 +291,9 @@ void TDataUpgrade::UpgradeTableData(const QString& TableName, const TFieldDefs& 
 {
     Failed = false;
     NewFields.clear();
+    OldFields.Clear();
     RowsRejected = 0;
+    RowsDropped = 0;
     if (!Db.Connected())
         Db.Open();
     const QString T = TableName;
@@ -357,6 +372,7 @@ void TDataUpgrade::UpgradeTableData(const QString& TableName, const TFieldDefs& 
         Failed = true;
         return;
     }
+    OldFields = Def.Fields;
     bool LevelOld = Def.TableLevel < 7;
     TFieldComparison C = Compare(Def.Fields, Def.Indexes, Fields, Indexes);
     bool FieldsDiffer = C.FieldsDiffer;
@@ -557,6 +573,9 @@ void TDataUpgrade::FieldRebuild(const QString& TableName, const TFieldDefs& Fiel
         Failed = true;
         throw;
     }
+    if (RowsDropped > 0)
+        SetStatus(TableName + QStringLiteral(" [") + QString::number(RowsDropped) + QStringLiteral(" Datensätze nach ") +
+                  TDataIntegrity::SideTableName(TableName) + QStringLiteral(" verschoben]"));
     if (RowsRejected > 0) {
         SetStatus(TableName + QStringLiteral(" [") + QString::number(RowsRejected) +
                   QStringLiteral(" Datensätze nicht übernommen]"));
@@ -638,36 +657,60 @@ int TDataUpgrade::CopyRows(const QString& Upper, const QString& TableName, const
 
 void TDataUpgrade::RunTablePass(const QString& Upper, const QString& NewName)
 {
-    for (const TTablePass& Pass : TablePasses()) {
-        if (Pass.Table.compare(Upper, Qt::CaseInsensitive) != 0)
-            continue;
-        const bool Triggered = std::any_of(Pass.Triggers.begin(), Pass.Triggers.end(),
-                                           [&](const QString& F) { return ContainsName(NewFields, F); });
-        if (!Triggered || !Pass.Rules)
-            return;
-        TFinally Done{[&] {
-            if (Pass.CloseAux)
-                Pass.CloseAux(*this);
-            Bar(0, 0);
-            SetLabel(QString());
-        }};
-        if (Pass.OpenAux)
-            Pass.OpenAux(*this);
-        auto Rows = OpenTable(Db, NewName);
+    const auto Belongs = [&](const TTablePass& P) { return P.Table.compare(Upper, Qt::CaseInsensitive) == 0; };
+    const TTablePass* Pass = nullptr;
+    for (const TTablePass& P : TablePasses())
+        if (!Pass && Belongs(P))
+            Pass = &P;
+    for (const TTablePass& P : UpgradePasses())
+        if (!Pass && Belongs(P))
+            Pass = &P;
+    if (!Pass || (!Pass->Rules && !Pass->Fill))
+        return;
+    const bool Triggered = std::any_of(Pass->Triggers.begin(), Pass->Triggers.end(),
+                                       [&](const QString& F) { return ContainsName(NewFields, F); }) ||
+                           (Pass->AlsoWhen && Pass->AlsoWhen(*this));
+    if (!Triggered)
+        return;
+    TFinally Done{[&] {
+        if (Pass->CloseAux)
+            Pass->CloseAux(*this);
+        Bar(0, 0);
+        SetLabel(QString());
+    }};
+    if (Pass->OpenAux)
+        Pass->OpenAux(*this);
+    auto Rows = OpenTable(Db, NewName);
+    Transaction Work(Db);
+    int Dropped = 0;
+    if (Pass->Fill) {
+        Pass->Fill(*Rows, *this);
+    } else {
         const int Count = Rows->RecordCount();
-        Bar(0, Count);
-        SetLabel(Pass.Label + QString::number(Count) + QStringLiteral(" Datensätzen"));
-        Transaction Work(Db);
+        PassLabel(Pass->Label, Count);
+        // The rows are visited as they stood: a rule that changes a key
+        // field moves its row in the order, and walking on from there would
+        // skip rows or meet one twice.
+        std::vector<TBookmark> Marks;
+        Marks.reserve(static_cast<size_t>(Count));
+        for (Rows->First(); !Rows->Eof(); Rows->Next())
+            Marks.push_back(Rows->GetBookmark());
         int Position = 0;
-        for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+        for (const TBookmark& Mark : Marks) {
             Bar(++Position, Count);
+            Rows->GotoBookmark(Mark);
+            if (Pass->Drops && Pass->Drops(*Rows, *this)) {
+                Rows->Delete();
+                ++Dropped;
+                continue;
+            }
             Rows->Edit();
-            Pass.Rules(*Rows, *this);
+            Pass->Rules(*Rows, *this);
             Rows->Post();
         }
-        Work.Commit();
-        return;
     }
+    Work.Commit();
+    RowsDropped = Dropped;
 }
 
 void TDataUpgrade::KeepRejected(const QString& TableName, const TFieldDefs& Physical,
@@ -676,8 +719,13 @@ void TDataUpgrade::KeepRejected(const QString& TableName, const TFieldDefs& Phys
     if (Rows.empty())
         return;
     const QString Side = RejectTableName(TableName);
-    if (!Db.TableExists(Side))
-        Db.CreateTable(Side, Physical, TIndexDefs());
+    if (!Db.TableExists(Side)) {
+        // The side table keeps counters as they were, so it counts nothing itself.
+        TFieldDefs Fields;
+        for (const TFieldDef& F : Physical)
+            Fields.Add(F.Name, F.DataType == ftAutoInc ? ftInteger : F.DataType, F.Size, false, F.Precision);
+        Db.CreateTable(Side, Fields, TIndexDefs());
+    }
     auto T = OpenTable(Db, Side);
     Transaction Work(Db);
     for (const QVariantList& Values : Rows) {
@@ -705,8 +753,11 @@ int TDataUpgrade::CopyRowsByName(const QString& OldTable, const QString& NewTabl
     }
     std::vector<std::pair<TField*, TField*>> Pairs;
     for (int i = 0; i < Old->FieldCount(); ++i)
-        if (TField* To = New->FindField(Old->Fields(i).FieldName()))
+        if (TField* To = New->FindField(Old->Fields(i).FieldName())) {
+            // A counter keeps the number other rows know it by.
+            To->SetReadOnly(false);
             Pairs.emplace_back(&Old->Fields(i), To);
+        }
     TField* Planung = New->FindField(QStringLiteral("PlanungNr"));
     return CopyEachRow(OldTable, *Old, *New, QString(), [&] {
         New->Append();

@@ -38,9 +38,19 @@ struct TTablePass {
     std::function<void(TDataUpgrade&)> OpenAux;
     std::function<void(TDataUpgrade&)> CloseAux;
     std::function<void(TTable& Row, TDataUpgrade&)> Rules;
+    // A reason to run besides the triggers (it may read OldFields).
+    std::function<bool(const TDataUpgrade&)> AlsoWhen{};
+    // True for a row that leaves the table instead of being edited; it has
+    // kept the row elsewhere before it says so. The pass deletes the row and
+    // counts it in RowsDropped.
+    std::function<bool(TTable& Row, TDataUpgrade&)> Drops{};
+    // Takes the place of the run over the rows, for a pass that fills its
+    // table; it shows its label and bar through PassLabel and PassStep.
+    std::function<void(TTable& Rows, TDataUpgrade&)> Fill{};
 };
 
-// The passes are registered by the tables' upgrade rules; at most one a table.
+// Passes registered besides the tables' own upgrade passes (which are in
+// UpgradePasses.h); one registered for a table takes the place of its own.
 void RegisterTablePass(const TTablePass& Pass);
 std::vector<TTablePass>& TablePasses();
 
@@ -79,7 +89,18 @@ public:
     bool Failed = false;    // the last table could not be upgraded
     QString Status;         // the status line as last set
     QStringList NewFields;  // of the last call, sorted
+    TFieldDefs OldFields;   // the table's fields on disk at the last call's inspection
     int RowsRejected = 0;   // of the last copy
+    int RowsDropped = 0;    // rows the last pass took out of the table
+    // A laboratory folder is in work; the main data folder keeps the tables
+    // that are not the laboratory's own (empty: the folder of Database).
+    bool LabPass = false;
+    QString MainDataPath;
+
+    TDatabase& Database() { return Db; }
+    // The label and bar of a pass that fills its table itself.
+    void PassLabel(const QString& Label, int Count);
+    void PassStep(int Position, int Count);
 
     static QString NewTableName(const QString& TableName) { return QStringLiteral("Neue") + TableName; }
     static QString RejectTableName(const QString& TableName) { return QStringLiteral("Abgelehnt_") + TableName; }

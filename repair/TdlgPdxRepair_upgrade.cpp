@@ -28,6 +28,8 @@ void Wire(TDataUpgrade& Upgrade, TdlgPdxRepair& Window)
     Upgrade.ProcessMessages = [] { QCoreApplication::processEvents(); };
     Upgrade.ProgramPath = Settings.ProgramPath;
     Upgrade.VoucherCount = Window.RememberedVoucherCount;
+    Upgrade.LabPass = Window.LabPass;
+    Upgrade.MainDataPath = Settings.DatenPfad;
 }
 
 }  // namespace
@@ -49,6 +51,9 @@ void TdlgPdxRepair::UpgradeTableData(TTable& Definition)
         }
     } KeepState{*this, Upgrade};
     TableFailed = false;
+    // The batch table reads the articles; it is opened again when needed.
+    if (Definition.TableName().compare(QLatin1String("ARTIKEL.DB"), Qt::CaseInsensitive) == 0)
+        tblChargen.Close();
     Upgrade.UpgradeTableData(Definition.TableName(), Definition.FieldDefs, Definition.IndexDefs);
 }
 
