@@ -56,26 +56,7 @@ public:
     bool Drucken = true;
 };
 
-// The rows of a table of the data folder as "field:field:…", in its primary order.
-QStringList Spalten(const char* Tabelle, const QStringList& Felder, const QString& Ordnung = {})
-{
-    TTable T;
-    T.SetDatabaseName(QStringLiteral("Daruze"));
-    T.SetTableName(QLatin1String(Tabelle));
-    if (!Ordnung.isEmpty())
-        T.SetIndexFieldNames(Ordnung);
-    T.Open();
-    QStringList L;
-    for (T.First(); !T.Eof(); T.Next()) {
-        QStringList Z;
-        for (const QString& Feld : Felder)
-            Z << T.FieldByName(Feld).AsString();
-        L << Z.join(QLatin1Char(':'));
-    }
-    return L;
-}
-
-// The same for an open data set.
+// The rows of an open data set as "field:field:…", in its order.
 QStringList Spalten(TDataSet& T, const QStringList& Felder)
 {
     QStringList L;
@@ -86,6 +67,18 @@ QStringList Spalten(TDataSet& T, const QStringList& Felder)
         L << Z.join(QLatin1Char(':'));
     }
     return L;
+}
+
+// The same for a table of the data folder, in its primary order or the one given.
+QStringList Spalten(const char* Tabelle, const QStringList& Felder, const QString& Ordnung = {})
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QLatin1String(Tabelle));
+    if (!Ordnung.isEmpty())
+        T.SetIndexFieldNames(Ordnung);
+    T.Open();
+    return Spalten(T, Felder);
 }
 
 QString Text(const TDataSet& T, const char* Feld) { return T.FieldByName(QLatin1String(Feld)).AsString(); }
