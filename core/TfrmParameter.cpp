@@ -164,7 +164,9 @@ void TfrmParameter::FormShow()
 
 void TfrmParameter::EinstellungenLaden()
 {
-    edDsWinPfad->SetPath(Settings.DsWinPfad);
+    // An empty path stays empty; the path edit would show the root folder for it.
+    if (!Settings.DsWinPfad.isEmpty())
+        edDsWinPfad->SetPath(Settings.DsWinPfad);
     chkTwain16Bit->setChecked(Settings.Twain16Bit);
     cbPlanFunAest->setCurrentIndex(Settings.PlanFunAest >= 0 && Settings.PlanFunAest < cbPlanFunAest->count()
                                        ? Settings.PlanFunAest

@@ -664,3 +664,20 @@ TEST_F(ParameterDialogTest, TheTabKeyWalksEachPageTopToBottom)
         EXPECT_EQ(Gefunden, Erwartet);
     }
 }
+
+TEST_F(ParameterDialogTest, TheDentistsAndFinancingButtonsOpenTheirDialogsByClassName)
+{
+    int Gezeigt = 0;
+    for (const char* Klasse : {"TdlgBehandler", "TdlgKredit"})
+        Session->Dialoge.Registrieren(QLatin1String(Klasse),
+                                      [&Gezeigt] { return std::make_unique<TSkriptDialog>(mrOk, [&Gezeigt] { ++Gezeigt; }); });
+    Session->Dialoge.Aufrufe.clear();
+    TfrmParameter& D = Oeffnen();
+    D.chkGemeinschaftspraxis->SetChecked(true);
+    D.btnBehandler->click();
+    D.btnKredit->click();
+    EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList({"TdlgBehandler", "TdlgKredit"}));
+    EXPECT_EQ(Gezeigt, 2);
+    EXPECT_TRUE(D.isVisible());
+    H->tblParam2.Cancel();
+}
