@@ -681,3 +681,20 @@ TEST_F(ParameterDialogTest, TheDentistsAndFinancingButtonsOpenTheirDialogsByClas
     EXPECT_TRUE(D.isVisible());
     H->tblParam2.Cancel();
 }
+
+// A settings file that cannot be written must not close the dialog as if
+// everything had been stored.
+TEST_F(ParameterDialogTest, ASaveThatFailsIsToldAndKeepsTheDialogOpen)
+{
+    TfrmParameter& D = Oeffnen();
+    ASSERT_TRUE(QFile::remove(SiteIni()));
+    ASSERT_TRUE(QDir().mkpath(SiteIni()));   // a folder where the file should be
+    D.btnSpeichern->click();
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_EQ(D.ModalResult(), mrNone);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    ASSERT_TRUE(QDir(SiteIni()).removeRecursively());
+    D.btnSpeichern->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
