@@ -62,7 +62,11 @@ QString OrdnerDerDatei(const QString& Datei)
     qsizetype i = Datei.size();
     while (i > 0 && !IstTrenner(Datei[i - 1]))
         --i;
-    return OhneEndTrenner(Datei.left(i));
+    const QString Ordner = OhneEndTrenner(Datei.left(i));
+    // A file in a root folder keeps the root ("/", "C:\").
+    if (i > 0 && (Ordner.isEmpty() || Ordner.endsWith(QLatin1Char(':'))))
+        return Datei.left(i);
+    return Ordner;
 }
 
 std::optional<QString> DsWinOrdner(const QString& Eingabe, const QString& Bisher)

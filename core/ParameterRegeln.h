@@ -24,7 +24,7 @@ QList<TLaufzeitEintrag> LaufzeitEintraege(TDataSet& Kredit);
 
 // The path with one trailing separator (backslash or slash) removed.
 QString OhneEndTrenner(const QString& Pfad);
-// The folder of a chosen file, without a trailing separator.
+// The folder of a chosen file, without a trailing separator unless it is a root.
 QString OrdnerDerDatei(const QString& Datei);
 
 // The folder to store as DsWinPfad when the path edit names another folder

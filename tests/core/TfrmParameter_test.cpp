@@ -163,7 +163,10 @@ TEST_F(ParameterDialogTest, TheRunTimeListStartsWithNoneAndNamesEachTermAboveZer
 
 TEST_F(ParameterDialogTest, TheFixedListsShowTheirTextsAndWriteTheirValues)
 {
+    SetParam(H->tblParam, "PatientenAnteil", 55);   // no entry of the list
     TfrmParameter& D = Oeffnen();
+    EXPECT_EQ(D.cbKassenanteil->currentIndex(), -1);
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsInteger(), 55);
     const QStringList Anteile = {"Privat", "0% Bonus", "20% Bonus", "30% Bonus", "Härtefall"};
     const int Werte[] = {0, 50, 60, 65, 100};
     for (int i = 0; i < Anteile.size(); ++i) {
@@ -697,4 +700,19 @@ TEST_F(ParameterDialogTest, ASaveThatFailsIsToldAndKeepsTheDialogOpen)
     D.btnSpeichern->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+TEST(ParameterPaths, AChosenFilesFolderLosesItsTrailingSeparatorButARootKeepsIt)
+{
+    const std::pair<const char*, const char*> Faelle[] = {
+        {"C:\\Daten\\gzsSymbole.db", "C:\\Daten"},
+        {"/srv/daten/gzsSymbole.db", "/srv/daten"},
+        {"/gzsSymbole.db", "/"},
+        {"C:\\gzsSymbole.db", "C:\\"},
+        {"gzsSymbole.db", ""},
+    };
+    for (const auto& [Datei, Ordner] : Faelle) {
+        SCOPED_TRACE(Datei);
+        EXPECT_EQ(OrdnerDerDatei(QString::fromUtf8(Datei)), QString::fromUtf8(Ordner));
+    }
 }
