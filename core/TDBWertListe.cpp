@@ -34,11 +34,9 @@ TDBWertListe::~TDBWertListe()
 
 void TDBWertListe::SetEintraege(const QList<std::pair<QString, QVariant>>& Eintraege)
 {
-    Showing = true;
     clear();
     for (const auto& [Text, Wert] : Eintraege)
         addItem(Text, Wert);
-    Showing = false;
     DataChange();
 }
 
@@ -55,7 +53,6 @@ void TDBWertListe::EintraegeAus(TDataSet& Tabelle, const QString& TextFeld, cons
 
 void TDBWertListe::DataChange()
 {
-    Showing = true;
     const TField* F = Field();
     int Index = -1;
     if (F && !F->IsNull())
@@ -63,7 +60,6 @@ void TDBWertListe::DataChange()
             if (GleicherWert(itemData(i), F->Value()))
                 Index = i;
     setCurrentIndex(Index);
-    Showing = false;
 }
 
 void TDBWertListe::UpdateData()
@@ -79,9 +75,7 @@ void TDBWertListe::Choose(int Index)
         DataChange();
         return;
     }
-    Showing = true;
     setCurrentIndex(Index);
-    Showing = false;
     Link.Modified();
     Link.UpdateRecord();
 }

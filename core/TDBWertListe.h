@@ -32,5 +32,4 @@ private:
     void DataChange();
     void UpdateData();
     TFieldDataLink Link;
-    bool Showing = false;
 };
