@@ -17,6 +17,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TOpenDialog.h"
+#include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
 #include "platform/help/HelpService.h"
 #include "platform/help/THelpViewer.h"
@@ -715,4 +716,42 @@ TEST(ParameterPaths, AChosenFilesFolderLosesItsTrailingSeparatorButARootKeepsIt)
         SCOPED_TRACE(Datei);
         EXPECT_EQ(OrdnerDerDatei(QString::fromUtf8(Datei)), QString::fromUtf8(Ordner));
     }
+}
+
+// The plan screen's settings tab creates this dialog, and the dialog's folder
+// buttons use the plan screen's open dialog.
+class PlanScreenSettingsTest : public PlanSessionTest {
+protected:
+    std::unique_ptr<TfrmGzs> Form;
+    void TearDown() override
+    {
+        TOpenDialog::TestAnswer = nullptr;
+        Form.reset();
+        frmGzs = nullptr;
+        PlanSessionTest::TearDown();
+    }
+};
+
+TEST_F(PlanScreenSettingsTest, TheSettingsTabMakesThisDialogWhoseFolderButtonsUseThePlanScreensOpenDialog)
+{
+    OpenPlanHost();
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    std::unique_ptr<TPlanDialog> Fenster = Form->Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmParameter"));
+    auto* D = DialogFenster<TfrmParameter>(*Fenster);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->parent(), nullptr);   // owned by the application, not the plan screen
+    const TOpenDialog* Benutzt = nullptr;
+    TOpenDialog::TestAnswer = [&](const TOpenDialog& od) {
+        Benutzt = &od;
+        return QString();
+    };
+    D->btnVideoPfad->click();
+    EXPECT_EQ(Benutzt, Form->od);
+    EXPECT_EQ(Form->od->Title, "Videos");
+    EXPECT_EQ(Form->od->Filter, "Video Dateien (*.mpg)|*.mpg");
+    EXPECT_EQ(Form->od->FileName, "Video1.mpg");
+    EXPECT_EQ(Form->od->DefaultExt, "mpg");
+    EXPECT_EQ(D->VideoPfad, Settings.VideoPfad);   // nothing chosen, nothing changed
+    ExpectNothingAsked();
 }
