@@ -42,7 +42,7 @@ class TSysInfoSource;
 // The result of the service actions: the plan screen ends itself after it.
 inline constexpr int mrParameterDienst = 5;
 
-// The moments at which the frame calls the pages of later issues.
+// The moments at which the frame calls the pages "Drucker", "E-Mail" and "Benutzer".
 enum class TSeitenSchritt {
     Erstellen,   // creation: build the page's controls
     Laden,       // show: copy the setting variables into the controls
