@@ -9,6 +9,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "core/TfrmParameter.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -271,6 +272,14 @@ void TfrmGzs::RegisterDialogs()
         return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(),
                                                             [](TdlgKredit& D) { return D.ShowModal(); });
     });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmParameter"), [] {
+        return std::make_unique<TFensterDialog<TfrmParameter>>(std::make_unique<TfrmParameter>(),
+                                                               [](TfrmParameter& F) { return F.ShowModal(); });
+    });
+    // The treating dentists' dialog is not built yet: a stand-in that closes at once.
+    if (!Sitzung->Dialoge.Registriert(QStringLiteral("TdlgBehandler")))
+        Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgBehandler"),
+                                      [] { return std::make_unique<TSkriptDialog>(mrCancel); });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });

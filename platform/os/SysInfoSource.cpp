@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
@@ -96,4 +98,13 @@ QList<TRemovableMedium> RemovableMedia(const QString& MountsText)
             Media.append({Device, MountPoint, Optical});
     }
     return Media;
+}
+
+QStringList RemovableDriveLetters(const QString& MountsText)
+{
+    QStringList Letters;
+    const qsizetype Count = std::min<qsizetype>(RemovableMedia(MountsText).size(), 'Z' - 'D' + 1);
+    for (qsizetype i = 0; i < Count; ++i)
+        Letters << QString(QChar(char16_t('D' + i))) + QLatin1Char(':');
+    return Letters;
 }

@@ -5,6 +5,7 @@
 // through this interface, so tests hand in a machine of their own.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -50,3 +51,7 @@ struct TRemovableMedium {
 // The removable media of a mount table, in mount order. They stand for the
 // drive letters after C: (D:, E:, ...) wherever a Windows drive is asked for.
 QList<TRemovableMedium> RemovableMedia(const QString& MountsText);
+
+// The drive letters the removable media of a mount table stand for: "D:" for
+// the first in mount order, "E:" for the second, and so on up to "Z:".
+QStringList RemovableDriveLetters(const QString& MountsText);

@@ -1,0 +1,425 @@
+#include "core/TfrmParameter.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TdlgSupportPW.h"
+#include "core/TfrmMain.h"
+#include "core/TDBWertListe.h"
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/JXButtonEdit.h"
+#include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanDialoge.h"
+#include "plan/PlanSitzung.h"
+#include "plan/TOpenDialog.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TSession.h"
+#include "platform/os/SysInfoSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmParameter* frmParameter = nullptr;
+
+namespace {
+// "Stammdaten", "Parameter", "Texte", "Banken", "Drucker", "E-Mail", "Benutzer".
+constexpr int SeitenHilfe[] = {41, 88, 89, 90, 91, 92, 93};
+constexpr int StandardHilfe = 41;
+
+// A page whose controls stand in one column from the top.
+QWidget* Seite(QTabWidget* Reiter, const char* Name, const QString& Titel)
+{
+    auto* W = new QWidget;
+    W->setObjectName(QLatin1String(Name));
+    Reiter->addTab(W, Titel);
+    return W;
+}
+}  // namespace
+
+TfrmParameter::TfrmParameter(QWidget* Owner)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), tblBank(&TSession::Default()),
+      Maschine(&MachineSysInfo())
+{
+    frmParameter = this;
+    setObjectName(QStringLiteral("frmParameter"));
+    setWindowTitle(QStringLiteral("Parameter"));
+    HelpContext = StandardHilfe;
+    SetKeyPreview(true);
+    SupportPasswortBestaetigt = [this] {
+        TdlgSupportPW Dialog(this);
+        return Dialog.ShowModal() == mrOk;
+    };
+
+    pgcParameter = new QTabWidget(this);
+    pgcParameter->setObjectName(QStringLiteral("pgcParameter"));
+    tshStammdaten = Seite(pgcParameter, "tshStammdaten", QStringLiteral("Stammdaten"));
+    tshParameter = Seite(pgcParameter, "tshParameter", QStringLiteral("Parameter"));
+    tshTexte = Seite(pgcParameter, "tshTexte", QStringLiteral("Texte"));
+    tshBanken = Seite(pgcParameter, "tshBanken", QStringLiteral("Banken"));
+    tshDrucker = Seite(pgcParameter, "tshDrucker", QStringLiteral("Drucker"));
+    tshEMail = Seite(pgcParameter, "tshEMail", QStringLiteral("E-Mail"));
+    tshBenutzer = Seite(pgcParameter, "tshBenutzer", QStringLiteral("Benutzer"));
+
+    tblBank.Name = QStringLiteral("tblBank");
+    tblBank.SetDatabaseName(QStringLiteral("Daruze"));
+    tblBank.SetTableName(QStringLiteral("Bank.db"));
+    dsBank.SetDataSet(&tblBank);
+
+    StammdatenBauen();
+    ParameterBauen();
+    TexteBauen();
+    BankenBauen();
+    SeitenSchritt(TSeitenSchritt::Erstellen);
+
+    btnSpeichern = new QPushButton(QStringLiteral("&Speichern"), this);
+    btnSpeichern->setObjectName(QStringLiteral("btnSpeichern"));
+    btnAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    btnHilfe->setObjectName(QStringLiteral("btnHilfe"));
+    auto* Knoepfe = new QHBoxLayout;
+    Knoepfe->addStretch();
+    for (QPushButton* B : {btnSpeichern, btnAbbrechen, btnHilfe}) {
+        B->setAutoDefault(false);
+        Knoepfe->addWidget(B);
+    }
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(pgcParameter);
+    Layout->addLayout(Knoepfe);
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnHilfeClick(); }); });
+    connect(pgcParameter, &QTabWidget::currentChanged, this,
+            [this] { AtControlEdge([this] { pgcParameterChange(); }); });
+    FormCreate();
+}
+
+TfrmParameter::~TfrmParameter()
+{
+    if (frmParameter == this)
+        frmParameter = nullptr;
+}
+
+void TfrmParameter::FormCreate()
+{
+    tblBank.Open();
+    cbBank->EintraegeAus(tblBank, QStringLiteral("Bank"), QStringLiteral("Nummer"));
+    if (frmMain && frmMain->tblParam.Active() && !frmMain->tblParam.IsEmpty())
+        tblBank.Locate(QStringLiteral("Nummer"), frmMain->tblParam.FieldByName(QStringLiteral("Bank")).Value(), 0);
+    pgcParameter->setCurrentWidget(tshStammdaten);
+    DatenPfad = Settings.DatenPfad;
+    VideoPfad = Settings.VideoPfad;
+    CDPfad = Settings.CDPfad;
+    Kartenleser = Settings.Kartenleser;
+    edDatenPfad->setText(DatenPfad);
+    edVideoPfad->setText(VideoPfad);
+    CDLaufwerkeFuellen();
+    cbKartenleser->setCurrentIndex(Kartenleser >= 0 && Kartenleser < cbKartenleser->count() ? Kartenleser : -1);
+    if (PlanSitzung) {
+        cbPunktwert->EintraegeAus(PlanSitzung->tblPraxis, QStringLiteral("Punktwert"), QStringLiteral("Punktwert"));
+        cbPunktwertPrivat->EintraegeAus(PlanSitzung->tblPraxis, QStringLiteral("Punktwert"),
+                                        QStringLiteral("Punktwert"));
+        cbPraxisPunktwert->EintraegeAus(PlanSitzung->tblPraxis, QStringLiteral("Punktwert"),
+                                        QStringLiteral("Punktwert"));
+    }
+    btnWerksvorgaben->setVisible(Settings.MehrLaborModus);
+    QList<std::pair<QString, QVariant>> Laufzeiten;
+    if (GzsDB)
+        for (const TLaufzeitEintrag& E : LaufzeitEintraege(GzsDB->tblKredit))
+            Laufzeiten.append({E.Text, E.Wert});
+    else
+        Laufzeiten.append({QStringLiteral("Keine"), 0});
+    cbLaufzeit->SetEintraege(Laufzeiten);
+    chkGemeinschaftspraxisClick();
+}
+
+void TfrmParameter::showEvent(QShowEvent* Event)
+{
+    TForm::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    if (const QScreen* Schirm = screen())
+        move(Schirm->availableGeometry().center() - rect().center());
+}
+
+void TfrmParameter::FormShow()
+{
+    EinstellungenLaden();
+    DruckerSeite(TSeitenSchritt::Laden);
+    EMailSeite(TSeitenSchritt::Laden);
+}
+
+void TfrmParameter::EinstellungenLaden()
+{
+    // An empty path stays empty; the path edit would show the root folder for it.
+    if (!Settings.DsWinPfad.isEmpty())
+        edDsWinPfad->SetPath(Settings.DsWinPfad);
+    chkTwain16Bit->setChecked(Settings.Twain16Bit);
+    cbPlanFunAest->setCurrentIndex(Settings.PlanFunAest >= 0 && Settings.PlanFunAest < cbPlanFunAest->count()
+                                       ? Settings.PlanFunAest
+                                       : -1);
+    const std::pair<QCheckBox*, bool> Schalter[] = {
+        {chkPlanFun, Settings.PlanFun},
+        {chkPlanAest, Settings.PlanAest},
+        {chkPlanWahlpos, Settings.PlanWahlpos},
+        {chkPlanLabor, Settings.PlanLabor},
+        {chkPlanPraxis, Settings.PlanPraxis},
+        {chkSendKostenanfrage, Settings.SendKostenanfrage},
+        {chkSendLaborAuftrag, Settings.SendLaborAuftrag},
+        {chkSendLaborBeleg, Settings.SendLaborBeleg},
+        {chkSendPraxisBeleg, Settings.SendPraxisBeleg},
+        {chkSendPatInfo, Settings.SendPatInfo},
+        {chkSendZahnkreuz, Settings.SendZahnkreuz},
+        {chkSendAAEE, Settings.SendAAEE},
+    };
+    for (const auto& [Box, Wert] : Schalter)
+        Box->setChecked(Wert);
+}
+
+TParameterWerte TfrmParameter::Werte() const
+{
+    TParameterWerte W;
+    W.DsWinEingabe = edDsWinPfad->Path();
+    W.PlanFunAest = cbPlanFunAest->currentIndex();
+    W.PlanFun = chkPlanFun->isChecked();
+    W.PlanAest = chkPlanAest->isChecked();
+    W.PlanWahlpos = chkPlanWahlpos->isChecked();
+    W.PlanLabor = chkPlanLabor->isChecked();
+    W.PlanPraxis = chkPlanPraxis->isChecked();
+    W.SendKostenanfrage = chkSendKostenanfrage->isChecked();
+    W.SendLaborAuftrag = chkSendLaborAuftrag->isChecked();
+    W.SendLaborBeleg = chkSendLaborBeleg->isChecked();
+    W.SendPraxisBeleg = chkSendPraxisBeleg->isChecked();
+    W.SendPatInfo = chkSendPatInfo->isChecked();
+    W.SendAAEE = chkSendAAEE->isChecked();
+    W.SendZahnkreuz = chkSendZahnkreuz->isChecked();
+    W.Materialabfrage = chkMatabfrageZeigen->GetChecked();
+    W.Twain16Bit = chkTwain16Bit->isChecked();
+    W.DatenPfad = DatenPfad;
+    W.VideoPfad = VideoPfad;
+    W.CDPfad = CDPfad;
+    W.Kartenleser = Kartenleser;
+    return W;
+}
+
+void TfrmParameter::FormKeyDown(int& Key, Qt::KeyboardModifiers)
+{
+    if (Key != Qt::Key_F4)
+        return;
+    Key = 0;
+    SetModalResult(mrOk);
+}
+
+void TfrmParameter::FormCloseQuery(bool& CanClose)
+{
+    BenutzerSeite(TSeitenSchritt::Schliessen);
+    if (ModalResult() != mrOk && ModalResult() != mrParameterDienst)
+        return;
+    try {
+        Speichern();
+    } catch (const std::exception& E) {
+        ReportControlError(E);
+        CanClose = false;
+    }
+}
+
+void TfrmParameter::Speichern()
+{
+    // A path typed into an edit that still has the focus counts as left.
+    edDatenPfadExit();
+    edVideoPfadExit();
+    TParameterSpeichern Schritte(frmMain->tblParam, frmMain->tblParam2, tblBank, &frmMain->tblBelege);
+    Schritte.DruckerSeiteSpeichern = [this] { DruckerSeite(TSeitenSchritt::Speichern); };
+    Schritte.EMailSeiteSpeichern = [this] { EMailSeite(TSeitenSchritt::Speichern); };
+    Schritte.Ausfuehren(Werte());
+}
+
+// ---- Pages and help
+
+void TfrmParameter::pgcParameterChange()
+{
+    const int Index = pgcParameter->currentIndex();
+    if (Index >= 0 && Index < int(std::size(SeitenHilfe)))
+        HelpContext = SeitenHilfe[Index];
+    else
+        HelpContext = StandardHilfe;
+    if (pgcParameter->currentWidget() == tshBenutzer)
+        BenutzerSeite(TSeitenSchritt::Betreten);
+    else
+        BenutzerSeite(TSeitenSchritt::Verlassen);
+    if (pgcParameter->currentWidget() == tshDrucker)
+        DruckerSeite(TSeitenSchritt::Betreten);
+    if (pgcParameter->currentWidget() == tshEMail)
+        EMailSeite(TSeitenSchritt::Betreten);
+}
+
+void TfrmParameter::btnHilfeClick()
+{
+    ApplicationHelpRequest(HelpContext);
+}
+
+void TfrmParameter::NurSeiteZeigen(QWidget* Seite)
+{
+    for (int i = 0; i < pgcParameter->count(); ++i)
+        pgcParameter->setTabVisible(i, pgcParameter->widget(i) == Seite);
+    pgcParameter->setCurrentWidget(Seite);
+}
+
+void TfrmParameter::SeitenSchritt(TSeitenSchritt Schritt)
+{
+    DruckerSeite(Schritt);
+    EMailSeite(Schritt);
+    BenutzerSeite(Schritt);
+}
+
+// ---- Paths, drives, card reader
+
+void TfrmParameter::edDatenPfadExit()
+{
+    DatenPfad = OhneEndTrenner(edDatenPfad->text());
+    edDatenPfad->setText(DatenPfad);
+}
+
+void TfrmParameter::edVideoPfadExit()
+{
+    VideoPfad = OhneEndTrenner(edVideoPfad->text());
+    edVideoPfad->setText(VideoPfad);
+}
+
+void TfrmParameter::btnDatenPfadClick()
+{
+    PfadWaehlen(edDatenPfad, DatenPfad, QStringLiteral("Datenbank"), QStringLiteral("Paradox Dateien (*.db)|*.db"),
+                QStringLiteral("gzsSymbole.db"), QStringLiteral("db"));
+}
+
+void TfrmParameter::btnVideoPfadClick()
+{
+    PfadWaehlen(edVideoPfad, VideoPfad, QStringLiteral("Videos"), QStringLiteral("Video Dateien (*.mpg)|*.mpg"),
+                QStringLiteral("Video1.mpg"), QStringLiteral("mpg"));
+}
+
+void TfrmParameter::PfadWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel, const QString& Filter,
+                                const QString& Datei, const QString& Erweiterung)
+{
+    TOpenDialog& od = OpenDialog();
+    od.Title = Titel;
+    od.InitialDir = Wert;
+    od.Filter = Filter;
+    od.FileName = Datei;
+    od.DefaultExt = Erweiterung;
+    if (!od.Execute())
+        return;
+    Wert = OrdnerDerDatei(od.FileName);
+    Edit->setText(Wert);
+}
+
+TOpenDialog& TfrmParameter::OpenDialog()
+{
+    if (frmGzs && frmGzs->od)
+        return *frmGzs->od;
+    if (!EigenerOpenDialog)
+        EigenerOpenDialog = std::make_unique<TOpenDialog>(this);
+    return *EigenerOpenDialog;
+}
+
+void TfrmParameter::CDLaufwerkeFuellen()
+{
+    const QSignalBlocker Sperre(cbCDLaufwerk);
+    cbCDLaufwerk->clear();
+    cbCDLaufwerk->addItems(RemovableDriveLetters(Maschine->MountsText()));
+    cbCDLaufwerk->setCurrentIndex(CDPfad.isEmpty() ? -1 : cbCDLaufwerk->findText(CDPfad.left(1) + QLatin1Char(':'),
+                                                                                    Qt::MatchFixedString));
+}
+
+void TfrmParameter::cbCDLaufwerkChange()
+{
+    if (cbCDLaufwerk->currentIndex() >= 0)
+        CDPfad = cbCDLaufwerk->currentText().left(1) + QStringLiteral(":\\");
+}
+
+void TfrmParameter::cbKartenleserChange()
+{
+    if (cbKartenleser->currentIndex() >= 0)
+        Kartenleser = cbKartenleser->currentIndex();
+}
+
+// ---- Master data
+
+void TfrmParameter::chkGemeinschaftspraxisClick()
+{
+    const bool Gemeinschaft = chkGemeinschaftspraxis->GetChecked();
+    btnBehandler->setVisible(Gemeinschaft);
+    lblAbrechNr->setVisible(!Gemeinschaft);
+    edAbrechNr->setVisible(!Gemeinschaft);
+}
+
+TDialogFabrik& TfrmParameter::Dialoge()
+{
+    if (PlanSitzung)
+        return PlanSitzung->Dialoge;
+    if (!EigeneDialoge)
+        EigeneDialoge = std::make_unique<TDialogFabrik>();
+    return *EigeneDialoge;
+}
+
+void TfrmParameter::btnBehandlerClick()
+{
+    Dialoge().Zeigen(QStringLiteral("TdlgBehandler"));
+}
+
+void TfrmParameter::btnKreditClick()
+{
+    Dialoge().Zeigen(QStringLiteral("TdlgKredit"));
+}
+
+// ---- Service actions
+
+void TfrmParameter::btnTabellenreparaturClick()
+{
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(TabellenreparaturFrage, mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    if (PlanSitzung)
+        PlanSitzung->TabellenreparaturAngefordert = true;
+    SetModalResult(mrParameterDienst);
+}
+
+void TfrmParameter::btnWerksvorgabenClick()
+{
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(WerksvorgabenFrage, mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    if (!SupportPasswortBestaetigt || !SupportPasswortBestaetigt())
+        return;
+    if (frmMain)
+        frmMain->FactoryRestoreRequested = true;
+    if (PlanSitzung)
+        PlanSitzung->TabellenreparaturAngefordert = true;
+    SetModalResult(mrParameterDienst);
+}
+
+// ---- Banks
+
+void TfrmParameter::btnBankNeuClick()
+{
+    BankAnlegen(frmMain->tblParam, tblBank);
+    edBankName->setFocus();
+}
+
+void TfrmParameter::btnBankLoeschenClick()
+{
+    BankLoeschen(tblBank);
+}

@@ -1,0 +1,194 @@
+#pragma once
+// "Parameter": the settings dialog. Its data-aware controls edit the host
+// window's two parameter records and the shared tables of banks, tooth
+// shades, appointment texts, insurers, point values and insurer shares; the
+// process-wide setting variables are copied into their controls when it
+// shows and back in the save steps (core/ParameterRegeln.h), which run when
+// it closes with "&Speichern", F4 or a service action (modal result 5).
+//
+// The data path, the video path, the CD drive and the card reader are held
+// by the dialog until it saves, so "&Abbrechen" leaves the running program
+// and the settings file on the folders they had.
+//
+// The pages "Drucker", "E-Mail" and "Benutzer" are filled through
+// DruckerSeite, EMailSeite and BenutzerSeite, which the frame calls at each
+// step of the dialog (core/TfrmParameter_seiten.cpp).
+#include "core/ParameterRegeln.h"
+#include "lib/jximports/controls/TForm.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class T_DBComboBox;
+class T_DBEdit;
+class T_DBRadioGroup;
+class TDBGrid;
+class TDBWertListe;
+class TDialogFabrik;
+class TJXDBCheckBox;
+class TJXPathEdit;
+class TOpenDialog;
+class TSysInfoSource;
+
+// The result of the service actions: the plan screen ends itself after it.
+inline constexpr int mrParameterDienst = 5;
+
+// The moments at which the frame calls the pages "Drucker", "E-Mail" and "Benutzer".
+enum class TSeitenSchritt {
+    Erstellen,   // creation: build the page's controls
+    Laden,       // show: copy the setting variables into the controls
+    Speichern,   // the page's save step
+    Betreten,    // the page was chosen
+    Verlassen,   // another page was chosen
+    Schliessen,  // the dialog closes, saving or not
+};
+
+class TfrmParameter : public TForm {
+public:
+    explicit TfrmParameter(QWidget* Owner = nullptr);
+    ~TfrmParameter() override;
+
+    // Hides every page but Seite and shows it.
+    void NurSeiteZeigen(QWidget* Seite);
+
+    // ---- Frame.
+    QTabWidget* pgcParameter;
+    QWidget *tshStammdaten, *tshParameter, *tshTexte, *tshBanken, *tshDrucker, *tshEMail, *tshBenutzer;
+    QPushButton *btnSpeichern, *btnAbbrechen, *btnHilfe;
+
+    // ---- "Stammdaten".
+    T_DBEdit* edAnschriftText;
+    T_DBEdit* edLabor[5];
+    T_DBEdit* edAbsenderZeile;
+    QLineEdit* edDatenPfad;
+    QToolButton* btnDatenPfad;
+    QLineEdit* edVideoPfad;
+    QToolButton* btnVideoPfad;
+    QComboBox* cbCDLaufwerk;
+    TDBWertListe* cbStartseite;
+    TJXPathEdit* edDsWinPfad;
+    QLabel* lblAbrechNr;
+    T_DBEdit* edAbrechNr;
+    QComboBox* cbKartenleser;
+    QCheckBox* chkTwain16Bit;
+    TJXDBCheckBox* chkGemeinschaftspraxis;
+    TJXDBCheckBox* chkPatEinblenden;
+    TJXDBCheckBox* chkPatEinlesen;
+    QPushButton* btnBehandler;
+    QPushButton* btnTabellenreparatur;
+    QPushButton* btnWerksvorgaben;
+
+    // ---- "Parameter".
+    T_DBEdit* edWaehrung;
+    T_DBEdit* edMwstName;
+    T_DBEdit* edMwstSatz;
+    T_DBRadioGroup* rgEuroDruck;
+    T_DBEdit* edEuroSymbol;
+    T_DBEdit* edEuroFaktor;
+    TDBWertListe* cbKoTrLabor;
+    TDBWertListe* cbKoTrPraxis;
+    T_DBComboBox* cbKassePreis;
+    T_DBComboBox* cbPrivatPreis;
+    TDBWertListe* cbPunktwert;
+    TDBWertListe* cbPunktwertPrivat;
+    TDBWertListe* cbPraxisPunktwert;
+    TDBGrid* grdPunktwerte;
+    TDBGrid* grdKassenanteile;
+    TDBWertListe* cbKassenanteil;
+    TDBWertListe* cbLaufzeit;
+    QPushButton* btnKredit;
+    QComboBox* cbPlanFunAest;
+    QCheckBox *chkPlanFun, *chkPlanAest, *chkPlanWahlpos, *chkPlanLabor, *chkPlanPraxis;
+    T_DBComboBox* cbVorgabePlanungNr;
+    TJXDBCheckBox *chkTypArbartSchrittweise, *chkPlanungSchrittweise, *chkAbrechnungsAssistent, *chkBelegSplit;
+    TJXDBCheckBox *chkMatabfrageZeigen, *chkUseNeueReports, *chkGleicheZeilenSort;
+    QCheckBox *chkSendKostenanfrage, *chkSendLaborAuftrag, *chkSendLaborBeleg, *chkSendPraxisBeleg, *chkSendPatInfo,
+        *chkSendZahnkreuz, *chkSendAAEE;
+
+    // ---- "Texte".
+    TJXDBCheckBox* chkArbFarbeAuto;
+    TDBGrid* grdZahnfarben;
+    TDBGrid* grdTermine;
+    TDBGrid* grdKassen;
+
+    // ---- "Banken".
+    TTable tblBank;
+    TDataSource dsBank;
+    TDBWertListe* cbBank;
+    T_DBEdit* edBankName;
+    T_DBEdit* edBLZ;
+    T_DBEdit* edKonto;
+    QPushButton* btnBankNeu;
+    QPushButton* btnBankLoeschen;
+
+    // The values the dialog holds for the setting variables until it saves.
+    QString DatenPfad, VideoPfad, CDPfad;
+    int Kartenleser = 0;
+
+    // Where the CD drive list finds the mounted media; tests hand in their own.
+    const TSysInfoSource* Maschine;
+    // Confirms the factory restore with the support password dialog; true when confirmed.
+    std::function<bool()> SupportPasswortBestaetigt;
+
+    // ---- Handlers.
+    void edDatenPfadExit();
+    void edVideoPfadExit();
+    void btnDatenPfadClick();
+    void btnVideoPfadClick();
+    // Fills the CD drive list from the mounted removable media.
+    void CDLaufwerkeFuellen();
+    void cbCDLaufwerkChange();
+    void cbKartenleserChange();
+    void chkGemeinschaftspraxisClick();
+    void btnBehandlerClick();
+    void btnKreditClick();
+    void btnTabellenreparaturClick();
+    void btnWerksvorgabenClick();
+    void btnBankNeuClick();
+    void btnBankLoeschenClick();
+    void btnHilfeClick();
+    void pgcParameterChange();
+    // The values of the controls the save steps take over.
+    TParameterWerte Werte() const;
+
+protected:
+    void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void StammdatenBauen();
+    void ParameterBauen();
+    void TexteBauen();
+    void BankenBauen();
+    void FormCreate();
+    void EinstellungenLaden();
+    void Speichern();
+    void PfadWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel, const QString& Filter,
+                     const QString& Datei, const QString& Erweiterung);
+    TOpenDialog& OpenDialog();
+    TDialogFabrik& Dialoge();
+    void SeitenSchritt(TSeitenSchritt Schritt);
+
+    // The pages of the printing, e-mail and user settings.
+    virtual void DruckerSeite(TSeitenSchritt Schritt);
+    virtual void EMailSeite(TSeitenSchritt Schritt);
+    virtual void BenutzerSeite(TSeitenSchritt Schritt);
+
+    std::unique_ptr<TOpenDialog> EigenerOpenDialog;
+    std::unique_ptr<TDialogFabrik> EigeneDialoge;
+    int LetzteSeite = 0;
+};
+
+// The dialog while it exists, else nullptr.
+extern TfrmParameter* frmParameter;

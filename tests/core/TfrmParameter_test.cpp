@@ -1,0 +1,757 @@
+// The settings dialog on a copy of the demonstration data folder, with the
+// host window and a plan session: its lists, the path edits, the save steps
+// and their order, the banks, the service actions and the pages' help.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/ParameterRegeln.h"
+#include "core/PrGlobal.h"
+#include "core/SupportPassword.h"
+#include "core/TDBWertListe.h"
+#include "core/TGzsDB.h"
+#include "core/TdlgSupportPW.h"
+#include "core/TfrmMain.h"
+#include "core/TfrmParameter.h"
+#include "lib/jximports/controls/JXButtonEdit.h"
+#include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/TOpenDialog.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TTable.h"
+#include "platform/help/HelpService.h"
+#include "platform/help/THelpViewer.h"
+#include "platform/os/SysInfoSource.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTest>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QChar CR(13);
+const QString HelpSource = QStringLiteral(QUORBEL_SOURCE_DIR "/data/help");
+
+// Notes the save steps of the printer and e-mail pages.
+class AufzeichnenderDialog : public TfrmParameter {
+public:
+    std::function<void(const QString&)> Notiz;
+
+private:
+    void DruckerSeite(TSeitenSchritt Schritt) override
+    {
+        if (Schritt == TSeitenSchritt::Speichern && Notiz)
+            Notiz(QStringLiteral("Drucker"));
+    }
+    void EMailSeite(TSeitenSchritt Schritt) override
+    {
+        if (Schritt == TSeitenSchritt::Speichern && Notiz)
+            Notiz(QStringLiteral("EMail"));
+    }
+};
+
+// A machine whose mount table the test writes.
+class TestMaschine : public TSysInfoSource {
+public:
+    QString Mounts;
+    QString OsReleaseText() const override { return {}; }
+    QString KernelRelease() const override { return {}; }
+    QString MemInfoText() const override { return {}; }
+    std::optional<TDiskSpace> CurrentDisk() const override { return std::nullopt; }
+    QString UserName() const override { return {}; }
+    QString ComputerName() const override { return {}; }
+    QString MountsText() const override { return Mounts; }
+};
+
+class ParameterDialogTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    std::unique_ptr<TfrmParameter> Dlg;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        const QString Hilfe = Tree.ProgramDir() + QStringLiteral("/Hilfe");
+        ASSERT_TRUE(QDir().mkpath(Hilfe));
+        for (const QString& Name : QDir(HelpSource).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(HelpSource + QLatin1Char('/') + Name, Hilfe + QLatin1Char('/') + Name));
+        H = &OpenPlanHost();
+        CreateSession();
+        H->tblParam.First();
+        KassePreis = H->tblParam.FieldByName(QStringLiteral("KassePreis")).AsInteger();
+        PrivatPreis = H->tblParam.FieldByName(QStringLiteral("PrivatPreis")).AsInteger();
+        MatabfrageZeigen = false;
+        DsWinVorhanden = false;
+    }
+    void TearDown() override
+    {
+        Dlg.reset();
+        TOpenDialog::TestAnswer = nullptr;
+        if (THelpViewer* V = dynamic_cast<TViewerHelpService&>(HelpService()).Viewer())
+            V->hide();
+        PlanSessionTest::TearDown();
+    }
+
+    template <class T = TfrmParameter>
+    T& Oeffnen()
+    {
+        auto D = std::make_unique<T>();
+        T& Ref = *D;
+        Dlg = std::move(D);
+        Dlg->show();
+        return Ref;
+    }
+    // The rows of the bank table as a fresh cursor reads them.
+    QStringList Banken()
+    {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        QStringList Namen;
+        for (Bank.First(); !Bank.Eof(); Bank.Next())
+            Namen << Bank.FieldByName(QStringLiteral("Bank")).AsString();
+        return Namen;
+    }
+    void VoucherWithPriceGroups(int Kasse, int Privat)
+    {
+        H->tblBelege.Append();
+        H->tblBelege.FieldByName(QStringLiteral("Preis")).SetAsInteger(Kasse);
+        H->tblBelege.FieldByName(QStringLiteral("PreisPrivat")).SetAsInteger(Privat);
+        H->tblBelege.FieldByName(QStringLiteral("PatAnteil")).SetAsFloat(0);
+        H->tblBelege.Post();
+    }
+};
+}  // namespace
+
+TEST_F(ParameterDialogTest, TheRunTimeListStartsWithNoneAndNamesEachTermAboveZero)
+{
+    TTable& Kredit = GzsDB->tblKredit;
+    ASSERT_TRUE(Kredit.Active());
+    while (!Kredit.IsEmpty()) {
+        Kredit.First();
+        Kredit.Delete();
+    }
+    for (int Laufzeit : {1, 12}) {
+        Kredit.Append();
+        Kredit.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(Laufzeit);
+        Kredit.Post();
+    }
+    Kredit.First();
+    TfrmParameter& D = Oeffnen();
+    ASSERT_EQ(D.cbLaufzeit->count(), 3);
+    const std::pair<const char*, int> Erwartet[] = {{"Keine", 0}, {"1 Monat", 1}, {"12 Monate", 12}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(D.cbLaufzeit->itemText(i), QString::fromUtf8(Erwartet[i].first));
+        EXPECT_EQ(D.cbLaufzeit->itemData(i).toInt(), Erwartet[i].second);
+    }
+    EXPECT_EQ(Kredit.RecNo(), 1);   // the list is read beside the cursor
+}
+
+TEST_F(ParameterDialogTest, TheFixedListsShowTheirTextsAndWriteTheirValues)
+{
+    SetParam(H->tblParam, "PatientenAnteil", 55);   // no entry of the list
+    TfrmParameter& D = Oeffnen();
+    EXPECT_EQ(D.cbKassenanteil->currentIndex(), -1);
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsInteger(), 55);
+    const QStringList Anteile = {"Privat", "0% Bonus", "20% Bonus", "30% Bonus", "Härtefall"};
+    const int Werte[] = {0, 50, 60, 65, 100};
+    for (int i = 0; i < Anteile.size(); ++i) {
+        SCOPED_TRACE(Anteile[i].toStdString());
+        EXPECT_EQ(D.cbKassenanteil->itemText(i), Anteile[i]);
+        D.cbKassenanteil->Choose(i);
+        EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsInteger(), Werte[i]);
+    }
+    D.cbStartseite->Choose(3);
+    EXPECT_EQ(D.cbStartseite->currentText(), "Bilder");
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("GZSStartseite")).AsInteger(), 4);
+    EXPECT_EQ(D.cbVorgabePlanungNr->itemText(5), "4.Therapieplan");
+    EXPECT_EQ(D.cbKassePreis->itemText(9), "10.");
+    EXPECT_EQ(D.chkSendAAEE->text(), "Ankaufanfrage && EE");   // drawn with one ampersand
+    EXPECT_EQ(D.cbPlanFunAest->itemText(2), "Vorgaben benutzen");
+    EXPECT_EQ(D.cbKartenleser->itemText(1), "Kobil Reader B1 PCMCIA");
+}
+
+TEST_F(ParameterDialogTest, SavingAsksOnlyWhenThePriceGroupsChangedAndYesSwitchesTheVoucher)
+{
+    SetParam(H->tblParam, "KassePreis", 1);
+    SetParam(H->tblParam, "PrivatPreis", 6);
+    KassePreis = 1;
+    PrivatPreis = 6;
+    const QString Frage = QStringLiteral("Die in den Parametern hinterlegten Preisgruppen (3./7.)") + CR
+                          + QStringLiteral("stimmen nicht mit denen der aktuellen Planung (2./5.) überein.") + CR
+                          + QStringLiteral("Soll die Planung auf die neuen Preisgruppen umgestellt werden?");
+    struct Fall {
+        const char* Name;
+        int NeueKasse;        // -1: the record is edited without touching the groups
+        const char* Antwort;  // nullptr: no question
+        int BelegKasse;
+        bool BelegBearbeitet;
+    } Faelle[] = {
+        {"unchanged", -1, nullptr, 1, false},
+        {"changed, No", 2, "No", 1, false},
+        {"changed, Yes", 2, "Yes", 2, true},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        SetParam(H->tblParam, "KassePreis", 1);
+        KassePreis = 1;
+        VoucherWithPriceGroups(1, 4);
+        TfrmParameter& D = Oeffnen();
+        if (F.NeueKasse < 0)
+            H->tblParam.Edit();
+        else
+            D.cbKassePreis->Choose(F.NeueKasse);
+        if (F.Antwort)
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Preisgruppen"));
+        D.btnSpeichern->click();
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(MsgTexts(), F.Antwort ? QStringList{Frage} : QStringList{});
+        EXPECT_EQ(KassePreis, F.NeueKasse < 0 ? 1 : F.NeueKasse);
+        EXPECT_EQ(H->tblParam.State(), dsBrowse);
+        EXPECT_EQ(H->tblBelege.State() == dsEdit, F.BelegBearbeitet);
+        EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("Preis")).AsInteger(), F.BelegKasse);
+        EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("PreisPrivat")).AsInteger(), F.BelegBearbeitet ? 6 : 4);
+        if (H->tblBelege.State() == dsEdit)
+            H->tblBelege.Cancel();
+        Dlg.reset();
+        TestResponder().Reset();
+    }
+}
+
+TEST_F(ParameterDialogTest, LeavingAPathEditRemovesOneTrailingSeparatorAndShowsIt)
+{
+    TfrmParameter& D = Oeffnen();
+    const std::pair<const char*, const char*> Faelle[] = {
+        {"C:\\Daten\\", "C:\\Daten"}, {"/srv/daten/", "/srv/daten"}, {"/srv/daten", "/srv/daten"},
+        {"/srv/daten//", "/srv/daten/"}, {"", ""}};
+    for (const auto& [Getippt, Erwartet] : Faelle) {
+        SCOPED_TRACE(Getippt);
+        D.edDatenPfad->setText(QString::fromUtf8(Getippt));
+        D.edDatenPfadExit();
+        EXPECT_EQ(D.DatenPfad, QString::fromUtf8(Erwartet));
+        EXPECT_EQ(D.edDatenPfad->text(), QString::fromUtf8(Erwartet));
+        D.edVideoPfad->setText(QString::fromUtf8(Getippt));
+        D.edVideoPfadExit();
+        EXPECT_EQ(D.VideoPfad, QString::fromUtf8(Erwartet));
+    }
+    const QString Alt = Settings.DatenPfad;
+    D.edDatenPfad->setText(QStringLiteral("/srv/neu/"));
+    D.edDatenPfadExit();
+    EXPECT_EQ(Settings.DatenPfad, Alt);   // only the save takes it over
+    D.btnSpeichern->click();
+    EXPECT_EQ(Settings.DatenPfad, "/srv/neu");
+    EXPECT_EQ(IniValue(SiteIni(), QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad")), "/srv/neu");
+}
+
+// A data folder chosen through the folder button and then cancelled used to
+// stay in the running program, and the host's end wrote it into the site ini,
+// so the next start opened the other folder.
+class DataFolderChoiceTest : public ParameterDialogTest {
+protected:
+    void ChooseCloseAndEnd(bool Speichern);
+};
+
+void DataFolderChoiceTest::ChooseCloseAndEnd(bool Speichern)
+{
+    const QString Neu = Tree.Root() + QStringLiteral("/AndereDaten");
+    const QString Alt = Settings.DatenPfad;
+    TOpenDialog Gesehen;
+    TOpenDialog::TestAnswer = [&](const TOpenDialog& od) {
+        Gesehen = od;
+        return Neu + QStringLiteral("/gzsSymbole.db");
+    };
+    TfrmParameter& D = Oeffnen();
+    D.btnDatenPfad->click();
+    EXPECT_EQ(Gesehen.Title, "Datenbank");
+    EXPECT_EQ(Gesehen.Filter, "Paradox Dateien (*.db)|*.db");
+    EXPECT_EQ(Gesehen.FileName, "gzsSymbole.db");
+    EXPECT_EQ(Gesehen.DefaultExt, "db");
+    EXPECT_EQ(Gesehen.InitialDir, Alt);
+    EXPECT_EQ(D.edDatenPfad->text(), Neu);
+    (Speichern ? D.btnSpeichern : D.btnAbbrechen)->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.DatenPfad, Speichern ? Neu : Alt);
+    Dlg.reset();
+    Session.reset();
+    delete GzsDB;
+    GzsDB = nullptr;
+    Host.reset();
+    const QByteArray Gelesen = RunPython(QStringLiteral(R"(
+import sys, configparser
+ini = configparser.ConfigParser(interpolation=None)
+ini.read(sys.argv[1], encoding='cp1252')
+sys.stdout.buffer.write(ini['Vorgaben']['DatenPfad'].encode('utf-8'))
+)"),
+                                         {SiteIni()});
+    EXPECT_EQ(QString::fromUtf8(Gelesen), Speichern ? Neu : Alt);
+}
+TEST_F(DataFolderChoiceTest, ACancelledChoiceLeavesTheOldFolderInTheSiteIniWhenTheHostEnds)
+{
+    ChooseCloseAndEnd(false);
+}
+
+TEST_F(DataFolderChoiceTest, ASavedChoiceReachesTheSiteIni)
+{
+    ChooseCloseAndEnd(true);
+}
+
+TEST_F(ParameterDialogTest, TheSaveStepsRunInTheirOrder)
+{
+    const QString DsWin = Tree.Root() + QStringLiteral("/DSWIN");
+    ASSERT_TRUE(QDir().mkpath(DsWin));
+    QFile Exe(DsWin + QStringLiteral("/dswin.exe"));
+    ASSERT_TRUE(Exe.open(QIODevice::WriteOnly));
+    Exe.close();
+    Settings.DsWinPfad = QStringLiteral("C:\\DSWIN");
+    Settings.PlanFun = false;
+    SetParam(H->tblParam, "KassePreis", 1);
+    KassePreis = 1;
+    VoucherWithPriceGroups(1, PrivatPreis);
+    SetParam(H->tblParam2, "MatabfrageZeigen", 0);
+
+    QStringList Schritte;
+    auto& D = Oeffnen<AufzeichnenderDialog>();
+    const QString AlterPfad = Settings.DatenPfad;
+    D.Notiz = [&](const QString& Schritt) {
+        Schritte << Schritt;
+        if (Schritt == "Drucker") {
+            EXPECT_EQ(Settings.DsWinPfad, DsWin);   // step 1
+            EXPECT_TRUE(DsWinVorhanden);
+            EXPECT_TRUE(Settings.PlanFun);           // step 2
+            EXPECT_FALSE(MatabfrageZeigen);          // step 4 still to come
+        } else {
+            EXPECT_TRUE(MatabfrageZeigen);
+            EXPECT_EQ(Settings.DatenPfad, AlterPfad);   // step 5 takes it after the page
+            EXPECT_NE(IniValue(SiteIni(), QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad")), "/srv/neu");
+        }
+    };
+    const auto HostNachParam = H->tblParam.AfterPost;
+    const auto HostNachParam2 = H->tblParam2.AfterPost;
+    H->tblParam.AfterPost = [&](TDataSet& D) {
+        if (HostNachParam)
+            HostNachParam(D);
+        Schritte << QStringLiteral("DPARAM");
+        EXPECT_EQ(IniValue(SiteIni(), QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad")), "/srv/neu");
+        EXPECT_TRUE(MsgTexts().isEmpty());
+    };
+    H->tblParam2.AfterPost = [&](TDataSet& D) {
+        if (HostNachParam2)
+            HostNachParam2(D);
+        Schritte << QStringLiteral("DPARAM2");
+        EXPECT_EQ(MsgTexts().size(), 1);   // the price-group question came first
+    };
+    D.tblBank.AfterPost = [&](TDataSet&) { Schritte << QStringLiteral("Bank"); };
+
+    D.edDsWinPfad->SetPath(DsWin);
+    D.chkPlanFun->setChecked(true);
+    D.chkMatabfrageZeigen->Toggle();
+    D.edDatenPfad->setText(QStringLiteral("/srv/neu"));
+    D.edDatenPfadExit();
+    D.cbKassePreis->Choose(2);
+    D.btnBankNeuClick();
+    Schritte.clear();   // the new bank row's own post
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Preisgruppen"));
+    D.btnSpeichern->click();
+    EXPECT_EQ(Schritte, QStringList({"Drucker", "EMail", "DPARAM", "DPARAM2", "Bank"}));
+    H->tblParam.AfterPost = HostNachParam;
+    H->tblParam2.AfterPost = HostNachParam2;
+    H->tblBelege.Cancel();
+}
+
+TEST_F(ParameterDialogTest, TheDsWinFolderIsTakenOnlyWhenItHoldsTheProgram)
+{
+    const QString Mit = Tree.Root() + QStringLiteral("/Mit");
+    const QString Gross = Tree.Root() + QStringLiteral("/Gross");
+    const QString Ohne = Tree.Root() + QStringLiteral("/Ohne");
+    const QString Ordner = Tree.Root() + QStringLiteral("/NurOrdner");
+    for (const QString& O : {Mit, Gross, Ohne, Ordner + QStringLiteral("/DSWIN.EXE")})
+        ASSERT_TRUE(QDir().mkpath(O));
+    for (const QString& Datei : {Mit + QStringLiteral("/DsWin.Exe"), Gross + QStringLiteral("/DSWIN.EXE"),
+                                 Ohne + QStringLiteral("/anderes.exe")}) {
+        QFile F(Datei);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* Name;
+        QString Eingabe, Bisher;
+        std::optional<QString> Erwartet;
+    } Faelle[] = {
+        {"any case of the name", Mit + QLatin1Char('/'), QStringLiteral("C:\\DSWIN"), Mit},
+        {"upper case", Gross, QString(), Gross},
+        {"no program", Ohne + QLatin1Char('/'), QStringLiteral("C:\\DSWIN"), std::nullopt},
+        {"a folder named like it", Ordner, QString(), std::nullopt},
+        {"the stored folder", Mit + QLatin1Char('/'), Mit, std::nullopt},
+        {"empty", QString(), QStringLiteral("C:\\DSWIN"), std::nullopt},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        EXPECT_EQ(DsWinOrdner(F.Eingabe, F.Bisher), F.Erwartet);
+    }
+
+    Settings.DsWinPfad = QStringLiteral("C:\\DSWIN");
+    TfrmParameter& D = Oeffnen();
+    D.edDsWinPfad->SetPath(Ohne);
+    D.btnSpeichern->click();
+    EXPECT_EQ(Settings.DsWinPfad, "C:\\DSWIN");
+    EXPECT_FALSE(DsWinVorhanden);
+}
+
+TEST_F(ParameterDialogTest, FFourSavesAndClosesAndTheKeyIsConsumed)
+{
+    TfrmParameter& D = Oeffnen();
+    D.chkTwain16Bit->setChecked(!Settings.Twain16Bit);
+    const bool Neu = D.chkTwain16Bit->isChecked();
+    D.edVideoPfad->setText(QStringLiteral("/srv/videos/"));
+    D.edVideoPfadExit();
+    QTest::keyClick(D.edVideoPfad, Qt::Key_F4);
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(D.ModalResult(), mrOk);
+    EXPECT_EQ(Settings.Twain16Bit, Neu);
+    EXPECT_EQ(Settings.VideoPfad, "/srv/videos");
+}
+
+TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
+{
+    const TSettings Vorher = Settings;
+    TestMaschine M;
+    M.Mounts = QStringLiteral("/dev/sr0 /media/cdrom iso9660 ro 0 0\n/dev/sdb1 /media/anna/STICK vfat rw 0 0\n");
+    TfrmParameter& D = Oeffnen();
+    D.Maschine = &M;
+    D.CDLaufwerkeFuellen();
+    EXPECT_EQ(D.cbCDLaufwerk->count(), 2);
+    D.cbCDLaufwerk->setCurrentIndex(1);
+    EXPECT_EQ(D.CDPfad, "E:\\");
+    D.cbKartenleser->setCurrentIndex(1);
+    D.edVideoPfad->setText(QStringLiteral("/srv/videos"));
+    D.edVideoPfadExit();
+    D.chkPlanAest->setChecked(!Vorher.PlanAest);
+    D.btnAbbrechen->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.CDPfad, Vorher.CDPfad);
+    EXPECT_EQ(Settings.Kartenleser, Vorher.Kartenleser);
+    EXPECT_EQ(Settings.VideoPfad, Vorher.VideoPfad);
+    EXPECT_EQ(Settings.PlanAest, Vorher.PlanAest);
+    ExpectNothingAsked();
+}
+
+TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)
+{
+    TfrmParameter& D = Oeffnen();
+    EXPECT_EQ(int(D.HelpContext), 41);
+    const std::pair<QWidget*, const char*> Seiten[] = {
+        {D.tshParameter, "Parameter: Parameter"}, {D.tshTexte, "Parameter: Texte"},
+        {D.tshBanken, "Parameter: Banken"},       {D.tshDrucker, "Parameter: Drucker"},
+        {D.tshEMail, "Parameter: E-Mail"},        {D.tshBenutzer, "Parameter: Benutzer"},
+        {D.tshStammdaten, "Parameter: Stammdaten"}};
+    for (const auto& [Seite, Titel] : Seiten) {
+        SCOPED_TRACE(Titel);
+        D.pgcParameter->setCurrentWidget(Seite);
+        QApplication::setActiveWindow(&D);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        D.pgcParameter->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &D, Qt::Key_F1);
+        THelpViewer* V = dynamic_cast<TViewerHelpService&>(HelpService()).Viewer();
+        ASSERT_TRUE(V && V->isVisible());
+        EXPECT_EQ(V->PageTitle(), QString::fromUtf8(Titel));
+    }
+}
+
+TEST_F(ParameterDialogTest, ANewBankIsPostedByNameAndBecomesTheFormsBank)
+{
+    TfrmParameter& D = Oeffnen();
+    const QStringList Vorher = Banken();
+    D.btnBankNeu->click();
+    EXPECT_EQ(H->tblParam.State(), dsEdit);
+    EXPECT_EQ(D.edBankName->text(), "Neue Bankverbindung");
+    const int Nummer = D.tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
+    EXPECT_GT(Nummer, 0);
+    D.btnSpeichern->click();
+    EXPECT_EQ(Banken(), Vorher + QStringList{"Neue Bankverbindung"});
+    H->tblParam.First();
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("Bank")).AsInteger(), Nummer);
+    ExpectNothingAsked();
+}
+
+TEST_F(ParameterDialogTest, DeletingABankAsksAndOnlyYesDeletes)
+{
+    TfrmParameter& D = Oeffnen();
+    D.btnBankNeuClick();
+    D.tblBank.Post();
+    H->tblParam.Cancel();
+    const QStringList Vorher = Banken();
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        D.tblBank.Last();
+        ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Bankverbindung"));
+        D.btnBankLoeschen->click();
+        EXPECT_EQ(MsgTexts(), QStringList{"Soll diese Bankverbindung wirklich gelöscht werden"});
+        EXPECT_EQ(Banken(), QString::fromUtf8(Antwort) == "Yes" ? Vorher.mid(0, Vorher.size() - 1) : Vorher);
+        TestResponder().Reset();
+    }
+}
+
+TEST_F(ParameterDialogTest, TheServiceActionsBeepAskAndEndWithFiveAfterSaving)
+{
+    const QString Reparatur = QStringLiteral("Achtung, Sie haben die Dateireparatur angewählt!") + CR
+                              + QStringLiteral("Alle nicht gespeicherten Daten gehen verloren!") + CR + CR
+                              + QStringLiteral("Das Programm wird nach der Reparatur beendet!");
+    const QString Werk =
+        QStringLiteral("ACHTUNG! Sie haben \"Werksvorgaben wiederherstellen\" angewählt!") + CR + CR
+        + QStringLiteral("Alle Jumbo-Stammdaten werden wiederhergestellt und Änderungen an den Jumbos gehen verloren!")
+        + CR + QStringLiteral("Änderungen an Leistungen, Material, gespeicherte Planungen und die Parameter bleiben "
+                              "erhalten.")
+        + CR + CR + QStringLiteral("Das Programm wird nach dem Vorgang beendet! Werksvorgaben wirklich wiederherstellen?");
+    const QString Richtig = QString::number(SupportPasswordForDate(Date()));
+    const QString Falsch = QString::number(SupportPasswordForDate(Date()) % 99999 + 1);
+    const struct {
+        const char* Name;
+        bool Werksvorgaben;
+        const char* Antwort;
+        QString Passwort;   // empty: not asked
+        bool Beendet;
+    } Faelle[] = {
+        {"repair, Yes", false, "Yes", {}, true},
+        {"repair, No", false, "No", {}, false},
+        {"factory, Yes, right password", true, "Yes", Richtig, true},
+        {"factory, Yes, wrong password", true, "Yes", Falsch, false},
+        {"factory, No", true, "No", {}, false},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Session->TabellenreparaturAngefordert = false;
+        H->FactoryRestoreRequested = false;
+        TSupportPasswordGate Gate;
+        TfrmParameter& D = Oeffnen();
+        bool Gefragt = false;
+        D.SupportPasswortBestaetigt = [&] {
+            Gefragt = true;
+            TdlgSupportPW P;
+            P.Gate = &Gate;
+            P.edtPassword->setText(F.Passwort);
+            P.btnSaveClick();
+            return P.result() == mrOk;
+        };
+        D.edVideoPfad->setText(QStringLiteral("/srv/dienst"));
+        D.edVideoPfadExit();
+        ExpectQuestion(QLatin1String(F.Antwort), F.Werksvorgaben ? QStringLiteral("Werksvorgaben")
+                                                                 : QStringLiteral("Dateireparatur"));
+        (F.Werksvorgaben ? D.btnWerksvorgaben : D.btnTabellenreparatur)->click();
+        ASSERT_FALSE(MsgLog().isEmpty());
+        EXPECT_EQ(MsgLog()[0].Kind, MsgRequest::TKind::Beep);
+        EXPECT_EQ(MsgLog()[0].Beep, TBeepKind::Warning);
+        EXPECT_EQ(MsgTexts().value(0), F.Werksvorgaben ? Werk : Reparatur);
+        EXPECT_EQ(Gefragt, !F.Passwort.isEmpty());
+        EXPECT_EQ(D.isVisible(), !F.Beendet);
+        EXPECT_EQ(D.ModalResult(), F.Beendet ? 5 : 0);
+        EXPECT_EQ(Session->TabellenreparaturAngefordert, F.Beendet);
+        EXPECT_EQ(H->FactoryRestoreRequested, F.Beendet && F.Werksvorgaben);
+        EXPECT_EQ(Settings.VideoPfad == "/srv/dienst", F.Beendet);   // the save steps ran
+        Settings.VideoPfad.clear();
+        Dlg.reset();
+        TestResponder().Reset();
+    }
+    EXPECT_EQ(Oeffnen().btnTabellenreparatur->toolTip(),
+              "Startet den Dialog zum Reparieren und Prüfen der Tabellen bzw. Indizes");
+    EXPECT_EQ(Dlg->btnWerksvorgaben->toolTip(), "Jumbo-Stammdaten in Auslieferzustand versetzen");
+}
+
+TEST_F(ParameterDialogTest, JointPracticeAndMultiLaboratoryModeShowTheirControls)
+{
+    for (const bool Mehrlabor : {false, true}) {
+        SCOPED_TRACE(Mehrlabor);
+        Settings.MehrLaborModus = Mehrlabor;
+        SetParam(H->tblParam2, "Gemeinschaftspraxis", false);
+        TfrmParameter& D = Oeffnen();
+        EXPECT_EQ(D.btnWerksvorgaben->isVisible(), Mehrlabor);
+        for (const bool Gemeinschaft : {true, false}) {
+            SCOPED_TRACE(Gemeinschaft);
+            D.chkGemeinschaftspraxis->SetChecked(Gemeinschaft);
+            EXPECT_EQ(D.btnBehandler->isVisible(), Gemeinschaft);
+            EXPECT_EQ(D.edAbrechNr->isVisible(), !Gemeinschaft);
+            EXPECT_EQ(D.lblAbrechNr->isVisible(), !Gemeinschaft);
+        }
+        H->tblParam2.Cancel();
+        Dlg.reset();
+    }
+}
+
+TEST_F(ParameterDialogTest, OnlyOnePageCanBeShown)
+{
+    TfrmParameter& D = Oeffnen();
+    D.NurSeiteZeigen(D.tshEMail);
+    EXPECT_EQ(D.pgcParameter->currentWidget(), D.tshEMail);
+    for (int i = 0; i < D.pgcParameter->count(); ++i)
+        EXPECT_EQ(D.pgcParameter->isTabVisible(i), D.pgcParameter->widget(i) == D.tshEMail) << i;
+    EXPECT_EQ(int(D.HelpContext), 92);
+}
+
+TEST_F(ParameterDialogTest, TheInsurerGridsNewRowIsAnInsurer)
+{
+    TfrmParameter& D = Oeffnen();
+    ASSERT_EQ(D.grdKassen->DataSource(), &Session->dsKassen);
+    const QStringList Titel = {"Nr.", "Kassen-Nr.", "Name", "Punktwert", "Privat"};
+    for (int i = 0; i < Titel.size(); ++i)
+        EXPECT_EQ(D.grdKassen->model()->headerData(i, Qt::Horizontal).toString(), Titel[i]);
+    Session->tblKassen.Append();
+    EXPECT_EQ(Session->tblKassen.FieldByName(QStringLiteral("Typ")).AsInteger(), 6);
+    EXPECT_FALSE(Session->tblKassen.FieldByName(QStringLiteral("Praxislabor")).AsBoolean());
+    Session->tblKassen.Cancel();
+}
+
+// Pictures for a person to look at; nothing is compared.
+TEST_F(ParameterDialogTest, SavesAPictureOfEachOfItsPages)
+{
+    TfrmParameter& D = Oeffnen();
+    const QString Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/core_screens");
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const std::pair<QWidget*, const char*> Seiten[] = {{D.tshStammdaten, "stammdaten"},
+                                                        {D.tshParameter, "parameter"},
+                                                        {D.tshTexte, "texte"},
+                                                        {D.tshBanken, "banken"}};
+    for (const auto& [Seite, Name] : Seiten) {
+        D.pgcParameter->setCurrentWidget(Seite);
+        EXPECT_TRUE(D.grab().save(Folder + QStringLiteral("/parameter_") + QLatin1String(Name)
+                                  + QStringLiteral(".png")));
+    }
+    std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
+
+TEST_F(ParameterDialogTest, TheTabKeyWalksEachPageTopToBottom)
+{
+    TfrmParameter& D = Oeffnen();
+    // The named controls of a page in the order the focus chain reaches them.
+    auto Kette = [&D](QWidget* Seite) {
+        QStringList Namen;
+        QWidget* W = Seite;
+        do {
+            W = W->nextInFocusChain();
+            if (Seite->isAncestorOf(W) && (W->focusPolicy() & Qt::TabFocus) && !W->objectName().isEmpty()
+                && !Namen.contains(W->objectName()))
+                Namen << W->objectName();
+        } while (W != Seite);
+        return Namen;
+    };
+    const std::pair<QWidget*, QStringList> Seiten[] = {
+        {D.tshStammdaten,
+         {"edAnschriftText", "edLabor1", "edLabor5", "edAbsenderZeile", "edDatenPfad", "edVideoPfad", "cbCDLaufwerk",
+          "cbStartseite", "edDsWinPfad", "edAbrechNr", "cbKartenleser", "chkTwain16Bit", "chkGemeinschaftspraxis",
+          "chkPatEinblenden", "chkPatEinlesen", "btnBehandler", "btnTabellenreparatur", "btnWerksvorgaben"}},
+        {D.tshParameter,
+         {"edWaehrung", "edMwstName", "edMwstSatz", "edEuroSymbol", "edEuroFaktor", "cbKoTrLabor", "cbKoTrPraxis",
+          "cbKassePreis", "cbPrivatPreis", "cbPunktwert", "cbPunktwertPrivat", "cbPraxisPunktwert", "grdPunktwerte",
+          "grdKassenanteile", "cbKassenanteil", "cbLaufzeit", "btnKredit", "cbPlanFunAest", "chkPlanFun",
+          "chkPlanPraxis", "cbVorgabePlanungNr", "chkTypArbartSchrittweise", "chkGleicheZeilenSort",
+          "chkSendKostenanfrage", "chkSendAAEE"}},
+        {D.tshBanken, {"cbBank", "edBankName", "edBLZ", "edKonto", "btnBankNeu", "btnBankLoeschen"}},
+    };
+    for (const auto& [Seite, Erwartet] : Seiten) {
+        SCOPED_TRACE(Seite->objectName().toStdString());
+        QStringList Gefunden;
+        for (const QString& Name : Kette(Seite))
+            if (Erwartet.contains(Name))
+                Gefunden << Name;
+        EXPECT_EQ(Gefunden, Erwartet);
+    }
+}
+
+TEST_F(ParameterDialogTest, TheDentistsAndFinancingButtonsOpenTheirDialogsByClassName)
+{
+    int Gezeigt = 0;
+    for (const char* Klasse : {"TdlgBehandler", "TdlgKredit"})
+        Session->Dialoge.Registrieren(QLatin1String(Klasse),
+                                      [&Gezeigt] { return std::make_unique<TSkriptDialog>(mrOk, [&Gezeigt] { ++Gezeigt; }); });
+    Session->Dialoge.Aufrufe.clear();
+    TfrmParameter& D = Oeffnen();
+    D.chkGemeinschaftspraxis->SetChecked(true);
+    D.btnBehandler->click();
+    D.btnKredit->click();
+    EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList({"TdlgBehandler", "TdlgKredit"}));
+    EXPECT_EQ(Gezeigt, 2);
+    EXPECT_TRUE(D.isVisible());
+    H->tblParam2.Cancel();
+}
+
+// A settings file that cannot be written must not close the dialog as if
+// everything had been stored.
+TEST_F(ParameterDialogTest, ASaveThatFailsIsToldAndKeepsTheDialogOpen)
+{
+    TfrmParameter& D = Oeffnen();
+    ASSERT_TRUE(QFile::remove(SiteIni()));
+    ASSERT_TRUE(QDir().mkpath(SiteIni()));   // a folder where the file should be
+    D.btnSpeichern->click();
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_EQ(D.ModalResult(), mrNone);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    ASSERT_TRUE(QDir(SiteIni()).removeRecursively());
+    D.btnSpeichern->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+TEST(ParameterPaths, AChosenFilesFolderLosesItsTrailingSeparatorButARootKeepsIt)
+{
+    const std::pair<const char*, const char*> Faelle[] = {
+        {"C:\\Daten\\gzsSymbole.db", "C:\\Daten"},
+        {"/srv/daten/gzsSymbole.db", "/srv/daten"},
+        {"/gzsSymbole.db", "/"},
+        {"C:\\gzsSymbole.db", "C:\\"},
+        {"gzsSymbole.db", ""},
+    };
+    for (const auto& [Datei, Ordner] : Faelle) {
+        SCOPED_TRACE(Datei);
+        EXPECT_EQ(OrdnerDerDatei(QString::fromUtf8(Datei)), QString::fromUtf8(Ordner));
+    }
+}
+
+// The plan screen's settings tab creates this dialog, and the dialog's folder
+// buttons use the plan screen's open dialog.
+class PlanScreenSettingsTest : public PlanSessionTest {
+protected:
+    std::unique_ptr<TfrmGzs> Form;
+    void TearDown() override
+    {
+        TOpenDialog::TestAnswer = nullptr;
+        Form.reset();
+        frmGzs = nullptr;
+        PlanSessionTest::TearDown();
+    }
+};
+
+TEST_F(PlanScreenSettingsTest, TheSettingsTabMakesThisDialogWhoseFolderButtonsUseThePlanScreensOpenDialog)
+{
+    OpenPlanHost();
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    std::unique_ptr<TPlanDialog> Fenster = Form->Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmParameter"));
+    auto* D = DialogFenster<TfrmParameter>(*Fenster);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->parent(), nullptr);   // owned by the application, not the plan screen
+    const TOpenDialog* Benutzt = nullptr;
+    TOpenDialog::TestAnswer = [&](const TOpenDialog& od) {
+        Benutzt = &od;
+        return QString();
+    };
+    D->btnVideoPfad->click();
+    EXPECT_EQ(Benutzt, Form->od);
+    EXPECT_EQ(Form->od->Title, "Videos");
+    EXPECT_EQ(Form->od->Filter, "Video Dateien (*.mpg)|*.mpg");
+    EXPECT_EQ(Form->od->FileName, "Video1.mpg");
+    EXPECT_EQ(Form->od->DefaultExt, "mpg");
+    EXPECT_EQ(D->VideoPfad, Settings.VideoPfad);   // nothing chosen, nothing changed
+    ExpectNothingAsked();
+}
