@@ -40,6 +40,7 @@ struct TTable::Impl {
     int OrderIndex = -1;
     Storage::Range Range;
     Storage::RowBlock Window;
+    Storage::RowBlock Spare;  // storage for the next window
     int Pos = -1;
     // What the window was read at: the file's version, and this process's
     // writes to it. Version 0 stands for "not known", which the next check
@@ -231,7 +232,10 @@ struct TTable::Impl {
         Located.reset();
         Range.Filter = Filter;
         uint64_t V = Store->DataVersion();
-        Storage::RowBlock B;
+        // The block of the window before last is read into again: a window
+        // of a wide table is large, and a fresh one each time costs more
+        // than reading its rows.
+        Storage::RowBlock B = std::move(Spare);
         Range.FilterCounts = SkipVisible;
         try {
             Store->Fetch(Order, Range, S, Limit, B, Skip);
@@ -251,6 +255,7 @@ struct TTable::Impl {
         // may follow.
         EndAfter = Backward ? S.Kind == Storage::SeekKind::Last : Short && S.Kind != Storage::SeekKind::Equal;
         EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
+        Spare = std::move(Window);
         Window = std::move(B);
         Pos = Backward ? Window.Count() - 1 : 0;
         Version = V;
