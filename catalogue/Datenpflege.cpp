@@ -125,6 +125,8 @@ void EmptyFolder(const QString& Folder)
     QDir Dir(Folder);
     for (const QString& Name : Dir.entryList(QDir::Files | QDir::Hidden))
         Dir.remove(Name);
+    for (const QString& Name : Dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(Dir.filePath(Name)).removeRecursively();
 }
 
 QString FileNamePart(const QString& Path)
@@ -527,7 +529,7 @@ QString TDatenpflege::PrepareMember(const QString& File, const QString& Table)
 
 bool TDatenpflege::InstallReceivedTables(const QStringList& CatalogTablesCopy)
 {
-    if (Attachments.size() <= 1 || GelesenArt == paPreis) {
+    if (GelesenArt == paPreis || Attachments.isEmpty()) {
         Attachments.clear();
         return false;
     }

@@ -95,15 +95,7 @@ TEST_F(PflegeTest, PricePackageCarriesOnlyItsDescriptionAndMergesPrices)
 
     // The receiving side: one article already there, one missing.
     Settings.DatenPfad = Ziel();
-    {
-        GzsTest::Databases Target(Ziel());
-        CreateMaintenanceTables(Target.Daruze);
-        Target.Daruze.Close();
-    }
-    TDatabase Other;
-    Other.SetDatabaseName(QStringLiteral("Ziel"));
-    Other.SetDirectory(Ziel());
-    Other.Open();
+    ZielDb();
     Artikel(QStringLiteral("Ziel"), 3, QStringLiteral("0010"), 0, 0, 1.0, QStringLiteral("Eigene Krone"));
     TDatenpflege P;
     P.LaborMail = QStringLiteral("LAB@X.DE");
@@ -131,11 +123,7 @@ TEST_F(PflegeTest, StandardPackageReplacesEveryCarriedTableAndNothingElse)
         Expected << T + QStringLiteral(".DB");
     EXPECT_EQ(Members(Package), Expected);
 
-    {
-        GzsTest::Databases Target(Ziel());
-        CreateMaintenanceTables(Target.Daruze);
-    }
-    Zeile(QStringLiteral("Daruze"), QStringLiteral("DUSR.DB"), {});
+    ZielDb();
     QString ParamBefore = Digest(Ziel() + QStringLiteral("/DPARAM.DB"));
     QString TitelBefore = Digest(Ziel() + QStringLiteral("/TITEL.DB"));
     Settings.DatenPfad = Ziel();
@@ -185,10 +173,7 @@ TEST_F(PflegeTest, ForeignOrDamagedPackageInstallsNothing)
              return Tree.Path("kurz.dpj");
          }, "beschädigt oder unvollständig"},
     };
-    {
-        GzsTest::Databases Target(Ziel());
-        CreateMaintenanceTables(Target.Daruze);
-    }
+    ZielDb();
     Settings.DatenPfad = Ziel();
     QString ArtikelBefore = Digest(Ziel() + QStringLiteral("/ARTIKEL.DB"));
     QString RechteBefore = Digest(Ziel() + QStringLiteral("/DUSR.DB"));

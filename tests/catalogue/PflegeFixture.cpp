@@ -133,3 +133,21 @@ TDateTime PflegeTest::Tag()
 {
     return EncodeDate(2025, 1, 31);
 }
+
+TDatabase& PflegeTest::ZielDb()
+{
+    if (!FZiel) {
+        FZiel = std::make_unique<TDatabase>();
+        FZiel->SetDatabaseName(QStringLiteral("Ziel"));
+        FZiel->SetDirectory(Ziel());
+        FZiel->Open();
+        CreateMaintenanceTables(*FZiel);
+    }
+    return *FZiel;
+}
+
+void PflegeTest::TearDown()
+{
+    FZiel.reset();
+    KatalogTest::TearDown();
+}

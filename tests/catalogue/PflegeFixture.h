@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class PflegeTest : public KatalogTest {
 protected:
     void SetUp() override;
@@ -31,5 +33,9 @@ protected:
     QString HandPackage(const QStringList& IniLines, const QStringList& Files, const QString& Target);
 
     static TDateTime Tag();
+    // The database "Ziel" on the second folder, with every table of a package.
+    TDatabase& ZielDb();
+    void TearDown() override;
+    std::unique_ptr<TDatabase> FZiel;
     QString Ziel() const { return Tree.Path(QStringLiteral("ziel")); }
 };

@@ -112,7 +112,7 @@ TEST_F(DatenAssiTest, ExportToDiskEndsWithResultOne)
     EXPECT_EQ(D.ModalResult(), 1);
     EXPECT_EQ(MsgTexts().last(),
               QStringLiteral("Die Datenpflege wurde erfolgreich abgeschlossen\rund der Assistent wird nun beendet."));
-    QString Package = Tree.ProgramDir() + QStringLiteral("/Export/") + DefaultMaintenanceFileName(Tag());
+    QString Package = Tree.ProgramDir() + QStringLiteral("/Export/") + DefaultMaintenanceFileName(Now());
     ASSERT_TRUE(QFile::exists(Package)) << Package.toStdString();
     EXPECT_EQ(Members(Package).value(1), QStringLiteral("GZSAUSBLEND.DB"));
 }
@@ -178,9 +178,13 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
 {
     FillCatalogue();
     QString Package = Export(paStandard, false, false, Tree.Path(QStringLiteral("std.dpj")), QStringLiteral("x@y.de"));
+    // The own laboratory's address matches the sender.
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Mail"), QStringLiteral("X@Y.DE")}});
     {
         TdlgGzsDatenAssi1& D = Open(Package);
         D.btnWeiterClick();
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("bestimmtes Labor"));
         D.btnWeiterClick();
         ASSERT_EQ(D.PageIndex(), 6);
         D.btnWeiterClick();  // no price choice for a table package
@@ -189,21 +193,13 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
         EXPECT_EQ(D.PageIndex(), 7);
         D.btnWeiterClick();
         ASSERT_EQ(D.PageIndex(), 8);
-        // The own laboratory's address does not match: a reading error.
+        D.btnWeiterClick();
+        EXPECT_EQ(D.ModalResult(), 5);
+        EXPECT_EQ(MsgTexts().last(),
+                  QStringLiteral("Die Datenpflege wurde erfolgreich abgeschlossen\rDie Datenbanken werden nun überprüft."));
+        Dlg.reset();
     }
-    Dlg.reset();
-    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
-          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Mail"), QStringLiteral("x@y.de")}});
-    TdlgGzsDatenAssi1& D = Open(Package);
-    D.btnWeiterClick();
-    D.btnWeiterClick();
-    D.btnWeiterClick();
-    D.btnWeiterClick();
-    EXPECT_EQ(D.ModalResult(), 5);
-    EXPECT_EQ(MsgTexts().last(),
-              QStringLiteral("Die Datenpflege wurde erfolgreich abgeschlossen\rDie Datenbanken werden nun überprüft."));
-    Dlg.reset();
-
+    // Without an own laboratory every sender fails the check.
     Dbs->Daruze.EmptyTable(QStringLiteral("ADRESSEN.DB"));
     TdlgGzsDatenAssi1& E = Open(Package);
     E.btnWeiterClick();
