@@ -260,7 +260,12 @@ TdlgGzsDatenAssi1::TdlgGzsDatenAssi1(QWidget* Owner) : TForm(Owner)
             return std::nullopt;
         return Picker.Pfad;
     };
-    ExklusivPruefen = [] { return frmMain && CheckExclusiveAccess(frmMain->tblZugriff, false); };
+    ExklusivPruefen = [this] {
+        if (!frmMain)
+            return false;
+        Guard = AcquireExclusiveAccess(frmMain->tblZugriff, true);
+        return static_cast<bool>(Guard);
+    };
     Heute = [] { return Now(); };
 
     // Proposed folders: the station's last ones, else a removable medium,
@@ -499,6 +504,10 @@ void TdlgGzsDatenAssi1::btnWeiterClick()
         if (Page == pgFertigstellen) {
             if (ExklusivPruefen && !ExklusivPruefen())
                 return;
+            struct ReleaseGuard {
+                TExclusiveAccess& Held;
+                ~ReleaseGuard() { Held.Release(); }
+            } Release{Guard};
             try {
                 if (Exporting()) {
                     RunExport();

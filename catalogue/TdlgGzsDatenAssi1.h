@@ -4,6 +4,7 @@
 // received package. A notebook wizard of nine pages; the package routines are
 // TDatenpflege's.
 #include "catalogue/Datenpflege.h"
+#include "core/TExclusiveAccess.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 
@@ -95,10 +96,10 @@ public:
     QString ImportVorschlag, ExportVorschlag;
     // The mail picker; tests replace it. Returns the chosen package's path.
     std::function<std::optional<QString>()> MailAuswahl;
-    // The exclusive-access check of the last page (no retry); tests replace it.
+    // The exclusive access of the last page (no retry), held through the run
+    // in Guard; tests replace it.
     std::function<bool()> ExklusivPruefen;
-    // A run whose tables may be replaced holds the data folder for itself.
-    std::function<void()> ExklusivFreigeben;
+    TExclusiveAccess Guard;
     // "now" of the run.
     std::function<TDateTime()> Heute;
 

@@ -1,5 +1,6 @@
 #include "tests/catalogue/PflegeFixture.h"
 
+#include "core/StartupChecks.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "patients/Austausch.h"
@@ -22,6 +23,7 @@ void PflegeTest::SetUp()
            {QStringLiteral("Labor_4"), QString()},
            {QStringLiteral("Labor_5"), QStringLiteral("Tel. 0123")}});
     QDir().mkpath(Ziel());
+    BuildCatalogTableList();
 }
 
 void PflegeTest::CreateMaintenanceTables(TDatabase& Db)

@@ -99,6 +99,14 @@ TEST_F(DatenAssiTest, ExportPagesForwardAndBack)
     EXPECT_EQ(D.PageIndex(), 2);
     EXPECT_FALSE(D.cbOhnePreise->isChecked());
     EXPECT_TRUE(D.lbArt->isEnabled());
+    // Cancelling asks first.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll der Assistent wirklich abgebrochen werden?"));
+    D.btnAbbrechenClick();
+    EXPECT_TRUE(D.isVisible());
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich abgebrochen"));
+    D.btnAbbrechenClick();
+    EXPECT_EQ(D.ModalResult(), 2);
+    EXPECT_FALSE(D.isVisible());
 }
 
 TEST_F(DatenAssiTest, ExportToDiskEndsWithResultOne)
