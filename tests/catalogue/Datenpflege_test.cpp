@@ -109,8 +109,8 @@ TEST_F(PflegeTest, PricePackageCarriesOnlyItsDescriptionAndMergesPrices)
     EXPECT_TRUE(P.Attachments.isEmpty());
     // Existing row: only Preis1 changed; the new row takes the sender's fields.
     EXPECT_EQ(ArtikelZeile(QStringLiteral("Ziel"), 3, QStringLiteral("0010")),
-              QStringLiteral("Eigene Krone|0|0|1|1|12.5|1|"));
-    EXPECT_EQ(ArtikelZeile(QStringLiteral("Ziel"), 3, QStringLiteral("B123")), QStringLiteral("Stift|2|1|1||0.75||"));
+              QStringLiteral("Eigene Krone|0|0|1|1|12,5|1|"));
+    EXPECT_EQ(ArtikelZeile(QStringLiteral("Ziel"), 3, QStringLiteral("B123")), QStringLiteral("Stift|2|1|1||0,75||"));
 }
 
 TEST_F(PflegeTest, StandardPackageReplacesEveryCarriedTableAndNothingElse)
