@@ -1,9 +1,11 @@
 // The data-maintenance assistant driven through its buttons.
 #include "catalogue/TdlgGzsDatenAssi1.h"
+#include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
 #include "core/TSettings.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/PflegeFixture.h"
+#include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
 
 #include <QCheckBox>
@@ -238,4 +240,43 @@ TEST_F(DatenAssiTest, ProposedFoldersAndTheirMemory)
     }
     TdlgGzsDatenAssi1& D = Open();
     EXPECT_EQ(D.ExportVorschlag, Tree.Path(QStringLiteral("stick/")) + DefaultMaintenanceFileName(Now()));
+}
+
+// The picker lists the ".dpj" attachments of the station's inbox only.
+TEST_F(DatenAssiTest, MailPickerOffersPackagesOfTheInbox)
+{
+    CreateSchemaTable(Dbs->Daruze, QStringLiteral("EMAIL.DB"));
+    struct Mail {
+        const char* Benutzer;
+        int MailNr, Konto;
+        const char* Attachements;
+    };
+    const QByteArray Station = GetStationId().toUtf8();
+    const Mail Mails[] = {
+        {Station.constData(), 1, -80, "C:\\Post\\Datenpflege_2025_01_31.DPJ\r\nbrief.txt"},
+        {Station.constData(), 2, -81, "gesendet.dpj"},
+        {"ANDERER", 3, -80, "fremd.dpj"},
+        {Station.constData(), 4, -80, "nur.txt"},
+    };
+    for (const Mail& M : Mails)
+        Zeile(QStringLiteral("Daruze"), QStringLiteral("EMAIL.DB"),
+              {{QStringLiteral("Benutzer"), QString::fromUtf8(M.Benutzer)},
+               {QStringLiteral("SitzungNr"), 1},
+               {QStringLiteral("MailNr"), M.MailNr},
+               {QStringLiteral("Konto"), M.Konto},
+               {QStringLiteral("Von"), QStringLiteral("lab@x.de")},
+               {QStringLiteral("Betreff"), QStringLiteral("Pflege")},
+               {QStringLiteral("Attachements"), QString::fromUtf8(M.Attachements)},
+               {QStringLiteral("Pfad"), QStringLiteral("M%1").arg(M.MailNr)}});
+    const std::vector<TPflegeMail> Rows = PflegeMails(GetStationId());
+    ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_EQ(Rows[0].FileName, QStringLiteral("M1/Datenpflege_2025_01_31.DPJ"));
+    EXPECT_EQ(Rows[0].Von, QStringLiteral("lab@x.de"));
+
+    Settings.PostEinPfad = Tree.Path(QStringLiteral("post"));
+    TdlgGzsDatenAssi2 Picker;
+    EXPECT_TRUE(Picker.btnUebernehmen->isEnabled());
+    Picker.btnUebernehmenClick();
+    EXPECT_EQ(Picker.ModalResult(), 1);
+    EXPECT_EQ(Picker.Pfad, Tree.Path(QStringLiteral("post/M1/Datenpflege_2025_01_31.DPJ")));
 }
