@@ -280,3 +280,28 @@ TEST_F(DatenAssiTest, MailPickerOffersPackagesOfTheInbox)
     EXPECT_EQ(Picker.ModalResult(), 1);
     EXPECT_EQ(Picker.Pfad, Tree.Path(QStringLiteral("post/M1/Datenpflege_2025_01_31.DPJ")));
 }
+
+// A mail export whose server cannot be reached ends the run as a failure.
+TEST_F(DatenAssiTest, UnreachableMailServerEndsWithResultThree)
+{
+    TdlgGzsDatenAssi1& D = Open(QString(), QStringLiteral("lab@x.de"));
+    D.MailServer = QStringLiteral("127.0.0.1");
+    D.MailVerbinden = [] { return false; };
+    bool Sent = false;
+    D.MailSenden = [&](const QString&, const QStringList&, const QStringList&, const QStringList&) { Sent = true; };
+    D.btnWeiterClick();
+    D.rbPreis->click();
+    D.btnWeiterClick();
+    D.btnWeiterClick();
+    ASSERT_EQ(D.PageIndex(), 3);
+    D.rbEMail->click();
+    D.btnWeiterClick();
+    ASSERT_EQ(D.PageIndex(), 8);
+    EXPECT_EQ(D.memVorgang->toPlainText(), QStringLiteral("Exportiere Preis-Pflege\nmit 1. Preis für Alle Artikel\naus ") +
+                                               Settings.ListenNamen[0] + QStringLiteral("\nper E-Mail an aktuelles Labor."));
+    D.btnWeiterClick();
+    EXPECT_EQ(D.ModalResult(), 3);
+    EXPECT_FALSE(Sent);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Bei der Datenpflege trat folgender Fehler auf:\rVerbindung zu "
+                                                "\"127.0.0.1\" fehlgeschlagen\r\rDer Assistent wird jetzt abgebrochen!"));
+}
