@@ -30,12 +30,5 @@ public:
     int ShowModal() { return mrCancel; }
 };
 
-// The data-maintenance assistant: 5 means the data were changed.
-class TdlgGzsDatenAssi1 {
-public:
-    bool ImportWithoutAsking = false;
-    QString Labor;
-    QString LaborMail;
-    QString PackageFile;
-    int ShowModal() { return mrCancel; }
-};
+// The data-maintenance assistant: 5 means tables were installed.
+#include "catalogue/TdlgGzsDatenAssi1.h"

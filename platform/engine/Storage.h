@@ -277,4 +277,22 @@ public:
 
 std::unique_ptr<SessionStore> CreateSessionStore();
 
+// One checked table file to take the place of a table of a folder.
+struct TableReplacement {
+    FolderStore* Folder = nullptr;
+    QString TableName;
+    QString FileName;
+};
+
+// Puts every file in place of its table, all of them or none, even across
+// folders: the files are checked and staged beside the tables, the set is
+// written to a journal in the first folder in one step, then the staged
+// files are renamed into place. A folder opened after a crash finishes a
+// journalled set and drops the staged files of one that never got there.
+// Called between steps with the phase ("stage", "rename") and the entry;
+// process tests use it to stop the run at a chosen point.
+using ReplacementProbe = void (*)(const char* Phase, int Entry);
+void SetReplacementProbe(ReplacementProbe Probe);
+void ReplaceTables(const std::vector<TableReplacement>& Set);
+
 }  // namespace Storage

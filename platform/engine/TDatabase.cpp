@@ -3,6 +3,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSet.h"
+#include "platform/engine/TableReplacement.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/FileNames.h"
 
@@ -249,6 +250,14 @@ void TDatabase::ExportTable(const QString& TableName, const QString& FileName)
 void TDatabase::ImportTable(const QString& FileName, const QString& TableName)
 {
     Store().ImportTable(FileName, TableName);
+}
+
+void ReplaceTables(const std::vector<TTableReplacement>& Set)
+{
+    std::vector<Storage::TableReplacement> Stores;
+    for (const TTableReplacement& R : Set)
+        Stores.push_back({&R.Database->Store(), R.TableName, R.FileName});
+    Storage::ReplaceTables(Stores);
 }
 
 TTableDefinition TDatabase::TableDefinition(const QString& TableName)

@@ -18,10 +18,17 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 namespace EngineSql {
+
+// Completes or drops a replacement of several tables that a crash left in
+// the folder (see Storage::ReplaceTables).
+void FinishReplacement(const QString& Dir) noexcept;
 
 namespace {
 
@@ -434,6 +441,7 @@ bool SqlSession::IsOpen(const QString& Path) const
 SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
 {
     RemoveOrphanedSuperJournals(Folder);
+    FinishReplacement(Folder);
 }
 
 SqlFolder::~SqlFolder()
@@ -867,11 +875,16 @@ void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
         DatabaseError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(FileName));
 }
 
-void SqlFolder::ImportTable(const QString& FileName, const QString& TableName)
+namespace {
+
+// Opens a table file from elsewhere and makes sure it is a sound table file
+// of the engine before anything of it is used.
+std::unique_ptr<Connection> OpenCheckedImport(const QString& FileName, const QString& TableName)
 {
     if (!QFileInfo(FileName).isFile())
         DatabaseError(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(FileName), TDbErrorKind::TableNotFound);
-    Connection C(FileName, false, TableName);
+    auto Owned = std::make_unique<Connection>(FileName, false, TableName);
+    Connection& C = *Owned;
     try {
         Statement& S = C.Prepare("PRAGMA integrity_check");
         StatementScope Scope(S);
@@ -888,7 +901,42 @@ void SqlFolder::ImportTable(const QString& FileName, const QString& TableName)
         DatabaseError(QStringLiteral("Die Datei %1 ist keine Tabelle dieses Programms.").arg(FileName), TDbErrorKind::DamagedFile);
     }
     C.DropStatements();
-    ReplaceFrom(C.Handle(), TargetPath(TableName), TableName, nullptr);
+    return Owned;
+}
+
+}  // namespace
+
+void SqlFolder::ImportTable(const QString& FileName, const QString& TableName)
+{
+    auto C = OpenCheckedImport(FileName, TableName);
+    ReplaceFrom(C->Handle(), TargetPath(TableName), TableName, nullptr);
+}
+
+QString SqlFolder::ReplacementTarget(const QString& TableName, QString& Staged) const
+{
+    QString Target = TargetPath(TableName);
+    Staged = Target + QStringLiteral(".ersatz.new");
+    return Target;
+}
+
+void SqlFolder::CheckNotOpen(const QString& TableName) const
+{
+    if (Session.IsOpen(TargetPath(TableName)))
+        DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
+}
+
+void SqlFolder::StageReplacement(const QString& FileName, const QString& TableName, const QString& Target,
+                                 const QString& Staged)
+{
+    auto C = OpenCheckedImport(FileName, TableName);
+    RemoveFileAndJournal(Staged, TableName);
+    try {
+        Backup(C->Handle(), Staged, TableName, nullptr);
+        RecordNameInFile(Staged, QFileInfo(Target).fileName(), TableName);
+    } catch (...) {
+        QFile::remove(Staged);
+        throw;
+    }
 }
 
 Storage::TableMeta SqlFolder::Definition(const QString& TableName, int64_t& RecordCount)
@@ -1142,7 +1190,262 @@ void SqlFolder::Rollback()
     EndTransaction(false);
 }
 
+// ---- Replacing several tables at once.
+//
+// Every folder of the set gets a plan (locked by the running replacement for
+// its whole run) naming the journal and every staged file with its target.
+// The journal, written in one step into the first folder once everything is
+// staged, is the point of no return: with it the set is renamed into place,
+// without it the staged files are dropped. Both files end in "ENDE", so a
+// file cut short is never taken for a whole one.
+
+namespace {
+
+const QString PlanFileName = QStringLiteral("_Ersetzen.plan");
+const QString JournalFileName = QStringLiteral("_Ersetzen.jrn");
+Storage::ReplacementProbe Probe = nullptr;
+
+void ProbeStep(const char* Phase, int Entry)
+{
+    if (Probe)
+        Probe(Phase, Entry);
+}
+
+struct ReplaceEntry {
+    QString Staged;
+    QString Target;
+};
+
+struct ReplaceSet {
+    QString Journal;
+    std::vector<ReplaceEntry> Entries;
+};
+
+QByteArray EncodeSet(const ReplaceSet& Set)
+{
+    QByteArray Text = "ERSETZEN 1\nJ\t" + Set.Journal.toUtf8() + '\n';
+    for (const ReplaceEntry& E : Set.Entries)
+        Text += "E\t" + E.Staged.toUtf8() + '\t' + E.Target.toUtf8() + '\n';
+    return Text + "ENDE\n";
+}
+
+bool DecodeSet(const QByteArray& Text, ReplaceSet& Set)
+{
+    const QList<QByteArray> Lines = Text.split('\n');
+    if (Lines.size() < 4 || Lines.front() != "ERSETZEN 1" || Lines[Lines.size() - 2] != "ENDE" || !Lines.back().isEmpty())
+        return false;
+    Set = ReplaceSet();
+    for (int i = 1; i < Lines.size() - 2; ++i) {
+        const QList<QByteArray> Parts = Lines[i].split('\t');
+        if (Parts.size() == 2 && Parts[0] == "J")
+            Set.Journal = QString::fromUtf8(Parts[1]);
+        else if (Parts.size() == 3 && Parts[0] == "E")
+            Set.Entries.push_back({QString::fromUtf8(Parts[1]), QString::fromUtf8(Parts[2])});
+        else
+            return false;
+    }
+    return !Set.Journal.isEmpty();
+}
+
+QByteArray ReadWhole(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void SyncFolder(const QString& Dir)
+{
+    int Fd = ::open(QFile::encodeName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
+}
+
+// Writes the file in one step (a synced temporary file renamed over it).
+// With Lock the file stays open and locked; its descriptor is returned.
+int WriteInOneStep(const QString& Path, const QByteArray& Bytes, bool Lock)
+{
+    QString Temp = Path + QStringLiteral(".tmp");
+    QByteArray TempName = QFile::encodeName(Temp);
+    int Fd = ::open(TempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool Ok = Fd >= 0 && (!Lock || ::flock(Fd, LOCK_EX | LOCK_NB) == 0);
+    qint64 Done = 0;
+    while (Ok && Done < Bytes.size()) {
+        ssize_t N = ::write(Fd, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
+        Ok = N > 0;
+        Done += N > 0 ? N : 0;
+    }
+    Ok = Ok && ::fsync(Fd) == 0 && ::rename(TempName.constData(), QFile::encodeName(Path).constData()) == 0;
+    if (!Ok) {
+        if (Fd >= 0)
+            ::close(Fd);
+        ::unlink(TempName.constData());
+        DatabaseError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(Path)));
+    }
+    SyncFolder(QFileInfo(Path).absolutePath());
+    if (!Lock) {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+QStringList FoldersOf(const ReplaceSet& Set)
+{
+    // The journal's folder first: its plan is removed last.
+    QStringList Folders{QFileInfo(Set.Journal).absolutePath()};
+    for (const ReplaceEntry& E : Set.Entries) {
+        QString Dir = QFileInfo(E.Target).absolutePath();
+        if (!Folders.contains(Dir))
+            Folders << Dir;
+    }
+    return Folders;
+}
+
+void DropStaged(const ReplaceSet& Set)
+{
+    for (const ReplaceEntry& E : Set.Entries) {
+        QFile::remove(E.Staged + QStringLiteral("-journal"));
+        QFile::remove(E.Staged);
+    }
+}
+
+// Renames what is still staged into place; a name already renamed is done.
+void RollForward(const ReplaceSet& Set)
+{
+    for (size_t i = 0; i < Set.Entries.size(); ++i) {
+        const ReplaceEntry& E = Set.Entries[i];
+        ProbeStep("rename", static_cast<int>(i));
+        if (!QFileInfo::exists(E.Staged))
+            continue;
+        QFile::remove(E.Target + QStringLiteral("-journal"));
+        if (::rename(QFile::encodeName(E.Staged).constData(), QFile::encodeName(E.Target).constData()) != 0)
+            DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht ersetzt werden.")
+                              .arg(QDir::toNativeSeparators(E.Target)));
+    }
+    for (const QString& Dir : FoldersOf(Set))
+        SyncFolder(Dir);
+}
+
+void RemovePlans(const ReplaceSet& Set)
+{
+    QStringList Folders = FoldersOf(Set);
+    for (int i = Folders.size() - 1; i >= 0; --i) {
+        QFile::remove(QDir(Folders[i]).filePath(PlanFileName + QStringLiteral(".tmp")));
+        QFile::remove(QDir(Folders[i]).filePath(PlanFileName));
+    }
+    QFile::remove(Set.Journal + QStringLiteral(".tmp"));
+    QFile::remove(Set.Journal);
+}
+
+struct LockedPlans {
+    std::vector<int> Fds;
+    ~LockedPlans()
+    {
+        for (int Fd : Fds)
+            ::close(Fd);
+    }
+};
+
+}  // namespace
+
+void FinishReplacement(const QString& Dir) noexcept
+{
+    try {
+        QString Plan = QDir(Dir).filePath(PlanFileName);
+        QString Journal = QDir(Dir).filePath(JournalFileName);
+        ReplaceSet Set;
+        if (QFileInfo::exists(Plan)) {
+            LockedPlans Held;
+            int Fd = ::open(QFile::encodeName(Plan).constData(), O_RDONLY | O_CLOEXEC);
+            if (Fd < 0)
+                return;
+            Held.Fds.push_back(Fd);
+            if (::flock(Fd, LOCK_EX | LOCK_NB) != 0)
+                return;  // the replacement is still running
+            if (!DecodeSet(ReadWhole(Plan), Set)) {
+                QFile::remove(Plan);
+                return;
+            }
+            ReplaceSet Journalled;
+            if (DecodeSet(ReadWhole(Set.Journal), Journalled))
+                RollForward(Journalled);
+            else
+                DropStaged(Set);
+            RemovePlans(Set);
+        } else if (QFileInfo::exists(Journal)) {
+            // Every plan is gone: the renames were done, only the journal is left.
+            if (DecodeSet(ReadWhole(Journal), Set))
+                RollForward(Set);
+            QFile::remove(Journal);
+        }
+        QFile::remove(Plan + QStringLiteral(".tmp"));
+        QFile::remove(Journal + QStringLiteral(".tmp"));
+    } catch (...) {
+        LogSwallowedError(QStringLiteral("Ersetzen von Tabellen in %1 nicht abgeschlossen").arg(Dir));
+    }
+}
+
 }  // namespace EngineSql
+
+void Storage::SetReplacementProbe(ReplacementProbe NewProbe)
+{
+    EngineSql::Probe = NewProbe;
+}
+
+void Storage::ReplaceTables(const std::vector<TableReplacement>& Set)
+{
+    using namespace EngineSql;
+    if (Set.empty())
+        return;
+    std::vector<SqlFolder*> Folders;
+    ReplaceSet Plan;
+    std::vector<std::unique_ptr<ExclusiveHold>> Holds;
+    for (const TableReplacement& R : Set) {
+        auto* F = dynamic_cast<SqlFolder*>(R.Folder);
+        if (!F)
+            DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht ersetzt werden.").arg(R.TableName));
+        if (Plan.Journal.isEmpty())
+            Plan.Journal = QDir(F->Folder()).filePath(JournalFileName);
+        F->CheckNotOpen(R.TableName);
+        ReplaceEntry E;
+        E.Target = F->ReplacementTarget(R.TableName, E.Staged);
+        for (const ReplaceEntry& Other : Plan.Entries)
+            if (QFileInfo(Other.Target).absoluteFilePath() == QFileInfo(E.Target).absoluteFilePath())
+                DatabaseError(QStringLiteral("Die Tabelle %1 ist doppelt angegeben.").arg(R.TableName));
+        Holds.push_back(std::make_unique<ExclusiveHold>(E.Target, R.TableName));
+        Folders.push_back(F);
+        Plan.Entries.push_back(E);
+    }
+    const QStringList PlanFolders = FoldersOf(Plan);
+    for (const QString& Dir : PlanFolders) {
+        FinishReplacement(Dir);
+        if (QFileInfo::exists(QDir(Dir).filePath(PlanFileName)) || QFileInfo::exists(QDir(Dir).filePath(JournalFileName)))
+            DatabaseError(QStringLiteral("In %1 werden gerade Tabellen ersetzt.").arg(QDir::toNativeSeparators(Dir)),
+                          TDbErrorKind::TableInUse);
+    }
+    LockedPlans Locked;
+    const QByteArray PlanText = EncodeSet(Plan);
+    try {
+        for (const QString& Dir : PlanFolders)
+            Locked.Fds.push_back(WriteInOneStep(QDir(Dir).filePath(PlanFileName), PlanText, true));
+        for (size_t i = 0; i < Set.size(); ++i) {
+            ProbeStep("stage", static_cast<int>(i));
+            Folders[i]->StageReplacement(Set[i].FileName, Set[i].TableName, Plan.Entries[i].Target, Plan.Entries[i].Staged);
+        }
+        ProbeStep("journal", -1);
+        WriteInOneStep(Plan.Journal, PlanText, false);
+    } catch (...) {
+        DropStaged(Plan);
+        RemovePlans(Plan);
+        throw;
+    }
+    // From here on the set is decided; a failure is finished by the next open.
+    RollForward(Plan);
+    ProbeStep("cleanup", -1);
+    RemovePlans(Plan);
+}
 
 std::unique_ptr<Storage::SessionStore> Storage::CreateSessionStore()
 {

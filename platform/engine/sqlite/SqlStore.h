@@ -94,6 +94,16 @@ public:
     bool InTransaction() const override { return TxActive; }
     void LockForWrite(const QString& TableName) override;
 
+    // The table's file (existing or new) and the name a replacement of it is
+    // staged under beside it.
+    QString ReplacementTarget(const QString& TableName, QString& Staged) const;
+    // Checks FileName like ImportTable and copies it to Staged, named as the
+    // table's file Target.
+    void StageReplacement(const QString& FileName, const QString& TableName, const QString& Target,
+                          const QString& Staged);
+    // Raises when the table's file is open in this process.
+    void CheckNotOpen(const QString& TableName) const;
+
     // Where a file is read or written now: inside a transaction, a file that
     // the transaction wrote is read through the transaction's connection.
     struct Route {

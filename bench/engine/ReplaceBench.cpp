@@ -1,0 +1,127 @@
+// Installing the twelve tables of a standard catalogue package through the
+// all-or-nothing replacement against a plain copy of the same table files
+// over the old ones. Both sides end with the same files in the target folder;
+// ours also checks every file, stages it and keeps the journal.
+#include "bench/support/BenchRatio.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+#include "platform/engine/TableReplacement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Tables = 12;
+constexpr int RowsPerTable = 3000;
+
+struct Fixture {
+    QTemporaryDir Dir;
+    TSession Session;
+    TDatabase Source{&Session};
+    TDatabase Target{&Session};
+    QStringList Files;
+
+    Fixture()
+    {
+        QDir().mkpath(Dir.path() + QStringLiteral("/quelle"));
+        QDir().mkpath(Dir.path() + QStringLiteral("/ziel"));
+        QDir().mkpath(Dir.path() + QStringLiteral("/paket"));
+        Source.SetDatabaseName(QStringLiteral("Quelle"));
+        Source.SetDirectory(Dir.path() + QStringLiteral("/quelle"));
+        Source.Open();
+        Target.SetDatabaseName(QStringLiteral("Ziel"));
+        Target.SetDirectory(Dir.path() + QStringLiteral("/ziel"));
+        Target.Open();
+        TFieldDefs Fields;
+        Fields.Add(QStringLiteral("Counter"), ftInteger, 0, true);
+        Fields.Add(QStringLiteral("Bezeichnung"), ftString, 40);
+        Fields.Add(QStringLiteral("Preis"), ftFloat);
+        TIndexDefs Indexes;
+        Indexes.Add(QString(), QStringLiteral("Counter"), ixPrimary);
+        for (int t = 0; t < Tables; ++t) {
+            QString Name = QStringLiteral("TAB%1.DB").arg(t);
+            Source.CreateTable(Name, Fields, Indexes);
+            Target.CreateTable(Name, Fields, Indexes);
+            TTable T(&Session);
+            T.SetDatabaseName(QStringLiteral("Quelle"));
+            T.SetTableName(Name);
+            T.Open();
+            Source.StartTransaction();
+            for (int r = 0; r < RowsPerTable; ++r)
+                T.AppendRecord({r, QStringLiteral("Zeile %1 der Tabelle %2").arg(r).arg(t), r * 0.5});
+            Source.Commit();
+            T.Close();
+            QString File = Dir.path() + QStringLiteral("/paket/") + Name;
+            Source.ExportTable(Name, File);
+            Files << File;
+        }
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture F;
+    return F;
+}
+
+void Ours_ReplaceTables(benchmark::State& State)
+{
+    Fixture& F = Shared();
+    std::vector<TTableReplacement> Set;
+    for (int t = 0; t < Tables; ++t)
+        Set.push_back({&F.Target, QStringLiteral("TAB%1.DB").arg(t), F.Files[t]});
+    for (auto _ : State)
+        ReplaceTables(Set);
+}
+
+void Plain_FileCopy(benchmark::State& State)
+{
+    Fixture& F = Shared();
+    for (auto _ : State) {
+        for (int t = 0; t < Tables; ++t) {
+            QString To = F.Target.Directory() + QStringLiteral("/TAB%1.DB").arg(t);
+            QFile::remove(To);
+            if (!QFile::copy(F.Files[t], To))
+                State.SkipWithError("copy failed");
+        }
+    }
+}
+
+BENCHMARK(Ours_ReplaceTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plain_FileCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication App(argc, argv);
+    std::vector<char*> Args(argv, argv + argc);
+    char Repetitions[] = "--benchmark_repetitions=3";
+    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
+        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
+    });
+    if (!Given)
+        Args.push_back(Repetitions);
+    int Count = static_cast<int>(Args.size());
+    benchmark::Initialize(&Count, Args.data());
+    Shared();
+    bench::RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Goal: checking, staging and journalling cost at most three times the copy.
+    const int Failed = bench::CheckRatios(Reporter, {
+        {"install of a 12-table package against a file copy", "Ours_ReplaceTables", "Plain_FileCopy", 3.0},
+    });
+    benchmark::Shutdown();
+    return Failed == 0 ? 0 : 1;
+}
