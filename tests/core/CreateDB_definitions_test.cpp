@@ -39,7 +39,7 @@ TEST(CreateDBDefinitions, HoldTheStatedNumberOfFieldsOfEachType)
         for (const FieldDefinition& Field : Table.Fields)
             ++Counted[Field.DataType];
     EXPECT_EQ(Counted, Expected);
-    EXPECT_EQ(TableDefinitions().size(), 195u);
+    EXPECT_EQ(TableDefinitions().size(), 196u);
 }
 
 TEST(CreateDBDefinitions, HoldTheStatedTablesAndFieldsOfEachDomain)

@@ -183,7 +183,7 @@ TEST(CreateDBTableList, AddsALanguageTableForEachFurtherLanguageUpToTen)
 
         FillTableNameList(List, Languages);
 
-        ASSERT_EQ(List.size(), 194 + c.ExpectedLanguageTables);
+        ASSERT_EQ(List.size(), 195 + c.ExpectedLanguageTables);
         EXPECT_FALSE(List.contains(QStringLiteral("ALT.DB")));
         const qsizetype Texte = List.indexOf(QStringLiteral("GZSTEXTE.DB"));
         ASSERT_GE(Texte, 0);
@@ -241,7 +241,7 @@ TEST(FillTableNameList, TheOneArgumentFormReadsTheSettingsLanguages)
     ResetSettings();
     QStringList List;
     FillTableNameList(List);
-    EXPECT_EQ(List.size(), 194);
+    EXPECT_EQ(List.size(), 195);
     Settings.PatientLanguages = QStringList{QStringLiteral("Deutsch=0"), QStringLiteral("English=0"),
                                             QStringLiteral("Türkçe=162")};
     FillTableNameList(List);
