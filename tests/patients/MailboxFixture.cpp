@@ -10,6 +10,8 @@ void MailboxTest::SetUp()
     ResetSettings();
     Settings.ComputerName = QStringLiteral("PLATZ1");
     Settings.TerminalServerMode = false;
+    Settings.ProgramPath = Tree.ProgramDir();
+    Settings.DatenPfad = Tree.DataDir();
     Settings.PostEinPfad = Eingang();
     QDir().mkpath(Eingang());
     for (const char* T : {"EMAIL.DB", "EMAILKONTO.DB", "EMAILUID.DB"})

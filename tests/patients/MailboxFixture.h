@@ -17,10 +17,10 @@ protected:
     struct Zeile {
         int SitzungNr = 1;
         int MailNr = 1;
-        QVariant Konto;   // null: not filed yet
+        QVariant Konto{};   // null: not filed yet
         bool Versand = false;
         bool Stapel = false;
-        QString Pfad;
+        QString Pfad{};
         QString Von = QStringLiteral("Praxis (praxis@example.com)");
         QString An = QStringLiteral("labor@example.org");
         QString Betreff = QStringLiteral("Betreff");

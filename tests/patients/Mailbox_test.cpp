@@ -193,11 +193,13 @@ TEST_F(AttachmentOpening, OnlyPlainFilesInsideTheMailsFolderOpenAndExchangeFiles
         const TAnhangAktion Aktion =
             AnhangAktion(Eingang(), QStringLiteral("20260304_101010_1"), QString::fromUtf8(F.Zeile));
         EXPECT_EQ(Aktion.Art, F.Art);
-        if (F.Datei)
+        if (F.Datei) {
             EXPECT_EQ(Aktion.Datei, Ordner + QLatin1Char('/') + QString::fromUtf8(F.Datei));
-        if (F.Art == A::Abgelehnt)
+        }
+        if (F.Art == A::Abgelehnt) {
             EXPECT_EQ(Aktion.Meldung, QStringLiteral("Die Datei \"%1\" wird aus Sicherheitsgründen nicht geöffnet.")
                                           .arg(QString::fromUtf8(F.Zeile).trimmed()));
+        }
         AnhangOeffnen(Aktion);
     }
     // Only the two plain files reached the desktop.
