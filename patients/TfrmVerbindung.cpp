@@ -436,8 +436,11 @@ void TfrmVerbindung::ZeileGewaehlt()
         memAttachement->setToolTip({});
         return;
     }
-    memInhalt->setPlainText(Box.tblEMail.FieldByName(QStringLiteral("Nachricht")).AsString());
-    const QString Anhaenge = Box.tblEMail.FieldByName(QStringLiteral("Attachements")).AsString();
+    auto Zeilen = [this](const char* Feld) {
+        return Box.tblEMail.FieldByName(QString::fromLatin1(Feld)).AsString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    memInhalt->setPlainText(Zeilen("Nachricht"));
+    const QString Anhaenge = Zeilen("Attachements");
     memAttachement->setPlainText(Anhaenge);
     memAttachement->setToolTip(Anhaenge.trimmed().isEmpty()
                                    ? QString()

@@ -131,6 +131,7 @@ protected:
     void Verbinden(TMailStapel& Stapel, int Port)
     {
         Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+            M.SMTPBez.clear();
             M.SMTPPort = Port;
             M.AllowPlainAuth = true;
             M.Timeout = 10;

@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <ostream>
+
 class MailboxTest : public PatientFixture {
 protected:
     void SetUp() override;
@@ -30,3 +32,9 @@ protected:
     // Column values of the station's rows in key order, "SitzungNr/MailNr:value".
     QStringList Werte(const QString& Feld, const QString& Benutzer = QStringLiteral("PLATZ1"));
 };
+
+// Readable failures for the texts compared here.
+inline void PrintTo(const QString& S, std::ostream* Os)
+{
+    *Os << '"' << S.toStdString() << '"';
+}

@@ -57,6 +57,8 @@ protected:
         Settings.KlartextAnmeldung = true;
         Settings.AutoLoeschen = false;
         Mail.Timeout = 10;
+        // The port counts, not the service's well-known one.
+        Mail.POPBez.clear();
     }
     bool Starten()
     {
@@ -241,6 +243,7 @@ TEST_F(MailboxTest, AMailThatCannotBeLoadedIsReportedAndNeitherStoredNorDeleted)
     };
     TKalvorMail Mail;
     Mail.Timeout = 10;
+    Mail.POPBez.clear();
     Mail.POPPort = S.Port();
     TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
     Box.Oeffnen();

@@ -61,7 +61,7 @@ TEST(MailboxFolders, RowsBecomeChildrenOnlyOfTheFolderBeforeThemAndNeverDeeperTh
     const Fall Faelle[] = {
         {"siblings and a child", {1, 2, 1}, {1, 2, 1}},
         {"a jump of two levels is one step", {1, 3}, {1, 2}},
-        {"the first row is a top folder", {2, 2}, {1, 1}},
+        {"a first row too deep starts at the top", {2, 2}, {1, 2}},
         {"a fourth level stays at three", {1, 2, 3, 4}, {1, 2, 3, 3}},
         {"back up two levels", {1, 2, 3, 1}, {1, 2, 3, 1}},
     };

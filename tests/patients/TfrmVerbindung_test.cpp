@@ -5,6 +5,7 @@
 
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXHyperlink.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXMailApi.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "patients/TdlgMailStapel.h"
@@ -22,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
