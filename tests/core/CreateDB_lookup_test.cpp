@@ -245,7 +245,7 @@ TEST(FillTableNameList, TheOneArgumentFormReadsTheSettingsLanguages)
     Settings.PatientLanguages = QStringList{QStringLiteral("Deutsch=0"), QStringLiteral("English=0"),
                                             QStringLiteral("Türkçe=162")};
     FillTableNameList(List);
-    EXPECT_EQ(List.size(), 196);
+    EXPECT_EQ(List.size(), 197);
     EXPECT_EQ(List.at(List.indexOf(QStringLiteral("GZSTEXTE.DB")) + 2), QStringLiteral("L2GZSTEXTE.DB"));
     ResetSettings();
 }
