@@ -1,8 +1,10 @@
 #include "patients/Mailbox.h"
 
+#include "core/CreateDB.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
+#include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/Process.h"
@@ -173,6 +175,7 @@ QList<TAblage> TMailbox::Oeffnen()
 {
     OpenTable(tblEMail, QStringLiteral("EMail.DB"), SchluesselIndex);
     OpenTable(tblEMailKonto, QStringLiteral("EMAILKONTO.DB"), QStringLiteral("Benutzer;Counter"));
+    UidTabelleAnlegen();
     SitzungNr = HoechsteSitzung() + 1;
     QList<TAblage> Ablagen;
     AblagenLesen(Ablagen);
@@ -347,6 +350,21 @@ void TMailbox::AblagenSpeichern(const QList<TAblage>& Ablagen)
         tblEMailKonto.Post();
     }
     Scope.Commit();
+}
+
+// A data folder the table check has not seen since the id table came gets
+// it here, from the same definition.
+void TMailbox::UidTabelleAnlegen()
+{
+    const QString Name = QStringLiteral("EMAILUID.DB");
+    TDatabase* Db = Session ? Session->FindDatabase(Daruze) : TSession::Default().FindDatabase(Daruze);
+    if (!Db || Db->TableExists(Name))
+        return;
+    QString DatabaseName;
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+    if (FillTableStructure(Name, DatabaseName, Fields, Indexes))
+        Db->CreateTable(Name, Fields, Indexes);
 }
 
 void TMailbox::RangeStation(TTable& T, const QString& Server)

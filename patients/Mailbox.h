@@ -136,6 +136,7 @@ public:
 
 private:
     int HoechsteSitzung();
+    void UidTabelleAnlegen();
     void AblagenLesen(QList<TAblage>& Ablagen);
     void OpenTable(TTable& T, const QString& Name, const QString& Index);
     void RangeStation(TTable& T, const QString& Server);

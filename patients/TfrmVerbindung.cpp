@@ -108,6 +108,8 @@ TfrmVerbindung::TfrmVerbindung(TSession* Session, TKalvorMail& Client_, TJXMailA
     grdHeader->setDragEnabled(true);
     grdHeader->setDragDropMode(QAbstractItemView::DragOnly);
     grdHeader->verticalHeader()->hide();
+    grdHeader->verticalHeader()->setDefaultSectionSize(20);
+    grdHeader->setWordWrap(false);
     grdHeader->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     memInhalt = new QPlainTextEdit(this);
     memInhalt->setObjectName(QStringLiteral("memInhalt"));
@@ -134,6 +136,7 @@ TfrmVerbindung::TfrmVerbindung(TSession* Session, TKalvorMail& Client_, TJXMailA
     Mitte->addWidget(trvKonten);
     Mitte->addWidget(Rechts);
     Mitte->setStretchFactor(1, 3);
+    Mitte->setSizes({200, 620});
     auto* Knoepfe = new QHBoxLayout;
     for (QPushButton* B : {btnVerbinden, btnServerLoeschen, btnLoeschen, btnParameter})
         Knoepfe->addWidget(B);

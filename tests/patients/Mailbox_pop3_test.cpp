@@ -259,3 +259,49 @@ TEST_F(MailboxTest, AMailThatCannotBeLoadedIsReportedAndNeitherStoredNorDeleted)
 }
 
 }  // namespace
+
+namespace {
+
+// A message whose header the server will not list is left out of the header
+// list; the next line then belongs to the message after it, and fetching by
+// the line's position fetched the wrong mail.
+TEST_F(MailboxTest, EachHeaderLineFetchesTheMessageOfItsOwnNumber)
+{
+    Settings.POP3 = QStringLiteral("127.0.0.1");
+    Settings.KontoName = QStringLiteral("praxis");
+    Settings.UserPW = QStringLiteral("geheim");
+    Settings.KlartextAnmeldung = true;
+    Settings.AutoLoeschen = false;
+    auto Mail = [](int n) {
+        return QByteArray("From: l@example.org\r\nSubject: Nummer ") + QByteArray::number(n) + "\r\n\r\nText\r\n";
+    };
+    ScriptedServer S("+OK bereit\r\n");
+    S.Respond = [&](const QString& Zeile) -> QByteArray {
+        const QStringList W = Zeile.split(QLatin1Char(' '));
+        if (Zeile == QLatin1String("CAPA"))
+            return "+OK\r\nUSER\r\nUIDL\r\nTOP\r\n.\r\n";
+        if (W[0] == QLatin1String("USER") || W[0] == QLatin1String("PASS") || W[0] == QLatin1String("QUIT"))
+            return "+OK\r\n";
+        if (Zeile == QLatin1String("STAT"))
+            return "+OK 3 300\r\n";
+        if (Zeile == QLatin1String("UIDL"))
+            return "+OK\r\n1 u1\r\n2 u2\r\n3 u3\r\n.\r\n";
+        if (W[0] == QLatin1String("TOP") && W[1] != QLatin1String("2"))
+            return "+OK\r\n" + Mail(W[1].toInt()).split('\r').first() + "\r\n.\r\n";
+        if (W[0] == QLatin1String("RETR"))
+            return "+OK\r\n" + Mail(W[1].toInt()) + ".\r\n";
+        return "-ERR\r\n";
+    };
+    TKalvorMail Client;
+    Client.Timeout = 10;
+    Client.POPBez.clear();
+    Client.POPPort = S.Port();
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TMailAbruf Abruf(Box, Client);
+    EXPECT_EQ(Abruf.Abrufen(), 2);
+    EXPECT_EQ(Werte(QStringLiteral("Betreff")), (QStringList{"1/1:Nummer 1", "1/3:Nummer 3"}));
+    EXPECT_FALSE(S.Received.contains(QStringLiteral("RETR 2")));
+}
+
+}  // namespace

@@ -219,3 +219,17 @@ TEST_F(AttachmentOpening, TheDesktopsFailuresBecomeTheKnownTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MailboxTest, ADataFolderWithoutTheIdTableGetsItWhenTheMailBoxOpens)
+{
+    Db.DeleteTable(QStringLiteral("EMAILUID.DB"));
+    ASSERT_FALSE(Db.TableExists(QStringLiteral("EMAILUID.DB")));
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    EXPECT_TRUE(Db.TableExists(QStringLiteral("EMAILUID.DB")));
+    EXPECT_FALSE(Box.UidBekannt(QStringLiteral("pop.example.org"), QStringLiteral("x")));
+}
+
+}  // namespace
