@@ -44,10 +44,10 @@ struct TableDefinition {
     std::span<const IndexDefinition> Indexes;
 };
 
-// All 195 definitions, in the fixed order the lookup tests them.
+// All 196 definitions, in the fixed order the lookup tests them.
 std::span<const TableDefinition> TableDefinitions();
 
-// The 194 names the repair offers, in its order, without the language copies
+// The 195 names the repair offers, in its order, without the language copies
 // of GZSTEXTE.DB; FillTableNameList adds those.
 std::span<const char* const> ListedTableNames();
 

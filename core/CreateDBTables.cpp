@@ -3264,6 +3264,20 @@ constexpr IndexDefinition EMAILKONTO_Indexes[] = {
     {".Konto", "Benutzer;Konto", CaseInsensitive},
 };
 
+// The unique id of every message fetched from a POP3 server, per station and
+// server: a fetched message is not stored twice, and a deletion on the server
+// finds the message by its id, not by its number of one session.
+constexpr FieldDefinition EMAILUID_Fields[] = {
+    {"Benutzer", ftString, 40},
+    {"Server", ftString, 80},
+    {"Uidl", ftString, 70},
+    {"SitzungNr", ftInteger, 0},
+    {"MailNr", ftInteger, 0},
+};
+constexpr IndexDefinition EMAILUID_Indexes[] = {
+    {"", "Benutzer;Server;Uidl", Primary},
+};
+
 constexpr FieldDefinition FLOSKEL_Fields[] = {
     {"Counter", ftAutoInc, 0},
     {"Floskel", ftString, 255},
@@ -5613,6 +5627,7 @@ constexpr TableDefinition Definitions[] = {
     {"MANDANT.DB", SchemaDomain::ParametersUsersAndMail, false, MANDANT_Fields, MANDANT_Indexes},
     {"EMAIL.DB", SchemaDomain::ParametersUsersAndMail, false, EMAIL_Fields, EMAIL_Indexes},
     {"EMAILKONTO.DB", SchemaDomain::ParametersUsersAndMail, false, EMAILKONTO_Fields, EMAILKONTO_Indexes},
+    {"EMAILUID.DB", SchemaDomain::ParametersUsersAndMail, false, EMAILUID_Fields, EMAILUID_Indexes},
     {"FLOSKEL.DB", SchemaDomain::ParametersUsersAndMail, false, FLOSKEL_Fields, FLOSKEL_Indexes},
     {"REPORTS1.DB", SchemaDomain::ParametersUsersAndMail, false, REPORTS1_Fields, REPORTS1_Indexes},
     {"REPORTS2.DB", SchemaDomain::ParametersUsersAndMail, false, REPORTS2_Fields, REPORTS2_Indexes},
@@ -5872,6 +5887,7 @@ constexpr const char* Listed[] = {
     "METALL.DB",
     "EMAIL.DB",
     "EMAILKONTO.DB",
+    "EMAILUID.DB",
     "FLOSKEL.DB",
     "TOUREN.DB",
     "GZSZAZEILEN.DB",

@@ -58,6 +58,9 @@ public:
     // One row of the current send on the composer's mail log.
     void LogMailEntry(const QString& FolderName);
 
+    // The workstation's mail program component the dispatch works with.
+    TJXMailApi& MailApi() { return EMailApi; }
+
     // Whether the last SendMailNow left the program, and to whom.
     bool MailLeft() const { return FMailLeft; }
     const QStringList& Served() const { return FServed; }

@@ -30,7 +30,7 @@ const TableDefinition& Definition(const char* Name)
 TEST(CreateDBDefinitions, HoldTheStatedNumberOfFieldsOfEachType)
 {
     const std::map<TFieldType, int> Expected = {
-        {ftString, 845}, {ftSmallint, 518}, {ftInteger, 400}, {ftAutoInc, 71}, {ftFloat, 1432},
+        {ftString, 848}, {ftSmallint, 518}, {ftInteger, 402}, {ftAutoInc, 71}, {ftFloat, 1432},
         {ftCurrency, 2},  {ftBoolean, 531},  {ftDate, 78},      {ftTime, 9},     {ftDateTime, 26},
         {ftMemo, 84},     {ftBlob, 42},      {ftGraphic, 15},   {ftParadoxOle, 1},
     };
@@ -39,7 +39,7 @@ TEST(CreateDBDefinitions, HoldTheStatedNumberOfFieldsOfEachType)
         for (const FieldDefinition& Field : Table.Fields)
             ++Counted[Field.DataType];
     EXPECT_EQ(Counted, Expected);
-    EXPECT_EQ(TableDefinitions().size(), 195u);
+    EXPECT_EQ(TableDefinitions().size(), 196u);
 }
 
 TEST(CreateDBDefinitions, HoldTheStatedTablesAndFieldsOfEachDomain)
@@ -54,7 +54,7 @@ TEST(CreateDBDefinitions, HoldTheStatedTablesAndFieldsOfEachDomain)
         {SchemaDomain::VouchersAndOrders, 25, 315},
         {SchemaDomain::ArticlesAndPrices, 24, 280},
         {SchemaDomain::AddressesAndPatients, 13, 381},
-        {SchemaDomain::ParametersUsersAndMail, 17, 515},
+        {SchemaDomain::ParametersUsersAndMail, 18, 520},
         {SchemaDomain::TurnoverStatistics, 8, 424},
         {SchemaDomain::CostAccounting, 21, 708},
         {SchemaDomain::CapacityCashReceivablesMetal, 31, 535},
@@ -89,7 +89,7 @@ TEST(CreateDBDefinitions, AllButFourTablesHaveAPrimaryIndexOnTheirLeadingFields)
         const QStringList Key = QString::fromUtf8(Primary.Fields).split(QLatin1Char(';'));
         EXPECT_EQ(Key, FieldNames(Table).mid(0, Key.size()));
     }
-    EXPECT_EQ(WithPrimary, 191);
+    EXPECT_EQ(WithPrimary, 192);
     WithoutIndex.sort();
     EXPECT_EQ(WithoutIndex, (QStringList{QStringLiteral("DTEPRAEMIE.DB"), QStringLiteral("GEMEINKOSTEN.DB"),
                                          QStringLiteral("GESUMS.DB"), QStringLiteral("KPARAM.DB")}));

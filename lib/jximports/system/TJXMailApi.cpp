@@ -300,6 +300,9 @@ bool TJXMailApi::IntReadMail(bool First)
                 MailMessage.removeLast();
             HeadDate = GermanDate(M.DateReceived);
             HeadFrom = M.Originator.Name;
+            MailAttachs.clear();
+            for (const TMapiFile& F : M.Files)
+                MailAttachs << F.PathName;
             for (const TMapiRecipient& R : M.Recips) {
                 AddRecipAddr(R.Name, R.Address);
                 (R.RecipClass == MapiCc ? Cc : R.RecipClass == MapiBcc ? Bcc : To) << R.Name;

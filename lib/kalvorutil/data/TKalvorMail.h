@@ -98,6 +98,11 @@ public:
     bool GetHeaders();
     bool GetCSVHeaders();
     bool DeleteMail(int Number);
+    // The unique id of every message (UIDL): Uidls[n - 1] names message n.
+    // Message numbers hold for one session only; the ids name the same
+    // message in every session. False when the server lists none.
+    bool GetUidls();
+    QStringList Uidls;
     // False when RETR was refused, and also when an attachment could not be
     // saved under any name (ReplyText says which): the message must then stay
     // on the server.

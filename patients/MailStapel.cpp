@@ -1,0 +1,215 @@
+#include "patients/MailStapel.h"
+
+#include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+
+#include <QApplication>
+
+namespace {
+
+QString Quoted(const QString& Text)
+{
+    return QLatin1Char('"') + Text + QLatin1Char('"');
+}
+
+QStringList Zeilen(const QString& Text)
+{
+    QStringList Liste;
+    for (const QString& Z : Text.split(QLatin1Char('\n')))
+        if (!Z.trimmed().isEmpty())
+            Liste << Z.trimmed();
+    return Liste;
+}
+
+}  // namespace
+
+TAbsender AbsenderTeile(const QString& Von)
+{
+    const QString V = Von.trimmed();
+    const qsizetype Auf = V.indexOf(QLatin1Char('('));
+    if (Auf < 0 || !V.contains(QLatin1Char(')')))
+        return {V, V};
+    return {V.left(Auf).trimmed(), V.mid(Auf + 1, V.size() - Auf - 2).trimmed()};
+}
+
+TMailStapel::TMailStapel(TSession* Session, const QString& Station_)
+    : tblEMail(Session), tblZeile(Session), Station(Station_)
+{
+    for (TTable* T : {&tblEMail, &tblZeile}) {
+        T->SetDatabaseName(QStringLiteral("Daruze"));
+        T->SetTableName(QStringLiteral("EMail.DB"));
+    }
+    tblEMail.SetIndexFieldNames(QStringLiteral("Stapel;Benutzer;Pfad"));
+    tblZeile.SetIndexFieldNames(QStringLiteral("Benutzer;SitzungNr;MailNr"));
+    tblEMail.Open();
+    tblZeile.Open();
+}
+
+TMailStapel::~TMailStapel() = default;
+
+void TMailStapel::Bereich(int Art)
+{
+    const QString Pfad = QString::fromLatin1(StapelArten[size_t(Art)].Pfad);
+    tblEMail.SetRange({true, Station, Pfad}, {true, Station, Pfad});
+}
+
+void TMailStapel::Zaehlen()
+{
+    for (int Art = 0; Art < 4; ++Art) {
+        Bereich(Art);
+        Anzahl[size_t(Art)] = tblEMail.RecordCount();
+        Gewaehlt[size_t(Art)] = Anzahl[size_t(Art)] > 0;
+    }
+}
+
+int TMailStapel::Summe() const
+{
+    int S = 0;
+    for (size_t Art = 0; Art < 4; ++Art)
+        S += Gewaehlt[Art] ? Anzahl[Art] : 0;
+    return S;
+}
+
+QString TMailStapel::SummenText() const
+{
+    return QString::number(Summe()) + QStringLiteral(" zu sendende Mails gefunden");
+}
+
+void TMailStapel::ZeigeStatus(const QString& Text)
+{
+    if (Status)
+        Status(Text);
+}
+
+int TMailStapel::Senden()
+{
+    Rot = false;
+    Abgebrochen = false;
+    const int Gesamt = Summe();
+    int Gesendet = 0;
+    FMail = std::make_unique<TKalvorMail>();
+    for (int Art = 0; Art < 4 && !Rot && !Abgebrochen; ++Art)
+        if (Gewaehlt[size_t(Art)])
+            Gesendet += ArtSenden(Art, Gesendet, Gesamt);
+    FMail.reset();
+    if (Abgebrochen)
+        return Gesendet;
+    if (!Rot) {
+        Rot = Gesendet < Gesamt;
+        ZeigeStatus(QStringLiteral("Fertig! %1 von %2 Mails wurden versendet.").arg(Gesendet).arg(Gesamt));
+    }
+    return Gesendet;
+}
+
+QList<QPair<int, int>> TMailStapel::Schluessel(int Art)
+{
+    Bereich(Art);
+    QList<QPair<int, int>> Liste;
+    for (tblEMail.First(); !tblEMail.Eof(); tblEMail.Next())
+        Liste << qMakePair(tblEMail.FieldByName(QStringLiteral("SitzungNr")).AsInteger(),
+                           tblEMail.FieldByName(QStringLiteral("MailNr")).AsInteger());
+    return Liste;
+}
+
+int TMailStapel::ArtSenden(int Art, int SchonGesendet, int Gesamt)
+{
+    const QList<QPair<int, int>> Mails = Schluessel(Art);
+    const int N = int(Mails.size());
+    if (N == 0)
+        return 0;
+    const QString Server = Settings.SMTP;
+    ZeigeStatus(QStringLiteral("Verbindung zum SMTP-Server ") + Quoted(Server) + QStringLiteral(" wird aufgebaut "));
+    if (ConfigureMailClient)
+        ConfigureMailClient(*FMail);
+    if (!tblZeile.FindKey({Station, Mails.first().first, Mails.first().second}))
+        return 0;
+    const TAbsender Erster = AbsenderTeile(tblZeile.FieldByName(QStringLiteral("Von")).AsString());
+    if (!FMail->connectSMTP(Erster.Adresse, Server)) {
+        MessageDlg(QStringLiteral("Die Verbindung zum SMTP-Server ") + Quoted(Server) +
+                       QStringLiteral(" ist fehlgeschlagen!\rKontrollieren Sie die korrekte Schreibweise des "
+                                      "SMTP-Servers\rund korrigieren Sie sie in den Parametern auf der "
+                                      "Registerkarte \"E-Mail\"!\rDer Sendevorgang wird nun abgebrochen!"),
+                   mtError, mbOK);
+        if (Meter)
+            Meter(100);
+        Rot = true;
+        ZeigeStatus(QStringLiteral("Sendevorgang abgebrochen!"));
+        return 0;
+    }
+    int Gesendet = 0;
+    for (const auto& [SitzungNr, MailNr] : Mails) {
+        QApplication::processEvents();
+        if (Abbrechen && Abbrechen()) {
+            Abgebrochen = true;
+            break;
+        }
+        ZeigeStatus(QStringLiteral("%1-Mail %2 von %3 wird gesendet ")
+                        .arg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad))
+                        .arg(Gesendet + 1)
+                        .arg(N));
+        if (tblZeile.FindKey({Station, SitzungNr, MailNr}) && ZeileSenden(Art))
+            ++Gesendet;
+        if (Meter && Gesamt > 0)
+            Meter((SchonGesendet + Gesendet) * 100 / Gesamt);
+        QApplication::processEvents();
+    }
+    FMail->disconnect();
+    tblEMail.Refresh();
+    return Gesendet;
+}
+
+// True when every recipient took the mail and it left the stack.
+bool TMailStapel::ZeileSenden(int Art)
+{
+    TTable& T = tblZeile;
+    const TAbsender Absender = AbsenderTeile(T.FieldByName(QStringLiteral("Von")).AsString());
+    const QString Betreff = T.FieldByName(QStringLiteral("Betreff")).AsString();
+    const QStringList Empfaenger = Zeilen(T.FieldByName(QStringLiteral("An")).AsString());
+    QStringList TextZeilen;
+    for (const QString& Z : T.FieldByName(QStringLiteral("Nachricht")).AsString().split(QLatin1Char('\n')))
+        TextZeilen << (Z.endsWith(QLatin1Char('\r')) ? Z.chopped(1) : Z);
+    const QStringList Anhaenge = Zeilen(T.FieldByName(QStringLiteral("Attachements")).AsString());
+    FMail->MailFrom = Absender.Adresse;
+    FMail->AbsenderName = Absender.Name;
+    for (qsizetype i = 0; i < Empfaenger.size(); ++i) {
+        if (FMail->SendMail(Absender.Adresse, Empfaenger[i], Betreff, &TextZeilen, &Anhaenge))
+            continue;
+        MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail an ") +
+                       Quoted(Empfaenger[i]) + QStringLiteral("\rmit Betreff ") + Quoted(Betreff) +
+                       QStringLiteral("\rkonnte nicht gesendet werden. Versuchen Sie es zu einem\rspäteren "
+                                      "Zeitpunkt erneut. Die Mail bleibt solange auf dem Stapel!"),
+                   mtError, mbOK);
+        if (i > 0) {
+            T.Edit();
+            T.FieldByName(QStringLiteral("An")).SetAsString(Empfaenger.mid(i).join(QStringLiteral("\r\n")));
+            T.Post();
+        }
+        return false;
+    }
+    T.Edit();
+    T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
+    T.Post();
+    return true;
+}
+
+int TMailStapel::Entfernen()
+{
+    int Entfernt = 0;
+    for (int Art = 0; Art < 4; ++Art) {
+        if (!Gewaehlt[size_t(Art)])
+            continue;
+        for (const auto& [SitzungNr, MailNr] : Schluessel(Art)) {
+            if (!tblZeile.FindKey({Station, SitzungNr, MailNr}))
+                continue;
+            tblZeile.Edit();
+            tblZeile.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
+            tblZeile.Post();
+        }
+        Entfernt += Anzahl[size_t(Art)];
+        Anzahl[size_t(Art)] = 0;
+        Gewaehlt[size_t(Art)] = false;
+    }
+    tblEMail.Refresh();
+    return Entfernt;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The mail stack without its window: the station's stacked mails of the four
+// document kinds, counted, sent over SMTP kind by kind, or taken off the stack.
+//
+// A mail leaves the stack when every recipient in An accepted it. When a
+// recipient is refused, the recipients that accepted are taken out of An, so
+// the next run sends only to those still waiting.
+#include "platform/engine/TTable.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TKalvorMail;
+class TSession;
+
+struct TStapelArt {
+    const char* Pfad;      // the document kind in the field Pfad
+    const char* Titel;     // the check box's caption
+};
+inline constexpr std::array<TStapelArt, 4> StapelArten = {{
+    {"TEXT", "Text"},
+    {"BELEG", "Labor-/ Praxis-Belege"},
+    {"AUFTRAG", "Labor-Aufträge / Kostenanfragen"},
+    {"PATINFO", "Patienteninformationen"},
+}};
+
+// The sender of a row: "Name (address)" gives both, anything else is both.
+struct TAbsender {
+    QString Name;
+    QString Adresse;
+};
+TAbsender AbsenderTeile(const QString& Von);
+
+class TMailStapel {
+public:
+    TMailStapel(TSession* Session, const QString& Station);
+    ~TMailStapel();
+
+    std::array<int, 4> Anzahl{};
+    std::array<bool, 4> Gewaehlt{};
+
+    // Counts every kind and chooses the kinds that have mails.
+    void Zaehlen();
+    // The mails of the chosen kinds.
+    int Summe() const;
+    QString SummenText() const;
+
+    // Set by the caller: the SMTP settings for the fresh client of a run.
+    std::function<void(TKalvorMail&)> ConfigureMailClient;
+    // Status text, meter percent, and the abort question between mails
+    // (true: stop now).
+    std::function<void(const QString& Text)> Status;
+    std::function<void(int Percent)> Meter;
+    std::function<bool()> Abbrechen;
+
+    // Sends the chosen kinds; the number of mails that left the stack. Rot
+    // tells whether the run ended short (a failed connection, a refused
+    // recipient), Abgebrochen whether the user stopped it.
+    int Senden();
+    bool Rot = false;
+    bool Abgebrochen = false;
+    // The client of the run in progress.
+    TKalvorMail* Mail() const { return FMail.get(); }
+
+    // Takes the chosen kinds off the stack; the number of mails removed.
+    int Entfernen();
+
+private:
+    void Bereich(int Art);
+    QList<QPair<int, int>> Schluessel(int Art);
+    int ArtSenden(int Art, int SchonGesendet, int Gesamt);
+    bool ZeileSenden(int Art);
+    void ZeigeStatus(const QString& Text);
+
+    TTable tblEMail;   // the stack, by Stapel;Benutzer;Pfad
+    TTable tblZeile;   // one mail, by its key
+    const QString Station;
+    std::unique_ptr<TKalvorMail> FMail;
+};

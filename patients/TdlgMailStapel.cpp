@@ -1,0 +1,178 @@
+#include "patients/TdlgMailStapel.h"
+
+#include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/controls/W95Meter.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TdlgMailStapel::TdlgMailStapel(TSession* Session, QWidget* Owner) : TForm(Owner), Stapel(Session, GetStationId())
+{
+    setObjectName(QStringLiteral("dlgMailStapel"));
+    setWindowTitle(QStringLiteral("Mail-Stapel"));
+    HelpContext = 63;
+    SetKeyPreview(true);
+    auto* Raster = new QGridLayout;
+    for (size_t Art = 0; Art < StapelArten.size(); ++Art) {
+        Boxen[Art] = new QCheckBox(QString::fromUtf8(StapelArten[Art].Titel), this);
+        Anzahlen[Art] = new QLineEdit(this);
+        Anzahlen[Art]->setReadOnly(true);
+        Anzahlen[Art]->setMaximumWidth(60);
+        Raster->addWidget(Boxen[Art], int(Art), 0);
+        Raster->addWidget(Anzahlen[Art], int(Art), 1);
+        connect(Boxen[Art], &QCheckBox::clicked, this, [this, Art](bool An) {
+            Stapel.Gewaehlt[Art] = An;
+            Summe();
+        });
+    }
+    chbText = Boxen[0];
+    chbBeleg = Boxen[1];
+    chbAuftrag = Boxen[2];
+    chbPatinfo = Boxen[3];
+    chbText->setObjectName(QStringLiteral("chbText"));
+    chbBeleg->setObjectName(QStringLiteral("chbBeleg"));
+    chbAuftrag->setObjectName(QStringLiteral("chbAuftrag"));
+    chbPatinfo->setObjectName(QStringLiteral("chbPatinfo"));
+    Meter = new TW95Meter(this);
+    Meter->SetSegmentWidth(8);
+    Meter->setMinimumHeight(18);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    btnSenden = new QPushButton(QStringLiteral("Senden"), this);
+    btnSenden->setDefault(true);
+    btnStapelLoeschen = new QPushButton(QStringLiteral("Stapel löschen"), this);
+    btnStapelLoeschen->setToolTip(QStringLiteral("löscht die ausgewählten Mailaufträge vom Stapel"));
+    auto* Spalte = new QVBoxLayout(this);
+    Spalte->addLayout(Raster);
+    Spalte->addWidget(Meter);
+    Spalte->addWidget(lblStatus);
+    auto* Knoepfe = new QHBoxLayout;
+    for (QPushButton* B : {btnSenden, btnStapelLoeschen, btnAbbrechen, btnHilfe})
+        Knoepfe->addWidget(B);
+    Spalte->addLayout(Knoepfe);
+    connect(btnSenden, &QPushButton::clicked, this, [this] { btnSendenClick(); });
+    connect(btnStapelLoeschen, &QPushButton::clicked, this, [this] { btnStapelLoeschenClick(); });
+    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { btnAbbrechenClick(); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { ApplicationHelpRequest(HelpContext); });
+    tmrPunkte.setInterval(1000);
+    connect(&tmrPunkte, &QTimer::timeout, this, [this] { lblStatus->setText(lblStatus->text() + QLatin1Char('.')); });
+
+    Stapel.ConfigureMailClient = [](TKalvorMail& Client) {
+        if (frmMain)
+            frmMain->ConfigureMailClient(Client);
+    };
+    Stapel.Status = [this](const QString& Text) { ZeigeStatus(Text, Stapel.Rot); };
+    Stapel.Meter = [this](int Prozent) { Meter->SetPercent(Prozent); };
+    Stapel.Abbrechen = [this] { return Abbruch; };
+    FormShow();
+}
+
+TdlgMailStapel::~TdlgMailStapel() = default;
+
+void TdlgMailStapel::ZeigeStatus(const QString& Text, bool Rot)
+{
+    QPalette P = lblStatus->palette();
+    P.setColor(QPalette::WindowText, Rot ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    lblStatus->setPalette(P);
+    lblStatus->setText(Text);
+    lblStatus->repaint();
+}
+
+bool TdlgMailStapel::StatusRot() const
+{
+    return lblStatus->palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+void TdlgMailStapel::FormShow()
+{
+    Stapel.Zaehlen();
+    for (size_t Art = 0; Art < 4; ++Art) {
+        Boxen[Art]->setChecked(Stapel.Gewaehlt[Art]);
+        Anzahlen[Art]->setText(QString::number(Stapel.Anzahl[Art]));
+    }
+    Summe();
+}
+
+void TdlgMailStapel::Summe()
+{
+    ZeigeStatus(Stapel.SummenText());
+    const bool Etwas = Stapel.Summe() >= 1;
+    btnSenden->setEnabled(Etwas);
+    btnStapelLoeschen->setEnabled(Etwas);
+}
+
+void TdlgMailStapel::btnSendenClick()
+{
+    Abbruch = false;
+    Sendet = true;
+    tmrPunkte.start();
+    Stapel.Senden();
+    tmrPunkte.stop();
+    Sendet = false;
+    if (Stapel.Abgebrochen) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    ZeigeStatus(lblStatus->text(), Stapel.Rot);
+    for (size_t Art = 0; Art < 4; ++Art)
+        Boxen[Art]->setEnabled(true);
+}
+
+void TdlgMailStapel::btnAbbrechenClick()
+{
+    if (!Sendet) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (MessageDlg(QStringLiteral("Möchten Sie den Stapelversand wirklich abbrechen ?"), mtConfirmation,
+                   mbYes | mbNo) == mrYes)
+        Abbruch = true;
+}
+
+void TdlgMailStapel::btnStapelLoeschenClick()
+{
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(QStringLiteral("Möchten Sie wirklich die ausgewählten Mailaufträge aus dem Mail-Stapel entfernen ?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    const int Entfernt = Stapel.Entfernen();
+    for (size_t Art = 0; Art < 4; ++Art) {
+        Anzahlen[Art]->setText(QString::number(Stapel.Anzahl[Art]));
+        Boxen[Art]->setChecked(Stapel.Gewaehlt[Art]);
+    }
+    MessageBeep(TBeepKind::Warning);
+    ZeigeStatus(QString::number(Entfernt) + QStringLiteral(" Mails aus dem Stapel entfernt. Fertig !"));
+    btnSenden->setEnabled(Stapel.Summe() >= 1);
+    btnStapelLoeschen->setEnabled(Stapel.Summe() >= 1);
+}
+
+void TdlgMailStapel::FormCloseQuery(bool& CanClose)
+{
+    // While sending, closing goes through the abort question.
+    if (Sendet) {
+        btnAbbrechenClick();
+        CanClose = false;
+    }
+}
+
+void TdlgMailStapel::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
+        Key = 0;
+        if (btnSenden->isEnabled())
+            btnSendenClick();
+        else
+            MessageBeep(TBeepKind::Plain);
+    }
+}

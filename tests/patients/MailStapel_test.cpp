@@ -1,0 +1,259 @@
+// The mail stack's run against python3-aiosmtpd on 127.0.0.1, whose handler
+// refuses the recipients named in a file; Python's email module reads what
+// arrived.
+#include "patients/MailStapel.h"
+
+#include "core/TSettings.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
+#include "tests/patients/MailboxFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* RefusingSmtp = R"PY(
+import asyncio, email, email.policy, json, sys
+from aiosmtpd.smtp import SMTP
+
+refused_file = sys.argv[1]
+
+class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        with open(refused_file, encoding='utf-8') as f:
+            refused = f.read().split()
+        if address in refused:
+            return '550 Empfaenger abgelehnt'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
+    async def handle_DATA(self, server, session, envelope):
+        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        sender = msg['From'].addresses[0]
+        print('MSG ' + json.dumps({'rcpt_tos': envelope.rcpt_tos, 'mail_from': envelope.mail_from,
+                                    'from_name': sender.display_name, 'from_addr': sender.addr_spec,
+                                    'subject': str(msg['Subject'])}), flush=True)
+        return '250 OK'
+
+async def main():
+    loop = asyncio.get_running_loop()
+    srv = await loop.create_server(lambda: SMTP(Handler(), hostname='localhost'), '127.0.0.1', 0)
+    print('PORT %d' % srv.sockets[0].getsockname()[1], flush=True)
+    await srv.serve_forever()
+
+asyncio.run(main())
+)PY";
+
+class RefusingServer {
+public:
+    explicit RefusingServer(const QString& RefusedFile)
+    {
+        Proc.start(DebianPython, {QStringLiteral("-c"), QString::fromUtf8(RefusingSmtp), RefusedFile});
+        WaitUntil([this] {
+            Read();
+            return Port != 0 || Proc.state() == QProcess::NotRunning;
+        }, 20000);
+        if (Port == 0)
+            ADD_FAILURE() << "aiosmtpd did not start: " << Proc.readAllStandardError().toStdString();
+    }
+    ~RefusingServer()
+    {
+        Proc.kill();
+        Proc.waitForFinished(5000);
+    }
+    QList<QJsonObject> Messages(int Count)
+    {
+        WaitUntil([&] {
+            Read();
+            return Seen.size() >= Count;
+        }, 10000);
+        Read();
+        return Seen;
+    }
+    int Port = 0;
+
+private:
+    void Read()
+    {
+        while (Proc.canReadLine()) {
+            const QByteArray Line = Proc.readLine().trimmed();
+            if (Line.startsWith("PORT "))
+                Port = Line.mid(5).toInt();
+            else if (Line.startsWith("MSG "))
+                Seen << QJsonDocument::fromJson(Line.mid(4)).object();
+        }
+    }
+    QProcess Proc;
+    QList<QJsonObject> Seen;
+};
+
+TEST(MailStackSender, ANameBeforeTheAddressInParenthesesGivesBothElseTheWholeTextIsBoth)
+{
+    struct Fall {
+        const char *Von, *Name, *Adresse;
+    };
+    const Fall Faelle[] = {
+        {"Dr. Weiß (praxis@example.com)", "Dr. Weiß", "praxis@example.com"},
+        {"  Labor ( labor@example.org )  ", "Labor", "labor@example.org"},
+        {"praxis@example.com", "praxis@example.com", "praxis@example.com"},
+        {"Praxis (ohne Klammer zu", "Praxis (ohne Klammer zu", "Praxis (ohne Klammer zu"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Von);
+        const TAbsender A = AbsenderTeile(QString::fromUtf8(F.Von));
+        EXPECT_EQ(A.Name, QString::fromUtf8(F.Name));
+        EXPECT_EQ(A.Adresse, QString::fromUtf8(F.Adresse));
+    }
+}
+
+class MailStackTest : public MailboxTest {
+protected:
+    void SetUp() override
+    {
+        MailboxTest::SetUp();
+        Settings.SMTP = QStringLiteral("127.0.0.1");
+        Settings.KlartextAnmeldung = true;
+        Abgelehnt = Tree.Path(QStringLiteral("abgelehnt.txt"));
+        WriteFileBytes(Abgelehnt, "");
+    }
+    void Stapeln(int SitzungNr, const char* Art, const QString& An, const QString& Betreff)
+    {
+        Anfuegen({.SitzungNr = SitzungNr, .Konto = KontoPostausgang, .Stapel = true,
+                  .Pfad = QString::fromLatin1(Art), .Von = QStringLiteral("Dr. Weiß (praxis@example.com)"),
+                  .An = An, .Betreff = Betreff});
+    }
+    void Verbinden(TMailStapel& Stapel, int Port)
+    {
+        Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+            M.SMTPBez.clear();
+            M.SMTPPort = Port;
+            M.AllowPlainAuth = true;
+            M.Timeout = 10;
+        };
+        Stapel.Status = [this](const QString& T) { Status << T; };
+    }
+    QString Abgelehnt;
+    QStringList Status;
+};
+
+TEST_F(MailStackTest, TwoTextMailsAndOneVoucherMailAreCountedSentAndLeaveTheStack)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "TEXT", QStringLiteral("b@example.org"), QStringLiteral("T2"));
+    Stapeln(3, "BELEG", QStringLiteral("c@example.org"), QStringLiteral("B1"));
+    // Another station's stack is not this one's.
+    Anfuegen({.SitzungNr = 4, .Stapel = true, .Pfad = QStringLiteral("TEXT"), .Benutzer = QStringLiteral("PLATZ2")});
+    RefusingServer Server(Abgelehnt);
+    ASSERT_NE(Server.Port, 0);
+
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Verbinden(Stapel, Server.Port);
+    Stapel.Zaehlen();
+    EXPECT_EQ(Stapel.Anzahl, (std::array<int, 4>{2, 1, 0, 0}));
+    EXPECT_EQ(Stapel.Gewaehlt, (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(Stapel.SummenText(), "3 zu sendende Mails gefunden");
+    QList<int> Meter;
+    Stapel.Meter = [&](int P) { Meter << P; };
+    EXPECT_EQ(Stapel.Senden(), 3);
+    EXPECT_FALSE(Stapel.Rot);
+    EXPECT_EQ(Status.last(), "Fertig! 3 von 3 Mails wurden versendet.");
+    EXPECT_TRUE(Status.contains("TEXT-Mail 2 von 2 wird gesendet "));
+    EXPECT_TRUE(Status.contains("Verbindung zum SMTP-Server \"127.0.0.1\" wird aufgebaut "));
+    EXPECT_EQ(Meter, (QList<int>{33, 66, 100}));
+    ExpectNothingAsked();
+
+    const QList<QJsonObject> Post = Server.Messages(3);
+    ASSERT_EQ(Post.size(), 3);
+    EXPECT_EQ(Post[0]["subject"].toString(), "T1");
+    EXPECT_EQ(Post[2]["subject"].toString(), "B1");
+    EXPECT_EQ(Post[0]["from_name"].toString(), "Dr. Weiß");
+    EXPECT_EQ(Post[0]["from_addr"].toString(), "praxis@example.com");
+    EXPECT_EQ(Post[0]["mail_from"].toString(), "praxis@example.com");
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:False", "3/1:False"}));
+    EXPECT_EQ(Werte(QStringLiteral("Stapel"), QStringLiteral("PLATZ2")), QStringList{"4/1:True"});
+}
+
+// A refused recipient kept the whole row on the stack, and the next run
+// mailed the recipients who had it already once more.
+TEST_F(MailStackTest, ARefusedRecipientStaysAloneOnTheStackAndTheNextRunSendsOnlyToIt)
+{
+    Stapeln(1, "TEXT", QStringLiteral("erster@example.org\r\nzweiter@example.org\r\ndritter@example.org"),
+            QStringLiteral("Befund"));
+    WriteFileBytes(Abgelehnt, "zweiter@example.org");
+    {
+        RefusingServer Server(Abgelehnt);
+        TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+        Verbinden(Stapel, Server.Port);
+        Stapel.Zaehlen();
+        EXPECT_EQ(Stapel.Senden(), 0);
+        EXPECT_TRUE(Stapel.Rot);
+        EXPECT_EQ(Status.last(), "Fertig! 0 von 1 Mails wurden versendet.");
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(MsgTexts()[0], "TEXT-Mail an \"zweiter@example.org\"\rmit Betreff \"Befund\"\rkonnte nicht "
+                                 "gesendet werden. Versuchen Sie es zu einem\rspäteren Zeitpunkt erneut. Die Mail "
+                                 "bleibt solange auf dem Stapel!");
+        const QList<QJsonObject> Post = Server.Messages(1);
+        ASSERT_EQ(Post.size(), 1);
+        EXPECT_EQ(Post[0]["rcpt_tos"].toArray(), QJsonArray{"erster@example.org"});
+    }
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
+    EXPECT_EQ(Werte(QStringLiteral("An")), QStringList{"1/1:zweiter@example.org\r\ndritter@example.org"});
+
+    WriteFileBytes(Abgelehnt, "");
+    RefusingServer Server(Abgelehnt);
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Verbinden(Stapel, Server.Port);
+    Stapel.Zaehlen();
+    EXPECT_EQ(Stapel.Senden(), 1);
+    EXPECT_FALSE(Stapel.Rot);
+    const QList<QJsonObject> Post = Server.Messages(2);
+    ASSERT_EQ(Post.size(), 2);
+    EXPECT_EQ(Post[0]["rcpt_tos"].toArray(), QJsonArray{"zweiter@example.org"});
+    EXPECT_EQ(Post[1]["rcpt_tos"].toArray(), QJsonArray{"dritter@example.org"});
+    EXPECT_EQ(Post[0]["from_name"].toString(), "Dr. Weiß");
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:False"});
+}
+
+TEST_F(MailStackTest, AFailedConnectionStopsTheRunRedAndLeavesEveryMailStacked)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "PATINFO", QStringLiteral("b@example.org"), QStringLiteral("P1"));
+    QTcpServer Frei;
+    Frei.listen(QHostAddress::LocalHost, 0);
+    const int Port = Frei.serverPort();
+    Frei.close();
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Verbinden(Stapel, Port);
+    Stapel.Zaehlen();
+    EXPECT_EQ(Stapel.Senden(), 0);
+    EXPECT_TRUE(Stapel.Rot);
+    EXPECT_EQ(Status.last(), "Sendevorgang abgebrochen!");
+    // One message: the second kind is not tried.
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].startsWith("Die Verbindung zum SMTP-Server \"127.0.0.1\" ist fehlgeschlagen!"));
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:True"}));
+}
+
+TEST_F(MailStackTest, RemovingTakesOnlyTheChosenKindsOffTheStack)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "AUFTRAG", QStringLiteral("b@example.org"), QStringLiteral("A1"));
+    Stapeln(3, "AUFTRAG", QStringLiteral("c@example.org"), QStringLiteral("A2"));
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Stapel.Zaehlen();
+    Stapel.Gewaehlt[0] = false;
+    EXPECT_EQ(Stapel.Summe(), 2);
+    EXPECT_EQ(Stapel.Entfernen(), 2);
+    EXPECT_EQ(Stapel.Anzahl, (std::array<int, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:False", "3/1:False"}));
+    Stapel.Gewaehlt = {false, false, false, false};
+    EXPECT_EQ(Stapel.Summe(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The mail box's windows offscreen: the folder tree and its menu, moves of
+// folders and mails, the attachment memo, the import window, the stack
+// dialog and the online links.
+#include "patients/TfrmVerbindung.h"
+
+#include "core/TSettings.h"
+#include "lib/jximports/controls/JXHyperlink.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXMailApi.h"
+#include "lib/kalvorutil/data/TKalvorMail.h"
+#include "patients/TdlgMailStapel.h"
+#include "patients/TdlgOnlineBeratung.h"
+#include "patients/TfrmVerbindungLocal.h"
+#include "platform/mapi/SimpleMapi.h"
+#include "platform/os/TIniFile.h"
+#include "core/PrGlobal.h"
+#include "tests/patients/MailboxFixture.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A mail program with a fixed inbox of plain mails.
+class ZweiMailsMapi : public TSimpleMapi {
+public:
+    QStringList Ids = {QStringLiteral("a"), QStringLiteral("b")};
+    int Fehler = 0;
+    int Logon(const QString&, const QString&, std::uintptr_t& S) override
+    {
+        S = 1;
+        return 0;
+    }
+    int Logoff(std::uintptr_t) override { return 0; }
+    int SendMail(std::uintptr_t, const TMapiMessage&, std::uint32_t) override { return 0; }
+    int FindNext(std::uintptr_t, const QString& Seed, QString& Found) override
+    {
+        if (Fehler)
+            return Fehler;
+        const qsizetype At = Seed.isEmpty() ? 0 : Ids.indexOf(Seed) + 1;
+        if (At >= Ids.size())
+            return MapiNoMessages;
+        Found = Ids[At];
+        return 0;
+    }
+    int ReadMail(std::uintptr_t, const QString& Id, TMapiMessage& M) override
+    {
+        M.Subject = QStringLiteral("Mail ") + Id;
+        M.DateReceived = QStringLiteral("2026/03/04 10:00");
+        M.Originator.Name = QStringLiteral("Labor");
+        return 0;
+    }
+    int DeleteMail(std::uintptr_t, const QString&) override { return 0; }
+    bool Address(std::uintptr_t, const QString&, int, const QList<TMapiRecipient>&, QList<TMapiRecipient>&) override
+    {
+        return false;
+    }
+};
+
+class MailboxWindow : public MailboxTest {
+protected:
+    void SetUp() override
+    {
+        MailboxTest::SetUp();
+        Settings.AutoLoeschen = false;
+        TTable Konten(&Session);
+        OpenTable(Konten, QStringLiteral("EMAILKONTO.DB"));
+        for (const auto& [Name, Level, Konto] : {std::tuple{"Labor", 1, 1}, std::tuple{"Aufträge", 2, 2},
+                                                 std::tuple{"2026", 3, 3}, std::tuple{"Privat", 1, 4}}) {
+            Konten.Append();
+            Konten.FieldByName(QStringLiteral("Benutzer")).SetAsString(QStringLiteral("PLATZ1"));
+            Konten.FieldByName(QStringLiteral("Name")).SetAsString(QString::fromUtf8(Name));
+            Konten.FieldByName(QStringLiteral("Level")).SetAsInteger(Level);
+            Konten.FieldByName(QStringLiteral("Konto")).SetAsInteger(Konto);
+            Konten.Post();
+        }
+    }
+    std::unique_ptr<TfrmVerbindung> Oeffnen()
+    {
+        auto F = std::make_unique<TfrmVerbindung>(&Session, Mail, Api);
+        F->show();
+        return F;
+    }
+    QTreeWidgetItem* Ordner(TfrmVerbindung& F, const char* Name)
+    {
+        const auto Treffer = F.trvKonten->findItems(QString::fromUtf8(Name), Qt::MatchExactly | Qt::MatchRecursive);
+        return Treffer.isEmpty() ? nullptr : Treffer.first();
+    }
+    TKalvorMail Mail;
+    ZweiMailsMapi Mapi;
+    TJXMailApi Api{&Mapi};
+};
+
+TEST_F(MailboxWindow, TheTreeHoldsTheSixFixedNodesAndTheFilingFoldersAndTheMenuFollowsTheNode)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang});
+    auto F = Oeffnen();
+    EXPECT_EQ(F->windowTitle(), "E-Mails abrufen");
+    QStringList Knoten;
+    for (QTreeWidgetItemIterator It(F->trvKonten); *It; ++It)
+        Knoten << QString(TfrmVerbindung::Ebene(*It), QLatin1Char('-')) + (*It)->text(0);
+    EXPECT_EQ(Knoten, (QStringList{"Postfach", "Posteingang", "Postausgang", "Postversand", "Papierkorb", "Ablagen",
+                                   "-Labor", "--Aufträge", "---2026", "-Privat"}));
+    EXPECT_EQ(F->trvKonten->currentItem()->text(0), "Posteingang");
+    EXPECT_EQ(F->grdHeader->rowCount(), 1);
+    EXPECT_TRUE(F->btnServerLoeschen->isVisible());
+    EXPECT_FALSE(F->btnParameter->isVisible());
+
+    struct Fall {
+        const char* Knoten;
+        bool Umbenennen, Einfuegen, Unter, Loeschen;
+    };
+    const Fall Faelle[] = {
+        {"Posteingang", false, false, false, false}, {"Ablagen", false, false, true, false},
+        {"Labor", true, true, true, false},          {"Aufträge", true, true, true, false},
+        {"2026", true, true, false, true},           {"Privat", true, true, true, true},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Knoten);
+        F->MenueAnpassen(Ordner(*F, C.Knoten));
+        EXPECT_EQ(F->miUmbenennen->isEnabled(), C.Umbenennen);
+        EXPECT_EQ(F->miEinfuegen->isEnabled(), C.Einfuegen);
+        EXPECT_EQ(F->miUntereintrag->isEnabled(), C.Unter);
+        EXPECT_EQ(F->miLoeschen->isEnabled(), C.Loeschen);
+    }
+    RenderCheck::SaveForReview(F->grab().toImage(), QStringLiteral("mailbox_frmVerbindung"));
+}
+
+TEST_F(MailboxWindow, AFolderThreeLevelsDeepDroppedOnATopFolderGoesBeforeItAndTheTreeIsSavedOnClose)
+{
+    auto F = Oeffnen();
+    QTreeWidgetItem* Labor = Ordner(*F, "Labor");
+    QTreeWidgetItem* Privat = Ordner(*F, "Privat");
+    EXPECT_FALSE(F->DarfOrdnerHin(Labor, Ordner(*F, "2026")));   // into itself
+    EXPECT_FALSE(F->DarfOrdnerHin(Labor, F->Knoten(KontoPosteingang)));
+    ASSERT_TRUE(F->DarfOrdnerHin(Labor, Privat));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll die Ablage \"Privat\" an dieser Stelle eingefügt werden?"));
+    F->OrdnerAblegen(Labor, Privat);
+    // A depth of one may become a child.
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("als Untereintrag eingefügt werden?"));
+    F->OrdnerAblegen(Privat, Ordner(*F, "Aufträge"));
+    EXPECT_TRUE(F->BaumGeaendert);
+    F->CloseForm();
+
+    TTable Konten(&Session);
+    OpenTable(Konten, QStringLiteral("EMAILKONTO.DB"), QStringLiteral("Benutzer;Counter"));
+    QStringList Zeilen;
+    for (Konten.First(); !Konten.Eof(); Konten.Next())
+        Zeilen << QStringLiteral("%1:%2:%3")
+                      .arg(Konten.FieldByName(QStringLiteral("Name")).AsString())
+                      .arg(Konten.FieldByName(QStringLiteral("Level")).AsInteger())
+                      .arg(Konten.FieldByName(QStringLiteral("Konto")).AsInteger());
+    EXPECT_EQ(Zeilen, (QStringList{"Labor:1:1", "Aufträge:2:2", "2026:3:3", "Privat:3:4"}));
+}
+
+TEST_F(MailboxWindow, DeletingAFolderPutsItsMailsIntoTheTrashAndMarkedMailsDroppedOnTheOutboxAreStacked)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = 4});
+    Anfuegen({.SitzungNr = 2, .Konto = KontoPosteingang});
+    auto F = Oeffnen();
+    F->trvKonten->setCurrentItem(Ordner(*F, "Privat"));
+    EXPECT_EQ(F->grdHeader->rowCount(), 1);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Eintrag \"Privat\" wirklich gelöscht"));
+    F->miLoeschenClick();
+    EXPECT_EQ(Ordner(*F, "Privat"), nullptr);
+
+    F->trvKonten->setCurrentItem(F->Knoten(KontoPosteingang));
+    F->Markieren({{2, 1}});
+    F->MailsAblegen(F->Knoten(KontoPostausgang));
+    EXPECT_EQ(Werte(QStringLiteral("Konto")), (QStringList{"1/1:-50", "2/1:-70"}));
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:True"}));
+    EXPECT_EQ(F->grdHeader->rowCount(), 0);
+    EXPECT_FALSE(F->btnLoeschen->isEnabled());
+}
+
+TEST_F(MailboxWindow, AnExchangeFileEndsTheWindowWithResultFiveAndItsPath)
+{
+    QDir(Eingang()).mkpath(QStringLiteral("20260304_101010_1"));
+    WriteFileBytes(Eingang() + QStringLiteral("/20260304_101010_1/Auftrag.sVp"), "container");
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang, .Pfad = QStringLiteral("20260304_101010_1")});
+    {
+        TTable T(&Session);
+        OpenTable(T, QStringLiteral("EMAIL.DB"));
+        T.First();
+        T.Edit();
+        T.FieldByName(QStringLiteral("Attachements")).SetAsString(QStringLiteral("Bild.jpg\r\nAuftrag.sVp"));
+        T.Post();
+    }
+    auto F = Oeffnen();
+    ASSERT_EQ(F->memAttachement->toPlainText(), "Bild.jpg\nAuftrag.sVp");
+    F->AnhangDoppelklick(1);
+    EXPECT_EQ(F->ModalResult(), TfrmVerbindung::mrAustausch);
+    EXPECT_EQ(F->AttachmentFile, Eingang() + QStringLiteral("/20260304_101010_1/Auftrag.sVp"));
+}
+
+TEST_F(MailboxWindow, EmptyingTheTrashAsksAndNoKeepsTheMails)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPapierkorb});
+    auto F = Oeffnen();
+    F->trvKonten->setCurrentItem(F->Knoten(KontoPapierkorb));
+    F->Markieren({{1, 1}});
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("wirklich gelöscht werden?"));
+    F->btnLoeschenClick();
+    EXPECT_EQ(Werte(QStringLiteral("Konto")).size(), 1);
+    F->Markieren({{1, 1}});
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich gelöscht werden?"));
+    F->btnLoeschenClick();
+    EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
+}
+
+TEST_F(MailboxWindow, NothingMarkedThenImportAsksAndYesClosesWithOkImportingNothing)
+{
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TfrmVerbindungLocal Import(Box, Api);
+    Import.show();
+    Import.Lesen();
+    EXPECT_EQ(MsgTexts().last(), "Es wurden 2 E-Mails vom Mail-Client gelesen!\rMarkieren Sie jetzt die zu "
+                                 "importierenden E-Mails.");
+    EXPECT_EQ(Import.grdMails->rowCount(), 2);
+    EXPECT_EQ(Import.grdMails->item(1, 2)->text(), "Mail b");
+    RenderCheck::SaveForReview(Import.grab().toImage(), QStringLiteral("mailbox_frmVerbindungLocal"));
+    Import.btnAlleClick();
+    EXPECT_EQ(Import.Markiert().size(), 2);
+    Import.btnKeineClick();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Es wurden keine E-Mails zum Import markiert!"));
+    Import.SetModalResult(mrOk);
+    EXPECT_TRUE(Import.isVisible());
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Es wurden keine E-Mails zum Import markiert!"));
+    Import.SetModalResult(mrOk);
+    EXPECT_FALSE(Import.isVisible());
+    EXPECT_EQ(Import.ModalResult(), mrOk);
+    EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
+}
+
+TEST_F(MailboxWindow, WithoutAMailProgramTheImportWindowGivesTheReasonAndCloses)
+{
+    Mapi.Fehler = MapiFailure;
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TfrmVerbindungLocal Import(Box, Api);
+    Import.show();
+    Import.Lesen();
+    ASSERT_FALSE(MsgTexts().isEmpty());
+    EXPECT_TRUE(MsgTexts().last().startsWith("Es wurden keine E-Mails vom Mail-Client gelesen!\rGrund: "));
+    EXPECT_GT(MsgTexts().last().size(), QStringLiteral("Es wurden keine E-Mails vom Mail-Client gelesen!\rGrund: ").size());
+    EXPECT_FALSE(Import.isVisible());
+}
+
+TEST_F(MailboxWindow, UncheckingEveryKindDisablesSendingAndRemoving)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("TEXT")});
+    Anfuegen({.SitzungNr = 2, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("BELEG")});
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    EXPECT_EQ(Dlg.lblStatus->text(), "2 zu sendende Mails gefunden");
+    EXPECT_TRUE(Dlg.chbText->isChecked());
+    EXPECT_FALSE(Dlg.chbAuftrag->isChecked());
+    EXPECT_EQ(Dlg.Anzahlen[1]->text(), "1");
+    RenderCheck::SaveForReview(Dlg.grab().toImage(), QStringLiteral("mailbox_dlgMailStapel"));
+    Dlg.chbText->click();
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mails gefunden");
+    Dlg.chbBeleg->click();
+    EXPECT_FALSE(Dlg.btnSenden->isEnabled());
+    EXPECT_FALSE(Dlg.btnStapelLoeschen->isEnabled());
+    Dlg.chbBeleg->click();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("aus dem Mail-Stapel entfernen"));
+    Dlg.btnStapelLoeschenClick();
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 Mails aus dem Stapel entfernt. Fertig !");
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:False"}));
+    ExpectBeep(TBeepKind::Warning);
+}
+
+// Receives what the links hand to the desktop.
+class UrlSammler : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void oeffnen(const QUrl& Url) { Urls << Url; }
+};
+
+TEST_F(MailboxWindow, TheLinksOpenTheirFourPagesOnTheSetServerAndAClickClosesWithOk)
+{
+    TIniFile(IniFileName(0)).WriteString(QStringLiteral("Vorgaben"), QStringLiteral("OnlineBeratungServer"),
+                                         QStringLiteral("https://beratung.example.org"));
+    UrlSammler Sammler;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &Sammler, "oeffnen");
+    TdlgOnlineBeratung Dlg;
+    Dlg.show();
+    for (TJXHyperlink* L : {Dlg.hlTypischeFaelle, Dlg.hlZahnversorgung, Dlg.hlBefundMail})
+        QTest::mousePress(L, Qt::LeftButton, {}, L->rect().center());
+    EXPECT_TRUE(Dlg.isVisible());
+    QTest::mouseClick(Dlg.hlPlanungMail, Qt::LeftButton, {}, Dlg.hlPlanungMail->rect().center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(Sammler.Urls, (QList<QUrl>{QUrl("https://beratung.example.org/mctherap1/index.php3"),
+                                         QUrl("https://beratung.example.org/resc1/txtbox.php3"),
+                                         QUrl("https://beratung.example.org/befclass1/bef.php3?service=befundpermail"),
+                                         QUrl("https://beratung.example.org/zahnx1/bplan.php3?service=planungpermail")}));
+    EXPECT_EQ(Dlg.ModalResult(), mrOk);
+    EXPECT_FALSE(Dlg.isVisible());
+    EXPECT_EQ(Dlg.hlBefundMail->toolTip(), "https://beratung.example.org/befclass1/bef.php3?service=befundpermail");
+}
+
+TEST(OnlineLinks, OnlyAnHttpsServerGivesAddressesElseTheLinksAreDisabled)
+{
+    for (const char* Server : {"", "http://beratung.example.org", "ftp://x", "https://", "beratung.example.org",
+                               "https://a.example.org/pfad", "https://nutzer:pw@a.example.org"})
+        EXPECT_TRUE(OnlineBeratungAdressen(QString::fromLatin1(Server)).isEmpty()) << Server;
+    EXPECT_EQ(OnlineBeratungAdressen(QStringLiteral("https://a.example.org:8443/")).value(1),
+              "https://a.example.org:8443/resc1/txtbox.php3");
+}
+
+TEST_F(MailboxTest, WithoutAServerTheFourLinksAreDisabled)
+{
+    TdlgOnlineBeratung Dlg;
+    for (TJXHyperlink* L : {Dlg.hlTypischeFaelle, Dlg.hlZahnversorgung, Dlg.hlBefundMail, Dlg.hlPlanungMail})
+        EXPECT_FALSE(L->isEnabled());
+}
+
+}  // namespace
+
+#include "TfrmVerbindung_test.moc"
