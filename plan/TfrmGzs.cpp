@@ -1,9 +1,5 @@
 #include "plan/TfrmGzs.h"
 
-#include "plan/TdlgKredit.h"
-
-#include "plan/PlanNeu.h"
-
 #include "catalogue/TfrmSymbole.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
@@ -14,11 +10,13 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/MailboxDialoge.h"
 #include "patients/TLaborFrm.h"
 #include "patients/TfrmVddsImport.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "plan/TdlgKredit.h"
 #include "plan/TdlgZahnPlanung.h"
 
 #include <QApplication>
@@ -293,6 +291,7 @@ void TfrmGzs::RegisterDialogs()
     ZahnPlanungRegistrieren(*Sitzung, this);
     // The catalogue editor of the bars' and the tooth cross's menus.
     KatalogEditorRegistrieren(Sitzung->Dialoge, this);
+    MailDialogeRegistrieren(Sitzung->Dialoge, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
