@@ -390,7 +390,7 @@ void TRegelversorgung::SpannenEndenSetzen(int Ebene)
         return false;
     };
     QList<int> Enden;
-    for (const auto [Von, Bis] : {std::pair{1, 16}, std::pair{17, 32}}) {
+    for (const auto& [Von, Bis] : {std::pair{1, 16}, std::pair{17, 32}}) {
         bool Innen = false;
         for (int i = Von; i <= Bis; ++i) {
             if (!Innen && Spanne(Zahn(i)) && Gruppe(Zahn(i + 1), 2)) {

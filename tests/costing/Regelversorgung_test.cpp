@@ -12,7 +12,11 @@
 #include "plan/TdlgRVJumboAuswahl.h"
 #include "tests/support/MsgScript.h"
 
+#include "lib/kalvorutil/data/TDBGrid.h"
+
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -388,10 +392,11 @@ TEST_F(RegelversorgungTest, FindingsCasesGiveRowsStatusAndStandardCare)
 
 TEST_F(RegelversorgungTest, WholeJawPlanningsCountTheirJumbosClass)
 {
-    // Jumbo 1101 names the class "3.1"; once per jaw with 1/14.
+    // Jumbo 1101 names the class "3.1"; once per jaw with 1/14, in the
+    // records' tooth order (-1 before 1).
     PlanSaetzeEinfuegen(Buchung, {{1, 1, 110, 1101, 20}, {1, -1, 110, 1101, 20}});
     Z->RegelversorgungErstellen(false);
-    EXPECT_EQ(Zeilen(), QStringList{S("3.1 2 [OK,UK] OK1 UK1 W0 A0")});
+    EXPECT_EQ(Zeilen(), QStringList{S("3.1 2 [UK,OK] OK1 UK1 W0 A0")});
     // A planning on level 2 does not count while level 1 is shown.
     NeueBuchung();
     PlanSaetzeEinfuegen(Buchung, {{2, 1, 110, 1101, 20}});
