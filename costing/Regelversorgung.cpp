@@ -294,6 +294,11 @@ void TRegelversorgung::Erstellen(bool Uebernahme)
         return;
     Z.RVLauf = TRVLauf{};
     Z.RVLauf.Uebernahme = Uebernahme;
+    // The take-over lives for this run only; the figures stay for a look afterwards.
+    struct TLaufEnde {
+        TRVLauf& L;
+        ~TLaufEnde() { L.Uebernahme = false; }
+    } Ende{Z.RVLauf};
     TTable& T = Z.tblPRV;
     TOffen Offen(T);
     const int R = Referenz();
