@@ -271,7 +271,9 @@ void TPlanSummen::FestzuschussBerechnen()
     Setzen(Su, "Festzuschuss", 0);
 
     double Summe = 0;
-    {
+    // Without the insurer's share no row counts: rows kept by hand wait for
+    // a share to come back.
+    if (IsNonZeroAmount(BelegWert("PatAnteil"))) {
         TTable& Prv = Z.tblPRV;
         const bool WarOffen = Prv.Active();
         TabelleOeffnen(Prv);

@@ -11,6 +11,7 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "costing/PlanSummen.h"
+#include "costing/Regelversorgung.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLeisten.h"
@@ -407,10 +408,12 @@ public:
     virtual void BelegZeilenBauen();
     virtual TBelegBrutto BelegSummenBerechnen();
     bool SummenLaufen = false;  // a costing run is under way
-    virtual void SpannenEndenSetzen(int) {}
-    virtual void RegelversorgungUebernehmen() {}
-    // The fixed-subsidy rows of the level; filled by the standard-care engine.
-    virtual void RegelversorgungErstellen(bool /*Uebernahme*/) {}
+    // The span ends of a hand-over, the take-over offer and the engine run
+    // (see the standard-care block below).
+    virtual void SpannenEndenSetzen(int Ebene);
+    virtual void RegelversorgungUebernehmen();
+    // The fixed-subsidy rows of the voucher; with Uebernahme also the standard care on level 1.
+    virtual void RegelversorgungErstellen(bool Uebernahme);
     virtual void tshZahnkreuzEnter() {}
     virtual void tblZahnkreuzCalcFields(TDataSet&) {}
     virtual void tblBefundZKCalcFields(TDataSet&) {}
@@ -551,6 +554,31 @@ public:
     {
         return true;
     }
+
+    // ---- Standard-care engine (costing/Regelversorgung does the work).
+    // The state of the engine's current run.
+    TRVLauf RVLauf;
+    // The laboratory and practice cost bearers the last practice-system
+    // hand-over import took from the booking; 0 when nothing was imported.
+    int ImportKoTr = 0, ImportKoTrPraxis = 0;
+    // Panel1's width on the screen, beside Anzeige.Panel1Bildschirm (the form keeps it current).
+    int Panel1Breite = 0;
+    // Registers the engine's two choice windows (the form calls it).
+    void RVDialogeRegistrieren();
+    void BrueckenBefundAngleichen();
+    void FestzuschussZeileSetzen(const QString& Klasse, const QString& Text, int Zahn, double Q, double Max);
+    bool ZahnFehlt(int Zahn);
+    bool LueckeGeschlossen(int Zahn);
+    int FehlendeZaehneZaehlen(int Von, int Bis);
+    bool AlleZaehneFehlen(int Von, int Bis);
+    int FreiendLaenge(int Weisheitszahn, int Bis);
+    bool BefundUmfangPruefen();
+    void InterimAbfragen();
+    void RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel);
+    bool UebersetzungImKieferVorhanden(const QString& Kuerzel, int Zahn);
+    // The interim and removable-denture rules of a run (figures before the
+    // pass, and the pass itself); filled by their own part.
+    virtual void ProthetikRegelnAnwenden() {}
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();

@@ -292,6 +292,8 @@ void TfrmGzs::RegisterDialogs()
     // The catalogue editor of the bars' and the tooth cross's menus.
     KatalogEditorRegistrieren(Sitzung->Dialoge, this);
     MailDialogeRegistrieren(Sitzung->Dialoge, this);
+    // The standard-care engine's choice of a translation and of a jumbo.
+    Sitzung->RVDialogeRegistrieren();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -367,6 +369,7 @@ void TfrmGzs::Anwenden()
     StatusBar1->Panels()->Items(1)->SetText(A.StatusPanel1);
     StatusBar1->Panels()->Items(3)->SetText(A.StatusPanel3);
     Sitzung->Anzeige.Panel1Bildschirm = Panel1->mapToGlobal(QPoint(0, 0));
+    Sitzung->Panel1Breite = Panel1->width();
     setEnabled(A.BildschirmAktiv);
     if (A.Sanduhr)
         setCursor(Qt::WaitCursor);

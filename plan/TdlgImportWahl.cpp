@@ -1,0 +1,73 @@
+#include "plan/TdlgImportWahl.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
+    : TForm(Owner, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("dlgImportWahl"));
+    setWindowTitle(QStringLiteral("Import Auswahl"));
+    resize(430, 190);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* PanelLayout = new QHBoxLayout(Panel1);
+    PanelLayout->setContentsMargins(4, 2, 4, 2);
+    PanelLayout->addWidget(new QLabel(QStringLiteral("Symbol :"), Panel1));
+    lblSymbol = new QLabel(Panel1);
+    lblSymbol->setObjectName(QStringLiteral("lblSymbol"));
+    PanelLayout->addWidget(lblSymbol, 1);
+
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(Uebersetzungen);
+    DBGrid1->SetSelected({QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")});
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetRowSelect(true);
+    DBGrid1->setFrameShape(QFrame::NoFrame);
+    DBGrid1->verticalHeader()->hide();
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(Panel1);
+    Layout->addWidget(DBGrid1, 1);
+
+    DBGrid1->OnKeyDown = [this](QObject*, int& Key, TShiftState) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) {
+            Key = 0;
+            SetModalResult(mrOk);
+        }
+    };
+    DBGrid1->viewport()->installEventFilter(this);
+}
+
+void TdlgImportWahl::SymbolZeigen(const QString& Kuerzel)
+{
+    lblSymbol->setText(Kuerzel);
+}
+
+// Any button pressed on a row takes that row and closes the list.
+bool TdlgImportWahl::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == DBGrid1->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        const auto* Maus = static_cast<QMouseEvent*>(Event);
+        const int Zeile = DBGrid1->rowAt(Maus->position().toPoint().y());
+        if (Zeile >= 0)
+            DBGrid1->Model().MoveTo(Zeile);
+        SetModalResult(mrOk);
+        return true;
+    }
+    return TForm::eventFilter(Watched, Event);
+}
+
+QRect ImportWahlLage(int Zeilen, const QPoint& Panel1LinksOben, int Panel1Breite, int Breite)
+{
+    return QRect(Panel1LinksOben.x() + Panel1Breite - Breite, Panel1LinksOben.y(), Breite, Zeilen * 16 + 30);
+}
