@@ -11,10 +11,15 @@
 // same class and shows it.
 #include "lib/kalvorutil/data/TempTbl.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TfrmMain;
+struct TTitelPositionSatz;
 
 class TBelegSummen {
 public:
@@ -55,6 +60,26 @@ public:
     bool ErgebnisGewinn = false;
     int Note = 6;
 
+    // ---- The job evaluation page's operations (BelegSummen_bewertung.cpp).
+    // The three lines of the chart for axes up to Maximum and the track
+    // bar at Position: break-even diagonal, cost line, target marker.
+    struct TKurven {
+        QList<QPointF> Series1, Series2, Series3;
+    };
+    TKurven Kurven(double Maximum, double Position) const;
+    // The target amount set by the track bar: evaluated and posted.
+    void ZielSetzen(double NettoBetrag);
+    // The target a grade's threshold (Kalk_1 ... Kalk_6) asks for; false,
+    // and nothing set, when the threshold leaves no share (100 %).
+    bool ZielAusNote(int Note);
+    // The target rounded to a whole number, the scale of track bar and chart.
+    int Skalenziel() const;
+    // "Berechnen": re-prices the services of split groups 0 to 6 so that the
+    // voucher reaches the target net amount without material.
+    void Berechnen();
+    // "Zurücksetzen": every line and title record back to its list price.
+    void Zuruecksetzen();
+
 private:
     struct Summen;
     void SummeAnlegen();
@@ -70,6 +95,9 @@ private:
     void Setzen(const QString& Feld, double Wert);
     double Wert(const QString& Feld) const;
     void tSumCalcFields(TDataSet& D);
+    // A title line's blob after Aendern ran on each whole record, and its
+    // line price under the title price rule; the line must be in edit.
+    void TitelNeuBepreisen(const std::function<void(TTitelPositionSatz&)>& Aendern);
 
     TfrmMain& H;
 };

@@ -87,6 +87,7 @@ void TdlgBelegSummen::SeiteAufbauen()
     VorkalkulationAufbauen();
     RechnungAufbauen();
     LaborDetailsAufbauen();
+    BewertungAufbauen();
     Seite->addWidget(pnlVorkalkulation, 0, 0, 2, 1);
     Seite->addWidget(pnlRechnung, 0, 1);
     Seite->addWidget(pnlLaborDetails, 1, 1);
@@ -281,6 +282,7 @@ void TdlgBelegSummen::Anzeigen()
         lblFestzuschuss[i]->setVisible(Sichtbar);
         lblFestzuschussWert[i]->setVisible(Sichtbar);
     }
+    BewertungAnzeigen();
 }
 
 QString TdlgBelegSummen::Anzeige(const QString& Feld) const
@@ -346,10 +348,6 @@ void TdlgBelegSummen::tbSummenChange(int Index)
     btnHilfe->move(btnHilfe->x(), Zweite ? 68 : 104);
 }
 
-void TdlgBelegSummen::FormShow()
-{
-    Anzeigen();
-}
 
 // "OK" with the patient's share puts the voucher's share back to the value
 // it had at creation; the fixed-cost fields of the voucher stay untouched.

@@ -7,6 +7,7 @@
 // want it remove the page.
 #include "costing/BelegSummen.h"
 #include "lib/jximports/controls/TForm.h"
+#include "platform/engine/TDataSource.h"
 
 #include <QGroupBox>
 #include <QStringList>
@@ -14,7 +15,13 @@
 #include <map>
 #include <memory>
 
+class QChartView;
 class QCheckBox;
+class QLineSeries;
+class QSlider;
+class QValueAxis;
+class TDBGrid;
+class TSpeedButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -60,6 +67,23 @@ public:
     QPushButton* btnAbbrechen;
     QPushButton* btnHilfe;
 
+    // Page "Auftragsbewertung".
+    QChartView* chtAuftragsbewertung;
+    QValueAxis* AchseUmsatz;
+    QValueAxis* AchseKosten;
+    QLineSeries* Series1;
+    QLineSeries* Series2;
+    QLineSeries* Series3;
+    QSlider* TrackBar1;
+    TSpeedButton* btnKalk[6];
+    TDBGrid* grdKalk;
+    TDataSource dsKalk;
+    QLabel* lblErgebnis;
+    TSpeedButton* SpeedButton1;
+    TSpeedButton* SpeedButton2;
+    // The grade button whose caption starts with its number, 1 to 6.
+    TSpeedButton* NotenKnopf(int Note) const { return btnKalk[Note - 1]; }
+
     // Removes the page "Auftragsbewertung"; the job evaluation stops with it.
     void AuftragsbewertungEntfernen();
     // The text a value field of the sum record shows, "" for a field not shown.
@@ -73,6 +97,11 @@ public:
 
     void tbSummenChange(int Index);
     void cbPatLangChange();
+
+    void TrackBar1Change();
+    void btnKalk_1Click(TSpeedButton* Sender);
+    void SpeedButton1Click();
+    void SpeedButton2Click();
 
 protected:
     void FormShow() override;
@@ -88,9 +117,15 @@ private:
     QLabel* WertLabel(const QString& Feld, QWidget* Parent);
     void Anzeigen();
     void SprachenZeigen();
+    void BewertungAufbauen();
+    void BewertungAnzeigen();
+    // Track bar and axes follow the target amount (FormShow: its absolute value).
+    void Skalieren(bool Betrag = false);
 
     TfrmMain& H;
     std::unique_ptr<TBelegSummen> Rechner;
     std::multimap<QString, QLabel*> Werte;
     bool SeiteWirdGesetzt = false;
+    // Set while the dialog positions the track bar itself.
+    bool TrackBarSperre = false;
 };

@@ -441,7 +441,8 @@ public:
     virtual void btnHilfeClick() {}
     virtual void chbLaborClick() { KopfbereichAnpassen(); }
     virtual void BilderNeuLaden() {}
-    virtual void PreisspiegelSchliessen() {}
+    // Frees the price mirror (plan/PlanPreisspiegel.cpp).
+    virtual void PreisspiegelSchliessen();
     virtual void DruckGrafikLoeschen(int Buchung);
 
     // ---- Group, symbol and findings bars, allowed teeth, tooth menu and keys.

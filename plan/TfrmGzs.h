@@ -133,6 +133,8 @@ public:
     QMenu* puZahn;
     QAbstractButton* btnBearbeiten;
     void btnBearbeitenClick();
+    // The price mirror over the lower plan's positions grid (plan/PlanPreisspiegel.cpp).
+    void btnPreisspiegelClick();
 
     // Status line: panel 1 takes what the other panels' 200 pixels leave.
     void StatusBar1Resize();

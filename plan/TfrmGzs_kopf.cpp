@@ -167,6 +167,8 @@ void TfrmGzs::KopfBauen()
     gbAbrechnung->setGeometry(310, 88, 66, 60);
     btnPreisspiegel = Benannt(new QPushButton(QStringLiteral("Preise"), Panel1), "btnPreisspiegel");
     btnPreisspiegel->setGeometry(310, 152, 66, 23);
+    btnPreisspiegel->setToolTip(QStringLiteral("Preisspiegel aufrufen"));
+    connect(btnPreisspiegel, &QPushButton::clicked, this, [this] { Handle([this] { btnPreisspiegelClick(); }); });
 
     Panel4 = Benannt(new QWidget(Panel1), "Panel4");
     Panel4->setAutoFillBackground(true);
