@@ -248,6 +248,7 @@ void TfrmGzs::BuildControls()
         Anwenden();
     });
     LeistenBauen();
+    BilderBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -284,6 +285,7 @@ void TfrmGzs::RegisterDialogs()
     ZahnPlanungRegistrieren(*Sitzung, this);
     // The catalogue editor of the bars' and the tooth cross's menus.
     KatalogEditorRegistrieren(Sitzung->Dialoge, this);
+    BilderDialogeRegistrieren();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -345,6 +347,7 @@ void TfrmGzs::Anwenden()
     }
     KopfAnwenden();
     LeistenAnwenden();
+    BilderAnwenden();
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
