@@ -367,8 +367,9 @@ void TPlanSitzung::BtnBild1234SaveClick(int Slot)
     if (!DateiWaehlen(Dialoge, QStringLiteral("TSaveDialog"), sd))
         return;
     const TBitmap Bmp = Bild.GetBitmap();
+    const int Bits = BitsOfPixelFormat(Bmp.PixelFormat());
     QSaveFile Datei(sd.FileName);
-    if (!Datei.open(QIODevice::WriteOnly) || Datei.write(EncodeBmp(Bmp.Image(), BitsOfPixelFormat(Bmp.PixelFormat()))) < 0 ||
+    if (!Datei.open(QIODevice::WriteOnly) || Datei.write(EncodeBmp(Bmp.Image(), Bits ? Bits : 24)) < 0 ||
         !Datei.commit())
         throw EFCreateError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(NativePath(sd.FileName)));
 }

@@ -54,6 +54,9 @@ public:
     }
     void Close() override
     {
+        // A closed player reports nothing until it is opened and armed again.
+        Notify = false;
+        AmEnde = false;
         Schliessend = true;
         Offen = false;
         Spieler.stop();
@@ -135,5 +138,10 @@ private:
 
 std::unique_ptr<TVideoSpieler> ErzeugeVideoSpieler(QWidget* Bildschirm)
 {
+    // Qt's own decoder backend plays the MPEG files also where no window
+    // system renders (the GStreamer one waits for its video sink there). A
+    // backend set from outside is kept; the choice holds for the process.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     return std::make_unique<TQtVideoSpieler>(Bildschirm);
 }

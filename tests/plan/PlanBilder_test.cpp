@@ -249,15 +249,17 @@ TEST_F(PlanBilderTest, AReimportKeepsTheTextsAndDropsTheFormerPictureOnlyWhenNot
 
 TEST_F(PlanBilderTest, ARefusedPostLeavesTheSlotAsItWasAndNoFileBehind)
 {
-    DateiAnlegen(11, 30, 20);
-    BildZeile(11, QStringLiteral("Alt"));
-    Buchung({{"PlanungNr", 1}, {"Photo1", 11}});
+    // Slot 1 of level 1 shows picture 7; a stray file of number 11 lies there.
+    DateiAnlegen(7, 30, 20);
+    DateiAnlegen(11, 8, 8);
+    BildZeile(7, QStringLiteral("Alt"));
+    Buchung({{"PlanungNr", 1}, {"Photo1", 7}});
     S->Bild1Laden();
-    const QByteArray Inhalt = [&] {
-        QFile F(Datei(11));
-        F.open(QIODevice::ReadOnly);
-        return F.readAll();
-    }();
+    const auto Inhalt = [this](int Nr) {
+        QFile F(Datei(Nr));
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    const QByteArray Vorher7 = Inhalt(7), Vorher11 = Inhalt(11);
     S->tblPhoto1.BeforePost = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Satz gesperrt")); };
     for (bool Kamera : {false, true}) {
         SCOPED_TRACE(Kamera ? "capture" : "import");
@@ -265,13 +267,12 @@ TEST_F(PlanBilderTest, ARefusedPostLeavesTheSlotAsItWasAndNoFileBehind)
         if (Kamera)
             ExpectQuestion(QStringLiteral("No"), QStringLiteral("mehrere Bilder"));
         EXPECT_THROW(Kamera ? S->BtnBild1234TwainClick(1) : S->BtnBild1234OpenClick(1), EDatabaseError);
-        EXPECT_EQ(Photo(1), QVariant(11));
+        EXPECT_EQ(Photo(1), QVariant(7));
         EXPECT_EQ(S->tblPhoto1.FieldByName(QStringLiteral("Kategorie")).AsString(), QStringLiteral("Alt"));
-        EXPECT_EQ(BildZeilen(), QStringList{"11:Alt:"});
+        EXPECT_EQ(BildZeilen(), QStringList{"7:Alt:"});
         EXPECT_EQ(S->ImgBild[0].Image().size(), QSize(30, 20));
-        QFile F(Datei(11));
-        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-        EXPECT_EQ(F.readAll(), Inhalt);
+        EXPECT_EQ(Inhalt(7), Vorher7);
+        EXPECT_EQ(Inhalt(11), Vorher11);
         EXPECT_TRUE(NeueDateien().isEmpty());
     }
 }
@@ -327,10 +328,11 @@ TEST_F(PlanBilderTest, TheSupplementReferencesLoseTheirRangeAlsoOnFailure)
 {
     ZusatzSatz(1, {11});
     ZusatzSatz(1, {11}, 999999);
+    const auto Bisher = S->tblBuchZus.BeforePost;
     S->tblBuchZus.BeforePost = [](TDataSet&) { throw EDatabaseError(QStringLiteral("gesperrt")); };
     EXPECT_THROW(S->PhotoVerweiseLoeschen(b(), 11), EDatabaseError);
-    S->tblBuchZus.Cancel();
-    S->tblBuchZus.BeforePost = nullptr;
+    EXPECT_EQ(S->tblBuchZus.State(), dsBrowse);
+    S->tblBuchZus.BeforePost = Bisher;
     EXPECT_TRUE(S->tblBuchZus.FindKey({999999, 1}));
     S->PhotoVerweiseLoeschen(b(), 11);
     EXPECT_EQ(ZusatzBilder(), QStringList{"1:,,,"});

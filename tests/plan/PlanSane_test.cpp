@@ -3,6 +3,7 @@
 #include "tests/plan/PlanBilderFixture.h"
 
 #include "tests/support/MsgScript.h"
+#include "tests/support/SaneKonfig.h"
 
 #include <QProcess>
 
@@ -12,42 +13,20 @@ namespace {
 
 class PlanSaneTest : public PlanBilderTest {
 protected:
-    QString Konfig;
-    QByteArray VorherKonfig;
-
     void SetUp() override
     {
         PlanBilderTest::SetUp();
         SetScanner(nullptr);
         Quelle = nullptr;
-        Konfig = Tree.Path(QStringLiteral("sane.d"));
-        QDir().mkpath(Konfig);
-        VorherKonfig = qgetenv("SANE_CONFIG_DIR");
-        qputenv("SANE_CONFIG_DIR", Konfig.toLocal8Bit());
     }
-    void TearDown() override
+    static void TestBackend()
     {
-        if (VorherKonfig.isEmpty())
-            qunsetenv("SANE_CONFIG_DIR");
-        else
-            qputenv("SANE_CONFIG_DIR", VorherKonfig);
-        PlanBilderTest::TearDown();
-    }
-    void Schreiben(const char* Name, const QByteArray& Inhalt)
-    {
-        QFile F(Konfig + QLatin1Char('/') + QLatin1String(Name));
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(Inhalt);
-    }
-    void TestBackend()
-    {
-        Schreiben("dll.conf", "test\n");
-        Schreiben("test.conf", "number_of_devices 1\n"
-                               "mode Color\n"
-                               "depth 8\n"
-                               "test-picture \"Color pattern\"\n"
-                               "resolution 25\n"
-                               "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 60.0\n");
+        ASSERT_TRUE(SaneKonfigurieren("test\n", "number_of_devices 1\n"
+                                                "mode Color\n"
+                                                "depth 8\n"
+                                                "test-picture \"Color pattern\"\n"
+                                                "resolution 25\n"
+                                                "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 60.0\n"));
     }
 };
 
@@ -87,7 +66,7 @@ TEST_F(PlanSaneTest, TheTestBackendsPictureBecomesTheSlotsFile)
 
 TEST_F(PlanSaneTest, WithoutAnyBackendKameraSaysSoAndChangesNothing)
 {
-    Schreiben("dll.conf", "");
+    ASSERT_TRUE(SaneKonfigurieren(""));
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("mehrere Bilder"));
     S->BtnBild1234TwainClick(1);
     EXPECT_EQ(MsgTexts(), QStringList({"Sollen automatisch mehrere Bilder aufgenommen werden?",
@@ -95,7 +74,8 @@ TEST_F(PlanSaneTest, WithoutAnyBackendKameraSaysSoAndChangesNothing)
     ExpectBeep(TBeepKind::Warning);
     EXPECT_EQ(Photo(1), QVariant());
     EXPECT_TRUE(BildZeilen().isEmpty());
-    EXPECT_TRUE(QDir(Photos()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(Datei(1)));
+    EXPECT_TRUE(NeueDateien().isEmpty());
     EXPECT_TRUE(S->Dialoge.Aufrufe.filter(QStringLiteral("TdlgGeraetWahl")).isEmpty());
 }
 

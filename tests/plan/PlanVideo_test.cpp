@@ -3,6 +3,7 @@
 // video panel.
 #include "tests/plan/PlanBilderFixture.h"
 
+#include "platform/os/FileNames.h"
 #include "tests/support/MsgScript.h"
 
 #include <QFontMetrics>

@@ -12,6 +12,7 @@
 #include "tests/plan/PlanBilderFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
+#include "tests/support/SaneKonfig.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -28,7 +29,6 @@ class PlanBilderFormTest : public PlanSessionTest {
 protected:
     RecordingHost* H = nullptr;
     std::unique_ptr<TfrmGzs> Form;
-    QByteArray VorherKonfig;
 
     void SetUp() override
     {
@@ -39,13 +39,8 @@ protected:
         SetParam(H->tblParam, "GZSStartseite", 0);
         SetParam(H->tblParam, "PlanungSchrittweise", false);
         SetParam(H->tblParam2, "PatEinblenden", 0);
-        VorherKonfig = qgetenv("SANE_CONFIG_DIR");
-        const QString Konfig = Tree.Path(QStringLiteral("sane.d"));
-        QDir().mkpath(Konfig);
-        Schreiben(Konfig + QStringLiteral("/dll.conf"), "test\n");
-        Schreiben(Konfig + QStringLiteral("/test.conf"),
-                  "number_of_devices 1\nmode Color\ndepth 8\ntest-picture \"Color pattern\"\nresolution 50\n");
-        qputenv("SANE_CONFIG_DIR", Konfig.toLocal8Bit());
+        ASSERT_TRUE(SaneKonfigurieren(
+            "test\n", "number_of_devices 1\nmode Color\ndepth 8\ntest-picture \"Color pattern\"\nresolution 50\n"));
         SetScanner(nullptr);
         Form = std::make_unique<TfrmGzs>();
         frmGzs = Form.get();
@@ -66,17 +61,7 @@ protected:
     void TearDown() override
     {
         Form.reset();
-        if (VorherKonfig.isEmpty())
-            qunsetenv("SANE_CONFIG_DIR");
-        else
-            qputenv("SANE_CONFIG_DIR", VorherKonfig);
         PlanSessionTest::TearDown();
-    }
-    static void Schreiben(const QString& Pfad, const QByteArray& Inhalt)
-    {
-        QFile F(Pfad);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(Inhalt);
     }
     static QImage Render(QWidget& W)
     {
@@ -141,7 +126,7 @@ TEST_F(PlanBilderFormTest, TheTabLaysOutItsSlotsAndButtons)
     EXPECT_EQ(F.BtnBild[1][4]->height(), h - 4 * (h / 5));
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshVideos));
     QCoreApplication::processEvents();
-    EXPECT_EQ(F.VideoScreen->geometry(), QRect(8, 8, 532, 436));
+    EXPECT_EQ(F.VideoScreen->geometry(), QRect(8, 8, 532, 436)) << F.width() << "x" << F.height() << " " << F.Sitzung->Anzeige.VideoBreite;
 }
 
 TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
@@ -151,7 +136,7 @@ TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
     // Slot 1 from SANE's test backend through "Kamera".
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("mehrere Bilder"));
     F.BtnBild[0][0]->click();
-    ASSERT_TRUE(F.ImgBild[0]->Picture().HasGraphic());
+    ASSERT_TRUE(F.ImgBild[0]->Picture().HasGraphic()) << MsgTexts().join(QLatin1Char('|')).toStdString();
     // Slot 4 from a file through a double click on the empty picture.
     const QString Datei = Tree.Path(QStringLiteral("Modell.bmp"));
     ASSERT_TRUE(BildMuster(320, 240, QColor(200, 160, 40)).save(Datei));
