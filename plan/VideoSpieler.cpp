@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
@@ -15,11 +16,8 @@ namespace {
 
 class TQtVideoSpieler : public TVideoSpieler {
 public:
-    explicit TQtVideoSpieler(QWidget* Bildschirm) : Anzeige(new QVideoWidget(Bildschirm))
+    explicit TQtVideoSpieler(QWidget* Bildschirm) : Schirm(Bildschirm)
     {
-        Anzeige->setObjectName(QStringLiteral("MediaPlayer1Anzeige"));
-        Anzeige->hide();
-        Spieler.setVideoOutput(Anzeige);
         QObject::connect(&Spieler, &QMediaPlayer::playbackStateChanged, &Spieler, [this] { Gemeldet(); });
         QObject::connect(&Spieler, &QMediaPlayer::mediaStatusChanged, &Spieler, [this](QMediaPlayer::MediaStatus S) {
             if (S == QMediaPlayer::EndOfMedia)
@@ -35,6 +33,14 @@ public:
 
     void Open() override
     {
+        // The video surface comes with the first video, so a screen that
+        // plays nothing carries none.
+        if (!Anzeige) {
+            Anzeige = new QVideoWidget(Schirm);
+            Anzeige->setObjectName(QStringLiteral("MediaPlayer1Anzeige"));
+            Anzeige->hide();
+            Spieler.setVideoOutput(Anzeige);
+        }
         AmEnde = false;
         Offen = true;
         Spieler.setSource(QUrl::fromLocalFile(FileName));
@@ -61,7 +67,8 @@ public:
         Offen = false;
         Spieler.stop();
         Spieler.setSource(QUrl());
-        Anzeige->hide();
+        if (Anzeige)
+            Anzeige->hide();
         Schliessend = false;
     }
     void Play() override
@@ -106,6 +113,8 @@ public:
     qint64 TrackLength() const override { return Spieler.duration(); }
     void SetDisplayRect(const TAnzeigeRechteck& R) override
     {
+        if (!Anzeige)
+            return;
         if (R.Right <= R.Left || R.Bottom <= R.Top) {
             Anzeige->hide();
             return;
@@ -128,7 +137,8 @@ private:
     }
 
     QMediaPlayer Spieler;
-    QVideoWidget* Anzeige;
+    QPointer<QWidget> Schirm;
+    QPointer<QVideoWidget> Anzeige;
     bool Offen = false;
     bool AmEnde = false;
     bool Schliessend = false;

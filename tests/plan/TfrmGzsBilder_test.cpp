@@ -126,7 +126,11 @@ TEST_F(PlanBilderFormTest, TheTabLaysOutItsSlotsAndButtons)
     EXPECT_EQ(F.BtnBild[1][4]->height(), h - 4 * (h / 5));
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshVideos));
     QCoreApplication::processEvents();
-    EXPECT_EQ(F.VideoScreen->geometry(), QRect(8, 8, 532, 436)) << F.width() << "x" << F.height() << " " << F.Sitzung->Anzeige.VideoBreite;
+    // The panel at (8, 8) in the size class of the window; the card fills it.
+    const TPlanAnzeige& A = F.Sitzung->Anzeige;
+    EXPECT_EQ(F.VideoScreen->geometry(), QRect(8, 8, A.VideoBreite, A.VideoHoehe));
+    EXPECT_EQ(F.TextImage->geometry(), F.VideoScreen->rect());
+    EXPECT_EQ(F.TextImage->pixmap().size(), F.VideoScreen->size());
 }
 
 TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
@@ -165,7 +169,7 @@ TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
     QCoreApplication::processEvents();
     EXPECT_TRUE(F.TextImage->isVisible());
     EXPECT_EQ(F.TextImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              VideoTitelKarte(QSize(532, 436), QStringLiteral("Das Goldinlay")));
+              VideoTitelKarte(F.VideoScreen->size(), QStringLiteral("Das Goldinlay")));
     RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_videos"));
 }
 
