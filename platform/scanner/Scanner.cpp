@@ -89,13 +89,15 @@ void SechzehnBitWaehlen(SANE_Handle Handle)
     }
 }
 
-// One sample of a line as 0..255.
-int Probe(const unsigned char* Zeile, int Index, int Tiefe)
+// One sample of a line as 0..255. At one bit a set bit is black in a grey
+// frame and full intensity in a colour one.
+int Probe(const unsigned char* Zeile, int Index, int Tiefe, bool Grau)
 {
     switch (Tiefe) {
-    case 1:
-        // A set bit is black.
-        return (Zeile[Index / 8] >> (7 - Index % 8)) & 1 ? 0 : 255;
+    case 1: {
+        const bool Gesetzt = (Zeile[Index / 8] >> (7 - Index % 8)) & 1;
+        return Gesetzt != Grau ? 255 : 0;
+    }
     case 16: {
         quint16 Wert;
         std::memcpy(&Wert, Zeile + 2 * Index, 2);
@@ -209,14 +211,14 @@ public:
                                         qsizetype(y) * ZeilenBytes;
                     switch (R.P.format) {
                     case SANE_FRAME_GRAY:
-                        Farbe[0] = Farbe[1] = Farbe[2] = Probe(Zeile, x, R.P.depth);
+                        Farbe[0] = Farbe[1] = Farbe[2] = Probe(Zeile, x, R.P.depth, true);
                         break;
                     case SANE_FRAME_RGB:
                         for (int c = 0; c < 3; ++c)
-                            Farbe[c] = Probe(Zeile, 3 * x + c, R.P.depth);
+                            Farbe[c] = Probe(Zeile, 3 * x + c, R.P.depth, false);
                         break;
                     default:
-                        Farbe[R.P.format - SANE_FRAME_RED] = Probe(Zeile, x, R.P.depth);
+                        Farbe[R.P.format - SANE_FRAME_RED] = Probe(Zeile, x, R.P.depth, false);
                         break;
                     }
                 }

@@ -5,6 +5,7 @@
 
 #include "tests/support/SaneKonfig.h"
 
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ TEST_F(SaneScannerTest, EveryFrameLayoutAndDepthBecomesA24BitPicture)
         {"colour, 16 bits", "mode Color\ndepth 16\n", true},
         {"colour in three passes", "mode Color\ndepth 8\nthree-pass true\n", true},
         {"grey, 16 bits", "mode Gray\ndepth 16\n", false},
-        {"line art", "mode Lineart\ndepth 1\n", false},
+        {"colour, 1 bit", "mode Color\ndepth 1\n", true},
+        {"line art", "mode Gray\ndepth 1\n", false},
     };
     for (const auto& F : Faelle) {
         SCOPED_TRACE(F.Name);
