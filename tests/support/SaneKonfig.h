@@ -8,16 +8,20 @@
 #include <QFile>
 #include <QString>
 
+// The folder goes when the process ends.
 inline QString SaneKonfigOrdner()
 {
-    static const QString Ordner = [] {
-        const QString Pfad = QDir(QCoreApplication::applicationDirPath())
-                                 .absoluteFilePath(QStringLiteral("../sane-%1").arg(QCoreApplication::applicationPid()));
-        QDir().mkpath(Pfad);
-        qputenv("SANE_CONFIG_DIR", QDir::toNativeSeparators(Pfad).toLocal8Bit());
-        return Pfad;
-    }();
-    return Ordner;
+    static const struct TOrdner {
+        QString Pfad = QDir(QCoreApplication::applicationDirPath())
+                           .absoluteFilePath(QStringLiteral("../sane-%1").arg(QCoreApplication::applicationPid()));
+        TOrdner()
+        {
+            QDir().mkpath(Pfad);
+            qputenv("SANE_CONFIG_DIR", QDir::toNativeSeparators(Pfad).toLocal8Bit());
+        }
+        ~TOrdner() { QDir(Pfad).removeRecursively(); }
+    } Ordner;
+    return Ordner.Pfad;
 }
 
 // Writes the backend list and the test backend's options; an empty list
