@@ -199,6 +199,7 @@ void TPlanSitzung::Erstellen()
     LaborSchritt();
     BehandlerZeileAnordnen();
     VideoLaeuft = false;
+    VideoTitelZeichnen(QStringLiteral("Videos"));
     Anzeige.Panel1.Visible = true;
     Anzeige.PanelBusi.Visible = false;
     Anzeige.N9.Visible = true;
@@ -319,6 +320,9 @@ void TPlanSitzung::GroesseAnpassen(int Breite, int Hoehe)
     Anzeige.SchemaHoehe = K.SchemaHoehe;
     Anzeige.VideoBreite = K.VideoBreite;
     Anzeige.VideoHoehe = K.VideoHoehe;
+    VideoScreenGroesse = QSize(K.VideoBreite, K.VideoHoehe);
+    if (!MediaPlayer1 || MediaPlayer1->Mode() != mpWiedergabe)
+        VideoTitelZeichnen(QStringLiteral("Videos"));
     for (TControlZustand* C : {&Anzeige.btnUndo, &Anzeige.btnBearbeiten, &Anzeige.btnHKPParam, &Anzeige.chbRendered})
         C->Visible = K.ControlsUnterSchema;
     Anzeige.chbKPREF.Visible =

@@ -13,11 +13,13 @@
 #include "costing/PlanSummen.h"
 #include "costing/Regelversorgung.h"
 #include "plan/PlanAnzeige.h"
+#include "plan/PlanBilder.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLeisten.h"
 #include "plan/PlanSchema.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
+#include "platform/imaging/TPicture.h"
 #include "platform/os/Exception.h"
 
 #include <QString>
@@ -440,7 +442,7 @@ public:
     virtual void btnRGTESTClick() {}
     virtual void btnHilfeClick() {}
     virtual void chbLaborClick() { KopfbereichAnpassen(); }
-    virtual void BilderNeuLaden() {}
+    virtual void BilderNeuLaden();
     // Frees the price mirror (plan/PlanPreisspiegel.cpp).
     virtual void PreisspiegelSchliessen();
     virtual void DruckGrafikLoeschen(int Buchung);
@@ -537,7 +539,7 @@ public:
     virtual void ImgZSClick() {}
     // A press on the group bar's first button.
     virtual void tbGruppePhotoErsterClick() { tbGruppePhotoButtonClick(true, 0); }
-    virtual void BildLaden(int /*Slot*/) {}
+    virtual void BildLaden(int Slot);
     virtual void SchemaSymbolHinzufuegen(int /*Zahn*/, int /*Planung*/) {}
 
     // ---- Linked standard-care items and optional positions after a placement.
@@ -581,6 +583,49 @@ public:
     // pass, and the pass itself); filled by their own part.
     virtual void ProthetikRegelnAnwenden() {}
 
+    // ---- Picture slots and the video tab. Slot k (1 to 4) of level L holds
+    // picture number L * 10 + k; the handlers take the slot their sender
+    // belongs to.
+    std::array<TPicture, 4> ImgBild;  // the slots' pictures
+    TPicture imgVollbild;
+    bool VollbildVorne = false;  // pnlVollbild in front of pnlBilder
+    // The tags of the "Kamera" buttons: 1 continues a capture series.
+    std::array<int, 4> KameraTag{};
+    TDateiDialogDaten od, sd;
+    void Bild1Laden() { BildLaden(1); }
+    void Bild2Laden() { BildLaden(2); }
+    void Bild3Laden() { BildLaden(3); }
+    void Bild4Laden() { BildLaden(4); }
+    // True when at least one picture file of the booking was found.
+    bool BilderInDatenbankLaden();
+    void BilderAusDatenbankEntfernen();
+    void PhotoVerweiseLoeschen(int Buchung, int BildNr);
+    void InitOpenDialog();
+    void BtnBild1234TwainClick(int Slot);
+    void BtnBild1234OpenClick(int Slot);
+    void BtnBild1234SaveClick(int Slot);
+    void BtnBild1234DeleteClick(int Slot);
+    void BtnBild1234ZoomClick(int Slot);
+    void ImgBild1234DblClick(int Slot);
+    void imgVollbildClick();
+    // The picture file of a number of the booking shown.
+    QString BildDateiName(int BildNr) const;
+    // Video tab: the player (the form puts the real one here, tests a
+    // double), the title picture, the timer and the position bar.
+    std::unique_ptr<TVideoSpieler> MediaPlayer1;
+    QImage TextImage;
+    bool TextImageSichtbar = false;
+    bool ZeitUhrAktiv = false;
+    int ZeitUhrIntervall = 2000;
+    int TrackBar1Position = 1, TrackBar1Min = 1, TrackBar1Max = 100;
+    QSize VideoScreenGroesse{532, 436};
+    void VidSpeedButton1Click(int Tag);
+    void ZeitUhrTimer();
+    void MediaPlayer1Notify();
+    void VideoScreenResize(int Breite, int Hoehe);
+    void TrackBar1Change(int Position);
+    void VideoTitelZeichnen(const QString& Text);
+
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();
     int AktuelleEbene() const;
@@ -614,6 +659,10 @@ private:
     void AusblendenBerechnen(TDataSet& DataSet);
     void PraxisZeilenLaden(int Buchung);
 
+    // Picture slots: the picture of a capture or import registered for slot k.
+    void BildRegistrieren(int Slot, int N, const QString& Neu);
+    int AlteBildNr(int Slot) const;
+    bool BildNrBenutzt(int BildNr) const;
     // Redraw steps.
     void EinmalZeichnen();
     // A plan record as the redraw draws it, with its symbol's row; read once

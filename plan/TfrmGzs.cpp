@@ -247,6 +247,7 @@ void TfrmGzs::BuildControls()
         Anwenden();
     });
     LeistenBauen();
+    BilderBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -294,6 +295,7 @@ void TfrmGzs::RegisterDialogs()
     MailDialogeRegistrieren(Sitzung->Dialoge, this);
     // The standard-care engine's choice of a translation and of a jumbo.
     Sitzung->RVDialogeRegistrieren();
+    BilderDialogeRegistrieren();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -355,6 +357,7 @@ void TfrmGzs::Anwenden()
     }
     KopfAnwenden();
     LeistenAnwenden();
+    BilderAnwenden();
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);

@@ -8,6 +8,7 @@
 #include "plan/PlanSitzung.h"
 #include "plan/TOpenDialog.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ class QScrollArea;
 class TButWin;
 class TJXButtonBar;
 class TZahnschemaPhoto;
+class TJXImage;
+class T_DBMemo;
+class QSlider;
+class QTimer;
 
 class TfrmGzs : public TForm {
 public:
@@ -139,6 +144,34 @@ public:
     // Status line: panel 1 takes what the other panels' 200 pixels leave.
     void StatusBar1Resize();
 
+    // ---- Tabs "Bilder" and "Videos" (plan/TfrmGzs_bilder.cpp). Slot k is
+    // index k - 1; BtnBild[k - 1] holds "Kamera" to "Vollbild".
+    QWidget* pnlBilder;
+    QWidget* pnlBilderTop;
+    QWidget* pnlBilderBottom;
+    std::array<QWidget*, 4> pnlBild;
+    std::array<TJXImage*, 4> ImgBild;
+    std::array<T_DBEdit*, 4> EdtBild;
+    std::array<T_DBMemo*, 4> MemBild;
+    std::array<std::array<QPushButton*, 5>, 4> BtnBild;
+    QWidget* pnlVollbild;
+    TJXImage* imgVollbild;
+    std::array<QPushButton*, 11> VidSpeedButton;
+    QWidget* VideoScreen;
+    QLabel* TextImage;
+    QSlider* TrackBar1;
+    QTimer* ZeitUhr;
+    void pnlBilderResize();
+    void pnlBilderTopResize();
+    void BtnBild1234Resize(int Slot);
+    void VideoTitelZeichnen(const QString& Text) { Sitzung->VideoTitelZeichnen(Text); }
+    void Bild1Laden() { Sitzung->Bild1Laden(); }
+    void Bild2Laden() { Sitzung->Bild2Laden(); }
+    void Bild3Laden() { Sitzung->Bild3Laden(); }
+    void Bild4Laden() { Sitzung->Bild4Laden(); }
+    bool BilderInDatenbankLaden() { return Sitzung->BilderInDatenbankLaden(); }
+    void BilderAusDatenbankEntfernen() { Sitzung->BilderAusDatenbankEntfernen(); }
+
 protected:
     void FormCreate();
     void FormShow() override;
@@ -167,6 +200,13 @@ private:
 
     // The material dialog in the dialog factory and the tooth menu's command.
     void MaterialAnbinden();
+
+    // The picture and video tabs: built, their dialogs registered, shown.
+    void BilderBauen();
+    void BilderDialogeRegistrieren();
+    void BilderAnwenden();
+    void VideoKnoepfeAnordnen();
+    qint64 TextImageSchluessel = 0;
 
     std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;
     bool Anwendend = false;
