@@ -12,6 +12,7 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TDateTime.h"
 
 #include <QString>
 

@@ -9,6 +9,7 @@
 #include "platform/os/TIniFile.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -98,9 +99,7 @@ TfrmPatRecallDoit::TfrmPatRecallDoit(QWidget* Owner)
     LoadGridLayout(TIniFile(IniFileName(2)), Spalten, Sektion);
     grdPR->SetSelected(Spalten);
     grdPR->SetDataSource(&dsPR);
-    for (auto Signal : {&QHeaderView::sectionMoved}) {
-        connect(grdPR->horizontalHeader(), Signal, this, [this] { btnAnzSichern->setEnabled(true); });
-    }
+    connect(grdPR->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { btnAnzSichern->setEnabled(true); });
     connect(grdPR->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
         if (grdPR->isVisible())
             btnAnzSichern->setEnabled(true);

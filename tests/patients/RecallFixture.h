@@ -12,16 +12,16 @@
 #include <QProcess>
 
 struct TRecallZeile {
-    QString Patient;
+    QString Patient = QString();
     TDateTime NextRecall = 0;
-    QString Mail, Sms, Info;
+    QString Mail = QString(), Sms = QString(), Info = QString();
     int Intervall = 6;
     int Laufzeit = 48;
     TDateTime RgDatum = 0;
     QString Kunde = QStringLiteral("K1");
     QString RgNummer = QStringLiteral("202600000001");
-    QString Arbeitsart;
-    QString PatNummer;
+    QString Arbeitsart = QString();
+    QString PatNummer = QString();
 };
 
 class RecallFixture : public PatientFixture {

@@ -18,6 +18,7 @@
 #include "tests/support/Python.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -385,8 +386,9 @@ TEST_F(RecallListTest, RecallStartAsksForAllOrTheMarkedRowsAndHandsTheRunItsMode
                        QStringLiteral("Recall nur mit markierten (2), oder\rmit allen (3) Teilnehmern durchführen?"));
         Frm->btnRecallDoitClick();
         EXPECT_EQ(Modus, C.Modus);
-        if (C.Modus == 6)
+        if (C.Modus == 6) {
             EXPECT_EQ(Markiert, 2);
+        }
         Frm->MarkRecall->Leeren();
     }
     // F4 with nothing due beeps.
