@@ -99,6 +99,8 @@ QString RecallKasseText(TTable& Adressen, int KasseTyp, const QString& Kasse)
 
 bool RecallLetztesMal(TDateTime Heute, int Intervall, TDateTime RgDatum, int Laufzeit)
 {
+    if (RgDatum == 0)
+        return false;
     return Heute + Intervall * 30.0 > RgDatum + Laufzeit * 30.0;
 }
 

@@ -24,7 +24,8 @@ void RecallFelderAnlegen(TDataSet& Recall, TTable& Adressen, std::function<bool(
 QString RecallKundeText(TTable& Adressen, int KundeTyp, const QString& Kunde);
 // "Nummer - Name" of the address, empty when there is none.
 QString RecallKasseText(TTable& Adressen, int KasseTyp, const QString& Kasse);
-// The next reminder would fall after the end of the participation.
+// The next reminder would fall after the end of the participation; never
+// without an invoice date, from which the term counts.
 bool RecallLetztesMal(TDateTime Heute, int Intervall, TDateTime RgDatum, int Laufzeit);
 
 // The values of a row appended through the list's grids.

@@ -555,8 +555,11 @@ void TRecallRun::AdvanceRecall()
     if (tblRecall.FindKey({F(tPR, "Master").AsInteger(), F(tPR, "RG_Nummer").AsString(), F(tPR, "Kunde").AsString()})) {
         const TDateTime Heute = Date();
         const TDateTime Naechster = Heute + F(tblRecall, "Intervall").AsInteger() * 30.0;
-        const TDateTime Ende = F(tblRecall, "RG_Datum").AsDateTime() + F(tblRecall, "Laufzeit").AsInteger() * 30.0;
-        if (Naechster >= Ende) {
+        // Without an invoice date the term has no end: the row used to be
+        // deleted at its first reminder, counted from 30.12.1899.
+        const TDateTime RgDatum = F(tblRecall, "RG_Datum").AsDateTime();
+        const TDateTime Ende = RgDatum + F(tblRecall, "Laufzeit").AsInteger() * 30.0;
+        if (RgDatum != 0 && Naechster >= Ende) {
             tblRecall.Delete();
         } else {
             tblRecall.Edit();

@@ -97,6 +97,8 @@ protected:
         Run->Modus = TRecallRun::ModusAlle;
         Run->RueckrufNr = QStringLiteral("0309999");
         Run->cmpMail.SMTPPort = Port;
+        // The service name would win over the sink's port.
+        Run->cmpMail.SMTPBez.clear();
         Run->Mail.OpenMailConnection = [] { return true; };
         Run->SmsZeigen = [this](TfrmPatRecallSMS& Frm) { SmsSpielen(Frm); };
     }
@@ -203,18 +205,23 @@ TEST_F(RecallRunTest, AParticipantWithMailOnlyGetsOneMailAndIsAdvancedOrEnded)
     const int Ende = AddRecall({.Patient = "Schmidt, Otto", .NextRecall = Heute - 3, .Mail = "otto@x.test",
                                 .Laufzeit = 12, .RgDatum = Heute - 200});
     const int NichtFaellig = AddRecall({.Patient = "Later, Lisa", .NextRecall = Heute + 1, .Mail = "lisa@x.test"});
+    // A row the record sheet wrote without an invoice date has no term end.
+    const int OhneRechnung = AddRecall({.Patient = "Ohne, Rechnung", .NextRecall = Heute, .Mail = "ohne@x.test"});
     Anlegen(Sink.Port());
 
     EXPECT_EQ(Laufen(), TRecallRun::TLauf::Erfolgreich);
     EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Recall wurde erfolgreich durchgeführt.")));
-    const QList<QJsonObject> Mails = Sink.Messages(2);
-    ASSERT_EQ(Mails.size(), 2);
+    const QList<QJsonObject> Mails = Sink.Messages(3);
+    ASSERT_EQ(Mails.size(), 3);
     QStringList Betreffe;
     for (const QJsonObject& M : Mails)
         Betreffe << M["subject"].toString();
     Betreffe.sort();
-    EXPECT_EQ(Betreffe, (QStringList{"Ihr Termin, Erika Muster", "Ihr Termin, Otto Schmidt"}));
-    const QJsonObject Erika = Mails[0]["subject"].toString().contains("Erika") ? Mails[0] : Mails[1];
+    EXPECT_EQ(Betreffe, (QStringList{"Ihr Termin, Erika Muster", "Ihr Termin, Otto Schmidt", "Ihr Termin, Rechnung Ohne"}));
+    QJsonObject Erika;
+    for (const QJsonObject& M : Mails)
+        if (M["subject"].toString().contains("Erika"))
+            Erika = M;
     EXPECT_EQ(Erika["rcpt_tos"].toArray().first().toString(), QStringLiteral("erika@x.test"));
     EXPECT_EQ(Erika["text"].toString().trimmed(),
               QStringLiteral("Guten Tag Erika Muster,\nbitte melden Sie sich bei Hans Zahn.\nDentallabor Muster"));
@@ -222,6 +229,7 @@ TEST_F(RecallRunTest, AParticipantWithMailOnlyGetsOneMailAndIsAdvancedOrEnded)
     EXPECT_EQ(RecallWert(Weiter, "LastRecall").toDouble(), Heute);
     EXPECT_EQ(RecallWert(Weiter, "NextRecall").toDouble(), Heute + 180);
     EXPECT_FALSE(RecallDa(Ende));
+    EXPECT_EQ(RecallWert(OhneRechnung, "NextRecall").toDouble(), Heute + 180);
     EXPECT_EQ(RecallWert(NichtFaellig, "NextRecall").toDouble(), Heute + 1);
     EXPECT_TRUE(Run->tPR.IsEmpty());
 }
@@ -359,6 +367,7 @@ TEST_F(RecallRunTest, TheWindowListsTheParticipantsNotReachedAndMayThenClose)
     Frm.Run.Quelle = Quelle.get();
     Frm.Run.Mail = Run->Mail;
     Frm.Run.cmpMail.SMTPPort = Sink.Port();
+    Frm.Run.cmpMail.SMTPBez.clear();
     Frm.MailHead = QStringLiteral("Termin");
     Frm.MailText = QStringLiteral("Text");
     EXPECT_EQ(Frm.windowTitle(), QStringLiteral("Patienten-Recall durchführen"));

@@ -129,6 +129,8 @@ TEST_F(RecallListTest, CalculatedTextsComeFromTheAddressesAndLastOneFromTheTerm)
         SCOPED_TRACE(C.Name);
         EXPECT_EQ(RecallLetztesMal(C.Tag, 6, EncodeDate(2000, 1, 1), 48), C.LastOne);
     }
+    // Without an invoice date the term has no end.
+    EXPECT_FALSE(RecallLetztesMal(EncodeDate(2003, 6, 15), 6, 0, 48));
     Zeigen();
     TTable& T = Frm->tblPatient;
     ASSERT_TRUE(T.Locate(QStringLiteral("Patient"), QStringLiteral("Muster, Erika"), {}));
