@@ -193,6 +193,40 @@ TEST_F(RecallRunTest, PlaceholdersAreReplacedInOrderTrimmedAndNeverExpandedTwice
     }
 }
 
+// ---- Preparation
+
+TEST_F(RecallRunTest, PreparationCopiesTheMarkedRowsInMarkingOrderAndStopsOnAbort)
+{
+    const int A = AddRecall({.Patient = "A", .NextRecall = Heute, .Mail = "a@x.test"});
+    AddRecall({.Patient = "B", .NextRecall = Heute});
+    const int C = AddRecall({.Patient = "C", .NextRecall = Heute, .Sms = "0171 1"});
+    Anlegen();
+    std::vector<TBookmark> Marken;
+    for (int Counter : {C, A}) {
+        ASSERT_TRUE(Quelle->Locate(QStringLiteral("Counter"), Counter, {}));
+        Marken.push_back(Quelle->GetBookmark());
+    }
+    Run->Modus = TRecallRun::ModusMarkiert;
+    Run->Markiert = Marken;
+    Run->Oeffnen();
+    EXPECT_TRUE(Run->PrepareRecall());
+    QStringList Kopiert;
+    for (Run->tPR.First(); !Run->tPR.Eof(); Run->tPR.Next())
+        Kopiert << QStringLiteral("%1>%2 %3 %4")
+                       .arg(Run->tPR.FieldByName("Master").AsInteger())
+                       .arg(Run->tPR.FieldByName("Patient").AsString(), Run->tPR.FieldByName("KontaktSMS").AsString(),
+                            Run->tPR.FieldByName("MailOK").AsBoolean() ? "ok" : "-");
+    EXPECT_EQ(Kopiert, (QStringList{QStringLiteral("%1>C 0171 1 -").arg(C), QStringLiteral("%1>A  -").arg(A)}));
+
+    // "Abbrechen" pressed while the second row is shown.
+    Run->tPR.EmptyTable();
+    Run->Modus = TRecallRun::ModusAlle;
+    Run->Fortschritt = [this](int Position, int) { Run->Abbruch = Position == 2; };
+    EXPECT_FALSE(Run->PrepareRecall());
+    EXPECT_EQ(Run->tPR.RecordCount(), 1);
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Die Vorbereitung wurde abgebrochen!")));
+}
+
 // ---- Mail
 
 TEST_F(RecallRunTest, AParticipantWithMailOnlyGetsOneMailAndIsAdvancedOrEnded)

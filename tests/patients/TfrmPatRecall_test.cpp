@@ -400,6 +400,33 @@ TEST_F(RecallListTest, RecallStartAsksForAllOrTheMarkedRowsAndHandsTheRunItsMode
     ExpectBeep(TBeepKind::Plain);
 }
 
+TEST_F(RecallListTest, EditingOpensTheSheetOnThePatientAndReturnsToTheRowItWrote)
+{
+    AddRecall({.Patient = "A", .NextRecall = Heute, .PatNummer = "P1"});
+    const int B = AddRecall({.Patient = "B", .NextRecall = Heute - 1, .PatNummer = "P2"});
+    Zeigen();
+    QStringList Gezeigt;
+    int Zurueck = -1;
+    Frm->PatientBearbeiten = [&](const QString& Nummer, int& Counter) {
+        Gezeigt << Nummer;
+        Counter = Zurueck;
+        return true;
+    };
+    ASSERT_TRUE(Frm->tblRecall.Locate(QStringLiteral("Patient"), QStringLiteral("A"), {}));
+    Frm->MarkRecall->Umschalten();
+    Zurueck = B;
+    Frm->btnBearbeitenClick();
+    EXPECT_EQ(Gezeigt, QStringList{"P1"});
+    EXPECT_EQ(Frm->MarkRecall->Anzahl(), 0);
+    EXPECT_EQ(Frm->tblRecall.FieldByName("Patient").AsString(), QStringLiteral("B"));
+
+    Frm->pgcRecall->setCurrentWidget(Frm->tshAlle);
+    EXPECT_TRUE(Frm->btnPatientInsert->isEnabled());
+    Frm->btnPatientInsertClick();
+    EXPECT_EQ(Gezeigt, (QStringList{"P1", ""}));
+    EXPECT_EQ(Frm->tblPatient.FieldByName("Patient").AsString(), QStringLiteral("B"));
+}
+
 TEST_F(RecallListTest, ThreeTabsAreSavedAsPicturesForReview)
 {
     AddAdresse(1, QStringLiteral("K1"), QStringLiteral("Hans"), QStringLiteral("Zahn"), {}, QStringLiteral("12345"),
