@@ -176,7 +176,7 @@ TfrmPatRecall::TfrmPatRecall(QWidget* Owner)
     // Opening: the due tab, the help context, the designed columns less four,
     // then whatever layout and order the station stored.
     pgcRecall->setCurrentIndex(0);
-    setProperty("HelpContext", HelpContext);
+    HelpContext = 66;
     SpaltenLaden();
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);

@@ -27,7 +27,7 @@ public:
     explicit TfrmPatRecall(QWidget* Owner = nullptr);
     ~TfrmPatRecall() override;
 
-    static constexpr int HelpContext = 66;
+    int HelpContext = 0;
 
     TTable tblRecall;    // the due entries
     TTable tblPatient;   // every participant

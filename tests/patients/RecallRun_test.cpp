@@ -283,6 +283,20 @@ TEST_F(RecallRunTest, ARefusedRecipientKeepsTheParticipantWithItsReason)
     EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Recall wurde durchgeführt.\r\rEinige Teilnehmer wurden nicht erreicht!")));
 }
 
+TEST_F(RecallRunTest, APlaceholderValueCannotAddMailHeaders)
+{
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    const int Boese = AddRecall({.Patient = "Boese, Bert", .NextRecall = Heute, .Mail = "bert@x.test",
+                                 .Info = "Termin\r\nBcc: fremd@x.test"});
+    Anlegen(Sink.Port());
+    Run->MailHead = QStringLiteral("Recall: $INFO$");
+    EXPECT_EQ(Laufen(), TRecallRun::TLauf::NichtErreicht);
+    EXPECT_EQ(Rest(), QStringList{"Boese, Bert: Mail-Annahme verweigert"});
+    EXPECT_EQ(Sink.Messages(1, 300).size(), 0);
+    EXPECT_EQ(RecallWert(Boese, "NextRecall").toDouble(), Heute);
+}
+
 TEST_F(RecallRunTest, WithoutAMailServerNoSendsNoMailAndCancelAbortsTheRun)
 {
     // A port nobody listens on.

@@ -93,6 +93,9 @@ TEST_F(RecallListTest, DueAreEntriesUpToTodayInDateOrderButNeverAnEmptyDate)
     AddRecall({.Patient = "Alt, Anton", .NextRecall = Heute - 10});
     AddRecall({.Patient = "Alt, Adam", .NextRecall = Heute - 10});
     Zeigen();
+    EXPECT_EQ(Frm->windowTitle(), QStringLiteral("Patienten-Recall-System"));
+    EXPECT_EQ(Frm->HelpContext, 66);
+    EXPECT_EQ(Frm->pgcRecall->currentWidget(), Frm->tshAktuell);
     EXPECT_EQ(Patienten(Frm->tblRecall), (QStringList{"Alt, Adam", "Alt, Anton", "Heute, Hanna"}));
     EXPECT_EQ(Patienten(Frm->tblPatient).size(), 5);
     EXPECT_TRUE(Frm->btnRecallDoit->isEnabled());
