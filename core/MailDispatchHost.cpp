@@ -61,6 +61,7 @@ void TfrmMain::FreeMailServices()
 }
 
 TMailDispatch& TfrmMain::MailDispatch() { return *MailServices->Dispatch; }
+TJXMailApi* TfrmMain::EMailApi() { return MailServices ? MailServices->EMailApi.get() : nullptr; }
 void TfrmMain::SendDocumentMail(int Mode) { MailDispatch().SendDocumentMail(Mode); }
 bool TfrmMain::OpenMailConnection() { return MailDispatch().OpenMailConnection(); }
 void TfrmMain::SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,

@@ -23,6 +23,7 @@ class TDBF;
 class TJXAppExec;
 class TJXOneInst;
 class TKalvorMail;
+class TJXMailApi;
 class TMailDispatch;
 struct TMailServices;
 class TBelegVorgang;
@@ -192,6 +193,8 @@ public:
 
     // Mail dispatch (core/MailDispatchHost.cpp).
     TMailDispatch& MailDispatch();
+    // The local mail client's component; none before the services exist.
+    TJXMailApi* EMailApi();
     void SendDocumentMail(int Mode);
     bool OpenMailConnection();
     void SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
