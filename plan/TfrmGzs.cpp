@@ -12,6 +12,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/MailboxDialoge.h"
 #include "patients/TLaborFrm.h"
+#include "patients/TfrmPatRecall.h"
 #include "patients/TfrmVddsImport.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
@@ -285,6 +286,9 @@ void TfrmGzs::RegisterDialogs()
     });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmVddsImport"), [this] {
         return std::make_unique<TFensterDialog<TfrmVddsImport>>(std::make_unique<TfrmVddsImport>(this));
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmPatRecall"), [this] {
+        return std::make_unique<TFensterDialog<TfrmPatRecall>>(std::make_unique<TfrmPatRecall>(this));
     });
     // New plan, open plan, the patient sheet and the typical works.
     PlanNeuDialogeRegistrieren(Sitzung->Dialoge, this);

@@ -116,7 +116,9 @@ TEST_F(PlanScreenTest, TheVideoTabSwitchesTheToolbarOnTheForm)
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
     EXPECT_TRUE(F.btnOk->isEnabled());
     EXPECT_EQ(F.btnBrimmet->text(), QStringLiteral("&ZK-Archiv"));
-    // A launcher tab returns at once.
+    // A launcher tab opens its window and returns at once.
+    F.Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmPatRecall"),
+                                    [] { return std::make_unique<TSkriptDialog>(mrCancel); });
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshRecall));
     EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshZahnkreuz));
     EXPECT_EQ(F.Sitzung->Dialoge.Aufrufe, QStringList(QStringLiteral("TfrmPatRecall")));
