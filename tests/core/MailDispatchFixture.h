@@ -13,26 +13,12 @@
 #include "platform/dialup/DialUpService.h"
 #include "platform/mapi/SimpleMapi.h"
 #include "tests/platform/reports/ReportFixture.h"
+#include "tests/support/SmtpSink.h"
 
 #include <QJsonObject>
 #include <QProcess>
 
 #include <memory>
-
-class SmtpSink {
-public:
-    ~SmtpSink();
-    bool Start(const QStringList& Refused = {});
-    int Port() const { return FPort; }
-    // Every message delivered so far, waiting up to TimeoutMs for Count of them.
-    QList<QJsonObject> Messages(int Count, int TimeoutMs = 10000);
-
-private:
-    void Read();
-    QProcess Proc;
-    int FPort = 0;
-    QList<QJsonObject> Seen;
-};
 
 // What the scripted composer does when shown, and what it saw.
 struct ComposerScript {

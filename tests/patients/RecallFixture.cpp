@@ -6,7 +6,6 @@
 #include "platform/os/TIniFile.h"
 #include "core/PrGlobal.h"
 
-#include <QJsonDocument>
 
 void RecallFixture::SetUp()
 {
@@ -107,93 +106,4 @@ void RecallFixture::SmsProvider(const QString& Prefix)
     TIniFile Site(IniFileName(0));
     Site.WriteString(QStringLiteral("Provider"), Prefix, QStringLiteral("01722278010"));
     Site.WriteString(QStringLiteral("Protokoll"), Prefix, QStringLiteral("UCP"));
-}
-
-// ---- SmtpSink
-
-namespace {
-
-const char* SinkScript = R"PY(
-import argparse, asyncio, email, email.policy, json
-from aiosmtpd.smtp import SMTP
-
-p = argparse.ArgumentParser()
-p.add_argument('--refuse', action='append', default=[])
-a = p.parse_args()
-
-class Handler:
-    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address in a.refuse:
-            return '550 5.1.1 no such user'
-        envelope.rcpt_tos.append(address)
-        return '250 OK'
-
-    async def handle_DATA(self, server, session, envelope):
-        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
-        body = msg.get_body(('plain',))
-        print('MSG ' + json.dumps({
-            'rcpt_tos': envelope.rcpt_tos,
-            'subject': str(msg['Subject']),
-            'text': body.get_content().replace('\r\n', '\n') if body is not None else None,
-        }), flush=True)
-        return '250 OK'
-
-async def main():
-    loop = asyncio.get_running_loop()
-    srv = await loop.create_server(lambda: SMTP(Handler(), hostname='localhost'), '127.0.0.1', 0)
-    print('PORT %d' % srv.sockets[0].getsockname()[1], flush=True)
-    await srv.serve_forever()
-
-asyncio.run(main())
-)PY";
-
-}  // namespace
-
-SmtpSink::~SmtpSink()
-{
-    if (Proc.state() != QProcess::NotRunning) {
-        Proc.kill();
-        Proc.waitForFinished(5000);
-    }
-}
-
-bool SmtpSink::Start(const QStringList& Refused)
-{
-    QStringList Args = {QStringLiteral("-c"), QString::fromUtf8(SinkScript)};
-    for (const QString& R : Refused)
-        Args << QStringLiteral("--refuse") << R;
-    Proc.start(QStringLiteral("/usr/bin/python3"), Args);
-    if (!Proc.waitForStarted(10000))
-        return false;
-    if (!WaitUntil([this] { return Proc.canReadLine() || Proc.state() == QProcess::NotRunning; }, 20000))
-        return false;
-    const QByteArray Line = Proc.readLine().trimmed();
-    if (!Line.startsWith("PORT ")) {
-        ADD_FAILURE() << "aiosmtpd: " << Line.toStdString() << Proc.readAllStandardError().toStdString();
-        return false;
-    }
-    FPort = Line.mid(5).toInt();
-    return FPort > 0;
-}
-
-void SmtpSink::Read()
-{
-    while (Proc.canReadLine()) {
-        const QByteArray Line = Proc.readLine().trimmed();
-        if (Line.startsWith("MSG "))
-            Seen << QJsonDocument::fromJson(Line.mid(4)).object();
-    }
-}
-
-QList<QJsonObject> SmtpSink::Messages(int Count, int TimeoutMs)
-{
-    WaitUntil(
-        [&] {
-            Proc.waitForReadyRead(10);
-            Read();
-            return Seen.size() >= Count;
-        },
-        TimeoutMs);
-    Read();
-    return Seen;
 }

@@ -1,15 +1,11 @@
 #pragma once
 // The recall tables on a temporary data folder: RECALL.DB, ADRESSEN.DB and a
 // DPARAM row, the temporary database, a fixed today (15.06.2026) and the
-// settings of a station, plus an SMTP sink (python3-aiosmtpd on 127.0.0.1)
-// that refuses chosen recipients and reports every message as Python's
-// email module reads it.
+// settings of a station; mails go to the test SMTP sink.
 #include "tests/patients/PatientFixture.h"
 
 #include "platform/os/TDateTime.h"
-
-#include <QJsonObject>
-#include <QProcess>
+#include "tests/support/SmtpSink.h"
 
 struct TRecallZeile {
     QString Patient = QString();
@@ -45,17 +41,3 @@ protected:
     TDatabase Temp{&TSession::Default()};
 };
 
-class SmtpSink {
-public:
-    ~SmtpSink();
-    bool Start(const QStringList& Refused = {});
-    int Port() const { return FPort; }
-    // Every message delivered so far, waiting up to TimeoutMs for Count of them.
-    QList<QJsonObject> Messages(int Count, int TimeoutMs = 10000);
-
-private:
-    void Read();
-    QProcess Proc;
-    int FPort = 0;
-    QList<QJsonObject> Seen;
-};
