@@ -113,15 +113,9 @@ void TdlgBehandler::Schliessen(int Result)
 
 bool TdlgBehandler::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        // A handler that raised has handled its key: the text was shown once,
-        // and the key must not travel on to run the handler again.
-        bool Consumed = true;
-        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
-        if (Consumed)
-            return true;
-    }
+    if (PreviewKey(
+            Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Watched, Key, Shift); }))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }
 

@@ -643,13 +643,9 @@ bool TdlgPatientDaten::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::FocusOut && Watched == luZfarben)
         AtControlEdge([this] { luZfarbenExit(); });
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        bool Consumed = false;
-        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
-        if (Consumed)
-            return true;
-    }
+    if (PreviewKey(
+            Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Watched, Key, Shift); }, false))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }
 

@@ -77,13 +77,9 @@ void TdlgPatinfoImport::btnStartenClick()
 
 bool TdlgPatinfoImport::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        bool Consumed = true;
-        AtControlEdge([&] { Consumed = FormKeyDown(Key->key(), Key->modifiers()); });
-        if (Consumed)
-            return true;
-    }
+    if (PreviewKey(
+            Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Key, Shift); }))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }
 

@@ -119,13 +119,9 @@ void TdlgPatinfoTexte::btnOKClick()
 
 bool TdlgPatinfoTexte::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        bool Consumed = true;
-        AtControlEdge([&] { Consumed = FormKeyDown(Watched, Key->key(), Key->modifiers()); });
-        if (Consumed)
-            return true;
-    }
+    if (PreviewKey(
+            Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Watched, Key, Shift); }))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }
 

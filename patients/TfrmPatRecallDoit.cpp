@@ -244,12 +244,8 @@ bool TfrmPatRecallDoit::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 bool TfrmPatRecallDoit::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* K = static_cast<QKeyEvent*>(Event);
-        bool Verbraucht = false;
-        AtControlEdge([&] { Verbraucht = FormKeyDown(K->key(), K->modifiers()); });
-        if (Verbraucht)
-            return true;
-    }
+    if (PreviewKey(
+            Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Key, Shift); }, false))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }

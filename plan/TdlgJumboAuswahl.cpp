@@ -2,6 +2,7 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/ZeilenDruck.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QHeaderView>
@@ -47,11 +48,7 @@ TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
 // Any button pressed on a row takes that row and closes the list.
 bool TdlgJumboAuswahl::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == DBGrid1->viewport() && Event->type() == QEvent::MouseButtonPress) {
-        const auto* Maus = static_cast<QMouseEvent*>(Event);
-        const int Zeile = DBGrid1->rowAt(Maus->position().toPoint().y());
-        if (Zeile >= 0)
-            DBGrid1->Model().MoveTo(Zeile);
+    if (ZeileGedrueckt(*DBGrid1, Watched, Event)) {
         SetModalResult(mrOk);
         return true;
     }
