@@ -1,5 +1,6 @@
 #include "tests/programsupport/HostFixture.h"
 
+#include "core/CreateDB.h"
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TfrmGzs.h"
@@ -157,7 +158,8 @@ void HostTest::PrepareDataFolder()
     TDatabase Db(&Session);
     Db.SetDatabaseName(QStringLiteral("Prepare"));
     Db.SetDirectory(DataDir());
-    TdlgPdxRepair(Db).RunUnattendedTableCheck();
+    Db.Open();
+    CreateMissingTables(Db);
     TTable Lock(&Session);
     Lock.SetDatabaseName(QStringLiteral("Prepare"));
     Lock.SetTableName(LockTableName);
