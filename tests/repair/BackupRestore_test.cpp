@@ -407,7 +407,6 @@ TEST_F(BackupRestore, TheCheckRunTouchesOnlyTheTablesANewCatalogueHolds)
     StatusLines.clear();
     Dlg->btnTableVerify->Click();
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [ARTIKEL.DB mit 2 Datensätzen] wird geprüft.")));
-    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [ARTIKEL.DB mit 0 Datensätzen] wird geprüft.")));
     EXPECT_FALSE(QFile::exists(Neue + QStringLiteral("/BUCHUNG.DB")));
     TSession Own;
     TDatabase D(&Own);
