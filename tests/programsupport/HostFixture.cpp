@@ -10,6 +10,7 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 
 RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
@@ -142,6 +143,12 @@ void HostTest::SetUp()
     RgTestMode = false;
     SvpImportPending = false;
     TdlgPdxRepair::RestartRequested = false;
+    // The backup question at program end is a modal window: the host's
+    // tests answer "Nein"; its own tests drive it.
+    TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& Dialog) {
+        Dialog.btnNoo->click();
+        return Dialog.result();
+    };
 }
 
 void HostTest::TearDown()
