@@ -22,8 +22,16 @@
 #include <QScreen>
 #include <QStyle>
 
+// A process test of the whole program (transcript set) answers "Nein", as
+// the plan screen there ends itself.
 std::function<int(TdlgPdxRepairFinishBackup&)> TdlgPdxRepairFinishBackup::Execute =
-    [](TdlgPdxRepairFinishBackup& Dialog) { return Dialog.exec(); };
+    [](TdlgPdxRepairFinishBackup& Dialog) {
+        if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT")) {
+            Dialog.btnNoo->click();
+            return Dialog.result();
+        }
+        return Dialog.exec();
+    };
 
 namespace {
 
