@@ -10,14 +10,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
 const QString VersionIni = QStringLiteral("_Version.ini");
 const QString TempPrefix = QStringLiteral("~rst~");
-const QString OldPrefix = QStringLiteral("~alt~");
+const QString JournalFile = QStringLiteral("_Ruecksicherung.jnl");
+const QString StagingSuffix = QStringLiteral(".~neu~");
+const QString AsideSuffix = QStringLiteral(".~alt~");
 
 QString Plain(const QString& Folder)
 {
@@ -88,7 +96,7 @@ void TDatenSicherung::Step(const QString& Text)
 
 // Every file under Root that is no helper file of the engine; Skip (a folder
 // inside Root, such as a backup folder there) is left out with its content.
-QList<TDatenSicherung::TEntry> TDatenSicherung::CollectFiles(const QString& Root, const QString& Skip) const
+QList<TDatenSicherung::TEntry> TDatenSicherung::CollectFiles(const QString& Root, const QStringList& Skip) const
 {
     QList<TEntry> Entries;
     QStringList Pending{QString()};
@@ -101,7 +109,9 @@ QList<TDatenSicherung::TEntry> TDatenSicherung::CollectFiles(const QString& Root
         const QStringList Subfolders = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& Sub : Subfolders) {
             const QString Path = QDir(Folder).filePath(Sub);
-            if (!Skip.isEmpty() && QDir(Path).canonicalPath() == QDir(Skip).canonicalPath())
+            const QString Canonical = QDir(Path).canonicalPath();
+            if (std::any_of(Skip.begin(), Skip.end(),
+                            [&](const QString& S) { return !S.isEmpty() && QDir(S).canonicalPath() == Canonical; }))
                 continue;
             Pending.append(Relative.isEmpty() ? Sub : Relative + QLatin1Char('/') + Sub);
         }
@@ -168,11 +178,16 @@ bool TDatenSicherung::ClearDirectory(const QString& Ordner)
 
 bool TDatenSicherung::CopyDataFiles(const QString& Quelle, const QString& Ziel)
 {
+    return CopyTree(Quelle, Ziel, {Plain(Ziel)});
+}
+
+bool TDatenSicherung::CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip)
+{
     const QString From = Plain(Quelle);
     const QString To = Plain(Ziel);
     QList<TEntry> Entries;
     try {
-        Entries = CollectFiles(From, To);
+        Entries = CollectFiles(From, Skip);
     } catch (const std::exception& Error) {
         return Fail(From, ErrorText(Error));
     }
@@ -197,44 +212,88 @@ bool TDatenSicherung::WriteBackupDate(const QString& Ziel)
     return true;
 }
 
+QString TDatenSicherung::JournalName()
+{
+    return JournalFile;
+}
+
+void TDatenSicherung::RecoverBackupFolder(const QString& Ziel)
+{
+    const QString Folder = Plain(Ziel);
+    const QString Aside = Folder + AsideSuffix;
+    if (QFileInfo(Aside).isDir()) {
+        if (!QFileInfo::exists(Folder))
+            QDir().rename(Aside, Folder);  // cut between the two renames: the previous backup comes back
+        else
+            QDir(Aside).removeRecursively();  // cut after them: the new backup is in place
+    }
+    if (QFileInfo(Folder + StagingSuffix).isDir())
+        QDir(Folder + StagingSuffix).removeRecursively();
+}
+
 bool TDatenSicherung::AutoBackup(const QString& Ziel)
 {
     Fehler.clear();
-    if (!QFileInfo(Plain(Ziel)).isDir())
-        return Fail(Plain(Ziel), QStringLiteral("Der Sicherungsordner ist nicht vorhanden."));
-    if (!QDir(Plain(Ziel)).isEmpty() && !IsBackupFolder(Ziel))
-        return Fail(Plain(Ziel), QStringLiteral("Der Ordner ist nicht leer und enthält keine Datensicherung. "
-                                                "Bitte wählen Sie einen leeren Ordner oder eine frühere Sicherung."));
-    return ClearBackupTree(Ziel) && CopyDataFiles(DatenPfad, Ziel) && WriteBackupDate(Ziel);
+    const QString Folder = Plain(Ziel);
+    RecoverBackupFolder(Folder);
+    if (!QFileInfo(Folder).isDir())
+        return Fail(Folder, QStringLiteral("Der Sicherungsordner ist nicht vorhanden."));
+    // Sub-folders stay with the backup; plain files of someone else's would go.
+    if (!QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty() && !IsBackupFolder(Folder))
+        return Fail(Folder, QStringLiteral("Der Ordner ist nicht leer und enthält keine Datensicherung. "
+                                           "Bitte wählen Sie einen leeren Ordner oder eine frühere Sicherung."));
+    const QString Staging = Folder + StagingSuffix;
+    if (!QDir().mkpath(Staging))
+        return Fail(Staging, QStringLiteral("Der Ordner kann nicht angelegt werden."));
+    if (!CopyTree(DatenPfad, Staging, {Folder, Staging, Folder + AsideSuffix}) || !WriteBackupDate(Staging)) {
+        QDir(Staging).removeRecursively();
+        return false;
+    }
+    return PlaceBackup(Folder, Staging);
+}
+
+namespace {
+// Sub-folders of the old backup that the new one lacks (put there by
+// someone else) move into the new one.
+void KeepForeignFolders(const QString& Old, const QString& New)
+{
+    for (const QString& Sub : QDir(Old).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString Target = QDir(New).filePath(Sub);
+        if (!QFileInfo::exists(Target))
+            QDir().rename(QDir(Old).filePath(Sub), Target);
+        else if (QFileInfo(Target).isDir())
+            KeepForeignFolders(QDir(Old).filePath(Sub), Target);
+    }
+}
+}  // namespace
+
+// The complete backup takes the target's name; the old one steps aside first
+// and goes only when the new one is in place.
+bool TDatenSicherung::PlaceBackup(const QString& Folder, const QString& Staging)
+{
+    KeepForeignFolders(Folder, Staging);
+    const QString Aside = Folder + AsideSuffix;
+    if (!QDir().rename(Folder, Aside)) {
+        QDir(Staging).removeRecursively();
+        return Fail(Folder, QStringLiteral("Der Sicherungsordner kann nicht umbenannt werden."));
+    }
+    if (!QDir().rename(Staging, Folder)) {
+        QDir().rename(Aside, Folder);
+        QDir(Staging).removeRecursively();
+        return Fail(Folder, QStringLiteral("Die neue Datensicherung kann nicht an ihren Platz gebracht werden."));
+    }
+    QDir(Aside).removeRecursively();
+    return true;
 }
 
 bool TDatenSicherung::Backup(const QString& Ziel)
 {
     Fehler.clear();
     const QString Folder = Plain(Ziel);
+    RecoverBackupFolder(Folder);
     if (!QFileInfo(Folder).isDir() && !QDir().mkpath(Folder))
         return Fail(Folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     return AutoBackup(Ziel);
-}
-
-// The old backup's files go, also in the subfolders the data folder still
-// has, so files that left the data folder leave the backup too. Subfolders of
-// the backup folder that the data folder lacks stay.
-bool TDatenSicherung::ClearBackupTree(const QString& Ziel)
-{
-    const QString To = Plain(Ziel);
-    QStringList Folders{QString()};
-    try {
-        for (const TEntry& Entry : CollectFiles(DatenPfad, To))
-            if (!Folders.contains(Entry.Folder))
-                Folders << Entry.Folder;
-    } catch (const std::exception& Error) {
-        return Fail(DatenPfad, ErrorText(Error));
-    }
-    for (const QString& Folder : Folders)
-        if (QFileInfo(Join(To, Folder)).isDir() && !ClearDirectory(Join(To, Folder)))
-            return false;
-    return true;
 }
 
 bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
@@ -252,12 +311,14 @@ bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
 bool TDatenSicherung::Restore(const QString& Quelle)
 {
     Fehler.clear();
+    if (!FinishInterruptedRestore())
+        return false;
     const QString From = Plain(Quelle);
     if (!CheckRestoreSource(From))
         return false;
     QList<TEntry> Entries;
     try {
-        Entries = CollectFiles(From, QString());
+        Entries = CollectFiles(From, {});
     } catch (const std::exception& Error) {
         return Fail(From, ErrorText(Error));
     }
@@ -265,28 +326,47 @@ bool TDatenSicherung::Restore(const QString& Quelle)
     Entries.erase(std::remove_if(Entries.begin(), Entries.end(),
                                  [](const TEntry& E) { return E.Folder.isEmpty() && IsLockTable(E.Name); }),
                   Entries.end());
+    Start(static_cast<int>(Entries.size()));
+    QStringList Listed;
+    for (const char* Table : ListedTableNames())
+        Listed << QString::fromUtf8(Table);
+    for (const TEntry& Entry : Entries) {
+        const QString Path = QDir(Join(From, Entry.Folder)).filePath(Entry.Name);
+        if (!Entry.Table) {
+            if (Entry.Folder.isEmpty() && Listed.contains(Entry.Name, Qt::CaseInsensitive))
+                return Fail(Path, QStringLiteral("Die Datensicherung ist beschädigt, die Datei ist keine Tabelle. "
+                                                 "Es wurde nichts zurückgelesen."));
+            continue;
+        }
+        Step(QStringLiteral("Prüfe: ") + Shown(Join(From, Entry.Folder)) + Entry.Name);
+        QString Report;
+        try {
+            Report = FolderDatabase(Join(From, Entry.Folder))->CheckTable(Entry.Name);
+        } catch (const std::exception& Error) {
+            Report = ErrorText(Error);
+        }
+        if (Report != QLatin1String("ok"))
+            return Fail(Path, QStringLiteral("Die Datensicherung ist beschädigt, die Tabelle ist nicht lesbar (") +
+                                  Report.left(200) + QStringLiteral("). Es wurde nichts zurückgelesen."));
+    }
+    // A target that a folder holds cannot take its copy; found before anything moves.
+    for (const TEntry& Entry : Entries) {
+        const QString Target = QDir(Join(DatenPfad, Entry.Folder)).filePath(Entry.Name);
+        if (QFileInfo(Target).isDir())
+            return Fail(Target, QStringLiteral("Ein Ordner dieses Namens verhindert das Zurücklesen der Datei."));
+    }
     if (!CopyToTemporaries(From, Entries))
         return false;
     QList<TEntry> Old;
-    if (!CollectReplaced(Entries, Old)) {
+    if (!CollectReplaced(Entries, Old) || !WriteJournal(Entries, Old)) {
         RemoveTemporaries(Entries);
         return false;
     }
-    // The old files step aside and the copies take their names; a rename
-    // that fails puts every file back.
-    TDateiTausch Tausch;
-    bool Placed = true;
-    for (const TEntry& Entry : Old)
-        Placed = Placed && Tausch.Rename(Join(DatenPfad, Entry.Folder), Entry.Name, OldPrefix + Entry.Name, Entry.Table);
-    for (const TEntry& Entry : Entries)
-        Placed = Placed && Tausch.Rename(Join(DatenPfad, Entry.Folder), TempPrefix + Entry.Name, Entry.Name, Entry.Table);
-    if (!Placed) {
-        Tausch.Undo();
-        RemoveTemporaries(Entries);
-        Fehler = Tausch.Fehler;
+    if (!RollForward()) {
+        Fehler += QStringLiteral(" Die Rücksicherung wird beim nächsten Programmstart abgeschlossen.");
         return false;
     }
-    return DeleteOld(Old);
+    return true;
 }
 
 bool TDatenSicherung::CopyToTemporaries(const QString& From, const QList<TEntry>& Entries)
@@ -318,22 +398,27 @@ void TDatenSicherung::RemoveTemporaries(const QList<TEntry>& Entries)
     }
 }
 
-// The data folder's files in the folders the backup holds, except the lock
-// table and the new copies.
+// The data folder's files in the folders the backup holds that the backup
+// lacks, except the lock table and the new copies; they go once the copies
+// are in place.
 bool TDatenSicherung::CollectReplaced(const QList<TEntry>& Entries, QList<TEntry>& Old)
 {
     QStringList Folders{QString()};
-    for (const TEntry& Entry : Entries)
+    QSet<QString> Kept;
+    for (const TEntry& Entry : Entries) {
+        Kept.insert(Entry.Folder + QLatin1Char('/') + Entry.Name);
         if (!Folders.contains(Entry.Folder))
             Folders << Entry.Folder;
+    }
     for (const QString& Relative : Folders) {
         const QString Folder = Join(DatenPfad, Relative);
         try {
             std::unique_ptr<TDatabase> Database = FolderDatabase(Folder);
             for (const QString& Name : Database->GetTableNames()) {
-                if (Name.startsWith(TempPrefix) || Name.startsWith(OldPrefix) || (Relative.isEmpty() && IsLockTable(Name)))
+                if (Name.startsWith(TempPrefix) || (Relative.isEmpty() && (IsLockTable(Name) || Name == JournalFile)))
                     continue;
-                Old.append({Relative, Name, Database->IsTableFile(Name)});
+                if (!Kept.contains(Relative + QLatin1Char('/') + Name))
+                    Old.append({Relative, Name, Database->IsTableFile(Name)});
             }
         } catch (const std::exception& Error) {
             return Fail(Folder, ErrorText(Error));
@@ -342,21 +427,119 @@ bool TDatenSicherung::CollectReplaced(const QList<TEntry>& Entries, QList<TEntry
     return true;
 }
 
-bool TDatenSicherung::DeleteOld(const QList<TEntry>& Old)
+// The journal names every copy to put in place ("N") and every old file to
+// remove ("D"); it takes its name, which marks it complete, only after it
+// was written whole.
+bool TDatenSicherung::WriteJournal(const QList<TEntry>& Entries, const QList<TEntry>& Old)
 {
-    Start(static_cast<int>(Old.size()));
-    for (const TEntry& Entry : Old) {
+    const QString Path = QDir(DatenPfad).filePath(JournalFile);
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly))
+        return Fail(Path, File.errorString());
+    QByteArray Text;
+    auto Line = [&](char Kind, const TEntry& Entry) {
+        Text += Kind;
+        Text += Entry.Table ? "\tT\t" : "\tF\t";
+        Text += Entry.Folder.toUtf8() + '\t' + Entry.Name.toUtf8() + '\n';
+    };
+    for (const TEntry& Entry : Entries)
+        Line('N', Entry);
+    for (const TEntry& Entry : Old)
+        Line('D', Entry);
+    Text += "ENDE\n";
+    File.write(Text);
+    if (!File.commit())
+        return Fail(Path, File.errorString());
+    return true;
+}
+
+// Every step can run again: a copy already in place has no temporary any
+// more, an old file already removed is not found.
+bool TDatenSicherung::RollForward()
+{
+    const QString Path = QDir(DatenPfad).filePath(JournalFile);
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return Fail(Path, File.errorString());
+    const QList<QByteArray> Lines = File.readAll().split('\n');
+    File.close();
+    if (!Lines.contains("ENDE"))
+        return Fail(Path, QStringLiteral("Das Protokoll der Rücksicherung ist unvollständig."));
+    Start(static_cast<int>(Lines.size()));
+    for (const QByteArray& Line : Lines) {
+        const QList<QByteArray> Parts = Line.split('\t');
+        if (Parts.size() != 4)
+            continue;
+        const TEntry Entry{QString::fromUtf8(Parts[2]), QString::fromUtf8(Parts[3]), Parts[1] == "T"};
         const QString Folder = Join(DatenPfad, Entry.Folder);
-        const QString Path = QDir(Folder).filePath(OldPrefix + Entry.Name);
-        Step(QStringLiteral("Lösche: ") + Shown(Folder) + Entry.Name);
+        const QString Target = QDir(Folder).filePath(Entry.Name);
         try {
-            if (Entry.Table)
-                FolderDatabase(Folder)->DeleteTable(OldPrefix + Entry.Name);
-            else if (!QFile::remove(Path))
-                return Fail(Path, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+            if (Parts[0] == "N") {
+                const QString Copy = QDir(Folder).filePath(TempPrefix + Entry.Name);
+                if (!QFile::exists(Copy))
+                    continue;
+                Step(QStringLiteral("Ersetze: ") + Shown(Folder) + Entry.Name);
+                if (Entry.Table) {
+                    std::unique_ptr<TDatabase> Database = FolderDatabase(Folder);
+                    // A swap cut off while it named the copy left the copy's
+                    // journal. Reading the copy rolls a live journal back; one
+                    // still there after a sound read is a spent leftover.
+                    const QString CopyJournal = Copy + QStringLiteral("-journal");
+                    if (QFile::exists(CopyJournal)) {
+                        const QString Report = Database->CheckTable(TempPrefix + Entry.Name);
+                        if (Report != QLatin1String("ok"))
+                            return Fail(Copy, Report.left(200));
+                        Database.reset();
+                        QFile::remove(CopyJournal);
+                        Database = FolderDatabase(Folder);
+                    }
+                    Database->SwapTable(TempPrefix + Entry.Name, Entry.Name);
+                }
+                else if (std::rename(QFile::encodeName(Copy).constData(), QFile::encodeName(Target).constData()) != 0)
+                    return Fail(Target, QStringLiteral("Die Datei kann nicht ersetzt werden."));
+            } else if (Parts[0] == "D") {
+                if (!QFileInfo::exists(Target))
+                    continue;
+                Step(QStringLiteral("Lösche: ") + Shown(Folder) + Entry.Name);
+                if (Entry.Table)
+                    FolderDatabase(Folder)->DeleteTable(Entry.Name);
+                else if (!QFile::remove(Target))
+                    return Fail(Target, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+            }
         } catch (const std::exception& Error) {
-            return Fail(Path, ErrorText(Error));
+            return Fail(Target, ErrorText(Error));
         }
     }
+    // What the engine left beside the copies (their lock files) goes too.
+    if (!RemoveLeftovers())
+        return false;
+    if (!QFile::remove(Path))
+        return Fail(Path, QStringLiteral("Die Datei kann nicht gelöscht werden."));
     return true;
+}
+
+// Every file of the data folder's tree named as a restore's copy, and a
+// journal that never took its name.
+bool TDatenSicherung::RemoveLeftovers()
+{
+    QDirIterator It(DatenPfad, {TempPrefix + QLatin1Char('*'), JournalFile + QStringLiteral(".*")},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString File = It.next();
+        if (!QFile::remove(File))
+            return Fail(File, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+    }
+    return true;
+}
+
+bool TDatenSicherung::FinishInterruptedRestore()
+{
+    Fehler.clear();
+    if (DatenPfad.isEmpty() || !QFileInfo(DatenPfad).isDir())
+        return true;
+    if (QFile::exists(QDir(DatenPfad).filePath(JournalFile)))
+        return RollForward();
+    // No complete journal: the copies of a cut restore (and a half-written
+    // journal) go; the data folder's own files were not touched yet.
+    return RemoveLeftovers();
 }

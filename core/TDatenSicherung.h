@@ -6,11 +6,18 @@
 // never copied. The backup folder's "_Version.ini" carries [Backup] Datum.
 //
 // Every step that fails stops the operation with the file and the reason in
-// Fehler; nothing is skipped silently. A restore first checks that the source
-// is a backup, copies everything under temporary names, and only then moves
-// the old files aside and renames the new ones into place, so a failed copy
-// or rename leaves the data folder as it was. The lock table ("007EX") of the data
-// folder is never removed or replaced.
+// Fehler; nothing is skipped silently.
+//
+// A backup is written into a staging folder beside the target and put in
+// place by renames only when it is complete, so a failed or cut backup leaves
+// the previous one whole. A restore first checks the source (its
+// "_Version.ini" and every table file through the engine's integrity check),
+// copies everything beside its target under a temporary name, then marks its
+// journal in the data folder complete and renames the copies over the old
+// files. A restore cut off before the mark is undone, one cut off after it is
+// finished by FinishInterruptedRestore, which runs before any table of the
+// data folder is opened. The lock table ("007EX") of the data folder is never
+// removed or replaced; sub-folders the backup lacks stay.
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +46,14 @@ public:
     // Copies the files of the source, with its subfolders, into the target.
     bool CopyDataFiles(const QString& Quelle, const QString& Ziel);
 
+    // Finishes (journal complete) or undoes (journal missing) a restore that
+    // was cut off; false with Fehler when a step failed. Nothing to do: true.
+    bool FinishInterruptedRestore();
+    // Puts back the previous backup when a backup was cut off between its
+    // two renames, and removes what a cut backup left beside the target.
+    static void RecoverBackupFolder(const QString& Ziel);
+    static QString JournalName();
+
     // True when the folder's "_Version.ini" has [Backup] Datum.
     static bool IsBackupFolder(const QString& Ordner);
     static bool IsLockTable(const QString& FileName);
@@ -49,14 +64,17 @@ private:
         QString Name;
         bool Table = false;
     };
-    QList<TEntry> CollectFiles(const QString& Root, const QString& Skip) const;
+    QList<TEntry> CollectFiles(const QString& Root, const QStringList& Skip) const;
     bool CopyEntry(const QString& Quelle, const QString& Ziel, const TEntry& Entry, const QString& TargetName);
     bool CheckRestoreSource(const QString& Quelle);
-    bool ClearBackupTree(const QString& Ziel);
+    bool CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip);
+    bool PlaceBackup(const QString& Folder, const QString& Staging);
+    bool WriteJournal(const QList<TEntry>& Entries, const QList<TEntry>& Old);
+    bool RollForward();
+    bool RemoveLeftovers();
     bool CopyToTemporaries(const QString& From, const QList<TEntry>& Entries);
     void RemoveTemporaries(const QList<TEntry>& Entries);
     bool CollectReplaced(const QList<TEntry>& Entries, QList<TEntry>& Old);
-    bool DeleteOld(const QList<TEntry>& Old);
     bool WriteBackupDate(const QString& Ziel);
     bool Fail(const QString& File, const QString& Reason);
     void Start(int Maximum);

@@ -4,7 +4,9 @@
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
 #include "core/MailDispatch.h"
+#include "core/TDatenSicherung.h"
 #include "core/TUserRights.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "plan/TfrmGzs.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
@@ -232,6 +234,7 @@ void TfrmMain::FormCreate()
     SaveSettings();
     TSession::Default().AddPassword(Settings.KatalogPasswort2);
     TSession::Default().AddPassword(Settings.KatalogPasswort1);
+    FinishInterruptedRestore();
     ConnectDatabases();
     InstallHelp();
     ChartMode = 'P';
@@ -239,6 +242,16 @@ void TfrmMain::FormCreate()
         show();
         btnGZS->show();
     }
+}
+
+// A restore cut off by a crash is finished or undone before any table of the
+// data folder is opened.
+void TfrmMain::FinishInterruptedRestore()
+{
+    TDatenSicherung Sicherung(Settings.DatenPfad);
+    if (!Sicherung.FinishInterruptedRestore())
+        ShowMessage(QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht abgeschlossen werden:") + QChar(13) +
+                    Sicherung.Fehler);
 }
 
 void TfrmMain::ConnectDatabases()

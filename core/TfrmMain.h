@@ -222,6 +222,7 @@ private:
     void SetUpTables();
     void SetUpTemporaryTables();
     void ConnectDatabases();
+    void FinishInterruptedRestore();
     void CloseDatabases();
     bool FirstActivation();
     bool CheckAfterUpdate(bool& AssistantsRan);

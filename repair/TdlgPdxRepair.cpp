@@ -3,6 +3,7 @@
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
+#include "core/TDatenSicherung.h"
 #include "core/TSettings.h"
 #include "core/TdlgSupportPW.h"
 #include "lib/jximports/controls/JXLabel.h"
@@ -56,7 +57,7 @@ struct TWaitCursor {
 QString ChooseBackupFolder(const TdlgPdxRepair::TFileChooser& Chooser)
 {
     const QString Pattern = Chooser.Filter.section(QLatin1Char('|'), 1);
-    const QString Name = QFileDialog::getOpenFileName(nullptr, Chooser.Title, QString(),
+    const QString Name = QFileDialog::getOpenFileName(nullptr, Chooser.Title, Chooser.InitialDir,
                                                       Chooser.Filter.section(QLatin1Char('|'), 0, 0) +
                                                           QStringLiteral(" (") + Pattern + QStringLiteral(")"));
     return Name.isEmpty() ? QString() : QFileInfo(Name).absolutePath();
@@ -135,7 +136,7 @@ void TdlgPdxRepair::CreateControls()
     btnTableVerify = Button(Panel1, QStringLiteral("Tabelle prüfen"),
                             QStringLiteral("Tabellen überprüfen|prüft alle angewählten Tabellen und ergänzt fehlende "
                                            "Felder, Indizes etc."),
-                            QRect(0, 3, W, 28), nullptr);
+                            QRect(0, 3, W, 28), &TdlgPdxRepair::btnTableVerifyClick);
     btnTableRepair = Button(Panel1, QStringLiteral("Tabelle reparieren"),
                             QStringLiteral("Tabellenreparatur|repariert alle angewählten Tabellen mit den aktuellen "
                                            "Parametern"),
@@ -184,10 +185,10 @@ void TdlgPdxRepair::CreateControls()
                           QRect(376, 58, 282, 26), &TdlgPdxRepair::btnExtRepairClick);
     btnDelTempTables = Button(this, QStringLiteral("Temporäre Tabellen löschen"),
                               QStringLiteral("|Löscht alle überflüssigen Zwischentabellen des Programms"),
-                              QRect(376, 90, 282, 26), nullptr);
+                              QRect(376, 90, 282, 26), &TdlgPdxRepair::btnDelTempTablesClick);
     btnBackup = Button(this, QStringLiteral("Manuelle Datensicherung erstellen"),
                        QStringLiteral("|Erstellt eine Datensicherung der aktuellen Orvanta-Daten"),
-                       QRect(376, 122, 282, 26), nullptr);
+                       QRect(376, 122, 282, 26), &TdlgPdxRepair::btnBackupClick);
     btnManuRestore = Button(this, QStringLiteral("Manuelle Datensicherung zurücklesen"),
                             QStringLiteral("|Liest die letzte manuell erstellte Datensicherung zurück"),
                             QRect(376, 154, 282, 26), nullptr);
@@ -197,6 +198,9 @@ void TdlgPdxRepair::CreateControls()
     btnFinishRestore = Button(this, QStringLiteral("Datensicherung \"Programm beenden\" zurücklesen"),
                               QStringLiteral("|Liest die bei dem letzten Programmende erstellte Datensicherung zurück"),
                               QRect(376, 218, 282, 26), nullptr);
+
+    for (TSpeedButton* B : {btnManuRestore, btnAutoRestore, btnFinishRestore})
+        B->OnClick = [this, B](QObject*) { Guarded([this, B] { btnRestoreClick(B); }); };
 
     chbCheckConsist = new QCheckBox(QStringLiteral("Datenintegrität prüfen"), this);
     chbCheckConsist->setGeometry(8, 292, 200, 20);
@@ -276,6 +280,11 @@ void TdlgPdxRepair::FormCreate()
     FinBackPath = Ini.ReadString(Vorgaben, QStringLiteral("FinBackPath"), Settings.DatenPfad + QStringLiteral("_BackupFinish"));
     chbFinishRestore->setChecked(Ini.ReadBool(Vorgaben, QStringLiteral("FinBackAsk"), true));
     CurrentDataPath = Settings.DatenPfad;
+    // A restore cut off by a crash is finished or undone before any table opens.
+    TDatenSicherung Sicherung(Settings.DatenPfad);
+    if (!Sicherung.FinishInterruptedRestore())
+        ShowMessage(QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht abgeschlossen werden:") + CR +
+                    Sicherung.Fehler);
     if (!Data.Connected())
         Data.Open();
     BuildLabFolders();
@@ -357,16 +366,6 @@ int TdlgPdxRepair::ShowModal()
     const int Result = exec();
     FormClose();
     return Result;
-}
-
-// Until the table check run is built here, the unattended check creates the
-// tables the data folder lacks and reports success.
-bool TdlgPdxRepair::RunUnattendedTableCheck()
-{
-    if (!Data.Connected())
-        Data.Open();
-    CreateMissingTables(Data);
-    return true;
 }
 
 void TdlgPdxRepair::btnCancelClick()

@@ -51,12 +51,16 @@ public:
     struct TFileChooser {
         QString Filter = QStringLiteral("Steuerungsdatei|_Version.ini");
         QString Title = QStringLiteral("Wählen Sie den Pfad der Datensicherung");
+        QString InitialDir;
         std::function<QString(const TFileChooser&)> Execute;
     } dlgAsk;
     // Rebuilds the voucher search table BELEG2.DB from the vouchers instead of
     // repairing its file; until it is set the table is reported as not repaired.
     std::function<void(TdlgPdxRepair&)> RebuildVoucherSearchTable;
 
+    // Without the user: the message to the network users, all tables picked,
+    // the automatic backup after an update, the check run. False when other
+    // stations still run the program; a failed check run raises.
     bool RunUnattendedTableCheck();
     int ShowModal();
 
@@ -121,6 +125,23 @@ public:
     void btnIndexCreateClick();
     void btnCancelClick();
     void btnHelpClick();
+
+    // The check run over the picked tables ("Tabelle prüfen"): in the data
+    // folder, the laboratory folders and "NeueGzsDB"; Paradox tables of an
+    // old installation are taken over first.
+    void btnTableVerifyClick();
+    // The pictures of PHOTOS.DB into files, once per data folder.
+    void TransferPhotos();
+    // The backup before an update when "_BackupAuto" lacks one of this data
+    // version; true when one was made.
+    bool AutoBackupBeforeUpdate();
+    // "_Version.ini" [VERSION] as "MMmmRRBB".
+    static QString VersionStamp(const QString& VersionIniFile);
+
+    // Scratch clean-up, manual backup and the three restores.
+    void btnDelTempTablesClick();
+    void btnBackupClick();
+    void btnRestoreClick(TSpeedButton* Sender);
 
     // List helpers.
     static int GetFirstSelection(QListWidget* List);
@@ -194,6 +215,8 @@ private:
     void ReportTableFailure(const QString& Status);
     bool AskCreate(const QString& T);
     void CreateOneTable(const QString& T);
+    void OpenFailed();
+    void TakeOverParadoxTables();
     // Runs a handler and shows what it raised, as every control's handler does.
     void Guarded(const std::function<void()>& Handler);
 
@@ -205,8 +228,4 @@ private:
 
 extern TdlgPdxRepair* dlgPdxRepair;
 
-class TdlgPdxRepairFinishBackup {
-public:
-    // The backup question at program end.
-    static void AskFinishBackup() {}
-};
+#include "repair/TdlgPdxRepairFinishBackup.h"

@@ -112,7 +112,13 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_EQ(First.Transcript,
               QStringList({QStringLiteral("MSG: Fehler in der Datenbank beim Öffnen einer Tabelle!\\r\\rZusatzmodule"
                                           "\\r\\rDie Datenbank wird nun überprüft. => OK"),
-                           QStringLiteral("ZeigeGZS: Quorbel | Labor")}));
+                           QStringLiteral("BEEP: warning"),
+                           QStringLiteral("MSG: Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !"
+                                          "\\rBitte die Enter Taste drücken um fortzufahren. => OK"),
+                           QStringLiteral("BEEP: warning"), QStringLiteral("BEEP: warning"),
+                           QStringLiteral("MSG: Die Überprüfung der Tabellen ist abgeschlossen => OK"),
+                           QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+        << First.Transcript.join(QLatin1Char('\n')).toStdString();
 
     QStringList Expected;
     FillTableNameList(Expected, {});

@@ -15,6 +15,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -213,13 +216,12 @@ TEST_F(BackupTest, AFolderThatHoldsFilesButNoBackupIsRefusedAndKeepsThem)
 TEST_F(BackupTest, ACopyThatFailsStopsTheBackupAndNamesTheFile)
 {
     ASSERT_TRUE(Backup->RunBackup(Target()));
-    ASSERT_TRUE(QDir().mkpath(Target(QStringLiteral("Notiz.txt.d"))));
-    ASSERT_TRUE(QFile::remove(Target(QStringLiteral("Notiz.txt"))));
-    ASSERT_TRUE(QDir().rename(Target(QStringLiteral("Notiz.txt.d")), Target(QStringLiteral("Notiz.txt"))));
+    // A table file of the data folder that the engine cannot read.
+    WriteFile(DataDir() + QStringLiteral("/KAPUTT.DB"), QByteArray("SQLite format 3", 16) + QByteArray(4080, '\x5a'));
     EXPECT_FALSE(Backup->RunBackup(Target()));
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Datensicherung wurde abgebrochen.")));
-    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Notiz.txt")));
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("KAPUTT.DB")));
 }
 
 TEST_F(BackupTest, ARestorePutsBackTheTreeKeepsTheLockTableAndForeignSubfolders)
@@ -371,4 +373,201 @@ TEST_F(BackupTest, SavesAPictureOfEachPage)
         EXPECT_TRUE(Backup->grab().save(Folder + QStringLiteral("/backup_") + Page + QStringLiteral(".png")));
     }
     std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
+
+namespace {
+
+// A table file whose header says it is a table but whose pages are garbage.
+void WriteDamagedTable(const QString& Path, qint64 Size)
+{
+    QByteArray Bytes("SQLite format 3", 16);
+    Bytes += QByteArray(Size - Bytes.size(), '\x5a');
+    WriteFile(Path, Bytes);
+}
+
+// The rows of every table file below the folder, hashed per file (the file
+// bytes differ between copies that hold the same rows). Tables only.
+QMap<QString, QString> TableContents(const QString& Folder)
+{
+    const QByteArray Out = RunPython(QStringLiteral(R"(
+import sys, os, sqlite3, hashlib
+for root, dirs, files in os.walk(sys.argv[1]):
+    for f in sorted(files):
+        path = os.path.join(root, f)
+        with open(path, 'rb') as h:
+            if h.read(16) != b'SQLite format 3\x00':
+                continue
+        c = sqlite3.connect('file:%s?mode=ro' % path, uri=True)
+        for name in ('QCI', 'QCS'):
+            c.create_collation(name, lambda a, b: (a > b) - (a < b))
+        try:
+            rows = repr(c.execute('select * from data order by rowid').fetchall())
+        except Exception as e:
+            rows = 'FEHLER ' + str(e)
+        c.close()
+        print(os.path.relpath(path, sys.argv[1]) + '\t' + hashlib.sha1(rows.encode()).hexdigest())
+)"),
+                                     {Folder});
+    QMap<QString, QString> Contents;
+    for (const QByteArray& Line : Out.split('\n'))
+        if (Line.contains('\t'))
+            Contents[QString::fromUtf8(Line.split('\t')[0])] = QString::fromUtf8(Line.split('\t')[1]);
+    return Contents;
+}
+
+// Runs one backup or restore of the data folder and says "fertig".
+QUORBEL_CHILD_ENTRY(BackupRunner)
+{
+    TDatenSicherung Sicherung(Args.value(1));
+    const bool Ok = Args.value(0) == QLatin1String("backup") ? Sicherung.Backup(Args.value(2))
+                                                             : Sicherung.Restore(Args.value(2));
+    ChildSay(Ok ? QStringLiteral("fertig") : QStringLiteral("Fehler: ") + Sicherung.Fehler);
+    return 0;
+}
+
+}  // namespace
+
+// The original emptied the backup folder first: a backup that failed half-way
+// left no backup at all.
+TEST_F(BackupTest, ABackupThatFailsHalfWayLeavesThePreviousBackupWhole)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const auto Before = Snapshot(Target());
+    WriteDamagedTable(DataDir() + QStringLiteral("/ZZKAPUTT.DB"), 8192);
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    EXPECT_FALSE(Backup->RunBackup(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("ZZKAPUTT.DB")));
+    EXPECT_EQ(Snapshot(Target()), Before) << Differences(Snapshot(Target()), Before);
+    const QStringList Beside = QDir(Tree.Path(QString())).entryList({QStringLiteral("Sicherung*")}, QDir::AllEntries);
+    EXPECT_EQ(Beside, QStringList{QStringLiteral("Sicherung")});
+}
+
+TEST_F(BackupTest, ADamagedBackupIsRefusedWithAClearMessageBeforeAnythingChanges)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    const auto Before = Snapshot(DataDir());
+    const QString Beleg = Target(QStringLiteral("BELEG.DB"));
+    const QByteArray Sound = ReadAll(Beleg);
+    struct Row {
+        const char* Name;
+        QByteArray Content;
+    };
+    QByteArray Torn = Sound;
+    for (qsizetype i = 4096; i < Torn.size(); ++i)
+        Torn[i] = '\x5a';
+    const Row Rows[] = {
+        {"cut short", Sound.left(Sound.size() / 2)},
+        {"pages overwritten", Torn},
+        {"no table at all", QByteArray(8192, '\0')},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        TestResponder().Reset();
+        WriteFile(Beleg, R.Content);
+        EXPECT_FALSE(Backup->RunRestore(Target()));
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Die Datensicherung ist beschädigt"))) << MsgTexts()[0].toStdString();
+        EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("BELEG.DB")));
+        EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+    }
+}
+
+TEST_F(BackupTest, ARestoreCutBeforeItsJournalWasCompleteIsUndone)
+{
+    WriteFile(DataDir() + QStringLiteral("/~rst~Notiz.txt"), "halb");
+    WriteFile(DataDir() + QStringLiteral("/Labor1/~rst~Auftrag.ini"), "halb");
+    WriteFile(DataDir() + QStringLiteral("/") + TDatenSicherung::JournalName() + QStringLiteral(".Xy12Ab"), "N\tF\t");
+    TDatenSicherung Sicherung(DataDir());
+    ASSERT_TRUE(Sicherung.FinishInterruptedRestore()) << Sicherung.Fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/~rst~Notiz.txt")));
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/Labor1/~rst~Auftrag.ini")));
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+    EXPECT_EQ(QDir(DataDir()).entryList({TDatenSicherung::JournalName() + QLatin1Char('*')}, QDir::Files),
+              QStringList());
+}
+
+// Killed at random moments, a backup leaves either the previous backup or the
+// new one whole once the next backup has looked at the folder.
+TEST_F(BackupTest, ABackupKilledAtAnyMomentLeavesOneWholeBackup)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const QStringList Expected = DataFiles();
+    QElapsedTimer Clock;
+    Clock.start();
+    {
+        ChildProcess Full;
+        ASSERT_TRUE(Full.Start(QStringLiteral("BackupRunner"), {QStringLiteral("backup"), DataDir(), Target()}));
+        ASSERT_EQ(Full.ReadLine(120000), QStringLiteral("fertig")) << Full.StandardError().toStdString();
+    }
+    const int Duration = static_cast<int>(Clock.elapsed());
+    std::mt19937 Random(4711);
+    for (int Kill = 0; Kill < 25; ++Kill) {
+        SCOPED_TRACE(Kill);
+        ChildProcess Runner;
+        ASSERT_TRUE(Runner.Start(QStringLiteral("BackupRunner"), {QStringLiteral("backup"), DataDir(), Target()}));
+        QThread::msleep(std::uniform_int_distribution<int>(0, Duration)(Random));
+        Runner.Kill();
+        TDatenSicherung::RecoverBackupFolder(Target());
+        ASSERT_TRUE(TDatenSicherung::IsBackupFolder(Target()));
+        QStringList Held = Snapshot(Target()).keys();
+        Held.removeIf([](const QString& F) { return F.endsWith(QLatin1String("-journal")); });
+        EXPECT_EQ(Held, Expected) << Differences(Snapshot(Target()), Snapshot(DataDir()));
+    }
+}
+
+// Killed at random moments, a restore leaves after the next start every table
+// of the data folder as it was before or every one as the backup holds it,
+// and the lock table untouched.
+TEST_F(BackupTest, ARestoreKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
+{
+    const QStringList Changed{QStringLiteral("T1.DB"), QStringLiteral("T2.DB"), QStringLiteral("T3.DB")};
+    for (const QString& Name : Changed)
+        TextTable(DataDir(), Name, true).Add(QStringLiteral("alt"));
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const auto Backed = TableContents(Target());
+    auto Change = [&] {
+        for (const QString& Name : Changed)
+            TextTable(DataDir(), Name, false).Add(QStringLiteral("neu"));
+    };
+    auto TablesOnly = [](QMap<QString, QString> Contents) {
+        Contents.remove(QStringLiteral("007Ex.db"));
+        return Contents;
+    };
+    Change();
+    const QByteArray Lock = ReadAll(DataDir() + QStringLiteral("/007Ex.db"));
+    QElapsedTimer Clock;
+    Clock.start();
+    {
+        ChildProcess Full;
+        ASSERT_TRUE(Full.Start(QStringLiteral("BackupRunner"), {QStringLiteral("restore"), DataDir(), Target()}));
+        ASSERT_EQ(Full.ReadLine(120000), QStringLiteral("fertig")) << Full.StandardError().toStdString();
+    }
+    const int Duration = static_cast<int>(Clock.elapsed());
+    ASSERT_EQ(TablesOnly(TableContents(DataDir())), TablesOnly(Backed));
+    std::mt19937 Random(815);
+    int Old = 0, New = 0;
+    for (int Kill = 0; Kill < 25; ++Kill) {
+        SCOPED_TRACE(Kill);
+        Change();
+        const auto Before = TablesOnly(TableContents(DataDir()));
+        ChildProcess Runner;
+        ASSERT_TRUE(Runner.Start(QStringLiteral("BackupRunner"), {QStringLiteral("restore"), DataDir(), Target()}));
+        QThread::msleep(std::uniform_int_distribution<int>(0, Duration)(Random));
+        Runner.Kill();
+        TDatenSicherung Start(DataDir());
+        ASSERT_TRUE(Start.FinishInterruptedRestore()) << Start.Fehler.toStdString();
+        const auto After = TablesOnly(TableContents(DataDir()));
+        if (After == Before)
+            ++Old;
+        else if (After == TablesOnly(Backed))
+            ++New;
+        else
+            ADD_FAILURE() << "mixed tables";
+        EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/007Ex.db")), Lock);
+        const QStringList Left = QDir(DataDir()).entryList({QStringLiteral("~rst~*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char(' ')).toStdString();
+    }
+    std::cout << "Rücksicherungen: " << Old << " vorher, " << New << " zurückgelesen\n";
 }

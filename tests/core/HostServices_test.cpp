@@ -326,9 +326,13 @@ TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgram)
     H.UnattendedCheck = true;
     EXPECT_FALSE(H.CheckAndReopenDatabase());
     EXPECT_EQ(H.ExitCode, 1);
-    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
+    // The unattended check tells the network users first and ends with its own message.
+    EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen "
+                                                      "haben !\rBitte die Enter Taste drücken um fortzufahren."),
+                                       QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen"),
+                                       QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
                                       QStringLiteral("Tabelle <Zusatzmodule>") + CR +
                                       QStringLiteral("Das Programm wird jetzt beendet!") + CR +
-                                      QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.")));
+                                      QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.")}));
     EXPECT_FALSE(H.dbDental.Connected());
 }

@@ -62,8 +62,12 @@ TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
                                     "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
     EXPECT_FALSE(QFile::exists(Marker));
     ExpectBeep(TBeepKind::Warning);
-    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Sie haben ein Update eingelesen !") + CR +
-                                      QStringLiteral("Ich werde jetzt die Datenbank überprüfen !")));
+    // The unattended check's own messages follow.
+    EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Sie haben ein Update eingelesen !") + CR +
+                                      QStringLiteral("Ich werde jetzt die Datenbank überprüfen !"),
+                                      QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
+                                                     "Bitte die Enter Taste drücken um fortzufahren."),
+                                      QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen")}));
     EXPECT_FALSE(H.UnattendedCheck);
 }
 
@@ -81,9 +85,12 @@ TEST_F(HostStartTest, ATableThatFailsIsRecreatedAndTheStartGoesOn)
     H.FormActivate();
     EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed TerBesch.db", "CheckAndReopenDatabase",
                                     "RepairUnattended", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
-    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
+    EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
                                       QStringLiteral("TerBesch.db") + CR + CR +
-                                      QStringLiteral("Die Datenbank wird nun überprüft.")));
+                                      QStringLiteral("Die Datenbank wird nun überprüft."),
+                                      QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
+                                                     "Bitte die Enter Taste drücken um fortzufahren."),
+                                      QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen")}));
     EXPECT_TRUE(H.tblTerBesch.Active());
 }
 

@@ -1,5 +1,6 @@
 #include "tests/programsupport/HostFixture.h"
 
+#include "core/CreateDB.h"
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TfrmGzs.h"
@@ -9,6 +10,7 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 
 RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
@@ -141,6 +143,12 @@ void HostTest::SetUp()
     RgTestMode = false;
     SvpImportPending = false;
     TdlgPdxRepair::RestartRequested = false;
+    // The backup question at program end is a modal window: the host's
+    // tests answer "Nein"; its own tests drive it.
+    TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& Dialog) {
+        Dialog.btnNoo->click();
+        return Dialog.result();
+    };
 }
 
 void HostTest::TearDown()
@@ -157,7 +165,8 @@ void HostTest::PrepareDataFolder()
     TDatabase Db(&Session);
     Db.SetDatabaseName(QStringLiteral("Prepare"));
     Db.SetDirectory(DataDir());
-    TdlgPdxRepair(Db).RunUnattendedTableCheck();
+    Db.Open();
+    CreateMissingTables(Db);
     TTable Lock(&Session);
     Lock.SetDatabaseName(QStringLiteral("Prepare"));
     Lock.SetTableName(LockTableName);

@@ -1,0 +1,138 @@
+// The backup of a data folder of about 150 MB (60 tables, 200 other files)
+// against copying the same files with std::filesystem::copy_file. The backup
+// copies every table through the engine's consistent copy into a staging
+// folder and renames it into place; the plain side only copies. The program
+// prints the ratio with its goal (bench/support/BenchRatio.h).
+#include "bench/support/BenchRatio.h"
+#include "core/TDatenSicherung.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Tables = 60;
+constexpr int RowsPerTable = 900;
+constexpr int OtherFiles = 200;
+constexpr int OtherFileSize = 200 * 1024;
+
+struct Fixture {
+    QTemporaryDir Dir;
+    QString Data() const { return Dir.filePath(QStringLiteral("Daten")); }
+
+    Fixture()
+    {
+        QDir().mkpath(Data());
+        TSession Session;
+        TDatabase Db(&Session);
+        Db.SetDatabaseName(QStringLiteral("Bench"));
+        Db.SetDirectory(Data());
+        Db.Open();
+        TFieldDefs Fields;
+        Fields.Add(QStringLiteral("Nr"), ftInteger);
+        Fields.Add(QStringLiteral("Text"), ftMemo);
+        TIndexDefs Keys;
+        Keys.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        const QString Text(2000, QLatin1Char('x'));
+        for (int t = 0; t < Tables; ++t) {
+            const QString Name = QStringLiteral("TAB%1.DB").arg(t, 2, 10, QLatin1Char('0'));
+            Db.CreateTable(Name, Fields, Keys);
+            TTable Table(&Session);
+            Table.SetDatabaseName(QStringLiteral("Bench"));
+            Table.SetTableName(Name);
+            Table.Open();
+            Db.StartTransaction();
+            for (int r = 0; r < RowsPerTable; ++r) {
+                Table.Append();
+                Table.FieldByName(QStringLiteral("Nr")).SetAsInteger(r);
+                Table.FieldByName(QStringLiteral("Text")).SetAsString(Text + QString::number(r));
+                Table.Post();
+            }
+            Db.Commit();
+            Table.Close();
+        }
+        QByteArray Bytes(OtherFileSize, '\0');
+        for (int i = 0; i < Bytes.size(); ++i)
+            Bytes[i] = static_cast<char>(i * 31 + 7);
+        for (int f = 0; f < OtherFiles; ++f) {
+            QFile File(Data() + QStringLiteral("/Datei%1.bin").arg(f));
+            File.open(QIODevice::WriteOnly);
+            File.write(Bytes);
+        }
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture F;
+    return F;
+}
+
+void Backup_DataFolder(benchmark::State& State)
+{
+    Fixture& F = Shared();
+    const QString Target = F.Dir.filePath(QStringLiteral("Sicherung"));
+    for (auto _ : State) {
+        TDatenSicherung Sicherung(F.Data());
+        if (!Sicherung.Backup(Target + QLatin1Char('/'))) {
+            State.SkipWithError(Sicherung.Fehler.toStdString());
+            break;
+        }
+    }
+}
+
+void Plain_CopyFiles(benchmark::State& State)
+{
+    Fixture& F = Shared();
+    const std::filesystem::path From = F.Data().toStdString();
+    const std::filesystem::path To = F.Dir.filePath(QStringLiteral("Kopie")).toStdString();
+    for (auto _ : State) {
+        std::filesystem::remove_all(To);
+        std::filesystem::create_directories(To);
+        for (const auto& Entry : std::filesystem::directory_iterator(From))
+            if (Entry.is_regular_file())
+                std::filesystem::copy_file(Entry.path(), To / Entry.path().filename());
+    }
+}
+
+BENCHMARK(Backup_DataFolder)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Plain_CopyFiles)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    std::vector<char*> Args(argv, argv + argc);
+    char Repetitions[] = "--benchmark_repetitions=2";
+    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
+        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
+    });
+    if (!Given)
+        Args.push_back(Repetitions);
+    int Count = static_cast<int>(Args.size());
+    benchmark::Initialize(&Count, Args.data());
+    Shared();
+    bench::RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Goal: at least half of the plain copy's throughput.
+    const int Failed = bench::CheckRatios(Reporter, {
+        {"backup of a 150 MB data folder against a plain copy", "Backup_DataFolder", "Plain_CopyFiles", 2.0},
+    });
+    benchmark::Shutdown();
+    return Failed == 0 ? 0 : 1;
+}

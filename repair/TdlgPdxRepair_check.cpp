@@ -1,0 +1,270 @@
+// The table check run: every picked table brought into line with the schema
+// in the data folder, the laboratory folders and the folder of a newly
+// delivered catalogue; the unattended check after an update.
+#include "repair/TdlgPdxRepair.h"
+
+#include "core/CreateDB.h"
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TfrmBackup.h"
+#include "lib/jximports/controls/JXLabel.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/JXLeadTools.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TField.h"
+#include "platform/os/Exception.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/TIniFile.h"
+#include "repair/ParadoxTakeover.h"
+#include "repair/ScopeExit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString NotAllChecked = QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft");
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+QString Checking(const QString& Prefix, const QString& T, int Count)
+{
+    return Prefix + T + QStringLiteral(" mit ") + QString::number(Count) + QStringLiteral(" Datensätzen] wird geprüft.");
+}
+
+}  // namespace
+
+QString TdlgPdxRepair::VersionStamp(const QString& VersionIniFile)
+{
+    QString Found;
+    if (!FindFileNoCase(VersionIniFile, Found))
+        Found = VersionIniFile;
+    TIniFile Ini(Found);
+    auto Part = [&Ini](const char* Key) { return Ini.ReadInteger(QStringLiteral("VERSION"), QString::fromLatin1(Key), 0); };
+    return QString::asprintf("%.2d%.2d%.2d%.2d", Part("Major"), Part("Minor"), Part("Release"), Part("Build"));
+}
+
+void TdlgPdxRepair::OpenFailed()
+{
+    Panel2->hide();
+    pBar->setRange(0, 100);
+    pBar->setValue(100);
+    ShowStatus(NotAllChecked);
+    EndWork();
+    ProcessMessages();
+    TableFailed = true;
+}
+
+// Tables an old installation left as Paradox files in the places the run
+// works on are taken over first, so the run then upgrades them.
+void TdlgPdxRepair::TakeOverParadoxTables()
+{
+    QStringList Folders{Settings.DatenPfad};
+    if (Settings.MehrLaborModus && LabFolders)
+        for (const QString& Name : *LabFolders)
+            Folders << JoinPath(Settings.DatenPfad, Name);
+    Folders << JoinPath(Settings.DatenPfad, QStringLiteral("NeueGzsDB"));
+    TFinally PointBack{[this] {
+        PointAt(Settings.DatenPfad);
+        Data.Open();
+    }};
+    for (const QString& Folder : Folders) {
+        if (!QDir(Folder).exists())
+            continue;
+        PointAt(Folder);
+        TParadoxTakeover Takeover(Data);
+        Takeover.ShowStatus = [this](const QString& Text) { ShowStatus(Text); };
+        const TParadoxTakeoverResult Result = Takeover.TakeOverFolder(Folder);
+        for (const QString& Message : Result.Messages)
+            ShowStatus(Message);
+        ProcessMessages();
+    }
+}
+
+void TdlgPdxRepair::btnTableVerifyClick()
+{
+    if (!CheckExclusiveAccess(Lock(), false))
+        return;
+    if (!BeginWork())
+        return;
+    TFinally End{[this] { EndWork(); }};
+    TransferPhotos();
+    TakeOverParadoxTables();
+    Panel2->show();
+    const int Count = DstList->count();
+    pBar->setRange(0, std::max(Count, 1));
+    pBar->setValue(0);
+    while (DstList->count() > 0) {
+        const QString T = DstList->item(0)->text();
+        tblRep.Close();
+        tblRep.SetTableName(T);
+        // The data folder; a table it lacks still gets the structure step.
+        if (FileExistsNoCase(JoinPath(CurrentDataPath, T))) {
+            try {
+                tblRep.Open();
+            } catch (...) {
+                OpenFailed();
+                throw;
+            }
+            ShowStatus(Checking(QStringLiteral("Tabelle ["), T, tblRep.RecordCount()));
+            tblRep.Close();
+        }
+        ProcessMessages();
+        SetTableStructure(tblRep);
+        UpgradeTableData(tblRep);
+        tblRep.Close();
+        tblRep.SetTableName(T);
+        // The laboratory folders.
+        LabPassFor(T, [&](const QString& Name) {
+            Data.Open();
+            if (FileExistsNoCase(JoinPath(CurrentDataPath, T))) {
+                try {
+                    tblRep.Open();
+                } catch (...) {
+                    PointAt(Settings.DatenPfad);
+                    OpenFailed();
+                    throw;
+                }
+                ShowStatus(Checking(QStringLiteral("Tabelle (") + Name + QStringLiteral(") ["), T, tblRep.RecordCount()));
+                ProcessMessages();
+                tblRep.Close();
+            }
+            SetTableStructure(tblRep);
+            LabPass = true;
+            UpgradeTableData(tblRep);
+            LabPass = false;
+        });
+        Data.Open();
+        // The newly delivered catalogue: only the tables it holds.
+        const QString Neue = JoinPath(Settings.DatenPfad, QStringLiteral("NeueGzsDB"));
+        if (FileExistsNoCase(JoinPath(Neue, T))) {
+            TFinally Back{[this] {
+                tblRep.Close();
+                PointAt(Settings.DatenPfad);
+                Data.Open();
+            }};
+            PointAt(Neue);
+            Data.Open();
+            tblRep.SetTableName(T);
+            try {
+                tblRep.Open();
+            } catch (...) {
+                OpenFailed();
+                throw;
+            }
+            ShowStatus(Checking(QStringLiteral("Tabelle ["), T, tblRep.RecordCount()));
+            tblRep.Close();
+            ProcessMessages();
+            SetTableStructure(tblRep);
+            UpgradeTableData(tblRep);
+        }
+        tblRep.Close();
+        tblRep.SetTableName(T);
+        SrcList->addItem(DstList->takeItem(0));
+        pBar->setValue(pBar->value() + 1);
+        ProcessMessages();
+    }
+    // Read by the data upgrade; a run that reached its end is done with it.
+    if (FileExistsNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("ANRUPD.TMP"))))
+        QFile::remove(ResolvePathNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("ANRUPD.TMP"))));
+    if (TableFailed)
+        ShowStatus(NotAllChecked);
+    else
+        ShowStatus(QStringLiteral("Alle (") + QString::number(pBar->maximum()) + QStringLiteral(") ") +
+                   QStringLiteral("angewählten Tabellen wurden geprüft"));
+    MessageBeep(TBeepKind::Warning);
+    Panel2->hide();
+    pBar->setRange(0, 100);
+    pBar->setValue(100);
+}
+
+// The pictures of PHOTOS.DB move into files once; the field BildTransfered,
+// which the table step adds afterwards, ends the transfer for good.
+void TdlgPdxRepair::TransferPhotos()
+{
+    if (!FileExistsNoCase(JoinPath(Settings.DatenPfad, QStringLiteral("Photos.db"))))
+        return;
+    tblPhotos.Close();
+    tblPhotos.Open();
+    TFinally Close{[this] { tblPhotos.Close(); }};
+    tblPhotos.First();
+    ProcessMessages();
+    if (tblPhotos.FindField(QStringLiteral("BildTransfered")))
+        return;
+    const QString Folder = JoinPath(Settings.DatenPfad, QStringLiteral("Photos"));
+    if (!QDir().mkpath(Folder))
+        throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(Folder)));
+    const int Count = tblPhotos.RecordCount();
+    pBar1->setRange(0, std::max(Count, 1));
+    pBar1->setValue(0);
+    lblPath->setText(QStringLiteral("Photo-Transfer mit ") + QString::number(Count) + QStringLiteral(" Datensätzen"));
+    ProcessMessages();
+    int Done = 0;
+    for (tblPhotos.Last(); !tblPhotos.Bof(); tblPhotos.Prior()) {
+        auto& Bild = static_cast<TBlobField&>(tblPhotos.FieldByName(QStringLiteral("Bild")));
+        if (!Bild.IsNull()) {
+            const QString File = JoinPath(Folder, QStringLiteral("Photo") +
+                                                      tblPhotos.FieldByName(QStringLiteral("Buchungs-Nr")).AsString() +
+                                                      QLatin1Char('_') +
+                                                      tblPhotos.FieldByName(QStringLiteral("Bild-Nr")).AsString() +
+                                                      QStringLiteral(".cmp"));
+            // The picture is cleared only once its file was written.
+            SaveDBInLead(Bild, File, 24, 0);
+            tblPhotos.Edit();
+            Bild.Clear();
+            tblPhotos.Post();
+        }
+        pBar1->setValue(++Done);
+        ProcessMessages();
+    }
+}
+
+bool TdlgPdxRepair::AutoBackupBeforeUpdate()
+{
+    const QString Target = Settings.DatenPfad + QStringLiteral("_BackupAuto/");
+    if (QDir(Target).exists()) {
+        if (VersionStamp(Target + QStringLiteral("_Version.ini")) ==
+            VersionStamp(JoinPath(Settings.DatenPfad, QStringLiteral("_Version.ini"))))
+            return false;
+    } else if (!QDir().mkpath(Target)) {
+        throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(Target)));
+    }
+    TfrmBackup Form(this);
+    Form.RunAutoBackup(Target);
+    ProcessMessages();
+    return true;
+}
+
+bool TdlgPdxRepair::RunUnattendedTableCheck()
+{
+    show();
+    MessageBeep(TBeepKind::Warning);
+    Panel2->show();
+    ShowMessage(QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
+                               "Bitte die Enter Taste drücken um fortzufahren."));
+    IncAllBtnClick();
+    if (!CheckExclusiveAccess(Lock(), false)) {
+        close();
+        return false;
+    }
+    if (FileExistsNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("update.tmp"))))
+        AutoBackupBeforeUpdate();
+    TableFailed = false;
+    btnTableVerifyClick();
+    Panel2->hide();
+    ProcessMessages();
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen"));
+    close();
+    return true;
+}

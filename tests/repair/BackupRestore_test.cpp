@@ -1,0 +1,451 @@
+// The repair window's file work (scratch clean-up, manual backup, the three
+// restores), the table check run with its unattended form, and the backup
+// question at program end.
+#include "tests/repair/UpgradeFixture.h"
+
+#include "core/CreateDB.h"
+#include "core/PrGlobal.h"
+#include "core/TDatenSicherung.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
+#include "platform/os/TPrivateFolder.h"
+#include "repair/ParadoxTakeover.h"
+#include "repair/TdlgPdxRepairFinishBackup.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/ParadoxWriter.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& Path, const QByteArray& Content)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).path()));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Content);
+}
+
+void MakeOld(const QString& Path)
+{
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+}
+
+void WriteVersion(const QString& Folder, int Major, int Minor, int Release, int Build, const QString& Datum = {})
+{
+    QByteArray Text = QStringLiteral("[VERSION]\r\nMajor=%1\r\nMinor=%2\r\nRelease=%3\r\nBuild=%4\r\n")
+                          .arg(Major).arg(Minor).arg(Release).arg(Build).toUtf8();
+    if (!Datum.isEmpty())
+        Text += "[Backup]\r\nDatum=" + Datum.toUtf8() + "\r\n";
+    WriteFile(QDir(Folder).filePath(QStringLiteral("_Version.ini")), Text);
+}
+
+// A running program's private folder: held until its input ends.
+QUORBEL_CHILD_ENTRY(RunningStation)
+{
+    SetTempDir(Args.value(0));
+    TPrivateFolder Own(QStringLiteral("quorbel"));
+    QFile Old(Own.Path() + QStringLiteral("/Alt.db"));
+    Old.open(QIODevice::WriteOnly);
+    Old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    Old.close();
+    ChildSay(Own.Path());
+    ChildHear();
+    return 0;
+}
+
+// Another station in the program: it holds the lock table shared.
+QUORBEL_CHILD_ENTRY(HoldingStation)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    TTable tblZugriff(&Session);
+    tblZugriff.SetDatabaseName(QStringLiteral("Daruze"));
+    tblZugriff.SetTableName(LockTableName);
+    tblZugriff.Open();
+    ChildSay(QStringLiteral("running"));
+    ChildHear();
+    return 0;
+}
+
+class BackupRestore : public UpgradeTest {
+protected:
+    QString Data(const QString& Rel) const { return Tree.DataDir() + QLatin1Char('/') + Rel; }
+    QStringList Everything() const
+    {
+        QStringList Names;
+        FillTableNameList(Names);
+        return Names;
+    }
+};
+
+}  // namespace
+
+// The original cleaned up without any lock, deleting tables other stations
+// used, and counted attempts as deletions.
+TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramUsesAndCountsWhatWent)
+{
+    SetTempDir(Tree.TempDir());
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("RunningStation"), {Tree.TempDir()}));
+    const QString Running = Station.ReadLine(20000);
+    ASSERT_TRUE(Running.startsWith(Tree.TempDir())) << Station.StandardError().toStdString();
+    // A program that ended: its folder's lock is free.
+    const QString Dead = Tree.TempDir() + QStringLiteral("/Priv-quorbel-999999-abcdef");
+    WriteFile(Dead + QStringLiteral("/.lock"), "");
+    WriteFile(Dead + QStringLiteral("/Heute.db"), "heute");
+    WriteFile(Dead + QStringLiteral("/Alt1.db"), "alt");
+    WriteFile(Dead + QStringLiteral("/Alt2.txt"), "alt");
+    MakeOld(Dead + QStringLiteral("/Alt1.db"));
+    MakeOld(Dead + QStringLiteral("/Alt2.txt"));
+    // The print run's attachment folders, and a folder of the user's beside them.
+    Settings.PostAusPfad = Tree.Path(QStringLiteral("PostAus"));
+    WriteFile(Settings.PostAusPfad + QStringLiteral("/20261201_101010/Rechnung.pdf"), "pdf");
+    WriteFile(Settings.PostAusPfad + QStringLiteral("/20261201_101010/Anlage.pdf"), "pdf");
+    WriteFile(Settings.PostAusPfad + QStringLiteral("/20261202_111111_2/Brief.pdf"), "pdf");
+    WriteFile(Settings.PostAusPfad + QStringLiteral("/Eigene/Brief.odt"), "odt");
+    // Leftover tables and temporary files of the data folder, in any case.
+    {
+        TDatabase& D = Db;
+        TFieldDefs F;
+        F.Add(QStringLiteral("Text"), ftString, 10);
+        D.CreateTable(QStringLiteral("kunden.db"), F, TIndexDefs());
+        D.CreateTable(QStringLiteral("STATISTI.DB"), F, TIndexDefs());
+        D.CreateTable(QStringLiteral("XTMP0001.DB"), F, TIndexDefs());
+    }
+    WriteFile(Data(QStringLiteral("Statisti.txt")), "x");
+    WriteFile(Data(QStringLiteral("xtmp_a.tmp")), "x");
+
+    OpenDialog();
+    Dlg->btnDelTempTables->Click();
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_EQ(MsgTexts()[0], QStringLiteral("2 temporäre Verzeichnisse, \r7 temporäre Dateien und\r2 nicht mehr "
+                                            "benötigte Tabellen gelöscht !"));
+    ExpectBeep(TBeepKind::Information);
+    EXPECT_TRUE(QFile::exists(Dead + QStringLiteral("/Heute.db")));
+    EXPECT_FALSE(QFile::exists(Dead + QStringLiteral("/Alt1.db")));
+    EXPECT_TRUE(QFile::exists(Running + QStringLiteral("/Alt.db")));
+    EXPECT_FALSE(QFileInfo::exists(Settings.PostAusPfad + QStringLiteral("/20261201_101010")));
+    EXPECT_TRUE(QFile::exists(Settings.PostAusPfad + QStringLiteral("/Eigene/Brief.odt")));
+    EXPECT_FALSE(QFile::exists(Data(QStringLiteral("kunden.db"))));
+    EXPECT_FALSE(QFile::exists(Data(QStringLiteral("XTMP0001.DB"))));
+    EXPECT_FALSE(QFile::exists(Data(QStringLiteral("xtmp_a.tmp"))));
+    EXPECT_TRUE(QFile::exists(Data(QStringLiteral("ARTIKEL.DB"))));
+    Station.CloseInput();
+}
+
+TEST_F(BackupRestore, TheScratchCleanUpWaitsForOtherStations)
+{
+    WriteFile(Data(QStringLiteral("XTMP1.tmp")), "x");
+    OpenDialog();
+    ChildProcess Other;
+    ASSERT_TRUE(Other.Start(QStringLiteral("HoldingStation"), {Tree.DataDir()}));
+    ASSERT_EQ(Other.ReadLine(20000), QStringLiteral("running")) << Other.StandardError().toStdString();
+    Dlg->btnDelTempTablesClick();
+    Other.CloseInput();
+    EXPECT_TRUE(QFile::exists(Data(QStringLiteral("XTMP1.tmp"))));
+    EXPECT_FALSE(MsgTexts().isEmpty());
+    for (const QString& Text : MsgTexts())
+        EXPECT_FALSE(Text.contains(QStringLiteral("gelöscht !")));
+}
+
+// The original refused only the data and the program folder themselves.
+TEST_F(BackupRestore, TheProgramEndBackupRefusesFoldersInOrAroundTheDataAndProgramFolders)
+{
+    ASSERT_TRUE(QDir().mkpath(Tree.Path(QStringLiteral("Leer"))));
+    ASSERT_TRUE(QDir().mkpath(Tree.Path(QStringLiteral("NurOrdner/Unter"))));
+    WriteFile(Tree.Path(QStringLiteral("MitDatei/Brief.odt")), "odt");
+    ASSERT_TRUE(QFile::link(Tree.DataDir(), Tree.Path(QStringLiteral("Verweis"))));
+    struct Row {
+        const char* Name;
+        QString Folder;
+        QString Answer;  // to the overwrite question; empty: none comes
+        bool Accepted;
+    };
+    const QString Daten = Tree.DataDir();
+    const Row Rows[] = {
+        {"the data folder", Daten, {}, false},
+        {"the data folder in other case", Daten.left(Daten.size() - 5) + QStringLiteral("DATEN"), {}, false},
+        {"the data folder through a link", Tree.Path(QStringLiteral("Verweis")), {}, false},
+        {"inside the data folder", Daten + QStringLiteral("/Sicherung"), {}, false},
+        {"the program folder", Tree.ProgramDir(), {}, false},
+        {"inside the program folder", Tree.ProgramDir() + QStringLiteral("/Sicherung"), {}, false},
+        {"a folder holding the data folder", Tree.Root(), {}, false},
+        {"a folder with a file of the user's", Tree.Path(QStringLiteral("MitDatei")), {}, false},
+        {"an empty folder", Tree.Path(QStringLiteral("Leer")), {}, true},
+        {"a folder of sub-folders only", Tree.Path(QStringLiteral("NurOrdner")), {}, true},
+        {"an earlier backup, overwrite cancelled", Tree.Path(QStringLiteral("Leer")), QStringLiteral("Cancel"), false},
+        {"an earlier backup, overwrite confirmed", Tree.Path(QStringLiteral("Leer")), QStringLiteral("OK"), true},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        TestResponder().Reset();
+        TdlgPdxRepairFinishBackup Ask;
+        Ask.LockTable = &tblZugriff;
+        QString Proposed;
+        Ask.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser& C) {
+            Proposed = C.InitialDir;
+            return R.Folder;
+        };
+        Ask.FinBackPath = Tree.Path(QStringLiteral("Vorher"));
+        if (!R.Answer.isEmpty())
+            ExpectQuestion(R.Answer, QStringLiteral("Alle Dateien in diesem Pfad werden überschrieben:\r\""));
+        const bool WasBackup = TDatenSicherung::IsBackupFolder(R.Folder);
+        EXPECT_EQ(Ask.FormCloseQuery(), R.Accepted);
+        EXPECT_EQ(Proposed, Tree.Path(QStringLiteral("Vorher")));
+        EXPECT_EQ(Ask.FinBackPath, R.Folder);  // kept even when refused
+        if (!R.Accepted && R.Answer.isEmpty()) {
+            ASSERT_EQ(MsgTexts().size(), 1);
+            EXPECT_EQ(MsgTexts()[0], QStringLiteral("In diesem Pfad kann keine Datensicherung angelegt werden:\r\"") +
+                                         QDir::toNativeSeparators(R.Folder) + QLatin1Char('"'));
+        }
+        if (R.Accepted)
+            EXPECT_TRUE(QFile::exists(R.Folder + QStringLiteral("/ARTIKEL.DB")));
+        else if (!WasBackup && R.Folder.startsWith(Tree.Path(QStringLiteral("MitDatei"))))
+            EXPECT_FALSE(QFile::exists(R.Folder + QStringLiteral("/ARTIKEL.DB")));
+    }
+    EXPECT_FALSE(QFile::exists(Tree.Path(QStringLiteral("ARTIKEL.DB"))));
+    EXPECT_FALSE(QFile::exists(Tree.ProgramDir() + QStringLiteral("/ARTIKEL.DB")));
+    EXPECT_TRUE(QDir(Tree.Path(QStringLiteral("NurOrdner/Unter"))).exists());
+    EXPECT_EQ(QDir(Tree.DataDir()).entryList({QStringLiteral("Sicherung")}, QDir::Dirs), QStringList());
+}
+
+TEST_F(BackupRestore, TheProgramEndQuestionKeepsItsSettings)
+{
+    const QString Ini = IniFileName(0);
+    struct Row {
+        const char* Name;
+        bool Asked;      // FinBackAsk before
+        bool Tick;       // "Diese Abfrage nicht mehr anzeigen"
+        int Answer;      // 1 Ja (folder refused), 2 Nein
+        bool Shown;
+        bool AskAfter;
+        QString PathAfter;
+    };
+    const QString Start = Tree.Path(QStringLiteral("Start"));
+    const Row Rows[] = {
+        {"No keeps the folder", true, false, 2, true, true, Start},
+        {"ticked and No", true, true, 2, true, false, Start},
+        {"ticked and Yes on a refused folder", true, true, 1, true, false, Tree.DataDir()},
+        {"switched off", false, false, 2, false, false, QStringLiteral("unberührt")},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        TestResponder().Reset();
+        {
+            TIniFile W(Ini);
+            W.WriteBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), R.Asked);
+            W.WriteString(QStringLiteral("Vorgaben"), QStringLiteral("FinBackPath"), R.Asked ? Start : QStringLiteral("unberührt"));
+        }
+        bool Shown = false;
+        TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+            Shown = true;
+            EXPECT_EQ(D.FinBackPath, Start);
+            D.LockTable = &tblZugriff;
+            D.dlgAsk.Execute = [this](const TdlgPdxRepairFinishBackup::TFileChooser&) { return Tree.DataDir(); };
+            D.chbAsk->setChecked(R.Tick);
+            (R.Answer == 1 ? D.btnYes : D.btnNoo)->click();
+            if (D.isVisible() || R.Answer == 1)  // a refused "Ja" keeps it open: the user says "Nein"
+                D.btnNoo->click();
+            return D.result();
+        };
+        TdlgPdxRepairFinishBackup::AskFinishBackup();
+        EXPECT_EQ(Shown, R.Shown);
+        TIniFile Read(Ini);
+        EXPECT_EQ(Read.ReadBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), true), R.AskAfter);
+        EXPECT_EQ(Read.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("FinBackPath"), QString()), R.PathAfter);
+    }
+    TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& D) { return D.exec(); };
+}
+
+TEST_F(BackupRestore, ChoosingAFolderWithoutABackupForTheProgramEndRestoreDoesNothing)
+{
+    OpenDialog();
+    ASSERT_TRUE(QDir().mkpath(Tree.Path(QStringLiteral("Leer"))));
+    Dlg->FinBackPath = Tree.Path(QStringLiteral("Vorher"));
+    QString Proposed;
+    Dlg->dlgAsk.Execute = [&](const TdlgPdxRepair::TFileChooser& C) {
+        Proposed = C.InitialDir;
+        return Tree.Path(QStringLiteral("Leer"));
+    };
+    Dlg->btnFinishRestore->Click();
+    EXPECT_EQ(Proposed, Tree.Path(QStringLiteral("Vorher")));
+    EXPECT_EQ(Dlg->FinBackPath, Tree.Path(QStringLiteral("Vorher")));
+    ExpectNothingAsked();
+    EXPECT_EQ(SupportAsked, 0);
+}
+
+// After a restore every table of the schema runs through the check, the
+// support password is asked once per window, and the question names the date.
+TEST_F(BackupRestore, ARestorePutsTheBackupBackAndChecksEveryTable)
+{
+    OpenDialog();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("jetzt wirklich sichern"));
+    Dlg->btnBackup->Click();
+    const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
+    ASSERT_TRUE(TDatenSicherung::IsBackupFolder(Manu)) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    Dlg->EndWork();
+    EXPECT_TRUE(Dlg->btnManuRestore->isEnabled());
+    FillArticles(Tree.DataDir(), 3);
+    const QString Datum = TIniFile(Manu + QStringLiteral("/_Version.ini")).ReadString(QStringLiteral("Backup"), QStringLiteral("Datum"), {});
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wenn Sie die letzte Datensicherung vom ") + Datum +
+                                              QStringLiteral(" zurücklesen, sind alle \rDaten, die Sie nach dieser "
+                                                             "Sicherung eingegeben haben,\ranschließend nicht mehr "
+                                                             "vorhanden. Wollen Sie wirklich fortfahren ?"));
+    StatusLines.clear();
+    Dlg->btnManuRestore->Click();
+    EXPECT_EQ(SupportAsked, 1);
+    EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")), QStringList());
+    EXPECT_EQ(Entries(Dlg->DstList), QStringList());
+    EXPECT_EQ(Entries(Dlg->SrcList).size(), Everything().size());
+    ASSERT_FALSE(StatusLines.isEmpty());
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle (%1) angewählten Tabellen wurden geprüft").arg(Everything().size()));
+    const QString Picture = RenderCheck::SaveForReview(RenderCheck::Render(*Dlg, Dlg->palette().window().color()),
+                                                       QStringLiteral("repair_dialog_after_restore"));
+    EXPECT_TRUE(QFileInfo::exists(Picture));
+    // A second restore in the same window asks no password; "Nein" ends it.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Wenn Sie die letzte Datensicherung"));
+    Dlg->btnManuRestore->Click();
+    EXPECT_EQ(SupportAsked, 1);
+}
+
+TEST_F(BackupRestore, AnOpenedRepairWindowFinishesACutRestoreFirst)
+{
+    WriteFile(Data(QStringLiteral("~rst~Notiz.txt")), "halb");
+    OpenDialog();
+    EXPECT_FALSE(QFile::exists(Data(QStringLiteral("~rst~Notiz.txt"))));
+}
+
+TEST_F(BackupRestore, TheUnattendedCheckBacksUpOnceForANewVersionAndChecksEveryTable)
+{
+    const QString Auto = Tree.DataDir() + QStringLiteral("_BackupAuto");
+    WriteFile(Tree.ProgramDir() + QStringLiteral("/update.tmp"), "");
+    WriteFile(Tree.ProgramDir() + QStringLiteral("/ANRUPD.TMP"), "");
+    WriteVersion(Tree.DataDir(), 5, 2, 1, 7);
+    WriteVersion(Auto, 5, 1, 9, 0, QStringLiteral("01.01.2026"));
+    struct Row {
+        const char* Name;
+        bool BackupMade;
+    };
+    for (const Row& R : {Row{"older backup", true}, Row{"same version", false}}) {
+        SCOPED_TRACE(R.Name);
+        TestResponder().Reset();
+        WriteFile(Auto + QStringLiteral("/Marke.txt"), "vorige Sicherung");
+        OpenDialog();
+        StatusLines.clear();
+        ASSERT_TRUE(Dlg->RunUnattendedTableCheck());
+        const QStringList Texts = MsgTexts();
+        ASSERT_GE(Texts.size(), 2);
+        EXPECT_EQ(Texts.first(), QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
+                                                "Bitte die Enter Taste drücken um fortzufahren."));
+        EXPECT_EQ(Texts.last(), QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen"));
+        EXPECT_EQ(TdlgPdxRepair::VersionStamp(Auto + QStringLiteral("/_Version.ini")), QStringLiteral("05020107"));
+        EXPECT_EQ(!QFile::exists(Auto + QStringLiteral("/Marke.txt")), R.BackupMade);
+        EXPECT_TRUE(QFile::exists(Auto + QStringLiteral("/ARTIKEL.DB")));
+        EXPECT_FALSE(QFile::exists(Tree.ProgramDir() + QStringLiteral("/ANRUPD.TMP")));
+        EXPECT_EQ(Entries(Dlg->SrcList).size(), Everything().size());
+        EXPECT_TRUE(StatusLines.contains(QStringLiteral("Alle (%1) angewählten Tabellen wurden geprüft").arg(Everything().size())));
+        Dlg.reset();
+    }
+}
+
+TEST_F(BackupRestore, AnOpenFailureEndsTheRunLeavesTheRestPickedAndKeepsTheMarker)
+{
+    WriteFile(Tree.ProgramDir() + QStringLiteral("/ANRUPD.TMP"), "");
+    // A file of a table's name that the engine cannot open.
+    Db.Close();
+    ASSERT_TRUE(QFile::remove(Data(QStringLiteral("BUCHUNG.DB"))));
+    WriteFile(Data(QStringLiteral("BUCHUNG.DB")), QByteArray("SQLite format 3", 16) + QByteArray(4080, '\x5a'));
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB"), QStringLiteral("DPARAM.DB")});
+    Dlg->btnTableVerify->Click();
+    EXPECT_TRUE(Dlg->TableFailed);
+    EXPECT_EQ(Entries(Dlg->DstList), (QStringList{QStringLiteral("BUCHUNG.DB"), QStringLiteral("DPARAM.DB")}));
+    EXPECT_EQ(Dlg->sb->currentMessage(), QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft"));
+    EXPECT_TRUE(QFile::exists(Tree.ProgramDir() + QStringLiteral("/ANRUPD.TMP")));
+    EXPECT_FALSE(Dlg->Panel2->isVisible());
+    EXPECT_TRUE(Dlg->btnCancel->isEnabled());
+    EXPECT_FALSE(MsgTexts().isEmpty());  // the error raised is shown
+    Dlg->TableFailed = false;
+}
+
+TEST_F(BackupRestore, TheCheckRunTouchesOnlyTheTablesANewCatalogueHolds)
+{
+    const QString Neue = Data(QStringLiteral("NeueGzsDB"));
+    ASSERT_TRUE(QDir().mkpath(Neue));
+    {
+        TSession Own;
+        TDatabase D(&Own);
+        D.SetDatabaseName(QStringLiteral("Neu"));
+        D.SetDirectory(Neue);
+        D.Open();
+        TFieldDefs Old;
+        Old.Add(QStringLiteral("Liste"), ftInteger);
+        Old.Add(QStringLiteral("Nummer"), ftString, 20);
+        D.CreateTable(QStringLiteral("ARTIKEL.DB"), Old, TIndexDefs());
+    }
+    FillArticles(Tree.DataDir(), 2);
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB")});
+    StatusLines.clear();
+    Dlg->btnTableVerify->Click();
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [ARTIKEL.DB mit 2 Datensätzen] wird geprüft.")));
+    EXPECT_FALSE(QFile::exists(Neue + QStringLiteral("/BUCHUNG.DB")));
+    TSession Own;
+    TDatabase D(&Own);
+    D.SetDatabaseName(QStringLiteral("Neu2"));
+    D.SetDirectory(Neue);
+    D.Open();
+    EXPECT_GT(D.TableDefinition(QStringLiteral("ARTIKEL.DB")).Fields.Count(), 2);  // brought up to the schema
+    EXPECT_EQ(QDir(Dlg->Database().Directory()).canonicalPath(), QDir(Tree.DataDir()).canonicalPath());
+}
+
+TEST_F(BackupRestore, OneCheckRunTakesOverTheParadoxTablesOfAnOldInstallation)
+{
+    Db.Close();
+    TParadoxFixture Old;
+    Old.Level = 5;
+    Old.PrimaryKeys = 1;
+    Old.Fields = {{"Nr", TParadoxFixtureField::Short}, {"Name", TParadoxFixtureField::Alpha, 30}};
+    Old.Rows = {{1, QStringLiteral("Müller")}, {2, QStringLiteral("Öztürk")}};
+    for (const QString& Name : {QStringLiteral("ALTDATEN.DB"), QStringLiteral("ALTLISTE.DB")}) {
+        ASSERT_TRUE(QFile::remove(Data(Name)) || !QFile::exists(Data(Name)));
+        WriteParadoxTable(Data(Name), Old);
+    }
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB")});
+    Dlg->btnTableVerify->Click();
+    Db.Open();
+    for (const QString& Name : {QStringLiteral("ALTDATEN.DB"), QStringLiteral("ALTLISTE.DB")}) {
+        EXPECT_TRUE(QFile::exists(Data(TParadoxTakeover::KeepFolderName() + QLatin1Char('/') + Name))) << Name.toStdString();
+        EXPECT_EQ(Rows(Name), (QStringList{QStringLiteral("1|Müller"), QStringLiteral("2|Öztürk")}));
+    }
+}
+
+TEST_F(BackupRestore, APictureOfTheProgramEndQuestionIsSavedForReview)
+{
+    TdlgPdxRepairFinishBackup Ask;
+    Ask.show();
+    const QString Picture = RenderCheck::SaveForReview(RenderCheck::Render(Ask, Ask.palette().window().color()),
+                                                       QStringLiteral("finish_backup_question"));
+    EXPECT_TRUE(QFileInfo::exists(Picture));
+    EXPECT_EQ(Ask.size(), QSize(308, 106));
+    EXPECT_EQ(Ask.windowTitle(), QStringLiteral("Bestätigen"));
+}
