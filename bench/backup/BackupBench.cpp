@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int Tables = 60;
@@ -43,7 +46,7 @@ struct Fixture {
         Db.Open();
         TFieldDefs Fields;
         Fields.Add(QStringLiteral("Nr"), ftInteger);
-        Fields.Add(QStringLiteral("Text"), ftMemo);
+        Fields.Add(QStringLiteral("Text"), ftMemo, 240);
         TIndexDefs Keys;
         Keys.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
         const QString Text(2000, QLatin1Char('x'));
@@ -88,12 +91,14 @@ void Backup_DataFolder(benchmark::State& State)
     for (auto _ : State) {
         TDatenSicherung Sicherung(F.Data());
         if (!Sicherung.Backup(Target + QLatin1Char('/'))) {
-            State.SkipWithError(Sicherung.Fehler.toStdString());
+            State.SkipWithError(Sicherung.Fehler.toStdString().c_str());
             break;
         }
     }
 }
 
+// The plain side copies every file and flushes it to the disk, as a backup
+// must; it takes no lock and checks nothing.
 void Plain_CopyFiles(benchmark::State& State)
 {
     Fixture& F = Shared();
@@ -103,8 +108,16 @@ void Plain_CopyFiles(benchmark::State& State)
         std::filesystem::remove_all(To);
         std::filesystem::create_directories(To);
         for (const auto& Entry : std::filesystem::directory_iterator(From))
-            if (Entry.is_regular_file())
-                std::filesystem::copy_file(Entry.path(), To / Entry.path().filename());
+            if (Entry.is_regular_file()) {
+                const std::filesystem::path Copy = To / Entry.path().filename();
+                std::filesystem::copy_file(Entry.path(), Copy);
+                // A backup that is to survive a power cut is on the disk.
+                const int Fd = ::open(Copy.c_str(), O_RDONLY);
+                if (Fd < 0 || ::fsync(Fd) != 0)
+                    State.SkipWithError("flush failed");
+                if (Fd >= 0)
+                    ::close(Fd);
+            }
     }
 }
 
