@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -130,22 +128,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    std::vector<char*> Args(argv, argv + argc);
-    char Repetitions[] = "--benchmark_repetitions=2";
-    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
-        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!Given)
-        Args.push_back(Repetitions);
-    int Count = static_cast<int>(Args.size());
-    benchmark::Initialize(&Count, Args.data());
-    Shared();
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
     // Goal: at least half of the plain copy's throughput.
-    const int Failed = bench::CheckRatios(Reporter, {
+    return bench::RunRatioBenchmarks(argc, argv, 2, [] { Shared(); }, {
         {"backup of a 150 MB data folder against a plain copy", "Backup_DataFolder", "Plain_CopyFiles", 2.0},
     });
-    benchmark::Shutdown();
-    return Failed == 0 ? 0 : 1;
 }

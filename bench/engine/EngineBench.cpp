@@ -19,9 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -768,19 +766,7 @@ BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Repetitions[] = "--benchmark_repetitions=3";
-    bool RepetitionsGiven = std::any_of(Args.begin(), Args.end(), [&Repetitions](const char* A) {
-        return std::strncmp(A, Repetitions, 23) == 0;
-    });
-    if (!RepetitionsGiven)
-        Args.push_back(Repetitions);
-    int Count = static_cast<int>(Args.size());
-    benchmark::Initialize(&Count, Args.data());
-    Shared();
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const int Failed = bench::CheckRatios(Reporter, {
+    return bench::RunRatioBenchmarks(argc, argv, 3, [] { Shared(); }, {
         {"full scan in primary order, reading every field", "Engine_ScanPrimaryIndex", "Raw_ScanPrimaryIndex", 2.0},
         {"scan in a secondary order, reading every field", "Engine_ScanSecondaryIndex", "Raw_ScanSecondaryIndex", 1.5},
         {"range walk of 100 rows, reading every field", "Engine_RangeWalk", "Raw_RangeWalk", 1.5},
@@ -798,6 +784,4 @@ int main(int argc, char** argv)
         {"Open+First of a 100-row table", "Engine_OpenFirst100", "Raw_OpenFirst100", 2.5},
         {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
     });
-    benchmark::Shutdown();
-    return Failed ? 1 : 0;
 }

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -142,23 +141,9 @@ BENCHMARK(Plain_SafeFileCopy)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication App(argc, argv);
-    std::vector<char*> Args(argv, argv + argc);
-    char Repetitions[] = "--benchmark_repetitions=3";
-    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
-        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!Given)
-        Args.push_back(Repetitions);
-    int Count = static_cast<int>(Args.size());
-    benchmark::Initialize(&Count, Args.data());
-    Shared();
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
     // Goal: the staging and the journal of the set cost at most three times
     // the plain check and safe copy.
-    const int Failed = bench::CheckRatios(Reporter, {
+    return bench::RunRatioBenchmarks(argc, argv, 3, [] { Shared(); }, {
         {"install of a 12-table package against a safe file copy", "Ours_ReplaceTables", "Plain_SafeFileCopy", 3.0},
     });
-    benchmark::Shutdown();
-    return Failed == 0 ? 0 : 1;
 }

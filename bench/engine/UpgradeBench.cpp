@@ -19,8 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,22 +157,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    std::vector<char*> Args(argv, argv + argc);
-    char Repetitions[] = "--benchmark_repetitions=2";
-    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
-        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!Given)
-        Args.push_back(Repetitions);
-    int Count = static_cast<int>(Args.size());
-    benchmark::Initialize(&Count, Args.data());
-    Shared();
-    bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
     // Goal: at least a third of the plain statements' speed.
-    const int Failed = bench::CheckRatios(Reporter, {
+    return bench::RunRatioBenchmarks(argc, argv, 2, [] { Shared(); }, {
         {"field rebuild of 200,000 rows into a new layout", "Upgrade_FieldRebuild", "Plain_FieldRebuild", 3.0},
     });
-    benchmark::Shutdown();
-    return Failed == 0 ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +82,31 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
     }
     std::fflush(stdout);
     return Failed;
+}
+
+// The whole run of a ratio benchmark: each case repeats Repetitions times
+// unless the command line names a count, Prepare builds the shared fixture
+// before the first case (so no case pays for it), and the goals give the
+// exit code.
+inline int RunRatioBenchmarks(int argc, char** argv, int Repetitions, const std::function<void()>& Prepare,
+                              const std::vector<Goal>& Goals)
+{
+    std::vector<char*> Args(argv, argv + argc);
+    std::string Default = "--benchmark_repetitions=" + std::to_string(Repetitions);
+    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
+        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
+    });
+    if (!Given)
+        Args.push_back(Default.data());
+    int Count = static_cast<int>(Args.size());
+    benchmark::Initialize(&Count, Args.data());
+    if (Prepare)
+        Prepare();
+    RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    const int Failed = CheckRatios(Reporter, Goals);
+    benchmark::Shutdown();
+    return Failed == 0 ? 0 : 1;
 }
 
 }  // namespace bench
