@@ -2,13 +2,11 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
-#include "plan/ZeilenDruck.h"
+#include "plan/AuswahlGitter.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
@@ -26,27 +24,13 @@ TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
     lblSymbol->setObjectName(QStringLiteral("lblSymbol"));
     PanelLayout->addWidget(lblSymbol, 1);
 
-    DBGrid1 = new TDBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(Uebersetzungen);
-    DBGrid1->SetSelected({QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")});
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->setFrameShape(QFrame::NoFrame);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = AuswahlGitter(*this, Uebersetzungen, {QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")});
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
     Layout->addWidget(Panel1);
     Layout->addWidget(DBGrid1, 1);
 
-    DBGrid1->OnKeyDown = [this](QObject*, int& Key, TShiftState) {
-        if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) {
-            Key = 0;
-            SetModalResult(mrOk);
-        }
-    };
-    DBGrid1->viewport()->installEventFilter(this);
 }
 
 void TdlgImportWahl::SymbolZeigen(const QString& Kuerzel)

@@ -2,11 +2,9 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
-#include "plan/ZeilenDruck.h"
+#include "plan/AuswahlGitter.h"
 #include "platform/engine/TDataSource.h"
 
-#include <QHeaderView>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
@@ -15,24 +13,11 @@ TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
     setObjectName(QStringLiteral("dlgJumboAuswahl"));
     setWindowTitle(QStringLiteral("Jumbo-Auswahl"));
     resize(430, 190);
-    DBGrid1 = new TDBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(Jumbos);
-    DBGrid1->SetSelected({QStringLiteral("Planung\t7"), QStringLiteral("Bezeichnung\t54")});
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->setFrameShape(QFrame::NoFrame);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = AuswahlGitter(*this, Jumbos, {QStringLiteral("Planung\t7"), QStringLiteral("Bezeichnung\t54")});
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(DBGrid1);
 
-    DBGrid1->OnKeyDown = [this](QObject*, int& Key, TShiftState) {
-        if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) {
-            Key = 0;
-            SetModalResult(mrOk);
-        }
-    };
     DBGrid1->OnCalcCellColors = [](QObject*, TField* Field, bool Highlight, TColor& AFont, TColor&, bool&) {
         if (Highlight || !Field)
             return;
@@ -42,7 +27,6 @@ TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
         if ((Aus && Aus->AsInteger() > 0) || (Alle && Alle->AsInteger() > 0))
             AFont = clGrayText;
     };
-    DBGrid1->viewport()->installEventFilter(this);
 }
 
 // Any button pressed on a row takes that row and closes the list.
