@@ -27,6 +27,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -108,17 +109,24 @@ void TdlgPdxRepair::btnTableVerifyClick()
         const QString T = DstList->item(0)->text();
         tblRep.Close();
         tblRep.SetTableName(T);
-        // The data folder; a table it lacks still gets the structure step.
-        if (FileExistsNoCase(JoinPath(CurrentDataPath, T))) {
+        // Opens the table where the database points, shows its row count
+        // under the prefix and closes it; a failed open is reported after
+        // Zurueck put things back.
+        auto Oeffnen = [&](const QString& Vorne, const std::function<void()>& Zurueck = {}) {
             try {
                 tblRep.Open();
             } catch (...) {
+                if (Zurueck)
+                    Zurueck();
                 OpenFailed();
                 throw;
             }
-            ShowStatus(Checking(QStringLiteral("Tabelle ["), T, tblRep.RecordCount()));
+            ShowStatus(Checking(Vorne, T, tblRep.RecordCount()));
             tblRep.Close();
-        }
+        };
+        // The data folder; a table it lacks still gets the structure step.
+        if (FileExistsNoCase(JoinPath(CurrentDataPath, T)))
+            Oeffnen(QStringLiteral("Tabelle ["));
         ProcessMessages();
         SetTableStructure(tblRep);
         UpgradeTableData(tblRep);
@@ -128,16 +136,9 @@ void TdlgPdxRepair::btnTableVerifyClick()
         LabPassFor(T, [&](const QString& Name) {
             Data.Open();
             if (FileExistsNoCase(JoinPath(CurrentDataPath, T))) {
-                try {
-                    tblRep.Open();
-                } catch (...) {
-                    PointAt(Settings.DatenPfad);
-                    OpenFailed();
-                    throw;
-                }
-                ShowStatus(Checking(QStringLiteral("Tabelle (") + Name + QStringLiteral(") ["), T, tblRep.RecordCount()));
+                Oeffnen(QStringLiteral("Tabelle (") + Name + QStringLiteral(") ["),
+                        [this] { PointAt(Settings.DatenPfad); });
                 ProcessMessages();
-                tblRep.Close();
             }
             SetTableStructure(tblRep);
             LabPass = true;
@@ -156,14 +157,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
             PointAt(Neue);
             Data.Open();
             tblRep.SetTableName(T);
-            try {
-                tblRep.Open();
-            } catch (...) {
-                OpenFailed();
-                throw;
-            }
-            ShowStatus(Checking(QStringLiteral("Tabelle ["), T, tblRep.RecordCount()));
-            tblRep.Close();
+            Oeffnen(QStringLiteral("Tabelle ["));
             ProcessMessages();
             SetTableStructure(tblRep);
             UpgradeTableData(tblRep);
