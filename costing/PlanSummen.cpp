@@ -52,18 +52,6 @@ void Setzen(TDataSet& T, const char* Feld, double Betrag)
     T.FieldByName(S(Feld)).SetAsFloat(Betrag);
 }
 
-// The text the level combo shows for the current level.
-QString EbenenAnzeige(const TPlanSitzung& Z)
-{
-    const QString Wert = QString::number(Z.AktuelleEbene());
-    for (const QString& Eintrag : Z.Anzeige.cbPlanungNr.Items) {
-        const int Tab = Eintrag.indexOf(QLatin1Char('\t'));
-        if (Tab >= 0 && Eintrag.mid(Tab + 1) == Wert)
-            return Eintrag.left(Tab);
-    }
-    return EbenenText(Z.AktuelleEbene());
-}
-
 bool BuchungsSchalter(const TPlanSitzung& Z, const char* Feld)
 {
     const TField* F = Z.tblBuchung.Active() ? Z.tblBuchung.FindField(S(Feld)) : nullptr;
@@ -212,7 +200,8 @@ void TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
     ZaPos.SetFilter(S("PlanungNr=") + QString::number(Z.AktuelleEbene()));
     ZaPos.SetFiltered(true);
     if (Praxis)
-        Praxis->SetCaption(Praxis->Caption() + S(" (") + EbenenAnzeige(Z) + QLatin1Char(')'));
+        Praxis->SetCaption(Praxis->Caption() + S(" (") +
+                           EbenenAnzeige(Z.Anzeige.cbPlanungNr.Items, Z.AktuelleEbene()) + QLatin1Char(')'));
     if (Zeigen) {
         Z.Dialoge.Aufrufe << S("TfrmZaPos");
         Fenster->ShowModal();

@@ -34,17 +34,6 @@ bool EchterZahn(int Zahn)
     return Q >= 1 && Q <= 4 && N >= 1 && N <= 8;
 }
 
-QString EbenenAnzeigeText(const TPlanSitzung& Z)
-{
-    const QString Wert = QString::number(Z.AktuelleEbene());
-    for (const QString& Eintrag : Z.Anzeige.cbPlanungNr.Items) {
-        const int Tab = Eintrag.indexOf(QLatin1Char('\t'));
-        if (Tab >= 0 && Eintrag.mid(Tab + 1) == Wert)
-            return Eintrag.left(Tab);
-    }
-    return EbenenText(Z.AktuelleEbene());
-}
-
 // The number of plan records of (booking, level, tooth), and whether one of
 // them carries the symbol and jumbo.
 std::pair<int, bool> SaetzeAufZahn(TTable& P, int Buchung, int Ebene, int Zahn, int Symbol, int Jumbo)
@@ -304,7 +293,8 @@ void TRegelversorgung::Uebernehmen()
             Z.RegelversorgungErstellen(true);
         } else {
             Z.RegelversorgungErstellen(false);
-            const QString Titel = QStringLiteral("Bitte die Festzuschüsse für die ") + EbenenAnzeigeText(Z) +
+            const QString Titel = QStringLiteral("Bitte die Festzuschüsse für die ") +
+                                  EbenenAnzeige(Z.Anzeige.cbPlanungNr.Items, Z.AktuelleEbene()) +
                                   QStringLiteral(" überprüfen !");
             Z.Dialoge.Zeigen(S("TfrmFKPos"), [&Titel](TPlanDialog& D) {
                 if (QWidget* W = D.Widget())

@@ -15,6 +15,17 @@ QString EbenenText(int Ebene)
     return QString();
 }
 
+QString EbenenAnzeige(const QStringList& Eintraege, int Ebene)
+{
+    const QString Wert = QString::number(Ebene);
+    for (const QString& Eintrag : Eintraege) {
+        const int Tab = Eintrag.indexOf(QLatin1Char('\t'));
+        if (Tab >= 0 && Eintrag.mid(Tab + 1) == Wert)
+            return Eintrag.left(Tab);
+    }
+    return EbenenText(Ebene);
+}
+
 bool IstBefundEbene(int Ebene)
 {
     return Ebene == 0 || Ebene == 100;

@@ -3,12 +3,16 @@
 // on which panel and at which top, as a plain function of the level and the
 // switches, so that the form only applies the result.
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
 
 // The level texts of the level choice, 0 to 5; level 100 has none.
 QString EbenenText(int Ebene);
+// The text the level choice shows for a level: its item ("text"#9"level")
+// where the list holds one, else the level's own text.
+QString EbenenAnzeige(const QStringList& Eintraege, int Ebene);
 // The findings levels: 0, and 100 of the tooth cross.
 bool IstBefundEbene(int Ebene);
 
