@@ -1,6 +1,5 @@
-// The mail stack's run against python3-aiosmtpd on 127.0.0.1, whose handler
-// refuses the recipients named in a file; Python's email module reads what
-// arrived.
+// The mail stack's run against the test SMTP sink, which refuses the
+// recipients named in a file; Python's email module reads what arrived.
 #include "patients/MailStapel.h"
 
 #include "core/TSettings.h"
@@ -8,90 +7,15 @@
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/patients/MailboxFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/SmtpSink.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* RefusingSmtp = R"PY(
-import asyncio, email, email.policy, json, sys
-from aiosmtpd.smtp import SMTP
-
-refused_file = sys.argv[1]
-
-class Handler:
-    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        with open(refused_file, encoding='utf-8') as f:
-            refused = f.read().split()
-        if address in refused:
-            return '550 Empfaenger abgelehnt'
-        envelope.rcpt_tos.append(address)
-        return '250 OK'
-
-    async def handle_DATA(self, server, session, envelope):
-        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
-        sender = msg['From'].addresses[0]
-        print('MSG ' + json.dumps({'rcpt_tos': envelope.rcpt_tos, 'mail_from': envelope.mail_from,
-                                    'from_name': sender.display_name, 'from_addr': sender.addr_spec,
-                                    'subject': str(msg['Subject'])}), flush=True)
-        return '250 OK'
-
-async def main():
-    loop = asyncio.get_running_loop()
-    srv = await loop.create_server(lambda: SMTP(Handler(), hostname='localhost'), '127.0.0.1', 0)
-    print('PORT %d' % srv.sockets[0].getsockname()[1], flush=True)
-    await srv.serve_forever()
-
-asyncio.run(main())
-)PY";
-
-class RefusingServer {
-public:
-    explicit RefusingServer(const QString& RefusedFile)
-    {
-        Proc.start(DebianPython, {QStringLiteral("-c"), QString::fromUtf8(RefusingSmtp), RefusedFile});
-        WaitUntil([this] {
-            Read();
-            return Port != 0 || Proc.state() == QProcess::NotRunning;
-        }, 20000);
-        if (Port == 0)
-            ADD_FAILURE() << "aiosmtpd did not start: " << Proc.readAllStandardError().toStdString();
-    }
-    ~RefusingServer()
-    {
-        Proc.kill();
-        Proc.waitForFinished(5000);
-    }
-    QList<QJsonObject> Messages(int Count)
-    {
-        WaitUntil([&] {
-            Read();
-            return Seen.size() >= Count;
-        }, 10000);
-        Read();
-        return Seen;
-    }
-    int Port = 0;
-
-private:
-    void Read()
-    {
-        while (Proc.canReadLine()) {
-            const QByteArray Line = Proc.readLine().trimmed();
-            if (Line.startsWith("PORT "))
-                Port = Line.mid(5).toInt();
-            else if (Line.startsWith("MSG "))
-                Seen << QJsonDocument::fromJson(Line.mid(4)).object();
-        }
-    }
-    QProcess Proc;
-    QList<QJsonObject> Seen;
-};
 
 TEST(MailStackSender, ANameBeforeTheAddressInParenthesesGivesBothElseTheWholeTextIsBoth)
 {
@@ -149,11 +73,11 @@ TEST_F(MailStackTest, TwoTextMailsAndOneVoucherMailAreCountedSentAndLeaveTheStac
     Stapeln(3, "BELEG", QStringLiteral("c@example.org"), QStringLiteral("B1"));
     // Another station's stack is not this one's.
     Anfuegen({.SitzungNr = 4, .Stapel = true, .Pfad = QStringLiteral("TEXT"), .Benutzer = QStringLiteral("PLATZ2")});
-    RefusingServer Server(Abgelehnt);
-    ASSERT_NE(Server.Port, 0);
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
 
     TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
-    Verbinden(Stapel, Server.Port);
+    Verbinden(Stapel, Server.Port());
     Stapel.Zaehlen();
     EXPECT_EQ(Stapel.Anzahl, (std::array<int, 4>{2, 1, 0, 0}));
     EXPECT_EQ(Stapel.Gewaehlt, (std::array<bool, 4>{true, true, false, false}));
@@ -187,9 +111,10 @@ TEST_F(MailStackTest, ARefusedRecipientStaysAloneOnTheStackAndTheNextRunSendsOnl
             QStringLiteral("Befund"));
     WriteFileBytes(Abgelehnt, "zweiter@example.org");
     {
-        RefusingServer Server(Abgelehnt);
+        SmtpSink Server;
+        ASSERT_TRUE(Server.Start({}, Abgelehnt));
         TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
-        Verbinden(Stapel, Server.Port);
+        Verbinden(Stapel, Server.Port());
         Stapel.Zaehlen();
         EXPECT_EQ(Stapel.Senden(), 0);
         EXPECT_TRUE(Stapel.Rot);
@@ -206,9 +131,10 @@ TEST_F(MailStackTest, ARefusedRecipientStaysAloneOnTheStackAndTheNextRunSendsOnl
     EXPECT_EQ(Werte(QStringLiteral("An")), QStringList{"1/1:zweiter@example.org\r\ndritter@example.org"});
 
     WriteFileBytes(Abgelehnt, "");
-    RefusingServer Server(Abgelehnt);
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
     TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
-    Verbinden(Stapel, Server.Port);
+    Verbinden(Stapel, Server.Port());
     Stapel.Zaehlen();
     EXPECT_EQ(Stapel.Senden(), 1);
     EXPECT_FALSE(Stapel.Rot);

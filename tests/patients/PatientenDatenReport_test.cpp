@@ -4,12 +4,12 @@
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/TCrpe.h"
 #include "tests/patients/PatientFixture.h"
+#include "tests/support/ToolRun.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,6 @@ namespace {
 QString ReportSource()
 {
     return QStringLiteral(QUORBEL_SOURCE_DIR "/data/reports/PatientenDaten.rpt");
-}
-
-struct ToolResult {
-    int Code = -1;
-    QString Out;
-};
-
-ToolResult RunTool(const QString& Program, const QStringList& Args)
-{
-    QProcess P;
-    P.setProcessChannelMode(QProcess::MergedChannels);
-    P.start(Program, Args);
-    EXPECT_TRUE(P.waitForFinished(60000)) << Program.toStdString();
-    return {P.exitCode(), QString::fromUtf8(P.readAll())};
 }
 
 class PatientReportTest : public PatientFixture {

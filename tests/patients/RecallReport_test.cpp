@@ -4,10 +4,10 @@
 #include "patients/RecallListe.h"
 #include "platform/reports/TCrpe.h"
 #include "tests/patients/RecallFixture.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -17,20 +17,6 @@ namespace {
 QString Quelle(const QString& Name)
 {
     return QStringLiteral(QUORBEL_SOURCE_DIR "/data/reports/") + Name;
-}
-
-struct ToolResult {
-    int Code = -1;
-    QString Out;
-};
-
-ToolResult RunTool(const QString& Program, const QStringList& Args)
-{
-    QProcess P;
-    P.setProcessChannelMode(QProcess::MergedChannels);
-    P.start(Program, Args);
-    EXPECT_TRUE(P.waitForFinished(60000)) << Program.toStdString();
-    return {P.exitCode(), QString::fromUtf8(P.readAll())};
 }
 
 class RecallReportTest : public RecallFixture {

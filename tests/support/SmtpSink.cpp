@@ -8,19 +8,28 @@
 
 namespace {
 
-// Refuses the addresses given with --refuse at RCPT; reports every delivered
-// message as parsed by Python's email module.
+// Refuses at RCPT the addresses given with --refuse and those listed in the
+// file given with --refuse-file (read at every RCPT, so a test can change it
+// while the server runs); reports every delivered message as parsed by
+// Python's email module.
 const char* SinkScript = R"PY(
 import argparse, asyncio, base64, email, email.policy, json
 from aiosmtpd.smtp import SMTP
 
 p = argparse.ArgumentParser()
 p.add_argument('--refuse', action='append', default=[])
+p.add_argument('--refuse-file')
 a = p.parse_args()
+
+def refused():
+    if not a.refuse_file:
+        return a.refuse
+    with open(a.refuse_file, encoding='utf-8') as f:
+        return a.refuse + f.read().split()
 
 class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address in a.refuse:
+        if address in refused():
             return '550 5.1.1 no such user'
         envelope.rcpt_tos.append(address)
         return '250 OK'
@@ -28,8 +37,12 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         body = msg.get_body(('plain',))
+        senders = msg['From'].addresses if msg['From'] else ()
         print('MSG ' + json.dumps({
             'rcpt_tos': envelope.rcpt_tos,
+            'mail_from': envelope.mail_from,
+            'from_name': senders[0].display_name if senders else None,
+            'from_addr': senders[0].addr_spec if senders else None,
             'subject': str(msg['Subject']),
             'text': body.get_content().replace('\r\n', '\n') if body is not None else None,
             'attachments': [{'name': q.get_filename(), 'type': q.get_content_type(),
@@ -58,11 +71,13 @@ SmtpSink::~SmtpSink()
     }
 }
 
-bool SmtpSink::Start(const QStringList& Refused)
+bool SmtpSink::Start(const QStringList& Refused, const QString& RefusedFile)
 {
     QStringList Args = {QStringLiteral("-c"), QString::fromUtf8(SinkScript)};
     for (const QString& R : Refused)
         Args << QStringLiteral("--refuse") << R;
+    if (!RefusedFile.isEmpty())
+        Args << QStringLiteral("--refuse-file") << RefusedFile;
     Proc.start(QStringLiteral("/usr/bin/python3"), Args);
     if (!Proc.waitForStarted(10000))
         return false;
