@@ -2,7 +2,7 @@
 // handlers reached through the controls, and renderings for review (one slot
 // filled by SANE's test backend, one from a file; the full view; the card of
 // the first video).
-#include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/PlanScreenFixture.h"
 
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXImage.h"
@@ -25,43 +25,23 @@
 
 namespace {
 
-class PlanBilderFormTest : public PlanSessionTest {
+class PlanBilderFormTest : public PlanScreenTest {
 protected:
-    RecordingHost* H = nullptr;
-    std::unique_ptr<TfrmGzs> Form;
-
     void SetUp() override
     {
-        PlanSessionTest::SetUp();
-        H = &OpenHost();
+        PlanScreenTest::SetUp();
         Settings.DatenPfad = DataDir();
         QDir().mkpath(DataDir() + QStringLiteral("/Photos"));
-        SetParam(H->tblParam, "GZSStartseite", 0);
-        SetParam(H->tblParam, "PlanungSchrittweise", false);
-        SetParam(H->tblParam2, "PatEinblenden", 0);
         ASSERT_TRUE(SaneKonfigurieren(
             "test\n", "number_of_devices 1\nmode Color\ndepth 8\ntest-picture \"Color pattern\"\nresolution 50\n"));
         SetScanner(nullptr);
-        Form = std::make_unique<TfrmGzs>();
-        frmGzs = Form.get();
-        TTable& B = Form->Sitzung->tblBuchung;
-        B.Last();
-        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
-        B.Append();
-        B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
-        B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
-        B.Post();
-        ASSERT_TRUE(B.FindKey({Nummer}));
+        CreateForm();
+        AppendFormBooking();
         Form->Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgGeraetWahl"), [] {
             auto D = std::make_unique<WahlAntwort>();
             D->Index = 0;
             return D;
         });
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        PlanSessionTest::TearDown();
     }
     static QImage Render(QWidget& W)
     {

@@ -1,6 +1,6 @@
 // The plan screen's header as the form shows it by level: the findings panel
 // on "Befund", the amounts on a therapy plan, and the level choice's texts.
-#include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/PlanScreenFixture.h"
 
 #include "core/TSettings.h"
 #include "plan/TfrmGzs.h"
@@ -17,26 +17,19 @@
 #include <gtest/gtest.h>
 
 namespace {
-class PlanHeaderTest : public PlanSessionTest {
+class PlanHeaderTest : public PlanScreenTest {
 protected:
-    RecordingHost* H = nullptr;
-    std::unique_ptr<TfrmGzs> Form;
-
     void SetUp() override
     {
-        PlanSessionTest::SetUp();
-        H = &OpenHost();
+        PlanScreenTest::SetUp();
         Settings.DatenPfad = DataDir();
         Settings.MehrLaborModus = true;
-        SetParam(H->tblParam, "GZSStartseite", 0);
-        SetParam(H->tblParam, "PlanungSchrittweise", false);
-        SetParam(H->tblParam2, "PatEinblenden", 0);
     }
     void TearDown() override
     {
         Form.reset();
         Settings.MehrLaborModus = false;
-        PlanSessionTest::TearDown();
+        PlanScreenTest::TearDown();
     }
     void Ebene(int Nr)
     {
@@ -62,8 +55,7 @@ protected:
 
 TEST_F(PlanHeaderTest, TheHeaderShowsTheFindingsPanelOnBefundAndTheAmountsOnATherapyPlan)
 {
-    Form = std::make_unique<TfrmGzs>();
-    frmGzs = Form.get();
+    CreateForm();
     TTable& B = Form->Sitzung->tblBuchung;
     B.Append();
     B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(70);

@@ -1,7 +1,7 @@
 // The plan screen's button "Preisspiegel aufrufen" and its close: the price
 // mirror is made once as the screen's child window, gets the shown booking's
 // row at every click and is freed with the screen's close.
-#include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/PlanScreenFixture.h"
 
 #include "costing/Preisspiegel.h"
 #include "lib/jximports/controls/ControlTypes.h"
@@ -16,38 +16,18 @@
 
 namespace {
 
-class PlanPreisspiegelTest : public PlanSessionTest {
+class PlanPreisspiegelTest : public PlanScreenTest {
 protected:
     void SetUp() override
     {
-        PlanSessionTest::SetUp();
-        RecordingHost& H = OpenHost();
-        SetParam(H.tblParam, "GZSStartseite", 0);
-        SetParam(H.tblParam, "PlanungSchrittweise", false);
-        SetParam(H.tblParam2, "PatEinblenden", 0);
-        Form = std::make_unique<TfrmGzs>();
-        frmGzs = Form.get();
+        PlanScreenTest::SetUp();
+        CreateForm();
     }
-    void TearDown() override
-    {
-        Form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PlanSessionTest::TearDown();
-    }
-    std::unique_ptr<TfrmGzs> Form;
 };
 
 TEST_F(PlanPreisspiegelTest, TheButtonAddsTheShownBookingsRowAndTheCloseFreesTheWindow)
 {
-    TTable& B = Form->Sitzung->tblBuchung;
-    B.Last();
-    const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
-    B.Append();
-    B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
-    B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
-    B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
-    B.Post();
-    ASSERT_TRUE(B.FindKey({Nummer}));
+    const int Nummer = AppendFormBooking({}, QStringLiteral("Brücke"));
 
     Form->btnPreisspiegel->click();
     QPointer<TfrmPreisspiegel> F = frmPreisspiegel;

@@ -1,7 +1,7 @@
 // The plan screen as a window on its session: modal run, first activation,
 // the close road through the session's close query, the about box and a
 // rendering of the screen for review.
-#include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/PlanScreenFixture.h"
 
 #include "core/TAboutBox.h"
 #include "core/TSettings.h"
@@ -22,66 +22,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-class PlanScreenTest : public PlanSessionTest {
-protected:
-    RecordingHost* H = nullptr;
-    std::unique_ptr<TfrmGzs> Form;
-
-    void SetUp() override
-    {
-        PlanSessionTest::SetUp();
-        H = &OpenHost();
-        SetParam(H->tblParam, "GZSStartseite", 0);
-        SetParam(H->tblParam, "PlanungSchrittweise", false);
-        SetParam(H->tblParam2, "PatEinblenden", 0);
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        PlanSessionTest::TearDown();
-    }
-
-    TfrmGzs& CreateForm()
-    {
-        Form = std::make_unique<TfrmGzs>();
-        frmGzs = Form.get();
-        return *Form;
-    }
-
-    void AddPlan(int Zahn, int Planung)
-    {
-        TTable& P = Form->Sitzung->tblPlanung;
-        P.Append();
-        P.FieldByName(QStringLiteral("Buchung")).SetAsInteger(
-            Form->Sitzung->tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger());
-        P.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
-        P.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Zahn);
-        P.FieldByName(QStringLiteral("Planung")).SetAsInteger(Planung);
-        P.Post();
-    }
-
-    int AppendFormBooking()
-    {
-        TTable& B = Form->Sitzung->tblBuchung;
-        B.Last();
-        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
-        B.Append();
-        B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
-        B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
-        B.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Erika Muster"));
-        B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
-        B.Post();
-        EXPECT_TRUE(B.FindKey({Nummer}));
-        return Nummer;
-    }
-};
-}  // namespace
-
 TEST_F(PlanScreenTest, TheScreenRunsModallyShowsItsSessionAndEndsThroughTheCloseQuery)
 {
     TfrmGzs& F = CreateForm();
-    AppendFormBooking();
+    AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
     TPlanSitzung& S = *F.Sitzung;
     EXPECT_EQ(PlanSitzung, &S);
     EXPECT_EQ(&F.tblKassen, &S.tblKassen);
@@ -145,7 +89,7 @@ TEST_F(PlanScreenTest, TheAboutBoxNamesTheVersionAndTheProgramFilesDate)
 TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
 {
     TfrmGzs& F = CreateForm();
-    AppendFormBooking();
+    AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
     F.resize(1280, 960);
     F.show();
     QCoreApplication::processEvents();
@@ -178,7 +122,7 @@ TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
 TEST_F(PlanScreenTest, TheStatusLineKeepsItsFivePanelsAndPanelOneFollowsTheBarsWidth)
 {
     TfrmGzs& F = CreateForm();
-    AppendFormBooking();
+    AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
     F.resize(1000, 700);
     F.show();
     QCoreApplication::processEvents();

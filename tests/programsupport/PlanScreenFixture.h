@@ -1,0 +1,24 @@
+#pragma once
+// The plan screen as a window on the demonstration data folder: the host is
+// open with the start page, the stepwise planning and the patient sheet
+// switched off, so the screen comes up without asking anything.
+#include "tests/programsupport/PlanFixture.h"
+
+#include <memory>
+
+class TfrmGzs;
+
+class PlanScreenTest : public PlanSessionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TfrmGzs& CreateForm();
+    // Appends a booking on level 1 through the form's session and stands on it.
+    int AppendFormBooking(const QString& Patient = {}, const QString& Arbeitsart = {});
+    // Adds a plan record of the shown booking on level 1.
+    void AddPlan(int Zahn, int Planung);
+
+    RecordingHost* H = nullptr;
+    std::unique_ptr<TfrmGzs> Form;
+};
