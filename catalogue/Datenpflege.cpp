@@ -505,19 +505,9 @@ QString TDatenpflege::PrepareMember(const QString& File, const QString& Table)
         To.Open();
         Work.Db.StartTransaction();
         try {
-            for (From.First(); !From.Eof(); From.Next()) {
-                To.Append();
-                for (int i = 0; i < To.FieldCount(); ++i) {
-                    TField& Target = To.Fields(i);
-                    if (const TField* Source = From.FindField(Target.FieldName()); Source && !Source->IsNull())
-                        Target.SetValue(Source->Value());
-                }
-                To.Post();
-            }
+            To.BatchMove(From, bmStopAtFirstError);
             Work.Db.Commit();
         } catch (...) {
-            if (To.State() != dsBrowse)
-                To.Cancel();
             Work.Db.Rollback();
             throw;
         }
