@@ -11,6 +11,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/MailboxDialoge.h"
+#include "patients/TdlgBehandler.h"
 #include "patients/TLaborFrm.h"
 #include "patients/TfrmPatRecall.h"
 #include "patients/TfrmVddsImport.h"
@@ -276,10 +277,9 @@ void TfrmGzs::RegisterDialogs()
         return std::make_unique<TFensterDialog<TfrmParameter>>(std::make_unique<TfrmParameter>(),
                                                                [](TfrmParameter& F) { return F.ShowModal(); });
     });
-    // The treating dentists' dialog is not built yet: a stand-in that closes at once.
-    if (!Sitzung->Dialoge.Registriert(QStringLiteral("TdlgBehandler")))
-        Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgBehandler"),
-                                      [] { return std::make_unique<TSkriptDialog>(mrCancel); });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgBehandler"), [this] {
+        return std::make_unique<TFensterDialog<TdlgBehandler>>(std::make_unique<TdlgBehandler>(this));
+    });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),
                                                            [](TLaborFrm& Fenster) { return Fenster.exec(); });

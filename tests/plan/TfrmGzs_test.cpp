@@ -5,9 +5,11 @@
 
 #include "core/TAboutBox.h"
 #include "core/TSettings.h"
+#include "core/TfrmParameter.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/jximports/controls/JXStatusBar.h"
+#include "patients/TdlgBehandler.h"
 #include "plan/TfrmGzs.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -155,4 +157,13 @@ TEST_F(PlanScreenTest, TheStatusLineKeepsItsFivePanelsAndPanelOneFollowsTheBarsW
     const QImage Bar = RenderCheck::Render(*F.StatusBar1);
     const QString Path = RenderCheck::SaveForReview(Bar, QStringLiteral("plan_screen_status_line"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
+}
+
+TEST_F(PlanScreenTest, TheFactoryMakesTheRealWindowsOfTheSettingsDialog)
+{
+    TfrmGzs& F = CreateForm();
+    const std::unique_ptr<TPlanDialog> Parameter = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmParameter"));
+    EXPECT_NE(dynamic_cast<TfrmParameter*>(Parameter->Widget()), nullptr);
+    const std::unique_ptr<TPlanDialog> Behandler = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TdlgBehandler"));
+    EXPECT_NE(dynamic_cast<TdlgBehandler*>(Behandler->Widget()), nullptr);
 }
