@@ -8,16 +8,20 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/Regelversorgung.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanDialoge.h"
+#include "plan/TdlgImportWahl.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/QtPrint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +145,7 @@ protected:
     }
 
     // Presses the button of the bar with the caption.
-    static void Leiste(TfrmGzs& F, TJXButtonBar* Bar, const TLeiste& Zustand, const QString& Caption)
+    static void Leiste(TJXButtonBar* Bar, const TLeiste& Zustand, const QString& Caption)
     {
         for (int I = 0; I < Zustand.Count(); ++I)
             if (Zustand.Knoepfe[size_t(I)].Caption == Caption) {
@@ -148,8 +153,85 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no button " << Caption.toStdString();
-        (void)F;
     }
+
+    // The screen as the host shows it, with the windows of the costing run
+    // answered: the practice window notes its caption, a symbol with a
+    // statutory and a private jumbo is answered with the jumbo in Jumbo.
+    void Zeigen(TfrmGzs& F)
+    {
+        TPlanSitzung& S = *F.Sitzung;
+        S.Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this] { return std::make_unique<PraxisFenster>(Fenster); });
+        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [this] {
+            return std::make_unique<TSkriptDialog>(mrOk, [this] {
+                EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
+            });
+        });
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+    }
+
+    // The patient, typed; leaving the field takes it into the booking.
+    static void PatientTippen(TfrmGzs& F)
+    {
+        F.edPatientenName->setFocus();
+        QTest::keyClicks(F.edPatientenName, QStringLiteral("Maier, Petra"));
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+        EXPECT_EQ(Text(F.Sitzung->tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
+    }
+
+    // A level, from the drop-down.
+    static void EbeneWaehlen(TfrmGzs& F, const QString& Ebene)
+    {
+        F.cbPlanungNr->showPopup();
+        const int Index = F.cbPlanungNr->findText(Ebene);
+        ASSERT_GE(Index, 0) << Ebene.toStdString();
+        F.cbPlanungNr->hidePopup();
+        F.cbPlanungNr->setCurrentIndex(Index);
+        emit F.cbPlanungNr->activated(Index);
+    }
+
+    // Crowns on 14, 16 and 21 and a pontic on 15: a bridge 14-16 and a
+    // single crown, placed by press and release on the chart.
+    void BrueckeUndKronePlatzieren(TfrmGzs& F)
+    {
+        TPlanSitzung& S = *F.Sitzung;
+        Leiste(F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Kronen"));
+        Jumbo = 101;
+        Leiste(F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Metallkrone"));
+        for (int Zahn : {14, 16, 21})
+            Klicken(F, Zahn);
+        Leiste(F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Zurück"));
+        Leiste(F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Brückenglieder"));
+        Jumbo = 201;
+        Leiste(F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Brückenglied"));
+        Klicken(F, 15);
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Jumbo"},
+                          QStringLiteral("Buchung;PlanungNr;Zahn")).filter(QRegularExpression(QStringLiteral("^1:2:"))),
+                  QStringList({"1:2:14:10:101", "1:2:15:20:201", "1:2:16:10:101", "1:2:21:10:101"}));
+    }
+
+    // The material row M002 2,4 g on level 2, as the material window writes it.
+    static void MaterialAnhaengen(int Buchung)
+    {
+        Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSMaterial.db"),
+                  {{QStringLiteral("BuchungsNr"), Buchung}, {QStringLiteral("PlanungNr"), 2},
+                   {QStringLiteral("Kostentraeger"), 0}, {QStringLiteral("Liste"), 5},
+                   {QStringLiteral("Nummer"), QStringLiteral("M002")}, {QStringLiteral("Menge"), 2.4}});
+    }
+
+    // The transcript of the message layer: beeps and texts.
+    static QStringList Transkript()
+    {
+        QStringList L;
+        for (const MsgRequest& R : MsgLog())
+            L << (R.Kind == MsgRequest::TKind::Beep ? QStringLiteral("Beep") : R.Text);
+        return L;
+    }
+
+    int Jumbo = 0;
 };
 
 TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
@@ -161,18 +243,7 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& S = *F.Sitzung;
-        S.Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this] { return std::make_unique<PraxisFenster>(Fenster); });
-        // A symbol with a statutory and a private jumbo asks which one: the statutory.
-        int Jumbo = 0;
-        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [&] {
-            return std::make_unique<TSkriptDialog>(mrOk, [&] {
-                EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
-            });
-        });
-        F.show();
-        F.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
-        F.Aktivieren();
+        Zeigen(F);
 
         // The host's first open: a new voucher with the defaults of DPARAM.DB
         // and an empty booking on the default level.
@@ -188,45 +259,17 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
         EXPECT_EQ(S.AktuelleEbene(), 0);
         EXPECT_TRUE(Spalten("GZSPlanung.db", Felder).isEmpty());
 
-        // The patient, typed; leaving the field takes it into the booking.
-        F.edPatientenName->setFocus();
-        QTest::keyClicks(F.edPatientenName, QStringLiteral("Maier, Petra"));
-        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
-        EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
-
+        PatientTippen(F);
         // The level, from the drop-down: no findings, so nothing is asked.
-        F.cbPlanungNr->showPopup();
-        const int Index = F.cbPlanungNr->findText(QStringLiteral("1.Therapieplan"));
-        ASSERT_GE(Index, 0);
-        F.cbPlanungNr->hidePopup();
-        F.cbPlanungNr->setCurrentIndex(Index);
-        emit F.cbPlanungNr->activated(Index);
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
         EXPECT_EQ(S.AktuelleEbene(), 2);
-
-        // Crowns on 14, 16 and 21 and a pontic on 15: a bridge 14-16 and a
-        // single crown, placed by press and release on the chart.
-        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Kronen"));
-        Jumbo = 101;
-        Leiste(F, F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Metallkrone"));
-        for (int Zahn : {14, 16, 21})
-            Klicken(F, Zahn);
-        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Zurück"));
-        Leiste(F, F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Brückenglieder"));
-        Jumbo = 201;
-        Leiste(F, F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Brückenglied"));
-        Klicken(F, 15);
-        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Jumbo"},
-                          QStringLiteral("Buchung;PlanungNr;Zahn")).filter(QRegularExpression(QStringLiteral("^1:2:"))),
-                  QStringList({"1:2:14:10:101", "1:2:15:20:201", "1:2:16:10:101", "1:2:21:10:101"}));
+        BrueckeUndKronePlatzieren(F);
         EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
         EXPECT_EQ(F.btnSumme->palette().color(QPalette::ButtonText), QColor(Qt::red));
 
         // A material as the material window writes it, and two subsidy rows
         // entered by hand.
-        Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSMaterial.db"),
-                  {{QStringLiteral("BuchungsNr"), Buchung}, {QStringLiteral("PlanungNr"), 2},
-                   {QStringLiteral("Kostentraeger"), 0}, {QStringLiteral("Liste"), 5},
-                   {QStringLiteral("Nummer"), QStringLiteral("M002")}, {QStringLiteral("Menge"), 2.4}});
+        MaterialAnhaengen(Buchung);
         for (const char* Nummer : {"1.1", "2.1"})
             Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSRVPOS.DB"),
                       {{QStringLiteral("Referenz"), Referenz}, {QStringLiteral("PlanungNr"), 0},
@@ -350,10 +393,7 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
     NachEnde = Gespeichert();
     EXPECT_EQ(NachEnde, VorEnde);
     // The whole transcript: the warning beep of each jumbo choice, nothing asked.
-    QStringList Transkript;
-    for (const MsgRequest& R : MsgLog())
-        Transkript << (R.Kind == MsgRequest::TKind::Beep ? QStringLiteral("Beep") : R.Text);
-    EXPECT_EQ(Transkript, QStringList({"Beep", "Beep"}));
+    EXPECT_EQ(Transkript(), QStringList({"Beep", "Beep"}));
 
     // Opening the voucher again works on a copy under the next booking number,
     // and the button gives the same sums.
@@ -444,6 +484,158 @@ TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrAT
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
+}
+
+// The fixed-allowance window as the declined take-over opens it: notes its
+// caption and answers as the window's own close does.
+class FestzuschussFenster : public TFKPosDialog {
+public:
+    explicit FestzuschussFenster(QStringList& L) : Log(L) {}
+    void SetCaption(const QString& T) override { Text = T; }
+    int ShowModal() override
+    {
+        Log << Text;
+        return 2;
+    }
+    QStringList& Log;
+    QString Text;
+};
+
+// The subsidy rows of the voucher as the engine writes them.
+QStringList Zuschusszeilen()
+{
+    return Spalten("GZSRVPOS.DB",
+                   {"Referenz", "PlanungNr", "RVNummer", "Menge", "Zaehne", "MengeOK", "MengeUK", "Wahlpos", "Manuell"});
+}
+
+// The findings level first: tooth 15 is missing. Leaving it for a plan level
+// runs the standard-care engine on the way, through level 1.
+TEST_F(MainRoadTest, AMissingToothInTheFindingsGivesTheSubsidyRowsOfTheCosting)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        Zeigen(F);
+        QStringList Festzuschuesse;
+        S.Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
+                               [&] { return std::make_unique<FestzuschussFenster>(Festzuschuesse); });
+        const int Buchung = S.GezeigteBuchung();
+        PatientTippen(F);
+
+        // "Fehlend" on 15 on the findings level the new booking starts on.
+        ASSERT_EQ(S.AktuelleEbene(), 0);
+        Leiste(F.tbBefund1, S.tbBefund1, QStringLiteral("Fehlend"));
+        Klicken(F, 15);
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Export"}),
+                  QStringList({"1:0:15:-2:f"}));
+
+        // The take-over is declined: the rows only, then the fixed-allowance
+        // window. The level combo follows the booking, which stands on level 1
+        // while the engine runs, so the window names that level.
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        EXPECT_EQ(S.AktuelleEbene(), 2);
+        EXPECT_EQ(Festzuschuesse, QStringList({"Bitte die Festzuschüsse für die Regelversorgung überprüfen !"}));
+        // One missing tooth between two present ones, 15 between 16 and 14,
+        // is the single-gap bridge: "2.1" once with the text "15"; every
+        // member in the visible area (15 and 14, not 16) adds a veneer "2.7".
+        // Both classes count in the upper jaw. Nothing is placed on level 1.
+        EXPECT_EQ(Zuschusszeilen(),
+                  QStringList({"1:0:2.1:1:15:1:0:False:False", "1:0:2.7:2:15,14:2:0:False:False"}));
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"PlanungNr", "Zahn"}), QStringList({"0:15"}));
+
+        // The plan itself, as on the main road, and the sums.
+        BrueckeUndKronePlatzieren(F);
+        MaterialAnhaengen(Buchung);
+        F.btnSumme->click();
+        EXPECT_EQ(Fenster, QStringList({"Abrechnungspositionen (1.Therapieplan)"}));
+        // The laboratory and the practice are those of the main road (692,39
+        // and 590,00); the subsidy now comes from the engine's rows at the
+        // amounts of GZSRV.DB (2.1 480,00, 2.7 60,00) and the share of 60 %:
+        //   Festzuschuss = RoundMoney((1 x 480,00 + 2 x 60,00) x -2,0 x 0,01 x 60) = -720,00
+        //   PatAnteil    = RoundMoney(692,39 + 590,00 - 720,00) = 562,39
+        const std::pair<const char*, double> Summen[] = {
+            {"LaborGesamt", 692.39}, {"PraxisGesamt", 590}, {"Festzuschuss", -720}, {"PatAnteil", 562.39},
+            {"Gesamt", 1282.39}};
+        for (const auto& [Name, Betrag] : Summen)
+            EXPECT_NEAR(Wert(S.TtblSummen, Name), Betrag, 1e-9) << Name;
+        EXPECT_EQ(F.edKasse->text(), QStringLiteral("-720,00"));
+        EXPECT_EQ(F.edPatient->text(), QStringLiteral("562,39"));
+        // 12 months at 5,0 %: q^12 = 1,0511619
+        //   RoundMoney(562,39 x 1,0511619 x 0,0041667 / 0,0511619 = 48,1448) = 48,14
+        EXPECT_DOUBLE_EQ(S.RatenBetrag, 48.14);
+        EXPECT_EQ(F.stRate->text(), QStringLiteral("mtl. 48,14"));
+        // The hand-entered rows of the main road are not needed: the rows
+        // stay the engine's.
+        EXPECT_EQ(Zuschusszeilen(),
+                  QStringList({"1:0:2.1:1:15:1:0:False:False", "1:0:2.7:2:15,14:2:0:False:False"}));
+
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    // A warning beep before the take-over question, one for each of the two
+    // jumbo choices, and one before the question at the end.
+    EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?", "Beep",
+                                         "Beep", "Beep", "Sollen die Änderungen noch gespeichert werden ?"}));
+}
+
+// The same findings with the take-over: the engine places the standard care
+// on level 1 through the catalogue's translations.
+TEST_F(MainRoadTest, ATakenOverStandardCarePlacesTheLevelOneRecordsThroughTheTranslations)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        Zeigen(F);
+        QStringList Festzuschuesse;
+        S.Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
+                               [&] { return std::make_unique<FestzuschussFenster>(Festzuschuesse); });
+        PatientTippen(F);
+        Leiste(F.tbBefund1, S.tbBefund1, QStringLiteral("Fehlend"));
+        Klicken(F, 15);
+
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
+        // "KM" has two translations and neither is the default: the real
+        // choice list opens once for the upper jaw and is answered by a press
+        // on its second row, the ceramic crown.
+        QStringList Wahl;
+        QTimer Antwort;
+        Antwort.setInterval(10);
+        QObject::connect(&Antwort, &QTimer::timeout, [&] {
+            auto* D = dynamic_cast<TdlgImportWahl*>(QApplication::activeModalWidget());
+            if (!D)
+                return;
+            Wahl << D->windowTitle() + QStringLiteral(" | ") + D->lblSymbol->text();
+            TDBGrid& G = *D->DBGrid1;
+            QTest::mousePress(G.viewport(), Qt::LeftButton, {}, G.visualRect(G.model()->index(1, 0)).center());
+        });
+        Antwort.start();
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        Antwort.stop();
+        EXPECT_EQ(S.AktuelleEbene(), 2);
+        EXPECT_EQ(Wahl, QStringList({"Regelversorgungs-Auswahl für >KM< auf Zahn >14< | KM"}));
+        EXPECT_TRUE(Festzuschuesse.isEmpty());
+        // The rows as without the take-over; the bridge's codes become plan
+        // records on level 1 (ByRV 1, first record of each tooth):
+        //   16 "K":  the default row of "_K", jumbo 101, symbol 10
+        //   15 "BM": the default row of "_BM", jumbo 211, symbol 21
+        //   14 "KM": the row chosen, jumbo 122, whose symbol 12 exports "VK"
+        EXPECT_EQ(Zuschusszeilen(),
+                  QStringList({"1:0:2.1:1:15:1:0:False:False", "1:0:2.7:2:15,14:2:0:False:False"}));
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"PlanungNr", "Zahn", "ZahnIndex", "Planung", "Jumbo", "Export", "ByRV"},
+                          QStringLiteral("Buchung;PlanungNr;Zahn;ZahnIndex")),
+                  QStringList({"0:15:1:-2:2:f:", "1:14:1:12:122:VK:1", "1:15:1:21:211:BM:1",
+                               "1:16:1:10:101:K:1"}));
+
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?", "Beep",
+                                         "Sollen die Änderungen noch gespeichert werden ?"}));
 }
 
 }  // namespace
