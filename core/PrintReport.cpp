@@ -16,6 +16,14 @@
 
 TQVPrintServer* PrintServer = nullptr;
 TQVPrinterDialog* PrinterDialog = nullptr;
+std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
+
+bool DruckerDialogZeigen()
+{
+    if (!PrinterDialog)
+        return false;
+    return DruckerDialogAusfuehren ? DruckerDialogAusfuehren(*PrinterDialog) : PrinterDialog->Execute();
+}
 bool SendeModus = false;
 QString MailExportFile;
 QString KostenAnfrageText;

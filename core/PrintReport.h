@@ -14,6 +14,11 @@ struct TSettings;
 
 extern TQVPrintServer* PrintServer;
 extern TQVPrinterDialog* PrinterDialog;
+// Runs the printer dialog (its preset index and copies set by the caller);
+// tests put a script in DruckerDialogAusfuehren.
+extern std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
+bool DruckerDialogZeigen();
+
 // Created before the host window, freed after it (the print server first).
 void CreatePrintObjects();
 void FreePrintObjects();

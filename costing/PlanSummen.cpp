@@ -176,7 +176,7 @@ void TPlanSummen::SummenBerechnen()
     }
 }
 
-void TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
+int TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
 {
     TPlanSitzung& Z = Sitzung;
     TTempTable& ZaPos = Z.tblTZaPos;
@@ -202,10 +202,10 @@ void TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
     if (Praxis)
         Praxis->SetCaption(Praxis->Caption() + S(" (") +
                            EbenenAnzeige(Z.Anzeige.cbPlanungNr.Items, Z.AktuelleEbene()) + QLatin1Char(')'));
-    if (Zeigen) {
-        Z.Dialoge.Aufrufe << S("TfrmZaPos");
-        Fenster->ShowModal();
-    }
+    if (!Zeigen)
+        return 0;
+    Z.Dialoge.Aufrufe << S("TfrmZaPos");
+    return Fenster->ShowModal();
 }
 
 // ---------------------------------------------------------------------------

@@ -46,7 +46,8 @@ public:
 
     // The practice-positions window as both runs open it: filtered to the
     // level, captioned with the level's text; shown modally only when asked.
-    void PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen);
+    // Returns the window's result, 0 when it was not shown.
+    int PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen);
 
 private:
     TPlanSitzung& Sitzung;

@@ -333,8 +333,6 @@ QString PatientDruckSelektion(const QString& PatNummer)
     return QStringLiteral("{PATIENT.PatNummer}=\"") + QuoteFormulaString(PatNummer) + QStringLiteral("\"");
 }
 
-std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
-
 bool PatientDatenDrucken(const QString& PatNummer)
 {
     const int Gemerkt = Settings.Drucker[Klasse];
@@ -344,7 +342,7 @@ bool PatientDatenDrucken(const QString& PatNummer)
     } Zurueck{Gemerkt};
     PrinterDialog->SetIndex(Gemerkt - 1);
     PrinterDialog->SetCopies(Settings.DruckAnzahl[Klasse]);
-    if (!(DruckerDialogAusfuehren ? DruckerDialogAusfuehren(*PrinterDialog) : PrinterDialog->Execute()))
+    if (!DruckerDialogZeigen())
         return false;
     Settings.Drucker[Klasse] = PrinterDialog->Index() + 1;
     const QStringList Formeln = PatientDruckFormeln(Settings.KoFu[Klasse]);

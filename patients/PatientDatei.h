@@ -93,9 +93,6 @@ QString PatientDruckSelektion(const QString& PatNummer);
 // printer dialog; false when the dialog was cancelled or the job failed.
 // The class-4 printer index is the same afterwards, also after a failure.
 bool PatientDatenDrucken(const QString& PatNummer);
-// Runs the printer dialog; tests answer it here. Unset: the dialog's Execute.
-class TQVPrinterDialog;
-extern std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
 
 // The voucher data of one booking in the documents list: the voucher with
 // Referenz = the booking's voucher reference and BelegSplit 0.

@@ -626,6 +626,17 @@ public:
     void TrackBar1Change(int Position);
     void VideoTitelZeichnen(const QString& Text);
 
+    // ---- Calculation prints and the HKP form.
+    virtual void PraxisKalkulationDrucken(int Kopien);
+    virtual void LaborKalkulationDrucken(int Kopien);
+    // Mehrkosten, Privat, Kasse, Alternativ: the heading of the document.
+    virtual void LaborKalkulationArchivieren(const QString& Selektion, bool Mehrkosten, bool Privat, bool Kasse,
+                                             bool Alternativ);
+    double LaborSummeOhneMwst = 0;  // the VAT-free articles of the last laboratory fill
+    virtual bool RegelversorgungPruefen();
+    virtual void ZahnkreuzPlanungEintragen();
+    virtual void HKPDrucken();
+
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();
     int AktuelleEbene() const;

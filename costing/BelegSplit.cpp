@@ -1,0 +1,9 @@
+#include "costing/BelegSplit.h"
+
+TBelegSplitAuswahl BelegSplitAuswahl{};
+bool BelegNurEinKostentraeger = true;
+
+bool BelegSplittingErmitteln()
+{
+    return BelegSplitAuswahl[20];
+}

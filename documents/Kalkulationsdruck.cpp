@@ -1,0 +1,417 @@
+#include "documents/Kalkulationsdruck.h"
+
+#include "core/PrGlobal.h"
+#include "core/PrintReport.h"
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "costing/BelegSplit.h"
+#include "costing/PlanSummen.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanCursor.h"
+#include "plan/PlanSitzung.h"
+
+#include <QHash>
+
+bool LaborkalkulationMitPatInfo = false;
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+const QChar CR(13);
+
+int I(const TDataSet& T, const char* Feld)
+{
+    return T.FieldByName(QLatin1String(Feld)).AsInteger();
+}
+
+double F(const TDataSet& T, const char* Feld)
+{
+    return T.FieldByName(QLatin1String(Feld)).AsFloat();
+}
+
+QString Text(const TDataSet& T, const char* Feld)
+{
+    return T.FieldByName(QLatin1String(Feld)).AsString();
+}
+
+bool Leer(const TDataSet& T, const char* Feld)
+{
+    const TField& Feld_ = T.FieldByName(QLatin1String(Feld));
+    return Feld_.IsNull() || Feld_.AsString().isEmpty();
+}
+
+void Bearbeiten(TDataSet& T)
+{
+    if (!InBearbeitung(T))
+        T.Edit();
+}
+
+// A flag set for the time of a block.
+struct TFlag {
+    bool& Wert;
+    bool Alt;
+    explicit TFlag(bool& W, bool Neu = true) : Wert(W), Alt(W) { Wert = Neu; }
+    ~TFlag() { Wert = Alt; }
+};
+
+// A table of the data folder, opened for the print.
+std::unique_ptr<TTable> Tabelle(const char* Name, const char* Index = nullptr)
+{
+    auto T = std::make_unique<TTable>();
+    T->SetDatabaseName(S("Daruze"));
+    T->SetTableName(QLatin1String(Name));
+    if (Index)
+        T->SetIndexFieldNames(QLatin1String(Index));
+    T->Open();
+    return T;
+}
+
+// Every row of the booking goes from a print table.
+void ZeilenLoeschen(TTable& T, int Buchung)
+{
+    T.SetRange({Buchung}, {Buchung});
+    while (!T.IsEmpty()) {
+        T.First();
+        T.Delete();
+    }
+    T.CancelRange();
+}
+
+QString Zahl(double Wert)
+{
+    // The shortest general form with "." as decimal separator.
+    return QString::number(Wert, 'g', 15);
+}
+
+QString Wahrheit(bool Wert)
+{
+    return Wert ? S("True") : S("False");
+}
+
+}  // namespace
+
+QString BuchungsSelektion(int Buchung)
+{
+    return S("{buchung.Buchungs-Nr}=") + QString::number(Buchung);
+}
+
+QString TKalkulationsDruck::PraxisTitel(int Ebene)
+{
+    if (Ebene > 1)
+        return S("Kostenvoranschlag (") + QString::number(Ebene - 1) + S(". Therapieplan)");
+    if (Ebene == 1)
+        return S("Kostenvoranschlag (Regelversorgung)");
+    return S("Praxisplanung (Befund)");
+}
+
+bool TKalkulationsDruck::PraxisKopfFuss() const
+{
+    if (!Settings.KoFu[0] || !frmMain)
+        return false;
+    TTable& P = frmMain->tblParam;
+    if (!P.Active() || P.IsEmpty())
+        return false;
+    return !Leer(P, "Kopf") || !Leer(P, "FussER");
+}
+
+bool TKalkulationsDruck::LaborKopfFuss() const
+{
+    if (!Settings.KoFu[0] || !Sitzung.tblBuchung.Active())
+        return false;
+    auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
+    if (!A->FindKey({19, Text(Sitzung.tblBuchung, "LaborNr")}))
+        return false;
+    return !Leer(*A, "KopfGrafik") || !Leer(*A, "FussGrafik");
+}
+
+QString TKalkulationsDruck::PraxisFormel() const
+{
+    return S("NumberVar PlanungNummer;") + CR + S("BooleanVar KofuFlag;") + CR + S("PlanungNummer:= ") +
+           QString::number(Sitzung.AktuelleEbene()) + S(";") + CR + S("KoFuFlag:= ") + Wahrheit(PraxisKopfFuss()) +
+           S(";") + CR + CR + QLatin1Char('"') + PraxisTitel(Sitzung.AktuelleEbene()) + QLatin1Char('"');
+}
+
+QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst) const
+{
+    const QString Flag = S("KoFuFlag:= ") + Wahrheit(LaborKopfFuss()) + S(";") + CR;
+    const QString Summe = S("SummeOhneMwst:= ") + Zahl(OhneMwst) + S(";") + CR;
+    if (Ueberschrift == TLaborUeberschrift::Keine)
+        return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag;
+    static const char* const Texte[] = {"", "(Mehrkosten)", "(Privat)", "(Kasse)", "(Alternativ)"};
+    return S("BooleanVar KoFuFlag;") + CR + S("StringVar MKVText;") + CR + S("NumberVar SummeOhneMwst;") + CR +
+           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR;
+}
+
+bool TKalkulationsDruck::ListePrivat(int Liste)
+{
+    if (!GzsDB)
+        return false;
+    TTable& L = GzsDB->tblPraxisPreislisten;
+    TOrdnung Ordnung(L, S("Counter"));
+    return L.FindKey({Liste}) && L.FieldByName(S("Privat")).AsBoolean();
+}
+
+QString TKalkulationsDruck::PraxisZeilenFuellen(bool NurPlanEbenen)
+{
+    TPlanSitzung& Z = Sitzung;
+    const int Buchung = Z.GezeigteBuchung();
+    const int Ebene = Z.AktuelleEbene();
+    const double Punktwert =
+        frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty() ? F(frmMain->tblBelege, "Punktwert") : 0;
+    auto Druck = Tabelle("GZSZAZEILEN.DB");
+    ZeilenLoeschen(*Druck, Buchung);
+
+    TTempTable& P = Z.tblTZaPos;
+    TabelleOeffnen(P);
+    QStringList Bema;
+    int Zeile = 1;
+    for (P.First(); !P.Eof(); P.Next()) {
+        const double Menge = F(P, "Menge");
+        const int PEbene = I(P, "PlanungNr");
+        if (!IsNonZeroAmount(Menge) || PEbene != Ebene || (NurPlanEbenen && PEbene <= 0))
+            continue;
+        const int Kenner = I(P, "Kenner");
+        const double Punkte = F(P, "Punkte");
+        double Einzel;
+        if (Kenner == 1)
+            Einzel = Punkte;
+        else if (I(P, "KoTr") >= 2 && ListePrivat(I(P, "Liste")) && I(P, "Teleskop") != 2)
+            Einzel = RoundMoney(Punkte * F(P, "Faktor"));
+        else
+            Einzel = RoundMoney(Punkte * Punktwert);
+        QString Bezeichnung = Text(P, "Bezeichnung");
+        if (!Leer(P, "Zusatz"))
+            Bezeichnung += CR + Text(P, "Zusatz");
+        const int Sort = I(P, "Sort");
+        Druck->Append();
+        auto Setzen = [&](const char* Feld, const QVariant& Wert) {
+            Druck->FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        };
+        Setzen("RefNummer", Buchung);
+        Setzen("PlanungNr", PEbene);
+        Setzen("Zeile", Zeile++);
+        Setzen("Liste", I(P, "Liste"));
+        Setzen("Nummer", Text(P, "Nummer"));
+        Setzen("Bezeichnung", Bezeichnung);
+        Setzen("Begruendung", P.FieldByName(S("Begruendung")).Value());
+        Setzen("Menge", Menge);
+        Setzen("Punkte", Punkte);
+        Setzen("Faktor", P.FieldByName(S("Faktor")).Value());
+        Setzen("Einzel", Einzel);
+        Setzen("Gesamt", F(P, "Gesamt"));
+        Setzen("Zaehne", Text(P, "Zaehne"));
+        Setzen("Sort", Sort);
+        Setzen("Kenner", Kenner);
+        Druck->Post();
+        if (Sort == 10 && Kenner != 1)
+            Bema << Text(P, "Nummer") + QLatin1Char('*') + QString::number(Menge, 'f', 0);
+    }
+    P.First();
+    return Bema.join(QLatin1Char(','));
+}
+
+double TKalkulationsDruck::LaborZeilenFuellen(bool Zusammengefasst)
+{
+    const int Buchung = Sitzung.GezeigteBuchung();
+    auto Druck = Tabelle("GZSBZEILEN.DB");
+    ZeilenLoeschen(*Druck, Buchung);
+    auto Artikel = Tabelle("ARTIKEL.DB", "Liste;Nummer");
+    auto OhneMwst = [&](int Liste, const QString& Nummer) {
+        return Artikel->FindKey({Liste, Nummer}) && I(*Artikel, "ohneMWST") > 0;
+    };
+
+    if (!frmMain)
+        return 0;
+    TTempTable& B = frmMain->tblBTZeilen;
+    TabelleOeffnen(B);
+    // A merged row: one article at one price.
+    QHash<QString, int> Zusammen;
+    double Summe = 0;
+    int Zeile = 1;
+    for (B.First(); !B.Eof(); B.Next()) {
+        const int Typ = I(B, "Typ");
+        const int Liste = I(B, "Liste");
+        const QString Nummer = Text(B, "LNummer");
+        const bool OhnePreis = Typ == 3 || Typ == 4 || Typ == 11;
+        const int Abteilung = (Typ == 0 || Typ == 1 || Typ == 10) ? I(B, "Abteilung") : 0;
+        // Material of the department "ohne Berechnung" is not charged.
+        const double Preis = OhnePreis || (Typ == 1 && Abteilung == 3) ? 0 : F(B, "Preis");
+        const double Menge = OhnePreis ? 0 : F(B, "Menge");
+        const QString Schluessel = QString::number(Liste) + QLatin1Char('\t') + Nummer + QLatin1Char('\t') +
+                                   QString::number(Preis, 'g', 17);
+        if (Zusammengefasst && Zusammen.contains(Schluessel)) {
+            if (Druck->FindKey({Buchung, Zusammen.value(Schluessel)})) {
+                Druck->Edit();
+                Druck->FieldByName(S("Menge")).SetAsFloat(F(*Druck, "Menge") + Menge);
+                Druck->Post();
+            }
+        } else {
+            Druck->Append();
+            auto Setzen = [&](const char* Feld, const QVariant& Wert) {
+                Druck->FieldByName(QLatin1String(Feld)).SetValue(Wert);
+            };
+            Setzen("RefNummer", Buchung);
+            Setzen("Zeile", Zeile);
+            for (const char* Feld : {"Liste", "LNummer", "Bezeichnung", "PrGruppe", "Zeitwert", "Typ", "Versand",
+                                     "Manuell", "Erloeskonto", "Sonder", "Zusatz", "TeSplit"})
+                Setzen(Feld, B.FieldByName(QLatin1String(Feld)).Value());
+            Setzen("Menge", Menge);
+            Setzen("Preis", Preis);
+            if (!OhnePreis && (Typ == 0 || Typ == 2 || Typ == 10))
+                Setzen("Tech", B.FieldByName(S("Tech")).Value());
+            if (Typ == 0 || Typ == 1 || Typ == 10)
+                Setzen("Abteilung", Abteilung);
+            Druck->Post();
+            Zusammen.insert(Schluessel, Zeile);
+            ++Zeile;
+        }
+        // Every line of a VAT-free article counts, also one merged into a
+        // row written before.
+        if (OhneMwst(Liste, Nummer))
+            Summe += RoundMoney(Preis * Menge);
+    }
+    B.First();
+    return Summe;
+}
+
+void TKalkulationsDruck::ZahnkreuzeBauen()
+{
+    TPlanSitzung& Z = Sitzung;
+    TTable& Buchung = Z.tblBuchung;
+    const int Ebene = Z.AktuelleEbene();
+    auto EbeneSetzen = [&](int Wert) {
+        TFlag Intern(Z.InternesSchreiben);
+        Bearbeiten(Buchung);
+        Buchung.FieldByName(S("PlanungNr")).SetAsInteger(Wert);
+    };
+    if (Ebene != 1) {
+        EbeneSetzen(1);
+        Z.tshZahnkreuzEnter();
+        Z.ZahnkreuzPlanungEintragen();
+        EbeneSetzen(Ebene);
+    }
+    if (InBearbeitung(Buchung)) {
+        TFlag Intern(Z.InternesSchreiben);
+        Buchung.Post();
+    }
+    Z.tshZahnkreuzEnter();
+    Z.ZahnkreuzPlanungEintragen();
+    // The cross of a findings level is built on level 1; the booking goes
+    // back to the level it was printed from.
+    if (Z.AktuelleEbene() != Ebene) {
+        EbeneSetzen(Ebene);
+        TFlag Intern(Z.InternesSchreiben);
+        Buchung.Post();
+    }
+}
+
+void TKalkulationsDruck::PraxisKalkulationDrucken(int Kopien)
+{
+    TPlanSitzung& Z = Sitzung;
+    const int Ebene = Z.AktuelleEbene();
+    if (!Z.PraxisDruckDirekt) {
+        if (Ebene >= 1 && Ebene <= 99) {
+            TFlag Behalten(Z.PositionenBehalten);
+            Z.LaborPositionenBerechnen();
+        }
+        if (TPlanSummen(Z).PraxisFensterOeffnen(true, true) != mrOk)
+            return;
+    }
+    ZahnkreuzeBauen();
+    PraxisZeilenFuellen();
+
+    const QStringList Formeln{S("Bereich"), PraxisFormel()};
+    const QString Bericht = S("GZSPraxis.rpt");
+    const QString Selektion = BuchungsSelektion(Z.GezeigteBuchung());
+    if (SendeModus) {
+        SetMailExportFile(Bericht);
+        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, 1, 0, MailExportFile,
+                    false);
+    } else {
+        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, Kopien, 0, QString(),
+                    false);
+    }
+}
+
+void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
+{
+    TPlanSitzung& Z = Sitzung;
+    const int Ebene = Z.AktuelleEbene();
+    if (Ebene < 1 || Ebene > 99)
+        return;
+    {
+        TFlag Behalten(Z.PositionenBehalten);
+        Z.LaborPositionenBerechnen();
+    }
+    Z.BelegZeilenBauen();
+    Z.tshZahnkreuzEnter();
+
+    TBelegSplitAuswahl& A = BelegSplitAuswahl;
+    if (BelegSplittingErmitteln() && A[20] && !BelegNurEinKostentraeger) {
+        const bool Alles = frmMain && frmMain->tblParam.Active() && !frmMain->tblParam.IsEmpty() &&
+                           I(frmMain->tblParam, "BelegSplit") == 1;
+        Z.Dialoge.Zeigen(S("TdlgBelegSplit"), [Alles](TPlanDialog& D) {
+            if (auto* Split = dynamic_cast<TBelegSplitDialog*>(&D)) {
+                Split->AllesAufEinenBelegSetzen(Alles);
+                Split->SetCaption(S("Beleg-Splitting [Laborkalkulation]"));
+            }
+        });
+    }
+
+    Z.LaborSummeOhneMwst = LaborZeilenFuellen(A[19]);
+    const QString Selektion =
+        BuchungsSelektion(Z.GezeigteBuchung()) + CR + S("and not ({ARTIKEL1.ohneMWST} > 0)");
+
+    // The print server outside does not take the prints of a DS-WIN plan.
+    const bool HDBE = Settings.HDBE;
+    if (Z.ModusDsWin)
+        Settings.HDBE = false;
+    struct TZurueck {
+        bool Wert;
+        ~TZurueck() { Settings.HDBE = Wert; }
+    } Zurueck{HDBE};
+
+    bool Gruppen = false;
+    for (int Byte = 9; Byte <= 15; ++Byte)
+        Gruppen = Gruppen || A[size_t(Byte)];
+    if (!Gruppen || BelegNurEinKostentraeger || A[19]) {
+        LaborKalkulationArchivieren(Selektion, TLaborUeberschrift::Keine, Kopien);
+    } else {
+        if (A[9] || A[10])
+            LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} in [0, 1]"), TLaborUeberschrift::Kasse,
+                                        Kopien);
+        if (A[11])
+            LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} = 2"),
+                                        Z.ModusDsWin ? TLaborUeberschrift::Mehrkosten : TLaborUeberschrift::Privat,
+                                        Kopien);
+        if (A[12] || A[13] || A[14] || A[15])
+            LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} in [3, 4, 5, 6]"),
+                                        TLaborUeberschrift::Privat, Kopien);
+    }
+    LaborkalkulationMitPatInfo = false;
+}
+
+void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift,
+                                                     int Kopien)
+{
+    const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)};
+    const QString Bericht = S("GZSlabor.rpt");
+    const bool Vorschau = Settings.Vorschau[0];
+    struct TZurueck {
+        bool Wert;
+        ~TZurueck() { Settings.Vorschau[0] = Wert; }
+    } Zurueck{Vorschau};
+    if (SendeModus) {
+        SetMailExportFile(Bericht);
+        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, 1, 0, MailExportFile,
+                    false);
+    } else {
+        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, Kopien, 0, QString(),
+                    false);
+    }
+}

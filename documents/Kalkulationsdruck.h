@@ -1,0 +1,55 @@
+#pragma once
+// The two calculations of a plan level: the practice calculation (the fee
+// positions, "GZSPraxis.rpt") and the laboratory calculation (the voucher
+// lines, "GZSlabor.rpt", one document per cost-bearer group when the voucher
+// is split). Both copy their rows into a print table of the booking and run
+// the report for the booking through PrintReport.
+#include <QString>
+#include <QStringList>
+
+class TPlanSitzung;
+class TTable;
+
+// The laboratory calculation follows the patient information; the patient
+// information prints set it, the laboratory calculation clears it.
+extern bool LaborkalkulationMitPatInfo;
+
+// The heading of one laboratory document.
+enum class TLaborUeberschrift { Keine, Mehrkosten, Privat, Kasse, Alternativ };
+
+class TKalkulationsDruck {
+public:
+    explicit TKalkulationsDruck(TPlanSitzung& S) : Sitzung(S) {}
+
+    void PraxisKalkulationDrucken(int Kopien);
+    void LaborKalkulationDrucken(int Kopien);
+    // One laboratory document of the rows the last fill wrote.
+    void LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift, int Kopien = 1);
+
+    // The practice print rows of the booking's current level (all rows of
+    // the booking deleted first). Returns the statutory fee list "nr*qty,…"
+    // of the rows written.
+    QString PraxisZeilenFuellen(bool NurPlanEbenen = false);
+    // The laboratory print rows of the booking; returns the sum of the
+    // VAT-free articles.
+    double LaborZeilenFuellen(bool Zusammengefasst);
+
+    // The tooth-cross records of level 1 and of the current level, the
+    // booking ending on its level.
+    void ZahnkreuzeBauen();
+
+    // The formula texts of the reports ("Bereich").
+    QString PraxisFormel() const;
+    QString LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst) const;
+    static QString PraxisTitel(int Ebene);
+
+private:
+    bool PraxisKopfFuss() const;
+    bool LaborKopfFuss() const;
+    bool ListePrivat(int Liste);
+
+    TPlanSitzung& Sitzung;
+};
+
+// The record selection of a booking's documents.
+QString BuchungsSelektion(int Buchung);

@@ -1,0 +1,41 @@
+// The plan session's entries into the calculation prints and the HKP form.
+#include "plan/PlanSitzung.h"
+
+#include "documents/HKPDruck.h"
+#include "documents/Kalkulationsdruck.h"
+
+void TPlanSitzung::PraxisKalkulationDrucken(int Kopien)
+{
+    TKalkulationsDruck(*this).PraxisKalkulationDrucken(Kopien);
+}
+
+void TPlanSitzung::LaborKalkulationDrucken(int Kopien)
+{
+    TKalkulationsDruck(*this).LaborKalkulationDrucken(Kopien);
+}
+
+void TPlanSitzung::LaborKalkulationArchivieren(const QString& Selektion, bool Mehrkosten, bool Privat, bool Kasse,
+                                               bool Alternativ)
+{
+    const TLaborUeberschrift U = Mehrkosten ? TLaborUeberschrift::Mehrkosten
+                                 : Privat   ? TLaborUeberschrift::Privat
+                                 : Kasse    ? TLaborUeberschrift::Kasse
+                                 : Alternativ ? TLaborUeberschrift::Alternativ
+                                              : TLaborUeberschrift::Keine;
+    TKalkulationsDruck(*this).LaborKalkulationArchivieren(Selektion, U);
+}
+
+bool TPlanSitzung::RegelversorgungPruefen()
+{
+    return THKPDruck(*this).RegelversorgungPruefen();
+}
+
+void TPlanSitzung::ZahnkreuzPlanungEintragen()
+{
+    THKPDruck(*this).ZahnkreuzPlanungEintragen();
+}
+
+void TPlanSitzung::HKPDrucken()
+{
+    THKPDruck(*this).Drucken();
+}
