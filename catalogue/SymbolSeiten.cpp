@@ -841,7 +841,7 @@ void TDefektSeite::imgDef18MouseUp(TJXImage* Sender, TMouseButton Button, TShift
         imgDefSeiteDblClick();
     } else if (Button == mbLeft && Shift.testFlag(ssShift) && Shift.testFlag(ssCtrl)) {
         Form.AktDefektZahn = ZahnAusBildName(Sender->objectName());
-        TfrmGzsGrafik Editor(Form, true);
+        TfrmGzsGrafikDef Editor(Form);
         Editor.Vorbereiten();
         if (EditorSkript) {
             Editor.show();

@@ -132,3 +132,10 @@ private:
     QTimer* Pause = nullptr;
     QString BearbeiteteDatei;
 };
+
+// The defect groups' editor: the planning editor without tooth buttons,
+// grids, overlays, undo, healthy underlay, jaw picture and layout edits.
+class TfrmGzsGrafikDef : public TfrmGzsGrafik {
+public:
+    explicit TfrmGzsGrafikDef(TfrmSymbole& Owner) : TfrmGzsGrafik(Owner, true) {}
+};

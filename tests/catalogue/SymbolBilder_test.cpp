@@ -459,21 +459,60 @@ TEST_F(SymbolBildTest, StoringOnTooth23KeepsTheStorageToothsPictureMirrored)
     DialogSkript D;
     D.Antworten << Datei(QStringLiteral("q.bmp"), Muster());
     Seite().imgZahn11DblClick(Seite().imgZahn[23]);
-    auto G = Grafik(23);
-    EXPECT_EQ(G->windowTitle(), QStringLiteral("Grafik für Zahn [23] bearbeiten"));
-    EXPECT_TRUE(G->ZahnKnoepfe[13]->Down());
-    // imgZahn shows the tooth as it looks: as loaded.
-    EXPECT_EQ(Rgb(G->imgZahn), Rgb(Muster()));
-    G->sbSpiegelnClick();
-    EXPECT_EQ(Rgb(G->imgZahn), Rgb(Muster().mirrored(true, false)));
-    G->sbSaveClick();
+    // Shift + Ctrl + left click on tooth 23 opens the editor there.
+    bool Gezeigt = false;
+    Seite().EditorSkript = [&](QWidget& W) {
+        Gezeigt = true;
+        auto& G = dynamic_cast<TfrmGzsGrafik&>(W);
+        QApplication::processEvents();
+        EXPECT_TRUE(G.zsp->GetActive());
+        EXPECT_FALSE(G.zsp->GetRendered());
+        EXPECT_EQ(G.windowTitle(), QStringLiteral("Grafik für Zahn [23] bearbeiten"));
+        EXPECT_TRUE(G.ZahnKnoepfe[13]->Down());
+        // imgZahn shows the tooth as it looks: as loaded.
+        EXPECT_EQ(Rgb(G.imgZahn), Rgb(Muster()));
+        G.sbSpiegelnClick();
+        EXPECT_EQ(Rgb(G.imgZahn), Rgb(Muster().mirrored(true, false)));
+        G.sbSaveClick();
+        const QString Pfad = RenderCheck::SaveForReview(RenderCheck::Render(G), QStringLiteral("TfrmGzsGrafik_Zahn23"));
+        EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
+        return 0;
+    };
+    Seite().imgZahn11MouseUp(Seite().imgZahn[23], mbLeft, TShiftState(ssShift) | ssCtrl);
+    EXPECT_TRUE(Gezeigt);
+    ExpectNothingAsked();
     // Stored mirrored under 13, so tooth 23 shows what the editor showed.
     EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {Krone, 13})), Rgb(Muster()));
     EXPECT_EQ(Rgb(Seite().imgZahn[23]), Rgb(Muster().mirrored(true, false)));
     EXPECT_EQ(Rgb(Seite().imgZahn[13]), Rgb(Muster()));
+}
 
-    const QString Pfad = RenderCheck::SaveForReview(RenderCheck::Render(*G), QStringLiteral("TfrmGzsGrafik_Zahn23"));
-    EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
+TEST_F(SymbolBildTest, TheDefectEditorStoresTheDefectGroupsPicture)
+{
+    TfrmSymbole& E = Editor();
+    E.S->tblDefGru.First();
+    const int Gruppe = E.S->tblDefGru.FieldByName(Counter).AsInteger();
+    E.AktDefektZahn = 36;
+    TfrmGzsGrafikDef G(E);
+    G.Vorbereiten();
+    G.show();
+    QApplication::processEvents();
+    EXPECT_EQ(G.windowTitle(), QStringLiteral("Defekt-Grafik für Zahnschema bearbeiten für Zahn [36]"));
+    for (QWidget* W : std::initializer_list<QWidget*>{G.sbSave1, G.sbFehlend, G.spTop, G.lblZsp, G.btnGesund,
+                                                      G.SpeedButton2, G.wwDBGrid1, G.ZahnKnoepfe[16]})
+        EXPECT_TRUE(W->isHidden());
+    EXPECT_FALSE(G.ChartAmAnfang);
+    DialogSkript D;
+    D.Antworten << Datei(QStringLiteral("d.bmp"), Muster());
+    G.imgZahnDblClick();
+    EXPECT_EQ(D.Titel, QStringList({"Defekt-Symbol Zahn[36]"}));
+    EXPECT_EQ(D.Vorschlaege, QStringList({"Def46.bmp"}));
+    EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSDEFSYM.DB"), {Gruppe, 46})), Rgb(Muster().mirrored(true, false)));
+    G.sbSpiegelnClick();
+    G.sbSaveClick();
+    EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSDEFSYM.DB"), {Gruppe, 46})), Rgb(Muster()));
+    EXPECT_EQ(Rgb(E.Defekte->imgDef[36]), Rgb(Muster().mirrored(true, false)));
+    G.hide();
 }
 
 TEST_F(SymbolBildTest, TheChartScrollsToTheJawOfTheTooth)
