@@ -10,6 +10,7 @@
 #include "lib/kalvorutil/chart/GzsLayout.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
