@@ -311,6 +311,9 @@ void TSymbolSeite::Erstellt()
         GZSAnsicht1->SetActive(true);
     } catch (const std::exception&) {
     }
+    VerweisListeFuellen(luDraufsicht, LinkDraufsicht, false);
+    VerweisListeFuellen(luLinkSymbol, LinkSymbol, false);
+    luDefGru->FillFrom(Form.S->tblDefGruSuch, Counter, QStringLiteral("Beschreibung"), false);
     stAktZahn->setText(QStringLiteral("Zahn : \r") + QString::number(AktZahn()));
     ZeigeSeitensymbol();
     ZeigeAnsicht();
