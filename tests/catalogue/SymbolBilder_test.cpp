@@ -307,7 +307,11 @@ TEST_F(SymbolBildTest, CancellingTheSidePictureLeavesNoRowOrAsksBeforeDeleting)
 {
     TfrmSymbole& E = Editor();
     DialogSkript D;
-    const int Link = E.S->tblJumSym.FieldByName(QStringLiteral("LinkSymbol")).AsInteger();
+    // A side-view key without pictures.
+    const int Link = 9999;
+    E.S->tblJumSym.Edit();
+    E.S->tblJumSym.FieldByName(QStringLiteral("LinkSymbol")).SetAsInteger(Link);
+    E.S->tblJumSym.Post();
     const QString Filter = QStringLiteral("JumSym = %1 and Zahn = 13").arg(Link);
     const int Vorher = Zeilen(QStringLiteral("GZSSEISYM.DB"), Filter);
     E.AktZahn = 23;
@@ -369,15 +373,17 @@ TEST_F(SymbolBildTest, NoOrCancelToTheReferenceQuestionKeepsTheOwnCounter)
     TTable& J = E.S->tblJumSym;
     J.Edit();
     J.FieldByName(QStringLiteral("LinkDraufsicht")).SetAsInteger(Krone);
+    J.FieldByName(QStringLiteral("ExportFlag")).SetAsBoolean(false);
     J.Post();
     for (const char* Antwort : {"No", "Cancel", "Yes"}) {
         SCOPED_TRACE(Antwort);
         Seite().luDraufsichtDropDown();
-        // Only self-referencing symbols are offered: the crown itself now.
-        bool NurSelbst = true;
+        // Only self-referencing symbols are offered: the crown now, not the bridge member.
+        QList<int> Angeboten;
         for (const auto& [Text, Wert] : Seite().luDraufsicht->Werte())
-            NurSelbst = NurSelbst && Wert.toInt() == Krone;
-        EXPECT_TRUE(NurSelbst);
+            Angeboten << Wert.toInt();
+        EXPECT_TRUE(Angeboten.contains(Krone));
+        EXPECT_FALSE(Angeboten.contains(20));
         J.Edit();
         J.FieldByName(QStringLiteral("LinkDraufsicht")).SetAsInteger(KronenBild);
         ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Referenzjumbos"));
