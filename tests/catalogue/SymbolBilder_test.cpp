@@ -699,3 +699,26 @@ TEST_F(SymbolBildTest, ThePageSymbolsWithTheDemonstrationCrown)
     EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
     E.hide();
 }
+
+TEST_F(SymbolBildTest, TheJawPictureOfAllTeethIsHalfTheChart)
+{
+    Editor();
+    for (auto [Zahn, Start] : {std::pair{23, 11}, {36, 41}}) {
+        SCOPED_TRACE(Zahn);
+        auto G = Grafik(Zahn);
+        DialogSkript D;
+        const QString Pfad = QDir(DataDir()).filePath(QStringLiteral("kiefer%1.bmp").arg(Start));
+        D.Antworten << Pfad;
+        G->SpeedButton2Click();
+        EXPECT_EQ(D.Titel, QStringList({QStringLiteral("Kiefer-Grafik speichern Zahn[%1]").arg(Start)}));
+        EXPECT_EQ(D.Vorschlaege, QStringList({QStringLiteral("K%1").arg(Start)}));
+        EXPECT_EQ(D.MussExistieren, QList<bool>({false}));
+        EXPECT_TRUE(G->od.DateiMussExistieren);
+        TBitmap Kiefer;
+        Kiefer.LoadFromFile(Pfad);
+        EXPECT_EQ(Kiefer.Width(), G->zsp->GetBitmap().Width());
+        EXPECT_EQ(Kiefer.Height(), G->zsp->GetBitmap().Height() / 2);
+        EXPECT_FALSE(G->zsp->PrFrei);
+        EXPECT_EQ(G->zsp->Color, clWhite);
+    }
+}
