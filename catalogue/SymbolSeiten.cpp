@@ -306,7 +306,9 @@ QString TSymbolSeite::AnsichtBuchstabe() const
 
 void TSymbolSeite::Erstellt()
 {
-    // Without the view's pictures the page still edits every other picture.
+    // The editor opens even when the view's pictures or the side-view table
+    // are missing; the page then shows no pictures, and using it reports the
+    // missing file through the message service.
     try {
         GZSAnsicht1->SetActive(true);
     } catch (const std::exception&) {
@@ -315,8 +317,11 @@ void TSymbolSeite::Erstellt()
     VerweisListeFuellen(luLinkSymbol, LinkSymbol, false);
     luDefGru->FillFrom(Form.S->tblDefGruSuch, Counter, QStringLiteral("Beschreibung"), false);
     stAktZahn->setText(QStringLiteral("Zahn : \r") + QString::number(AktZahn()));
-    ZeigeSeitensymbol();
-    ZeigeAnsicht();
+    try {
+        ZeigeSeitensymbol();
+        ZeigeAnsicht();
+    } catch (const std::exception&) {
+    }
 }
 
 void TSymbolSeite::Aktualisieren()
