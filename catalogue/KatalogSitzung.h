@@ -81,7 +81,8 @@ public:
     // The other pages' tables, opened with the editor; their pages declare
     // the fields they show and the orders they need.
     TTable tblTexte, tblSuchTexte, tblGruTexte, tblSuchGruppe, tblBefund, tblJumboRef;
-    TTable tblOCG, tblOCJ, tblOCZ, tblDefSym, tblDefSei, tblDefGru, tblDefGruSuch;
+    TTable tblOCG, tblOCJ, tblOCZ, tblDefSym, tblDefSei;
+    TCounterTable tblDefGru, tblDefGruSuch;
     TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatGru, tblMatVor, tblRV, tblRVSuch;
     // Opened when the page "Import/Export" is first shown.
     TTable tblTranslate, tblExport;

@@ -2,6 +2,7 @@
 
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/SymbolSeiten.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -113,6 +114,16 @@ void TfrmSymbole::SeitenBauen()
         tnbZL->addTab(Blatt, Caption);
     }
     JumbosBauen(Seite(ksJumbos));
+    Symbole = new TSymbolSeite(*this, Seite(ksSymbole));
+    Defekte = new TDefektSeite(*this, Seite(ksDefektSymbole));
+    SymbolSeiteLaden = [this] {
+        if (Symbole)
+            Symbole->Aktualisieren();
+    };
+    DefektSeiteLaden = [this] {
+        if (Defekte)
+            Defekte->ZeigeDefektSeitensymbol();
+    };
     // The group picture of "Gruppen" and the translation page's button.
     DBImage2 = new TDBBild(Seite(ksGruppen));
     DBImage2->setGeometry(600, 8, 160, 120);
@@ -232,6 +243,8 @@ void TfrmSymbole::FormCreate()
     } catch (const std::exception&) {
     }
     AktZahn = 11;
+    if (Symbole)
+        Symbole->Erstellt();
     btnPraxis->setVisible(Settings.PlanPraxis);
     S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetDisplayWidth(38);
     if (Settings.PatientLanguages && Settings.PatientLanguages->size() > 1) {

@@ -11,6 +11,7 @@
 #include "lib/jximports/controls/TForm.h"
 #include "plan/PlanSitzung.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -31,6 +32,8 @@ class TDBBild;
 class TDBGrid;
 class TDBWertCombo;
 class TKatalogCheck;
+class TSymbolSeite;
+class TDefektSeite;
 
 class TfrmSymbole : public TForm {
 public:
@@ -80,6 +83,9 @@ public:
     // ---- Hooks of the other pages.
     std::function<void()> SymbolSeiteLaden;   // pictures, side picture and view of the current symbol
     std::function<void()> DefektSeiteLaden;
+    // The pages "Symbole" and "Defekt-Symbole"; null once their page was deleted.
+    QPointer<TSymbolSeite> Symbole;
+    QPointer<TDefektSeite> Defekte;
     std::function<void()> cbPatLangChange;
     // Runs a step of the restricted mode; tests put a failing step here.
     std::function<void(const QString& Schritt)> EinschraenkenSchritt;
