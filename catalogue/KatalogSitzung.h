@@ -80,9 +80,10 @@ public:
     TDataSource dsArtikel, dsJumSym, dsJumbo, dsJumZeil, dsKoTr, dsGruppe, dsGrNot, dsSpanne, dsTitel, dsSymbole;
     // The other pages' tables, opened with the editor; their pages declare
     // the fields they show and the orders they need.
-    TTable tblTexte, tblSuchTexte, tblGruTexte, tblSuchGruppe, tblBefund, tblJumboRef;
+    TCounterTable tblTexte, tblGruTexte, tblBefund, tblMatGru;
+    TTable tblSuchTexte, tblSuchGruppe, tblJumboRef;
     TTable tblOCG, tblOCJ, tblOCZ, tblDefSym, tblDefSei, tblDefGru, tblDefGruSuch;
-    TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatGru, tblMatVor, tblRV, tblRVSuch;
+    TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatVor, tblRV, tblRVSuch;
     // Opened when the page "Import/Export" is first shown.
     TTable tblTranslate, tblExport;
     TDataSource dsTranslate;

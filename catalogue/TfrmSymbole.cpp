@@ -2,6 +2,7 @@
 
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/TfrmTexte.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -63,6 +64,7 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     HelpContext = RahmenHilfeKontext;
     RahmenBauen();
     SeitenBauen();
+    Texte = std::make_unique<TTexteSeiten>(*this);
     FormCreate();
 }
 

@@ -31,6 +31,7 @@ class TDBBild;
 class TDBGrid;
 class TDBWertCombo;
 class TKatalogCheck;
+class TTexteSeiten;
 
 class TfrmSymbole : public TForm {
 public:
@@ -127,6 +128,9 @@ public:
     void btnPraxisClick();
     // Applies what the session's state says the page shows.
     void JumbosAnzeigen();
+
+    // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
+    std::unique_ptr<TTexteSeiten> Texte;
 
 protected:
     void FormCloseQuery(bool& CanClose) override;
