@@ -1,5 +1,6 @@
 #include "catalogue/Ausblendlisten.h"
 
+#include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
@@ -103,7 +104,9 @@ TMaterialVorgaben::TMaterialVorgaben(TKatalogSitzung& Sitzung) : S(Sitzung)
     tblJumSymNamen.Name = QStringLiteral("tblJumSymNamen");
     S.tblMatGru.SetIndexFieldNames(QStringLiteral("MatGruppe;KoTr;MatListe;MatNummer"));
     S.tblMatVor.SetIndexFieldNames(QStringLiteral("Kunde;Gruppe;JumSym;Jumbo;MatGruppe;Counter"));
-    S.tblMatGru.NextCounter = [this] { return TCounterTable::HighestPlusOne(S.tblMatGruSuch, 1); };
+    S.tblMatGru.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
+        NummerNeuVergeben(D, E, A, [this] { return TCounterTable::HighestPlusOne(S.tblMatGruSuch, 1); });
+    };
     S.tblMatGru.OnNewRecord = [this](TDataSet& D) { tblMatGruNewRecord(D); };
     S.tblMatGru.OnCalcFields = [this](TDataSet& D) { tblMatGruCalcFields(D); };
     S.tblMatVor.OnCalcFields = [this](TDataSet& D) { tblMatVorCalcFields(D); };
@@ -157,7 +160,7 @@ void TMaterialVorgaben::chbAusblendenClick(bool Angehakt)
 void TMaterialVorgaben::tblMatGruNewRecord(TDataSet& D)
 {
     S.tblMatGruSuch.Refresh();
-    D.FieldByName(Counter).SetAsInteger(S.tblMatGru.NextCounter());
+    D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(S.tblMatGruSuch, 1));
     D.FieldByName(QStringLiteral("MatListe")).SetAsInteger(S.LetzteLeistungsListe);
     for (const char* Feld : {"MatGruppe", "KoTr", "MengeJe"})
         D.FieldByName(QLatin1String(Feld)).SetAsInteger(0);
@@ -187,7 +190,7 @@ void TMaterialVorgaben::tblMatGruCalcFields(TDataSet& D)
 void TMaterialVorgaben::cbMaterialCustomDlg()
 {
     TTable& Artikel = S.Modul.tblArtikel;
-    TCounterTable& M = S.tblMatGru;
+    TTable& M = S.tblMatGru;
     const bool Zeile = M.Active() && (Bearbeitet(M) || !M.IsEmpty());
     const int Liste = Zeile ? M.FieldByName(QStringLiteral("MatListe")).AsInteger() : S.LetzteLeistungsListe;
     const int Art = Zeile ? M.FieldByName(QStringLiteral("MatGruppe")).AsInteger() : 0;
@@ -203,7 +206,7 @@ void TMaterialVorgaben::cbMaterialCustomDlg()
 
 void TMaterialVorgaben::cbMaterialAfterUpdateField()
 {
-    TCounterTable& M = S.tblMatGru;
+    TTable& M = S.tblMatGru;
     if (!Bearbeitet(M))
         return;
     M.FieldByName(QStringLiteral("MatListe")).SetAsInteger(S.LetzteLeistungsListe);

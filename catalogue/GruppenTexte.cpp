@@ -54,6 +54,21 @@ struct TWegwerfDatei {
 
 }  // namespace
 
+// Another station may have taken the number between the new row and its post:
+// the post is tried again with the number read after the refusal, as long as
+// that number is a higher one.
+void NummerNeuVergeben(TDataSet& D, EDatabaseError& E, TDataAction& Action, const std::function<int()>& Naechste)
+{
+    if (E.Kind() != TDbErrorKind::KeyViolation || D.State() != dsInsert)
+        return;
+    TField& Nummer = D.FieldByName(QStringLiteral("Counter"));
+    const int Frei = Naechste();
+    if (Frei <= Nummer.AsInteger())
+        return;
+    Nummer.SetAsInteger(Frei);
+    Action = daRetry;
+}
+
 const QString LeistungNichtGefunden = QStringLiteral("Leistung nicht gefunden!");
 const QString LeistungsDateiGeschlossen = QStringLiteral("Leistungs-Datei geschlossen !");
 
@@ -109,20 +124,25 @@ void TGruppenTexte::EreignisseSetzen()
 {
     S.tblGruppe.OnNewRecord = [this](TDataSet& D) { tblGruppeNewRecord(D); };
     S.tblGruppe.OnCalcFields = [this](TDataSet& D) { tblGruppeCalcFields(D); };
+    S.tblGruppe.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
+        NummerNeuVergeben(D, E, A, [this] { return TCounterTable::HighestPlusOne(S.tblTmpGruppe, 1); });
+    };
     S.tblArtNot.OnCalcFields = [this](TDataSet& D) { tblArtNotCalcFields(D); };
     S.tblArtNot.BeforeEdit = [this](TDataSet& D) { tblArtNotBeforeEdit(D); };
     S.tblArtNot.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblArtNotPostError(D, E, A); };
-    S.tblBefund.NextCounter = [this] { return TCounterTable::HighestPlusOne(S.tblBefundSuch, 1); };
     S.tblBefund.OnCalcFields = [this](TDataSet& D) { tblBefundCalcFields(D); };
     S.tblBefund.AfterEdit = [this](TDataSet& D) { tblBefundAfterEdit(D); };
     S.tblBefund.AfterInsert = [this](TDataSet& D) { tblBefundAfterInsert(D); };
     S.tblBefund.OnNewRecord = [this](TDataSet& D) {
-        D.FieldByName(Counter).SetAsInteger(S.tblBefund.NextCounter());
+        D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(S.tblBefundSuch, 1));
     };
-    // A text's number is read again under the post's write lock when another
-    // text took it meanwhile.
-    for (TCounterTable* T : {&S.tblTexte, &S.tblGruTexte})
-        T->NextCounter = [this] { return NaechsterText(); };
+    S.tblBefund.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
+        NummerNeuVergeben(D, E, A, [this] { return TCounterTable::HighestPlusOne(S.tblBefundSuch, 1); });
+    };
+    for (TTable* T : {&S.tblTexte, &S.tblGruTexte})
+        T->OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
+            NummerNeuVergeben(D, E, A, [this] { return NaechsterText(); });
+        };
     S.tblTexte.OnNewRecord = [this](TDataSet& D) { tblTexteNewRecord(D); };
     S.tblGruTexte.OnNewRecord = [this](TDataSet& D) { tblGruTexteNewRecord(D); };
 }

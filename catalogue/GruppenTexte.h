@@ -32,6 +32,9 @@ int SprachZeichensatz(const QStringList& Sprachen, const QString& Name);
 // pictures of groups and symbols.
 void BildMitKleinkopieSpeichern(const TBitmap& Bild, const QString& Datei);
 
+// A post refused for a taken Counter is retried with the next free number.
+void NummerNeuVergeben(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action, const std::function<int()>& Naechste);
+
 class TGruppenTexte {
 public:
     explicit TGruppenTexte(TKatalogSitzung& Sitzung);

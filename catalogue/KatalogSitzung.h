@@ -80,10 +80,9 @@ public:
     TDataSource dsArtikel, dsJumSym, dsJumbo, dsJumZeil, dsKoTr, dsGruppe, dsGrNot, dsSpanne, dsTitel, dsSymbole;
     // The other pages' tables, opened with the editor; their pages declare
     // the fields they show and the orders they need.
-    TCounterTable tblTexte, tblGruTexte, tblBefund, tblMatGru;
-    TTable tblSuchTexte, tblSuchGruppe, tblJumboRef;
+    TTable tblTexte, tblSuchTexte, tblGruTexte, tblSuchGruppe, tblBefund, tblJumboRef;
     TTable tblOCG, tblOCJ, tblOCZ, tblDefSym, tblDefSei, tblDefGru, tblDefGruSuch;
-    TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatVor, tblRV, tblRVSuch;
+    TTable tblBefundSuch, tblKundenSource, tblMatGruSuch, tblMatGru, tblMatVor, tblRV, tblRVSuch;
     // Opened when the page "Import/Export" is first shown.
     TTable tblTranslate, tblExport;
     TDataSource dsTranslate;

@@ -66,6 +66,7 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     SeitenBauen();
     Texte = std::make_unique<TTexteSeiten>(*this);
     FormCreate();
+    Texte->NachOeffnen();
 }
 
 TfrmSymbole::~TfrmSymbole()

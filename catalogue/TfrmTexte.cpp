@@ -374,18 +374,6 @@ void TTexteSeiten::Verbinden()
             GruppeLoeschen();
         }
     };
-    for (const auto& [Feld, Texte] : {std::pair{"NotFlag", &KriteriumTexte()}, std::pair{"Flag", &AuswahlTexte()}})
-        S.tblGrNot.FieldByName(QLatin1String(Feld)).OnGetText = [T = Texte](TField& Fd, QString& Text, bool) {
-            Text = TextVon(*T, Fd);
-        };
-    const auto GruppenName = [&S](TField& Fd, QString& Text, bool) {
-        Text = Fd.IsNull() || !S.tblSuchGruppe.Active()
-            ? QString()
-            : S.tblSuchGruppe.Lookup(Counter, Fd.Value(), QStringLiteral("Beschreibung")).toString();
-    };
-    S.tblGrNot.FieldByName(QStringLiteral("GruppeNot")).OnGetText = GruppenName;
-    S.tblSpanne.FieldByName(QStringLiteral("Gruppe")).OnGetText = GruppenName;
-
     QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
         AtControlEdge([&] { lcbGruppeCloseUp(i); });
     });
@@ -415,7 +403,25 @@ void TTexteSeiten::Verbinden()
                 dsMatGruDataChange();
         };
     }
-    S.tblSuchGruppe.AfterOpen = [this](TDataSet&) { ListenFuellen(); };
+}
+
+void TTexteSeiten::NachOeffnen()
+{
+    TKatalogSitzung& S = *F.S;
+    for (const auto& [Feld, Texte] : {std::pair{"NotFlag", &KriteriumTexte()}, std::pair{"Flag", &AuswahlTexte()}})
+        S.tblGrNot.FieldByName(QLatin1String(Feld)).OnGetText = [T = Texte](TField& Fd, QString& Text, bool) {
+            Text = TextVon(*T, Fd);
+        };
+    const auto GruppenName = [&S](TField& Fd, QString& Text, bool) {
+        Text = Fd.IsNull() || !S.tblSuchGruppe.Active()
+            ? QString()
+            : S.tblSuchGruppe.Lookup(Counter, Fd.Value(), QStringLiteral("Beschreibung")).toString();
+    };
+    S.tblGrNot.FieldByName(QStringLiteral("GruppeNot")).OnGetText = GruppenName;
+    S.tblSpanne.FieldByName(QStringLiteral("Gruppe")).OnGetText = GruppenName;
+
+    ListenFuellen();
+    dsMatGruDataChange();
 }
 
 // ---------------------------------------------------------------------------

@@ -91,6 +91,8 @@ public:
 
     // Column lists with or without the customer's hide column.
     void GruppenSpalten(bool MitAusblenden);
+    // What needs the open tables: the lists of the lookups and the texts of the coded columns.
+    void NachOeffnen();
 
 private:
     void GruppenBauen(QWidget* Seite);

@@ -123,6 +123,14 @@ TEST_F(SeitenRegelnTest, ANewTextOfALanguageTableTakesANumberFreeInBothTables)
     S.tblTexte.FieldByName("Bezeichnung").SetAsString("neu");
     ASSERT_NO_THROW(S.tblTexte.Post());
     EXPECT_EQ(S.tblTexte.FieldByName(Counter).AsInteger(), 4);
+    // A text another station posted meanwhile under the same number: the
+    // post takes the next one.
+    S.tblTexte.Append();
+    EXPECT_EQ(S.tblTexte.FieldByName(Counter).AsInteger(), 5);
+    Text("L1gzsTexte.db", 5);
+    ASSERT_NO_THROW(S.tblTexte.Post());
+    EXPECT_EQ(S.tblTexte.FieldByName(Counter).AsInteger(), 6);
+    EXPECT_EQ(GzsTest::Rows(D, "L1gzsTexte.db", "Counter"), QStringList({"1", "2", "3", "4", "5", "6"}));
     // The default table's texts keep their numbers; a new one there is
     // numbered above the default table's highest.
     ASSERT_TRUE(R->cbPatLangChange(0, QStringLiteral("Deutsch")));
