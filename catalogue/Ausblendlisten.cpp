@@ -128,7 +128,8 @@ void TMaterialVorgaben::FelderAnlegen()
         for (const char* Kiefer : {"MengeOK", "MengeUK"})
             S.tblMatGru.FieldByName(QLatin1String(Kiefer) + QString::number(i)).DisplayFormat = QStringLiteral("0.00");
     SchemaFelder(S.tblMatVor, "GZSMATVOR.DB");
-    S.tblMatVor.AddCalcField(QStringLiteral("GruppeBez"), ftString, 20);
+    // Wide enough for "Jumbo-Gruppe nicht gefunden!", which 20 characters would cut.
+    S.tblMatVor.AddCalcField(QStringLiteral("GruppeBez"), ftString, 30);
     S.tblMatVor.AddCalcField(QStringLiteral("JumSymBez"), ftString, 30);
     S.tblMatVor.AddCalcField(QStringLiteral("MatGruppeBez"), ftString, 30);
 }

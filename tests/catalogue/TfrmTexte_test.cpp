@@ -5,6 +5,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXPathDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
@@ -15,6 +16,7 @@
 #include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
+#include "tests/support/RenderCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -259,9 +261,8 @@ TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
         EXPECT_EQ(!P.edUK[i]->isHidden(), i == 0) << i;
     }
     EXPECT_FALSE(P.lblOK->isHidden());
-    const QString Ordner = QDir::current().filePath(QStringLiteral("catalogue_screens"));
-    ASSERT_TRUE(QDir().mkpath(Ordner));
-    EXPECT_TRUE(E.grab().save(Ordner + QStringLiteral("/mat_vorgaben_je_kiefer.png")));
+    // The test tree replaces the working folder: the pictures go beside the test program.
+    EXPECT_TRUE(QFileInfo::exists(RenderCheck::SaveForReview(E.grab().toImage(), QStringLiteral("mat_vorgaben_je_kiefer"))));
 
     ASSERT_TRUE(M.Locate(Counter, 901, 0));
     QApplication::processEvents();
@@ -269,7 +270,7 @@ TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
     for (size_t i = 0; i < 8; ++i)
         EXPECT_FALSE(P.edOK[i]->isHidden() || P.edUK[i]->isHidden()) << i;
     EXPECT_EQ(P.edUK[7]->text(), QStringLiteral("2,25"));
-    EXPECT_TRUE(E.grab().save(Ordner + QStringLiteral("/mat_vorgaben_je_zahn.png")));
+    EXPECT_TRUE(QFileInfo::exists(RenderCheck::SaveForReview(E.grab().toImage(), QStringLiteral("mat_vorgaben_je_zahn"))));
 
     // "Mengen je Arbeit :" leaves the one quantity of the work.
     P.cbMengeJe->Choose(2);
@@ -282,4 +283,34 @@ TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
     P.cbMengeJeCloseUp();
     EXPECT_EQ(M.State(), dsBrowse);
     E.hide();
+}
+
+TEST_F(TexteSeitenTest, TheGroupPageSwitchesTheExclusionListWithTheLineModeAndAsksBeforeADelete)
+{
+    TfrmSymbole& E = Editor();
+    TTexteSeiten& P = Seiten();
+    EXPECT_EQ(P.btnLaborNot->toolTip(), QStringLiteral("Laborleistungen bearbeiten"));
+    EXPECT_EQ(P.btnPraxisNot->toolTip(), QStringLiteral("Praxis-Leistungen bearbeiten"));
+    EXPECT_TRUE(P.btnLaborNot->isChecked());
+    P.btnPraxisNotClick();
+    EXPECT_TRUE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnPraxis->isChecked());
+    EXPECT_TRUE(P.btnPraxisNot->isChecked());
+    EXPECT_EQ(E.S->tblArtNot.TableName(), QStringLiteral("ZAGZSARTNOT.DB"));
+    P.btnLaborNotClick();
+    EXPECT_FALSE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnLabor->isChecked());
+    EXPECT_EQ(E.S->tblArtNot.TableName(), QStringLiteral("GZSARTNOT.DB"));
+
+    // Without a laboratory suffix the customer's hide column is not offered.
+    QStringList Titel;
+    for (const QString& Spalte : P.wwDBGrid3->Selected())
+        Titel << Spalte.section(QLatin1Char('\t'), 2, 2);
+    EXPECT_EQ(Titel, QStringList({"Nr.", "Pos", "Bezeichnung", "Beschreibung", "je Zahn"}));
+
+    TTable& G = E.S->tblGruppe;
+    const int Gruppen = G.RecordCount();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen ?"));
+    P.GruppeLoeschen();
+    EXPECT_EQ(G.RecordCount(), Gruppen);
 }
