@@ -272,7 +272,14 @@ void TGruppenTexte::cbArtNotNummerCustomDlg()
 
 void TGruppenTexte::cbArtNotNummerAfterUpdateField()
 {
-    if (S.tblArtNot.State() == dsInsert && !S.tblArtNot.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+    if (!Bearbeitet(S.tblArtNot))
+        return;
+    // Service numbers are kept in upper case, as the grid shows them.
+    TField& Nummer = S.tblArtNot.FieldByName(QStringLiteral("Nummer"));
+    const QString Text = Nummer.AsString();
+    if (Text != Text.toUpper())
+        Nummer.SetAsString(Text.toUpper());
+    if (S.tblArtNot.State() == dsInsert && !Text.isEmpty())
         S.tblArtNot.FieldByName(QStringLiteral("Liste")).SetAsInteger(S.LetzteLeistungsListe);
 }
 

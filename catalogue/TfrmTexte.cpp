@@ -184,7 +184,6 @@ void TTexteSeiten::GruppenBauen(QWidget* Blatt)
     cbArtNotNummer = Platz(new T_DBEditButton(Blatt), 4, 394, 100);
     cbArtNotNummer->SetDataSource(&dsArtNot);
     cbArtNotNummer->SetDataField(QStringLiteral("Nummer"));
-    cbArtNotNummer->SetEditMask(QStringLiteral(">aaaaa;0; "));
 
     Beschriftung(Blatt, QStringLiteral("Gruppen-Ausschluss-Kriterien"), 420, 212, 200);
     grdGrNot = Platz(new TDBGrid(Blatt), 420, 240, 350, 120);

@@ -186,9 +186,10 @@ TEST_F(SeitenRegelnTest, ExcludedServicesTakeTheListOfTheLastSearchAndShowTheirN
     // Typed without a search: the list the editor last used.
     S.LetzteLeistungsListe = 4;
     S.tblArtNot.Append();
-    S.tblArtNot.FieldByName("Nummer").SetAsString("0999");
+    S.tblArtNot.FieldByName("Nummer").SetAsString("b099");
     R->cbArtNotNummerAfterUpdateField();
     EXPECT_EQ(S.tblArtNot.FieldByName("Liste").AsInteger(), 4);
+    EXPECT_EQ(S.tblArtNot.FieldByName("Nummer").AsString(), QStringLiteral("B099"));
     S.tblArtNot.Post();
     EXPECT_EQ(S.tblArtNot.FieldByName("Bezeichnung").AsString(), LeistungNichtGefunden);
 
@@ -205,7 +206,7 @@ TEST_F(SeitenRegelnTest, ExcludedServicesTakeTheListOfTheLastSearchAndShowTheirN
     EXPECT_EQ(GesuchteListe, 0);
     EXPECT_EQ(S.LetzteLeistungsListe, 2);
     EXPECT_EQ(S.tblArtNot.FieldByName("Bezeichnung").AsString(), QStringLiteral("Voll Krone"));
-    EXPECT_EQ(GzsTest::Rows(D, "GZSARTNOT.DB", "Liste;Nummer", "Liste;Nummer"), QStringList({"2|0120", "4|0999"}));
+    EXPECT_EQ(GzsTest::Rows(D, "GZSARTNOT.DB", "Liste;Nummer", "Liste;Nummer"), QStringList({"2|0120", "4|B099"}));
 
     S.tblArtikel.Close();
     S.tblArtNot.Refresh();
