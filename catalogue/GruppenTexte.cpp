@@ -437,7 +437,8 @@ void TGruppenTexte::SpeedButton9Click()
     if (!DetailTexte || !T.Active() || T.IsEmpty())
         return;
     MessageBeep(TBeepKind::Warning);
-    if (MessageDlg(QStringLiteral("Möchten Sie wirklich das Beispielbild löschen ?"), mtWarning, mbYes | mbNo) != mrYes)
+    if (MessageDlg(QStringLiteral("Möchten Sie wirklich das Beispielbild löschen ?"), mtConfirmation, mbYes | mbNo)
+        != mrYes)
         return;
     Bearbeiten(T);
     if (Bearbeitet(T))
