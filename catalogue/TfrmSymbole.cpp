@@ -3,6 +3,7 @@
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/SymbolSeiten.h"
+#include "catalogue/TfrmTexte.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -64,7 +65,9 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     HelpContext = RahmenHilfeKontext;
     RahmenBauen();
     SeitenBauen();
+    Texte = std::make_unique<TTexteSeiten>(*this);
     FormCreate();
+    Texte->NachOeffnen();
 }
 
 TfrmSymbole::~TfrmSymbole()

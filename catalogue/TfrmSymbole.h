@@ -34,6 +34,7 @@ class TDBWertCombo;
 class TKatalogCheck;
 class TSymbolSeite;
 class TDefektSeite;
+class TTexteSeiten;
 
 class TfrmSymbole : public TForm {
 public:
@@ -133,6 +134,9 @@ public:
     void btnPraxisClick();
     // Applies what the session's state says the page shows.
     void JumbosAnzeigen();
+
+    // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
+    std::unique_ptr<TTexteSeiten> Texte;
 
 protected:
     void FormCloseQuery(bool& CanClose) override;

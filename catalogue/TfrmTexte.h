@@ -1,0 +1,104 @@
+#pragma once
+// The catalogue editor's pages "Gruppen", "Befund", "Patinfo-Texte" and
+// "Mat.-Vorgaben": their controls on the editor's notebook, bound to the
+// session's cursors, and the handlers that call the page rules.
+#include "catalogue/Ausblendlisten.h"
+#include "catalogue/GruppenTexte.h"
+#include "platform/engine/TDataSource.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class T_DBEdit;
+class T_DBEditButton;
+class T_DBMemo;
+class T_DBNavigator;
+class TDBBild;
+class TDBGrid;
+class TDBWertCombo;
+class TfrmSymbole;
+struct TOpenFileRequest;
+
+class TTexteSeiten {
+public:
+    // Builds the pages on the editor's notebook; runs before the editor opens its tables.
+    explicit TTexteSeiten(TfrmSymbole& Form);
+    ~TTexteSeiten();
+    TTexteSeiten(const TTexteSeiten&) = delete;
+    TTexteSeiten& operator=(const TTexteSeiten&) = delete;
+
+    TfrmSymbole& F;
+    TGruppenTexte Regeln;
+    TMaterialVorgaben Material;
+    TDataSource dsArtNot, dsBefund, dsTexte, dsGruTexte, dsMatGru, dsMatVor, dsJumSymListe, dsSuchGruppe;
+
+    // The file dialogs of the pictures (the open dialog's runner by default).
+    std::function<std::optional<QString>(const TOpenFileRequest&)> DateiWaehlen;
+
+    // ---- "Gruppen".
+    TDBGrid *wwDBGrid3 = nullptr, *wwDBGrid9 = nullptr, *grdGrNot = nullptr, *grdSpanne = nullptr;
+    QPushButton *btnLaborNot = nullptr, *btnPraxisNot = nullptr;
+    T_DBEditButton* cbArtNotNummer = nullptr;
+    TDBWertCombo *cbKriterium = nullptr, *cbGrNotGruppe = nullptr, *cbAuswahl = nullptr, *lcbSpannenGruppe = nullptr;
+    // The dialog's title and whether the chosen file must exist, as the group picture leaves them.
+    QString BildDialogTitel = QStringLiteral("Symbol");
+    bool DateiMussExistieren = true;
+    void DBImage2Click();
+    void DBImage2MouseUp(Qt::KeyboardModifiers Shift);
+    void btnLaborNotClick();
+    void btnPraxisNotClick();
+    // The group grid's delete: asks first.
+    void GruppeLoeschen();
+    // A click into the group grid's hide column.
+    void wwDBGrid3HideClick(const QString& Feld);
+
+    // ---- "Befund".
+    TDBGrid* grdBefund = nullptr;
+    QComboBox* lcbGruppe = nullptr;
+    TDBWertCombo* lcbJumbo = nullptr;
+    void lcbGruppeCloseUp(int Index);
+
+    // ---- "Patinfo-Texte".
+    QPushButton *btnDetail = nullptr, *btnGruppenTexte = nullptr, *SpeedButton9 = nullptr;
+    T_DBNavigator* NaviTexte = nullptr;
+    TDBGrid* wwDBGrid2 = nullptr;
+    T_DBMemo *DBMemo1 = nullptr, *DBMemo2 = nullptr, *DBMemo3 = nullptr, *DBMemo4 = nullptr;
+    QLabel *lblLangtext = nullptr, *lblPro = nullptr, *lblContra = nullptr;
+    TDBBild* DBImage3 = nullptr;
+    QString BildFilter = QStringLiteral("Bilder (*.bmp)|*.bmp");
+    void btnDetailClick(bool Detail);
+    void DBImage3DblClick();
+    void cbPatLangChange();
+
+    // ---- "Mat.-Vorgaben".
+    TDBGrid *grdMatGru = nullptr, *grdMatVor = nullptr;
+    T_DBEditButton* cbMaterial = nullptr;
+    TDBWertCombo *cbMengeJe = nullptr, *cbMatGruppe = nullptr, *cbMatKoTr = nullptr;
+    TDBWertCombo *luMatVorJumboGruppe = nullptr, *luJumSym = nullptr, *luMatVorGruppe = nullptr;
+    QWidget* Panel17 = nullptr;
+    QLabel *lblPos1 = nullptr, *lblOK = nullptr, *lblUK = nullptr;
+    std::array<QLabel*, 8> lblPos{};
+    std::array<T_DBEdit*, 8> edOK{}, edUK{};
+    void dsMatGruDataChange();
+    void cbMengeJeCloseUp();
+
+    // Column lists with or without the customer's hide column.
+    void GruppenSpalten(bool MitAusblenden);
+    // What needs the open tables: the lists of the lookups and the texts of the coded columns.
+    void NachOeffnen();
+
+private:
+    void GruppenBauen(QWidget* Seite);
+    void BefundBauen(QWidget* Seite);
+    void TexteBauen(QWidget* Seite);
+    void MaterialBauen(QWidget* Seite);
+    void Verbinden();
+    void ListenFuellen();
+};

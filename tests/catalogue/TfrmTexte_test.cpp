@@ -1,0 +1,316 @@
+#include "catalogue/KatalogRahmen.h"
+#include "catalogue/TfrmSymbole.h"
+#include "catalogue/TfrmTexte.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "lib/jximports/controls/JXPathDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/TempTbl.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/PatientControls.h"
+#include "platform/engine/TSession.h"
+#include "platform/imaging/Graphic.h"
+#include "tests/catalogue/KatalogFixture.h"
+#include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/SchemaTables.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString Counter = QStringLiteral("Counter");
+
+// Width and height of a picture file, as PIL reads it.
+QString PilGroesse(const QString& Datei)
+{
+    return QString::fromUtf8(RunPython(QStringLiteral("import sys\nfrom PIL import Image\n"
+                                                      "im = Image.open(sys.argv[1])\nprint(im.format, im.size[0], im.size[1])"),
+                                       {Datei}))
+        .trimmed();
+}
+
+void PilBild(const QString& Datei, const QString& Format, int Breite, int Hoehe)
+{
+    RunPython(QStringLiteral("import sys\nfrom PIL import Image\n"
+                             "Image.new('RGB', (int(sys.argv[3]), int(sys.argv[4])), (200, 30, 30)).save(sys.argv[1], sys.argv[2])"),
+              {Datei, Format, QString::number(Breite), QString::number(Hoehe)});
+}
+
+QStringList TempBilder()
+{
+    return QDir(GetTempDirectory()).entryList({QStringLiteral("*Temp.bmp")}, QDir::Files);
+}
+
+}  // namespace
+
+// The editor's text, group and material pages on a copy of the demonstration folder.
+class TexteSeitenTest : public PlanSessionTest {
+protected:
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        OpenPlanHost();
+        Bilder = Tree.Path(QStringLiteral("bilder"));
+        ASSERT_TRUE(QDir().mkpath(Bilder));
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        Settings.PatientLanguages.reset();
+        Settings.PatientLanguage = -1;
+        Settings.PatientLanguagePrefix.clear();
+        PlanSessionTest::TearDown();
+    }
+    TfrmSymbole& Editor()
+    {
+        Form = std::make_unique<TfrmSymbole>(nullptr, std::make_unique<TestSitzung>(*GzsDB));
+        Form->Texte->DateiWaehlen = [this](const TOpenFileRequest& R) -> std::optional<QString> {
+            Anfragen << R;
+            if (Antworten.isEmpty())
+                return std::nullopt;
+            return Antworten.takeFirst();
+        };
+        return *Form;
+    }
+    TTexteSeiten& Seiten() { return *Form->Texte; }
+    static void DetailText(int Nummer)
+    {
+        Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSTexte.db"),
+                  {{Counter, Nummer}, {QStringLiteral("Bezeichnung"), QStringLiteral("Probe")},
+                   {QStringLiteral("GruppenText"), 0}});
+    }
+
+    std::unique_ptr<TfrmSymbole> Form;
+    QString Bilder;
+    QList<TOpenFileRequest> Anfragen;
+    QStringList Antworten;
+};
+
+TEST_F(TexteSeitenTest, TheGroupPictureIsLoadedAndSavedWithASmallCopy)
+{
+    const QString Quelle = Bilder + QStringLiteral("/quelle.bmp");
+    PilBild(Quelle, QStringLiteral("BMP"), 40, 30);
+    TfrmSymbole& E = Editor();
+    TTable& G = E.S->tblGruppe;
+    ASSERT_FALSE(G.IsEmpty());
+    Antworten << Quelle;
+    Seiten().DBImage2MouseUp(Qt::NoModifier);
+    ASSERT_EQ(G.State(), dsEdit);
+    EXPECT_EQ(Anfragen.last().Title, QStringLiteral("Symbol"));
+    G.Post();
+    // The engine's plain graphic: the file image itself.
+    EXPECT_EQ(G.FieldByName("Bild").Value().toByteArray().left(2), QByteArray("BM"));
+
+    const QString Ziel = Bilder + QStringLiteral("/Krone.bmp");
+    Antworten << Ziel;
+    Seiten().DBImage2MouseUp(Qt::ControlModifier);
+    EXPECT_EQ(Anfragen.last().Title, QStringLiteral("Grafik speichern"));
+    EXPECT_EQ(Seiten().BildDialogTitel, QStringLiteral("Symbol"));
+    EXPECT_TRUE(Seiten().DateiMussExistieren);
+    EXPECT_EQ(PilGroesse(Ziel), QStringLiteral("BMP 40 30"));
+    EXPECT_EQ(PilGroesse(Bilder + QStringLiteral("/KleinKrone.bmp")), QStringLiteral("BMP 21 21"));
+}
+
+TEST_F(TexteSeitenTest, AJpegExamplePictureIsStoredAsABitmapAndItsTemporaryFileGoes)
+{
+    DetailText(900);
+    const QString Foto = Bilder + QStringLiteral("/foto.Jpg");
+    PilBild(Foto, QStringLiteral("JPEG"), 32, 24);
+    TfrmSymbole& E = Editor();
+    TTable& T = E.S->tblTexte;
+    ASSERT_TRUE(T.Locate(Counter, 900, 0));
+    Antworten << Foto;
+    Seiten().DBImage3DblClick();
+    ASSERT_EQ(Anfragen.size(), 1);
+    EXPECT_EQ(Anfragen.first().NameFilters, NameFiltersOf(QStringLiteral("Bilder (*.bmp,*.jpg)|*.bmp;*.jpg")));
+    EXPECT_EQ(Seiten().BildFilter, QStringLiteral("Bilder (*.bmp)|*.bmp"));
+    ASSERT_EQ(T.State(), dsEdit);
+    T.Post();
+    const QByteArray Gespeichert = T.FieldByName("Beispiel").Value().toByteArray();
+    EXPECT_EQ(Gespeichert.left(2), QByteArray("BM"));
+    const TBitmap Bild = DecodeGraphic(Gespeichert, QStringLiteral("Beispiel"));
+    EXPECT_EQ(Bild.Width(), 32);
+    EXPECT_EQ(Bild.Height(), 24);
+    EXPECT_EQ(TempBilder(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(Foto));
+}
+
+// A JPEG that could not be converted used to raise an error without text and
+// leave the text in edit state.
+TEST_F(TexteSeitenTest, AFailedJpegConversionIsShownAndTheTextKeepsItsPicture)
+{
+    DetailText(900);
+    const QString Alt = Bilder + QStringLiteral("/alt.bmp");
+    PilBild(Alt, QStringLiteral("BMP"), 8, 8);
+    const QString Kaputt = Bilder + QStringLiteral("/kaputt.jpg");
+    WriteFileBytes(Kaputt, QByteArray("kein Bild"));
+    TfrmSymbole& E = Editor();
+    TTable& T = E.S->tblTexte;
+    ASSERT_TRUE(T.Locate(Counter, 900, 0));
+    Antworten << Alt;
+    Seiten().DBImage3DblClick();
+    T.Post();
+    const QByteArray Vorher = T.FieldByName("Beispiel").Value().toByteArray();
+    ASSERT_FALSE(Vorher.isEmpty());
+
+    Antworten << Kaputt;
+    Seiten().DBImage3DblClick();
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts().first().contains(QStringLiteral("kaputt.jpg"))) << MsgTexts().first().toStdString();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(T.State(), dsBrowse);
+    EXPECT_EQ(T.FieldByName("Beispiel").Value().toByteArray(), Vorher);
+    EXPECT_EQ(TempBilder(), QStringList());
+    EXPECT_EQ(Seiten().BildFilter, QStringLiteral("Bilder (*.bmp)|*.bmp"));
+}
+
+TEST_F(TexteSeitenTest, ThePictureDeleteWorksOnDetailTextsOnly)
+{
+    DetailText(900);
+    const QString Alt = Bilder + QStringLiteral("/alt.bmp");
+    PilBild(Alt, QStringLiteral("BMP"), 8, 8);
+    TfrmSymbole& E = Editor();
+    TTable& T = E.S->tblTexte;
+    ASSERT_TRUE(T.Locate(Counter, 900, 0));
+    Antworten << Alt;
+    Seiten().DBImage3DblClick();
+    T.Post();
+
+    // Group texts show no picture, and the delete asks nothing.
+    Seiten().btnDetailClick(false);
+    EXPECT_TRUE(Seiten().SpeedButton9->isHidden());
+    EXPECT_TRUE(Seiten().DBImage3->isHidden());
+    EXPECT_TRUE(Seiten().DBMemo3->isHidden());
+    EXPECT_EQ(Seiten().DBMemo1->DataSource(), &Seiten().dsGruTexte);
+    Seiten().Regeln.SpeedButton9Click();
+    ExpectNothingAsked();
+
+    Seiten().btnDetailClick(true);
+    EXPECT_FALSE(Seiten().SpeedButton9->isHidden());
+    EXPECT_EQ(Seiten().SpeedButton9->text(), QStringLiteral("Bild &löschen"));
+    EXPECT_EQ(Seiten().SpeedButton9->toolTip(), QStringLiteral("löscht das Beispielbild"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie wirklich das Beispielbild löschen ?"));
+    Seiten().SpeedButton9->click();
+    EXPECT_FALSE(T.FieldByName("Beispiel").IsNull());
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Möchten Sie wirklich das Beispielbild löschen ?"));
+    Seiten().SpeedButton9->click();
+    EXPECT_TRUE(T.FieldByName("Beispiel").IsNull());
+    ExpectBeep(TBeepKind::Warning);
+}
+
+TEST_F(TexteSeitenTest, TheLanguageListOfPatLangIniOpensItsTablesAndAMissingOneFallsBack)
+{
+    TDatabase* Daruze = TSession::Default().FindDatabase(QStringLiteral("Daruze"));
+    ASSERT_TRUE(Daruze);
+    CreateSchemaTable(*Daruze, QStringLiteral("L1gzsTexte.db"));
+    WriteIni(Tree.ProgramDir() + QStringLiteral("/PatLang.ini"),
+             {QStringLiteral("[Sprachen]"), QStringLiteral("Vorgabe=2"), QStringLiteral("L0=Deutsch"),
+              QStringLiteral("L1=Englisch"), QStringLiteral("L2=Türkisch"), QStringLiteral("[Charset]"),
+              QStringLiteral("CS2=162")});
+    Settings.PatientLanguage = -1;
+    TfrmSymbole& E = Editor();
+    EXPECT_FALSE(E.cbPatLang->isHidden());
+    EXPECT_EQ(E.cbPatLang->count(), 3);
+    EXPECT_EQ(E.cbPatLang->currentText(), QStringLiteral("Türkisch"));
+    EXPECT_EQ(MsgTexts(), QStringList({"Die Patienteninfotext-Datei:\rL2gzsTexte.db\rist nicht vorhanden !"}));
+    EXPECT_EQ(E.S->tblTexte.TableName(), QStringLiteral("gzsTexte.db"));
+    EXPECT_EQ(E.S->tblGruTexte.TableName(), QStringLiteral("gzsTexte.db"));
+    EXPECT_TRUE(E.S->tblGruTexte.Active());
+    EXPECT_EQ(Settings.PatientLanguageCharset, 162);
+
+    E.cbPatLang->setCurrentIndex(1);
+    Seiten().cbPatLangChange();
+    EXPECT_EQ(E.S->tblTexte.TableName(), QStringLiteral("L1gzsTexte.db"));
+    EXPECT_EQ(Settings.PatientLanguagePrefix, QStringLiteral("L1"));
+    E.cbPatLang->setCurrentIndex(0);
+    Seiten().cbPatLangChange();
+    EXPECT_EQ(E.S->tblTexte.TableName(), QStringLiteral("gzsTexte.db"));
+}
+
+TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
+{
+    const QString V = QStringLiteral("VozevaRaved");
+    Anhaengen(V, QStringLiteral("GZSMATGRU.DB"),
+              {{Counter, 901}, {QStringLiteral("Bezeichnung"), QStringLiteral("Zähne je Zahn")},
+               {QStringLiteral("MatGruppe"), 1}, {QStringLiteral("MengeJe"), 0}, {QStringLiteral("MengeOK1"), 1.5},
+               {QStringLiteral("MengeUK8"), 2.25}});
+    Anhaengen(V, QStringLiteral("GZSMATGRU.DB"),
+              {{Counter, 902}, {QStringLiteral("Bezeichnung"), QStringLiteral("Abform je Kiefer")},
+               {QStringLiteral("MatGruppe"), 3}, {QStringLiteral("MengeJe"), 1}, {QStringLiteral("MengeOK1"), 1.0},
+               {QStringLiteral("MengeUK1"), 1.0}});
+    TfrmSymbole& E = Editor();
+    E.resize(792, 654);
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
+    TTexteSeiten& P = Seiten();
+    TTable& M = E.S->tblMatGru;
+
+    ASSERT_TRUE(M.Locate(Counter, 902, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(P.lblPos1->text(), QStringLiteral("Menge"));
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(!P.edOK[i]->isHidden(), i == 0) << i;
+        EXPECT_EQ(!P.edUK[i]->isHidden(), i == 0) << i;
+    }
+    EXPECT_FALSE(P.lblOK->isHidden());
+    // The test tree replaces the working folder: the pictures go beside the test program.
+    EXPECT_TRUE(QFileInfo::exists(RenderCheck::SaveForReview(E.grab().toImage(), QStringLiteral("mat_vorgaben_je_kiefer"))));
+
+    ASSERT_TRUE(M.Locate(Counter, 901, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(P.lblPos1->text(), QStringLiteral("1"));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_FALSE(P.edOK[i]->isHidden() || P.edUK[i]->isHidden()) << i;
+    EXPECT_EQ(P.edUK[7]->text(), QStringLiteral("2,25"));
+    EXPECT_TRUE(QFileInfo::exists(RenderCheck::SaveForReview(E.grab().toImage(), QStringLiteral("mat_vorgaben_je_zahn"))));
+
+    // "Mengen je Arbeit :" leaves the one quantity of the work.
+    P.cbMengeJe->Choose(2);
+    EXPECT_EQ(P.cbMengeJe->currentText(), QStringLiteral("Mengen je Arbeit :"));
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(!P.edOK[i]->isHidden(), i == 0) << i;
+        EXPECT_TRUE(P.edUK[i]->isHidden()) << i;
+    }
+    EXPECT_TRUE(P.lblOK->isHidden());
+    P.cbMengeJeCloseUp();
+    EXPECT_EQ(M.State(), dsBrowse);
+    E.hide();
+}
+
+TEST_F(TexteSeitenTest, TheGroupPageSwitchesTheExclusionListWithTheLineModeAndAsksBeforeADelete)
+{
+    TfrmSymbole& E = Editor();
+    TTexteSeiten& P = Seiten();
+    EXPECT_EQ(P.btnLaborNot->toolTip(), QStringLiteral("Laborleistungen bearbeiten"));
+    EXPECT_EQ(P.btnPraxisNot->toolTip(), QStringLiteral("Praxis-Leistungen bearbeiten"));
+    EXPECT_TRUE(P.btnLaborNot->isChecked());
+    P.btnPraxisNotClick();
+    EXPECT_TRUE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnPraxis->isChecked());
+    EXPECT_TRUE(P.btnPraxisNot->isChecked());
+    EXPECT_EQ(E.S->tblArtNot.TableName(), QStringLiteral("ZAGZSARTNOT.DB"));
+    P.btnLaborNotClick();
+    EXPECT_FALSE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnLabor->isChecked());
+    EXPECT_EQ(E.S->tblArtNot.TableName(), QStringLiteral("GZSARTNOT.DB"));
+
+    // Without a laboratory suffix the customer's hide column is not offered.
+    QStringList Titel;
+    for (const QString& Spalte : P.wwDBGrid3->Selected())
+        Titel << Spalte.section(QLatin1Char('\t'), 2, 2);
+    EXPECT_EQ(Titel, QStringList({"Nr.", "Pos", "Bezeichnung", "Beschreibung", "je Zahn"}));
+
+    TTable& G = E.S->tblGruppe;
+    const int Gruppen = G.RecordCount();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen ?"));
+    P.GruppeLoeschen();
+    EXPECT_EQ(G.RecordCount(), Gruppen);
+}
