@@ -180,21 +180,34 @@ void TRvPruefung::VergleichsZeileAnhaengen()
     SetzeZahl(tblTT, "sJC", sJC);
     if (tblSupJumbo.FindKey({sJC}))
         SetzeText(tblTT, "sBez", Text(tblSupJumbo, "Bezeichnung"));
-    if (tblTranslate.FindKey({Text(tblTT, "sExport")}))
+    if (ArbeitsZeileSuchen(Text(tblTT, "sExport")))
         ArbeitsSeiteUebernehmen();
     else
         SetzeText(tblTT, "oBez", QStringLiteral("RV-Kürzel nicht vorhanden"));
     tblTT.Post();
 }
 
+// The first working row of the code in index order, as the delivered rows
+// are walked: a code may have several rows without a default.
+bool TRvPruefung::ArbeitsZeileSuchen(const QString& Export)
+{
+    tblTranslate.SetRange({Export}, {Export});
+    const bool Gefunden = !tblTranslate.IsEmpty();
+    if (Gefunden)
+        ArbeitsZeile = {Text(tblTranslate, "Export"), Text(tblTranslate, "Planung"), Text(tblTranslate, "Jumbo"),
+                        Zahl(tblTranslate, "JumboCounterRef"), Zahl(tblTranslate, "Counter")};
+    TranslateBereichSetzen();
+    return Gefunden;
+}
+
 void TRvPruefung::ArbeitsSeiteUebernehmen()
 {
-    SetzeText(tblTT, "oExport", Text(tblTranslate, "Export"));
-    SetzeText(tblTT, "oPlanung", Text(tblTranslate, "Planung"));
-    SetzeText(tblTT, "oJumbo", Text(tblTranslate, "Jumbo"));
-    const int oJC = Zahl(tblTranslate, "JumboCounterRef");
+    SetzeText(tblTT, "oExport", ArbeitsZeile.Export);
+    SetzeText(tblTT, "oPlanung", ArbeitsZeile.Planung);
+    SetzeText(tblTT, "oJumbo", ArbeitsZeile.Jumbo);
+    const int oJC = ArbeitsZeile.JumboCounterRef;
     SetzeZahl(tblTT, "oJC", oJC);
-    SetzeZahl(tblTT, "oTC", Zahl(tblTranslate, "Counter"));
+    SetzeZahl(tblTT, "oTC", ArbeitsZeile.Counter);
     JumboIndexCounter();
     SetzeText(tblTT, "oBez",
               tblJumbo.FindKey({oJC}) ? Text(tblJumbo, "Bezeichnung") : QStringLiteral("RV-Jumbo nicht vorhanden"));

@@ -70,12 +70,17 @@ private:
     void OriginalOeffnen();
     void VergleichAufbauen();
     void VergleichsZeileAnhaengen();
+    bool ArbeitsZeileSuchen(const QString& Export);
     void ArbeitsSeiteUebernehmen();
     void JumboIndexCounter();
     void JumboAuswahlEinstellen(TStatus& Status);
     void TranslateBereichSetzen();
     void TranslateZeileSchreiben();
 
+    struct TArbeitsZeile {
+        QString Export, Planung, Jumbo;
+        int JumboCounterRef = 0, Counter = 0;
+    } ArbeitsZeile;
     QString SupportOrdner;
     std::unique_ptr<TDatabase> SupportDb;
 };

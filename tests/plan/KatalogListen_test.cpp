@@ -5,8 +5,11 @@
 
 #include "core/ExecutableName.h"
 #include "core/PrintReport.h"
+#include "core/PrGlobal.h"
 #include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/KatalogListen.h"
 #include "plan/TdlgGZSJumZeilAuswahl.h"
 #include "plan/TdlgPlanJumListe.h"
@@ -123,6 +126,7 @@ protected:
             QFile::copy(Quelle(S(Name)), QDir(Tree.ProgramDir()).filePath(S(Name)));
         SetExecutableName(S("/opt/quorbel/quorbel"));
         SetPrinterListSource(ThreePrinters);
+        SetPrinterListProvider([] { return ThreePrinters().Names(); });
         CreatePrintObjects();
         PrintServer->CreateEngine = [this] { return std::make_unique<RecordingEngine>(R); };
         Settings.Drucker[7] = 3;
@@ -149,7 +153,7 @@ TEST_F(KatalogListenTest, ThePlanningListHandsItsJobToThePrintServer)
     EXPECT_TRUE(D.cbVonJumbo->isHidden());   // first and last group differ
     D.chbSeitenweise->setChecked(true);
     D.OKBtnClick();
-    EXPECT_EQ(D.ModalResult(), mrOk);
+    EXPECT_EQ(D.ModalResult(), mrOk) << MsgTexts().join(S("|")).toStdString();
     EXPECT_TRUE(D.windowTitle().endsWith(S(" wird erstellt (Bitte warten)")));
     EXPECT_FALSE(D.OKBtn->isEnabled());
     EXPECT_TRUE(R.ReportName.endsWith(S("GZSJumbo.rpt"))) << R.ReportName.toStdString();
@@ -291,7 +295,7 @@ protected:
     {
         PrintServer->CreateEngine = nullptr;
         const QString Pdf = Tree.Path(Report + S(".pdf"));
-        EXPECT_TRUE(PrintReport(0, Report, Auswahl, false, &Formeln, 1, 7, Pdf, true));
+        EXPECT_TRUE(PrintReport(0, Report, Auswahl, false, &Formeln, 1, 7, Pdf, true)) << MsgTexts().join(S("|")).toStdString();
         EXPECT_TRUE(QFile::exists(Pdf));
         return RunTool(S("pdftotext"), {S("-layout"), Pdf, S("-")}).Out;
     }

@@ -5,6 +5,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/KatalogListenFenster.h"
 #include "plan/PlanDialoge.h"

@@ -5,6 +5,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/TfrmRvCheck.h"
 #include "platform/engine/TDatabase.h"
@@ -190,11 +191,14 @@ struct FuellFehler {
     const char* Meldung;
 };
 
-class RvCheckFuellFehler : public RvCheckTest, public testing::WithParamInterface<FuellFehler> {};
+// The fixture's own SetParam rules out a parameterised test: one body, one test per case.
+class RvCheckFuellFehler : public RvCheckTest {
+protected:
+    void Pruefen(const FuellFehler& C);
+};
 
-TEST_P(RvCheckFuellFehler, EndsTheWindowWithItsMessageAndWritesNothing)
+void RvCheckFuellFehler::Pruefen(const FuellFehler& C)
 {
-    const FuellFehler& C = GetParam();
     C.Stoeren(DataDir());
     const bool Uebersetzung = QFile::exists(QDir(DataDir()).filePath(S("GZSTRANSLATE.DB")));
     const QString Vorher = Uebersetzung ? Uebersetzungen() : QString();
@@ -210,9 +214,7 @@ TEST_P(RvCheckFuellFehler, EndsTheWindowWithItsMessageAndWritesNothing)
         EXPECT_EQ(Uebersetzungen(), Vorher);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DreiFehler, RvCheckFuellFehler,
-    testing::Values(
+const FuellFehler DreiFehler[] = {
         FuellFehler{"NoDeliveredCatalogue",
                     [](const QString& Daten) { QDir(QDir(Daten).filePath(S("NeueGzsDb"))).removeRecursively(); },
                     "Fehler beim Öffnen der Support-Daten !"},
@@ -224,19 +226,39 @@ INSTANTIATE_TEST_SUITE_P(
                         T.DeleteTable();
                     },
                     "Fehler beim Öffnen der Original-Daten !"},
-        // The delivered jumbos lack their description: the table opens, the reading fails.
-        FuellFehler{"UnreadableDeliveredJumbos",
+        // The delivered translations lack their planning code: the table opens
+        // with its index and range, reading a row fails.
+        FuellFehler{"UnreadableDeliveredTranslations",
                     [](const QString& Daten) {
                         TTable T;
                         T.SetDatabaseName(QDir(Daten).filePath(S("NeueGzsDb")));
-                        T.SetTableName(S("GZSJUMBO.DB"));
+                        T.SetTableName(S("GZSTRANSLATE.DB"));
                         T.DeleteTable();
-                        T.FieldDefs.Add(S("Counter"), ftInteger);
+                        T.FieldDefs.Add(S("Counter"), ftAutoInc);
+                        T.FieldDefs.Add(S("Export"), ftString, 6);
+                        T.FieldDefs.Add(S("DSdefault"), ftInteger);
                         T.IndexDefs.Add(QString(), S("Counter"), ixPrimary);
+                        T.IndexDefs.Add(S(".Export"), S("Export;DSdefault"), 0);
                         T.CreateTable();
+                        T.Open();
+                        T.AppendRecord({QVariant(), S("_K"), 1});
                     },
-                    "Fehler beim Lesen der Daten !"}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+                    "Fehler beim Lesen der Daten !"}};
+
+TEST_F(RvCheckFuellFehler, AMissingDeliveredCatalogueEndsTheWindowAndWritesNothing)
+{
+    Pruefen(DreiFehler[0]);
+}
+
+TEST_F(RvCheckFuellFehler, AMissingWorkingTableEndsTheWindowAndWritesNothing)
+{
+    Pruefen(DreiFehler[1]);
+}
+
+TEST_F(RvCheckFuellFehler, AReadErrorEndsTheWindowAndWritesNothing)
+{
+    Pruefen(DreiFehler[2]);
+}
 
 TEST_F(RvCheckTest, RowDiffersComparesTheFourPairsAndNothingElse)
 {
