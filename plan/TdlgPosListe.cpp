@@ -165,7 +165,8 @@ void TdlgPosListe::cbPraxisChange()
             cbListe->addItem(L.FieldByName(QStringLiteral("Bezeichnung")).AsString());
     }
     cbListe->setCurrentIndex(Z.ListenIndex < cbListe->count() ? Z.ListenIndex : -1);
-    tblArtikel.CancelRange();
+    if (tblArtikel.Active())
+        tblArtikel.CancelRange();
     Umbenennen(tblArtikel, Praxis() ? QStringLiteral("ZaArtikel.db") : QStringLiteral("Artikel.db"));
     Umbenennen(tblKoTr, Praxis() ? QStringLiteral("ZaGZSKoTr.db") : QStringLiteral("GZSKoTr.db"));
     tblArtikel.First();

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ protected:
         SetPrinterListSource(ThreePrinters);
         SetPrinterListProvider([] { return ThreePrinters().Names(); });
         CreatePrintObjects();
+        EchteEngine = PrintServer->CreateEngine;
         PrintServer->CreateEngine = [this] { return std::make_unique<RecordingEngine>(R); };
         Settings.Drucker[7] = 3;
         Settings.DruckAnzahl[7] = 2;
@@ -144,6 +146,7 @@ protected:
     static QString Quelle(const QString& Name) { return S(QUORBEL_SOURCE_DIR "/data/reports/") + Name; }
 
     RecordedEngine R;
+    decltype(TQVPrintServer::CreateEngine) EchteEngine;
 };
 
 TEST_F(KatalogListenTest, ThePlanningListHandsItsJobToThePrintServer)
@@ -254,7 +257,8 @@ TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
     EXPECT_EQ(A.FieldByName(S("Jumbo")).AsInteger(), 101);
     EXPECT_FALSE(A.FieldByName(S("Counter")).IsNull());
 
-    D.grdJumZeilWahl->setCurrentIndex(D.grdJumZeilWahl->model()->index(2, 0));
+    D.grdJumZeilWahl->selectionModel()->setCurrentIndex(D.grdJumZeilWahl->model()->index(2, 0),
+                                                        QItemSelectionModel::NoUpdate);
     D.ZeileUmschalten();
     EXPECT_EQ(D.Markiert(), 8);
     D.ZeileUmschalten();
@@ -293,7 +297,7 @@ class KatalogListenBerichte : public KatalogListenTest {
 protected:
     QString Drucken(const QString& Report, const QString& Auswahl, const QStringList& Formeln)
     {
-        PrintServer->CreateEngine = nullptr;
+        PrintServer->CreateEngine = EchteEngine;
         const QString Pdf = Tree.Path(Report + S(".pdf"));
         EXPECT_TRUE(PrintReport(0, Report, Auswahl, false, &Formeln, 1, 7, Pdf, true)) << MsgTexts().join(S("|")).toStdString();
         EXPECT_TRUE(QFile::exists(Pdf));

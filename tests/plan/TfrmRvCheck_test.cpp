@@ -33,6 +33,15 @@ protected:
         PlanSessionTest::SetUp();
         OpenPlanHost();
         Settings.DatenPfad = DataDir();
+        // The catalogue delivers two rows without a default for "_KM"; the
+        // second one always differs from the first working row of the code.
+        // The cases start from a catalogue without that difference.
+        TTable T;
+        T.SetDatabaseName(QDir(DataDir()).filePath(S("NeueGzsDb")));
+        T.SetTableName(S("GZSTRANSLATE.DB"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(S("Export;Planung"), QVariantList{S("_KM"), S("VK")}, 0));
+        T.Delete();
     }
 
     // Every working translation row as Python's sqlite3 reads the file.
@@ -93,7 +102,7 @@ TEST_F(RvCheckTest, WithoutADifferenceTheCheckStandsBehindTheLastRowAndSaysNoErr
     TfrmRvCheck F(nullptr, DataDir());
     ASSERT_TRUE(F.ErsteAktivierung());
     TTable& TT = F.Pruefung.tblTT;
-    EXPECT_EQ(TT.RecordCount(), 32);   // the "_" codes the demonstration catalogue delivers
+    EXPECT_EQ(TT.RecordCount(), 31);   // the "_" rows the catalogue delivers, less the second "_KM"
     EXPECT_TRUE(TT.Eof());
     EXPECT_EQ(TT.RecNo(), TT.RecordCount());
     EXPECT_FALSE(F.sbNext->isEnabled());
@@ -172,7 +181,9 @@ TEST_F(RvCheckTest, AnEmptyJumboPickerAssignsNothing)
         TTable J;
         J.SetDatabaseName(S("VozevaRaved"));
         J.SetTableName(S("GZSJUMBO.DB"));
-        J.EmptyTable();
+        J.Open();
+        while (!J.IsEmpty())
+            J.Delete();
     }
     const QString Vorher = Uebersetzungen();
     TfrmRvCheck F(nullptr, DataDir());
@@ -276,7 +287,9 @@ TEST_F(RvCheckTest, RowDiffersComparesTheFourPairsAndNothingElse)
         T.Append();
         for (const char* F : {"sExport", "oExport", "sPlanung", "oPlanung", "sJumbo", "oJumbo", "sBez", "oBez"})
             T.FieldByName(S(F)).SetAsString(S("x"));
-        if (*Feld)
+        if (S(Feld) == S("sJC"))
+            T.FieldByName(S(Feld)).SetAsInteger(7);
+        else if (*Feld)
             T.FieldByName(S(Feld)).SetAsString(S("y"));
         T.Post();
         EXPECT_EQ(RowDiffers(T), Erwartet);
