@@ -88,12 +88,12 @@ protected:
     {
         return F.Pruefung.tblTT.FieldByName(S(Name)).AsString();
     }
-    // The text colour of the comparison grid's current row.
-    QColor Zeilenfarbe(TfrmRvCheck& F)
+    // A colour of the comparison grid's current row.
+    QColor Zeilenfarbe(TfrmRvCheck& F, int Rolle = Qt::ForegroundRole)
     {
         TDBGrid& G = *F.wwDBGrid2;
         const int Zeile = F.Pruefung.tblTT.VisiblePosition();
-        return G.model()->data(G.model()->index(Zeile, 1), Qt::ForegroundRole).value<QColor>();
+        return G.model()->data(G.model()->index(Zeile, 1), Rolle).value<QColor>();
     }
 };
 
@@ -125,7 +125,9 @@ TEST_F(RvCheckTest, ADeliveredCodeMissingInTheWorkingDataIsShownRed)
     EXPECT_TRUE(Feld(F, "oExport").isEmpty());
     EXPECT_EQ(Status(F), (QStringList{S("FEHLER"), S("Exportkürzel abweichend !"), S("Jumbo abweichend !")}));
     EXPECT_EQ(Schrift(F), QColor(Qt::red));
-    EXPECT_EQ(Zeilenfarbe(F), QColor(Qt::red));
+    // The differing row is the current one: white on red.
+    EXPECT_EQ(Zeilenfarbe(F), QColor(Qt::white));
+    EXPECT_EQ(Zeilenfarbe(F, Qt::BackgroundRole), QColor(Qt::red));
     // The picker offers the jumbos whose code begins with the delivered one.
     TTable& J = F.Pruefung.tblJumbo;
     ASSERT_FALSE(J.IsEmpty());
