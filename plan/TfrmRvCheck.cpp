@@ -1,6 +1,7 @@
 #include "plan/TfrmRvCheck.h"
 
 #include "core/TSettings.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 
@@ -64,9 +65,9 @@ TfrmRvCheck::TfrmRvCheck(QWidget* Owner, const QString& DatenPfad)
     sbClose->setObjectName(QStringLiteral("sbClose"));
     for (QPushButton* B : {SpeedButton1, sbPrev, sbNext, sbClose})
         B->setAutoDefault(false);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(sbNext, &QPushButton::clicked, this, [this] { sbNextClick(); });
-    connect(sbPrev, &QPushButton::clicked, this, [this] { sbPrevClick(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { AtControlEdge([this] { SpeedButton1Click(); }); });
+    connect(sbNext, &QPushButton::clicked, this, [this] { AtControlEdge([this] { sbNextClick(); }); });
+    connect(sbPrev, &QPushButton::clicked, this, [this] { AtControlEdge([this] { sbPrevClick(); }); });
     connect(sbClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
 
     auto* Oben = new QHBoxLayout;
@@ -105,7 +106,7 @@ TfrmRvCheck::~TfrmRvCheck()
 
 void TfrmRvCheck::FormActivate()
 {
-    ErsteAktivierung();
+    AtControlEdge([this] { ErsteAktivierung(); });
 }
 
 bool TfrmRvCheck::ErsteAktivierung()
@@ -142,13 +143,9 @@ void TfrmRvCheck::KnoepfeAktualisieren()
 
 void TfrmRvCheck::SpeedButton1Click()
 {
-    try {
-        if (!Pruefung.Zuweisen()) {
-            MessageBeep(TBeepKind::Warning);
-            return;
-        }
-    } catch (const std::exception& E) {
-        ShowMessage(QString::fromUtf8(E.what()));
+    if (!Pruefung.Zuweisen()) {
+        MessageBeep(TBeepKind::Warning);
+        return;
     }
     wwDBGrid2->RefreshCurrentRow();
     StatusAnzeigen();
