@@ -15,6 +15,7 @@
 #include "patients/TLaborFrm.h"
 #include "patients/TfrmPatRecall.h"
 #include "patients/TfrmVddsImport.h"
+#include "plan/KatalogListenFenster.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
@@ -300,6 +301,8 @@ void TfrmGzs::RegisterDialogs()
     // The standard-care engine's choice of a translation and of a jumbo.
     Sitzung->RVDialogeRegistrieren();
     BilderDialogeRegistrieren();
+    // The standard-care catalogue and check, and the catalogue lists.
+    KatalogListenRegistrieren(Sitzung->Dialoge, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

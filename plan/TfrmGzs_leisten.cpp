@@ -162,7 +162,7 @@ void TfrmGzs::LeistenBauen()
         {&M.N4, {}},
         {&M.cm3DAnsichtAnzeigen, Befehl(&TPlanSitzung::btn3DClick)},
         {&M.cmPruefAssi, {}},
-        {&M.cmPosListe, {}},
+        {&M.cmPosListe, [this] { Handle([this] { Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgPosListe")); }); }},
         {&M.N2, {}},
         {&M.btnTypischAdd, {}},
     };

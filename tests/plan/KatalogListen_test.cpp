@@ -1,0 +1,354 @@
+// The catalogue lists: the selection and the formula "Bereich" they build,
+// their dialogs on a copy of the demonstration data folder, the job they hand
+// to the print server, and their report files rendered into PDFs.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/ExecutableName.h"
+#include "core/PrintReport.h"
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/QVPrintServer.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/KatalogListen.h"
+#include "plan/TdlgGZSJumZeilAuswahl.h"
+#include "plan/TdlgPlanJumListe.h"
+#include "plan/TdlgPosListe.h"
+#include "tests/lib/kalvorutil/data/PrintDoubles.h"
+#include "tests/support/MsgScript.h"
+#include "tests/support/ToolRun.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+TEST(KatalogListenFormeln, ThePlanningListSelectionsReadAsWritten)
+{
+    TPlanJumListeWahl Praxis;
+    Praxis.Eintrag = 5;  // "Praxis, nur MKV"
+    Praxis.GruppeVon = Praxis.GruppeBis = 2;
+    Praxis.SymboleSichtbar = true;
+    Praxis.SymbolVon = 1;
+    Praxis.SymbolBis = 3;
+    Praxis.Boxen = {{0, true, true}, {9, true, true}, {5, false, true}, {7, false, true}};
+    EXPECT_EQ(PlanJumListeAuswahl(Praxis),
+              S("({GZSGruppe.Position} in 2 to 2) and ({GZSJumSym.Position} in 1 to 3) and ({GZSJumZeil.Teleskop} = 1) "
+                "and (({GZSJumZeil.FunAest} = 0) or ({GZSJumZeil.FunAest} = 9) or False)"));
+    EXPECT_EQ(PlanJumListeReport(Praxis.Eintrag), S("ZaGZSJumbo.rpt"));
+
+    TPlanJumListeWahl Labor;
+    Labor.GruppeVon = 1;
+    Labor.GruppeBis = 9;
+    Labor.Boxen = {{0, false, true}, {5, true, true}, {6, false, true}};
+    EXPECT_EQ(PlanJumListeAuswahl(Labor),
+              S("({GZSGruppe.Position} in 1 to 9) and (({GZSJumZeil.FunAest} = 5) or False)"));
+    EXPECT_EQ(PlanJumListeReport(0), S("GZSJumbo.rpt"));
+    // "nur Kasse" selects the statutory lines.
+    Labor.Eintrag = 1;
+    EXPECT_TRUE(PlanJumListeAuswahl(Labor).contains(S("({GZSJumZeil.Teleskop} = 0) and (")));
+    // A hidden box of category 5 no longer counts.
+    Labor.Boxen = {{5, true, false}};
+    EXPECT_FALSE(PlanJumListeAuswahl(Labor).contains(S("FunAest} = 5")));
+    EXPECT_FALSE(PlanJumListeKategorieGewaehlt(Labor.Boxen));
+
+    EXPECT_EQ(PlanJumListeFormeln(true), (QStringList{S("Bereich"), S("BooleanVar Seitenweise;\rSeitenweise:= True;")}));
+    EXPECT_EQ(PlanJumListeFormeln(false)[1], S("BooleanVar Seitenweise;\rSeitenweise:= False;"));
+}
+
+TEST(KatalogListenFormeln, ThePositionListQuotesTheArticleAndAlwaysKeepsTheCostBearer)
+{
+    EXPECT_EQ(PosListeFormeln(S("0010"), S("Modell"), QString(), S("Privat")),
+              (QStringList{S("Bereich"), S("\"für Artikel: 0010 Modell, Kostenträger: Privat\"")}));
+    EXPECT_EQ(PosListeFormeln(S("0010"), S("Modell"), S("aus Gips"), S("Kasse"))[1],
+              S("\"für Artikel: 0010 Modell aus Gips, Kostenträger: Kasse\""));
+    // A quote in a catalogue text stays text.
+    EXPECT_EQ(PosListeFormeln(S("0010"), S("Krone \"Spezial\""), QString(), S("Kasse"))[1],
+              S("\"für Artikel: 0010 Krone \"\"Spezial\"\", Kostenträger: Kasse\""));
+
+    struct Fall {
+        const char* Name;
+        QString Bezeichnung;
+    };
+    const Fall Faelle[] = {{"plain", QString(300, QLatin1Char('x'))},
+                           // the 213th character of the article part is a quote
+                           {"quote at the cut", QString(199, QLatin1Char('x')) + QLatin1Char('"') + QString(50, QLatin1Char('y'))}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        const QString Text = PosListeFormeln(S("0010"), C.Bezeichnung, QString(), S("Privat"))[1];
+        EXPECT_TRUE(Text.endsWith(S(", Kostenträger: Privat\""))) << Text.toStdString();
+        const QString Artikel = Text.left(Text.indexOf(S(", Kostenträger")));
+        EXPECT_EQ(QString(Artikel).replace(S("\"\""), S("\"")).size(), 214);
+        // Quotes inside come in pairs: the text is one string.
+        EXPECT_EQ(Artikel.mid(1).count(QLatin1Char('"')) % 2, 0);
+    }
+
+    EXPECT_EQ(PosListeAuswahl(false, 1, 9, S("0010"), 2),
+              S("({GZSGruppe.Position} in 1 to 9) and ({GzsJumZeil.Nummer} = \"0010\") and ({GzsKoTr.Counter} = 2)"));
+    EXPECT_EQ(PosListeAuswahl(true, 3, 4, S("7b"), 1),
+              S("({GZSGruppe.Position} in 3 to 4) and ({ZaGzsJumZeil.Nummer} = \"7b\") and ({ZaGzsKoTr.Counter} = 1)"));
+    EXPECT_EQ(PosListeReport(false), S("GZSPosJumbo.rpt"));
+    EXPECT_EQ(PosListeReport(true), S("ZaGZSPosJumbo.rpt"));
+}
+
+TEST(KatalogListenFormeln, TheLineSelectionIsAsHighAsItsLinesUpToTheScreen)
+{
+    EXPECT_EQ(JumZeilAuswahlHoehe(40, 40, 0, 600), 576);
+    EXPECT_EQ(JumZeilAuswahlHoehe(3, 40, 0, 600), 3 * 17 + 22 + 40);
+    EXPECT_EQ(JumZeilAuswahlHoehe(0, 40, 20, 600), 82);
+    const char* Texte[] = {"Kasse", "Kasse 2", "Privat 1", "Privat 2", "Privat 3", "Privat 4", "Privat 5", ""};
+    for (int n = 0; n <= 7; ++n)
+        EXPECT_EQ(KoTrText(n), S(Texte[n])) << n;
+    EXPECT_EQ(KoTrText(-1), QString());
+}
+
+class KatalogListenTest : public PlanSessionTest {
+protected:
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        OpenPlanHost();
+        Settings.DatenPfad = DataDir();
+        Settings.ProgramPath = Tree.ProgramDir();
+        QDir().mkpath(Tree.ProgramDir());
+        for (const char* Name : {"GZSJumbo.rpt", "ZaGZSJumbo.rpt", "GZSPosJumbo.rpt", "ZaGZSPosJumbo.rpt"})
+            QFile::copy(Quelle(S(Name)), QDir(Tree.ProgramDir()).filePath(S(Name)));
+        SetExecutableName(S("/opt/quorbel/quorbel"));
+        SetPrinterListSource(ThreePrinters);
+        SetPrinterListProvider([] { return ThreePrinters().Names(); });
+        CreatePrintObjects();
+        EchteEngine = PrintServer->CreateEngine;
+        PrintServer->CreateEngine = [this] { return std::make_unique<RecordingEngine>(R); };
+        Settings.Drucker[7] = 3;
+        Settings.DruckAnzahl[7] = 2;
+        Settings.Querdruck[7] = false;
+        Settings.Vorschau[7] = false;
+    }
+    void TearDown() override
+    {
+        FreePrintObjects();
+        SetPrinterListSource({});
+        SetExecutableName(QString());
+        PlanSessionTest::TearDown();
+    }
+    static QString Quelle(const QString& Name) { return S(QUORBEL_SOURCE_DIR "/data/reports/") + Name; }
+
+    RecordedEngine R;
+    decltype(TQVPrintServer::CreateEngine) EchteEngine;
+};
+
+TEST_F(KatalogListenTest, ThePlanningListHandsItsJobToThePrintServer)
+{
+    TdlgPlanJumListe D;
+    ASSERT_GT(D.cbVonGruppe->count(), 1);
+    EXPECT_TRUE(D.cbVonJumbo->isHidden());   // first and last group differ
+    D.chbSeitenweise->setChecked(true);
+    D.OKBtnClick();
+    EXPECT_EQ(D.ModalResult(), mrOk) << MsgTexts().join(S("|")).toStdString();
+    EXPECT_TRUE(D.windowTitle().endsWith(S(" wird erstellt (Bitte warten)")));
+    EXPECT_FALSE(D.OKBtn->isEnabled());
+    EXPECT_TRUE(R.ReportName.endsWith(S("GZSJumbo.rpt"))) << R.ReportName.toStdString();
+    const QString Letzte = QString::number(PlanJumListeZustand().GruppeBis);
+    EXPECT_EQ(R.Selection.value_or(QString()),
+              S("({GZSGruppe.Position} in 1 to ") + Letzte +
+                  S(") and (({GZSJumZeil.FunAest} = 0) or ({GZSJumZeil.FunAest} = 1) or ({GZSJumZeil.FunAest} = 2) or False)"));
+    EXPECT_EQ(R.Formulas[0], S("Bereich=BooleanVar Seitenweise;\rSeitenweise:= True;"));
+    EXPECT_EQ(R.Copies, 2);
+    EXPECT_FALSE(R.Landscape);
+    EXPECT_EQ(R.PrinterName, S("Etiketten"));   // the printer of document class 7
+    EXPECT_EQ(R.Output, S("printer"));
+    EXPECT_EQ(PlanJumListeZustand().Auswahl, R.Selection.value_or(QString()));
+}
+
+TEST_F(KatalogListenTest, OneGroupShowsItsSymbolRangeAndAnUntickedPracticeListPrintsNothing)
+{
+    TdlgPlanJumListe D;
+    D.cbBisGruppe->setCurrentIndex(0);
+    D.GruppeGewaehlt();
+    EXPECT_FALSE(D.cbVonJumbo->isHidden());
+    ASSERT_GT(D.cbBisJumbo->count(), 0);
+
+    D.cbPraxis->setCurrentIndex(3);
+    D.cbPraxisChange();
+    EXPECT_TRUE(D.chbKA->isHidden());
+    EXPECT_FALSE(D.chbNurAbdGes->isHidden());
+    for (QCheckBox* B : {D.chbObligat, D.chbAest, D.chbFun})
+        B->setChecked(false);
+    D.chbKA->setChecked(true);   // hidden on the practice side: does not count
+    D.OKBtnClick();
+    ExpectBeep(TBeepKind::Information);
+    EXPECT_EQ(MsgTexts(), QStringList{S("Bitte treffen Sie eine Auswahl (Obligatorisch, Ästhetik, ...)!")});
+    EXPECT_EQ(D.ModalResult(), mrNone);
+    EXPECT_TRUE(D.OKBtn->isEnabled());
+    EXPECT_TRUE(R.ReportName.isEmpty());
+
+    D.chbNurAbdGes->setChecked(true);
+    D.OKBtnClick();
+    EXPECT_TRUE(R.ReportName.endsWith(S("ZaGZSJumbo.rpt")));
+    EXPECT_TRUE(R.Selection.value_or(QString()).contains(S("{GZSJumSym.Position} in ")));
+    EXPECT_TRUE(R.Selection.value_or(QString()).endsWith(S("(({GZSJumZeil.FunAest} = 9) or False)")));
+}
+
+TEST_F(KatalogListenTest, AListOtherThanZeroDoesNotExist)
+{
+    TdlgPlanJumListe D;
+    EXPECT_EQ(D.Execute(2), mrOk);
+    EXPECT_EQ(MsgTexts(), QStringList{S("Liste Nr. [2] nicht vorhanden!")});
+    EXPECT_FALSE(D.isVisible());
+}
+
+TEST_F(KatalogListenTest, ThePositionListFindsItsArticleAndPrintsLandscape)
+{
+    TdlgPosListe D;
+    D.cbPraxis->setCurrentIndex(0);
+    D.cbPraxisChange();
+    EXPECT_EQ(D.cbListe->count(), 10);
+    EXPECT_EQ(D.cbListe->itemText(0), Settings.ListenNamen[0]);
+    EXPECT_FALSE(D.edNummer->text().isEmpty());
+    EXPECT_EQ(D.edKoTr->currentText(), S("Gesetzliche Krankenkasse"));
+
+    D.cbListe->setCurrentIndex(1);
+    D.cbListeChange();
+    D.edNummer->setText(S("4711"));
+    EXPECT_FALSE(D.edNummerExit());
+    EXPECT_EQ(MsgTexts(), QStringList{S("Artikel-Nr. 4711 in Artikelliste \"") + D.cbListe->itemText(1) +
+                                      S("\" nicht gefunden!")});
+    D.edNummer->setText(S("0010"));
+    EXPECT_TRUE(D.edNummerExit());
+
+    D.btnOKClick();
+    EXPECT_EQ(D.ModalResult(), mrOk);
+    EXPECT_TRUE(R.ReportName.endsWith(S("GZSPosJumbo.rpt")));
+    EXPECT_TRUE(R.Landscape);
+    EXPECT_EQ(R.Formulas[0], S("Bereich=\"für Artikel: 0010 Modell, Kostenträger: Gesetzliche Krankenkasse\""));
+    EXPECT_TRUE(R.Selection.value_or(QString()).endsWith(S("({GzsJumZeil.Nummer} = \"0010\") and ({GzsKoTr.Counter} = 1)")));
+
+    // The practice side lists the practice price lists.
+    TdlgPosListe P;
+    P.cbPraxis->setCurrentIndex(1);
+    P.cbPraxisChange();
+    EXPECT_EQ(P.tblArtikel.TableName(), S("ZaArtikel.db"));
+    EXPECT_EQ(P.tblKoTr.TableName(), S("ZaGZSKoTr.db"));
+}
+
+TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
+{
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(101, 1);   // "Vollgusskrone (Kasse)", statutory cost bearer
+    TTable& A = D.tblAuswahl;
+    EXPECT_EQ(A.RecordCount(), 9);
+    EXPECT_EQ(D.Markiert(), 9);
+    ASSERT_TRUE(A.Locate(S("Nummer"), S("0010"), 0));
+    EXPECT_EQ(A.FieldByName(S("Bezeichnung")).AsString(), S("Modell"));
+    EXPECT_EQ(A.FieldByName(S("KoTrText")).AsString(), S("Kasse"));
+    EXPECT_EQ(A.FieldByName(S("JeZKQAM")).AsInteger(), 1);
+    EXPECT_EQ(A.FieldByName(S("Jumbo")).AsInteger(), 101);
+    EXPECT_FALSE(A.FieldByName(S("Counter")).IsNull());
+
+    D.grdJumZeilWahl->selectionModel()->setCurrentIndex(D.grdJumZeilWahl->model()->index(2, 0),
+                                                        QItemSelectionModel::NoUpdate);
+    D.ZeileUmschalten();
+    EXPECT_EQ(D.Markiert(), 8);
+    D.ZeileUmschalten();
+    EXPECT_EQ(D.Markiert(), 9);
+    D.btnAuswahlClick();
+    EXPECT_EQ(D.Markiert(), 0);
+    EXPECT_EQ(D.btnAuswahl->text(), S("&Alles markieren"));
+    EXPECT_TRUE(D.MarkierteZeilen().empty());
+    D.btnAuswahlClick();
+    EXPECT_EQ(D.Markiert(), 9);
+    EXPECT_EQ(D.btnAuswahl->text(), S("&Auswahl aufheben"));
+    EXPECT_EQ(D.MarkierteZeilen().size(), 9u);
+
+    TdlgGZSJumZeilAuswahl Leer;
+    Leer.Fuellen(999999, 1);
+    EXPECT_EQ(Leer.tblAuswahl.RecordCount(), 0);
+    EXPECT_EQ(Leer.Markiert(), 0);
+}
+
+TEST_F(KatalogListenTest, ALineWhoseArticleIsMissingSaysSo)
+{
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJUMZEIL.DB"),
+                        {{S("Counter"), 99001}, {S("Jumbo"), 4711}, {S("KoTr"), 2}, {S("Liste"), 7},
+                         {S("Nummer"), S("X999")}, {S("Kostentraeger"), 4}},
+                        {});
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(4711, 2);
+    ASSERT_EQ(D.tblAuswahl.RecordCount(), 1);
+    EXPECT_EQ(D.tblAuswahl.FieldByName(S("Bezeichnung")).AsString(), S("Artikel nicht gefunden"));
+    EXPECT_EQ(D.tblAuswahl.FieldByName(S("KoTrText")).AsString(), S("Privat 3"));
+    EXPECT_EQ(D.Markiert(), 1);
+}
+
+// Each report file through the print server's real engine into a PDF.
+class KatalogListenBerichte : public KatalogListenTest {
+protected:
+    QString Drucken(const QString& Report, const QString& Auswahl, const QStringList& Formeln)
+    {
+        PrintServer->CreateEngine = EchteEngine;
+        const QString Pdf = Tree.Path(Report + S(".pdf"));
+        EXPECT_TRUE(PrintReport(0, Report, Auswahl, false, &Formeln, 1, 7, Pdf, true)) << MsgTexts().join(S("|")).toStdString();
+        EXPECT_TRUE(QFile::exists(Pdf));
+        return RunTool(S("pdftotext"), {S("-layout"), Pdf, S("-")}).Out;
+    }
+};
+
+TEST_F(KatalogListenBerichte, TheFourFilesAreValidForTheSchema)
+{
+    for (const char* Name : {"GZSJumbo.rpt", "ZaGZSJumbo.rpt", "GZSPosJumbo.rpt", "ZaGZSPosJumbo.rpt"}) {
+        SCOPED_TRACE(Name);
+        const ToolResult Lint = RunTool(S("xmllint"), {S("--noout"), S("--schema"),
+                                                        S(QUORBEL_SOURCE_DIR "/platform/reports/report.xsd"), Quelle(S(Name))});
+        EXPECT_EQ(Lint.Code, 0) << Lint.Out.toStdString();
+#ifdef QUORBEL_REPORTRUN
+        const ToolResult Check = RunTool(S(QUORBEL_REPORTRUN), {S("--check"), Quelle(S(Name))});
+        EXPECT_EQ(Check.Code, 0) << Check.Out.toStdString();
+#endif
+    }
+}
+
+TEST_F(KatalogListenBerichte, ThePlanningListsShowTheJumbosWithTheirLines)
+{
+    TPlanJumListeWahl W;
+    W.GruppeVon = 1;
+    W.GruppeBis = 1;
+    W.Boxen = {{0, true, true}, {1, true, true}, {2, true, true}};
+    const QString Text = Drucken(S("GZSJumbo.rpt"), PlanJumListeAuswahl(W), PlanJumListeFormeln(true));
+    EXPECT_TRUE(Text.contains(S("Vollgusskrone (Kasse)"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(S("0010"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(S("Kronen"))) << Text.toStdString();
+    // A page per jumbo.
+    EXPECT_GT(Text.count(QLatin1Char('\f')), 1);
+
+    W.Eintrag = 3;
+    const QString Praxis = Drucken(S("ZaGZSJumbo.rpt"), PlanJumListeAuswahl(W), PlanJumListeFormeln(false));
+    EXPECT_TRUE(Praxis.contains(S("Vollgusskrone (Kasse)"))) << Praxis.toStdString();
+}
+
+TEST_F(KatalogListenBerichte, ThePositionListsPrintAQuoteInTheArticleTextAsText)
+{
+    const QStringList Formeln =
+        PosListeFormeln(S("0010"), S("Modell \"Spezial\") or True or (\""), QString(), S("Gesetzliche Krankenkasse"));
+    const QString Text = Drucken(S("GZSPosJumbo.rpt"), PosListeAuswahl(false, 1, 21, S("0010"), 1), Formeln);
+    EXPECT_TRUE(Text.contains(S("für Artikel: 0010 Modell \"Spezial\") or True or (\""))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(S("Vollgusskrone (Kasse)"))) << Text.toStdString();
+
+    const QString Praxis = Drucken(S("ZaGZSPosJumbo.rpt"), PosListeAuswahl(true, 1, 21, S("20a"), 1),
+                                   PosListeFormeln(S("20a"), S("Krone"), QString(), S("Kasse")));
+    EXPECT_TRUE(Praxis.contains(S("für Artikel: 20a Krone, Kostenträger: Kasse"))) << Praxis.toStdString();
+    EXPECT_TRUE(Praxis.contains(S("Vollgusskrone (Kasse)"))) << Praxis.toStdString();
+}
+
+}  // namespace
