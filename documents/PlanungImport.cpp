@@ -823,6 +823,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
                                   "Labor-Planung"),
                    mtWarning, mbOK);
         int Ergebnis = mrCancel;
+        int Gewaehlt = 0;
         {
             // The choice walks group, symbol and jumbo as linked lists.
             Sym.SetIndexFieldNames(S("Gruppe;Position"));
@@ -846,12 +847,13 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
                     F->SymbolZeigen(Code);
                 }
             });
+            // The chosen jumbo, read while the lists still stand on it.
+            TTable& J = GzsDB->tblJumbo;
+            if (Ergebnis != mrOk || !J.Active() || J.IsEmpty())
+                return;
+            Planung = J.FieldByName(S("Planung")).AsString();
+            Gewaehlt = J.FieldByName(S("Counter")).AsInteger();
         }
-        TTable& J = GzsDB->tblJumbo;
-        if (Ergebnis != mrOk || !J.Active() || J.IsEmpty())
-            return;
-        Planung = J.FieldByName(S("Planung")).AsString();
-        const int Gewaehlt = J.FieldByName(S("Counter")).AsInteger();
         Tr.CancelRange();
         Tr.Append();
         try {

@@ -113,7 +113,7 @@ TEST(KuerzelSchreibweiseTest, SignsAreTakenOffAtEitherEnd)
     const std::pair<const char*, const char*> Faelle[] = {
         {"K-", "K"}, {"-K", "K"}, {"K+", "K"}, {"+k", "k"}, {"-", "-"}, {"+", "+"}, {"--", "-"},
         {"K-B", "K-B"},  // a sign inside stays
-        {"-K+", "-K"},   // "-" decides which sign is looked at
+        {"-K+", "K+"},   // "-" decides which sign is looked at
         {"+K-", "+K"},  {"KBP", "KBP"}, {"", ""},
     };
     for (const auto& [Code, Erwartet] : Faelle)

@@ -170,6 +170,7 @@ TEST_F(PlanungImportTest, FillsBookingVoucherCardAndPlanLevels)
         SCOPED_TRACE(C.Name);
         TestResponder().Reset();
         Buchung = AppendBooking(S("Erika Muster"), S("Krone"), 0, 1);
+        Z->Nachbarn.clear();
         H->tblBelege.Edit();
         H->tblBelege.FieldByName(S("Punktwert")).SetAsFloat(0.9);
         H->tblBelege.FieldByName(S("Kasse")).Clear();
@@ -317,6 +318,13 @@ TEST_F(PlanungImportTest, DentureBasesAreAskedAndWrittenIntoTheCopy)
                 W << std::pair{QStringLiteral("%1%2%3").arg(Q).arg(T).arg(1), S(Code)};
         return W;
     };
+    // Row 2 of every tooth of the list, in section KASSENPLANUNG.
+    auto Reihe2 = [](const Werte& Liste, const char* Code) {
+        QMap<QString, QString> M;
+        for (const auto& Paar : Liste)
+            M[S("KASSENPLANUNG/") + Paar.first.left(2) + S("2")] = S(Code);
+        return M;
+    };
     Werte Elf = Zaehne(11, "E");
     Elf[3].second = S("e");
     const Fall Faelle[] = {
@@ -330,7 +338,7 @@ TEST_F(PlanungImportTest, DentureBasesAreAskedAndWrittenIntoTheCopy)
          {S("No"), S("Yes")},
          {S("Soll für den OK eine Metallbasis geplant werden ?"),
           S("Soll für den OK eine partielle KST-Basis geplant werden ?")},
-         {{S("KASSENPLANUNG/112"), S("KBP")}, {S("KASSENPLANUNG/232"), S("KBP")}}},
+         Reihe2(Zaehne(10, "E"), "KBP")},
         {"lower jaw private metal base",
          {{S("PLANUNG"), {{S("361"), S("e")}, {S("371"), S("E")}}}},
          {S("Yes")},
@@ -342,12 +350,12 @@ TEST_F(PlanungImportTest, DentureBasesAreAskedAndWrittenIntoTheCopy)
          {},
          {}},
         {"total prosthesis without metal base in the lower jaw",
-         {{S("KASSENPLANUNG"), Werte{{S("311"), S("E")}, {S("312"), S("E")}, {S("313"), S("E")}, {S("314"), S("E")},
-                                     {S("315"), S("E")}, {S("316"), S("E")}, {S("317"), S("E")}, {S("411"), S("E")},
-                                     {S("412"), S("E")}, {S("413"), S("E")}, {S("414"), S("E")}}}},
+         {{S("KASSENPLANUNG"), Werte{{S("311"), S("E")}, {S("321"), S("E")}, {S("331"), S("E")}, {S("341"), S("E")},
+                                     {S("351"), S("E")}, {S("361"), S("E")}, {S("371"), S("E")}, {S("411"), S("E")},
+                                     {S("421"), S("E")}, {S("431"), S("E")}, {S("441"), S("E")}}}},
          {S("No")},
          {S("Soll für die Totale im UK eine Metallbasis geplant werden ?")},
-         {{S("KASSENPLANUNG/381"), S("MUK")}, {S("KASSENPLANUNG/317"), S("ET")}}},
+         {{S("KASSENPLANUNG/381"), S("MUK")}, {S("KASSENPLANUNG/371"), S("ET")}}},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
