@@ -791,14 +791,14 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     const int Buchung = Z.GezeigteBuchung();
     const int Ebene = Befund ? 0 : Z.AktuelleEbene();
 
-    // 1, 2: the code without its sign; an interim prosthesis replaces "E".
+    // The code without its sign; an interim prosthesis replaces "E".
     QString Code = VorzeichenEntfernen(Kuerzel);
     const bool Vorzeichen = Code != Kuerzel;
     const QString Anzeige = KuerzelAnzeige(Code);
     if (!Befund && B.FieldByName(S("Interims")).AsInteger() > 0 && KuerzelGrossschreiben(Code) == S("E"))
         Code = S("_EP");
 
-    // 3: the translation rows of the code; plannings tell the cases apart,
+    // The translation rows of the code; plannings tell the cases apart,
     // the findings index folds them.
     if (!GzsDB)
         return;
@@ -813,7 +813,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     Tr.First();
     QString Planung;
     if (Tr.IsEmpty()) {
-        // 4: the user assigns a planning item, which becomes a new row.
+        // The user assigns a planning item, which becomes a new row.
         MessageBeep(TBeepKind::Warning);
         MessageDlg(Befund ? S("Befund-Import-Kürzel >") + Anzeige + S("< auf Zahn >") + t +
                                 S("< ist nicht vorhanden !\rBitte wählen Sie im folgenden Dialog den dazu passenden "
@@ -875,7 +875,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
         Planung = Tr.FieldByName(S("Planung")).AsString();
     }
 
-    // 5: the planning symbol of the row.
+    // The planning symbol of the row.
     if (!Sym.FindKey({Planung})) {
         MessageBeep(TBeepKind::Warning);
         MessageDlg(S("Das Planungs-Symbol >") + Planung + S("< ist nicht vorhanden !"), mtWarning, mbOK);
@@ -884,7 +884,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     const QVariant SymGruppe = Sym.FieldByName(S("Gruppe")).Value();
     const QVariant SymDefekt = Sym.FieldByName(S("Defekt")).Value();
 
-    // 6: the default row, the only row, an earlier choice in the jaw, or the user's.
+    // The default row, the only row, an earlier choice in the jaw, or the user's.
     if (!Tr.FindKey({Code, 1, 1})) {
         Tr.First();
         const int Zeilen = Tr.RecordCount();
@@ -909,7 +909,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     const QString ZeilenJumbo = Tr.FieldByName(S("Jumbo")).AsString();
     const bool Privat = Tr.FieldByName(S("Privat")).AsInteger() == 1;
 
-    // 7: the jumbo of the row.
+    // The jumbo of the row.
     TTable& J = GzsDB->tblJumbo;
     TLoseSicht JumboSicht(J);
     J.SetIndexFieldNames(S("Counter"));
@@ -923,7 +923,7 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     const int Jumbo = J.FieldByName(S("Counter")).AsInteger();
     const int JumSym = J.FieldByName(S("JumSym")).AsInteger();
 
-    // 8: cost bearers. A private row switches the booking only until the
+    // Cost bearers. A private row switches the booking only until the
     // first statutory item of level 1 arrived.
     int KoTr = 0, KoTrPraxis = 0;
     if (!Befund) {
@@ -944,11 +944,11 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
         }
     }
 
-    // 9: a translation onto the jumbo -1 makes the system ignore the code.
+    // A translation onto the jumbo -1 makes the system ignore the code.
     if (JumSym == -1)
         return;
 
-    // 10: the plan record, once per level, tooth, symbol and jumbo.
+    // The plan record, once per level, tooth, symbol and jumbo.
     TTable& P = Z.tblPlanSuch;
     TabelleOeffnen(P);
     const int ZahnIndex = Befund ? 0 : Schluessel_.mid(2, 1).toInt();
@@ -994,10 +994,10 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     if (Z.tblPlanung.Active())
         Z.tblPlanung.Refresh();
 
-    // 11: the optional positions, also for a record that was there.
+    // The optional positions, also for a record that was there.
     Z.ZusatzleistungenWaehlen(Zahn, Zahn, Jumbo);
 
-    // 12: a sign adds the marker item "_" on the tooth.
+    // A sign adds the marker item "_" on the tooth.
     if (Vorzeichen) {
         J.SetIndexFieldNames(S("Planung"));
         if (J.FindKey({S("_")})) {
