@@ -12,6 +12,7 @@
 #include "lib/jximports/controls/ControlTypes.h"
 #include "costing/PlanSummen.h"
 #include "costing/Regelversorgung.h"
+#include "documents/UebergabeTypen.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/PlanBilder.h"
 #include "plan/PlanDialoge.h"
@@ -432,7 +433,10 @@ public:
     virtual void PatientendatenZeigen();
     virtual void luArbeitsartCustomDlg() { luArbeitsartCustomDlg(TArbeitsartAufruf::tshWahlleistungen); }
     virtual void TypischeArbeitAnbieten();
-    virtual void PlanungImportieren() {}
+    // Reads the hand-over file UebergabeImportDatei into the booking
+    // (documents/PlanungImport does the work). A missing or foreign file is
+    // refused before anything changes; other failures raise.
+    virtual TImportErgebnis PlanungImportieren();
     virtual void PlanungExportieren() {}
     virtual void btnDruckenClick() {}
     virtual void btnEmpfangenClick() {}
@@ -564,6 +568,14 @@ public:
     // The laboratory and practice cost bearers the last practice-system
     // hand-over import took from the booking; 0 when nothing was imported.
     int ImportKoTr = 0, ImportKoTrPraxis = 0;
+    // The private ones beside them.
+    int ImportKoTrPrivat = 0, ImportKoTrPraxisPrivat = 0;
+    // The last hand-over import placed standard-care or therapy-plan records.
+    bool StandardCareImported = false, TherapyPlanImported = false;
+    // One code of a hand-over file for one tooth (key: two digits for a
+    // finding, three for a planning), translated and placed.
+    void KuerzelUebersetzen(const QString& Schluessel, const QString& Kuerzel, TKuerzelArt Art);
+    bool ImportWahlVorhanden(const QString& Kuerzel, int Zahn);
     // Panel1's width on the screen, beside Anzeige.Panel1Bildschirm (the form keeps it current).
     int Panel1Breite = 0;
     // Registers the engine's two choice windows (the form calls it).

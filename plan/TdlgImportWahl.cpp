@@ -23,6 +23,10 @@ TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
     lblSymbol = new QLabel(Panel1);
     lblSymbol->setObjectName(QStringLiteral("lblSymbol"));
     PanelLayout->addWidget(lblSymbol, 1);
+    pnlDSWIN = new QLabel(Panel1);
+    pnlDSWIN->setObjectName(QStringLiteral("pnlDSWIN"));
+    pnlDSWIN->hide();
+    PanelLayout->addWidget(pnlDSWIN);
 
     DBGrid1 = AuswahlGitter(*this, Uebersetzungen, {QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")});
     auto* Layout = new QVBoxLayout(this);
@@ -36,6 +40,12 @@ TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
 void TdlgImportWahl::SymbolZeigen(const QString& Kuerzel)
 {
     lblSymbol->setText(Kuerzel);
+}
+
+void TdlgImportWahl::DsWinZeigen(const QString& Text)
+{
+    pnlDSWIN->setText(Text);
+    pnlDSWIN->show();
 }
 
 // Any button pressed on a row takes that row and closes the list.

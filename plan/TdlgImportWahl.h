@@ -17,9 +17,12 @@ public:
     explicit TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner = nullptr);
     // Shows the code being translated on the panel "Symbol :".
     void SymbolZeigen(const QString& Kuerzel);
+    // Shows the code with its byte values beside it (hidden until then).
+    void DsWinZeigen(const QString& Text);
     TDBGrid* DBGrid1;
     QWidget* Panel1;
     QLabel* lblSymbol;
+    QLabel* pnlDSWIN;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -122,6 +122,14 @@ public:
     bool AbdingungPruefen(int Zahn) { return Sitzung->AbdingungPruefen(Zahn); }
     void BrueckenSpannenText(QString& Text) { Sitzung->BrueckenSpannenText(Text); }
 
+    // ---- Hand-over import: the session's.
+    TImportErgebnis PlanungImportieren() { return Sitzung->PlanungImportieren(); }
+    void KuerzelUebersetzen(const QString& Schluessel, const QString& Kuerzel, TKuerzelArt Art)
+    {
+        Sitzung->KuerzelUebersetzen(Schluessel, Kuerzel, Art);
+    }
+    bool ImportWahlVorhanden(const QString& Kuerzel, int Zahn) { return Sitzung->ImportWahlVorhanden(Kuerzel, Zahn); }
+
     // ---- Group, symbol and findings bars, tooth menu and keys.
     QWidget* Panel6;
     QScrollArea* sbxGruppe;

@@ -30,7 +30,11 @@ public:
         Note("ZahnschemaNeuZeichnen");
         TPlanSitzung::ZahnschemaNeuZeichnen();
     }
-    void PlanungImportieren() override { Note("PlanungImportieren"); }
+    TImportErgebnis PlanungImportieren() override
+    {
+        Note("PlanungImportieren");
+        return TImportErgebnis::Importiert;
+    }
     void PlanungExportieren() override { Note("PlanungExportieren"); }
     void SummenBerechnen() override { Note("SummenBerechnen"); }
     void PatientendatenZeigen() override { Note("PatientendatenZeigen"); }
