@@ -290,7 +290,9 @@ private:
     bool BenutzerErlaubenSchliessen = true;
     // The mail folders as the dialog holds them until it saves.
     QString PostAusPfad, PostEinPfad;
-    // An address edit that was refused keeps the focus until it is right.
+    // While a refused address edit takes the focus back, the other address
+    // edit's exit is not checked: two refused edits would pass the focus
+    // back and forth for ever.
     bool AdresseWirdGeprueft = false;
 };
 

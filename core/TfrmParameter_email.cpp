@@ -357,12 +357,20 @@ void TfrmParameter::chkLocalLogonClick()
 
 void TfrmParameter::edEMailAdresseExit(QLineEdit* Edit)
 {
-    if (EMailAdresseZulaessig(Edit->text()))
+    if (AdresseWirdGeprueft || EMailAdresseZulaessig(Edit->text()))
         return;
-    pgcParameter->setCurrentWidget(tshEMail);
-    QCoreApplication::processEvents();
-    Edit->setEnabled(true);
-    Edit->setFocus();
+    AdresseWirdGeprueft = true;
+    try {
+        pgcParameter->setCurrentWidget(tshEMail);
+        QCoreApplication::processEvents();
+        Edit->setEnabled(true);
+        Edit->setFocus();
+        QCoreApplication::processEvents();
+    } catch (...) {
+        AdresseWirdGeprueft = false;
+        throw;
+    }
+    AdresseWirdGeprueft = false;
     throw Exception(EMailAdresseFehler);
 }
 
