@@ -62,6 +62,7 @@ void TfrmMain::FreeMailServices()
 
 TMailDispatch& TfrmMain::MailDispatch() { return *MailServices->Dispatch; }
 TJXMailApi* TfrmMain::EMailApi() { return MailServices ? MailServices->EMailApi.get() : nullptr; }
+TJXDfuAccess* TfrmMain::DfuAccess() { return MailServices ? MailServices->DfuAccess.get() : nullptr; }
 void TfrmMain::SendDocumentMail(int Mode) { MailDispatch().SendDocumentMail(Mode); }
 bool TfrmMain::OpenMailConnection() { return MailDispatch().OpenMailConnection(); }
 void TfrmMain::SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,

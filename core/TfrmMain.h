@@ -24,6 +24,7 @@ class TJXAppExec;
 class TJXOneInst;
 class TKalvorMail;
 class TJXMailApi;
+class TJXDfuAccess;
 class TMailDispatch;
 struct TMailServices;
 class TBelegVorgang;
@@ -195,6 +196,8 @@ public:
     TMailDispatch& MailDispatch();
     // The local mail client's component; none before the services exist.
     TJXMailApi* EMailApi();
+    // The dial-up component; none before the services exist.
+    TJXDfuAccess* DfuAccess();
     void SendDocumentMail(int Mode);
     bool OpenMailConnection();
     void SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,

@@ -1,5 +1,6 @@
 #include "core/TfrmParameter.h"
 
+#include "core/TBenutzerPflege.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TdlgSupportPW.h"
@@ -225,10 +226,14 @@ void TfrmParameter::FormKeyDown(int& Key, Qt::KeyboardModifiers)
 
 void TfrmParameter::FormCloseQuery(bool& CanClose)
 {
-    BenutzerSeite(TSeitenSchritt::Schliessen);
-    if (ModalResult() != mrOk && ModalResult() != mrParameterDienst)
-        return;
     try {
+        BenutzerSeite(TSeitenSchritt::Schliessen);
+        if (!BenutzerErlaubenSchliessen) {
+            CanClose = false;
+            return;
+        }
+        if (ModalResult() != mrOk && ModalResult() != mrParameterDienst)
+            return;
         Speichern();
     } catch (const std::exception& E) {
         ReportControlError(E);

@@ -26,8 +26,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class TBlobField;
+class TBenutzerPflege;
+class TSpeedButton;
 class T_DBComboBox;
 class T_DBEdit;
 class T_DBRadioGroup;
@@ -130,6 +135,62 @@ public:
     QPushButton* btnBankNeu;
     QPushButton* btnBankLoeschen;
 
+    // ---- "Drucker": one row per document class 0, 4 and 5.
+    struct TDruckerZeile {
+        int Klasse = 0;
+        QComboBox* cbDrucker = nullptr;
+        QSpinBox* seAnzahl = nullptr;
+        QCheckBox* chkVorschau = nullptr;
+        QCheckBox* chkQuerdruck = nullptr;
+        QSpinBox *seOben = nullptr, *seUnten = nullptr, *seLinks = nullptr;
+        QCheckBox* chkKoFu = nullptr;
+    };
+    TDruckerZeile DruckerZeilen[3];
+    T_DBEdit *edLaborBelegName, *edPatAntText, *edFussPatinfo, *edFussRechnung, *edFussPraxisKalk;
+    T_DBComboBox* cbLaborBelegDrucken;
+    TJXDBCheckBox* chkHKPFormular;
+    QPushButton *btnLogoImportieren, *btnLogoBearbeiten, *btnLogoLoeschen;
+    QPushButton *btnFussImportieren, *btnFussBearbeiten, *btnFussLoeschen;
+
+    // ---- "E-Mail".
+    QComboBox* cbMethode;
+    QStackedWidget* nbMail;
+    QWidget *MailStd, *MailApi;
+    QComboBox* cbBelegVersandArt;
+    QLineEdit* edPostAusPfad;
+    QToolButton* btnPostAusPfad;
+    QLineEdit* edPostEinPfad;
+    QToolButton* btnPostEinPfad;
+    // "MailStd".
+    QLineEdit *edEMailAdresse, *edAbsender, *edSMTP, *edPOP3, *edKontoName, *edUserPW;
+    QComboBox* cbDFUE;
+    QCheckBox* chkVerbTrennen;
+    QCheckBox* chkAuthentifizierung;
+    QCheckBox* chkSMTPFromPOP3;
+    QLabel *lblSMTPKontoName, *lblSMTPUserPW;
+    QLineEdit *edSMTPKontoName, *edSMTPUserPW;
+    QCheckBox* chkKlartextAnmeldung;
+    QCheckBox* chkAutoMail;
+    QLabel* lblZeitintervall;
+    QSpinBox* seZeitintervall;
+    QCheckBox* chkAutoLoeschen;   // never shown
+    // "MailApi".
+    QLineEdit *edApiEMailAdresse, *edApiAbsender;
+    QCheckBox* chkLocalLogon;
+    QLabel *lblLocalKontoName, *lblLocalKontoPW;
+    QLineEdit *edLocalKontoName, *edLocalKontoPW;
+    QCheckBox *chkLocalLogonSmtp, *chkLocalLogonPop3, *chkLocalLogonStay, *chkLocalDialog, *chkLocalDelete;
+    // The dial-up connections of the host's dial-up component; tests hand in their own.
+    std::function<QStringList()> DfuVerbindungen;
+
+    // ---- "Benutzer".
+    QWidget* pnlBenutzer;
+    TDBGrid* grdBenutzer;
+    TSpeedButton *btnBenutzerEinfuegen, *btnBenutzerBearbeiten, *btnBenutzerLoeschen, *btnBenutzerSpeichern,
+        *btnBenutzerVerwerfen;
+    T_DBEdit *edBenutzer, *edPasswort;
+    TJXDBCheckBox *chkZLJumbos, *chkKunden, *chkParameterRecht, *chkELab, *chkBenutzerBearbeiten;
+
     // The values the dialog holds for the setting variables until it saves.
     QString DatenPfad, VideoPfad, CDPfad;
     int Kartenleser = 0;
@@ -160,6 +221,32 @@ public:
     // The values of the controls the save steps take over.
     TParameterWerte Werte() const;
 
+    // "Drucker".
+    void btnGrafikImportierenClick(bool Logo);
+    void btnGrafikBearbeitenClick(bool Logo);
+    void btnGrafikLoeschenClick(bool Logo);
+    // "E-Mail".
+    void cbMethodeChange();
+    void cbDFUEChange();
+    void chkAuthentifizierungClick();
+    void chkSMTPFromPOP3Click();
+    void chkAutoMailClick();
+    void chkLocalLogonClick();
+    // Leaving an address edit; raises the error for an address that cannot be one.
+    void edEMailAdresseExit(QLineEdit* Edit);
+    void btnPostAusPfadClick();
+    void btnPostEinPfadClick();
+    void edPostAusPfadExit();
+    void edPostEinPfadExit();
+    // "Benutzer".
+    void btnBenutzerEinfuegenClick();
+    void btnBenutzerBearbeitenClick();
+    void btnBenutzerLoeschenClick();
+    void btnBenutzerSpeichernClick();
+    void btnBenutzerVerwerfenClick();
+    // The users page's controls after an action.
+    void BenutzerZustand();
+
 protected:
     void FormShow() override;
     void FormCloseQuery(bool& CanClose) override;
@@ -179,6 +266,16 @@ private:
     TOpenDialog& OpenDialog();
     TDialogFabrik& Dialoge();
     void SeitenSchritt(TSeitenSchritt Schritt);
+    void DruckerBauen();
+    void EMailBauen();
+    void BenutzerBauen();
+    void DruckerLaden();
+    void DruckerSpeichern();
+    void EMailLaden();
+    void EMailSpeichern();
+    void MailOrdnerWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel);
+    TBlobField* Grafikfeld(bool Logo) const;
+    TBenutzerPflege& Benutzer();
 
     // The pages of the printing, e-mail and user settings.
     virtual void DruckerSeite(TSeitenSchritt Schritt);
@@ -187,7 +284,16 @@ private:
 
     std::unique_ptr<TOpenDialog> EigenerOpenDialog;
     std::unique_ptr<TDialogFabrik> EigeneDialoge;
+    std::unique_ptr<TBenutzerPflege> BenutzerRegeln;
     int LetzteSeite = 0;
+    // Set by the users page's close check.
+    bool BenutzerErlaubenSchliessen = true;
+    // The mail folders as the dialog holds them until it saves.
+    QString PostAusPfad, PostEinPfad;
+    // While a refused address edit takes the focus back, the other address
+    // edit's exit is not checked: two refused edits would pass the focus
+    // back and forth for ever.
+    bool AdresseWirdGeprueft = false;
 };
 
 // The dialog while it exists, else nullptr.

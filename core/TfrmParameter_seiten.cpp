@@ -1,17 +1,66 @@
 // The pages "Drucker", "E-Mail" and "Benutzer" of the settings dialog. The
 // frame calls each of them at every step (TSeitenSchritt): creation, show,
-// its save step, page change and close. They stay empty pages until their
-// controls are built here.
+// its save step, page change and close. Their controls are built in
+// TfrmParameter_drucker.cpp, TfrmParameter_email.cpp and TfrmParameter_benutzer.cpp.
 #include "core/TfrmParameter.h"
 
-void TfrmParameter::DruckerSeite(TSeitenSchritt)
+#include "core/TBenutzerPflege.h"
+#include "core/TfrmMain.h"
+
+#include <QTabWidget>
+
+void TfrmParameter::DruckerSeite(TSeitenSchritt Schritt)
 {
+    switch (Schritt) {
+    case TSeitenSchritt::Erstellen: DruckerBauen(); break;
+    case TSeitenSchritt::Laden: DruckerLaden(); break;
+    case TSeitenSchritt::Speichern: DruckerSpeichern(); break;
+    default: break;
+    }
 }
 
-void TfrmParameter::EMailSeite(TSeitenSchritt)
+void TfrmParameter::EMailSeite(TSeitenSchritt Schritt)
 {
+    switch (Schritt) {
+    case TSeitenSchritt::Erstellen: EMailBauen(); break;
+    case TSeitenSchritt::Laden: EMailLaden(); break;
+    case TSeitenSchritt::Speichern: EMailSpeichern(); break;
+    default: break;
+    }
 }
 
-void TfrmParameter::BenutzerSeite(TSeitenSchritt)
+void TfrmParameter::BenutzerSeite(TSeitenSchritt Schritt)
 {
+    switch (Schritt) {
+    case TSeitenSchritt::Erstellen:
+        BenutzerBauen();
+        break;
+    case TSeitenSchritt::Betreten:
+        if (frmMain && !frmMain->CheckUserRight(QStringLiteral("BenutzerBearbeiten"), true)) {
+            pgcParameter->setCurrentWidget(tshStammdaten);
+            return;
+        }
+        pnlBenutzer->show();
+        BenutzerZustand();
+        break;
+    case TSeitenSchritt::Verlassen:
+        pnlBenutzer->hide();
+        break;
+    case TSeitenSchritt::Schliessen:
+        BenutzerErlaubenSchliessen = true;
+        if (!frmMain)
+            return;
+        Benutzer().Verwerfen();
+        BenutzerErlaubenSchliessen = Benutzer().SchliessenErlaubt();
+        break;
+    default:
+        break;
+    }
+}
+
+TBenutzerPflege& TfrmParameter::Benutzer()
+{
+    if (!BenutzerRegeln)
+        BenutzerRegeln = std::make_unique<TBenutzerPflege>(frmMain->tblUser);
+    return *BenutzerRegeln;
 }

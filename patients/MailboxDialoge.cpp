@@ -2,6 +2,7 @@
 
 #include "core/MailDispatch.h"
 #include "core/TfrmMain.h"
+#include "core/TfrmParameter.h"
 #include "patients/TdlgMailStapel.h"
 #include "patients/TdlgOnlineBeratung.h"
 #include "patients/TfrmVerbindung.h"
@@ -18,6 +19,11 @@ void MailDialogeRegistrieren(TDialogFabrik& Dialoge, QWidget* Owner)
         F->CloseDialUp = [] {
             if (frmMain)
                 frmMain->CloseDialUp();
+        };
+        F->ParameterDialog = [] {
+            TfrmParameter Dialog;
+            Dialog.NurSeiteZeigen(Dialog.tshEMail);
+            Dialog.ShowModal();
         };
         return std::make_unique<TFensterDialog<TfrmVerbindung>>(std::move(F),
                                                                 [](TfrmVerbindung& V) { return V.ShowModal(); });
