@@ -58,41 +58,18 @@ private:
     TBookmark Marke;
 };
 
-// The plan table detached from the booking in the order "Zahnkreuz." (the
-// records of a tooth as they were created); order and master link go back
-// when it ends, so it follows the booking again.
-class TPlanungLose {
-public:
-    explicit TPlanungLose(TTable& T)
-        : Tabelle(T), IndexName(T.IndexName()), IndexFelder(T.IndexFieldNames()), Master(T.MasterSource()),
-          MasterFelder(T.MasterFields())
-    {
-        T.SetMasterSource(nullptr);
-        T.SetMasterFields(QString());
-        T.SetIndexName(S("Zahnkreuz."));
-    }
-    ~TPlanungLose()
-    {
-        try {
-            Tabelle.CancelRange();
-            if (!IndexName.isEmpty())
-                Tabelle.SetIndexName(IndexName);
-            else
-                Tabelle.SetIndexFieldNames(IndexFelder);
-            Tabelle.SetMasterFields(MasterFelder);
-            Tabelle.SetMasterSource(Master);
-        } catch (...) {
-        }
-    }
-    TPlanungLose(const TPlanungLose&) = delete;
-    TPlanungLose& operator=(const TPlanungLose&) = delete;
-
-private:
-    TTable& Tabelle;
-    QString IndexName, IndexFelder;
-    TDataSource* Master;
-    QString MasterFelder;
-};
+// The plan records of one booking and level in the order "Zahnkreuz." (the
+// records of a tooth as they were created), on a cursor of the rebuild's own:
+// the screen's plan table keeps its order and master link, and nothing but
+// the range is read, however many bookings the folder holds.
+void PlanungenOeffnen(TTable& Planung, const TTable& Vorlage, int Buchung, int Ebene)
+{
+    Planung.SetDatabaseName(Vorlage.DatabaseName());
+    Planung.SetTableName(Vorlage.TableName());
+    Planung.SetIndexName(S("Zahnkreuz."));
+    Planung.Open();
+    Planung.SetRange({Buchung, Ebene}, {Buchung, Ebene});
+}
 
 QString Text(const TDataSet& T, const QString& Feld)
 {
@@ -169,7 +146,6 @@ void TPlanSitzung::tshZahnkreuzEnter()
         return;
     TabelleOeffnen(tblZahnkreuz);
     TabelleOeffnen(tblJumSymZK);
-    TabelleOeffnen(tblPlanung);
     ZahnkreuzEbeneWaehlen();
     Anzeige.Zahnkreuz.lblPlan = ZahnkreuzEbenenText(ZahnkreuzPlanungNr);
 
@@ -182,14 +158,15 @@ void TPlanSitzung::tshZahnkreuzEnter()
         tblJumSymZK.Refresh();
 
         ZahnkreuzZeileLeeren();
-        {
-            TPlanungLose Lose(tblPlanung);
-            ZahnkreuzPlanungenEintragen();
-            ZahnkreuzBefundeEintragen();
-        }
+        ZahnkreuzPlanungenEintragen();
+        ZahnkreuzBefundeEintragen();
         tblZahnkreuz.Post();
         tblJumSymZK.SetIndexName(S(".Planung"));
     } catch (...) {
+        try {
+            tblJumSymZK.SetIndexName(S(".Planung"));
+        } catch (...) {
+        }
         tblJumSymZK.EnableControls();
         ZahnkreuzSchreibModus = 0;
         if (InBearbeitung(tblZahnkreuz))
@@ -257,13 +234,13 @@ void TPlanSitzung::ZahnkreuzZeileLeeren()
 
 void TPlanSitzung::ZahnkreuzPlanungenEintragen()
 {
-    const int Buchung = GezeigteBuchung();
-    tblPlanung.SetRange({Buchung, ZahnkreuzPlanungNr}, {Buchung, ZahnkreuzPlanungNr});
-    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
-        if (!tblJumSymZK.FindKey({tblPlanung.FieldByName(S("Planung")).Value()}))
+    TTable Planung;
+    PlanungenOeffnen(Planung, tblPlanung, GezeigteBuchung(), ZahnkreuzPlanungNr);
+    for (Planung.First(); !Planung.Eof(); Planung.Next()) {
+        if (!tblJumSymZK.FindKey({Planung.FieldByName(S("Planung")).Value()}))
             continue;
         const QString Kuerzel = tblJumSymZK.FieldByName(S("Planung")).AsString();
-        const int Zahn = tblPlanung.FieldByName(S("Zahn")).AsInteger();
+        const int Zahn = Planung.FieldByName(S("Zahn")).AsInteger();
         if (Zahn == 1 || Zahn == -1) {
             const QString Kiefer = Zahn == 1 ? S("OK") : S("UK");
             bool Da = false;
@@ -283,10 +260,9 @@ void TPlanSitzung::ZahnkreuzPlanungenEintragen()
 
 void TPlanSitzung::ZahnkreuzBefundeEintragen()
 {
-    const int Buchung = GezeigteBuchung();
-    const int Befund = BefundEbene();
-    tblPlanung.SetRange({Buchung, Befund}, {Buchung, Befund});
-    if (tblPlanung.IsEmpty())
+    TTable Planung;
+    PlanungenOeffnen(Planung, tblPlanung, GezeigteBuchung(), BefundEbene());
+    if (Planung.IsEmpty())
         return;
     for (int q : Quadranten)
         for (int i = 1; i <= 8; ++i)
@@ -296,10 +272,10 @@ void TPlanSitzung::ZahnkreuzBefundeEintragen()
     tblZahnkreuz.Post();
     tblZahnkreuz.Edit();
     TOrdnung Translate(tblTranslate, S("JumboCounterRef"));
-    for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next()) {
-        if (!tblJumSymZK.FindKey({tblPlanung.FieldByName(S("Planung")).Value()}))
+    for (Planung.First(); !Planung.Eof(); Planung.Next()) {
+        if (!tblJumSymZK.FindKey({Planung.FieldByName(S("Planung")).Value()}))
             continue;
-        const int Zahn = tblPlanung.FieldByName(S("Zahn")).AsInteger();
+        const int Zahn = Planung.FieldByName(S("Zahn")).AsInteger();
         if (Zahn == 1 || Zahn == -1) {
             const QString Feld = Zahn == 1 ? S("OKB") : S("UKB");
             if (Text(tblZahnkreuz, Feld).isEmpty())
@@ -313,7 +289,7 @@ void TPlanSitzung::ZahnkreuzBefundeEintragen()
         // The first record of a tooth with a translated code wins.
         if (!Text(tblZahnkreuz, Feld).isEmpty())
             continue;
-        if (tblTranslate.FindKey({tblPlanung.FieldByName(S("Jumbo")).Value()}))
+        if (tblTranslate.FindKey({Planung.FieldByName(S("Jumbo")).Value()}))
             Schreiben(tblZahnkreuz, Feld, KuerzelKleinschreiben(tblTranslate.FieldByName(S("Export")).AsString()));
     }
 }

@@ -96,8 +96,8 @@ TEST(ZahnkreuzLayoutTest, EveryCellHasItsPlaceAndItsFieldForBothJaws)
         EXPECT_EQ(ZahnkreuzFeld(S(F.Zelle), false), S(F.Oben));
         EXPECT_EQ(ZahnkreuzFeld(S(F.Zelle), true), S(F.Unten));
     }
-    // 16 teeth in seven rows, four jaw cells above, three below, no name twice.
-    EXPECT_EQ(Zellen.size(), size_t(7 * 16 + 7));
+    // 16 teeth in eight rows (tooth numbers too), four jaw cells above, three below, no name twice.
+    EXPECT_EQ(Zellen.size(), size_t(8 * 16 + 7));
     QSet<QString> Namen;
     for (const TZKZelle& C : Zellen) {
         Namen.insert(C.Name);
@@ -120,17 +120,18 @@ TEST(ZahnkreuzLayoutTest, LevelCaptionAndFourCharacterComparison)
 
 TEST_F(ZahnkreuzTest, PlanningsFillTheRowsOfToothAndJawInCreationOrder)
 {
+    // Records that are the same but for their jumbo.
     PlanSaetzeEinfuegen(Buchung, {
                                      {1, 13, 9104, 0, 9001},  // created first
                                      {1, 13, 9102, 0, 9001},
                                      {1, 13, 9101, 0, 9001},
                                      {1, 13, 9103, 0, 9001},  // the fourth: not shown
-                                     {1, 21, 9101, 0, 9001},
-                                     {1, 21, 9101, 0, 9001},  // same code twice on a tooth: two rows
-                                     {1, 1, 9106, 0, 9002},
-                                     {1, 1, 9106, 0, 9002},   // same code twice on a jaw: one row
-                                     {1, 1, 9105, 0, 9002},
-                                     {1, 1, 9105, 0, 9002},   // five characters, kept as four, still once
+                                     {1, 21, 9101, 1, 9001},
+                                     {1, 21, 9101, 2, 9001},  // same code twice on a tooth: two rows
+                                     {1, 1, 9106, 1, 9002},
+                                     {1, 1, 9106, 2, 9002},   // same code twice on a jaw: one row
+                                     {1, 1, 9105, 1, 9002},
+                                     {1, 1, 9105, 2, 9002},   // five characters, kept as four, still once
                                      {1, -1, 9112, 0, 9002},
                                      {1, 24, 99999, 0, 1},    // symbol missing: left out
                                  });
