@@ -63,7 +63,7 @@ protected:
     void Speichern(const char* Name)
     {
         QCoreApplication::processEvents();
-        const QString Ordner = QDir::current().filePath(S("plan_screens"));
+        const QString Ordner = QCoreApplication::applicationDirPath() + S("/plan_screens");
         QDir().mkpath(Ordner);
         QWidget* Seite = Form->PageControl1->widget(int(TPlanSeite::tshZahnkreuz));
         EXPECT_TRUE(Seite->grab().save(Ordner + QLatin1Char('/') + S(Name)));
