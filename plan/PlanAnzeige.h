@@ -4,6 +4,8 @@
 // logic sets or reads, named after the control, and the screen-wide state.
 // The form applies it after each change notice. Data-aware controls have no
 // member here: they follow their fields through the data sources.
+#include "plan/PlanZahnkreuz.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -90,6 +92,8 @@ struct TPlanAnzeige {
     int SchemaBreite = 368, SchemaHoehe = 363, VideoBreite = 532, VideoHoehe = 436;
     // Tab "Zahnkreuz": the cells the first activation and the tab change focus.
     TControlZustand edZK18B, edZK181, edZK481;
+    // The cross's jaw, cell bindings, captions and chart picture (plan/PlanZahnkreuz.h).
+    TZahnkreuzAnzeige Zahnkreuz;
     // Menu entries.
     TControlZustand N9, cmNotizen, cm3DAnsichtAnzeigen, cmBefundaufPlanunganzeigen, cmGeschiebeausblenden,
         cmZKPlanung, cmZKBefund, cmGruppeBearbeiten, cmToolsBearbeiten;

@@ -469,8 +469,14 @@ void TPlanSitzung::PageControl1Change(TPlanSeite NeueSeite)
         Anzeige.Melden();
         return;
     }
+    // The cross tab is entered and left with the page: the rebuild follows
+    // the page's show, leaving it puts the booking's level back first.
+    if (LetzteSeite == TPlanSeite::tshZahnkreuz && NeueSeite != TPlanSeite::tshZahnkreuz)
+        tshZahnkreuzExit();
     LetzteSeite = NeueSeite;
     GewoehnlicheSeite(NeueSeite);
+    if (NeueSeite == TPlanSeite::tshZahnkreuz)
+        tshZahnkreuzEnter();
     Anzeige.Melden();
 }
 

@@ -417,11 +417,34 @@ public:
     virtual void RegelversorgungUebernehmen();
     // The fixed-subsidy rows of the voucher; with Uebernahme also the standard care on level 1.
     virtual void RegelversorgungErstellen(bool Uebernahme);
-    virtual void tshZahnkreuzEnter() {}
-    virtual void tblZahnkreuzCalcFields(TDataSet&) {}
-    virtual void tblBefundZKCalcFields(TDataSet&) {}
-    virtual void tblJumSymZKCalcFields(TDataSet&) {}
-    virtual void tblJumSymZKFilterRecord(TDataSet&, bool&) {}
+    // ---- HKP tooth cross (plan/PlanZahnkreuz.cpp): the rebuild of the
+    // booking's cross row from its plan records, also without the form.
+    virtual void tshZahnkreuzEnter();
+    virtual void tshZahnkreuzExit();
+    virtual void tblZahnkreuzCalcFields(TDataSet& DataSet);
+    virtual void tblBefundZKCalcFields(TDataSet& DataSet);
+    virtual void tblJumSymZKCalcFields(TDataSet& DataSet);
+    virtual void tblJumSymZKFilterRecord(TDataSet& DataSet, bool& Accept);
+    // Oberkiefer: the sender was btnZKUK, the upper jaw is shown; else the lower.
+    void btnZKKieferClick(bool Oberkiefer);
+    // The practice codes of the cross row computed; leaves the row in edit.
+    void ZahnkreuzPraxisKuerzel();
+    // True when the symbol list's current row is drawn in red: its first
+    // jumbo may not be placed on the tooth of the planning cell entered last.
+    bool grdPlanungenCalcCellColors();
+    // The booking's HKP parameters ("&HKP-Param.", "HKP-Parameter &bearbeiten").
+    virtual void btnHKPParamClick();
+    int ZahnkreuzPlanungNr = 1;
+    // The booking's level at the start of the last rebuild; -1 before the first.
+    int PlanungNrVorZahnkreuz = -1;
+    // The tooth of the planning cell entered last (1, -1 a jaw, 0 none).
+    int ZahnkreuzZahn = 0;
+    bool ZahnkreuzKieferGesetzt = false;
+    bool ZahnkreuzBefundEingabe = false;
+    // 0 the user types; 1 the program writes a cell (the cells' change
+    // handlers do nothing); 2 a rebuild or list take-over runs (the practice
+    // codes are not computed either).
+    int ZahnkreuzSchreibModus = 0;
     virtual void tblTranslateCalcFields(TDataSet& DataSet);
     virtual void tblPlanungCalcFields(TDataSet& DataSet);
     virtual void tblTZaPosBeforeOpen(TDataSet& DataSet);
@@ -540,7 +563,7 @@ public:
     // Neighbours filled by their own parts; stand-ins until then.
     virtual void luKoTrCloseUp() {}
     virtual void luKoTrPraxisCloseUp() {}
-    virtual void ImgZSClick() {}
+    virtual void ImgZSClick();
     // A press on the group bar's first button.
     virtual void tbGruppePhotoErsterClick() { tbGruppePhotoButtonClick(true, 0); }
     virtual void BildLaden(int Slot);
@@ -680,6 +703,12 @@ private:
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);
+    // Tooth cross steps.
+    void ZahnkreuzFelderAnlegen();
+    void ZahnkreuzEbeneWaehlen();
+    void ZahnkreuzZeileLeeren();
+    void ZahnkreuzPlanungenEintragen();
+    void ZahnkreuzBefundeEintragen();
     void PraxisZeilenLaden(int Buchung);
 
     // Picture slots: the picture of a capture or import registered for slot k.

@@ -242,6 +242,7 @@ void TPlanSitzung::SetUpCalculatedFields()
     tblTmpJumZeil.AddCalcField(QStringLiteral("AlleAusblenden"), ftInteger);
     tblSpanne.AddLookupField(QStringLiteral("Bezeichnung"), ftString, 40, &tblGruSuch, QStringLiteral("Gruppe"),
                              QStringLiteral("Counter"), QStringLiteral("Beschreibung"));
+    ZahnkreuzFelderAnlegen();
     FieldsDeclared = true;
 }
 

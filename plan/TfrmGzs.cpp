@@ -251,6 +251,7 @@ void TfrmGzs::BuildControls()
     });
     LeistenBauen();
     BilderBauen();
+    ZahnkreuzBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -365,6 +366,7 @@ void TfrmGzs::Anwenden()
     KopfAnwenden();
     LeistenAnwenden();
     BilderAnwenden();
+    ZahnkreuzAnwenden();
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);

@@ -9,6 +9,7 @@
 #include "plan/TOpenDialog.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ class TButWin;
 class TJXButtonBar;
 class TZahnschemaPhoto;
 class TJXImage;
+class TJXScrollImage;
+class TDBGrid;
 class T_DBMemo;
 class QSlider;
 class QTimer;
@@ -180,6 +183,24 @@ public:
     bool BilderInDatenbankLaden() { return Sitzung->BilderInDatenbankLaden(); }
     void BilderAusDatenbankEntfernen() { Sitzung->BilderAusDatenbankEntfernen(); }
 
+    // ---- Tab "Zahnkreuz" (plan/TfrmGzs_zahnkreuz.cpp): the cells by name
+    // (edZK183, st18, edZKOKB, ...), the jaw buttons, the two pick lists and
+    // the chart picture.
+    QScrollArea* sbxZahnkreuz;
+    std::map<QString, T_DBEdit*> ZKZellen;
+    std::map<QString, QLabel*> ZKZahnnummern;
+    QLabel* lblPlan;
+    QPushButton* btnZKOK;
+    QPushButton* btnZKUK;
+    QPushButton* btnAbrechnung;
+    QPushButton* btnHKPParam;
+    TDBGrid* grdPlanungen;
+    TDBGrid* grdBefund;
+    TJXScrollImage* ImgZs;
+    QMenu* puZahnkreuz;
+    QMenu* puZKPlanung;
+    QMenu* puZKBefund;
+
 protected:
     void FormCreate();
     void FormShow() override;
@@ -213,6 +234,9 @@ private:
     void BilderBauen();
     void BilderDialogeRegistrieren();
     void BilderAnwenden();
+    void ZahnkreuzBauen();
+    void ZahnkreuzAnwenden();
+    int ZKBildStand = -1;
     void VideoKnoepfeAnordnen();
     qint64 TextImageSchluessel = 0;
 

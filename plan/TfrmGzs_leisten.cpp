@@ -152,7 +152,7 @@ void TfrmGzs::LeistenBauen()
         {&M.cmLastPlanUndo, Befehl(&TPlanSitzung::cmLastPlanUndoClick)},
         {&M.cmPlanungAufZahnAnzeigen, Befehl(&TPlanSitzung::cmPlanungAufZahnAnzeigenClick)},
         {&M.cmMaterialbearbeiten, {}},
-        {&M.HKPParameterbearbeiten1, {}},
+        {&M.HKPParameterbearbeiten1, Befehl(&TPlanSitzung::btnHKPParamClick)},
         {&M.cmGeschiebeausblenden, {}},
         {&M.cmNurPrimaer, {}},
         {&M.cmProthetikfreistellen, {}},

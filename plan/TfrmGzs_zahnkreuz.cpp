@@ -1,0 +1,214 @@
+// The tab "Zahnkreuz" of the plan screen: the cells of the HKP tooth cross,
+// the jaw buttons, the symbol and findings lists and the chart picture. The
+// logic is the session's (plan/PlanZahnkreuz.cpp); the form builds the
+// controls, forwards their events and shows the session's view state.
+#include "plan/TfrmGzs.h"
+
+#include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/JXImage.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+
+#include <QBoxLayout>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+QFont ZellenSchrift()
+{
+    // The cells ask for the cross's font by name; without it Qt's
+    // fixed-pitch fallback keeps the columns aligned.
+    QFont Schrift(QStringLiteral("UNIFONT"));
+    Schrift.setStyleHint(QFont::TypeWriter);
+    Schrift.setFixedPitch(true);
+    Schrift.setPixelSize(11);
+    return Schrift;
+}
+
+QLabel* Beschriftung(QWidget* Parent, const QString& Text, int Left, int Top, QWidget* Buddy = nullptr)
+{
+    auto* L = new QLabel(Text, Parent);
+    L->setGeometry(Left, Top, 50, 14);
+    if (Buddy)
+        L->setBuddy(Buddy);
+    return L;
+}
+
+QString Kurz(const QString& Hinweis)
+{
+    const int Strich = Hinweis.indexOf(QLatin1Char('|'));
+    return Strich < 0 ? Hinweis : Hinweis.left(Strich);
+}
+}  // namespace
+
+void TfrmGzs::ZahnkreuzBauen()
+{
+    QWidget* Seite = PageControl1->widget(int(TPlanSeite::tshZahnkreuz));
+    sbxZahnkreuz = new QScrollArea(Seite);
+    sbxZahnkreuz->setObjectName(QStringLiteral("sbxZahnkreuz"));
+    sbxZahnkreuz->setStatusTip(QStringLiteral("|Die Sonderfunktionen erreichen Sie mit der rechten Maustaste"));
+    auto* Aussen = new QVBoxLayout(Seite);
+    Aussen->setContentsMargins(0, 0, 0, 0);
+    Aussen->addWidget(sbxZahnkreuz);
+    auto* Flaeche = new QWidget;
+    Flaeche->setObjectName(QStringLiteral("pnlZahnkreuz"));
+    Flaeche->setFixedSize(780, 470);
+    sbxZahnkreuz->setWidget(Flaeche);
+
+    puZahnkreuz = new QMenu(this);
+    puZahnkreuz->setObjectName(QStringLiteral("puZahnkreuz"));
+    puZKPlanung = new QMenu(this);
+    puZKPlanung->setObjectName(QStringLiteral("puZKPlanung"));
+    puZKBefund = new QMenu(this);
+    puZKBefund->setObjectName(QStringLiteral("puZKBefund"));
+
+    const QFont Schrift = ZellenSchrift();
+    for (const TZKZelle& Z : ZahnkreuzZellen()) {
+        if (Z.Art == TZKZellenArt::Zahnnummer) {
+            auto* L = new QLabel(Flaeche);
+            L->setObjectName(Z.Name);
+            L->setGeometry(Z.Left, Z.Top, ZKZellenBreite, ZKZellenHoehe);
+            L->setAlignment(Qt::AlignCenter);
+            L->setFont(Schrift);
+            ZKZahnnummern[Z.Name] = L;
+            continue;
+        }
+        auto* E = new T_DBEdit(Flaeche);
+        E->setObjectName(Z.Name);
+        E->setGeometry(Z.Left, Z.Top, ZKZellenBreite, ZKZellenHoehe);
+        E->setFrame(false);
+        E->setFont(Schrift);
+        E->setTextMargins(0, 0, 0, 0);
+        E->SetDataSource(&Sitzung->dsZahnkreuz);
+        E->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(E, &QWidget::customContextMenuRequested, this,
+                [this, E](const QPoint& P) { puZahnkreuz->popup(E->mapToGlobal(P)); });
+        ZKZellen[Z.Name] = E;
+    }
+    auto Zelle = [this](const char* Name) -> QWidget* { return ZKZellen.at(QLatin1String(Name)); };
+    Beschriftung(Flaeche, QStringLiteral("Praxis-"), 4, 2);
+    Beschriftung(Flaeche, QStringLiteral("&Planung"), 4, 17, Zelle("edZK181"));
+    Beschriftung(Flaeche, QStringLiteral("&Befund"), 4, 48, Zelle("edZK18B"));
+    Beschriftung(Flaeche, QStringLiteral("Labor-"), 4, 80);
+    Beschriftung(Flaeche, QStringLiteral("&Planung"), 4, 95, Zelle("edZK481"));
+    lblPlan = new QLabel(Flaeche);
+    lblPlan->setObjectName(QStringLiteral("lblPlan"));
+    lblPlan->setGeometry(4, 63, 50, 14);
+
+    btnZKOK = new QPushButton(QStringLiteral("&OK"), Flaeche);
+    btnZKOK->setObjectName(QStringLiteral("btnZKOK"));
+    btnZKUK = new QPushButton(QStringLiteral("&UK"), Flaeche);
+    btnZKUK->setObjectName(QStringLiteral("btnZKUK"));
+    for (auto [Knopf, Hinweis] : {std::pair{btnZKOK, "|Zum Unterkiefer"}, std::pair{btnZKUK, "|Zum Oberkiefer"}}) {
+        Knopf->setGeometry(ZKKieferSpalte, 64, ZKZellenBreite, 14);
+        Knopf->setStatusTip(QLatin1String(Hinweis));
+        Knopf->setFont(Schrift);
+    }
+    btnZKUK->hide();
+    connect(btnZKOK, &QPushButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnZKKieferClick(false); });
+        Anwenden();
+    });
+    connect(btnZKUK, &QPushButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnZKKieferClick(true); });
+        Anwenden();
+    });
+
+    grdPlanungen = new TDBGrid(Flaeche);
+    grdPlanungen->setObjectName(QStringLiteral("grdPlanungen"));
+    grdPlanungen->setGeometry(8, 143, 410, 150);
+    grdPlanungen->SetDataSource(&Sitzung->dsJumSymZK);
+    grdPlanungen->SetSelected({QStringLiteral("PlanungExport"), QStringLiteral("Planung"),
+                               QStringLiteral("Beschreibung"), QStringLiteral("GruppeAnzeige")});
+    grdPlanungen->SetReadOnly(true);
+    grdPlanungen->SetRowSelect(true);
+    grdPlanungen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdPlanungen, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& P) { puZKPlanung->popup(grdPlanungen->viewport()->mapToGlobal(P)); });
+    grdPlanungen->OnCalcCellColors = [this](QObject*, TField*, bool Highlight, TColor& AFont, TColor&, bool&) {
+        try {
+            if (!Highlight && Sitzung->grdPlanungenCalcCellColors())
+                AFont = clRed;
+        } catch (const std::exception&) {
+        }
+    };
+    Beschriftung(Flaeche, QStringLiteral("&Planung"), 8, 127, grdPlanungen);
+
+    grdBefund = new TDBGrid(Flaeche);
+    grdBefund->setObjectName(QStringLiteral("grdBefund"));
+    grdBefund->setGeometry(8, 316, 410, 144);
+    grdBefund->SetDataSource(&Sitzung->dsBefundZK);
+    grdBefund->SetSelected({QStringLiteral("Export"), QStringLiteral("Planung"), QStringLiteral("Bezeichnung")});
+    grdBefund->SetReadOnly(true);
+    grdBefund->SetRowSelect(true);
+    grdBefund->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdBefund, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& P) { puZKBefund->popup(grdBefund->viewport()->mapToGlobal(P)); });
+    Beschriftung(Flaeche, QStringLiteral("&Befund"), 8, 300, grdBefund);
+
+    btnAbrechnung = new QPushButton(QStringLiteral("Kalkulation"), Flaeche);
+    btnAbrechnung->setObjectName(QStringLiteral("btnAbrechnung"));
+    btnAbrechnung->setGeometry(330, 124, 88, 18);
+    btnAbrechnung->hide();
+    Sitzung->Anzeige.btnAbrechnung.Visible = false;
+
+    ImgZs = new TJXScrollImage(Flaeche);
+    ImgZs->setObjectName(QStringLiteral("ImgZs"));
+    ImgZs->setGeometry(430, 127, 340, 333);
+    ImgZs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ImgZs->SetZoomFactor(92);
+    ImgZs->OnClick = [this](QObject*) {
+        Handle([this] { Sitzung->ImgZSClick(); });
+        Anwenden();
+    };
+
+    // The booking's HKP parameters, under the tooth menu's button on the tab "Planung".
+    btnHKPParam = new QPushButton(QStringLiteral("&HKP-Param."), Panel6);
+    btnHKPParam->setObjectName(QStringLiteral("btnHKPParam"));
+    Sitzung->Anzeige.btnHKPParam.Hint = QStringLiteral("|Bearbeiten der buchungsspezifischen HKP-Parameter");
+    if (auto* Spalte = qobject_cast<QBoxLayout*>(Panel6->layout()))
+        Spalte->addWidget(btnHKPParam);
+    connect(btnHKPParam, &QPushButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnHKPParamClick(); });
+        Anwenden();
+    });
+    Gespiegelt.emplace_back(btnHKPParam, &Sitzung->Anzeige.btnHKPParam);
+    Gespiegelt.emplace_back(btnAbrechnung, &Sitzung->Anzeige.btnAbrechnung);
+}
+
+void TfrmGzs::ZahnkreuzAnwenden()
+{
+    TPlanAnzeige& A = Sitzung->Anzeige;
+    const TZahnkreuzAnzeige& Z = A.Zahnkreuz;
+    btnZKOK->setVisible(Z.btnZKOKVisible());
+    btnZKUK->setVisible(Z.btnZKUKVisible());
+    auto Feld = [&Z](const QString& Name) {
+        const auto It = Z.Bindung.constFind(Name);
+        return It != Z.Bindung.cend() ? *It : ZahnkreuzFeld(Name, Z.Unterkiefer);
+    };
+    for (auto& [Name, Edit] : ZKZellen) {
+        const QString F = Feld(Name);
+        if (Edit->DataField() != F)
+            Edit->SetDataField(F);
+    }
+    for (auto& [Name, Label] : ZKZahnnummern)
+        Label->setText(Feld(Name));
+    lblPlan->setText(Z.lblPlan);
+    // A refreshed picture is scrolled to the jaw shown; in between the user may scroll it.
+    if (Z.ImgZsStand != ZKBildStand) {
+        ZKBildStand = Z.ImgZsStand;
+        ImgZs->SetPicture(Z.ImgZsBild);
+        ImgZs->VertScrollBar.SetPosition(Z.ImgZsUnten ? ImgZs->VertScrollBar.Range() : 0);
+    }
+    btnZKOK->setToolTip(Kurz(btnZKOK->statusTip()));
+    for (auto [Zustand, Name] : {std::pair{&A.edZK18B, "edZK18B"}, std::pair{&A.edZK181, "edZK181"},
+                                 std::pair{&A.edZK481, "edZK481"}}) {
+        if (!Zustand->FokusAnfordern)
+            continue;
+        Zustand->FokusAnfordern = false;
+        ZKZellen.at(QLatin1String(Name))->setFocus();
+    }
+}

@@ -1,0 +1,178 @@
+// The tab "Zahnkreuz" on the plan screen: its cells, their bindings after a
+// jaw switch, the cells' change notices during a rebuild, the findings list,
+// and renderings of the tab for review.
+#include "tests/programsupport/PlanScreenFixture.h"
+
+#include "lib/jximports/controls/JXImage.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanZahnkreuz.h"
+#include "plan/TfrmGzs.h"
+#include "tests/plan/ZahnkreuzKatalog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrint.h"
+
+namespace {
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+class ZahnkreuzFormTest : public PlanScreenTest {
+protected:
+    void SetUp() override
+    {
+        PlanScreenTest::SetUp();
+        Settings.DatenPfad = DataDir();
+        SetParam(H->tblParam2, "BefundVorgabe", 0);
+        ZahnkreuzKatalogAnlegen();
+        CreateForm();
+        Buchung = AppendFormBooking(S("Zahnkreuz"), S("Krone"));
+        PlanSaetzeEinfuegen(Buchung, {{1, 18, 9101, 0, 9001},
+                                      {1, 18, 9102, 0, 9001},
+                                      {1, 13, 9103, 0, 9001},
+                                      {1, 1, 9106, 0, 9002},
+                                      {1, 48, 9104, 0, 9001},
+                                      {1, 35, 9105, 0, 9001},
+                                      {1, -1, 9112, 0, 9002},
+                                      {2, 13, 9101, 0, 9001},
+                                      {2, 46, 9102, 0, 9001},
+                                      {0, 48, 9111, 9210, 15},
+                                      {0, 18, 9111, 9212, 15},
+                                      {0, 1, 9111, 0, 15}});
+        Form->Sitzung->tblPlanung.Refresh();
+    }
+    T_DBEdit& Zelle(const char* Name) { return *Form->ZKZellen.at(S(Name)); }
+    void Zeigen()
+    {
+        Form->resize(1000, 740);
+        Form->show();
+        Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        QCoreApplication::processEvents();
+    }
+    void Speichern(const char* Name)
+    {
+        QCoreApplication::processEvents();
+        const QString Ordner = QCoreApplication::applicationDirPath() + S("/plan_screens");
+        QDir().mkpath(Ordner);
+        QWidget* Seite = Form->PageControl1->widget(int(TPlanSeite::tshZahnkreuz));
+        EXPECT_TRUE(Seite->grab().save(Ordner + QLatin1Char('/') + S(Name)));
+    }
+    void EbeneSetzenForm(int Ebene)
+    {
+        TTable& B = Form->Sitzung->tblBuchung;
+        if (B.State() != dsEdit)
+            B.Edit();
+        B.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
+        B.Post();
+    }
+    int Buchung = 0;
+};
+
+TEST_F(ZahnkreuzFormTest, TheCellsFollowTheJawShown)
+{
+    Zeigen();
+    for (const TZKZelle& Z : ZahnkreuzZellen()) {
+        QWidget* W = Z.Art == TZKZellenArt::Zahnnummer ? static_cast<QWidget*>(Form->ZKZahnnummern.at(Z.Name))
+                                                       : Form->ZKZellen.at(Z.Name);
+        EXPECT_EQ(W->geometry(), QRect(Z.Left, Z.Top, ZKZellenBreite, ZKZellenHoehe)) << Z.Name.toStdString();
+    }
+    EXPECT_EQ(Zelle("edZK481").font().family(), "UNIFONT");
+    EXPECT_FALSE(Zelle("edZK481").hasFrame());
+    EXPECT_EQ(Form->lblPlan->text(), "RV");
+    EXPECT_TRUE(Form->btnZKOK->isVisible());
+    EXPECT_FALSE(Form->btnZKUK->isVisible());
+    EXPECT_EQ(Zelle("edZK481").DataField(), "181");
+    EXPECT_EQ(Zelle("edZK481").text(), "ZKK");
+    EXPECT_EQ(Zelle("edZK482").text(), "ZKB");
+    EXPECT_EQ(Zelle("edZK181").text(), "K");   // practice code above it
+    EXPECT_EQ(Zelle("edZK18B").text(), "#");
+    EXPECT_EQ(Zelle("edZKUK1").text(), "ZKOK");
+    EXPECT_EQ(Zelle("edZKOK1").text(), "ZKOK");
+    EXPECT_EQ(Zelle("edZKOKB").text(), "e+");
+    EXPECT_EQ(Form->ZKZahnnummern.at(S("st18"))->text(), "18");
+
+    QTest::mouseClick(Form->btnZKOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->btnZKOK->isVisible());
+    EXPECT_TRUE(Form->btnZKUK->isVisible());
+    EXPECT_EQ(Zelle("edZK18B").DataField(), "48B");
+    EXPECT_EQ(Zelle("edZK481").DataField(), "481");
+    EXPECT_EQ(Zelle("edZK18B").text(), "kw");
+    EXPECT_EQ(Zelle("edZK481").text(), "ZKM");
+    EXPECT_EQ(Zelle("edZK181").text(), "M");
+    EXPECT_EQ(Zelle("edZK351").text(), "ZKMO");
+    EXPECT_EQ(Zelle("edZK251").text(), "MO");
+    EXPECT_EQ(Zelle("edZKUK1").text(), "ZKVR");
+    EXPECT_EQ(Zelle("edZKOKB").text(), "e+");
+    EXPECT_EQ(Form->ZKZahnnummern.at(S("st18"))->text(), "48");
+    EXPECT_TRUE(Form->Sitzung->Anzeige.Zahnkreuz.ImgZsUnten);
+
+    QTest::mouseClick(Form->btnZKUK, Qt::LeftButton);
+    EXPECT_EQ(Zelle("edZK18B").DataField(), "18B");
+    EXPECT_EQ(Form->ImgZs->VertScrollBar.Position(), 0);
+    EXPECT_FALSE(Form->Sitzung->Anzeige.Zahnkreuz.ImgZsUnten);
+}
+
+TEST_F(ZahnkreuzFormTest, NoCellChangeCountsAsTypingDuringARebuild)
+{
+    Zeigen();
+    // Every text change of a cell while the program writes is recorded with
+    // the write mode the cells' change handlers read.
+    QList<int> Modi;
+    bool Laeuft = false;
+    for (auto& [Name, Edit] : Form->ZKZellen)
+        QObject::connect(Edit, &QLineEdit::textChanged, Edit, [&] {
+            if (Laeuft)
+                Modi << Form->Sitzung->ZahnkreuzSchreibModus;
+        });
+    EbeneSetzenForm(2);
+    Laeuft = true;
+    Form->Sitzung->tshZahnkreuzEnter();
+    Laeuft = false;
+    EXPECT_FALSE(Modi.isEmpty());
+    EXPECT_FALSE(Modi.contains(0)) << Modi.size();
+    EXPECT_EQ(Form->lblPlan->text(), "1.TP");
+    EXPECT_EQ(Zelle("edZK431").text(), "ZKK");
+}
+
+TEST_F(ZahnkreuzFormTest, TheFindingsListShowsTheJumboNameAndTheListsTheirColumns)
+{
+    Zeigen();
+    EXPECT_EQ(Form->grdPlanungen->Model().columnCount(), 4);
+    EXPECT_EQ(Form->grdPlanungen->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Praxis");
+    EXPECT_EQ(Form->grdPlanungen->Model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Gruppe");
+    EXPECT_EQ(Form->grdBefund->Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Labor");
+    EXPECT_EQ(Form->ImgZs->geometry(), QRect(430, 127, 340, 333));
+    EXPECT_EQ(Form->ImgZs->ZoomFactor(), 92);
+    EXPECT_FALSE(Form->btnAbrechnung->isVisible());
+    EXPECT_EQ(Form->btnZKOK->statusTip(), "|Zum Unterkiefer");
+    EXPECT_EQ(Form->sbxZahnkreuz->statusTip(), "|Die Sonderfunktionen erreichen Sie mit der rechten Maustaste");
+}
+
+TEST_F(ZahnkreuzFormTest, RenderedForReview)
+{
+    Zeigen();
+    Speichern("zahnkreuz_rv_ok.png");
+    QTest::mouseClick(Form->btnZKOK, Qt::LeftButton);
+    Speichern("zahnkreuz_rv_uk.png");
+    Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+    EbeneSetzenForm(2);
+    Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->lblPlan->text(), "1.TP");
+    Speichern("zahnkreuz_tp_uk.png");
+    QTest::mouseClick(Form->btnZKUK, Qt::LeftButton);
+    Speichern("zahnkreuz_tp_ok.png");
+}
+}  // namespace
