@@ -33,7 +33,7 @@ protected:
         Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSMaterial.db"),
                   {{QStringLiteral("BuchungsNr"), B},
                    {QStringLiteral("PlanungNr"), Ebene},
-                   {QStringLiteral("LaborNr"), QString()},
+                   {QStringLiteral("LaborNr"), QStringLiteral("2")},
                    {QStringLiteral("Kostentraeger"), KoTr},
                    {QStringLiteral("Liste"), 5},
                    {QStringLiteral("Nummer"), Nummer},

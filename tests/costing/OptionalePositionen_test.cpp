@@ -159,8 +159,11 @@ TEST_F(OptionalePositionenTest, ATelescopeRecordTakesTheTelescopeLinesOnlyUnderA
         TTable P;
         P.SetDatabaseName(QStringLiteral("Daruze"));
         P.SetTableName(QStringLiteral("GZSPlanung.db"));
+        P.SetFilter(QStringLiteral("Buchung=%1").arg(Buchung));
+        P.SetFiltered(true);
         P.Open();
-        P.EmptyTable();
+        for (P.First(); !P.IsEmpty(); P.First())
+            P.Delete();
         for (const char* T : {"GZSPlanWahl.db", "ZaGZSPlanWahl.db"}) {
             TTable W;
             W.SetDatabaseName(QStringLiteral("Daruze"));
