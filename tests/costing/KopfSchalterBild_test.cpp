@@ -65,9 +65,8 @@ TEST_F(KopfSchalterBildTest, APrivateCostBearerMarksTheSumsStaleInTheHeader)
     EXPECT_NE(Vorher, QColor(Qt::red));
     EXPECT_EQ(B.FieldByName(QStringLiteral("KoTrPraxis")).AsInteger(), 2);
 
-    QImage Kopf(Form->Panel1->size(), QImage::Format_ARGB32);
-    Kopf.fill(Qt::white);
-    Form->Panel1->render(&Kopf);
+    // The whole screen: the header and the sums button "QK" below the chart.
+    const QImage Kopf = Form->grab().toImage();
     const QString Path = RenderCheck::SaveForReview(Kopf, QStringLiteral("plan_header_private_cost_bearer"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
