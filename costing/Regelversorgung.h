@@ -21,6 +21,8 @@ class TTable;
 class TFKPosDialog : public TPlanDialog {
 public:
     virtual void SetCaption(const QString& Text) = 0;
+    // The caption the window has, for a caller that adds to it.
+    virtual QString Caption() const { return {}; }
 };
 
 // The state of one engine run.

@@ -74,6 +74,15 @@ struct TPlanAnzeige {
     bool cbPlanungNrOffen = false;  // the level list is dropped down
     bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
     bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front
+    // The header switches: the photo tab's speed buttons of the optional
+    // kinds and of the laboratory (the practice one is btnPraxis); the check
+    // boxes follow the booking's flags. The price list is bound to the
+    // voucher field luPreisFeld. A header switch moves the focus on, as a
+    // Tab key would, when KopfWeiter is set.
+    TControlZustand btnFunktionPhoto, btnAestPhoto, btnWahlPosPhoto, btnLabor;
+    QString luPreisFeld = QStringLiteral("Preis");
+    bool KopfWeiter = false;
+    bool FormSichtbar = true;  // the screen is showing
     // Level switch: the EasyClick panel and VezIrudu.
     TControlZustand pnlEasyClick, btnVezIrudu;
     bool VezIruduModus = false;

@@ -308,7 +308,8 @@ public:
     // The per-tooth planning dialog while one exists; it reads the catalogue
     // of the folder it was made on.
     std::unique_ptr<TPlanDialog> ZahnPlanungDialog;
-    virtual void PlanWahlSetzen() {}
+    // The optional rows of the level anew for the kinds the booking wants.
+    virtual void PlanWahlSetzen();
     virtual void GruppenLeistePhotoFuellen();
     // The chart picture as a BMP file image, for the supplement's first step.
     virtual QByteArray SchemaBild();
@@ -468,7 +469,8 @@ public:
     virtual void btnOnlineClick() {}
     virtual void btnRGTESTClick() {}
     virtual void btnHilfeClick() {}
-    virtual void chbLaborClick() { KopfbereichAnpassen(); }
+    // The billing boxes as the booking has them.
+    virtual void chbLaborClick();
     virtual void BilderNeuLaden();
     // Frees the price mirror (plan/PlanPreisspiegel.cpp).
     virtual void PreisspiegelSchliessen();
@@ -561,8 +563,9 @@ public:
     // The caption of the menu item btnTypischAdd.
     static QString TypischAddCaption();
     // Neighbours filled by their own parts; stand-ins until then.
-    virtual void luKoTrCloseUp() {}
-    virtual void luKoTrPraxisCloseUp() {}
+    // A cost bearer chosen by the user.
+    virtual void luKoTrCloseUp();
+    virtual void luKoTrPraxisCloseUp();
     virtual void ImgZSClick();
     // A press on the group bar's first button.
     virtual void tbGruppePhotoErsterClick() { tbGruppePhotoButtonClick(true, 0); }
@@ -579,11 +582,31 @@ public:
     virtual void ZusatzleistungenWaehlen(int VonZahn, int BisZahn, int Jumbo);
     // Adds or removes the optional rows of the selected kinds for every plan
     // record of the level; filled by the costing's header switches.
-    virtual bool PlanWahlSetzen(bool /*Funktion*/, bool /*Aesthetik*/, bool /*Wahl*/, bool /*Entfernen*/,
-                                bool /*NurPraxis*/)
-    {
-        return true;
-    }
+    virtual bool PlanWahlSetzen(bool Funktion, bool Aesthetik, bool Wahl, bool Entfernen, bool NurPraxis);
+    // Called inside PlanWahlSetzen's transaction after each table; tests raise here.
+    std::function<void(const QString& Tabelle)> PlanWahlSchritt;
+
+    // ---- Header switches (costing/KopfSchalter and costing/OptionalePositionen
+    // do the work). The check boxes are bound to the booking's flags; a box
+    // handler gets the state the box of the active tab now shows.
+    virtual void FunAestUebernehmen(int Art);
+    void KostentraegerPrivatSetzen(bool Privat);
+    void luKoTrDropDown();
+    void luKoTrPraxisDropDown();
+    void luKasseCloseUp(const QString& Nummer);
+    void luKasseDropDown();
+    void cbBonusCloseUp(const QString& Eintrag);
+    void chbFunktionClick(bool Zustand);
+    void chbAestClick(bool Zustand);
+    void chbWahlPosClick(bool Zustand);
+    void chbLaborClick(bool Labor, bool Praxis);
+    void btnAnythingPhotoClick();
+    void luPreisCloseUp(int Preisgruppe);
+    bool cbPraxisNotInList(const QString& Text);
+    void edPraxisAfterUpdateField();
+    void btnFestkostenClick();
+    // The elective box's handler is running.
+    bool WahlPosLaeuft = false;
 
     // ---- Standard-care engine (costing/Regelversorgung does the work).
     // The state of the engine's current run.
