@@ -36,6 +36,14 @@ struct TRVLauf {
     std::array<int, 2> LaengsteLuecke{};     // longest run of missing slots without closures
     std::array<int, 2> BrueckenZaehler{};    // pontics given by the bridge rules
     int LetztesBrueckenEnde = 0;             // slot of the last bridge's last pontic
+    // Interim care and removable dentures.
+    int FrontLuecke = 0;                     // the upper front gap of missing incisors (G)
+    std::array<bool, 2> GeteiltesMuster{};   // two gaps of two, one tooth between them
+    std::array<bool, 2> ModellgussBedarf{};  // removable indication
+    std::array<bool, 2> KieferErledigt{};    // a denture rule has taken the jaw
+    std::array<bool, 2> Klasse31Gegeben{};   // class 3.1 under the residual-dentition rule
+    std::array<bool, 2> Metallbasis{};       // metal base chosen for the plate
+    std::array<bool, 4> Quadrant31{};        // a tooth of quadrant 1..4 replaced under class 3.1
 };
 
 class TRegelversorgung {
@@ -84,6 +92,19 @@ public:
     bool Traegt(int Ebene, int Zahn, const QString& Kuerzel);
     static bool Sichtbar(int Zahn);
 
+    // Interim care and removable dentures: the figures before the pass and
+    // the pass itself, run before the bridges.
+    void ProthetikRegelnAnwenden();
+    void ModellgussBedarfErmitteln();
+    // 0 cast model, 1 telescopes, 2 root caps, for the jaw of the tooth;
+    // asked once per jaw and remembered in the rows "4.6" and "4.8".
+    int VersorgungsartErmitteln(int Zahn);
+    void KlammernSetzen(int Zahn);
+    bool HalteelementVorhanden(int Zahn);
+    void KlammerGegenseiteSetzen();
+    // Asked once per jaw and remembered in the row "4.5".
+    bool MetallbasisAbfragen(int Zahn);
+
 private:
     void ZeilenVorbereiten(TTable& Prv, int Referenz);
     void KieferZahlen();
@@ -94,6 +115,16 @@ private:
     void Mitglied(int Slot, int Zahn, bool Bruckenglied, int Status);
     int Referenz() const;
     int Befund() const;
+    // Steps of the interim and removable rules (costing/RegelnProthetik.cpp).
+    void FrontLueckeErmitteln();
+    void GeteiltesMusterErmitteln();
+    bool Interims() const;
+    void InterimRegel(int Slot);
+    void HerausnehmbarerAbschnitt(int Slot);
+    void Restgebiss(int Kiefer, int Zahn);
+    void ZahnloserKiefer(int Kiefer, int Zahn);
+    bool EckzahnProthese(int Kiefer, int Zahn);
+    bool Modellguss(int Kiefer, int Zahn);
 
     TPlanSitzung& Sitzung;
 };

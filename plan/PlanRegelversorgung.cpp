@@ -5,6 +5,7 @@
 #include "costing/Regelversorgung.h"
 #include "plan/TdlgImportWahl.h"
 #include "plan/TdlgRVJumboAuswahl.h"
+#include "plan/TdlgTKWahl.h"
 
 void TPlanSitzung::RegelversorgungErstellen(bool Uebernahme)
 {
@@ -88,5 +89,9 @@ void TPlanSitzung::RVDialogeRegistrieren()
                                                             GzsDB ? &GzsDB->dsJumbo : nullptr);
         return std::make_unique<TFensterDialog<TdlgRVJumboAuswahl>>(std::move(Fenster),
                                                                     [](TdlgRVJumboAuswahl& F) { return F.ShowModal(); });
+    });
+    Dialoge.Registrieren(QStringLiteral("TdlgTKWahl"), [] {
+        return std::make_unique<TFensterDialog<TdlgTKWahl>>(std::make_unique<TdlgTKWahl>(),
+                                                            [](TdlgTKWahl& F) { return F.ShowModal(); });
     });
 }

@@ -638,8 +638,17 @@ public:
     void RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel);
     bool UebersetzungImKieferVorhanden(const QString& Kuerzel, int Zahn);
     // The interim and removable-denture rules of a run (figures before the
-    // pass, and the pass itself); filled by their own part.
-    virtual void ProthetikRegelnAnwenden() {}
+    // pass, and the pass itself).
+    virtual void ProthetikRegelnAnwenden();
+    void ModellgussBedarfErmitteln();
+    int VersorgungsartErmitteln(int Zahn);
+    void KlammernSetzen(int Zahn);
+    bool HalteelementVorhanden(int Zahn);
+    void KlammerGegenseiteSetzen();
+    bool MetallbasisAbfragen(int Zahn);
+    // True when the tooth holds no record on the level but those of the
+    // groups 7 and 14; with Erneuerung also records of renewal codes.
+    bool ZahnBefundFrei(int Ebene, int Zahn, bool Erneuerung);
 
     // ---- Picture slots and the video tab. Slot k (1 to 4) of level L holds
     // picture number L * 10 + k; the handlers take the slot their sender
