@@ -27,16 +27,9 @@ void Bearbeiten(TDataSet& T)
         T.Edit();
 }
 
-struct TFlag {
-    bool& Wert;
-    bool Alt;
-    explicit TFlag(bool& W) : Wert(W), Alt(W) { Wert = true; }
-    ~TFlag() { Wert = Alt; }
-};
-
 void EbeneSetzen(TPlanSitzung& Z, int Ebene)
 {
-    TFlag Intern(Z.InternesSchreiben);
+    TFlagSetzen Intern(Z.InternesSchreiben);
     Bearbeiten(Z.tblBuchung);
     Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
 }
@@ -194,7 +187,7 @@ void THKPDruck::Drucken()
     Z.Anzeige.pnlEasyClick.Visible = IstBefundEbene(Z.AktuelleEbene());
     Z.Anzeige.Melden();
     if (InBearbeitung(Z.tblBuchung)) {
-        TFlag Intern(Z.InternesSchreiben);
+        TFlagSetzen Intern(Z.InternesSchreiben);
         Z.tblBuchung.Post();
     }
 

@@ -51,14 +51,6 @@ void Bearbeiten(TDataSet& T)
         T.Edit();
 }
 
-// A flag set for the time of a block.
-struct TFlag {
-    bool& Wert;
-    bool Alt;
-    explicit TFlag(bool& W, bool Neu = true) : Wert(W), Alt(W) { Wert = Neu; }
-    ~TFlag() { Wert = Alt; }
-};
-
 // A table of the data folder, opened for the print.
 std::unique_ptr<TTable> Tabelle(const char* Name, const char* Index = nullptr)
 {
@@ -91,6 +83,16 @@ QString Zahl(double Wert)
 QString Wahrheit(bool Wert)
 {
     return Wert ? S("True") : S("False");
+}
+
+// A calculation on the calculations printer, or as a mail attachment of one
+// copy while the send choice runs.
+void KalkulationAusgeben(const QString& Bericht, const QString& Selektion, const QStringList& Formeln, int Kopien)
+{
+    if (SendeModus)
+        SetMailExportFile(Bericht);
+    PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, SendeModus ? 1 : Kopien, 0,
+                SendeModus ? MailExportFile : QString(), false);
 }
 
 }  // namespace
@@ -285,7 +287,7 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
     TTable& Buchung = Z.tblBuchung;
     const int Ebene = Z.AktuelleEbene();
     auto EbeneSetzen = [&](int Wert) {
-        TFlag Intern(Z.InternesSchreiben);
+        TFlagSetzen Intern(Z.InternesSchreiben);
         Bearbeiten(Buchung);
         Buchung.FieldByName(S("PlanungNr")).SetAsInteger(Wert);
     };
@@ -296,7 +298,7 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
         EbeneSetzen(Ebene);
     }
     if (InBearbeitung(Buchung)) {
-        TFlag Intern(Z.InternesSchreiben);
+        TFlagSetzen Intern(Z.InternesSchreiben);
         Buchung.Post();
     }
     Z.tshZahnkreuzEnter();
@@ -305,7 +307,7 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
     // back to the level it was printed from.
     if (Z.AktuelleEbene() != Ebene) {
         EbeneSetzen(Ebene);
-        TFlag Intern(Z.InternesSchreiben);
+        TFlagSetzen Intern(Z.InternesSchreiben);
         Buchung.Post();
     }
 }
@@ -316,7 +318,7 @@ void TKalkulationsDruck::PraxisKalkulationDrucken(int Kopien)
     const int Ebene = Z.AktuelleEbene();
     if (!Z.PraxisDruckDirekt) {
         if (Ebene >= 1 && Ebene <= 99) {
-            TFlag Behalten(Z.PositionenBehalten);
+            TFlagSetzen Behalten(Z.PositionenBehalten);
             Z.LaborPositionenBerechnen();
         }
         if (TPlanSummen(Z).PraxisFensterOeffnen(true, true) != mrOk)
@@ -325,17 +327,8 @@ void TKalkulationsDruck::PraxisKalkulationDrucken(int Kopien)
     ZahnkreuzeBauen();
     PraxisZeilenFuellen();
 
-    const QStringList Formeln{S("Bereich"), PraxisFormel()};
-    const QString Bericht = S("GZSPraxis.rpt");
-    const QString Selektion = BuchungsSelektion(Z.GezeigteBuchung());
-    if (SendeModus) {
-        SetMailExportFile(Bericht);
-        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, 1, 0, MailExportFile,
-                    false);
-    } else {
-        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, Kopien, 0, QString(),
-                    false);
-    }
+    KalkulationAusgeben(S("GZSPraxis.rpt"), BuchungsSelektion(Z.GezeigteBuchung()), {S("Bereich"), PraxisFormel()},
+                        Kopien);
 }
 
 void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
@@ -345,7 +338,7 @@ void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
     if (Ebene < 1 || Ebene > 99)
         return;
     {
-        TFlag Behalten(Z.PositionenBehalten);
+        TFlagSetzen Behalten(Z.PositionenBehalten);
         Z.LaborPositionenBerechnen();
     }
     Z.BelegZeilenBauen();
@@ -399,19 +392,11 @@ void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
 void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift,
                                                      int Kopien)
 {
-    const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)};
-    const QString Bericht = S("GZSlabor.rpt");
     const bool Vorschau = Settings.Vorschau[0];
     struct TZurueck {
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
-    if (SendeModus) {
-        SetMailExportFile(Bericht);
-        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, 1, 0, MailExportFile,
-                    false);
-    } else {
-        PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, Kopien, 0, QString(),
-                    false);
-    }
+    KalkulationAusgeben(S("GZSlabor.rpt"), Selektion,
+                        {S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)}, Kopien);
 }

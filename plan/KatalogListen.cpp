@@ -79,3 +79,20 @@ QString PosListeAuswahl(bool Praxis, int GruppeVon, int GruppeBis, const QString
            Anfuehrung + QuoteFormulaString(Nummer) + Anfuehrung + QStringLiteral(") and (") + QLatin1Char('{') +
            KoTr + QStringLiteral(".Counter} = %1)").arg(KoTrCounter);
 }
+
+bool ListenTaste(int Key, Qt::KeyboardModifiers Shift, const std::function<void(bool Vorwaerts)>& Weiter,
+                 const std::function<void()>& Abbrechen, const std::function<void()>& Drucken)
+{
+    const Qt::KeyboardModifiers Mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && Mods == Qt::NoModifier)
+        Weiter(true);
+    else if (Mods == Qt::ControlModifier && (Key == Qt::Key_Down || Key == Qt::Key_Up))
+        Weiter(Key == Qt::Key_Down);
+    else if (Key == Qt::Key_Escape)
+        Abbrechen();
+    else if (Key == Qt::Key_F4 && Mods == Qt::NoModifier)
+        Drucken();
+    else
+        return false;
+    return true;
+}

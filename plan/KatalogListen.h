@@ -5,6 +5,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <Qt>
+
+#include <functional>
+
+// The keys both list dialogs share: Return moves to the next field, Ctrl+Down
+// and Ctrl+Up move between the fields, Escape cancels, F4 prints. True when
+// the key was used.
+bool ListenTaste(int Key, Qt::KeyboardModifiers Shift, const std::function<void(bool Vorwaerts)>& Weiter,
+                 const std::function<void()>& Abbrechen, const std::function<void()>& Drucken);
 
 // A category box of the planning-jumbo list: the line category it stands
 // for, ticked, shown.

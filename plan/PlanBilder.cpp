@@ -26,14 +26,6 @@ const QString KeinGeraet = QStringLiteral("Es wurde kein TWAIN-Gerät für den I
 const QString QuelleFehler = QStringLiteral("Die angegebene Quelle konnte nicht importiert werden!");
 const QString DateiFehler = QStringLiteral("Die angegebene Datei konnte nicht importiert werden!");
 
-// Sets a flag for a stretch of work and puts it back on every way out.
-struct TFlag {
-    bool& Flag;
-    bool Vorher;
-    explicit TFlag(bool& F) : Flag(F), Vorher(F) { Flag = true; }
-    ~TFlag() { Flag = Vorher; }
-};
-
 // Removes a file on the way out unless it was taken.
 struct TDateiWeg {
     QString Pfad;
@@ -289,7 +281,7 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
         Bemerkung = Zeile.FieldByName(QStringLiteral("Bemerkung")).Value();
     }
     {
-        TFlag Intern(InternesSchreiben);
+        TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
             tblBuchung.Post();
         tblBuchung.Edit();
@@ -388,7 +380,7 @@ void TPlanSitzung::BtnBild1234DeleteClick(int Slot)
         return;
     const int b = GezeigteBuchung();
     {
-        TFlag Intern(InternesSchreiben);
+        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         for (int j = 1; j <= 4; ++j) {

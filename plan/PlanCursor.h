@@ -14,6 +14,16 @@ inline void TabelleOeffnen(TTable& T)
         T.Open();
 }
 
+// A flag set for a stretch of work and put back on every way out.
+struct TFlagSetzen {
+    bool& Flag;
+    bool Vorher;
+    explicit TFlagSetzen(bool& F) : Flag(F), Vorher(F) { Flag = true; }
+    ~TFlagSetzen() { Flag = Vorher; }
+    TFlagSetzen(const TFlagSetzen&) = delete;
+    TFlagSetzen& operator=(const TFlagSetzen&) = delete;
+};
+
 inline bool InBearbeitung(const TDataSet& DataSet)
 {
     return DataSet.State() == dsEdit || DataSet.State() == dsInsert;

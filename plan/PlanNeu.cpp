@@ -37,14 +37,6 @@ QString BildDatei(int Buchung, int BildNr)
                     QStringLiteral("Photo%1_%2.cmp").arg(Buchung).arg(BildNr));
 }
 
-// A flag set for a stretch of work and cleared on every way out.
-struct TFlagSetzen {
-    bool& Flag;
-    bool Vorher;
-    explicit TFlagSetzen(bool& F) : Flag(F), Vorher(F) { Flag = true; }
-    ~TFlagSetzen() { Flag = Vorher; }
-};
-
 // The screen disabled while a command works; on every way out the cursor is
 // back to normal and the screen enabled.
 struct TBildschirmSperre {

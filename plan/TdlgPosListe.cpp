@@ -266,21 +266,8 @@ void TdlgPosListe::Drucken()
 
 void TdlgPosListe::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers Mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && Mods == Qt::NoModifier) {
-        focusNextChild();
+    if (ListenTaste(
+            Key, Shift, [this](bool Vorwaerts) { Vorwaerts ? focusNextChild() : focusPreviousChild(); },
+            [this] { SetModalResult(mrCancel); }, [this] { AtControlEdge([this] { btnOKClick(); }); }))
         Key = 0;
-    } else if (Mods == Qt::ControlModifier && (Key == Qt::Key_Down || Key == Qt::Key_Up)) {
-        if (Key == Qt::Key_Down)
-            focusNextChild();
-        else
-            focusPreviousChild();
-        Key = 0;
-    } else if (Key == Qt::Key_Escape) {
-        SetModalResult(mrCancel);
-        Key = 0;
-    } else if (Key == Qt::Key_F4 && Mods == Qt::NoModifier) {
-        AtControlEdge([this] { btnOKClick(); });
-        Key = 0;
-    }
 }

@@ -501,6 +501,28 @@ public:
     QString Text;
 };
 
+// The variants' start: the screen shown with the fixed-allowance window
+// noted in Festzuschuesse, the patient typed, and "Fehlend" on 15 on the
+// findings level the new booking starts on.
+class MissingToothTest : public MainRoadTest {
+protected:
+    QStringList Festzuschuesse;
+
+    void FehlenderZahn(TfrmGzs& F)
+    {
+        TPlanSitzung& S = *F.Sitzung;
+        Zeigen(F);
+        S.Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
+                               [this] { return std::make_unique<FestzuschussFenster>(Festzuschuesse); });
+        PatientTippen(F);
+        ASSERT_EQ(S.AktuelleEbene(), 0);
+        Leiste(F.tbBefund1, S.tbBefund1, QStringLiteral("Fehlend"));
+        Klicken(F, 15);
+        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Export"}),
+                  QStringList({"1:0:15:-2:f"}));
+    }
+};
+
 // The subsidy rows of the voucher as the engine writes them.
 QStringList Zuschusszeilen()
 {
@@ -510,24 +532,13 @@ QStringList Zuschusszeilen()
 
 // The findings level first: tooth 15 is missing. Leaving it for a plan level
 // runs the standard-care engine on the way, through level 1.
-TEST_F(MainRoadTest, AMissingToothInTheFindingsGivesTheSubsidyRowsOfTheCosting)
+TEST_F(MissingToothTest, AMissingToothInTheFindingsGivesTheSubsidyRowsOfTheCosting)
 {
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& S = *F.Sitzung;
-        Zeigen(F);
-        QStringList Festzuschuesse;
-        S.Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
-                               [&] { return std::make_unique<FestzuschussFenster>(Festzuschuesse); });
         const int Buchung = S.GezeigteBuchung();
-        PatientTippen(F);
-
-        // "Fehlend" on 15 on the findings level the new booking starts on.
-        ASSERT_EQ(S.AktuelleEbene(), 0);
-        Leiste(F.tbBefund1, S.tbBefund1, QStringLiteral("Fehlend"));
-        Klicken(F, 15);
-        EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Planung", "Export"}),
-                  QStringList({"1:0:15:-2:f"}));
+        FehlenderZahn(F);
 
         // The take-over is declined: the rows only, then the fixed-allowance
         // window. The level combo follows the booking, which stands on level 1
@@ -583,18 +594,12 @@ TEST_F(MainRoadTest, AMissingToothInTheFindingsGivesTheSubsidyRowsOfTheCosting)
 
 // The same findings with the take-over: the engine places the standard care
 // on level 1 through the catalogue's translations.
-TEST_F(MainRoadTest, ATakenOverStandardCarePlacesTheLevelOneRecordsThroughTheTranslations)
+TEST_F(MissingToothTest, ATakenOverStandardCarePlacesTheLevelOneRecordsThroughTheTranslations)
 {
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& S = *F.Sitzung;
-        Zeigen(F);
-        QStringList Festzuschuesse;
-        S.Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
-                               [&] { return std::make_unique<FestzuschussFenster>(Festzuschuesse); });
-        PatientTippen(F);
-        Leiste(F.tbBefund1, S.tbBefund1, QStringLiteral("Fehlend"));
-        Klicken(F, 15);
+        FehlenderZahn(F);
 
         ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
         // "KM" has two translations and neither is the default: the real
