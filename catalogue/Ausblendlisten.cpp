@@ -11,18 +11,6 @@ namespace {
 
 const QString Counter = QStringLiteral("Counter");
 
-void SchemaFelder(TDataSet& D, const char* Tabelle)
-{
-    if (const TableDefinition* Def = FindTableDefinition(QLatin1String(Tabelle)))
-        for (const FieldDefinition& F : Def->Fields)
-            D.AddDataField(QString::fromUtf8(F.Name));
-}
-
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.State() == dsEdit || D.State() == dsInsert;
-}
-
 void Bearbeiten(TDataSet& D)
 {
     if (D.Active() && D.State() == dsBrowse && !D.IsEmpty())

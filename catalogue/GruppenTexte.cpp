@@ -21,18 +21,6 @@ const QString Counter = QStringLiteral("Counter");
 const QString DefaultTexte = QStringLiteral("gzsTexte.db");
 const QString Beispiel = QStringLiteral("Beispiel");
 
-void SchemaFelder(TDataSet& D, const char* Tabelle)
-{
-    if (const TableDefinition* Def = FindTableDefinition(QLatin1String(Tabelle)))
-        for (const FieldDefinition& F : Def->Fields)
-            D.AddDataField(QString::fromUtf8(F.Name));
-}
-
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.State() == dsEdit || D.State() == dsInsert;
-}
-
 // The highest Counter + 1 of a table file; 1 for an empty one.
 int NaechsteNummer(const QString& Datenbank, const QString& Tabelle)
 {
@@ -443,4 +431,11 @@ void TGruppenTexte::SpeedButton9Click()
     Bearbeiten(T);
     if (Bearbeitet(T))
         T.FieldByName(Beispiel).Clear();
+}
+
+void SchemaFelder(TDataSet& D, const char* Tabelle)
+{
+    if (const TableDefinition* Def = FindTableDefinition(QLatin1String(Tabelle)))
+        for (const FieldDefinition& F : Def->Fields)
+            D.AddDataField(QString::fromUtf8(F.Name));
 }

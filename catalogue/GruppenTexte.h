@@ -32,6 +32,14 @@ int SprachZeichensatz(const QStringList& Sprachen, const QString& Name);
 // pictures of groups and symbols.
 void BildMitKleinkopieSpeichern(const TBitmap& Bild, const QString& Datei);
 
+// The schema's fields of a table, declared on a data set of the pages.
+void SchemaFelder(TDataSet& D, const char* Tabelle);
+// The data set is being edited or inserted.
+inline bool Bearbeitet(const TDataSet& D)
+{
+    return D.State() == dsEdit || D.State() == dsInsert;
+}
+
 // A post refused for a taken Counter is retried with the next free number.
 void NummerNeuVergeben(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action, const std::function<int()>& Naechste);
 

@@ -60,30 +60,9 @@ int KoTrVon(TTable& T)
 bool TRegelversorgung::UebersetzungImKieferVorhanden(const QString& Kuerzel, int Zahn)
 {
     TPlanSitzung& Z = Sitzung;
-    TTable& Gruppen = Z.tblGruSuch;
-    TOrdnung GruppenOrdnung(Gruppen, Counter_);
-    std::optional<std::pair<int, int>> Satz;  // jumbo and group of the earlier choice
-    {
-        TTable& P = Z.tblPlanSuch;
-        TSuchBereich Bereich(P, P.IndexFieldNames(), {Z.GezeigteBuchung(), 1});
-        const QString Gross = Kuerzel.toUpper();
-        for (P.First(); !P.Eof() && !Satz; P.Next()) {
-            if (P.FieldByName(S("Export")).AsString().toUpper() == Gross &&
-                KieferVonZahn(P.FieldByName(S("Zahn")).AsInteger()) == KieferVonZahn(Zahn))
-                Satz = {P.FieldByName(S("Jumbo")).AsInteger(), P.FieldByName(S("Gruppe")).AsInteger()};
-        }
-    }
-    if (!Satz)
-        return false;
-    TTable& Tr = Z.tblTranslate;
-    for (Tr.First(); !Tr.Eof(); Tr.Next()) {
-        if (Tr.FieldByName(S("JumboCounterRef")).AsInteger() != Satz->first)
-            continue;
-        if (!Gruppen.FindKey({Satz->second}))
-            return true;
-        return Gruppen.FieldByName(S("ImportWahlJeZahn")).AsInteger() < 1;
-    }
-    return false;
+    const QString Gross = Kuerzel.toUpper();
+    return Z.WahlImKieferVorhanden(1, Z.tblPlanSuch.IndexFieldNames(), Zahn,
+                                   [&Gross](const QString& Export) { return Export.toUpper() == Gross; });
 }
 
 void TRegelversorgung::RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel)

@@ -1014,26 +1014,6 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
 
 bool TPlanungImport::ImportWahlVorhanden(const QString& Kuerzel, int Zahn)
 {
-    TTable& P = Z.tblPlanSuch;
-    std::optional<std::pair<int, int>> Satz;  // jumbo and group of the first matching record
-    {
-        TSuchBereich Bereich(P, S("Buchung;PlanungNr;Zahn;Gruppe"), {Z.GezeigteBuchung(), Z.AktuelleEbene()});
-        for (P.First(); !P.Eof() && !Satz; P.Next())
-            if (KuerzelGrossschreiben(P.FieldByName(S("Export")).AsString()) == Kuerzel &&
-                KieferVonZahn(P.FieldByName(S("Zahn")).AsInteger()) == KieferVonZahn(Zahn))
-                Satz = {P.FieldByName(S("Jumbo")).AsInteger(), P.FieldByName(S("Gruppe")).AsInteger()};
-    }
-    if (!Satz)
-        return false;
-    TTable& Tr = Z.tblTranslate;
-    for (Tr.First(); !Tr.Eof(); Tr.Next()) {
-        if (Tr.FieldByName(S("JumboCounterRef")).AsInteger() != Satz->first)
-            continue;
-        TTable& G = Z.tblGruSuch;
-        TOffen Offen(G);
-        TOrdnung Ordnung(G, S("Counter"));
-        const int JeZahn = G.FindKey({Satz->second}) ? G.FieldByName(S("ImportWahlJeZahn")).AsInteger() : 0;
-        return JeZahn <= 0;
-    }
-    return false;
+    return Z.WahlImKieferVorhanden(Z.AktuelleEbene(), S("Buchung;PlanungNr;Zahn;Gruppe"), Zahn,
+                                   [&Kuerzel](const QString& Export) { return KuerzelGrossschreiben(Export) == Kuerzel; });
 }

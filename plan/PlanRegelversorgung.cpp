@@ -2,6 +2,8 @@
 #include "plan/PlanSitzung.h"
 
 #include "core/TGzsDB.h"
+#include "lib/kalvorutil/chart/ZahnHelfer.h"
+#include "plan/PlanCursor.h"
 #include "costing/Regelversorgung.h"
 #include "plan/TdlgImportWahl.h"
 #include "plan/TdlgRVJumboAuswahl.h"
@@ -94,4 +96,31 @@ void TPlanSitzung::RVDialogeRegistrieren()
         return std::make_unique<TFensterDialog<TdlgTKWahl>>(std::make_unique<TdlgTKWahl>(),
                                                             [](TdlgTKWahl& F) { return F.ShowModal(); });
     });
+}
+
+bool TPlanSitzung::WahlImKieferVorhanden(int Ebene, const QString& Ordnung, int Zahn,
+                                         const std::function<bool(const QString& Export)>& Passt)
+{
+    std::optional<std::pair<int, int>> Satz;  // jumbo and group of the earlier choice
+    {
+        TTable& P = tblPlanSuch;
+        TSuchBereich Bereich(P, Ordnung, {GezeigteBuchung(), Ebene});
+        for (P.First(); !P.Eof() && !Satz; P.Next())
+            if (Passt(P.FieldByName(QStringLiteral("Export")).AsString()) &&
+                KieferVonZahn(P.FieldByName(QStringLiteral("Zahn")).AsInteger()) == KieferVonZahn(Zahn))
+                Satz = {P.FieldByName(QStringLiteral("Jumbo")).AsInteger(),
+                        P.FieldByName(QStringLiteral("Gruppe")).AsInteger()};
+    }
+    if (!Satz)
+        return false;
+    TTable& Tr = tblTranslate;
+    for (Tr.First(); !Tr.Eof(); Tr.Next()) {
+        if (Tr.FieldByName(QStringLiteral("JumboCounterRef")).AsInteger() != Satz->first)
+            continue;
+        TTable& G = tblGruSuch;
+        TOffen Offen(G);
+        TOrdnung Reihenfolge(G, QStringLiteral("Counter"));
+        return !G.FindKey({Satz->second}) || G.FieldByName(QStringLiteral("ImportWahlJeZahn")).AsInteger() < 1;
+    }
+    return false;
 }

@@ -637,6 +637,12 @@ public:
     void InterimAbfragen();
     void RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel);
     bool UebersetzungImKieferVorhanden(const QString& Kuerzel, int Zahn);
+    // An earlier choice of a code in the tooth's jaw on a level: the first
+    // record (in the order given) whose export code Passt, on a tooth of that
+    // jaw. True when a translation row names its jumbo (the translation
+    // cursor is left on it) and the record's group asks once per jaw.
+    bool WahlImKieferVorhanden(int Ebene, const QString& Ordnung, int Zahn,
+                               const std::function<bool(const QString& Export)>& Passt);
     // The interim and removable-denture rules of a run (figures before the
     // pass, and the pass itself).
     virtual void ProthetikRegelnAnwenden();
