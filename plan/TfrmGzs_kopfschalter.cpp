@@ -90,6 +90,11 @@ void LookupFuellen(QComboBox* Combo, TTable* T, const char* Text, const char* Sc
                        T->FieldByName(QLatin1String(Schluessel)).Value());
     T->FindKey(Aktuell);
 }
+void KassenFuellen(QComboBox* Combo, TTable& Kassen)
+{
+    LookupFuellen(Combo, &Kassen, "Name", "Nummer",
+                  [](TTable& K) { return QVariantList{6, K.FieldByName(QStringLiteral("Nummer")).Value()}; });
+}
 }  // namespace
 
 bool TfrmGzs::BuchungsFlag(const char* Feld) const
@@ -232,6 +237,7 @@ void TfrmGzs::KopfSchalterBauen()
     auto* Kasse = static_cast<TKopfLookup*>(luKasse);
     Kasse->DropDown = [this] {
         Handle([this] { Sitzung->luKasseDropDown(); });
+        KassenFuellen(luKasse, Sitzung->tblKassen);
         KopfSchalterAnwenden();
     };
     connect(luKasse, qOverload<int>(&QComboBox::activated), this, [this, Kasse](int Index) {
@@ -296,10 +302,9 @@ void TfrmGzs::KopfSchalterAnwenden()
         const QSignalBlocker Block(Combo);
         Combo->setCurrentIndex(Combo->findData(Zahl(Feld)));
     }
-    if (Frei(luKasse))
-        LookupFuellen(luKasse, &Sitzung->tblKassen, "Name", "Nummer", [](TTable& K) {
-            return QVariantList{6, K.FieldByName(QStringLiteral("Nummer")).Value()};
-        });
+    // The insurers are read once and again each time their list opens.
+    if (Frei(luKasse) && luKasse->count() == 0)
+        KassenFuellen(luKasse, Sitzung->tblKassen);
     {
         const QSignalBlocker Block(luKasse);
         const QString Kasse = BelegText(QStringLiteral("Kasse"));

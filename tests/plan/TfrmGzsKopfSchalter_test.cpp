@@ -24,6 +24,8 @@ namespace {
 
 class KopfSchalterFormTest : public PlanScreenTest {
 public:
+    using PlanScreenTest::Form;
+    using PlanScreenTest::H;
     void SetUp() override
     {
         PlanScreenTest::SetUp();
