@@ -93,6 +93,13 @@ public:
     QPushButton* btnPreisspiegel;
     QLineEdit *edLeistung, *edMaterial, *edLabor, *edPraxis, *edKasse, *edPatient;
     QLabel *Label2, *lblLeistung, *lblMaterial, *lblLabor, *lblPraxis, *lblKasse, *lblPatient;
+    // The header switches: cost bearers of laboratory and practice, insurer
+    // and price group, the boxes of the optional kinds and of billing, and
+    // the photo tab's speed buttons that mirror the boxes.
+    QComboBox *luKoTr, *luKoTrPraxis, *luKasse, *luPreis;
+    QLabel *lblKoTr, *lblKoTrPraxis, *lblKasseName, *lblPreis;
+    QCheckBox *chbFunktion, *chbAest, *chbWahlPos, *chbLabor, *chbPraxis;
+    QPushButton *btnFunktionPhoto, *btnAestPhoto, *btnWahlPosPhoto, *btnLabor, *btnPraxis;
     TOpenDialog* od;
     QMenu* puStatus;
     // Panels: 0 and 4 margins, 1 status and hints, 2 "Benutzer", 3 the
@@ -217,6 +224,9 @@ private:
     void KopfBauen();
     void KopfAnwenden();
     QString BelegText(const QString& Feld) const;
+    void KopfSchalterBauen();
+    void KopfSchalterAnwenden();
+    bool BuchungsFlag(const char* Feld) const;
     std::vector<std::pair<QWidget*, TControlZustand*>> KopfControls;
     void RegisterDialogs();
     void FormResize();

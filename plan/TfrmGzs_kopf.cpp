@@ -185,6 +185,8 @@ void TfrmGzs::KopfBauen()
                     {btnFestkosten, &A.btnFestkosten}, {btnPreisspiegel, &A.btnPreisspiegel},
                     {luLabor, &A.luLabor},         {cbPlanungNr, &A.cbPlanungNr}};
 
+    KopfSchalterBauen();
+
     static_cast<TPlanungNrCombo*>(cbPlanungNr)->DropDown = [this] {
         Handle([this] { Sitzung->cbPlanungNrDropDown(); });
         Sitzung->Anzeige.cbPlanungNrOffen = true;
@@ -321,4 +323,5 @@ void TfrmGzs::KopfAnwenden()
         }
         luLabor->setCurrentIndex(luLabor->findText(A.luLabor.Caption));
     }
+    KopfSchalterAnwenden();
 }
