@@ -19,6 +19,7 @@
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -539,6 +540,56 @@ TEST_F(KalkulationsBerichteTest, TheHkpPrintsAJustificationWithQuotesExactly)
     EXPECT_TRUE(T.contains(S("Zahn \"15\" fehlt; Kasse := 0"))) << T.toStdString();
     for (const char* Betrag : {"2,68", "692,39", "1.285,67"})
         EXPECT_TRUE(T.contains(S(Betrag))) << Betrag << T.toStdString();
+}
+
+// The letterhead graphics (the practice's header of the parameters, the
+// laboratory's header of its address) print only when the header setting
+// makes the formula's KoFuFlag true; otherwise the top stays blank.
+TEST_F(KalkulationsBerichteTest, HeaderGraphicsPrintOnlyWithTheHeaderFlag)
+{
+    QImage Schwarz(400, 60, QImage::Format_RGB32);
+    Schwarz.fill(Qt::black);
+    QByteArray Png;
+    QBuffer Puffer(&Png);
+    Puffer.open(QIODevice::WriteOnly);
+    Schwarz.save(&Puffer, "PNG");
+    SetParam(H->tblParam, "Kopf", Png);
+    {
+        TTable A;
+        A.SetDatabaseName(S("Daruze"));
+        A.SetTableName(S("ADRESSEN.DB"));
+        A.SetIndexFieldNames(S("Typ;Nummer"));
+        A.Open();
+        ASSERT_TRUE(A.FindKey({19, Session->tblBuchung.FieldByName(S("LaborNr")).AsString()}));
+        A.Edit();
+        A.FieldByName(S("KopfGrafik")).SetValue(Png);
+        A.Post();
+    }
+    TKalkulationsDruck Druck(*Session);
+    Druck.PraxisZeilenFuellen();
+    Druck.LaborZeilenFuellen(false);
+    // Dark pixels in the band of the graphic: 10 mm margin, 25 mm high.
+    auto Dunkel = [&](const char* Bericht, const QString& Formel, const QString& Name) {
+        const QString Ziel = Pdf("kopf.pdf");
+        Drucken(Bericht, BuchungsSelektion(Buchung), {S("Bereich"), Formel}, Ziel);
+        const QStringList Png_ = Bilder(Ziel, Name, 50);
+        EXPECT_EQ(Png_.size(), 1);
+        const QImage Seite(Png_.value(0));
+        const double Px = 50 / 25.4;
+        int N = 0;
+        for (int y = int(11 * Px); y < int(34 * Px); ++y)
+            for (int x = 0; x < Seite.width(); ++x)
+                N += qGray(Seite.pixel(x, y)) < 64;
+        return N;
+    };
+    for (bool An : {true, false}) {
+        SCOPED_TRACE(An);
+        Settings.KoFu[0] = An;
+        const int Praxis = Dunkel("GZSPraxis.rpt", Druck.PraxisFormel(), S("kopf-praxis"));
+        const int Labor = Dunkel("GZSlabor.rpt", Druck.LaborFormel(TLaborUeberschrift::Keine, 0), S("kopf-labor"));
+        EXPECT_EQ(Praxis > 500, An);
+        EXPECT_EQ(Labor > 500, An);
+    }
 }
 
 }  // namespace
