@@ -142,7 +142,9 @@ QString THKPDruck::Begruendung() const
 QString THKPDruck::Formel(double PraxisKasse, double PraxisPrivat, double Laborkosten, double Gesamt,
                           const QString& BemaPos, const QString& Begruendung)
 {
-    auto Betrag = [](double Wert) { return QString::asprintf("%.2f", Wert); };
+    // Rounded as money first: the fixed-point text of the binary value would
+    // send a half cent (2.675) down.
+    auto Betrag = [](double Wert) { return QString::asprintf("%.2f", RoundMoney(Wert)); };
     const QStringList Zeilen{
         S("PraxisKasse := ") + Betrag(PraxisKasse) + S(";"),
         S("PraxisPrivat := ") + Betrag(PraxisPrivat) + S(";"),
