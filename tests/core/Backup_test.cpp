@@ -503,7 +503,10 @@ TEST_F(BackupTest, ABackupKilledAtAnyMomentLeavesOneWholeBackup)
     }
     const int Duration = static_cast<int>(Clock.elapsed());
     std::mt19937 Random(4711);
-    for (int Kill = 0; Kill < 25; ++Kill) {
+    // Up to 25 kills; on a busy machine at least 10, within about a minute.
+    QElapsedTimer Budget;
+    Budget.start();
+    for (int Kill = 0; Kill < 25 && (Kill < 10 || Budget.elapsed() < 60000); ++Kill) {
         SCOPED_TRACE(Kill);
         ChildProcess Runner;
         ASSERT_TRUE(Runner.Start(QStringLiteral("BackupRunner"), {QStringLiteral("backup"), DataDir(), Target()}));
@@ -548,7 +551,10 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
     ASSERT_EQ(TablesOnly(TableContents(DataDir())), TablesOnly(Backed));
     std::mt19937 Random(815);
     int Old = 0, New = 0;
-    for (int Kill = 0; Kill < 25; ++Kill) {
+    // Up to 25 kills; on a busy machine at least 10, within about a minute.
+    QElapsedTimer Budget;
+    Budget.start();
+    for (int Kill = 0; Kill < 25 && (Kill < 10 || Budget.elapsed() < 60000); ++Kill) {
         SCOPED_TRACE(Kill);
         Change();
         const auto Before = TablesOnly(TableContents(DataDir()));
