@@ -2,6 +2,9 @@
 
 #include "platform/reports/Formula.h"
 
+#include <QApplication>
+#include <QPushButton>
+
 namespace {
 const QChar Anfuehrung = QLatin1Char('"');
 
@@ -95,4 +98,19 @@ bool ListenTaste(int Key, Qt::KeyboardModifiers Shift, const std::function<void(
     else
         return false;
     return true;
+}
+
+void ListeErstellen(QWidget& Dialog, const QList<QPushButton*>& Knoepfe, const std::function<void()>& Drucken)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QPushButton* B : Knoepfe)
+        B->setEnabled(false);
+    Dialog.setWindowTitle(Dialog.windowTitle() + QStringLiteral(" wird erstellt (Bitte warten)"));
+    try {
+        Drucken();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
 }

@@ -9,6 +9,13 @@
 
 #include <functional>
 
+class QPushButton;
+class QWidget;
+
+// The print step of both list dialogs: its buttons off, a wait cursor and
+// " wird erstellt (Bitte warten)" in the caption while Drucken runs.
+void ListeErstellen(QWidget& Dialog, const QList<QPushButton*>& Knoepfe, const std::function<void()>& Drucken);
+
 // The keys both list dialogs share: Return moves to the next field, Ctrl+Down
 // and Ctrl+Up move between the fields, Escape cancels, F4 prints. True when
 // the key was used.

@@ -243,17 +243,7 @@ void TdlgPlanJumListe::OKBtnClick()
         MessageDlg(QStringLiteral("Bitte treffen Sie eine Auswahl (Obligatorisch, Ästhetik, ...)!"), mtInformation, mbOK);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QPushButton* B : {OKBtn, CancelBtn, HelpBtn})
-        B->setEnabled(false);
-    setWindowTitle(windowTitle() + QStringLiteral(" wird erstellt (Bitte warten)"));
-    try {
-        Drucken();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    ListeErstellen(*this, {OKBtn, CancelBtn, HelpBtn}, [this] { Drucken(); });
     SetModalResult(mrOk);
 }
 

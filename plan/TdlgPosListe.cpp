@@ -233,17 +233,7 @@ void TdlgPosListe::GruppeGewaehlt()
 
 void TdlgPosListe::btnOKClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QPushButton* B : {btnOK, btnCancel, btnHilfe})
-        B->setEnabled(false);
-    setWindowTitle(windowTitle() + QStringLiteral(" wird erstellt (Bitte warten)"));
-    try {
-        Drucken();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    ListeErstellen(*this, {btnOK, btnCancel, btnHilfe}, [this] { Drucken(); });
     SetModalResult(mrOk);
 }
 

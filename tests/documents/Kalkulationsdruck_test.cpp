@@ -209,7 +209,6 @@ TEST_F(KalkulationsdruckTest, PracticeRowsOfTheLevelWithTheirSinglePriceAndTheFe
     EXPECT_TRUE(Druckzeilen("GZSZAZEILEN.DB", {"Bezeichnung"})[3].endsWith(CR + S("Zusatz")));
     // Statutory, non-material rows with a positive quantity only.
     EXPECT_EQ(Bema, S("20a*2,98a*1"));
-    (void)Buchung;
 }
 
 // The combined voucher merges one article at one price; every merged line of
@@ -414,7 +413,6 @@ TEST_F(KalkulationsdruckTest, TheHkpPrinterDialogChoosesThePrinterForThisJobOnly
         D.SetCopies(3);
         return true;
     };
-    TTempTable& Su = Z->TtblSummen;
     Z->HKPDrucken();
     EXPECT_TRUE(Auftraege.empty());
     EXPECT_EQ(Gezeigt, std::make_pair(2, 2));
@@ -428,7 +426,6 @@ TEST_F(KalkulationsdruckTest, TheHkpPrinterDialogChoosesThePrinterForThisJobOnly
     EXPECT_EQ(Auftraege[0].Kopien, 3);
     EXPECT_EQ(Settings.Drucker[4], 3);
     EXPECT_TRUE(Auftraege[0].Formel.contains(S("BemaPos := \"20a*3,92*1\";")));
-    (void)Su;
 
     // Mail mode: no dialog, one copy, the export file of the mail.
     Auftraege.clear();
