@@ -94,13 +94,8 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        H = &OpenPlanHost();
+        S = &EigeneSitzungOeffnen<SummenSession>(H);
         Settings.DatenPfad = DataDir();
-        auto Eigene = std::make_unique<SummenSession>();
-        S = Eigene.get();
-        Session = std::move(Eigene);
-        Session->Calls = &Calls;
-        Session->Erstellen();
         H->tblBelege.Append();
         H->tblBelege.FieldByName(QStringLiteral("PatAnteil")).SetAsFloat(50);
         H->tblBelege.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(0);

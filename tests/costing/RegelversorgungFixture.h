@@ -57,12 +57,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        H = &OpenPlanHost();
-        auto Eigene = std::make_unique<RVSession>();
-        Z = Eigene.get();
-        Session = std::move(Eigene);
-        Session->Calls = &Calls;
-        Session->Erstellen();
+        Z = &EigeneSitzungOeffnen<RVSession>(H);
         H->tblBelege.Append();
         H->tblBelege.FieldByName(S("PatAnteil")).SetAsFloat(50);
         H->tblBelege.Post();

@@ -48,12 +48,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        H = &OpenPlanHost();
-        auto Eigene = std::make_unique<ImportSession>();
-        Z = Eigene.get();
-        Session = std::move(Eigene);
-        Session->Calls = &Calls;
-        Session->Erstellen();
+        Z = &EigeneSitzungOeffnen<ImportSession>(H);
         H->tblBelege.Append();
         H->tblBelege.FieldByName(S("PatAnteil")).SetAsFloat(50);
         H->tblBelege.FieldByName(S("Punktwert")).SetAsFloat(0.9);

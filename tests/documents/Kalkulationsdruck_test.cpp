@@ -56,12 +56,7 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        H = &OpenPlanHost();
-        auto Eigene = std::make_unique<DruckSitzung>();
-        Z = Eigene.get();
-        Session = std::move(Eigene);
-        Session->Calls = &Calls;
-        Session->Erstellen();
+        Z = &EigeneSitzungOeffnen<DruckSitzung>(H);
         H->tblBelege.Append();
         H->tblBelege.FieldByName(S("PatAnteil")).SetAsFloat(60);
         H->tblBelege.FieldByName(S("Punktwert")).SetAsFloat(1.1);

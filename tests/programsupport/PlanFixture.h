@@ -130,6 +130,19 @@ protected:
     // OpenHost on the copied data folder, one laboratory, findings under the
     // plan as asked.
     RecordingHost& OpenPlanHost(bool BefundAufPlanung = false);
+    // OpenPlanHost (the host in H) and a created session of the test's own
+    // class, which becomes the fixture's Session.
+    template <class T>
+    T& EigeneSitzungOeffnen(RecordingHost*& H)
+    {
+        H = &OpenPlanHost();
+        auto Eigene = std::make_unique<T>();
+        T& Z = *Eigene;
+        Session = std::move(Eigene);
+        Session->Calls = &Calls;
+        Session->Erstellen();
+        return Z;
+    }
     // A session without a form, created (its creation steps run).
     RecordingSession& CreateSession();
     // Appends a booking and moves the session's booking cursor onto it.
