@@ -11,6 +11,7 @@
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "plan/TdlgJumboSuch.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
@@ -268,6 +269,8 @@ void TfrmMain::CreateCatalogDataModule()
 {
     FreeCatalogDataModule();
     GzsDB = new TGzsDB();
+    // The catalogue's "Jumbo als Vorlage einlesen" chooses in the template dialog.
+    GzsDB->CreateJumboSuch = JumboSuchErzeugen;
 }
 
 void TfrmMain::FreeCatalogDataModule()

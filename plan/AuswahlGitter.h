@@ -1,46 +1,35 @@
 #pragma once
-// The grid of the plan screen's choice lists: read-only whole rows without a
-// frame or row header. Enter, Return and Space take the current row, and any
-// mouse button pressed on a row takes that row; both close the list with OK.
+// The plan screen's choice lists: a form that stays on top over a read-only
+// grid of whole rows without a frame or row header. Enter, Return and Space
+// take the current row, and any mouse button pressed on a row takes that
+// row; both close the list with OK, closing the window gives Cancel.
 #include "lib/jximports/controls/TForm.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
-#include "lib/kalvorutil/data/TDBGridModel.h"
 
-#include <QEvent>
-#include <QHeaderView>
-#include <QMouseEvent>
 #include <QStringList>
 
-// Makes the grid on Form over Quelle with the columns ("field\twidth"); the
-// form's event filter passes its events to ZeileGedrueckt.
-inline TDBGrid* AuswahlGitter(TForm& Form, TDataSource* Quelle, const QStringList& Spalten)
-{
-    auto* Grid = new TDBGrid(&Form);
-    Grid->setObjectName(QStringLiteral("DBGrid1"));
-    Grid->SetDataSource(Quelle);
-    Grid->SetSelected(Spalten);
-    Grid->SetReadOnly(true);
-    Grid->SetRowSelect(true);
-    Grid->setFrameShape(QFrame::NoFrame);
-    Grid->verticalHeader()->hide();
-    Grid->OnKeyDown = [&Form](QObject*, int& Key, TShiftState) {
-        if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) {
-            Key = 0;
-            Form.SetModalResult(mrOk);
-        }
-    };
-    Grid->viewport()->installEventFilter(&Form);
-    return Grid;
-}
+#include <functional>
 
-// True when Event is a press on the grid's rows (the grid then stands on the
-// row pressed, if any).
-inline bool ZeileGedrueckt(TDBGrid& Grid, QObject* Watched, QEvent* Event)
-{
-    if (Watched != Grid.viewport() || Event->type() != QEvent::MouseButtonPress)
-        return false;
-    const int Zeile = Grid.rowAt(static_cast<QMouseEvent*>(Event)->position().toPoint().y());
-    if (Zeile >= 0)
-        Grid.Model().MoveTo(Zeile);
-    return true;
-}
+class TDataSet;
+class TDataSource;
+
+class TAuswahlListe : public TForm {
+public:
+    // Spalten: "field\twidth" each.
+    TAuswahlListe(const QString& Name, const QString& Caption, TDataSource* Quelle, const QStringList& Spalten,
+                  QWidget* Owner);
+    TDBGrid* DBGrid1;
+
+protected:
+    // Rows for which Verborgen holds are drawn in the system's grey text.
+    void VerborgeneGrau(std::function<bool(const TDataSet&)> Verborgen);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
+// Draws the rows of Grid for which Verborgen holds in the system's grey text.
+void VerborgeneGrauZeichnen(TDBGrid& Grid, std::function<bool(const TDataSet&)> Verborgen);
+
+// The catalogue's hide marks of the row: Ausblenden (this customer) or
+// AlleAusblenden (everyone). A list that greys only the plain mark asks for
+// the value 1, the others for anything above 0.
+bool AusblendMarke(const TDataSet& Zeile, bool NurEins = false);

@@ -1,19 +1,13 @@
 #include "plan/TdlgImportWahl.h"
 
-#include "lib/jximports/system/MessageDlg.h"
-#include "lib/kalvorutil/data/TDBGrid.h"
-#include "plan/AuswahlGitter.h"
-#include "platform/engine/TDataSource.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
-    : TForm(Owner, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : TAuswahlListe(QStringLiteral("dlgImportWahl"), QStringLiteral("Import Auswahl"), Uebersetzungen,
+                    {QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")}, Owner)
 {
-    setObjectName(QStringLiteral("dlgImportWahl"));
-    setWindowTitle(QStringLiteral("Import Auswahl"));
     resize(430, 190);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -28,13 +22,11 @@ TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
     pnlDSWIN->hide();
     PanelLayout->addWidget(pnlDSWIN);
 
-    DBGrid1 = AuswahlGitter(*this, Uebersetzungen, {QStringLiteral("Jumbo\t7"), QStringLiteral("Bezeichnung\t50")});
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
     Layout->addWidget(Panel1);
     Layout->addWidget(DBGrid1, 1);
-
 }
 
 void TdlgImportWahl::SymbolZeigen(const QString& Kuerzel)
@@ -46,16 +38,6 @@ void TdlgImportWahl::DsWinZeigen(const QString& Text)
 {
     pnlDSWIN->setText(Text);
     pnlDSWIN->show();
-}
-
-// Any button pressed on a row takes that row and closes the list.
-bool TdlgImportWahl::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (ZeileGedrueckt(*DBGrid1, Watched, Event)) {
-        SetModalResult(mrOk);
-        return true;
-    }
-    return TForm::eventFilter(Watched, Event);
 }
 
 QRect ImportWahlLage(int Zeilen, const QPoint& Panel1LinksOben, int Panel1Breite, int Breite)

@@ -2,30 +2,25 @@
 // "Import Auswahl": the pick list of the code-translation rows of one code,
 // under the panel "Symbol :" that names the code. Enter, Space or any mouse
 // press on the list chooses the row (result 1); closing the window gives 2.
-#include "lib/jximports/controls/TForm.h"
+#include "plan/AuswahlGitter.h"
 
 #include <QPoint>
 #include <QRect>
 
 class QLabel;
 class QWidget;
-class TDBGrid;
 class TDataSource;
 
-class TdlgImportWahl : public TForm {
+class TdlgImportWahl : public TAuswahlListe {
 public:
     explicit TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner = nullptr);
     // Shows the code being translated on the panel "Symbol :".
     void SymbolZeigen(const QString& Kuerzel);
     // Shows the code with its byte values beside it (hidden until then).
     void DsWinZeigen(const QString& Text);
-    TDBGrid* DBGrid1;
     QWidget* Panel1;
     QLabel* lblSymbol;
     QLabel* pnlDSWIN;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 // Where the list opens: its top at the top of the plan screen's Panel1 and

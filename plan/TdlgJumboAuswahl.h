@@ -2,20 +2,15 @@
 // "Jumbo-Auswahl": the pick list of the current symbol's jumbos. Enter,
 // Space or any mouse press on the list chooses the row (result 1); closing
 // the window gives 2. Jumbos hidden in the catalogue are drawn grey.
-#include "lib/jximports/controls/TForm.h"
+#include "plan/AuswahlGitter.h"
 
 #include <QRect>
 
-class TDBGrid;
 class TDataSource;
 
-class TdlgJumboAuswahl : public TForm {
+class TdlgJumboAuswahl : public TAuswahlListe {
 public:
     explicit TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner = nullptr);
-    TDBGrid* DBGrid1;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 // Where the list stands beside the symbol bar of the tab "Planung": 16

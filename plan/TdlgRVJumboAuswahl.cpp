@@ -2,6 +2,8 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/AuswahlGitter.h"
+#include "platform/engine/TDataSet.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@ TDBGrid* Liste(QWidget* Owner, const char* Name, TDataSource* Quelle, const QStr
     G->SetReadOnly(true);
     G->SetRowSelect(true);
     G->verticalHeader()->hide();
+    // Rows hidden in the catalogue are drawn grey.
+    VerborgeneGrauZeichnen(*G, [](const TDataSet& Zeile) { return AusblendMarke(Zeile); });
     return G;
 }
 }  // namespace

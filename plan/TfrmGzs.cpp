@@ -19,7 +19,10 @@
 #include "plan/PlanLayout.h"
 #include "plan/PlanNeu.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "plan/TdlgJumboSuch.h"
 #include "plan/TdlgKredit.h"
+#include "plan/TdlgOCJAuswahl.h"
+#include "plan/TfrmNotizen.h"
 #include "plan/TdlgZahnPlanung.h"
 
 #include <QApplication>
@@ -274,6 +277,23 @@ void TfrmGzs::RegisterDialogs()
     Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [] {
         return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(),
                                                             [](TdlgKredit& D) { return D.ShowModal(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgOCJAuswahl"), [] {
+        return std::make_unique<TFensterDialog<TdlgOCJAuswahl>>(
+            std::make_unique<TdlgOCJAuswahl>(GzsDB ? &GzsDB->dsOCJ : nullptr),
+            [](TdlgOCJAuswahl& F) { return F.ShowModal(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmNotizen"), [] {
+        return std::make_unique<TFensterDialog<TfrmNotizen>>(
+            std::make_unique<TfrmNotizen>(frmMain ? &frmMain->dsBelege : nullptr),
+            [](TfrmNotizen& F) { return F.ShowModal(); });
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgJumboSuch"), [] {
+        auto Fenster = std::make_unique<TdlgJumboSuch>(Settings.DatenPfad);
+        if (GzsDB)
+            Fenster->CatalogueJumbo = &GzsDB->tblJumbo;
+        return std::make_unique<TFensterDialog<TdlgJumboSuch>>(
+            std::move(Fenster), [](TdlgJumboSuch& F) { return F.Execute() ? mrOk : mrCancel; });
     });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmParameter"), [] {
         return std::make_unique<TFensterDialog<TfrmParameter>>(std::make_unique<TfrmParameter>(),

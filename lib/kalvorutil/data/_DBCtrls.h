@@ -172,6 +172,8 @@ public:
     // Loads a blob field's text now; nothing when already loaded.
     void LoadMemo();
     void UpdateRecord() { Link.UpdateRecord(); }
+    // Drops typing not yet written and shows the field's value again.
+    void Reset() { Link.Reset(); }
     // A blob field is written at once; a string field waits for the post.
     void DoExit();
     TNotifyEvent OnChange;
