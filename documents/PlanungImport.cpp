@@ -165,32 +165,6 @@ private:
     bool Gefiltert;
 };
 
-// A catalogue cursor unlinked from its master and in an order of its own;
-// order and link go back in every case.
-class TLoseSicht {
-public:
-    explicit TLoseSicht(TTable& T)
-        : Tabelle(T), Index(T.IndexFieldNames()), Master(T.MasterSource()), Felder(T.MasterFields())
-    {
-        Tabelle.SetMasterSource(nullptr);
-    }
-    ~TLoseSicht()
-    {
-        try {
-            Tabelle.SetIndexFieldNames(Index);
-            Tabelle.SetMasterFields(Felder);
-            Tabelle.SetMasterSource(Master);
-        } catch (...) {
-        }
-    }
-
-private:
-    TTable& Tabelle;
-    QString Index;
-    TDataSource* Master;
-    QString Felder;
-};
-
 QString Schluessel(int Quadrant, int Zahn, int Reihe = 0)
 {
     return Reihe > 0 ? QStringLiteral("%1%2%3").arg(Quadrant).arg(Zahn).arg(Reihe)

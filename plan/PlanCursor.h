@@ -88,6 +88,32 @@ private:
     QString Alt;
 };
 
+// A catalogue cursor unlinked from its master and in an order of its own;
+// order and link go back in every case.
+class TLoseSicht {
+public:
+    explicit TLoseSicht(TTable& T)
+        : Tabelle(T), Index(T.IndexFieldNames()), Master(T.MasterSource()), Felder(T.MasterFields())
+    {
+        Tabelle.SetMasterSource(nullptr);
+    }
+    ~TLoseSicht()
+    {
+        try {
+            Tabelle.SetIndexFieldNames(Index);
+            Tabelle.SetMasterFields(Felder);
+            Tabelle.SetMasterSource(Master);
+        } catch (...) {
+        }
+    }
+
+private:
+    TTable& Tabelle;
+    QString Index;
+    TDataSource* Master;
+    QString Felder;
+};
+
 // A cursor the run opens for its own use is closed again at the end; one
 // that was open stays open.
 class TOffen {

@@ -33,9 +33,9 @@ bool GruppeAufLeiste(const TTable& Gruppen)
     return Zahl(Gruppen, "Ausblenden") != 1 && Zahl(Gruppen, "Counter") != 15;
 }
 
-// The picture of a field, in the plain or the compressed form, stretched to
-// a square of Kante pixels; none when the field is empty or unreadable.
-QImage Glyphe(TTable& T, const char* Feld, int Kante)
+}  // namespace
+
+QImage LeistenGlyphe(TTable& T, const char* Feld, int Kante)
 {
     TField* Blob = T.Active() && !T.IsEmpty() ? T.FindField(QLatin1String(Feld)) : nullptr;
     if (!Blob || Blob->IsNull())
@@ -50,6 +50,8 @@ QImage Glyphe(TTable& T, const char* Feld, int Kante)
         return {};
     }
 }
+
+namespace {
 
 bool GruppeSuchen(int Gruppe)
 {
@@ -147,7 +149,7 @@ void TPlanSitzung::GruppenLeistePhotoFuellen()
             TLeistenKnopf K;
             K.Caption = Text(G, "Bezeichnung");
             K.Hint = Text(G, "Beschreibung");
-            K.Glyph = Glyphe(G, "PhotoBild", tbGruppePhoto.KnopfHoehe - 6);
+            K.Glyph = LeistenGlyphe(G, "PhotoBild", tbGruppePhoto.KnopfHoehe - 6);
             Knoepfe.push_back(K);
         }
         tbGruppePhoto.Knoepfe = std::move(Knoepfe);
@@ -242,7 +244,7 @@ void TPlanSitzung::tbGruppePhotoButtonClick(bool Sender, int Index)
             Erster.Caption = Zurueck;
             Erster.Enabled = true;
             Erster.Hint = Text(G, "Beschreibung");
-            Erster.Glyph = Glyphe(G, "PhotoBild", tbGruppePhoto.KnopfHoehe - 6);
+            Erster.Glyph = LeistenGlyphe(G, "PhotoBild", tbGruppePhoto.KnopfHoehe - 6);
         }
         GewaehlteGruppe = Zahl(G, "Counter");
         try {
@@ -311,7 +313,7 @@ void TPlanSitzung::BefundLeistenFuellen()
             TLeistenKnopf K;
             K.Caption = Text(S, "Bezeichnung");
             K.Hint = Text(S, "Beschreibung");
-            K.Glyph = Glyphe(S, "SymPlan", tbBefund1.KnopfHoehe - 4);
+            K.Glyph = LeistenGlyphe(S, "SymPlan", tbBefund1.KnopfHoehe - 4);
             Befunde.push_back(K);
         }
     }

@@ -8,6 +8,13 @@
 
 #include <vector>
 
+class TTable;
+
+// The picture of a field of the table's current row, in the plain or the
+// compressed form, stretched to a square of Kante pixels; none when the
+// field is empty or unreadable.
+QImage LeistenGlyphe(TTable& T, const char* Feld, int Kante);
+
 // One button of a bar.
 struct TLeistenKnopf {
     QString Caption;

@@ -23,6 +23,8 @@
 #include "platform/imaging/TPicture.h"
 #include "platform/os/Exception.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QSet>
 #include <QStringList>
@@ -340,8 +342,9 @@ public:
     void cmPlanungLeerenClick();
     // Lets the user pick among the current symbol's visible jumbos.
     virtual void JumboWaehlen();
-    // Filled by the one-click part.
-    virtual void VezIruduPlatzieren(QObject* /*Sender*/, int /*Zahn*/) {}
+    // A click on a tooth or a jaw while VezIrudu is on: the current one-click
+    // entry goes on the gap, its anchors and neighbours, or the free teeth.
+    virtual void VezIruduPlatzieren(QObject* Sender, int Zahn);
     // Tooth neighbours with the gap closures of this booking skipped.
     int NaechsterZahn(int Zahn);
     int VorigerZahn(int Zahn);
@@ -510,8 +513,38 @@ public:
     void dsPlanungDataChange();
     // A typed letter a to z becomes its capital.
     static QChar edZK111KeyPress(QChar Key);
-    // Filled by the one-click part.
-    virtual void VezIruduLeisteFuellen() {}
+    // ---- VezIrudu: the one-click bar and its findings predicates.
+    friend class TVezIruduLauf;
+    TLeiste tbOCGPhoto{{}, true, 114, 48};
+    // VezIrudu on or off; refused, with a move to the findings level, while
+    // the booking has no findings.
+    void btnVezIruduClick();
+    virtual void VezIruduLeisteFuellen();
+    // A group button of the one-click bar; several entries open the choice
+    // next to the button (its rectangle on a screen of the size given).
+    void tbOCGPhotoButtonClick(int Index, const QRect& Knopf = {}, const QSize& Bildschirm = {});
+    // The teeth a VezIrudu may start on are the allowed ones.
+    void VezIruduZaehneMarkieren();
+    // The findings level of the booking holds a plan record.
+    bool BefundVorhanden();
+    bool SymbolAufZahn(int Stufe, int Zahn, bool Allein, int Symbol);
+    bool GruppeAufZahn(int Stufe, int Zahn, int Gruppe) { return GruppeAufEbene(Stufe, Zahn, Gruppe); }
+    bool ZahnHatBefundSymbol(int Zahn, int Symbol);
+    bool ZahnHatBefundKuerzel(int Zahn, const QString& Kuerzel);
+    bool ZahnMitWBefund(int Zahn);
+    bool ZahnMitGruppe13(int Zahn);
+    bool VezIruduLueckenZahn(int Zahn);
+    bool ZahnMitPW(int Zahn) { return ZahnHatBefundKuerzel(Zahn, QStringLiteral("PW")); }
+    bool ZahnMitLueckenschluss(int Zahn) { return ZahnHatBefundKuerzel(Zahn, QStringLiteral(")(")); }
+    bool ZahnMitTW(int Zahn) { return ZahnHatBefundKuerzel(Zahn, QStringLiteral("tw")); }
+    bool VezIruduZahnErlaubt(int Zahn);
+    bool VezIruduZahnPasst(int Zahn);
+    // "Q" on the findings levels: the quick findings window with the level's
+    // findings; after "&Speichern" the level is rewritten from its list.
+    void btnEasyClickClick();
+    // One finding of the quick window on the tooth, from the jumbo table's
+    // current jumbo; nothing when the level holds it already.
+    void EasyClickBefundSchreiben(int Zahn, const QVariant& Gruppe, const QString& Kuerzel);
 
     // ---- Laboratory positions, export codes and legend pictures (the
     // costing's classes in costing/ do the work).

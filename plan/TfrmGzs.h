@@ -156,6 +156,12 @@ public:
     QMenu* puZahn;
     QAbstractButton* btnBearbeiten;
     void btnBearbeitenClick();
+    // VezIrudu's button and one-click bar, and the quick findings button.
+    QAbstractButton* btnVezIrudu;
+    QScrollArea* sbxOCG;
+    TJXButtonBar* tbOCGPhoto;
+    QWidget* pnlEasyClick;
+    QAbstractButton* btnEasyClick;
     // The price mirror over the lower plan's positions grid (plan/PlanPreisspiegel.cpp).
     void btnPreisspiegelClick();
 

@@ -8,12 +8,15 @@
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "plan/TForm1.h"
 #include "plan/TdlgModelle.h"
+#include "plan/TfrmEasyClick.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -82,9 +85,22 @@ void TfrmGzs::LeistenBauen()
     btnBearbeiten = new QPushButton(QStringLiteral("&Bearbeiten"), Panel6);
     btnBearbeiten->setObjectName(QStringLiteral("btnBearbeiten"));
     btnBearbeiten->setToolTip(QStringLiteral("Zeigt das Bearbeiten Menue"));
+    // VezIrudu: its button above the bars, its one-click bar in place of
+    // the group bar while it is on.
+    auto* VezIrudu = new QToolButton(Panel6);
+    VezIrudu->setObjectName(QStringLiteral("btnVezIrudu"));
+    VezIrudu->setText(QStringLiteral("VezIrudu"));
+    VezIrudu->setCheckable(true);
+    VezIrudu->setFixedSize(114, 28);
+    btnVezIrudu = VezIrudu;
+    tbOCGPhoto = Leiste(nullptr, "tbOCGPhoto", 114, 48);
+    sbxOCG = Kasten(Panel6, "sbxOCG", tbOCGPhoto);
+    sbxOCG->hide();
     auto* Spalte = new QVBoxLayout(Panel6);
     Spalte->setContentsMargins(0, 0, 0, 0);
     Spalte->setSpacing(2);
+    Spalte->addWidget(btnVezIrudu);
+    Spalte->addWidget(sbxOCG, 1);
     Spalte->addWidget(sbxGruppe);
     Spalte->addWidget(sbxJumbo, 1);
     Spalte->addWidget(btnBearbeiten);
@@ -97,6 +113,17 @@ void TfrmGzs::LeistenBauen()
     tbBefund2 = Leiste(Panel4, "tbBefund2", 130, 28);
     tbBefund1->move(4, 124);
     tbBefund2->move(138, 124);
+    pnlEasyClick = new QWidget(Panel4);
+    pnlEasyClick->setObjectName(QStringLiteral("pnlEasyClick"));
+    pnlEasyClick->setGeometry(4, 104, 16, 16);
+    auto* Q = new QToolButton(pnlEasyClick);
+    Q->setObjectName(QStringLiteral("btnEasyClick"));
+    Q->setText(QStringLiteral("Q"));
+    QFont Fett = Q->font();
+    Fett.setBold(true);
+    Q->setFont(Fett);
+    Q->setGeometry(0, 0, 16, 16);
+    btnEasyClick = Q;
     Panel1->setMinimumHeight(124 + 14 * 28 + 8);
 
     tbGruppe = new TButWin(this);
@@ -133,6 +160,24 @@ void TfrmGzs::LeistenBauen()
         Handle([&] { Sitzung->tbJumboPhotoButtonClick(true, Index); });
         Anwenden();
     };
+    tbOCGPhoto->OnButtonClick = [this](TJXButtonBar*, TSpeedButton* Knopf, quint16 Index) {
+        const QRect Rechteck(Knopf ? Knopf->mapToGlobal(QPoint(0, 0)) : QPoint(), Knopf ? Knopf->size() : QSize());
+        const QSize Bildschirm = screen() ? screen()->size() : QSize();
+        Handle([&] { Sitzung->tbOCGPhotoButtonClick(Index, Rechteck, Bildschirm); });
+        Anwenden();
+    };
+    connect(btnVezIrudu, &QAbstractButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnVezIruduClick(); });
+        Anwenden();
+    });
+    connect(btnEasyClick, &QAbstractButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnEasyClickClick(); });
+        Anwenden();
+    });
+    Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmEasyClick"), [] {
+        return std::make_unique<TFensterDialog<TfrmEasyClick>>(std::make_unique<TfrmEasyClick>(),
+                                                               [](TfrmEasyClick& F) { return F.ShowModal(); });
+    });
     tbBefund1->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
         Handle([&] { Sitzung->tbBefundButtonClick(1, Index); });
         Anwenden();
@@ -208,6 +253,13 @@ void TfrmGzs::LeistenAnwenden()
     Uebertragen(*tbJumboPhoto, S.tbJumboPhoto);
     Uebertragen(*tbBefund1, S.tbBefund1);
     Uebertragen(*tbBefund2, S.tbBefund2);
+    Uebertragen(*tbOCGPhoto, S.tbOCGPhoto);
+    btnVezIrudu->setChecked(S.Anzeige.VezIruduModus);
+    btnVezIrudu->setText(S.Anzeige.VezIruduModus ? QStringLiteral("Zurück") : QStringLiteral("VezIrudu"));
+    btnVezIrudu->setEnabled(S.Anzeige.btnVezIrudu.Enabled);
+    sbxOCG->setVisible(S.Anzeige.VezIruduModus);
+    sbxGruppe->setVisible(!S.Anzeige.VezIruduModus);
+    pnlEasyClick->setVisible(S.Anzeige.pnlEasyClick.Visible);
     if (S.sbxGruppeEingeklappt) {
         sbxGruppe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         sbxGruppe->setFixedHeight(tbGruppePhoto->BorderWidth() + S.tbGruppePhoto.KnopfHoehe);
