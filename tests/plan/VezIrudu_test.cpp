@@ -466,3 +466,44 @@ TEST_F(EasyClickTest, AnUntranslatableCodeKeepsItsFindingAndAFailedWriteKeepsThe
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// On the plan screen
+
+#include "plan/TfrmGzs.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "tests/programsupport/PlanScreenFixture.h"
+#include "tests/support/RenderCheck.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QScrollArea>
+
+namespace {
+
+class VezIruduScreenTest : public PlanScreenTest {};
+
+TEST_F(VezIruduScreenTest, TheButtonSwapsTheGroupBarForTheOneClickBar)
+{
+    CreateForm();
+    const int Nr = AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
+    PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{0, 14, -2, 2, 15, QStringLiteral("f")}});
+    Form->resize(1200, 800);
+    Form->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->sbxOCG->isVisible());
+    Form->btnVezIrudu->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form->sbxOCG->isVisible());
+    EXPECT_FALSE(Form->sbxGruppe->isVisible());
+    EXPECT_EQ(Form->btnVezIrudu->text(), QStringLiteral("Zurück"));
+    ASSERT_NE(Form->tbOCGPhoto->GetBtn(1), nullptr);
+    EXPECT_EQ(Form->tbOCGPhoto->GetBtn(2), nullptr);
+    RenderCheck::SaveForReview(Form->grab().toImage(), QStringLiteral("TfrmGzs_VezIrudu"));
+    Form->btnVezIrudu->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->sbxOCG->isVisible());
+    EXPECT_TRUE(Form->sbxGruppe->isVisible());
+}
+
+}  // namespace
