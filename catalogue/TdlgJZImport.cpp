@@ -34,13 +34,6 @@ QString Kanonisch(const QString& Ordner)
     return K.isEmpty() ? QFileInfo(Ordner).absoluteFilePath() : K;
 }
 
-QLabel* Beschriftung(QWidget* Eltern, const QString& Text, int X, int Y, int W)
-{
-    auto* L = new QLabel(Text, Eltern);
-    L->setGeometry(X, Y, W, 20);
-    return L;
-}
-
 }  // namespace
 
 QString& JZImportVerzeichnis()

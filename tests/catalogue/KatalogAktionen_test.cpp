@@ -6,6 +6,7 @@
 #include "catalogue/TfrmSymbole.h"
 
 #include "core/ExecutableName.h"
+#include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
@@ -210,9 +211,10 @@ TEST_F(KatalogAktionenTest, InsertingIntoAnotherSymbolsJumboKeepsItsValidLinesAn
 {
     // Jumbo 201 (Brückenglied Metall) under the third cost bearer: one valid
     // line, one whose service is missing and one without a number.
-    for (const auto& [Liste, Nummer] : {std::pair{1, S("0010")}, {1, S("X999")}, {1, QString()}})
-        JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90000 + Nummer.size()}},
-                            {{S("Jumbo"), 201}, {S("KoTr"), 3}, {S("Teleskop"), 0}, {S("Liste"), Liste},
+    int Nr = 90000;
+    for (const QString& Nummer : {S("0010"), S("X999"), QString()})
+        JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, ++Nr}},
+                            {{S("Jumbo"), 201}, {S("KoTr"), 3}, {S("Teleskop"), 0}, {S("Liste"), 1},
                              {S("Nummer"), Nummer}});
     const auto VorherKasse = Labor(201, 1);
     const auto Quelle = Labor(1101, 1);
@@ -443,10 +445,11 @@ struct TDruckAufruf {
 
 TEST_F(KatalogAktionenTest, TheListButtonPrintsThePagesListOrOpensThePlanningList)
 {
+    TfrmSymbole& E = Editor();
+    // The editor reads the settings when it is made.
     Settings.Drucker[7] = 3;
     Settings.DruckAnzahl[7] = 2;
     Settings.Querdruck[7] = true;
-    TfrmSymbole& E = Editor();
     std::vector<TDruckAufruf> Aufrufe;
     E.ListeDrucken = [&](int Dr, QString B, const QString& A, bool V, const QStringList* Fo, int K, int Art,
                          const QString& Ex, bool Q) {
@@ -575,12 +578,14 @@ protected:
             QFile::copy(Quelle(S(Name)), QDir(Tree.ProgramDir()).filePath(S(Name)));
         SetExecutableName(S("/opt/quorbel/quorbel"));
         SetPrinterListSource(ThreePrinters);
+        SetPrinterListProvider([] { return ThreePrinters().Names(); });
         CreatePrintObjects();
     }
     void TearDown() override
     {
         FreePrintObjects();
         SetPrinterListSource({});
+        SetPrinterListProvider({});
         SetExecutableName(QString());
         KatalogAktionenTest::TearDown();
     }
