@@ -249,6 +249,9 @@ TEST_F(KatalogAktionenTest, InsertingIntoAnotherSymbolsJumboKeepsItsValidLinesAn
     EXPECT_FALSE(E.S->KopieLaeuft);
     // The editor shows the new lines.
     EXPECT_EQ(E.S->tblJumZeil.RecordCount(), 4);
+    // The editor takes the line selection with it.
+    Form.reset();
+    EXPECT_EQ(dlgGZSJumZeilAuswahl, nullptr);
 }
 
 TEST_F(KatalogAktionenTest, OverwritingRemovesEveryOldLineOfTheCostBearerBothTelescopeValues)
@@ -733,12 +736,48 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     W.btnOKClick();
     EXPECT_EQ(Labor(202, 3).size(), 3u);
 
+    // "Abbrechen" is the only way to close it.
+    EXPECT_FALSE(W.CloseForm());
+    EXPECT_EQ(dlgJZImport, &W);
     W.btnCancelClick();
     EXPECT_EQ(dlgJZImport, nullptr);
     // The folder is kept for the next window.
     E.btnJZIClick();
     ASSERT_NE(dlgJZImport, nullptr);
     EXPECT_EQ(dlgJZImport->windowTitle(), S("Jumbo Zeilen Import aus : ") + Fremd);
+}
+
+// The window lists laboratory lines: they go into the editor's laboratory
+// lines even while it shows the practice lines, and never into an editor
+// that may show only practice lines.
+TEST_F(JZImportTest, LaboratoryLinesGoIntoTheLaboratoryLinesOnly)
+{
+    const auto PraxisVorher = Praxis(201);
+    TfrmSymbole& E = Editor();
+    E.btnPraxis->setChecked(true);
+    E.btnPraxisClick();
+    Auf(E, 20, 201);
+    Gewaehlt = Fremd;
+    E.btnJZIClick();
+    dlgJZImport->btnDirClick();
+    ASSERT_TRUE(dlgJZImport->tblJumbo.Locate(Counter, 201, 0));
+    ASSERT_TRUE(dlgJZImport->tblKoTr.Locate(Counter, 1, 0));
+    ExpectQuestion(S("Yes"));
+    dlgJZImport->btnOKClick();
+    EXPECT_FALSE(E.S->PraxisModus);
+    EXPECT_TRUE(E.btnLabor->isChecked());
+    EXPECT_EQ(Nummern(Labor(201, 1)), (QStringList{S("0010"), S("0101"), S("X777")}));
+    EXPECT_EQ(Praxis(201), PraxisVorher);
+
+    delete dlgJZImport;
+    Form.reset();
+    TfrmSymbole& R = Editor();
+    R.RestrictEditing();
+    Auf(R, 20, 202);
+    R.btnJZIClick();
+    dlgJZImport->btnDirClick();
+    ASSERT_TRUE(dlgJZImport->tblJumbo.Locate(Counter, 202, 0));
+    EXPECT_FALSE(dlgJZImport->btnOK->isEnabled());
 }
 
 TEST_F(JZImportTest, AFolderWithoutTheCatalogueShowsTheErrorAndAnEmptyWindow)
