@@ -1,5 +1,6 @@
 #include "catalogue/TfrmSymbole.h"
 
+#include "catalogue/JumboKopie.h"
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/SymbolSeiten.h"
@@ -66,6 +67,7 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     RahmenBauen();
     SeitenBauen();
     Texte = std::make_unique<TTexteSeiten>(*this);
+    AktionenVerbinden();
     FormCreate();
     Texte->NachOeffnen();
 }
@@ -289,6 +291,7 @@ void TfrmSymbole::FormClose(TCloseAction&)
 
 void TfrmSymbole::FormDestroy()
 {
+    AktionenFreigeben();
     if (!Geschlossen)
         S->Schliessen();
     Geschlossen = true;

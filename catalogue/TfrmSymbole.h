@@ -8,6 +8,7 @@
 // own parts fill. Callers preset the form (page, rows, restricted mode)
 // before they show it modally.
 #include "catalogue/KatalogSitzung.h"
+#include "catalogue/SymbolBilder.h"
 #include "lib/jximports/controls/TForm.h"
 #include "plan/PlanSitzung.h"
 
@@ -31,7 +32,10 @@ class T_DBNavigator;
 class TDBBild;
 class TDBGrid;
 class TDBWertCombo;
+class TJumboKopie;
 class TKatalogCheck;
+class TdlgPlanJumListe;
+class TdlgPosListe;
 class TSymbolSeite;
 class TDefektSeite;
 class TTexteSeiten;
@@ -138,6 +142,33 @@ public:
     // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
     std::unique_ptr<TTexteSeiten> Texte;
 
+    // ---- Copying jumbos, lists, side editors, the symbol picture's files
+    // and the jumbo-line import.
+    std::unique_ptr<TJumboKopie> Kopie;
+    // The open dialog "od" of the symbol picture.
+    TBildDialog od;
+    void btnJumboKopierenClick();
+    void btnJumboEinfuegenClick();
+    void btnListeClick();
+    void btnPosListeClick();
+    void btnLeiBearbClick();
+    void btnMatBearbClick();
+    void DBImage1DblClick();
+    void DBImage1MouseUp(Qt::KeyboardModifiers Shift);
+    void btnJZIClick();
+    // Show the list dialogs modally (tests answer in their place).
+    std::function<int(TdlgPlanJumListe&)> PlanJumListeZeigen;
+    std::function<int(TdlgPosListe&)> PosListeZeigen;
+    // Prints the lists of "Regelversorgung" and "Import/Export" (PrintReport).
+    std::function<bool(int Drucker, QString Bericht, const QString& Auswahl, bool Vorschau, const QStringList* Formeln,
+                       int Kopien, int Dokumentart, const QString& Exportdatei, bool Quer)>
+        ListeDrucken;
+    // The service and material editors, once they exist: they open for the
+    // practice (true) or laboratory services, and the material file. Their
+    // buttons stay hidden while these are empty.
+    static std::function<void(bool Praxis)> LeistungsEditorOeffnen;
+    static std::function<void()> MaterialEditorOeffnen;
+
 protected:
     void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
@@ -161,6 +192,8 @@ private:
     void ZahnBindungSetzen();
     void BedingungenFreigeben();
     void ZeileVerlassen();
+    void AktionenVerbinden();
+    void AktionenFreigeben();
     QWidget* Fokus() const;
 
     bool AnzeigeVerweigert = false;

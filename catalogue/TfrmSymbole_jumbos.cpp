@@ -507,7 +507,7 @@ void TfrmSymbole::JumbosAnzeigen()
         chbAusblenden->setChecked(S->SymbolAusgeblendet);
         chbAlleAusblenden->setChecked(S->SymbolAlleAusgeblendet);
     }
-    btnMatBearb->setVisible(S->MatBearbSichtbar);
+    btnMatBearb->setVisible(S->MatBearbSichtbar && MaterialEditorOeffnen);
     BedingungenFreigeben();
 }
 
