@@ -207,5 +207,5 @@ void TFormularDruck::EinverstaendnisDrucken()
     TOhneSprachzeichensatz Zeichensatz;
     SetMailExportFile(S("EinvErkl.rpt"));
     PrintReport(Settings.Drucker[4], S("EinvErkl.rpt"), QString(), Settings.Vorschau[4], nullptr, 1,
-                DokEinverstaendnis, MailExportFile, false);
+                DokEinverstaendnis, MailExportFile, true);
 }

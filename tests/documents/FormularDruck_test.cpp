@@ -169,7 +169,7 @@ protected:
         T.FieldByName(S("Punkte")).SetAsFloat(Punkte);
         T.FieldByName(S("Faktor")).SetAsFloat(Faktor);
         T.FieldByName(S("Sort")).SetAsInteger(KoTr == 2 ? 20 : 10);
-        T.FieldByName(S("Gesamt")).SetAsFloat(Menge * Punkte);
+        T.FieldByName(S(KoTr == 2 ? "WertPrivat" : "WertKasse")).SetAsFloat(Menge * Punkte);
         T.Post();
     }
 

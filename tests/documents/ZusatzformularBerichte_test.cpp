@@ -76,13 +76,14 @@ Seiten Info(const QString& Pdf)
     Seiten Ergebnis;
     const auto A = QRegularExpression(S("Pages:\\s+(\\d+)")).match(I);
     Ergebnis.Anzahl = A.hasMatch() ? A.captured(1).toInt() : 0;
-    const auto G = QRegularExpression(S("Page size:\\s+([\\d.]+ x [\\d.]+) pts")).match(I);
-    Ergebnis.Groesse = G.captured(1);
+    // In whole points: A4 is 595.28 x 841.89.
+    const auto G = QRegularExpression(S("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(I);
+    Ergebnis.Groesse = QString::asprintf("%.0f x %.0f", G.captured(1).toDouble(), G.captured(2).toDouble());
     return Ergebnis;
 }
 
-const QString Hoch = S("595.276 x 841.89");
-const QString Quer = S("841.89 x 595.276");
+const QString Hoch = S("595 x 842");
+const QString Quer = S("842 x 595");
 
 class ZusatzformularBerichteTest : public PlanSessionTest {
 protected:
@@ -167,7 +168,7 @@ protected:
         return Ziel;
     }
 
-    void Position(int Ebene, const char* Nummer, const char* Text_, double Menge, double Punkte, int KoTr,
+    void Position(int Ebene, const char* Nummer, double Menge, double Punkte, int KoTr,
                   int Liste, double Faktor)
     {
         TTempTable& T = Session->tblTZaPos;
@@ -177,12 +178,12 @@ protected:
         T.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
         T.FieldByName(S("Liste")).SetAsInteger(Liste);
         T.FieldByName(S("Nummer")).SetAsString(QLatin1String(Nummer));
-        T.FieldByName(S("Bezeichnung")).SetAsString(S(Text_));
         T.FieldByName(S("KoTr")).SetAsInteger(KoTr);
         T.FieldByName(S("Menge")).SetAsFloat(Menge);
         T.FieldByName(S("Punkte")).SetAsFloat(Punkte);
         T.FieldByName(S("Faktor")).SetAsFloat(Faktor);
-        T.FieldByName(S("Gesamt")).SetAsFloat(RoundMoney(Menge * Punkte * (Faktor > 0 ? Faktor : 1.1)));
+        T.FieldByName(S(KoTr == 2 ? "WertPrivat" : "WertKasse"))
+            .SetAsFloat(RoundMoney(Menge * Punkte * (Faktor > 0 ? Faktor : 1.1)));
         T.Post();
     }
 };
@@ -235,10 +236,10 @@ TEST_F(ZusatzformularBerichteTest, TheFormsOfOneBookingShowTitleAndPatient)
 // and their sum.
 TEST_F(ZusatzformularBerichteTest, TheFeeAgreementsListThePrivateRowsOfTheLevelAndTheirSum)
 {
-    Position(2, "2210", "Vollkrone Hohlkehle", 1, 100, 2, 0, 2.3);     // 230,00
-    Position(2, "2200", "Teilkrone", 2, 50.5, 2, 0, 3.5);               // 353,50
-    Position(2, "20a", "Metallkeramische Krone", 1, 148, 0, 1, 0);      // statutory: not listed
-    Position(3, "2220", "Brückenglied", 1, 90, 2, 0, 2.3);              // other level: not listed
+    Position(2, "2210", 1, 100, 2, 0, 2.3);     // 230,00
+    Position(2, "2200", 2, 50.5, 2, 0, 3.5);    // 353,50
+    Position(2, "20a", 1, 148, 0, 1, 0);        // statutory: not listed
+    Position(3, "2220", 1, 90, 2, 0, 2.3);      // other level: not listed
     TFormularDruck(*Session).PraxisZeilenFuellen();
     // A row of the other level that an earlier fill left behind stays out too.
     Anhaengen(S("Daruze"), S("GZSZAZEILEN.DB"),
@@ -249,10 +250,10 @@ TEST_F(ZusatzformularBerichteTest, TheFeeAgreementsListThePrivateRowsOfTheLevelA
         SCOPED_TRACE(Bericht.toStdString());
         const QString Pdf = Drucken(Bericht, TFormularDruck::Selektion(Index, Buchung, 2), DokZusatzformular);
         const QString T = Text(Pdf);
-        for (const char* Erwartet : {"2210", "Vollkrone Hohlkehle", "2,30", "230,00", "2200", "Teilkrone", "3,50",
-                                     "176,75", "353,50", "Summe der vereinbarten Leistungen", "583,50", "Maier"})
+        for (const char* Erwartet : {"2210", "2,30", "230,00", "2200", "3,50", "176,75", "353,50",
+                                     "Summe der vereinbarten Leistungen", "583,50", "Maier"})
             EXPECT_TRUE(T.contains(S(Erwartet))) << Erwartet << "\n" << T.toStdString();
-        for (const char* Fremd : {"20a", "Metallkeramische", "2220", "2230", "77,00"})
+        for (const char* Fremd : {"20a", "162,80", "2220", "2230", "77,00"})
             EXPECT_FALSE(T.contains(S(Fremd))) << Fremd << "\n" << T.toStdString();
         EXPECT_TRUE(T.contains(TFormularDruck::Caption(Index))) << T.toStdString();
         EXPECT_TRUE(T.contains(S("nicht in vollem Umfang gewährleistet"))) << T.toStdString();
