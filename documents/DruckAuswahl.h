@@ -53,9 +53,3 @@ public:
 // The dialog while it exists.
 extern TdlgDruckAuswahl* dlgDruckAuswahl;
 
-// The modal results of the buttons in stacking order.
-constexpr std::array<int, DruckKnopfAnzahl> DruckWahlReihe{dwKostenanfrage,       dwLaborauftrag,
-                                                           dwLaborkalkulation,    dwPraxiskalkulation,
-                                                           dwPatienteninformation, dwLoesungsvorschlaege,
-                                                           dwHKPFormulare,        dwAnkaufanfrage,
-                                                           dwEinverstaendnis};
