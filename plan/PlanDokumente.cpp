@@ -1,6 +1,9 @@
-// The plan session's entries into the calculation prints and the HKP form.
+// The plan session's entries into the print choice, the calculation prints,
+// the HKP form and the forms beside it.
 #include "plan/PlanSitzung.h"
 
+#include "documents/DruckAblauf.h"
+#include "documents/FormularDruck.h"
 #include "documents/HKPDruck.h"
 #include "documents/Kalkulationsdruck.h"
 
@@ -38,4 +41,24 @@ void TPlanSitzung::ZahnkreuzPlanungEintragen()
 void TPlanSitzung::HKPDrucken()
 {
     THKPDruck(*this).Drucken();
+}
+
+void TPlanSitzung::btnDruckenClick(bool SenderSenden)
+{
+    TDruckAblauf(*this).btnDruckenClick(SenderSenden);
+}
+
+void TPlanSitzung::PlanVergleichZeigen()
+{
+    TDruckAblauf(*this).PlanVergleichZeigen();
+}
+
+void TPlanSitzung::AnkaufanfrageDrucken()
+{
+    TFormularDruck(*this).AnkaufanfrageDrucken();
+}
+
+void TPlanSitzung::EinverstaendnisDrucken()
+{
+    TFormularDruck(*this).EinverstaendnisDrucken();
 }

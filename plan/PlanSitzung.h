@@ -465,7 +465,9 @@ public:
     // refused before anything changes; other failures raise.
     virtual TImportErgebnis PlanungImportieren();
     virtual void PlanungExportieren() {}
-    virtual void btnDruckenClick() {}
+    virtual void btnDruckenClick() { btnDruckenClick(false); }
+    // SenderSenden: the send choice calls it with its send button.
+    virtual void btnDruckenClick(bool SenderSenden);
     virtual void btnEmpfangenClick() {}
     virtual void btnSendenClick() {}
     virtual void btnBrimmetClick() {}
@@ -742,6 +744,15 @@ public:
     virtual bool RegelversorgungPruefen();
     virtual void ZahnkreuzPlanungEintragen();
     virtual void HKPDrucken();
+    // ---- Print choice, plan comparison and the forms printed beside the HKP.
+    virtual void PlanVergleichZeigen();
+    virtual void AnkaufanfrageDrucken();
+    virtual void EinverstaendnisDrucken();
+    // The modal result of the last print or send choice.
+    int DruckAuswahlErgebnis = 0;
+    // The patient-information run after the choice (SenderSenden: started by
+    // the send choice); nothing runs while none is set.
+    std::function<void(bool SenderSenden)> PatientenInfoLauf;
 
     // The tables the destroy closes, in its order.
     std::vector<TDataSet*> SchliessReihenfolge();
