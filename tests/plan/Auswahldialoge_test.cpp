@@ -75,6 +75,7 @@ TEST_F(SelectionFamilyTest, EveryDialogIsRegisteredWithItsCaptionHelpAndCloseRes
         {"TdlgRVJumboAuswahl", "Regelversorgungs-Symbol-Auswahl", 0},
         {"TdlgTKWahl", "Auswahl der Versorgung", 0},
         {"TdlgKredit", "Finanzierungs-Daten bearbeiten", 28},
+        {"TdlgDruckAuswahl", "Druck-Auswahl", 44},
         {"TfrmNotizen", "Notizen", 24},
         {"TForm1", "Form1", 0},
         {"TdlgModelle", "Modell/Artikulator - Auswahl", 12},
