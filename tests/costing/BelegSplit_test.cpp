@@ -8,9 +8,11 @@
 #include "costing/TdlgBelegSplit.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
@@ -242,9 +244,8 @@ TEST_F(BelegSplitTest, ThePictureOfTheSplitDialogIsSavedForReview)
     A[0] = A[2] = true;
     QTimer::singleShot(0, F.Form.get(), [&] {
         const QImage Bild = F.Form->grab().toImage();
-        const QString Ordner = QDir::current().absoluteFilePath(S("review"));
-        QDir().mkpath(Ordner);
-        EXPECT_TRUE(Bild.save(Ordner + S("/TdlgBelegSplit.png")));
+        const QString Pfad = RenderCheck::SaveForReview(Bild, S("voucher_split_dialog"));
+        EXPECT_TRUE(QFile::exists(Pfad)) << Pfad.toStdString();
         F.Form->OKBtn->click();
     });
     EXPECT_EQ(F.Execute(A), 1);

@@ -13,6 +13,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "platform/os/Exception.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
 #include "tests/support/Python.h"
 
 #include <QDir>
@@ -671,9 +672,8 @@ TEST_F(TitelTest, ThePictureOfTheTitleDialogIsSavedForReview)
     QTimer::singleShot(50, &D, [&] {
         EXPECT_EQ(D.paGesamtSplit->text(), S("167,65"));
         const QImage Bild = D.grab().toImage();
-        const QString Ordner = QDir::current().absoluteFilePath(S("review"));
-        QDir().mkpath(Ordner);
-        EXPECT_TRUE(Bild.save(Ordner + S("/TdlgTitelBeleg.png")));
+        const QString Pfad = RenderCheck::SaveForReview(Bild, S("title_positions_dialog"));
+        EXPECT_TRUE(QFile::exists(Pfad)) << Pfad.toStdString();
         D.CancelBtn->click();
     });
     EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrCancel);
