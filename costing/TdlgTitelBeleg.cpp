@@ -139,9 +139,10 @@ TdlgTitelBeleg::TdlgTitelBeleg(TfrmMain& Host, QWidget* Owner)
         TdlgTechNummer Abfrage(&H.tblAdressen, this);
         return Abfrage.Execute(Prompt, Techniker, false);
     };
+    // The search starts in the list of the row.
     ArtikelSuche = [this](TTable& Artikel) {
         TdlgArtikelSuchen Suche(this);
-        return Suche.ShowSearch(Artikel, Artikel.FieldByName(S("Liste")).AsInteger(), QString(), 0);
+        return Suche.ShowSearch(Artikel, Logik.tblTiPos.FieldByName(S("Liste")).AsInteger(), QString(), 0);
     };
     AdressSuche = [this](TTable& Adressen) {
         TdlgSuchen Suche(this);
