@@ -11,15 +11,26 @@
 
 #include <array>
 
+class TDataSet;
+class TTable;
+
 using TBelegSplitAuswahl = std::array<bool, 21>;
 
 extern TBelegSplitAuswahl BelegSplitAuswahl;
 // The voucher lines of groups 0 to 6 belong to at most one group.
 extern bool BelegNurEinKostentraeger;
+// The user declined the print in the split dialog ("&Nicht drucken" or
+// cancel). The bytes alone cannot say so: with none of bytes 9 to 15 set the
+// print takes the whole voucher. The determination clears it.
+extern bool BelegNichtDrucken;
 
-// Whether the voucher must be split (byte 20). The examination of the lines
-// is not built yet: the record stays as it is, so nothing is split unless a
-// caller set it.
+// Examines the split groups (Sonder) of the voucher lines, may move every
+// line into the one group that carries the plan's services (after asking),
+// fills the bytes 0, 2, 3, 18 to 20 and BelegNurEinKostentraeger, and
+// returns byte 20: whether the voucher must be split. Beleg is the current
+// voucher (its surcharge), Artikel the article table keyed "Liste;Nummer".
+bool BelegSplittingErmitteln(TDataSet& Zeilen, const TDataSet& Beleg, TTable& Artikel);
+// The same on the host window's voucher lines, voucher and articles.
 bool BelegSplittingErmitteln();
 
 // The split dialog as the laboratory calculation opens it.

@@ -355,6 +355,11 @@ void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
             }
         });
     }
+    // "&Nicht drucken" and cancel mean no print at all.
+    if (BelegNichtDrucken) {
+        LaborkalkulationMitPatInfo = false;
+        return;
+    }
 
     Z.LaborSummeOhneMwst = LaborZeilenFuellen(A[19]);
     const QString Selektion =

@@ -7,6 +7,7 @@
 #include "core/TfrmMain.h"
 #include "core/TfrmParameter.h"
 #include "documents/DruckAblauf.h"
+#include "costing/TdlgTitelBeleg.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -327,6 +328,8 @@ void TfrmGzs::RegisterDialogs()
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
     // The print choice and the form choice.
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The voucher's title positions and split.
+    BelegDialogeRegistrieren(Sitzung->Dialoge, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

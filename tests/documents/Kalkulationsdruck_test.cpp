@@ -8,6 +8,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSplit.h"
+#include "costing/TdlgBelegSplit.h"
 #include "documents/HKPDruck.h"
 #include "documents/Kalkulationsdruck.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -19,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,13 @@ struct Auftrag {
 class DruckSitzung : public RecordingSession {
 public:
     int PraxisFenster = mrOk;
+    // The voucher lines the test wrote stay: the rebuild is left out.
+    bool ZeilenBehalten = false;
+    void BelegZeilenBauen() override
+    {
+        if (!ZeilenBehalten)
+            RecordingSession::BelegZeilenBauen();
+    }
 };
 
 class KalkulationsdruckTest : public PlanSessionTest {
@@ -303,8 +313,17 @@ TEST_F(KalkulationsdruckTest, TheLaboratoryCalculationIsOneDocumentOrOnePerMarke
 
     // "Kasse 2" and "Privat 3" split: the statutory and the private document;
     // with DS-WIN "Privat 1" is the additional-cost document.
+    // Lines of three groups: the voucher must be split, and the dialog (a
+    // double answering OK) leaves the marks as they are.
     Auftraege.clear();
-    BelegNurEinKostentraeger = false;
+    Z->ZeilenBehalten = true;
+    Zeile(1, "1022", 1, 98.5, 0, 0);
+    Zeile(2, "0101", 1, 12.4, 0, 2);
+    Zeile(2, "0211", 1, 142, 0, 3);
+    bool Zusammen = false;
+    Z->Dialoge.Registrieren(S("TdlgBelegSplit"), [&Zusammen] {
+        return std::make_unique<TSkriptDialog>(1, [&Zusammen] { BelegSplitAuswahl[19] = Zusammen; });
+    });
     BelegSplitAuswahl[10] = true;
     BelegSplitAuswahl[11] = true;
     BelegSplitAuswahl[13] = true;
@@ -319,7 +338,7 @@ TEST_F(KalkulationsdruckTest, TheLaboratoryCalculationIsOneDocumentOrOnePerMarke
 
     // The combined print mark: one plain document again.
     Auftraege.clear();
-    BelegSplitAuswahl[19] = true;
+    Zusammen = true;
     Z->LaborKalkulationDrucken(1);
     ASSERT_EQ(Auftraege.size(), 1u);
     EXPECT_EQ(Auftraege[0].Selektion, Selektion);
@@ -343,14 +362,61 @@ TEST_F(KalkulationsdruckTest, TheSplitDialogIsAskedOnlyWhenTheVoucherMustBeSplit
     Z->LaborKalkulationDrucken(1);
     EXPECT_TRUE(Log.isEmpty());
 
-    BelegSplitAuswahl[20] = true;
-    BelegNurEinKostentraeger = false;
+    // Services of two groups.
+    Z->ZeilenBehalten = true;
+    Zeile(1, "1022", 1, 98.5, 0, 0);
+    Zeile(2, "0101", 1, 12.4, 0, 2);
     SetParam(H->tblParam, "BelegSplit", 1);
     Auftraege.clear();
     Z->LaborKalkulationDrucken(1);
     EXPECT_EQ(Log, QStringList({S("alles"), S("Beleg-Splitting [Laborkalkulation]")}));
     ASSERT_EQ(Auftraege.size(), 1u);
     EXPECT_TRUE(Auftraege[0].Selektion.endsWith(S(" and {bzeilen.Sonder} in [0, 1]")));
+}
+
+// "&Nicht drucken" and cancel in the split dialog print nothing: without the
+// mark of their own the print would take the empty bytes 9 to 15 for one
+// calculation of the whole voucher.
+TEST_F(KalkulationsdruckTest, TheSplitDialogsNichtDruckenAndCancelPrintNothing)
+{
+    EbeneSetzen(2);
+    Z->ZeilenBehalten = true;
+    Zeile(1, "1022", 1, 98.5, 0, 0);
+    Zeile(2, "0101", 1, 12.4, 0, 2);
+    struct Fall {
+        const char* Name;
+        bool NichtDrucken;  // else cancel
+        bool Byte9;
+    };
+    for (const Fall& F : {Fall{"Nicht drucken", true, false}, Fall{"cancel", false, true}}) {
+        SCOPED_TRACE(F.Name);
+        Z->Dialoge.Registrieren(S("TdlgBelegSplit"), [&F] {
+            auto D = std::make_unique<TBelegSplitFenster>();
+            TdlgBelegSplit* Form = D->Form.get();
+            QTimer::singleShot(0, Form, [Form, &F] {
+                (F.NichtDrucken ? Form->btnNichtDrucken : Form->CancelBtn)->click();
+            });
+            return D;
+        });
+        Auftraege.clear();
+        Z->LaborKalkulationDrucken(1);
+        EXPECT_TRUE(Auftraege.empty());
+        EXPECT_TRUE(BelegNichtDrucken);
+        EXPECT_EQ(BelegSplitAuswahl[9], F.Byte9);
+        EXPECT_EQ(BelegSplitAuswahl[11], F.Byte9);
+        EXPECT_FALSE(BelegSplitAuswahl[19]);
+        EXPECT_FALSE(LaborkalkulationMitPatInfo);
+        ExpectBeep(TBeepKind::Warning);
+    }
+    // OK prints again.
+    Z->Dialoge.Registrieren(S("TdlgBelegSplit"), [] {
+        auto D = std::make_unique<TBelegSplitFenster>();
+        TdlgBelegSplit* Form = D->Form.get();
+        QTimer::singleShot(0, Form, [Form] { Form->OKBtn->click(); });
+        return D;
+    });
+    Z->LaborKalkulationDrucken(1);
+    EXPECT_EQ(Auftraege.size(), 2u);
 }
 
 // The tooth cross: the HKP codes of a tooth's records in their order, and
