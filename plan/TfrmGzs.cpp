@@ -1,6 +1,7 @@
 #include "plan/TfrmGzs.h"
 
 #include "catalogue/TfrmSymbole.h"
+#include "catalogue/TdlgPruefAssi.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -304,6 +305,8 @@ void TfrmGzs::RegisterDialogs()
     BilderDialogeRegistrieren();
     // The standard-care catalogue and check, and the catalogue lists.
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
+    // The jumbo check assistant of the support menu.
+    PruefAssiRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
