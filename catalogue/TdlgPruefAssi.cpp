@@ -163,7 +163,12 @@ TdlgPruefAssi::TdlgPruefAssi(TPlanSitzung& Sitzung, QWidget* Owner)
 
 TdlgPruefAssi::~TdlgPruefAssi()
 {
-    // The controls go before the cursors and sources they are bound to.
+    // The controls go before the cursors and sources they are bound to, and
+    // the sources stop reporting to the window.
+    for (TDataSource* D : {&Daten->dsJumbo, &Daten->dsZeilen}) {
+        D->OnDataChange = nullptr;
+        D->OnStateChange = nullptr;
+    }
     for (QWidget* W : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete W;
     try {

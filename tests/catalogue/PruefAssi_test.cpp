@@ -515,12 +515,12 @@ TEST_F(PruefAssiTest, ALineAnotherStationAddedAfterTheOpeningKeepsItsKey)
     const QStringList Fremd = Zeilen(S("VozevaRaved"), Labor, S("Jumbo=4711"));
     TTable& W = A.Zeilen();
     W.Append();
-    A.NummerEingegeben(S("0052"));
+    A.NummerEingegeben(S("9999"));
     W.Post();
     EXPECT_EQ(W.FieldByName(S("Counter")).AsInteger(), Frei);  // a local key only
     A.Zurueckschreiben();
     EXPECT_EQ(Zeilen(S("VozevaRaved"), Labor, S("Jumbo=4711")), Fremd);
-    const QList<int> Gespeichert = Schluessel(S("VozevaRaved"), Labor, Filter(101, 1, 0) + S(" and Nummer='0052'"));
+    const QList<int> Gespeichert = Schluessel(S("VozevaRaved"), Labor, Filter(101, 1, 0) + S(" and Nummer='9999'"));
     ASSERT_EQ(Gespeichert.size(), 1);
     EXPECT_GT(Gespeichert.first(), Frei);
 }
