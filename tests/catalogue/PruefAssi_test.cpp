@@ -19,6 +19,8 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
+#include "platform/os/Format.h"
+#include "plan/PlanDialoge.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
@@ -329,6 +331,10 @@ TEST_F(PruefAssiTest, ARecalculationShowsAChangedWorkLineWhileTheCatalogueFileSt
                                 * frmMain->tblBTZeilen.FieldByName(S("Menge")).AsFloat());
         EXPECT_GT(Netto, 0);
         EXPECT_DOUBLE_EQ(A.LaborNettosumme(), Netto);
+        // The side panel shows the plan sums with two decimals and thousands separators.
+        const double Labor = Z->TtblSummen.FieldByName(S("LaborGesamt")).AsFloat();
+        EXPECT_GT(Labor, 0);
+        EXPECT_EQ(F.lblSumme[2]->text(), FormatFloat(S("#,##0.00"), Labor));
         const QString Ordner = QDir::current().filePath(S("catalogue_screens"));
         QDir().mkpath(Ordner);
         EXPECT_TRUE(F.grab().save(Ordner + S("/pruefassi_labor.png")));
@@ -350,6 +356,19 @@ TEST_F(PruefAssiTest, ThePointerIsClearedWhenTheWindowGoesAlsoAfterARecalculatio
         EXPECT_EQ(dlgPruefAssi, &F);
         EXPECT_TRUE(MsgTexts().join(QLatin1Char('\n')).contains(S("Berechnung fehlgeschlagen")));
     }
+    EXPECT_EQ(dlgPruefAssi, nullptr);
+}
+
+TEST_F(PruefAssiTest, ThePlanScreensFactoryMakesTheWindowByItsClassName)
+{
+    Hauptweg();
+    TDialogFabrik Fabrik;
+    PruefAssiRegistrieren(Fabrik, *Z, nullptr);
+    ASSERT_TRUE(Fabrik.Registriert(S("TdlgPruefAssi")));
+    auto Dialog = Fabrik.Erzeugen(S("TdlgPruefAssi"));
+    ASSERT_NE(DialogFenster<TdlgPruefAssi>(*Dialog), nullptr);
+    EXPECT_EQ(dlgPruefAssi, Dialog->Widget());
+    Dialog.reset();
     EXPECT_EQ(dlgPruefAssi, nullptr);
 }
 
