@@ -15,6 +15,7 @@
 #include "costing/LaborPositionen.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -24,10 +25,13 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +374,23 @@ TEST_F(PruefAssiTest, ThePlanScreensFactoryMakesTheWindowByItsClassName)
     EXPECT_EQ(dlgPruefAssi, Dialog->Widget());
     Dialog.reset();
     EXPECT_EQ(dlgPruefAssi, nullptr);
+}
+
+TEST_F(PruefAssiTest, EnterAndCtrlDownWalkTheControlsAndF4IsSwallowed)
+{
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    F.show();
+    F.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    for (auto [Taste, Mod] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Down, Qt::ControlModifier}}) {
+        F.edNummer->setFocus();
+        QTest::keyClick(F.edNummer, Taste, Mod);
+        EXPECT_NE(QApplication::focusWidget(), F.edNummer) << Taste;
+    }
+    F.cbNotFlag->setFocus();
+    QTest::keyClick(F.cbNotFlag, Qt::Key_F4);
+    EXPECT_FALSE(F.cbNotFlag->view()->isVisible());
 }
 
 TEST_F(PruefAssiTest, TheModeSwitchesBearersArticlesAndColumnsAndClosingGivesThemBack)
