@@ -1,13 +1,14 @@
 #include "plan/TfrmGzs.h"
 
 #include "catalogue/TfrmSymbole.h"
+#include "catalogue/TdlgPruefAssi.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "core/TfrmParameter.h"
-#include "documents/DruckAblauf.h"
 #include "costing/TdlgTitelBeleg.h"
+#include "documents/DruckAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -330,6 +331,8 @@ void TfrmGzs::RegisterDialogs()
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The voucher's title positions and split.
     BelegDialogeRegistrieren(Sitzung->Dialoge, this);
+    // The jumbo check assistant of the support menu.
+    PruefAssiRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

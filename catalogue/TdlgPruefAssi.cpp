@@ -1,0 +1,510 @@
+#include "catalogue/TdlgPruefAssi.h"
+
+#include "catalogue/KatalogCheck.h"
+#include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
+#include "costing/LaborPositionen.h"
+#include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/PatientControls.h"
+#include "plan/PlanDialoge.h"
+#include "plan/PlanSitzung.h"
+#include "platform/os/Format.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+QString Summe(double Wert)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), Wert);
+}
+
+TWertListe Liste(const QStringList& Texte, const QList<int>& Werte = {})
+{
+    TWertListe L;
+    for (int i = 0; i < Texte.size(); ++i)
+        L.emplace_back(Texte.at(i), Werte.isEmpty() ? i : Werte.at(i));
+    return L;
+}
+
+const TWertListe& Berechnung()
+{
+    static const TWertListe L =
+        Liste({S("Zahn"), S("Kiefer"), S("Quadrant"), S("Arbeit"), S("Spanne")}, {0, 1, 2, 3, 5});
+    return L;
+}
+
+const TWertListe& MaximumJe()
+{
+    static const TWertListe L = Liste({S("(aus)"), S("Zahn"), S("Kiefer"), S("Quadrant"), S("Arbeit")});
+    return L;
+}
+
+const TWertListe& Privat()
+{
+    static const TWertListe L = Liste(
+        {S("Kasse"), S("Kasse 2"), S("Privat 1"), S("Privat 2"), S("Privat 3"), S("Privat 4"), S("Privat 5")});
+    return L;
+}
+
+QString TextVon(const TWertListe& L, const TField& F)
+{
+    if (F.IsNull())
+        return QString();
+    for (const auto& [Text, Wert] : L)
+        if (Wert.toInt() == F.AsInteger())
+            return Text;
+    return F.AsString();
+}
+
+template <class T>
+T* Platz(T* Control, int X, int Y, int W, int H = 22)
+{
+    Control->setGeometry(X, Y, W, H);
+    return Control;
+}
+
+QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, int W)
+{
+    return Platz(new QLabel(Text, Blatt), X, Y, W, 20);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life of the window
+
+TdlgPruefAssi::TAssiZeiger::TAssiZeiger(QWidget* Fenster)
+{
+    dlgPruefAssi = Fenster;
+}
+
+TdlgPruefAssi::TAssiZeiger::~TAssiZeiger()
+{
+    dlgPruefAssi = nullptr;
+}
+
+const std::array<std::pair<const char*, const char*>, 9>& TdlgPruefAssi::SummenFelder()
+{
+    static const std::array<std::pair<const char*, const char*>, 9> Felder{{
+        {"LaborKassePrivat", "Laborleistungen"},
+        {"LaborMat", "Material"},
+        {"LaborGesamt", "Labor gesamt"},
+        {"PraxisKassePrivat", "Praxisleistungen"},
+        {"PraxisMat", "Praxismaterial"},
+        {"PraxisGesamt", "Praxis gesamt"},
+        {"Festzuschuss", "Festzuschuss"},
+        {"PatAnteil", "Patientenanteil"},
+        {"Gesamt", "Gesamtsumme"},
+    }};
+    return Felder;
+}
+
+TdlgPruefAssi::TdlgPruefAssi(TPlanSitzung& Sitzung, QWidget* Owner)
+    : TForm(Owner), Zeiger(this), Daten(std::make_unique<TPruefAssi>(Sitzung))
+{
+    setWindowTitle(S("Jumbo-Prüf-Assistent"));
+    resize(1000, 700);
+    SetKeyPreview(true);
+    // The work copies first: a failed opening leaves no control bound to them.
+    Daten->Oeffnen();
+
+    auto* Haupt = new QHBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    Haupt->addWidget(PageControl1, 1);
+    tshJumbo = new QWidget(PageControl1);
+    tshLabor = new QWidget(PageControl1);
+    tshPraxis = new QWidget(PageControl1);
+    PageControl1->addTab(tshJumbo, S("&Jumbo"));
+    PageControl1->addTab(tshLabor, S("&Labor"));
+    PageControl1->addTab(tshPraxis, S("&Praxis"));
+    JumboSeiteBauen(tshJumbo);
+    ErgebnisSeitenBauen();
+
+    auto* Seite = new QVBoxLayout;
+    Haupt->addLayout(Seite);
+    for (size_t i = 0; i < lblSumme.size(); ++i) {
+        Seite->addWidget(new QLabel(QString::fromUtf8(SummenFelder()[i].second), this));
+        lblSumme[i] = new QLabel(this);
+        lblSumme[i]->setAlignment(Qt::AlignRight);
+        lblSumme[i]->setObjectName(QLatin1String(SummenFelder()[i].first));
+        Seite->addWidget(lblSumme[i]);
+    }
+    Seite->addStretch(1);
+    btnNeuBerechnen = new QPushButton(S("Neu &berechnen"), this);
+    btnUebernehmen = new QPushButton(S("&Übernehmen"), this);
+    btnAbbrechen = new QPushButton(S("Abbrechen"), this);
+    for (QPushButton* B : {btnNeuBerechnen, btnUebernehmen, btnAbbrechen}) {
+        B->setAutoDefault(false);
+        Seite->addWidget(B);
+    }
+
+    Daten->JumboSeiteZeigen = [this] { PageControl1->setCurrentWidget(tshJumbo); };
+    EreignisseVerbinden();
+    ModusAnzeigen();
+    NavigatorAnzeigen();
+    BedingungenFreigeben();
+}
+
+TdlgPruefAssi::~TdlgPruefAssi()
+{
+    // The controls go before the cursors and sources they are bound to, and
+    // the sources stop reporting to the window.
+    for (TDataSource* D : {&Daten->dsJumbo, &Daten->dsZeilen}) {
+        D->OnDataChange = nullptr;
+        D->OnStateChange = nullptr;
+    }
+    for (QWidget* W : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete W;
+    try {
+        Daten->Schliessen();
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void TdlgPruefAssi::JumboSeiteBauen(QWidget* Blatt)
+{
+    TPruefAssi& L = *Daten;
+    grdJumbos = Platz(new TDBGrid(Blatt), 4, 4, 420, 150);
+    grdJumbos->SetDataSource(&L.dsJumbo);
+    grdJumbos->SetSelected({S("Planung\t6\tPlanung\tT"), S("Bezeichnung\t36\tJumbo\tT")});
+    grdJumbos->SetReadOnly(true);
+    lblNavigator = Beschriftung(Blatt, QString(), 4, 158, 300);
+
+    btnLabor = Platz(new QPushButton(S("&Labor"), Blatt), 432, 4, 80, 25);
+    btnPraxis = Platz(new QPushButton(S("&Praxis"), Blatt), 432, 32, 80, 25);
+    auto* Modus = new QButtonGroup(Blatt);
+    for (QPushButton* B : {btnLabor, btnPraxis}) {
+        B->setCheckable(true);
+        B->setAutoDefault(false);
+        Modus->addButton(B);
+    }
+    btnLabor->setChecked(true);
+
+    grdZeilen = Platz(new TDBGrid(Blatt), 4, 182, 740, 180);
+    grdZeilen->SetDataSource(&L.dsZeilen);
+    EditorBauen(Blatt);
+}
+
+void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
+{
+    TPruefAssi& L = *Daten;
+    Beschriftung(Blatt, S("Nummer"), 520, 4, 60);
+    edNummer = Platz(new T_DBEditButton(Blatt), 520, 24, 90);
+    edNummer->SetDataSource(&L.dsZeilen);
+    edNummer->SetDataField(S("Nummer"));
+
+    const auto& Z = KatalogZaehne();
+    for (size_t i = 0; i < Z.size(); ++i) {
+        // Upper jaw 18..11 21..28, lower jaw 48..41 31..38 as on the chart.
+        const int Zahn = Z[i];
+        const int Quadrant = Zahn / 10, Stelle = Zahn % 10;
+        const int Spalte = (Quadrant == 1 || Quadrant == 4) ? 8 - Stelle : 7 + Stelle;
+        const int Zeile = Quadrant <= 2 ? 0 : 1;
+        chbZahn[i] = Platz(new TKatalogCheck(QString::number(Zahn), Blatt), 4 + Spalte * 40, 370 + Zeile * 22, 40);
+        chbZahn[i]->setObjectName(QStringLiteral("chbZahn%1").arg(Zahn));
+        chbZahn[i]->SetDataSource(&L.dsZeilen);
+        chbZahn[i]->SetDataField(QStringLiteral("Zahn%1").arg(Zahn));
+    }
+    btnAlle = Platz(new QPushButton(S("Alle"), Blatt), 650, 370, 40);
+    btnFZ = Platz(new QPushButton(S("FZ"), Blatt), 650, 394, 40);
+    btnSZ = Platz(new QPushButton(S("SZ"), Blatt), 694, 394, 40);
+    for (QPushButton* B : {btnAlle, btnFZ, btnSZ})
+        B->setAutoDefault(false);
+
+    const auto Combo = [&](const QString& Feld, const TWertListe& Werte, int X, int Y, int W) {
+        auto* C = Platz(new TDBWertCombo(Blatt), X, Y, W);
+        C->SetWerte(Werte);
+        C->SetDataSource(&L.dsZeilen);
+        C->SetDataField(Feld);
+        return C;
+    };
+    cbNotFlag = Combo(S("NotFlag"), Liste(PruefNotFlagTexte()), 4, 420, 220);
+    cbFunAest = Combo(S("FunAest"), Liste(PruefAuswahlTexte(false)), 230, 420, 180);
+    const TWertListe Flags = Liste(PruefFlagTexte());
+    for (size_t i = 0; i < 4; ++i) {
+        const int X = i < 2 ? 4 : 390, Y = 446 + static_cast<int>(i % 2) * 24;
+        const QString Nr = i == 0 ? QString() : QString::number(i);
+        if (i > 0)
+            lblOder[i - 1] = Beschriftung(Blatt, S("oder :"), X, Y, 46);
+        luNotGruppe[i] = Combo(S("NotGruppe") + Nr, {}, X + 48, Y, 150);
+        cbFlag[i] = Combo(S("Flag") + Nr, Flags, X + 202, Y, 180);
+    }
+    lblAndNot = Beschriftung(Blatt, S("und nicht :"), 4, 496, 60);
+    luAndNotGruppe = Combo(S("AndNotGruppe"), {}, 66, 496, 134);
+    cbAndNotFlag = Combo(S("AndNotFlag"), Flags, 206, 496, 180);
+    lblAnd = Beschriftung(Blatt, S("und :"), 390, 496, 46);
+    luAndGruppe = Combo(S("AndGruppe"), {}, 438, 496, 150);
+    cbAndFlag = Combo(S("AndFlag"), Flags, 592, 496, 180);
+    for (TDBWertCombo* C : {luNotGruppe[0], luNotGruppe[1], luNotGruppe[2], luNotGruppe[3], luAndNotGruppe, luAndGruppe})
+        C->FillFrom(L.tblGruppe, S("Counter"), S("Beschreibung"), false);
+}
+
+void TdlgPruefAssi::ErgebnisSeitenBauen()
+{
+    TPlanSitzung& Z = Daten->Sitzung;
+    auto* LaborLayout = new QVBoxLayout(tshLabor);
+    grdLabor = new TDBGrid(tshLabor);
+    LaborLayout->addWidget(grdLabor);
+    if (frmMain)
+        dsBTZeilen.SetDataSet(&frmMain->tblBTZeilen);
+    grdLabor->SetDataSource(&dsBTZeilen);
+    grdLabor->SetSelected({S("LNummer\t8\tNummer\tT"), S("Bezeichnung\t40\tBezeichnung\tT"), S("Menge\t8\tMenge\tT"),
+                           S("Preis\t10\tE-Preis\tT"), S("GPreis\t10\tG-Preis\tT")});
+    grdLabor->SetReadOnly(true);
+    grdLabor->SetFooterVisible(true);
+
+    auto* PraxisLayout = new QVBoxLayout(tshPraxis);
+    grdPraxis = new TDBGrid(tshPraxis);
+    PraxisLayout->addWidget(grdPraxis);
+    dsZaPos.SetDataSet(&Z.tblTZaPos);
+    grdPraxis->SetDataSource(&dsZaPos);
+    grdPraxis->SetSelected({S("Nummer\t8\tNummer\tT"), S("Bezeichnung\t36\tBezeichnung\tT"), S("Menge\t8\tMenge\tT"),
+                            S("Faktor\t8\tFaktor\tT"), S("WertKasse\t10\tKasse\tT"), S("WertPrivat\t10\tPrivat\tT"),
+                            S("WertAbzug\t10\tAbzug\tT"), S("Gesamt\t10\tBetrag\tT")});
+    grdPraxis->SetReadOnly(true);
+    grdPraxis->SetFooterVisible(true);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void TdlgPruefAssi::EreignisseVerbinden()
+{
+    TPruefAssi& L = *Daten;
+    for (TTable* T : {&L.tblLaborZeilen, &L.tblPraxisZeilen}) {
+        const auto Text = [T](const char* Feld, std::function<const TWertListe&()> Werte) {
+            T->FieldByName(QLatin1String(Feld)).OnGetText = [Werte](TField& F, QString& Ergebnis, bool) {
+                Ergebnis = TextVon(Werte(), F);
+            };
+        };
+        Text("JeZKQAM", [] () -> const TWertListe& { return Berechnung(); });
+        Text("MaxMengeAuf", [] () -> const TWertListe& { return MaximumJe(); });
+        Text("Kostentraeger", [] () -> const TWertListe& { return Privat(); });
+        const bool Praxis = T == &L.tblPraxisZeilen;
+        T->FieldByName(S("FunAest")).OnGetText = [Praxis](TField& F, QString& Ergebnis, bool) {
+            Ergebnis = TextVon(Liste(PruefAuswahlTexte(Praxis)), F);
+        };
+        T->FieldByName(S("Faktor")).OnGetText = [this](TField& F, QString& Ergebnis, bool) {
+            Ergebnis = Daten->FaktorText(F.DataSet());
+        };
+    }
+    grdZeilen->OnCalcCellColors = [](QObject*, TField* F, bool Markiert, TColor& Schrift, TColor&, bool& Fett) {
+        if (!F)
+            return;
+        const QString Name = F->FieldName();
+        TZeilenSpalte Spalte = TZeilenSpalte::Andere;
+        if (Name == QLatin1String("MaxMengeAuf"))
+            Spalte = TZeilenSpalte::MaxJe;
+        else if (Name == QLatin1String("Nummer"))
+            Spalte = TZeilenSpalte::Nummer;
+        else if (Name == QLatin1String("Faktor"))
+            Spalte = TZeilenSpalte::Faktor;
+        if (Spalte == TZeilenSpalte::Andere)
+            return;
+        const TDataSet& Z = F->DataSet();
+        const TZellFarbe Farbe = ZeilenZellFarbe(Spalte, Z.FieldByName(S("Liste")).AsInteger(),
+                                                 Z.FieldByName(S("MaxMengeAuf")).AsInteger(),
+                                                 Z.FieldByName(S("Faktor")).AsFloat());
+        if (Farbe.Rot)
+            Schrift = Markiert && Spalte == TZeilenSpalte::Faktor ? clWhite : clRed;
+        Fett = Farbe.Fett;
+    };
+
+    L.dsJumbo.OnDataChange = [this](TDataSource&, const TField*) { NavigatorAnzeigen(); };
+    L.dsJumbo.OnStateChange = [this](TDataSource&) { NavigatorAnzeigen(); };
+    L.dsZeilen.OnDataChange = [this](TDataSource&, const TField* F) {
+        if (!F || F->FieldName() == QLatin1String("NotFlag"))
+            BedingungenFreigeben();
+    };
+    L.dsZeilen.OnStateChange = [this](TDataSource&) { BedingungenFreigeben(); };
+
+    const auto Klick = [this](QPushButton* B, std::function<void()> Schritt) {
+        connect(B, &QPushButton::clicked, this, [Schritt] { AtControlEdge(Schritt); });
+    };
+    Klick(btnNeuBerechnen, [this] { btnNeuBerechnenClick(); });
+    Klick(btnUebernehmen, [this] { btnUebernehmenClick(); });
+    Klick(btnAbbrechen, [this] { btnAbbrechenClick(); });
+    Klick(btnLabor, [this] { btnLaborClick(); });
+    Klick(btnPraxis, [this] { btnPraxisClick(); });
+    Klick(btnAlle, [this] { Daten->ZaehneSetzen(TZahnAuswahl::Alle); });
+    Klick(btnFZ, [this] { Daten->ZaehneSetzen(TZahnAuswahl::Front); });
+    Klick(btnSZ, [this] { Daten->ZaehneSetzen(TZahnAuswahl::Seite); });
+    edNummer->AfterUpdateField = [this](QObject*) {
+        AtControlEdge([this] { Daten->NummerEingegeben(edNummer->text()); });
+    };
+    edNummer->OnButtonClick = [this](QObject*) { AtControlEdge([this] { Daten->ArtikelSuchen(); }); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { AtControlEdge([this] { PageControl1Change(); }); });
+}
+
+// ---------------------------------------------------------------------------
+// Showing the state
+
+void TdlgPruefAssi::SpaltenSetzen()
+{
+    const bool Praxis = Daten->PraxisModus;
+    QStringList Spalten{S("Nummer\t6\tNummer"),
+                        Praxis ? S("Bezeichnung\t28\tBezeichnung\tT") : S("Bezeichnung\t37\tBezeichnung\tT"),
+                        S("MaxMenge\t6\tMaximal"),
+                        S("MaxMengeAuf\t7\tMax. je\tT"),
+                        S("Anzahl\t6\tAnzahl"),
+                        S("JeZKQAM\t8\tBerech.\tT"),
+                        S("FunAest\t12\tAuswahl\tT"),
+                        S("Kostentraeger\t8\tPrivat\tT")};
+    if (Praxis)
+        Spalten << S("Faktor\t9\tFaktor\tT");
+    grdZeilen->SetSelected(Spalten);
+}
+
+void TdlgPruefAssi::ModusAnzeigen()
+{
+    const bool Praxis = Daten->PraxisModus;
+    cbFunAest->SetWerte(Liste(PruefAuswahlTexte(Praxis)));
+    grdZeilen->SetDataSource(nullptr);
+    grdZeilen->SetDataSource(&Daten->dsZeilen);
+    SpaltenSetzen();
+    btnLabor->setChecked(!Praxis);
+    btnPraxis->setChecked(Praxis);
+}
+
+void TdlgPruefAssi::BedingungenFreigeben()
+{
+    const TTable& Z = Daten->Zeilen();
+    const bool Zeile = Z.Active() && (!Z.IsEmpty() || Z.State() == dsInsert);
+    const bool Aktiv = Zeile && BedingungenAktiv(Z.FieldByName(S("NotFlag")).AsInteger());
+    for (QWidget* W : {static_cast<QWidget*>(lblOder[0]), static_cast<QWidget*>(lblOder[1]),
+                       static_cast<QWidget*>(lblOder[2]), static_cast<QWidget*>(lblAndNot),
+                       static_cast<QWidget*>(lblAnd), static_cast<QWidget*>(luAndNotGruppe),
+                       static_cast<QWidget*>(cbAndNotFlag), static_cast<QWidget*>(luAndGruppe),
+                       static_cast<QWidget*>(cbAndFlag)})
+        W->setEnabled(Aktiv);
+    for (size_t i = 0; i < 4; ++i) {
+        luNotGruppe[i]->setEnabled(Aktiv);
+        cbFlag[i]->setEnabled(Aktiv);
+    }
+}
+
+void TdlgPruefAssi::NavigatorAnzeigen()
+{
+    if (lblNavigator)
+        lblNavigator->setText(Daten->NavigatorText());
+}
+
+void TdlgPruefAssi::ErgebnisseAnzeigen()
+{
+    TPlanSitzung& Z = Daten->Sitzung;
+    const TDataSet& Su = Z.TtblSummen;
+    for (size_t i = 0; i < lblSumme.size(); ++i) {
+        const TField* F = Su.Active() && !Su.IsEmpty() ? Su.FindField(QLatin1String(SummenFelder()[i].first)) : nullptr;
+        lblSumme[i]->setText(Summe(F ? F->AsFloat() : 0));
+    }
+    grdLabor->SetColumnFooter(S("Preis"), S("Nettosumme"));
+    grdLabor->SetColumnFooter(S("GPreis"), Summe(Daten->LaborNettosumme()));
+    const TPruefAssi::TPraxisSummen P = Daten->PraxisSummen();
+    grdPraxis->SetColumnFooter(S("Menge"), S("Gesamt"));
+    grdPraxis->SetColumnFooter(S("WertKasse"), Summe(P.Kasse));
+    grdPraxis->SetColumnFooter(S("WertPrivat"), Summe(P.Privat));
+    grdPraxis->SetColumnFooter(S("WertAbzug"), Summe(P.Abzug));
+    grdPraxis->SetColumnFooter(S("Gesamt"), Summe(P.Betrag()));
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TdlgPruefAssi::FormShow()
+{
+    AtControlEdge([this] { btnNeuBerechnenClick(); });
+}
+
+void TdlgPruefAssi::btnNeuBerechnenClick()
+{
+    Daten->Neuberechnen();
+    if (PageControl1->currentWidget() == tshPraxis)
+        Daten->PraxisPositionenZeigen();
+    ErgebnisseAnzeigen();
+}
+
+void TdlgPruefAssi::PageControl1Change()
+{
+    const bool Jumbo = PageControl1->currentWidget() == tshJumbo;
+    btnLabor->setVisible(Jumbo);
+    btnPraxis->setVisible(Jumbo);
+    btnNeuBerechnenClick();
+}
+
+void TdlgPruefAssi::btnLaborClick()
+{
+    Daten->ModusSetzen(false);
+    ModusAnzeigen();
+}
+
+void TdlgPruefAssi::btnPraxisClick()
+{
+    Daten->ModusSetzen(true);
+    ModusAnzeigen();
+}
+
+bool TdlgPruefAssi::SaveChanges()
+{
+    const bool Ergebnis = Daten->SaveChanges();
+    ModusAnzeigen();
+    return Ergebnis;
+}
+
+void TdlgPruefAssi::btnUebernehmenClick()
+{
+    if (SaveChanges())
+        SetModalResult(1);
+}
+
+void TdlgPruefAssi::btnAbbrechenClick()
+{
+    const bool Schliessen = Daten->AbbrechenFragen();
+    ModusAnzeigen();
+    if (Schliessen)
+        SetModalResult(2);
+}
+
+// Enter walks the controls outside the grids, Ctrl with Up and Down too;
+// F4 would open a combo's list and is kept from the controls.
+void TdlgPruefAssi::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    QWidget* Fokus = QApplication::focusWidget();
+    const bool ImGitter = Fokus && (qobject_cast<QAbstractItemView*>(Fokus) || qobject_cast<QAbstractItemView*>(Fokus->parentWidget()));
+    const Qt::KeyboardModifiers Mod = Shift & ~Qt::KeypadModifier;
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !ImGitter) {
+        focusNextPrevChild(Mod == Qt::NoModifier);
+        Key = 0;
+    } else if (Key == Qt::Key_F4 && Mod == Qt::NoModifier) {
+        Key = 0;
+    } else if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && Mod == Qt::ControlModifier) {
+        focusNextPrevChild(Key == Qt::Key_Down);
+        Key = 0;
+    }
+}
+
+void PruefAssiRegistrieren(TDialogFabrik& Fabrik, TPlanSitzung& Sitzung, QWidget* Owner)
+{
+    Fabrik.Registrieren(QStringLiteral("TdlgPruefAssi"), [&Sitzung, Owner] {
+        return std::make_unique<TFensterDialog<TdlgPruefAssi>>(std::make_unique<TdlgPruefAssi>(Sitzung, Owner),
+                                                                [](TdlgPruefAssi& F) { return F.ShowModal(); });
+    });
+}
