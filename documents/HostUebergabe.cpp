@@ -307,7 +307,8 @@ void THostUebergabe::BuchungOeffnen()
                 Beleg.FieldByName(S("ZS_Referenz")).SetAsInteger(0);
                 H.AlteBuchung = -1;
             }
-            Beleg.FieldByName(S("KTyp")).SetAsInteger(6);
+            if (TField* Kasse = Beleg.FindField(S("KasseTyp")))
+                Kasse->SetAsInteger(6);
             Z.UebergabeAktiv = true;
             const int Gezeigt = Z.BuchungOeffnen(
                 Beleg.FieldByName(S("ZS_Referenz")).AsInteger(), Beleg.FieldByName(S("Kunde")).AsString(),

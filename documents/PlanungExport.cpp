@@ -214,11 +214,12 @@ void TPlanungExport::ZaehneSchreiben(TIniFile& Datei)
     const int Ebene = Ganz(Z.tblBuchung, "PlanungNr");
     const int L = Ebene >= 1 && Ebene <= 99 ? Ebene : 1;
     TNachschlag N(Buchung);
-    TTable& Kreuz = Z.tblZahnkreuz;
-    TabelleOeffnen(Kreuz);
-    Kreuz.Refresh();
-    auto Zelle = [&Kreuz](const QString& Feld) {
-        const TField* F = Kreuz.Eof() && Kreuz.Bof() ? nullptr : Kreuz.FindField(Feld);
+    // The tooth cross of the level shown, as the screen last built it.
+    TTable Kreuz;
+    Cursor(Kreuz, Daruze, "GZSKreuz.DB", S("Buchung;PlanungNr"));
+    const bool KreuzDa = Kreuz.FindKey({Buchung, Ebene}) || Kreuz.FindKey({Buchung, Z.ZahnkreuzPlanungNr});
+    auto Zelle = [&Kreuz, KreuzDa](const QString& Feld) {
+        const TField* F = KreuzDa ? Kreuz.FindField(Feld) : nullptr;
         return F ? F->AsString().trimmed() : QString();
     };
     TWerte Befund, Planung, Kassenplanung;
@@ -471,8 +472,8 @@ void TPlanungExport::EigenlaborAbfragen(TIniFile& Datei, int N, int ZaNummer, co
     }
     Datei.WriteString(Abschnitt, S("Nr") + I, Nr);
     Datei.WriteString(Abschnitt, S("Mg") + I,
-                      Typ == 1 && Abteilung == 0 ? Format(S("%f"), Menge * 100) : Format(S("%.0f"), Menge));
-    Datei.WriteString(Abschnitt, S("EPr") + I, Format(S("%f"), Preis));
+                      Typ == 1 && Abteilung == 0 ? Format(S("%.6f"), Menge * 100) : Format(S("%.0f"), Menge));
+    Datei.WriteString(Abschnitt, S("EPr") + I, Format(S("%.6f"), Preis));
     if (Ds) {
         if (Eigenlabor != S("J") && Eigenlabor != S("N") && Eigenlabor != S("A"))
             Eigenlabor = S("N");
