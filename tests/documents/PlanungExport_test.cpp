@@ -203,7 +203,7 @@ TEST_F(PlanungExportTest, WrittenWholeOrNotAtAll)
     EXPECT_EQ(Dateien(), QStringList{});
 
     Alt("planung.EXP");
-    Exportieren();
+    Z->TPlanSitzung::PlanungExportieren();  // the plan screen's own step
     EXPECT_EQ(Dateien().size(), 1);
     const QStringList L = Zeilen();
     EXPECT_EQ(L.value(0), X("[BUCHUNG]"));
