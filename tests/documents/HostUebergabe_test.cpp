@@ -284,3 +284,31 @@ TEST_F(HostUebergabeTest, ExistingVoucherKeepsOrDropsThePlan)
 }
 
 }  // namespace
+
+namespace {
+
+class KnopfSession : public ExportSession {
+public:
+    TImportErgebnis Ergebnis = TImportErgebnis::Importiert;
+    TImportErgebnis PlanungImportieren() override { return Ergebnis; }
+};
+
+// The import button: a refused file leaves the hand-over marks and the sums alone.
+TEST(PlanImportKnopf, ARefusedFileChangesNothing)
+{
+    for (const auto Ergebnis : {TImportErgebnis::DateiFehlt, TImportErgebnis::KeineUebergabeDatei,
+                                TImportErgebnis::Importiert}) {
+        KnopfSession Z;
+        QStringList Calls;
+        Z.Calls = &Calls;
+        Z.Ergebnis = Ergebnis;
+        PlanImportKnopf(Z);
+        const bool Gelesen = Ergebnis == TImportErgebnis::Importiert;
+        EXPECT_EQ(Z.UebergabeAktiv, Gelesen);
+        EXPECT_FALSE(Z.UebergabeImportAusstehend);
+        EXPECT_EQ(Calls.contains(X("SummenBerechnen")), Gelesen);
+        EXPECT_FALSE(Z.Anzeige.Sanduhr);
+    }
+}
+
+}  // namespace
