@@ -6,6 +6,7 @@
 #include "core/PrintReport.h"
 #include "core/StartupChecks.h"
 #include "core/TfrmMain.h"
+#include "documents/HostUebergabe.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "platform/os/Roots.h"
@@ -37,6 +38,10 @@ void WireGuard(TJXOneInst& Guard, TfrmMain& Host)
     Guard.OnCommand = [&Host](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
         if (Command == quint32(TJXOneInstCommand::CancelAutostart))
             Host.CancelAutostart(WParam, LParam);
+        else if (Command == quint32(TJXOneInstCommand::ImportPlan))
+            THostUebergabe(Host).ImportCommand();
+        else if (Command == quint32(TJXOneInstCommand::MinimizeApp))
+            THostUebergabe::Minimieren();
     };
 }
 }  // namespace

@@ -6,10 +6,17 @@
 #include "core/MailDispatch.h"
 #include "core/TDatenSicherung.h"
 #include "core/TUserRights.h"
+#include "core/SettingsKeys.h"
+#include "documents/DsWinOrt.h"
+#include "documents/HostUebergabe.h"
+#include "lib/jximports/system/TJXOneInst.h"
+#include "lib/jximports/system/TJXAppExec.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TfrmGzs.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TSession.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
 #include "platform/os/Version.h"
 
 #include <QApplication>
@@ -226,6 +233,7 @@ void TfrmMain::FormCreate()
 {
     TestRunActive = false;
     TestRunStop = false;
+    AppExec = new TJXAppExec(this);
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;
     RgTestMode = CommandLine.RgTestMode;
@@ -311,6 +319,10 @@ void TfrmMain::showEvent(QShowEvent* Event)
 void TfrmMain::LocateDsWin()
 {
     DsWinVorhanden = false;
+    if (Settings.ProgramPath.isEmpty())
+        Settings.ProgramPath = WithoutTrailingSeparator(ProgramDir());
+    TIniFile Site(IniFileName(0));
+    DsWinVorhanden = DsWinOrten(Site, Settings.DsWinPfad);
 }
 
 void TfrmMain::ImportExchangeFile(const QString&, const QString&)
@@ -335,7 +347,12 @@ void TfrmMain::CancelAutostart(int WParam, int LParam)
 
 void TfrmMain::JXOneInstQuorbelSecondStart()
 {
+    const bool Wartete = AutostartWaiting;
     AutostartWaiting = false;
     if (AutostartLoop)
         QMetaObject::invokeMethod(AutostartLoop, "quit", Qt::QueuedConnection);
+    // A waiting automatic start takes the parameters over at its own start.
+    if (Wartete || !JXOneInstQuorbel || JXOneInstQuorbel->ParamCount() < 1)
+        return;
+    THostUebergabe(*this).SecondStart(JXOneInstQuorbel->ParamStr(1));
 }

@@ -190,6 +190,15 @@ public:
     // Documents and practice exchange.
     void LocateDsWin();
     virtual void OpenHandoverBooking();
+    // The hand-over routines (documents/HostUebergabe): "Fehler" when the
+    // file is missing, else the plan screen's result.
+    QString ImportFromDsWin(const QString& Pfad);
+    QString ImportFromDios(const QString& Pfad);
+    QString ImportPlanFile(const QString& Pfad);
+    QString ImportAndWait(const QString& Pfad);
+    // The practice system's local commands: import the agreed file, minimise.
+    void WMImportPlan();
+    void WMMinimizeApp();
     virtual void ImportExchangeFile(const QString& FileName, const QString& Folder);
 
     // Mail dispatch (core/MailDispatchHost.cpp).

@@ -4,6 +4,8 @@
 
 #include "costing/BelegZeilen.h"
 #include "costing/TBelegVorgang.h"
+#include "documents/HostUebergabe.h"
+#include "plan/PlanSitzung.h"
 
 TBelegVorgang& TfrmMain::Belege()
 {
@@ -42,10 +44,11 @@ void TfrmMain::FillTitleLine(const QString& Titel) { TBelegZeilen(*this).FillTit
 void TfrmMain::FillArticleLine() { TBelegZeilen(*this).FillArticleLine(); }
 double TfrmMain::TitleLinePrice(bool WantPrice) { return TBelegZeilen(*this).TitleLinePrice(WantPrice); }
 
-// Without a hand-over parameter and without a pending exchange file the
-// program starts on a plain new voucher; the hand-over paths come later.
+// The voucher a hand-over file names, a new one for it, or without a
+// hand-over and without a pending exchange file a plain new voucher.
 void TfrmMain::OpenHandoverBooking()
 {
-    if (CommandLine.HandoverFile.isEmpty() && !CommandLine.SvpImport)
-        Belege().StartWithoutHandover();
+    if (!PlanSitzung)
+        return;
+    THostUebergabe(*this).BuchungOeffnen();
 }

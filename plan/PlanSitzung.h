@@ -464,7 +464,14 @@ public:
     // (documents/PlanungImport does the work). A missing or foreign file is
     // refused before anything changes; other failures raise.
     virtual TImportErgebnis PlanungImportieren();
-    virtual void PlanungExportieren() {}
+    // Writes the answer file UebergabeExportDatei (documents/PlanungExport).
+    virtual void PlanungExportieren();
+    // The import button: the hand-over file again (documents/HostUebergabe).
+    virtual void btnImportClick();
+    // Hands one laboratory line to the practice system's laboratory import
+    // (documents/LaborImport); only within a DS-WIN hand-over.
+    virtual void LaborleistungUebergeben(const QString& Nummer, const QString& Text, const QString& Eigenlabor,
+                                         double Preis, bool Material, int Gruppe, int PreisGruppe);
     virtual void btnDruckenClick() { btnDruckenClick(false); }
     // SenderSenden: the send choice calls it with its send button.
     virtual void btnDruckenClick(bool SenderSenden);

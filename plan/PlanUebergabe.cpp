@@ -1,6 +1,9 @@
-// The plan session's entries into the hand-over import.
+// The plan session's entries into the hand-over import and export.
 #include "plan/PlanSitzung.h"
 
+#include "documents/HostUebergabe.h"
+#include "documents/LaborImport.h"
+#include "documents/PlanungExport.h"
 #include "documents/PlanungImport.h"
 
 TImportErgebnis TPlanSitzung::PlanungImportieren()
@@ -16,4 +19,25 @@ void TPlanSitzung::KuerzelUebersetzen(const QString& Schluessel, const QString& 
 bool TPlanSitzung::ImportWahlVorhanden(const QString& Kuerzel, int Zahn)
 {
     return TPlanungImport(*this).ImportWahlVorhanden(Kuerzel, Zahn);
+}
+
+void TPlanSitzung::PlanungExportieren()
+{
+    TPlanungExport Export(*this);
+    Export.LaborleistungUebergeben = [this](const QString& Nummer, const QString& Text, const QString& Eigenlabor,
+                                            double Preis, bool Material, int Gruppe, int PreisGruppe) {
+        LaborleistungUebergeben(Nummer, Text, Eigenlabor, Preis, Material, Gruppe, PreisGruppe);
+    };
+    Export.PlanungExportieren();
+}
+
+void TPlanSitzung::btnImportClick()
+{
+    PlanImportKnopf(*this);
+}
+
+void TPlanSitzung::LaborleistungUebergeben(const QString& Nummer, const QString& Text, const QString& Eigenlabor,
+                                           double Preis, bool Material, int Gruppe, int PreisGruppe)
+{
+    PlanLaborleistungUebergeben(*this, Nummer, Text, Eigenlabor, Preis, Material, Gruppe, PreisGruppe);
 }

@@ -16,6 +16,8 @@
 // Commands a process of the same user may send to the running instance.
 enum class TJXOneInstCommand : quint32 {
     CancelAutostart = 1,  // the host expects the numbers 12345 and 54321
+    ImportPlan = 2,       // a practice system asks for the import of its agreed plan file
+    MinimizeApp = 3,      // a practice system asks the program to minimise itself
 };
 
 class TJXOneInst : public QObject {

@@ -1,0 +1,314 @@
+// The host window's hand-over: the second start's parameters, the routines
+// with their wait, the queue of a second DS-WIN hand-over, the local
+// commands and the voucher a hand-over file names. The user's OK is a
+// queued step that clears UebergabeLaeuft, as the plan screen's save does.
+#include "documents/HostUebergabe.h"
+
+#include "tests/documents/ExportFixture.h"
+
+#include "core/PrGlobal.h"
+
+#include <QTimer>
+
+namespace {
+
+class HostUebergabeTest : public ExportTest {
+protected:
+    QStringList Schritte;
+    bool Aktiv = true;
+    QList<int> Geschlossen;
+
+    decltype(THostUebergabe::FensterSchritt) FensterVorher = THostUebergabe::FensterSchritt;
+    decltype(THostUebergabe::PlanAktiv) AktivVorher = THostUebergabe::PlanAktiv;
+    decltype(THostUebergabe::PlanSchliessen) SchliessenVorher = THostUebergabe::PlanSchliessen;
+
+    void TearDown() override
+    {
+        THostUebergabe::FensterSchritt = FensterVorher;
+        THostUebergabe::PlanAktiv = AktivVorher;
+        THostUebergabe::PlanSchliessen = SchliessenVorher;
+        ExportTest::TearDown();
+    }
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        THostUebergabe::FensterSchritt = [this](TAppFensterSchritt S_) {
+            static const char* const Namen[] = {"Minimieren", "Wiederherstellen", "Vordergrund", "PlanNormal",
+                                                "PlanMaximiert"};
+            Schritte << X(Namen[int(S_)]);
+        };
+        THostUebergabe::PlanAktiv = [this] { return Aktiv; };
+        THostUebergabe::PlanSchliessen = [this](int R) { Geschlossen << R; };
+    }
+
+    QString ImpDatei(const char* Name, const char* Nummer, const char* Patient = "Max Muster")
+    {
+        const QString Pfad = QDir(DataDir()).filePath(X("Planung/") + X(Name));
+        QDir().mkpath(QFileInfo(Pfad).path());
+        QFile F(Pfad);
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(QStringLiteral("[BUCHUNG]\r\nNummer=%1\r\n[PATIENT]\r\nName=%2\r\nArbeitsart=Teleskop\r\n")
+                    .arg(X(Nummer), X(Patient))
+                    .toLatin1());
+        return Pfad;
+    }
+
+    // The user's OK of the running hand-over, once the event loop runs;
+    // Vorher sees the state at that moment.
+    void OkSpaeter(std::function<void()> Vorher = {})
+    {
+        QTimer::singleShot(0, [this, Vorher] {
+            if (Vorher)
+                Vorher();
+            Z->UebergabeLaeuft = false;
+        });
+    }
+};
+
+TEST_F(HostUebergabeTest, SecondStartParameters)
+{
+    const QString Fehlt = QDir(DataDir()).filePath(X("fehlt"));
+    struct Fall {
+        QString Parameter;
+        bool PlanAktiv;
+        QString Meldung;      // the box shown, "" none
+        QStringList Schritte;  // window steps
+        bool Wartung;
+    } Faelle[] = {
+        {X("DIOS:") + Fehlt + X("/a.imp"), true,
+         X("Die Datenimport-Datei :\r") + Fehlt + X("/a.imp\rist nicht vorhanden !"),
+         {"Minimieren", "Wiederherstellen", "Vordergrund", "Minimieren"}, false},
+        {X("DSWIN:") + Fehlt + X("/b.imp"), true,
+         X("Die Datenimport-Datei :\r") + Fehlt + X("/b.imp\rist nicht vorhanden !"),
+         {"Minimieren", "Wiederherstellen", "PlanNormal", "Vordergrund", "Minimieren"}, false},
+        // Lower-case prefix: a plan file with the whole parameter as its path.
+        {X("dswin:") + Fehlt + X("/Planung.imp"), true,
+         X("Die Datenimport-Datei :\rdswin:") + Fehlt + X("/Planung.imp\rist nicht vorhanden !"),
+         {"Minimieren", "Wiederherstellen", "Vordergrund", "Minimieren"}, false},
+        {X("/daten/pflege.dpj"), true, X(""), {}, true},
+        {X("/daten/pflege.dpj"), false,
+         X("Bitte beenden Sie das aktive Modul von Quorbel, um\rdie gewünschte Datenpflege einzulesen und wählen "
+           "Sie\rdie Datenpflege-Datei anschließend noch einmal an."),
+         {}, false},
+        {X("/daten/auftrag.SVP"), true, X(""), {}, false},
+        {X(""), true, X(""), {}, false},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Parameter.toStdString());
+        TestResponder().Reset();
+        Schritte.clear();
+        Geschlossen.clear();
+        H->MaintenancePending = false;
+        H->MaintenanceFile.clear();
+        Aktiv = F.PlanAktiv;
+        THostUebergabe(*H).SecondStart(F.Parameter);
+        EXPECT_EQ(MsgTexts(), F.Meldung.isEmpty() ? QStringList{} : QStringList{F.Meldung});
+        EXPECT_EQ(Schritte, F.Schritte);
+        EXPECT_EQ(H->MaintenancePending, F.Wartung);
+        if (F.Wartung) {
+            EXPECT_TRUE(H->MaintenanceImport);
+            EXPECT_EQ(H->MaintenanceFile, F.Parameter);
+            EXPECT_EQ(Geschlossen, QList<int>{mrCancel});
+        }
+        EXPECT_FALSE(Z->ModusDsWin || Z->ModusDios || Z->ModusPlanungImp);
+    }
+}
+
+TEST_F(HostUebergabeTest, ASecondStartDuringADiosHandoverIsIgnored)
+{
+    Z->UebergabeLaeuft = true;
+    Z->ModusDios = true;
+    THostUebergabe(*H).SecondStart(X("DSWIN:") + ImpDatei("b.imp", "0"));
+    EXPECT_TRUE(Schritte.isEmpty());
+    ExpectNothingAsked();
+}
+
+TEST_F(HostUebergabeTest, TheRoutineWaitsForTheOkThenClearsTheMarkAndMinimises)
+{
+    const QString Datei = ImpDatei("Planung.imp", "0");
+    Z->UebergabeImportAusstehend = true;
+    bool Versteckt = false, Laeuft = false, Markiert = false;
+    QString ImportDatei;
+    OkSpaeter([&] {
+        Versteckt = !Z->Anzeige.btnCancel.Visible && !Z->Anzeige.btnNeuePlanung.Visible &&
+                    !Z->Anzeige.btnPlanungSuchen.Visible;
+        Laeuft = Z->UebergabeLaeuft;
+        Markiert = Z->ModusDsWin;
+        ImportDatei = Z->UebergabeImportDatei;
+    });
+    EXPECT_EQ(THostUebergabe(*H).Importieren(THandoverArt::DsWin, Datei), QString());
+    EXPECT_TRUE(Versteckt);
+    EXPECT_TRUE(Laeuft);
+    EXPECT_TRUE(Markiert);
+    EXPECT_EQ(ImportDatei, Datei);
+    EXPECT_TRUE(Calls.contains(X("PlanungImportieren")));
+    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_FALSE(Z->ModusDsWin);
+    EXPECT_EQ(Schritte.last(), X("Minimieren"));
+}
+
+TEST_F(HostUebergabeTest, AFailingImportEndsTheHandover)
+{
+    const QString Datei = ImpDatei("Planung.imp", "0");
+    H->FailHandoverBooking = true;
+    EXPECT_EQ(THostUebergabe(*H).Importieren(THandoverArt::Dios, Datei), X("Fehler"));
+    EXPECT_EQ(MsgTexts(), QStringList{X("Datenimport fehlgeschlagen !")});
+    EXPECT_FALSE(Z->UebergabeLaeuft);
+    EXPECT_FALSE(Z->ModusDios);
+}
+
+// A second DS-WIN hand-over during a running one waits for the first's OK
+// and is then imported with its own file.
+TEST_F(HostUebergabeTest, ASecondDsWinHandoverIsQueued)
+{
+    const QString Erste = ImpDatei("Erste.imp", "0"), Zweite = ImpDatei("Zweite.imp", "0");
+    QStringList Oks;
+    QString ZweitesErgebnis = X("-");
+    QTimer::singleShot(0, [&] {
+        // The second start arrives while the first waits.
+        QTimer::singleShot(0, [&] {
+            Oks << X("OK ") + QFileInfo(Z->UebergabeImportDatei).fileName();
+            Z->UebergabeLaeuft = false;
+            QTimer::singleShot(0, [&] {
+                Oks << X("OK ") + QFileInfo(Z->UebergabeImportDatei).fileName();
+                Z->UebergabeLaeuft = false;
+            });
+        });
+        ZweitesErgebnis = THostUebergabe(*H).Importieren(THandoverArt::DsWin, Zweite);
+        Oks << X("zweite fertig");
+    });
+    EXPECT_EQ(THostUebergabe(*H).Importieren(THandoverArt::DsWin, Erste), QString());
+    EXPECT_EQ(ZweitesErgebnis, QString());
+    EXPECT_EQ(Oks, (QStringList{X("OK Erste.imp"), X("OK Zweite.imp"), X("zweite fertig")}));
+    EXPECT_EQ(MsgTexts(),
+              QStringList{X("Bitte speichern Sie die aktuelle Planung, bevor Sie eine neue Planung übernehmen !")});
+    EXPECT_FALSE(Z->UebergabeLaeuft);
+}
+
+TEST_F(HostUebergabeTest, LocalCommands)
+{
+    {
+        TIniFile Kalvor(KalvorIniFileName());
+        Kalvor.WriteString(X("QUORBEL"), X("Import"), QDir(DataDir()).filePath(X("Planung/fehlt.imp")));
+    }
+    EXPECT_EQ(THostUebergabe(*H).ImportCommand(), X("Fehler"));
+    EXPECT_TRUE(H->MessageImportActive);
+    EXPECT_EQ(MsgTexts().value(0).section(QLatin1Char('\r'), 2), X("ist nicht vorhanden !"));
+    EXPECT_EQ(Schritte.last(), X("Minimieren"));
+    Schritte.clear();
+    THostUebergabe::Minimieren();
+    EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
+}
+
+TEST_F(HostUebergabeTest, MessageHandoverImportsAlwaysAndKeepsTheFile)
+{
+    const QString Datei = ImpDatei("Planung.imp", "0");
+    {
+        TIniFile Kalvor(KalvorIniFileName());
+        Kalvor.WriteString(X("QUORBEL"), X("Import"), Datei);
+    }
+    bool Klient = false;
+    OkSpaeter([&] { Klient = Z->KlientModus; });
+    EXPECT_EQ(THostUebergabe(*H).ImportCommand(), QString());
+    EXPECT_TRUE(Klient);
+    EXPECT_FALSE(Z->KlientModus);
+    EXPECT_TRUE(Calls.contains(X("PlanungImportieren")));
+    EXPECT_TRUE(Calls.contains(X("SummenBerechnen")));
+    EXPECT_TRUE(QFile::exists(Datei));
+}
+
+// The voucher a hand-over file names.
+TEST_F(HostUebergabeTest, OpenHandoverBookingNewAndUnknownNumbers)
+{
+    struct Fall {
+        const char* Nummer;
+        QString Meldung;
+    } Faelle[] = {{"0", X("")}, {"Q-999", X("Die Buchung >Q-999< wurde nicht gefunden !")}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Nummer);
+        TestResponder().Reset();
+        Z->ModusDsWin = true;
+        Z->UebergabeAktiv = false;
+        Z->UebergabeImportAusstehend = false;
+        Z->UebergabeImportDatei = ImpDatei("Planung.imp", F.Nummer, "Max Muster");
+        const int RefVorher = H->tblBelege.FieldByName(X("Referenz")).AsInteger();
+        THostUebergabe(*H).BuchungOeffnen();
+        EXPECT_EQ(MsgTexts(), F.Meldung.isEmpty() ? QStringList{} : QStringList{F.Meldung});
+        EXPECT_GT(H->tblBelege.FieldByName(X("Referenz")).AsInteger(), RefVorher);
+        EXPECT_FALSE(H->tblBelege.FieldByName(X("AufNummer")).AsString().isEmpty());
+        EXPECT_EQ(H->tblBelege.FieldByName(X("Patient")).AsString(), X("Max Muster"));
+        EXPECT_EQ(H->tblBelege.FieldByName(X("Arbeitsart")).AsString(), X("Teleskop"));
+        EXPECT_EQ(Z->tblBuchung.FieldByName(X("PatientenName")).AsString(), X("Max Muster"));
+        EXPECT_TRUE(Z->UebergabeAktiv);
+        EXPECT_TRUE(Z->UebergabeImportAusstehend);
+        EXPECT_FALSE(H->BelegVorhanden);
+    }
+}
+
+// "NotChanged" decides whether the existing voucher's plan stays.
+TEST_F(HostUebergabeTest, ExistingVoucherKeepsOrDropsThePlan)
+{
+    struct Fall {
+        bool DsWin;
+        const char* NotChanged;  // nullptr: missing
+        bool Behalten;
+    } Faelle[] = {{true, "0", true}, {false, "0", false}, {true, nullptr, false}, {false, nullptr, false},
+                  {false, "1", true}, {true, "1", false}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(std::string(F.DsWin ? "DS-WIN " : "DIOS ") + (F.NotChanged ? F.NotChanged : "fehlt"));
+        TestResponder().Reset();
+        // A stored voucher of type 8 pointing to the test's booking.
+        H->tblBelege.Edit();
+        H->tblBelege.FieldByName(X("AufNummer")).SetAsString(X("A-4711"));
+        H->tblBelege.FieldByName(X("Typ")).SetAsInteger(8);
+        H->tblBelege.FieldByName(X("ZS_Referenz")).SetAsInteger(Buchung);
+        H->tblBelege.Post();
+        Z->ModusDsWin = F.DsWin;
+        Z->ModusDios = !F.DsWin;
+        Z->UebergabeAktiv = false;
+        const QString Pfad = ImpDatei("Planung.imp", "A-4711");
+        if (F.NotChanged) {
+            TIniFile Datei(Pfad);
+            Datei.WriteString(X("BUCHUNG"), X("NotChanged"), X(F.NotChanged));
+        }
+        Z->UebergabeImportDatei = Pfad;
+        THostUebergabe(*H).BuchungOeffnen();
+        ExpectNothingAsked();
+        EXPECT_TRUE(H->BelegVorhanden);
+        EXPECT_EQ(H->AlteBuchung, Buchung);
+        EXPECT_EQ(H->tblBelege.FieldByName(X("KasseTyp")).AsInteger(), 6);
+        EXPECT_TRUE(Z->UebergabeAktiv);
+        EXPECT_EQ(Z->UebergabeImportAusstehend, !F.Behalten);
+        H->tblBelege.Cancel();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class KnopfSession : public ExportSession {
+public:
+    TImportErgebnis Ergebnis = TImportErgebnis::Importiert;
+    TImportErgebnis PlanungImportieren() override { return Ergebnis; }
+};
+
+// The import button: a refused file leaves the hand-over marks and the sums alone.
+TEST(PlanImportKnopf, ARefusedFileChangesNothing)
+{
+    for (const auto Ergebnis : {TImportErgebnis::DateiFehlt, TImportErgebnis::KeineUebergabeDatei,
+                                TImportErgebnis::Importiert}) {
+        KnopfSession Z;
+        QStringList Calls;
+        Z.Calls = &Calls;
+        Z.Ergebnis = Ergebnis;
+        PlanImportKnopf(Z);
+        const bool Gelesen = Ergebnis == TImportErgebnis::Importiert;
+        EXPECT_EQ(Z.UebergabeAktiv, Gelesen);
+        EXPECT_FALSE(Z.UebergabeImportAusstehend);
+        EXPECT_EQ(Calls.contains(X("SummenBerechnen")), Gelesen);
+        EXPECT_FALSE(Z.Anzeige.Sanduhr);
+    }
+}
+
+}  // namespace
