@@ -241,7 +241,7 @@ void TfrmGzs::BuildControls()
         {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
         {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
         {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
-        {btnUndo, &TPlanSitzung::btnUndoClick},
+        {btnUndo, &TPlanSitzung::btnUndoClick},               {btnImport, &TPlanSitzung::btnImportClick},
     };
     for (const auto& [Knopf, Handler] : Knoepfe)
         connect(Knopf, &QPushButton::clicked, this, [this, H = Handler] {
