@@ -4,6 +4,7 @@
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/SymbolSeiten.h"
 #include "catalogue/TfrmTexte.h"
+#include "catalogue/UebersetzungSeiten.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -66,6 +67,7 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     RahmenBauen();
     SeitenBauen();
     Texte = std::make_unique<TTexteSeiten>(*this);
+    Uebersetzung = std::make_unique<TUebersetzungSeiten>(*this);
     FormCreate();
     Texte->NachOeffnen();
 }

@@ -35,6 +35,7 @@ class TKatalogCheck;
 class TSymbolSeite;
 class TDefektSeite;
 class TTexteSeiten;
+class TUebersetzungSeiten;
 
 class TfrmSymbole : public TForm {
 public:
@@ -137,6 +138,8 @@ public:
 
     // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
     std::unique_ptr<TTexteSeiten> Texte;
+    // The pages "Import/Export", "VezIrudu" and "Regelversorgung".
+    std::unique_ptr<TUebersetzungSeiten> Uebersetzung;
 
 protected:
     void FormCloseQuery(bool& CanClose) override;
