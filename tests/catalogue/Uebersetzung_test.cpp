@@ -238,10 +238,24 @@ TEST_F(UebersetzungTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSym
     EXPECT_EQ(Nachher, Vorher);
 
     ASSERT_TRUE(T.Locate(QStringLiteral("Export"), QStringLiteral("ABCDE"), 0));
+    K().wwDBGrid5AfterUpdateField(QStringLiteral("Planung"));
+    EXPECT_EQ(SymbolExport("K"), Vorher.at("K"));
     K().wwDBGrid5AfterUpdateField(QStringLiteral("Export"));
     EXPECT_EQ(SymbolExport("K"), QStringLiteral("ABCD"));
-    // Other fields of the row change nothing.
     EXPECT_EQ(SymbolExport("KM"), Vorher.at("KM"));
+}
+
+TEST_F(UebersetzungTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)
+{
+    Symbol(2031, 3, "ZQ", "ZQ");
+    Uebersetzung("ZQ", "ZQ1");
+    TfrmSymbole& E = AufImportExport();
+    TTable& T = E.S->tblTranslate;
+    ASSERT_TRUE(T.Locate(QStringLiteral("Export"), QStringLiteral("_EP"), 0));
+    E.Uebersetzung->sbToJumSymb->click();
+    EXPECT_TRUE(E.Uebersetzung->sbToJumSymb->isHidden());
+    EXPECT_EQ(SymbolExport("ZQ"), QStringLiteral("ZQ1"));
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Export")).AsString(), QStringLiteral("_EP"));
 }
 
 TEST_F(UebersetzungTest, TranslationCodesKeepTheirLengthAndCaseRules)
