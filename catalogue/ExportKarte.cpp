@@ -330,7 +330,7 @@ void TExportKarte::luJumboCloseUp(std::optional<int> Jumbo)
     if (!JumboSuchen(S, *Jumbo, &Code))
         return;
     if (T.IsEmpty() && !Bearbeitet(T))
-        T.Append();
+        return;
     ZumBearbeiten(T);
     T.FieldByName(QStringLiteral("JumboCounterRef")).SetAsInteger(*Jumbo);
     T.FieldByName(QStringLiteral("Jumbo")).SetAsString(Code.left(5).toUpper());
