@@ -100,7 +100,7 @@ QString BildDatei(const QString& Ordner, const QString& Name, int W, int H)
 
 }  // namespace
 
-class UebersetzungTest : public PlanSessionTest {
+class ImportExportTest : public PlanSessionTest {
 protected:
     void SetUp() override
     {
@@ -196,7 +196,7 @@ TEST(VezIruduRegeln, ValueListsPictureProposalsAndToothFields)
 // ---------------------------------------------------------------------------
 // Import/Export
 
-TEST_F(UebersetzungTest, SettingTheDefaultClearsItOnTheOtherRowsOfThatCodeOnly)
+TEST_F(ImportExportTest, SettingTheDefaultClearsItOnTheOtherRowsOfThatCodeOnly)
 {
     Uebersetzung("K", "QQ", 1);
     Uebersetzung("KM", "QQ", 1);
@@ -220,7 +220,7 @@ TEST_F(UebersetzungTest, SettingTheDefaultClearsItOnTheOtherRowsOfThatCodeOnly)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Planung")).AsString(), QStringLiteral("VK"));
 }
 
-TEST_F(UebersetzungTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSymbolChangesNothing)
+TEST_F(ImportExportTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSymbolChangesNothing)
 {
     Uebersetzung("K", "ABCDE");
     Uebersetzung("NOSYM", "ZZZ");
@@ -245,7 +245,7 @@ TEST_F(UebersetzungTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSym
     EXPECT_EQ(SymbolExport("KM"), Vorher.at("KM"));
 }
 
-TEST_F(UebersetzungTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)
+TEST_F(ImportExportTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)
 {
     Symbol(2031, 3, "ZQ", "ZQ");
     Uebersetzung("ZQ", "ZQ1");
@@ -258,7 +258,7 @@ TEST_F(UebersetzungTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Export")).AsString(), QStringLiteral("_EP"));
 }
 
-TEST_F(UebersetzungTest, TranslationCodesKeepTheirLengthAndCaseRules)
+TEST_F(ImportExportTest, TranslationCodesKeepTheirLengthAndCaseRules)
 {
     TfrmSymbole& E = AufImportExport();
     TTable& T = E.S->tblTranslate;
@@ -272,7 +272,7 @@ TEST_F(UebersetzungTest, TranslationCodesKeepTheirLengthAndCaseRules)
     T.Cancel();
 }
 
-TEST_F(UebersetzungTest, TitlesOrderTheTranslationsAndNamesShowMissingJumbos)
+TEST_F(ImportExportTest, TitlesOrderTheTranslationsAndNamesShowMissingJumbos)
 {
     Uebersetzung("K", "AAA");
     Anhaengen(Daruze, QStringLiteral("GZSTRANSLATE.DB"),
@@ -307,7 +307,7 @@ TEST_F(UebersetzungTest, TitlesOrderTheTranslationsAndNamesShowMissingJumbos)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Jumbo")).AsString(), QStringLiteral("K"));
 }
 
-TEST_F(UebersetzungTest, RebuildingWithoutDeleteAddsOnlyMissingRowsAndASecondRunNothing)
+TEST_F(ImportExportTest, RebuildingWithoutDeleteAddsOnlyMissingRowsAndASecondRunNothing)
 {
     Symbol(2001, 15, "ZB", "KW");
     Symbol(2002, 3, "ZC", "KM");
@@ -349,7 +349,7 @@ TEST_F(UebersetzungTest, RebuildingWithoutDeleteAddsOnlyMissingRowsAndASecondRun
     EXPECT_EQ(Karte(), Nachher);
 }
 
-TEST_F(UebersetzungTest, TheStatutoryCodeIsTheFirstOwnTranslationThatIsNoInternalCode)
+TEST_F(ImportExportTest, TheStatutoryCodeIsTheFirstOwnTranslationThatIsNoInternalCode)
 {
     Symbol(2011, 3, "QA", "QAE");
     Symbol(2012, 3, "QB", "QBE");
@@ -384,7 +384,7 @@ TEST_F(UebersetzungTest, TheStatutoryCodeIsTheFirstOwnTranslationThatIsNoInterna
     }
 }
 
-TEST_F(UebersetzungTest, AFailedRebuildKeepsTheMapItHad)
+TEST_F(ImportExportTest, AFailedRebuildKeepsTheMapItHad)
 {
     Symbol(2021, 3, "QA", "QAE");
     TfrmSymbole& E = AufImportExport();
@@ -402,7 +402,7 @@ TEST_F(UebersetzungTest, AFailedRebuildKeepsTheMapItHad)
     EXPECT_EQ(E.S->tblExport.RecordCount(), static_cast<int>(Vorher.size()));
 }
 
-TEST_F(UebersetzungTest, TheExportRowsOfTheSymbolAreMarkedAndLeadTheTranslations)
+TEST_F(ImportExportTest, TheExportRowsOfTheSymbolAreMarkedAndLeadTheTranslations)
 {
     Uebersetzung("KM", "AAKM");
     TfrmSymbole& E = AufImportExport();
@@ -431,7 +431,7 @@ TEST_F(UebersetzungTest, TheExportRowsOfTheSymbolAreMarkedAndLeadTheTranslations
               S_("Jumbo-Symbol nicht gefunden !"));
 }
 
-TEST_F(UebersetzungTest, TheStandardCareCheckFollowsTheFactoryTranslationFile)
+TEST_F(ImportExportTest, TheStandardCareCheckFollowsTheFactoryTranslationFile)
 {
     const QDir Werk(QDir(Settings.DatenPfad).filePath(QStringLiteral("NeueGzsDb")));
     const QString Datei = ResolvePathNoCase(Werk.filePath(QStringLiteral("gzstranslate.db")));
@@ -469,7 +469,7 @@ TEST_F(UebersetzungTest, TheStandardCareCheckFollowsTheFactoryTranslationFile)
 // ---------------------------------------------------------------------------
 // VezIrudu
 
-class VezIruduTest : public UebersetzungTest {
+class VezIruduTest : public ImportExportTest {
 protected:
     // Group 50 with the choices 60 and 61 of three assignments each.
     static void GruppeMitAuswahl()
@@ -656,7 +656,7 @@ TEST_F(VezIruduTest, ADuplicateFindingNumberIsReportedAndTheEditStaysOpen)
 // ---------------------------------------------------------------------------
 // Pictures for review
 
-TEST_F(UebersetzungTest, PicturesOfTheImportExportAndVezIruduPages)
+TEST_F(ImportExportTest, PicturesOfTheImportExportAndVezIruduPages)
 {
     for (const auto& [Seite, Name] : {std::pair{int(ksImportExport), "TfrmSymbole_ImportExport"},
                                       std::pair{int(ksVezIrudu), "TfrmSymbole_VezIrudu"},
