@@ -5,6 +5,7 @@
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/SymbolSeiten.h"
 #include "catalogue/TfrmTexte.h"
+#include "catalogue/UebersetzungSeiten.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -68,6 +69,7 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     SeitenBauen();
     Texte = std::make_unique<TTexteSeiten>(*this);
     AktionenVerbinden();
+    Uebersetzung = std::make_unique<TUebersetzungSeiten>(*this);
     FormCreate();
     Texte->NachOeffnen();
 }

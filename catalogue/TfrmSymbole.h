@@ -39,6 +39,7 @@ class TdlgPosListe;
 class TSymbolSeite;
 class TDefektSeite;
 class TTexteSeiten;
+class TUebersetzungSeiten;
 
 class TfrmSymbole : public TForm {
 public:
@@ -141,6 +142,8 @@ public:
 
     // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
     std::unique_ptr<TTexteSeiten> Texte;
+    // The pages "Import/Export", "VezIrudu" and "Regelversorgung".
+    std::unique_ptr<TUebersetzungSeiten> Uebersetzung;
 
     // ---- Copying jumbos, lists, side editors, the symbol picture's files
     // and the jumbo-line import.
