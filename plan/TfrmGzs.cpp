@@ -6,6 +6,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "core/TfrmParameter.h"
+#include "costing/TfrmZaPos.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -304,6 +305,8 @@ void TfrmGzs::RegisterDialogs()
     BilderDialogeRegistrieren();
     // The standard-care catalogue and check, and the catalogue lists.
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
+    // The practice positions, fixed allowances and HKP parameters.
+    KostenFensterRegistrieren(*Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
