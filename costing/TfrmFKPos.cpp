@@ -308,7 +308,7 @@ void TfrmFKPos::dsPRVDataChange(const TField* Field)
 
 void TfrmFKPos::grdRVPosRowChanged()
 {
-    if (!tblRV.Active() || tblRV.IsEmpty())
+    if (!tblRV.Active() || tblRV.IsEmpty() || !tblPRV.Active())
         return;
     tblRV.Tag = 1;
     struct TZurueck {
@@ -505,6 +505,14 @@ TfrmHKPParam::TfrmHKPParam(TPlanSitzung& Sitzung, QWidget* Owner) : TForm(Owner)
 }
 
 TfrmHKPParam::~TfrmHKPParam() = default;
+
+void TfrmHKPParam::FormClose(TCloseAction&)
+{
+    // A box changed last is written before the caller looks at the booking,
+    // whichever way the window closes.
+    if (InBearbeitung(Z.tblBuchung))
+        Z.tblBuchung.UpdateRecord();
+}
 
 void TfrmHKPParam::chbInterimsClick()
 {

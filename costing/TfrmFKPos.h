@@ -86,6 +86,7 @@ public:
     T_DBEdit* edBegruendung;
     QPushButton* btnOk;
 
+    void FormClose(TCloseAction& Action) override;
     void chbInterimsClick();
     void spAlterChange(int Wert);
 

@@ -699,9 +699,9 @@ bool TfrmZaPos::ZeilePosten()
             Werte << std::pair<TField*, QVariant>{&F, F.Value()};
     }
     const QVariant Counter = Neu ? QVariant() : T.FieldByName(S("Counter")).Value();
-    QVariantList Schluessel;
+    QStringList Schluessel;
     for (const char* Feld : {"PlanungNr", "Liste", "Nummer", "KoTr", "Manuell", "Abdingung"})
-        Schluessel << T.FieldByName(S(Feld)).Value();
+        Schluessel << T.FieldByName(S(Feld)).AsString();
     T.Cancel();
     bool Doppelt = false;
     {
@@ -715,7 +715,7 @@ bool TfrmZaPos::ZeilePosten()
             bool Gleich = true;
             int i = 0;
             for (const char* Feld : {"PlanungNr", "Liste", "Nummer", "KoTr", "Manuell", "Abdingung"})
-                Gleich = Gleich && T.FieldByName(S(Feld)).AsString() == Schluessel[i++].toString();
+                Gleich = Gleich && T.FieldByName(S(Feld)).AsString() == Schluessel[i++];
             Doppelt = Gleich;
         }
         T.SetFiltered(Gefiltert);

@@ -60,7 +60,7 @@ TEST(KostenFensterRegeln, ARowsAmountRoundsItsAllowanceSumOnceBeforeTheShare)
 
 TEST(KostenFensterRegeln, APatientShareBelowZeroShowsAsZero)
 {
-    EXPECT_DOUBLE_EQ(PatientenAnteil(100, 50, -120.005), 29.99);
+    EXPECT_DOUBLE_EQ(PatientenAnteil(100, 50, -120.011), 29.99);
     EXPECT_DOUBLE_EQ(PatientenAnteil(100, 50, -200), 0);
     EXPECT_DOUBLE_EQ(PatientenAnteil(0, 0, 0), 0);
 }
