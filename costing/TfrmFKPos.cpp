@@ -173,7 +173,7 @@ void TfrmFKPos::Aufbauen()
     Memo1->setFixedWidth(220);
     Knoepfe->addWidget(Memo1, 1);
     Haupt->addLayout(Knoepfe, 0, 1, 4, 1);
-    resize(820, 560);
+    resize(980, 560);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -245,9 +245,19 @@ void TfrmFKPos::ZeigeFestzuschussSumme()
     }
     grdSummen->SetColumnFooter(S("Summe"), FormatFloat(S("#,##0.00"), Summe));
     grdSummen->SetColumnFooter(S("Festzuschuss"), S("Gesamt"));
+    // The catalogue's colours follow the rows the voucher now has.
     if (tblPRVSuch.Active())
         tblPRVSuch.Refresh();
-    grdRVPos->viewport()->update();
+    if (tblRV.Active()) {
+        tblRV.Tag = 1;
+        try {
+            tblRV.Refresh();
+        } catch (...) {
+            tblRV.Tag = 0;
+            throw;
+        }
+        tblRV.Tag = 0;
+    }
 }
 
 void TfrmFKPos::tblRVCalcFields(TDataSet& D)
@@ -308,7 +318,7 @@ void TfrmFKPos::dsPRVDataChange(const TField* Field)
 
 void TfrmFKPos::grdRVPosRowChanged()
 {
-    if (!tblRV.Active() || tblRV.IsEmpty() || !tblPRV.Active())
+    if (tblRV.Tag == 1 || !tblRV.Active() || tblRV.IsEmpty() || !tblPRV.Active())
         return;
     tblRV.Tag = 1;
     struct TZurueck {
@@ -491,7 +501,7 @@ TfrmHKPParam::TfrmHKPParam(TPlanSitzung& Sitzung, QWidget* Owner) : TForm(Owner)
     btnOk->setStatusTip(S("Notizen in Planung übernehmen"));
     btnOk->setDefault(true);
     G->addWidget(btnOk, Zeile, 2);
-    resize(460, 360);
+    resize(540, 360);
 
     {
         const TField* Alter = Z.tblBuchung.Active() ? Z.tblBuchung.FindField(S("Alter")) : nullptr;

@@ -208,7 +208,7 @@ void TfrmZaPos::Aufbauen()
     pnlFZ = Wert("Festzuschüsse", 1, false);
     pnlPatanteil = Wert("Patientenanteil", 2, true);
     Haupt->addWidget(pnlSummen);
-    resize(760, 480);
+    resize(1040, 520);
 }
 
 void TfrmZaPos::Verbinden()

@@ -138,7 +138,8 @@ private:
 
 void Speichern(QWidget& W, const char* Datei)
 {
-    const QString Ordner = QDir::current().filePath(S("costing_screens"));
+    // Beside the test binary's folder, so the pictures outlive the test's tree.
+    const QString Ordner = QDir(QCoreApplication::applicationDirPath()).filePath(S("../costing_screens"));
     QDir().mkpath(Ordner);
     EXPECT_TRUE(W.grab().save(Ordner + QLatin1Char('/') + QLatin1String(Datei)));
 }
