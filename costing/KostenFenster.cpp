@@ -2,6 +2,7 @@
 // interfaces their callers preset them through.
 #include "costing/Regelversorgung.h"
 #include "costing/TfrmFKPos.h"
+#include "costing/TfrmHKPParam.h"
 #include "costing/TfrmZaPos.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/PlanDialoge.h"

@@ -18,6 +18,7 @@
 #include "costing/PlanSummen.h"
 #include "costing/PraxisPositionen.h"
 #include "costing/TfrmFKPos.h"
+#include "costing/TfrmHKPParam.h"
 #include "costing/TfrmZaPos.h"
 #include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -303,10 +304,12 @@ TEST_F(KostenFensterTest, TheSwitchesOfTheBookingChooseThePagesAndThePanelOfTota
         EXPECT_EQ(F->chbWahlPos->isHidden(), C.Seite == 1);
         EXPECT_EQ(F->btnDrucken->statusTip(),
                   C.Seite == 0 ? S("Praxis-Kalkulation drucken") : S("Labor-Kalkulation drucken"));
-        if (C.Labor)
+        if (C.Labor) {
             EXPECT_EQ(Fuss(*F->grdLaborSummen, "GPreis"), S("107,10"));
-        if (C.Praxis)
+        }
+        if (C.Praxis) {
             EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("148,00"));
+        }
     }
 }
 
