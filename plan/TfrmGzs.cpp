@@ -8,6 +8,7 @@
 #include "core/TfrmMain.h"
 #include "core/TfrmParameter.h"
 #include "costing/TdlgTitelBeleg.h"
+#include "costing/TfrmZaPos.h"
 #include "documents/DruckAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -333,6 +334,8 @@ void TfrmGzs::RegisterDialogs()
     BelegDialogeRegistrieren(Sitzung->Dialoge, this);
     // The jumbo check assistant of the support menu.
     PruefAssiRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The practice positions, fixed allowances and HKP parameters.
+    KostenFensterRegistrieren(*Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
