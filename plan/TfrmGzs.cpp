@@ -121,7 +121,7 @@ void TfrmGzs::BuildControls()
     edPatientenName->SetDataField(QStringLiteral("PatientenName"));
     edBenutzer = nullptr;
     btnSumme = Button(this, "btnSumme", QStringLiteral("QK"));
-    chbRendered = Named(new QCheckBox(QStringLiteral("Rendern"), this), "chbRendered");
+    chbRendered = Named(new QCheckBox(QStringLiteral("Rendering (Kantenglättung)"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
     KopfBauen();
@@ -233,7 +233,7 @@ void TfrmGzs::BuildControls()
         {btnDrucken, &TPlanSitzung::btnDruckenClick},         {btnSenden, &TPlanSitzung::btnSendenClick},
         {btnEmpfangen, &TPlanSitzung::btnEmpfangenClick},     {btnBrimmet, &TPlanSitzung::btnBrimmetClick},
         {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
-        {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
+        {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
         {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
         {btnUndo, &TPlanSitzung::btnUndoClick},
     };
@@ -252,10 +252,14 @@ void TfrmGzs::BuildControls()
     LeistenBauen();
     BilderBauen();
     ZahnkreuzBauen();
+    KommandosBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
             Sitzung->Anzeige.chbRendered.Checked = On;
+    });
+    connect(chbRendered, &QCheckBox::clicked, this, [this](bool On) {
+        Handle([this, On] { Sitzung->chbRenderedClick(On); });
     });
 }
 
@@ -304,6 +308,7 @@ void TfrmGzs::RegisterDialogs()
     BilderDialogeRegistrieren();
     // The standard-care catalogue and check, and the catalogue lists.
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
+    KommandosDialogeRegistrieren();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -382,6 +387,8 @@ void TfrmGzs::Anwenden()
     StatusBar1->Panels()->Items(3)->SetText(A.StatusPanel3);
     Sitzung->Anzeige.Panel1Bildschirm = Panel1->mapToGlobal(QPoint(0, 0));
     Sitzung->Panel1Breite = Panel1->width();
+    if (QWidget* Blatt = PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto)))
+        Sitzung->PlanungsBlattBildschirm = QRect(Blatt->mapToGlobal(QPoint(0, 0)), Blatt->size());
     setEnabled(A.BildschirmAktiv);
     if (A.Sanduhr)
         setCursor(Qt::WaitCursor);
