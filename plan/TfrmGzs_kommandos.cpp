@@ -29,14 +29,16 @@ void TfrmGzs::KommandosBauen()
 {
     // The display options show their state as a check mark.
     TZahnMenue& M = Sitzung->puZahn;
+    M.cmGeschiebeausblenden.Checked = !Sitzung->GeschiebeAusblenden;
     for (auto& [Aktion, Punkt] : ZahnMenuePunkte) {
         MenuePunktEinrichten(Aktion, *Punkt);
         for (const TMenuePunkt* Schalter :
              {&M.cmGeschiebeausblenden, &M.cmNurPrimaer, &M.cmProthetikfreistellen, &M.cmPrOhneZK})
-            if (Punkt == Schalter)
+            if (Punkt == Schalter) {
                 Aktion->setCheckable(true);
+                Aktion->setChecked(Punkt->Checked);
+            }
     }
-    M.cmGeschiebeausblenden.Checked = !Sitzung->GeschiebeAusblenden;
 
     puHilfe = new QMenu(this);
     puHilfe->setObjectName(QStringLiteral("puHilfe"));
