@@ -151,6 +151,10 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     } Ende{InternesSchreiben};
 
     ProthetikFreistellen = false;
+    puZahn.cmProthetikfreistellen.Checked = false;
+    puZahn.cmHintergrundfarbe.Visible = false;
+    puZahn.cmPrOhneZK.Visible = false;
+    puZahn.cmPrOhneZK.Checked = Settings.PrOhneZK;
     if (Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto) {
         TZahnschemaPhoto& Chart = ZahnSchemaPhoto();
         Chart.PrFrei = false;

@@ -50,28 +50,46 @@ struct TMenuePunkt {
     bool Enabled = true;
     bool Checked = false;
     int ImageIndex = -1;
+    int HelpContext = 0;
+    QString Hint{};
 };
 
 // The tooth menu of the chart.
 struct TZahnMenue {
     TMenuePunkt cmPlanungLeeren{QStringLiteral("Befund &löschen")};
-    TMenuePunkt cmGesamtePlanungLoeschen{QStringLiteral("Befund und alle Planungen l&öschen")};
+    TMenuePunkt cmGesamtePlanungLoeschen{.Caption = QStringLiteral("Befund und alle Planungen l&öschen"), .HelpContext = 17};
     TMenuePunkt cmLastPlanUndo{QStringLiteral("Letzte Planung(en) &rückgängig")};
     TMenuePunkt cmPlanungAufZahnAnzeigen{QStringLiteral("gesamte Planung anzeigen"), true, true, false, 19};
     TMenuePunkt cmMaterialbearbeiten{QStringLiteral("&Material bearbeiten")};
     TMenuePunkt HKPParameterbearbeiten1{QStringLiteral("HKP-Parameter &bearbeiten")};
-    TMenuePunkt cmGeschiebeausblenden{QStringLiteral("&Konstruktionszeichnung für Laborauftrag")};
-    TMenuePunkt cmNurPrimaer{QStringLiteral("nur &Primärteile anzeigen")};
-    TMenuePunkt cmProthetikfreistellen{QStringLiteral("Prothetik &freistellen")};
+    TMenuePunkt cmGeschiebeausblenden{.Caption = QStringLiteral("&Konstruktionszeichnung für Laborauftrag"), .HelpContext = 21};
+    TMenuePunkt cmNurPrimaer{.Caption = QStringLiteral("nur &Primärteile anzeigen"),
+                              .HelpContext = 74,
+                              .Hint = QStringLiteral("|nur die Konstruktionselemente anzeigen")};
+    TMenuePunkt cmProthetikfreistellen{.Caption = QStringLiteral("Prothetik &freistellen"), .HelpContext = 22};
     TMenuePunkt cmPrOhneZK{QStringLiteral("Prothetik ohne &Zahnkranz"), false};
     TMenuePunkt cmBefundaufPlanunganzeigen{QStringLiteral("Befund auf &Planung anzeigen")};
-    TMenuePunkt cmHintergrundfarbe{QStringLiteral("&Hintergrundfarbe..."), false};
+    TMenuePunkt cmHintergrundfarbe{.Caption = QStringLiteral("&Hintergrundfarbe..."), .Visible = false, .HelpContext = 15};
     TMenuePunkt N4{QStringLiteral("-")};
     TMenuePunkt cm3DAnsichtAnzeigen{QStringLiteral("&3D-Ansichten anzeigen"), false};
     TMenuePunkt cmPruefAssi{QStringLiteral("&Jumbo-Prüf-Assistent"), false};
     TMenuePunkt cmPosListe{QStringLiteral("Jumbo-Positions-L&iste"), false};
     TMenuePunkt N2{QStringLiteral("-"), false};
     TMenuePunkt btnTypischAdd{QStringLiteral("Als \"&Wahlleistung\" speichern")};
+};
+
+// The help menu behind the toolbar's help button, right-aligned under it.
+struct THilfeMenue {
+    TMenuePunkt cmHilfe{QStringLiteral("&Hilfe")};
+    TMenuePunkt N1{QStringLiteral("-")};
+    TMenuePunkt cmInfo{.Caption = QStringLiteral("&Info"), .HelpContext = 111};
+    TMenuePunkt N3{QStringLiteral("-")};
+    TMenuePunkt cmDateireparatur{QStringLiteral("&Tabellenreparatur")};
+    TMenuePunkt N10{QStringLiteral("-")};
+    TMenuePunkt cmPatinfoImport{.Caption = QStringLiteral("Patienteninfo-Texte &einpflegen"), .Visible = false,
+                                .HelpContext = 102};
+    TMenuePunkt cmJumboUpdateAssistent{.Caption = QStringLiteral("&Jumbo-Update-Assistent aufrufen"),
+                                       .HelpContext = 103};
 };
 
 // The kind of control that has the focus when a key arrives.

@@ -145,6 +145,7 @@ void TPlanSitzung::Erstellen()
     UndoLeeren();
     Anzeige.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
     ProthetikFreistellen = false;
+    puZahn.cmPrOhneZK.Checked = Settings.PrOhneZK;
     Anzeige.Sanduhr = true;
 
     UebergabeAktiv = false;

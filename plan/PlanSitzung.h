@@ -117,11 +117,15 @@ struct TZahnPlanungVorgaben {
     bool PraxisSichtbar = false;
     QString Filter;
     QString Caption;
+    // The details panel (Panel1) shown, as the whole-plan calculation view has it.
+    bool DetailsZeigen = false;
 };
 class TZahnPlanungDialog : public TPlanDialog {
 public:
     virtual void Vorbereiten(const TZahnPlanungVorgaben& Vorgaben) = 0;
     virtual void FilterAus() = 0;
+    // The window's own modal result of the last show (2: "&Übernehmen" or the close box).
+    virtual int LetztesErgebnis() const { return 0; }
 };
 
 class TPlanSitzung {
@@ -478,15 +482,54 @@ public:
     virtual void btnEmpfangenClick() {}
     virtual void btnSendenClick() {}
     virtual void btnBrimmetClick() {}
-    virtual void btnOnlineClick() {}
-    virtual void btnRGTESTClick() {}
-    virtual void btnHilfeClick() {}
+    virtual void btnOnlineClick();
+    virtual void btnRGTESTClick();
+    virtual void btnHilfeClick();
     // The billing boxes as the booking has them.
     virtual void chbLaborClick();
     virtual void BilderNeuLaden();
     // Frees the price mirror (plan/PlanPreisspiegel.cpp).
     virtual void PreisspiegelSchliessen();
     virtual void DruckGrafikLoeschen(int Buchung);
+
+    // ---- Plan-screen commands and options (plan/PlanKommandos.cpp).
+    // Posts a booking in edit or insert state and puts it back into edit.
+    void BuchungNachbuchen();
+    // Display options of the tooth menu; each redraws the chart.
+    void cmProthetikfreistellenClick();
+    void cmPrOhneZKClick();
+    void cmNurPrimaerClick();
+    void cmGeschiebeausblendenClick();
+    void cmHintergrundfarbeClick();
+    void chbRenderedClick(bool Checked);
+    // The whole plan in the per-tooth planning dialog ("Kalkulation").
+    void btnAbrechnungClick();
+    void puZKAbrechnungClick() { btnAbrechnungClick(); }
+    void cmGesamtePlanungLoeschenClick();
+    // The help menu and its commands. btnHilfeClick decides the items;
+    // HilfeMenuePunkt is where the form pops it up (right edge), in the
+    // toolbar's coordinates, from the help button's rectangle there.
+    THilfeMenue puHilfe;
+    static QPoint HilfeMenuePunkt(const QRect& btnHilfe) { return QPoint(btnHilfe.x() + btnHilfe.width(), btnHilfe.y() + btnHilfe.height()); }
+    void cmHilfeClick();
+    void cmDateireparaturClick();
+    void cmJumboUpdateAssistentClick();
+    void cmPatinfoImportClick();
+    void cmNotizenClick();
+    void cmPruefAssiClick();
+    void cmPosListeClick();
+    // The online dialog's top left corner on the screen: its top right corner
+    // 4 pixels right of and above the tab sheet's top right corner (Blatt:
+    // the tab sheet "Planung" on the screen).
+    static QPoint OnlineDialogPunkt(const QRect& Blatt, int DialogBreite);
+    // The tab sheet "Planung" on the screen (the form keeps it current).
+    QRect PlanungsBlattBildschirm;
+    // ---- The standard-care test run (plan/PlanTestlauf.cpp): started and
+    // stopped by btnRGTEST; MaxDurchlaeufe ends it by itself.
+    void RGTestLauf(int MaxDurchlaeufe = 10000);
+    void TestSymbolWaehlen(const QString& Gruppe, const QString& Symbol);
+    // Lets pending events run with user input, so STOP and Escape reach the run.
+    virtual void NachrichtenMitEingabeVerarbeiten();
 
     // ---- Group, symbol and findings bars, allowed teeth, tooth menu and keys.
     // The photo tab's bars; the form puts them on its button bars.

@@ -76,7 +76,9 @@ void TPlanSitzung::EinmalZeichnen()
     TZahnschemaPhoto& Chart = ZahnSchemaPhoto();
     const bool PhotoAktiv = Schema && Schema->Active();
     const bool DruckenAn = Anzeige.btnDrucken.Enabled;
-    const bool SchemaAn = Chart.isEnabled();
+    // The chart's own switch: a redraw while the whole screen is locked must
+    // not leave the chart disabled once the screen is enabled again.
+    const bool SchemaAn = !Chart.testAttribute(Qt::WA_ForceDisabled);
     Anzeige.btnDrucken.Enabled = false;
     Anzeige.btnSenden.Enabled = false;
     Anzeige.Sanduhr = true;

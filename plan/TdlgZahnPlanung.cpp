@@ -823,7 +823,7 @@ void TdlgZahnPlanung::DetailsZeigen(TTable& Zeilen, int Art)
 void TZahnPlanungFenster::Vorbereiten(const TZahnPlanungVorgaben& V)
 {
     TdlgZahnPlanung& D = *Dialog;
-    D.Panel1->setVisible(false);
+    D.Panel1->setVisible(V.DetailsZeigen);
     for (QWidget* W : std::initializer_list<QWidget*>{D.wwDBGrid3, D.grdZaWahl, D.Label5, D.Label6, D.btnZaWahlPos,
                                                       D.btnZaKeineWahl})
         W->setVisible(V.PraxisSichtbar);
@@ -839,6 +839,11 @@ void TZahnPlanungFenster::Vorbereiten(const TZahnPlanungVorgaben& V)
 void TZahnPlanungFenster::FilterAus()
 {
     Dialog->tblPlanung.SetFiltered(false);
+}
+
+int TZahnPlanungFenster::LetztesErgebnis() const
+{
+    return Dialog->ModalResult();
 }
 
 int TZahnPlanungFenster::ShowModal()

@@ -116,6 +116,7 @@ public:
     explicit TZahnPlanungFenster(std::unique_ptr<TdlgZahnPlanung> Form) : Dialog(std::move(Form)) {}
     void Vorbereiten(const TZahnPlanungVorgaben& Vorgaben) override;
     void FilterAus() override;
+    int LetztesErgebnis() const override;
     bool AuswahlVorhanden(const TZusatzArten& Arten) override { return Dialog->AuswahlVorhanden(Arten); }
     int ShowModal() override;
     QWidget* Widget() override;

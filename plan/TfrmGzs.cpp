@@ -128,7 +128,7 @@ void TfrmGzs::BuildControls()
     edPatientenName->SetDataField(QStringLiteral("PatientenName"));
     edBenutzer = nullptr;
     btnSumme = Button(this, "btnSumme", QStringLiteral("QK"));
-    chbRendered = Named(new QCheckBox(QStringLiteral("Rendern"), this), "chbRendered");
+    chbRendered = Named(new QCheckBox(QStringLiteral("Rendering (Kantenglättung)"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
     KopfBauen();
@@ -240,7 +240,7 @@ void TfrmGzs::BuildControls()
         {btnDrucken, &TPlanSitzung::btnDruckenClick},         {btnSenden, &TPlanSitzung::btnSendenClick},
         {btnEmpfangen, &TPlanSitzung::btnEmpfangenClick},     {btnBrimmet, &TPlanSitzung::btnBrimmetClick},
         {btnOnline, &TPlanSitzung::btnOnlineClick},           {btnRGTEST, &TPlanSitzung::btnRGTESTClick},
-        {btnHilfe, &TPlanSitzung::btnHilfeClick},             {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
+        {btnOberkiefer, &TPlanSitzung::btnOberkieferClick},
         {btnUnterKiefer, &TPlanSitzung::btnUnterKieferClick}, {btn3D, &TPlanSitzung::btn3DClick},
         {btnUndo, &TPlanSitzung::btnUndoClick},               {btnImport, &TPlanSitzung::btnImportClick},
     };
@@ -259,10 +259,14 @@ void TfrmGzs::BuildControls()
     LeistenBauen();
     BilderBauen();
     ZahnkreuzBauen();
+    KommandosBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
             Sitzung->Anzeige.chbRendered.Checked = On;
+    });
+    connect(chbRendered, &QCheckBox::clicked, this, [this](bool On) {
+        Handle([this, On] { Sitzung->chbRenderedClick(On); });
     });
 }
 
@@ -336,6 +340,7 @@ void TfrmGzs::RegisterDialogs()
     PruefAssiRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The practice positions, fixed allowances and HKP parameters.
     KostenFensterRegistrieren(*Sitzung, this);
+    KommandosDialogeRegistrieren();
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -414,6 +419,8 @@ void TfrmGzs::Anwenden()
     StatusBar1->Panels()->Items(3)->SetText(A.StatusPanel3);
     Sitzung->Anzeige.Panel1Bildschirm = Panel1->mapToGlobal(QPoint(0, 0));
     Sitzung->Panel1Breite = Panel1->width();
+    if (QWidget* Blatt = PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto)))
+        Sitzung->PlanungsBlattBildschirm = QRect(Blatt->mapToGlobal(QPoint(0, 0)), Blatt->size());
     setEnabled(A.BildschirmAktiv);
     if (A.Sanduhr)
         setCursor(Qt::WaitCursor);

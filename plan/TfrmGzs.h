@@ -196,6 +196,11 @@ public:
     bool BilderInDatenbankLaden() { return Sitzung->BilderInDatenbankLaden(); }
     void BilderAusDatenbankEntfernen() { Sitzung->BilderAusDatenbankEntfernen(); }
 
+    // ---- Help menu and the commands of the tooth menu, help menu and
+    // toolbar (plan/TfrmGzs_kommandos.cpp).
+    QMenu* puHilfe;
+    void btnHilfeClick();
+
     // ---- Tab "Zahnkreuz" (plan/TfrmGzs_zahnkreuz.cpp): the cells by name
     // (edZK183, st18, edZKOKB, ...), the jaw buttons, the two pick lists and
     // the chart picture.
@@ -242,6 +247,10 @@ private:
     void LeistenDialogeRegistrieren();
     void ZahnMenueAnwenden();
     std::vector<std::pair<QAction*, TMenuePunkt*>> ZahnMenuePunkte;
+    void KommandosBauen();
+    void KommandosDialogeRegistrieren();
+    void HilfeMenueAnwenden();
+    std::vector<std::pair<QAction*, TMenuePunkt*>> HilfeMenuePunkte;
 
     // The material dialog in the dialog factory and the tooth menu's command.
     void MaterialAnbinden();

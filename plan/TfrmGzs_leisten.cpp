@@ -193,21 +193,21 @@ void TfrmGzs::LeistenBauen()
     TZahnMenue& M = Sitzung->puZahn;
     const std::pair<TMenuePunkt*, std::function<void()>> Punkte[] = {
         {&M.cmPlanungLeeren, Befehl(&TPlanSitzung::cmPlanungLeerenClick)},
-        {&M.cmGesamtePlanungLoeschen, {}},
+        {&M.cmGesamtePlanungLoeschen, Befehl(&TPlanSitzung::cmGesamtePlanungLoeschenClick)},
         {&M.cmLastPlanUndo, Befehl(&TPlanSitzung::cmLastPlanUndoClick)},
         {&M.cmPlanungAufZahnAnzeigen, Befehl(&TPlanSitzung::cmPlanungAufZahnAnzeigenClick)},
         {&M.cmMaterialbearbeiten, {}},
         {&M.HKPParameterbearbeiten1, Befehl(&TPlanSitzung::btnHKPParamClick)},
-        {&M.cmGeschiebeausblenden, {}},
-        {&M.cmNurPrimaer, {}},
-        {&M.cmProthetikfreistellen, {}},
-        {&M.cmPrOhneZK, {}},
+        {&M.cmGeschiebeausblenden, Befehl(&TPlanSitzung::cmGeschiebeausblendenClick)},
+        {&M.cmNurPrimaer, Befehl(&TPlanSitzung::cmNurPrimaerClick)},
+        {&M.cmProthetikfreistellen, Befehl(&TPlanSitzung::cmProthetikfreistellenClick)},
+        {&M.cmPrOhneZK, Befehl(&TPlanSitzung::cmPrOhneZKClick)},
         {&M.cmBefundaufPlanunganzeigen, Befehl(&TPlanSitzung::cmBefundaufPlanunganzeigenClick)},
-        {&M.cmHintergrundfarbe, {}},
+        {&M.cmHintergrundfarbe, Befehl(&TPlanSitzung::cmHintergrundfarbeClick)},
         {&M.N4, {}},
         {&M.cm3DAnsichtAnzeigen, Befehl(&TPlanSitzung::btn3DClick)},
-        {&M.cmPruefAssi, {}},
-        {&M.cmPosListe, [this] { Handle([this] { Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgPosListe")); }); }},
+        {&M.cmPruefAssi, Befehl(&TPlanSitzung::cmPruefAssiClick)},
+        {&M.cmPosListe, Befehl(&TPlanSitzung::cmPosListeClick)},
         {&M.N2, {}},
         {&M.btnTypischAdd, {}},
     };
@@ -243,6 +243,8 @@ void TfrmGzs::ZahnMenueAnwenden()
             Aktion->setText(Punkt->Caption);
         Aktion->setVisible(Punkt->Visible);
         Aktion->setEnabled(Punkt->Enabled);
+        if (Aktion->isCheckable())
+            Aktion->setChecked(Punkt->Checked);
     }
 }
 
