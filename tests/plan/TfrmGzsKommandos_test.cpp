@@ -79,6 +79,8 @@ protected:
             // The windows of the run that are not the test's subject.
             F.Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"),
                                             [] { return std::make_unique<TSkriptDialog>(mrCancel); });
+            F.Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmFKPos"),
+                                            [] { return std::make_unique<TSkriptDialog>(mrOk); });
             F.show();
             F.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
