@@ -74,6 +74,8 @@ struct TZahnMenue {
     TMenuePunkt cm3DAnsichtAnzeigen{QStringLiteral("&3D-Ansichten anzeigen"), false};
     TMenuePunkt cmPruefAssi{QStringLiteral("&Jumbo-Prüf-Assistent"), false};
     TMenuePunkt cmPosListe{QStringLiteral("Jumbo-Positions-L&iste"), false};
+    // Hidden in the form; the session shows it when it is created.
+    TMenuePunkt cmNotizen{.Caption = QStringLiteral("&Notizen bearbeiten"), .Visible = false, .HelpContext = 24};
     TMenuePunkt N2{QStringLiteral("-"), false};
     TMenuePunkt btnTypischAdd{QStringLiteral("Als \"&Wahlleistung\" speichern")};
 };

@@ -205,6 +205,7 @@ void TPlanSitzung::Erstellen()
     Anzeige.PanelBusi.Visible = false;
     Anzeige.N9.Visible = true;
     Anzeige.cmNotizen.Visible = true;
+    puZahn.cmNotizen.Visible = true;
 
     if (!Settings.PlanPraxis) {
         Anzeige.btnPraxis.Visible = false;

@@ -208,6 +208,7 @@ void TfrmGzs::LeistenBauen()
         {&M.cm3DAnsichtAnzeigen, Befehl(&TPlanSitzung::btn3DClick)},
         {&M.cmPruefAssi, Befehl(&TPlanSitzung::cmPruefAssiClick)},
         {&M.cmPosListe, Befehl(&TPlanSitzung::cmPosListeClick)},
+        {&M.cmNotizen, Befehl(&TPlanSitzung::cmNotizenClick)},
         {&M.N2, {}},
         {&M.btnTypischAdd, {}},
     };

@@ -263,6 +263,7 @@ protected:
 
 TEST_F(NotesTest, OkWritesTheTypingAbbruchPutsTheNotesBackAndOnlyTypingMarksThePlan)
 {
+    EXPECT_TRUE(Session->puZahn.cmNotizen.Visible);  // the tooth menu's way in
     TTable& B = Host->tblBelege;
     B.Edit();
     B.FieldByName(QStringLiteral("Notizen")).SetAsString(QStringLiteral("Erster Termin"));
