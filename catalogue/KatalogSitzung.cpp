@@ -130,6 +130,21 @@ TSymbolAnsicht SymbolAnsicht(int Gruppe)
     return {Befund, !Befund};
 }
 
+TZellFarbe ZeilenZellFarbe(const TField& Feld, TZeilenSpalte& Spalte)
+{
+    const QString Name = Feld.FieldName();
+    Spalte = Name == QLatin1String("MaxMengeAuf") ? TZeilenSpalte::MaxJe
+             : Name == QLatin1String("Nummer")    ? TZeilenSpalte::Nummer
+             : Name == QLatin1String("Faktor")    ? TZeilenSpalte::Faktor
+                                                  : TZeilenSpalte::Andere;
+    if (Spalte == TZeilenSpalte::Andere)
+        return {};
+    const TDataSet& Z = Feld.DataSet();
+    return ZeilenZellFarbe(Spalte, Z.FieldByName(QStringLiteral("Liste")).AsInteger(),
+                           Z.FieldByName(QStringLiteral("MaxMengeAuf")).AsInteger(),
+                           Z.FieldByName(QStringLiteral("Faktor")).AsFloat());
+}
+
 TZellFarbe ZeilenZellFarbe(TZeilenSpalte Spalte, int Liste, int MaxMengeAuf, double Faktor)
 {
     switch (Spalte) {

@@ -44,6 +44,9 @@ struct TZellFarbe {
     bool Fett = false;
 };
 TZellFarbe ZeilenZellFarbe(TZeilenSpalte Spalte, int Liste, int MaxMengeAuf, double Faktor);
+// The same for a cell of a lines grid by its field; Spalte comes back
+// Andere for a column without colour rules.
+TZellFarbe ZeilenZellFarbe(const TField& Feld, TZeilenSpalte& Spalte);
 
 // Which tooth flags of the jumbo the 32 check boxes show.
 enum class TZahnBindung { Therapie, Regelversorgung };

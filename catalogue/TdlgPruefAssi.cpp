@@ -310,20 +310,10 @@ void TdlgPruefAssi::EreignisseVerbinden()
     grdZeilen->OnCalcCellColors = [](QObject*, TField* F, bool Markiert, TColor& Schrift, TColor&, bool& Fett) {
         if (!F)
             return;
-        const QString Name = F->FieldName();
         TZeilenSpalte Spalte = TZeilenSpalte::Andere;
-        if (Name == QLatin1String("MaxMengeAuf"))
-            Spalte = TZeilenSpalte::MaxJe;
-        else if (Name == QLatin1String("Nummer"))
-            Spalte = TZeilenSpalte::Nummer;
-        else if (Name == QLatin1String("Faktor"))
-            Spalte = TZeilenSpalte::Faktor;
+        const TZellFarbe Farbe = ZeilenZellFarbe(*F, Spalte);
         if (Spalte == TZeilenSpalte::Andere)
             return;
-        const TDataSet& Z = F->DataSet();
-        const TZellFarbe Farbe = ZeilenZellFarbe(Spalte, Z.FieldByName(S("Liste")).AsInteger(),
-                                                 Z.FieldByName(S("MaxMengeAuf")).AsInteger(),
-                                                 Z.FieldByName(S("Faktor")).AsFloat());
         if (Farbe.Rot)
             Schrift = Markiert && Spalte == TZeilenSpalte::Faktor ? clWhite : clRed;
         Fett = Farbe.Fett;

@@ -420,20 +420,10 @@ void TfrmSymbole::EreignisseVerbinden()
     grdZeilen->OnCalcCellColors = [this](QObject*, TField* F, bool Markiert, TColor& Schrift, TColor&, bool& Fett) {
         if (!F)
             return;
-        const QString Name = F->FieldName();
         TZeilenSpalte Spalte = TZeilenSpalte::Andere;
-        if (Name == QLatin1String("MaxMengeAuf"))
-            Spalte = TZeilenSpalte::MaxJe;
-        else if (Name == QLatin1String("Nummer"))
-            Spalte = TZeilenSpalte::Nummer;
-        else if (Name == QLatin1String("Faktor"))
-            Spalte = TZeilenSpalte::Faktor;
+        const TZellFarbe Farbe = ZeilenZellFarbe(*F, Spalte);
         if (Spalte == TZeilenSpalte::Andere)
             return;
-        const TDataSet& Z = F->DataSet();
-        const TZellFarbe Farbe = ZeilenZellFarbe(Spalte, Z.FieldByName(QStringLiteral("Liste")).AsInteger(),
-                                                 Z.FieldByName(QStringLiteral("MaxMengeAuf")).AsInteger(),
-                                                 Z.FieldByName(QStringLiteral("Faktor")).AsFloat());
         Schrift = Farbe.Rot ? clRed : (Markiert ? clWhite : clBlack);
         if (Markiert && Farbe.Rot)
             Schrift = clWhite;

@@ -188,33 +188,26 @@ void TRegelversorgung::RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel)
     const auto [Anzahl, Da] = SaetzeAufZahn(P, Buchung, 1, Zahn, JumSym, Jumbo);
     if (!Da) {
         TabelleOeffnen(P);
-        P.Append();
-        try {
-            auto Setze = [&P](const char* Feld, const QVariant& W) { P.FieldByName(S(Feld)).SetValue(W); };
-            Setze("Buchung", Buchung);
-            Setze("Zahn", Zahn);
-            Setze("Planung", JumSym);
-            Setze("Jumbo", Jumbo);
-            Setze("Aest", Z.tblBuchung.FieldByName(S("Aest")).AsBoolean());
-            Setze("Funktion", Z.tblBuchung.FieldByName(S("Funktion")).AsBoolean());
-            for (const char* Feld : {"Gold", "Zaehne", "Fertigteile"})
-                Setze(Feld, J.FieldByName(S(Feld)).AsBoolean());
-            Setze("KoTr", Z.ImportKoTr);
-            Setze("KoTrPraxis", Z.ImportKoTrPraxis);
-            Setze("TeleskopPrivat", 0);
-            Setze("Teleskop", 0);
-            Setze("PlanungNr", 1);
-            Setze("ZahnIndex", Anzahl + 1);
-            Setze("Export", SymExport.isEmpty() ? Kuerzel : SymExport);
-            if (SymbolDa)
-                Setze("Gruppe", Sym.FieldByName(S("Gruppe")).AsInteger());
-            Setze("Defekt", 0);
-            Setze("ByRV", 1);
-            P.Post();
-        } catch (...) {
-            P.Cancel();
-            throw;
-        }
+        const TTable& B = Z.tblBuchung;
+        ZeileAnfuegen(P, {{"Buchung", Buchung},
+                          {"Zahn", Zahn},
+                          {"Planung", JumSym},
+                          {"Jumbo", Jumbo},
+                          {"Aest", B.FieldByName(S("Aest")).AsBoolean()},
+                          {"Funktion", B.FieldByName(S("Funktion")).AsBoolean()},
+                          {"Gold", J.FieldByName(S("Gold")).AsBoolean()},
+                          {"Zaehne", J.FieldByName(S("Zaehne")).AsBoolean()},
+                          {"Fertigteile", J.FieldByName(S("Fertigteile")).AsBoolean()},
+                          {"KoTr", Z.ImportKoTr},
+                          {"KoTrPraxis", Z.ImportKoTrPraxis},
+                          {"TeleskopPrivat", 0},
+                          {"Teleskop", 0},
+                          {"PlanungNr", 1},
+                          {"ZahnIndex", Anzahl + 1},
+                          {"Export", SymExport.isEmpty() ? Kuerzel : SymExport},
+                          {"Gruppe", SymbolDa ? QVariant(Sym.FieldByName(S("Gruppe")).AsInteger()) : QVariant()},
+                          {"Defekt", 0},
+                          {"ByRV", 1}});
         Z.SummenVeraltet = true;
         if (Z.tblPlanung.Active())
             Z.tblPlanung.Refresh();

@@ -933,34 +933,26 @@ void TPlanungImport::KuerzelUebersetzen(const QString& Schluessel_, const QStrin
     const int Teleskop = J.FieldByName(S("TeleskopFlag")).AsInteger();
     auto Anfuegen = [&](int Symbol, int JumboNr, const QVariant& Gruppe, const QString& Exp, const QVariant& Defekt,
                         int Index) {
-        P.Append();
-        try {
-            auto Setze = [&P](const char* Feld, const QVariant& W) { P.FieldByName(S(Feld)).SetValue(W); };
-            Setze("Buchung", Buchung);
-            Setze("Zahn", Zahn);
-            Setze("Planung", Symbol);
-            Setze("Jumbo", JumboNr);
-            Setze("Gruppe", Gruppe);
-            Setze("Aest", Aest);
-            Setze("Funktion", Funktion);
-            Setze("Gold", Gold);
-            Setze("Zaehne", Zaehne);
-            Setze("Fertigteile", Fertigteile);
-            Setze("KoTr", KoTr);
-            Setze("KoTrPraxis", KoTrPraxis);
-            Setze("TeleskopPrivat", 0);
-            Setze("Teleskop", Teleskop);
-            Setze("PlanungNr", Ebene);
-            Setze("ZahnIndex", Index);
-            Setze("Export", Exp);
-            Setze("ExportKasse", Exp);
-            Setze("Defekt", Defekt);
-            Setze("ByRV", 1);
-            P.Post();
-        } catch (...) {
-            P.Cancel();
-            throw;
-        }
+        ZeileAnfuegen(P, {{"Buchung", Buchung},
+                          {"Zahn", Zahn},
+                          {"Planung", Symbol},
+                          {"Jumbo", JumboNr},
+                          {"Gruppe", Gruppe},
+                          {"Aest", Aest},
+                          {"Funktion", Funktion},
+                          {"Gold", Gold},
+                          {"Zaehne", Zaehne},
+                          {"Fertigteile", Fertigteile},
+                          {"KoTr", KoTr},
+                          {"KoTrPraxis", KoTrPraxis},
+                          {"TeleskopPrivat", 0},
+                          {"Teleskop", Teleskop},
+                          {"PlanungNr", Ebene},
+                          {"ZahnIndex", Index},
+                          {"Export", Exp},
+                          {"ExportKasse", Exp},
+                          {"Defekt", Defekt},
+                          {"ByRV", 1}});
         Z.SummenVeraltet = true;
     };
     if (!SatzVorhanden(P, Buchung, Ebene, Zahn, JumSym, Jumbo))

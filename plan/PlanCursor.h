@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <initializer_list>
+#include <utility>
+
 inline void TabelleOeffnen(TTable& T)
 {
     if (!T.Active())
@@ -113,6 +116,21 @@ private:
     TDataSource* Master;
     QString Felder;
 };
+
+// Appends one row with the values by field name and posts it; a failure
+// cancels the row and raises.
+inline void ZeileAnfuegen(TTable& T, std::initializer_list<std::pair<const char*, QVariant>> Werte)
+{
+    T.Append();
+    try {
+        for (const auto& [Feld, Wert] : Werte)
+            T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        T.Post();
+    } catch (...) {
+        T.Cancel();
+        throw;
+    }
+}
 
 // A cursor the run opens for its own use is closed again at the end; one
 // that was open stays open.

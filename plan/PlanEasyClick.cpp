@@ -169,31 +169,23 @@ void TPlanSitzung::EasyClickBefundSchreiben(int Zahn, const QVariant& Gruppe, co
     const TTable& B = tblBuchung;
     const bool Defekt = k.size() == 2 && QStringLiteral("beikrst").contains(k.at(0)) &&
                         (k.at(1) == QLatin1Char('w') || k.at(1) == QLatin1Char('x'));
-    P.Append();
-    try {
-        auto Setze = [&P](const char* Feld, const QVariant& W) { P.FieldByName(S(Feld)).SetValue(W); };
-        Setze("Buchung", Buchung);
-        Setze("Zahn", Zahn);
-        Setze("Planung", JumSym);
-        Setze("Jumbo", Jumbo);
-        Setze("Gruppe", Gruppe);
-        Setze("Aest", B.FieldByName(S("Aest")).Value());
-        Setze("Funktion", B.FieldByName(S("Funktion")).Value());
-        Setze("Gold", J.FieldByName(S("Gold")).Value());
-        Setze("Zaehne", J.FieldByName(S("Zaehne")).Value());
-        Setze("Fertigteile", J.FieldByName(S("Fertigteile")).Value());
-        Setze("KoTr", ImportKoTr);
-        Setze("KoTrPraxis", ImportKoTrPraxis);
-        Setze("TeleskopPrivat", 0);
-        Setze("Teleskop", J.FieldByName(S("TeleskopFlag")).Value());
-        Setze("PlanungNr", Ebene);
-        Setze("ZahnIndex", 1);
-        Setze("Export", k);
-        Setze("ExportKasse", k);
-        Setze("Defekt", Defekt ? 1 : 0);
-        P.Post();
-    } catch (...) {
-        P.Cancel();
-        throw;
-    }
+    ZeileAnfuegen(P, {{"Buchung", Buchung},
+                      {"Zahn", Zahn},
+                      {"Planung", JumSym},
+                      {"Jumbo", Jumbo},
+                      {"Gruppe", Gruppe},
+                      {"Aest", B.FieldByName(S("Aest")).Value()},
+                      {"Funktion", B.FieldByName(S("Funktion")).Value()},
+                      {"Gold", J.FieldByName(S("Gold")).Value()},
+                      {"Zaehne", J.FieldByName(S("Zaehne")).Value()},
+                      {"Fertigteile", J.FieldByName(S("Fertigteile")).Value()},
+                      {"KoTr", ImportKoTr},
+                      {"KoTrPraxis", ImportKoTrPraxis},
+                      {"TeleskopPrivat", 0},
+                      {"Teleskop", J.FieldByName(S("TeleskopFlag")).Value()},
+                      {"PlanungNr", Ebene},
+                      {"ZahnIndex", 1},
+                      {"Export", k},
+                      {"ExportKasse", k},
+                      {"Defekt", Defekt ? 1 : 0}});
 }
