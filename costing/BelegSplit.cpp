@@ -2,6 +2,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
+#include "costing/FeldWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TTable.h"
 
@@ -12,16 +13,13 @@ TBelegSplitAuswahl BelegSplitAuswahl{};
 bool BelegNurEinKostentraeger = true;
 bool BelegNichtDrucken = false;
 
+using namespace FeldWerte;
+
 namespace {
 
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
-}
-
-int Int(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsInteger();
 }
 
 // Groups 0 to 6 take part; 7 "Kulanz", 8 "Reklamation" and anything outside

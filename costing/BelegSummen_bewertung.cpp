@@ -6,30 +6,18 @@
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
+#include "costing/FeldWerte.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace FeldWerte;
 
 namespace {
 
 QString S(const char* Text)
 {
     return QString::fromLatin1(Text);
-}
-
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.State() == dsEdit || D.State() == dsInsert;
-}
-
-double Zahl(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsFloat();
-}
-
-int Int(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsInteger();
 }
 
 // A price group outside 0 to 9 takes the nearest price field.

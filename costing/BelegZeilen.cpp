@@ -4,6 +4,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
+#include "costing/FeldWerte.h"
 #include "costing/LaborPositionen.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanSitzung.h"
@@ -16,42 +17,13 @@
 
 bool TitelFixMenge = false;
 
+using namespace FeldWerte;
+
 namespace {
 
 QString S(const char* Text)
 {
     return QString::fromLatin1(Text);
-}
-
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.State() == dsEdit || D.State() == dsInsert;
-}
-
-void Bearbeiten(TDataSet& D)
-{
-    if (!Bearbeitet(D))
-        D.Edit();
-}
-
-int Int(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsInteger();
-}
-
-double Zahl(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsFloat();
-}
-
-QString Text(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsString();
-}
-
-void Setzen(TDataSet& D, const char* Feld, const QVariant& Wert)
-{
-    D.FieldByName(S(Feld)).SetValue(Wert);
 }
 
 QByteArray Blob(const TDataSet& D, const char* Feld)

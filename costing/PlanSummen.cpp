@@ -259,31 +259,9 @@ void TPlanSummen::FestzuschussBerechnen()
     Setzen(Su, "PatAnteil", 0);
     Setzen(Su, "Festzuschuss", 0);
 
-    double Summe = 0;
     // Without the insurer's share no row counts: rows kept by hand wait for
     // a share to come back.
-    if (IsNonZeroAmount(BelegWert("PatAnteil"))) {
-        TTable& Prv = Z.tblPRV;
-        const bool WarOffen = Prv.Active();
-        TabelleOeffnen(Prv);
-        const QVariant Referenz = Z.tblBuchung.Active() ? Z.tblBuchung.FieldByName(S("BelegReferenz")).Value() : QVariant();
-        struct Schliessen {
-            TTable& T;
-            bool Offen;
-            ~Schliessen()
-            {
-                try {
-                    T.CancelRange();
-                    if (!Offen)
-                        T.Close();
-                } catch (...) {
-                }
-            }
-        } Ende{Prv, WarOffen};
-        Prv.SetRange({Referenz, 0}, {Referenz, 0});
-        for (Prv.First(); !Prv.Eof(); Prv.Next())
-            Summe += RoundMoney(Wert(Prv, "Menge") * Wert(Prv, "Festzuschuss"));
-    }
+    const double Summe = IsNonZeroAmount(BelegWert("PatAnteil")) ? FestzuschussZeilenSumme(Z) : 0;
     const double Festzuschuss = RoundMoney(Summe * -2.0 * 0.01 * BelegWert("PatAnteil"));
     Bearbeiten(Su);
     Setzen(Su, "Festzuschuss", Festzuschuss);
@@ -479,4 +457,32 @@ void TPlanSummen::cbKasseAfterUpdateField()
         }
     }
     Z.SummenBerechnen();
+}
+
+double FestzuschussZeilenSumme(TPlanSitzung& Z)
+{
+    TTable& Prv = Z.tblPRV;
+    const bool WarOffen = Prv.Active();
+    TabelleOeffnen(Prv);
+    struct TSchliessen {
+        TTable& T;
+        bool Offen;
+        ~TSchliessen()
+        {
+            try {
+                T.CancelRange();
+                if (!Offen)
+                    T.Close();
+            } catch (...) {
+            }
+        }
+    } Ende{Prv, WarOffen};
+    const QVariant Referenz =
+        Z.tblBuchung.Active() ? Z.tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).Value() : QVariant();
+    Prv.SetRange({Referenz, 0}, {Referenz, 0});
+    double Summe = 0;
+    for (Prv.First(); !Prv.Eof(); Prv.Next())
+        Summe += RoundMoney(Prv.FieldByName(QStringLiteral("Menge")).AsFloat() *
+                            Prv.FieldByName(QStringLiteral("Festzuschuss")).AsFloat());
+    return Summe;
 }

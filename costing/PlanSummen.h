@@ -58,5 +58,8 @@ private:
 // always show the stored subsidy of the sums record, which sums the rows
 // before it scales them.
 double FestzuschussZeile(double Menge, double Zuschuss, double Kassenanteil);
+// The fixed-allowance rows of the booking's voucher (tblPRV, level 0):
+// the sum of RoundMoney(Menge × Festzuschuss); the cursor is left as found.
+double FestzuschussZeilenSumme(TPlanSitzung& Z);
 // The text of the instalment panel for an instalment.
 QString RatenText(double Rate);

@@ -346,29 +346,7 @@ void TfrmZaPos::ZeigeGesamtsummen()
 {
     if (pnlSummen->isHidden())
         return;
-    double Zeilen = 0;
-    TTable& Prv = Z.tblPRV;
-    const bool WarOffen = Prv.Active();
-    TabelleOeffnen(Prv);
-    {
-        struct TSchliessen {
-            TTable& T;
-            bool Offen;
-            ~TSchliessen()
-            {
-                try {
-                    T.CancelRange();
-                    if (!Offen)
-                        T.Close();
-                } catch (...) {
-                }
-            }
-        } Ende{Prv, WarOffen};
-        const QVariant Referenz = Z.tblBuchung.Active() ? Z.tblBuchung.FieldByName(S("BelegReferenz")).Value() : QVariant();
-        Prv.SetRange({Referenz, 0}, {Referenz, 0});
-        for (Prv.First(); !Prv.Eof(); Prv.Next())
-            Zeilen += RoundMoney(Prv.FieldByName(S("Festzuschuss")).AsFloat() * Prv.FieldByName(S("Menge")).AsFloat());
-    }
+    const double Zeilen = FestzuschussZeilenSumme(Z);
     const double F = FestzuschussAnteil(Zeilen, BelegWert("PatAnteil"));
     pnlSumme->setText(Betrag(LaborGesamt + PraxisGesamt) + QLatin1Char(' '));
     pnlFZ->setText(Betrag(F) + QLatin1Char(' '));

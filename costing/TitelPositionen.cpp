@@ -4,6 +4,7 @@
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
 #include "costing/BelegZeilen.h"
+#include "costing/FeldWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 #include "platform/os/Format.h"
@@ -17,42 +18,13 @@
 
 bool ChargenVerwaltung = false;
 
+using namespace FeldWerte;
+
 namespace {
 
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
-}
-
-int Int(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsInteger();
-}
-
-double Zahl(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsFloat();
-}
-
-QString Text(const TDataSet& D, const char* Feld)
-{
-    return D.FieldByName(S(Feld)).AsString();
-}
-
-void Setzen(TDataSet& D, const char* Feld, const QVariant& Wert)
-{
-    D.FieldByName(S(Feld)).SetValue(Wert);
-}
-
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.State() == dsEdit || D.State() == dsInsert;
-}
-
-void Bearbeiten(TDataSet& D)
-{
-    if (!Bearbeitet(D))
-        D.Edit();
 }
 
 // A data set's controls suspended for the time of a step.
