@@ -1,6 +1,7 @@
 #include "catalogue/TdlgPruefAssi.h"
 
 #include "catalogue/KatalogCheck.h"
+#include "catalogue/ZeilenWerte.h"
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "costing/LaborPositionen.h"
@@ -32,44 +33,6 @@ QString S(const char* Text)
 QString Summe(double Wert)
 {
     return FormatFloat(QStringLiteral("#,##0.00"), Wert);
-}
-
-TWertListe Liste(const QStringList& Texte, const QList<int>& Werte = {})
-{
-    TWertListe L;
-    for (int i = 0; i < Texte.size(); ++i)
-        L.emplace_back(Texte.at(i), Werte.isEmpty() ? i : Werte.at(i));
-    return L;
-}
-
-const TWertListe& Berechnung()
-{
-    static const TWertListe L =
-        Liste({S("Zahn"), S("Kiefer"), S("Quadrant"), S("Arbeit"), S("Spanne")}, {0, 1, 2, 3, 5});
-    return L;
-}
-
-const TWertListe& MaximumJe()
-{
-    static const TWertListe L = Liste({S("(aus)"), S("Zahn"), S("Kiefer"), S("Quadrant"), S("Arbeit")});
-    return L;
-}
-
-const TWertListe& Privat()
-{
-    static const TWertListe L = Liste(
-        {S("Kasse"), S("Kasse 2"), S("Privat 1"), S("Privat 2"), S("Privat 3"), S("Privat 4"), S("Privat 5")});
-    return L;
-}
-
-QString TextVon(const TWertListe& L, const TField& F)
-{
-    if (F.IsNull())
-        return QString();
-    for (const auto& [Text, Wert] : L)
-        if (Wert.toInt() == F.AsInteger())
-            return Text;
-    return F.AsString();
 }
 
 template <class T>
@@ -237,9 +200,9 @@ void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
-    cbNotFlag = Combo(S("NotFlag"), Liste(PruefNotFlagTexte()), 4, 420, 220);
-    cbFunAest = Combo(S("FunAest"), Liste(PruefAuswahlTexte(false)), 230, 420, 180);
-    const TWertListe Flags = Liste(PruefFlagTexte());
+    cbNotFlag = Combo(S("NotFlag"), WerteListe(PruefNotFlagTexte()), 4, 420, 220);
+    cbFunAest = Combo(S("FunAest"), WerteListe(PruefAuswahlTexte(false)), 230, 420, 180);
+    const TWertListe Flags = WerteListe(PruefFlagTexte());
     for (size_t i = 0; i < 4; ++i) {
         const int X = i < 2 ? 4 : 390, Y = 446 + static_cast<int>(i % 2) * 24;
         const QString Nr = i == 0 ? QString() : QString::number(i);
@@ -293,15 +256,15 @@ void TdlgPruefAssi::EreignisseVerbinden()
     for (TTable* T : {&L.tblLaborZeilen, &L.tblPraxisZeilen}) {
         const auto Text = [T](const char* Feld, std::function<const TWertListe&()> Werte) {
             T->FieldByName(QLatin1String(Feld)).OnGetText = [Werte](TField& F, QString& Ergebnis, bool) {
-                Ergebnis = TextVon(Werte(), F);
+                Ergebnis = WertText(Werte(), F);
             };
         };
-        Text("JeZKQAM", [] () -> const TWertListe& { return Berechnung(); });
-        Text("MaxMengeAuf", [] () -> const TWertListe& { return MaximumJe(); });
-        Text("Kostentraeger", [] () -> const TWertListe& { return Privat(); });
+        Text("JeZKQAM", [] () -> const TWertListe& { return ZeilenBerechnung(); });
+        Text("MaxMengeAuf", [] () -> const TWertListe& { return ZeilenMaximumJe(); });
+        Text("Kostentraeger", [] () -> const TWertListe& { return ZeilenKostentraeger(); });
         const bool Praxis = T == &L.tblPraxisZeilen;
         T->FieldByName(S("FunAest")).OnGetText = [Praxis](TField& F, QString& Ergebnis, bool) {
-            Ergebnis = TextVon(Liste(PruefAuswahlTexte(Praxis)), F);
+            Ergebnis = WertText(WerteListe(PruefAuswahlTexte(Praxis)), F);
         };
         T->FieldByName(S("Faktor")).OnGetText = [this](TField& F, QString& Ergebnis, bool) {
             Ergebnis = Daten->FaktorText(F.DataSet());
@@ -367,7 +330,7 @@ void TdlgPruefAssi::SpaltenSetzen()
 void TdlgPruefAssi::ModusAnzeigen()
 {
     const bool Praxis = Daten->PraxisModus;
-    cbFunAest->SetWerte(Liste(PruefAuswahlTexte(Praxis)));
+    cbFunAest->SetWerte(WerteListe(PruefAuswahlTexte(Praxis)));
     grdZeilen->SetDataSource(nullptr);
     grdZeilen->SetDataSource(&Daten->dsZeilen);
     SpaltenSetzen();

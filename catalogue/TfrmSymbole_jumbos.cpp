@@ -5,6 +5,7 @@
 
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/ZeilenWerte.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -20,14 +21,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-TWertListe Liste(const QStringList& Texte, const QList<int>& Werte = {})
-{
-    TWertListe L;
-    for (int i = 0; i < Texte.size(); ++i)
-        L.emplace_back(Texte.at(i), Werte.isEmpty() ? i : Werte.at(i));
-    return L;
-}
 
 const QStringList& FunAestTexte()
 {
@@ -82,38 +75,6 @@ QStringList PreisTexte()
     for (int i = 1; i <= 10; ++i)
         T << QStringLiteral("Pr.%1").arg(i);
     return T;
-}
-
-const TWertListe& Berechnung()
-{
-    static const TWertListe L = Liste({QStringLiteral("Zahn"), QStringLiteral("Kiefer"), QStringLiteral("Quadrant"),
-                                       QStringLiteral("Arbeit"), QStringLiteral("Spanne")},
-                                      {0, 1, 2, 3, 5});
-    return L;
-}
-const TWertListe& MaximumJe()
-{
-    static const TWertListe L = Liste({QStringLiteral("(aus)"), QStringLiteral("Zahn"), QStringLiteral("Kiefer"),
-                                       QStringLiteral("Quadrant"), QStringLiteral("Arbeit")});
-    return L;
-}
-const TWertListe& Privat()
-{
-    static const TWertListe L = Liste({QStringLiteral("Kasse"), QStringLiteral("Kasse 2"), QStringLiteral("Privat 1"),
-                                       QStringLiteral("Privat 2"), QStringLiteral("Privat 3"),
-                                       QStringLiteral("Privat 4"), QStringLiteral("Privat 5")});
-    return L;
-}
-
-// The shown text of a stored value, for the grid's columns.
-QString TextVon(const TWertListe& L, const TField& F)
-{
-    if (F.IsNull())
-        return QString();
-    for (const auto& [Text, Wert] : L)
-        if (Wert.toInt() == F.AsInteger())
-            return Text;
-    return F.AsString();
 }
 
 // Keys and clicks of the clearable lookups and combos.
@@ -326,15 +287,15 @@ void TfrmSymbole::BedingungenBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
-    cbNotFlag0 = Combo(QStringLiteral("NotFlag"), Liste(NotFlagTexte()), 4, 482, 200);
-    cbBerech = Combo(QStringLiteral("JeZKQAM"), Berechnung(), 210, 482, 80);
-    cbMaxMengeAuf = Combo(QStringLiteral("MaxMengeAuf"), MaximumJe(), 294, 482, 80);
+    cbNotFlag0 = Combo(QStringLiteral("NotFlag"), WerteListe(NotFlagTexte()), 4, 482, 200);
+    cbBerech = Combo(QStringLiteral("JeZKQAM"), ZeilenBerechnung(), 210, 482, 80);
+    cbMaxMengeAuf = Combo(QStringLiteral("MaxMengeAuf"), ZeilenMaximumJe(), 294, 482, 80);
     cbMaxMengeAuf->setToolTip(QStringLiteral("Maximalmenge je  Zahn, Quadrant, Kiefer oder Arbeit"));
-    cbFunAest = Combo(QStringLiteral("FunAest"), Liste(FunAestTexte()), 378, 482, 160);
-    cbPrivat = Combo(QStringLiteral("Kostentraeger"), Privat(), 542, 482, 80);
-    cbPG = Combo(QStringLiteral("Preis"), Liste(PreisTexte()), 626, 482, 70);
+    cbFunAest = Combo(QStringLiteral("FunAest"), WerteListe(FunAestTexte()), 378, 482, 160);
+    cbPrivat = Combo(QStringLiteral("Kostentraeger"), ZeilenKostentraeger(), 542, 482, 80);
+    cbPG = Combo(QStringLiteral("Preis"), WerteListe(PreisTexte()), 626, 482, 70);
 
-    const TWertListe Flags = Liste(FlagTexte());
+    const TWertListe Flags = WerteListe(FlagTexte());
     // Alternatives one to four: two columns of two rows.
     for (int i = 0; i < 4; ++i) {
         const int X = i < 2 ? 4 : 390, Y = 508 + (i % 2) * 24;
@@ -406,14 +367,14 @@ void TfrmSymbole::EreignisseVerbinden()
     // Display texts of the lines grid.
     const auto Text = [this](const char* Feld, const TWertListe& L) {
         S->tblJumZeil.FieldByName(QLatin1String(Feld)).OnGetText = [L](TField& F, QString& T, bool) {
-            T = TextVon(L, F);
+            T = WertText(L, F);
         };
     };
-    Text("JeZKQAM", Berechnung());
-    Text("MaxMengeAuf", MaximumJe());
-    Text("FunAest", Liste(FunAestTexte()));
-    Text("Kostentraeger", Privat());
-    Text("Preis", Liste(PreisTexte()));
+    Text("JeZKQAM", ZeilenBerechnung());
+    Text("MaxMengeAuf", ZeilenMaximumJe());
+    Text("FunAest", WerteListe(FunAestTexte()));
+    Text("Kostentraeger", ZeilenKostentraeger());
+    Text("Preis", WerteListe(PreisTexte()));
     S->tblJumZeil.FieldByName(QStringLiteral("Faktor")).OnGetText = [this](TField&, QString& T, bool) {
         T = S->tblJumZeilFaktorGetText();
     };
