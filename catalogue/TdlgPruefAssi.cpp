@@ -1,6 +1,7 @@
 #include "catalogue/TdlgPruefAssi.h"
 
 #include "catalogue/KatalogCheck.h"
+#include "catalogue/SeitenLayout.h"
 #include "catalogue/ZeilenWerte.h"
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
@@ -33,18 +34,6 @@ QString S(const char* Text)
 QString Summe(double Wert)
 {
     return FormatFloat(QStringLiteral("#,##0.00"), Wert);
-}
-
-template <class T>
-T* Platz(T* Control, int X, int Y, int W, int H = 22)
-{
-    Control->setGeometry(X, Y, W, H);
-    return Control;
-}
-
-QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, int W)
-{
-    return Platz(new QLabel(Text, Blatt), X, Y, W, 20);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/SeitenLayout.h"
 #include "catalogue/ZeilenWerte.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -107,20 +108,6 @@ protected:
 private:
     std::function<void()> Entfernen, StrgRechtsklick;
 };
-
-QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, int W = 60)
-{
-    auto* L = new QLabel(Text, Blatt);
-    L->setGeometry(X, Y, W, 20);
-    return L;
-}
-
-template <class T>
-T* Platz(T* Control, int X, int Y, int W, int H = 22)
-{
-    Control->setGeometry(X, Y, W, H);
-    return Control;
-}
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #include "catalogue/TfrmTexte.h"
 
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/SeitenLayout.h"
 #include "catalogue/TfrmSymbole.h"
 #include "core/PrGlobal.h"
-#include "core/TfrmMain.h"
 #include "core/TSettings.h"
+#include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -23,20 +24,6 @@
 namespace {
 
 const QString Counter = QStringLiteral("Counter");
-
-QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, int W = 60)
-{
-    auto* L = new QLabel(Text, Blatt);
-    L->setGeometry(X, Y, W, 20);
-    return L;
-}
-
-template <class T>
-T* Platz(T* Control, int X, int Y, int W, int H = 22)
-{
-    Control->setGeometry(X, Y, W, H);
-    return Control;
-}
 
 TWertListe Liste(const QStringList& Texte)
 {

@@ -1,6 +1,7 @@
 #include "catalogue/UebersetzungSeiten.h"
 
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/SeitenLayout.h"
 #include "catalogue/TfrmSymbole.h"
 #include "core/PrGlobal.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -21,20 +22,6 @@ std::function<int(TfrmRvCheck&)> TUebersetzungSeiten::RvCheckSkript;
 namespace {
 
 const QString Counter = QStringLiteral("Counter");
-
-QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, int W = 120)
-{
-    auto* L = new QLabel(Text, Blatt);
-    L->setGeometry(X, Y, W, 20);
-    return L;
-}
-
-template <class T>
-T* Platz(T* Control, int X, int Y, int W, int H = 22)
-{
-    Control->setGeometry(X, Y, W, H);
-    return Control;
-}
 
 TWertListe Werte(const TWertePaare& Paare)
 {
@@ -174,7 +161,7 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 {
     if (!Blatt)
         return;
-    Beschriftung(Blatt, QStringLiteral("Gruppen:"), 4, 4);
+    Beschriftung(Blatt, QStringLiteral("Gruppen:"), 4, 4, 120);
     grdOCG = Platz(new TDBGrid(Blatt), 4, 26, 640, 150);
     grdOCG->setObjectName(QStringLiteral("grdOCG"));
     grdOCG->SetDataSource(&Vez.dsOCG);
