@@ -355,3 +355,33 @@ void TPlanSitzung::tbBefundButtonClick(int Leiste, int Index)
     ErlaubteZaehneSetzen();
     Anzeige.Melden();
 }
+
+int TPlanSitzung::GruppenKnopf(int Gruppe)
+{
+    if (!GzsDB || !GzsDB->tblGruppe.Active())
+        return -1;
+    TTable& G = GzsDB->tblGruppe;
+    int Knopf = -1;
+    for (G.First(); !G.Eof(); G.Next()) {
+        if (!GruppeAufLeiste(G))
+            continue;
+        ++Knopf;
+        if (Zahl(G, "Counter") == Gruppe)
+            return Knopf;
+    }
+    return -1;
+}
+
+int TPlanSitzung::SichtbarerSymbolKnopf()
+{
+    if (!GzsDB || !GzsDB->tblJumSymb.Active() || GzsDB->tblJumSymb.Eof() || Versteckt(GzsDB->tblJumSymb))
+        return -1;
+    TTable& S = GzsDB->tblJumSymb;
+    const int Satz = S.RecNo();
+    int Knopf = 0;
+    for (S.First(); !S.Eof() && S.RecNo() != Satz; S.Next())
+        if (!Versteckt(S))
+            ++Knopf;
+    S.SetRecNo(Satz);
+    return Knopf;
+}

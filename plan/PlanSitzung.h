@@ -18,6 +18,7 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLeisten.h"
 #include "plan/PlanSchema.h"
+#include "plan/PlanZahnkreuzEingabe.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 #include "platform/imaging/TPicture.h"
@@ -453,6 +454,55 @@ public:
     // handlers do nothing); 2 a rebuild or list take-over runs (the practice
     // codes are not computed either).
     int ZahnkreuzSchreibModus = 0;
+    // ---- Code entry in the tooth cross (plan/PlanZahnkreuzEingabe.cpp). A
+    // cell is named by its control name (edZK111 ...); what it stands for
+    // comes from the field it is bound to with the jaw shown. Text: what the
+    // cell shows; ListeAktiv: the focus went to one of the two pick lists.
+    TZKBedeutung ZKZelle(const QString& Zelle) const;
+    void edZK111Enter(const QString& Zelle);
+    void edZK111Change(const QString& Zelle, const QString& Text);
+    TTastenErgebnis edZK111KeyDown(const QString& Zelle, int Key, const QString& Text);
+    void edZK111Exit(const QString& Zelle, bool ListeAktiv = false);
+    void edZK111MouseDown() {}
+    void edZK11BEnter(const QString& Zelle);
+    void edZK11BChange(const QString& Zelle, const QString& Text);
+    TTastenErgebnis edZK11BKeyDown(const QString& Zelle, int Key, TShiftState Shift, const QString& Text);
+    // A typed letter A to Z becomes its small letter.
+    static QChar edZK18BKeyPress(QChar Key);
+    void edZK18BMouseUp(const QString& Zelle);
+    void edZK11BExit(const QString& Zelle);
+    void grdPlanungenEnter();
+    void grdPlanungenExit();
+    void grdPlanungenDblClick();
+    TTastenErgebnis grdPlanungenKeyDown(int Key);
+    void grdPlanungenKeyPress() {}
+    void grdBefundEnter();
+    void grdBefundExit();
+    void grdBefundDblClick();
+    TTastenErgebnis grdBefundKeyDown(int Key);
+    // Komponente: the cell or tooth-number text the menu opens on.
+    void puZahnkreuzPopup(const QString& Komponente);
+    void puZKNeuaufbau() { tshZahnkreuzEnter(); }
+    // Zelle: the cell whose exit deletes; empty for the menu's component.
+    void puZKZahnSymboleLoeschenClick(const QString& Zelle = {});
+    void puZKSymboleLoeschenClick();
+    void puZKZahnLoeschenClick();
+    void puZKZahnkreuzLoeschenClick();
+    void cmZKPlanungClick();
+    void cmZKBefundClick();
+    // Places the symbol the symbol list stands on on a tooth or jaw of the
+    // booking's level through the bars' choice; the catalogue's group and
+    // symbol tables stand as before on every path.
+    virtual bool ZKPlanungSetzen(int Zahn);
+    // The last planning cell and the last findings cell entered, and the
+    // component the menu opened on.
+    QString ZKPlanungsZelle, ZKBefundZelle, ZKPopupKomponente;
+    // The cell entered last with what it and its laboratory field held then.
+    QString ZKAlteZelle, ZKAlterWert, ZKAlterLaborWert;
+    // The index on the photo group bar of a group, -1 when it is not there;
+    // the index among the shown symbols of the catalogue's current symbol.
+    int GruppenKnopf(int Gruppe);
+    int SichtbarerSymbolKnopf();
     virtual void tblTranslateCalcFields(TDataSet& DataSet);
     virtual void tblPlanungCalcFields(TDataSet& DataSet);
     virtual void tblTZaPosBeforeOpen(TDataSet& DataSet);

@@ -57,4 +57,15 @@ struct TZahnkreuzAnzeige {
     TPicture ImgZsBild;
     bool ImgZsUnten = false;
     int ImgZsStand = 0;  // counts the picture refreshes, so the form knows when to take a new one
+    // Code entry: the cell the form gives the focus once (and then moves it
+    // by FokusSchritt controls in tab order: 1 on, -1 back; the form clears
+    // both), and the cell drawn in navy while a pick list has the focus.
+    QString FokusZelle;
+    int FokusSchritt = 0;
+    QString Markiert;
+    // The menu puZahnkreuz as it opens: the findings captions, the two tooth
+    // commands enabled (a cell, not a tooth number), "Kalkulation anzeigen".
+    bool MenueBefund = false;
+    bool MenueZahnBefehle = true;
+    bool MenueAbrechnung = false;
 };

@@ -262,6 +262,13 @@ private:
     void ZahnkreuzBauen();
     void ZahnkreuzAnwenden();
     int ZKBildStand = -1;
+    // Code entry: the cells', lists' and menus' events to the session, and
+    // the focus, marking and menu state back (plan/TfrmGzs_zkeingabe.cpp).
+    void ZahnkreuzEingabeBinden();
+    void ZahnkreuzEingabeAnwenden();
+    QAction *puZKNeuaufbau = nullptr, *puZKZahnSymboleLoeschen = nullptr, *puZKSymboleLoeschen = nullptr,
+            *puZKZahnLoeschen = nullptr, *puZKZahnkreuzLoeschen = nullptr, *puZKAbrechnung = nullptr,
+            *puZKAbrechnungStrich = nullptr, *cmZKPlanung = nullptr, *cmZKBefund = nullptr;
     void VideoKnoepfeAnordnen();
     qint64 TextImageSchluessel = 0;
 

@@ -84,8 +84,6 @@ void TfrmGzs::ZahnkreuzBauen()
         E->setTextMargins(0, 0, 0, 0);
         E->SetDataSource(&Sitzung->dsZahnkreuz);
         E->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(E, &QWidget::customContextMenuRequested, this,
-                [this, E](const QPoint& P) { puZahnkreuz->popup(E->mapToGlobal(P)); });
         ZKZellen[Z.Name] = E;
     }
     auto Zelle = [this](const char* Name) -> QWidget* { return ZKZellen.at(QLatin1String(Name)); };
@@ -177,6 +175,7 @@ void TfrmGzs::ZahnkreuzBauen()
     });
     Gespiegelt.emplace_back(btnHKPParam, &Sitzung->Anzeige.btnHKPParam);
     Gespiegelt.emplace_back(btnAbrechnung, &Sitzung->Anzeige.btnAbrechnung);
+    ZahnkreuzEingabeBinden();
 }
 
 void TfrmGzs::ZahnkreuzAnwenden()
@@ -211,4 +210,5 @@ void TfrmGzs::ZahnkreuzAnwenden()
         Zustand->FokusAnfordern = false;
         ZKZellen.at(QLatin1String(Name))->setFocus();
     }
+    ZahnkreuzEingabeAnwenden();
 }

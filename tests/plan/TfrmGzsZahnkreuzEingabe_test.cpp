@@ -1,0 +1,168 @@
+// Code entry on the tab "Zahnkreuz" of the plan screen, driven with the
+// focus moves and keys a user makes: typed codes become plan records, the
+// pick list's double click writes without waking the cells' change
+// handlers, the menu shows the captions of its cell, and a rendering of the
+// tab after typing is saved for review.
+#include "tests/programsupport/PlanScreenFixture.h"
+
+#include "core/TGzsDB.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanZahnkreuz.h"
+#include "plan/TfrmGzs.h"
+#include "tests/plan/ZahnkreuzKatalog.h"
+#include "tests/support/MsgScript.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrint.h"
+
+namespace {
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+class ZahnkreuzEingabeFormTest : public PlanScreenTest {
+protected:
+    void SetUp() override
+    {
+        PlanScreenTest::SetUp();
+        Settings.DatenPfad = DataDir();
+        SetParam(H->tblParam2, "BefundVorgabe", 0);
+        ZahnkreuzKatalogAnlegen();
+        KatalogZeile(S("Daruze"), S("GZSTRANSLATE.DB"),
+                     {{S("Counter"), 9304}, {S("Planung"), S("ZKBF")}, {S("Export"), S("qx")},
+                      {S("JumboCounterRef"), 9211}, {S("AufBefund"), 1}});
+        int Jumbo = 9400;
+        for (int Symbol : {9102, 9103, 9104, 9111, 9112}) {
+            Felder Werte{{S("Counter"), ++Jumbo}, {S("JumSym"), Symbol}, {S("Kostentraeger"), 0},
+                         {S("Bezeichnung"), S("Jumbo %1").arg(Symbol)}};
+            for (int Q = 1; Q <= 4; ++Q)
+                for (int N = 1; N <= 8; ++N)
+                    Werte << std::pair{QStringLiteral("KpZahn%1").arg(Q * 10 + N), QVariant(true)};
+            JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumbo.DB"), {}, Werte);
+        }
+        for (TTable* T : {&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
+            T->Refresh();
+        CreateForm();
+        Form->Sitzung->Dialoge.Registrieren(S("TdlgJumboAuswahl"), [] { return std::make_unique<TSkriptDialog>(mrCancel); });
+        Form->Sitzung->Dialoge.Registrieren(S("TdlgZahnPlanung"), [] { return std::make_unique<TSkriptDialog>(mrCancel); });
+        Buchung = AppendFormBooking(S("Zahnkreuz"), S("Brücke"));
+        Form->resize(1000, 740);
+        Form->show();
+        Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        QCoreApplication::processEvents();
+    }
+    T_DBEdit& Zelle(const char* Name) { return *Form->ZKZellen.at(S(Name)); }
+    // Clicks into the cell, types, and leaves it for the next cell.
+    void Tippen(const char* Name, const char* Text, const char* Weiter)
+    {
+        T_DBEdit& E = Zelle(Name);
+        E.setFocus();
+        QCoreApplication::processEvents();
+        E.selectAll();
+        QTest::keyClicks(&E, S(Text));
+        Zelle(Weiter).setFocus();
+        QCoreApplication::processEvents();
+    }
+    QStringList Saetze(int Stufe)
+    {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSPlanung.db"));
+        T.SetIndexName(S("Zahnkreuz."));
+        T.Open();
+        T.SetRange({Buchung, Stufe}, {Buchung, Stufe});
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << QStringLiteral("%1:%2").arg(T.FieldByName(S("Zahn")).AsInteger()).arg(T.FieldByName(S("Planung")).AsInteger());
+        return L;
+    }
+    int Buchung = 0;
+};
+
+TEST_F(ZahnkreuzEingabeFormTest, TypedCodesOnBothJawsBecomePlanRecordsAndTheTabIsSavedForReview)
+{
+    // A bridge 14 to 16 on the upper jaw, findings beside it.
+    Tippen("edZK441", "zkm", "edZK451");   // typed in small letters: completed to the catalogue's code
+    Tippen("edZK451", "ZKT", "edZK461");
+    Tippen("edZK461", "ZKM", "edZK14B");
+    Tippen("edZK14B", "QX", "edZK15B");     // turned into small letters as typed
+    ExpectNothingAsked();
+    EXPECT_EQ(Zelle("edZK441").text(), "ZKM");
+    EXPECT_EQ(Zelle("edZK14B").text(), "qx");
+    EXPECT_EQ(Zelle("edZK141").text(), "M");  // the practice code above it
+    QTest::mouseClick(Form->btnZKOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Tippen("edZK431", "ZKB", "edZK421");
+    Tippen("edZK421", "ZKT", "edZK411");
+    Tippen("edZK411", "ZKB", "edZK13B");
+    Tippen("edZK13B", "qx", "edZK12B");
+    ExpectNothingAsked();
+    EXPECT_EQ(Saetze(1), QStringList({"14:9104", "15:9103", "16:9104", "41:9102", "42:9103", "43:9102"}));
+    EXPECT_EQ(Saetze(0), QStringList({"14:9111", "43:9111"}));
+    EXPECT_EQ(Zelle("edZK131").text(), "B");
+
+    const QString Ordner = QCoreApplication::applicationDirPath() + S("/plan_screens");
+    QDir().mkpath(Ordner);
+    QWidget* Seite = Form->PageControl1->widget(int(TPlanSeite::tshZahnkreuz));
+    EXPECT_TRUE(Seite->grab().save(Ordner + S("/zahnkreuz_eingabe.png")));
+}
+
+TEST_F(ZahnkreuzEingabeFormTest, TheDoubleClickWritesWithoutTheCellsChangeHandlersAndTheCellIsMarked)
+{
+    Zelle("edZK451").setFocus();
+    QCoreApplication::processEvents();
+    Form->grdPlanungen->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->Sitzung->Anzeige.Zahnkreuz.Markiert, "edZK451");
+    EXPECT_NE(Zelle("edZK451").palette().color(QPalette::Base), Zelle("edZK461").palette().color(QPalette::Base));
+    TTable& L = Form->Sitzung->tblJumSymZK;
+    L.CancelRange();
+    ASSERT_TRUE(L.FindKey({S("ZKT")}));
+    QList<int> Modi;
+    for (auto& [Name, Edit] : Form->ZKZellen)
+        QObject::connect(Edit, &QLineEdit::textChanged, Edit, [&] { Modi << Form->Sitzung->ZahnkreuzSchreibModus; });
+    QTest::keyClick(Form->grdPlanungen, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Modi.isEmpty());
+    EXPECT_FALSE(Modi.contains(0)) << Modi.size();
+    EXPECT_EQ(Zelle("edZK451").text(), "ZKT");
+    EXPECT_EQ(Saetze(1), QStringList({"15:9103"}));
+    ExpectNothingAsked();
+}
+
+TEST_F(ZahnkreuzEingabeFormTest, TheMenuShowsTheCaptionsOfItsCell)
+{
+    auto Text = [this](const char* Name) {
+        for (QAction* A : Form->puZahnkreuz->actions())
+            if (A->objectName() == QLatin1String(Name))
+                return A;
+        return static_cast<QAction*>(nullptr);
+    };
+    Form->Sitzung->puZahnkreuzPopup(S("edZK14B"));
+    EXPECT_EQ(Text("puZKZahnSymboleLoeschen")->text(), "Befund des Zahnes löschen");
+    EXPECT_EQ(Text("puZKZahnSymboleLoeschen")->property("HelpContext").toInt(), 33);
+    EXPECT_EQ(Text("puZKSymboleLoeschen")->text(), "Gesamten Befund löschen");
+    EXPECT_EQ(Text("puZKSymboleLoeschen")->property("HelpContext").toInt(), 35);
+    Form->Sitzung->puZahnkreuzPopup(S("st14"));
+    EXPECT_EQ(Text("puZKZahnSymboleLoeschen")->text(), "Planung des Zahnes löschen");
+    EXPECT_FALSE(Text("puZKZahnSymboleLoeschen")->isEnabled());
+    EXPECT_FALSE(Text("puZKZahnLoeschen")->isEnabled());
+    EXPECT_FALSE(Text("puZKAbrechnung")->isVisible());
+    QStringList Reihe;
+    for (QAction* A : Form->puZahnkreuz->actions())
+        Reihe << (A->isSeparator() ? S("-") : A->text());
+    EXPECT_EQ(Reihe, QStringList({"Zahnkreuz neu aufbauen", "-", "Planung des Zahnes löschen", "Gesamte Planung löschen",
+                                  "-", "Gesamten Zahn löschen", "Gesamtes Zahnkreuz löschen", "-",
+                                  "Kalkulation anzeigen"}));
+}
+}  // namespace
