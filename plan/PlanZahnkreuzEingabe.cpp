@@ -385,11 +385,11 @@ void TPlanSitzung::edZK111Exit(const QString& Zelle, bool ListeAktiv)
             E.Setzen(Z2, E.Wert(Z3));
             E.Setzen(Z3, QString());
         }
+        ZahnkreuzPraxisKuerzel();
         E.Posten();
         ZKAlteZelle.clear();
         ZahnschemaNeuZeichnen();
         ImgZSClick();
-        ZahnkreuzPraxisKuerzel();
         Anzeige.Melden();
         return;
     }
@@ -399,11 +399,9 @@ void TPlanSitzung::edZK111Exit(const QString& Zelle, bool ListeAktiv)
         if (!Meldung.isEmpty())
             Melden(Meldung);
         E.Setzen(B.LaborFeld, AlterLaborWert);
-        if (B.Art == TZKArt::Praxis)
-            ZahnkreuzPraxisKuerzel();
+        ZahnkreuzPraxisKuerzel();
         E.Posten();
         E.FokusZurueck(Zelle);
-        ZahnkreuzPraxisKuerzel();
         Anzeige.Melden();
     };
 
@@ -810,10 +808,10 @@ void TPlanSitzung::grdPlanungenDblClick()
         edZK111Exit(Zelle);
         E.Bearbeiten();
     }
+    ZahnkreuzPraxisKuerzel();
     E.Posten();
     Anzeige.Zahnkreuz.FokusZelle = Zelle;
     Anzeige.Zahnkreuz.FokusSchritt = 1;
-    ZahnkreuzPraxisKuerzel();
     Anzeige.Melden();
 }
 
@@ -878,8 +876,7 @@ void TPlanSitzung::puZKZahnSymboleLoeschenClick(const QString& Zelle)
     if (B.Art == TZKArt::Befund) {
         E.Setzen(ZKBefundFeld(T), QString());
         E.Posten();
-        if (E.SaetzeLoeschen(BefundEbene(), T, [] { return true; }) > 0)
-            BefundGeaendert = true;
+        E.SaetzeLoeschen(BefundEbene(), T, [] { return true; });
     } else {
         E.SaetzeLoeschen(E.L(), T, [] { return true; });
         for (int r = 1; r <= 3; ++r)
@@ -891,6 +888,7 @@ void TPlanSitzung::puZKZahnSymboleLoeschenClick(const QString& Zelle)
     ZahnschemaNeuZeichnen();
     ImgZSClick();
     ZahnkreuzPraxisKuerzel();
+    E.Posten();
     Anzeige.Melden();
 }
 
@@ -901,8 +899,7 @@ void TPlanSitzung::puZKZahnLoeschenClick()
         return;
     const TEingabe E{*this};
     const int T = B.Zahn;
-    if (E.SaetzeLoeschen(BefundEbene(), T, [] { return true; }) > 0)
-        BefundGeaendert = true;
+    E.SaetzeLoeschen(BefundEbene(), T, [] { return true; });
     E.SaetzeLoeschen(E.L(), T, [] { return true; });
     if (tblPlanung.Active())
         tblPlanung.Refresh();
@@ -913,6 +910,7 @@ void TPlanSitzung::puZKZahnLoeschenClick()
     ZahnschemaNeuZeichnen();
     ImgZSClick();
     ZahnkreuzPraxisKuerzel();
+    E.Posten();
     Anzeige.Melden();
 }
 
@@ -954,8 +952,7 @@ void TPlanSitzung::puZKSymboleLoeschenClick()
             E.Setzen(F, QString());
         E.Posten();
         E.FokusZurueck(S("edZK18B"));
-        if (E.EbeneLoeschen(BefundEbene()) > 0)
-            BefundGeaendert = true;
+        E.EbeneLoeschen(BefundEbene());
         if (tblPlanung.Active())
             tblPlanung.Refresh();
         ZahnschemaNeuZeichnen();
@@ -968,6 +965,7 @@ void TPlanSitzung::puZKSymboleLoeschenClick()
     }
     ImgZSClick();
     ZahnkreuzPraxisKuerzel();
+    E.Posten();
     Anzeige.Melden();
 }
 
@@ -1002,6 +1000,7 @@ void TPlanSitzung::puZKZahnkreuzLoeschenClick()
     E.FokusZurueck(S("edZK181"));
     ImgZSClick();
     ZahnkreuzPraxisKuerzel();
+    E.Posten();
     Anzeige.Melden();
 }
 

@@ -231,6 +231,22 @@ void TfrmGzs::ZahnkreuzEingabeAnwenden()
             Edit->setPalette(P);
         }
     }
+    // The labels' accelerators lead back to the last planning or findings cell.
+    const QString& Planung = Sitzung->ZKPlanungsZelle;
+    const QString& Befund = Sitzung->ZKBefundZelle;
+    if (!ZKZellen.empty()) {
+        QWidget* Flaeche = ZKZellen.begin()->second->parentWidget();
+        for (QLabel* L : Flaeche->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            auto* Partner = qobject_cast<T_DBEdit*>(L->buddy());
+            if (!Partner)
+                continue;
+            const bool IstBefund = Partner->objectName().endsWith(QLatin1Char('B'));
+            const QString& Ziel = IstBefund ? Befund : Planung;
+            const auto It = ZKZellen.find(Ziel);
+            if (It != ZKZellen.end() && It->second != Partner)
+                L->setBuddy(It->second);
+        }
+    }
     if (!Z.FokusZelle.isEmpty()) {
         const QString Zelle = Z.FokusZelle;
         const int Schritt = Z.FokusSchritt;

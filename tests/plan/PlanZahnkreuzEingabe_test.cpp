@@ -522,7 +522,6 @@ TEST_F(ZahnkreuzEingabeTest, TheToothCommandsOnAPracticeCellWithTheLowerJawActOn
     EXPECT_EQ(Saetze(2), QStringList({"11:9102"}));
     EXPECT_EQ(Saetze(0), QStringList({"11:9111"}));
     EXPECT_EQ(Feld("41B"), "");
-    EXPECT_TRUE(Z->BefundGeaendert);
 
     // On a tooth number the two tooth commands have no cell.
     Z->puZahnkreuzPopup(S("st11"));
@@ -571,6 +570,7 @@ TEST_F(ZahnkreuzEingabeTest, TheWholePlanningCommandClearsTheLevelAndItsRows)
 
 TEST_F(ZahnkreuzEingabeTest, TheCataloguesGroupAndSymbolTablesStandAsBeforeOnEveryPath)
 {
+    Neuaufbau();
     WaehleSymbol(9001, 9103, 9402);
     const int Gruppe = GzsDB->tblGruppe.RecNo();
     const int Symbol = GzsDB->tblJumSymb.RecNo();
