@@ -14,6 +14,8 @@
 #include "plan/PlanZahnkreuz.h"
 #include "platform/engine/TTransactionScope.h"
 
+#include <QHash>
+
 namespace {
 QString S(const char* Text)
 {
@@ -273,6 +275,17 @@ void Melden(const QString& Text)
 {
     ShowMessage(Text);
 }
+
+// The practice cells show calculated fields, which take no typed text: what
+// a practice cell shows is kept here from its change notices, per session.
+struct TPraxisText {
+    QString Zelle, Text;
+};
+QHash<const TPlanSitzung*, TPraxisText>& PraxisTexte()
+{
+    static QHash<const TPlanSitzung*, TPraxisText> Texte;
+    return Texte;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -301,8 +314,10 @@ void TPlanSitzung::edZK111Enter(const QString& Zelle)
     Anzeige.Melden();
 }
 
-void TPlanSitzung::edZK111Change(const QString&, const QString& Eingabe)
+void TPlanSitzung::edZK111Change(const QString& Zelle, const QString& Eingabe)
 {
+    if (ZKZelle(Zelle).Art == TZKArt::Praxis)
+        PraxisTexte()[this] = {Zelle, Eingabe};
     if (!tblZahnkreuz.Active() || ZahnkreuzSchreibModus > 0 || !tblJumSymZK.Active())
         return;
     if (!Eingabe.isEmpty()) {
@@ -353,7 +368,10 @@ void TPlanSitzung::edZK111Exit(const QString& Zelle, bool ListeAktiv)
     if (B.Art != TZKArt::Labor && B.Art != TZKArt::Kiefer && B.Art != TZKArt::Praxis)
         return;
     const QString Feld = E.Feld(Zelle);
-    const QString Wert = E.Wert(Feld);
+    const bool Praxis = B.Art == TZKArt::Praxis;
+    const auto Gezeigt = PraxisTexte().constFind(this);
+    const QString Wert = Praxis && Gezeigt != PraxisTexte().cend() && Gezeigt->Zelle == Zelle ? Gezeigt->Text
+                                                                                            : E.Wert(Feld);
     const int T = B.Zahn;
     const int L = E.L();
 
@@ -417,14 +435,14 @@ void TPlanSitzung::edZK111Exit(const QString& Zelle, bool ListeAktiv)
     }
 
     // The code: the typed beginning completed to the list's code.
-    const bool Praxis = B.Art == TZKArt::Praxis;
     const QString Code = ListenText(tblJumSymZK, Praxis ? "PlanungExport" : "Planung");
     const bool Gleich = !E.ListeLeer() && (Praxis ? Code == Wert : ZKKuerzelGleich(Code, Wert));
     if (!Gleich) {
         if (E.ListeLeer() || !Code.startsWith(Wert, Qt::CaseInsensitive))
             return Ablehnen((Praxis ? S("Praxis-Planung nicht gefunden: ") : S("Labor-Planung nicht gefunden: ")) +
                             Wert);
-        E.Setzen(Feld, Code);
+        if (!Praxis)
+            E.Setzen(Feld, Code);
     }
     const QString Labor = ListenText(tblJumSymZK, "Planung");
     if (Praxis)
@@ -801,7 +819,7 @@ void TPlanSitzung::grdPlanungenDblClick()
         E.Bearbeiten();
         if (B.Art == TZKArt::Praxis) {
             Schreiben(tblZahnkreuz, B.LaborFeld, ListenText(tblJumSymZK, "Planung"));
-            Schreiben(tblZahnkreuz, Feld, ListenText(tblJumSymZK, "PlanungExport"));
+            PraxisTexte()[this] = {Zelle, ListenText(tblJumSymZK, "PlanungExport")};
         } else {
             Schreiben(tblZahnkreuz, Feld, ListenText(tblJumSymZK, "Planung"));
         }

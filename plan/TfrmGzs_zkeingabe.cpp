@@ -237,7 +237,7 @@ void TfrmGzs::ZahnkreuzEingabeAnwenden()
     if (!ZKZellen.empty()) {
         QWidget* Flaeche = ZKZellen.begin()->second->parentWidget();
         for (QLabel* L : Flaeche->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            auto* Partner = qobject_cast<T_DBEdit*>(L->buddy());
+            auto* Partner = dynamic_cast<T_DBEdit*>(L->buddy());
             if (!Partner)
                 continue;
             const bool IstBefund = Partner->objectName().endsWith(QLatin1Char('B'));

@@ -134,7 +134,7 @@ protected:
                     Werte << std::pair{QStringLiteral("KpZahn%1").arg(Q * 10 + N), QVariant(true)};
             JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumbo.DB"), {}, Werte);
         }
-        for (TTable* T : {&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
+        for (TTable* T : std::initializer_list<TTable*>{&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
             T->Refresh();
         auto Eigene = std::make_unique<EingabeSitzung>();
         Z = Eigene.get();
@@ -166,11 +166,15 @@ protected:
             Z->edZK111Change(Name, Text);
         if (Z->tblZahnkreuz.State() != dsEdit)
             Z->tblZahnkreuz.Edit();
+        // A laboratory or jaw cell writes its text into its field; a
+        // practice cell's calculated field takes none.
         TField& F = Z->tblZahnkreuz.FieldByName(Gebunden(Name));
-        if (Text.isEmpty())
-            F.Clear();
-        else
-            F.SetAsString(Text);
+        if (F.FieldKind() == fkData) {
+            if (Text.isEmpty())
+                F.Clear();
+            else
+                F.SetAsString(Text);
+        }
         Z->edZK111Exit(Name);
     }
     void BefundTippen(const char* Zelle, const QString& Text)
@@ -398,7 +402,7 @@ TEST_F(ZahnkreuzEingabeTest, AModelCodeInAJawCellRunsTheGroupPressForThatJawAndR
         T.FieldByName(S("Gruppe")).SetAsInteger(23);
         T.Post();
     }
-    for (TTable* T : {&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
+    for (TTable* T : std::initializer_list<TTable*>{&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
         T->Refresh();
     Z->GruppenLeistePhotoFuellen();
     QList<int> Zaehne;

@@ -6,6 +6,7 @@
 #include "tests/programsupport/PlanScreenFixture.h"
 
 #include "core/TGzsDB.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanZahnkreuz.h"
@@ -14,6 +15,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -50,7 +52,7 @@ protected:
                     Werte << std::pair{QStringLiteral("KpZahn%1").arg(Q * 10 + N), QVariant(true)};
             JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumbo.DB"), {}, Werte);
         }
-        for (TTable* T : {&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
+        for (TTable* T : std::initializer_list<TTable*>{&GzsDB->tblGruppe, &GzsDB->tblJumSymb, &GzsDB->tblJumbo})
             T->Refresh();
         CreateForm();
         Form->Sitzung->Dialoge.Registrieren(S("TdlgJumboAuswahl"), [] { return std::make_unique<TSkriptDialog>(mrCancel); });
