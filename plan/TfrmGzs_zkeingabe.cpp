@@ -97,6 +97,8 @@ void TfrmGzs::ZahnkreuzEingabeBinden()
         const bool Befund = Art == TZKZellenArt::Befund;
         const bool Praxis = Art == TZKZellenArt::Praxis;
         E->OnChange = [this, E, Zelle, Befund](QObject*) {
+            if (!Sitzung || Anwendend)
+                return;
             Handle([&] {
                 if (Befund)
                     Sitzung->edZK11BChange(Zelle, E->text());
@@ -105,6 +107,8 @@ void TfrmGzs::ZahnkreuzEingabeBinden()
             });
         };
         E->OnExit = [this, Zelle, Befund](QObject*) {
+            if (!Sitzung || !isVisible())
+                return;
             QWidget* Neu = QApplication::focusWidget();
             const bool Liste = Neu && (Neu == grdPlanungen || Neu == grdBefund || grdPlanungen->isAncestorOf(Neu) ||
                                        grdBefund->isAncestorOf(Neu));
@@ -117,6 +121,8 @@ void TfrmGzs::ZahnkreuzEingabeBinden()
             Anwenden();
         };
         E->installEventFilter(new TZKFilter(E, [this, E, Zelle, Befund, Praxis](QObject*, QEvent* Ereignis) {
+            if (!Sitzung || !isVisible())
+                return false;
             switch (Ereignis->type()) {
             case QEvent::FocusIn:
                 Handle([&] {
@@ -179,6 +185,8 @@ void TfrmGzs::ZahnkreuzEingabeBinden()
     for (TDBGrid* G : {grdPlanungen, grdBefund}) {
         const bool Planungen = G == grdPlanungen;
         G->installEventFilter(new TZKFilter(G, [this, Planungen](QObject*, QEvent* Ereignis) {
+            if (!Sitzung || !isVisible())
+                return false;
             if (Ereignis->type() == QEvent::FocusIn || Ereignis->type() == QEvent::FocusOut) {
                 const bool Rein = Ereignis->type() == QEvent::FocusIn;
                 Handle([&] {

@@ -131,9 +131,15 @@ TEST_F(ZahnkreuzEingabeFormTest, TheDoubleClickWritesWithoutTheCellsChangeHandle
     L.CancelRange();
     ASSERT_TRUE(L.FindKey({S("ZKT")}));
     QList<int> Modi;
+    bool Laeuft = true;
+    TPlanSitzung* Sitzung = Form->Sitzung.get();
     for (auto& [Name, Edit] : Form->ZKZellen)
-        QObject::connect(Edit, &QLineEdit::textChanged, Edit, [&] { Modi << Form->Sitzung->ZahnkreuzSchreibModus; });
+        QObject::connect(Edit, &QLineEdit::textChanged, Edit, [&Modi, &Laeuft, Sitzung] {
+            if (Laeuft)
+                Modi << Sitzung->ZahnkreuzSchreibModus;
+        });
     QTest::keyClick(Form->grdPlanungen, Qt::Key_Return);
+    Laeuft = false;
     QCoreApplication::processEvents();
     EXPECT_FALSE(Modi.isEmpty());
     EXPECT_FALSE(Modi.contains(0)) << Modi.size();
