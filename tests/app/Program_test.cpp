@@ -245,3 +245,69 @@ for table in ('BELEG.DB', 'BELEG2.DB', 'BUCHUNG.DB'):
     EXPECT_TRUE(Lauf.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor"))) << Lauf.Output.toStdString();
     EXPECT_EQ(RunPython(Zaehlen, {DataDir()}), Vorher);
 }
+
+// A practice system starts the program with its hand-over file; the user
+// ends the plan screen and saves. The answer file goes where Kalvor.ini says
+// and names the voucher the hand-over created.
+TEST_F(ProgramTest, AHandOverStartSavesThePlanAndWritesTheAnswerFile)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString Fixture = Tree.Path(QStringLiteral("praxis/Ueber gabe.imp"));
+    RunPython(QStringLiteral(R"(
+import configparser, os, sys
+os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
+c = configparser.RawConfigParser()
+c.optionxform = str
+c['BUCHUNG'] = {'Nummer': '0'}
+c['PATIENT'] = {'Nummer': 'P-88', 'Name': 'Maier, Petra', 'Arbeitsart': 'Brücke'}
+with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
+    c.write(f)
+)"),
+              {Fixture});
+    ASSERT_TRUE(QFileInfo::exists(Fixture));
+
+    const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+    QList<QByteArray> Alt;
+    for (const QByteArray& Name : Umgebung) {
+        Alt << qgetenv(Name.constData());
+        const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
+        QDir().mkpath(Ordner);
+        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(Name.constData(), Ordner.toLocal8Bit());
+    }
+    const RunResult Lauf = Run(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Fixture},
+                               {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
+    for (int i = 0; i < Umgebung.size(); ++i)
+        qputenv(Umgebung[i].constData(), Alt[i]);
+    EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
+    const QString Protokoll = Lauf.Transcript.join(QLatin1Char('\n'));
+    EXPECT_TRUE(Protokoll.contains(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?")))
+        << Protokoll.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(Fixture));
+    EXPECT_TRUE(QFileInfo::exists(Tree.Path(QStringLiteral("praxis/Ueber gabe.TXT"))));
+    const QString Export =
+        TIniFile(Tree.WindowsDir() + QStringLiteral("/Kalvor.ini")).ReadString(QStringLiteral("QUORBEL"),
+                                                                               QStringLiteral("Export"), QString());
+    ASSERT_FALSE(Export.isEmpty());
+    const QByteArray Antwort = RunPython(QStringLiteral(R"(
+import configparser, os, sqlite3, sys
+c = configparser.RawConfigParser(strict=True)
+c.optionxform = str
+with open(sys.argv[1], encoding='cp1252', newline='') as f:
+    c.read_string(f.read())
+files = {f.upper(): f for f in os.listdir(sys.argv[2])}
+con = sqlite3.connect('file:' + os.path.join(sys.argv[2], files['BELEG.DB']) + '?mode=ro', uri=True)
+cols = [d[1] for d in con.execute('PRAGMA table_info(data)')]
+rows = [dict(zip(cols, r)) for r in con.execute('SELECT * FROM data')]
+new = [r for r in rows if r.get('Patient') == 'Maier, Petra']
+print(c['BUCHUNG']['Nummer'], '|', c['PATIENT']['Name'], '|', len(new), '|', new[0]['AufNummer'] if new else '')
+)"),
+                                         {Export, DataDir()});
+    const QStringList Teile = QString::fromUtf8(Antwort).trimmed().split(QStringLiteral(" | "));
+    ASSERT_EQ(Teile.size(), 4) << Antwort.toStdString();
+    EXPECT_EQ(Teile[1], QStringLiteral("Maier, Petra"));
+    EXPECT_EQ(Teile[2], QStringLiteral("1"));
+    EXPECT_FALSE(Teile[0].isEmpty());
+    EXPECT_EQ(Teile[0], Teile[3]);
+}
