@@ -86,6 +86,25 @@ protected:
         return Result;
     }
 
+    // Run with HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR as private folders
+    // of the test's tree, as a user's session gives them.
+    RunResult RunInOwnHome(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {})
+    {
+        const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+        QList<QByteArray> Alt;
+        for (const QByteArray& Name : Umgebung) {
+            Alt << qgetenv(Name.constData());
+            const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
+            QDir().mkpath(Ordner);
+            QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv(Name.constData(), Ordner.toLocal8Bit());
+        }
+        RunResult Result = Run(Binary, Args, Answers);
+        for (int i = 0; i < Umgebung.size(); ++i)
+            qputenv(Umgebung[i].constData(), Alt[i]);
+        return Result;
+    }
+
     QString DataDir() const { return Tree.DataDir(); }
 };
 
@@ -229,18 +248,7 @@ for table in ('BELEG.DB', 'BELEG2.DB', 'BUCHUNG.DB'):
     print(table, len(rows), hash(tuple(rows)))
 )");
     const QByteArray Vorher = RunPython(Zaehlen, {DataDir()});
-    const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
-    QList<QByteArray> Alt;
-    for (const QByteArray& Name : Umgebung) {
-        Alt << qgetenv(Name.constData());
-        const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
-        QDir().mkpath(Ordner);
-        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(Name.constData(), Ordner.toLocal8Bit());
-    }
-    const RunResult Lauf = Run(QStringLiteral("quorbel"));
-    for (int i = 0; i < Umgebung.size(); ++i)
-        qputenv(Umgebung[i].constData(), Alt[i]);
+    const RunResult Lauf = RunInOwnHome(QStringLiteral("quorbel"));
     EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
     EXPECT_TRUE(Lauf.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor"))) << Lauf.Output.toStdString();
     EXPECT_EQ(RunPython(Zaehlen, {DataDir()}), Vorher);
@@ -266,19 +274,8 @@ with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
               {Fixture});
     ASSERT_TRUE(QFileInfo::exists(Fixture));
 
-    const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
-    QList<QByteArray> Alt;
-    for (const QByteArray& Name : Umgebung) {
-        Alt << qgetenv(Name.constData());
-        const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
-        QDir().mkpath(Ordner);
-        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(Name.constData(), Ordner.toLocal8Bit());
-    }
-    const RunResult Lauf = Run(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Fixture},
+    const RunResult Lauf = RunInOwnHome(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Fixture},
                                {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
-    for (int i = 0; i < Umgebung.size(); ++i)
-        qputenv(Umgebung[i].constData(), Alt[i]);
     EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
     const QString Protokoll = Lauf.Transcript.join(QLatin1Char('\n'));
     EXPECT_TRUE(Protokoll.contains(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?")))
