@@ -73,10 +73,15 @@ quint32 Zahl(const QByteArray& Kopf, int Stelle, int Laenge)
 class TSchrittweise {
 public:
     explicit TSchrittweise(TTable& Katalog) : Db(*Katalog.DatabaseObject()) {}
-    void Gebucht()
+    // Before a row is written.
+    void Vorher()
     {
         if (!Scope)
             Scope.emplace(Db);
+    }
+    // After it was posted.
+    void Gebucht()
+    {
         if (++Offen >= ZeilenJeSchritt)
             Abschliessen();
     }
@@ -394,6 +399,7 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
         if (A.ArtikelTyp < 0 || ArtikelTypPasst(A.ArtikelTyp, static_cast<int>(Z->Kenner), static_cast<int>(Z->Abteilung), Z->Nummer)) {
             const QString Name = QLatin1Char('[') + Z->Nummer + QStringLiteral("] ") + Z->Bezeich;
             bool Uebernehmen = true;
+            Schritte.Vorher();
             if (Katalog.FindKey({A.Liste, Z->Nummer})) {
                 Katalog.Edit();
             } else if (A.Optionen.Neuanlage) {
@@ -458,6 +464,13 @@ int ArtikelExportieren(TTable& Katalog, const QString& ZielPfad, const QStringLi
         const QString Vorhanden = InhaltsDatei(Ziel);
         WriteFileAtomically(Vorhanden.isEmpty() ? InhaltsPfad(Ziel) : Vorhanden, InhaltBytes(Inhalt));
         Umbenennen(Zwischen, Ziel);
+    } catch (const EDBFError& E) {
+        QFile::remove(Zwischen);
+        // Named by the target: the file beside it is a detail of the writing.
+        throw EDBFError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(Ziel), E.Message()));
+    } catch (const EFCreateError& E) {
+        QFile::remove(Zwischen);
+        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(Ziel), E.Message()));
     } catch (...) {
         QFile::remove(Zwischen);
         throw;

@@ -110,8 +110,8 @@ QString AustauschTest::AustauschFelder()
     QStringList F{QStringLiteral("NUMMER C(5)"), QStringLiteral("BEZEICH C(40)"), QStringLiteral("ZUSATZ C(254)"),
                   QStringLiteral("KONTO C(5)"), QStringLiteral("VERWEIS C(5)")};
     for (int i = 1; i <= 20; ++i)
-        F << QStringLiteral("P%1 N(12,2)").arg(i);
-    F << QStringLiteral("ZEIT N(10,2)") << QStringLiteral("MAXMENGE N(10,2)");
+        F << QStringLiteral("P%1 N(12,3)").arg(i);
+    F << QStringLiteral("ZEIT N(10,3)") << QStringLiteral("MAXMENGE N(10,2)");
     for (const char* N : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
         F << QLatin1String(N) + QStringLiteral(" N(6,0)");
     return F.join(QStringLiteral("; "));

@@ -30,7 +30,8 @@ protected:
     // python3-dbf takes them ("NUMMER C(5); P1 N(12,2)"); each row an object
     // of field values, missing ones blank.
     static void DbfSchreiben(const QString& Pfad, const QString& Felder, const QJsonArray& Zeilen);
-    // The interchange columns in python3-dbf's notation.
+    // The interchange columns in python3-dbf's notation, as a publisher's file
+    // may carry them: prices and times with three decimals.
     static QString AustauschFelder();
     // A file read by python3-dbfread: "encoding", "fields" ([name, type,
     // length, decimals] each) and "rows" (objects).

@@ -8,6 +8,7 @@
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
 #include "lib/jximports/system/TJXAppExec.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
@@ -196,7 +197,7 @@ TEST_F(DsWinLeistungen, PricesImportedWhileTheEditorShowsAnotherLaboratoryLandTh
     Dbs->VozevaRaved.SetDirectory(Labor2);                           // the plan screen shows "Labor2"
     Leistung(VozevaRaved, QStringLiteral("B123"));
     const QString Eigen = Abbild(QStringLiteral("Daruze"));
-    DbfSchreiben(DsWin() + QStringLiteral("/DATEN/BEL1.DBF"), Felder, {Gebuehr("00123", 7.5, 0, 0, 0, "J")});
+    DbfSchreiben(DsWin() + QStringLiteral("/daten/BEL1.DBF"), Felder, {Gebuehr("00123", 7.5, 0, 0, 0, "J")});
 
     for (bool MitEditor : {true, false}) {
         SCOPED_TRACE(MitEditor ? "editor open" : "no editor");
@@ -210,7 +211,16 @@ TEST_F(DsWinLeistungen, PricesImportedWhileTheEditorShowsAnotherLaboratoryLandTh
         D.btnOKClick();
         EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B123"))[QStringLiteral("Preis0")].toDouble(), 7.5);
         EXPECT_EQ(Abbild(QStringLiteral("Daruze")), Eigen);
-        Artikel(VozevaRaved, 9, QStringLiteral("R") + QString::number(MitEditor), {});  // a change between the runs
+        // Back to the old price for the next run.
+        TTable T;
+        T.SetDatabaseName(VozevaRaved);
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        T.Open();
+        ASSERT_TRUE(T.FindKey({1, QStringLiteral("B123")}));
+        T.Edit();
+        T.FieldByName(QStringLiteral("Preis0")).SetAsFloat(1.0);
+        T.Post();
     }
 }
 
@@ -218,27 +228,22 @@ TEST_F(DsWinLeistungen, ARowThatCannotBeWrittenIsNamedWithItsFileAndTheWalkGoesO
 {
     Leistung(VozevaRaved, QStringLiteral("B123"));
     Leistung(VozevaRaved, QStringLiteral("B124"));
-    DbfSchreiben(DsWin() + QStringLiteral("/DATEN/BEL1.DBF"), Felder,
+    DbfSchreiben(DsWin() + QStringLiteral("/daten/BEL1.DBF"), Felder,
                  {Gebuehr("00123", 7.5, 0, 0, 0, "J"), Gebuehr("00124", 8.5, 0, 0, 0, "J")});
-    // Another station holds the row B123.
-    TTable Andere;
-    Andere.SetDatabaseName(VozevaRaved);
-    Andere.SetTableName(QStringLiteral("ARTIKEL.DB"));
-    Andere.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
-    Andere.Open();
-    ASSERT_TRUE(Andere.FindKey({1, QStringLiteral("B123")}));
-    Andere.Edit();
-
     TTable Artikel;
     Artikel.SetDatabaseName(VozevaRaved);
     Artikel.SetTableName(QStringLiteral("ARTIKEL.DB"));
     Artikel.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
     Artikel.Open();
+    // The engine refuses the row B123, as it does a row another station holds.
+    Artikel.BeforePost = [](TDataSet& D) {
+        if (D.FieldByName(QStringLiteral("Nummer")).AsString() == QLatin1String("B123"))
+            throw EDatabaseError(QStringLiteral("Datensatz gesperrt"));
+    };
     QStringList Status;
     TDsMelder M;
     M.Status = [&Status](const QString& T) { Status << T; };
     const int Anzahl = DsWinDateiImportieren(Artikel, DsWinDateiPfad(DsWin(), dsBEL1), dsBEL1, {true, false, false, false}, 1, M);
-    Andere.Cancel();
     EXPECT_EQ(Anzahl, 1);
     EXPECT_EQ(Status, (QStringList{QStringLiteral("FEHLER in Tabelle : BEL1.DBF [B123] Leistung B123"),
                                    QStringLiteral("[B124] Leistung B124")}));
