@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -303,6 +304,38 @@ TEST_F(ArtikelAustausch, AnExportOntoTheDefaultTargetReplacesTheFileWhole)
     EXPECT_EQ(QDir(QFileInfo(Ziel).path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("DENTNORM.DBF"), QStringLiteral("DENTNORM.INH")}));
     EXPECT_EQ(ReadFileBytes(Tree.ProgramDir() + QStringLiteral("/Export/DENTNORM.INH")).count("\r\n"), 11);
+}
+
+// After an export the user may edit the written file: "Speichern" keeps a
+// pending edit, "Abbruch" drops it; both close the dialog.
+TEST_F(ArtikelAustausch, TheEditPageSavesOrDropsAPendingEditOfTheExportedFile)
+{
+    Artikel(VozevaRaved, 0, QStringLiteral("B120"), {{QStringLiteral("Bezeichnung"), QStringLiteral("Alt")}});
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    for (bool Speichern : {false, true}) {
+        SCOPED_TRACE(Speichern ? "Speichern" : "Abbruch");
+        TdlgArtikelImport D;
+        D.cbAuswahl->setCurrentIndex(1);
+        D.edPfad->setText(Ziel);
+        ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+        D.btnOpen->click();
+        D.cbListe->setCurrentIndex(0);
+        ExpectQuestion(QStringLiteral("Yes"), QString::fromUtf8("Möchten Sie die Daten nachträglich noch bearbeiten?"));
+        D.btnOK->click();
+        ASSERT_NE(D.dsDatei.DataSet(), nullptr);
+        EXPECT_EQ(D.PageControl1->currentWidget(), D.tshBearbeiten);
+        EXPECT_FALSE(D.PageControl1->isTabVisible(0));
+        TDataSet& Datei = *D.dsDatei.DataSet();
+        Datei.First();
+        Datei.Edit();
+        Datei.FieldByName(QStringLiteral("BEZEICH")).SetAsString(S_("Geändert"));
+        (Speichern ? D.BitBtn2 : D.BitBtn3)->click();
+        EXPECT_EQ(D.ModalResult(), Speichern ? mrOk : mrCancel);
+        const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+        ASSERT_EQ(Zeilen.size(), 1);
+        EXPECT_EQ(Zeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), Speichern ? S_("Geändert") : QStringLiteral("Alt"));
+    }
 }
 
 // A file that cannot be read is named in the error; nothing is reported as
