@@ -309,6 +309,7 @@ bool TArtikelAustauschDialog::DateiOeffnen()
     Datei->SetTableName(Gefunden);
     Datei->Open();
     dsDatei.SetDataSet(Datei.get());
+    grdDatei->SetReadOnly(true);  // the chosen file is only read
     cbPreisVon->blockSignals(true);
     cbPreisVon->clear();
     cbPreisVon->addItems(Gruppen);
