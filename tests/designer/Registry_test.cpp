@@ -201,3 +201,22 @@ TEST(DesignerPlugin, TheProgramDoesNotDependOnIt)
     EXPECT_FALSE(Dynamic.contains(QStringLiteral("UiPlugin"), Qt::CaseInsensitive));
     EXPECT_FALSE(Dynamic.contains(QStringLiteral("quorbel_designer")));
 }
+
+TEST(DesignerPlugin, AConfigureWithoutTheOptionHasNoPluginTarget)
+{
+    QTemporaryDir Build;
+    QProcess Cmake;
+    Cmake.setProcessChannelMode(QProcess::MergedChannels);
+    Cmake.start(QStringLiteral("cmake"), {QStringLiteral("-S"), QStringLiteral(QUORBEL_SOURCE_DIR), QStringLiteral("-B"),
+                                          Build.path(), QStringLiteral("-G"), QStringLiteral("Ninja"),
+                                          QStringLiteral("-DQUORBEL_BUILD_TESTS=OFF"),
+                                          QStringLiteral("-DQUORBEL_BUILD_BENCH=OFF")});
+    ASSERT_TRUE(Cmake.waitForFinished(180000));
+    ASSERT_EQ(Cmake.exitCode(), 0) << Cmake.readAll().toStdString();
+    QFile Ninja(Build.filePath(QStringLiteral("build.ninja")));
+    ASSERT_TRUE(Ninja.open(QIODevice::ReadOnly));
+    const QByteArray Rules = Ninja.readAll();
+    EXPECT_TRUE(Rules.contains("kalvorutil"));
+    EXPECT_FALSE(Rules.contains("quorbel_designer"));
+    EXPECT_FALSE(Rules.contains("Qt6Designer") || Rules.contains("libQt6Designer"));
+}

@@ -5,6 +5,7 @@
 #include "tools/designer/editors/GlyphsEditor.h"
 #include "tools/designer/editors/HintText.h"
 #include "tools/designer/editors/TabPagesEditor.h"
+#include "tools/designer/editors/ToolEdit.h"
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXButton.h"
@@ -12,6 +13,7 @@
 #include "lib/jximports/controls/JXOutlookPage.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/controls/JXTabSet.h"
+#include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TSession.h"
 #include "platform/help/HelpContext.h"
@@ -202,6 +204,8 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
             return true;
         }
     }
+    if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor)
+        return EditToolBtns(*Bar, Parent);
     if (auto* Button = qobject_cast<TJXButton*>(Widget); Button && Verb == Verbs::GlyphsEdit) {
         TJXButtonGlyphsPropEdit Form(Button->Glyphs(), Parent);
         return Form.exec() == QDialog::Accepted;
