@@ -2,6 +2,7 @@
 #include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/HintEditor.h"
 
+#include "tests/designer/DialogDriver.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QLineEdit>
@@ -17,19 +18,6 @@ using namespace DesignTime;
 namespace {
 const QChar CR(13);
 
-// Answers the next modal dialog with the given action once it is shown.
-template <class Dialog>
-void WhenShown(std::function<void(Dialog&)> Action)
-{
-    QTimer::singleShot(0, [Action] {
-        for (QWidget* W : QApplication::topLevelWidgets())
-            if (auto* D = qobject_cast<Dialog*>(W); D && D->isVisible()) {
-                Action(*D);
-                return;
-            }
-        ADD_FAILURE() << "no dialog shown";
-    });
-}
 }  // namespace
 
 TEST(HintEditor, LayoutAndTexts)

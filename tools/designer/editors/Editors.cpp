@@ -4,6 +4,7 @@
 #include "tools/designer/editors/HintEditor.h"
 #include "tools/designer/editors/GlyphsEditor.h"
 #include "tools/designer/editors/HintText.h"
+#include "tools/designer/editors/PanelsEditor.h"
 #include "tools/designer/editors/TabPagesEditor.h"
 #include "tools/designer/editors/ToolEdit.h"
 #include "tools/designer/editors/Verbs.h"
@@ -12,6 +13,7 @@
 #include "lib/jximports/controls/JXOutlookBar.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
 #include "lib/jximports/controls/JXTabPages.h"
+#include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabSet.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -203,6 +205,11 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
             Write(Widget, QStringLiteral("Items"), Lines);
             return true;
         }
+    }
+    if (auto* Status = qobject_cast<TJXStatusBar*>(Widget); Status && Verb == Verbs::PanelsEdit) {
+        TJXSBPanelsEditor Form(*Status, Parent);
+        Form.exec();
+        return Form.Changed();
     }
     if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor)
         return EditToolBtns(*Bar, Parent);
