@@ -151,7 +151,7 @@ TJXHintEditorForm::TJXHintEditorForm(QWidget* Parent) : QDialog(Parent)
     bvlTrenner->setFrameShape(QFrame::HLine);
     bvlTrenner->setFrameShadow(QFrame::Sunken);
     bvlTrenner->setGeometry(16, 98, 584, 2);
-    Label(pnlRahmen, QStringLiteral("Ablagen (Mausklick-Drag&&Drop: Rechts = Starten, Links = Ablegen/Abbrechen):"), 16,
+    Label(pnlRahmen, QStringLiteral("Ablagen (Mausklick-Drag&Drop: Rechts = Starten, Links = Ablegen/Abbrechen):"), 16,
           106)
         ->setTextFormat(Qt::PlainText);
     // Trays 1 to 5 on the left, 6 to 9 and 0 on the right.
