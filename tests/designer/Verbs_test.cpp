@@ -11,6 +11,7 @@
 #include "lib/jximports/controls/JXTabSet.h"
 #include "platform/help/HelpContext.h"
 #include "tests/designer/DialogDriver.h"
+#include "tests/support/MsgScript.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -81,10 +82,17 @@ TEST(DesignerVerbs, TabPagesStepThroughTheirPages)
     EXPECT_TRUE(Pages.Page(1)->isVisibleTo(&Pages));
     EXPECT_TRUE(RunComponentVerb(Verbs::PriorPage, &Pages, WriteDirect));
     EXPECT_EQ(Pages.Index(), 0);
+    // Nothing before the first tab, and no step to a tab without page.
+    EXPECT_FALSE(RunComponentVerb(Verbs::PriorPage, &Pages, WriteDirect));
+    Pages.SetTabs({"Eins", "Zwei", "ohne Seite"});
+    Pages.SetIndex(1);
+    EXPECT_FALSE(RunComponentVerb(Verbs::NextPage, &Pages, WriteDirect));
+    EXPECT_EQ(Pages.Index(), 1);
+    ExpectBeep(TBeepKind::Warning);
     // The properties Designer writes.
     Pages.setProperty("ClientWidth", -1);
     EXPECT_EQ(Pages.ClientWidth(), 250);
-    EXPECT_EQ(Pages.property("Items").toStringList(), (QStringList{"Eins", "Zwei"}));
+    EXPECT_EQ(Pages.property("Items").toStringList(), (QStringList{"Eins", "Zwei", "ohne Seite"}));
 }
 
 TEST(DesignerVerbs, TabSetItemsThroughTheListEditor)

@@ -195,6 +195,13 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
     if (auto* TabSet = qobject_cast<TJXCustomTabSet*>(Widget)) {
         if (Verb == Verbs::NextPage || Verb == Verbs::PriorPage) {
             const int Index = TabSet->Index() + (Verb == Verbs::NextPage ? 1 : -1);
+            // Only to a tab that exists and, on tabbed pages, has its page:
+            // selecting a tab without page raises.
+            auto* Pages = qobject_cast<TJXTabPages*>(Widget);
+            if (Index < 0 || Index >= TabSet->Items().size() || (Pages && !Pages->Page(Index))) {
+                MessageBeep(TBeepKind::Warning);
+                return false;
+            }
             Write(Widget, QStringLiteral("Index"), QVariant::fromValue(qint16(Index)));
             return true;
         }

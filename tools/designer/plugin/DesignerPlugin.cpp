@@ -4,6 +4,8 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/Verbs.h"
 
+#include "lib/jximports/system/MessageDlg.h"
+
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
@@ -89,14 +91,19 @@ private:
             return;
         const TPropertyWriter Write = CursorWriter();
         bool Changed = false;
-        if (Verb == Verbs::HintEditor)
-            Changed = RunHintEditor(Widget->window(), SelectionOf(Widget), Write);
-        else if (Verb == Verbs::JXHintEditor)
-            Changed = RunJXHintEditor(Widget->window(), Widget, Write);
-        else if (Verb == Verbs::HelpContext)
-            Changed = RunHelpContextEditor(Widget->window(), SelectionOf(Widget), Write);
-        else
-            Changed = RunComponentVerb(Verb, Widget, Write);
+        // An editor's error must not unwind into Designer.
+        try {
+            if (Verb == Verbs::HintEditor)
+                Changed = RunHintEditor(Widget->window(), SelectionOf(Widget), Write);
+            else if (Verb == Verbs::JXHintEditor)
+                Changed = RunJXHintEditor(Widget->window(), Widget, Write);
+            else if (Verb == Verbs::HelpContext)
+                Changed = RunHelpContextEditor(Widget->window(), SelectionOf(Widget), Write);
+            else
+                Changed = RunComponentVerb(Verb, Widget, Write);
+        } catch (const std::exception& Error) {
+            MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
+        }
         if (Changed)
             if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget.data()))
                 Form->setDirty(true);
