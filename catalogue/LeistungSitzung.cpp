@@ -152,7 +152,7 @@ void TLeistungSitzung::DefineTables()
     tblArtikel.AddCalcField(QStringLiteral("PlzBp"), ftFloat);
     Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblSuchen.ReadOnly = true;
-    Def(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"));
+    Def(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer;Counter"));
     SchemaFields(tblArtRef, "ARTREF.DB");
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 40);
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung2"), ftString, 40);

@@ -163,6 +163,8 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
 TfrmLeistung::~TfrmLeistung()
 {
     S.tblArtikel.AfterScroll = nullptr;
+    // The data-aware controls leave their sources before the session goes.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void TfrmLeistung::SeiteLeistung(QWidget* Blatt)

@@ -190,7 +190,7 @@ TEST_F(PreisDialogTest, SameSourceAndTargetChangeInPlaceAndNoKeepsEverything)
     D.edAenderung->setText(QStringLiteral("3"));
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("ACHTUNG !"));
     D.btnOKClick();
-    EXPECT_EQ(Preise(7, 0), QStringList{"0010|12.34"});
+    EXPECT_EQ(Preise(7, 0), QStringList{"0010|12,34"});
     D.cbRundung->setCurrentIndex(4);
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
     D.btnOKClick();

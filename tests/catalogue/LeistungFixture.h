@@ -86,7 +86,7 @@ protected:
     {
         Anfuegen(QStringLiteral("VozevaRaved"), QStringLiteral("ARTIKEL.DB"),
                  {{"Liste", Liste}, {"Nummer", Nummer}, {"Bezeichnung", Text}, {"Kenner", Kenner},
-                  {"Abteilung", Abteilung}, {"Preis0", Preis0}});
+                  {"Abteilung", Abteilung}, {"Preis0", Preis0}, {"Preis1", 0.0}});
     }
 
     std::unique_ptr<GzsTest::Databases> Dbs;

@@ -131,7 +131,7 @@ TEST_F(LeistungTest, TheSplitShareIsKeptWithinZeroAndHundred)
     Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
     TfrmLeistung F;
     Gehe(F.S, QStringLiteral("0010"));
-    for (const auto& [Eingabe, Gespeichert] : {std::pair{150.0, "100"}, std::pair{-5.0, "0"}, std::pair{42.5, "42.5"}}) {
+    for (const auto& [Eingabe, Gespeichert] : {std::pair{150.0, "100"}, std::pair{-5.0, "0"}, std::pair{42.5, "42,5"}}) {
         F.S.tblArtikel.Edit();
         F.S.tblArtikel.FieldByName(QStringLiteral("SplitAnteil")).SetAsFloat(Eingabe);
         F.S.Speichern();
@@ -321,12 +321,13 @@ TEST_F(LeistungTest, ListChangeAsksWhileAServiceIsEdited)
 TEST_F(LeistungTest, ReferenceServicesAreLookedUpAndRefusedWhenMissing)
 {
     Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
-    Leistung(7, QStringLiteral("0020"), QStringLiteral("Referenz"));
+    Leistung(7, QStringLiteral("Q777"), QStringLiteral("Referenz"));
     TfrmLeistung F;
     Gehe(F.S, QStringLiteral("0010"));
-    EXPECT_FALSE(F.S.ReferenzVerlassen(1, QStringLiteral("4711")));
-    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Artikel-Nummer \"4711\" nicht gefunden!"));
-    EXPECT_TRUE(F.S.ReferenzVerlassen(1, QStringLiteral("0020")));
+    EXPECT_FALSE(F.S.ReferenzVerlassen(1, QStringLiteral("Q471")));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Artikel-Nummer \"Q471\" nicht gefunden!"));
+    EXPECT_TRUE(F.S.ReferenzVerlassen(1, QStringLiteral("Q777")));
     EXPECT_EQ(F.S.tblArtRef.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Referenz"));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Referenzleistung löschen?"));
     EXPECT_TRUE(F.S.ReferenzVerlassen(1, QString()));
