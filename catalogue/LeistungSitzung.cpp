@@ -202,6 +202,11 @@ void TLeistungSitzung::Oeffnen()
     if (LeistungZustand.Jahr <= 0)
         LeistungZustand.Jahr = Settings.StatistikJahr;
     tblParam.Open();
+    if (!tblParam.IsEmpty()) {
+        tblParam.First();
+        PlzBpFaktor = tblParam.FieldByName(QStringLiteral("PLZBPFaktor")).AsFloat();
+        KasseListe = tblParam.FieldByName(QStringLiteral("KasseListe")).AsInteger();
+    }
     tblSuchen.Open();
     tblSplit.Open();
     tblAbrInfo.Open();
@@ -315,8 +320,15 @@ void TLeistungSitzung::tblArtikelAfterScroll(TDataSet& D)
     const QVariant L = D.FieldByName(Liste).Value();
     const QVariant N = D.FieldByName(Nummer).Value();
     tblAbrInfo.SetRange({L, N}, {L, N});
-    tblARTUMS.SetRange({L, N, LeistungZustand.Jahr, LeistungZustand.Monat}, {L, N, LeistungZustand.Jahr, LeistungZustand.Monat});
+    UmsatzFolgen();
     SplitLaden();
+}
+
+void TLeistungSitzung::UmsatzFolgen()
+{
+    const QVariant L = tblArtikel.FieldByName(Liste).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer).Value();
+    tblARTUMS.SetRange({L, N, LeistungZustand.Jahr, LeistungZustand.Monat}, {L, N, LeistungZustand.Jahr, LeistungZustand.Monat});
 }
 
 void TLeistungSitzung::SplitLaden()
@@ -339,17 +351,9 @@ void TLeistungSitzung::SplitLaden()
     tblTSplit.First();
 }
 
-double TLeistungSitzung::PlzBpFaktor()
-{
-    if (!tblParam.Active() || tblParam.IsEmpty())
-        return 0;
-    tblParam.First();
-    return tblParam.FieldByName(QStringLiteral("PLZBPFaktor")).AsFloat();
-}
-
 void TLeistungSitzung::tblArtikelCalcFields(TDataSet& D)
 {
-    D.FieldByName(QStringLiteral("PlzBp")).SetAsFloat(RoundMoney(D.FieldByName(QStringLiteral("Zeitwert")).AsFloat() * PlzBpFaktor()));
+    D.FieldByName(QStringLiteral("PlzBp")).SetAsFloat(RoundMoney(D.FieldByName(QStringLiteral("Zeitwert")).AsFloat() * PlzBpFaktor));
 }
 
 QString TLeistungSitzung::Bezeichnung(int L, const QString& N)
@@ -530,7 +534,11 @@ bool TLeistungSitzung::MonatWechseln(int Monat)
     if (!ZeitWechselFrage(QStringLiteral("Monatswechsel in ")))
         return false;
     LeistungZustand.Monat = Monat;
-    tblArtikelAfterScroll(tblArtikel);
+    // The service takes the new month into its edit, so one save or one
+    // close question covers the turnover row as well.
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
+    UmsatzFolgen();
     return true;
 }
 
@@ -539,7 +547,11 @@ bool TLeistungSitzung::JahrWechseln(int Jahr)
     if (!ZeitWechselFrage(QStringLiteral("Jahreswechsel in ")))
         return false;
     LeistungZustand.Jahr = Jahr;
-    tblArtikelAfterScroll(tblArtikel);
+    // The service takes the new month into its edit, so one save or one
+    // close question covers the turnover row as well.
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
+    UmsatzFolgen();
     return true;
 }
 
@@ -566,11 +578,6 @@ bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
         return true;
     }
     std::optional<int> Gefunden;
-    int KasseListe = 0;
-    if (tblParam.Active() && !tblParam.IsEmpty()) {
-        tblParam.First();
-        KasseListe = tblParam.FieldByName(QStringLiteral("KasseListe")).AsInteger();
-    }
     for (const int L : {KasseListe, LeistungZustand.Liste}) {
         if (tblSuchen.FindKey({L, RefNummer})) {
             Gefunden = L;

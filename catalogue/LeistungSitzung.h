@@ -123,8 +123,12 @@ private:
     void tblArtikelCalcFields(TDataSet& DataSet);
     void tblArtRefCalcFields(TDataSet& DataSet);
     void SplitZurueckschreiben();
+    void UmsatzFolgen();
     void BereichSetzen();
     bool ZeitWechselFrage(const QString& Anfang);
-    double PlzBpFaktor();
     QString Bezeichnung(int Liste, const QString& Nummer);
+
+    // From the parameter record, read at the opening.
+    double PlzBpFaktor = 0;
+    int KasseListe = 0;
 };

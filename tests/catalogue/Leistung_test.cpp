@@ -362,3 +362,42 @@ TEST_F(LeistungTest, PictureOfTheServiceEditor)
     EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/leistung.png")));
     F.hide();
 }
+
+TEST_F(LeistungTest, TheTurnoverPageSumsTheChosenKindOfTheShownMonth)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"),
+             {{"Liste", 7}, {"Nummer", "0010"}, {"Jahr", 2024}, {"Monat", 3}, {"ST0", 1}, {"ST9", 2}, {"DM0", 10},
+              {"DM9", 2.5}, {"KST0", 5}, {"RDM3", 4}});
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", "0010"}, {"Jahr", 2024}, {"Monat", 4}, {"ST0", 7}});
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    struct Fall {
+        int Art;
+        double Menge, Preis;
+    } Faelle[] = {{0, 3, 12.5}, {1, 5, 0}, {2, 0, 4}};
+    for (const Fall& A : Faelle) {
+        SCOPED_TRACE(A.Art);
+        F.tsUmsatz->setCurrentIndex(A.Art);
+        EXPECT_DOUBLE_EQ(F.S.SumMenge(), A.Menge);
+        EXPECT_DOUBLE_EQ(F.S.SumPreis(), A.Preis);
+    }
+    F.tsUmsatz->setCurrentIndex(0);
+    // Nothing pending: the month changes without a question.
+    EXPECT_TRUE(F.S.MonatWechseln(4));
+    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 7);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    // A pending turnover row of an edited service asks; Abort keeps the month.
+    F.S.tblARTUMS.Edit();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("ST0")).SetAsFloat(9);
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Monatswechsel in Leistungs-Datei.\rSollen die geänderten Daten"));
+    EXPECT_FALSE(F.S.MonatWechseln(5));
+    EXPECT_EQ(LeistungZustand.Monat, 4);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Jahreswechsel in Leistungs-Datei."));
+    EXPECT_TRUE(F.S.JahrWechseln(2023));
+    EXPECT_EQ(LeistungZustand.Jahr, 2023);
+    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 0);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("Monat;ST0"),
+                     Von(7, QStringLiteral("0010"))),
+              (QStringList{"3|1", "4|7"}));
+}
