@@ -162,6 +162,9 @@ void TLeistungSitzung::DefineTables()
     Def(tblKunden, "tblKunden", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
     Def(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
     tblParam.ReadOnly = true;
+    Def(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
+    SchemaFields(tblMNLink, "MNLINK.DB");
+    tblMNLink.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
 
     tblTSplit.Name = QStringLiteral("tblTSplit");
     tblTSplit.SetDatabaseName(QStringLiteral("DuzozeZevu"));
@@ -179,6 +182,17 @@ void TLeistungSitzung::DefineTables()
     dsArtRef.SetDataSet(&tblArtRef);
     dsARTUMS.SetDataSet(&tblARTUMS);
     dsAbrInfo.SetDataSet(&tblAbrInfo);
+    dsMNLink.SetDataSet(&tblMNLink);
+    tblMNLink.SetMasterSource(&dsArtikel);
+    tblMNLink.SetMasterFields(QStringLiteral("Liste;Nummer"));
+    tblMNLink.OnCalcFields = [this](TDataSet& D) { tblMNLinkCalcFields(D); };
+    tblMNLink.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblMNLinkPostError(D, E, A); };
+    tblMNLink.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
+        D.FieldByName(Nummer).SetValue(tblArtikel.FieldByName(Nummer).Value());
+    };
+    tblMNLink.AfterEdit = [this](TDataSet& D) { DetailBearbeitet(D); };
+    tblMNLink.AfterInsert = [this](TDataSet& D) { DetailBearbeitet(D); };
     tblArtRef.SetMasterSource(&dsArtikel);
     tblArtRef.SetMasterFields(QStringLiteral("Liste;Nummer"));
 
@@ -216,15 +230,16 @@ void TLeistungSitzung::Oeffnen()
     tblTSplit.Open();
     tblArtikel.Open();
     tblArtRef.Open();
+    tblMNLink.Open();
     BereichSetzen();
     tblArtikel.Insert();
 }
 
 void TLeistungSitzung::Schliessen()
 {
-    for (TTable* T : std::initializer_list<TTable*>{&tblArtRef, &tblTSplit, &tblARTUMS, &tblAbrInfo})
+    for (TTable* T : std::initializer_list<TTable*>{&tblArtRef, &tblMNLink, &tblTSplit, &tblARTUMS, &tblAbrInfo})
         Abbrechen(*T);
-    for (TTable* T : {&tblArtRef, &tblArtikel, &tblSuchen, &tblARTUMS, &tblSplit, &tblAbrInfo, &tblKunden, &tblParam,
+    for (TTable* T : {&tblArtRef, &tblMNLink, &tblArtikel, &tblSuchen, &tblARTUMS, &tblSplit, &tblAbrInfo, &tblKunden, &tblParam,
                       static_cast<TTable*>(&tblTSplit)})
         T->Close();
 }
@@ -372,6 +387,47 @@ void TLeistungSitzung::tblArtRefCalcFields(TDataSet& D)
         .SetAsString(Bezeichnung(D.FieldByName(Liste).AsInteger(), D.FieldByName(Nummer).AsString()));
     D.FieldByName(QStringLiteral("Bezeichnung2"))
         .SetAsString(Bezeichnung(D.FieldByName(QStringLiteral("Liste2")).AsInteger(), D.FieldByName(QStringLiteral("Nummer2")).AsString()));
+}
+
+void TLeistungSitzung::tblMNLinkCalcFields(TDataSet& D)
+{
+    const QString MNNummer = D.FieldByName(QStringLiteral("MNNummer")).AsString();
+    QString Text;
+    if (MNNummer.isEmpty() && !D.FieldByName(QStringLiteral("Gruppe")).IsNull()) {
+        Text = QStringLiteral("im Materialnachweis abfragen");
+    } else {
+        Text = Bezeichnung(D.FieldByName(QStringLiteral("MNListe")).AsInteger(), MNNummer);
+        if (Text.isEmpty())
+            Text = QStringLiteral("nicht gefunden !");
+    }
+    D.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Text);
+}
+
+void TLeistungSitzung::tblMNLinkPostError(TDataSet& D, EDatabaseError& E, TDataAction& /*Action*/)
+{
+    if (E.Kind() != TDbErrorKind::KeyViolation)
+        return;
+    const QString MNNummer = D.FieldByName(QStringLiteral("MNNummer")).AsString();
+    const bool OhneNummer = MNNummer.isEmpty();
+    if (LinkSpalteWaehlen)
+        LinkSpalteWaehlen(OhneNummer ? QStringLiteral("Gruppe") : QStringLiteral("MNNummer"));
+    if (OhneNummer)
+        throw EDatabaseError(QStringLiteral("Die Verknüpfung zur Gruppe \"%1\" wurde bereits angelegt!\rBitte die Gruppe "
+                                            "ändern oder den Datensatz löschen.")
+                                 .arg(D.FieldByName(QStringLiteral("Gruppe")).AsString()),
+                             TDbErrorKind::KeyViolation);
+    throw EDatabaseError(QStringLiteral("Das Verknüpfung zum Material \"%1\" wurde bereits angelegt!\rBitte die Nummer "
+                                        "ändern oder den Datensatz löschen.")
+                             .arg(MNNummer),
+                         TDbErrorKind::KeyViolation);
+}
+
+// Editing a detail row of the service puts the service into edit state, so
+// one save or one close question covers it.
+void TLeistungSitzung::DetailBearbeitet(TDataSet& /*DataSet*/)
+{
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
 }
 
 // ---------------------------------------------------------------------------

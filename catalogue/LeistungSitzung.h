@@ -6,6 +6,7 @@
 // and calls these rules from its handlers.
 #include "lib/jximports/system/TJXAppExec.h"
 #include "lib/kalvorutil/data/TempTbl.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
@@ -50,9 +51,9 @@ public:
     // Closes every table (pending detail rows cancelled first).
     void Schliessen();
 
-    TTable tblArtikel, tblSuchen, tblArtRef, tblARTUMS, tblSplit, tblAbrInfo, tblKunden, tblParam;
+    TTable tblArtikel, tblSuchen, tblArtRef, tblARTUMS, tblSplit, tblAbrInfo, tblKunden, tblParam, tblMNLink;
     TTempTable tblTSplit;
-    TDataSource dsArtikel, dsArtRef, dsARTUMS, dsAbrInfo;
+    TDataSource dsArtikel, dsArtRef, dsARTUMS, dsAbrInfo, dsMNLink;
 
     const QString Titel = QStringLiteral("Leistungs-Datei");
     // Set while "Eigenlabor->" or "Fremdlabor->" runs.
@@ -67,6 +68,8 @@ public:
     std::function<void(int, int)> Fortschritt;
     // The service search: 1 when a row was chosen (the table then stands on it).
     std::function<int(TTable& Leistungen, int Liste)> ArtikelSuche;
+    // A refused material-proof link selects the grid column of this field.
+    std::function<void(const QString& Feld)> LinkSpalteWaehlen;
     // The program starter of the hand-over to the practice system.
     TJXAppExec AppExec;
 
@@ -122,6 +125,9 @@ private:
     void tblArtikelAfterScroll(TDataSet& DataSet);
     void tblArtikelCalcFields(TDataSet& DataSet);
     void tblArtRefCalcFields(TDataSet& DataSet);
+    void tblMNLinkCalcFields(TDataSet& DataSet);
+    void tblMNLinkPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
+    void DetailBearbeitet(TDataSet& DataSet);
     void SplitZurueckschreiben();
     void UmsatzFolgen();
     void BereichSetzen();

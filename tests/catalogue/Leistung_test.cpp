@@ -401,3 +401,37 @@ TEST_F(LeistungTest, TheTurnoverPageSumsTheChosenKindOfTheShownMonth)
                      Von(7, QStringLiteral("0010"))),
               (QStringList{"3|1", "4|7"}));
 }
+
+TEST_F(LeistungTest, ADuplicateMaterialProofLinkIsRefusedWithItsOwnMessage)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("M01"), QStringLiteral("Gips"), 1);
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    QString Spalte;
+    F.S.LinkSpalteWaehlen = [&Spalte](const QString& Feld) { Spalte = Feld; };
+    const auto Verknuepfen = [&F] {
+        F.S.tblMNLink.Append();
+        F.S.tblMNLink.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(2);
+        F.S.tblMNLink.FieldByName(QStringLiteral("MNListe")).SetAsInteger(7);
+        F.S.tblMNLink.FieldByName(QStringLiteral("MNNummer")).SetAsString(QStringLiteral("M01"));
+        F.S.tblMNLink.Post();
+    };
+    Verknuepfen();
+    // Editing a link puts the service into edit state.
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    EXPECT_EQ(F.S.tblMNLink.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Gips"));
+    try {
+        Verknuepfen();
+        ADD_FAILURE() << "the duplicate link was stored";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(QString::fromUtf8(E.what()),
+                  QStringLiteral("Das Verknüpfung zum Material \"M01\" wurde bereits angelegt!\rBitte die Nummer ändern "
+                                 "oder den Datensatz löschen."));
+    }
+    EXPECT_EQ(Spalte, QStringLiteral("MNNummer"));
+    F.S.tblMNLink.Cancel();
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
+                     QStringLiteral("MNNummer"), Von(7, QStringLiteral("0010"))),
+              QStringList{"M01"});
+}
