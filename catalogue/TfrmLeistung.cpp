@@ -163,6 +163,10 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
 TfrmLeistung::~TfrmLeistung()
 {
     S.tblArtikel.AfterScroll = nullptr;
+    S.Fortschritt = nullptr;
+    // Losing the focus while the form goes runs no number or reference check.
+    edNummer->removeEventFilter(this);
+    _DBEditButton1->removeEventFilter(this);
     // The data-aware controls leave their sources before the session goes.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
