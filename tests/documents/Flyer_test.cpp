@@ -602,3 +602,48 @@ TEST_F(FlyerTest, AFailingViewFallsBackToTheOwnFlyerPages)
 }
 
 }  // namespace
+
+namespace {
+
+// The logo boxes: the laboratory's logo enables and ticks its box; the own
+// logo box needs the practice's header graphic and is ticked by the header
+// setting of the patient-information class.
+TEST_F(FlyerTest, TheLogoBoxesFollowTheLaboratoryLogoAndThePracticeHeader)
+{
+    {
+        TfrmFlyer F(*Session);
+        EXPECT_FALSE(F.chbLaborLogo->isEnabled());
+        EXPECT_FALSE(F.chbLaborLogo->isChecked());
+        EXPECT_FALSE(F.chbEigenLogo->isEnabled());
+    }
+    QImage Logo(20, 10, QImage::Format_RGB888);
+    Logo.fill(Qt::blue);
+    const QString LaborNr = Session->tblBuchungLaborNr().AsString();
+    TTable A;
+    A.SetDatabaseName(S("Daruze"));
+    A.SetTableName(S("ADRESSEN.DB"));
+    A.SetIndexFieldNames(S("Typ;Nummer"));
+    A.Open();
+    if (A.FindKey({19, LaborNr})) {
+        A.Edit();
+    } else {
+        A.Append();
+        A.FieldByName(S("Typ")).SetAsInteger(19);
+        A.FieldByName(S("Nummer")).SetAsString(LaborNr);
+    }
+    static_cast<TBlobField&>(A.FieldByName(S("Logo"))).SetBytes(EncodeBmp(Logo, 24));
+    A.Post();
+    H->tblParam.Edit();
+    static_cast<TBlobField&>(H->tblParam.FieldByName(S("Kopf"))).SetBytes(EncodeBmp(Logo, 24));
+    H->tblParam.Post();
+    for (bool KoFu : {false, true}) {
+        Settings.KoFu[4] = KoFu;
+        TfrmFlyer F(*Session);
+        EXPECT_TRUE(F.chbLaborLogo->isEnabled());
+        EXPECT_TRUE(F.chbLaborLogo->isChecked());
+        EXPECT_TRUE(F.chbEigenLogo->isEnabled());
+        EXPECT_EQ(F.chbEigenLogo->isChecked(), KoFu);
+    }
+}
+
+}  // namespace

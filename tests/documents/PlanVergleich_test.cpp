@@ -338,6 +338,40 @@ TEST_F(PlanVergleichTest, APrintWritesTheRowOfTheFilledColumnsAndRunsTheReport)
     EXPECT_FALSE(B.FieldByName(S("Text01")).AsString().isEmpty());
 }
 
+// KoFuFlag needs both the header setting of the class and a logo of the
+// booking's laboratory.
+TEST_F(PlanVergleichTest, TheLogoFlagNeedsTheSettingAndTheLaboratoryLogo)
+{
+    DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+    auto Drucken = [&] {
+        TfrmPlanVergleich F(*Z);
+        F.btnDruckenClick(false);
+        return Formeln.value(0);
+    };
+    Settings.KoFu[4] = true;
+    EXPECT_EQ(Drucken(), S("Bereich=") + VergleichBereichFormel(false));
+    QImage Logo(20, 10, QImage::Format_RGB888);
+    Logo.fill(Qt::blue);
+    const QString LaborNr = Z->tblBuchungLaborNr().AsString();
+    TTable A;
+    A.SetDatabaseName(S("Daruze"));
+    A.SetTableName(S("ADRESSEN.DB"));
+    A.SetIndexFieldNames(S("Typ;Nummer"));
+    A.Open();
+    if (A.FindKey({19, LaborNr})) {
+        A.Edit();
+    } else {
+        A.Append();
+        A.FieldByName(S("Typ")).SetAsInteger(19);
+        A.FieldByName(S("Nummer")).SetAsString(LaborNr);
+    }
+    static_cast<TBlobField&>(A.FieldByName(S("Logo"))).SetBytes(EncodeBmp(Logo, 24));
+    A.Post();
+    EXPECT_EQ(Drucken(), S("Bereich=") + VergleichBereichFormel(true));
+    Settings.KoFu[4] = false;
+    EXPECT_EQ(Drucken(), S("Bereich=") + VergleichBereichFormel(false));
+}
+
 // The report of the row the window wrote: landscape, the four columns'
 // texts; a picture of the window for review.
 TEST_F(PlanVergleichTest, TheComparisonReportPrintsTheRowInLandscape)
