@@ -739,13 +739,8 @@ void TfrmFlyer::btnSaveClick()
         return;
     }
     const QString Ziel = EigeneFlyerDatei(FlyerOrdner, Name);
-    if (FileExistsNoCase(Ziel)) {
-        if (MessageDlg(Ueberschrift(Name), mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
-        QString Vorhanden;
-        if (FindFileNoCase(Ziel, Vorhanden))
-            QFile::remove(Vorhanden);
-    }
+    if (FileExistsNoCase(Ziel) && MessageDlg(Ueberschrift(Name), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
 
     // 2. The chart picture and the photos where the report finds them.
     {
@@ -776,6 +771,10 @@ void TfrmFlyer::btnSaveClick()
                        S("und sollen die Daten jetzt exportiert werden?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
         return;
+    // The flyer of the same name goes only now, when the new one replaces it.
+    QString Vorhanden;
+    if (FindFileNoCase(Ziel, Vorhanden))
+        QFile::remove(Vorhanden);
     PrintReport(Settings.Drucker[4], Bericht, FlyerSelektion(Buchung), false, &Formeln, 1, 35, Ziel, false);
     EigeneListeFuellen();
 }

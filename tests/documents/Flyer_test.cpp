@@ -459,6 +459,15 @@ TEST_F(FlyerTest, AnOwnFlyerIsKeptWithItsDataAndPrintsFromThem)
     F.btnSaveClick();
     EXPECT_EQ(ReadFileBytes(Gespeichert), Vorher);
     EXPECT_EQ(Auftraege.size(), 2u);
+    // Yes, but no export after the preview: the kept flyer is still there.
+    ExpectQuestion(S("Yes"), S("Soll dieses Projekt überschrieben werden?"));
+    ExpectQuestion(S("No"), S("sollen die Daten jetzt exportiert werden?"));
+    F.btnSaveClick();
+    EXPECT_EQ(ReadFileBytes(Gespeichert), Vorher);
+    EXPECT_EQ(Auftraege.size(), 3u);
+    Auftraege.pop_back();
+    QFile::remove(Tree.Path(S("vorschau2.pdf")));
+    --Vorschauen;
 
     // Printed from the saved data with a data folder that has no tables.
     Settings.DatenPfad = Tree.Path(S("leer"));
