@@ -204,7 +204,8 @@ TEST_F(AuftragEmpfangTest, AnInvalidOrderNumberWritesAndReadsNothing)
         EXPECT_FALSE(QFileInfo::exists(Ordner("Beleg.ini"))) << Nummer;
     }
     EXPECT_TRUE(Gefunden(S("dswin")).isEmpty());
-    EXPECT_TRUE(Gefunden(S("/x")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path(S("x"))));
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path(S("dswin/x"))));
     EXPECT_TRUE(PlanSaetze(Buchung).isEmpty());
     EXPECT_TRUE(Belegwert("AufNrAusQuorbel").toString().isEmpty());
 }

@@ -3,6 +3,7 @@
 // takes back, and a whole order written and read into a new booking.
 #include "tests/documents/AuftragFixture.h"
 
+#include "platform/os/Format.h"
 #include "tests/support/Python.h"
 
 #include <QJsonArray>
@@ -397,6 +398,7 @@ TEST_F(AuftragSchreibenTest, RoundTripIntoANewBooking)
     H->tblTTermine.Open();
     QStringList Rest;
     QString Ini;
+    QDir().mkpath(Ordner("ein"));
     ASSERT_TRUE(UnpackContainer(Ordner("AUFTRAG.SVP"), Rest, Ini, Ordner("ein")));
     Z->AuftragLesen(Ini);
     Z->tblBuchung.Post();
