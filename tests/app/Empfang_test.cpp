@@ -71,7 +71,10 @@ TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpen
 
     const QString Antworten = Tree.Path(S("answers.txt"));
     const QString Protokoll = Tree.Path(S("transcript.txt"));
-    WriteFileBytes(Antworten, QByteArray("Yes\tals neue Planung angelegt werden ?\n"));
+    // The screen closes itself after its first activation; the read order
+    // is a change it asks about, and No discards it.
+    WriteFileBytes(Antworten, QByteArray("Yes\tals neue Planung angelegt werden ?\n"
+                                         "No\tSollen die Änderungen noch gespeichert werden ?\n"));
     QProcess P;
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
@@ -87,7 +90,12 @@ TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpen
     P.setProcessChannelMode(QProcess::MergedChannels);
     P.setWorkingDirectory(Tree.HomeDir());
     P.start(QCoreApplication::applicationDirPath() + S("/quorbel"), {Container});
-    ASSERT_TRUE(P.waitForFinished(60000)) << "the program did not end within 60 s";
+    if (!P.waitForFinished(60000)) {
+        P.kill();
+        P.waitForFinished();
+        FAIL() << "the program did not end within 60 s\n" << ReadFileBytes(Protokoll).toStdString()
+               << P.readAll().toStdString();
+    }
     const QString Ausgabe = QString::fromLocal8Bit(P.readAll());
     EXPECT_EQ(P.exitCode(), 0) << Ausgabe.toStdString();
     const QStringList Zeilen = QString::fromUtf8(ReadFileBytes(Protokoll)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -100,6 +108,9 @@ TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpen
         if (Zeilen[i].startsWith(S("ZeigeGZS: ")))
             Geoeffnet = i;
     EXPECT_GT(Geoeffnet, Gefragt) << Zeilen.join(QLatin1Char('\n')).toStdString();
+    // The screen holds the read order: its close asks about the changes.
+    EXPECT_EQ(Zeilen.value(Geoeffnet + 2), S("MSG: Sollen die Änderungen noch gespeichert werden ? => No"))
+        << Zeilen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Zeilen.filter(S("UNEXPECTED:")).isEmpty()) << Zeilen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Zeilen.filter(S("entkomprimiert")).isEmpty());
 
