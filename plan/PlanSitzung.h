@@ -479,7 +479,19 @@ public:
     virtual void btnDruckenClick() { btnDruckenClick(false); }
     // SenderSenden: the send choice calls it with its send button.
     virtual void btnDruckenClick(bool SenderSenden);
-    virtual void btnEmpfangenClick() {}
+    // The receive button: a container from the mail folders into the plan
+    // (documents/AuftragEmpfang).
+    virtual void btnEmpfangenClick();
+    // The order file and its container (documents/Auftrag): the writer's
+    // result is false when no container could be made.
+    virtual bool AuftragSchreiben(const QString& IniDatei, QStringList& Anhaenge);
+    virtual void AuftragLesen(const QString& IniDatei);
+    // The order values the send dialogs leave for the order writer: the
+    // voucher kind (4 cost inquiry, 8 laboratory order), the recall contacts
+    // and the factoring partner; the write consumes the last three.
+    int PendingVoucherKind = 0;
+    QString PendingRecallHandy, PendingRecallEMail;
+    int PendingFactoringPartner = 0;
     virtual void btnSendenClick() {}
     virtual void btnBrimmetClick() {}
     virtual void btnOnlineClick();
