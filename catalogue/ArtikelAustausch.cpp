@@ -1,5 +1,6 @@
 #include "catalogue/ArtikelAustausch.h"
 
+#include "catalogue/ArtikelPreise.h"
 #include "core/PrGlobal.h"
 #include "lib/kalvorutil/data/TDBF.h"
 #include "platform/engine/TField.h"
@@ -237,7 +238,7 @@ void AustauschSpalten(TFieldDefs& Defs)
         Defs.Add(QLatin1String(Name), ftFloat, 6, false, 0);
 }
 
-QStringList ArtikelTypNamen()
+QStringList AustauschTypNamen()
 {
     return {QStringLiteral("Leistungen allgemein"),  QStringLiteral("Edelmetall"),
             QString::fromUtf8("Zähne"),              QStringLiteral("Sonstiges Material"),
@@ -245,24 +246,6 @@ QStringList ArtikelTypNamen()
             QStringLiteral("BEL I - Leistungen"),    QStringLiteral("BEL II - Leistungen"),
             QStringLiteral("BEB - Leistungen"),      QStringLiteral("BEB 97 - Leistungen"),
             QStringLiteral("PLZ 97 - Leistungen")};
-}
-
-bool ArtikelTypPasst(int Typ, int Kenner, int Abteilung, const QString& Nummer)
-{
-    switch (Typ) {
-    case 0: return Kenner == 0;
-    case 1: return Kenner == 1 && Abteilung == 0;
-    case 2: return Kenner == 1 && Abteilung == 1;
-    case 3: return Kenner == 1 && Abteilung == 2;
-    case 4: return Kenner == 1;
-    case 5: return Kenner == 0 || Kenner == 1;
-    case 6: return Kenner == 0 && Nummer.startsWith(QLatin1Char('B')) && Nummer.size() == 4;
-    case 7: return Kenner == 0 && Nummer.startsWith(QLatin1Char('B')) && Nummer.size() == 5;
-    case 8: return Kenner == 0 && Nummer.startsWith(QLatin1Char('9'));
-    case 9: return Kenner == 0 && Nummer.startsWith(QLatin1Char('7'));
-    case 10: return Kenner == 0 && Nummer.startsWith(QLatin1Char('6'));
-    default: return true;
-    }
 }
 
 QStringList PreisgruppenNamen()
@@ -396,7 +379,7 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
     for (const TAustauschZeile* Z : Bereich) {
         if (Abgebrochen(M))
             break;
-        if (A.ArtikelTyp < 0 || ArtikelTypPasst(A.ArtikelTyp, static_cast<int>(Z->Kenner), static_cast<int>(Z->Abteilung), Z->Nummer)) {
+        if (A.ArtikelTyp < 0 || ArtikelTypPasst(A.ArtikelTyp, static_cast<int>(Z->Kenner), Z->Nummer, static_cast<int>(Z->Abteilung))) {
             const QString Name = QLatin1Char('[') + Z->Nummer + QStringLiteral("] ") + Z->Bezeich;
             bool Uebernehmen = true;
             Schritte.Vorher();
@@ -450,8 +433,8 @@ int ArtikelExportieren(TTable& Katalog, const QString& ZielPfad, const QStringLi
             Melden(M, QLatin1Char('[') + Katalog.FieldByName(QStringLiteral("Nummer")).AsString() + QStringLiteral("] ") +
                           Katalog.FieldByName(QStringLiteral("Bezeichnung")).AsString());
             if (A.ArtikelTyp < 0 || ArtikelTypPasst(A.ArtikelTyp, Katalog.FieldByName(QStringLiteral("Kenner")).AsInteger(),
-                                                    Katalog.FieldByName(QStringLiteral("Abteilung")).AsInteger(),
-                                                    Katalog.FieldByName(QStringLiteral("Nummer")).AsString())) {
+                                                    Katalog.FieldByName(QStringLiteral("Nummer")).AsString(),
+                                                    Katalog.FieldByName(QStringLiteral("Abteilung")).AsInteger())) {
                 Datei.Append();
                 ZeileFuellen(Datei, Katalog, A);
                 Datei.Post();

@@ -29,8 +29,7 @@ void AustauschSpalten(TFieldDefs& Defs);
 
 // The eleven entries of the article-type choice, and whether a row passes
 // the entry (entries outside 0 to 10 pass every row).
-QStringList ArtikelTypNamen();
-bool ArtikelTypPasst(int Typ, int Kenner, int Abteilung, const QString& Nummer);
+QStringList AustauschTypNamen();
 
 // The fresh source price-group list: "1. Preis" to "10. Preis", "Alle 10 Preise".
 QStringList PreisgruppenNamen();

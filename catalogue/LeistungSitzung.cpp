@@ -721,12 +721,12 @@ bool TLeistungSitzung::DsWinSichtbar()
     return !TLaborImportStarter(AppExec, Settings.DsWinPfad, QString()).Programm().isEmpty();
 }
 
-void TLeistungSitzung::ExportArticleToDsWin()
+bool TLeistungSitzung::ExportArticleToDsWin()
 {
     // The hand-over never holds up or fails the save.
     try {
         if (!DsWinVorhanden || tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger() != 0)
-            return;
+            return false;
         std::array<std::optional<double>, 4> Preise;
         for (size_t k = 0; k < Preise.size(); ++k) {
             if (PreisGeaendert[k])
@@ -736,10 +736,11 @@ void TLeistungSitzung::ExportArticleToDsWin()
                                                     tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
                                                     Preise, tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).AsString());
         if (Records.isEmpty())
-            return;
+            return false;
         TLaborImportStarter Starter(AppExec, Settings.DsWinPfad, DsWinStarter());
-        Starter.Starten(Records);
+        return Starter.Starten(Records) > 0;
     } catch (...) {
+        return false;
     }
 }
 

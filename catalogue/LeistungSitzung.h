@@ -104,7 +104,8 @@ public:
     // ---- Hand-over to the practice system.
     // Whether the practice system and its import program are there.
     bool DsWinSichtbar();
-    void ExportArticleToDsWin();
+    // True when a program was started for the service.
+    bool ExportArticleToDsWin();
 
     // ---- Frame.
     QString NaviText() const;

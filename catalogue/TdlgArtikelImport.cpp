@@ -1,5 +1,6 @@
 #include "catalogue/TdlgArtikelImport.h"
 
+#include "catalogue/ArtikelPreise.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -120,7 +121,7 @@ void TArtikelAustauschDialog::Aufbauen()
     cbNummerVon = NummernFeld(gbParameter);
     cbNummerBis = NummernFeld(gbParameter);
     cbArtikelTyp = new QComboBox(gbParameter);
-    cbArtikelTyp->addItems(ArtikelTypNamen());
+    cbArtikelTyp->addItems(AustauschTypNamen());
     lblArtikelTyp = new QLabel(QString::fromUtf8("Änderung für Artikeltyp"), gbParameter);
     int Zeile = 0;
     auto Paar = [&](const QString& Text, QWidget* W) {
@@ -466,8 +467,8 @@ void TArtikelAustauschDialog::cbListeChange()
         const QString Name = tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString();
         NummerEintragen(cbNummerVon, Nummer, Name);
         NummerEintragen(cbNummerBis, Nummer, Name);
-        if (Typ >= 0 && !ArtikelTypPasst(Typ, tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger(),
-                                         tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger(), Nummer))
+        if (Typ >= 0 && !ArtikelTypPasst(Typ, tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger(), Nummer,
+                                         tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger()))
             continue;
         if (Erste.isNull())
             Erste = Nummer;

@@ -1,6 +1,8 @@
 #include "catalogue/TfrmLeistung.h"
 
+#include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelPreise.h"
+#include "catalogue/TdlgDsExport.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -150,11 +152,9 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
     seJahr->setValue(LeistungZustand.Jahr);
     lblWaehrung->setText(QLocale().currencySymbol());
     const bool DsWin = S.DsWinSichtbar();
-    for (QWidget* W : std::initializer_list<QWidget*>{cbEigenlabor, lblEigenlabor, btnEigenlabor, btnFremdlabor})
+    for (QWidget* W : std::initializer_list<QWidget*>{cbEigenlabor, lblEigenlabor, btnEigenlabor, btnFremdlabor,
+                                                      btnDsWinExport, btnDsWinImport})
         W->setVisible(DsWin);
-    // The article interchange buttons wait for their dialogs.
-    btnDsWinExport->setVisible(false);
-    btnDsWinImport->setVisible(false);
     Anzeigen();
     Notebook->setCurrentIndex(0);
     HelpContext = TLeistungSitzung::HilfeKontext(0);
@@ -319,11 +319,8 @@ void TfrmLeistung::Vorbereiten()
     if (!ActiveLabSuffix.isEmpty())
         setWindowTitle(windowTitle() + ActiveLabSuffix);
     for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblKronen, edKronenzu,
-                                                      btnPreiseAendern})
+                                                      btnImport, btnPreiseAendern})
         W->setVisible(true);
-    // "Import/Export..." opens the article interchange, which is wired once
-    // its dialog is in place.
-    btnImport->setVisible(false);
     HelpContext = 5;
 }
 
@@ -407,14 +404,52 @@ void TfrmLeistung::btnSuchenClick()
 
 void TfrmLeistung::btnImportClick()
 {
+    ArtikelImportZeigen(this);
+    LeistungenAktualisieren();
 }
 
 void TfrmLeistung::btnDsWinExportClick()
 {
+    DsExportZeigen(this, this, false, ActiveLabSuffix);
 }
 
 void TfrmLeistung::btnDsWinImportClick()
 {
+    DsExportZeigen(this, this, true, ActiveLabSuffix);
+}
+
+TDataSet& TfrmLeistung::Leistungen()
+{
+    return S.tblArtikel;
+}
+
+void TfrmLeistung::PreisFlagsSetzen(const std::array<bool, 4>& Flags)
+{
+    S.PreisGeaendert = Flags;
+}
+
+bool TfrmLeistung::ArtikelExportieren()
+{
+    return S.ExportArticleToDsWin();
+}
+
+void TfrmLeistung::ListeWechseln(int Liste)
+{
+    cbListe->setCurrentIndex(Liste);
+    cbListeChange();
+}
+
+QString TfrmLeistung::KatalogDatenbank() const
+{
+    return S.tblArtikel.DatabaseName();
+}
+
+void TfrmLeistung::LeistungenAktualisieren()
+{
+    // A service being typed stays as it is; the others show what was written.
+    if (S.tblArtikel.Active() && S.tblArtikel.State() == dsBrowse && !S.tblArtikel.IsEmpty())
+        S.tblArtikel.Refresh();
+    Anzeigen();
 }
 
 void TfrmLeistung::btnPreiseAendernClick()

@@ -2,6 +2,7 @@
 // "Leistungs-Datei bearbeiten": the modal editor of the laboratory's service
 // file. The rules live in TLeistungSitzung; the form shows the service and
 // calls them from its handlers.
+#include "catalogue/DsWinLeistungen.h"
 #include "catalogue/LeistungSitzung.h"
 #include "lib/jximports/controls/TForm.h"
 
@@ -20,7 +21,8 @@ class T_DBEdit;
 class T_DBEditButton;
 class T_DBMemo;
 
-class TfrmLeistung : public TForm {
+// The form is also what the DS-WIN dialog works through while it is open.
+class TfrmLeistung : public TForm, public TDsExportEditor {
 public:
     explicit TfrmLeistung(QWidget* Owner = nullptr);
     ~TfrmLeistung() override;
@@ -103,6 +105,15 @@ protected:
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+
+    // TDsExportEditor
+    TDataSet& Leistungen() override;
+    void PreisFlagsSetzen(const std::array<bool, 4>& Flags) override;
+    bool ArtikelExportieren() override;
+    void ListeWechseln(int Liste) override;
+    QString KatalogDatenbank() const override;
+    void LeistungenAktualisieren() override;
 
 private:
     void SeiteLeistung(QWidget* Blatt);

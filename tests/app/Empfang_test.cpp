@@ -5,17 +5,12 @@
 #include "patients/Austausch.h"
 #include "patients/AustauschBilder.h"
 #include "platform/os/TIniFile.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/Python.h"
-#include "tests/support/TempTree.h"
+#include "tests/app/ProgramRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,24 +21,11 @@ QString S(const char* Text)
     return QString::fromUtf8(Text);
 }
 
-void Kopieren(const QString& Quelle, const QString& Ziel, const QString& Auslassen = QString())
-{
-    QDir().mkpath(Ziel);
-    for (const QFileInfo& E : QDir(Quelle).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString Nach = Ziel + QLatin1Char('/') + E.fileName();
-        if (E.isDir() && E.fileName() != Auslassen)
-            Kopieren(E.filePath(), Nach);
-        else if (E.isFile() && E.suffix() != QLatin1String("lck"))
-            QFile::copy(E.filePath(), Nach);
-    }
-}
-
-class EmpfangStartTest : public TempTreeTest {};
+using EmpfangStartTest = ProgramRunTest;
 
 TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpens)
 {
-    Kopieren(S(QUORBEL_FACTORY_DATA), Tree.ProgramDir() + S("/data"), S("Daten"));
-    Kopieren(S(QUORBEL_FACTORY_DATA "/Daten"), Tree.DataDir());
+    CopyTree(S(QUORBEL_FACTORY_DATA "/Daten"), Tree.DataDir());
 
     // The order: one plan record and one picture.
     const QString Eingang = Tree.Path(S("Eingang"));
@@ -69,36 +51,13 @@ TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpen
     const QString Container = Eingang + S("/987654.SVP");
     ASSERT_TRUE(PackContainer(Eingang + S("/Auftrag.exp"), {Eingang + S("/Bild1.jpg")}, Container));
 
-    const QString Antworten = Tree.Path(S("answers.txt"));
-    const QString Protokoll = Tree.Path(S("transcript.txt"));
     // The screen closes itself after its first activation; the read order
     // is a change it asks about, and No discards it.
-    WriteFileBytes(Antworten, QByteArray("Yes\tals neue Planung angelegt werden ?\n"
-                                         "No\tSollen die Änderungen noch gespeichert werden ?\n"));
-    QProcess P;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
-    Env.insert(S("QUORBEL_TEST_ANSWERS"), Antworten);
-    Env.insert(S("QUORBEL_TEST_TRANSCRIPT"), Protokoll);
-    for (const char* Name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString Ordner = Tree.Path(S("env/") + S(Name));
-        QDir().mkpath(Ordner);
-        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Env.insert(S(Name), Ordner);
-    }
-    P.setProcessEnvironment(Env);
-    P.setProcessChannelMode(QProcess::MergedChannels);
-    P.setWorkingDirectory(Tree.HomeDir());
-    P.start(QCoreApplication::applicationDirPath() + S("/quorbel"), {Container});
-    if (!P.waitForFinished(60000)) {
-        P.kill();
-        P.waitForFinished();
-        FAIL() << "the program did not end within 60 s\n" << ReadFileBytes(Protokoll).toStdString()
-               << P.readAll().toStdString();
-    }
-    const QString Ausgabe = QString::fromLocal8Bit(P.readAll());
-    EXPECT_EQ(P.exitCode(), 0) << Ausgabe.toStdString();
-    const QStringList Zeilen = QString::fromUtf8(ReadFileBytes(Protokoll)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const RunResult Lauf = RunInOwnHome(S("quorbel"), {Container},
+                                        {S("Yes\tals neue Planung angelegt werden ?"),
+                                         S("No\tSollen die Änderungen noch gespeichert werden ?")});
+    EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
+    const QStringList& Zeilen = Lauf.Transcript;
     const QString Frage = S("MSG: Der Auftrag ist nicht vorhanden !\\rSollen die Daten aus dem Auftrag :987654\\r"
                             "als neue Planung angelegt werden ? => Yes");
     const int Gefragt = Zeilen.indexOf(Frage);
@@ -111,7 +70,6 @@ TEST_F(EmpfangStartTest, AContainerOnTheCommandLineIsReadBeforeThePlanScreenOpen
     // The screen holds the read order: its close asks about the changes.
     EXPECT_EQ(Zeilen.value(Geoeffnet + 2), S("MSG: Sollen die Änderungen noch gespeichert werden ? => No"))
         << Zeilen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Zeilen.filter(S("UNEXPECTED:")).isEmpty()) << Zeilen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Zeilen.filter(S("entkomprimiert")).isEmpty());
 
     // The order was read: its picture went into the data folder's photos,

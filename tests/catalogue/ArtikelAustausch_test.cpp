@@ -1,6 +1,7 @@
 // The article interchange dialogs on a copy of the demonstration data:
 // files written by python3-dbf, exported files read by python3-dbfread.
 #include "catalogue/ArtikelAustausch.h"
+#include "catalogue/ArtikelPreise.h"
 #include "catalogue/TdlgArtikelImport.h"
 
 #include "core/PrGlobal.h"
@@ -461,7 +462,7 @@ TEST(ArtikelTyp, EachEntryPassesItsRows)
                   {10, 0, 0, "6123", true}, {10, 0, 0, "", false},    {8, 0, 0, "", false}};
     for (const auto& F : Faelle) {
         SCOPED_TRACE(testing::Message() << F.Typ << " " << F.Nummer);
-        EXPECT_EQ(ArtikelTypPasst(F.Typ, F.Kenner, F.Abteilung, QString::fromLatin1(F.Nummer)), F.Passt);
+        EXPECT_EQ(ArtikelTypPasst(F.Typ, F.Kenner, QString::fromLatin1(F.Nummer), F.Abteilung), F.Passt);
     }
 }
 

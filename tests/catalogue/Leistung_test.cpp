@@ -1,5 +1,6 @@
 #include "catalogue/LeistungSitzung.h"
 #include "catalogue/TdlgArtikelSuchen.h"
+#include "catalogue/TdlgDsExport.h"
 #include "catalogue/TfrmLeistung.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -94,12 +95,13 @@ TEST_F(LeistungTest, OpensOnAnEmptyNewServiceOfTheListPreset)
     EXPECT_EQ(F.cbSonder->count(), 9);
     EXPECT_EQ(F.cbSonder->itemText(8), QStringLiteral("Rekla."));
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Preis0")).DisplayFormat, QStringLiteral("0,.00"));
-    // Without the practice system its controls stay hidden, and the
-    // interchange buttons wait for their dialogs.
+    // Without the practice system its controls stay hidden; the article
+    // interchange shows when the catalogue screen opens the editor.
     for (QWidget* W : std::initializer_list<QWidget*>{F.cbEigenlabor, F.btnEigenlabor, F.btnFremdlabor, F.btnDsWinExport,
                                                       F.btnDsWinImport, F.btnImport})
         EXPECT_TRUE(W->isHidden());
     F.Vorbereiten();
+    EXPECT_FALSE(F.btnImport->isHidden());
     EXPECT_FALSE(F.Label41->isHidden());
     EXPECT_FALSE(F.btnPreiseAendern->isHidden());
     EXPECT_EQ(int(F.HelpContext), 5);
@@ -434,4 +436,42 @@ TEST_F(LeistungTest, ADuplicateMaterialProofLinkIsRefusedWithItsOwnMessage)
     EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
                      QStringLiteral("MNNummer"), Von(7, QStringLiteral("0010"))),
               QStringList{"M01"});
+}
+
+// The DS-WIN dialog works through the open editor: one start per chosen
+// service, and the count is what was started.
+TEST_F(LeistungTest, TheDsWinExportThroughTheEditorCountsTheStartedServices)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    for (const char* N : {"B123", "B1234", "91234", "71234"})
+        Leistung(4, QLatin1String(N), QStringLiteral("Leistung ") + QLatin1String(N));
+    LeistungZustand.Liste = 4;
+    TfrmLeistung F;
+    EXPECT_FALSE(F.btnDsWinExport->isHidden());
+    EXPECT_FALSE(F.btnDsWinImport->isHidden());
+    F.S.tblArtikel.Cancel();
+    TdlgDsExport D(&F);
+    D.chbBEL1->setChecked(true);
+    D.cbp11->setChecked(true);
+    D.chbBEB90->setChecked(true);
+    D.cbp32->setChecked(true);
+    D.chbBEB97->setChecked(true);
+    D.cbp44->setChecked(true);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich an DS-WIN-PLUS"));
+    D.btnOKClick();
+    EXPECT_GT(D.Anzahl, 0);
+    EXPECT_EQ(Stub.Aufrufe(D.Anzahl).size(), D.Anzahl);
+    EXPECT_EQ(D.lblArtikel->text(),
+              QStringLiteral("FERTIG ! [%1 Laborleistungen exportiert.]").arg(D.Anzahl));
+
+    // Without the program nothing starts and nothing is counted.
+    Stub.Entfernen();
+    Stub.Leeren();
+    D.chbBEL1->setChecked(true);
+    D.cbp11->setChecked(true);
+    ExpectQuestion(QStringLiteral("Yes"));
+    D.btnOKClick();
+    EXPECT_EQ(D.Anzahl, 0);
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
 }
