@@ -10,6 +10,7 @@
 #include "tests/catalogue/LeistungFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -445,8 +446,7 @@ TEST_F(LeistungTest, TheDsWinExportThroughTheEditorCountsTheStartedServices)
     DsWinStub Stub(DsWinOrdner);
     DsWinVorhanden = true;
     for (const char* N : {"B123", "B1234", "91234", "71234"})
-        Leistung(4, QLatin1String(N), QStringLiteral("Leistung ") + QLatin1String(N));
-    LeistungZustand.Liste = 4;
+        Leistung(7, QLatin1String(N), QStringLiteral("Leistung ") + QLatin1String(N));
     TfrmLeistung F;
     EXPECT_FALSE(F.btnDsWinExport->isHidden());
     EXPECT_FALSE(F.btnDsWinImport->isHidden());
@@ -460,8 +460,9 @@ TEST_F(LeistungTest, TheDsWinExportThroughTheEditorCountsTheStartedServices)
     D.cbp44->setChecked(true);
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich an DS-WIN-PLUS"));
     D.btnOKClick();
-    EXPECT_GT(D.Anzahl, 0);
-    EXPECT_EQ(Stub.Aufrufe(D.Anzahl).size(), D.Anzahl);
+    // B123 (BEL 1), 91234 (BEB 90) and 71234 (BEB 97); BEL II is not chosen.
+    EXPECT_EQ(D.Anzahl, 3);
+    EXPECT_EQ(Stub.Aufrufe(3).size(), 3);
     EXPECT_EQ(D.lblArtikel->text(),
               QStringLiteral("FERTIG ! [%1 Laborleistungen exportiert.]").arg(D.Anzahl));
 
