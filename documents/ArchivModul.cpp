@@ -264,7 +264,8 @@ void TArchivModul::PatStammHolen()
 void TArchivModul::btnBrimmetClick()
 {
     TabelleOeffnen(Sitzung.tblBuchung);
-    Sitzung.tblBuchung.Refresh();
+    if (!InBearbeitung(Sitzung.tblBuchung))
+        Sitzung.tblBuchung.Refresh();
     if (Sitzung.Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
         ZahnkreuzHolen();
     else

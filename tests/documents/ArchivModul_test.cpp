@@ -54,6 +54,8 @@ protected:
 
     void TearDown() override
     {
+        if (frmMain)
+            frmMain->LabCommObject.reset();
         Modul.reset();
         PlanSessionTest::TearDown();
     }
@@ -227,9 +229,9 @@ TEST_F(ArchivModulTest, MasterDataNameTheVoucherPatientWithOrWithoutFirstName)
         const char* Patient;
         const char* PatNr;
     };
+    ArchivModulFake& M = ModulAnschliessen();
     for (const Fall& F : {Fall{"", "", "Schulz", "P-100"}, Fall{"P-200", "Anna", "Schulz,Anna", "P-200"}}) {
         SCOPED_TRACE(F.Patient);
-        ArchivModulFake& M = ModulAnschliessen();
         M.Arbeitsschritte = 2;
         M.Antworten[S("PatStamm")] = {S(""), S(F.Nummer), S(""), S(F.Vorname), S(""), S("Schulz")};
         Adapter().PatStammHolen();

@@ -32,5 +32,6 @@ ArchivModulFake::ArchivModulFake()
 
 ArchivModulFake::~ArchivModulFake()
 {
-    SetOleAutomation(nullptr);
+    if (&OleAutomation() == &Automation)
+        SetOleAutomation(nullptr);
 }

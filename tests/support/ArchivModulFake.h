@@ -12,7 +12,8 @@
 class ArchivModulFake {
 public:
     // Installs the double as the process's automation; the destructor
-    // puts the default back.
+    // puts the default back. Objects created by the double must not
+    // outlive it (drop the host's object first).
     ArchivModulFake();
     ~ArchivModulFake();
     ArchivModulFake(const ArchivModulFake&) = delete;
