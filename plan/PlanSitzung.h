@@ -493,7 +493,12 @@ public:
     QString PendingRecallHandy, PendingRecallEMail;
     int PendingFactoringPartner = 0;
     virtual void btnSendenClick() {}
-    virtual void btnBrimmetClick() {}
+    // The archive module: the tooth cross or the pictures (documents/ArchivModul).
+    virtual void btnBrimmetClick();
+    // Its patient look-up, which the form registers as PatStammHolen.
+    void ArchivPatStammHolen();
+    // The archive button disabled, with its reason as hint, while the module cannot be reached.
+    void ArchivModulKnopfPruefen();
     virtual void btnOnlineClick();
     virtual void btnRGTESTClick();
     virtual void btnHilfeClick();
@@ -803,6 +808,11 @@ public:
     virtual void LaborKalkulationArchivieren(const QString& Selektion, bool Mehrkosten, bool Privat, bool Kasse,
                                              bool Alternativ);
     double LaborSummeOhneMwst = 0;  // the VAT-free articles of the last laboratory fill
+    // The pages of the document archive (documents/ArchivSeiten): the last
+    // document's pages 1 to 9 removed; every page moved between folders,
+    // false when a page stayed behind.
+    void QuensilSeitenLoeschen();
+    bool EmfDateienVerschieben(const QString& Quelle, const QString& Ziel);
     virtual bool RegelversorgungPruefen();
     virtual void ZahnkreuzPlanungEintragen();
     virtual void HKPDrucken();

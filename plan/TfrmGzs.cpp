@@ -95,6 +95,7 @@ TfrmGzs::TfrmGzs(QWidget* Owner)
       dsKasseAnt(Sitzung->dsKasseAnt)
 {
     setObjectName(QStringLiteral("frmGzs"));
+    Sitzung->PatStammHolen = [S = Sitzung.get()] { S->ArchivPatStammHolen(); };
     BuildControls();
     RegisterDialogs();
     FormCreate();
