@@ -3,6 +3,9 @@
 #include "core/TSettings.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TIniFile.h"
+
+#include <QDir>
 
 namespace {
 
@@ -82,6 +85,14 @@ QStringList CreateMissingTables(TDatabase& Database)
         FillTableStructure(Name, DatabaseName, Fields, Indexes);
         Database.CreateTable(Name, Fields, Indexes);
         Created.append(Name);
+    }
+    // A data folder created from nothing is already at the statutory state
+    // the update assistant would bring an old installation to.
+    if (Created.size() == static_cast<qsizetype>(TableDefinitions().size()) && !Database.Directory().isEmpty()) {
+        TIniFile Version(QDir(Database.Directory()).filePath(QStringLiteral("_Version.ini")));
+        for (const QString& Key : {QStringLiteral("Gesetz0412"), QStringLiteral("Gesetz0502")})
+            if (!Version.ValueExists(QStringLiteral("ASSISTENT"), Key))
+                Version.WriteBool(QStringLiteral("ASSISTENT"), Key, true);
     }
     return Created;
 }
