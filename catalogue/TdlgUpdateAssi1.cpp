@@ -276,7 +276,8 @@ void TdlgUpdateAssi1::CloseArticleImport()
     dlgArtikelImport.reset();
 }
 
-void TdlgUpdateAssi1::FormClose(TCloseAction&)
+void TdlgUpdateAssi1::FormClose(TCloseAction& Action)
 {
     CloseArticleImport();
+    TUpdateAssi::FormClose(Action);
 }

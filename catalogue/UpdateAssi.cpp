@@ -1,6 +1,7 @@
 #include "catalogue/UpdateAssi.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgResponder.h"
 #include "platform/os/Exception.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -140,6 +142,18 @@ void TUpdateAssi::FormShow()
     MessageBeep(TBeepKind::Warning);
     MovingBack = MovingForward = false;
     SetPage(0);
+    if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT")) {
+        // A process test sees the assistant and its close from the first page.
+        MsgTranscriptLine(objectName() + QStringLiteral(": ") + PageName());
+        QTimer::singleShot(0, this, [this] { CloseForm(); });
+    }
+}
+
+void TUpdateAssi::FormClose(TCloseAction&)
+{
+    if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT"))
+        MsgTranscriptLine(objectName() + QStringLiteral(": ") + PageName() + QStringLiteral(" => ") +
+                          QString::number(ModalResult()));
 }
 
 void TUpdateAssi::FormCloseQuery(bool& CanClose)

@@ -55,6 +55,7 @@ protected:
 
     void FormShow() override;
     void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
 
     bool MovingBack = false, MovingForward = false;
 

@@ -6,6 +6,7 @@
 #include "platform/os/TIniFile.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -88,11 +89,26 @@ QStringList CreateMissingTables(TDatabase& Database)
     }
     // A data folder created from nothing is already at the statutory state
     // the update assistant would bring an old installation to.
-    if (Created.size() == static_cast<qsizetype>(TableDefinitions().size()) && !Database.Directory().isEmpty()) {
-        TIniFile Version(QDir(Database.Directory()).filePath(QStringLiteral("_Version.ini")));
-        for (const QString& Key : {QStringLiteral("Gesetz0412"), QStringLiteral("Gesetz0502")})
-            if (!Version.ValueExists(QStringLiteral("ASSISTENT"), Key))
-                Version.WriteBool(QStringLiteral("ASSISTENT"), Key, true);
-    }
+    if (Created.size() == static_cast<qsizetype>(TableDefinitions().size()) && !Database.Directory().isEmpty())
+        MarkStatutoryChangesApplied(Database.Directory());
     return Created;
+}
+
+bool HoldsNoDefinedTable(const QString& Folder)
+{
+    QSet<QString> Namen;
+    for (const QString& Datei : QDir(Folder).entryList(QDir::Files))
+        Namen.insert(Datei.toUpper());
+    for (const TableDefinition& Definition : TableDefinitions())
+        if (Namen.contains(QString::fromLatin1(Definition.Name).toUpper()))
+            return false;
+    return true;
+}
+
+void MarkStatutoryChangesApplied(const QString& Folder)
+{
+    TIniFile Version(QDir(Folder).filePath(QStringLiteral("_Version.ini")));
+    for (const QString& Key : {QStringLiteral("Gesetz0412"), QStringLiteral("Gesetz0502")})
+        if (!Version.ValueExists(QStringLiteral("ASSISTENT"), Key))
+            Version.WriteBool(QStringLiteral("ASSISTENT"), Key, true);
 }

@@ -198,6 +198,26 @@ TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
         << Result.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ProgramTest, ADemonstrationFolderWithoutTheStatutoryKeysShowsTheAssistantAndEndsWhenItIsClosed)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    {
+        TIniFile Version(DataDir() + QStringLiteral("/_Version.ini"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"));
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 1) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen => 3")}))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+    // Closed on its first page: nothing recorded as applied.
+    TIniFile After(DataDir() + QStringLiteral("/_Version.ini"));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"), false));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
+}
+
 TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)
 {
     const RunResult First = Run(QStringLiteral("quorbel"), {}, {QStringLiteral("OK")},
