@@ -3,6 +3,7 @@
 #include "catalogue/TdlgGzsJumboUpdate.h"
 #include "core/TExclusiveAccess.h"
 #include "core/TSettings.h"
+#include "platform/engine/Storage.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/UpdateFixture.h"
@@ -11,9 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -329,15 +328,19 @@ QUORBEL_CHILD_ENTRY(JumboUpdateStation)
     return 0;
 }
 
-// Takes over the factory catalogue of Args[1] into the data folder Args[0].
+// Takes over the factory catalogue of Args[1] into the data folder Args[0],
+// waiting for the parent at every step of the replacement.
 QUORBEL_CHILD_ENTRY(JumboUpdateUebernahme)
 {
     Settings.DatenPfad = Args.value(0);
     GzsTest::Databases Dbs(Args.value(0));
+    Storage::SetReplacementProbe([](const char* Phase, int Entry) {
+        ChildSay(QStringLiteral("probe %1 %2").arg(QString::fromLatin1(Phase)).arg(Entry));
+        ChildHear();
+    });
     TdlgGzsJumboUpdate F;
     F.NeuePfad = Args.value(1);
     F.ExklusivPruefen = [] { return true; };
-    ChildSay(QStringLiteral("los"));
     F.AlleTabellenUebernehmen();
     ChildSay(QStringLiteral("fertig"));
     return 0;
@@ -390,16 +393,26 @@ TEST_F(JumboUpdateTest, KilledTakeOverLeavesTheCatalogueWhollyOldOrWhollyNew)
     const QStringList NeuStand = Digests(Werk(), Tabellen);
     ASSERT_NE(AltStand, NeuStand);
 
-    // One whole run tells how long a take-over takes.
-    QElapsedTimer Uhr;
-    {
-        ChildProcess Lauf;
-        ASSERT_TRUE(Lauf.Start(QStringLiteral("JumboUpdateUebernahme"), {DataDir(), Werk()}));
-        ASSERT_TRUE(Lauf.WaitForLine(QStringLiteral("los"), 20000)) << Lauf.StandardError().toStdString();
-        Uhr.start();
-        ASSERT_TRUE(Lauf.WaitForLine(QStringLiteral("fertig"), 60000)) << Lauf.StandardError().toStdString();
-    }
-    const qint64 Dauer = qMax<qint64>(Uhr.elapsed(), 20);
+    // Runs a take-over and kills it at the given step of the replacement
+    // (never when the step lies beyond the last); returns the steps seen.
+    auto Lauf = [&](const QString& Quelle, int Halt) {
+        ChildProcess Kind;
+        EXPECT_TRUE(Kind.Start(QStringLiteral("JumboUpdateUebernahme"), {DataDir(), Quelle}));
+        int Schritte = 0;
+        for (;;) {
+            const QString Zeile = Kind.ReadLine(60000);
+            if (!Zeile.startsWith(QLatin1String("probe"))) {
+                EXPECT_EQ(Zeile, QStringLiteral("fertig")) << Kind.StandardError().toStdString();
+                break;
+            }
+            if (Schritte++ == Halt) {
+                Kind.Kill();
+                break;
+            }
+            Kind.WriteLine(QStringLiteral("weiter"));
+        }
+        return Schritte;
+    };
     auto Stand = [&] {
         {
             // The next open finishes or drops an interrupted set.
@@ -419,16 +432,15 @@ TEST_F(JumboUpdateTest, KilledTakeOverLeavesTheCatalogueWhollyOldOrWhollyNew)
             return 0;
         return -1;
     };
+    // A whole run first: it counts the steps and brings the new state.
+    const int Schritte = Lauf(Werk(), -1);
+    ASSERT_GT(Schritte, 2);
     int Zustand = Stand();
     ASSERT_EQ(Zustand, 1);
     int Gewechselt = 0;
     for (int Runde = 0; Runde < 25; ++Runde) {
         SCOPED_TRACE(Runde);
-        ChildProcess Lauf;
-        ASSERT_TRUE(Lauf.Start(QStringLiteral("JumboUpdateUebernahme"), {DataDir(), Zustand == 1 ? Alt : Werk()}));
-        ASSERT_TRUE(Lauf.WaitForLine(QStringLiteral("los"), 20000));
-        QThread::msleep(static_cast<unsigned long>(Dauer * Runde / 25));
-        Lauf.Kill();
+        Lauf(Zustand == 1 ? Alt : Werk(), Runde * Schritte / 25);
         const int Danach = Stand();
         ASSERT_NE(Danach, -1) << "mixed catalogue after kill " << Runde;
         Gewechselt += Danach != Zustand;

@@ -101,8 +101,8 @@ for name in sys.argv[2:]:
         print(name + ' -'); continue
     c = sqlite3.connect('file:' + path + '?mode=ro', uri=True)
     h = hashlib.sha1()
-    for row in c.execute('SELECT * FROM data ORDER BY rowid'):
-        h.update(repr(row).encode())
+    for row in sorted(repr(r) for r in c.execute('SELECT * FROM data')):
+        h.update(row.encode())
     c.close()
     print(name + ' ' + h.hexdigest())
 )"),

@@ -32,7 +32,7 @@ protected:
     // A jumbo update window on the test's folders that takes the exclusive
     // access without asking.
     std::unique_ptr<TdlgGzsJumboUpdate> Fenster();
-    // A digest of every row of each table file in the folder (Python).
+    // A digest of the rows of each table file in the folder, in any order (Python).
     static QStringList Digests(const QString& Folder, const QStringList& Tables);
 
     std::unique_ptr<GzsTest::Databases> Dbs;
