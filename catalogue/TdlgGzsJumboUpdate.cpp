@@ -198,11 +198,14 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
     connect(btnSchliessen, &QPushButton::clicked, this, [this] { btnSchliessenClick(); });
 
     ExklusivPruefen = [this] {
+        Guard.Release();
         TTable* Zugriff = frmMain ? &frmMain->tblZugriff : nullptr;
         if (!Zugriff) {
-            EigenerZugriff = std::make_unique<TTable>();
-            EigenerZugriff->SetDatabaseName(Daruze);
-            EigenerZugriff->SetTableName(LockTableName);
+            if (!EigenerZugriff) {
+                EigenerZugriff = std::make_unique<TTable>();
+                EigenerZugriff->SetDatabaseName(Daruze);
+                EigenerZugriff->SetTableName(LockTableName);
+            }
             Zugriff = EigenerZugriff.get();
         }
         Guard = AcquireExclusiveAccess(*Zugriff, true);
@@ -516,6 +519,10 @@ void TdlgGzsJumboUpdate::AlleTabellenUebernehmen()
     const QFileInfoList Dateien = QDir(W).entryInfoList(QDir::Files, QDir::Name);
     if (!ExklusivPruefen())
         return;
+    struct TFreigabe {
+        TExclusiveAccess& G;
+        ~TFreigabe() { G.Release(); }
+    } Freigabe{Guard};
     TWarteCursor Warten;
     ProgressPage(QStringLiteral("Aktueller Jumbo-Stand wird kopiert ..."), static_cast<int>(Dateien.size()));
 
@@ -578,6 +585,10 @@ bool TdlgGzsJumboUpdate::CopyPracticeJumboLines()
             Dateien << Datei.fileName();
     if (!ExklusivPruefen())
         return false;
+    struct TFreigabe {
+        TExclusiveAccess& G;
+        ~TFreigabe() { G.Release(); }
+    } Freigabe{Guard};
     ProgressPage(QStringLiteral("Zahnarzt-Positionen werden aktualisiert"), static_cast<int>(Dateien.size()));
     TDatabase Neu;
     Neu.SetDatabaseName(QStringLiteral("NeueGzsDbPraxis"));
