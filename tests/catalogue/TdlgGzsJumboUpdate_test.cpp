@@ -64,9 +64,8 @@ TEST_F(JumboUpdateTest, FindsOnlyDescriptionsMissingLiveEachDuplicateOnItsOwn)
     F->FindNewJumbos();
     EXPECT_TRUE(F->NeueJumbos.isEmpty()) << F->NeueJumbos.join(QLatin1Char(',')).toStdString();
     // A live description under another key and another case is not new.
-    const int Live = LiveSymbolKey();
-    const QString Vorhanden = Wert(Daruze, Sym, QStringLiteral("Counter"), Live, QStringLiteral("Beschreibung")).toString();
-    NeuesSymbol(9001, Vorhanden.toUpper(), 1, 1);
+    NurLive(8800);
+    NeuesSymbol(9001, QStringLiteral("NUR LIVE 8800"), 1, 1);
     NeuesSymbol(9002, QStringLiteral("Neu doppelt"), 1, 1);
     NeuesSymbol(9003, QStringLiteral("Neu doppelt"), 1, 2);
     F->FindNewJumbos();
