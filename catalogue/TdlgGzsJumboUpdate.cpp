@@ -33,6 +33,9 @@ const QString Daruze = QStringLiteral("Daruze");
 const QString Counter = QStringLiteral("Counter");
 const QString JumSym = QStringLiteral("JumSym");
 const QString Jumbo = QStringLiteral("Jumbo");
+const QString ZeilenOrdnung = QStringLiteral("Jumbo;KoTr;Liste;Nummer");
+const QString BildOrdnung = QStringLiteral("JumSym;Zahn");
+const QString SeitenOrdnung = QStringLiteral("JumSym;Zahn;Ansicht");
 const QString Titel = QStringLiteral("Jumbo Update-Assistent");
 
 // A cursor over a table of a database (or folder), ordered by the fields.
@@ -330,24 +333,24 @@ int TdlgGzsJumboUpdate::CopyJumboFromNewDb(int FactoryCounter)
     auto nSym = Cursor(W, QStringLiteral("GZSJUMSYM.DB"), Counter, true);
     if (!nSym->FindKey({FactoryCounter}))
         throw Exception(QStringLiteral("Der Jumbo %1 fehlt in den Werksvorgaben.").arg(FactoryCounter));
-    auto nJumbo = Cursor(W, QStringLiteral("GZSJUMBO.DB"), JumSym, true);
-    auto nZeil = Cursor(W, QStringLiteral("GZSJUMZEIL.DB"), Jumbo, true);
-    auto nZaZeil = Cursor(W, QStringLiteral("ZAGZSJUMZEIL.DB"), Jumbo, true);
-    auto nBild = Cursor(W, QStringLiteral("GZSSYMBOLE.DB"), JumSym, true);
-    auto nSeite = Cursor(W, QStringLiteral("GZSSEISYM.DB"), JumSym, true);
+    auto nJumbo = Cursor(W, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Kostentraeger;KdNum"), true);
+    auto nZeil = Cursor(W, QStringLiteral("GZSJUMZEIL.DB"), ZeilenOrdnung, true);
+    auto nZaZeil = Cursor(W, QStringLiteral("ZAGZSJUMZEIL.DB"), ZeilenOrdnung, true);
+    auto nBild = Cursor(W, QStringLiteral("GZSSYMBOLE.DB"), BildOrdnung, true);
+    auto nSeite = Cursor(W, QStringLiteral("GZSSEISYM.DB"), SeitenOrdnung, true);
     auto nGruppe = Cursor(W, QStringLiteral("GZSGRUPPE.DB"), Counter, true);
     auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), Counter);
     auto lSymPlatz = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Gruppe;Position"));
-    auto lSymName = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Beschreibung"));
+    auto lSymName = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), Counter);
     auto lJumbo = Cursor(Daruze, QStringLiteral("GZSJUMBO.DB"), Counter);
     auto lZeil = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), Counter);
-    auto lZeilJ = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), Jumbo);
+    auto lZeilJ = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), ZeilenOrdnung);
     auto lZaZeil = Cursor(Daruze, QStringLiteral("ZAGZSJUMZEIL.DB"), Counter);
-    auto lZaZeilJ = Cursor(Daruze, QStringLiteral("ZAGZSJUMZEIL.DB"), Jumbo);
-    auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), JumSym);
-    auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), JumSym);
+    auto lZaZeilJ = Cursor(Daruze, QStringLiteral("ZAGZSJUMZEIL.DB"), ZeilenOrdnung);
+    auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), BildOrdnung);
+    auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), SeitenOrdnung);
     auto lGruppe = Cursor(Daruze, QStringLiteral("GZSGRUPPE.DB"), Counter);
-    auto lGruppePos = Cursor(Daruze, QStringLiteral("GZSGRUPPE.DB"), QStringLiteral("Position"));
+    auto lGruppePos = Cursor(Daruze, QStringLiteral("GZSGRUPPE.DB"), QStringLiteral("Position;Bezeichnung"));
     TWarteCursor Warten;
     Fortschritt(7, true);
 
@@ -623,8 +626,8 @@ void TdlgGzsJumboUpdate::ReplaceFindingJumbos()
         auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Gruppe;Position"));
         auto lJumbo = Cursor(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Kostentraeger;KdNum"));
         auto lZeil = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;KoTr;Liste;Nummer"));
-        auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), JumSym);
-        auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), JumSym);
+        auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), BildOrdnung);
+        auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), SeitenOrdnung);
         Nur(*lSym, Befundgruppe);
         Fortschritt(lSym->RecordCount(), true);
         TTransactionScope Schreiben(*lSym->DatabaseObject());
@@ -742,8 +745,9 @@ void TdlgGzsJumboUpdate::OpenViewTables()
         T->SetDatabaseName(W);
         T->SetTableName(Name);
         T->ReadOnly = true;
-        T->SetIndexFieldNames(T == &tblNeuJumbo ? JumSym : T == &tblNeuZeilen ? QStringLiteral("Jumbo;KoTr;Teleskop")
-                                                                                : Counter);
+        T->SetIndexFieldNames(T == &tblNeuJumbo    ? QStringLiteral("JumSym;Kostentraeger;KdNum")
+                              : T == &tblNeuZeilen ? ZeilenOrdnung
+                                                   : Counter);
         T->Open();
     }
 }

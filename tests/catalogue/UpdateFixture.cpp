@@ -67,9 +67,11 @@ int UpdateTest::Anzahl(const QString& Database, const QString& Table, const QStr
 
 int UpdateTest::Hoechster(const QString& Database, const QString& Table, const QString& Field)
 {
-    auto T = Offen(Database, Table, Field);
-    T->Last();
-    return T->IsEmpty() ? 0 : T->FieldByName(Field).AsInteger();
+    auto T = Offen(Database, Table);
+    int Wert = 0;
+    for (T->First(); !T->Eof(); T->Next())
+        Wert = qMax(Wert, T->FieldByName(Field).AsInteger());
+    return Wert;
 }
 
 QVariant UpdateTest::Wert(const QString& Database, const QString& Table, const QString& Field, const QVariant& Key,
