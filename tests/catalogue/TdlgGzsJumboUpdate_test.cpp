@@ -359,12 +359,14 @@ TEST_F(JumboUpdateTest, AnotherStationRunningRefusesTheTakeOverWithEveryTableUnc
         F->NurPraxis = Praxis;
         if (!Praxis)
             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Kopiervorgang"));
-        ExpectQuestion(QStringLiteral("OK"));  // the check's own refusal
         F->btnAlleAllClick();
         EXPECT_EQ(F->Ergebnis, 0);
-        ExpectQuestion(QStringLiteral("OK"));
         EXPECT_FALSE(F->CopyPracticeJumboLines());
     }
+    // Each refusal was told by the check itself.
+    QStringList Abgelehnt = MsgTexts();
+    Abgelehnt.removeIf([](const QString& T) { return T.contains(QStringLiteral("Kopiervorgang")); });
+    EXPECT_EQ(Abgelehnt.size(), 4) << MsgTexts().join(QLatin1Char('\n')).toStdString();
     Station.WriteLine(QStringLiteral("ende"));
     Station.WaitForExit(10000);
     EXPECT_EQ(Digests(DataDir(), Alle), Vorher);
