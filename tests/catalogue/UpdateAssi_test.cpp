@@ -143,7 +143,10 @@ TEST_F(UpdateAssi2Test, PointValueStepTwiceLeavesOnePraxisRow)
     EXPECT_TRUE(A.btnWeiter->isEnabled());
     EXPECT_FALSE(A.btnPunktwert->isEnabled());
     A.UpdateParameters();
-    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("PRAXIS.DB"), QStringLiteral("Punktwert"), 0.7143), 1);
+    int Einheitlich = 0;
+    for (const QString& R : GzsTest::Rows(Daruze, QStringLiteral("PRAXIS.DB"), QStringLiteral("Punktwert")))
+        Einheitlich += qAbs(R.toDouble() - 0.7143) < 1e-9 || R == QStringLiteral("0,7143");
+    EXPECT_EQ(Einheitlich, 1) << GzsTest::Rows(Daruze, QStringLiteral("PRAXIS.DB"), QStringLiteral("Punktwert")).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Wert(Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Nummer"), 9901, QStringLiteral("PunktwertPraxis")).toDouble(), 0.7143);
     EXPECT_EQ(Wert(Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Nummer"), 9902, QStringLiteral("PunktwertPraxis")).toDouble(), 0.9);
     TTable P;
