@@ -182,9 +182,16 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
     EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
+    // The second run asks no statutory question; the factory catalogue the
+    // plan screen brought is offered by the release assistant, whose close
+    // lets the start go on.
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
-    EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+    EXPECT_EQ(Second.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen => 3"),
+                                              QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+        << Second.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
