@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// Joined to the article interchange dialog by the program's start-up.
+// Where the article interchange dialog is joined: a factory of an adapter over
+// TdlgArtikelImport (silent flag, OnProgress, its controls and buttons).
 TArtikelImportFabrik ArtikelImportFabrik;
 
 namespace {
