@@ -97,9 +97,16 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
     EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
+    // The second run asks no statutory question; the factory catalogue the
+    // plan screen brought is offered by the release assistant, whose close
+    // lets the start go on.
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
-    EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+    EXPECT_EQ(Second.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen => 3"),
+                                              QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+        << Second.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
@@ -111,6 +118,26 @@ TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
     EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
     EXPECT_EQ(Result.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
         << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramTest, ADemonstrationFolderWithoutTheStatutoryKeysShowsTheAssistantAndEndsWhenItIsClosed)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    {
+        TIniFile Version(DataDir() + QStringLiteral("/_Version.ini"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"));
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 1) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen => 3")}))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+    // Closed on its first page: nothing recorded as applied.
+    TIniFile After(DataDir() + QStringLiteral("/_Version.ini"));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"), false));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
 }
 
 TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)
