@@ -1,5 +1,6 @@
 #include "catalogue/LeistungSitzung.h"
 
+#include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
@@ -32,27 +33,6 @@ void Def(TTable& Table, const char* Name, const QString& Database, const QString
     Table.SetDatabaseName(Database);
     Table.SetTableName(TableName);
     Table.SetIndexFieldNames(Order);
-}
-
-// Every field of the table's schema, so calculated fields can be added.
-void SchemaFields(TDataSet& DataSet, const char* TableName)
-{
-    const TableDefinition* Def = FindTableDefinition(QLatin1String(TableName));
-    if (!Def)
-        return;
-    for (const FieldDefinition& F : Def->Fields)
-        DataSet.AddDataField(QString::fromUtf8(F.Name));
-}
-
-bool InBearbeitung(const TDataSet& DataSet)
-{
-    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
-}
-
-void Abbrechen(TDataSet& DataSet)
-{
-    if (InBearbeitung(DataSet))
-        DataSet.Cancel();
 }
 
 // Every row of the cursor's range deleted.
@@ -148,12 +128,12 @@ void TLeistungSitzung::DefineTables()
     Def(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblArtikel.SetFilter(QStringLiteral("Kenner = 0"));
     tblArtikel.SetFiltered(true);
-    SchemaFields(tblArtikel, "ARTIKEL.DB");
+    SchemaFelder(tblArtikel, "ARTIKEL.DB");
     tblArtikel.AddCalcField(QStringLiteral("PlzBp"), ftFloat);
     Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblSuchen.ReadOnly = true;
     Def(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer;Counter"));
-    SchemaFields(tblArtRef, "ARTREF.DB");
+    SchemaFelder(tblArtRef, "ARTREF.DB");
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 40);
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung2"), ftString, 40);
     Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
@@ -163,7 +143,7 @@ void TLeistungSitzung::DefineTables()
     Def(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
     tblParam.ReadOnly = true;
     Def(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
-    SchemaFields(tblMNLink, "MNLINK.DB");
+    SchemaFelder(tblMNLink, "MNLINK.DB");
     tblMNLink.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
 
     tblTSplit.Name = QStringLiteral("tblTSplit");
@@ -246,7 +226,7 @@ void TLeistungSitzung::Schliessen()
 
 bool TLeistungSitzung::Bearbeitet() const
 {
-    return InBearbeitung(tblArtikel);
+    return ::Bearbeitet(tblArtikel);
 }
 
 void TLeistungSitzung::BereichSetzen()
@@ -298,7 +278,7 @@ void TLeistungSitzung::tblArtikelBeforePost(TDataSet& D)
 
 void TLeistungSitzung::SplitZurueckschreiben()
 {
-    if (InBearbeitung(tblTSplit))
+    if (::Bearbeitet(tblTSplit))
         tblTSplit.Post();
     const QVariant L = tblArtikel.FieldByName(Liste).Value();
     const QVariant N = tblArtikel.FieldByName(Nummer).Value();
@@ -571,7 +551,7 @@ bool TLeistungSitzung::ZeitWechselFrage(const QString& Anfang)
 {
     if (!Bearbeitet() || tblArtikel.FieldByName(Nummer).AsString().isEmpty())
         return true;
-    if (!InBearbeitung(tblARTUMS))
+    if (!::Bearbeitet(tblARTUMS))
         return true;
     const int Antwort = MessageDlg(Anfang + Titel + QStringLiteral(".\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
     if (Antwort == mrYes) {
@@ -648,7 +628,7 @@ bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
     }
     if (Referenz == 2 && (tblArtRef.IsEmpty() || tblArtRef.FieldByName(Nummer).AsString().isEmpty()))
         return false;
-    if (!InBearbeitung(tblArtRef)) {
+    if (!::Bearbeitet(tblArtRef)) {
         if (tblArtRef.IsEmpty()) {
             tblArtRef.Append();
             tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());

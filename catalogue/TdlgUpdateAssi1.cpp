@@ -3,6 +3,7 @@
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
+#include "platform/os/FileNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,10 +22,7 @@ namespace {
 // The interchange file in the folder, found without regard to case.
 QString ImFordner(const QString& Ordner, const QString& Name)
 {
-    for (const QString& Datei : QDir(Ordner).entryList(QDir::Files))
-        if (Datei.compare(Name, Qt::CaseInsensitive) == 0)
-            return QDir(Ordner).filePath(Datei);
-    return QDir(Ordner).filePath(Name);
+    return ResolvePathNoCase(QDir(Ordner).filePath(Name));
 }
 
 struct TSchritt {

@@ -4,6 +4,7 @@
 // columns and key, in one transaction. Goal: at most 4 times the plain side.
 // The program prints the ratio with its goal (bench/support/BenchRatio.h).
 #include "bench/support/BenchRatio.h"
+#include "bench/support/PlainSqlite.h"
 #include "catalogue/ArtikelAustausch.h"
 #include "core/CreateDB.h"
 #include "core/TSettings.h"
@@ -26,16 +27,6 @@
 namespace {
 
 constexpr int Rows = 20000;
-
-void Exec(sqlite3* Db, const std::string& Sql)
-{
-    char* Error = nullptr;
-    if (sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &Error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", Sql.c_str(), Error ? Error : "?");
-        sqlite3_free(Error);
-        std::abort();
-    }
-}
 
 struct Fixture {
     QTemporaryDir Dir;

@@ -4,6 +4,7 @@
 // plain SQLite file (the range read in key order, one UPDATE per row, one
 // transaction). Goal: at most four times the plain statements.
 #include "bench/support/BenchRatio.h"
+#include "bench/support/PlainSqlite.h"
 #include "catalogue/ArtikelPreise.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -25,16 +26,6 @@
 namespace {
 
 constexpr int Rows = 20000;
-
-void Exec(sqlite3* Db, const std::string& Sql)
-{
-    char* Error = nullptr;
-    if (sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &Error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", Sql.c_str(), Error ? Error : "?");
-        sqlite3_free(Error);
-        std::abort();
-    }
-}
 
 QString Nummer(int i)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The service file editors' tests on a copy of the demonstration data folder,
+// The service file editors' and search dialogs' tests on a copy of the demonstration data folder,
 // with rows of their own added through the engine in lists the
 // demonstration data leaves alone.
 #include "core/TSettings.h"

@@ -20,6 +20,7 @@
 #include "platform/scanner/Scanner.h"
 #include "plan/TOpenDialog.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
+#include "tests/documents/LaborLogo.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/ToolRun.h"
@@ -628,20 +629,7 @@ TEST_F(FlyerTest, TheLogoBoxesFollowTheLaboratoryLogoAndThePracticeHeader)
     QImage Logo(20, 10, QImage::Format_RGB888);
     Logo.fill(Qt::blue);
     const QString LaborNr = Session->tblBuchungLaborNr().AsString();
-    TTable A;
-    A.SetDatabaseName(S("Daruze"));
-    A.SetTableName(S("ADRESSEN.DB"));
-    A.SetIndexFieldNames(S("Typ;Nummer"));
-    A.Open();
-    if (A.FindKey({19, LaborNr})) {
-        A.Edit();
-    } else {
-        A.Append();
-        A.FieldByName(S("Typ")).SetAsInteger(19);
-        A.FieldByName(S("Nummer")).SetAsString(LaborNr);
-    }
-    static_cast<TBlobField&>(A.FieldByName(S("Logo"))).SetBytes(EncodeBmp(Logo, 24));
-    A.Post();
+    LaborLogoSetzen(LaborNr, Logo);
     H->tblParam.Edit();
     static_cast<TBlobField&>(H->tblParam.FieldByName(S("Kopf"))).SetBytes(EncodeBmp(Logo, 24));
     H->tblParam.Post();

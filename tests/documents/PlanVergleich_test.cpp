@@ -15,6 +15,7 @@
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "platform/imaging/BmpCodec.h"
 #include "plan/PlanCursor.h"
+#include "tests/documents/LaborLogo.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/ToolRun.h"
 
@@ -353,20 +354,7 @@ TEST_F(PlanVergleichTest, TheLogoFlagNeedsTheSettingAndTheLaboratoryLogo)
     QImage Logo(20, 10, QImage::Format_RGB888);
     Logo.fill(Qt::blue);
     const QString LaborNr = Z->tblBuchungLaborNr().AsString();
-    TTable A;
-    A.SetDatabaseName(S("Daruze"));
-    A.SetTableName(S("ADRESSEN.DB"));
-    A.SetIndexFieldNames(S("Typ;Nummer"));
-    A.Open();
-    if (A.FindKey({19, LaborNr})) {
-        A.Edit();
-    } else {
-        A.Append();
-        A.FieldByName(S("Typ")).SetAsInteger(19);
-        A.FieldByName(S("Nummer")).SetAsString(LaborNr);
-    }
-    static_cast<TBlobField&>(A.FieldByName(S("Logo"))).SetBytes(EncodeBmp(Logo, 24));
-    A.Post();
+    LaborLogoSetzen(LaborNr, Logo);
     EXPECT_EQ(Drucken(), S("Bereich=") + VergleichBereichFormel(true));
     Settings.KoFu[4] = false;
     EXPECT_EQ(Drucken(), S("Bereich=") + VergleichBereichFormel(false));
