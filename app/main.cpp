@@ -30,20 +30,6 @@ bool SetUpEngine(const TCommandLine& Line)
     return InitBde(QString(), ReadIniString(Ini, Vorgaben, QStringLiteral("Datenpfad")));
 }
 
-void WireGuard(TJXOneInst& Guard, TfrmMain& Host)
-{
-    Guard.setParent(&Host);
-    Host.JXOneInstQuorbel = &Guard;
-    Guard.OnSecondStart = [&Host](QObject*) { Host.JXOneInstQuorbelSecondStart(); };
-    Guard.OnCommand = [&Host](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
-        if (Command == quint32(TJXOneInstCommand::CancelAutostart))
-            Host.CancelAutostart(WParam, LParam);
-        else if (Command == quint32(TJXOneInstCommand::ImportPlan))
-            THostUebergabe(Host).ImportCommand();
-        else if (Command == quint32(TJXOneInstCommand::MinimizeApp))
-            THostUebergabe::Minimieren();
-    };
-}
 }  // namespace
 
 int main(int argc, char** argv)

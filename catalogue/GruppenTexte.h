@@ -39,6 +39,12 @@ inline bool Bearbeitet(const TDataSet& D)
 {
     return D.State() == dsEdit || D.State() == dsInsert;
 }
+// Drops what is being edited or inserted; a data set at rest stays.
+inline void Abbrechen(TDataSet& D)
+{
+    if (Bearbeitet(D))
+        D.Cancel();
+}
 
 // A post refused for a taken Counter is retried with the next free number.
 void NummerNeuVergeben(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action, const std::function<int()>& Naechste);

@@ -1,5 +1,6 @@
 #include "catalogue/KatalogSitzung.h"
 
+#include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TdlgTitelSuchen.h"
 #include "core/CreateDB.h"
@@ -44,27 +45,6 @@ void Link(TTable& Detail, TDataSource& Master, const QString& Fields)
 {
     Detail.SetMasterSource(&Master);
     Detail.SetMasterFields(Fields);
-}
-
-// Every field of the table's schema, so calculated fields can be added.
-void SchemaFields(TDataSet& DataSet, const char* TableName)
-{
-    const TableDefinition* Def = FindTableDefinition(QLatin1String(TableName));
-    if (!Def)
-        return;
-    for (const FieldDefinition& F : Def->Fields)
-        DataSet.AddDataField(QString::fromUtf8(F.Name));
-}
-
-bool Bearbeitet(const TDataSet& DataSet)
-{
-    return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
-}
-
-void Abbrechen(TDataSet& DataSet)
-{
-    if (Bearbeitet(DataSet))
-        DataSet.Cancel();
 }
 
 QVariant KundenWert(const QString& Kunde)
@@ -290,13 +270,13 @@ void TKatalogSitzung::SeitenTabellenEinrichten()
 
 void TKatalogSitzung::DeclareFields()
 {
-    SchemaFields(tblJumSym, "GZSJUMSYM.DB");
+    SchemaFelder(tblJumSym, "GZSJUMSYM.DB");
     tblJumSym.AddCalcField(QStringLiteral("KoTr"), ftInteger);
-    SchemaFields(tblJumbo, "GZSJUMBO.DB");
+    SchemaFelder(tblJumbo, "GZSJUMBO.DB");
     for (const char* Name : {"KoTr", "Teleskop", "Ausblenden", "AlleAusblenden"})
         tblJumbo.AddCalcField(QLatin1String(Name), ftInteger);
     tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetDisplayWidth(38);
-    SchemaFields(tblJumZeil, "GZSJUMZEIL.DB");
+    SchemaFelder(tblJumZeil, "GZSJUMZEIL.DB");
     tblJumZeil.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
     tblJumZeil.AddCalcField(QStringLiteral("Ausblenden"), ftInteger);
     tblJumZeil.AddCalcField(QStringLiteral("AlleAusblenden"), ftInteger);

@@ -37,11 +37,6 @@ std::function<int(TfrmSymbole&)> TSymbolEditorFenster::Skript;
 namespace {
 const QString Counter = QStringLiteral("Counter");
 
-bool Bearbeitet(const TDataSet& D)
-{
-    return D.Active() && (D.State() == dsEdit || D.State() == dsInsert);
-}
-
 // Moves a cursor onto the row with this Counter; a row that is gone leaves it.
 void AufZeile(TDataSet& T, const std::optional<int>& Nummer)
 {

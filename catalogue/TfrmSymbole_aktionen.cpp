@@ -6,6 +6,7 @@
 #include "catalogue/GruppenTexte.h"
 #include "catalogue/JumboKopie.h"
 #include "catalogue/TdlgJZImport.h"
+#include "catalogue/TfrmLeistung.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -16,13 +17,18 @@
 #include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
-std::function<void(bool Praxis)> TfrmSymbole::LeistungsEditorOeffnen;
+// The laboratory service file; the practice service file has no editor yet.
+std::function<void(bool Praxis)> TfrmSymbole::LeistungsEditorOeffnen = [](bool Praxis) {
+    if (!Praxis)
+        LeistungsDateiOeffnen(QApplication::activeWindow());
+};
 std::function<void()> TfrmSymbole::MaterialEditorOeffnen;
 
 namespace {

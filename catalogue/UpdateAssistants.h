@@ -1,7 +1,5 @@
 #pragma once
-// The catalogue maintenance's dialogs that the host window creates. Until the
-// catalogue maintenance is built they show nothing and answer Cancel, so
-// nothing is recorded as applied and the real assistants run once they exist.
+// The catalogue maintenance's dialogs that the host window creates.
 #include "lib/jximports/system/MessageDlg.h"
 
 #include <QString>
@@ -10,25 +8,13 @@
 #include "catalogue/TdlgZahl.h"
 
 // The statutory-change assistant: OK applied the changes, Abort ends the program.
-class TdlgUpdateAssi2 {
-public:
-    bool Gesetz0502 = false;
-    bool Gesetz0412 = false;
-    int ShowModal() { return mrCancel; }
-};
+#include "catalogue/TdlgUpdateAssi2.h"
 
 // The catalogue-release assistant: OK took over the delivered catalogue.
-class TdlgUpdateAssi1 {
-public:
-    int ShowModal() { return mrCancel; }
-};
+#include "catalogue/TdlgUpdateAssi1.h"
 
-// The catalogue update dialog.
-class TdlgGzsJumboUpdate {
-public:
-    bool UpdateAtStart = false;
-    int ShowModal() { return mrCancel; }
-};
+// The catalogue update window.
+#include "catalogue/TdlgGzsJumboUpdate.h"
 
 // The data-maintenance assistant: 5 means tables were installed.
 #include "catalogue/TdlgGzsDatenAssi1.h"

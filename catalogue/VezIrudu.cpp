@@ -36,12 +36,6 @@ QByteArray AlsBitmap(const QImage& Bild)
     return EncodeBmp(Bild, 24);
 }
 
-void Leeren(TDataSet& D, const QString& Feld)
-{
-    if (D.FieldByName(Feld).IsNull())
-        D.FieldByName(Feld).SetAsInteger(0);
-}
-
 }  // namespace
 
 const TWertePaare& AllowedOnWerte()

@@ -3,6 +3,10 @@
 #include "core/TSettings.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TIniFile.h"
+
+#include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -83,5 +87,28 @@ QStringList CreateMissingTables(TDatabase& Database)
         Database.CreateTable(Name, Fields, Indexes);
         Created.append(Name);
     }
+    // A data folder created from nothing is already at the statutory state
+    // the update assistant would bring an old installation to.
+    if (Created.size() == static_cast<qsizetype>(TableDefinitions().size()) && !Database.Directory().isEmpty())
+        MarkStatutoryChangesApplied(Database.Directory());
     return Created;
+}
+
+bool HoldsNoDefinedTable(const QString& Folder)
+{
+    QSet<QString> Namen;
+    for (const QString& Datei : QDir(Folder).entryList(QDir::Files))
+        Namen.insert(Datei.toUpper());
+    for (const TableDefinition& Definition : TableDefinitions())
+        if (Namen.contains(QString::fromLatin1(Definition.Name).toUpper()))
+            return false;
+    return true;
+}
+
+void MarkStatutoryChangesApplied(const QString& Folder)
+{
+    TIniFile Version(QDir(Folder).filePath(QStringLiteral("_Version.ini")));
+    for (const QString& Key : {QStringLiteral("Gesetz0412"), QStringLiteral("Gesetz0502")})
+        if (!Version.ValueExists(QStringLiteral("ASSISTENT"), Key))
+            Version.WriteBool(QStringLiteral("ASSISTENT"), Key, true);
 }

@@ -82,3 +82,10 @@ class TDatabase;
 // own); tables that exist are left as they are, whatever they hold. Returns
 // the names created, in the order of the definitions.
 QStringList CreateMissingTables(TDatabase& Database);
+
+// True when the folder holds no file named like a defined table: a data
+// folder created from nothing, which starts at the current statutory state.
+bool HoldsNoDefinedTable(const QString& Folder);
+// Records in the folder's _Version.ini [ASSISTENT] that the statutory changes
+// apply (Gesetz0412, Gesetz0502 = 1), keeping keys that are already there.
+void MarkStatutoryChangesApplied(const QString& Folder);

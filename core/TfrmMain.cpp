@@ -8,6 +8,7 @@
 #include "core/TUserRights.h"
 #include "core/SettingsKeys.h"
 #include "documents/DsWinOrt.h"
+#include "documents/AuftragEmpfang.h"
 #include "documents/HostUebergabe.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "lib/jximports/system/TJXAppExec.h"
@@ -325,9 +326,9 @@ void TfrmMain::LocateDsWin()
     DsWinVorhanden = DsWinOrten(Site, Settings.DsWinPfad);
 }
 
-void TfrmMain::ImportExchangeFile(const QString&, const QString&)
+void TfrmMain::ImportExchangeFile(const QString& FileName, const QString& Folder)
 {
-    throw Exception(QStringLiteral("Der Austausch-Import ist nicht verfügbar."));
+    TAuftragEmpfang(*this).ImportExchangeFile(FileName, Folder);
 }
 
 bool TfrmMain::CheckUserRight(const QString& RightName, bool ShowMessage)

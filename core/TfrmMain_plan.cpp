@@ -229,6 +229,6 @@ void TfrmMain::AfterPlanScreen(int Result)
 void TfrmMain::ShowJumboUpdate()
 {
     TdlgGzsJumboUpdate Dialog;
-    Dialog.UpdateAtStart = true;
+    Dialog.SupportPasswort = true;
     Dialog.ShowModal();
 }

@@ -2,6 +2,7 @@
 #include "core/TfrmMain.h"
 
 #include "catalogue/UpdateAssistants.h"
+#include "core/CreateDB.h"
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
 #include "core/PrintReport.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -338,6 +340,10 @@ int TfrmMain::RunUpdateAssistants()
 {
     int Result = 0;
     try {
+        // A data folder this program is about to fill from nothing starts at
+        // the current statutory state.
+        if (QDir(Settings.DatenPfad).exists() && HoldsNoDefinedTable(Settings.DatenPfad))
+            MarkStatutoryChangesApplied(Settings.DatenPfad);
         TIniFile Installed(VersionIni(Settings.DatenPfad));
         bool Gesetz0502 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0502"), false);
         bool Gesetz0412 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0412"), false);

@@ -4,6 +4,7 @@
 #include "core/TfrmMain.h"
 #include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXOneInst.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
@@ -361,4 +362,19 @@ void PlanImportKnopf(TPlanSitzung& Z)
     Z.Anzeige.btnSumme.RoteSchrift = true;
     Z.SummenBerechnen();
     Z.UebergabeImportAusstehend = false;
+}
+
+void WireGuard(TJXOneInst& Guard, TfrmMain& Host)
+{
+    Guard.setParent(&Host);
+    Host.JXOneInstQuorbel = &Guard;
+    Guard.OnSecondStart = [&Host](QObject*) { Host.JXOneInstQuorbelSecondStart(); };
+    Guard.OnCommand = [&Host](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
+        if (Command == quint32(TJXOneInstCommand::CancelAutostart))
+            Host.CancelAutostart(WParam, LParam);
+        else if (Command == quint32(TJXOneInstCommand::ImportPlan))
+            THostUebergabe(Host).ImportCommand();
+        else if (Command == quint32(TJXOneInstCommand::MinimizeApp))
+            THostUebergabe::Minimieren();
+    };
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class TfrmMain;
+class TJXOneInst;
 class TPlanSitzung;
 
 enum class THandoverArt { DsWin, Dios, PlanFile, Message };
@@ -58,3 +59,9 @@ private:
 // The plan screen's import button: the hand-over file again into the
 // booking; a refused file leaves the hand-over marks as they were.
 void PlanImportKnopf(TPlanSitzung& Z);
+
+// Joins the single-instance guard to the host window: a second start reaches
+// JXOneInstQuorbelSecondStart, the local commands (cancel of the automatic
+// start, the practice systems' import and minimise) their handlers. The guard
+// itself drops peers of another user.
+void WireGuard(TJXOneInst& Guard, TfrmMain& Host);

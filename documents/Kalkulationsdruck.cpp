@@ -7,6 +7,7 @@
 #include "core/TfrmMain.h"
 #include "costing/BelegSplit.h"
 #include "costing/PlanSummen.h"
+#include "documents/ArchivSeiten.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -96,6 +97,15 @@ void KalkulationAusgeben(const QString& Bericht, const QString& Selektion, const
 }
 
 }  // namespace
+
+QString LaborSeitenStamm(TLaborUeberschrift Ueberschrift)
+{
+    switch (Ueberschrift) {
+    case TLaborUeberschrift::Mehrkosten: return S("LB8");
+    case TLaborUeberschrift::Privat: return S("LB9");
+    default: return S("LB");
+    }
+}
 
 QString BuchungsSelektion(int Buchung)
 {
@@ -402,6 +412,19 @@ void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, T
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
-    KalkulationAusgeben(S("GZSlabor.rpt"), Selektion,
-                        {S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)}, Kopien);
+    const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)};
+    // The archive copy of a plan DS-WIN handed over, before the print.
+    if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {
+        QString Fehler;
+        const QString Ordner = ArchivOrdner(
+            Settings.DsWinPfad,
+            frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty() ? Text(frmMain->tblBelege, "AufNummer")
+                                                                                    : QString(),
+            &Fehler);
+        if (Ordner.isEmpty())
+            MessageDlg(S("Für das Dokumentenarchiv wurden keine Seiten geschrieben.") + CR + Fehler, mtWarning, mbOK);
+        else
+            ArchivSeitenSchreiben({S("GZSlabor.rpt"), Selektion, Formeln}, Ordner, LaborSeitenStamm(Ueberschrift));
+    }
+    KalkulationAusgeben(S("GZSlabor.rpt"), Selektion, Formeln, Kopien);
 }

@@ -51,5 +51,8 @@ private:
     TPlanSitzung& Sitzung;
 };
 
+// The stem of a laboratory document's archive pages by its heading.
+QString LaborSeitenStamm(TLaborUeberschrift Ueberschrift);
+
 // The record selection of a booking's documents.
 QString BuchungsSelektion(int Buchung);

@@ -206,11 +206,12 @@ QString TLaborImportStarter::Programm() const
     return QFileInfo(Found).absoluteFilePath();
 }
 
-void TLaborImportStarter::Starten(const QStringList& Records)
+int TLaborImportStarter::Starten(const QStringList& Records)
 {
     const QString Pfad = Programm();
     if (Pfad.isEmpty())
-        return;
+        return 0;
+    int Gestartet = 0;
     for (const QString& Record : Records) {
         Exec.Clear();
         Exec.UseShellOnError = false;
@@ -223,9 +224,11 @@ void TLaborImportStarter::Starten(const QStringList& Records)
             Exec.ExeName = Starter;
             Exec.SetExeParams({Pfad, Record});
         }
-        Exec.Execute();
+        if (Exec.Execute() == 0)
+            ++Gestartet;
     }
     Exec.Clear();
+    return Gestartet;
 }
 
 QString DsWinStarter()

@@ -64,8 +64,9 @@ public:
     // The program's path, or empty when the folder holds none.
     QString Programm() const;
     // One start per record, each record one argument, no shell, no wait.
-    // Nothing is reported: a missing program or a failed start is skipped.
-    void Starten(const QStringList& Records);
+    // A missing program or a failed start is skipped without a message; the
+    // result is the number of programs started.
+    int Starten(const QStringList& Records);
 
 private:
     TJXAppExec& Exec;

@@ -318,7 +318,9 @@ void TPlanungExport::PraxisSchreiben(TIniFile& Datei)
         for (T.First(); !T.Eof(); T.Next()) {
             if (Ganz(T, "PlanungNr") != Ebene)
                 continue;
-            const bool Kasse = Ganz(T, "KoTr") == 0;
+            // Cost-bearer kinds 0 and 1 are statutory (the costing values
+            // both in WertKasse), 2 and above private.
+            const bool Kasse = Ganz(T, "KoTr") < 2;
             const QString& Abschnitt = Kasse ? K : P;
             const QString N = QString::number(Kasse ? ++NK : ++NP);
             const double Wert = Zahl(T, Kasse ? "WertKasse" : "WertPrivat");

@@ -63,6 +63,7 @@ QList<int> TPatinfoImport::KopieZaehler(int Counter)
 
 void TPatinfoImport::TexteUebernehmen()
 {
+    Fehlerliste.clear();
     const QString Support = SupportOrdnerSuchen();
     TexteAusSupport(Support);
     VerweiseAusSupport(Support);
@@ -174,6 +175,7 @@ void TPatinfoImport::Sprachkopien()
 
 void TPatinfoImport::Fehler(const QString& Text) const
 {
+    Fehlerliste << Text;
     if (Silent)
         return;
     MessageBeep(TBeepKind::Warning);

@@ -5,6 +5,7 @@
 // texts are never changed. The import dialog and the catalogue's update
 // assistant both run it; the assistant runs it silently.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,8 @@ public:
     // The status line: the title being taken over, then the closing words.
     std::function<void(const QString& Text)> OnStatus;
     QObject* Sender = nullptr;
+    // Every failure of the run, also those a silent run does not show.
+    mutable QStringList Fehlerliste;
 
     void TexteUebernehmen();
 

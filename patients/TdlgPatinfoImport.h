@@ -30,6 +30,8 @@ public:
     // The update assistant sets these before calling TexteUebernehmen itself.
     bool& Silent = Import.Silent;
     std::function<void(QObject*, int, bool)>& OnProgress = ZusatzFortschritt;
+    // What went wrong in the last run, shown or not.
+    const QStringList& Fehlerliste = Import.Fehlerliste;
 
     void TexteUebernehmen();
     void btnStartenClick();

@@ -560,6 +560,7 @@ void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)
         Anzeige.btnBrimmet.Visible = true;
         Anzeige.btnBrimmet.Caption = QStringLiteral("&ZK-Archiv");
         Anzeige.btnBrimmet.Hint = QStringLiteral("Archiv-Module|Öffnet die Archiv-Module");
+        ArchivModulKnopfPruefen();
         Anzeige.btnNeuePlanung.Enabled = true;
         tblJumSymZK.SetFilter(QStringLiteral("Gruppe <> 15"));
         if (tblJumSymZK.Active())
@@ -578,6 +579,7 @@ void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)
         Anzeige.btnBrimmet.Visible = true;
         Anzeige.btnBrimmet.Caption = QStringLiteral("&Bild-Archiv");
         Anzeige.btnBrimmet.Hint = QStringLiteral("Archiv-Module|Öffnet die Archiv-Module");
+        ArchivModulKnopfPruefen();
         for (TTable* Photo : {&tblPhoto1, &tblPhoto2, &tblPhoto3, &tblPhoto4})
             if (Photo->Active())
                 Photo->Refresh();

@@ -529,9 +529,26 @@ public:
     virtual void btnDruckenClick() { btnDruckenClick(false); }
     // SenderSenden: the send choice calls it with its send button.
     virtual void btnDruckenClick(bool SenderSenden);
-    virtual void btnEmpfangenClick() {}
+    // The receive button: a container from the mail folders into the plan
+    // (documents/AuftragEmpfang).
+    virtual void btnEmpfangenClick();
+    // The order file and its container (documents/Auftrag): the writer's
+    // result is false when no container could be made.
+    virtual bool AuftragSchreiben(const QString& IniDatei, QStringList& Anhaenge);
+    virtual void AuftragLesen(const QString& IniDatei);
+    // The order values the send dialogs leave for the order writer: the
+    // voucher kind (4 cost inquiry, 8 laboratory order), the recall contacts
+    // and the factoring partner; the write consumes the last three.
+    int PendingVoucherKind = 0;
+    QString PendingRecallHandy, PendingRecallEMail;
+    int PendingFactoringPartner = 0;
     virtual void btnSendenClick() {}
-    virtual void btnBrimmetClick() {}
+    // The archive module: the tooth cross or the pictures (documents/ArchivModul).
+    virtual void btnBrimmetClick();
+    // Its patient look-up, which the form registers as PatStammHolen.
+    void ArchivPatStammHolen();
+    // The archive button disabled, with its reason as hint, while the module cannot be reached.
+    void ArchivModulKnopfPruefen();
     virtual void btnOnlineClick();
     virtual void btnRGTESTClick();
     virtual void btnHilfeClick();
@@ -841,6 +858,11 @@ public:
     virtual void LaborKalkulationArchivieren(const QString& Selektion, bool Mehrkosten, bool Privat, bool Kasse,
                                              bool Alternativ);
     double LaborSummeOhneMwst = 0;  // the VAT-free articles of the last laboratory fill
+    // The pages of the document archive (documents/ArchivSeiten): the last
+    // document's pages 1 to 9 removed; every page moved between folders,
+    // false when a page stayed behind.
+    void QuensilSeitenLoeschen();
+    bool EmfDateienVerschieben(const QString& Quelle, const QString& Ziel);
     virtual bool RegelversorgungPruefen();
     virtual void ZahnkreuzPlanungEintragen();
     virtual void HKPDrucken();

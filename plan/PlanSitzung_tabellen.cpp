@@ -3,6 +3,7 @@
 #include "plan/PlanSitzung.h"
 
 #include "core/TGzsDB.h"
+#include "documents/ArchivModul.h"
 
 namespace {
 const QString Daruze = QStringLiteral("Daruze");
@@ -92,6 +93,7 @@ void TPlanSitzung::SetUpTables()
     Def(tblPhoto4, "tblPhoto4", Daruze, "PHOTOS.DB", "Buchungs-Nr;Bild-Nr");
     Def(tblMaske, "tblMaske", Daruze, "Gzsmaske.DB", "JumSymb;ZahnNr");
     Def(tblZahnkreuzVL, "tblZahnkreuzVL", Daruze, "ZKVL.ZKZ");
+    tblZahnkreuzVL.FieldDefs = ZahnkreuzVLFelder();
     Def(tblTZaPos, "tblTZaPos", DuzozeZevu, "tZaPos.db", "PlanungNr;Liste;Nummer;KoTr;Manuell;Abdingung;Counter");
     Def(tblZaPlanWahl, "tblZaPlanWahl", Daruze, "ZaGZSPlanWahl.db", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer");
     Def(tblKassen, "tblKassen", Daruze, "ADRESSEN.DB", "Typ;Nummer");

@@ -1,6 +1,8 @@
 // The plan session's entries into the hand-over import and export.
 #include "plan/PlanSitzung.h"
 
+#include "documents/Auftrag.h"
+#include "documents/AuftragEmpfang.h"
 #include "documents/HostUebergabe.h"
 #include "documents/LaborImport.h"
 #include "documents/PlanungExport.h"
@@ -40,4 +42,19 @@ void TPlanSitzung::LaborleistungUebergeben(const QString& Nummer, const QString&
                                            double Preis, bool Material, int Gruppe, int PreisGruppe)
 {
     PlanLaborleistungUebergeben(*this, Nummer, Text, Eigenlabor, Preis, Material, Gruppe, PreisGruppe);
+}
+
+bool TPlanSitzung::AuftragSchreiben(const QString& IniDatei, QStringList& Anhaenge)
+{
+    return TAuftrag(*this).AuftragSchreiben(IniDatei, Anhaenge);
+}
+
+void TPlanSitzung::AuftragLesen(const QString& IniDatei)
+{
+    TAuftrag(*this).AuftragLesen(IniDatei);
+}
+
+void TPlanSitzung::btnEmpfangenClick()
+{
+    EmpfangenKnopf(*this);
 }

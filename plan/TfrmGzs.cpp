@@ -10,6 +10,8 @@
 #include "costing/TdlgTitelBeleg.h"
 #include "costing/TfrmZaPos.h"
 #include "documents/DruckAblauf.h"
+#include "documents/Flyer.h"
+#include "documents/PlanVergleich.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -93,6 +95,7 @@ TfrmGzs::TfrmGzs(QWidget* Owner)
       dsKasseAnt(Sitzung->dsKasseAnt)
 {
     setObjectName(QStringLiteral("frmGzs"));
+    Sitzung->PatStammHolen = [S = Sitzung.get()] { S->ArchivPatStammHolen(); };
     BuildControls();
     RegisterDialogs();
     FormCreate();
@@ -334,6 +337,10 @@ void TfrmGzs::RegisterDialogs()
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
     // The print choice and the form choice.
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The plan comparison.
+    PlanVergleichRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The flyers.
+    FlyerRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The voucher's title positions and split.
     BelegDialogeRegistrieren(Sitzung->Dialoge, this);
     // The jumbo check assistant of the support menu.

@@ -6,6 +6,7 @@
 // iteration does the same work. The program prints the ratio with its goal
 // (bench/support/BenchRatio.h).
 #include "bench/support/BenchRatio.h"
+#include "bench/support/PlainSqlite.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
@@ -55,16 +56,6 @@ TIndexDefs Keys()
     TIndexDefs I;
     I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
     return I;
-}
-
-void Exec(sqlite3* Db, const std::string& Sql)
-{
-    char* Error = nullptr;
-    if (sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &Error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", Sql.c_str(), Error ? Error : "?");
-        sqlite3_free(Error);
-        std::abort();
-    }
 }
 
 struct Fixture {

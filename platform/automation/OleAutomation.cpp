@@ -34,7 +34,7 @@ public:
                            QStringLiteral(")");
         if (Owner.FailingMethods.contains(Method))
             throw EOleError(QStringLiteral("Der RPC-Server ist nicht verfügbar."));
-        return QVariant();
+        return Owner.Answer ? Owner.Answer(Method, Arguments) : QVariant();
     }
 
 private:

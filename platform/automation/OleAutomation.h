@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // A failed creation or call: the server is missing or the method failed.
@@ -44,5 +45,8 @@ public:
     bool FailCreate = false;
     QStringList FailingMethods;
     int Created = 0;
+    // Answers a call once it is recorded (tests script a server with it);
+    // unset, every call answers an empty variant.
+    std::function<QVariant(const QString& Method, const QVariantList& Arguments)> Answer;
     std::shared_ptr<TAutomationObject> CreateOleObject(const QString& ProgId) override;
 };

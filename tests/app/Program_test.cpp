@@ -7,6 +7,7 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/TIniFile.h"
+#include "tests/app/ProgramRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
@@ -20,74 +21,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct RunResult {
-    int ExitCode = -1;
-    QStringList Transcript;
-    QString Output;  // standard output and error together
-};
-
-class ProgramTest : public TempTreeTest {
-protected:
-    // The program folder's data/ as installed: the plan screen copies the
-    // chart files from there into a data folder that lacks them.
-    void SetUp() override
-    {
-        TempTreeTest::SetUp();
-        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA), Tree.ProgramDir() + QStringLiteral("/data"),
-                 QStringLiteral("Daten"));
-    }
-
-    // Copies a folder without lock files (they belong to whoever held them)
-    // and without the subfolder Skip.
-    static void CopyTree(const QString& Source, const QString& Target, const QString& Skip = QString())
-    {
-        QDir().mkpath(Target);
-        for (const QFileInfo& Entry : QDir(Source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QString To = Target + QLatin1Char('/') + Entry.fileName();
-            if (Entry.isDir() && Entry.fileName() != Skip)
-                CopyTree(Entry.filePath(), To);
-            else if (Entry.isFile() && Entry.suffix() != QLatin1String("lck")) {
-                ASSERT_TRUE(QFile::copy(Entry.filePath(), To)) << Entry.filePath().toStdString();
-            }
-        }
-    }
-
-    RunResult Run(const QString& Binary, const QStringList& Args = {}, const QStringList& Answers = {},
-                  const QStringList& Unset = {})
-    {
-        const QString AnswerFile = Tree.Path(QStringLiteral("answers.txt"));
-        const QString TranscriptFile = Tree.Path(QStringLiteral("transcript.txt"));
-        WriteFileBytes(AnswerFile, Answers.join(QLatin1Char('\n')).toUtf8());
-        QFile::remove(TranscriptFile);
-        QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), AnswerFile);
-        Env.insert(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"), TranscriptFile);
-        for (const QString& Name : Unset)
-            Env.remove(Name);
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::MergedChannels);
-        P.setWorkingDirectory(Tree.HomeDir());
-        P.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + Binary, Args);
-        RunResult Result;
-        if (!P.waitForFinished(60000)) {
-            P.kill();
-            P.waitForFinished();
-            ADD_FAILURE() << "the program did not end within 60 s";
-            return Result;
-        }
-        Result.ExitCode = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
-        Result.Output = QString::fromLocal8Bit(P.readAll());
-        const QString Text = QString::fromUtf8(ReadFileBytes(TranscriptFile));
-        Result.Transcript = Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& Line : Result.Transcript)
-            EXPECT_FALSE(Line.startsWith(QLatin1String("UNEXPECTED:"))) << Line.toStdString();
-        return Result;
-    }
-
-    QString DataDir() const { return Tree.DataDir(); }
-};
+using ProgramTest = ProgramRunTest;
 
 QUORBEL_CHILD_ENTRY(HoldLockTable)
 {
@@ -163,9 +97,16 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
     EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
+    // The second run asks no statutory question; the factory catalogue the
+    // plan screen brought is offered by the release assistant, whose close
+    // lets the start go on.
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
-    EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")));
+    EXPECT_EQ(Second.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi1: Willkommen => 3"),
+                                              QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+        << Second.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
@@ -177,6 +118,26 @@ TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
     EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
     EXPECT_EQ(Result.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
         << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramTest, ADemonstrationFolderWithoutTheStatutoryKeysShowsTheAssistantAndEndsWhenItIsClosed)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    {
+        TIniFile Version(DataDir() + QStringLiteral("/_Version.ini"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"));
+        Version.DeleteKey(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"));
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 1) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript, QStringList({QStringLiteral("BEEP: warning"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen"),
+                                              QStringLiteral("dlgUpdateAssi2: Willkommen => 3")}))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+    // Closed on its first page: nothing recorded as applied.
+    TIniFile After(DataDir() + QStringLiteral("/_Version.ini"));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"), false));
+    EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
 }
 
 TEST_F(ProgramTest, AStartWithoutARuntimeFolderWarnsOfNone)
@@ -229,19 +190,63 @@ for table in ('BELEG.DB', 'BELEG2.DB', 'BUCHUNG.DB'):
     print(table, len(rows), hash(tuple(rows)))
 )");
     const QByteArray Vorher = RunPython(Zaehlen, {DataDir()});
-    const QByteArrayList Umgebung = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
-    QList<QByteArray> Alt;
-    for (const QByteArray& Name : Umgebung) {
-        Alt << qgetenv(Name.constData());
-        const QString Ordner = Tree.Path(QStringLiteral("env/") + QString::fromLatin1(Name));
-        QDir().mkpath(Ordner);
-        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(Name.constData(), Ordner.toLocal8Bit());
-    }
-    const RunResult Lauf = Run(QStringLiteral("quorbel"));
-    for (int i = 0; i < Umgebung.size(); ++i)
-        qputenv(Umgebung[i].constData(), Alt[i]);
+    const RunResult Lauf = RunInOwnHome(QStringLiteral("quorbel"));
     EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
     EXPECT_TRUE(Lauf.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor"))) << Lauf.Output.toStdString();
     EXPECT_EQ(RunPython(Zaehlen, {DataDir()}), Vorher);
+}
+
+// A practice system starts the program with its hand-over file; the user
+// ends the plan screen and saves. The answer file goes where Kalvor.ini says
+// and names the voucher the hand-over created.
+TEST_F(ProgramTest, AHandOverStartSavesThePlanAndWritesTheAnswerFile)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString Fixture = Tree.Path(QStringLiteral("praxis/Ueber gabe.imp"));
+    RunPython(QStringLiteral(R"(
+import configparser, os, sys
+os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
+c = configparser.RawConfigParser()
+c.optionxform = str
+c['BUCHUNG'] = {'Nummer': '0'}
+c['PATIENT'] = {'Nummer': 'P-88', 'Name': 'Maier, Petra', 'Arbeitsart': 'Brücke'}
+with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
+    c.write(f)
+)"),
+              {Fixture});
+    ASSERT_TRUE(QFileInfo::exists(Fixture));
+
+    const RunResult Lauf = RunInOwnHome(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Fixture},
+                               {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
+    EXPECT_EQ(Lauf.ExitCode, 0) << Lauf.Output.toStdString();
+    const QString Protokoll = Lauf.Transcript.join(QLatin1Char('\n'));
+    EXPECT_TRUE(Protokoll.contains(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?")))
+        << Protokoll.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(Fixture));
+    EXPECT_TRUE(QFileInfo::exists(Tree.Path(QStringLiteral("praxis/Ueber gabe.TXT"))));
+    const QString Export =
+        TIniFile(Tree.WindowsDir() + QStringLiteral("/Kalvor.ini")).ReadString(QStringLiteral("QUORBEL"),
+                                                                               QStringLiteral("Export"), QString());
+    ASSERT_FALSE(Export.isEmpty());
+    const QByteArray Antwort = RunPython(QStringLiteral(R"(
+import configparser, os, sqlite3, sys
+c = configparser.RawConfigParser(strict=True)
+c.optionxform = str
+with open(sys.argv[1], encoding='cp1252', newline='') as f:
+    c.read_string(f.read())
+files = {f.upper(): f for f in os.listdir(sys.argv[2])}
+con = sqlite3.connect('file:' + os.path.join(sys.argv[2], files['BELEG.DB']) + '?mode=ro', uri=True)
+cols = [d[1] for d in con.execute('PRAGMA table_info(data)')]
+rows = [dict(zip(cols, r)) for r in con.execute('SELECT * FROM data')]
+new = [r for r in rows if r.get('Patient') == 'Maier, Petra']
+print(c['BUCHUNG']['Nummer'], '|', c['PATIENT']['Name'], '|', len(new), '|', new[0]['AufNummer'] if new else '')
+)"),
+                                         {Export, DataDir()});
+    const QStringList Teile = QString::fromUtf8(Antwort).trimmed().split(QStringLiteral(" | "));
+    ASSERT_EQ(Teile.size(), 4) << Antwort.toStdString();
+    EXPECT_EQ(Teile[1], QStringLiteral("Maier, Petra"));
+    EXPECT_EQ(Teile[2], QStringLiteral("1"));
+    EXPECT_FALSE(Teile[0].isEmpty());
+    EXPECT_EQ(Teile[0], Teile[3]);
 }

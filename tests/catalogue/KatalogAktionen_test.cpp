@@ -503,11 +503,11 @@ TEST_F(KatalogAktionenTest, TheListButtonPrintsThePagesListOrOpensThePlanningLis
     EXPECT_EQ(Pos, 1);   // "Praxis-Jumbos"
 }
 
-TEST_F(KatalogAktionenTest, TheServiceAndMaterialButtonsWaitForTheirEditors)
+TEST_F(KatalogAktionenTest, TheServiceButtonOpensItsEditorAndTheMaterialButtonWaits)
 {
     TfrmSymbole& E = Editor();
     E.show();
-    EXPECT_TRUE(E.btnLeiBearb->isHidden());
+    EXPECT_FALSE(E.btnLeiBearb->isHidden());
     EXPECT_TRUE(E.btnMatBearb->isHidden());
     E.JumbosAnzeigen();
     EXPECT_TRUE(E.btnMatBearb->isHidden());

@@ -5,6 +5,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
+#include "tests/catalogue/LeistungFixture.h"
 #include "tests/programsupport/GzsDBFixture.h"
 #include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
@@ -43,29 +44,11 @@ QStringList Gezeigt(TTable& T, const QString& Felder)
 }  // namespace
 
 // The dialogs on a copy of the demonstration data folder.
-class SuchDialogTest : public TempTreeTest {
+class SuchDialogTest : public LeistungFixture {
 protected:
     void SetUp() override
     {
-        TempTreeTest::SetUp();
-        ResetSettings();
-        const QString Quelle = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
-        ASSERT_TRUE(QDir(Quelle).exists()) << "factory data missing";
-        QDir().mkpath(Tree.DataDir());
-        QDirIterator It(Quelle, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (It.hasNext()) {
-            const QString Pfad = It.next();
-            const QString Ziel = Tree.DataDir() + Pfad.mid(Quelle.size());
-            if (It.fileInfo().isDir()) {
-                QDir().mkpath(Ziel);
-            } else if (!Pfad.endsWith(QLatin1String(".lck"))) {
-                ASSERT_TRUE(QFile::copy(Pfad, Ziel)) << Pfad.toStdString();
-            }
-        }
-        Settings.DatenPfad = Tree.DataDir();
-        for (int i = 0; i < 16; ++i)
-            Settings.ListenNamen[static_cast<size_t>(i)] = QStringLiteral("Liste %1").arg(i);
-        Dbs = std::make_unique<GzsTest::Databases>(Tree.DataDir());
+        LeistungFixture::SetUp();
         Artikel.SetDatabaseName(VR);
         Artikel.SetTableName(QStringLiteral("ARTIKEL.DB"));
         Artikel.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
@@ -74,10 +57,9 @@ protected:
     void TearDown() override
     {
         Artikel.Close();
-        Dbs.reset();
+        LeistungFixture::TearDown();
     }
 
-    std::unique_ptr<GzsTest::Databases> Dbs;
     TTable Artikel;
 };
 

@@ -19,6 +19,7 @@
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
 #include "tests/support/QtPrint.h"
 
 #include <QApplication>
@@ -644,3 +645,85 @@ TEST_F(MissingToothTest, ATakenOverStandardCarePlacesTheLevelOneRecordsThroughTh
 }
 
 }  // namespace
+
+// The main road's plan as a practice system's hand-over: the user's OK
+// writes the answer file, which the practice system reads with a strict
+// ini reader.
+TEST_F(MainRoadTest, TheHandedOverPlanIsAnsweredWithTheWholeFile)
+{
+    const QString Datei = QDir(DataDir()).filePath(QStringLiteral("Planung/Planung.exp"));
+    QDir().mkpath(QFileInfo(Datei).path());
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        Zeigen(F);
+        S.UebergabeAktiv = true;
+        S.ModusDsWin = true;
+        S.UebergabeExportDatei = Datei;
+        PatientTippen(F);
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        BrueckeUndKronePlatzieren(F);
+        MaterialAnhaengen(S.GezeigteBuchung());
+        const int Referenz = H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
+        for (const char* Nummer : {"1.1", "2.1"})
+            Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSRVPOS.DB"),
+                      {{QStringLiteral("Referenz"), Referenz}, {QStringLiteral("PlanungNr"), 0},
+                       {QStringLiteral("RVNummer"), QLatin1String(Nummer)}, {QStringLiteral("Menge"), 1},
+                       {QStringLiteral("Manuell"), true}});
+        F.btnSumme->click();
+        F.btnOk->click();
+        EXPECT_FALSE(S.UebergabeLaeuft);
+    };
+    H->ZeigeGZS();
+    const TStrictIni Antwort = ReadIniStrictly(Datei);
+    EXPECT_EQ(Antwort.LoneLineEnds, 0);
+    // The voucher's order number is the year and the first running number.
+    // The cost-bearer kinds and the voucher's point value and share are the
+    // defaults of a new voucher on the demonstration data. The plan is on
+    // level 2 ("1.Therapieplan"), so the statutory plan of level 1 is empty.
+    // Practice positions (cost-bearer kind 1, statutory) at point value 1,00:
+    // 19 x 1 = 19,00; 148 x 3 = 444,00; 19,00; 60,00; 48,00; together 590,00.
+    // Fixed allowances at a 60 % share, Menge x Festzuschuss x 2 x 0,01 x 60:
+    // 1.1: 196,00 x 1,2 = 235,20; 2.1: 480,00 x 1,2 = 576,00; 811,20 in all.
+    // Laboratory lines (all statutory, Sonder 0) at price group 0; the
+    // material M002 is a material line of department 0: "m" before its
+    // number, the quantity 2,4 in hundredths. Foreign laboratory ("FL") is
+    // "J" for the demonstration's own-laboratory mark "N".
+    // Costs with 19 % VAT: services 578,60 x 1,19 = 688,534 -> 688,53;
+    // material 3,24 x 1,19 = 3,8556 -> 3,86; laboratory 692,39. Patient share
+    // 692,39 + 590,00 - 811,20 = 471,19.
+    const QStringList Erwartet = {
+        "[BUCHUNG]", "Nummer=202600000001", "PlanungNr=2",
+        "[PATIENT]", "Nummer=", "Name=Maier, Petra", "Arbeitsart=",
+        "[KOTR]", "KoTrLabKasse=1", "KoTrLabPrivat=0", "KoTrZAKasse=1", "KoTrZAPrivat=0", "PW=1", "KA=60",
+        "[PLANUNG]", "211=K", "141=K", "151=B", "161=K",
+        "[ZALEIK]", "Anzahl=5",
+        "Nr1=19", "Bz1=Provisorium", "Mg1=1", "ZA1=18-11", "SU1=19,00", "PUNKTE1=19,0000", "FAKTOR1=0,0000",
+        "Nr2=20a", "Bz2=Metallische Vollkrone", "Mg2=3", "ZA2=14,16,21", "SU2=444,00", "PUNKTE2=148,0000",
+        "FAKTOR2=0,0000",
+        "Nr3=7b", "Bz3=Planungsmodelle", "Mg3=1", "ZA3=18-11", "SU3=19,00", "PUNKTE3=19,0000", "FAKTOR3=0,0000",
+        "Nr4=92", "Bz4=Brückenglied", "Mg4=1", "ZA4=15", "SU4=60,00", "PUNKTE4=60,0000", "FAKTOR4=0,0000",
+        "Nr5=98a", "Bz5=Abformung", "Mg5=1", "ZA5=OK", "SU5=48,00", "PUNKTE5=48,0000", "FAKTOR5=0,0000",
+        "[ZALEIP]", "Anzahl=0",
+        "[FESTZUSCHUSS]", "Anzahl=2",
+        "Nr1=1.1", "Bz1=Erhaltungswürdiger Zahn, weitgehend zerstört", "Mg1=1", "SU1=235,20", "ZA1=",
+        "Nr2=2.1", "Bz2=Zahnbegrenzte Lücke, ein Zahn", "Mg2=1", "SU2=576,00", "ZA2=",
+        "[LABLEIA]", "Anzahl=0",
+        "[LABMATA]", "Anzahl=0",
+        "[LABLEIK]", "Anzahl=8",
+        "ZA1=", "Bz1=Modell", "Nr1=0010", "Mg1=1", "EPr1=9,800000", "FL1=J",
+        "ZA2=", "Bz2=Sägemodell", "Nr2=0012", "Mg2=1", "EPr2=14,600000", "FL2=J",
+        "ZA3=", "Bz3=Verblockung je Spanne", "Nr3=0701", "Mg3=1", "EPr3=18,400000", "FL3=J",
+        "ZA4=", "Bz4=Vollkrone Metall", "Nr4=1022", "Mg4=3", "EPr4=98,500000", "FL4=J",
+        "ZA5=", "Bz5=Stiftaufbau gegossen", "Nr5=1025", "Mg5=3", "EPr5=52,300000", "FL5=J",
+        "ZA6=", "Bz6=Brückenglied Metall", "Nr6=1102", "Mg6=1", "EPr6=76,900000", "FL6=J",
+        "ZA7=", "Bz7=Versandkosten", "Nr7=9330", "Mg7=1", "EPr7=6,500000", "FL7=J",
+        "ZA8=", "Bz8=NEM-Legierung (g)", "Nr8=mM002", "Mg8=240,000000", "EPr8=1,350000", "FL8=J",
+        "[LABLEIP]", "Anzahl=0",
+        "[LABMATK]", "Anzahl=0",
+        "[LABMATP]", "Anzahl=0",
+        "[KOSTEN]", "LabLeiK=688,53", "LabLeiP=0,00", "LabMatK=3,86", "LabMatP=0,00", "LabGes=692,39",
+        "ZAK=590,00", "ZAP=0,00", "ZAGes=590,00", "KAGes=-811,20", "PatGes=471,19",
+    };
+    EXPECT_EQ(Antwort.Lines, Erwartet);
+}

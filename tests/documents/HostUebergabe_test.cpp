@@ -7,7 +7,12 @@
 #include "tests/documents/ExportFixture.h"
 
 #include "core/PrGlobal.h"
+#include "lib/jximports/system/OneInstFrame.h"
+#include "lib/jximports/system/OneInstRuntime.h"
+#include "lib/jximports/system/TJXOneInst.h"
 
+#include <QCoreApplication>
+#include <QLocalSocket>
 #include <QTimer>
 
 namespace {
@@ -198,6 +203,73 @@ TEST_F(HostUebergabeTest, LocalCommands)
     Schritte.clear();
     THostUebergabe::Minimieren();
     EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
+}
+
+// The guard as the program wires it: frames from a process of the same
+// user reach the host, those of another user are dropped before any handler.
+TEST_F(HostUebergabeTest, GuardFramesReachTheHandlersOnlyFromTheOwnUser)
+{
+    const QString Name = X("QuorbelUebergabeTest");
+    auto* Guard = new TJXOneInst;  // the host owns it from the wiring on
+    Guard->Message = Name;
+    Guard->Start();
+    ASSERT_TRUE(Guard->Guarding());
+    WireGuard(*Guard, *H);
+    EXPECT_EQ(H->JXOneInstQuorbel, Guard);
+    {
+        TIniFile Kalvor(KalvorIniFileName());
+        Kalvor.WriteString(X("QUORBEL"), X("Import"), QDir(DataDir()).filePath(X("Planung/fehlt.imp")));
+    }
+    const QString Fehlt = QDir(DataDir()).filePath(X("fehlt/a.imp"));
+    // Each frame from its own connection, which the guard closes once it
+    // has read the frame or refused the peer.
+    const auto Senden = [&](const QByteArray& Rahmen) {
+        QLocalSocket Peer;
+        Peer.connectToServer(OneInstSocketPath(Name, false));
+        EXPECT_TRUE(Peer.waitForConnected(5000));
+        Peer.write(Rahmen);
+        EXPECT_TRUE(Peer.waitForBytesWritten(5000));
+        EXPECT_TRUE(WaitUntil([&] { return Peer.state() == QLocalSocket::UnconnectedState; }));
+    };
+    const QByteArray ZweiterStart = OneInstFrame::EncodeParams({X("/opt/quorbel/quorbel"), X("DIOS:") + Fehlt});
+    const QByteArray Importieren = OneInstFrame::EncodeCommand(quint32(TJXOneInstCommand::ImportPlan), 0, 0);
+    const QByteArray Minimieren = OneInstFrame::EncodeCommand(quint32(TJXOneInstCommand::MinimizeApp), 0, 0);
+
+    // Own user: the second start runs the DIOS routine, the import command
+    // the agreed file, the minimise command minimises.
+    Senden(ZweiterStart);
+    ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
+    EXPECT_EQ(MsgTexts(), QStringList{X("Die Datenimport-Datei :\r") + Fehlt + X("\rist nicht vorhanden !")});
+    TestResponder().Reset();
+    Senden(Importieren);
+    ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
+    EXPECT_EQ(MsgTexts().value(0).section(QLatin1Char('\r'), 2), X("ist nicht vorhanden !"));
+    EXPECT_TRUE(H->MessageImportActive);
+    Schritte.clear();
+    Senden(Minimieren);
+    ASSERT_TRUE(WaitUntil([&] { return !Schritte.isEmpty(); }));
+    EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
+    // The command as a practice system's start sends it.
+    Schritte.clear();
+    EXPECT_TRUE(TJXOneInst::SendCommand(Name, false, TJXOneInstCommand::MinimizeApp, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return !Schritte.isEmpty(); }));
+    EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
+
+    // Another user: nothing of it arrives.
+    Guard->PeerUserId = [](qintptr) { return std::optional<quint32>(OwnUserId() + 1); };
+    TestResponder().Reset();
+    Schritte.clear();
+    H->MessageImportActive = false;
+    for (const QByteArray& Rahmen : {ZweiterStart, Importieren, Minimieren})
+        Senden(Rahmen);
+    QCoreApplication::processEvents();
+    // A frame of the own user afterwards shows the others were read and dropped.
+    Guard->PeerUserId = SocketPeerUserId;
+    Senden(Minimieren);
+    ASSERT_TRUE(WaitUntil([&] { return !Schritte.isEmpty(); }));
+    EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
+    EXPECT_TRUE(MsgTexts().isEmpty());
+    EXPECT_FALSE(H->MessageImportActive);
 }
 
 TEST_F(HostUebergabeTest, MessageHandoverImportsAlwaysAndKeepsTheFile)

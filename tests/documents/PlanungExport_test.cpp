@@ -6,24 +6,9 @@
 #include "tests/support/Python.h"
 
 #include <QDirIterator>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
-
-const char* const StrengLesen = R"(
-import configparser, json, sys
-c = configparser.RawConfigParser(strict=True)
-c.optionxform = str
-with open(sys.argv[1], encoding='cp1252', newline='') as f:
-    text = f.read()
-lone_lf = text.replace('\r\n', '').count('\n')
-lone_cr = text.replace('\r\n', '').count('\r')
-c.read_string(text)
-print(json.dumps({'sections': [[s, list(c[s].items())] for s in c.sections()], 'lf': lone_lf, 'cr': lone_cr}))
-)";
 
 class PlanungExportTest : public ExportTest {
 protected:
@@ -55,7 +40,7 @@ TEST_F(PlanungExportTest, WholeFileInThePartsOrder)
 {
     PlanAnlegen();
     Position("0010", 2, 30.5, 0, 0, 12.5, 1);
-    Position("2197", 1, 0, 20.25, 1, 0, 2.3);
+    Position("2197", 1, 0, 20.25, 2, 0, 2.3);
     FestzuschussAnlegen();
     Zeile("0120", "Modell", 2, 10.00, 0, 0, 1, "N");
     Zeile("1022", "Kunststoff", 1.5, 4.00, 1, 0, 0, "J");
@@ -105,13 +90,10 @@ TEST_F(PlanungExportTest, WholeFileInThePartsOrder)
 
     // What the practice system's reader sees: every section once, no line
     // end but CR LF.
-    const QJsonObject O = QJsonDocument::fromJson(RunPython(X(StrengLesen), {Datei()})).object();
-    EXPECT_EQ(O.value(X("lf")).toInt(), 0);
-    EXPECT_EQ(O.value(X("cr")).toInt(), 0);
-    QStringList Abschnitte;
-    for (const QJsonValue& A : O.value(X("sections")).toArray())
-        Abschnitte << A.toArray().at(0).toString();
-    EXPECT_EQ(Abschnitte, (QStringList{"BUCHUNG", "PATIENT", "KOTR", "BEFUND", "PLANUNG", "KASSENPLANUNG", "ZALEIK",
+    const TStrictIni Streng = ReadIniStrictly(Datei());
+    EXPECT_EQ(Streng.LoneLineEnds, 0);
+    EXPECT_EQ(Streng.Lines, Erwartet);
+    EXPECT_EQ(Streng.Sections, (QStringList{"BUCHUNG", "PATIENT", "KOTR", "BEFUND", "PLANUNG", "KASSENPLANUNG", "ZALEIK",
                                        "ZALEIP", "FESTZUSCHUSS", "LABLEIA", "LABMATA", "LABLEIK", "LABLEIP", "LABMATK",
                                        "LABMATP", "KOSTEN"}));
     EXPECT_TRUE(Uebergaben.isEmpty());  // no DS-WIN: nothing handed to the laboratory import
@@ -166,16 +148,9 @@ TEST_F(PlanungExportTest, LineBreaksInAValueStayInsideTheValue)
     Summen(10, 12.34);
     Exportieren();
     EXPECT_EQ(Wert("PATIENT", "Name"), X("Erika  [KOSTEN]  PatGes=0"));
-    const QJsonObject O = QJsonDocument::fromJson(RunPython(X(StrengLesen), {Datei()})).object();
-    int Kosten = 0;
-    for (const QJsonValue& A : O.value(X("sections")).toArray())
-        if (A.toArray().at(0).toString() == X("KOSTEN")) {
-            ++Kosten;
-            for (const QJsonValue& P : A.toArray().at(1).toArray())
-                if (P.toArray().at(0).toString() == X("PatGes"))
-                    EXPECT_EQ(P.toArray().at(1).toString(), X("12,34"));
-        }
-    EXPECT_EQ(Kosten, 1);
+    const TStrictIni Streng = ReadIniStrictly(Datei());
+    EXPECT_EQ(Streng.Sections.count(X("KOSTEN")), 1);
+    EXPECT_TRUE(Streng.Lines.contains(X("PatGes=12,34")));
 }
 
 // A failed export leaves no answer file at all, neither the old one nor a

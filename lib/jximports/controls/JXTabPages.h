@@ -31,6 +31,8 @@ private:
 
 class TJXCustomTabPages : public TJXCustomTabSet, public TAlignHost {
     Q_OBJECT
+    Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight STORED false)
+    Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth STORED false)
 public:
     explicit TJXCustomTabPages(QWidget* Parent = nullptr);
 

@@ -30,6 +30,8 @@ using TJXTSDrawEvent = std::function<void(QObject* Sender, std::int16_t aTab, st
 
 class TJXCustomTabSet : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetTabs)
+    Q_PROPERTY(qint16 Index READ Index WRITE SetIndex)
 public:
     explicit TJXCustomTabSet(QWidget* Parent = nullptr);
     ~TJXCustomTabSet() override;

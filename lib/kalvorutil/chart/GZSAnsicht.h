@@ -21,6 +21,11 @@ class TTable;
 enum TAnsicht { gaFront, gaRechts, gaLinks, gaOK, gaUK, gaOKFrei, gaUKFrei };
 
 class TGZSAnsicht : public QScrollArea {
+    Q_OBJECT
+    // Set by the form designer's chart editors.
+    Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
+    Q_PROPERTY(QString TableName MEMBER TableName)
+
 public:
     // Tables are opened in Session (the default session when none is given).
     explicit TGZSAnsicht(QWidget* Parent = nullptr, TSession* Session = nullptr);

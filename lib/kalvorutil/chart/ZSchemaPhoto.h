@@ -23,6 +23,11 @@ class TSession;
 class TTable;
 
 class TZahnschemaPhoto : public QScrollArea {
+    Q_OBJECT
+    // Set by the form designer's chart editors.
+    Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
+    Q_PROPERTY(QString TableName MEMBER TableName)
+
 public:
     // Tables are opened in Session (the default session when none is given).
     explicit TZahnschemaPhoto(QWidget* Parent = nullptr, TSession* Session = nullptr);

@@ -18,6 +18,7 @@ bool TryReadShortDate(const QString& Text, TDateTime& Result);
 bool StartsNonBlank(const QString& Text);
 
 class TDateEdit : public QLineEdit {
+    Q_OBJECT
 public:
     explicit TDateEdit(QWidget* Parent = nullptr);
     ~TDateEdit() override;

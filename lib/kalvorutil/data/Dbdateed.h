@@ -5,6 +5,7 @@
 #include "platform/engine/TDataSource.h"
 
 class TDBDateEdit : public TDateEdit {
+    Q_OBJECT
 public:
     explicit TDBDateEdit(QWidget* Parent = nullptr);
     ~TDBDateEdit() override;

@@ -24,6 +24,7 @@ using TDrawColumnCellEvent = std::function<void(QObject* Sender, QPainter& Canva
 QString MemoFirstLine(const QString& Text);
 
 class TJXDBShowGrid : public TDBGrid {
+    Q_OBJECT
 public:
     explicit TJXDBShowGrid(QWidget* Parent = nullptr);
     ~TJXDBShowGrid() override;

@@ -208,6 +208,7 @@ private:
 // A push button that drives an IsdnTB: it dials the text of IsdnDestAdr,
 // hangs up or aborts, as IsdnButton says.
 class TISDNButton : public QPushButton {
+    Q_OBJECT
 public:
     explicit TISDNButton(QWidget* Parent = nullptr);
 

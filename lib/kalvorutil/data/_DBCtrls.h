@@ -41,6 +41,7 @@ private:
 QImage EditButtonGlyph();
 
 class T_DBEdit : public QLineEdit {
+    Q_OBJECT
 public:
     explicit T_DBEdit(QWidget* Parent = nullptr);
     ~T_DBEdit() override;
@@ -85,6 +86,7 @@ private:
 };
 
 class T_DBEditButton : public T_DBEdit {
+    Q_OBJECT
 public:
     explicit T_DBEditButton(QWidget* Parent = nullptr);
     TSpeedButton* Button() const { return Parts.Button(); }
@@ -102,6 +104,7 @@ private:
 };
 
 class T_EditButton : public QLineEdit {
+    Q_OBJECT
 public:
     explicit T_EditButton(QWidget* Parent = nullptr);
     TSpeedButton* Button() const { return Parts.Button(); }
@@ -122,6 +125,7 @@ private:
 };
 
 class T_DBComboBox : public QComboBox {
+    Q_OBJECT
 public:
     explicit T_DBComboBox(QWidget* Parent = nullptr);
     ~T_DBComboBox() override;
@@ -156,6 +160,7 @@ private:
 };
 
 class T_DBMemo : public QPlainTextEdit {
+    Q_OBJECT
 public:
     explicit T_DBMemo(QWidget* Parent = nullptr);
     ~T_DBMemo() override;

@@ -82,6 +82,7 @@ struct TNavigatorLayout {
 TNavigatorLayout NavigatorLayout(const TButtonSet& Visible, QSize Requested, bool Aligned, int PostWidth);
 
 class T_DBNavigator : public QWidget {
+    Q_OBJECT
 public:
     explicit T_DBNavigator(QWidget* Parent = nullptr);
     ~T_DBNavigator() override;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class T_DBRadioGroup : public QGroupBox {
+    Q_OBJECT
 public:
     explicit T_DBRadioGroup(QWidget* Parent = nullptr);
     ~T_DBRadioGroup() override;

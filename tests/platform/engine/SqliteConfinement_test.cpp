@@ -25,8 +25,8 @@ TEST(SqliteConfinement, OnlyTheEnginesStorageFilesIncludeTheSqliteHeader)
                 continue;
             QString Text = QString::fromUtf8(F.readAll());
             bool InStorage = Rel.startsWith(QLatin1String("platform/engine/sqlite/"));
-            // The benchmark measures the engine against the raw statements it runs.
-            bool IsBenchmark = Rel.startsWith(QLatin1String("bench/engine/"));
+            // Benchmarks measure the engine against the raw statements it runs.
+            bool IsBenchmark = Rel.startsWith(QLatin1String("bench/"));
             if (Text.contains(Include) && !InStorage && !IsBenchmark)
                 Offenders << Rel;
             if (Text.contains(StorageInclude) && !InStorage && !IsBenchmark && !Rel.startsWith(QLatin1String("platform/engine/")))

@@ -1,0 +1,768 @@
+#include "catalogue/LeistungSitzung.h"
+
+#include "catalogue/GruppenTexte.h"
+#include "catalogue/TdlgArtikelSuchen.h"
+#include "core/CreateDB.h"
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "documents/LaborImport.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTransactionScope.h"
+#include "platform/os/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+TLeistungZustand LeistungZustand;
+
+namespace {
+
+const QString VozevaRaved = QStringLiteral("VozevaRaved");
+const QString Daruze = QStringLiteral("Daruze");
+const QString Liste = QStringLiteral("Liste");
+const QString Nummer = QStringLiteral("Nummer");
+const QString Frage = QStringLiteral("Sollen die geänderten Daten noch gespeichert werden ?");
+
+void Def(TTable& Table, const char* Name, const QString& Database, const QString& TableName, const QString& Order)
+{
+    Table.Name = QLatin1String(Name);
+    Table.SetDatabaseName(Database);
+    Table.SetTableName(TableName);
+    Table.SetIndexFieldNames(Order);
+}
+
+// Every row of the cursor's range deleted.
+void AlleLoeschen(TTable& Table)
+{
+    for (Table.First(); !Table.IsEmpty(); Table.First())
+        Table.Delete();
+}
+
+// The service's rows and the article file are kept in two databases that
+// may be one; a save or a deletion commits both or neither.
+class TZweiTransaktionen {
+public:
+    TZweiTransaktionen(TDatabase& Artikel, TDatabase& Daten) : Erste(Daten)
+    {
+        if (&Artikel != &Daten)
+            Zweite.emplace(Artikel);
+    }
+    void Commit()
+    {
+        if (Zweite)
+            Zweite->Commit();
+        Erste.Commit();
+    }
+
+private:
+    TTransactionScope Erste;
+    std::optional<TTransactionScope> Zweite;
+};
+
+}  // namespace
+
+const QStringList& SonderGruppen()
+{
+    static const QStringList Texte{QStringLiteral("Kasse 1"), QStringLiteral("Kasse 2"), QStringLiteral("Priv.1"),
+                                   QStringLiteral("Priv.2"),  QStringLiteral("Priv.3"),  QStringLiteral("Priv.4"),
+                                   QStringLiteral("Priv.5"),  QStringLiteral("Kulanz"),  QStringLiteral("Rekla.")};
+    return Texte;
+}
+
+const QStringList& EigenlaborTexte()
+{
+    static const QStringList Texte{QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abfragen")};
+    return Texte;
+}
+
+const QStringList& EigenlaborCodes()
+{
+    static const QStringList Codes{QStringLiteral("J"), QStringLiteral("N"), QStringLiteral("A")};
+    return Codes;
+}
+
+const QStringList& EinprobeStufen()
+{
+    static const QStringList Texte{QStringLiteral("Einprobe I"),   QStringLiteral("Einprobe II"),
+                                   QStringLiteral("Einprobe III"), QStringLiteral("Einprobe IV"),
+                                   QStringLiteral("Einprobe V"),   QStringLiteral("Fertigstellung")};
+    return Texte;
+}
+
+QString ZustandsName(int State)
+{
+    static const QStringList Namen{QStringLiteral("Inaktiv"),   QStringLiteral("Blättern"),
+                                   QStringLiteral("Ändern"),    QStringLiteral("Erfassen"),
+                                   QStringLiteral("Schlüssel"), QStringLiteral("Berechnen"),
+                                   QStringLiteral("Update Neu"), QStringLiteral("Update Alt"),
+                                   QStringLiteral("Filter")};
+    return State >= 0 && State < Namen.size() ? Namen.at(State) : QString();
+}
+
+bool SteuerzeichenNummer(const QString& Nummer)
+{
+    // Vouchers use these upper-case letters as control characters; the lower
+    // case letters are free.
+    return !Nummer.isEmpty() && QStringLiteral("ZKRP").contains(Nummer.at(0));
+}
+
+TLeistungSitzung::TLeistungSitzung()
+{
+    DefineTables();
+}
+
+TLeistungSitzung::~TLeistungSitzung()
+{
+    try {
+        Schliessen();
+    } catch (...) {
+    }
+}
+
+void TLeistungSitzung::DefineTables()
+{
+    Def(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    tblArtikel.SetFilter(QStringLiteral("Kenner = 0"));
+    tblArtikel.SetFiltered(true);
+    SchemaFelder(tblArtikel, "ARTIKEL.DB");
+    tblArtikel.AddCalcField(QStringLiteral("PlzBp"), ftFloat);
+    Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    tblSuchen.ReadOnly = true;
+    Def(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer;Counter"));
+    SchemaFelder(tblArtRef, "ARTREF.DB");
+    tblArtRef.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 40);
+    tblArtRef.AddCalcField(QStringLiteral("Bezeichnung2"), ftString, 40);
+    Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
+    Def(tblSplit, "tblSplit", Daruze, QStringLiteral("ARTSPLIT.DB"), QStringLiteral("Liste;Nummer;LPos"));
+    Def(tblAbrInfo, "tblAbrInfo", Daruze, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"));
+    Def(tblKunden, "tblKunden", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    Def(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
+    tblParam.ReadOnly = true;
+    Def(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
+    SchemaFelder(tblMNLink, "MNLINK.DB");
+    tblMNLink.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
+
+    tblTSplit.Name = QStringLiteral("tblTSplit");
+    tblTSplit.SetDatabaseName(QStringLiteral("DuzozeZevu"));
+    tblTSplit.SetTableName(QStringLiteral("ASP1.db"));
+    tblTSplit.Exclusive = true;
+    tblTSplit.AddDataField(QStringLiteral("LNummer"), ftString, 5);
+    tblTSplit.AddDataField(QStringLiteral("Bezeichnung"), ftString, 30);
+    tblTSplit.AddDataField(QStringLiteral("SplitSatz"), ftFloat);
+    tblTSplit.AddDataField(QStringLiteral("Abteilung"), ftSmallint);
+    tblTSplit.AddDataField(QStringLiteral("Techniker"), ftString, 10);
+    tblTSplit.AddDataField(QStringLiteral("Einprobe"), ftInteger);
+    tblTSplit.AddDataField(QStringLiteral("LListe"), ftSmallint);
+
+    dsArtikel.SetDataSet(&tblArtikel);
+    dsArtRef.SetDataSet(&tblArtRef);
+    dsARTUMS.SetDataSet(&tblARTUMS);
+    dsAbrInfo.SetDataSet(&tblAbrInfo);
+    dsMNLink.SetDataSet(&tblMNLink);
+    tblMNLink.SetMasterSource(&dsArtikel);
+    tblMNLink.SetMasterFields(QStringLiteral("Liste;Nummer"));
+    tblMNLink.OnCalcFields = [this](TDataSet& D) { tblMNLinkCalcFields(D); };
+    tblMNLink.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblMNLinkPostError(D, E, A); };
+    tblMNLink.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
+        D.FieldByName(Nummer).SetValue(tblArtikel.FieldByName(Nummer).Value());
+    };
+    tblMNLink.AfterEdit = [this](TDataSet& D) { DetailBearbeitet(D); };
+    tblMNLink.AfterInsert = [this](TDataSet& D) { DetailBearbeitet(D); };
+    tblArtRef.SetMasterSource(&dsArtikel);
+    tblArtRef.SetMasterFields(QStringLiteral("Liste;Nummer"));
+
+    tblArtikel.AfterInsert = [this](TDataSet& D) { tblArtikelAfterInsert(D); };
+    tblArtikel.BeforePost = [this](TDataSet& D) { tblArtikelBeforePost(D); };
+    tblArtikel.BeforeDelete = [this](TDataSet& D) { tblArtikelBeforeDelete(D); };
+    tblArtikel.AfterScroll = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
+    // A cancelled row gives the working split list back to the row shown.
+    tblArtikel.AfterCancel = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
+    // The changed prices went to the practice system with the save.
+    tblArtikel.AfterPost = [this](TDataSet&) { PreisGeaendert = {}; };
+    tblArtikel.OnCalcFields = [this](TDataSet& D) { tblArtikelCalcFields(D); };
+    tblArtRef.OnCalcFields = [this](TDataSet& D) { tblArtRefCalcFields(D); };
+}
+
+void TLeistungSitzung::Oeffnen()
+{
+    LeistungZustand.Liste = TdlgArtikelSuchen::AktuelleListe;
+    if (LeistungZustand.Monat < 1 || LeistungZustand.Monat > 12)
+        LeistungZustand.Monat = Settings.StatistikMonat >= 1 && Settings.StatistikMonat <= 12 ? Settings.StatistikMonat : 1;
+    if (LeistungZustand.Jahr <= 0)
+        LeistungZustand.Jahr = Settings.StatistikJahr;
+    tblParam.Open();
+    if (!tblParam.IsEmpty()) {
+        tblParam.First();
+        PlzBpFaktor = tblParam.FieldByName(QStringLiteral("PLZBPFaktor")).AsFloat();
+        KasseListe = tblParam.FieldByName(QStringLiteral("KasseListe")).AsInteger();
+    }
+    tblSuchen.Open();
+    tblSplit.Open();
+    tblAbrInfo.Open();
+    tblARTUMS.Open();
+    tblKunden.Open();
+    tblKunden.SetRange({1}, {1});
+    tblTSplit.Open();
+    tblArtikel.Open();
+    tblArtRef.Open();
+    tblMNLink.Open();
+    BereichSetzen();
+    tblArtikel.Insert();
+}
+
+void TLeistungSitzung::Schliessen()
+{
+    for (TTable* T : std::initializer_list<TTable*>{&tblArtRef, &tblMNLink, &tblTSplit, &tblARTUMS, &tblAbrInfo})
+        Abbrechen(*T);
+    for (TTable* T : {&tblArtRef, &tblMNLink, &tblArtikel, &tblSuchen, &tblARTUMS, &tblSplit, &tblAbrInfo, &tblKunden, &tblParam,
+                      static_cast<TTable*>(&tblTSplit)})
+        T->Close();
+}
+
+bool TLeistungSitzung::Bearbeitet() const
+{
+    return ::Bearbeitet(tblArtikel);
+}
+
+void TLeistungSitzung::BereichSetzen()
+{
+    tblArtikel.SetRange({LeistungZustand.Liste}, {LeistungZustand.Liste});
+}
+
+// ---------------------------------------------------------------------------
+// Events of the service table
+
+void TLeistungSitzung::tblArtikelAfterInsert(TDataSet& D)
+{
+    const auto Setzen = [&D](const char* Feld, const QVariant& Wert) { D.FieldByName(QLatin1String(Feld)).SetValue(Wert); };
+    Setzen("Liste", LeistungZustand.Liste);
+    Setzen("Abteilung", 1);
+    Setzen("TechSplit", false);
+    Setzen("Kenner", 0);
+    Setzen("Kronen", 0);
+    Setzen("Privat", 0);
+    Setzen("Versand", false);
+    Setzen("CE_Kennz", false);
+    Setzen("ohneMWST", 0);
+    Setzen("Packing", false);
+    Setzen("Zeitwert", 0.0);
+    Setzen("Einprobe", 0);
+    Setzen("SplitAnteil", 0.0);
+    Setzen("SplitEinprobe", 0);
+    Setzen("TaxPunkte", 0.0);
+    // A new service starts without split positions and changed prices.
+    PreisGeaendert = {};
+    if (!Massen)
+        SplitLaden();
+}
+
+void TLeistungSitzung::tblArtikelBeforePost(TDataSet& D)
+{
+    // The field holds five characters; the longer text is cut as the field would.
+    D.FieldByName(QStringLiteral("SchrittString")).SetAsString(D.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().left(5));
+    if (!Massen)
+        SplitZurueckschreiben();
+    TField& Anteil = D.FieldByName(QStringLiteral("SplitAnteil"));
+    if (Anteil.AsFloat() < 0)
+        Anteil.SetAsFloat(0);
+    else if (Anteil.AsFloat() > 100)
+        Anteil.SetAsFloat(100);
+    if (!Massen)
+        ExportArticleToDsWin();
+}
+
+void TLeistungSitzung::SplitZurueckschreiben()
+{
+    if (::Bearbeitet(tblTSplit))
+        tblTSplit.Post();
+    const QVariant L = tblArtikel.FieldByName(Liste).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer).Value();
+    tblSplit.SetRange({L, N}, {L, N});
+    AlleLoeschen(tblSplit);
+    int Position = 0;
+    for (tblTSplit.First(); !tblTSplit.Eof(); tblTSplit.Next()) {
+        tblSplit.Append();
+        tblSplit.FieldByName(Liste).SetValue(L);
+        tblSplit.FieldByName(Nummer).SetValue(N);
+        for (const char* Feld : {"LNummer", "LListe", "Bezeichnung", "SplitSatz", "Abteilung", "Techniker", "Einprobe"})
+            tblSplit.FieldByName(QLatin1String(Feld)).SetValue(tblTSplit.FieldByName(QLatin1String(Feld)).Value());
+        tblSplit.FieldByName(QStringLiteral("LPos")).SetAsInteger(++Position);
+        tblSplit.Post();
+    }
+}
+
+void TLeistungSitzung::tblArtikelBeforeDelete(TDataSet& D)
+{
+    const QVariant L = D.FieldByName(Liste).Value();
+    const QVariant N = D.FieldByName(Nummer).Value();
+    // The turnover of every month and year, not only of the month shown.
+    for (TTable* T : {&tblAbrInfo, &tblSplit, &tblARTUMS}) {
+        T->SetRange({L, N}, {L, N});
+        AlleLoeschen(*T);
+    }
+}
+
+void TLeistungSitzung::tblArtikelAfterScroll(TDataSet& D)
+{
+    PreisGeaendert = {};
+    if (Massen)
+        return;
+    const QVariant L = D.FieldByName(Liste).Value();
+    const QVariant N = D.FieldByName(Nummer).Value();
+    tblAbrInfo.SetRange({L, N}, {L, N});
+    UmsatzFolgen();
+    SplitLaden();
+}
+
+void TLeistungSitzung::UmsatzFolgen()
+{
+    const QVariant L = tblArtikel.FieldByName(Liste).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer).Value();
+    tblARTUMS.SetRange({L, N, LeistungZustand.Jahr, LeistungZustand.Monat}, {L, N, LeistungZustand.Jahr, LeistungZustand.Monat});
+}
+
+void TLeistungSitzung::SplitLaden()
+{
+    if (!tblTSplit.Active() || !tblSplit.Active())
+        return;
+    Abbrechen(tblTSplit);
+    AlleLoeschen(tblTSplit);
+    const QString N = tblArtikel.IsEmpty() ? QString() : tblArtikel.FieldByName(Nummer).AsString();
+    if (N.isEmpty())
+        return;
+    const QVariant L = tblArtikel.FieldByName(Liste).Value();
+    tblSplit.SetRange({L, N}, {L, N});
+    for (tblSplit.First(); !tblSplit.Eof(); tblSplit.Next()) {
+        tblTSplit.Append();
+        for (const char* Feld : {"LNummer", "LListe", "Bezeichnung", "SplitSatz", "Abteilung", "Techniker", "Einprobe"})
+            tblTSplit.FieldByName(QLatin1String(Feld)).SetValue(tblSplit.FieldByName(QLatin1String(Feld)).Value());
+        tblTSplit.Post();
+    }
+    tblTSplit.First();
+}
+
+void TLeistungSitzung::tblArtikelCalcFields(TDataSet& D)
+{
+    D.FieldByName(QStringLiteral("PlzBp")).SetAsFloat(RoundMoney(D.FieldByName(QStringLiteral("Zeitwert")).AsFloat() * PlzBpFaktor));
+}
+
+QString TLeistungSitzung::Bezeichnung(int L, const QString& N)
+{
+    if (N.isEmpty() || !tblSuchen.Active())
+        return {};
+    const QVariant Wert = tblSuchen.Lookup(QStringLiteral("Liste;Nummer"), QVariantList{L, N}, QStringLiteral("Bezeichnung"));
+    return Wert.isNull() ? QString() : Wert.toString();
+}
+
+void TLeistungSitzung::tblArtRefCalcFields(TDataSet& D)
+{
+    if (LeistungZustand.Fuellt)
+        return;
+    D.FieldByName(QStringLiteral("Bezeichnung"))
+        .SetAsString(Bezeichnung(D.FieldByName(Liste).AsInteger(), D.FieldByName(Nummer).AsString()));
+    D.FieldByName(QStringLiteral("Bezeichnung2"))
+        .SetAsString(Bezeichnung(D.FieldByName(QStringLiteral("Liste2")).AsInteger(), D.FieldByName(QStringLiteral("Nummer2")).AsString()));
+}
+
+void TLeistungSitzung::tblMNLinkCalcFields(TDataSet& D)
+{
+    const QString MNNummer = D.FieldByName(QStringLiteral("MNNummer")).AsString();
+    QString Text;
+    if (MNNummer.isEmpty() && !D.FieldByName(QStringLiteral("Gruppe")).IsNull()) {
+        Text = QStringLiteral("im Materialnachweis abfragen");
+    } else {
+        Text = Bezeichnung(D.FieldByName(QStringLiteral("MNListe")).AsInteger(), MNNummer);
+        if (Text.isEmpty())
+            Text = QStringLiteral("nicht gefunden !");
+    }
+    D.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Text);
+}
+
+void TLeistungSitzung::tblMNLinkPostError(TDataSet& D, EDatabaseError& E, TDataAction& /*Action*/)
+{
+    if (E.Kind() != TDbErrorKind::KeyViolation)
+        return;
+    const QString MNNummer = D.FieldByName(QStringLiteral("MNNummer")).AsString();
+    const bool OhneNummer = MNNummer.isEmpty();
+    if (LinkSpalteWaehlen)
+        LinkSpalteWaehlen(OhneNummer ? QStringLiteral("Gruppe") : QStringLiteral("MNNummer"));
+    if (OhneNummer)
+        throw EDatabaseError(QStringLiteral("Die Verknüpfung zur Gruppe \"%1\" wurde bereits angelegt!\rBitte die Gruppe "
+                                            "ändern oder den Datensatz löschen.")
+                                 .arg(D.FieldByName(QStringLiteral("Gruppe")).AsString()),
+                             TDbErrorKind::KeyViolation);
+    throw EDatabaseError(QStringLiteral("Das Verknüpfung zum Material \"%1\" wurde bereits angelegt!\rBitte die Nummer "
+                                        "ändern oder den Datensatz löschen.")
+                             .arg(MNNummer),
+                         TDbErrorKind::KeyViolation);
+}
+
+// Editing a detail row of the service puts the service into edit state, so
+// one save or one close question covers it.
+void TLeistungSitzung::DetailBearbeitet(TDataSet& /*DataSet*/)
+{
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
+}
+
+// ---------------------------------------------------------------------------
+// Number entry and lists
+
+void TLeistungSitzung::NummerBetreten()
+{
+    if (tblArtikel.State() == dsEdit && !tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+        Speichern();
+}
+
+TLeistungSitzung::TFokus TLeistungSitzung::NummerVerlassen(const QString& Text)
+{
+    if (SteuerzeichenNummer(Text)) {
+        MessageBeep(TBeepKind::Warning);
+        if (tblArtikel.State() == dsInsert) {
+            tblArtikel.Cancel();
+            tblArtikel.Append();
+        }
+        ShowMessage(QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
+                                   "als Steuerzeichen\rim Beleg benutzt werden !"));
+        return TFokus::Nummer;
+    }
+    if (Text.isEmpty()) {
+        Abbrechen(tblArtikel);
+        return TFokus::Bleiben;
+    }
+    Abbrechen(tblArtikel);
+    if (tblArtikel.FindKey({LeistungZustand.Liste, Text}))
+        return TFokus::Bezeichnung;
+    tblArtikel.Insert();
+    tblArtikel.FieldByName(Nummer).SetAsString(Text);
+    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + Titel + QStringLiteral(" anlegen?"), mtConfirmation,
+                   mbYes | mbNo) == mrYes) {
+        Speichern();
+        tblArtikel.Edit();
+    } else {
+        tblArtikel.Cancel();
+    }
+    return TFokus::Weiter;
+}
+
+bool TLeistungSitzung::ListeWechseln(int NeueListe)
+{
+    if (NeueListe == LeistungZustand.Liste)
+        return true;
+    if (Bearbeitet() && !tblArtikel.FieldByName(Nummer).AsString().isEmpty()) {
+        const int Antwort = MessageDlg(QStringLiteral("Listenwechsel in ") + Titel + QStringLiteral(".\r") + Frage,
+                                       mtConfirmation, mbYes | mbNo | mbAbort);
+        if (Antwort != mrYes && Antwort != mrNo)
+            return false;
+        if (Antwort == mrYes)
+            Speichern();
+    }
+    Abbrechen(tblArtikel);
+    LeistungZustand.Liste = NeueListe;
+    BereichSetzen();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Saving and deleting
+
+void TLeistungSitzung::Speichern()
+{
+    if (!Bearbeitet())
+        return;
+    try {
+        TZweiTransaktionen Transaktion(*tblArtikel.DatabaseObject(), *tblSplit.DatabaseObject());
+        tblArtikel.Post();
+        Transaktion.Commit();
+    } catch (...) {
+        // The service stays in edit state with its entries; the split rows
+        // written before the failure are gone with the transaction.
+        tblSplit.Refresh();
+        throw;
+    }
+}
+
+void TLeistungSitzung::Loeschen()
+{
+    if (tblArtikel.State() == dsInsert) {
+        tblArtikel.Cancel();
+        return;
+    }
+    if (tblArtikel.IsEmpty())
+        return;
+    try {
+        TZweiTransaktionen Transaktion(*tblArtikel.DatabaseObject(), *tblSplit.DatabaseObject());
+        tblArtikel.Delete();
+        Transaktion.Commit();
+    } catch (...) {
+        for (TTable* T : {&tblArtikel, &tblSplit, &tblAbrInfo, &tblARTUMS})
+            T->Refresh();
+        throw;
+    }
+}
+
+void TLeistungSitzung::NeueLeistung()
+{
+    if (tblArtikel.State() == dsEdit)
+        Speichern();
+    else
+        Abbrechen(tblArtikel);
+    tblArtikel.Insert();
+}
+
+// ---------------------------------------------------------------------------
+// Turnover
+
+namespace {
+
+QString UmsatzPrefix(int Art)
+{
+    return Art == 1 ? QStringLiteral("K") : Art == 2 ? QStringLiteral("R") : QString();
+}
+
+}  // namespace
+
+double TLeistungSitzung::SumMenge()
+{
+    if (!tblARTUMS.Active() || tblARTUMS.IsEmpty())
+        return 0;
+    double Summe = 0;
+    for (int i = 0; i < 10; ++i)
+        Summe += tblARTUMS.FieldByName(UmsatzPrefix(UmsatzArt) + QStringLiteral("ST%1").arg(i)).AsFloat();
+    return Summe;
+}
+
+double TLeistungSitzung::SumPreis()
+{
+    if (!tblARTUMS.Active() || tblARTUMS.IsEmpty())
+        return 0;
+    double Summe = 0;
+    for (int i = 0; i < 10; ++i)
+        Summe += tblARTUMS.FieldByName(UmsatzPrefix(UmsatzArt) + QStringLiteral("DM%1").arg(i)).AsFloat();
+    return Summe;
+}
+
+bool TLeistungSitzung::ZeitWechselFrage(const QString& Anfang)
+{
+    if (!Bearbeitet() || tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+        return true;
+    if (!::Bearbeitet(tblARTUMS))
+        return true;
+    const int Antwort = MessageDlg(Anfang + Titel + QStringLiteral(".\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
+    if (Antwort == mrYes) {
+        tblARTUMS.Post();
+        return true;
+    }
+    if (Antwort == mrNo) {
+        tblARTUMS.Cancel();
+        return true;
+    }
+    return false;
+}
+
+bool TLeistungSitzung::MonatWechseln(int Monat)
+{
+    if (!ZeitWechselFrage(QStringLiteral("Monatswechsel in ")))
+        return false;
+    LeistungZustand.Monat = Monat;
+    // The service takes the new month into its edit, so one save or one
+    // close question covers the turnover row as well.
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
+    UmsatzFolgen();
+    return true;
+}
+
+bool TLeistungSitzung::JahrWechseln(int Jahr)
+{
+    if (!ZeitWechselFrage(QStringLiteral("Jahreswechsel in ")))
+        return false;
+    LeistungZustand.Jahr = Jahr;
+    // The service takes the new month into its edit, so one save or one
+    // close question covers the turnover row as well.
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Edit();
+    UmsatzFolgen();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reference services
+
+bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
+{
+    const QString ListeFeld = Referenz == 2 ? QStringLiteral("Liste2") : Liste;
+    const QString NummerFeld = Referenz == 2 ? QStringLiteral("Nummer2") : Nummer;
+    if (RefNummer.isEmpty()) {
+        Abbrechen(tblArtRef);
+        if (tblArtRef.IsEmpty() || tblArtRef.FieldByName(NummerFeld).AsString().isEmpty())
+            return true;
+        if (Referenz == 1) {
+            if (MessageDlg(QStringLiteral("Referenzleistung löschen?"), mtConfirmation, mbYes | mbNo) == mrYes)
+                tblArtRef.Delete();
+        } else if (MessageDlg(QStringLiteral("Referenzleistung 2 löschen?"), mtConfirmation, mbYes | mbNo) == mrYes) {
+            tblArtRef.Edit();
+            tblArtRef.FieldByName(ListeFeld).Clear();
+            tblArtRef.FieldByName(NummerFeld).Clear();
+            tblArtRef.Post();
+        }
+        return true;
+    }
+    std::optional<int> Gefunden;
+    for (const int L : {KasseListe, LeistungZustand.Liste}) {
+        if (tblSuchen.FindKey({L, RefNummer})) {
+            Gefunden = L;
+            break;
+        }
+    }
+    if (!Gefunden) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(QStringLiteral("Artikel-Nummer \"%1\" nicht gefunden!").arg(RefNummer), mtWarning, mbOK);
+        Abbrechen(tblArtRef);
+        return false;
+    }
+    if (Referenz == 2 && (tblArtRef.IsEmpty() || tblArtRef.FieldByName(Nummer).AsString().isEmpty()))
+        return false;
+    if (!::Bearbeitet(tblArtRef)) {
+        if (tblArtRef.IsEmpty()) {
+            tblArtRef.Append();
+            tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());
+            tblArtRef.FieldByName(QStringLiteral("RefNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
+        } else {
+            tblArtRef.Edit();
+        }
+    }
+    tblArtRef.FieldByName(ListeFeld).SetAsInteger(*Gefunden);
+    tblArtRef.FieldByName(NummerFeld).SetAsString(RefNummer);
+    tblArtRef.Post();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Bulk own-laboratory mode
+
+bool TLeistungSitzung::AlleSetzen(bool Eigenlabor)
+{
+    MessageBeep(TBeepKind::Warning);
+    const QString Text = Eigenlabor ? QStringLiteral("Wirklich alle Leistungen auf Eigenlabor setzen ?")
+                                    : QStringLiteral("Wirklich alle Leistungen auf Fremdlabor setzen ?");
+    if (MessageDlg(Text, mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    if (Bearbeitet()) {
+        if (tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+            tblArtikel.Cancel();
+        else
+            Speichern();
+    }
+    const TBookmark Stelle = tblArtikel.IsEmpty() ? TBookmark() : tblArtikel.GetBookmark();
+    const QString Code = Eigenlabor ? QStringLiteral("J") : QStringLiteral("N");
+    Massen = true;
+    try {
+        TTransactionScope Transaktion(*tblArtikel.DatabaseObject());
+        const int Gesamt = tblArtikel.RecordCount();
+        int Fertig = 0;
+        for (tblArtikel.First(); !tblArtikel.Eof(); tblArtikel.Next()) {
+            tblArtikel.Edit();
+            tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).SetAsString(Code);
+            tblArtikel.Post();
+            if (Fortschritt)
+                Fortschritt(++Fertig, Gesamt);
+        }
+        Transaktion.Commit();
+    } catch (...) {
+        Massen = false;
+        Abbrechen(tblArtikel);
+        tblArtikel.Refresh();
+        if (Fortschritt)
+            Fortschritt(-1, 0);
+        throw;
+    }
+    Massen = false;
+    if (Fortschritt)
+        Fortschritt(-1, 0);
+    if (Stelle.Valid && tblArtikel.BookmarkValid(Stelle))
+        tblArtikel.GotoBookmark(Stelle);
+    tblArtikel.Refresh();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Hand-over to the practice system
+
+bool TLeistungSitzung::DsWinSichtbar()
+{
+    if (!DsWinVorhanden)
+        return false;
+    return !TLaborImportStarter(AppExec, Settings.DsWinPfad, QString()).Programm().isEmpty();
+}
+
+bool TLeistungSitzung::ExportArticleToDsWin()
+{
+    // The hand-over never holds up or fails the save.
+    try {
+        if (!DsWinVorhanden || tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger() != 0)
+            return false;
+        std::array<std::optional<double>, 4> Preise;
+        for (size_t k = 0; k < Preise.size(); ++k) {
+            if (PreisGeaendert[k])
+                Preise[k] = tblArtikel.FieldByName(QStringLiteral("Preis%1").arg(k)).AsFloat();
+        }
+        const QStringList Records = LeistungRecords(tblArtikel.FieldByName(Nummer).AsString(),
+                                                    tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
+                                                    Preise, tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).AsString());
+        if (Records.isEmpty())
+            return false;
+        TLaborImportStarter Starter(AppExec, Settings.DsWinPfad, DsWinStarter());
+        return Starter.Starten(Records) > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+QString TLeistungSitzung::NaviText() const
+{
+    const QString Name = ZustandsName(tblArtikel.State());
+    const int Nr = tblArtikel.Active() && tblArtikel.State() != dsInsert ? tblArtikel.RecNo() : -1;
+    if (Nr < 1)
+        return Name;
+    return QStringLiteral("[%1:%2] %3").arg(Nr).arg(tblArtikel.RecordCount()).arg(Name);
+}
+
+int TLeistungSitzung::HilfeKontext(int Seite)
+{
+    static const int Kontexte[] = {50, 51, 309, 52, 53, 308};
+    const QString Erwartet = QDir::cleanPath(JoinPath(Settings.ProgramPath, QStringLiteral("DENTAL.HLP")));
+    const bool Dental = !Settings.HelpFile.isEmpty() &&
+                        QDir::cleanPath(Settings.HelpFile).compare(Erwartet, Qt::CaseInsensitive) == 0;
+    if (!Dental || Seite < 0 || Seite >= static_cast<int>(std::size(Kontexte)))
+        return 5;
+    return Kontexte[Seite];
+}
+
+bool TLeistungSitzung::SchliessenAbfragen()
+{
+    if (!Bearbeitet() || tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    const int Antwort = MessageDlg(QStringLiteral("Bearbeitung der ") + Titel + QStringLiteral(" abbrechen.\r") +
+                                       QStringLiteral("Sollen die Daten noch gespeichert werden ?"),
+                                   mtConfirmation, mbYes | mbNo | mbAbort);
+    if (Antwort == mrYes) {
+        Speichern();
+        return true;
+    }
+    if (Antwort == mrNo) {
+        tblArtikel.Cancel();
+        return true;
+    }
+    // Abort: the window stays open with the service and its entries untouched.
+    return false;
+}

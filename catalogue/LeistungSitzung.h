@@ -1,0 +1,141 @@
+#pragma once
+// The laboratory service file editor without a window: the service rows of
+// ARTIKEL.DB (Kenner 0) list by list, with their billing notes, turnover
+// rows, reference services and technician split positions, and the rules
+// that run on them. The form TfrmLeistung binds its controls to the cursors
+// and calls these rules from its handlers.
+#include "lib/jximports/system/TJXAppExec.h"
+#include "lib/kalvorutil/data/TempTbl.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// The editor state kept for the whole run: the current list (set from the
+// list preset at every opening), the turnover month and year (from the
+// settings at the first opening), and the flag that keeps the reference texts
+// from being looked up while code fills fields.
+struct TLeistungZustand {
+    int Liste = 0;
+    int Monat = 0;
+    int Jahr = 0;
+    bool Fuellt = false;
+};
+extern TLeistungZustand LeistungZustand;
+
+// The voucher groups of "Privat" (cbSonder), the own-laboratory choices
+// (cbEigenlabor, stored as "J", "N", "A") and the try-in stages.
+const QStringList& SonderGruppen();
+const QStringList& EigenlaborTexte();
+const QStringList& EigenlaborCodes();
+const QStringList& EinprobeStufen();
+// The names of the service table's states as lblNavi shows them.
+QString ZustandsName(int State);
+// Whether a service number begins with a control character of the vouchers.
+bool SteuerzeichenNummer(const QString& Nummer);
+
+class TLeistungSitzung {
+public:
+    TLeistungSitzung();
+    virtual ~TLeistungSitzung();
+    TLeistungSitzung(const TLeistungSitzung&) = delete;
+    TLeistungSitzung& operator=(const TLeistungSitzung&) = delete;
+
+    // Opens the tables on the current list and inserts an empty service.
+    void Oeffnen();
+    // Closes every table (pending detail rows cancelled first).
+    void Schliessen();
+
+    TTable tblArtikel, tblSuchen, tblArtRef, tblARTUMS, tblSplit, tblAbrInfo, tblKunden, tblParam, tblMNLink;
+    TTempTable tblTSplit;
+    TDataSource dsArtikel, dsArtRef, dsARTUMS, dsAbrInfo, dsMNLink;
+
+    const QString Titel = QStringLiteral("Leistungs-Datei");
+    // Set while "Eigenlabor->" or "Fremdlabor->" runs.
+    bool Massen = false;
+    // Preis0 .. Preis3 changed in their edits since the service became current.
+    std::array<bool, 4> PreisGeaendert{};
+    // The turnover kind shown: 0 "Umsatz", 1 "Kulanz", 2 "Reklamation".
+    int UmsatzArt = 0;
+
+    // ---- Hooks of the form.
+    // The progress of the bulk actions: (rows done, rows in all); (-1, 0) at the end.
+    std::function<void(int, int)> Fortschritt;
+    // The service search: 1 when a row was chosen (the table then stands on it).
+    std::function<int(TTable& Leistungen, int Liste)> ArtikelSuche;
+    // A refused material-proof link selects the grid column of this field.
+    std::function<void(const QString& Feld)> LinkSpalteWaehlen;
+    // The program starter of the hand-over to the practice system.
+    TJXAppExec AppExec;
+
+    // ---- Number entry.
+    enum class TFokus { Nummer, Bezeichnung, Weiter, Bleiben };
+    void NummerBetreten();
+    TFokus NummerVerlassen(const QString& Text);
+
+    // ---- Lists. False: the change was aborted and the list stays.
+    bool ListeWechseln(int Liste);
+
+    // ---- Saving and deleting. Each is one write transaction with its rows.
+    void Speichern();
+    void Loeschen();
+    // The working split list filled anew from the stored split positions.
+    void SplitLaden();
+
+    // ---- Turnover.
+    double SumMenge();
+    double SumPreis();
+    // False: aborted, the control keeps its value.
+    bool MonatWechseln(int Monat);
+    bool JahrWechseln(int Jahr);
+
+    // ---- Reference services: the number field of reference 1 or 2 left.
+    // False keeps the focus in the field.
+    bool ReferenzVerlassen(int Referenz, const QString& Nummer);
+
+    // ---- Bulk own-laboratory mode; false when the user declined.
+    bool AlleSetzen(bool Eigenlabor);
+
+    // ---- Hand-over to the practice system.
+    // Whether the practice system and its import program are there.
+    bool DsWinSichtbar();
+    // True when a program was started for the service.
+    bool ExportArticleToDsWin();
+
+    // ---- Frame.
+    QString NaviText() const;
+    // The help context of a notebook page (0 "Leistung" .. 5 "Bonussystem").
+    static int HilfeKontext(int Seite);
+    // False keeps the window open with everything as it was.
+    bool SchliessenAbfragen();
+    // F4: post or cancel, then a new service.
+    void NeueLeistung();
+
+    bool Bearbeitet() const;
+
+private:
+    void DefineTables();
+    void tblArtikelAfterInsert(TDataSet& DataSet);
+    void tblArtikelBeforePost(TDataSet& DataSet);
+    void tblArtikelBeforeDelete(TDataSet& DataSet);
+    void tblArtikelAfterScroll(TDataSet& DataSet);
+    void tblArtikelCalcFields(TDataSet& DataSet);
+    void tblArtRefCalcFields(TDataSet& DataSet);
+    void tblMNLinkCalcFields(TDataSet& DataSet);
+    void tblMNLinkPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
+    void DetailBearbeitet(TDataSet& DataSet);
+    void SplitZurueckschreiben();
+    void UmsatzFolgen();
+    void BereichSetzen();
+    bool ZeitWechselFrage(const QString& Anfang);
+    QString Bezeichnung(int Liste, const QString& Nummer);
+
+    // From the parameter record, read at the opening.
+    double PlzBpFaktor = 0;
+    int KasseListe = 0;
+};

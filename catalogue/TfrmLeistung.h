@@ -1,0 +1,131 @@
+#pragma once
+// "Leistungs-Datei bearbeiten": the modal editor of the laboratory's service
+// file. The rules live in TLeistungSitzung; the form shows the service and
+// calls them from its handlers.
+#include "catalogue/DsWinLeistungen.h"
+#include "catalogue/LeistungSitzung.h"
+#include "lib/jximports/controls/TForm.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class T_DBComboBox;
+class T_DBEdit;
+class T_DBEditButton;
+class T_DBMemo;
+
+// The form is also what the DS-WIN dialog works through while it is open.
+class TfrmLeistung : public TForm, public TDsExportEditor {
+public:
+    explicit TfrmLeistung(QWidget* Owner = nullptr);
+    ~TfrmLeistung() override;
+
+    TLeistungSitzung S;
+
+    QTabWidget* Notebook = nullptr;
+    QComboBox* cbListe = nullptr;
+    QLineEdit* edNummer = nullptr;
+    QPushButton* btnSuchen = nullptr;
+    T_DBEdit* edBezeichnung = nullptr;
+    std::array<T_DBEdit*, 10> edPreis{};
+    T_DBComboBox* cbSonder = nullptr;
+    QComboBox* cbEigenlabor = nullptr;
+    QLabel* lblEigenlabor = nullptr;
+    T_DBEdit* edKronenzu = nullptr;
+    QLabel* lblKronen = nullptr;
+    QLabel* Label41 = nullptr;
+    T_DBEditButton* _DBEditButton1 = nullptr;
+    T_DBEdit* _DBEdit2 = nullptr;
+    T_DBMemo* memInfoText = nullptr;
+    QCheckBox* chbOhneMwSt = nullptr;
+    QCheckBox* chbPacking = nullptr;
+    QLabel* lblWaehrung = nullptr;
+    // "Parameter"
+    T_DBEdit *edZeitwert = nullptr, *edEffektivWert = nullptr, *edMaxMenge = nullptr, *edMengenVorgabe = nullptr;
+    T_DBEdit *edPLZQualitaet = nullptr, *edPLZGeraete = nullptr, *edPLZMaterial = nullptr, *edPlzBp = nullptr;
+    T_DBComboBox* cbEinprobe = nullptr;
+    T_DBEdit* edSplitAnteil = nullptr;
+    // "Umsatz"
+    QComboBox* cbMonat = nullptr;
+    QSpinBox* seJahr = nullptr;
+    QTabWidget* tsUmsatz = nullptr;
+    std::array<T_DBEdit*, 10> edST{}, edDM{};
+    QLabel *lblSumMenge = nullptr, *lblSumPreis = nullptr;
+    // "Arbeitsschritte"
+    T_DBMemo* memArbeitsschritte = nullptr;
+    QPushButton *btnSpeichern = nullptr, *btnAbbrechen = nullptr;
+
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnPreiseAendern = nullptr;
+    QPushButton* btnDsWinExport = nullptr;
+    QPushButton* btnDsWinImport = nullptr;
+    QPushButton* btnEigenlabor = nullptr;
+    QPushButton* btnFremdlabor = nullptr;
+    QProgressBar* pb1 = nullptr;
+    QLabel* lblNavi = nullptr;
+
+    // The price dialog; preset with ArtikelPreiseZeigen.
+    std::function<void(QWidget* Owner)> PreiseDialog;
+
+    // ---- Handlers.
+    void edNummerEnter();
+    void edNummerExit();
+    void cbListeChange();
+    void btnSuchenClick();
+    void btnImportClick();
+    void btnPreiseAendernClick();
+    void btnDsWinExportClick();
+    void btnDsWinImportClick();
+    void btnEigenlaborClick();
+    void btnFremdlaborClick();
+    void cbMonatChange();
+    void seJahrChange();
+    void tsUmsatzChange();
+    void NotebookChange();
+    void cbEigenlaborChange();
+    // The editor of Preis k changed by the user.
+    void PreisChange(int k);
+    // Shows the current service in the controls that are not data-aware.
+    void Anzeigen();
+
+    // Makes the opening's extra controls visible ("Referenzleistung :",
+    // "Kronenzuschuss :", "Import/Export...", "Preise ändern").
+    void Vorbereiten();
+
+protected:
+    void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+
+    // TDsExportEditor
+    TDataSet& Leistungen() override;
+    void PreisFlagsSetzen(const std::array<bool, 4>& Flags) override;
+    bool ArtikelExportieren() override;
+    void ListeWechseln(int Liste) override;
+    QString KatalogDatenbank() const override;
+    void LeistungenAktualisieren() override;
+
+private:
+    void SeiteLeistung(QWidget* Blatt);
+    void SeiteParameter(QWidget* Blatt);
+    void SeiteUmsatz(QWidget* Blatt);
+    void SeiteArbeitsschritte(QWidget* Blatt);
+    void UmsatzBinden();
+    void FokusNach(TLeistungSitzung::TFokus Fokus);
+    TDataSource dsTSplit;
+    bool Zeigt = false;
+};
+
+// The opener of the catalogue editor's "Leist. &bearbeiten": creates the
+// editor, shows it modally and releases it.
+void LeistungsDateiOeffnen(QWidget* Owner);

@@ -1,0 +1,48 @@
+#pragma once
+// Receiving exchange containers from the laboratory: ".SVP" orders written
+// by the order writer and ".SVQ" vouchers or estimates with their printed
+// pages. The container is unpacked into the order folder, the pages go to
+// the practice system's archive folder, and the order is read into the plan
+// it belongs to (found by its order number) or into a new plan.
+//
+// The order number names a folder of the archive, so only digits with at
+// most one "-" are accepted; any other number refuses the whole container.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TfrmMain;
+class TPlanSitzung;
+
+// What the mail folders window hands back besides its result: the chosen
+// attachment. Dialog doubles of tests implement it.
+class TAnhangWahl {
+public:
+    virtual ~TAnhangWahl() = default;
+    virtual QString Anhang() const = 0;
+};
+
+class TAuftragEmpfang {
+public:
+    explicit TAuftragEmpfang(TfrmMain& Host);
+
+    // Unpacks Datei into Ordner and reads it; the order number of the
+    // unpacked "AUFTRAG.EXP" comes back (empty when there is none).
+    QString ImportExchangeFile(const QString& Datei, const QString& Ordner);
+
+    // The order number of a container as the archive and the voucher search
+    // use it: the first "-" removed; empty when the number is not digits with
+    // at most one "-".
+    static QString GueltigeAuftragsnummer(const QString& Nummer);
+
+    // Converts one page picture into a metafile; tests raise here.
+    static std::function<void(const QString& Jpeg, const QString& Emf)> SeiteUmwandeln;
+
+private:
+    void SeitenUebergeben(const QString& Datei, const QString& Nummer, int Art, const QStringList& Anhaenge);
+    TfrmMain& H;
+};
+
+// The plan screen's receive button.
+void EmpfangenKnopf(TPlanSitzung& Z);

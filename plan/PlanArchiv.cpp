@@ -1,0 +1,55 @@
+// The plan session's entries into the archive module and the document archive.
+#include "plan/PlanSitzung.h"
+
+#include "documents/ArchivModul.h"
+#include "documents/ArchivSeiten.h"
+#include "lib/jximports/system/MessageDlg.h"
+
+namespace {
+
+// Joins the module's tooth-cross import to the tooth-cross entry of the plan screen.
+void ZahnkreuzEingabeVerbinden(TArchivModul& Modul, TPlanSitzung& Sitzung)
+{
+    // Once the session has its tooth-cross entry, the two hooks are:
+    //   Modul.ZKPlanungSetzen = [&Sitzung](int Zahn) { Sitzung.ZKPlanungSetzen(Zahn); };
+    //   Modul.edZK111Change = [&Sitzung] { Sitzung.edZK111Change(); };
+    (void)Modul;
+    (void)Sitzung;
+}
+
+}  // namespace
+
+void TPlanSitzung::btnBrimmetClick()
+{
+    TArchivModul Modul(*this);
+    ZahnkreuzEingabeVerbinden(Modul, *this);
+    Modul.btnBrimmetClick();
+}
+
+void TPlanSitzung::ArchivPatStammHolen()
+{
+    TArchivModul(*this).PatStammHolen();
+}
+
+void TPlanSitzung::ArchivModulKnopfPruefen()
+{
+    if (ArchivModulVerfuegbar())
+        return;
+    Anzeige.btnBrimmet.Enabled = false;
+    Anzeige.btnBrimmet.Hint = ArchivModulNichtGeladenText();
+}
+
+void TPlanSitzung::QuensilSeitenLoeschen()
+{
+    ::QuensilSeitenLoeschen();
+}
+
+bool TPlanSitzung::EmfDateienVerschieben(const QString& Quelle, const QString& Ziel)
+{
+    const TSeitenVerschiebung V = ::EmfDateienVerschieben(Quelle, Ziel);
+    if (!V.Erfolgreich())
+        MessageDlg(QStringLiteral("Diese Seiten konnten nicht nach ") + Ziel + QStringLiteral(" übertragen werden: ") +
+                       V.NichtVerschoben.join(QStringLiteral(", ")),
+                   mtError, mbOK);
+    return V.Erfolgreich();
+}

@@ -1,0 +1,469 @@
+// The article interchange dialogs on a copy of the demonstration data:
+// files written by python3-dbf, exported files read by python3-dbfread.
+#include "catalogue/ArtikelAustausch.h"
+#include "catalogue/ArtikelPreise.h"
+#include "catalogue/TdlgArtikelImport.h"
+
+#include "core/PrGlobal.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBF.h"
+#include "platform/engine/TField.h"
+#include "platform/engine/TTable.h"
+#include "platform/os/Exception.h"
+#include "tests/catalogue/AustauschFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/MsgScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace {
+
+const QString VozevaRaved = QStringLiteral("VozevaRaved");
+const QString Daruze = QStringLiteral("Daruze");
+const QString Erfolg = QStringLiteral("Der Datentransfer wurde erfolgreich abgeschlossen.");
+
+QString S_(const char* T)
+{
+    return QString::fromUtf8(T);
+}
+
+class ArtikelAustausch : public AustauschTest {
+protected:
+    QString Quelle() const { return Tree.Path(QStringLiteral("disk/DENTNORM.DBF")); }
+
+    // A source file and its content file with the eleven fresh groups.
+    void QuelleSchreiben(const QJsonArray& Zeilen, const QStringList& Inhalt = PreisgruppenNamen())
+    {
+        QDir().mkpath(QFileInfo(Quelle()).path());
+        DbfSchreiben(Quelle(), AustauschFelder(), Zeilen);
+        InhaltSchreiben(Tree.Path(QStringLiteral("disk/DENTNORM.INH")), Inhalt);
+    }
+
+    // Opens the source in import mode without a window; list 1, the whole
+    // file's range unless the test narrows it.
+    void ImportOeffnen(TdlgArtikelImport& D)
+    {
+        D.Silent = true;
+        D.edPfad->setText(Quelle());
+        D.btnOpen->click();
+        ASSERT_TRUE(D.DateiOffen());
+        D.cbListe->setCurrentIndex(1);
+        D.cbArtikelTyp->setCurrentIndex(5);
+    }
+};
+
+TEST_F(ArtikelAustausch, AnExportOfListZeroWithAllTenPricesIsReadByDbfreadInTheDecidedLayout)
+{
+    for (int i = 0; i < 3; ++i) {
+        QVariantMap W{{QStringLiteral("Bezeichnung"), S_("Zähne Öl ß #%1").arg(i)},
+                      {QStringLiteral("Zusatz"), S_("Größe ").repeated(60) + QString::number(i)},  // longer than 254
+                      {QStringLiteral("Kenner"), i == 2 ? 1 : 0},
+                      {QStringLiteral("Abteilung"), i},
+                      {QStringLiteral("Kronen"), i},
+                      {QStringLiteral("Privat"), 1},
+                      {QStringLiteral("Zeitwert"), 1.005 + i},
+                      {QStringLiteral("Erloeskonto"), 8400 + i},
+                      {QStringLiteral("MaxMenge"), 2.5},
+                      {QStringLiteral("MNGruppe"), i},
+                      {QStringLiteral("VerweisListe"), 2},
+                      {QStringLiteral("Verweis"), QStringLiteral("0101")},
+                      {QStringLiteral("Einprobe"), 3}};
+        for (int p = 0; p < 10; ++p)
+            W[QStringLiteral("Preis%1").arg(p)] = 10.125 + p * 1.111 + i;
+        Artikel(VozevaRaved, 0, QStringLiteral("B12%1").arg(i), W);
+    }
+
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.cbAuswahl->setCurrentIndex(1);
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
+    D.btnOpen->click();
+    ASSERT_TRUE(D.DateiOffen());
+    D.cbListe->setCurrentIndex(0);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("B120"));
+    EXPECT_EQ(D.cbNummerBis->currentText(), QStringLiteral("B122"));
+    D.cbPreisVon->setCurrentIndex(AlleZehnPreise);
+    for (QCheckBox* C : {D.chbABteilung, D.chbZeitwert, D.chbErloeskonto, D.chbMaxMenge, D.chbVerweise, D.chbEinproben})
+        C->setChecked(true);
+    D.btnOK->click();
+    EXPECT_FALSE(MsgTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Fehler")));
+
+    const QJsonObject Datei = DbfLesen(Ziel);
+    EXPECT_EQ(Datei[QStringLiteral("encoding")].toString(), QStringLiteral("cp1252"));
+    QStringList Spalten;
+    for (const QJsonValue& F : Datei[QStringLiteral("fields")].toArray()) {
+        const QJsonArray A = F.toArray();
+        Spalten << QStringLiteral("%1 %2 %3.%4").arg(A[0].toString(), A[1].toString()).arg(A[2].toInt()).arg(A[3].toInt());
+    }
+    QStringList Erwartet{QStringLiteral("NUMMER C 5.0"), QStringLiteral("BEZEICH C 40.0"), QStringLiteral("ZUSATZ C 254.0"),
+                         QStringLiteral("KONTO C 5.0"), QStringLiteral("VERWEIS C 5.0")};
+    for (int i = 1; i <= 20; ++i)
+        Erwartet << QStringLiteral("P%1 N 12.2").arg(i);
+    Erwartet << QStringLiteral("ZEIT N 10.2") << QStringLiteral("MAXMENGE N 10.2");
+    for (const char* N : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
+        Erwartet << QLatin1String(N) + QStringLiteral(" N 6.0");
+    EXPECT_EQ(Spalten, Erwartet);
+
+    const QJsonArray Zeilen = Datei[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(Zeilen.size(), 3);
+    for (const QJsonValue& V : Zeilen) {
+        const QJsonObject Z = V.toObject();
+        const QString Nummer = Z[QStringLiteral("NUMMER")].toString();
+        SCOPED_TRACE(Nummer.toStdString());
+        const QVariantMap K = ArtikelLesen(VozevaRaved, 0, Nummer);
+        ASSERT_FALSE(K.isEmpty());
+        EXPECT_EQ(Z[QStringLiteral("BEZEICH")].toString(), K[QStringLiteral("Bezeichnung")].toString());
+        EXPECT_EQ(Z[QStringLiteral("ZUSATZ")].toString(), K[QStringLiteral("Zusatz")].toString().left(254).trimmed());
+        for (int p = 0; p < 10; ++p)
+            EXPECT_DOUBLE_EQ(Z[QStringLiteral("P%1").arg(p + 1)].toDouble(),
+                             RoundMoney(K[QStringLiteral("Preis%1").arg(p)].toDouble()))
+                << "P" << p + 1;
+        EXPECT_DOUBLE_EQ(Z[QStringLiteral("ZEIT")].toDouble(), RoundMoney(K[QStringLiteral("Zeitwert")].toDouble()));
+        EXPECT_EQ(Z[QStringLiteral("KONTO")].toString(), K[QStringLiteral("Erloeskonto")].toString());
+        EXPECT_EQ(Z[QStringLiteral("VERWEIS")].toString(), K[QStringLiteral("Verweis")].toString());
+        EXPECT_EQ(Z[QStringLiteral("P20")].toDouble(), K[QStringLiteral("Einprobe")].toDouble());
+        for (const auto& [Spalte, Feld] : {std::pair{"ABTEILUNG", "Abteilung"}, {"PRIVAT", "Privat"}, {"KENNER", "Kenner"},
+                                           {"KRONEN", "Kronen"}, {"BELJUM", "VerweisListe"}, {"MAXMENGE", "MaxMenge"}})
+            EXPECT_EQ(Z[QLatin1String(Spalte)].toDouble(), K[QLatin1String(Feld)].toDouble()) << Spalte;
+        // The material-proof group is written only when it is set.
+        const int Gruppe = K[QStringLiteral("MNGruppe")].toInt();
+        if (Gruppe > 0)
+            EXPECT_EQ(Z[QStringLiteral("MATNACHW")].toInt(), Gruppe);
+        else
+            EXPECT_TRUE(Z[QStringLiteral("MATNACHW")].isNull());
+    }
+
+    QFile Inhalt(Tree.Path(QStringLiteral("ziel/Dentnorm.inh")));
+    ASSERT_TRUE(Inhalt.open(QIODevice::ReadOnly));
+    const QByteArray B = Inhalt.readAll();
+    EXPECT_EQ(B.count("\r\n"), 11);
+    EXPECT_TRUE(B.endsWith("Alle 10 Preise\r\n"));
+    EXPECT_TRUE(B.startsWith("1. Preis\r\n2. Preis\r\n"));
+}
+
+// The import's rules on existing and new rows, each on one row of the file.
+TEST_F(ArtikelAustausch, ImportRulesOnPricesCrownsProofGroupsAccountsAndApostrophes)
+{
+    Artikel(VozevaRaved, 1, QStringLiteral("Z0001"), {{QStringLiteral("Kronen"), 3}, {QStringLiteral("MNGruppe"), 7},
+                                                       {QStringLiteral("Erloeskonto"), 8400}, {QStringLiteral("Preis5"), 1.0}});
+    QJsonArray Zeilen;
+    QJsonObject Bestehend{{QStringLiteral("NUMMER"), QStringLiteral("Z0001")}, {QStringLiteral("BEZEICH"), S_("Brücke")},
+                          {QStringLiteral("KRONEN"), 0}, {QStringLiteral("MATNACHW"), 0}, {QStringLiteral("KONTO"), QStringLiteral("x1")}};
+    for (int p = 1; p <= 10; ++p)
+        Bestehend[QStringLiteral("P%1").arg(p)] = p + 0.125;
+    Zeilen << Bestehend;
+    Zeilen << QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("Z'02")}, {QStringLiteral("BEZEICH"), QStringLiteral("Apostroph")},
+                          {QStringLiteral("KRONEN"), 2}, {QStringLiteral("MATNACHW"), 4}, {QStringLiteral("KONTO"), QStringLiteral("8401")},
+                          {QStringLiteral("ABTEILUNG"), 2}, {QStringLiteral("P3"), 4.444}};
+    QuelleSchreiben(Zeilen);
+
+    TdlgArtikelImport D;
+    ImportOeffnen(D);
+    D.cbNummerVon->setEditText(QStringLiteral("Z"));
+    D.cbNummerBis->setEditText(QStringLiteral("Z9999"));
+    D.cbPreisVon->setCurrentIndex(2);                // "3. Preis" ...
+    D.cbPreisAuf->setCurrentIndex(AlleZehnPreise);   // ... but all ten are copied
+    D.chbErloeskonto->setChecked(true);
+    D.btnOK->click();
+    ExpectNothingAsked();
+
+    const QVariantMap Alt = ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z0001"));
+    EXPECT_EQ(Alt[QStringLiteral("Bezeichnung")].toString(), S_("Brücke"));
+    EXPECT_EQ(Alt[QStringLiteral("Kronen")].toInt(), 3);
+    EXPECT_EQ(Alt[QStringLiteral("MNGruppe")].toInt(), 7);
+    EXPECT_EQ(Alt[QStringLiteral("Erloeskonto")].toInt(), 8400);  // "x1" is no account
+    for (int p = 0; p < 10; ++p)
+        EXPECT_DOUBLE_EQ(Alt[QStringLiteral("Preis%1").arg(p)].toDouble(), RoundMoney(p + 1.125)) << p;
+
+    const QVariantMap Neu = ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z'02"));
+    ASSERT_FALSE(Neu.isEmpty());
+    EXPECT_EQ(Neu[QStringLiteral("Kronen")].toInt(), 2);
+    EXPECT_EQ(Neu[QStringLiteral("MNGruppe")].toInt(), 4);
+    EXPECT_EQ(Neu[QStringLiteral("Erloeskonto")].toInt(), 8401);
+    EXPECT_EQ(Neu[QStringLiteral("Abteilung")].toInt(), 2);
+    EXPECT_TRUE(Neu[QStringLiteral("MatBuch")].toBool());
+    EXPECT_FALSE(Neu[QStringLiteral("Packing")].toBool());
+    EXPECT_DOUBLE_EQ(Neu[QStringLiteral("Preis2")].toDouble(), 4.44);
+}
+
+TEST_F(ArtikelAustausch, SingleGroupsMoveOnePriceAndMissingRowsAreNotCreatedWhenNotWanted)
+{
+    Artikel(VozevaRaved, 1, QStringLiteral("Z0001"), {{QStringLiteral("Preis0"), 5.0}, {QStringLiteral("Preis3"), 6.0}});
+    QuelleSchreiben({QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("Z0001")}, {QStringLiteral("P2"), 7.777}},
+                     QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("Z0002")}, {QStringLiteral("BEZEICH"), QStringLiteral("Neu")}}});
+    TdlgArtikelImport D;
+    ImportOeffnen(D);
+    D.cbPreisVon->setCurrentIndex(1);  // P2
+    D.cbPreisAuf->setCurrentIndex(3);  // Preis3
+    D.chbNeuanlage->setChecked(false);
+    D.btnOK->click();
+    const QVariantMap Z = ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z0001"));
+    EXPECT_DOUBLE_EQ(Z[QStringLiteral("Preis3")].toDouble(), 7.78);
+    EXPECT_DOUBLE_EQ(Z[QStringLiteral("Preis0")].toDouble(), 5.0);
+    EXPECT_TRUE(ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z0002")).isEmpty());
+}
+
+TEST_F(ArtikelAustausch, ARangeWhoseStartLiesAboveItsEndTransfersNothingAndStillReportsSuccess)
+{
+    QuelleSchreiben({QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("0010")}, {QStringLiteral("BEZEICH"), QStringLiteral("Anders")}}});
+    const QString Vorher = Abbild(VozevaRaved);
+    TdlgArtikelImport D;
+    ImportOeffnen(D);
+    D.Silent = false;
+    D.cbNummerVon->setEditText(QStringLiteral("9999"));
+    D.cbNummerBis->setEditText(QStringLiteral("0001"));
+    D.btnOK->click();
+    EXPECT_EQ(Abbild(VozevaRaved), Vorher);
+    EXPECT_EQ(MsgTexts(), QStringList{Erfolg});
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+TEST_F(ArtikelAustausch, AShortContentFileOffersOnlyItsLinesAsSourceGroups)
+{
+    QuelleSchreiben({QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("0010")}}},
+                    {QStringLiteral("Kasse"), QStringLiteral("Privat"), S_("Großkunde")});
+    TdlgArtikelImport D;
+    ImportOeffnen(D);
+    QStringList Gruppen;
+    for (int i = 0; i < D.cbPreisVon->count(); ++i)
+        Gruppen << D.cbPreisVon->itemText(i);
+    EXPECT_EQ(Gruppen, (QStringList{QStringLiteral("Kasse"), QStringLiteral("Privat"), S_("Großkunde")}));
+    EXPECT_EQ(D.cbPreisAuf->count(), 11);
+    EXPECT_EQ(D.cbPreisAuf->itemText(10), QStringLiteral("Alle 10 Preise"));
+}
+
+TEST_F(ArtikelAustausch, TheHeadlessSequenceReportsOneTotalThenOneCallPerRowWithoutAnyWindow)
+{
+    QJsonArray Zeilen;
+    for (int i = 0; i < 5; ++i)
+        Zeilen << QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("H%1").arg(i)}, {QStringLiteral("P1"), i}};
+    QDir().mkpath(Tree.ProgramDir() + QStringLiteral("/Import"));
+    DbfSchreiben(Tree.ProgramDir() + QStringLiteral("/Import/Dentnorm.dbf"), AustauschFelder(), Zeilen);
+    InhaltSchreiben(Tree.ProgramDir() + QStringLiteral("/Import/Dentnorm.inh"), PreisgruppenNamen());
+
+    TdlgArtikelImport D;
+    D.Silent = true;
+    QList<std::pair<int, bool>> Aufrufe;
+    D.OnProgress = [&](QObject* Sender, int Wert, bool Gesamt) {
+        EXPECT_EQ(Sender, &D);
+        Aufrufe << std::pair{Wert, Gesamt};
+    };
+    D.cbAuswahl->setCurrentIndex(0);
+    D.cbListe->setCurrentIndex(3);
+    D.cbArtikelTyp->setCurrentIndex(0);
+    D.btnImport->click();
+    D.btnOpen->click();
+    D.btnOK->click();
+    D.btnOpen->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_FALSE(D.DateiOffen());
+    ExpectNothingAsked();
+    const QList<std::pair<int, bool>> Erwartet{{5, true}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false}};
+    EXPECT_EQ(Aufrufe, Erwartet);
+    EXPECT_FALSE(ArtikelLesen(VozevaRaved, 3, QStringLiteral("H4")).isEmpty());
+}
+
+TEST_F(ArtikelAustausch, AnExportOntoTheDefaultTargetReplacesTheFileWhole)
+{
+    const QString Ziel = Tree.ProgramDir() + QStringLiteral("/Export/DENTNORM.DBF");
+    QDir().mkpath(QFileInfo(Ziel).path());
+    QJsonArray Alt;
+    for (int i = 0; i < 40; ++i)
+        Alt << QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("X%1").arg(i)}};
+    DbfSchreiben(Ziel, AustauschFelder(), Alt);
+    InhaltSchreiben(Tree.ProgramDir() + QStringLiteral("/Export/DENTNORM.INH"), {QStringLiteral("alt")});
+
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.cbAuswahl->setCurrentIndex(1);
+    D.btnImport->click();
+    EXPECT_EQ(QFileInfo(D.edPfad->text()).fileName(), QStringLiteral("Dentnorm.dbf"));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+    D.btnOpen->click();
+    D.cbListe->setCurrentIndex(1);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    D.btnOK->click();
+
+    const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+    EXPECT_EQ(Zeilen.size(), 21);  // list 1 of the demonstration data
+    for (const QJsonValue& V : Zeilen)
+        EXPECT_FALSE(V.toObject()[QStringLiteral("NUMMER")].toString().startsWith(QLatin1Char('X')));
+    EXPECT_EQ(QDir(QFileInfo(Ziel).path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("DENTNORM.DBF"), QStringLiteral("DENTNORM.INH")}));
+    EXPECT_EQ(ReadFileBytes(Tree.ProgramDir() + QStringLiteral("/Export/DENTNORM.INH")).count("\r\n"), 11);
+}
+
+// After an export the user may edit the written file: "Speichern" keeps a
+// pending edit, "Abbruch" drops it; both close the dialog.
+TEST_F(ArtikelAustausch, TheEditPageSavesOrDropsAPendingEditOfTheExportedFile)
+{
+    Artikel(VozevaRaved, 0, QStringLiteral("B120"), {{QStringLiteral("Bezeichnung"), QStringLiteral("Alt")}});
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    for (bool Speichern : {false, true}) {
+        SCOPED_TRACE(Speichern ? "Speichern" : "Abbruch");
+        TdlgArtikelImport D;
+        D.cbAuswahl->setCurrentIndex(1);
+        D.edPfad->setText(Ziel);
+        ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+        D.btnOpen->click();
+        D.cbListe->setCurrentIndex(0);
+        ExpectQuestion(QStringLiteral("Yes"), QString::fromUtf8("Möchten Sie die Daten nachträglich noch bearbeiten?"));
+        D.btnOK->click();
+        ASSERT_NE(D.dsDatei.DataSet(), nullptr);
+        EXPECT_EQ(D.PageControl1->currentWidget(), D.tshBearbeiten);
+        EXPECT_FALSE(D.PageControl1->isTabVisible(0));
+        TDataSet& Datei = *D.dsDatei.DataSet();
+        Datei.First();
+        Datei.Edit();
+        Datei.FieldByName(QStringLiteral("BEZEICH")).SetAsString(S_("Geändert"));
+        (Speichern ? D.BitBtn2 : D.BitBtn3)->click();
+        EXPECT_EQ(D.ModalResult(), Speichern ? mrOk : mrCancel);
+        const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+        ASSERT_EQ(Zeilen.size(), 1);
+        EXPECT_EQ(Zeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), Speichern ? S_("Geändert") : QStringLiteral("Alt"));
+    }
+}
+
+// A file that cannot be read is named in the error; nothing is reported as
+// done and the catalogue stays as it was.
+TEST_F(ArtikelAustausch, AnUnreadableOrTruncatedFileShowsItsErrorAndChangesNothing)
+{
+    QJsonArray Zeilen;
+    for (int i = 0; i < 6; ++i)
+        Zeilen << QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("0010")}, {QStringLiteral("BEZEICH"), QStringLiteral("Kaputt")}};
+    QuelleSchreiben(Zeilen);
+    const QByteArray Ganz = ReadFileBytes(Quelle());
+    const struct {
+        const char* Name;
+        QByteArray Inhalt;
+    } Faelle[] = {{"no dBase header", QByteArray("kein dBase")},
+                  {"cut inside the fourth record", Ganz.left(Ganz.size() - 2 * 606 - 300)}};
+    const QString Vorher = Abbild(VozevaRaved);
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        WriteFileBytes(Quelle(), F.Inhalt);
+        TestResponder().Reset();
+        TdlgArtikelImport D;
+        D.edPfad->setText(Quelle());
+        D.btnOpen->click();
+        EXPECT_FALSE(D.DateiOffen());
+        const QString Texte = MsgTexts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(Texte.contains(QStringLiteral("DENTNORM.DBF"))) << Texte.toStdString();
+        EXPECT_FALSE(Texte.contains(Erfolg));
+        // The transfer itself refuses the file as well.
+        TTable Katalog;
+        Katalog.SetDatabaseName(VozevaRaved);
+        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        Katalog.Open();
+        TAustauschAuftrag A;
+        A.Liste = 1;
+        A.VonNummer = QStringLiteral("0");
+        A.BisNummer = QStringLiteral("9999");
+        EXPECT_THROW(ArtikelImportieren(Katalog, Quelle(), A, {}), EDBFError);
+        EXPECT_EQ(Abbild(VozevaRaved), Vorher);
+    }
+}
+
+TEST_F(ArtikelAustausch, AFailingWriteKeepsTheOlderTargetAndNeverShowsTheSuccessText)
+{
+    const QString Ordner = Tree.Path(QStringLiteral("nurlesen"));
+    const QString Ziel = Ordner + QStringLiteral("/Dentnorm.dbf");
+    QDir().mkpath(Ordner);
+    DbfSchreiben(Ziel, AustauschFelder(), {QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("ALT")}}});
+    InhaltSchreiben(Ordner + QStringLiteral("/Dentnorm.inh"), {QStringLiteral("alt")});
+    const QByteArray AltDbf = ReadFileBytes(Ziel), AltInh = ReadFileBytes(Ordner + QStringLiteral("/Dentnorm.inh"));
+
+    TdlgArtikelImport D;
+    D.cbAuswahl->setCurrentIndex(1);
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+    D.btnOpen->click();
+    D.cbListe->setCurrentIndex(1);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    {
+        // A folder without write permission, and for root (whom file modes
+        // do not stop) a write limit far below the new file's size.
+        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        FileSizeLimit Grenze(4096);
+        D.btnOK->click();
+        QFile::setPermissions(Ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString Texte = MsgTexts().join(QLatin1Char('\n'));
+    EXPECT_FALSE(Texte.contains(Erfolg)) << Texte.toStdString();
+    EXPECT_TRUE(Texte.contains(QStringLiteral("Dentnorm"))) << Texte.toStdString();
+    EXPECT_EQ(ReadFileBytes(Ziel), AltDbf);
+    EXPECT_EQ(ReadFileBytes(Ordner + QStringLiteral("/Dentnorm.inh")), AltInh);
+    EXPECT_EQ(QDir(Ordner).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_NE(D.ModalResult(), mrOk);
+}
+
+TEST_F(ArtikelAustausch, ThePracticeDialogImportsIntoThePracticeCatalogueAndEndsWithItsOwnMessage)
+{
+    QuelleSchreiben({QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("P0001")}, {QStringLiteral("BEZEICH"), S_("Füllung")},
+                                 {QStringLiteral("ZEIT"), 1.234}, {QStringLiteral("KRONEN"), 5}, {QStringLiteral("P1"), 3.335}}});
+    TdlgZaLeiImport D;
+    D.edPfad->setText(Quelle());
+    D.btnOpen->click();
+    ASSERT_TRUE(D.DateiOffen());
+    EXPECT_TRUE(D.cbArtikelTyp->isHidden());
+    D.cbListe->setCurrentIndex(0);
+    D.btnOK->click();
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Datentransfer ist abgeschlossen !")});
+    const QVariantMap Z = ArtikelLesen(Daruze, 0, QStringLiteral("P0001"), QStringLiteral("ZAARTIKEL.DB"));
+    ASSERT_FALSE(Z.isEmpty());
+    EXPECT_EQ(Z[QStringLiteral("Bezeichnung")].toString(), S_("Füllung"));
+    EXPECT_DOUBLE_EQ(Z[QStringLiteral("Zeitwert")].toDouble(), 1.23);  // hidden, but on
+    EXPECT_EQ(Z[QStringLiteral("Kronen")].toInt(), 0);                  // not a practice field
+    EXPECT_DOUBLE_EQ(Z[QStringLiteral("Preis0")].toDouble(), 3.34);
+}
+
+TEST_F(ArtikelAustausch, MissingFilesAreNamedAndLeaveTheDialogClosed)
+{
+    TdlgArtikelImport D;
+    D.edPfad->setText(Quelle());
+    D.btnOpen->click();
+    EXPECT_FALSE(D.DateiOffen());
+    QDir().mkpath(QFileInfo(Quelle()).path());
+    DbfSchreiben(Quelle(), AustauschFelder(), {});
+    D.btnOpen->click();
+    EXPECT_FALSE(D.DateiOffen());
+    EXPECT_EQ(MsgTexts(), (QStringList{QStringLiteral("Die Datei \"") + Quelle() + QStringLiteral("\" konnte nicht gefunden werden!"),
+                                       QStringLiteral("Die Inhalts-Datei \"") + Tree.Path(QStringLiteral("disk/DENTNORM.inh")) +
+                                           QStringLiteral("\" konnte nicht gefunden werden!")}));
+    EXPECT_TRUE(D.cbAuswahl->isEnabled());
+}
+
+TEST(ArtikelTyp, EachEntryPassesItsRows)
+{
+    const struct {
+        int Typ, Kenner, Abteilung;
+        const char* Nummer;
+        bool Passt;
+    } Faelle[] = {{0, 0, 1, "0010", true}, {0, 1, 1, "M001", false}, {1, 1, 0, "M001", true}, {1, 1, 1, "M001", false},
+                  {2, 1, 1, "M002", true},  {3, 1, 2, "M003", true},  {4, 1, 2, "M003", true}, {4, 0, 2, "0010", false},
+                  {5, 1, 0, "M001", true},  {5, 2, 0, "M001", false}, {6, 0, 0, "B123", true}, {6, 0, 0, "B1234", false},
+                  {7, 0, 0, "B1234", true}, {7, 1, 0, "B1234", false}, {8, 0, 0, "9123", true}, {9, 0, 0, "7123", true},
+                  {10, 0, 0, "6123", true}, {10, 0, 0, "", false},    {8, 0, 0, "", false}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.Typ << " " << F.Nummer);
+        EXPECT_EQ(ArtikelTypPasst(F.Typ, F.Kenner, QString::fromLatin1(F.Nummer), F.Abteilung), F.Passt);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "catalogue/ArtikelPreise.h"
+#include "catalogue/TdlgArtikelPreise.h"
+#include "catalogue/TdlgArtikelSuchen.h"
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "platform/engine/EDatabaseError.h"
+#include "tests/catalogue/LeistungFixture.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "tests/support/MsgScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString VR = QStringLiteral("VozevaRaved");
+const QString DZ = QStringLiteral("Daruze");
+
+class SchweizSchalter {
+public:
+    explicit SchweizSchalter(bool An) : Vorher(Settings.Schweiz) { Settings.Schweiz = An; }
+    ~SchweizSchalter() { Settings.Schweiz = Vorher; }
+
+private:
+    bool Vorher;
+};
+
+}  // namespace
+
+// The five steps with and without the Swiss rounding. Under Schweiz the
+// source and the change round to 0.05 first; the step itself rounds to a
+// whole multiple of the step (the nested money rounding of each step used to
+// give 15.00 for 12.74 at "1,00" and 13.00 at "0,10").
+TEST(PreisRundung, EveryStepWithAndWithoutSwissRounding)
+{
+    struct Fall {
+        const char* Name;
+        double Quelle, Prozent;
+        int Schritt;
+        bool Schweiz;
+        double Erwartet;
+    } Faelle[] = {
+        {"plus3_cent", 12.34, 3, 0, false, 12.71},
+        {"plus3_fuenf", 12.34, 3, 1, false, 12.70},
+        {"plus3_zehn", 12.34, 3, 2, false, 12.70},
+        {"plus3_fuenfzig", 12.34, 3, 3, false, 12.50},
+        {"plus3_euro", 12.34, 3, 4, false, 13.00},
+        {"half_up_fuenfzig", 12.25, 0, 3, false, 12.50},
+        {"below_half_fuenfzig", 12.24, 0, 3, false, 12.00},
+        {"half_up_fuenf", 12.025, 0, 1, false, 12.05},
+        {"minus100", 12.34, -100, 4, false, 0.00},
+        {"minus10", 10.00, -10, 0, false, 9.00},
+        {"negative_half_away", -12.25, 0, 3, false, -12.50},
+        {"ch_plus3_cent", 12.34, 3, 0, true, 12.70},
+        {"ch_plus3_fuenf", 12.34, 3, 1, true, 12.70},
+        {"ch_plus3_zehn", 12.34, 3, 2, true, 12.70},
+        {"ch_plus3_fuenfzig", 12.34, 3, 3, true, 12.50},
+        {"ch_plus3_euro", 12.34, 3, 4, true, 13.00},
+        {"ch_euro_not_15", 12.74, 0, 4, true, 13.00},
+        {"ch_zehn_not_13", 12.74, 0, 2, true, 12.80},
+        {"ch_cent_lands_on_005", 10.02, 0, 0, true, 10.00},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        SchweizSchalter Schalter(F.Schweiz);
+        EXPECT_DOUBLE_EQ(NeuerPreis(F.Quelle, F.Prozent, F.Schritt), F.Erwartet);
+    }
+}
+
+TEST(PreisRundung, ThePercentageTakesCommaOrPointAndIsRewrittenWithTwoDecimals)
+{
+    struct Fall {
+        const char* Text;
+        const char* Gezeigt;  // nullptr: refused
+    } Faelle[] = {
+        {"3", "3,00"}, {"3,5", "3,50"}, {"3.5", "3,50"}, {"-2,125", "-2,125"}, {"3,55", "3,55"},
+        {"abc", nullptr}, {"", nullptr}, {"1,2,3", nullptr},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Text);
+        const std::optional<QString> T = ProzentText(QString::fromUtf8(F.Text));
+        ASSERT_EQ(T.has_value(), F.Gezeigt != nullptr);
+        if (T) {
+            EXPECT_EQ(*T, QString::fromUtf8(F.Gezeigt));
+        }
+    }
+    EXPECT_DOUBLE_EQ(*ProzentLesen(QStringLiteral("3,5")), 3.5);
+    EXPECT_DOUBLE_EQ(*ProzentLesen(QStringLiteral("3.5")), 3.5);
+}
+
+TEST(PreisRundung, TheElevenArticleKinds)
+{
+    ASSERT_EQ(ArtikelTypNamen().size(), 11);
+    struct Fall {
+        int Typ, Kenner;
+        const char* Nummer;
+        int Abteilung;
+        bool Passt;
+    } Faelle[] = {
+        {0, 0, "0120", 1, true},  {0, 1, "0120", 1, false}, {1, 1, "M1", 0, true},   {1, 1, "M1", 1, false},
+        {2, 1, "Z1", 1, true},    {3, 1, "S1", 2, true},    {4, 1, "X", 3, true},    {5, 0, "X", 0, true},
+        {5, 1, "X", 0, true},     {5, 2, "X", 0, false},    {6, 0, "B001", 0, true}, {6, 0, "B0010", 0, false},
+        {7, 0, "B0010", 0, true}, {7, 0, "B001", 0, false}, {8, 0, "9123", 0, true}, {9, 0, "7123", 0, true},
+        {10, 0, "6123", 0, true}, {10, 1, "6123", 0, false},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(std::to_string(F.Typ) + " " + F.Nummer);
+        EXPECT_EQ(ArtikelTypPasst(F.Typ, F.Kenner, QString::fromUtf8(F.Nummer), F.Abteilung), F.Passt);
+    }
+}
+
+class PreisDialogTest : public LeistungFixture {
+protected:
+    void SetUp() override
+    {
+        LeistungFixture::SetUp();
+        TdlgArtikelSuchen::AktuelleListe = 7;
+        KassePreis = 0;
+    }
+    QStringList Preise(int Liste, int Gruppe)
+    {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"),
+                      QStringLiteral("Nummer;Preis%1").arg(Gruppe),
+                      [Liste](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == Liste; });
+    }
+};
+
+TEST_F(PreisDialogTest, OpensOnTheListPresetWithTheListsFirstAndLastNumber)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("9330"), QStringLiteral("Krone"));
+    Leistung(8, QStringLiteral("9999"), QStringLiteral("Andere Liste"));
+    TdlgArtikelPreise D;
+    EXPECT_EQ(D.windowTitle(), QStringLiteral("Preise ändern"));
+    EXPECT_EQ(D.cbListe->currentIndex(), 7);
+    EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("0010"));
+    EXPECT_EQ(D.cbNummerBis->currentText(), QStringLiteral("9330"));
+    EXPECT_EQ(D.cbRundung->currentText(), QStringLiteral("0,01"));
+    EXPECT_EQ(D.cbArtikelTyp->currentText(), QStringLiteral("Leistungen allgemein"));
+    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(D.cbPreisVon->currentText(), QStringLiteral("1. Preis"));
+    // A kind narrows the preset to its first and last row.
+    D.cbArtikelTyp->setCurrentIndex(8);  // BEB 90
+    D.cbArtikelTypChange();
+    EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("9330"));
+    EXPECT_EQ(D.cbNummerVon->count(), 1);
+}
+
+TEST_F(PreisDialogTest, BelIIChangesTheFiveCharacterNumberOnly)
+{
+    Leistung(7, QStringLiteral("B001"), QStringLiteral("BEL I"), 0, 1, 10);
+    Leistung(7, QStringLiteral("B0010"), QStringLiteral("BEL II"), 0, 1, 10);
+    TdlgArtikelPreise D;
+    D.cbArtikelTyp->setCurrentIndex(7);
+    D.cbArtikelTypChange();
+    D.cbNummerVon->setEditText(QStringLiteral("B001"));
+    D.cbNummerBis->setEditText(QStringLiteral("B0010"));
+    D.cbPreisAuf->setCurrentIndex(1);
+    D.edAenderung->setText(QStringLiteral("10"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Ziel-Preisgruppe 2 überschrieben!\rWirklich ändern ?"));
+    D.btnOKClick();
+    EXPECT_EQ(Preise(7, 1), (QStringList{"B001|0", "B0010|11"}));
+    EXPECT_EQ(D.lblArtikel->text(), QStringLiteral("Fertig"));
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Preisänderung ist abgeschlossen !")));
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+TEST_F(PreisDialogTest, FromAfterToChangesNothingAndStillEndsWithTheMessage)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"), 0, 1, 20);
+    TdlgArtikelPreise D;
+    D.cbNummerVon->setEditText(QStringLiteral("0020"));
+    D.cbNummerBis->setEditText(QStringLiteral("0010"));
+    D.cbPreisAuf->setCurrentIndex(1);
+    D.edAenderung->setText(QStringLiteral("50"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    EXPECT_EQ(Preise(7, 1), (QStringList{"0010|0", "0020|0"}));
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Preisänderung ist abgeschlossen !")));
+}
+
+TEST_F(PreisDialogTest, SameSourceAndTargetChangeInPlaceAndNoKeepsEverything)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 12.34);
+    TdlgArtikelPreise D;
+    D.edAenderung->setText(QStringLiteral("3"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    EXPECT_EQ(Preise(7, 0), QStringList{"0010|12,34"});
+    D.cbRundung->setCurrentIndex(4);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    EXPECT_EQ(Preise(7, 0), QStringList{"0010|13"});
+}
+
+// A percentage that is no number used to raise the conversion error; the
+// field now refuses it and OK changes nothing without asking.
+TEST_F(PreisDialogTest, APercentageThatIsNoNumberIsRefusedAndChangesNothing)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
+    TdlgArtikelPreise D;
+    D.edAenderung->setText(QStringLiteral("zehn"));
+    EXPECT_FALSE(D.edAenderungExit());
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("zehn"));
+    D.btnOKClick();
+    ExpectNothingAsked();
+    EXPECT_EQ(Preise(7, 0), QStringList{"0010|10"});
+    EXPECT_NE(D.ModalResult(), mrOk);
+    D.edAenderung->setText(QStringLiteral("2,5"));
+    EXPECT_TRUE(D.edAenderungExit());
+    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("2,50"));
+}
+
+// The run used to leave the rows posted before an error changed; it is one
+// transaction now, and a failure on the tenth row keeps all twelve as they
+// were and does not report "Fertig".
+TEST_F(PreisDialogTest, AFailureOnTheTenthRowRollsBackTheWholeRun)
+{
+    for (int i = 1; i <= 12; ++i)
+        Leistung(7, QStringLiteral("%1").arg(i * 10, 4, 10, QLatin1Char('0')), QStringLiteral("L%1").arg(i), 0, 1, 10);
+    const QStringList Vorher = Preise(7, 1);
+    TdlgArtikelPreise D;
+    D.cbPreisAuf->setCurrentIndex(1);
+    D.edAenderung->setText(QStringLiteral("10"));
+    int Posts = 0;
+    D.tblArtikel.BeforePost = [&Posts](TDataSet&) {
+        if (++Posts == 10)
+            throw EDatabaseError(QStringLiteral("Schreibfehler beim Test"));
+    };
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    EXPECT_EQ(Posts, 10);
+    EXPECT_EQ(Preise(7, 1), Vorher);
+    EXPECT_NE(D.lblArtikel->text(), QStringLiteral("Fertig"));
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Schreibfehler beim Test")));
+    EXPECT_FALSE(MsgTexts().contains(QStringLiteral("Preisänderung ist abgeschlossen !")));
+    EXPECT_NE(D.ModalResult(), mrOk);
+    // The same run without the failure changes them all.
+    D.tblArtikel.BeforePost = nullptr;
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    for (const QString& Z : Preise(7, 1))
+        EXPECT_TRUE(Z.endsWith(QStringLiteral("|11"))) << Z.toStdString();
+}
+
+TEST_F(PreisDialogTest, ThePracticeDialogWithBothBoxesClearedChangesNothing)
+{
+    auto Modul = std::make_unique<TGzsDB>();
+    GzsDB = Modul.get();
+    struct ModulAbmelden {
+        ~ModulAbmelden() { GzsDB = nullptr; }
+    } Abmelden;
+    TdlgZaArtikelPreise D;
+    EXPECT_EQ(D.windowTitle(), QStringLiteral("Punkte ändern"));
+    ASSERT_GE(D.cbListe->count(), 2);
+    EXPECT_EQ(D.cbListe->itemText(0), QStringLiteral("Privat (GOZ)"));
+    EXPECT_TRUE(D.chbLeistungen->isChecked());
+    EXPECT_FALSE(D.chbMaterial->isChecked());
+    const auto Punkte = [] {
+        return Zeilen(DZ, QStringLiteral("ZAARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer;Preis1"),
+                      [](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == 0; });
+    };
+    const QStringList Vorher = Punkte();
+    ASSERT_FALSE(Vorher.isEmpty());
+    D.chbLeistungen->setChecked(false);
+    D.cbPreisAuf->setCurrentIndex(1);
+    D.edAenderung->setText(QStringLiteral("10"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle bestehenden Preise in dieser Preisgruppe"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Sollen noch weitere Punktänderungen"));
+    D.btnOKClick();
+    EXPECT_EQ(Punkte(), Vorher);
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Punktänderung ist abgeschlossen !")));
+    EXPECT_EQ(D.lblArtikel->text(), QStringLiteral("Fertig"));
+    // Yes to "more changes" keeps the dialog open.
+    EXPECT_NE(D.ModalResult(), mrOk);
+}

@@ -1,0 +1,478 @@
+#include "catalogue/LeistungSitzung.h"
+#include "catalogue/TdlgArtikelSuchen.h"
+#include "catalogue/TdlgDsExport.h"
+#include "catalogue/TfrmLeistung.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "documents/LaborImport.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "tests/catalogue/DsWinStub.h"
+#include "tests/catalogue/LeistungFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QString VR = QStringLiteral("VozevaRaved");
+const QString DZ = QStringLiteral("Daruze");
+const QString Steuerzeichen = QStringLiteral(
+    "Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese als Steuerzeichen\rim Beleg "
+    "benutzt werden !");
+
+QString Blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+}  // namespace
+
+class LeistungTest : public LeistungFixture {
+protected:
+    void SetUp() override
+    {
+        LeistungFixture::SetUp();
+        TdlgArtikelSuchen::AktuelleListe = 7;
+        LeistungZustand = TLeistungZustand();
+        Settings.StatistikMonat = 3;
+        Settings.StatistikJahr = 2024;
+        DsWinOrdner = Tree.Path(QStringLiteral("dswin"));
+        QDir().mkpath(DsWinOrdner);
+        Settings.DsWinPfad = DsWinOrdner;
+        DsWinVorhanden = false;
+    }
+    void TearDown() override
+    {
+        DsWinVorhanden = false;
+        LeistungFixture::TearDown();
+    }
+
+    QStringList Split(int Liste, const QString& Nummer)
+    {
+        return Zeilen(DZ, QStringLiteral("ARTSPLIT.DB"), QStringLiteral("Liste;Nummer;LPos"),
+                      QStringLiteral("LPos;LNummer;Bezeichnung;SplitSatz"), Von(Liste, Nummer));
+    }
+    QStringList Artikel(int Liste, const QString& Felder)
+    {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), Felder,
+                      [Liste](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == Liste; });
+    }
+    void SplitZeile(int Liste, const QString& Nummer, int LPos, const QString& LNummer, double Satz)
+    {
+        Anfuegen(DZ, QStringLiteral("ARTSPLIT.DB"),
+                 {{"Liste", Liste}, {"Nummer", Nummer}, {"LListe", Liste}, {"LNummer", LNummer}, {"LPos", LPos},
+                  {"Bezeichnung", QStringLiteral("Teil ") + LNummer}, {"SplitSatz", Satz}, {"Abteilung", 1},
+                  {"Techniker", QStringLiteral("T1")}, {"Einprobe", 0}});
+    }
+    // Moves the editor to a stored service as the number field does.
+    static void Gehe(TLeistungSitzung& S, const QString& Nummer)
+    {
+        ASSERT_EQ(S.NummerVerlassen(Nummer), TLeistungSitzung::TFokus::Bezeichnung);
+    }
+
+    QString DsWinOrdner;
+};
+
+TEST_F(LeistungTest, OpensOnAnEmptyNewServiceOfTheListPreset)
+{
+    TfrmLeistung F;
+    EXPECT_EQ(F.windowTitle(), QStringLiteral("Leistungs-Datei bearbeiten"));
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.cbListe->currentIndex(), 7);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger(), 7);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger(), 1);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger(), 0);
+    EXPECT_EQ(F.cbMonat->currentIndex(), 2);
+    EXPECT_EQ(F.seJahr->value(), 2024);
+    EXPECT_EQ(F.lblNavi->text(), QStringLiteral("Erfassen"));
+    EXPECT_EQ(F.cbSonder->count(), 9);
+    EXPECT_EQ(F.cbSonder->itemText(8), QStringLiteral("Rekla."));
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Preis0")).DisplayFormat, QStringLiteral("0,.00"));
+    // Without the practice system its controls stay hidden; the article
+    // interchange shows when the catalogue screen opens the editor.
+    for (QWidget* W : std::initializer_list<QWidget*>{F.cbEigenlabor, F.btnEigenlabor, F.btnFremdlabor, F.btnDsWinExport,
+                                                      F.btnDsWinImport, F.btnImport})
+        EXPECT_TRUE(W->isHidden());
+    F.Vorbereiten();
+    EXPECT_FALSE(F.btnImport->isHidden());
+    EXPECT_FALSE(F.Label41->isHidden());
+    EXPECT_FALSE(F.btnPreiseAendern->isHidden());
+    EXPECT_EQ(int(F.HelpContext), 5);
+}
+
+TEST_F(LeistungTest, NumbersBeginningWithControlCharactersAreRefusedLowerCaseIsTaken)
+{
+    TfrmLeistung F;
+    for (const char* N : {"Z123", "K1", "R9", "P01"}) {
+        SCOPED_TRACE(N);
+        EXPECT_EQ(F.S.NummerVerlassen(QString::fromUtf8(N)), TLeistungSitzung::TFokus::Nummer);
+        EXPECT_EQ(MsgTexts().last(), Steuerzeichen);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+        EXPECT_TRUE(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty());
+    }
+    ExpectBeep(TBeepKind::Warning);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Leistungs-Datei anlegen?"));
+    EXPECT_EQ(F.S.NummerVerlassen(QStringLiteral("z123")), TLeistungSitzung::TFokus::Weiter);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Kenner")), QStringList{"z123|0"});
+    // No keeps the file as it is.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Neuen Datensatz"));
+    F.S.NummerVerlassen(QStringLiteral("0815"));
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer")), QStringList{"z123"});
+}
+
+TEST_F(LeistungTest, TheSplitShareIsKeptWithinZeroAndHundred)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    for (const auto& [Eingabe, Gespeichert] : {std::pair{150.0, "100"}, std::pair{-5.0, "0"}, std::pair{42.5, "42,5"}}) {
+        F.S.tblArtikel.Edit();
+        F.S.tblArtikel.FieldByName(QStringLiteral("SplitAnteil")).SetAsFloat(Eingabe);
+        F.S.Speichern();
+        EXPECT_EQ(Artikel(7, QStringLiteral("SplitAnteil")), QStringList{QString::fromUtf8(Gespeichert)});
+    }
+}
+
+TEST_F(LeistungTest, DeletingAServiceRemovesItsRowsOfEveryMonthAndYear)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Andere"));
+    for (const auto& [Jahr, Monat] : {std::pair{2023, 12}, std::pair{2024, 3}, std::pair{2024, 4}}) {
+        Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", "0010"}, {"Jahr", Jahr}, {"Monat", Monat}, {"ST0", 1}});
+        Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", "0020"}, {"Jahr", Jahr}, {"Monat", Monat}, {"ST0", 2}});
+    }
+    Anfuegen(DZ, QStringLiteral("ABRINFO.DB"), {{"Liste", 7}, {"Nummer", "0010"}, {"Info", "Hinweis"}});
+    SplitZeile(7, QStringLiteral("0010"), 1, QStringLiteral("0020"), 50);
+    Anfuegen(VR, QStringLiteral("ARTREF.DB"), {{"RefListe", 7}, {"RefNummer", "0010"}, {"Liste", 7}, {"Nummer", "0020"}});
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    EXPECT_EQ(F.S.SumMenge(), 1.0);   // March 2024 is shown
+    F.S.Loeschen();
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer")), QStringList{"0020"});
+    const auto Umsatz = Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"),
+                               QStringLiteral("Nummer;Jahr;Monat"),
+                               [](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == 7; });
+    EXPECT_EQ(Umsatz, (QStringList{"0020|2023|12", "0020|2024|3", "0020|2024|4"}));
+    EXPECT_TRUE(Zeilen(DZ, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer"),
+                       Von(7, QStringLiteral("0010")))
+                    .isEmpty());
+    EXPECT_TRUE(Split(7, QStringLiteral("0010")).isEmpty());
+    // The reference rows stay.
+    EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"), QStringLiteral("Nummer"),
+                     [](const TTable& T) { return T.FieldByName(QStringLiteral("RefNummer")).AsString() == "0010"; }),
+              QStringList{"0020"});
+}
+
+TEST_F(LeistungTest, SplitPositionsAreNumberedAfreshAndSurviveMovingBetweenServices)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Erste"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Zweite"));
+    SplitZeile(7, QStringLiteral("0010"), 2, QStringLiteral("A"), 10);
+    SplitZeile(7, QStringLiteral("0010"), 5, QStringLiteral("B"), 20);
+    SplitZeile(7, QStringLiteral("0010"), 9, QStringLiteral("C"), 70);
+    SplitZeile(7, QStringLiteral("0020"), 1, QStringLiteral("Y"), 60);
+    SplitZeile(7, QStringLiteral("0020"), 2, QStringLiteral("X"), 40);
+    const QStringList Zweite = Split(7, QStringLiteral("0020"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    F.S.tblArtikel.Edit();
+    F.S.Speichern();
+    EXPECT_EQ(Split(7, QStringLiteral("0010")), (QStringList{"1|A|Teil A|10", "2|B|Teil B|20", "3|C|Teil C|70"}));
+    Gehe(F.S, QStringLiteral("0020"));
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Zweite neu"));
+    F.S.Speichern();
+    EXPECT_EQ(Split(7, QStringLiteral("0020")), Zweite);
+    // A new service does not take over the split positions of the one shown before.
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz"));
+    F.S.NummerVerlassen(QStringLiteral("0030"));
+    EXPECT_TRUE(Split(7, QStringLiteral("0030")).isEmpty());
+    EXPECT_EQ(Split(7, QStringLiteral("0020")), Zweite);
+}
+
+TEST_F(LeistungTest, BulkActionsTouchTheCurrentListOnlyAndHandNothingOver)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    Leistung(7, QStringLiteral("9010"), QStringLiteral("Eins"));
+    Leistung(7, QStringLiteral("9020"), QStringLiteral("Zwei"));
+    Leistung(7, QStringLiteral("9030"), QStringLiteral("Material"), 1);
+    Leistung(8, QStringLiteral("9010"), QStringLiteral("Andere Liste"));
+    SplitZeile(7, QStringLiteral("9010"), 4, QStringLiteral("A"), 10);
+    TfrmLeistung F;
+    EXPECT_FALSE(F.btnEigenlabor->isHidden());
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Wirklich alle Leistungen auf Eigenlabor setzen ?"));
+    EXPECT_FALSE(F.S.AlleSetzen(true));
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Eigenlabor")), (QStringList{"9010|", "9020|", "9030|"}));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wirklich alle Leistungen auf Eigenlabor setzen ?"));
+    F.btnEigenlaborClick();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Eigenlabor")), (QStringList{"9010|J", "9020|J", "9030|"}));
+    EXPECT_EQ(Artikel(8, QStringLiteral("Nummer;Eigenlabor")), QStringList{"9010|"});
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wirklich alle Leistungen auf Fremdlabor setzen ?"));
+    F.btnFremdlaborClick();
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Eigenlabor")), (QStringList{"9010|N", "9020|N", "9030|"}));
+    EXPECT_TRUE(F.pb1->isHidden());
+    // The split positions are not rewritten by the bulk actions.
+    EXPECT_EQ(Split(7, QStringLiteral("9010")), QStringList{"4|A|Teil A|10"});
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+}
+
+TEST_F(LeistungTest, SavingAServiceHandsItToThePracticeSystemWithTheChangedPricesOnly)
+{
+    DsWinStub Stub(DsWinOrdner, QStringLiteral("DsLabImp.EXE"));
+    DsWinVorhanden = true;
+    Leistung(7, QStringLiteral("B012"), QStringLiteral("Krone"), 0, 1, 50);
+    TfrmLeistung F;
+    EXPECT_FALSE(F.cbEigenlabor->isHidden());
+    Gehe(F.S, QStringLiteral("B012"));
+    F.S.tblArtikel.Edit();
+    F.cbEigenlabor->setCurrentIndex(0);
+    F.cbEigenlaborChange();
+    F.edPreis[1]->selectAll();
+    QTest::keyClicks(F.edPreis[1], QStringLiteral("123,4"));
+    F.edPreis[1]->UpdateRecord();
+    ASSERT_DOUBLE_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Preis1")).AsFloat(), 123.4);
+    F.S.Speichern();
+    const QString Erwartet = QStringLiteral("L112") + Blanks(4) + QStringLiteral("Krone") + Blanks(35) + Blanks(10) +
+                             QStringLiteral("    123,40") + Blanks(20) + QStringLiteral("J");
+    ASSERT_EQ(Erwartet.size(), LabImportRecordLaenge);
+    EXPECT_EQ(Stub.Aufrufe(1), QList<QStringList>{QStringList{Erwartet}});
+    Stub.Leeren();
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Krone"));
+    F.S.Speichern();
+    const QList<QStringList> Zweite = Stub.Aufrufe(1);
+    ASSERT_EQ(Zweite.size(), 1);
+    ASSERT_EQ(Zweite[0].size(), 1);
+    EXPECT_EQ(Zweite[0][0].mid(48, 40), Blanks(40));
+    EXPECT_EQ(Zweite[0][0].right(1), QStringLiteral("J"));
+}
+
+TEST_F(LeistungTest, WithoutThePracticeSystemOrItsProgramTheSaveStartsNothing)
+{
+    Leistung(7, QStringLiteral("B012"), QStringLiteral("Krone"));
+    DsWinStub Stub(DsWinOrdner);
+    for (const bool Programm : {true, false}) {
+        SCOPED_TRACE(Programm);
+        DsWinVorhanden = Programm ? false : true;
+        if (!Programm)
+            Stub.Entfernen();
+        TfrmLeistung F;
+        EXPECT_TRUE(F.btnEigenlabor->isHidden());
+        Gehe(F.S, QStringLiteral("B012"));
+        F.S.tblArtikel.Edit();
+        F.S.tblArtikel.FieldByName(QStringLiteral("Preis0")).SetAsFloat(Programm ? 77 : 88);
+        F.S.PreisGeaendert[0] = true;
+        F.S.Speichern();
+        EXPECT_EQ(F.S.tblArtikel.State(), dsBrowse);
+        EXPECT_EQ(Artikel(7, QStringLiteral("Preis0")), QStringList{Programm ? QStringLiteral("77") : QStringLiteral("88")});
+    }
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+}
+
+// Abort used to discard the pending entries while the window stayed open;
+// now the service stays in edit state with what was typed.
+TEST_F(LeistungTest, AbortOnClosingKeepsTheServiceAndItsEntries)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Geändert"));
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen.\rSollen die Daten noch gespeichert werden ?"));
+    EXPECT_FALSE(F.S.SchliessenAbfragen());
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Geändert"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
+    EXPECT_TRUE(F.S.SchliessenAbfragen());
+    EXPECT_EQ(Artikel(7, QStringLiteral("Bezeichnung")), QStringList{"Geändert"});
+}
+
+TEST_F(LeistungTest, ListChangeAsksWhileAServiceIsEdited)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(8, QStringLiteral("0020"), QStringLiteral("Acht"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Neu"));
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Listenwechsel in Leistungs-Datei.\rSollen die geänderten Daten"));
+    F.cbListe->setCurrentIndex(8);
+    F.cbListeChange();
+    EXPECT_EQ(F.cbListe->currentIndex(), 7);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Listenwechsel in Leistungs-Datei."));
+    F.cbListe->setCurrentIndex(8);
+    F.cbListeChange();
+    EXPECT_EQ(Artikel(7, QStringLiteral("Bezeichnung")), QStringList{"Neu"});
+    EXPECT_EQ(LeistungZustand.Liste, 8);
+    F.S.tblArtikel.First();
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
+    EXPECT_EQ(F.lblNavi->text(), QStringLiteral("[1:1] Blättern"));
+}
+
+TEST_F(LeistungTest, ReferenceServicesAreLookedUpAndRefusedWhenMissing)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("Q777"), QStringLiteral("Referenz"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    EXPECT_FALSE(F.S.ReferenzVerlassen(1, QStringLiteral("Q471")));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Artikel-Nummer \"Q471\" nicht gefunden!"));
+    EXPECT_TRUE(F.S.ReferenzVerlassen(1, QStringLiteral("Q777")));
+    EXPECT_EQ(F.S.tblArtRef.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Referenz"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Referenzleistung löschen?"));
+    EXPECT_TRUE(F.S.ReferenzVerlassen(1, QString()));
+    EXPECT_TRUE(F.S.tblArtRef.IsEmpty());
+}
+
+TEST_F(LeistungTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)
+{
+    Settings.ProgramPath = Tree.ProgramDir();
+    Settings.HelpFile = Tree.ProgramDir() + QStringLiteral("/QUORBEL.HLP");
+    EXPECT_EQ(TLeistungSitzung::HilfeKontext(3), 5);
+    Settings.HelpFile = Tree.ProgramDir() + QStringLiteral("/dental.hlp");
+    const int Erwartet[] = {50, 51, 309, 52, 53, 308};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(TLeistungSitzung::HilfeKontext(i), Erwartet[i]);
+}
+
+TEST_F(LeistungTest, PictureOfTheServiceEditor)
+{
+    // A demonstration service of list 1.
+    TdlgArtikelSuchen::AktuelleListe = 1;
+    TfrmLeistung F;
+    F.Vorbereiten();
+    F.S.tblArtikel.Cancel();
+    F.S.tblArtikel.First();
+    ASSERT_FALSE(F.S.tblArtikel.IsEmpty());
+    F.Anzeigen();
+    F.resize(760, 560);
+    F.show();
+    const QString Ordner = QDir::current().filePath(QStringLiteral("catalogue_screens"));
+    ASSERT_TRUE(QDir().mkpath(Ordner));
+    EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/leistung.png")));
+    F.hide();
+}
+
+TEST_F(LeistungTest, TheTurnoverPageSumsTheChosenKindOfTheShownMonth)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"),
+             {{"Liste", 7}, {"Nummer", "0010"}, {"Jahr", 2024}, {"Monat", 3}, {"ST0", 1}, {"ST9", 2}, {"DM0", 10},
+              {"DM9", 2.5}, {"KST0", 5}, {"RDM3", 4}});
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", "0010"}, {"Jahr", 2024}, {"Monat", 4}, {"ST0", 7}});
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    struct Fall {
+        int Art;
+        double Menge, Preis;
+    } Faelle[] = {{0, 3, 12.5}, {1, 5, 0}, {2, 0, 4}};
+    for (const Fall& A : Faelle) {
+        SCOPED_TRACE(A.Art);
+        F.tsUmsatz->setCurrentIndex(A.Art);
+        EXPECT_DOUBLE_EQ(F.S.SumMenge(), A.Menge);
+        EXPECT_DOUBLE_EQ(F.S.SumPreis(), A.Preis);
+    }
+    F.tsUmsatz->setCurrentIndex(0);
+    // Nothing pending: the month changes without a question.
+    EXPECT_TRUE(F.S.MonatWechseln(4));
+    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 7);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    // A pending turnover row of an edited service asks; Abort keeps the month.
+    F.S.tblARTUMS.Edit();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("ST0")).SetAsFloat(9);
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Monatswechsel in Leistungs-Datei.\rSollen die geänderten Daten"));
+    EXPECT_FALSE(F.S.MonatWechseln(5));
+    EXPECT_EQ(LeistungZustand.Monat, 4);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Jahreswechsel in Leistungs-Datei."));
+    EXPECT_TRUE(F.S.JahrWechseln(2023));
+    EXPECT_EQ(LeistungZustand.Jahr, 2023);
+    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 0);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("Monat;ST0"),
+                     Von(7, QStringLiteral("0010"))),
+              (QStringList{"3|1", "4|7"}));
+}
+
+TEST_F(LeistungTest, ADuplicateMaterialProofLinkIsRefusedWithItsOwnMessage)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("M01"), QStringLiteral("Gips"), 1);
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    QString Spalte;
+    F.S.LinkSpalteWaehlen = [&Spalte](const QString& Feld) { Spalte = Feld; };
+    const auto Verknuepfen = [&F] {
+        F.S.tblMNLink.Append();
+        F.S.tblMNLink.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(2);
+        F.S.tblMNLink.FieldByName(QStringLiteral("MNListe")).SetAsInteger(7);
+        F.S.tblMNLink.FieldByName(QStringLiteral("MNNummer")).SetAsString(QStringLiteral("M01"));
+        F.S.tblMNLink.Post();
+    };
+    Verknuepfen();
+    // Editing a link puts the service into edit state.
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    EXPECT_EQ(F.S.tblMNLink.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Gips"));
+    try {
+        Verknuepfen();
+        ADD_FAILURE() << "the duplicate link was stored";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(QString::fromUtf8(E.what()),
+                  QStringLiteral("Das Verknüpfung zum Material \"M01\" wurde bereits angelegt!\rBitte die Nummer ändern "
+                                 "oder den Datensatz löschen."));
+    }
+    EXPECT_EQ(Spalte, QStringLiteral("MNNummer"));
+    F.S.tblMNLink.Cancel();
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
+                     QStringLiteral("MNNummer"), Von(7, QStringLiteral("0010"))),
+              QStringList{"M01"});
+}
+
+// The DS-WIN dialog works through the open editor: one start per chosen
+// service, and the count is what was started.
+TEST_F(LeistungTest, TheDsWinExportThroughTheEditorCountsTheStartedServices)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    for (const char* N : {"B123", "B1234", "91234", "71234"})
+        Leistung(7, QLatin1String(N), QStringLiteral("Leistung ") + QLatin1String(N));
+    TfrmLeistung F;
+    EXPECT_FALSE(F.btnDsWinExport->isHidden());
+    EXPECT_FALSE(F.btnDsWinImport->isHidden());
+    F.S.tblArtikel.Cancel();
+    TdlgDsExport D(&F);
+    D.chbBEL1->setChecked(true);
+    D.cbp11->setChecked(true);
+    D.chbBEB90->setChecked(true);
+    D.cbp32->setChecked(true);
+    D.chbBEB97->setChecked(true);
+    D.cbp44->setChecked(true);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich an DS-WIN-PLUS"));
+    D.btnOKClick();
+    // B123 (BEL 1), 91234 (BEB 90) and 71234 (BEB 97); BEL II is not chosen.
+    EXPECT_EQ(D.Anzahl, 3);
+    EXPECT_EQ(Stub.Aufrufe(3).size(), 3);
+    EXPECT_EQ(D.lblArtikel->text(),
+              QStringLiteral("FERTIG ! [%1 Laborleistungen exportiert.]").arg(D.Anzahl));
+
+    // Without the program nothing starts and nothing is counted.
+    Stub.Entfernen();
+    Stub.Leeren();
+    D.chbBEL1->setChecked(true);
+    D.cbp11->setChecked(true);
+    ExpectQuestion(QStringLiteral("Yes"));
+    D.btnOKClick();
+    EXPECT_EQ(D.Anzahl, 0);
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+}

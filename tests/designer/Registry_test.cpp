@@ -1,0 +1,222 @@
+// The registration table against the palette tables of the libraries, and
+// the plugin as Designer loads it.
+#include "tools/designer/editors/Registry.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QExtensionManager>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+#include <QAction>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace DesignTime;
+
+namespace {
+
+// The classes of one unit's registration on one page, in order.
+QStringList UnitClasses(const QString& Unit, const QString& Page)
+{
+    QStringList Classes;
+    int Expected = 0;
+    for (const TRegistration& R : Registrations())
+        if (R.Unit == Unit && R.Page == Page && !R.ClassName.isEmpty()) {
+            EXPECT_EQ(R.Order, ++Expected) << R.ClassName.toStdString();
+            Classes << R.ClassName;
+        }
+    return Classes;
+}
+
+}  // namespace
+
+TEST(DesignerRegistry, UnitsRegisterTheirClassesOnTheirPagesInOrder)
+{
+    struct Case {
+        const char* Unit;
+        const char* Page;
+        QStringList Classes;
+    };
+    const Case Cases[] = {
+        {"UtilReg", "dbUtil",
+         {"T_DBEdit", "T_DBEditButton", "T_DBComboBox", "T_DBMemo", "T_DBNavigator", "TDBDateEdit", "TTempTable",
+          "TDBLabel3D", "T_DBRadioGroup", "TDBF"}},
+        {"UtilReg", "stdUtil", {"T_EditButton", "TDateEdit", "TLabel3D", "TW95Meter", "TVSSComm32", "TBlotter", "TTips"}},
+        {"UtilReg", "StdUtil", {"TJustOne", "TSysInfo", "TZahnSchema", "TButWin", "TZahnschemaPhoto", "TGZSAnsicht"}},
+        {"_DBCtrls", "dbUtil", {"T_DBEdit", "T_DBEditButton", "T_DBComboBox", "T_DBMemo", "T_DBNavigator"}},
+        {"ZSchemaPhoto", "stdUtil", {"TZahnschemaPhoto"}},
+        {"Zschema", "stdUtil", {"TZahnSchema"}},
+        {"GZSAnsicht", "stdUtil", {"TGZSAnsicht"}},
+        {"VSSComm32", "VSS", {"TVSSComm32"}},
+        {"Tisdn", "IsdnTB3", {"IsdnTB", "TISDNButton"}},
+        {"Tips", "stdUtil", {"TTips"}},
+        {"Justone", "StdUtil", {"TJustOne"}},
+        {"JXLabel", "Imports", {"TJXLabel", "TJXDBLabel", "TJXPanel", "TJXStaticText"}},
+        {"JXPanels", "Imports", {"TJXEdgedPanel"}},
+        {"JXGroupBox", "Imports", {"TJXGroupBox", "TJXRadioGroup", "TJXCheckGroup"}},
+        {"JXElectronic", "Imports", {"TJXDBLed", "TJXLed", "TJXSwitch", "TJXSegment", "TJXLCDPanel"}},
+        {"JXDBComps", "Imports", {"TJXDBListBoxEx", "TJXDBComboBoxEx"}},
+        {"JXKeyHandler", "Imports", {"TJXKeyHandler"}},
+        {"JXMailApi", "Imports", {"TJXMailApi"}},
+        {"JXTabPages", "Imports", {"TJXTabSheet", "TJXTabPages"}},
+        {"JXOutlookProp", "", {}},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(UnitClasses(C.Unit, C.Page), C.Classes) << C.Unit << " " << C.Page;
+}
+
+TEST(DesignerRegistry, NonVisualComponentsStayInTheTableButAreNotOffered)
+{
+    const QStringList NonVisual = {"TTempTable", "TDBF", "TVSSComm32", "TTips", "TJustOne", "TSysInfo", "TJXSerCom",
+                                   "TJXSyncComm", "TJXKeyHandler", "TJXSystemMenu", "TJXTaskIcon", "TJXSysInfo",
+                                   "TJXDfuAccess", "TJXMailApi", "TJXOneInst", "TJXAppExec", "TJXFileInfo", "IsdnTB"};
+    QStringList Offered;
+    for (const TOfferedWidget& W : OfferedWidgets())
+        Offered << W.ClassName;
+    for (const QString& C : NonVisual) {
+        bool InTable = false;
+        for (const TRegistration& R : Registrations())
+            if (R.ClassName == C) {
+                InTable = true;
+                EXPECT_EQ(R.Kind, TKind::NonVisual) << C.toStdString();
+            }
+        EXPECT_TRUE(InTable) << C.toStdString();
+        EXPECT_FALSE(Offered.contains(C)) << C.toStdString();
+    }
+    // Every class is offered once, on the page of its first registration.
+    EXPECT_EQ(Offered.removeDuplicates(), 0);
+    for (const TOfferedWidget& W : OfferedWidgets()) {
+        if (W.ClassName == "TZahnSchema" || W.ClassName == "TButWin")
+            EXPECT_EQ(W.Page, "StdUtil");
+    }
+}
+
+namespace {
+
+struct LoadedPlugin {
+    QPluginLoader Loader{QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE)};
+    QDesignerCustomWidgetCollectionInterface* Collection = nullptr;
+    LoadedPlugin()
+    {
+        QObject* Instance = Loader.instance();
+        EXPECT_NE(Instance, nullptr) << Loader.errorString().toStdString();
+        Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(Instance);
+    }
+};
+
+}  // namespace
+
+TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    const QList<QDesignerCustomWidgetInterface*> Widgets = Plugin.Collection->customWidgets();
+    const std::vector<TOfferedWidget> Expected = OfferedWidgets();
+    ASSERT_EQ(size_t(Widgets.size()), Expected.size());
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        QDesignerCustomWidgetInterface* W = Widgets[qsizetype(I)];
+        SCOPED_TRACE(Expected[I].ClassName.toStdString());
+        EXPECT_EQ(W->name(), Expected[I].ClassName);
+        EXPECT_EQ(W->group(), Expected[I].Page);
+        EXPECT_FALSE(W->includeFile().isEmpty());
+        EXPECT_FALSE(W->icon().isNull());
+        EXPECT_FALSE(W->toolTip().isEmpty());
+        EXPECT_TRUE(W->domXml().contains(QStringLiteral("class=\"%1\"").arg(W->name())));
+        std::unique_ptr<QWidget> Made(W->createWidget(nullptr));
+        ASSERT_NE(Made, nullptr);
+        EXPECT_EQ(QString::fromLatin1(Made->metaObject()->className()), W->name());
+        EXPECT_EQ(Made->size(), Expected[I].DefaultSize);
+    }
+    // The pages as the libraries name them, told apart by case.
+    QStringList Groups;
+    for (auto* W : Widgets)
+        if (!Groups.contains(W->group()))
+            Groups << W->group();
+    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports"}));
+}
+
+TEST(DesignerPlugin, TaskMenusCarryTheVerbs)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    QExtensionManager Manager;
+    ASSERT_TRUE(QMetaObject::invokeMethod(dynamic_cast<QObject*>(Plugin.Collection), "registerTaskMenus",
+                                          Q_ARG(QExtensionManager*, &Manager)));
+    struct Case {
+        const char* Class;
+        QStringList Verbs;
+        QString Default;
+    };
+    const Case Cases[] = {
+        {"TJXTabPages",
+         {"&Items bearbeiten ...", "-", "&Nächste Seite ...", "&Vorherige Seite ...", "Hint bearbeiten ..."},
+         "&Items bearbeiten ..."},
+        {"TJXTabSet", {"Items bearbeiten ...", "Hint bearbeiten ..."}, "Items bearbeiten ..."},
+        {"TJXButton", {"&Glyphs editieren", "Hint bearbeiten ..."}, "&Glyphs editieren"},
+        {"TJXStatusBar", {"&Panels bearbeiten ...", "Hint bearbeiten ..."}, "&Panels bearbeiten ..."},
+        {"TJXOutlookBar", {"Gruppe hinzufügen ...", "Eintrag hinzufügen ...", "Öffnen ...", "Hint bearbeiten ..."},
+         "Gruppe hinzufügen ..."},
+        {"TZahnSchema",
+         {"Zahnschema wählen ...", "DatabaseName ...", "TableName ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
+        {"TGZSAnsicht", {"DatabaseName ...", "TableName ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
+        {"TButWin", {"Toolbar Schaltflächen-Editor ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
+        {"T_DBEdit", {"Hint Editor ...", "Hilfe-Kontext ..."}, ""},
+        {"TJXLabel", {"Hint bearbeiten ..."}, ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Class);
+        QDesignerCustomWidgetInterface* Found = nullptr;
+        for (auto* W : Plugin.Collection->customWidgets())
+            if (W->name() == C.Class)
+                Found = W;
+        ASSERT_NE(Found, nullptr);
+        std::unique_ptr<QWidget> Made(Found->createWidget(nullptr));
+        auto* Menu = qt_extension<QDesignerTaskMenuExtension*>(&Manager, Made.get());
+        ASSERT_NE(Menu, nullptr);
+        QStringList Texts;
+        for (QAction* A : Menu->taskActions())
+            Texts << (A->isSeparator() ? QStringLiteral("-") : A->text());
+        EXPECT_EQ(Texts, C.Verbs);
+        EXPECT_EQ(Menu->preferredEditAction() ? Menu->preferredEditAction()->text() : QString(), C.Default);
+    }
+}
+
+TEST(DesignerPlugin, TheProgramDoesNotDependOnIt)
+{
+    const QString Program = QStringLiteral(QUORBEL_PROGRAM_FILE);
+    if (!QFileInfo::exists(Program))
+        GTEST_SKIP() << "the program is not built in this tree";
+    QProcess Readelf;
+    Readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), Program});
+    ASSERT_TRUE(Readelf.waitForFinished(60000));
+    const QString Dynamic = QString::fromLocal8Bit(Readelf.readAllStandardOutput());
+    EXPECT_TRUE(Dynamic.contains(QStringLiteral("NEEDED")));
+    EXPECT_FALSE(Dynamic.contains(QStringLiteral("Designer"), Qt::CaseInsensitive));
+    EXPECT_FALSE(Dynamic.contains(QStringLiteral("UiPlugin"), Qt::CaseInsensitive));
+    EXPECT_FALSE(Dynamic.contains(QStringLiteral("quorbel_designer")));
+}
+
+TEST(DesignerPlugin, AConfigureWithoutTheOptionHasNoPluginTarget)
+{
+    QTemporaryDir Build;
+    QProcess Cmake;
+    Cmake.setProcessChannelMode(QProcess::MergedChannels);
+    Cmake.start(QStringLiteral("cmake"), {QStringLiteral("-S"), QStringLiteral(QUORBEL_SOURCE_DIR), QStringLiteral("-B"),
+                                          Build.path(), QStringLiteral("-G"), QStringLiteral("Ninja"),
+                                          QStringLiteral("-DQUORBEL_BUILD_TESTS=OFF"),
+                                          QStringLiteral("-DQUORBEL_BUILD_BENCH=OFF")});
+    ASSERT_TRUE(Cmake.waitForFinished(180000));
+    ASSERT_EQ(Cmake.exitCode(), 0) << Cmake.readAll().toStdString();
+    QFile Ninja(Build.filePath(QStringLiteral("build.ninja")));
+    ASSERT_TRUE(Ninja.open(QIODevice::ReadOnly));
+    const QByteArray Rules = Ninja.readAll();
+    EXPECT_TRUE(Rules.contains("kalvorutil"));
+    EXPECT_FALSE(Rules.contains("quorbel_designer"));
+    EXPECT_FALSE(Rules.contains("Qt6Designer") || Rules.contains("libQt6Designer"));
+}

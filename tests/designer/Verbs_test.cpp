@@ -1,0 +1,141 @@
+// The verbs that act on a widget without a dialog of their own, and the
+// small list dialogs.
+#include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/PanelsEditor.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/controls/JXOutlookBar.h"
+#include "lib/jximports/controls/JXOutlookPage.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/JXTabPages.h"
+#include "lib/jximports/controls/JXTabSet.h"
+#include "platform/help/HelpContext.h"
+#include "tests/designer/DialogDriver.h"
+#include "tests/support/MsgScript.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace DesignTime;
+
+namespace {
+
+// The working folder for one test.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const QString& Path) : Old(QDir::currentPath()) { QDir::setCurrent(Path); }
+    ~TWorkingFolder() { QDir::setCurrent(Old); }
+
+private:
+    QString Old;
+};
+
+}  // namespace
+
+TEST(DesignerVerbs, HelpContextFromTheMapSetsEverySelectedControl)
+{
+    QTemporaryDir Dir;
+    QFile Project(Dir.filePath("Probe.hpj"));
+    ASSERT_TRUE(Project.open(QIODevice::WriteOnly));
+    Project.write("[MAP]\nIDH_MAIN = 12 ; Hauptfenster\n");
+    Project.close();
+    TWorkingFolder Working(Dir.path());
+    QWidget A, B;
+    QStringList Offered;
+    WhenShown<QDialog>([&Offered](QDialog& D) {
+        auto* Box = D.findChild<QComboBox*>();
+        for (int I = 0; I < Box->count(); ++I)
+            Offered << Box->itemText(I);
+        Box->setCurrentIndex(0);
+        D.accept();
+    });
+    EXPECT_TRUE(RunHelpContextEditor(nullptr, {&A, &B}, WriteDirect));
+    EXPECT_EQ(Offered, QStringList{"00012  IDH_MAIN"});
+    EXPECT_EQ(HelpContextOf(&A), 12);
+    EXPECT_EQ(HelpContextOf(&B), 12);
+    // Typed text that is no number leaves the value.
+    WhenShown<QDialog>([](QDialog& D) {
+        D.findChild<QComboBox*>()->setCurrentText("keine Zahl");
+        D.accept();
+    });
+    EXPECT_FALSE(RunHelpContextEditor(nullptr, {&A}, WriteDirect));
+    EXPECT_EQ(HelpContextOf(&A), 12);
+}
+
+TEST(DesignerVerbs, TabPagesStepThroughTheirPages)
+{
+    TJXTabPages Pages;
+    Pages.InsertTab(0, "Eins", 0, 0);
+    Pages.InsertTab(1, "Zwei", 0, 0);
+    Pages.SetIndex(0);
+    EXPECT_TRUE(RunComponentVerb(Verbs::NextPage, &Pages, WriteDirect));
+    EXPECT_EQ(Pages.Index(), 1);
+    EXPECT_TRUE(Pages.Page(1)->isVisibleTo(&Pages));
+    EXPECT_TRUE(RunComponentVerb(Verbs::PriorPage, &Pages, WriteDirect));
+    EXPECT_EQ(Pages.Index(), 0);
+    // Nothing before the first tab, and no step to a tab without page.
+    EXPECT_FALSE(RunComponentVerb(Verbs::PriorPage, &Pages, WriteDirect));
+    Pages.SetTabs({"Eins", "Zwei", "ohne Seite"});
+    Pages.SetIndex(1);
+    EXPECT_FALSE(RunComponentVerb(Verbs::NextPage, &Pages, WriteDirect));
+    EXPECT_EQ(Pages.Index(), 1);
+    ExpectBeep(TBeepKind::Warning);
+    // The properties Designer writes.
+    Pages.setProperty("ClientWidth", -1);
+    EXPECT_EQ(Pages.ClientWidth(), 250);
+    EXPECT_EQ(Pages.property("Items").toStringList(), (QStringList{"Eins", "Zwei", "ohne Seite"}));
+}
+
+TEST(DesignerVerbs, TabSetItemsThroughTheListEditor)
+{
+    TJXTabSet Tabs;
+    WhenShown<QDialog>([](QDialog& D) {
+        D.findChild<QPlainTextEdit*>()->setPlainText("A\nB\n\n");
+        D.accept();
+    });
+    EXPECT_TRUE(RunComponentVerb(Verbs::TabSetItems, &Tabs, WriteDirect));
+    EXPECT_EQ(Tabs.Items(), (QStringList{"A", "B"}));
+}
+
+TEST(DesignerVerbs, NavigationBarGroupsAndEntries)
+{
+    TJXOutlookBar Bar;
+    EXPECT_FALSE(RunComponentVerb(Verbs::OpenGroup, &Bar, WriteDirect));
+    EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &Bar, WriteDirect));
+    EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &Bar, WriteDirect));
+    ASSERT_NE(Bar.Page(1), nullptr);
+    EXPECT_EQ(Bar.ActivePage(), Bar.Page(1));
+    const int Before = int(Bar.Page(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &Bar, WriteDirect));
+    EXPECT_GT(Bar.Page(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), Before);
+    // "Öffnen ..." opens the next group.
+    EXPECT_TRUE(RunComponentVerb(Verbs::OpenGroup, &Bar, WriteDirect));
+    EXPECT_EQ(Bar.ActivePage(), Bar.Page(0));
+}
+
+TEST(DesignerVerbs, StatusBarPanels)
+{
+    TJXStatusBar Bar;
+    const int Start = Bar.Panels()->Count();
+    TJXSBPanelsEditor Form(Bar);
+    Form.btnAddClick();
+    ASSERT_EQ(Bar.Panels()->Count(), Start + 1);
+    Form.edtText->setText("Bereit");
+    emit Form.edtText->textEdited("Bereit");
+    Form.spnWidth->setValue(150);
+    TJXSBPanel* Panel = Bar.Panels()->Items(Start);
+    EXPECT_EQ(Panel->Text(), "Bereit");
+    EXPECT_EQ(Panel->Width(), 150);
+    Form.btnDeleteClick();
+    EXPECT_EQ(Bar.Panels()->Count(), Start);
+    EXPECT_TRUE(Form.Changed());
+}

@@ -1,0 +1,389 @@
+// The archive module on a plan session over the demonstration data: the
+// button without a module, the argument arrays of the three procedures, the
+// master data, the tooth cross taken over as the plan (and what happens to
+// the plan when the module's table is unusable), the pictures per slot and
+// the bounded wait for an answer.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "documents/ArchivModul.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanCursor.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/os/TIniFile.h"
+#include "tests/support/ArchivModulFake.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+class ArchivModulTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    int Buchung = 0;
+    std::unique_ptr<ArchivModulFake> Modul;
+    std::vector<std::pair<int, QString>> Gesetzt;  // tooth and the symbol list's code at the time
+    int Eingeschraenkt = 0;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        H = &OpenPlanHost();
+        CreateSession();
+        H->tblBelege.Append();
+        H->tblBelege.FieldByName(S("Kunde")).SetAsString(S("10001"));
+        H->tblBelege.FieldByName(S("Patient")).SetAsString(S("Maier, Petra"));
+        H->tblBelege.Post();
+        Buchung = AppendBooking(S("Maier, Petra"), S("Krone"), 0, 2);
+        Buchungsfeld("Patienten-Nr", S("P-100"));
+        Settings.DatenPfad = DataDir();
+    }
+
+    void TearDown() override
+    {
+        if (frmMain)
+            frmMain->LabCommObject.reset();
+        Modul.reset();
+        PlanSessionTest::TearDown();
+    }
+
+    // The module installed: its program in its folder, the machine ini
+    // pointing there, the automation double answering.
+    ArchivModulFake& ModulAnschliessen()
+    {
+        const QString Ordner = Tree.Path(S("tessaly"));
+        QDir().mkpath(Ordner);
+        QFile F(Ordner + S("/Dramsel.exe"));
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("MZ");
+        F.close();
+        TIniFile(KalvorIniFileName()).WriteString(S("TESSALY"), S("PfadTessaly"), Ordner);
+        Modul = std::make_unique<ArchivModulFake>();
+        return *Modul;
+    }
+
+    TArchivModul Adapter()
+    {
+        TArchivModul A(*Session);
+        A.ZKPlanungSetzen = [this](int Zahn) {
+            Gesetzt.emplace_back(Zahn, Session->tblJumSymZK.FieldByName(S("Planung")).AsString());
+        };
+        A.edZK111Change = [this] { ++Eingeschraenkt; };
+        return A;
+    }
+
+    void Buchungsfeld(const char* Feld, const QVariant& Wert)
+    {
+        Session->InternesSchreiben = true;
+        if (!InBearbeitung(Session->tblBuchung))
+            Session->tblBuchung.Edit();
+        Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        Session->tblBuchung.Post();
+        Session->InternesSchreiben = false;
+    }
+
+    QString Buchungswert(const char* Feld) const
+    {
+        Session->tblBuchung.Refresh();
+        return Session->tblBuchung.FieldByName(QLatin1String(Feld)).AsString();
+    }
+
+    int PlanSaetze()
+    {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSPlanung.db"));
+        T.Open();
+        int n = 0;
+        for (T.First(); !T.Eof(); T.Next())
+            n += T.FieldByName(S("Buchung")).AsInteger() == Buchung;
+        return n;
+    }
+
+    // A planning code of the demonstration catalogue.
+    static QString BekanntePlanung()
+    {
+        TTable T;
+        T.SetDatabaseName(S("VozevaRaved"));
+        T.SetTableName(S("GZSJumSym.DB"));
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next()) {
+            const QString Code = T.FieldByName(S("Planung")).AsString().trimmed();
+            if (!Code.isEmpty() && Code.size() <= 4)
+                return Code;
+        }
+        return QString();
+    }
+
+    // The module's tooth-cross table with one record of the cells given;
+    // Felder empty: the full hand-over layout.
+    QString ZahnkreuzTabelle(const Felder& Zellen, const QStringList& NurFelder = {})
+    {
+        const QString Ordner = Tree.Path(S("tessaly/senden"));
+        QDir().mkpath(Ordner);
+        TFieldDefs Defs;
+        if (NurFelder.isEmpty()) {
+            Defs = ZahnkreuzVLFelder();
+        } else {
+            for (const QString& N : NurFelder)
+                Defs.Add(N, ftString, 4);
+        }
+        TDatabase Db;
+        Db.SetDatabaseName(S("ModulTest"));
+        Db.SetDirectory(Ordner);
+        Db.Open();
+        Db.CreateTable(S("ZKVL.ZKZ"), Defs, {});
+        TTable T;
+        T.SetDatabaseName(Ordner);
+        T.SetTableName(S("ZKVL.ZKZ"));
+        T.Open();
+        T.Append();
+        for (const auto& [Name, Wert] : Zellen)
+            T.FieldByName(Name).SetValue(Wert);
+        T.Post();
+        T.Close();
+        return Ordner + S("/ZKVL.ZKZ");
+    }
+
+    void VorherigePlanung()
+    {
+        PlanSaetzeEinfuegen(Buchung, {{1, 14, 1, 1, 1}, {2, 21, 1, 1, 1}, {3, 36, 1, 1, 1}});
+        ASSERT_EQ(PlanSaetze(), 3);
+    }
+
+    QString Zelle(const char* Name)
+    {
+        TTable& K = Session->tblZahnkreuz;
+        K.Refresh();
+        return K.FieldByName(QLatin1String(Name)).AsString();
+    }
+};
+
+TEST_F(ArchivModulTest, WithoutTheModuleTheButtonIsDisabledAndItsClickChangesNothing)
+{
+    Session->ArchivModulKnopfPruefen();
+    EXPECT_FALSE(Session->Anzeige.btnBrimmet.Enabled);
+    EXPECT_EQ(Session->Anzeige.btnBrimmet.Hint, S("Das Modul Dramsel/Tessaly konnte nicht geladen werden"));
+
+    VorherigePlanung();
+    for (TPlanSeite Seite : {TPlanSeite::tshZahnkreuz, TPlanSeite::tshBilder}) {
+        Session->Anzeige.AktiveSeite = Seite;
+        Session->btnBrimmetClick();
+    }
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts(), QStringList(2, S("Das Modul Dramsel/Tessaly konnte nicht geladen werden")));
+    EXPECT_EQ(PlanSaetze(), 3);
+    EXPECT_EQ(Buchungswert("Patienten-Nr"), S("P-100"));
+    EXPECT_TRUE(Session->Anzeige.BildschirmAktiv);
+}
+
+TEST_F(ArchivModulTest, TheProceduresReceiveTheirArraysElementByElement)
+{
+    ArchivModulFake& M = ModulAnschliessen();
+    Session->ArchivModulKnopfPruefen();
+    EXPECT_TRUE(Session->Anzeige.btnBrimmet.Enabled);
+    // A module error in element 0: nothing is read, nothing asked.
+    for (const char* P : {"PatStamm", "PatKreuz", "PatInfo"})
+        M.Antworten[S(P)] = {S("Patient unbekannt"), S("X1"), S("/nirgends"), S("Vorname"), S(""), S("Name")};
+    Buchungsfeld("Photo1", 3);
+    Buchungsfeld("Photo2", 4);
+    Buchungsfeld("Photo4", 8);
+    Anhaengen(S("Daruze"), S("PHOTOS.DB"), {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), 3}, {S("Bemerkung"), S("OK frontal")}});
+    Anhaengen(S("Daruze"), S("PHOTOS.DB"), {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), 8}, {S("Bemerkung"), S("UK")}});
+
+    TArchivModul A = Adapter();
+    A.PatStammHolen();
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+    A.btnBrimmetClick();
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshBilder;
+    A.btnBrimmetClick();
+
+    ASSERT_EQ(M.Aufrufe.size(), 3);
+    EXPECT_EQ(M.Aufrufe[0], (QStringList{S("PatStamm"), S("P-100"), S("Maier, Petra"), S("")}));
+    EXPECT_EQ(M.Aufrufe[1], (QStringList{S("PatKreuz"), S("P-100"), S("Maier, Petra")}));
+    EXPECT_EQ(M.Aufrufe[2], (QStringList{S("PatInfo"), S("P-100"), S("Maier, Petra"), S("3"), S("4"), S("OK frontal"),
+                                         S(""), S("Extended"), S(""), S("8"), S(""), S("UK")}));
+    ExpectNothingAsked();
+    EXPECT_EQ(Buchungswert("Photo1"), S("3"));
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Maier, Petra"));
+}
+
+TEST_F(ArchivModulTest, MasterDataNameTheVoucherPatientWithOrWithoutFirstName)
+{
+    struct Fall {
+        const char* Nummer;
+        const char* Vorname;
+        const char* Patient;
+        const char* PatNr;
+    };
+    ArchivModulFake& M = ModulAnschliessen();
+    for (const Fall& F : {Fall{"", "", "Schulz", "P-100"}, Fall{"P-200", "Anna", "Schulz,Anna", "P-200"}}) {
+        SCOPED_TRACE(F.Patient);
+        M.Arbeitsschritte = 2;
+        M.Antworten[S("PatStamm")] = {S(""), S(F.Nummer), S(""), S(F.Vorname), S(""), S("Schulz")};
+        Adapter().PatStammHolen();
+        EXPECT_EQ(M.Abfragen, 3);
+        EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S(F.Patient));
+        EXPECT_EQ(Buchungswert("Patienten-Nr"), S(F.PatNr));
+        if (*F.Nummer) {
+            EXPECT_EQ(Buchungswert("PatientenName"), S(F.Patient));
+            EXPECT_EQ(Buchungswert("Kunden-Nr"), S("10001"));
+        } else {
+            EXPECT_EQ(Buchungswert("PatientenName"), S("Maier, Petra"));
+        }
+        if (InBearbeitung(H->tblBelege))
+            H->tblBelege.Post();
+    }
+    ExpectNothingAsked();
+}
+
+TEST_F(ArchivModulTest, AToothCrossWithOnePlanCellReplacesTheWholePlan)
+{
+    const QString Code = BekanntePlanung();
+    ASSERT_FALSE(Code.isEmpty());
+    VorherigePlanung();
+    ArchivModulFake& M = ModulAnschliessen();
+    M.Antworten[S("PatKreuz")] = {S(""), ZahnkreuzTabelle({{S("161"), Code}, {S("Arbeitsart"), S("Brücke")}})};
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+    ExpectQuestion(S("Yes"), S("bestehende Planung gelöscht. Fortfahren?"));
+    Adapter().btnBrimmetClick();
+
+    EXPECT_EQ(PlanSaetze(), 0);
+    ASSERT_EQ(Gesetzt.size(), 1u);
+    EXPECT_EQ(Gesetzt[0].first, 16);
+    EXPECT_EQ(Gesetzt[0].second.trimmed(), Code);
+    EXPECT_EQ(Zelle("161"), Code);
+    EXPECT_EQ(Eingeschraenkt, 1);
+    EXPECT_TRUE(Session->Anzeige.BildschirmAktiv);
+    EXPECT_FALSE(Session->Anzeige.Sanduhr);
+    EXPECT_FALSE(Session->tblJumSymZK.Filtered());
+}
+
+TEST_F(ArchivModulTest, UnknownCodesAreReportedOnceWhenSuppressedAndAllCleared)
+{
+    ArchivModulFake& M = ModulAnschliessen();
+    M.Antworten[S("PatKreuz")] = {
+        S(""), ZahnkreuzTabelle({{S("111"), S("XX1")}, {S("212"), S("XX2")}, {S("16B"), S("QQ")}, {S("OK1"), S("ab")}})};
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+    ExpectQuestion(S("Yes"), S("Fortfahren?"));
+    ExpectQuestion(S("No"), S("Planung nicht gefunden: ") + QChar(13) + S("Zahn: 11     Planung: XX1") + QChar(13) +
+                                S("Planung wird gelöscht!") + QChar(13) + QChar(13) +
+                                S("Meldung weiterhin anzeigen?"));
+    ExpectQuestion(S("Yes"), S("Befund nicht gefunden: ") + QChar(13) + S("Zahn: 16     Befund: QQ"));
+    Adapter().btnBrimmetClick();
+
+    EXPECT_EQ(MsgTexts().filter(S("nicht gefunden")).size(), 2);
+    EXPECT_EQ(Zelle("111"), S(""));
+    EXPECT_EQ(Zelle("212"), S(""));
+    EXPECT_EQ(Zelle("16B"), S(""));
+    EXPECT_EQ(Zelle("OK1"), S("ab"));  // jaw cells are copied as they come
+    EXPECT_TRUE(Gesetzt.empty());
+}
+
+// A table lacking the shared cells, an empty one, or none at all: the
+// message comes before anything is deleted, and the screen stays usable.
+TEST_F(ArchivModulTest, AnUnusableToothCrossTableDeletesNoPlanRecord)
+{
+    VorherigePlanung();
+    ArchivModulFake& M = ModulAnschliessen();
+    const QList<QString> Pfade = {ZahnkreuzTabelle({{S("Arbeitsart"), S("x")}}, {S("Arbeitsart"), S("111")}),
+                                  Tree.Path(S("fehlt/ZKVL.ZKZ"))};
+    for (const QString& Pfad : Pfade) {
+        SCOPED_TRACE(Pfad.toStdString());
+        M.Antworten[S("PatKreuz")] = {S(""), Pfad};
+        Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+        ExpectQuestion(S("Yes"), S("Fortfahren?"));
+        ExpectQuestion(S("OK"), S("kann nicht übernommen werden"));
+        Adapter().btnBrimmetClick();
+        EXPECT_EQ(PlanSaetze(), 3);
+        EXPECT_TRUE(Session->Anzeige.BildschirmAktiv);
+        EXPECT_FALSE(Session->Anzeige.Sanduhr);
+    }
+    // No to the question: nothing either.
+    M.Antworten[S("PatKreuz")] = {S(""), ZahnkreuzTabelle({{S("161"), S("XX1")}})};
+    ExpectQuestion(S("No"), S("Fortfahren?"));
+    Adapter().btnBrimmetClick();
+    EXPECT_EQ(PlanSaetze(), 3);
+}
+
+TEST_F(ArchivModulTest, AModuleThatNeverFinishesEndsAfterTheTimeOut)
+{
+    VorherigePlanung();
+    ArchivModulFake& M = ModulAnschliessen();
+    TIniFile(KalvorIniFileName()).WriteString(S("TESSALY"), S("Timeout"), S("1"));
+    M.Arbeitsschritte = -1;
+    M.Antworten[S("PatKreuz")] = {S(""), ZahnkreuzTabelle({{S("161"), S("XX1")}})};
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+    QElapsedTimer Uhr;
+    Uhr.start();
+    Adapter().btnBrimmetClick();
+    EXPECT_GE(Uhr.elapsed(), 1000);
+    EXPECT_LT(Uhr.elapsed(), 10000);
+    EXPECT_EQ(MsgTexts(), QStringList{S("Das Modul Dramsel/Tessaly antwortet nicht.")});
+    EXPECT_GT(M.Abfragen, 2);
+    EXPECT_EQ(PlanSaetze(), 3);
+    EXPECT_EQ(ArchivModulTimeout(), 1);
+    TIniFile(KalvorIniFileName()).WriteString(S("TESSALY"), S("Timeout"), S("0"));
+    EXPECT_EQ(ArchivModulTimeout(), 120);
+}
+
+TEST_F(ArchivModulTest, PicturesOfSlotThreeOnlyReplaceThatSlot)
+{
+    const QString Photos = DataDir() + S("/Photos");
+    QDir().mkpath(Photos);
+    auto DateiVon = [&](int Nr) { return Photos + QStringLiteral("/Photo%1_%2.cmp").arg(Buchung).arg(Nr); };
+    Buchungsfeld("Photo1", 2);
+    Buchungsfeld("Photo3", 5);
+    Anhaengen(S("Daruze"), S("PHOTOS.DB"), {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), 2}, {S("Bemerkung"), S("eins")}});
+    Anhaengen(S("Daruze"), S("PHOTOS.DB"), {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), 5}, {S("Bemerkung"), S("alt")}});
+    for (int Nr : {2, 5}) {
+        QFile F(DateiVon(Nr));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("alt");
+    }
+    const QString Neu = Tree.Path(S("tessaly/bild3.png"));
+    QDir().mkpath(Tree.Path(S("tessaly")));
+    QImage Bild(40, 30, QImage::Format_RGB32);
+    Bild.fill(Qt::darkCyan);
+    ASSERT_TRUE(Bild.save(Neu));
+
+    ArchivModulFake& M = ModulAnschliessen();
+    QStringList A(13);
+    A[7] = S("9");
+    A[8] = Neu;
+    A[9] = S("Seitenansicht");
+    M.Antworten[S("PatInfo")] = A;
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshBilder;
+    Adapter().btnBrimmetClick();
+
+    EXPECT_EQ(Buchungswert("Photo1"), S("2"));
+    EXPECT_EQ(Buchungswert("Photo3"), S("9"));
+    EXPECT_TRUE(QFile::exists(DateiVon(2)));
+    EXPECT_FALSE(QFile::exists(DateiVon(5)));
+    EXPECT_TRUE(QFile::exists(DateiVon(9)));
+    TTable P;
+    P.SetDatabaseName(S("Daruze"));
+    P.SetTableName(S("PHOTOS.DB"));
+    P.SetIndexFieldNames(S("Buchungs-Nr;Bild-Nr"));
+    P.Open();
+    EXPECT_TRUE(P.FindKey({Buchung, 2}));
+    EXPECT_FALSE(P.FindKey({Buchung, 5}));
+    ASSERT_TRUE(P.FindKey({Buchung, 9}));
+    EXPECT_EQ(P.FieldByName(S("Bemerkung")).AsString(), S("Seitenansicht"));
+    ExpectNothingAsked();
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The chart components' design-time values: database, table and picture.
+#include <QString>
+#include <QStringList>
+
+class TSession;
+
+namespace DesignTime {
+
+// The picture property's text: "[" + table with ".BMP" + "]", or "[Bitmap]".
+QString ZahnkranzText(const QString& TableName);
+struct TZahnschemaChoice {
+    QString DataBaseName;  // the picture's folder, no trailing separator
+    QString TableName;     // the picture's name with ".DB"
+};
+TZahnschemaChoice ZahnschemaFromFile(const QString& PictureFile);
+// The value lists: the session's databases; the ".DB" tables of a database
+// with their extensions, sorted, without the engine's own tables.
+QStringList DatabaseNameValues(const TSession& Session);
+QStringList TableNameValues(TSession& Session, const QString& DataBaseName);
+
+}  // namespace DesignTime

@@ -1,0 +1,254 @@
+#include "tools/designer/editors/Editors.h"
+
+#include "tools/designer/editors/ChartEditors.h"
+#include "tools/designer/editors/HintEditor.h"
+#include "tools/designer/editors/GlyphsEditor.h"
+#include "tools/designer/editors/HintText.h"
+#include "tools/designer/editors/PanelsEditor.h"
+#include "tools/designer/editors/TabPagesEditor.h"
+#include "tools/designer/editors/ToolEdit.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXOutlookBar.h"
+#include "lib/jximports/controls/JXOutlookPage.h"
+#include "lib/jximports/controls/JXTabPages.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/JXTabSet.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/engine/TSession.h"
+#include "platform/help/HelpContext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace DesignTime {
+
+namespace {
+
+// A drop-down of values in a small dialog; false when cancelled.
+bool ChooseValue(QWidget* Parent, const QString& Title, const QStringList& Values, QString& Value)
+{
+    QDialog Dialog(Parent);
+    Dialog.setWindowTitle(Title);
+    auto* Layout = new QVBoxLayout(&Dialog);
+    auto* Box = new QComboBox(&Dialog);
+    Box->setEditable(true);
+    Box->addItems(Values);
+    Box->setCurrentText(Value);
+    Layout->addWidget(Box);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    Layout->addWidget(Buttons);
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    Value = Box->currentText();
+    return true;
+}
+
+// The platform's string-list editor for a tab strip's Items.
+bool EditLines(QWidget* Parent, const QString& Title, QStringList& Lines)
+{
+    QDialog Dialog(Parent);
+    Dialog.setWindowTitle(Title);
+    auto* Layout = new QVBoxLayout(&Dialog);
+    auto* Edit = new QPlainTextEdit(&Dialog);
+    Edit->setPlainText(Lines.join(QLatin1Char('\n')));
+    Layout->addWidget(Edit);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    Layout->addWidget(Buttons);
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    Lines = Edit->toPlainText().split(QLatin1Char('\n'));
+    while (!Lines.isEmpty() && Lines.last().isEmpty())
+        Lines.removeLast();
+    return true;
+}
+
+// The help project of the source tree the plugin was built from.
+QString HelpFolder()
+{
+    return QStringLiteral(QUORBEL_HELP_FOLDER);
+}
+
+}  // namespace
+
+void WriteDirect(QWidget* Widget, const QString& Name, const QVariant& Value)
+{
+    if (Name == QLatin1String("toolTip"))
+        Widget->setToolTip(Value.toString());
+    else if (Name == QLatin1String("statusTip"))
+        Widget->setStatusTip(Value.toString());
+    else if (Name == QLatin1String("helpContext"))
+        SetHelpContext(Widget, Value.toInt());
+    else
+        Widget->setProperty(Name.toLatin1().constData(), Value);
+}
+
+QString HintOf(const QWidget* Widget)
+{
+    const QVariant Own = Widget->property("Hint");
+    if (Own.isValid())
+        return Own.toString();
+    return Widget->statusTip().isEmpty() ? Widget->toolTip() : Widget->toolTip() + QLatin1Char('|') + Widget->statusTip();
+}
+
+void WriteHint(QWidget* Widget, const QString& Hint, const TPropertyWriter& Write)
+{
+    const THintParts Parts = SplitHint(Hint);
+    Write(Widget, QStringLiteral("toolTip"), Parts.Tip);
+    Write(Widget, QStringLiteral("statusTip"), Parts.Status);
+    if (Widget->metaObject()->indexOfProperty("Hint") >= 0)
+        Write(Widget, QStringLiteral("Hint"), Hint);
+}
+
+bool RunHintEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write)
+{
+    if (Selection.isEmpty())
+        return false;
+    TfrmHintEditor Dialog(Parent);
+    Dialog.SetHint(HintOf(Selection.first()));
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString Hint = Dialog.Hint();
+    for (QWidget* W : Selection)
+        WriteHint(W, Hint, Write);
+    return true;
+}
+
+bool RunJXHintEditor(QWidget* Parent, QWidget* Widget, const TPropertyWriter& Write)
+{
+    TJXHintEditorForm Form(Parent);
+    Form.SetHint(HintOf(Widget));
+    bool Changed = false;
+    Form.OnApply = [&](const QString& Text) {
+        WriteHint(Widget, Text, Write);
+        Changed = true;
+    };
+    if (Form.exec() == QDialog::Accepted) {
+        WriteHint(Widget, Form.JoinedText(), Write);
+        Changed = true;
+    }
+    return Changed;
+}
+
+bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write)
+{
+    if (Selection.isEmpty())
+        return false;
+    const QString Project = FindHelpProject(QDir::current(), HelpFolder(), [](const QString& Question) {
+        return MessageDlg(Question, mtError, mbYes | mbNo) == mrYes;
+    });
+    QString Value = QString::number(HelpContextOf(Selection.first()));
+    if (!ChooseValue(Parent, Verbs::HelpContext, HelpTopics(Project), Value))
+        return false;
+    int Number = 0;
+    if (!HelpContextFromText(Value, Number))
+        return false;
+    for (QWidget* W : Selection)
+        Write(W, QStringLiteral("helpContext"), Number);
+    return true;
+}
+
+bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write)
+{
+    QWidget* Parent = Widget->window();
+    if (Verb == Verbs::Zahnschema) {
+        const QString File = QFileDialog::getOpenFileName(Parent, QString(), QString(),
+                                                          QStringLiteral("Zahnschemata (*.bmp)"));
+        if (File.isEmpty())
+            return false;
+        const TZahnschemaChoice Choice = ZahnschemaFromFile(File);
+        Write(Widget, QStringLiteral("DataBaseName"), Choice.DataBaseName);
+        Write(Widget, QStringLiteral("TableName"), Choice.TableName);
+        return true;
+    }
+    if (Verb == Verbs::DatabaseName || Verb == Verbs::TableName) {
+        const bool Database = Verb == Verbs::DatabaseName;
+        QString Value = Widget->property(Database ? "DataBaseName" : "TableName").toString();
+        QStringList Values;
+        try {
+            Values = Database ? DatabaseNameValues(TSession::Default())
+                              : TableNameValues(TSession::Default(), Widget->property("DataBaseName").toString());
+        } catch (const std::exception&) {
+            // An unknown database gives an empty list.
+        }
+        if (!ChooseValue(Parent, Verb, Values, Value))
+            return false;
+        Write(Widget, Database ? QStringLiteral("DataBaseName") : QStringLiteral("TableName"), Value);
+        return true;
+    }
+    if (auto* Pages = qobject_cast<TJXTabPages*>(Widget); Pages && Verb == Verbs::TabPagesItems) {
+        TJXTabPagesEditorForm Form(Pages, Parent);
+        Form.exec();
+        return Form.Changed();
+    }
+    if (auto* TabSet = qobject_cast<TJXCustomTabSet*>(Widget)) {
+        if (Verb == Verbs::NextPage || Verb == Verbs::PriorPage) {
+            const int Index = TabSet->Index() + (Verb == Verbs::NextPage ? 1 : -1);
+            // Only to a tab that exists and, on tabbed pages, has its page:
+            // selecting a tab without page raises.
+            auto* Pages = qobject_cast<TJXTabPages*>(Widget);
+            if (Index < 0 || Index >= TabSet->Items().size() || (Pages && !Pages->Page(Index))) {
+                MessageBeep(TBeepKind::Warning);
+                return false;
+            }
+            Write(Widget, QStringLiteral("Index"), QVariant::fromValue(qint16(Index)));
+            return true;
+        }
+        if (Verb == Verbs::TabSetItems || Verb == Verbs::TabPagesItems) {
+            QStringList Lines = TabSet->Items();
+            if (!EditLines(Parent, QStringLiteral("Items bearbeiten"), Lines))
+                return false;
+            Write(Widget, QStringLiteral("Items"), Lines);
+            return true;
+        }
+    }
+    if (auto* Status = qobject_cast<TJXStatusBar*>(Widget); Status && Verb == Verbs::PanelsEdit) {
+        TJXSBPanelsEditor Form(*Status, Parent);
+        Form.exec();
+        return Form.Changed();
+    }
+    if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor)
+        return EditToolBtns(*Bar, Parent);
+    if (auto* Button = qobject_cast<TJXButton*>(Widget); Button && Verb == Verbs::GlyphsEdit) {
+        TJXButtonGlyphsPropEdit Form(Button->Glyphs(), Parent);
+        return Form.exec() == QDialog::Accepted;
+    }
+    if (auto* Bar = qobject_cast<TJXOutlookBar*>(Widget)) {
+        if (Verb == Verbs::AddGroup) {
+            Bar->InsertItem();
+            return true;
+        }
+        if (Verb == Verbs::AddEntry && Bar->ActivePage()) {
+            Bar->ActivePage()->InsertItem();
+            return true;
+        }
+        if (Verb == Verbs::OpenGroup) {
+            // The page button's verb: the next group's header opens its page.
+            int Groups = 0;
+            int Open = -1;
+            while (Bar->Page(Groups)) {
+                if (Bar->Page(Groups) == Bar->ActivePage())
+                    Open = Groups;
+                ++Groups;
+            }
+            if (Groups == 0)
+                return false;
+            Bar->ActivatePage(Bar->Page((Open + 1) % Groups));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace DesignTime

@@ -1,0 +1,31 @@
+#pragma once
+// Entry points of the design-time editors: each opens its dialog on a widget
+// and writes what the user chose through the writer it is given (Designer's
+// form cursor, so undo and the modified mark work; a plain setter in tests).
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace DesignTime {
+
+using TPropertyWriter = std::function<void(QWidget* Widget, const QString& Name, const QVariant& Value)>;
+// Writes a property straight into the widget (used without Designer).
+void WriteDirect(QWidget* Widget, const QString& Name, const QVariant& Value);
+
+// The hint of a control as one text: tool tip, "|", status text.
+QString HintOf(const QWidget* Widget);
+// Stores a hint: tool tip and status tip, and the widget's own Hint property
+// where it has one.
+void WriteHint(QWidget* Widget, const QString& Hint, const TPropertyWriter& Write);
+
+// The verbs: each returns true when it changed something.
+bool RunHintEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write);
+bool RunJXHintEditor(QWidget* Parent, QWidget* Widget, const TPropertyWriter& Write);
+bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write);
+bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write);
+
+}  // namespace DesignTime

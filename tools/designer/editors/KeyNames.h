@@ -1,0 +1,27 @@
+#pragma once
+// German names of the key handler's key codes, as its Key property offers
+// them in the form designer.
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace DesignTime {
+
+// A value the property editor cannot take.
+class EPropertyError : public std::runtime_error {
+public:
+    explicit EPropertyError(const QString& Message) : std::runtime_error(Message.toStdString()), Text(Message) {}
+    QString Text;
+};
+
+// The name of a key code; empty for a code without name.
+QString KHKeyName(int Code);
+// The 90 codes the value list offers, in its order, and their names.
+const QList<int>& KHKeyCodes();
+QStringList KHKeyValues();
+// The code a typed or chosen name stands for: 0 for "" or "(keine Taste)";
+// raises EPropertyError("Unbekannte Taste!") for a text that is no key.
+int KHKeyFromText(const QString& Text);
+
+}  // namespace DesignTime

@@ -1,0 +1,285 @@
+#include "tools/designer/editors/Registry.h"
+
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/controls/JXAnimatedLabel.h"
+#include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/controls/JXColorBar.h"
+#include "lib/jximports/controls/JXDBComps.h"
+#include "lib/jximports/controls/JXDBNavigator.h"
+#include "lib/jximports/controls/JXElectronic.h"
+#include "lib/jximports/controls/JXGroupBox.h"
+#include "lib/jximports/controls/JXHintButton.h"
+#include "lib/jximports/controls/JXHyperlink.h"
+#include "lib/jximports/controls/JXImage.h"
+#include "lib/jximports/controls/JXLabel.h"
+#include "lib/jximports/controls/JXOutlookBar.h"
+#include "lib/jximports/controls/JXPanels.h"
+#include "lib/jximports/controls/JXProgressBar.h"
+#include "lib/jximports/controls/JXRichEdit.h"
+#include "lib/jximports/controls/JXScrollBox.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/JXTabBar.h"
+#include "lib/jximports/controls/JXTabPages.h"
+#include "lib/jximports/controls/JXTabSet.h"
+#include "lib/kalvorutil/chart/GZSAnsicht.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/Zschema.h"
+#include "lib/kalvorutil/controls/Blotter2.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/Label3D.h"
+#include "lib/kalvorutil/controls/W95Meter.h"
+#include "lib/kalvorutil/data/Dateedit.h"
+#include "lib/kalvorutil/data/Dbdateed.h"
+#include "lib/kalvorutil/data/JXDBShowGrid.h"
+#include "lib/kalvorutil/data/Tisdn.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
+#include "lib/kalvorutil/data/_DBRadio.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace DesignTime {
+
+namespace {
+
+constexpr auto W = TKind::Widget;
+constexpr auto N = TKind::NonVisual;
+constexpr auto K = TLibrary::KalvorUtil;
+constexpr auto J = TLibrary::JXImports;
+
+// One unit's registration: its classes on one page, numbered in order.
+void Unit(std::vector<TRegistration>& Table, const QString& Name, const QString& Page, TLibrary Library,
+          std::initializer_list<std::pair<const char*, TKind>> Classes, const QStringList& Editors = {})
+{
+    int Order = 0;
+    for (const auto& [Class, Kind] : Classes)
+        Table.push_back({Name, Page, QString::fromLatin1(Class), ++Order, Kind, Library, Editors});
+    // A unit that registers editors only has a row without a class.
+    if (Classes.size() == 0 && !Editors.isEmpty())
+        Table.push_back({Name, Page, QString(), 0, N, Library, Editors});
+}
+
+std::vector<TRegistration> BuildTable()
+{
+    std::vector<TRegistration> T;
+    // The KalvorUtil library's common registration.
+    Unit(T, "UtilReg", "dbUtil", K,
+         {{"T_DBEdit", W}, {"T_DBEditButton", W}, {"T_DBComboBox", W}, {"T_DBMemo", W}, {"T_DBNavigator", W},
+          {"TDBDateEdit", W}, {"TTempTable", N}, {"TDBLabel3D", W}, {"T_DBRadioGroup", W}, {"TDBF", N}},
+         {"TToolBtnsProperty", "THelpContextEditor", "TFilenameProperty"});
+    Unit(T, "UtilReg", "stdUtil", K,
+         {{"T_EditButton", W}, {"TDateEdit", W}, {"TLabel3D", W}, {"TW95Meter", W}, {"TVSSComm32", N},
+          {"TBlotter", W}, {"TTips", N}});
+    Unit(T, "UtilReg", "StdUtil", K,
+         {{"TJustOne", N}, {"TSysInfo", N}, {"TZahnSchema", W}, {"TButWin", W}, {"TZahnschemaPhoto", W},
+          {"TGZSAnsicht", W}});
+    // The KalvorUtil units' own registrations.
+    Unit(T, "_DBCtrls", "dbUtil", K,
+         {{"T_DBEdit", W}, {"T_DBEditButton", W}, {"T_DBComboBox", W}, {"T_DBMemo", W}, {"T_DBNavigator", W}});
+    Unit(T, "_DBRadio", "dbUtil", K, {{"T_DBRadioGroup", W}});
+    Unit(T, "Dbdateed", "dbUtil", K, {{"TDBDateEdit", W}});
+    Unit(T, "Dateedit", "stdUtil", K, {{"TDateEdit", W}});
+    Unit(T, "HintEdit", "", K, {}, {"THintProperty"});
+    Unit(T, "HlpConEd", "", K, {}, {"THelpContextEditor"});
+    Unit(T, "ButWin", "stdUtil", K, {{"TButWin", W}}, {"TToolBtnsProperty"});
+    Unit(T, "Label3D", "stdUtil", K, {{"TLabel3D", W}});
+    Unit(T, "Blotter2", "stdUtil", K, {{"TBlotter", W}});
+    Unit(T, "W95Meter", "stdUtil", K, {{"TW95Meter", W}});
+    Unit(T, "Tisdn", "IsdnTB3", K, {{"IsdnTB", N}, {"TISDNButton", W}});
+    Unit(T, "VSSComm32", "VSS", K, {{"TVSSComm32", N}});
+    Unit(T, "Tips", "stdUtil", K, {{"TTips", N}});
+    Unit(T, "Justone", "StdUtil", K, {{"TJustOne", N}}, {"TStringProperty"});
+    Unit(T, "ZSchemaPhoto", "stdUtil", K, {{"TZahnschemaPhoto", W}},
+         {"TZahnschemaPhotoProperty", "TDatabaseNameProperty", "TTableNameProperty"});
+    Unit(T, "Zschema", "stdUtil", K, {{"TZahnSchema", W}},
+         {"TZahnSchemaProperty", "TDatabaseNameProperty", "TTableNameProperty"});
+    Unit(T, "GZSAnsicht", "stdUtil", K, {{"TGZSAnsicht", W}}, {"TDatabaseNameProperty", "TTableNameProperty"});
+
+    // The JXImports library: base and display controls, system components.
+    Unit(T, "JXLabel", "Imports", J, {{"TJXLabel", W}, {"TJXDBLabel", W}, {"TJXPanel", W}, {"TJXStaticText", W}});
+    Unit(T, "JXPanels", "Imports", J, {{"TJXEdgedPanel", W}});
+    Unit(T, "JXHyperlink", "Imports", J, {{"TJXHyperlink", W}});
+    Unit(T, "JXImage", "Imports", J, {{"TJXImage", W}, {"TJXScrollImage", W}});
+    Unit(T, "JXGroupBox", "Imports", J, {{"TJXGroupBox", W}, {"TJXRadioGroup", W}, {"TJXCheckGroup", W}});
+    Unit(T, "JXCheckBox", "Imports", J, {{"TJXCheckBox", W}, {"TJXDBCheckBox", W}});
+    Unit(T, "JXElectronic", "Imports", J,
+         {{"TJXDBLed", W}, {"TJXLed", W}, {"TJXSwitch", W}, {"TJXSegment", W}, {"TJXLCDPanel", W}});
+    Unit(T, "JXAnimatedLabel", "Imports", J, {{"TJXAnimatedLabel", W}});
+    Unit(T, "JXProgressBar", "Imports", J, {{"TJXProgressBar", W}});
+    Unit(T, "JXColorBar", "Imports", J, {{"TJXColorBar", W}});
+    Unit(T, "JXScrollBox", "Imports", J, {{"TJXScrollBox", W}});
+    Unit(T, "JXAppExec", "Imports", J, {{"TJXAppExec", N}}, {"TClassProperty"});
+    Unit(T, "JXFileInfo", "Imports", J, {{"TJXFileInfo", N}}, {"TClassProperty"});
+    Unit(T, "JXKeyHandler", "Imports", J, {{"TJXKeyHandler", N}}, {"TJXKHKeyProperty"});
+    Unit(T, "JXOneInst", "Imports", J, {{"TJXOneInst", N}});
+    Unit(T, "JXSerCom", "Imports", J, {{"TJXSerCom", N}});
+    Unit(T, "JXSyncComm", "Imports", J, {{"TJXSyncComm", N}});
+    Unit(T, "JXSystemMenu", "Imports", J, {{"TJXSystemMenu", N}});
+    Unit(T, "JXTaskIcon", "Imports", J, {{"TJXTaskIcon", N}});
+    Unit(T, "JXSysInfo", "Imports", J, {{"TJXSysInfo", N}});
+    Unit(T, "JXDfuAccess", "Imports", J, {{"TJXDfuAccess", N}});
+    Unit(T, "JXMailApi", "Imports", J, {{"TJXMailApi", N}});
+    // Tab strip and tabbed pages.
+    Unit(T, "JXTabSet", "Imports", J, {{"TJXTabSet", W}}, {"TJXCustomTabSetEditor"});
+    Unit(T, "JXTabPages", "Imports", J, {{"TJXTabSheet", W}, {"TJXTabPages", W}},
+         {"TJXTabPagesEditor", "TJXTabPagesProperty"});
+    // Buttons, lists, navigator, status bar, navigation bar, ruler, rich edit.
+    Unit(T, "JXButton", "Imports", J, {{"TJXButton", W}}, {"TJXButtonGlyphsEditor", "TJXButtonGlyphsProperty"});
+    Unit(T, "JXHintButton", "Imports", J, {{"TJXHintButton", W}});
+    Unit(T, "JXDBComps", "Imports", J, {{"TJXDBListBoxEx", W}, {"TJXDBComboBoxEx", W}});
+    Unit(T, "JXDBNavigator", "Imports", J, {{"TJXDBNavigator", W}});
+    Unit(T, "JXDBShowGrid", "Imports", J, {{"TJXDBShowGrid", W}});
+    Unit(T, "JXStatusBar", "Imports", J, {{"TJXStatusBar", W}}, {"TJXStatusBarEditor"});
+    Unit(T, "JXOutlookBar", "Imports", J, {{"TJXOutlookBar", W}});
+    Unit(T, "JXOutlookProp", "", J, {},
+         {"TJXOutlookBarEditor", "TJXOutlookPageBtnEditor", "TJXOutlookPageEditor"});
+    Unit(T, "JXTabBar", "Imports", J, {{"TJXTabBar", W}});
+    Unit(T, "JXRichEdit", "Imports", J, {{"TJXRichEdit", W}});
+    // A dialog component: no window on the form.
+    Unit(T, "JXSearchReplaceDlg", "Imports", J, {{"TJXSearchReplaceDlg", N}}, {"TJXSRDFormatEditor"});
+    Unit(T, "JXHintEditor", "", J, {}, {"TJXHintProperty"});
+    return T;
+}
+
+struct TFactory {
+    const char* Include;
+    QSize Size;
+    std::function<QWidget*(QWidget*)> Create;
+};
+
+template <class C>
+TFactory Make(const char* Include, QSize Size)
+{
+    return {Include, Size, [](QWidget* Parent) -> QWidget* { return new C(Parent); }};
+}
+
+const QHash<QString, TFactory>& Factories()
+{
+    static const QHash<QString, TFactory> F = {
+        {"T_DBEdit", Make<T_DBEdit>("lib/kalvorutil/data/_DBCtrls.h", {121, 23})},
+        {"T_DBEditButton", Make<T_DBEditButton>("lib/kalvorutil/data/_DBCtrls.h", {121, 23})},
+        {"T_DBComboBox", Make<T_DBComboBox>("lib/kalvorutil/data/_DBCtrls.h", {145, 23})},
+        {"T_DBMemo", Make<T_DBMemo>("lib/kalvorutil/data/_DBCtrls.h", {185, 89})},
+        {"T_DBNavigator", Make<T_DBNavigator>("lib/kalvorutil/data/_DBNavigator.h", {240, 25})},
+        {"TDBDateEdit", Make<TDBDateEdit>("lib/kalvorutil/data/Dbdateed.h", {121, 23})},
+        {"T_DBRadioGroup", Make<T_DBRadioGroup>("lib/kalvorutil/data/_DBRadio.h", {185, 105})},
+        {"T_EditButton", Make<T_EditButton>("lib/kalvorutil/data/_DBCtrls.h", {121, 23})},
+        {"TDateEdit", Make<TDateEdit>("lib/kalvorutil/data/Dateedit.h", {121, 23})},
+        {"TLabel3D", Make<TLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
+        {"TW95Meter", Make<TW95Meter>("lib/kalvorutil/controls/W95Meter.h", {150, 16})},
+        {"TBlotter", Make<TBlotter>("lib/kalvorutil/controls/Blotter2.h", {185, 41})},
+        {"TZahnSchema", Make<TZahnSchema>("lib/kalvorutil/chart/Zschema.h", {320, 240})},
+        {"TButWin", Make<TButWin>("lib/kalvorutil/controls/ButWin.h", {185, 41})},
+        {"TZahnschemaPhoto", Make<TZahnschemaPhoto>("lib/kalvorutil/chart/ZSchemaPhoto.h", {320, 240})},
+        {"TGZSAnsicht", Make<TGZSAnsicht>("lib/kalvorutil/chart/GZSAnsicht.h", {320, 240})},
+        {"TISDNButton", Make<TISDNButton>("lib/kalvorutil/data/Tisdn.h", {75, 25})},
+        {"TJXLabel", Make<TJXLabel>("lib/jximports/controls/JXLabel.h", {65, 17})},
+        {"TJXPanel", Make<TJXPanel>("lib/jximports/controls/JXLabel.h", {185, 41})},
+        {"TJXStaticText", Make<TJXStaticText>("lib/jximports/controls/JXLabel.h", {65, 17})},
+        {"TJXEdgedPanel", Make<TJXEdgedPanel>("lib/jximports/controls/JXPanels.h", {185, 41})},
+        {"TJXHyperlink", Make<TJXHyperlink>("lib/jximports/controls/JXHyperlink.h", {65, 17})},
+        {"TJXImage", Make<TJXImage>("lib/jximports/controls/JXImage.h", {105, 105})},
+        {"TJXScrollImage", Make<TJXScrollImage>("lib/jximports/controls/JXImage.h", {105, 105})},
+        {"TJXGroupBox", Make<TJXGroupBox>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
+        {"TJXRadioGroup", Make<TJXRadioGroup>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
+        {"TJXCheckGroup", Make<TJXCheckGroup>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
+        {"TJXCheckBox", Make<TJXCheckBox>("lib/jximports/controls/JXCheckBox.h", {97, 17})},
+        {"TJXDBCheckBox", Make<TJXDBCheckBox>("lib/jximports/controls/JXCheckBox.h", {97, 17})},
+        {"TJXDBLed", Make<TJXDBLed>("lib/jximports/controls/JXElectronic.h", {16, 16})},
+        {"TJXLed", Make<TJXLed>("lib/jximports/controls/JXElectronic.h", {16, 16})},
+        {"TJXSwitch", Make<TJXSwitch>("lib/jximports/controls/JXElectronic.h", {24, 24})},
+        {"TJXSegment", Make<TJXSegment>("lib/jximports/controls/JXElectronic.h", {16, 24})},
+        {"TJXLCDPanel", Make<TJXLCDPanel>("lib/jximports/controls/JXElectronic.h", {185, 41})},
+        {"TJXAnimatedLabel", Make<TJXAnimatedLabel>("lib/jximports/controls/JXAnimatedLabel.h", {150, 21})},
+        {"TJXProgressBar", Make<TJXProgressBar>("lib/jximports/controls/JXProgressBar.h", {150, 16})},
+        {"TJXColorBar", Make<TJXColorBar>("lib/jximports/controls/JXColorBar.h", {150, 25})},
+        {"TJXScrollBox", Make<TJXScrollBox>("lib/jximports/controls/JXScrollBox.h", {185, 105})},
+        {"TJXTabSet", Make<TJXTabSet>("lib/jximports/controls/JXTabSet.h", {185, 21})},
+        {"TJXTabSheet", Make<TJXTabSheet>("lib/jximports/controls/JXTabPages.h", {289, 250})},
+        {"TJXTabPages", Make<TJXTabPages>("lib/jximports/controls/JXTabPages.h", {289, 250})},
+        {"TJXButton", Make<TJXButton>("lib/jximports/controls/JXButton.h", {75, 25})},
+        {"TJXHintButton", Make<TJXHintButton>("lib/jximports/controls/JXHintButton.h", {25, 25})},
+        {"TJXDBListBoxEx", Make<TJXDBListBoxEx>("lib/jximports/controls/JXDBComps.h", {121, 97})},
+        {"TJXDBComboBoxEx", Make<TJXDBComboBoxEx>("lib/jximports/controls/JXDBComps.h", {145, 21})},
+        {"TJXDBNavigator", Make<TJXDBNavigator>("lib/jximports/controls/JXDBNavigator.h", {240, 25})},
+        {"TJXDBShowGrid", Make<TJXDBShowGrid>("lib/kalvorutil/data/JXDBShowGrid.h", {320, 120})},
+        {"TJXStatusBar", Make<TJXStatusBar>("lib/jximports/controls/JXStatusBar.h", {320, 19})},
+        {"TJXOutlookBar", Make<TJXOutlookBar>("lib/jximports/controls/JXOutlookBar.h", {100, 250})},
+        {"TJXTabBar", Make<TJXTabBar>("lib/jximports/controls/JXTabBar.h", {320, 25})},
+        {"TJXRichEdit", Make<TJXRichEdit>("lib/jximports/controls/JXRichEdit.h", {185, 89})},
+    };
+    return F;
+}
+
+}  // namespace
+
+const std::vector<TRegistration>& Registrations()
+{
+    static const std::vector<TRegistration> Table = BuildTable();
+    return Table;
+}
+
+std::vector<TOfferedWidget> OfferedWidgets()
+{
+    std::vector<TOfferedWidget> Result;
+    QSet<QString> Seen;
+    for (const TRegistration& R : Registrations()) {
+        if (R.Kind != TKind::Widget || Seen.contains(R.ClassName))
+            continue;
+        const auto F = Factories().constFind(R.ClassName);
+        if (F == Factories().constEnd())
+            continue;
+        Seen.insert(R.ClassName);
+        const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
+        Result.push_back({R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, F->Size, R.Library, F->Create});
+    }
+    return Result;
+}
+
+QStringList MissingWidgetClasses()
+{
+    QStringList Result;
+    for (const TRegistration& R : Registrations())
+        if (R.Kind == TKind::Widget && !Factories().contains(R.ClassName) && !Result.contains(R.ClassName))
+            Result << R.ClassName;
+    return Result;
+}
+
+QStringList ComponentVerbs(const QString& ClassName)
+{
+    using namespace Verbs;
+    static const QHash<QString, QStringList> V = {
+        {"TButWin", {ToolEditor}},
+        {"TZahnschemaPhoto", {Zahnschema, DatabaseName, TableName}},
+        {"TZahnSchema", {Zahnschema, DatabaseName, TableName}},
+        {"TGZSAnsicht", {DatabaseName, TableName}},
+        {"TJXTabSet", {TabSetItems}},
+        {"TJXTabSheet", {TabSetItems}},
+        {"TJXTabPages", {TabPagesItems, Separator, NextPage, PriorPage}},
+        {"TJXButton", {GlyphsEdit}},
+        {"TJXStatusBar", {PanelsEdit}},
+        {"TJXOutlookBar", {AddGroup, AddEntry, OpenGroup}},
+    };
+    return V.value(ClassName);
+}
+
+QString DefaultVerb(const QString& ClassName)
+{
+    // Component editors run their first verb on a double click; the chart
+    // units and the tool bar have property editors only.
+    static const QSet<QString> WithEditor = {"TJXTabSet", "TJXTabSheet", "TJXTabPages", "TJXButton",
+                                              "TJXStatusBar", "TJXOutlookBar"};
+    return WithEditor.contains(ClassName) ? ComponentVerbs(ClassName).value(0) : QString();
+}
+
+QStringList PropertyVerbs(TLibrary Library)
+{
+    if (Library == TLibrary::KalvorUtil)
+        return {Verbs::HintEditor, Verbs::HelpContext};
+    return {Verbs::JXHintEditor};
+}
+
+}  // namespace DesignTime

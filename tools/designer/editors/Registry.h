@@ -1,0 +1,63 @@
+#pragma once
+// Which components the two libraries put on the form designer's palette, on
+// which page, in which order, and which design-time editors come with them.
+// Every unit's registration is one block of the table, in the order the unit
+// registers its classes.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace DesignTime {
+
+enum class TKind {
+    Widget,     // a control: Designer can place it
+    NonVisual,  // a component without a window: Designer holds widgets only
+};
+
+enum class TLibrary { KalvorUtil, JXImports };
+
+struct TRegistration {
+    QString Unit;
+    QString Page;
+    QString ClassName;
+    int Order;  // 1, 2, ... within the unit's registration
+    TKind Kind;
+    TLibrary Library;
+    QStringList Editors;  // editor classes registered with the component
+};
+
+const std::vector<TRegistration>& Registrations();
+
+// A widget offered to Designer: the first registration of every control
+// class the libraries build, in table order.
+struct TOfferedWidget {
+    QString ClassName;
+    QString Page;
+    QString Include;
+    QString ToolTip;
+    QSize DefaultSize;
+    TLibrary Library;
+    std::function<QWidget*(QWidget* Parent)> Create;
+};
+
+std::vector<TOfferedWidget> OfferedWidgets();
+
+// Registered control classes the libraries do not build (so Designer cannot
+// offer them).
+QStringList MissingWidgetClasses();
+
+// The design-time verbs of a class, in menu order ("-" is a separator).
+// The first verb is the one a double click runs; classes whose editor has no
+// double-click behaviour of its own answer an empty default.
+QStringList ComponentVerbs(const QString& ClassName);
+QString DefaultVerb(const QString& ClassName);
+// The property editors that every control of a library gets as verbs
+// (hint, help context).
+QStringList PropertyVerbs(TLibrary Library);
+
+}  // namespace DesignTime

@@ -1,0 +1,253 @@
+#include "tools/designer/plugin/DesignerPlugin.h"
+
+#include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/Registry.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QExtensionFactory>
+#include <QtDesigner/QExtensionManager>
+
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
+
+#include <memory>
+
+namespace {
+
+using namespace DesignTime;
+
+const TOfferedWidget* OfferedFor(const QObject* Object)
+{
+    static const std::vector<TOfferedWidget> All = OfferedWidgets();
+    if (!Object)
+        return nullptr;
+    for (const TOfferedWidget& W : All)
+        if (Object->metaObject()->className() == W.ClassName)
+            return &W;
+    return nullptr;
+}
+
+// Writes through the form window's cursor when the widget sits on a form,
+// so that the change can be undone and marks the form modified.
+TPropertyWriter CursorWriter()
+{
+    return [](QWidget* Widget, const QString& Name, const QVariant& Value) {
+        if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget)) {
+            Form->cursor()->setWidgetProperty(Widget, Name, Value);
+            Form->setDirty(true);
+        } else {
+            WriteDirect(Widget, Name, Value);
+        }
+    };
+}
+
+QList<QWidget*> SelectionOf(QWidget* Widget)
+{
+    QList<QWidget*> Result;
+    if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget)) {
+        QDesignerFormWindowCursorInterface* Cursor = Form->cursor();
+        for (int I = 0; I < Cursor->selectedWidgetCount(); ++I)
+            Result << Cursor->selectedWidget(I);
+    }
+    if (!Result.contains(Widget))
+        Result.prepend(Widget);
+    return Result;
+}
+
+class TTaskMenu : public QObject, public QDesignerTaskMenuExtension {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerTaskMenuExtension)
+public:
+    TTaskMenu(QWidget* Widget, const TOfferedWidget& Offered, QObject* Parent) : QObject(Parent), Widget(Widget)
+    {
+        const QString Default = DefaultVerb(Offered.ClassName);
+        for (const QString& Verb : ComponentVerbs(Offered.ClassName) + PropertyVerbs(Offered.Library)) {
+            auto* Action = new QAction(Verb, this);
+            if (Verb == Verbs::Separator) {
+                Action->setSeparator(true);
+            } else {
+                connect(Action, &QAction::triggered, this, [this, Verb] { Run(Verb); });
+            }
+            if (Verb == Default)
+                DefaultAction = Action;
+            Actions << Action;
+        }
+    }
+
+    QList<QAction*> taskActions() const override { return Actions; }
+    QAction* preferredEditAction() const override { return DefaultAction; }
+
+private:
+    void Run(const QString& Verb)
+    {
+        if (!Widget)
+            return;
+        const TPropertyWriter Write = CursorWriter();
+        bool Changed = false;
+        // An editor's error must not unwind into Designer.
+        try {
+            if (Verb == Verbs::HintEditor)
+                Changed = RunHintEditor(Widget->window(), SelectionOf(Widget), Write);
+            else if (Verb == Verbs::JXHintEditor)
+                Changed = RunJXHintEditor(Widget->window(), Widget, Write);
+            else if (Verb == Verbs::HelpContext)
+                Changed = RunHelpContextEditor(Widget->window(), SelectionOf(Widget), Write);
+            else
+                Changed = RunComponentVerb(Verb, Widget, Write);
+        } catch (const std::exception& Error) {
+            MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
+        }
+        if (Changed)
+            if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget.data()))
+                Form->setDirty(true);
+    }
+
+    QPointer<QWidget> Widget;
+    QList<QAction*> Actions;
+    QAction* DefaultAction = nullptr;
+};
+
+class TTaskMenuFactory : public QExtensionFactory {
+public:
+    explicit TTaskMenuFactory(QExtensionManager* Parent) : QExtensionFactory(Parent) {}
+
+protected:
+    QObject* createExtension(QObject* Object, const QString& Iid, QObject* Parent) const override
+    {
+        if (Iid != Q_TYPEID(QDesignerTaskMenuExtension))
+            return nullptr;
+        auto* Widget = qobject_cast<QWidget*>(Object);
+        const TOfferedWidget* Offered = OfferedFor(Object);
+        if (!Widget || !Offered)
+            return nullptr;
+        return new TTaskMenu(Widget, *Offered, Parent);
+    }
+};
+
+// A picture of the control at its default size, for the widget box.
+QIcon RenderIcon(const TOfferedWidget& Offered)
+{
+    std::unique_ptr<QWidget> Sample(Offered.Create(nullptr));
+    Sample->setAttribute(Qt::WA_DontShowOnScreen);
+    Sample->resize(Offered.DefaultSize);
+    QPixmap Shot = Sample->grab();
+    if (Shot.isNull()) {
+        Shot = QPixmap(Offered.DefaultSize);
+        Shot.fill(Qt::lightGray);
+    }
+    return QIcon(Shot.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+struct TDesignerWidget::TData {
+    TOfferedWidget Offered;
+    mutable QIcon Icon;
+};
+
+TDesignerWidget::TDesignerWidget(const TOfferedWidget& Offered, QObject* Parent)
+    : QObject(Parent), Data(new TData{Offered, {}})
+{
+}
+
+TDesignerWidget::~TDesignerWidget()
+{
+    delete Data;
+}
+
+QString TDesignerWidget::name() const
+{
+    return Data->Offered.ClassName;
+}
+
+QString TDesignerWidget::group() const
+{
+    return Data->Offered.Page;
+}
+
+QString TDesignerWidget::toolTip() const
+{
+    return Data->Offered.ToolTip;
+}
+
+QString TDesignerWidget::whatsThis() const
+{
+    return Data->Offered.ToolTip;
+}
+
+QString TDesignerWidget::includeFile() const
+{
+    return Data->Offered.Include;
+}
+
+QIcon TDesignerWidget::icon() const
+{
+    if (Data->Icon.isNull())
+        Data->Icon = RenderIcon(Data->Offered);
+    return Data->Icon;
+}
+
+bool TDesignerWidget::isContainer() const
+{
+    return false;
+}
+
+QWidget* TDesignerWidget::createWidget(QWidget* Parent)
+{
+    QWidget* W = Data->Offered.Create(Parent);
+    W->resize(Data->Offered.DefaultSize);
+    return W;
+}
+
+void TDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
+{
+    if (Initialized)
+        return;
+    Initialized = true;
+    // The collection registers the task menus once, with the first widget.
+    if (Core && Core->extensionManager() && parent()) {
+        static QObject* Registered = nullptr;
+        if (Registered != Core->extensionManager()) {
+            Registered = Core->extensionManager();
+            static_cast<TDesignerCollection*>(parent())->registerTaskMenus(Core->extensionManager());
+        }
+    }
+}
+
+QString TDesignerWidget::domXml() const
+{
+    QString Name = Data->Offered.ClassName;
+    Name = Name.mid(Name.startsWith(QLatin1String("T_")) ? 2 : 1);
+    if (!Name.isEmpty())
+        Name[0] = Name[0].toLower();
+    return QStringLiteral("<ui language=\"c++\">\n"
+                          " <widget class=\"%1\" name=\"%2\">\n"
+                          "  <property name=\"geometry\">\n"
+                          "   <rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect>\n"
+                          "  </property>\n"
+                          " </widget>\n"
+                          "</ui>\n")
+        .arg(Data->Offered.ClassName, Name)
+        .arg(Data->Offered.DefaultSize.width())
+        .arg(Data->Offered.DefaultSize.height());
+}
+
+TDesignerCollection::TDesignerCollection(QObject* Parent) : QObject(Parent)
+{
+    for (const TOfferedWidget& Offered : OfferedWidgets())
+        Widgets << new TDesignerWidget(Offered, this);
+}
+
+void TDesignerCollection::registerTaskMenus(QExtensionManager* Manager)
+{
+    Manager->registerExtensions(new TTaskMenuFactory(Manager), Q_TYPEID(QDesignerTaskMenuExtension));
+}
+
+#include "DesignerPlugin.moc"

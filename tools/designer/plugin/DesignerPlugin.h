@@ -1,0 +1,55 @@
+#pragma once
+// The plugin Designer loads: one custom widget per offered control and the
+// task-menu extensions that carry the design-time editors.
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+
+#include <QObject>
+
+class QExtensionManager;
+class QDesignerFormEditorInterface;
+
+namespace DesignTime {
+struct TOfferedWidget;
+}
+
+class TDesignerWidget : public QObject, public QDesignerCustomWidgetInterface {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+public:
+    TDesignerWidget(const DesignTime::TOfferedWidget& Offered, QObject* Parent);
+    ~TDesignerWidget() override;
+
+    QString name() const override;
+    QString group() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    QWidget* createWidget(QWidget* Parent) override;
+    bool isInitialized() const override { return Initialized; }
+    void initialize(QDesignerFormEditorInterface* Core) override;
+    QString domXml() const override;
+
+private:
+    struct TData;
+    TData* Data;
+    bool Initialized = false;
+};
+
+class TDesignerCollection : public QObject, public QDesignerCustomWidgetCollectionInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface")
+    Q_INTERFACES(QDesignerCustomWidgetCollectionInterface)
+public:
+    explicit TDesignerCollection(QObject* Parent = nullptr);
+    QList<QDesignerCustomWidgetInterface*> customWidgets() const override { return Widgets; }
+
+    // Registers the task-menu factory with an extension manager; Designer's
+    // own is used when the first widget is initialised.
+    Q_INVOKABLE void registerTaskMenus(QExtensionManager* Manager);
+
+private:
+    QList<QDesignerCustomWidgetInterface*> Widgets;
+};
