@@ -499,6 +499,11 @@ public:
     QString ZKPlanungsZelle, ZKBefundZelle, ZKPopupKomponente;
     // The cell entered last with what it and its laboratory field held then.
     QString ZKAlteZelle, ZKAlterWert, ZKAlterLaborWert;
+    // Whether the cell in focus was typed into, stepped through its list or
+    // filled from a list since it was entered. The cross row stands in edit
+    // after every rebuild and placement, so the row's state cannot tell.
+    bool ZKGetippt = false;
+    bool ZKBefundAusListe = false;  // the findings list filled the cell that gets the focus next
     // The index on the photo group bar of a group, -1 when it is not there;
     // the index among the shown symbols of the catalogue's current symbol.
     int GruppenKnopf(int Gruppe);

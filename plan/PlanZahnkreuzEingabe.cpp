@@ -14,6 +14,7 @@
 #include "plan/PlanZahnkreuz.h"
 #include "platform/engine/TTransactionScope.h"
 
+#include <utility>
 #include <QHash>
 
 namespace {
@@ -311,6 +312,7 @@ void TPlanSitzung::edZK111Enter(const QString& Zelle)
     KopfbereichAnpassen();
     ImgZSClick();
     edZK111Change(Zelle, E.Wert(E.Feld(Zelle)));
+    ZKGetippt = false;
     Anzeige.Melden();
 }
 
@@ -320,6 +322,7 @@ void TPlanSitzung::edZK111Change(const QString& Zelle, const QString& Eingabe)
         PraxisTexte()[this] = {Zelle, Eingabe};
     if (!tblZahnkreuz.Active() || ZahnkreuzSchreibModus > 0 || !tblJumSymZK.Active())
         return;
+    ZKGetippt = true;
     if (!Eingabe.isEmpty()) {
         tblJumSymZK.SetPrefixRange({}, Eingabe);
     } else {
@@ -352,17 +355,21 @@ TTastenErgebnis TPlanSitzung::edZK111KeyDown(const QString& Zelle, int Key, cons
         }
         if (tblZahnkreuz.Active())
             E.Bearbeiten();
+        ZKGetippt = true;
         return R;
     }
-    if (Key == Qt::Key_Delete && tblZahnkreuz.Active())
+    if (Key == Qt::Key_Delete && tblZahnkreuz.Active()) {
         E.Bearbeiten();
+        ZKGetippt = true;
+    }
     return R;
 }
 
 void TPlanSitzung::edZK111Exit(const QString& Zelle, bool ListeAktiv)
 {
-    if (ListeAktiv || !tblZahnkreuz.Active() || !InBearbeitung(tblZahnkreuz))
+    if (ListeAktiv || !tblZahnkreuz.Active() || !InBearbeitung(tblZahnkreuz) || !ZKGetippt)
         return;
+    ZKGetippt = false;
     const TEingabe E{*this};
     const TZKBedeutung B = ZKZelle(Zelle);
     if (B.Art != TZKArt::Labor && B.Art != TZKArt::Kiefer && B.Art != TZKArt::Praxis)
@@ -607,12 +614,14 @@ void TPlanSitzung::edZK11BEnter(const QString& Zelle)
         tblJumSymZK.CancelRange();
     }
     edZK11BChange(Zelle, E.Wert(E.Feld(Zelle)));
+    ZKGetippt = std::exchange(ZKBefundAusListe, false);
 }
 
 void TPlanSitzung::edZK11BChange(const QString&, const QString& Eingabe)
 {
     if (!tblZahnkreuz.Active() || ZahnkreuzSchreibModus > 0 || !tblBefundZK.Active())
         return;
+    ZKGetippt = true;
     if (!Eingabe.isEmpty())
         tblBefundZK.FindNearest({Eingabe.toLower()});
     else
@@ -644,6 +653,7 @@ TTastenErgebnis TPlanSitzung::edZK11BKeyDown(const QString& Zelle, int Key, TShi
                 Runter ? L.Prior() : L.Next();
             }
         }
+        ZKGetippt = true;
     }
     return R;
 }
@@ -677,13 +687,15 @@ void TPlanSitzung::edZK18BMouseUp(const QString& Zelle)
     }
     E.FokusZurueck(Zelle);
     edZK11BChange(Zelle, E.Wert(E.Feld(Zelle)));
+    ZKGetippt = false;
     Anzeige.Melden();
 }
 
 void TPlanSitzung::edZK11BExit(const QString& Zelle)
 {
-    if (!tblZahnkreuz.Active() || !InBearbeitung(tblZahnkreuz))
+    if (!tblZahnkreuz.Active() || !InBearbeitung(tblZahnkreuz) || !ZKGetippt)
         return;
+    ZKGetippt = false;
     const TEingabe E{*this};
     const TZKBedeutung B = ZKZelle(Zelle);
     if (B.Art != TZKArt::Befund)
@@ -823,6 +835,7 @@ void TPlanSitzung::grdPlanungenDblClick()
         } else {
             Schreiben(tblZahnkreuz, Feld, ListenText(tblJumSymZK, "Planung"));
         }
+        ZKGetippt = true;
         edZK111Exit(Zelle);
         E.Bearbeiten();
     }
@@ -841,6 +854,7 @@ void TPlanSitzung::grdBefundDblClick()
     }
     const TEingabe E{*this};
     E.Setzen(E.Feld(ZKBefundZelle), KuerzelKleinschreiben(ListenText(tblBefundZK, "Export")));
+    ZKGetippt = ZKBefundAusListe = true;
     Anzeige.Zahnkreuz.FokusZelle = ZKBefundZelle;
     Anzeige.Zahnkreuz.FokusSchritt = 1;
     Anzeige.Melden();

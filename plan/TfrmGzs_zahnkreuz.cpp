@@ -104,6 +104,9 @@ void TfrmGzs::ZahnkreuzBauen()
         Knopf->setGeometry(ZKKieferSpalte, 64, ZKZellenBreite, 14);
         Knopf->setStatusTip(QLatin1String(Hinweis));
         Knopf->setFont(Schrift);
+        // Switching the jaw must not take the focus: the cell being typed in
+        // would be left, and leaving a cell places its code.
+        Knopf->setFocusPolicy(Qt::NoFocus);
     }
     btnZKUK->hide();
     connect(btnZKOK, &QPushButton::clicked, this, [this] {
@@ -203,12 +206,19 @@ void TfrmGzs::ZahnkreuzAnwenden()
         ImgZs->VertScrollBar.SetPosition(Z.ImgZsUnten ? ImgZs->VertScrollBar.Range() : 0);
     }
     btnZKOK->setToolTip(Kurz(btnZKOK->statusTip()));
-    for (auto [Zustand, Name] : {std::pair{&A.edZK18B, "edZK18B"}, std::pair{&A.edZK181, "edZK181"},
+    // Only one cell can take the focus. The page change asks for the findings
+    // or the laboratory cell after the activation asked for edZK181, and a
+    // cell that got the focus in between would be left again, which places
+    // its code a second time: the later request wins without the detour.
+    const char* Ziel = nullptr;
+    for (auto [Zustand, Name] : {std::pair{&A.edZK181, "edZK181"}, std::pair{&A.edZK18B, "edZK18B"},
                                  std::pair{&A.edZK481, "edZK481"}}) {
         if (!Zustand->FokusAnfordern)
             continue;
         Zustand->FokusAnfordern = false;
-        ZKZellen.at(QLatin1String(Name))->setFocus();
+        Ziel = Name;
     }
+    if (Ziel)
+        ZKZellen.at(QLatin1String(Ziel))->setFocus();
     ZahnkreuzEingabeAnwenden();
 }

@@ -389,6 +389,24 @@ TEST_F(ZahnkreuzEingabeTest, ReTypingACodePlacesItAnewAsCreatedLast)
     EXPECT_EQ(Feld("141") + "|" + Feld("142"), "ZKVR|ZKB");
 }
 
+// The cross row stands in edit after every rebuild, so only the typing
+// tells a cell that was merely passed through: passing must not delete and
+// place its plan records again (which would ask for the jumbo once more).
+TEST_F(ZahnkreuzEingabeTest, PassingThroughFilledCellsLeavesTheirRecordsAlone)
+{
+    PlanSaetzeEinfuegen(Buchung, {{2, 14, 9102, 0, 9001}, {2, 14, 9112, 0, 9002}});
+    Neuaufbau();
+    ASSERT_EQ(Z->tblZahnkreuz.State(), dsEdit);
+    for (const char* Zelle : {"edZK441", "edZK442", "edZK141"}) {
+        Z->edZK111Enter(S(Zelle));
+        Z->edZK111Exit(S(Zelle));
+    }
+    Z->edZK11BEnter(S("edZK14B"));
+    Z->edZK11BExit(S("edZK14B"));
+    ExpectNothingAsked();
+    EXPECT_EQ(Saetze(2, 14), QStringList({"14:9102", "14:9112"}));
+}
+
 TEST_F(ZahnkreuzEingabeTest, AModelCodeInAJawCellRunsTheGroupPressForThatJawAndRebuildsTheCross)
 {
     // Group 21 keeps only the models, so its press offers the model dialog.
