@@ -3,6 +3,7 @@
 #include "catalogue/TdlgGzsJumboUpdate.h"
 #include "core/TExclusiveAccess.h"
 #include "core/TSettings.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -75,6 +78,55 @@ TEST_F(JumboUpdateTest, FindsOnlyDescriptionsMissingLiveEachDuplicateOnItsOwn)
     EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), QStringLiteral("Neu doppelt")), 2);
     EXPECT_EQ(F->Kopiert, 2);
     EXPECT_EQ(F->Ergebnis, 1);
+}
+
+TEST_F(JumboUpdateTest, TheViewShowsTheJumbosAndTheLinesOfTheChosenCostBearerWithTheirTexts)
+{
+    const int S = LiveSymbolKey() + 300;
+    const int J = Hoechster(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("Counter")) + 300;
+    const int Z = Hoechster(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Counter")) + 300;
+    NeuesSymbol(S, QStringLiteral("Ansicht"), 9999, 1);  // its group is in neither catalogue
+    Zeile(Werk(), QStringLiteral("GZSJUMBO.DB"),
+          {{"Counter", J}, {"JumSym", S}, {"Bezeichnung", "Variante"}, {"Planung", "AN"}});
+    Zeile(Daruze, QStringLiteral("ARTIKEL.DB"),
+          {{"Liste", 5}, {"Nummer", "V001"}, {"Bezeichnung", "Verblendung"}, {"Zusatz", "vollkeramisch"}});
+    const QString Zeil = QStringLiteral("GZSJUMZEIL.DB");
+    Zeile(Werk(), Zeil, {{"Counter", Z}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "V001"},
+                         {"MaxMenge", 2}, {"Anzahl", 1}, {"MaxMengeAuf", 2}, {"JeZKQAM", 5}, {"FunAest", 1}, {"Kostentraeger", 3}});
+    Zeile(Werk(), Zeil, {{"Counter", Z + 1}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "X999"},
+                         {"MaxMenge", 0}, {"Anzahl", 3}, {"MaxMengeAuf", 0}, {"JeZKQAM", 3}, {"FunAest", 4}, {"Kostentraeger", 6}});
+    Zeile(Werk(), Zeil, {{"Counter", Z + 2}, {"Jumbo", J}, {"KoTr", 2}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "V001"},
+                         {"MaxMenge", 1}, {"Anzahl", 2}, {"MaxMengeAuf", 4}, {"JeZKQAM", 1}, {"FunAest", 2}, {"Kostentraeger", 0}});
+    // A telescope line is not the view's.
+    Zeile(Werk(), Zeil, {{"Counter", Z + 3}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 1}, {"Liste", 5}, {"Nummer", "V001"}});
+
+    auto F = Fenster();
+    F->FindNewJumbos();
+    ASSERT_EQ(F->NeueJumbos, QStringList{QStringLiteral("Ansicht=%1").arg(S)});
+    F->Navigate(1);
+    EXPECT_EQ(F->lblSymbol->text(), QStringLiteral("Ansicht"));
+    EXPECT_EQ(F->lblGruppe->text(), QStringLiteral("Gruppe nicht gefunden"));
+    const auto Zeilen = [](TDBGrid* G) {
+        QStringList R;
+        for (int r = 0; r < G->model()->rowCount(); ++r) {
+            QStringList Z;
+            for (int c = 0; c < G->model()->columnCount(); ++c)
+                Z << G->model()->index(r, c).data().toString();
+            R << Z.join(QLatin1Char('|'));
+        }
+        R.sort();
+        return R.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(Zeilen(F->grdJumbo), "Variante|AN");
+    // Columns: Nummer, Bezeichnung, Maximal, Max. je, Anzahl, Berech., Auswahl, Privat.
+    ASSERT_TRUE(F->tblKoTr.FindKey({1}));
+    EXPECT_EQ(Zeilen(F->grdZeilen), "V001|Verblendung vollkeramisch|2|Kiefer|1|Spanne|Ästhetik|Privat 2\n"
+                                    "X999|Artikel nicht gefunden|0|(aus)|3|Arbeit|Pos.ausblenden|Privat 5");
+    // Another cost bearer in its grid: its lines.
+    ASSERT_TRUE(F->tblKoTr.FindKey({2}));
+    EXPECT_EQ(Zeilen(F->grdZeilen), "V001|Verblendung vollkeramisch|1|Arbeit|2|Kiefer|Funktion|Kasse");
+    ASSERT_TRUE(F->tblKoTr.FindKey({3}));
+    EXPECT_EQ(F->grdZeilen->model()->rowCount(), 0);
 }
 
 TEST_F(JumboUpdateTest, CopyKeepsFreeKeysAndMovesTakenOnes)
