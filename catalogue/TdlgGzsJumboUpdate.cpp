@@ -201,21 +201,29 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
     Seiten->addWidget(Fortschrittseite);
     Layout->addWidget(Seiten);
 
-    connect(btnErster, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(btnZurueck, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(btnWeiter, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(btnLetzter, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(btnNeueJumbos, &QPushButton::clicked, this, [this] {
+    // A database error of a button is shown; the window stays.
+    const auto Knopf = [this](QPushButton* B, std::function<void()> Schritt) {
+        connect(B, &QPushButton::clicked, this, [this, Schritt] {
+            AtControlEdge([&] { Schritt(); });
+            if (Seiten->currentIndex() != 0)
+                ProgressEnd();
+        });
+    };
+    Knopf(btnErster, [this] { Navigate(1); });
+    Knopf(btnZurueck, [this] { Navigate(2); });
+    Knopf(btnWeiter, [this] { Navigate(3); });
+    Knopf(btnLetzter, [this] { Navigate(4); });
+    Knopf(btnNeueJumbos, [this] {
         AnsichtNeue = true;
         Navigate(0);
     });
-    connect(btnAlleJumbos, &QPushButton::clicked, this, [this] {
+    Knopf(btnAlleJumbos, [this] {
         AnsichtNeue = false;
         Navigate(1);
     });
-    connect(btnHinzufuegen, &QPushButton::clicked, this, [this] { btnHinzufuegenClick(); });
-    connect(btnAlleZufuegen, &QPushButton::clicked, this, [this] { btnAlleZufuegenClick(); });
-    connect(btnAlleKopieren, &QPushButton::clicked, this, [this] {
+    Knopf(btnHinzufuegen, [this] { btnHinzufuegenClick(); });
+    Knopf(btnAlleZufuegen, [this] { btnAlleZufuegenClick(); });
+    Knopf(btnAlleKopieren, [this] {
         btnAlleAllClick();
         if (Ergebnis == 1)
             Beenden(1);
@@ -529,6 +537,25 @@ int TdlgGzsJumboUpdate::CopyJumboFromNewDb(int FactoryCounter)
 
 // ---------------------------------------------------------------- whole catalogue
 
+// The view's live tables let go of their files while the take-over replaces
+// them, and come back afterwards when they were open.
+TdlgGzsJumboUpdate::TLiveAnsichtPause::TLiveAnsichtPause(TdlgGzsJumboUpdate& F) : F(F), Offen(F.tblKoTr.Active())
+{
+    F.tblArtikel.Close();
+    F.tblKoTr.Close();
+}
+
+TdlgGzsJumboUpdate::TLiveAnsichtPause::~TLiveAnsichtPause()
+{
+    if (!Offen)
+        return;
+    try {
+        F.OpenViewTables();
+    } catch (const std::exception&) {
+        // The view stays without cost bearers; the take-over's result stands.
+    }
+}
+
 void TdlgGzsJumboUpdate::btnAlleAllClick()
 {
     if (!NurPraxis) {
@@ -555,6 +582,7 @@ void TdlgGzsJumboUpdate::AlleTabellenUebernehmen()
         TExclusiveAccess& G;
         ~TFreigabe() { G.Release(); }
     } Freigabe{Guard};
+    const TLiveAnsichtPause Pause(*this);
     TWarteCursor Warten;
     ProgressPage(QStringLiteral("Aktueller Jumbo-Stand wird kopiert ..."), static_cast<int>(Dateien.size()));
 
@@ -621,6 +649,7 @@ bool TdlgGzsJumboUpdate::CopyPracticeJumboLines()
         TExclusiveAccess& G;
         ~TFreigabe() { G.Release(); }
     } Freigabe{Guard};
+    const TLiveAnsichtPause Pause(*this);
     ProgressPage(QStringLiteral("Zahnarzt-Positionen werden aktualisiert"), static_cast<int>(Dateien.size()));
     TDatabase Neu;
     Neu.SetDatabaseName(QStringLiteral("NeueGzsDbPraxis"));

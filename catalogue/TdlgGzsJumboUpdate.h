@@ -117,6 +117,12 @@ protected:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
 private:
+    struct TLiveAnsichtPause {
+        explicit TLiveAnsichtPause(TdlgGzsJumboUpdate& F);
+        ~TLiveAnsichtPause();
+        TdlgGzsJumboUpdate& F;
+        const bool Offen;
+    };
     void Tabellen();
     QString Werk();
     void Fortschritt(int Wert, bool Start);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -127,6 +128,44 @@ TEST_F(JumboUpdateTest, TheViewShowsTheJumbosAndTheLinesOfTheChosenCostBearerWit
     EXPECT_EQ(Zeilen(F->grdZeilen), "V001|Verblendung vollkeramisch|1|Arbeit|2|Kiefer|Funktion|Kasse");
     ASSERT_TRUE(F->tblKoTr.FindKey({3}));
     EXPECT_EQ(F->grdZeilen->model()->rowCount(), 0);
+}
+
+TEST_F(JumboUpdateTest, TakingOverEverythingFromTheOpenViewReplacesTheTablesItShows)
+{
+    Zeile(Werk(), QStringLiteral("GZSKOTR.DB"), {{"Counter", 77}, {"Kostentraeger", "Werkskostenträger"}});
+    auto F = Fenster();
+    F->AnsichtNeue = false;
+    F->Navigate(1);
+    ASSERT_TRUE(F->tblKoTr.Active());
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Kopiervorgang jetzt gestartet werden?"));
+    F->btnAlleKopieren->click();
+    EXPECT_EQ(F->Ergebnis, 1);
+    EXPECT_EQ(F->Kopiert, -1);
+    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSKOTR.DB"), QStringLiteral("Counter"), 77), 1);
+    // The view reads the new state.
+    EXPECT_TRUE(F->tblKoTr.Active());
+    EXPECT_TRUE(F->tblKoTr.FindKey({77}));
+}
+
+TEST_F(JumboUpdateTest, ATakeOverThatCannotReplaceAnOpenTableIsShownAndChangesNothing)
+{
+    Zeile(Werk(), QStringLiteral("GZSKOTR.DB"), {{"Counter", 77}, {"Kostentraeger", "Werkskostenträger"}});
+    const QStringList Alle = QDir(DataDir()).entryList({"*.DB"}, QDir::Files, QDir::Name);
+    const QStringList Vorher = Digests(DataDir(), Alle);
+    TTable Offen;  // another window of this program still reads the symbols
+    Offen.SetDatabaseName(Daruze);
+    Offen.SetTableName(Sym);
+    Offen.Open();
+    auto F = Fenster();
+    F->AnsichtNeue = false;
+    F->Navigate(1);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Kopiervorgang jetzt gestartet werden?"));
+    F->btnAlleKopieren->click();
+    EXPECT_EQ(MsgTexts().size(), 2) << MsgTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(F->Ergebnis, 1);
+    EXPECT_EQ(F->Seiten->currentIndex(), 0);
+    Offen.Close();
+    EXPECT_EQ(Digests(DataDir(), Alle), Vorher);
 }
 
 TEST_F(JumboUpdateTest, CopyKeepsFreeKeysAndMovesTakenOnes)
