@@ -373,7 +373,11 @@ TEST_F(JumboUpdateTest, AddNewModeWithNothingNewClosesWithOne)
     auto F = Fenster();
     F->NeueZufuegen = true;
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("hat keine neuen Jumbos gefunden"));
+    TdlgGzsJumboUpdate* Offen = nullptr;  // the window is known while it is open
+    QTimer::singleShot(0, [&Offen] { Offen = dlgGzsJumboUpdate; });
     EXPECT_EQ(F->ShowModal(), 1);
+    EXPECT_EQ(Offen, F.get());
+    EXPECT_EQ(dlgGzsJumboUpdate, nullptr);
     EXPECT_EQ(F->windowTitle(), QStringLiteral("Jumbo Update-Assistent - Neue Jumbos zufügen"));
     ExpectBeep(TBeepKind::Warning);
 }
