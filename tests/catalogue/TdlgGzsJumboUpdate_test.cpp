@@ -10,6 +10,7 @@
 #include "tests/catalogue/UpdateFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/ParadoxWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,6 +167,34 @@ TEST_F(JumboUpdateTest, ATakeOverThatCannotReplaceAnOpenTableIsShownAndChangesNo
     EXPECT_EQ(F->Seiten->currentIndex(), 0);
     Offen.Close();
     EXPECT_EQ(Digests(DataDir(), Alle), Vorher);
+}
+
+// A delivery of the old program carries Paradox tables: they are read from a
+// converted copy, and the delivery itself stays as it came.
+TEST_F(JumboUpdateTest, AFactoryFolderOfParadoxTablesIsReadThroughAConvertedCopy)
+{
+    const QString Alt = Tree.Path(QStringLiteral("alt/NeueGzsDb"));
+    QDir().mkpath(Alt);
+    const QString Vorhanden = Wert(Daruze, Sym, QStringLiteral("Counter"), 1, QStringLiteral("Beschreibung")).toString();
+    ASSERT_FALSE(Vorhanden.isEmpty());
+    TParadoxFixture Symbole;
+    using P = TParadoxFixtureField;
+    Symbole.Fields = {{"Counter", P::Long},  {"Beschreibung", P::Alpha, 40}, {"Gruppe", P::Long},
+                      {"Position", P::Short}, {"LinkDraufsicht", P::Long},    {"LinkSymbol", P::Long}};
+    Symbole.PrimaryKeys = 1;
+    Symbole.Rows = {{9700, QStringLiteral("Aus dem alten Werksstand"), 1, 1, 9700, 9700},
+                    {9701, Vorhanden.toUpper(), 1, 2, 9701, 9701}};
+    WriteParadoxTable(Alt + QStringLiteral("/GZSJUMSYM.DB"), Symbole);
+    const QStringList Geliefert = QDir(Alt).entryList(QDir::Files, QDir::Name);
+    const QByteArray Roh = ReadFileBytes(Alt + QStringLiteral("/GZSJUMSYM.DB"));
+    {
+        TdlgGzsJumboUpdate F;
+        F.NeuePfad = Alt;
+        F.FindNewJumbos();
+        EXPECT_EQ(F.NeueJumbos, QStringList{QStringLiteral("Aus dem alten Werksstand=9700")});
+    }
+    EXPECT_EQ(QDir(Alt).entryList(QDir::Files, QDir::Name), Geliefert);
+    EXPECT_EQ(ReadFileBytes(Alt + QStringLiteral("/GZSJUMSYM.DB")), Roh);
 }
 
 TEST_F(JumboUpdateTest, CopyKeepsFreeKeysAndMovesTakenOnes)
