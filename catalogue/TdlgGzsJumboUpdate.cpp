@@ -1,9 +1,12 @@
 #include "catalogue/TdlgGzsJumboUpdate.h"
 
+#include "catalogue/GruppenTexte.h"
 #include "core/TSettings.h"
 #include "core/TdlgSupportPW.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -146,6 +149,25 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
     lblGruppe = new QLabel;
     Layout->addWidget(lblSymbol);
     Layout->addWidget(lblGruppe);
+    const auto Grid = [](TDataSource& Quelle, const QStringList& Spalten) {
+        auto* G = new TDBGrid;
+        G->SetDataSource(&Quelle);
+        G->SetSelected(Spalten);
+        G->SetReadOnly(true);
+        return G;
+    };
+    grdJumbo = Grid(dsNeuJumbo, {QStringLiteral("Bezeichnung\t30\tAuswahl-Jumbos"), QStringLiteral("Planung\t8\tPlanung")});
+    grdKoTr = Grid(dsKoTr, {QStringLiteral("Kostentraeger\t24\tKostenträger"), QStringLiteral("Privat\t6\tPrivat")});
+    grdZeilen = Grid(dsNeuZeilen, {QStringLiteral("Nummer\t8\tNummer"), QStringLiteral("Bezeichnung\t40\tBezeichnung"),
+                                   QStringLiteral("MaxMenge\t7\tMaximal"), QStringLiteral("MaxMengeAuf\t8\tMax. je"),
+                                   QStringLiteral("Anzahl\t6\tAnzahl"), QStringLiteral("JeZKQAM\t8\tBerech."),
+                                   QStringLiteral("FunAest\t12\tAuswahl"), QStringLiteral("Kostentraeger\t8\tPrivat")});
+    auto* Oben = new QHBoxLayout;
+    Oben->addWidget(grdJumbo, 3);
+    Oben->addWidget(grdKoTr, 2);
+    Layout->addLayout(Oben, 1);
+    Layout->addWidget(grdZeilen, 2);
+    Tabellen();
 
     Seiten = new QStackedWidget;
     auto* Eintrag = new QWidget;
@@ -179,21 +201,29 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
     Seiten->addWidget(Fortschrittseite);
     Layout->addWidget(Seiten);
 
-    connect(btnErster, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(btnZurueck, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(btnWeiter, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(btnLetzter, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(btnNeueJumbos, &QPushButton::clicked, this, [this] {
+    // A database error of a button is shown; the window stays.
+    const auto Knopf = [this](QPushButton* B, std::function<void()> Schritt) {
+        connect(B, &QPushButton::clicked, this, [this, Schritt] {
+            AtControlEdge([&] { Schritt(); });
+            if (Seiten->currentIndex() != 0)
+                ProgressEnd();
+        });
+    };
+    Knopf(btnErster, [this] { Navigate(1); });
+    Knopf(btnZurueck, [this] { Navigate(2); });
+    Knopf(btnWeiter, [this] { Navigate(3); });
+    Knopf(btnLetzter, [this] { Navigate(4); });
+    Knopf(btnNeueJumbos, [this] {
         AnsichtNeue = true;
         Navigate(0);
     });
-    connect(btnAlleJumbos, &QPushButton::clicked, this, [this] {
+    Knopf(btnAlleJumbos, [this] {
         AnsichtNeue = false;
         Navigate(1);
     });
-    connect(btnHinzufuegen, &QPushButton::clicked, this, [this] { btnHinzufuegenClick(); });
-    connect(btnAlleZufuegen, &QPushButton::clicked, this, [this] { btnAlleZufuegenClick(); });
-    connect(btnAlleKopieren, &QPushButton::clicked, this, [this] {
+    Knopf(btnHinzufuegen, [this] { btnHinzufuegenClick(); });
+    Knopf(btnAlleZufuegen, [this] { btnAlleZufuegenClick(); });
+    Knopf(btnAlleKopieren, [this] {
         btnAlleAllClick();
         if (Ergebnis == 1)
             Beenden(1);
@@ -219,7 +249,14 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
 
 TdlgGzsJumboUpdate::~TdlgGzsJumboUpdate()
 {
+    if (dlgGzsJumboUpdate == this)
+        dlgGzsJumboUpdate = nullptr;
+    for (TDBGrid* G : {grdJumbo, grdKoTr, grdZeilen})
+        G->SetDataSource(nullptr);
+    dsKoTr.OnDataChange = nullptr;
     CloseViewTables();
+    tblNeuZeilen.SetMasterSource(nullptr);
+    tblNeuJumbo.SetMasterSource(nullptr);
     Guard.Release();
     if (!Staging.isEmpty())
         QDir(Staging).removeRecursively();
@@ -500,6 +537,25 @@ int TdlgGzsJumboUpdate::CopyJumboFromNewDb(int FactoryCounter)
 
 // ---------------------------------------------------------------- whole catalogue
 
+// The view's live tables let go of their files while the take-over replaces
+// them, and come back afterwards when they were open.
+TdlgGzsJumboUpdate::TLiveAnsichtPause::TLiveAnsichtPause(TdlgGzsJumboUpdate& F) : F(F), Offen(F.tblKoTr.Active())
+{
+    F.tblArtikel.Close();
+    F.tblKoTr.Close();
+}
+
+TdlgGzsJumboUpdate::TLiveAnsichtPause::~TLiveAnsichtPause()
+{
+    if (!Offen)
+        return;
+    try {
+        F.OpenViewTables();
+    } catch (const std::exception&) {
+        // The view stays without cost bearers; the take-over's result stands.
+    }
+}
+
 void TdlgGzsJumboUpdate::btnAlleAllClick()
 {
     if (!NurPraxis) {
@@ -526,6 +582,7 @@ void TdlgGzsJumboUpdate::AlleTabellenUebernehmen()
         TExclusiveAccess& G;
         ~TFreigabe() { G.Release(); }
     } Freigabe{Guard};
+    const TLiveAnsichtPause Pause(*this);
     TWarteCursor Warten;
     ProgressPage(QStringLiteral("Aktueller Jumbo-Stand wird kopiert ..."), static_cast<int>(Dateien.size()));
 
@@ -592,6 +649,7 @@ bool TdlgGzsJumboUpdate::CopyPracticeJumboLines()
         TExclusiveAccess& G;
         ~TFreigabe() { G.Release(); }
     } Freigabe{Guard};
+    const TLiveAnsichtPause Pause(*this);
     ProgressPage(QStringLiteral("Zahnarzt-Positionen werden aktualisiert"), static_cast<int>(Dateien.size()));
     TDatabase Neu;
     Neu.SetDatabaseName(QStringLiteral("NeueGzsDbPraxis"));
@@ -733,28 +791,93 @@ void TdlgGzsJumboUpdate::AppendNewTranslations()
 
 // ---------------------------------------------------------------- the window
 
+void TdlgGzsJumboUpdate::Tabellen()
+{
+    const auto Lesen = [](TTable& T, const char* Name, const QString& Tabelle, const QString& Ordnung) {
+        T.Name = QLatin1String(Name);
+        T.SetTableName(Tabelle);
+        T.SetIndexFieldNames(Ordnung);
+        T.ReadOnly = true;
+    };
+    Lesen(tblNeuSymbol, "tblNeuSymbol", QStringLiteral("GZSJUMSYM.DB"), Counter);
+    Lesen(tblNeuGruppe, "tblNeuGruppe", QStringLiteral("GZSGRUPPE.DB"), Counter);
+    Lesen(tblNeuJumbo, "tblNeuJumbo", QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Kostentraeger;KdNum"));
+    Lesen(tblNeuZeilen, "tblNeuZeilen", QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;KoTr;Teleskop"));
+    Lesen(tblKoTr, "tblKoTr", QStringLiteral("GZSKOTR.DB"), Counter);
+    Lesen(tblArtikel, "tblArtikel", QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    tblKoTr.SetDatabaseName(Daruze);
+    tblArtikel.SetDatabaseName(Daruze);
+
+    dsNeuSymbol.SetDataSet(&tblNeuSymbol);
+    dsNeuJumbo.SetDataSet(&tblNeuJumbo);
+    dsKoTr.SetDataSet(&tblKoTr);
+    dsNeuZeilen.SetDataSet(&tblNeuZeilen);
+
+    // The jumbos of the shown symbol, each carrying the chosen cost bearer
+    // and telescope value 0 for its lines.
+    SchemaFelder(tblNeuJumbo, "GZSJUMBO.DB");
+    tblNeuJumbo.AddCalcField(QStringLiteral("KoTrMaster"), ftInteger);
+    tblNeuJumbo.AddCalcField(QStringLiteral("MkAbMaster"), ftInteger);
+    tblNeuJumbo.OnCalcFields = [this](TDataSet& D) {
+        D.FieldByName(QStringLiteral("KoTrMaster"))
+            .SetAsInteger(tblKoTr.Active() && !tblKoTr.IsEmpty() ? tblKoTr.FieldByName(Counter).AsInteger() : -1);
+        D.FieldByName(QStringLiteral("MkAbMaster")).SetAsInteger(0);
+    };
+    tblNeuJumbo.SetMasterSource(&dsNeuSymbol);
+    tblNeuJumbo.SetMasterFields(Counter);
+
+    SchemaFelder(tblNeuZeilen, "GZSJUMZEIL.DB");
+    tblNeuZeilen.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
+    tblNeuZeilen.OnCalcFields = [this](TDataSet& D) {
+        QString Name = QStringLiteral("Artikel nicht gefunden");
+        if (tblArtikel.Active() && tblArtikel.FindKey({D.FieldByName(QStringLiteral("Liste")).Value(),
+                                                       D.FieldByName(QStringLiteral("Nummer")).Value()}))
+            Name = tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString() + QLatin1Char(' ') +
+                   tblArtikel.FieldByName(QStringLiteral("Zusatz")).AsString();
+        D.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Name);
+    };
+    tblNeuZeilen.SetMasterSource(&dsNeuJumbo);
+    tblNeuZeilen.SetMasterFields(QStringLiteral("Counter;KoTrMaster;MkAbMaster"));
+    const auto Text = [this](const char* Feld, QString (*Wert)(int)) {
+        tblNeuZeilen.FieldByName(QLatin1String(Feld)).OnGetText = [Wert](TField& F, QString& T, bool) {
+            T = F.IsNull() ? QString() : Wert(F.AsInteger());
+        };
+    };
+    Text("MaxMengeAuf", &TdlgGzsJumboUpdate::MaxMengeAufText);
+    Text("JeZKQAM", &TdlgGzsJumboUpdate::JeZKQAMText);
+    Text("FunAest", &TdlgGzsJumboUpdate::FunAestText);
+    Text("Kostentraeger", &TdlgGzsJumboUpdate::KoTrText);
+
+    // Another cost bearer shows its lines.
+    dsKoTr.OnDataChange = [this](TDataSource&, const TField* F) {
+        if (!F && tblNeuJumbo.Active())
+            AtControlEdge([this] { tblNeuJumbo.Refresh(); });
+    };
+}
+
 void TdlgGzsJumboUpdate::OpenViewTables()
 {
     const QString W = Werk();
-    for (auto [T, Name] : {std::pair{&tblNeuSymbol, QStringLiteral("GZSJUMSYM.DB")},
-                           std::pair{&tblNeuGruppe, QStringLiteral("GZSGRUPPE.DB")},
-                           std::pair{&tblNeuJumbo, QStringLiteral("GZSJUMBO.DB")},
-                           std::pair{&tblNeuZeilen, QStringLiteral("GZSJUMZEIL.DB")}}) {
+    if (!tblKoTr.Active())
+        tblKoTr.Open();
+    if (!tblArtikel.Active()) {
+        try {
+            tblArtikel.Open();
+        } catch (const Exception&) {
+            // Without the service file the lines read "Artikel nicht gefunden".
+        }
+    }
+    for (TTable* T : {&tblNeuSymbol, &tblNeuGruppe, &tblNeuJumbo, &tblNeuZeilen}) {
         if (T->Active())
             continue;
         T->SetDatabaseName(W);
-        T->SetTableName(Name);
-        T->ReadOnly = true;
-        T->SetIndexFieldNames(T == &tblNeuJumbo    ? QStringLiteral("JumSym;Kostentraeger;KdNum")
-                              : T == &tblNeuZeilen ? ZeilenOrdnung
-                                                   : Counter);
         T->Open();
     }
 }
 
 void TdlgGzsJumboUpdate::CloseViewTables()
 {
-    for (TTable* T : {&tblNeuZeilen, &tblNeuJumbo, &tblNeuGruppe, &tblNeuSymbol})
+    for (TTable* T : {&tblNeuZeilen, &tblNeuJumbo, &tblNeuGruppe, &tblNeuSymbol, &tblKoTr, &tblArtikel})
         T->Close();
 }
 
@@ -913,6 +1036,7 @@ void TdlgGzsJumboUpdate::Beenden(int Result)
 
 void TdlgGzsJumboUpdate::FormShow()
 {
+    dlgGzsJumboUpdate = this;
     if (NeueZufuegen) {
         setWindowTitle(Titel + QStringLiteral(" - Neue Jumbos zufügen"));
         btnNeueJumbos->hide();
@@ -1021,6 +1145,8 @@ void TdlgGzsJumboUpdate::FormCloseQuery(bool& CanClose)
 
 void TdlgGzsJumboUpdate::FormClose(TCloseAction&)
 {
+    if (dlgGzsJumboUpdate == this)
+        dlgGzsJumboUpdate = nullptr;
     CloseViewTables();
     NeueJumbos.clear();
 }

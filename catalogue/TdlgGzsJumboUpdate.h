@@ -7,6 +7,7 @@
 // without showing it.
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/controls/TForm.h"
+#include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class TDBGrid;
 
 // The progress of a window that works for an assistant: a start with the new
 // maximum, a step with the position (or -1 for one more).
@@ -90,8 +92,13 @@ public:
     QPushButton *btnNeueJumbos, *btnAlleJumbos;
     QPushButton *btnHinzufuegen, *btnAlleZufuegen, *btnAlleKopieren, *btnSchliessen;
 
-    // The view's factory tables.
+    // The view's factory tables; the jumbos follow the symbol, the lines the
+    // jumbo and the cost bearer chosen in the live cost-bearer grid.
     TTable tblNeuSymbol, tblNeuGruppe, tblNeuJumbo, tblNeuZeilen;
+    // The live cost bearers and services the view shows the lines by.
+    TTable tblKoTr, tblArtikel;
+    TDataSource dsNeuSymbol, dsNeuJumbo, dsKoTr, dsNeuZeilen;
+    TDBGrid *grdKoTr, *grdJumbo, *grdZeilen;
     bool AnsichtNeue = true;  // view "Neue Jumbos" (else "Alle Jumbos")
 
     // The caption texts of the calculated fields of the view.
@@ -110,6 +117,13 @@ protected:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
 private:
+    struct TLiveAnsichtPause {
+        explicit TLiveAnsichtPause(TdlgGzsJumboUpdate& F);
+        ~TLiveAnsichtPause();
+        TdlgGzsJumboUpdate& F;
+        const bool Offen;
+    };
+    void Tabellen();
     QString Werk();
     void Fortschritt(int Wert, bool Start);
     void ProgressPage(const QString& Text, int Maximum);

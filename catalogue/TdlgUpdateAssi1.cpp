@@ -1,5 +1,6 @@
 #include "catalogue/TdlgUpdateAssi1.h"
 
+#include "catalogue/TdlgArtikelImport.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
@@ -10,12 +11,119 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// Where the article interchange dialog is joined: a factory of an adapter over
-// TdlgArtikelImport (silent flag, OnProgress, its controls and buttons).
-TArtikelImportFabrik ArtikelImportFabrik;
+namespace {
+
+QStringList Eintraege(const QComboBox* Box)
+{
+    QStringList L;
+    for (int i = 0; i < Box->count(); ++i)
+        L << Box->itemText(i);
+    return L;
+}
+
+// The laboratory's article interchange dialog, never shown: silent, in
+// import mode, worked through its directory, open and start buttons. The
+// dialog tells the user itself what went wrong with a file or a transfer;
+// the run then raises a silent abort, so the step stays open.
+class TArtikelImportDialogLauf : public TArtikelImportLauf {
+public:
+    TArtikelImportDialogLauf()
+    {
+        Dialog.Silent = true;
+        Dialog.OnProgress = [this](QObject* Sender, int Wert, bool Gesamt) {
+            if (OnProgress)
+                OnProgress(Sender, Wert, Gesamt);
+        };
+    }
+
+    void Oeffnen(const QString& Datei) override
+    {
+        Waehlen(Datei);
+        Dialog.btnOpen->click();
+        Dialog.cbArtikelTyp->setCurrentIndex(0);
+    }
+
+    void Schliessen() override
+    {
+        if (Dialog.DateiOffen())
+            Dialog.btnOpen->click();
+    }
+
+    QString Pfad() const override { return Dialog.edPfad->text(); }
+    QStringList Listen() const override { return Eintraege(Dialog.cbListe); }
+    QStringList Preisspalten() const override { return Eintraege(Dialog.cbPreisVon); }
+    QStringList Preisgruppen() const override { return Eintraege(Dialog.cbPreisAuf); }
+
+    void Importieren(const TAuftrag& A) override
+    {
+        Oeffnen(A.Datei);
+        if (!Dialog.DateiOffen())
+            throw EAbort();
+        Dialog.cbListe->setCurrentIndex(A.Liste);
+        Dialog.cbArtikelTyp->setCurrentIndex(A.ArtikelArt);
+        if (A.NurPreise) {
+            Dialog.cbPreisVon->setCurrentIndex(A.Preisspalte);
+            Dialog.cbPreisAuf->setCurrentIndex(A.Preisgruppe);
+        }
+        GanzeDatei();
+        const bool Stammdaten = !A.NurPreise;
+        Dialog.chbNeuanlage->setChecked(Stammdaten);
+        Dialog.chbBezeichnung->setChecked(Stammdaten);
+        Dialog.chbLangtext->setChecked(Stammdaten);
+        Dialog.chbErloeskonto->setChecked(Stammdaten);
+        Dialog.chbMaxMenge->setChecked(Stammdaten);
+        Dialog.chbVerweise->setChecked(Stammdaten);
+        Dialog.chbPreis->setChecked(A.NurPreise);
+        for (QCheckBox* C : {Dialog.chbABteilung, Dialog.chbZeitwert, Dialog.chbEinproben})
+            C->setChecked(false);
+        // The dialog sets its result only when the transfer ran through.
+        Dialog.SetModalResult(mrNone);
+        Dialog.btnOK->click();
+        const bool Gelungen = Dialog.ModalResult() == mrOk;
+        Schliessen();
+        if (!Gelungen)
+            throw EAbort();
+    }
+
+private:
+    // Import mode, the directory button, then the file.
+    void Waehlen(const QString& Datei)
+    {
+        Schliessen();
+        Dialog.cbAuswahl->setCurrentIndex(0);
+        Dialog.btnImport->click();
+        Dialog.edPfad->setText(Datei);
+    }
+
+    // The number range from the smallest to the largest number of the file,
+    // so a file that is not sorted by number comes over whole.
+    void GanzeDatei()
+    {
+        QString Von, Bis;
+        for (int i = 0; i < Dialog.cbNummerVon->count(); ++i) {
+            const QString N = Dialog.cbNummerVon->itemData(i).toString().trimmed().toUpper();
+            if (Von.isNull() || QString::compare(N, Von) < 0)
+                Von = N;
+            if (Bis.isNull() || QString::compare(N, Bis) > 0)
+                Bis = N;
+        }
+        if (Von.isNull())
+            return;
+        Dialog.cbNummerVon->setEditText(Von);
+        Dialog.cbNummerBis->setEditText(Bis);
+    }
+
+    TdlgArtikelImport Dialog;
+};
+
+}  // namespace
+
+// Where the article interchange dialog is joined; tests put a double here.
+TArtikelImportFabrik ArtikelImportFabrik = [] { return std::make_unique<TArtikelImportDialogLauf>(); };
 
 namespace {
 

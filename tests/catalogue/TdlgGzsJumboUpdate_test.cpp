@@ -3,16 +3,21 @@
 #include "catalogue/TdlgGzsJumboUpdate.h"
 #include "core/TExclusiveAccess.h"
 #include "core/TSettings.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/UpdateFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/ParadoxWriter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -75,6 +80,121 @@ TEST_F(JumboUpdateTest, FindsOnlyDescriptionsMissingLiveEachDuplicateOnItsOwn)
     EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), QStringLiteral("Neu doppelt")), 2);
     EXPECT_EQ(F->Kopiert, 2);
     EXPECT_EQ(F->Ergebnis, 1);
+}
+
+TEST_F(JumboUpdateTest, TheViewShowsTheJumbosAndTheLinesOfTheChosenCostBearerWithTheirTexts)
+{
+    const int S = LiveSymbolKey() + 300;
+    const int J = Hoechster(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("Counter")) + 300;
+    const int Z = Hoechster(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Counter")) + 300;
+    NeuesSymbol(S, QStringLiteral("Ansicht"), 9999, 1);  // its group is in neither catalogue
+    Zeile(Werk(), QStringLiteral("GZSJUMBO.DB"),
+          {{"Counter", J}, {"JumSym", S}, {"Bezeichnung", "Variante"}, {"Planung", "AN"}});
+    Zeile(Daruze, QStringLiteral("ARTIKEL.DB"),
+          {{"Liste", 5}, {"Nummer", "V001"}, {"Bezeichnung", "Verblendung"}, {"Zusatz", "vollkeramisch"}});
+    const QString Zeil = QStringLiteral("GZSJUMZEIL.DB");
+    Zeile(Werk(), Zeil, {{"Counter", Z}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "V001"},
+                         {"MaxMenge", 2}, {"Anzahl", 1}, {"MaxMengeAuf", 2}, {"JeZKQAM", 5}, {"FunAest", 1}, {"Kostentraeger", 3}});
+    Zeile(Werk(), Zeil, {{"Counter", Z + 1}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "X999"},
+                         {"MaxMenge", 0}, {"Anzahl", 3}, {"MaxMengeAuf", 0}, {"JeZKQAM", 3}, {"FunAest", 4}, {"Kostentraeger", 6}});
+    Zeile(Werk(), Zeil, {{"Counter", Z + 2}, {"Jumbo", J}, {"KoTr", 2}, {"Teleskop", 0}, {"Liste", 5}, {"Nummer", "V001"},
+                         {"MaxMenge", 1}, {"Anzahl", 2}, {"MaxMengeAuf", 4}, {"JeZKQAM", 1}, {"FunAest", 2}, {"Kostentraeger", 0}});
+    // A telescope line is not the view's.
+    Zeile(Werk(), Zeil, {{"Counter", Z + 3}, {"Jumbo", J}, {"KoTr", 1}, {"Teleskop", 1}, {"Liste", 5}, {"Nummer", "V001"}});
+
+    auto F = Fenster();
+    F->FindNewJumbos();
+    ASSERT_EQ(F->NeueJumbos, QStringList{QStringLiteral("Ansicht=%1").arg(S)});
+    F->Navigate(1);
+    EXPECT_EQ(F->lblSymbol->text(), QStringLiteral("Ansicht"));
+    EXPECT_EQ(F->lblGruppe->text(), QStringLiteral("Gruppe nicht gefunden"));
+    const auto Zeilen = [](TDBGrid* G) {
+        QStringList R;
+        for (int r = 0; r < G->model()->rowCount(); ++r) {
+            QStringList Z;
+            for (int c = 0; c < G->model()->columnCount(); ++c)
+                Z << G->model()->index(r, c).data().toString();
+            R << Z.join(QLatin1Char('|'));
+        }
+        R.sort();
+        return R.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(Zeilen(F->grdJumbo), "Variante|AN");
+    // Columns: Nummer, Bezeichnung, Maximal, Max. je, Anzahl, Berech., Auswahl, Privat.
+    ASSERT_TRUE(F->tblKoTr.FindKey({1}));
+    EXPECT_EQ(Zeilen(F->grdZeilen), "V001|Verblendung vollkeramisch|2|Kiefer|1|Spanne|Ästhetik|Privat 2\n"
+                                    "X999|Artikel nicht gefunden|0|(aus)|3|Arbeit|Pos.ausblenden|Privat 5");
+    // Another cost bearer in its grid: its lines.
+    ASSERT_TRUE(F->tblKoTr.FindKey({2}));
+    EXPECT_EQ(Zeilen(F->grdZeilen), "V001|Verblendung vollkeramisch|1|Arbeit|2|Kiefer|Funktion|Kasse");
+    ASSERT_TRUE(F->tblKoTr.FindKey({3}));
+    EXPECT_EQ(F->grdZeilen->model()->rowCount(), 0);
+}
+
+TEST_F(JumboUpdateTest, TakingOverEverythingFromTheOpenViewReplacesTheTablesItShows)
+{
+    Zeile(Werk(), QStringLiteral("GZSKOTR.DB"), {{"Counter", 77}, {"Kostentraeger", "Werkskostenträger"}});
+    auto F = Fenster();
+    F->AnsichtNeue = false;
+    F->Navigate(1);
+    ASSERT_TRUE(F->tblKoTr.Active());
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Kopiervorgang jetzt gestartet werden?"));
+    F->btnAlleKopieren->click();
+    EXPECT_EQ(F->Ergebnis, 1);
+    EXPECT_EQ(F->Kopiert, -1);
+    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSKOTR.DB"), QStringLiteral("Counter"), 77), 1);
+    // The view reads the new state.
+    EXPECT_TRUE(F->tblKoTr.Active());
+    EXPECT_TRUE(F->tblKoTr.FindKey({77}));
+}
+
+TEST_F(JumboUpdateTest, ATakeOverThatCannotReplaceAnOpenTableIsShownAndChangesNothing)
+{
+    Zeile(Werk(), QStringLiteral("GZSKOTR.DB"), {{"Counter", 77}, {"Kostentraeger", "Werkskostenträger"}});
+    const QStringList Alle = QDir(DataDir()).entryList({"*.DB"}, QDir::Files, QDir::Name);
+    const QStringList Vorher = Digests(DataDir(), Alle);
+    TTable Offen;  // another window of this program still reads the symbols
+    Offen.SetDatabaseName(Daruze);
+    Offen.SetTableName(Sym);
+    Offen.Open();
+    auto F = Fenster();
+    F->AnsichtNeue = false;
+    F->Navigate(1);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Kopiervorgang jetzt gestartet werden?"));
+    F->btnAlleKopieren->click();
+    EXPECT_EQ(MsgTexts().size(), 2) << MsgTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(F->Ergebnis, 1);
+    EXPECT_EQ(F->Seiten->currentIndex(), 0);
+    Offen.Close();
+    EXPECT_EQ(Digests(DataDir(), Alle), Vorher);
+}
+
+// A delivery of the old program carries Paradox tables: they are read from a
+// converted copy, and the delivery itself stays as it came.
+TEST_F(JumboUpdateTest, AFactoryFolderOfParadoxTablesIsReadThroughAConvertedCopy)
+{
+    const QString Alt = Tree.Path(QStringLiteral("alt/NeueGzsDb"));
+    QDir().mkpath(Alt);
+    const QString Vorhanden = Wert(Daruze, Sym, QStringLiteral("Counter"), 1, QStringLiteral("Beschreibung")).toString();
+    ASSERT_FALSE(Vorhanden.isEmpty());
+    TParadoxFixture Symbole;
+    using P = TParadoxFixtureField;
+    Symbole.Fields = {{"Counter", P::Long},  {"Beschreibung", P::Alpha, 40}, {"Gruppe", P::Long},
+                      {"Position", P::Short}, {"LinkDraufsicht", P::Long},    {"LinkSymbol", P::Long}};
+    Symbole.PrimaryKeys = 1;
+    Symbole.Rows = {{9700, QStringLiteral("Aus dem alten Werksstand"), 1, 1, 9700, 9700},
+                    {9701, Vorhanden.toUpper(), 1, 2, 9701, 9701}};
+    WriteParadoxTable(Alt + QStringLiteral("/GZSJUMSYM.DB"), Symbole);
+    const QStringList Geliefert = QDir(Alt).entryList(QDir::Files, QDir::Name);
+    const QByteArray Roh = ReadFileBytes(Alt + QStringLiteral("/GZSJUMSYM.DB"));
+    {
+        TdlgGzsJumboUpdate F;
+        F.NeuePfad = Alt;
+        F.FindNewJumbos();
+        EXPECT_EQ(F.NeueJumbos, QStringList{QStringLiteral("Aus dem alten Werksstand=9700")});
+    }
+    EXPECT_EQ(QDir(Alt).entryList(QDir::Files, QDir::Name), Geliefert);
+    EXPECT_EQ(ReadFileBytes(Alt + QStringLiteral("/GZSJUMSYM.DB")), Roh);
 }
 
 TEST_F(JumboUpdateTest, CopyKeepsFreeKeysAndMovesTakenOnes)
@@ -282,7 +402,11 @@ TEST_F(JumboUpdateTest, AddNewModeWithNothingNewClosesWithOne)
     auto F = Fenster();
     F->NeueZufuegen = true;
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("hat keine neuen Jumbos gefunden"));
+    TdlgGzsJumboUpdate* Offen = nullptr;  // the window is known while it is open
+    QTimer::singleShot(0, [&Offen] { Offen = dlgGzsJumboUpdate; });
     EXPECT_EQ(F->ShowModal(), 1);
+    EXPECT_EQ(Offen, F.get());
+    EXPECT_EQ(dlgGzsJumboUpdate, nullptr);
     EXPECT_EQ(F->windowTitle(), QStringLiteral("Jumbo Update-Assistent - Neue Jumbos zufügen"));
     ExpectBeep(TBeepKind::Warning);
 }

@@ -298,12 +298,13 @@ protected:
     {
         UpdateTest::SetUp();
         QDir().mkpath(Tree.ProgramDir() + QStringLiteral("/Import"));
+        Fabrik = ArtikelImportFabrik;
         ArtikelImportFabrik = [this] { return std::make_unique<ImportDouble>(&Log, &Kaputt); };
     }
     void TearDown() override
     {
         Dlg.reset();
-        ArtikelImportFabrik = nullptr;
+        ArtikelImportFabrik = Fabrik;
         UpdateTest::TearDown();
     }
     TdlgUpdateAssi1& Open()
@@ -323,6 +324,7 @@ protected:
     }
     QStringList Log, Gezeigt;
     QSet<QString> Kaputt;
+    TArtikelImportFabrik Fabrik;
     std::unique_ptr<TdlgUpdateAssi1> Dlg;
 };
 
