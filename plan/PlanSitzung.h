@@ -547,7 +547,11 @@ public:
     int PendingVoucherKind = 0;
     QString PendingRecallHandy, PendingRecallEMail;
     int PendingFactoringPartner = 0;
-    virtual void btnSendenClick() {}
+    // The send button: the send choice and its run (documents/VersandAblauf).
+    virtual void btnSendenClick();
+    // The patient information (or, on the tooth-cross page, the tooth cross)
+    // mailed in mail mode, else handed to the archive module.
+    virtual void PatInfoSenden(bool MailModus);
     // The archive module: the tooth cross or the pictures (documents/ArchivModul).
     virtual void btnBrimmetClick();
     // Its patient look-up, which the form registers as PatStammHolen.

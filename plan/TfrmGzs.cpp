@@ -12,6 +12,7 @@
 #include "documents/DruckAblauf.h"
 #include "documents/Flyer.h"
 #include "documents/PlanVergleich.h"
+#include "documents/VersandAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -165,6 +166,7 @@ void TfrmGzs::BuildControls()
     A.btnUndo.Visible = false;
     A.btnUndo.Enabled = false;
     A.btnUndo.Hint = QStringLiteral("Letzte Änderung in der Planung rückgänging machen");
+    A.btnSenden.Hint = QStringLiteral("Belege / PatientenInfo / Zahnkreuz versenden");
     Gespiegelt = {{btnOk, &A.btnOk},
                   {btnCancel, &A.btnCancel},
                   {btnHilfe, &A.btnHilfe},
@@ -337,6 +339,8 @@ void TfrmGzs::RegisterDialogs()
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
     // The print choice and the form choice.
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The send choice.
+    VersandDialogeRegistrieren(Sitzung->Dialoge, this);
     // The plan comparison.
     PlanVergleichRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The flyers.
