@@ -11,6 +11,7 @@
 #include "costing/TfrmZaPos.h"
 #include "documents/DruckAblauf.h"
 #include "documents/Flyer.h"
+#include "documents/KostenAnfrage.h"
 #include "documents/PlanVergleich.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -337,6 +338,8 @@ void TfrmGzs::RegisterDialogs()
     KatalogListenRegistrieren(Sitzung->Dialoge, this);
     // The print choice and the form choice.
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
+    // The cost inquiry and the laboratory order.
+    AuftragsDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The plan comparison.
     PlanVergleichRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The flyers.
