@@ -2,6 +2,7 @@
 
 #include "core/PrintReport.h"
 #include "core/TfrmMain.h"
+#include "costing/TdlgBelegSummen.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXKalender.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -11,7 +12,6 @@
 #include "plan/PlanSitzung.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -51,28 +51,6 @@ QSpinBox* UpDown(QWidget* Parent, int Min, int Max, int Start)
 }
 
 }  // namespace
-
-TRadioGruppe::TRadioGruppe(QWidget* Parent, const QString& Titel, const QStringList& Eintraege)
-    : Box(new QGroupBox(Titel, Parent)), Gruppe(new QButtonGroup(Box))
-{
-    auto* L = new QVBoxLayout(Box);
-    for (int i = 0; i < Eintraege.size(); ++i) {
-        auto* B = new QRadioButton(Eintraege[i], Box);
-        Gruppe->addButton(B, i);
-        L->addWidget(B);
-    }
-}
-
-int TRadioGruppe::ItemIndex() const
-{
-    return Gruppe->checkedId();
-}
-
-void TRadioGruppe::SetItemIndex(int Index)
-{
-    if (QAbstractButton* B = Gruppe->button(Index))
-        B->setChecked(true);
-}
 
 TdlgLaborAuftrag::TdlgLaborAuftrag(TPlanSitzung& S_, QWidget* Owner) : TForm(Owner), Sitzung(S_), Befehle(S_)
 {
@@ -228,21 +206,17 @@ QWidget* TdlgLaborAuftrag::AuswahlBauen()
     L->addWidget(memNotizen);
 
     auto* Gruppen = new QGridLayout;
-    rgpGes = std::make_unique<TRadioGruppe>(Box, S(" Preiskategorie "),
-                                            QStringList{S("Hochwertig"), S("Standard"), S("Preiswert")});
-    rgpMat = std::make_unique<TRadioGruppe>(
-        Box, S(" Materialauswahl "),
-        QStringList{S("Keramik"), S("Kunststoff"), S("Gold"), S("Galvano"), S("Silber"), S("Titan")});
-    rgpVer = std::make_unique<TRadioGruppe>(Box, S(" Verblendung "),
-                                            QStringList{S("Teilverblendet"), S("Vollverblendet"), S("Unverblendet")});
-    rgpAusdruck = std::make_unique<TRadioGruppe>(Box, S(" Druckauswahl"),
-                                                 QStringList{S("Planung"), S("Prothetik"), S("Konstruktion")});
-    for (TRadioGruppe* G : {rgpGes.get(), rgpMat.get(), rgpVer.get(), rgpAusdruck.get()})
+    rgpGes = new TRadioGruppe(S(" Preiskategorie "), {S("Hochwertig"), S("Standard"), S("Preiswert")}, Box);
+    rgpMat = new TRadioGruppe(S(" Materialauswahl "),
+                              {S("Keramik"), S("Kunststoff"), S("Gold"), S("Galvano"), S("Silber"), S("Titan")}, Box);
+    rgpVer = new TRadioGruppe(S(" Verblendung "), {S("Teilverblendet"), S("Vollverblendet"), S("Unverblendet")}, Box);
+    rgpAusdruck = new TRadioGruppe(S(" Druckauswahl"), {S("Planung"), S("Prothetik"), S("Konstruktion")}, Box);
+    for (TRadioGruppe* G : {rgpGes, rgpMat, rgpVer, rgpAusdruck})
         G->SetItemIndex(0);
-    Gruppen->addWidget(rgpGes->Box, 0, 0);
-    Gruppen->addWidget(rgpMat->Box, 0, 1, 2, 1);
-    Gruppen->addWidget(rgpVer->Box, 1, 0);
-    Gruppen->addWidget(rgpAusdruck->Box, 0, 2);
+    Gruppen->addWidget(rgpGes, 0, 0);
+    Gruppen->addWidget(rgpMat, 0, 1, 2, 1);
+    Gruppen->addWidget(rgpVer, 1, 0);
+    Gruppen->addWidget(rgpAusdruck, 0, 2);
     L->addLayout(Gruppen);
 
     chbPatRecall = new QCheckBox(S("Patient nimmt am Recall-System teil"), Box);
@@ -357,7 +331,8 @@ void TdlgLaborAuftrag::Synchronisieren()
     DecodeTime(Wert, H, N, Sek, MS);
     // A year outside the up-down's range leaves it at its nearest bound.
     updTermineMon->setValue(M);
-    updTermineJahr->setValue(J);
+    // A wrapping spin box would wrap a value outside its range, not bound it.
+    updTermineJahr->setValue(qBound(updTermineJahr->minimum(), J, updTermineJahr->maximum()));
     updTermineMonatClick();
     kalTermine->Set_Datum(DateOf(Wert));
     updTermineStd->setValue(H);

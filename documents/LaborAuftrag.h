@@ -9,10 +9,8 @@
 
 #include <memory>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,16 +19,7 @@ class T_DBMemo;
 class TDBGrid;
 class TJXKalender;
 class TPlanSitzung;
-
-// A radio group of the class library: the item index of the checked button.
-class TRadioGruppe {
-public:
-    TRadioGruppe(QWidget* Parent, const QString& Titel, const QStringList& Eintraege);
-    int ItemIndex() const;
-    void SetItemIndex(int Index);
-    QGroupBox* Box;
-    QButtonGroup* Gruppe;
-};
+class TRadioGruppe;
 
 class TdlgLaborAuftrag : public TForm, public TLaborAuftragDialog {
 public:
@@ -64,7 +53,7 @@ public:
     QLabel *edtTermineKal, *edtTermineZeit;
     QComboBox* luZfarben;
     T_DBMemo* memNotizen;
-    std::unique_ptr<TRadioGruppe> rgpGes, rgpMat, rgpVer, rgpAusdruck;
+    TRadioGruppe *rgpGes, *rgpMat, *rgpVer, *rgpAusdruck;
     QCheckBox* chbPatRecall;
     QLineEdit *edtHandy, *edtEMail;
     QCheckBox *chbFactoring, *chbFactKasse, *chbFactPrivat, *chbFactTeil;
