@@ -115,6 +115,7 @@ QWidget* TdlgLaborAuftrag::TermineBauen()
     auto* Box = new QGroupBox(S("Termine:"), this);
     auto* L = new QVBoxLayout(Box);
     grdTermine = new TDBGrid(Box);
+    grdTermine->setMinimumWidth(380);
     grdTermine->SetSelected({S("Nummer\t3\tNr"), S("Bemerkung\t32\tBezeichnung"), S("KundeAus\t20\tTermin")});
     if (TField* F = KundeAus()) {
         KundeAusFormatVorher = F->DisplayFormat;
