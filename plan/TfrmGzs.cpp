@@ -11,6 +11,7 @@
 #include "costing/TfrmZaPos.h"
 #include "documents/DruckAblauf.h"
 #include "documents/Flyer.h"
+#include "documents/KostenAnfrage.h"
 #include "documents/PlanVergleich.h"
 #include "documents/VersandAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
@@ -341,6 +342,8 @@ void TfrmGzs::RegisterDialogs()
     DruckDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The send choice.
     VersandDialogeRegistrieren(Sitzung->Dialoge, this);
+    // The cost inquiry and the laboratory order.
+    AuftragsDialogeRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The plan comparison.
     PlanVergleichRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     // The flyers.

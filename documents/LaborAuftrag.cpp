@@ -1,0 +1,426 @@
+#include "documents/LaborAuftrag.h"
+
+#include "core/PrintReport.h"
+#include "core/TfrmMain.h"
+#include "costing/TdlgBelegSummen.h"
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanCursor.h"
+#include "plan/PlanSitzung.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+// Shared with the cost inquiry (KostenAnfrage.cpp).
+void ZahnfarbeUebernehmen(TPlanSitzung& Sitzung, const QString& Text);
+void ZahnfarbenFuellen(QComboBox* Combo);
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// The dialog shows appointments in its own format; the program's settings
+// stay as they are.
+const QString TerminFormat = QStringLiteral("dd.mm.yyyy hh:nn");
+
+QSpinBox* UpDown(QWidget* Parent, int Min, int Max, int Start)
+{
+    auto* U = new QSpinBox(Parent);
+    U->setRange(Min, Max);
+    U->setSingleStep(1);
+    U->setWrapping(true);
+    U->setValue(Start);
+    return U;
+}
+
+}  // namespace
+
+TdlgLaborAuftrag::TdlgLaborAuftrag(TPlanSitzung& S_, QWidget* Owner) : TForm(Owner), Sitzung(S_), Befehle(S_)
+{
+    setWindowTitle(S("Labor-Auftrag bearbeiten"));
+    HelpContext = 46;
+    SetKeyPreview(true);
+    auto* Haupt = new QHBoxLayout(this);
+    auto* Links = new QVBoxLayout;
+    Links->addWidget(TermineBauen());
+    Links->addWidget(KalenderBauen());
+    Haupt->addLayout(Links);
+    Haupt->addWidget(AuswahlBauen());
+
+    auto* Knoepfe = new QVBoxLayout;
+    btnSenden = new QPushButton(S("&Senden"), this);
+    btnDrucken = new QPushButton(S("&Drucken"), this);
+    btnAbbrechen = new QPushButton(S("&Abbrechen"), this);
+    btnHilfe = new QPushButton(S("&Hilfe"), this);
+    // Printing: "&Drucken" takes the place of the hidden "&Senden".
+    for (QPushButton* K : {btnSenden, btnDrucken, btnAbbrechen, btnHilfe})
+        Knoepfe->addWidget(K);
+    Knoepfe->addStretch();
+    Haupt->addLayout(Knoepfe);
+    btnSenden->setVisible(SendeModus);
+    btnDrucken->setVisible(!SendeModus);
+    connect(btnSenden, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSendenClick(); }); });
+    connect(btnDrucken, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnDruckenClick(); }); });
+    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+
+    // The calendar on today; the up-downs on its month without moving the appointment.
+    kalTermine->Set_Datum(Date());
+    {
+        TFlagSetzen Sync(SyncLaeuft);
+        updTermineMon->setValue(kalTermine->_Datum_Monat());
+        updTermineJahr->setValue(kalTermine->_Datum_Jahr());
+        updTermineMonatClick();
+        updTermineZeitClick();
+    }
+    const TTable& B = Sitzung.tblBuchung;
+    const QString Patient = B.Active() && !B.IsEmpty() ? B.FieldByName(S("PatientenName")).AsString() : QString();
+    if (!Patient.isEmpty())
+        chbPatRecall->setText(Patient + chbPatRecall->text().mid(7));
+    if (QScreen* Schirm = QApplication::primaryScreen()) {
+        adjustSize();
+        move(Schirm->availableGeometry().center() - rect().center());
+    }
+}
+
+TdlgLaborAuftrag::~TdlgLaborAuftrag()
+{
+    if (TField* F = KundeAus())
+        F->DisplayFormat = KundeAusFormatVorher;
+}
+
+TField* TdlgLaborAuftrag::KundeAus() const
+{
+    return frmMain ? frmMain->tblTTermine.FindField(S("KundeAus")) : nullptr;
+}
+
+QWidget* TdlgLaborAuftrag::TermineBauen()
+{
+    auto* Box = new QGroupBox(S("Termine:"), this);
+    auto* L = new QVBoxLayout(Box);
+    grdTermine = new TDBGrid(Box);
+    grdTermine->setMinimumWidth(380);
+    grdTermine->SetSelected({S("Nummer\t3\tNr"), S("Bemerkung\t32\tBezeichnung"), S("KundeAus\t20\tTermin")});
+    if (TField* F = KundeAus()) {
+        KundeAusFormatVorher = F->DisplayFormat;
+        F->DisplayFormat = TerminFormat;
+    }
+    if (frmMain)
+        grdTermine->SetDataSource(&frmMain->dsTTermine);
+    grdTermine->OnRowChanged = [this](QObject*) { grdTermineColEnter(); };
+    grdTermine->AfterUpdateField = [this](QObject*, TField*) { grdTermineAfterUpdateField(); };
+    grdTermine->OnKeyDown = [this](QObject*, int& Key, TShiftState) {
+        if (Key != Qt::Key_Delete)
+            return;
+        const QModelIndex I = grdTermine->currentIndex();
+        const TField* F = I.isValid() ? grdTermine->Model().ColumnField(I.column()) : nullptr;
+        if (F)
+            AtControlEdge([this, Name = F->FieldName()] { grdTermineKeyDelete(Name); });
+        Key = 0;
+    };
+    L->addWidget(grdTermine);
+    edtTermineKundeAus = new QLineEdit(Box);
+    edtTermineKundeAus->setInputMask(S("00.00.0000 00:00; "));
+    edtTermineKundeAus->setVisible(false);
+    connect(edtTermineKundeAus, &QLineEdit::returnPressed, this,
+            [this] { AtControlEdge([this] { edtTermineKundeAusEnter(); }); });
+    lcbTerBesch = new QComboBox(Box);
+    lcbTerBesch->setEditable(true);
+    if (frmMain) {
+        TTable& T = frmMain->tblTerBesch;
+        if (!T.Active())
+            T.Open();
+        for (T.First(); !T.Eof(); T.Next())
+            lcbTerBesch->addItem(T.FieldByName(S("Beschreibung")).AsString());
+    }
+    lcbTerBesch->setVisible(false);
+    L->addWidget(edtTermineKundeAus);
+    L->addWidget(lcbTerBesch);
+    return Box;
+}
+
+QWidget* TdlgLaborAuftrag::KalenderBauen()
+{
+    auto* Box = new QWidget(this);
+    auto* L = new QGridLayout(Box);
+    kalTermine = new TJXKalender(Box);
+    kalTermine->setMinimumSize(220, 150);
+    kalTermine->OnClick = [this](QObject*, TDateTime D) { AtControlEdge([this, D] { kalTermineClick(D); }); };
+    L->addWidget(kalTermine, 0, 0, 1, 3);
+    updTermineMon = UpDown(Box, 1, 12, 6);
+    updTermineJahr = UpDown(Box, TerminJahrMin, TerminJahrMax(), 2000);
+    edtTermineKal = new QLabel(S("Jun. / 2000"), Box);
+    updTermineStd = UpDown(Box, 0, 23, 12);
+    updTermineMin = UpDown(Box, 0, 59, 0);
+    edtTermineZeit = new QLabel(S("12:00 Uhr"), Box);
+    L->addWidget(updTermineMon, 1, 0);
+    L->addWidget(updTermineJahr, 1, 1);
+    L->addWidget(edtTermineKal, 1, 2);
+    L->addWidget(updTermineStd, 2, 0);
+    L->addWidget(updTermineMin, 2, 1);
+    L->addWidget(edtTermineZeit, 2, 2);
+    for (QSpinBox* U : {updTermineMon, updTermineJahr})
+        connect(U, qOverload<int>(&QSpinBox::valueChanged), this,
+                [this] { AtControlEdge([this] { updTermineMonatClick(); }); });
+    for (QSpinBox* U : {updTermineStd, updTermineMin})
+        connect(U, qOverload<int>(&QSpinBox::valueChanged), this,
+                [this] { AtControlEdge([this] { updTermineZeitClick(); }); });
+    return Box;
+}
+
+QWidget* TdlgLaborAuftrag::AuswahlBauen()
+{
+    auto* Box = new QWidget(this);
+    auto* L = new QVBoxLayout(Box);
+    L->addWidget(new QLabel(S("Zahnfarbe:"), Box));
+    luZfarben = new QComboBox(Box);
+    luZfarben->setEditable(true);
+    luZfarben->lineEdit()->setMaxLength(40);
+    ZahnfarbenFuellen(luZfarben);
+    connect(luZfarben->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { AtControlEdge([this] { luZfarbenExit(); }); });
+    L->addWidget(luZfarben);
+    L->addWidget(new QLabel(S("Notizen:"), Box));
+    memNotizen = new T_DBMemo(Box);
+    memNotizen->setFixedHeight(60);
+    if (frmMain) {
+        memNotizen->SetDataSource(&frmMain->dsBelege);
+        memNotizen->SetDataField(S("Notizen"));
+    }
+    memNotizen->OnChange = [this](QObject*) { Sitzung.PlanGeaendert = true; };
+    L->addWidget(memNotizen);
+
+    auto* Gruppen = new QGridLayout;
+    rgpGes = new TRadioGruppe(S(" Preiskategorie "), {S("Hochwertig"), S("Standard"), S("Preiswert")}, Box);
+    rgpMat = new TRadioGruppe(S(" Materialauswahl "),
+                              {S("Keramik"), S("Kunststoff"), S("Gold"), S("Galvano"), S("Silber"), S("Titan")}, Box);
+    rgpVer = new TRadioGruppe(S(" Verblendung "), {S("Teilverblendet"), S("Vollverblendet"), S("Unverblendet")}, Box);
+    rgpAusdruck = new TRadioGruppe(S(" Druckauswahl"), {S("Planung"), S("Prothetik"), S("Konstruktion")}, Box);
+    for (TRadioGruppe* G : {rgpGes, rgpMat, rgpVer, rgpAusdruck})
+        G->SetItemIndex(0);
+    Gruppen->addWidget(rgpGes, 0, 0);
+    Gruppen->addWidget(rgpMat, 0, 1, 2, 1);
+    Gruppen->addWidget(rgpVer, 1, 0);
+    Gruppen->addWidget(rgpAusdruck, 0, 2);
+    L->addLayout(Gruppen);
+
+    chbPatRecall = new QCheckBox(S("Patient nimmt am Recall-System teil"), Box);
+    L->addWidget(chbPatRecall);
+    auto* Recall = new QGridLayout;
+    edtHandy = new QLineEdit(Box);
+    edtEMail = new QLineEdit(Box);
+    Recall->addWidget(new QLabel(S("Handy-Nr.:"), Box), 0, 0);
+    Recall->addWidget(edtHandy, 0, 1);
+    Recall->addWidget(new QLabel(S("E-Mail:"), Box), 1, 0);
+    Recall->addWidget(edtEMail, 1, 1);
+    L->addLayout(Recall);
+    chbFactoring = new QCheckBox(S("(Teil-) Abrechnung über Factoring-Gesellschaft"), Box);
+    L->addWidget(chbFactoring);
+    auto* Fact = new QHBoxLayout;
+    chbFactKasse = new QCheckBox(S("Kasse"), Box);
+    chbFactPrivat = new QCheckBox(S("Privat"), Box);
+    chbFactTeil = new QCheckBox(S("Patienten-Teilzahlung"), Box);
+    for (QCheckBox* C : {chbFactKasse, chbFactPrivat, chbFactTeil})
+        Fact->addWidget(C);
+    L->addLayout(Fact);
+    connect(chbPatRecall, &QCheckBox::toggled, this, [this] { chbPatRecallClick(); });
+    connect(chbFactoring, &QCheckBox::toggled, this, [this] { chbFactoringClick(); });
+    chbPatRecallClick();
+    chbFactoringClick();
+    return Box;
+}
+
+TAuftragWahl TdlgLaborAuftrag::Wahl() const
+{
+    return {rgpGes->ItemIndex(), rgpMat->ItemIndex(), rgpVer->ItemIndex()};
+}
+
+TFactoringWahl TdlgLaborAuftrag::Factoring() const
+{
+    return {chbFactoring->isChecked(), chbFactKasse->isChecked(), chbFactPrivat->isChecked(),
+            chbFactTeil->isChecked()};
+}
+
+QStringList TdlgLaborAuftrag::Formeln() const
+{
+    const bool KoFu = TAuftragsDruck(Sitzung, TAuftragsArt::LaborAuftrag).KoFuWert();
+    return {S("Bereich"),  LaborAuftragBereich(Wahl(), KoFu, SendeModus),
+            S("PatHandy"), RecallFormel(edtHandy->text()),
+            S("PatEMail"), RecallFormel(edtEMail->text()),
+            S("Factoring"), FactoringFormel(Factoring())};
+}
+
+void TdlgLaborAuftrag::btnDruckenClick()
+{
+    if (TAuftragsDruck(Sitzung, TAuftragsArt::LaborAuftrag)
+            .Drucken([this] { return Formeln(); }, LaborAuftragSchemaBefehle(rgpAusdruck->ItemIndex())))
+        SetModalResult(mrOk);
+}
+
+void TdlgLaborAuftrag::btnSendenClick()
+{
+    const bool Gesendet = TAuftragsDruck(Sitzung, TAuftragsArt::LaborAuftrag)
+                              .Senden(
+                                  [this] {
+                                      Sitzung.PendingRecallHandy = edtHandy->text();
+                                      Sitzung.PendingRecallEMail = edtEMail->text();
+                                      Sitzung.PendingFactoringPartner = FactoringCode(Factoring());
+                                  },
+                                  [this] { return Formeln(); }, LaborAuftragSchemaBefehle(rgpAusdruck->ItemIndex()));
+    if (Gesendet)
+        SetModalResult(mrOk);
+}
+
+// ---------------------------------------------------------------------------
+// Appointments
+
+void TdlgLaborAuftrag::kalTermineClick(TDateTime Datum)
+{
+    if (!frmMain)
+        return;
+    TTempTable& T = frmMain->tblTTermine;
+    if (!T.Active() || T.IsEmpty())
+        return;
+    if (!InBearbeitung(T))
+        T.Edit();
+    T.FieldByName(S("KundeAus")).SetAsDateTime(TerminAusKalender(Datum, edtTermineZeit->text()));
+    T.Post();
+    grdTermine->RefreshCurrentRow();
+    Synchronisieren();
+    Sitzung.PlanGeaendert = true;
+}
+
+void TdlgLaborAuftrag::updTermineZeitClick()
+{
+    edtTermineZeit->setText(TerminZeitText(updTermineStd->value(), updTermineMin->value()));
+    if (!SyncLaeuft)
+        kalTermineClick(kalTermine->_Datum());
+}
+
+void TdlgLaborAuftrag::updTermineMonatClick()
+{
+    edtTermineKal->setText(TerminMonatText(updTermineMon->value(), updTermineJahr->value()));
+    if (!SyncLaeuft)
+        kalTermine->Set_Datum(EncodeDate(updTermineJahr->value(), updTermineMon->value(), 1));
+}
+
+void TdlgLaborAuftrag::Synchronisieren()
+{
+    const TField* F = KundeAus();
+    if (!F || F->IsNull() || F->AsDateTime() <= 0 || !frmMain->tblTTermine.Active() || frmMain->tblTTermine.IsEmpty())
+        return;
+    const TDateTime Wert = F->AsDateTime();
+    TFlagSetzen Sync(SyncLaeuft);
+    int J = 0, M = 0, T = 0, H = 0, N = 0, Sek = 0, MS = 0;
+    DecodeDate(Wert, J, M, T);
+    DecodeTime(Wert, H, N, Sek, MS);
+    // A year outside the up-down's range leaves it at its nearest bound.
+    updTermineMon->setValue(M);
+    // A wrapping spin box would wrap a value outside its range, not bound it.
+    updTermineJahr->setValue(qBound(updTermineJahr->minimum(), J, updTermineJahr->maximum()));
+    updTermineMonatClick();
+    kalTermine->Set_Datum(DateOf(Wert));
+    updTermineStd->setValue(H);
+    updTermineMin->setValue(N);
+    updTermineZeitClick();
+}
+
+void TdlgLaborAuftrag::grdTermineColEnter()
+{
+    Synchronisieren();
+}
+
+void TdlgLaborAuftrag::grdTermineAfterUpdateField()
+{
+    Synchronisieren();
+    Sitzung.PlanGeaendert = true;
+}
+
+void TdlgLaborAuftrag::grdTermineKeyDelete(const QString& Feld)
+{
+    if (!frmMain)
+        return;
+    TTempTable& T = frmMain->tblTTermine;
+    if (!T.Active() || T.IsEmpty())
+        return;
+    if (!InBearbeitung(T))
+        T.Edit();
+    T.FieldByName(Feld).Clear();
+    T.Post();
+}
+
+void TdlgLaborAuftrag::edtTermineKundeAusEnter()
+{
+    const TTerminEingabe E = TerminEingabePruefen(edtTermineKundeAus->displayText());
+    switch (E.Art) {
+    case TTerminEingabe::Abbrechen:
+        edtTermineKundeAus->setVisible(false);
+        grdTermine->setFocus();
+        return;
+    case TTerminEingabe::Fehler:
+        ShowMessage(E.Meldung);
+        return;
+    case TTerminEingabe::Uebernehmen:
+        break;
+    }
+    TTempTable& T = frmMain->tblTTermine;
+    if (!T.Active() || T.IsEmpty())
+        return;
+    if (!InBearbeitung(T))
+        T.Edit();
+    T.FieldByName(S("KundeAus")).SetAsDateTime(E.Wert);
+    T.Post();
+    edtTermineKundeAus->setVisible(false);
+    grdTermine->setFocus();
+    grdTermineAfterUpdateField();
+}
+
+void TdlgLaborAuftrag::luZfarbenExit()
+{
+    ZahnfarbeUebernehmen(Sitzung, luZfarben->currentText());
+}
+
+void TdlgLaborAuftrag::chbPatRecallClick()
+{
+    edtHandy->setEnabled(chbPatRecall->isChecked());
+    edtEMail->setEnabled(chbPatRecall->isChecked());
+}
+
+void TdlgLaborAuftrag::chbFactoringClick()
+{
+    for (QCheckBox* C : {chbFactKasse, chbFactPrivat, chbFactTeil})
+        C->setEnabled(chbFactoring->isChecked());
+}
+
+void TdlgLaborAuftrag::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || (Shift & Qt::ControlModifier))
+        return;
+    QWidget* F = QApplication::focusWidget();
+    for (QWidget* W = F; W; W = W->parentWidget())
+        if (W == grdTermine || W == edtTermineKundeAus)
+            return;
+    focusNextChild();
+    Key = 0;
+}
+
+void TdlgLaborAuftrag::FormClose(TCloseAction&)
+{
+    Befehle.Zuruecksetzen();
+}

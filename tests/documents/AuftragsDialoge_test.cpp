@@ -1,0 +1,530 @@
+// The cost inquiry and the laboratory order as windows on the demonstration
+// data: print with the printer dialog of class 5, send with the order file
+// and the mail, the chart commands around a print, the appointment controls
+// and the new tooth shade. The report engine and the mail composer are
+// recording doubles here; the real runs of the reports are in
+// AuftragsBerichte_test.cpp.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/PrintReport.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "costing/TdlgBelegSummen.h"
+#include "documents/DruckAblauf.h"
+#include "documents/DruckAuswahl.h"
+#include "documents/KostenAnfrage.h"
+#include "documents/LaborAuftrag.h"
+#include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanCursor.h"
+#include "platform/os/Format.h"
+#include "tests/lib/kalvorutil/data/PrintDoubles.h"
+#include "tests/support/MsgScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+struct Auftrag {
+    QString Bericht, Selektion, Export, Ausgabe, Drucker;
+    std::map<int, QString> Formeln;
+    int Kopien = 0;
+};
+
+// The order writer recorded: its ini name, the pending values it found,
+// and an answer or a failure as the test asks.
+class AuftragsSitzung : public RecordingSession {
+public:
+    QStringList Geschrieben;
+    QString Handy, EMail;
+    int Factoring = -1, Belegart = -1;
+    bool Scheitern = false, Werfen = false;
+    bool AuftragSchreiben(const QString& IniDatei, QStringList&) override
+    {
+        Geschrieben << IniDatei;
+        Handy = PendingRecallHandy;
+        EMail = PendingRecallEMail;
+        Factoring = PendingFactoringPartner;
+        Belegart = PendingVoucherKind;
+        if (Werfen)
+            throw Exception(S("Der Auftrag konnte nicht geschrieben werden"));
+        return !Scheitern;
+    }
+};
+
+class AuftragsDialogeTest : public PlanSessionTest {
+protected:
+    RecordingHost* H = nullptr;
+    AuftragsSitzung* Z = nullptr;
+    int Buchung = 0;
+    RecordedEngine R;
+    std::vector<Auftrag> Auftraege;
+    std::vector<TMailSendRequest> Mails;
+    bool DsWinVorher = false;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        Z = &EigeneSitzungOeffnen<AuftragsSitzung>(H);
+        H->tblBelege.Append();
+        H->tblBelege.FieldByName(S("Punktwert")).SetAsFloat(1.1);
+        H->tblBelege.FieldByName(S("AufNummer")).SetAsString(S("A-2026-900"));
+        H->tblBelege.Post();
+        Buchung = AppendBooking(S("Maier, Petra"), S("Brücke 14-16"), 0, 2);
+        H->tblBelege.Edit();
+        DsWinVorher = DsWinVorhanden;
+        DsWinVorhanden = false;
+
+        Settings.ProgramPath = Tree.ProgramDir();
+        Settings.AuftragPfad = Tree.Path(S("Auftrag"));
+        Settings.PostAusPfad = Tree.Path(S("PostAus"));
+        QDir().mkpath(Settings.AuftragPfad);
+        QDir().mkpath(Settings.PostAusPfad);
+        QDir().mkpath(Tree.ProgramDir());
+        for (const char* Name : {"KostenAnfrage.rpt", "LaborAuftrag.rpt"}) {
+            QFile F(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(Name));
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+            F.write("x");
+        }
+        SetPrinterListSource(ThreePrinters);
+        SetPrinterListProvider([] { return ThreePrinters().Names(); });
+        CreatePrintObjects();
+        PrintServer->CreateEngine = [this] {
+            auto E = std::make_unique<RecordingEngine>(R);
+            E->OnExecute = [this] {
+                Auftraege.push_back({QFileInfo(R.ReportName).fileName(), R.Selection.value_or(QString()),
+                                     R.ExportFile, R.Output, R.PrinterName, R.Formulas, R.Copies});
+            };
+            return E;
+        };
+        SetMailComposerHook([this](const TMailSendRequest& M) {
+            Mails.push_back(M);
+            return true;
+        });
+        Settings.HDBE = Settings.HDST = Settings.HDSA = false;
+        Settings.Drucker[5] = 3;
+        Settings.DruckAnzahl[5] = 2;
+        Settings.Vorschau[5] = false;
+        Settings.Querdruck[5] = false;
+        SendeModus = false;
+        KostenAnfrageText.clear();
+        if (!H->tblTTermine.Active())
+            H->tblTTermine.Open();
+        Calls.clear();
+        H->Calls.clear();
+    }
+
+    void TearDown() override
+    {
+        DruckerDialogAusfuehren = nullptr;
+        SetMailComposerHook({});
+        SendeModus = false;
+        DsWinVorhanden = DsWinVorher;
+        dlgLaborAuftrag = nullptr;
+        SetClockForTests(0);
+        FreePrintObjects();
+        SetPrinterListSource({});
+        PlanSessionTest::TearDown();
+    }
+
+    // The printer dialog answers with the second printer and three copies.
+    void DruckerWaehlen(bool Ok)
+    {
+        DruckerDialogAusfuehren = [Ok](TQVPrinterDialog& D) {
+            if (Ok) {
+                D.SetIndex(1);
+                D.SetCopies(3);
+            }
+            return Ok;
+        };
+    }
+
+    void Termin(const char* Text, TDateTime KundeAus)
+    {
+        TTempTable& T = H->tblTTermine;
+        T.Append();
+        T.FieldByName(S("Bemerkung")).SetAsString(S(Text));
+        if (KundeAus > 0)
+            T.FieldByName(S("KundeAus")).SetAsDateTime(KundeAus);
+        T.Post();
+    }
+
+    TDateTime KundeAus() const { return H->tblTTermine.FieldByName(S("KundeAus")).AsDateTime(); }
+};
+
+// ---------------------------------------------------------------------------
+// Print
+
+TEST_F(AuftragsDialogeTest, ACancelledPrinterDialogPrintsNothingAndKeepsTheClass5Printer)
+{
+    DruckerWaehlen(false);
+    TdlgKostenAnfrage D(*Z);
+    D.btnDruckenClick();
+    EXPECT_TRUE(Auftraege.empty());
+    EXPECT_EQ(Settings.Drucker[5], 3);
+    EXPECT_EQ(D.ModalResult(), 0);
+    EXPECT_FALSE(Z->DruckGrafikBuchungen && Z->DruckGrafikBuchungen->contains(QString::number(Buchung)));
+}
+
+TEST_F(AuftragsDialogeTest, ThePrintGoesToTheChosenPrinterWithItsCopiesAndTheSettingComesBack)
+{
+    DruckerWaehlen(true);
+    TdlgKostenAnfrage D(*Z);
+    D.chbGesStd->setChecked(true);
+    D.btnDruckenClick();
+    ASSERT_EQ(Auftraege.size(), 1u);
+    const Auftrag& A = Auftraege.front();
+    EXPECT_EQ(A.Bericht, S("KostenAnfrage.rpt"));
+    EXPECT_EQ(A.Selektion, S("{buchung.Buchungs-Nr}=") + QString::number(Buchung));
+    EXPECT_EQ(A.Drucker, ThreePrinters().Names().at(1));
+    EXPECT_EQ(A.Kopien, 3);
+    ASSERT_FALSE(A.Formeln.empty());
+    EXPECT_TRUE(A.Formeln.begin()->second.contains(S("GesStd:= True;"))) << A.Formeln.begin()->second.toStdString();
+    EXPECT_TRUE(A.Export.isEmpty());
+    EXPECT_EQ(Settings.Drucker[5], 3);
+    EXPECT_EQ(D.ModalResult(), mrOk);
+    // The chart picture is stored for the report.
+    EXPECT_TRUE(Z->tblBuchung.FieldByName(S("GrafikVorhanden")).AsBoolean());
+    ASSERT_TRUE(Z->DruckGrafikBuchungen);
+    EXPECT_TRUE(Z->DruckGrafikBuchungen->contains(QString::number(Buchung)));
+    // The voucher took the booking's patient and kind of work.
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Maier, Petra"));
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Arbeitsart")).AsString(), S("Brücke 14-16"));
+}
+
+TEST_F(AuftragsDialogeTest, TheOrderSavesItsAppointmentsBeforeItPrints)
+{
+    DruckerWaehlen(true);
+    TdlgLaborAuftrag D(*Z);
+    D.edtHandy->setText(S("0171 \"privat\""));
+    D.btnDruckenClick();
+    EXPECT_EQ(H->Calls, QStringList{S("SaveAppointments")});
+    ASSERT_EQ(Auftraege.size(), 1u);
+    EXPECT_EQ(Auftraege.front().Bericht, S("LaborAuftrag.rpt"));
+    // Bereich, PatHandy, PatEMail, Factoring in the formula slots.
+    const auto& F = Auftraege.front().Formeln;
+    QStringList Texte;
+    for (const auto& [Nr, Text] : F)
+        Texte << Text;
+    EXPECT_TRUE(Texte.contains(S("PatHandy=\"0171 \"\"privat\"\"\""))) << Texte.join(S(" | ")).toStdString();
+    EXPECT_TRUE(Texte.contains(S("Factoring=\"\"")));
+}
+
+// ---------------------------------------------------------------------------
+// Send
+
+TEST_F(AuftragsDialogeTest, TheSendWritesTheOrderFileAndMailsTheReportWithTheCostInquiryText)
+{
+    SendeModus = true;
+    Z->PendingVoucherKind = 4;
+    TdlgKostenAnfrage D(*Z);
+    EXPECT_TRUE(D.btnSenden->isVisibleTo(&D));
+    EXPECT_FALSE(D.btnDrucken->isVisibleTo(&D));
+    D.chbMatAu->setChecked(true);
+    D.btnSendenClick();
+    EXPECT_EQ(Z->Geschrieben, QStringList{QDir(Settings.AuftragPfad).filePath(S("Auftrag.ini"))});
+    EXPECT_EQ(Z->Belegart, 4);
+    ASSERT_EQ(Mails.size(), 1u);
+    EXPECT_EQ(Mails.front().ReportFile, S("KostenAnfrage.rpt"));
+    EXPECT_EQ(Mails.front().Copies, 1);
+    EXPECT_EQ(Mails.front().DocKind, 5);
+    EXPECT_EQ(Mails.front().ExportFile, QDir(Settings.PostAusPfad).filePath(S("KostenAnfrage.rpt")));
+    EXPECT_EQ(KostenAnfrageText,
+              S("Mit der Bitte um Kostenangebot beiliegender Arbeit\r\nin den Materialien: Gold"));
+    EXPECT_FALSE(SendeModus);
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+TEST_F(AuftragsDialogeTest, TheOrderLeavesRecallAndFactoringForTheWriter)
+{
+    SendeModus = true;
+    Z->PendingVoucherKind = 8;
+    TdlgLaborAuftrag D(*Z);
+    D.chbPatRecall->setChecked(true);
+    D.edtHandy->setText(S("0171 2345678"));
+    D.edtEMail->setText(S("petra@example.org"));
+    D.chbFactoring->setChecked(true);
+    D.chbFactPrivat->setChecked(true);
+    D.chbFactTeil->setChecked(true);
+    D.btnSendenClick();
+    EXPECT_EQ(H->Calls, QStringList{S("SaveAppointments")});
+    EXPECT_EQ(Z->Handy, S("0171 2345678"));
+    EXPECT_EQ(Z->EMail, S("petra@example.org"));
+    EXPECT_EQ(Z->Factoring, 6);
+    EXPECT_EQ(Z->Belegart, 8);
+    ASSERT_EQ(Mails.size(), 1u);
+    EXPECT_EQ(Mails.front().ReportFile, S("LaborAuftrag.rpt"));
+    EXPECT_TRUE(Mails.front().Formulas.contains(S("\"Privat (mit Patienten-Teilzahlung)\"")));
+    EXPECT_FALSE(SendeModus);
+}
+
+// Mailing the report without its container would send the laboratory an
+// order it cannot read in: a failed write now stops the mail.
+TEST_F(AuftragsDialogeTest, AFailedOrderWriteMailsNothingAndEndsSendMode)
+{
+    for (const bool Werfen : {false, true}) {
+        SCOPED_TRACE(Werfen ? "writer raised" : "writer reported failure");
+        Mails.clear();
+        SendeModus = true;
+        Z->Scheitern = !Werfen;
+        Z->Werfen = Werfen;
+        TdlgLaborAuftrag D(*Z);
+        D.btnSenden->click();
+        if (Werfen)
+            EXPECT_TRUE(MsgTexts().join(S("|")).contains(S("Der Auftrag konnte nicht geschrieben werden")));
+        EXPECT_TRUE(Mails.empty());
+        EXPECT_TRUE(Auftraege.empty());
+        EXPECT_FALSE(SendeModus);
+        EXPECT_EQ(D.ModalResult(), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Chart commands
+
+TEST_F(AuftragsDialogeTest, ThePrintSetsTheChartCommandsOfItsChoiceAndClosingRestoresThem)
+{
+    DruckerWaehlen(true);
+    Z->Schema->SetActive(true);
+    ASSERT_FALSE(Z->ProthetikFreistellen);
+    ASSERT_FALSE(Z->GeschiebeAusblenden);
+    struct Fall {
+        int Wahl;
+        bool Prothetik, Ausgeblendet;
+    };
+    for (const Fall& F : {Fall{daPlanung, false, true}, Fall{daProthetik, true, true}, Fall{daKonstruktion, false, false}}) {
+        SCOPED_TRACE(F.Wahl);
+        TdlgLaborAuftrag D(*Z);
+        D.rgpAusdruck->SetItemIndex(F.Wahl);
+        D.btnDruckenClick();
+        EXPECT_EQ(Z->ProthetikFreistellen, F.Prothetik);
+        EXPECT_EQ(Z->GeschiebeAusblenden, F.Ausgeblendet);
+        D.CloseForm();
+        EXPECT_FALSE(Z->ProthetikFreistellen);
+        EXPECT_FALSE(Z->GeschiebeAusblenden);
+    }
+    // The cost inquiry shows the construction drawing, whatever was set before.
+    Z->cmGeschiebeausblendenClick();
+    ASSERT_TRUE(Z->GeschiebeAusblenden);
+    TdlgKostenAnfrage K(*Z);
+    K.btnDruckenClick();
+    EXPECT_FALSE(Z->GeschiebeAusblenden);
+    K.CloseForm();
+    EXPECT_TRUE(Z->GeschiebeAusblenden);
+}
+
+TEST_F(AuftragsDialogeTest, WithoutThePhotographicChartTheOrderLeavesTheCommandsAlone)
+{
+    DruckerWaehlen(true);
+    Z->Schema->SetActive(false);
+    TdlgLaborAuftrag D(*Z);
+    D.rgpAusdruck->SetItemIndex(daProthetik);
+    D.btnDruckenClick();
+    EXPECT_FALSE(Z->ProthetikFreistellen);
+    EXPECT_FALSE(Z->GeschiebeAusblenden);
+}
+
+// ---------------------------------------------------------------------------
+// Appointments
+
+TEST_F(AuftragsDialogeTest, CalendarAndUpDownsSetTheCurrentAppointment)
+{
+    SetClockForTests(EncodeDate(2026, 12, 13) + EncodeTime(9, 0, 0, 0));
+    Termin("Gerüstanprobe", 0);
+    TdlgLaborAuftrag D(*Z);
+    dlgLaborAuftrag = &D;
+    EXPECT_EQ(D.edtTermineZeit->text(), S("12:00 Uhr"));
+    EXPECT_EQ(D.edtTermineKal->text(), S("Dez. / 2026"));
+    EXPECT_EQ(KundeAus(), 0);   // creation moves no appointment
+
+    D.kalTermineClick(EncodeDate(2027, 1, 14));
+    EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 12:00"));
+    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_EQ(D.edtTermineKal->text(), S("Jan. / 2027"));
+
+    D.updTermineStd->stepBy(1);
+    EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:00"));
+    D.updTermineMin->stepBy(-1);   // wraps from 0 to 59
+    EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:59"));
+    EXPECT_EQ(D.edtTermineZeit->text(), S("13:59 Uhr"));
+
+    // Month and year move the calendar to day 1, not the appointment.
+    D.updTermineMon->stepBy(1);
+    EXPECT_EQ(D.edtTermineKal->text(), S("Feb. / 2027"));
+    EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(2027, 2, 1));
+    EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:59"));
+    D.updTermineJahr->setValue(TerminJahrMax());
+    D.updTermineJahr->stepBy(1);
+    EXPECT_EQ(D.updTermineJahr->value(), 1998);
+    EXPECT_EQ(D.edtTermineKal->text(), S("Feb. / 1998"));
+    D.updTermineJahr->stepBy(-1);
+    EXPECT_EQ(D.updTermineJahr->value(), 2046);
+}
+
+TEST_F(AuftragsDialogeTest, TheAppointmentTableMovesTheControlsToItsCurrentRow)
+{
+    SetClockForTests(EncodeDate(2026, 12, 13));
+    Termin("Rohbrand", EncodeDate(2027, 3, 5) + EncodeTime(14, 45, 0, 0));
+    Termin("Alt", EncodeDate(1990, 7, 2) + EncodeTime(8, 30, 0, 0));
+    TdlgLaborAuftrag D(*Z);
+    dlgLaborAuftrag = &D;
+    H->tblTTermine.First();   // the host's scroll handler reaches the dialog
+    EXPECT_EQ(D.updTermineMon->value(), 3);
+    EXPECT_EQ(D.updTermineJahr->value(), 2027);
+    EXPECT_EQ(D.updTermineStd->value(), 14);
+    EXPECT_EQ(D.updTermineMin->value(), 45);
+    EXPECT_EQ(D.edtTermineKal->text(), S("März / 2027"));
+    EXPECT_EQ(D.edtTermineZeit->text(), S("14:45 Uhr"));
+    EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(2027, 3, 5));
+    // The synchronisation changed nothing of the row.
+    EXPECT_EQ(TerminText(KundeAus()), S("05.03.2027 14:45"));
+
+    // A year below the range: the up-down stays at its bound, the calendar
+    // shows the appointment's own date.
+    H->tblTTermine.Last();
+    EXPECT_EQ(D.updTermineJahr->value(), 1998);
+    EXPECT_EQ(D.edtTermineKal->text(), S("Juli / 1998"));
+    EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(1990, 7, 2));
+    EXPECT_EQ(TerminText(KundeAus()), S("02.07.1990 08:30"));
+}
+
+TEST_F(AuftragsDialogeTest, TheDateEditRefusesAnIncompleteDateWithAMessageAndTakesAComplete)
+{
+    SetClockForTests(EncodeDate(2026, 12, 13));
+    Termin("Fertigstellung", 0);
+    TdlgLaborAuftrag D(*Z);
+    D.edtTermineKundeAus->setText(S("04.01.27"));
+    EXPECT_NO_THROW(D.edtTermineKundeAusEnter());
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts().front().contains(S("ist kein gültiges Datum mit Uhrzeit")));
+    EXPECT_EQ(KundeAus(), 0);
+    D.edtTermineKundeAus->setText(S("05.01.2027 10:30"));
+    D.edtTermineKundeAusEnter();
+    EXPECT_EQ(TerminText(KundeAus()), S("05.01.2027 10:30"));
+    D.grdTermineKeyDelete(S("KundeAus"));
+    EXPECT_TRUE(H->tblTTermine.FieldByName(S("KundeAus")).IsNull());
+}
+
+// The order once switched the program's date formats for good; its own
+// appointments now show four-digit years without that.
+TEST_F(AuftragsDialogeTest, OpeningTheOrderLeavesTheProgramsDateFormatsAlone)
+{
+    TFormatSettings Zweistellig;
+    Zweistellig.ShortDateFormat = S("dd.mm.yy");
+    SetFormatSettings(Zweistellig);
+    {
+        Termin("Anprobe", EncodeDate(2027, 1, 4) + EncodeTime(8, 15, 0, 0));
+        TdlgLaborAuftrag D(*Z);
+        EXPECT_EQ(FormatSettings().ShortDateFormat, S("dd.mm.yy"));
+        EXPECT_EQ(H->tblTTermine.FieldByName(S("KundeAus")).DisplayText(), S("04.01.2027 08:15"));
+    }
+    EXPECT_EQ(FormatSettings().ShortDateFormat, S("dd.mm.yy"));
+    SetFormatSettings(TFormatSettings());
+}
+
+// ---------------------------------------------------------------------------
+// Creation and the head data
+
+TEST_F(AuftragsDialogeTest, RecallAndFactoringBoxesEnableTheirControls)
+{
+    TdlgLaborAuftrag D(*Z);
+    EXPECT_EQ(D.windowTitle(), S("Labor-Auftrag bearbeiten"));
+    EXPECT_EQ(int(D.HelpContext), 46);
+    EXPECT_EQ(D.chbPatRecall->text(), S("Maier, Petra nimmt am Recall-System teil"));
+    EXPECT_FALSE(D.edtHandy->isEnabled());
+    D.chbPatRecall->setChecked(true);
+    EXPECT_TRUE(D.edtHandy->isEnabled());
+    EXPECT_TRUE(D.edtEMail->isEnabled());
+    EXPECT_FALSE(D.chbFactKasse->isEnabled());
+    D.chbFactoring->setChecked(true);
+    EXPECT_TRUE(D.chbFactKasse->isEnabled() && D.chbFactPrivat->isEnabled() && D.chbFactTeil->isEnabled());
+    // Printing: only "&Drucken".
+    EXPECT_FALSE(D.btnSenden->isVisibleTo(&D));
+    EXPECT_TRUE(D.btnDrucken->isVisibleTo(&D));
+    TdlgKostenAnfrage K(*Z);
+    EXPECT_EQ(K.windowTitle(), S("Kostenanfrage bearbeiten/ändern"));
+    EXPECT_EQ(int(K.HelpContext), 45);
+}
+
+TEST_F(AuftragsDialogeTest, ANewShadeJoinsTheShadeTableOnlyWithTheSwitchOn)
+{
+    auto Anzahl = [] {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("ZFARBEN.DB"));
+        T.Open();
+        int N = 0;
+        for (T.First(); !T.Eof(); T.Next())
+            N += T.FieldByName(S("Farbe")).AsString() == S("A3,5 / Hals B2") ? 1 : 0;
+        return N;
+    };
+    SetParam(H->tblParam, "ArbFarbeAuto", false);
+    TdlgKostenAnfrage K(*Z);
+    K.luZfarben->setEditText(S("A3,5 / Hals B2"));
+    K.luZfarbenExit();
+    EXPECT_EQ(Anzahl(), 0);
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Zahnfarbe")).AsString(), S("A3,5 / Hals B2"));
+    EXPECT_TRUE(Z->PlanGeaendert);
+    SetParam(H->tblParam, "ArbFarbeAuto", true);
+    TdlgLaborAuftrag D(*Z);
+    D.luZfarben->setEditText(S("A3,5 / Hals B2"));
+    D.luZfarbenExit();
+    D.luZfarbenExit();
+    EXPECT_EQ(Anzahl(), 1);
+}
+
+TEST_F(AuftragsDialogeTest, TheCostInquiryEditsTheToothCrossAndTheSenderLines)
+{
+    Z->tshZahnkreuzEnter();
+    TdlgKostenAnfrage K(*Z);
+    EXPECT_EQ(K.edZahnkreuz.size(), 128u);
+    QStringList Felder;
+    for (const T_DBEdit* E : K.edZahnkreuz)
+        Felder << E->objectName();
+    for (const char* Feld : {"18B", "11B", "21B", "28B", "48B", "38B", "181", "283", "412", "383"})
+        EXPECT_TRUE(Felder.contains(S(Feld))) << Feld;
+    EXPECT_EQ(K.edAbsender[0]->DataField(), S("AnschriftText"));
+    EXPECT_EQ(K.edAbsender[4]->DataField(), S("Labor_4"));
+    // Closing posts a sender line being edited.
+    H->tblParam.Edit();
+    H->tblParam.FieldByName(S("Labor_1")).SetAsString(S("Dentallabor Beispiel"));
+    K.CloseForm();
+    EXPECT_FALSE(InBearbeitung(H->tblParam));
+}
+
+// Both print choices reach the dialogs by their class names.
+TEST_F(AuftragsDialogeTest, ThePrintChoiceOpensTheRegisteredDialogs)
+{
+    AuftragsDialogeRegistrieren(Z->Dialoge, *Z, nullptr);
+    EXPECT_TRUE(Z->Dialoge.Registriert(S("TdlgKostenAnfrage")));
+    EXPECT_TRUE(Z->Dialoge.Registriert(S("TdlgLaborAuftrag")));
+    TLaborAuftragDialog* Offen = nullptr;
+    auto Dialog = Z->Dialoge.Erzeugen(S("TdlgLaborAuftrag"));
+    auto* F = DialogFenster<TdlgLaborAuftrag>(*Dialog);
+    ASSERT_TRUE(F);
+    QTimer::singleShot(0, F, [&] {
+        Offen = dlgLaborAuftrag;
+        F->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(Offen, F);
+    EXPECT_EQ(dlgLaborAuftrag, nullptr);
+}
+
+}  // namespace
