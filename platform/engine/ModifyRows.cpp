@@ -14,7 +14,7 @@
 namespace {
 
 // Rows written together: the walk reads on in windows between two batches.
-constexpr size_t BatchRows = 256;
+constexpr size_t BatchRows = 4096;
 
 struct TPending {
     int64_t RowId = 0;
@@ -59,6 +59,10 @@ int ModifyRows(TTable& Table, const QString& FieldNames,
     for (const TField* F : Targets)
         Changed[static_cast<size_t>(F->FieldNo())] = true;
 
+    // Row locks are taken one by one only while some row is held in edit:
+    // with none held when the run starts, a station that begins an edit
+    // later posts after the run's commit, the row's key checked as read.
+    const bool RowLocks = Store->AnyRowLocked();
     std::vector<TPending> Batch;
     Batch.reserve(BatchRows);
     std::vector<QVariant> Seen(Columns), Stored(Columns);
@@ -68,6 +72,10 @@ int ModifyRows(TTable& Table, const QString& FieldNames,
                 Seen[static_cast<size_t>(Key[k]->FieldNo())] = P.Key[k];
             for (size_t i = 0; i < Targets.size(); ++i)
                 Stored[static_cast<size_t>(Targets[i]->FieldNo())] = P.Values[i];
+            if (!RowLocks) {
+                Store->Update(P.RowId, Seen, Stored, Changed);
+                continue;
+            }
             if (!Store->LockRow(P.RowId))
                 DatabaseError(QStringLiteral("Der Datensatz wird von einem anderen Benutzer bearbeitet (Tabelle %1).")
                                   .arg(Table.DisplayName()),

@@ -82,19 +82,26 @@ TEST_F(ModifyRowsTest, WritesTheAcceptedRowsOfRangeAndFilterReadingInWindows)
     EXPECT_EQ(T->FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("neu"));
 }
 
+// The rows are written in batches of some thousand: the failure comes after
+// the first batch was written.
 TEST_F(ModifyRowsTest, AFailureRollsBackEveryRowAndRaises)
 {
     auto T = OpenTable(QStringLiteral("VIELE"), QStringLiteral("Nr"));
+    constexpr int More = 5000;
+    Db->StartTransaction();
+    for (int Nr = RowCount; Nr < RowCount + More; ++Nr)
+        T->AppendRecord({Nr, Nr % 7, 1.0, QStringLiteral("alt")});
+    Db->Commit();
     int Handed = 0;
     EXPECT_THROW(ModifyRows(*T, QStringLiteral("Wert"),
                                [&](TDataSet&, QVariantList& Values) {
-                                   if (++Handed == 600)
+                                   if (++Handed == RowCount + More - 10)
                                        throw std::runtime_error("Abbruch");
                                    Values[0] = 2.0;
                                    return true;
                                }),
                  std::runtime_error);
-    EXPECT_EQ(Handed, 600);
+    EXPECT_EQ(Handed, RowCount + More - 10);
     EXPECT_TRUE(Changed().isEmpty());
     EXPECT_FALSE(Db->InTransaction());
     EXPECT_EQ(T->FieldByName(QStringLiteral("Wert")).AsFloat(), 1.0);
