@@ -80,7 +80,7 @@ bool TKundenSchritte::Bearbeitet() const
 
 void TKundenSchritte::ArtikelSetzen(const QVariant& NeueListe, const QString& NeueNummer)
 {
-    if (NeueListe == Liste && NeueNummer == Nummer)
+    if (NeueListe.isNull() == Liste.isNull() && NeueListe.toInt() == Liste.toInt() && NeueNummer == Nummer)
         return;
     // The steps typed for the article left are not kept.
     if (tblArtZus.Active())

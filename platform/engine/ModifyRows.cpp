@@ -22,27 +22,11 @@ struct TPending {
     std::vector<QVariant> Values;
 };
 
-}  // namespace
-
-int ModifyRows(TTable& Table, const QString& FieldNames,
-               const std::function<bool(TDataSet& Row, QVariantList& Values)>& Change)
+// The walk and the writes inside one transaction (the caller's or its own);
+// leaving it by an error rolls back what it began.
+int WriteInOnePass(TTable& Table, const std::vector<const TField*>& Targets,
+                   const std::function<bool(TDataSet& Row, QVariantList& Values)>& Change)
 {
-    if (Table.State() != dsBrowse)
-        DatabaseError(QStringLiteral("Die Datenmenge %1 wird gerade bearbeitet.").arg(Table.DisplayName()));
-    if (!Table.CanModify())
-        DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(Table.DisplayName()),
-                      TDbErrorKind::ReadOnly);
-    std::vector<const TField*> Targets;
-    for (const QString& Name : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        Targets.push_back(&Table.FieldByName(Name.trimmed()));
-    for (const TField* F : Targets) {
-        bool InOrder = F->Calculated();
-        for (int i = 0; i < Table.IndexFieldCount(); ++i)
-            InOrder = InOrder || &Table.IndexFields(i) == F;
-        if (InOrder)
-            DatabaseError(QStringLiteral("Das Feld %1 kann nicht in einem Durchgang geändert werden (%2).")
-                              .arg(F->FieldName(), Table.DisplayName()));
-    }
     TDatabase& Db = *Table.DatabaseObject();
     TTransactionScope Transaction(Db);
     const std::shared_ptr<Storage::TableStore> Store = Db.Store().OpenTable(Table.TableName());
@@ -93,30 +77,56 @@ int ModifyRows(TTable& Table, const QString& FieldNames,
 
     int Written = 0;
     QVariantList Values;
+    for (Table.First(); !Table.Eof(); Table.Next()) {
+        Values.clear();
+        for (const TField* F : Targets)
+            Values.push_back(F->Value());
+        if (!Change(Table, Values))
+            continue;
+        TPending P;
+        P.RowId = Table.GetBookmark().Id;
+        P.Key.reserve(Key.size());
+        for (const TField* F : Key)
+            P.Key.push_back(Storage::ToStored(F->DataType(), F->Data()));
+        P.Values.reserve(Targets.size());
+        for (size_t i = 0; i < Targets.size(); ++i)
+            P.Values.push_back(Storage::ToStored(Targets[i]->DataType(), Targets[i]->Convert(Values.value(static_cast<qsizetype>(i)))));
+        Batch.push_back(std::move(P));
+        ++Written;
+        if (Batch.size() >= BatchRows)
+            Write();
+    }
+    Write();
+    Transaction.Commit();
+    return Written;
+}
+
+}  // namespace
+
+int ModifyRows(TTable& Table, const QString& FieldNames,
+               const std::function<bool(TDataSet& Row, QVariantList& Values)>& Change)
+{
+    if (Table.State() != dsBrowse)
+        DatabaseError(QStringLiteral("Die Datenmenge %1 wird gerade bearbeitet.").arg(Table.DisplayName()));
+    if (!Table.CanModify())
+        DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(Table.DisplayName()),
+                      TDbErrorKind::ReadOnly);
+    std::vector<const TField*> Targets;
+    for (const QString& Name : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        Targets.push_back(&Table.FieldByName(Name.trimmed()));
+    for (const TField* F : Targets) {
+        bool InOrder = F->Calculated();
+        for (int i = 0; i < Table.IndexFieldCount(); ++i)
+            InOrder = InOrder || &Table.IndexFields(i) == F;
+        if (InOrder)
+            DatabaseError(QStringLiteral("Das Feld %1 kann nicht in einem Durchgang geändert werden (%2).")
+                              .arg(F->FieldName(), Table.DisplayName()));
+    }
+    int Written = 0;
     try {
-        for (Table.First(); !Table.Eof(); Table.Next()) {
-            Values.clear();
-            for (const TField* F : Targets)
-                Values.push_back(F->Value());
-            if (!Change(Table, Values))
-                continue;
-            TPending P;
-            P.RowId = Table.GetBookmark().Id;
-            P.Key.reserve(Key.size());
-            for (const TField* F : Key)
-                P.Key.push_back(Storage::ToStored(F->DataType(), F->Data()));
-            P.Values.reserve(Targets.size());
-            for (size_t i = 0; i < Targets.size(); ++i)
-                P.Values.push_back(Storage::ToStored(Targets[i]->DataType(), Targets[i]->Convert(Values.value(static_cast<qsizetype>(i)))));
-            Batch.push_back(std::move(P));
-            ++Written;
-            if (Batch.size() >= BatchRows)
-                Write();
-        }
-        Write();
-        Transaction.Commit();
+        Written = WriteInOnePass(Table, Targets, Change);
     } catch (...) {
-        // The rows show as stored again.
+        // Rolled back by now: the rows show as stored again.
         try {
             Table.First();
         } catch (...) {
