@@ -2,9 +2,9 @@
 
 #include "catalogue/TdlgZahl.h"
 #include "core/PrGlobal.h"
-#include "platform/engine/TDatabase.h"
+#include "platform/engine/ModifyRows.h"
+#include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
-#include "platform/engine/TTransactionScope.h"
 #include "platform/os/Format.h"
 
 #include <QCoreApplication>
@@ -101,38 +101,26 @@ int PreiseAendern(TTable& Tabelle, const TPreisAuftrag& Auftrag, const TPreisFor
 {
     Tabelle.SetRange({Auftrag.Liste, Auftrag.Von}, {Auftrag.Liste, Auftrag.Bis});
     const int Gesamt = Tabelle.RecordCount();
-    const QString Quelle = Preisfeld(Auftrag.Quelle);
-    const QString Ziel = Preisfeld(Auftrag.Ziel);
-    int Bearbeitet = 0, Geaendert = 0;
-    try {
-        TTransactionScope Transaktion(*Tabelle.DatabaseObject());
-        for (Tabelle.First(); !Tabelle.Eof(); Tabelle.Next()) {
-            if (Fortschritt.Zeile)
-                Fortschritt.Zeile(QStringLiteral("[%1] %2").arg(Tabelle.FieldByName(QStringLiteral("Nummer")).AsString(),
-                                                              Tabelle.FieldByName(QStringLiteral("Bezeichnung")).AsString()));
-            if (!Auftrag.Passt || Auftrag.Passt(Tabelle)) {
-                Tabelle.Edit();
-                const double Neu = NeuerPreis(Tabelle.FieldByName(Quelle).AsFloat(), Auftrag.Prozent, Auftrag.Rundung);
-                Tabelle.FieldByName(Ziel).SetAsFloat(Neu);
-                Tabelle.Post();
-                ++Geaendert;
-            }
-            ++Bearbeitet;
+    const TField& Quelle = Tabelle.FieldByName(Preisfeld(Auftrag.Quelle));
+    const TField& Nummer = Tabelle.FieldByName(QStringLiteral("Nummer"));
+    const TField& Bezeichnung = Tabelle.FieldByName(QStringLiteral("Bezeichnung"));
+    int Bearbeitet = 0, Stand = -1;
+    // One pass in one write transaction: an error rolls every row back and
+    // reaches the caller.
+    return ModifyRows(Tabelle, Preisfeld(Auftrag.Ziel), [&](TDataSet& Zeile, QVariantList& Werte) {
+        if (Fortschritt.Zeile)
+            Fortschritt.Zeile(QStringLiteral("[%1] %2").arg(Nummer.AsString(), Bezeichnung.AsString()));
+        const bool Passt = !Auftrag.Passt || Auftrag.Passt(Zeile);
+        if (Passt)
+            Werte[0] = NeuerPreis(Quelle.AsFloat(), Auftrag.Prozent, Auftrag.Rundung);
+        ++Bearbeitet;
+        const int Neu = Gesamt > 0 ? Bearbeitet * 100 / Gesamt : 0;
+        if (Neu != Stand || Fortschritt.Zeile) {
+            Stand = Neu;
             if (Fortschritt.Stand && Gesamt > 0)
-                Fortschritt.Stand(Bearbeitet * 100 / Gesamt);
+                Fortschritt.Stand(Neu);
             QCoreApplication::processEvents();
         }
-        Transaktion.Commit();
-    } catch (...) {
-        // The transaction is rolled back by now; the cursor shows the rows as
-        // they are stored again.
-        if (Tabelle.State() == dsEdit || Tabelle.State() == dsInsert)
-            Tabelle.Cancel();
-        try {
-            Tabelle.Refresh();
-        } catch (...) {
-        }
-        throw;
-    }
-    return Geaendert;
+        return Passt;
+    });
 }

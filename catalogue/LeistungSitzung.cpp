@@ -139,7 +139,20 @@ void TLeistungSitzung::DefineTables()
     Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
     Def(tblSplit, "tblSplit", Daruze, QStringLiteral("ARTSPLIT.DB"), QStringLiteral("Liste;Nummer;LPos"));
     Def(tblAbrInfo, "tblAbrInfo", Daruze, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"));
-    Def(tblKunden, "tblKunden", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    Def(tblBonus, "tblBonus", Daruze, QStringLiteral("BONUS.DB"), QStringLiteral("LNummer;AbMenge"));
+    Def(tblAbt, "tblAbt", Daruze, QStringLiteral("ABTBEZ.DB"), QStringLiteral("Nummer"));
+    Def(tblFestKosten, "tblFestKosten", Daruze, QStringLiteral("FESTKOST.DB"), QStringLiteral("Nummer"));
+    Def(tblErlKonto, "tblErlKonto", Daruze, QStringLiteral("ERLKONTO.DB"), QStringLiteral("Nummer"));
+    Def(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
+    Def(tblMNPos, "tblMNPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
+    SchemaFelder(tblMNPos, "MNPOS.DB");
+    tblMNPos.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
+    tblMNPos.OnCalcFields = [this](TDataSet& D) {
+        const QString Text = Bezeichnung(D.FieldByName(Liste).AsInteger(), D.FieldByName(Nummer).AsString());
+        D.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Text.isEmpty() ? QStringLiteral("nicht gefunden !") : Text);
+    };
+    for (TTable* T : {&tblAbt, &tblFestKosten, &tblErlKonto, &tblMNGruppe, &tblMNPos})
+        T->ReadOnly = true;
     Def(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
     tblParam.ReadOnly = true;
     Def(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
@@ -163,6 +176,21 @@ void TLeistungSitzung::DefineTables()
     dsARTUMS.SetDataSet(&tblARTUMS);
     dsAbrInfo.SetDataSet(&tblAbrInfo);
     dsMNLink.SetDataSet(&tblMNLink);
+    dsBonus.SetDataSet(&tblBonus);
+    dsMNPos.SetDataSet(&tblMNPos);
+    tblMNLink.AfterScroll = [this](TDataSet&) { PositionenFolgen(); };
+    tblBonus.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
+        D.FieldByName(QStringLiteral("LNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
+    };
+    // The billing note follows the service by its range; a new one takes
+    // the service's key, and editing it puts the service into edit state.
+    tblAbrInfo.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
+        D.FieldByName(Nummer).SetValue(tblArtikel.FieldByName(Nummer).Value());
+    };
+    tblAbrInfo.AfterEdit = [this](TDataSet& D) { DetailBearbeitet(D); };
+    tblAbrInfo.AfterInsert = [this](TDataSet& D) { DetailBearbeitet(D); };
     tblMNLink.SetMasterSource(&dsArtikel);
     tblMNLink.SetMasterFields(QStringLiteral("Liste;Nummer"));
     tblMNLink.OnCalcFields = [this](TDataSet& D) { tblMNLinkCalcFields(D); };
@@ -183,7 +211,12 @@ void TLeistungSitzung::DefineTables()
     // A cancelled row gives the working split list back to the row shown.
     tblArtikel.AfterCancel = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
     // The changed prices went to the practice system with the save.
-    tblArtikel.AfterPost = [this](TDataSet&) { PreisGeaendert = {}; };
+    // A new service's number reaches its detail rows once it is saved.
+    tblArtikel.AfterPost = [this](TDataSet&) {
+        PreisGeaendert = {};
+        if (!Massen)
+            DetailsFolgen();
+    };
     tblArtikel.OnCalcFields = [this](TDataSet& D) { tblArtikelCalcFields(D); };
     tblArtRef.OnCalcFields = [this](TDataSet& D) { tblArtRefCalcFields(D); };
 }
@@ -205,8 +238,9 @@ void TLeistungSitzung::Oeffnen()
     tblSplit.Open();
     tblAbrInfo.Open();
     tblARTUMS.Open();
-    tblKunden.Open();
-    tblKunden.SetRange({1}, {1});
+    for (TTable* T : {&tblAbt, &tblFestKosten, &tblErlKonto, &tblBonus, &tblMNGruppe, &tblMNPos})
+        T->Open();
+    Schritte.Oeffnen();
     tblTSplit.Open();
     tblArtikel.Open();
     tblArtRef.Open();
@@ -217,10 +251,11 @@ void TLeistungSitzung::Oeffnen()
 
 void TLeistungSitzung::Schliessen()
 {
-    for (TTable* T : std::initializer_list<TTable*>{&tblArtRef, &tblMNLink, &tblTSplit, &tblARTUMS, &tblAbrInfo})
+    for (TTable* T : std::initializer_list<TTable*>{&tblBonus, &tblArtRef, &tblMNLink, &tblTSplit, &tblARTUMS, &tblAbrInfo})
         Abbrechen(*T);
-    for (TTable* T : {&tblArtRef, &tblMNLink, &tblArtikel, &tblSuchen, &tblARTUMS, &tblSplit, &tblAbrInfo, &tblKunden, &tblParam,
-                      static_cast<TTable*>(&tblTSplit)})
+    Schritte.Schliessen();
+    for (TTable* T : {&tblArtRef, &tblMNLink, &tblArtikel, &tblSuchen, &tblARTUMS, &tblSplit, &tblAbrInfo, &tblParam, &tblBonus,
+                      &tblAbt, &tblFestKosten, &tblErlKonto, &tblMNGruppe, &tblMNPos, static_cast<TTable*>(&tblTSplit)})
         T->Close();
 }
 
@@ -257,16 +292,22 @@ void TLeistungSitzung::tblArtikelAfterInsert(TDataSet& D)
     Setzen("TaxPunkte", 0.0);
     // A new service starts without split positions and changed prices.
     PreisGeaendert = {};
-    if (!Massen)
+    if (!Massen) {
         SplitLaden();
+        DetailsFolgen();
+    }
 }
 
 void TLeistungSitzung::tblArtikelBeforePost(TDataSet& D)
 {
     // The field holds five characters; the longer text is cut as the field would.
     D.FieldByName(QStringLiteral("SchrittString")).SetAsString(D.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().left(5));
-    if (!Massen)
+    if (!Massen) {
         SplitZurueckschreiben();
+        // The billing note is saved with its service.
+        if (::Bearbeitet(tblAbrInfo))
+            tblAbrInfo.Post();
+    }
     TField& Anteil = D.FieldByName(QStringLiteral("SplitAnteil"));
     if (Anteil.AsFloat() < 0)
         Anteil.SetAsFloat(0);
@@ -307,16 +348,40 @@ void TLeistungSitzung::tblArtikelBeforeDelete(TDataSet& D)
     }
 }
 
-void TLeistungSitzung::tblArtikelAfterScroll(TDataSet& D)
+void TLeistungSitzung::tblArtikelAfterScroll(TDataSet& /*DataSet*/)
 {
     PreisGeaendert = {};
     if (Massen)
         return;
-    const QVariant L = D.FieldByName(Liste).Value();
-    const QVariant N = D.FieldByName(Nummer).Value();
-    tblAbrInfo.SetRange({L, N}, {L, N});
     UmsatzFolgen();
     SplitLaden();
+    DetailsFolgen();
+}
+
+// The billing note, the bonus rows and the customer work steps of the
+// service shown; a new service without a number shows none.
+void TLeistungSitzung::DetailsFolgen()
+{
+    const bool Zeile = tblArtikel.Active() && (!tblArtikel.IsEmpty() || tblArtikel.State() == dsInsert);
+    const QVariant L = Zeile ? tblArtikel.FieldByName(Liste).Value() : QVariant();
+    const QString N = Zeile ? tblArtikel.FieldByName(Nummer).AsString() : QString();
+    if (tblAbrInfo.Active()) {
+        Abbrechen(tblAbrInfo);
+        tblAbrInfo.SetRange({L, N}, {L, N});
+    }
+    if (tblBonus.Active()) {
+        Abbrechen(tblBonus);
+        tblBonus.SetRange({N}, {N});
+    }
+    Schritte.ArtikelSetzen(L, N);
+    PositionenFolgen();
+}
+
+void TLeistungSitzung::KundeGewaehlt(const QString& Kunde)
+{
+    Schritte.KundeGewaehlt(Kunde);
+    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+        tblArtikel.Refresh();
 }
 
 void TLeistungSitzung::UmsatzFolgen()
@@ -381,6 +446,51 @@ void TLeistungSitzung::tblMNLinkCalcFields(TDataSet& D)
             Text = QStringLiteral("nicht gefunden !");
     }
     D.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Text);
+}
+
+// The positions of the link row's group.
+void TLeistungSitzung::PositionenFolgen()
+{
+    if (!tblMNPos.Active())
+        return;
+    const bool Zeile = !tblMNLink.IsEmpty() || tblMNLink.State() == dsInsert;
+    const QVariant Gruppe = Zeile ? tblMNLink.FieldByName(QStringLiteral("Gruppe")).Value() : QVariant();
+    tblMNPos.SetRange({Gruppe}, {Gruppe});
+}
+
+void TLeistungSitzung::LinkBearbeiten()
+{
+    if (::Bearbeitet(tblMNLink))
+        return;
+    if (tblMNLink.IsEmpty())
+        tblMNLink.Append();
+    else
+        tblMNLink.Edit();
+}
+
+void TLeistungSitzung::LinkGruppeWaehlen(int Gruppe)
+{
+    LinkBearbeiten();
+    tblMNLink.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(Gruppe);
+    PositionenFolgen();
+    tblMNPos.First();
+    TField& MNListe = tblMNLink.FieldByName(QStringLiteral("MNListe"));
+    if (tblMNPos.IsEmpty())
+        MNListe.Clear();
+    else
+        MNListe.SetValue(tblMNPos.FieldByName(Liste).Value());
+    tblMNLink.FieldByName(QStringLiteral("MNNummer")).Clear();
+}
+
+bool TLeistungSitzung::LinkPositionWaehlen(const QString& MNNummer)
+{
+    LinkBearbeiten();
+    PositionenFolgen();
+    if (!tblMNPos.Locate(Nummer, MNNummer, {}))
+        return false;
+    tblMNLink.FieldByName(QStringLiteral("MNListe")).SetValue(tblMNPos.FieldByName(Liste).Value());
+    tblMNLink.FieldByName(QStringLiteral("MNNummer")).SetAsString(MNNummer);
+    return true;
 }
 
 void TLeistungSitzung::tblMNLinkPostError(TDataSet& D, EDatabaseError& E, TDataAction& /*Action*/)

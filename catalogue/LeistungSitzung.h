@@ -4,6 +4,7 @@
 // rows, reference services and technician split positions, and the rules
 // that run on them. The form TfrmLeistung binds its controls to the cursors
 // and calls these rules from its handlers.
+#include "catalogue/KundenSchritte.h"
 #include "lib/jximports/system/TJXAppExec.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/EDatabaseError.h"
@@ -51,9 +52,19 @@ public:
     // Closes every table (pending detail rows cancelled first).
     void Schliessen();
 
-    TTable tblArtikel, tblSuchen, tblArtRef, tblARTUMS, tblSplit, tblAbrInfo, tblKunden, tblParam, tblMNLink;
+    TTable tblArtikel, tblSuchen, tblArtRef, tblARTUMS, tblSplit, tblAbrInfo, tblParam, tblMNLink;
     TTempTable tblTSplit;
-    TDataSource dsArtikel, dsArtRef, dsARTUMS, dsAbrInfo, dsMNLink;
+    // The quantity bonuses of the service's number (of every list); their
+    // page shows no content, the rows are only carried along.
+    TTable tblBonus;
+    // The look-up lists: departments, fixed subsidies, revenue accounts.
+    TTable tblAbt, tblFestKosten, tblErlKonto;
+    // The material-proof groups and the positions of the link row's group.
+    TTable tblMNGruppe, tblMNPos;
+    TDataSource dsArtikel, dsArtRef, dsARTUMS, dsAbrInfo, dsMNLink, dsBonus, dsMNPos;
+    // The customer-specific work steps, the customers and the quality
+    // documents; a row is written only when typed into.
+    TKundenSchritte Schritte{TKundenSchritte::TArt::Bedarf};
 
     const QString Titel = QStringLiteral("Leistungs-Datei");
     // Set while "Eigenlabor->" or "Fremdlabor->" runs.
@@ -98,6 +109,16 @@ public:
     // False keeps the focus in the field.
     bool ReferenzVerlassen(int Referenz, const QString& Nummer);
 
+    // ---- Material-proof links: a group chosen for the current link row
+    // (MNListe from the group's positions, no number), or a position of its
+    // group (false when the group has no such number).
+    void LinkGruppeWaehlen(int Gruppe);
+    bool LinkPositionWaehlen(const QString& MNNummer);
+
+    // ---- Customer work steps: the customer list closed on a customer (the
+    // service shown afresh, pending steps discarded).
+    void KundeGewaehlt(const QString& Kunde);
+
     // ---- Bulk own-laboratory mode; false when the user declined.
     bool AlleSetzen(bool Eigenlabor);
 
@@ -127,10 +148,13 @@ private:
     void tblArtikelCalcFields(TDataSet& DataSet);
     void tblArtRefCalcFields(TDataSet& DataSet);
     void tblMNLinkCalcFields(TDataSet& DataSet);
+    void LinkBearbeiten();
+    void PositionenFolgen();
     void tblMNLinkPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
     void DetailBearbeitet(TDataSet& DataSet);
     void SplitZurueckschreiben();
     void UmsatzFolgen();
+    void DetailsFolgen();
     void BereichSetzen();
     bool ZeitWechselFrage(const QString& Anfang);
     QString Bezeichnung(int Liste, const QString& Nummer);

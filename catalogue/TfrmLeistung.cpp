@@ -7,7 +7,9 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/PatientControls.h"
 #include "platform/os/Format.h"
 
 #include <QCheckBox>
@@ -147,6 +149,16 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
     };
     S.Oeffnen();
     PreisFormat(S.tblArtikel);
+    cbAbteilung->FillFrom(S.tblAbt, QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), false);
+    cbErloeskonto->FillFrom(S.tblErlKonto, QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), true);
+    cbFestkosten->FillFrom(S.tblFestKosten, QStringLiteral("Nummer"), QStringLiteral("Versorgung"), true);
+    for (auto [C, Anfang] : {std::pair{lcbArbeitsfolgen, "AF"}, std::pair{lcbPruefanweisungen, "PA"}}) {
+        TWertListe Werte;
+        for (const QString& N : S.Schritte.Dokumente(QLatin1String(Anfang)))
+            Werte.emplace_back(N, N);
+        C->SetWerte(Werte);
+    }
+    lcbKundenNummer->Fuellen(S.Schritte);
     cbListe->setCurrentIndex(LeistungZustand.Liste);
     cbMonat->setCurrentIndex(LeistungZustand.Monat - 1);
     seJahr->setValue(LeistungZustand.Jahr);
@@ -164,9 +176,13 @@ TfrmLeistung::~TfrmLeistung()
 {
     S.tblArtikel.AfterScroll = nullptr;
     S.Fortschritt = nullptr;
+    S.LinkSpalteWaehlen = nullptr;
     // Losing the focus while the form goes runs no number or reference check.
     edNummer->removeEventFilter(this);
     _DBEditButton1->removeEventFilter(this);
+    for (QWidget* W : std::initializer_list<QWidget*>{lcbKundenNummer, lcbArbeitsfolgen, lcbPruefanweisungen})
+        W->removeEventFilter(this);
+    S.Schritte.KnoepfeSetzen = nullptr;
     // The data-aware controls leave their sources before the session goes.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -222,6 +238,41 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     memInfoText->SetDataSource(&A);
     memInfoText->SetDataField(QStringLiteral("Zusatz"));
     G->addWidget(memInfoText, 12, 0, 1, 5);
+    const auto Nachschlag = [&](TDBWertCombo*& C, const char* Feld) {
+        C = new TDBWertCombo(Blatt);
+        C->SetDataSource(&A);
+        C->SetDataField(QLatin1String(Feld));
+    };
+    Nachschlag(cbAbteilung, "Abteilung");
+    Nachschlag(cbErloeskonto, "Erloeskonto");
+    Nachschlag(cbFestkosten, "FestkostenNummer");
+    Zeile(G, 13, QStringLiteral("Abteilung :"), cbAbteilung);
+    Zeile(G, 13, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
+    G->addWidget(cbFestkosten, 14, 1);
+    cbFestkosten->hide();
+    memAbrInfo = new T_DBMemo(Blatt);
+    memAbrInfo->SetDataSource(&S.dsAbrInfo);
+    memAbrInfo->SetDataField(QStringLiteral("Info"));
+    G->addWidget(new QLabel(QStringLiteral("Abrech-Info :"), Blatt), 15, 0);
+    G->addWidget(memAbrInfo, 15, 1, 1, 4);
+    grdMNLink = new TDBGrid(Blatt);
+    grdMNLink->SetDataSource(&S.dsMNLink);
+    grdMNLink->SetSelected({QStringLiteral("Gruppe\t6\tGruppe"), QStringLiteral("MNNummer\t5\tNummer"),
+                            QStringLiteral("Bezeichnung\t30\tBezeichnung")});
+    G->addWidget(grdMNLink, 16, 0, 1, 5);
+    // A group or a number typed into the grid fills the link as a choice does.
+    grdMNLink->AfterUpdateField = [this](QObject*, TField* F) {
+        if (F->FieldName() == QStringLiteral("Gruppe"))
+            S.LinkGruppeWaehlen(F->AsInteger());
+        else if (F->FieldName() == QStringLiteral("MNNummer"))
+            S.LinkPositionWaehlen(F->AsString());
+    };
+    S.LinkSpalteWaehlen = [this](const QString& Feld) {
+        const QStringList& Spalten = grdMNLink->Selected();
+        for (int i = 0; i < Spalten.size(); ++i)
+            if (Spalten.at(i).section(QLatin1Char('\t'), 0, 0) == Feld)
+                grdMNLink->setCurrentIndex(grdMNLink->Model().index(std::max(0, grdMNLink->currentIndex().row()), i));
+    };
     for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblKronen, edKronenzu})
         W->hide();
     connect(chbOhneMwSt, &QCheckBox::clicked, this, [this](bool An) {
@@ -298,9 +349,39 @@ void TfrmLeistung::SeiteArbeitsschritte(QWidget* Blatt)
     memArbeitsschritte->SetDataField(QStringLiteral("Arbeitsschritte"));
     btnSpeichern = new QPushButton(QStringLiteral("Speichern"), Blatt);
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), Blatt);
-    G->addWidget(memArbeitsschritte, 0, 0, 1, 2);
-    G->addWidget(btnSpeichern, 1, 0);
-    G->addWidget(btnAbbrechen, 1, 1);
+    lcbKundenNummer = new TKundenCombo(Blatt);
+    lcbKundenNummer->setEditable(true);
+    memKundenSchritte = new T_DBMemo(Blatt);
+    memKundenSchritte->SetDataSource(&S.Schritte.dsArtZus);
+    memKundenSchritte->SetDataField(QStringLiteral("Arbeitsschritte"));
+    const auto Dokument = [&](TDBWertCombo*& C, const char* Feld) {
+        C = new TDBWertCombo(Blatt);
+        C->SetFreeText(true);
+        C->SetDataSource(&S.dsArtikel);
+        C->SetDataField(QLatin1String(Feld));
+        C->installEventFilter(this);
+    };
+    Dokument(lcbArbeitsfolgen, "Arbeitsfolgen");
+    Dokument(lcbPruefanweisungen, "Pruefanweisungen");
+    G->addWidget(memArbeitsschritte, 0, 0, 1, 4);
+    Zeile(G, 1, QStringLiteral("Arbeitsfolgen :"), lcbArbeitsfolgen);
+    Zeile(G, 1, QStringLiteral("Prüfanweisungen :"), lcbPruefanweisungen, 2);
+    Zeile(G, 2, QStringLiteral("Kunde :"), lcbKundenNummer);
+    G->addWidget(memKundenSchritte, 3, 0, 1, 4);
+    G->addWidget(btnSpeichern, 4, 0);
+    G->addWidget(btnAbbrechen, 4, 1);
+    btnSpeichern->setEnabled(false);
+    btnAbbrechen->setEnabled(false);
+    S.Schritte.KnoepfeSetzen = [this](bool Aktiv) {
+        btnSpeichern->setEnabled(Aktiv);
+        btnAbbrechen->setEnabled(Aktiv);
+    };
+    memKundenSchritte->OnChange = [this](QObject*) { S.Schritte.TextGeaendert(); };
+    lcbKundenNummer->OnDropDown = [this] { S.Schritte.KundeAufklappen(); };
+    connect(lcbKundenNummer, &QComboBox::activated, this, [this] { lcbKundenNummerCloseUp(); });
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { btnSpeichernClick(); });
+    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { btnAbbrechenClick(); });
+    lcbKundenNummer->installEventFilter(this);
 }
 
 void TfrmLeistung::UmsatzBinden()
@@ -516,9 +597,27 @@ void TfrmLeistung::NotebookChange()
 {
     HelpContext = TLeistungSitzung::HilfeKontext(Notebook->currentIndex());
     if (Notebook->currentIndex() == 4) {
+        S.Schritte.SeiteBetreten();
         btnSpeichern->setEnabled(false);
         btnAbbrechen->setEnabled(false);
     }
+}
+
+void TfrmLeistung::lcbKundenNummerCloseUp()
+{
+    S.KundeGewaehlt(lcbKundenNummer->Nummer());
+    memKundenSchritte->setFocus();
+}
+
+void TfrmLeistung::btnSpeichernClick()
+{
+    memKundenSchritte->UpdateRecord();
+    S.Schritte.Speichern();
+}
+
+void TfrmLeistung::btnAbbrechenClick()
+{
+    S.Schritte.Abbrechen();
 }
 
 // ---------------------------------------------------------------------------
@@ -548,6 +647,11 @@ void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     const bool Strg = Shift & Qt::ControlModifier;
     const bool Umschalt = Shift & Qt::ShiftModifier;
     const auto Fertig = [&Key] { Key = 0; };
+    // F3 in the grid searches nothing.
+    if (Key == Qt::Key_F3 && (focusWidget() == grdMNLink || grdMNLink->isAncestorOf(focusWidget()))) {
+        Fertig();
+        return;
+    }
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !Umschalt) {
         focusNextPrevChild(true);
         Fertig();
@@ -602,6 +706,14 @@ bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
     } else if (Watched == _DBEditButton1 && Event->type() == QEvent::FocusOut) {
         if (!S.ReferenzVerlassen(1, _DBEditButton1->text()))
             _DBEditButton1->setFocus();
+    } else if (Event->type() == QEvent::FocusOut && Watched == lcbKundenNummer) {
+        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason &&
+            !S.Schritte.KundeVerlassen(lcbKundenNummer->Nummer()))
+            lcbKundenNummer->setFocus();
+    } else if (Event->type() == QEvent::FocusOut && (Watched == lcbArbeitsfolgen || Watched == lcbPruefanweisungen)) {
+        auto* C = static_cast<TDBWertCombo*>(Watched);
+        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && !S.Schritte.DokumentVerlassen(C->currentText()))
+            C->setFocus();
     }
     return TForm::eventFilter(Watched, Event);
 }

@@ -17,6 +17,8 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class T_DBComboBox;
+class TDBWertCombo;
+class TDBGrid;
 class T_DBEdit;
 class T_DBEditButton;
 class T_DBMemo;
@@ -44,9 +46,13 @@ public:
     T_DBEditButton* _DBEditButton1 = nullptr;
     T_DBEdit* _DBEdit2 = nullptr;
     T_DBMemo* memInfoText = nullptr;
+    T_DBMemo* memAbrInfo = nullptr;  // "Abrech-Info"
+    TDBGrid* grdMNLink = nullptr;     // material-proof links
     QCheckBox* chbOhneMwSt = nullptr;
     QCheckBox* chbPacking = nullptr;
     QLabel* lblWaehrung = nullptr;
+    // Look-ups: department, revenue account, fixed subsidy (hidden).
+    TDBWertCombo *cbAbteilung = nullptr, *cbErloeskonto = nullptr, *cbFestkosten = nullptr;
     // "Parameter"
     T_DBEdit *edZeitwert = nullptr, *edEffektivWert = nullptr, *edMaxMenge = nullptr, *edMengenVorgabe = nullptr;
     T_DBEdit *edPLZQualitaet = nullptr, *edPLZGeraete = nullptr, *edPLZMaterial = nullptr, *edPlzBp = nullptr;
@@ -61,6 +67,9 @@ public:
     // "Arbeitsschritte"
     T_DBMemo* memArbeitsschritte = nullptr;
     QPushButton *btnSpeichern = nullptr, *btnAbbrechen = nullptr;
+    TKundenCombo* lcbKundenNummer = nullptr;
+    T_DBMemo* memKundenSchritte = nullptr;
+    TDBWertCombo *lcbArbeitsfolgen = nullptr, *lcbPruefanweisungen = nullptr;
 
     QPushButton* btnImport = nullptr;
     QPushButton* btnPreiseAendern = nullptr;
@@ -90,6 +99,10 @@ public:
     void tsUmsatzChange();
     void NotebookChange();
     void cbEigenlaborChange();
+    // The customer work steps.
+    void lcbKundenNummerCloseUp();
+    void btnSpeichernClick();
+    void btnAbbrechenClick();
     // The editor of Preis k changed by the user.
     void PreisChange(int k);
     // Shows the current service in the controls that are not data-aware.

@@ -1,6 +1,6 @@
 // The price-group change of 20,000 services of one list (target group 2 from
-// group 1, +3 %, step "0,05"): PreiseAendern through the engine's cursor in
-// one transaction, against the plain statements the engine runs for it on a
+// group 1, +3 %, step "0,05"): PreiseAendern through the engine's one-pass
+// row change in one transaction, against the plain statements the engine runs for it on a
 // plain SQLite file (the range read in key order, one UPDATE per row, one
 // transaction). Goal: at most four times the plain statements.
 #include "bench/support/BenchRatio.h"

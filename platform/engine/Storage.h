@@ -170,6 +170,9 @@ public:
     virtual void UnlockOpen() = 0;
     virtual bool LockRow(int64_t RowId) = 0;
     virtual void UnlockRow(int64_t RowId) = 0;
+    // Whether any row may be locked, so that a write over many rows must
+    // take each row's lock; true where the store cannot tell.
+    virtual bool AnyRowLocked() { return true; }
 
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.

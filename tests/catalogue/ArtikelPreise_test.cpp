@@ -217,31 +217,42 @@ TEST_F(PreisDialogTest, APercentageThatIsNoNumberIsRefusedAndChangesNothing)
 }
 
 // The run used to leave the rows posted before an error changed; it is one
-// transaction now, and a failure on the tenth row keeps all twelve as they
-// were and does not report "Fertig".
+// transaction now, and a failure on the tenth row, after nine rows were
+// written, keeps all twelve as they were and does not report "Fertig".
+class FehlerPreisDialog : public TdlgArtikelPreise {
+public:
+    mutable int Zeilen = 0;
+    int FehlerBei = 0;
+
+protected:
+    bool ZeilePasst(const TDataSet& Zeile) const override
+    {
+        if (++Zeilen == FehlerBei)
+            throw EDatabaseError(QStringLiteral("Schreibfehler beim Test"));
+        return TdlgArtikelPreise::ZeilePasst(Zeile);
+    }
+};
+
 TEST_F(PreisDialogTest, AFailureOnTheTenthRowRollsBackTheWholeRun)
 {
     for (int i = 1; i <= 12; ++i)
         Leistung(7, QStringLiteral("%1").arg(i * 10, 4, 10, QLatin1Char('0')), QStringLiteral("L%1").arg(i), 0, 1, 10);
     const QStringList Vorher = Preise(7, 1);
-    TdlgArtikelPreise D;
+    FehlerPreisDialog D;
     D.cbPreisAuf->setCurrentIndex(1);
     D.edAenderung->setText(QStringLiteral("10"));
-    int Posts = 0;
-    D.tblArtikel.BeforePost = [&Posts](TDataSet&) {
-        if (++Posts == 10)
-            throw EDatabaseError(QStringLiteral("Schreibfehler beim Test"));
-    };
+    D.Zeilen = 0;  // the number preset asked about the rows as well
+    D.FehlerBei = 10;
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
     D.btnOKClick();
-    EXPECT_EQ(Posts, 10);
+    EXPECT_EQ(D.Zeilen, 10);
     EXPECT_EQ(Preise(7, 1), Vorher);
     EXPECT_NE(D.lblArtikel->text(), QStringLiteral("Fertig"));
     EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Schreibfehler beim Test")));
     EXPECT_FALSE(MsgTexts().contains(QStringLiteral("Preisänderung ist abgeschlossen !")));
     EXPECT_NE(D.ModalResult(), mrOk);
     // The same run without the failure changes them all.
-    D.tblArtikel.BeforePost = nullptr;
+    D.FehlerBei = 0;
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
     D.btnOKClick();
     for (const QString& Z : Preise(7, 1))

@@ -6,6 +6,7 @@
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/PatientControls.h"
 #include "tests/catalogue/DsWinStub.h"
 #include "tests/catalogue/LeistungFixture.h"
 #include "tests/support/MsgScript.h"
@@ -19,6 +20,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -475,4 +478,247 @@ TEST_F(LeistungTest, TheDsWinExportThroughTheEditorCountsTheStartedServices)
     D.btnOKClick();
     EXPECT_EQ(D.Anzahl, 0);
     EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+}
+
+class KundenSchritteTest : public LeistungTest {
+protected:
+    void SetUp() override
+    {
+        LeistungTest::SetUp();
+        for (const auto& [Typ, Nummer] : {std::pair{1, "K100"}, std::pair{1, "K200"}, std::pair{2, "T1"}})
+            Anfuegen(DZ, QStringLiteral("ADRESSEN.DB"),
+                     {{"Typ", Typ}, {"Nummer", QString::fromUtf8(Nummer)}, {"Name", QStringLiteral("Name ") + QString::fromUtf8(Nummer)}});
+        for (const char* N : {"AF01", "AF02", "PA01", "XY01"})
+            Anfuegen(DZ, QStringLiteral("QUALITAT.DB"), {{"Nummer", QString::fromUtf8(N)}});
+    }
+    static QStringList Schritte(int Liste, const QString& Nummer)
+    {
+        return Zeilen(DZ, QStringLiteral("ARTZUS.DB"), QStringLiteral("Liste;Nummer;KundenNummer"),
+                      QStringLiteral("KundenNummer;Arbeitsschritte;KundenTyp"), Von(Liste, Nummer));
+    }
+    // Typing into the customer memo as its control does: the row goes into
+    // edit state (a new one when the customer has none), the text changes.
+    static void Tippen(TKundenSchritte& K, const QString& Text)
+    {
+        K.tblArtZus.Edit();
+        K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).SetAsString(Text);
+        K.TextGeaendert();
+    }
+};
+
+TEST_F(KundenSchritteTest, TheServiceEditorWritesTypedStepsPerCustomerAndDropsEmptyOnes)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"));
+    TfrmLeistung F;
+    TKundenSchritte& K = F.S.Schritte;
+    Gehe(F.S, QStringLiteral("0010"));
+    F.S.KundeGewaehlt(QStringLiteral("K100"));
+    EXPECT_TRUE(K.tblArtZus.IsEmpty());
+    EXPECT_FALSE(K.KnoepfeAktiv());
+    Tippen(K, QStringLiteral("Modell sägen"));
+    EXPECT_TRUE(K.KnoepfeAktiv());
+    EXPECT_TRUE(F.btnSpeichern->isEnabled());
+    K.Speichern();
+    EXPECT_FALSE(F.btnSpeichern->isEnabled());
+    EXPECT_EQ(Schritte(7, QStringLiteral("0010")), QStringList{"K100|Modell sägen|1"});
+    // An emptied text is not stored: the row keeps its steps.
+    Tippen(K, QString());
+    K.Speichern();
+    EXPECT_EQ(Schritte(7, QStringLiteral("0010")), QStringList{"K100|Modell sägen|1"});
+    // "Abbrechen" drops what was typed.
+    Tippen(K, QStringLiteral("Verworfen"));
+    K.Abbrechen();
+    EXPECT_FALSE(K.KnoepfeAktiv());
+    EXPECT_EQ(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString(), QStringLiteral("Modell sägen"));
+    // Another customer has steps of its own; dropping the list down saves
+    // the pending ones first, choosing a customer drops what is pending.
+    F.S.KundeGewaehlt(QStringLiteral("K200"));
+    EXPECT_TRUE(K.tblArtZus.IsEmpty());
+    Tippen(K, QStringLiteral("Für K200"));
+    K.KundeAufklappen();
+    Tippen(K, QStringLiteral("Nicht gespeichert"));
+    F.S.KundeGewaehlt(QStringLiteral("K100"));
+    EXPECT_EQ(Schritte(7, QStringLiteral("0010")), (QStringList{"K100|Modell sägen|1", "K200|Für K200|1"}));
+    // Moving to another service shows its steps and drops what is pending.
+    Tippen(K, QStringLiteral("Nicht gespeichert"));
+    Gehe(F.S, QStringLiteral("0020"));
+    EXPECT_TRUE(K.tblArtZus.IsEmpty());
+    EXPECT_TRUE(Schritte(7, QStringLiteral("0020")).isEmpty());
+    EXPECT_EQ(Schritte(7, QStringLiteral("0010")).size(), 2);
+    // A new service without a number keeps no steps.
+    F.S.NeueLeistung();
+    Tippen(K, QStringLiteral("Ohne Nummer"));
+    K.Speichern();
+    EXPECT_TRUE(Schritte(7, QString()).isEmpty());
+}
+
+TEST_F(KundenSchritteTest, ACustomerFieldWithAnotherAddressBeepsAndKeepsTheCustomer)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    TKundenSchritte& K = F.S.Schritte;
+    // The first customer unless the host window names one.
+    EXPECT_EQ(F.lcbKundenNummer->Nummer(), K.Kunde());
+    EXPECT_GE(F.lcbKundenNummer->findData(QStringLiteral("K200")), 0);
+    EXPECT_LT(F.lcbKundenNummer->findData(QStringLiteral("T1")), 0);
+    F.S.KundeGewaehlt(QStringLiteral("K100"));
+    const auto Piepser = [] {
+        return std::count_if(MsgLog().begin(), MsgLog().end(),
+                             [](const MsgRequest& R) { return R.Kind == MsgRequest::TKind::Beep; });
+    };
+    for (const char* N : {"T1", "K999", ""}) {
+        SCOPED_TRACE(N);
+        const auto Vorher = Piepser();
+        EXPECT_FALSE(K.KundeVerlassen(QString::fromUtf8(N)));
+        EXPECT_EQ(Piepser(), Vorher + 1);
+        EXPECT_EQ(K.Kunde(), QStringLiteral("K100"));
+    }
+    EXPECT_TRUE(K.KundeVerlassen(QStringLiteral("K200")));
+    EXPECT_EQ(K.Kunde(), QStringLiteral("K200"));
+}
+
+TEST_F(KundenSchritteTest, QualityDocumentsAreListedByPrefixAndUnknownNumbersRefused)
+{
+    TfrmLeistung F;
+    TKundenSchritte& K = F.S.Schritte;
+    EXPECT_EQ(K.Dokumente(QStringLiteral("AF")), (QStringList{"AF01", "AF02"}));
+    EXPECT_EQ(K.Dokumente(QStringLiteral("PA")), QStringList{"PA01"});
+    EXPECT_EQ(F.lcbArbeitsfolgen->count(), 2);
+    EXPECT_EQ(F.lcbPruefanweisungen->itemText(0), QStringLiteral("PA01"));
+    for (const char* N : {"", "PA01", "AF02"})
+        EXPECT_TRUE(K.DokumentVerlassen(QString::fromUtf8(N))) << N;
+    EXPECT_FALSE(K.DokumentVerlassen(QStringLiteral("AF99")));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Datensatz nicht gefunden"));
+}
+
+// The material editor keeps the customer's row in edit state and saves it
+// whatever its text.
+TEST_F(KundenSchritteTest, KeptInEditStateTheRowIsLookedUpOrInsertedAndSavedEvenEmpty)
+{
+    TKundenSchritte K(TKundenSchritte::TArt::Dauernd);
+    K.Oeffnen();
+    K.KundeGewaehlt(QStringLiteral("K100"));
+    K.ArtikelSetzen(3, QStringLiteral("M1"));
+    EXPECT_EQ(K.tblArtZus.State(), dsInsert);
+    K.Speichern();
+    EXPECT_EQ(Schritte(3, QStringLiteral("M1")), QStringList{"K100||1"});
+    EXPECT_EQ(K.tblArtZus.State(), dsEdit);
+    Tippen(K, QStringLiteral("Gießen"));
+    K.KundeGewaehlt(QStringLiteral("K200"));
+    EXPECT_EQ(K.tblArtZus.State(), dsInsert);
+    K.KundeGewaehlt(QStringLiteral("K100"));
+    EXPECT_EQ(K.tblArtZus.State(), dsEdit);
+    EXPECT_TRUE(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().isEmpty());
+    Tippen(K, QStringLiteral("Gießen"));
+    K.SeiteBetreten();
+    EXPECT_FALSE(K.KnoepfeAktiv());
+    EXPECT_TRUE(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().isEmpty());
+    Tippen(K, QStringLiteral("Gießen"));
+    K.Speichern();
+    EXPECT_EQ(Schritte(3, QStringLiteral("M1")), QStringList{"K100|Gießen|1"});
+    K.Schliessen();
+    EXPECT_FALSE(K.tblArtZus.Active());
+}
+
+TEST_F(LeistungTest, BonusRowsFollowTheServiceNumberAndPendingOnesAreDroppedOnClosing)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"));
+    Anfuegen(DZ, QStringLiteral("BONUS.DB"), {{"Liste", 7}, {"LNummer", QStringLiteral("0010")}, {"AbMenge", 5.0}, {"Bonus", 1.5}});
+    Anfuegen(DZ, QStringLiteral("BONUS.DB"), {{"Liste", 7}, {"LNummer", QStringLiteral("0020")}, {"AbMenge", 9.0}, {"Bonus", 2.0}});
+    const auto Boni = [] {
+        return Zeilen(DZ, QStringLiteral("BONUS.DB"), QStringLiteral("LNummer;AbMenge"), QStringLiteral("Liste;LNummer;AbMenge"),
+                      [](const TTable&) { return true; });
+    };
+    const QStringList Vorher = Boni();
+    {
+        TfrmLeistung F;
+        Gehe(F.S, QStringLiteral("0020"));
+        ASSERT_EQ(F.S.tblBonus.RecordCount(), 1);
+        EXPECT_EQ(F.S.tblBonus.FieldByName(QStringLiteral("AbMenge")).AsFloat(), 9.0);
+        F.S.tblBonus.Append();
+        EXPECT_EQ(F.S.tblBonus.FieldByName(QStringLiteral("LNummer")).AsString(), QStringLiteral("0020"));
+        EXPECT_EQ(F.S.tblBonus.FieldByName(QStringLiteral("Liste")).AsInteger(), 7);
+        F.S.tblBonus.FieldByName(QStringLiteral("AbMenge")).SetAsFloat(20);
+        F.S.Schliessen();
+    }
+    EXPECT_EQ(Boni(), Vorher);
+}
+
+TEST_F(LeistungTest, TheLookUpListsShowTheirTablesAndStoreTheKey)
+{
+    Anfuegen(DZ, QStringLiteral("ERLKONTO.DB"), {{"Nummer", 8400}, {"Bezeichnung", QStringLiteral("Erlöse 19 %")}});
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    const auto Anzahl = [](const char* Tabelle) {
+        return static_cast<int>(Zeilen(DZ, QLatin1String(Tabelle), QStringLiteral("Nummer"), QStringLiteral("Nummer"),
+                                       [](const TTable&) { return true; }).size());
+    };
+    EXPECT_EQ(F.cbAbteilung->count(), Anzahl("ABTBEZ.DB"));
+    EXPECT_EQ(F.cbErloeskonto->count(), Anzahl("ERLKONTO.DB"));
+    EXPECT_EQ(F.cbFestkosten->count(), Anzahl("FESTKOST.DB"));
+    EXPECT_TRUE(F.cbFestkosten->isHidden());
+    Gehe(F.S, QStringLiteral("0010"));
+    const int Konto = F.cbErloeskonto->findText(QStringLiteral("8400  Erlöse 19 %"));
+    ASSERT_GE(Konto, 0);
+    F.cbErloeskonto->Choose(Konto);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    F.S.Speichern();
+    EXPECT_EQ(Artikel(7, QStringLiteral("Erloeskonto")), QStringList{"8400"});
+    EXPECT_EQ(F.cbErloeskonto->currentIndex(), Konto);
+}
+
+TEST_F(LeistungTest, TheBillingNotePutsTheServiceIntoEditStateAndIsSavedWithIt)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"));
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    F.S.tblAbrInfo.Edit();
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    F.S.tblAbrInfo.FieldByName(QStringLiteral("Info")).SetAsString(QStringLiteral("Nur mit Modell"));
+    F.S.Speichern();
+    const auto Notizen = [] {
+        return Zeilen(DZ, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer;Info"),
+                      [](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == 7; });
+    };
+    EXPECT_EQ(Notizen(), QStringList{"0010|Nur mit Modell"});
+    // The next service shows its own (none); a note typed there and cancelled is not kept.
+    Gehe(F.S, QStringLiteral("0020"));
+    EXPECT_TRUE(F.S.tblAbrInfo.IsEmpty());
+    F.S.tblAbrInfo.Edit();
+    F.S.tblAbrInfo.FieldByName(QStringLiteral("Info")).SetAsString(QStringLiteral("Verworfen"));
+    F.S.tblArtikel.Cancel();
+    EXPECT_EQ(Notizen(), QStringList{"0010|Nur mit Modell"});
+}
+
+TEST_F(LeistungTest, ChoosingAMaterialProofGroupOrPositionFillsTheLink)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("M01"), QStringLiteral("Gips"), 1);
+    Leistung(8, QStringLiteral("M02"), QStringLiteral("Wachs"), 1);
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 91}, {"Liste", 7}, {"Nummer", QStringLiteral("M01")}});
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
+    TfrmLeistung F;
+    Gehe(F.S, QStringLiteral("0010"));
+    TTable& L = F.S.tblMNLink;
+    F.S.LinkGruppeWaehlen(92);
+    EXPECT_EQ(L.State(), dsInsert);
+    EXPECT_EQ(L.FieldByName(QStringLiteral("MNListe")).AsInteger(), 8);
+    EXPECT_TRUE(L.FieldByName(QStringLiteral("MNNummer")).IsNull());
+    EXPECT_EQ(L.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("im Materialnachweis abfragen"));
+    // Only positions of the row's group are taken.
+    EXPECT_FALSE(F.S.LinkPositionWaehlen(QStringLiteral("M01")));
+    EXPECT_TRUE(F.S.LinkPositionWaehlen(QStringLiteral("M02")));
+    EXPECT_EQ(F.S.tblMNPos.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Wachs"));
+    L.Post();
+    EXPECT_EQ(L.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Wachs"));
+    // A new group clears the number again.
+    F.S.LinkGruppeWaehlen(91);
+    EXPECT_EQ(L.State(), dsEdit);
+    EXPECT_EQ(L.FieldByName(QStringLiteral("MNListe")).AsInteger(), 7);
+    EXPECT_TRUE(L.FieldByName(QStringLiteral("MNNummer")).AsString().isEmpty());
+    L.Cancel();
 }

@@ -168,6 +168,20 @@ void TableLock::EndWait()
         Set(F_UNLCK, WaitByte);
 }
 
+bool TableLock::AnyRowLocked() const
+{
+    if (!Rows.empty())
+        return true;
+    if (Fd < 0)
+        return false;
+    struct flock L {};
+    L.l_type = F_WRLCK;
+    L.l_whence = SEEK_SET;
+    L.l_start = static_cast<off_t>(FirstRowByte);
+    L.l_len = 0;  // every row byte
+    return fcntl(Fd, F_OFD_GETLK, &L) != 0 || L.l_type != F_UNLCK;
+}
+
 bool TableLock::OtherWaiting() const
 {
     if (Fd < 0)

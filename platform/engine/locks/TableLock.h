@@ -40,6 +40,9 @@ public:
 
     bool LockRow(int64_t RowId);
     void UnlockRow(int64_t RowId);
+    // Whether any row is locked, by this process or another: one check for
+    // a run over many rows instead of a lock per row.
+    bool AnyRowLocked() const;
 
     // Announces that this process waits for the file's write lock.
     void BeginWait();

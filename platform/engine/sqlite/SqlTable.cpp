@@ -679,4 +679,11 @@ void SqlTable::UnlockRow(int64_t RowId)
         Lock->UnlockRow(RowId);
 }
 
+bool SqlTable::AnyRowLocked()
+{
+    if (!Lock)
+        Lock = EngineLocks::TableLock::For(F->Path);
+    return Lock->AnyRowLocked();
+}
+
 }  // namespace EngineSql

@@ -32,6 +32,7 @@ public:
     void UnlockOpen() override;
     bool LockRow(int64_t RowId) override;
     void UnlockRow(int64_t RowId) override;
+    bool AnyRowLocked() override;
     uint64_t DataVersion() override;
     uint64_t LocalVersion() const override { return F->LocalWrites; }
     int64_t RowsRead() const override { return F->RowsRead; }
