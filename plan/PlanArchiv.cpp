@@ -4,17 +4,25 @@
 #include "documents/ArchivModul.h"
 #include "documents/ArchivSeiten.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanZahnkreuz.h"
 
 namespace {
 
 // Joins the module's tooth-cross import to the tooth-cross entry of the plan screen.
 void ZahnkreuzEingabeVerbinden(TArchivModul& Modul, TPlanSitzung& Sitzung)
 {
-    // Once the session has its tooth-cross entry, the two hooks are:
-    //   Modul.ZKPlanungSetzen = [&Sitzung](int Zahn) { Sitzung.ZKPlanungSetzen(Zahn); };
-    //   Modul.edZK111Change = [&Sitzung] { Sitzung.edZK111Change(); };
-    (void)Modul;
-    (void)Sitzung;
+    // The take-over places each code as a typed cell would, and afterwards
+    // restricts the symbol list as typing in the first plan cell does.
+    Modul.ZKPlanungSetzen = [&Sitzung](int Zahn) { Sitzung.ZKPlanungSetzen(Zahn); };
+    Modul.edZK111Change = [&Sitzung] {
+        const QString Zelle = QStringLiteral("edZK181");
+        const TField* F = Sitzung.tblZahnkreuz.Active()
+                              ? Sitzung.tblZahnkreuz.FindField(
+                                    ZahnkreuzFeld(Zelle, Sitzung.Anzeige.Zahnkreuz.Unterkiefer))
+                              : nullptr;
+        Sitzung.edZK111Change(Zelle, F ? F->AsString() : QString());
+        Sitzung.ZKGetippt = false;  // nothing was typed into the cell
+    };
 }
 
 }  // namespace

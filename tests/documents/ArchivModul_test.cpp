@@ -4,6 +4,7 @@
 // the plan when the module's table is unusable), the pictures per slot and
 // the bounded wait for an answer.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/ArchivModulFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
@@ -64,13 +65,7 @@ protected:
     // pointing there, the automation double answering.
     ArchivModulFake& ModulAnschliessen()
     {
-        const QString Ordner = Tree.Path(S("tessaly"));
-        QDir().mkpath(Ordner);
-        QFile F(Ordner + S("/Dramsel.exe"));
-        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write("MZ");
-        F.close();
-        TIniFile(KalvorIniFileName()).WriteString(S("TESSALY"), S("PfadTessaly"), Ordner);
+        ArchivModulProgrammAnlegen(Tree.Path(S("tessaly")));
         Modul = std::make_unique<ArchivModulFake>();
         return *Modul;
     }
@@ -132,30 +127,7 @@ protected:
     // Felder empty: the full hand-over layout.
     QString ZahnkreuzTabelle(const Felder& Zellen, const QStringList& NurFelder = {})
     {
-        const QString Ordner = Tree.Path(S("tessaly/senden"));
-        QDir().mkpath(Ordner);
-        TFieldDefs Defs;
-        if (NurFelder.isEmpty()) {
-            Defs = ZahnkreuzVLFelder();
-        } else {
-            for (const QString& N : NurFelder)
-                Defs.Add(N, ftString, 4);
-        }
-        TDatabase Db;
-        Db.SetDatabaseName(S("ModulTest"));
-        Db.SetDirectory(Ordner);
-        Db.Open();
-        Db.CreateTable(S("ZKVL.ZKZ"), Defs, {});
-        TTable T;
-        T.SetDatabaseName(Ordner);
-        T.SetTableName(S("ZKVL.ZKZ"));
-        T.Open();
-        T.Append();
-        for (const auto& [Name, Wert] : Zellen)
-            T.FieldByName(Name).SetValue(Wert);
-        T.Post();
-        T.Close();
-        return Ordner + S("/ZKVL.ZKZ");
+        return ZahnkreuzVLTabelle(Tree.Path(S("tessaly/senden")), Zellen, NurFelder);
     }
 
     void VorherigePlanung()

@@ -12,6 +12,8 @@
 #include "plan/PlanZahnkreuz.h"
 #include "plan/PlanZahnkreuzEingabe.h"
 #include "tests/plan/ZahnkreuzKatalog.h"
+#include "tests/programsupport/ArchivModulFixture.h"
+#include "tests/support/ArchivModulFake.h"
 #include "tests/support/MsgScript.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +407,31 @@ TEST_F(ZahnkreuzEingabeTest, PassingThroughFilledCellsLeavesTheirRecordsAlone)
     Z->edZK11BExit(S("edZK14B"));
     ExpectNothingAsked();
     EXPECT_EQ(Saetze(2, 14), QStringList({"14:9102", "14:9112"}));
+}
+
+// The archive module's tooth cross becomes the plan through the same
+// placement a typed cell uses, on the level the cross shows.
+TEST_F(ZahnkreuzEingabeTest, TheArchiveTakeOverPlacesItsCodesAsTypedCellsDo)
+{
+    PlanSaetzeEinfuegen(Buchung, {{2, 21, 9112, 0, 9001}});
+    ArchivModulProgrammAnlegen(Tree.Path(S("tessaly")));
+    {
+        ArchivModulFake Modul;
+        Modul.Antworten[S("PatKreuz")] = {
+            S(""), ZahnkreuzVLTabelle(Tree.Path(S("tessaly/senden")), {{S("141"), S("ZKVR")}, {S("142"), S("ZKB")}})};
+        Neuaufbau();
+        Z->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+        ExpectQuestion(S("Yes"), S("bestehende Planung gelöscht. Fortfahren?"));
+        Z->btnBrimmetClick();
+        if (frmMain)
+            frmMain->LabCommObject.reset();
+    }
+    QStringList Gesetzt = Saetze(2);
+    Gesetzt.sort();
+    EXPECT_EQ(Gesetzt, QStringList({"14:9102", "14:9112"}));  // the former plan of tooth 21 is gone
+    EXPECT_EQ(Feld("141") + "|" + Feld("142") + "|" + Feld("211"), "ZKVR|ZKB|");
+    EXPECT_EQ(Ebene(), 2);
+    EXPECT_FALSE(Z->ZKGetippt);
 }
 
 TEST_F(ZahnkreuzEingabeTest, AModelCodeInAJawCellRunsTheGroupPressForThatJawAndRebuildsTheCross)
