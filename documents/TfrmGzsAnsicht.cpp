@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -493,6 +494,15 @@ bool TfrmGzsAnsicht::Fragen(bool Befund, const QString& Name, bool& Alle, bool& 
     return Antwort == mrYes || Antwort == mrAll;
 }
 
+void TfrmGzsAnsicht::FormShow()
+{
+    // The first activation also runs where the window system activates nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (ErsteAktivierungOffen)
+            ErsteAktivierung();
+    });
+}
+
 void TfrmGzsAnsicht::FormActivate()
 {
     if (ErsteAktivierungOffen)
@@ -504,8 +514,14 @@ void TfrmGzsAnsicht::ErsteAktivierung()
     ErsteAktivierungOffen = false;
     QApplication::processEvents();
     const QString Ini = IniFileName(2);
+    // The standard-care test run looks at the window and closes it.
+    const auto TestlaufEnde = [this] {
+        if (TestRunActive)
+            QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
     if (Vorgabe3DAnzahl(Ini) <= 0) {
         ListeAnzeigen();
+        TestlaufEnde();
         return;
     }
     VorgabeDa = true;
@@ -513,7 +529,7 @@ void TfrmGzsAnsicht::ErsteAktivierung()
         chbBefundDruckenClick(true, true);
         chbBefundDruckenClick(false, true);
         ListeAnzeigen();
-        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        TestlaufEnde();
         return;
     }
     const int Antwort = MessageDlg(S("Soll die Vorgabe zur Druckauswahl schrittweise übernommen werden?") + CR +

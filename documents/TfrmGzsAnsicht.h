@@ -74,6 +74,7 @@ public:
     bool VorgabeVorhanden() const { return VorgabeDa; }
 
 protected:
+    void FormShow() override;
     void FormActivate() override;
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;

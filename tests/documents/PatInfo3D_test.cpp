@@ -12,6 +12,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -222,6 +223,24 @@ TEST_F(AnsichtFensterTest, TheDefaultIsStoredOfferedAgainAndAVanishedLevelIsSkip
     ExpectQuestion(S("No"), S("schrittweise übernommen werden?"));
     F->ErsteAktivierung();
     EXPECT_EQ(F->Druckliste.Namen(), (QStringList{S("Befund Frontansicht Patient"), S("1.Therapieplan Unterkiefer")}));
+}
+
+// The standard-care test run takes both views without asking and closes the window.
+TEST_F(AnsichtFensterTest, TheTestRunTakesBothViewsAndClosesTheWindow)
+{
+    Vorgabe3DSchreiben(IniFileName(2), {TVorgabe3D{0, 0, false}});
+    TestRunActive = true;
+    auto F = Fenster();
+    bool Haengt = false;
+    QTimer::singleShot(10000, F.get(), [&] {
+        Haengt = true;
+        F->SetModalResult(mrAbort);
+    });
+    F->ShowModal();
+    TestRunActive = false;
+    EXPECT_FALSE(Haengt);
+    EXPECT_EQ(F->Druckliste.Namen(), (QStringList{S("Befund Frontansicht"), S("1.Therapieplan Frontansicht")}));
+    ExpectNothingAsked();
 }
 
 TEST_F(AnsichtFensterTest, ClosingWritesTheSelectionRowAndReturnsTheBookingToItsLevel)

@@ -7,17 +7,24 @@
 
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
+#include "costing/TdlgBelegSummen.h"
 #include "documents/Ansicht3D.h"
+#include "documents/ArchivSeiten.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "documents/Kalkulationsdruck.h"
 #include "documents/PatInfo3D.h"
 #include "documents/PatientenInfo.h"
+#include "lib/kalvorutil/data/QVPrintServer.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/PlanCursor.h"
+#include "platform/os/TIniFile.h"
 #include "platform/imaging/BmpCodec.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -213,6 +220,34 @@ TEST_F(PatInfoBerichteTest, TheThreeFilesOfThe3DPatientInformation)
     for (const char* Teil : {"Bemerkung 1", "Bemerkung 2", "Bemerkung 3"})
         EXPECT_TRUE(A.contains(S(Teil))) << Teil;
     EXPECT_GE(Bilder(Anlage), 3);
+}
+
+// A plan the practice system handed over leaves its pages in the practice
+// system's archive with the stem "PI", and is printed as well.
+TEST_F(PatInfoBerichteTest, TheArchiveGetsThePagesOfAHandedOverPlan)
+{
+    TIniFile(IniFileName(0)).WriteString(S("Vorgaben"), S("DSWIN_ARCHIV"), S("1"));
+    Settings.DsWinPfad = Tree.Path(S("dswin"));
+    QDir().mkpath(Settings.DsWinPfad);
+    H->tblBelege.Edit();
+    H->tblBelege.FieldByName(S("AufNummer")).SetAsString(S("A-17"));
+    H->tblBelege.Post();
+    Session->ModusDsWin = true;
+    Session->Dialoge.Registrieren(S("TdlgBelegSummen"), [this] {
+        return std::make_unique<TFensterDialog<TdlgBelegSummen>>(std::make_unique<TdlgBelegSummen>(*H),
+                                                                 [](TdlgBelegSummen&) { return mrOk; });
+    });
+    DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+    Settings.Vorschau[4] = false;
+    RecordedEngine R;
+    PrintServer->CreateEngine = [&R] { return std::make_unique<RecordingEngine>(R); };
+    TPatientenInfo(*Session).Ausfuehren(false);
+    DruckerDialogAusfuehren = nullptr;
+    const QString Archiv = Settings.DsWinPfad + S("/Kalvor/A-17");
+    const QStringList Seiten = QDir(Archiv).entryList({S("*.EMF")}, QDir::Files);
+    EXPECT_TRUE(Seiten.contains(S("PI1.EMF"))) << Seiten.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QuensilDateistamm(), S("PI"));
+    EXPECT_EQ(QFileInfo(R.ReportName).fileName(), S("patinfo.rpt"));
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ protected:
         Modul.reset();
         DruckerDialogAusfuehren = nullptr;
         SendeModus = false;
+        TestRunActive = false;
         LaborkalkulationMitPatInfo = false;
         FreePrintObjects();
         SetPrinterListSource({});
