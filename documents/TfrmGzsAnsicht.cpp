@@ -175,6 +175,7 @@ TfrmGzsAnsicht::~TfrmGzsAnsicht() = default;
 void TfrmGzsAnsicht::FormCreate()
 {
     TPlanSitzung& Z = Sitzung;
+    VomTestlauf = TestRunActive;
     StartEbene = Z.AktuelleEbene();
     PlEbene = StartEbene >= 1 && StartEbene <= 99 ? StartEbene : 1;
     BefEbene = StartEbene == 0 || StartEbene == 100 ? StartEbene : 0;
@@ -515,8 +516,10 @@ void TfrmGzsAnsicht::ErsteAktivierung()
     QApplication::processEvents();
     const QString Ini = IniFileName(2);
     // The standard-care test run looks at the window and closes it.
-    const auto TestlaufEnde = [this] {
-        if (TestRunActive)
+    // A window the test run opened closes also when the run was stopped meanwhile.
+    const bool Testlauf = TestRunActive || VomTestlauf;
+    const auto TestlaufEnde = [this, Testlauf] {
+        if (Testlauf)
             QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     };
     if (Vorgabe3DAnzahl(Ini) <= 0) {
@@ -525,7 +528,7 @@ void TfrmGzsAnsicht::ErsteAktivierung()
         return;
     }
     VorgabeDa = true;
-    if (TestRunActive) {
+    if (Testlauf) {
         chbBefundDruckenClick(true, true);
         chbBefundDruckenClick(false, true);
         ListeAnzeigen();

@@ -96,6 +96,7 @@ private:
     bool ErsteAktivierungOffen = true;
     bool VorgabeDa = false;
     bool GeschlossenGeschrieben = false;
+    bool VomTestlauf = false;
 };
 
 // Registers the window with the plan session's dialog factory.

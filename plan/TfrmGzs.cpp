@@ -12,7 +12,6 @@
 #include "documents/DruckAblauf.h"
 #include "documents/Flyer.h"
 #include "documents/PatientenInfo.h"
-#include "documents/TfrmGzsAnsicht.h"
 #include "documents/PlanVergleich.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -353,8 +352,6 @@ void TfrmGzs::RegisterDialogs()
     // The patient information's sums dialog; the run follows the print and send choices.
     PatientenInfoDialogeRegistrieren(Sitzung->Dialoge, this);
     Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
-    // The 3D views window.
-    Ansicht3DRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
