@@ -12,6 +12,7 @@
 #include "documents/DruckAblauf.h"
 #include "documents/Flyer.h"
 #include "documents/KostenAnfrage.h"
+#include "documents/PatientenInfo.h"
 #include "documents/PlanVergleich.h"
 #include "documents/VersandAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
@@ -355,6 +356,9 @@ void TfrmGzs::RegisterDialogs()
     // The practice positions, fixed allowances and HKP parameters.
     KostenFensterRegistrieren(*Sitzung, this);
     KommandosDialogeRegistrieren();
+    // The patient information's sums dialog; the run follows the print and send choices.
+    PatientenInfoDialogeRegistrieren(Sitzung->Dialoge, this);
+    Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
