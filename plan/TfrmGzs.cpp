@@ -13,6 +13,7 @@
 #include "documents/Flyer.h"
 #include "documents/KostenAnfrage.h"
 #include "documents/PatientenInfo.h"
+#include "documents/TfrmGzsAnsicht.h"
 #include "documents/PlanVergleich.h"
 #include "documents/VersandAblauf.h"
 #include "lib/jximports/controls/JXStatusBar.h"
@@ -358,6 +359,8 @@ void TfrmGzs::RegisterDialogs()
     KommandosDialogeRegistrieren();
     // The patient information's sums dialog; the run follows the print and send choices.
     PatientenInfoDialogeRegistrieren(Sitzung->Dialoge, this);
+    // The 3D views window.
+    Ansicht3DRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });

@@ -309,6 +309,10 @@ TEST_F(PlanScreenCommandTest, StopOrEscapeDuringAPassEndItAfterThatPassAndAFailu
     RgTestMode = true;
     Zeigen([&](TfrmGzs& F) {
         TPlanSitzung& S = *F.Sitzung;
+        // STOP ends the run at once and the pass goes on as the user's own:
+        // its 3D window then waits for the user, who closes it.
+        S.Dialoge.Registrieren(QStringLiteral("TfrmGzsAnsicht"),
+                               [] { return std::make_unique<TSkriptDialog>(mrCancel); });
         EXPECT_FALSE(F.btnRGTEST->isHidden());
         ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("keinen Patienten"));
         auto Alt = S.Anzeige.Geaendert;
