@@ -1,5 +1,6 @@
 #include "documents/DruckAuswahl.h"
 
+#include "documents/AuswahlKnoepfe.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/help/HelpService.h"
 
@@ -17,9 +18,7 @@ const int KnopfLinks = 8, KnopfBreite = 193, KnopfHoehe = 25, Breite = 209;
 TDruckStapel DruckKnoepfeStapeln(const TDruckKnoepfe& Sichtbar, int HilfeHoehe)
 {
     TDruckStapel S;
-    int k = 0;
-    for (int I = 0; I < DruckKnopfAnzahl; ++I)
-        S.Oben[size_t(I)] = Sichtbar[size_t(I)] ? 30 + 26 * k++ : -1;
+    const int k = AuswahlKnoepfeStapeln(Sichtbar, S.Oben);
     S.Abbrechen = 26 * k + 34;
     S.Hilfe = 26 * k + 64;
     S.Hoehe = S.Hilfe + HilfeHoehe + 39;
@@ -37,12 +36,7 @@ TdlgDruckAuswahl::TdlgDruckAuswahl(QWidget* Owner) : TForm(Owner)
     Label1->setGeometry(KnopfLinks, 8, KnopfBreite, 16);
 
     auto Knopf = [this](const char* Name, const QString& Caption, int Ergebnis) {
-        auto* B = new QPushButton(Caption, this);
-        B->setObjectName(QLatin1String(Name));
-        B->setAutoDefault(false);
-        if (Ergebnis != mrNone)
-            connect(B, &QPushButton::clicked, this, [this, Ergebnis] { SetModalResult(Ergebnis); });
-        return B;
+        return AuswahlKnopf(this, Name, Caption, Ergebnis);
     };
     BitBtn1 = Knopf("BitBtn1", QStringLiteral("&Kostenanfrage"), dwKostenanfrage);
     BitBtn2 = Knopf("BitBtn2", QStringLiteral("Labor&auftrag"), dwLaborauftrag);

@@ -8,6 +8,7 @@
 #include "documents/ArchivSeiten.h"
 #include "documents/Kalkulationsdruck.h"
 #include "documents/PatientenInfo.h"
+#include "documents/ZeilenWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/PlanCursor.h"
@@ -27,34 +28,7 @@ QString S(const char* Text)
 
 const QChar CR(13);
 
-bool Offen(const TDataSet& T)
-{
-    return T.Active() && !T.IsEmpty();
-}
-
-double Wert(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsFloat() : 0;
-}
-
-int Ganz(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsInteger() : 0;
-}
-
-QString Text(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsString() : QString();
-}
-
-bool BlobDa(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F && !F->IsNull() && !F->Value().toByteArray().isEmpty();
-}
+using namespace ZeilenWerte;
 
 void EbeneSetzen(TPlanSitzung& Z, int Ebene)
 {

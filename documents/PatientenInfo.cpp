@@ -8,6 +8,7 @@
 #include "documents/ArchivModul.h"
 #include "documents/ArchivSeiten.h"
 #include "documents/Kalkulationsdruck.h"
+#include "documents/ZeilenWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/TempTbl.h"
@@ -34,38 +35,11 @@ QString S(const char* Text)
 
 const QChar CR(13);
 
+using namespace ZeilenWerte;
+
 QString Wahrheit(bool Wert)
 {
     return Wert ? S("True") : S("False");
-}
-
-bool Offen(const TDataSet& T)
-{
-    return T.Active() && !T.IsEmpty();
-}
-
-double Wert(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsFloat() : 0;
-}
-
-int Ganz(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsInteger() : 0;
-}
-
-QString Text(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F ? F->AsString() : QString();
-}
-
-bool Schalter(const TDataSet& T, const char* Feld)
-{
-    const TField* F = Offen(T) ? T.FindField(QLatin1String(Feld)) : nullptr;
-    return F && F->AsBoolean();
 }
 
 bool Sichtbar(const QWidget* W)

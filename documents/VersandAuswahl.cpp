@@ -1,6 +1,7 @@
 #include "documents/VersandAuswahl.h"
 
 #include "documents/ArchivModul.h"
+#include "documents/AuswahlKnoepfe.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/help/HelpService.h"
 
@@ -21,9 +22,7 @@ const int StapelAbstand = 4;
 TVersandStapel VersandKnoepfeStapeln(const TVersandKnoepfe& Knoepfe, int HilfeHoehe)
 {
     TVersandStapel S;
-    int k = 0;
-    for (int I = 0; I < VersandKnopfAnzahl; ++I)
-        S.Oben[size_t(I)] = Knoepfe.Sichtbar[size_t(I)] ? 30 + 26 * k++ : -1;
+    int k = AuswahlKnoepfeStapeln(Knoepfe.Sichtbar, S.Oben);
     const int Abstand = Knoepfe.Stapel ? StapelAbstand : 0;
     if (Knoepfe.Stapel)
         S.Stapel = 26 * k++ + 34;
@@ -44,12 +43,7 @@ TdlgVersandAuswahl::TdlgVersandAuswahl(QWidget* Owner) : TForm(Owner)
     Label1->setGeometry(KnopfLinks, 8, KnopfBreite, 16);
 
     auto Knopf = [this](const char* Name, const QString& Caption, int Ergebnis) {
-        auto* B = new QPushButton(Caption, this);
-        B->setObjectName(QLatin1String(Name));
-        B->setAutoDefault(false);
-        if (Ergebnis != mrNone)
-            connect(B, &QPushButton::clicked, this, [this, Ergebnis] { SetModalResult(Ergebnis); });
-        return B;
+        return AuswahlKnopf(this, Name, Caption, Ergebnis);
     };
     BitBtn1 = Knopf("BitBtn1", QStringLiteral("&Kostenanfrage als E-Mail"), vwKostenanfrage);
     BitBtn2 = Knopf("BitBtn2", QStringLiteral("Labor&auftrag als E-Mail"), vwLaborauftrag);
