@@ -3,6 +3,7 @@
 // was), the archive folder of a voucher, and the laboratory calculation of
 // the demonstration plan written as pages into the archive beside its print.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
@@ -156,14 +157,7 @@ protected:
         const QString Quelle = S(QUORBEL_SOURCE_DIR "/data/reports/GZSlabor.rpt");
         QFile::remove(Tree.ProgramDir() + S("/GZSlabor.rpt"));
         EXPECT_TRUE(QFile::copy(Quelle, Tree.ProgramDir() + S("/GZSlabor.rpt")));
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] { Gedruckt << QFileInfo(R.ReportName).fileName(); };
-            return E;
-        };
+        AufzeichnendeDruckobjekte(R, [this] { Gedruckt << QFileInfo(R.ReportName).fileName(); });
         Settings.HDBE = Settings.HDST = Settings.HDSA = false;
         Settings.Vorschau[0] = false;
         Settings.Drucker[0] = 2;

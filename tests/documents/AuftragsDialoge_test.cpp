@@ -5,6 +5,7 @@
 // recording doubles here; the real runs of the reports are in
 // AuftragsBerichte_test.cpp.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -97,22 +98,11 @@ protected:
         QDir().mkpath(Settings.AuftragPfad);
         QDir().mkpath(Settings.PostAusPfad);
         QDir().mkpath(Tree.ProgramDir());
-        for (const char* Name : {"KostenAnfrage.rpt", "LaborAuftrag.rpt"}) {
-            QFile F(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(Name));
-            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-            F.write("x");
-        }
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] {
-                Auftraege.push_back({QFileInfo(R.ReportName).fileName(), R.Selection.value_or(QString()),
-                                     R.ExportFile, R.Output, R.PrinterName, R.Formulas, R.Copies});
-            };
-            return E;
-        };
+        ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(), {"KostenAnfrage.rpt", "LaborAuftrag.rpt"}));
+        AufzeichnendeDruckobjekte(R, [this] {
+            Auftraege.push_back({QFileInfo(R.ReportName).fileName(), R.Selection.value_or(QString()),
+                                 R.ExportFile, R.Output, R.PrinterName, R.Formulas, R.Copies});
+        });
         SetMailComposerHook([this](const TMailSendRequest& M) {
             Mails.push_back(M);
             return true;

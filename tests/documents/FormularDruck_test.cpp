@@ -4,6 +4,7 @@
 // form goes with, the practice rows of the fee agreements, and the purchase
 // request and declaration of consent.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
@@ -79,23 +80,16 @@ protected:
 
         Settings.ProgramPath = Tree.ProgramDir();
         QDir().mkpath(Tree.ProgramDir());
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] {
-                Auftrag A;
-                A.Bericht = QFileInfo(R.ReportName).fileName();
-                A.Selektion = R.Selection.value_or(QString());
-                A.Kopien = R.Copies;
-                A.Drucker = R.PrinterName;
-                A.Quer = R.Landscape;
-                A.Zeichensatz = Settings.PatientLanguageCharset;
-                Auftraege.push_back(A);
-            };
-            return E;
-        };
+        AufzeichnendeDruckobjekte(R, [this] {
+            Auftrag A;
+            A.Bericht = QFileInfo(R.ReportName).fileName();
+            A.Selektion = R.Selection.value_or(QString());
+            A.Kopien = R.Copies;
+            A.Drucker = R.PrinterName;
+            A.Quer = R.Landscape;
+            A.Zeichensatz = Settings.PatientLanguageCharset;
+            Auftraege.push_back(A);
+        });
         SetMailComposerHook([this](const TMailSendRequest& M) {
             Auftrag A;
             A.Bericht = QFileInfo(M.ReportFile).fileName();

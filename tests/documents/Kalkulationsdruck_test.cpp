@@ -2,6 +2,7 @@
 // demonstration data: the print tables, the formula texts, the documents the
 // report engine is asked for, and the tooth-cross codes.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
@@ -78,29 +79,18 @@ protected:
 
         Settings.ProgramPath = Tree.ProgramDir();
         QDir().mkpath(Tree.ProgramDir());
-        for (const char* Name : {"GZSPraxis.rpt", "GZSlabor.rpt", "GZSHKP2005.RPT"}) {
-            QFile F(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(Name));
-            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-            F.write("x");
-        }
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] {
-                Auftrag A;
-                A.Bericht = QFileInfo(R.ReportName).fileName();
-                A.Selektion = R.Selection.value_or(QString());
-                A.Formel = R.Formulas.empty() ? QString() : R.Formulas.begin()->second;
-                A.Export = R.ExportFile;
-                A.Ausgabe = R.Output;
-                A.Kopien = R.Copies;
-                A.Drucker = R.PrinterName;
-                Auftraege.push_back(A);
-            };
-            return E;
-        };
+        ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(), {"GZSPraxis.rpt", "GZSlabor.rpt", "GZSHKP2005.RPT"}));
+        AufzeichnendeDruckobjekte(R, [this] {
+            Auftrag A;
+            A.Bericht = QFileInfo(R.ReportName).fileName();
+            A.Selektion = R.Selection.value_or(QString());
+            A.Formel = R.Formulas.empty() ? QString() : R.Formulas.begin()->second;
+            A.Export = R.ExportFile;
+            A.Ausgabe = R.Output;
+            A.Kopien = R.Copies;
+            A.Drucker = R.PrinterName;
+            Auftraege.push_back(A);
+        });
         // The jobs go to the report engine, not to an outside print server.
         Settings.HDBE = Settings.HDST = Settings.HDSA = false;
         Settings.Drucker[0] = 2;

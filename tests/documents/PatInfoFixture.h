@@ -3,6 +3,7 @@
 // data: the jobs the report engine runs, the sums dialog as it was shown,
 // the module double, and the flags and buttons every run must leave behind.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
@@ -114,30 +115,20 @@ protected:
         Settings.DatenPfad = DataDir();
         Settings.ProgramPath = Tree.ProgramDir();
         QDir().mkpath(Tree.ProgramDir());
-        for (const char* Name : {"PATINFO3D.RPT", "PATINFODECKBLATT.RPT", "PATINFOBILDER.RPT", "patinfo.rpt", "patinfo2.rpt", "patinfoQuer.rpt", "patinfo2Quer.rpt",
-                                 "patinfo3Quer.rpt"}) {
-            QFile F(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(Name));
-            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-            F.write("x");
-        }
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] {
-                Auftrag A;
-                A.Bericht = QFileInfo(R.ReportName).fileName();
-                A.Selektion = R.Selection.value_or(QString());
-                A.Formel = R.Formulas.empty() ? QString() : R.Formulas.begin()->second;
-                A.Export = R.ExportFile;
-                A.Ausgabe = R.Output;
-                A.Kopien = R.Copies;
-                A.Quer = R.Landscape;
-                Auftraege.push_back(A);
-            };
-            return E;
-        };
+        ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(),
+                                      {"PATINFO3D.RPT", "PATINFODECKBLATT.RPT", "PATINFOBILDER.RPT", "patinfo.rpt",
+                                       "patinfo2.rpt", "patinfoQuer.rpt", "patinfo2Quer.rpt", "patinfo3Quer.rpt"}));
+        AufzeichnendeDruckobjekte(R, [this] {
+            Auftrag A;
+            A.Bericht = QFileInfo(R.ReportName).fileName();
+            A.Selektion = R.Selection.value_or(QString());
+            A.Formel = R.Formulas.empty() ? QString() : R.Formulas.begin()->second;
+            A.Export = R.ExportFile;
+            A.Ausgabe = R.Output;
+            A.Kopien = R.Copies;
+            A.Quer = R.Landscape;
+            Auftraege.push_back(A);
+        });
         Settings.HDBE = Settings.HDST = Settings.HDSA = false;
         Settings.Drucker[4] = 3;
         Settings.DruckAnzahl[4] = 2;

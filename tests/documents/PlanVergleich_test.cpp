@@ -4,6 +4,7 @@
 // the job. The recomputation is the session's; here it writes known sums and
 // legend rows so that the window's reading of them is what is checked.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/DruckFixture.h"
 
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -97,19 +98,12 @@ protected:
         Anhaengen(S("Daruze"), S("GZSTEXTE.DB"),
                   {{S("Counter"), 9002}, {S("Bezeichnung"), S("Brücke")}, {S("ProText"), S("Schnell fertig")}});
 
-        SetPrinterListSource(ThreePrinters);
-        SetPrinterListProvider([] { return ThreePrinters().Names(); });
-        CreatePrintObjects();
-        PrintServer->CreateEngine = [this] {
-            auto E = std::make_unique<RecordingEngine>(R);
-            E->OnExecute = [this] {
-                ++Auftraege;
-                Formeln.clear();
-                for (const auto& [Nummer, Text] : R.Formulas)
-                    Formeln << Text;
-            };
-            return E;
-        };
+        AufzeichnendeDruckobjekte(R, [this] {
+            ++Auftraege;
+            Formeln.clear();
+            for (const auto& [Nummer, Text] : R.Formulas)
+                Formeln << Text;
+        });
         Settings.HDBE = Settings.HDST = Settings.HDSA = false;
         Settings.Drucker[4] = 3;
         Settings.DruckAnzahl[4] = 2;
