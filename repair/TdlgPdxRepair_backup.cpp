@@ -28,11 +28,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-void ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 // The scratch files of processes that no longer run: their private folders
 // under the temporary root whose lock is free. Files dated today stay.
 int RemoveOldScratchFiles()

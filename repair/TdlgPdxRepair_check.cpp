@@ -33,11 +33,6 @@ namespace {
 
 const QString NotAllChecked = QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft");
 
-void ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 QString Checking(const QString& Prefix, const QString& T, int Count)
 {
     return Prefix + T + QStringLiteral(" mit ") + QString::number(Count) + QStringLiteral(" Datensätzen] wird geprüft.");

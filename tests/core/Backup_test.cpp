@@ -308,8 +308,9 @@ TEST_F(BackupTest, ARenameThatFailsWhileTheCopiesGoIntoPlacePutsEveryOldFileBack
     const auto After = Snapshot(DataDir());
     EXPECT_EQ(After.keys(), Before.keys());
     for (const QString& File : Before.keys())
-        if (!File.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+        if (!File.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive)) {
             EXPECT_EQ(After.value(File), Before.value(File)) << File.toStdString();
+        }
     EXPECT_EQ(TextTable(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false).Rows(),
               (QStringList{QStringLiteral("Lab"), QStringLiteral("Neu")}));
 }

@@ -551,8 +551,9 @@ sys.stdout.write(json.dumps(dict(ini['EMail'])))
     for (const auto& [Name, Wert] : Schluessel) {
         SCOPED_TRACE(Name);
         ASSERT_TRUE(Ini.contains(QLatin1String(Name)));
-        if (Wert)
+        if (Wert) {
             EXPECT_EQ(Ini.value(QLatin1String(Name)).toString(), QString::fromUtf8(Wert));
+        }
     }
     // The passwords are stored in their scrambled form, never in clear.
     const std::pair<const char*, const char*> Passwoerter[] = {

@@ -163,8 +163,9 @@ TEST_F(TitelTest, ArtikelFindenTriesThePrefixesInTheirOrderAndStopsAtTheFirstHit
         });
         EXPECT_EQ(Versucht.join(QLatin1Char(' ')), S(F.Schluessel));
         EXPECT_EQ(Gefunden, F.Treffer != nullptr);
-        if (F.Treffer)
+        if (F.Treffer) {
             EXPECT_EQ(A.FieldByName(S("Nummer")).AsString(), S(F.Treffer));
+        }
     }
 }
 
@@ -214,8 +215,9 @@ TEST_F(TitelTest, TheModesReturnTwoWithoutShowingWhenNothingIsToBeDecided)
         Session->tblTPos.Open();
         Titel({F.Titel});
         TTitelPositionen& T = Oeffnen(F.Techniker, F.Wahl, F.Ergebnis);
-        if (F.Wahl && F.Ergebnis == 0)
+        if (F.Wahl && F.Ergebnis == 0) {
             EXPECT_EQ(T.AktiveListe, 2);
+        }
         L.reset();
     }
 }

@@ -92,8 +92,9 @@ TEST(DesignerRegistry, NonVisualComponentsStayInTheTableButAreNotOffered)
     // Every class is offered once, on the page of its first registration.
     EXPECT_EQ(Offered.removeDuplicates(), 0);
     for (const TOfferedWidget& W : OfferedWidgets()) {
-        if (W.ClassName == "TZahnSchema" || W.ClassName == "TButWin")
+        if (W.ClassName == "TZahnSchema" || W.ClassName == "TButWin") {
             EXPECT_EQ(W.Page, "StdUtil");
+        }
     }
 }
 

@@ -276,8 +276,9 @@ TEST_F(AuftragsDialogeTest, AFailedOrderWriteMailsNothingAndEndsSendMode)
         Z->Werfen = Werfen;
         TdlgLaborAuftrag D(*Z);
         D.btnSenden->click();
-        if (Werfen)
+        if (Werfen) {
             EXPECT_TRUE(MsgTexts().join(S("|")).contains(S("Der Auftrag konnte nicht geschrieben werden")));
+        }
         EXPECT_TRUE(Mails.empty());
         EXPECT_TRUE(Auftraege.empty());
         EXPECT_FALSE(SendeModus);

@@ -238,10 +238,12 @@ TEST_F(TerminTest, TheDateEditTakesOnlyACompleteDateAndTime)
         SCOPED_TRACE(F.Text);
         const TTerminEingabe E = TerminEingabePruefen(S(F.Text));
         EXPECT_EQ(int(E.Art), F.Art);
-        if (F.Art == TTerminEingabe::Uebernehmen)
+        if (F.Art == TTerminEingabe::Uebernehmen) {
             EXPECT_EQ(TerminText(E.Wert), S(F.Wert));
-        if (F.Art == TTerminEingabe::Fehler)
+        }
+        if (F.Art == TTerminEingabe::Fehler) {
             EXPECT_FALSE(E.Meldung.isEmpty());
+        }
     }
 }
 

@@ -90,11 +90,13 @@ TEST_F(SelectionFamilyTest, EveryDialogIsRegisteredWithItsCaptionHelpAndCloseRes
         auto* Fenster = dynamic_cast<TForm*>(Dialog->Widget());
         ASSERT_NE(Fenster, nullptr);
         EXPECT_EQ(Fenster->windowTitle(), QString::fromUtf8(F.Titel));
-        if (F.Hilfe)
+        if (F.Hilfe) {
             EXPECT_EQ(int(Fenster->HelpContext), F.Hilfe);
+        }
         EXPECT_EQ(Zeigen<TForm>(*Fenster, [](TForm& W) { W.close(); }), mrCancel);
-        if (auto* TK = dynamic_cast<TdlgTKWahl*>(Fenster))
+        if (auto* TK = dynamic_cast<TdlgTKWahl*>(Fenster)) {
             EXPECT_EQ(TK->Versorgung, 0);  // the cast model
+        }
     }
 }
 

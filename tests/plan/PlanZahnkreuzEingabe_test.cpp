@@ -75,9 +75,10 @@ TEST(ZahnkreuzZellenTest, ACellStandsForItsToothRowAndLaboratoryFieldInBothJaws)
     // Every cell of the layout has a meaning in both jaws.
     for (const TZKZelle& Z : ZahnkreuzZellen())
         for (bool Unterkiefer : {false, true})
-            if (Z.Art != TZKZellenArt::Zahnnummer)
+            if (Z.Art != TZKZellenArt::Zahnnummer) {
                 EXPECT_NE(ZKZellenBedeutung(ZahnkreuzFeld(Z.Name, Unterkiefer), Unterkiefer).Art, TZKArt::Keine)
                     << Z.Name.toStdString();
+            }
 }
 
 // The real placement; the neighbours built elsewhere are recorded, and the

@@ -223,8 +223,9 @@ void RvCheckFuellFehler::Pruefen(const FuellFehler& C)
     QTest::qWait(1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(F.isVisible());
-    if (Uebersetzung)
+    if (Uebersetzung) {
         EXPECT_EQ(Uebersetzungen(), Vorher);
+    }
 }
 
 const FuellFehler DreiFehler[] = {
