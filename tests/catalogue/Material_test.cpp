@@ -288,3 +288,38 @@ TEST_F(MaterialTest, TheEditorShowsItsFourPagesAndTakesManufacturerAndCompositio
     EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/material_parameter.png")));
     F.hide();
 }
+
+TEST_F(MaterialTest, TheBulkActionsAskAndSetTheCurrentListOnlyWithoutHandOver)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    Material(7, QStringLiteral("912"), 1, 2);
+    Material(7, QStringLiteral("913"), 0, 1);
+    Material(8, QStringLiteral("914"), 0, 1);
+    TMaterialSitzung S;
+    S.Oeffnen();
+    Gehe(S, QStringLiteral("912"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Wirklich alle Materialien auf Fremdlabor setzen ?"));
+    EXPECT_FALSE(S.AlleSetzen(false));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wirklich alle Materialien auf Eigenlabor setzen ?"));
+    EXPECT_TRUE(S.AlleSetzen(true));
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+    const auto Code = [](int Liste, const char* Nr) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Eigenlabor"),
+                      Von(Liste, QLatin1String(Nr)));
+    };
+    EXPECT_EQ(Code(7, "912"), QStringList{"J"});
+    EXPECT_EQ(Code(7, "913"), QStringList{"J"});
+    EXPECT_EQ(Code(8, "914"), QStringList{""});
+    EXPECT_EQ(S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("912"));
+}
+
+TEST_F(MaterialTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)
+{
+    Settings.ProgramPath = Tree.Path(QStringLiteral("prog"));
+    Settings.HelpFile = Settings.ProgramPath + QStringLiteral("/DENTAL.HLP");
+    for (int Seite = 0; Seite < 4; ++Seite)
+        EXPECT_EQ(TMaterialSitzung::HilfeKontext(Seite), 63 + Seite);
+    Settings.HelpFile = Settings.ProgramPath + QStringLiteral("/ANDERE.HLP");
+    EXPECT_EQ(TMaterialSitzung::HilfeKontext(1), 9);
+}
