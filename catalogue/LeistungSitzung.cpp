@@ -529,53 +529,69 @@ void TLeistungSitzung::NummerBetreten()
         Speichern();
 }
 
-TLeistungSitzung::TFokus TLeistungSitzung::NummerVerlassen(const QString& Text)
+TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString& Text)
 {
+    TTable& A = K.Artikel;
     if (SteuerzeichenNummer(Text)) {
         MessageBeep(TBeepKind::Warning);
-        if (tblArtikel.State() == dsInsert) {
-            tblArtikel.Cancel();
-            tblArtikel.Append();
+        if (A.State() == dsInsert) {
+            A.Cancel();
+            A.Append();
         }
         ShowMessage(QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
                                    "als Steuerzeichen\rim Beleg benutzt werden !"));
-        return TFokus::Nummer;
+        return TArtikelFokus::Nummer;
     }
     if (Text.isEmpty()) {
-        Abbrechen(tblArtikel);
-        return TFokus::Bleiben;
+        Abbrechen(A);
+        return TArtikelFokus::Bleiben;
     }
-    Abbrechen(tblArtikel);
-    if (tblArtikel.FindKey({LeistungZustand.Liste, Text}))
-        return TFokus::Bezeichnung;
-    tblArtikel.Insert();
-    tblArtikel.FieldByName(Nummer).SetAsString(Text);
-    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + Titel + QStringLiteral(" anlegen?"), mtConfirmation,
+    Abbrechen(A);
+    if (A.FindKey({K.Liste, Text}))
+        return TArtikelFokus::Bezeichnung;
+    A.Insert();
+    A.FieldByName(Nummer).SetAsString(Text);
+    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + K.Titel + QStringLiteral(" anlegen?"), mtConfirmation,
                    mbYes | mbNo) == mrYes) {
-        Speichern();
-        tblArtikel.Edit();
+        K.Speichern();
+        A.Edit();
     } else {
-        tblArtikel.Cancel();
+        A.Cancel();
     }
-    return TFokus::Weiter;
+    return TArtikelFokus::Weiter;
 }
 
-bool TLeistungSitzung::ListeWechseln(int NeueListe)
+bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe)
 {
-    if (NeueListe == LeistungZustand.Liste)
+    if (NeueListe == K.Liste)
         return true;
-    if (Bearbeitet() && !tblArtikel.FieldByName(Nummer).AsString().isEmpty()) {
-        const int Antwort = MessageDlg(QStringLiteral("Listenwechsel in ") + Titel + QStringLiteral(".\r") + Frage,
+    if (Bearbeitet(K.Artikel) && !K.Artikel.FieldByName(Nummer).AsString().isEmpty()) {
+        const int Antwort = MessageDlg(QStringLiteral("Listenwechsel in ") + K.Titel + QStringLiteral(".\r") + Frage,
                                        mtConfirmation, mbYes | mbNo | mbAbort);
         if (Antwort != mrYes && Antwort != mrNo)
             return false;
         if (Antwort == mrYes)
-            Speichern();
+            K.Speichern();
     }
-    Abbrechen(tblArtikel);
-    LeistungZustand.Liste = NeueListe;
-    BereichSetzen();
+    Abbrechen(K.Artikel);
+    K.Liste = NeueListe;
+    K.BereichSetzen();
     return true;
+}
+
+TArtikelEditorKern TLeistungSitzung::Kern()
+{
+    return {tblArtikel, Titel, LeistungZustand.Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+}
+
+TLeistungSitzung::TFokus TLeistungSitzung::NummerVerlassen(const QString& Text)
+{
+    return ArtikelNummerVerlassen(Kern(), Text);
+}
+
+bool TLeistungSitzung::ListeWechseln(int NeueListe)
+{
+    return ArtikelListeWechseln(Kern(), NeueListe);
 }
 
 // ---------------------------------------------------------------------------
@@ -837,42 +853,55 @@ bool TLeistungSitzung::ExportArticleToDsWin()
 // ---------------------------------------------------------------------------
 // Frame
 
-QString TLeistungSitzung::NaviText() const
+QString ArtikelNaviText(const TTable& A)
 {
-    const QString Name = ZustandsName(tblArtikel.State());
-    const int Nr = tblArtikel.Active() && tblArtikel.State() != dsInsert ? tblArtikel.RecNo() : -1;
+    const QString Name = ZustandsName(A.State());
+    const int Nr = A.Active() && A.State() != dsInsert ? A.RecNo() : -1;
     if (Nr < 1)
         return Name;
-    return QStringLiteral("[%1:%2] %3").arg(Nr).arg(tblArtikel.RecordCount()).arg(Name);
+    return QStringLiteral("[%1:%2] %3").arg(Nr).arg(A.RecordCount()).arg(Name);
+}
+
+bool DentalHilfe()
+{
+    const QString Erwartet = QDir::cleanPath(JoinPath(Settings.ProgramPath, QStringLiteral("DENTAL.HLP")));
+    return !Settings.HelpFile.isEmpty() && QDir::cleanPath(Settings.HelpFile).compare(Erwartet, Qt::CaseInsensitive) == 0;
+}
+
+bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K)
+{
+    if (!Bearbeitet(K.Artikel) || K.Artikel.FieldByName(Nummer).AsString().isEmpty())
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    const int Antwort = MessageDlg(QStringLiteral("Bearbeitung der ") + K.Titel + QStringLiteral(" abbrechen.\r") +
+                                       QStringLiteral("Sollen die Daten noch gespeichert werden ?"),
+                                   mtConfirmation, mbYes | mbNo | mbAbort);
+    if (Antwort == mrYes) {
+        K.Speichern();
+        return true;
+    }
+    if (Antwort == mrNo) {
+        K.Artikel.Cancel();
+        return true;
+    }
+    // Abort: the window stays open with the row and its entries untouched.
+    return false;
+}
+
+QString TLeistungSitzung::NaviText() const
+{
+    return ArtikelNaviText(tblArtikel);
 }
 
 int TLeistungSitzung::HilfeKontext(int Seite)
 {
     static const int Kontexte[] = {50, 51, 309, 52, 53, 308};
-    const QString Erwartet = QDir::cleanPath(JoinPath(Settings.ProgramPath, QStringLiteral("DENTAL.HLP")));
-    const bool Dental = !Settings.HelpFile.isEmpty() &&
-                        QDir::cleanPath(Settings.HelpFile).compare(Erwartet, Qt::CaseInsensitive) == 0;
-    if (!Dental || Seite < 0 || Seite >= static_cast<int>(std::size(Kontexte)))
+    if (!DentalHilfe() || Seite < 0 || Seite >= static_cast<int>(std::size(Kontexte)))
         return 5;
     return Kontexte[Seite];
 }
 
 bool TLeistungSitzung::SchliessenAbfragen()
 {
-    if (!Bearbeitet() || tblArtikel.FieldByName(Nummer).AsString().isEmpty())
-        return true;
-    MessageBeep(TBeepKind::Warning);
-    const int Antwort = MessageDlg(QStringLiteral("Bearbeitung der ") + Titel + QStringLiteral(" abbrechen.\r") +
-                                       QStringLiteral("Sollen die Daten noch gespeichert werden ?"),
-                                   mtConfirmation, mbYes | mbNo | mbAbort);
-    if (Antwort == mrYes) {
-        Speichern();
-        return true;
-    }
-    if (Antwort == mrNo) {
-        tblArtikel.Cancel();
-        return true;
-    }
-    // Abort: the window stays open with the service and its entries untouched.
-    return false;
+    return ArtikelSchliessenAbfragen(Kern());
 }

@@ -40,6 +40,29 @@ QString ZustandsName(int State);
 // Whether a service number begins with a control character of the vouchers.
 bool SteuerzeichenNummer(const QString& Nummer);
 
+// The rules the service, practice-service and material editors share: the
+// article table of the editor with its current list, its title in the
+// messages and its own way of saving.
+enum class TArtikelFokus { Nummer, Bezeichnung, Weiter, Bleiben };
+struct TArtikelEditorKern {
+    TTable& Artikel;
+    const QString& Titel;
+    int& Liste;
+    std::function<void()> Speichern;
+    // Sets the range of the article table to the current list.
+    std::function<void()> BereichSetzen;
+};
+// The number field left: refusal of control characters, look-up in the
+// current list, creation question.
+TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString& Text);
+// False: the change was aborted and the list stays.
+bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe);
+// False keeps the window open with everything as it was.
+bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K);
+QString ArtikelNaviText(const TTable& Artikel);
+// Whether the help file is the program's "DENTAL.HLP".
+bool DentalHilfe();
+
 class TLeistungSitzung {
 public:
     TLeistungSitzung();
@@ -85,7 +108,7 @@ public:
     TJXAppExec AppExec;
 
     // ---- Number entry.
-    enum class TFokus { Nummer, Bezeichnung, Weiter, Bleiben };
+    using TFokus = TArtikelFokus;
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
 
@@ -140,6 +163,7 @@ public:
     bool Bearbeitet() const;
 
 private:
+    TArtikelEditorKern Kern();
     void DefineTables();
     void tblArtikelAfterInsert(TDataSet& DataSet);
     void tblArtikelBeforePost(TDataSet& DataSet);

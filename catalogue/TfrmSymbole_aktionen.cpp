@@ -7,6 +7,7 @@
 #include "catalogue/JumboKopie.h"
 #include "catalogue/TdlgJZImport.h"
 #include "catalogue/TfrmLeistung.h"
+#include "catalogue/TfrmZaLeistung.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -24,9 +25,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-// The laboratory service file; the practice service file has no editor yet.
+// The laboratory or the practice service file.
 std::function<void(bool Praxis)> TfrmSymbole::LeistungsEditorOeffnen = [](bool Praxis) {
-    if (!Praxis)
+    if (Praxis)
+        ZaLeistungsDateiOeffnen(QApplication::activeWindow());
+    else
         LeistungsDateiOeffnen(QApplication::activeWindow());
 };
 std::function<void()> TfrmSymbole::MaterialEditorOeffnen;

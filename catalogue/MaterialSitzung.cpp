@@ -1,0 +1,473 @@
+#include "catalogue/MaterialSitzung.h"
+
+#include "catalogue/GruppenTexte.h"
+#include "catalogue/TdlgArtikelSuchen.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "documents/LaborImport.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTransactionScope.h"
+#include "platform/os/Exception.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+const QString VozevaRaved = QStringLiteral("VozevaRaved");
+const QString Daruze = QStringLiteral("Daruze");
+const QString Liste_ = QStringLiteral("Liste");
+const QString Nummer_ = QStringLiteral("Nummer");
+
+void Def(TTable& T, const char* Name, const QString& Db, const QString& Tabelle, const QString& Ordnung)
+{
+    T.Name = QLatin1String(Name);
+    T.SetDatabaseName(Db);
+    T.SetTableName(Tabelle);
+    T.SetIndexFieldNames(Ordnung);
+}
+
+// A table of Daruze opened on the order, for the deletion.
+struct TLoeschTabelle {
+    TTable T;
+    TLoeschTabelle(const QString& Tabelle, const QString& Ordnung)
+    {
+        T.SetDatabaseName(Daruze);
+        T.SetTableName(Tabelle);
+        T.SetIndexFieldNames(Ordnung);
+        T.Open();
+    }
+    // Deletes every row of the range.
+    void Bereich(const QVariantList& Werte)
+    {
+        T.SetRange(Werte, Werte);
+        for (T.First(); !T.IsEmpty(); T.First())
+            T.Delete();
+        T.CancelRange();
+    }
+};
+
+}  // namespace
+
+const QStringList& MaterialGruppen()
+{
+    static const QStringList Texte{QStringLiteral("Legierungen"), QStringLiteral("Zähne"),
+                                   QStringLiteral("sonstiges Material"), QStringLiteral("ohne Berechnung")};
+    return Texte;
+}
+
+std::pair<QString, QString> ZusammensetzungTeilen(const QString& Text)
+{
+    constexpr int Breite = 60;
+    if (Text.size() <= Breite)
+        return {Text, QString()};
+    // Positions count from 1: the last "%" among 2 .. 60.
+    int Prozent = 0;
+    for (int p = Breite; p >= 2; --p) {
+        if (Text.at(p - 1) == QLatin1Char('%')) {
+            Prozent = p;
+            break;
+        }
+    }
+    if (Prozent == 0)
+        return {QString(), Text};
+    int Teil = Prozent + 1;  // the first position of the rest
+    while (Teil < Text.size() && Text.at(Teil - 1) == QLatin1Char(' '))
+        ++Teil;
+    return {Text.left(Teil - 1), Text.mid(Teil - 1)};
+}
+
+TMaterialSitzung::TMaterialSitzung()
+{
+    Def(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    tblArtikel.SetFilter(QStringLiteral("Kenner = 1"));
+    tblArtikel.SetFiltered(true);
+    SchemaFelder(tblArtikel, "ARTIKEL.DB");
+    tblArtikel.AfterInsert = [this](TDataSet& D) { tblArtikelAfterInsert(D); };
+    tblArtikel.BeforePost = [this](TDataSet& D) { tblArtikelBeforePost(D); };
+    tblArtikel.AfterScroll = [this](TDataSet&) {
+        PreisGeaendert = {};
+        Folgen();
+    };
+    Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
+    tblARTUMS.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste_).SetValue(tblArtikel.FieldByName(Liste_).Value());
+        D.FieldByName(Nummer_).SetValue(tblArtikel.FieldByName(Nummer_).Value());
+        D.FieldByName(QStringLiteral("Jahr")).SetAsInteger(Jahr);
+        D.FieldByName(QStringLiteral("Monat")).SetAsInteger(Monat);
+    };
+    Def(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
+    tblMNGruppe.ReadOnly = true;
+    Def(tblMatInfo, "tblMatInfo", Daruze, QStringLiteral("MATINFO.DB"), QStringLiteral("Bezeichnung"));
+    tblMatInfo.ReadOnly = true;
+    dsARTUMS.SetDataSet(&tblARTUMS);
+    Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    tblSuchen.ReadOnly = true;
+    Def(tblMnPos, "tblMnPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
+    SchemaFelder(tblMnPos, "MNPOS.DB");
+    dsArtikel.SetDataSet(&tblArtikel);
+    dsMnPos.SetDataSet(&tblMnPos);
+    tblMnPos.SetMasterSource(&dsArtikel);
+    tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
+    tblMnPos.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(QStringLiteral("Gruppe")).SetValue(tblArtikel.FieldByName(QStringLiteral("MNGruppe")).Value());
+        D.FieldByName(Liste_).SetValue(tblArtikel.FieldByName(Liste_).Value());
+        D.FieldByName(Nummer_).SetValue(tblArtikel.FieldByName(Nummer_).Value());
+    };
+    // Editing the material-proof row puts the material into edit state.
+    const auto Bearbeiten = [this](TDataSet&) {
+        if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
+            tblArtikel.Edit();
+    };
+    tblMnPos.AfterEdit = Bearbeiten;
+    tblMnPos.AfterInsert = Bearbeiten;
+    tblARTUMS.AfterEdit = Bearbeiten;
+    tblARTUMS.AfterInsert = Bearbeiten;
+    // A material-proof row that cannot be written (a duplicate key) is dropped silently.
+    tblMnPos.OnPostError = [](TDataSet& D, EDatabaseError&, TDataAction& Aktion) {
+        D.Cancel();
+        Aktion = daAbort;
+    };
+}
+
+TMaterialSitzung::~TMaterialSitzung()
+{
+    try {
+        Schliessen();
+    } catch (...) {
+    }
+}
+
+void TMaterialSitzung::Folgen()
+{
+    if (!tblARTUMS.Active())
+        return;
+    Abbrechen(tblARTUMS);
+    const QVariant L = tblArtikel.FieldByName(Liste_).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
+    tblARTUMS.SetRange({L, N, Jahr, Monat}, {L, N, Jahr, Monat});
+    Schritte.ArtikelSetzen(L, tblArtikel.State() == dsInsert ? QString() : N.toString());
+}
+
+int TMaterialSitzung::HilfeKontext(int Seite)
+{
+    if (!DentalHilfe() || Seite < 0 || Seite > 3)
+        return 9;
+    return 63 + Seite;
+}
+
+void TMaterialSitzung::Oeffnen()
+{
+    Liste = 0;
+    Monat = Settings.StatistikMonat >= 1 && Settings.StatistikMonat <= 12 ? Settings.StatistikMonat : 1;
+    Jahr = Settings.StatistikJahr;
+    tblMNGruppe.Open();
+    tblMatInfo.Open();
+    tblARTUMS.Open();
+    Schritte.Oeffnen();
+    tblSuchen.Open();
+    tblArtikel.Open();
+    tblMnPos.Open();
+    BereichSetzen();
+    tblArtikel.Insert();
+}
+
+void TMaterialSitzung::Schliessen()
+{
+    Abbrechen(tblMnPos);
+    Abbrechen(tblARTUMS);
+    Schritte.Schliessen();
+    for (TTable* T : {&tblMnPos, &tblArtikel, &tblSuchen, &tblARTUMS, &tblMNGruppe, &tblMatInfo})
+        T->Close();
+}
+
+bool TMaterialSitzung::Bearbeitet() const
+{
+    return ::Bearbeitet(tblArtikel);
+}
+
+void TMaterialSitzung::BereichSetzen()
+{
+    tblArtikel.SetRange({Liste}, {Liste});
+}
+
+void TMaterialSitzung::tblArtikelAfterInsert(TDataSet& D)
+{
+    const auto Setzen = [&D](const char* Feld, const QVariant& Wert) { D.FieldByName(QLatin1String(Feld)).SetValue(Wert); };
+    Setzen("Liste", Liste);
+    Setzen("TechSplit", false);
+    Setzen("MatBuch", true);
+    Setzen("Abteilung", 0);
+    Setzen("MNGruppe", 1);
+    Setzen("Kenner", 1);
+    Setzen("Privat", 0);
+    Setzen("CE_Kennz", true);
+    Setzen("ohneMWST", 0);
+    Setzen("Packing", false);
+    Setzen("Zeitwert", 0.0);
+    Setzen("Einprobe", 0);
+    Setzen("SplitAnteil", 0.0);
+    Setzen("SplitEinprobe", 0);
+    Setzen("Chargen", 0);
+    PreisGeaendert = {};
+}
+
+void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
+{
+    TField& Anteil = D.FieldByName(QStringLiteral("SplitAnteil"));
+    if (Anteil.AsFloat() < 0)
+        Anteil.SetAsFloat(0);
+    else if (Anteil.AsFloat() > 100)
+        Anteil.SetAsFloat(100);
+    if (!Massen)
+        ExportMaterialToDsWin();
+}
+
+TArtikelEditorKern TMaterialSitzung::Kern()
+{
+    return {tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+}
+
+void TMaterialSitzung::NummerBetreten()
+{
+    if (tblArtikel.State() == dsEdit && !tblArtikel.FieldByName(Nummer_).AsString().isEmpty())
+        Speichern();
+}
+
+TMaterialSitzung::TFokus TMaterialSitzung::NummerVerlassen(const QString& Text)
+{
+    return ArtikelNummerVerlassen(Kern(), Text);
+}
+
+bool TMaterialSitzung::ListeWechseln(int NeueListe)
+{
+    return ArtikelListeWechseln(Kern(), NeueListe);
+}
+
+bool TMaterialSitzung::SchliessenAbfragen()
+{
+    return ArtikelSchliessenAbfragen(Kern());
+}
+
+QString TMaterialSitzung::NaviText() const
+{
+    return ArtikelNaviText(tblArtikel);
+}
+
+void TMaterialSitzung::Speichern()
+{
+    if (!Bearbeitet())
+        return;
+    tblArtikel.Post();
+    if (::Bearbeitet(tblARTUMS))
+        tblARTUMS.Post();
+    if (::Bearbeitet(tblMnPos))
+        tblMnPos.Post();
+}
+
+void TMaterialSitzung::GruppeWaehlen(int Gruppe)
+{
+    if (Gruppe < 0 || Gruppe >= MaterialGruppen().size())
+        return;
+    if (!Bearbeitet())
+        tblArtikel.Edit();
+    tblArtikel.FieldByName(QStringLiteral("Abteilung")).SetAsInteger(Gruppe);
+    tblArtikel.FieldByName(QStringLiteral("MNGruppe")).SetAsInteger(Gruppe + 1);
+    MNGruppeGeaendert();
+}
+
+void TMaterialSitzung::MNGruppeGeaendert()
+{
+    if (Verschiebt || tblArtikel.State() == dsInsert)
+        return;
+    Verschiebt = true;
+    const int Neu = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
+    const QVariant L = tblArtikel.FieldByName(Liste_).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
+    // The row still stands under the group stored with the material; it is
+    // looked up apart from the link, which already follows the new group.
+    TTable Pos;
+    Pos.SetDatabaseName(Daruze);
+    Pos.SetTableName(QStringLiteral("MNPOS.DB"));
+    Pos.SetIndexFieldNames(QStringLiteral("Gruppe;Liste;Nummer"));
+    try {
+        if (tblSuchen.FindKey({L, N})) {
+            const int Alt = tblSuchen.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
+            Pos.Open();
+            if (Alt != Neu && Pos.FindKey({Alt, L, N})) {
+                Pos.Edit();
+                Pos.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(Neu);
+                Pos.Post();
+            }
+        }
+    } catch (const Exception&) {
+        // A row that cannot move (one already stands in the new group) stays.
+        Abbrechen(Pos);
+    }
+    Pos.Close();
+    tblMnPos.Refresh();
+    Verschiebt = false;
+}
+
+void TMaterialSitzung::AbhaengigeLoeschen(int L, const QString& N, int Gruppe)
+{
+    TLoeschTabelle(QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer")).Bereich({L, N});
+    TLoeschTabelle(QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer")).Bereich({Gruppe, L, N});
+    TLoeschTabelle(QStringLiteral("MATBEWEG.DB"), QStringLiteral("Liste;Nummer")).Bereich({L, N});
+    {
+        TLoeschTabelle Depot(QStringLiteral("DEPOT.DB"), QStringLiteral("Liste_Nr;Artikel_Nr"));
+        TLoeschTabelle Monate(QStringLiteral("KDEPUMS.DB"), QStringLiteral("Typ;Kunden_Nr;Liste_Nr;Artikel_Nr"));
+        Depot.T.SetRange({L, N}, {L, N});
+        for (Depot.T.First(); !Depot.T.IsEmpty(); Depot.T.First()) {
+            Monate.Bereich({Depot.T.FieldByName(QStringLiteral("Typ")).Value(),
+                            Depot.T.FieldByName(QStringLiteral("Kunden_Nr")).Value(), L, N});
+            Depot.T.Delete();
+        }
+    }
+    TLoeschTabelle Buchungen(QStringLiteral("GTRBUCH.DB"), QStringLiteral("Liste;Metall"));
+    TLoeschTabelle Zeilen(QStringLiteral("GTRZEIL.DB"), QStringLiteral("Referenz;Zeile"));
+    Buchungen.T.SetRange({L, N}, {L, N});
+    QList<QVariant> Referenzen;
+    for (Buchungen.T.First(); !Buchungen.T.Eof(); Buchungen.T.Next())
+        Referenzen << Buchungen.T.FieldByName(QStringLiteral("Referenz")).Value();
+    for (const QVariant& R : Referenzen)
+        Zeilen.Bereich({R});
+    for (Buchungen.T.First(); !Buchungen.T.IsEmpty(); Buchungen.T.First())
+        Buchungen.T.Delete();
+}
+
+void TMaterialSitzung::Loeschen()
+{
+    if (tblArtikel.State() == dsInsert) {
+        tblArtikel.Cancel();
+        return;
+    }
+    if (tblArtikel.IsEmpty())
+        return;
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(QStringLiteral("Alle zu diesem Material gehörenden Kunden-Depots\rund sämtliche Umsatzwerte / "
+                                  "Bewegungen löschen ?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        throw EDatabaseError(QStringLiteral("OK. Ich habe nichts gelöscht !"));
+    Abbrechen(tblArtikel);
+    Abbrechen(tblMnPos);
+    const int L = tblArtikel.FieldByName(Liste_).AsInteger();
+    const QString N = tblArtikel.FieldByName(Nummer_).AsString();
+    const int Gruppe = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
+    TDatabase& Daten = *tblMnPos.DatabaseObject();
+    TDatabase& Katalog = *tblArtikel.DatabaseObject();
+    try {
+        TTransactionScope Erste(Daten);
+        std::optional<TTransactionScope> Zweite;
+        if (&Katalog != &Daten)
+            Zweite.emplace(Katalog);
+        AbhaengigeLoeschen(L, N, Gruppe);
+        tblArtikel.Delete();
+        if (Zweite)
+            Zweite->Commit();
+        Erste.Commit();
+    } catch (...) {
+        tblArtikel.Refresh();
+        tblMnPos.Refresh();
+        throw;
+    }
+    tblMnPos.Refresh();
+}
+
+void TMaterialSitzung::MatInfoBetreten()
+{
+    MatInfoVorher = tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString();
+    MatInfoGeaendert = false;
+}
+
+void TMaterialSitzung::MatInfoGeschlossen(const QString& Hersteller, const QString& Text)
+{
+    const bool HatHersteller = !tblMnPos.IsEmpty() && !tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString().isEmpty();
+    if (!MatInfoGeaendert && HatHersteller)
+        return;
+    TField& Bez = tblArtikel.FieldByName(QStringLiteral("Bezeichnung"));
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(QStringLiteral("Hersteller und Zusammensetzung übernehmen ?"), mtConfirmation, mbYes | mbNo) != mrYes) {
+        if (!MatInfoVorher.isEmpty()) {
+            if (!Bearbeitet())
+                tblArtikel.Edit();
+            Bez.SetAsString(MatInfoVorher);
+        }
+        return;
+    }
+    if (tblMnPos.IsEmpty())
+        tblMnPos.Insert();
+    else if (!::Bearbeitet(tblMnPos))
+        tblMnPos.Edit();
+    tblMnPos.FieldByName(QStringLiteral("Hersteller")).SetAsString(Hersteller);
+    const auto [Teil, Rest] = ZusammensetzungTeilen(Text);
+    tblMnPos.FieldByName(QStringLiteral("Text")).SetAsString(Teil);
+    if (!Rest.isEmpty() || Text.size() > 60)
+        tblMnPos.FieldByName(QStringLiteral("Zusatz")).SetAsString(Rest);
+    if (!Bearbeitet())
+        tblArtikel.Edit();
+    if (!MatInfoVorher.isEmpty() && MatInfoVorher != Bez.AsString()) {
+        MessageBeep(TBeepKind::Warning);
+        if (MessageDlg(QStringLiteral("Neue Bezeichnung übernehmen ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+            Bez.SetAsString(MatInfoVorher);
+    }
+}
+
+bool TMaterialSitzung::AlleSetzen(bool Eigenlabor)
+{
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(Eigenlabor ? QStringLiteral("Wirklich alle Materialien auf Eigenlabor setzen ?")
+                              : QStringLiteral("Wirklich alle Materialien auf Fremdlabor setzen ?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    if (Bearbeitet() && !tblArtikel.FieldByName(Nummer_).AsString().isEmpty())
+        Speichern();
+    else
+        Abbrechen(tblArtikel);
+    const TBookmark Merker = tblArtikel.GetBookmark();
+    Massen = true;
+    try {
+        for (tblArtikel.First(); !tblArtikel.Eof(); tblArtikel.Next()) {
+            tblArtikel.Edit();
+            tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).SetAsString(Eigenlabor ? QStringLiteral("J")
+                                                                                          : QStringLiteral("N"));
+            tblArtikel.Post();
+        }
+    } catch (...) {
+        Massen = false;
+        Abbrechen(tblArtikel);
+        throw;
+    }
+    Massen = false;
+    if (tblArtikel.BookmarkValid(Merker))
+        tblArtikel.GotoBookmark(Merker);
+    tblArtikel.Refresh();
+    return true;
+}
+
+bool TMaterialSitzung::ExportMaterialToDsWin()
+{
+    // The hand-over never holds up or fails the save.
+    try {
+        if (!DsWinVorhanden || tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger() != 1)
+            return false;
+        std::array<std::optional<double>, 4> Preise;
+        for (size_t k = 0; k < Preise.size(); ++k) {
+            if (PreisGeaendert[k])
+                Preise[k] = tblArtikel.FieldByName(QStringLiteral("Preis%1").arg(k)).AsFloat();
+        }
+        const QStringList Records = MaterialRecords(
+            tblArtikel.FieldByName(Nummer_).AsString(), tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger(),
+            tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), Preise,
+            tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).AsString());
+        if (Records.isEmpty())
+            return false;
+        TLaborImportStarter Starter(AppExec, Settings.DsWinPfad, DsWinStarter());
+        return Starter.Starten(Records) > 0;
+    } catch (...) {
+        return false;
+    }
+}

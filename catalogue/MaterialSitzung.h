@@ -1,0 +1,100 @@
+#pragma once
+// The material master without a window: the material rows of ARTIKEL.DB
+// (Kenner 1) list by list with their material-proof rows. Number entry, list
+// change and closing follow the laboratory service editor; every saved
+// material is handed to the practice system's laboratory import.
+#include "catalogue/LeistungSitzung.h"
+#include "lib/jximports/system/TJXAppExec.h"
+#include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+// The material groups of cbAbteilung; the material-proof group is the
+// material group + 1.
+const QStringList& MaterialGruppen();
+
+// A composition text of the material information split into the 60
+// characters of the material-proof row's Text and the rest for its Zusatz:
+// after the last "%" among positions 2 to 60 and the blanks that follow it
+// (never beyond the last character). Without such a "%" Text stays empty.
+std::pair<QString, QString> ZusammensetzungTeilen(const QString& Text);
+
+class TMaterialSitzung {
+public:
+    TMaterialSitzung();
+    ~TMaterialSitzung();
+    TMaterialSitzung(const TMaterialSitzung&) = delete;
+    TMaterialSitzung& operator=(const TMaterialSitzung&) = delete;
+
+    void Oeffnen();
+    void Schliessen();
+
+    TTable tblArtikel, tblSuchen, tblMnPos, tblMNGruppe, tblMatInfo;
+    // The turnover and stock of the shown month.
+    TTable tblARTUMS;
+    TDataSource dsArtikel, dsMnPos, dsARTUMS;
+    // The customer work steps, kept in edit state.
+    TKundenSchritte Schritte{TKundenSchritte::TArt::Dauernd};
+    int Monat = 1, Jahr = 2000;
+    const QString Titel = QStringLiteral("Material-Datei");
+    int Liste = 0;
+    // Set while "Eigenlabor->" or "Fremdlabor->" runs.
+    bool Massen = false;
+    std::array<bool, 4> PreisGeaendert{};
+    TJXAppExec AppExec;
+
+    using TFokus = TArtikelFokus;
+    void NummerBetreten();
+    TFokus NummerVerlassen(const QString& Text);
+    bool ListeWechseln(int Liste);
+    bool SchliessenAbfragen();
+    QString NaviText() const;
+    bool Bearbeitet() const;
+
+    // Posts the material (and a pending material-proof row) in one write
+    // transaction; the hand-over runs just before the row is written.
+    void Speichern();
+    // Asks, then deletes the material with its turnover, material-proof
+    // rows, movements, customer depots and their months, and precious-metal
+    // bookings with their lines, in one write transaction. Declined: raises
+    // "OK. Ich habe nichts gelöscht !" and changes nothing.
+    void Loeschen();
+
+    // A material group chosen in cbAbteilung (0 .. 3).
+    void GruppeWaehlen(int Gruppe);
+    // MNGruppe validated: the material-proof row moves to the new group.
+    void MNGruppeGeaendert();
+
+    // The help context of a page (0 "Material" .. 3 "Arbeitsschritte").
+    static int HilfeKontext(int Seite);
+
+    // The material-information look-up (luMNBez): entered or dropped down,
+    // typed into, and closed on an entry (the look-up has already written the
+    // entry's Bezeichnung into the material).
+    void MatInfoBetreten();
+    void MatInfoGetippt() { MatInfoGeaendert = true; }
+    void MatInfoGeschlossen(const QString& Hersteller, const QString& Text);
+
+    // "Eigenlabor->" / "Fremdlabor->": every material of the current list
+    // gets the code, nothing is handed over; false when declined.
+    bool AlleSetzen(bool Eigenlabor);
+
+    // True when a program was started for the material.
+    bool ExportMaterialToDsWin();
+
+private:
+    TArtikelEditorKern Kern();
+    void BereichSetzen();
+    void tblArtikelAfterInsert(TDataSet& D);
+    void tblArtikelBeforePost(TDataSet& D);
+    void AbhaengigeLoeschen(int L, const QString& N, int Gruppe);
+    void Folgen();
+    bool Verschiebt = false;
+    QString MatInfoVorher;
+    bool MatInfoGeaendert = false;
+};

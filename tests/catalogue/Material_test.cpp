@@ -1,0 +1,325 @@
+// The material master's rules on a copy of the demonstration data, with the
+// practice system's laboratory import program replaced by a stub.
+#include "catalogue/MaterialSitzung.h"
+#include "catalogue/TfrmMaterial.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "platform/engine/EDatabaseError.h"
+#include "tests/catalogue/DsWinStub.h"
+#include "tests/catalogue/LeistungFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTabWidget>
+
+namespace {
+
+const QString VR = QStringLiteral("VozevaRaved");
+const QString DZ = QStringLiteral("Daruze");
+const QString Frage = QStringLiteral("Alle zu diesem Material gehörenden Kunden-Depots\rund sämtliche Umsatzwerte / "
+                                     "Bewegungen löschen ?");
+
+}  // namespace
+
+TEST(Material, TheCompositionIsSplitAfterTheLastPercentWithinSixty)
+{
+    const QString A40 = QString(39, QLatin1Char('a'));
+    const struct {
+        const char* Fall;
+        QString Text;
+        int TextLaenge;  // the rest takes what is left
+    } Faelle[] = {
+        {"% at 40 and two blanks", A40 + QStringLiteral("%  ") + QString(28, QLatin1Char('b')), 42},
+        {"no %", QString(70, QLatin1Char('c')), 0},
+        {"% at 1 only", QStringLiteral("%") + QString(69, QLatin1Char('d')), 0},
+        {"% at 60", QString(59, QLatin1Char('e')) + QStringLiteral("%") + QString(10, QLatin1Char('f')), 60},
+        {"% beyond 60 only", QString(65, QLatin1Char('g')) + QStringLiteral("%") + QString(4, QLatin1Char('h')), 0},
+        {"blanks to the end", A40 + QStringLiteral("%") + QString(30, QLatin1Char(' ')), 69},
+        {"the last % counts", QStringLiteral("10% x 20% ") + QString(60, QLatin1Char('i')), 10},
+        {"exactly 60", QString(50, QLatin1Char('j')) + QStringLiteral("%") + QString(9, QLatin1Char('k')), 60},
+        {"short", QStringLiteral("Au 60%"), 6},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Fall);
+        const auto [Text, Zusatz] = ZusammensetzungTeilen(F.Text);
+        EXPECT_EQ(Text.size(), F.TextLaenge);
+        EXPECT_EQ(Text + Zusatz, F.Text);
+        if (QLatin1String(F.Fall) == QLatin1String("blanks to the end")) {
+            // Never beyond the last character: the rest keeps one.
+            EXPECT_EQ(Zusatz, QStringLiteral(" "));
+        }
+    }
+}
+
+class MaterialTest : public LeistungFixture {
+protected:
+    void SetUp() override
+    {
+        LeistungFixture::SetUp();
+        DsWinOrdner = Tree.Path(QStringLiteral("dswin"));
+        QDir().mkpath(DsWinOrdner);
+        Settings.DsWinPfad = DsWinOrdner;
+        DsWinVorhanden = false;
+    }
+    void TearDown() override
+    {
+        DsWinVorhanden = false;
+        LeistungFixture::TearDown();
+    }
+
+    static void Material(int Liste, const QString& Nummer, int Abteilung, int MNGruppe)
+    {
+        Anfuegen(VR, QStringLiteral("ARTIKEL.DB"),
+                 {{"Liste", Liste}, {"Nummer", Nummer}, {"Bezeichnung", QStringLiteral("Material %1").arg(Nummer)},
+                  {"Kenner", 1}, {"Abteilung", Abteilung}, {"MNGruppe", MNGruppe}, {"Preis0", 10.0}});
+    }
+
+    // The session on list 7, standing on the material.
+    static void Gehe(TMaterialSitzung& S, const QString& Nummer)
+    {
+        ASSERT_TRUE(S.ListeWechseln(7));
+        ASSERT_TRUE(S.tblArtikel.FindKey({7, Nummer}));
+    }
+
+    // A material with turnover, material proof, movements, two depots with
+    // their months and a precious-metal booking with two lines; and a second
+    // material with a depot and a booking of its own.
+    static void MitAbhaengigen()
+    {
+        Material(7, QStringLiteral("912"), 0, 1);
+        Material(7, QStringLiteral("913"), 0, 1);
+        for (int Jahr : {2023, 2024})
+            Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", "912"}, {"Jahr", Jahr}, {"Monat", 5}});
+        Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 1}, {"Liste", 7}, {"Nummer", "912"}, {"Hersteller", "H"}});
+        Anfuegen(DZ, QStringLiteral("MATBEWEG.DB"), {{"Kunde", "100"}, {"BelegTyp", 1}, {"RG_Nummer", "R1"}, {"Zeile", 1.0},
+                                                     {"Liste", 7}, {"Nummer", "912"}});
+        for (const char* Nr : {"912", "913"}) {
+            for (const char* Kunde : {"100", "200"}) {
+                if (QLatin1String(Nr) == QLatin1String("913") && QLatin1String(Kunde) == QLatin1String("200"))
+                    continue;
+                Anfuegen(DZ, QStringLiteral("DEPOT.DB"),
+                         {{"Typ", 1}, {"Kunden_Nr", Kunde}, {"Liste_Nr", 7}, {"Artikel_Nr", Nr}});
+                for (int Monat : {1, 2})
+                    Anfuegen(DZ, QStringLiteral("KDEPUMS.DB"), {{"Typ", 1}, {"Kunden_Nr", Kunde}, {"Liste_Nr", 7},
+                                                                {"Artikel_Nr", Nr}, {"Jahr", 2024}, {"Monat", Monat}});
+            }
+        }
+        Anfuegen(DZ, QStringLiteral("GTRBUCH.DB"), {{"Referenz", 9001}, {"Liste", 7}, {"Metall", "912"}});
+        Anfuegen(DZ, QStringLiteral("GTRBUCH.DB"), {{"Referenz", 9002}, {"Liste", 7}, {"Metall", "913"}});
+        for (int Ref : {9001, 9001, 9002})
+            Anfuegen(DZ, QStringLiteral("GTRZEIL.DB"), {{"Referenz", Ref}, {"Liste", 7}, {"Nummer", "x"}});
+    }
+
+    // How many rows of each dependent table belong to 912 and to 913.
+    static QStringList Bestand()
+    {
+        const auto Zahl = [](const QString& Db, const QString& Tabelle, const QString& Ordnung, const QString& LFeld,
+                             const QString& NFeld, const char* Nr) {
+            return static_cast<int>(Zeilen(Db, Tabelle, Ordnung, LFeld, [&](const TTable& T) {
+                       return T.FieldByName(LFeld).AsInteger() == 7 && T.FieldByName(NFeld).AsString() == QLatin1String(Nr);
+                   }).size());
+        };
+        QStringList L;
+        for (const char* Nr : {"912", "913"}) {
+            const auto Zeilen9 = [&](int Ref) {
+                return static_cast<int>(Zeilen(DZ, QStringLiteral("GTRZEIL.DB"), QStringLiteral("Referenz;Zeile"),
+                                               QStringLiteral("Referenz"), [Ref](const TTable& T) {
+                                                   return T.FieldByName(QStringLiteral("Referenz")).AsInteger() == Ref;
+                                               }).size());
+            };
+            L << QStringLiteral("%1: Artikel %2 Ums %3 MN %4 Beweg %5 Depot %6 Monate %7 Buch %8 Zeilen %9")
+                     .arg(QLatin1String(Nr))
+                     .arg(Zahl(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Liste"),
+                               QStringLiteral("Nummer"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"),
+                               QStringLiteral("Liste"), QStringLiteral("Nummer"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"), QStringLiteral("Liste"),
+                               QStringLiteral("Nummer"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("MATBEWEG.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Liste"),
+                               QStringLiteral("Nummer"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("DEPOT.DB"), QStringLiteral("Liste_Nr;Artikel_Nr"),
+                               QStringLiteral("Liste_Nr"), QStringLiteral("Artikel_Nr"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("KDEPUMS.DB"), QStringLiteral("Typ;Kunden_Nr;Liste_Nr;Artikel_Nr;Jahr;Monat"),
+                               QStringLiteral("Liste_Nr"), QStringLiteral("Artikel_Nr"), Nr))
+                     .arg(Zahl(DZ, QStringLiteral("GTRBUCH.DB"), QStringLiteral("Referenz"), QStringLiteral("Liste"),
+                               QStringLiteral("Metall"), Nr))
+                     .arg(Zeilen9(QLatin1String(Nr) == QLatin1String("912") ? 9001 : 9002));
+        }
+        return L;
+    }
+
+    QString DsWinOrdner;
+};
+
+TEST_F(MaterialTest, DeletingAMaterialRemovesItsDepotsMonthsAndBookingsOnly)
+{
+    MitAbhaengigen();
+    ASSERT_EQ(Bestand(), (QStringList{"912: Artikel 1 Ums 2 MN 1 Beweg 1 Depot 2 Monate 4 Buch 1 Zeilen 2",
+                                      "913: Artikel 1 Ums 0 MN 0 Beweg 0 Depot 1 Monate 2 Buch 1 Zeilen 1"}));
+    TMaterialSitzung S;
+    S.Oeffnen();
+    Gehe(S, QStringLiteral("912"));
+    ExpectQuestion(QStringLiteral("Yes"), Frage);
+    S.Loeschen();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(Bestand(), (QStringList{"912: Artikel 0 Ums 0 MN 0 Beweg 0 Depot 0 Monate 0 Buch 0 Zeilen 0",
+                                      "913: Artikel 1 Ums 0 MN 0 Beweg 0 Depot 1 Monate 2 Buch 1 Zeilen 1"}));
+}
+
+TEST_F(MaterialTest, DecliningOrAFailureWhileDeletingKeepsEveryRow)
+{
+    MitAbhaengigen();
+    const QStringList Vorher = Bestand();
+    TMaterialSitzung S;
+    S.Oeffnen();
+    Gehe(S, QStringLiteral("912"));
+    ExpectQuestion(QStringLiteral("No"), Frage);
+    try {
+        S.Loeschen();
+        ADD_FAILURE() << "declining did not abort";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("OK. Ich habe nichts gelöscht !"));
+    }
+    EXPECT_EQ(Bestand(), Vorher);
+    // The material's own row fails after its dependents went: all come back.
+    S.tblArtikel.BeforeDelete = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Datensatz gesperrt.")); };
+    ExpectQuestion(QStringLiteral("Yes"), Frage);
+    EXPECT_THROW(S.Loeschen(), EDatabaseError);
+    S.tblArtikel.BeforeDelete = nullptr;
+    EXPECT_EQ(Bestand(), Vorher);
+    EXPECT_EQ(S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("912"));
+}
+
+TEST_F(MaterialTest, SavingHandsTheMaterialToFourListsOfThePracticeSystem)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    Material(7, QStringLiteral("912"), 1, 2);
+    Material(7, QStringLiteral("9123"), 1, 2);
+    TMaterialSitzung S;
+    S.Oeffnen();
+    for (const auto& [Nr, Erwartet] : {std::pair{"912", "z512  "}, std::pair{"9123", "z9123 "}}) {
+        SCOPED_TRACE(Nr);
+        Stub.Leeren();
+        Gehe(S, QLatin1String(Nr));
+        S.tblArtikel.Edit();
+        S.tblArtikel.FieldByName(QStringLiteral("Preis0")).SetAsFloat(12.5);
+        S.PreisGeaendert[0] = true;
+        S.Speichern();
+        const QList<QStringList> Aufrufe = Stub.Aufrufe(4);
+        ASSERT_EQ(Aufrufe.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(Aufrufe[i].size(), 1);
+            EXPECT_EQ(Aufrufe[i][0].left(8), QStringLiteral("L%1").arg(i + 1) + QLatin1String(Erwartet));
+            EXPECT_EQ(Aufrufe[i][0].mid(48, 10), QStringLiteral("     12,50"));
+        }
+    }
+}
+
+TEST_F(MaterialTest, WithoutChargeMovesTheProofRowToGroupFourAndHandsNothingOver)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    Material(7, QStringLiteral("912"), 1, 2);
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 2}, {"Liste", 7}, {"Nummer", "912"}, {"Hersteller", "Zahnwerk"}});
+    TMaterialSitzung S;
+    S.Oeffnen();
+    Gehe(S, QStringLiteral("912"));
+    S.GruppeWaehlen(3);
+    EXPECT_EQ(S.tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger(), 4);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"), QStringLiteral("Gruppe;Hersteller"),
+                     Von(7, QStringLiteral("912"))),
+              QStringList{"4|Zahnwerk"});
+    S.Speichern();
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+    EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Abteilung;MNGruppe"),
+                     Von(7, QStringLiteral("912"))),
+              QStringList{"3|4"});
+}
+
+TEST_F(MaterialTest, ANewMaterialTakesTheMaterialDefaults)
+{
+    TMaterialSitzung S;
+    S.Oeffnen();
+    ASSERT_EQ(S.tblArtikel.State(), dsInsert);
+    for (const auto& [Feld, Wert] : {std::pair{"Kenner", "1"}, std::pair{"MNGruppe", "1"}, std::pair{"Abteilung", "0"},
+                                     std::pair{"Liste", "0"}}) {
+        SCOPED_TRACE(Feld);
+        EXPECT_EQ(S.tblArtikel.FieldByName(QLatin1String(Feld)).AsString(), QLatin1String(Wert));
+    }
+    EXPECT_TRUE(S.tblArtikel.FieldByName(QStringLiteral("MatBuch")).AsBoolean());
+    EXPECT_TRUE(S.tblArtikel.FieldByName(QStringLiteral("CE_Kennz")).AsBoolean());
+}
+
+TEST_F(MaterialTest, TheEditorShowsItsFourPagesAndTakesManufacturerAndComposition)
+{
+    Material(7, QStringLiteral("912"), 1, 2);
+    Anfuegen(DZ, QStringLiteral("MATINFO.DB"),
+             {{"Bezeichnung", "Legierung X"}, {"Hersteller", "Metallwerk"},
+              {"Text", QString(39, QLatin1Char('a')) + QStringLiteral("%  ") + QString(28, QLatin1Char('b'))}});
+    TfrmMaterial F;
+    QStringList Seiten;
+    for (int i = 0; i < F.Notebook->count(); ++i)
+        Seiten << F.Notebook->tabText(i);
+    EXPECT_EQ(Seiten, (QStringList{"Material", "Parameter", "Umsatz", "Arbeitsschritte"}));
+    F.cbListe->setCurrentIndex(7);
+    F.cbListeChange();
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("912")}));
+    F.Anzeigen();
+    F.S.MatInfoBetreten();
+    F.luMNBez->setCurrentIndex(F.luMNBez->findText(QStringLiteral("Legierung X")));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Hersteller und Zusammensetzung übernehmen ?"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neue Bezeichnung übernehmen ?"));
+    F.luMNBezCloseUp();
+    F.S.Speichern();
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"), QStringLiteral("Gruppe;Hersteller"),
+                     Von(7, QStringLiteral("912"))),
+              QStringList{"2|Metallwerk"});
+    EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Text")).AsString().size(), 42);
+    EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
+                     Von(7, QStringLiteral("912"))),
+              QStringList{"Legierung X"});
+    F.Notebook->setCurrentIndex(1);
+    F.resize(760, 560);
+    F.show();
+    const QString Ordner = QDir::current().filePath(QStringLiteral("catalogue_screens"));
+    ASSERT_TRUE(QDir().mkpath(Ordner));
+    EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/material_parameter.png")));
+    F.hide();
+}
+
+TEST_F(MaterialTest, TheBulkActionsAskAndSetTheCurrentListOnlyWithoutHandOver)
+{
+    DsWinStub Stub(DsWinOrdner);
+    DsWinVorhanden = true;
+    Material(7, QStringLiteral("912"), 1, 2);
+    Material(7, QStringLiteral("913"), 0, 1);
+    Material(8, QStringLiteral("914"), 0, 1);
+    TMaterialSitzung S;
+    S.Oeffnen();
+    Gehe(S, QStringLiteral("912"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Wirklich alle Materialien auf Fremdlabor setzen ?"));
+    EXPECT_FALSE(S.AlleSetzen(false));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wirklich alle Materialien auf Eigenlabor setzen ?"));
+    EXPECT_TRUE(S.AlleSetzen(true));
+    EXPECT_TRUE(Stub.Aufrufe(0).isEmpty());
+    const auto Code = [](int Liste, const char* Nr) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Eigenlabor"),
+                      Von(Liste, QLatin1String(Nr)));
+    };
+    EXPECT_EQ(Code(7, "912"), QStringList{"J"});
+    EXPECT_EQ(Code(7, "913"), QStringList{"J"});
+    EXPECT_EQ(Code(8, "914"), QStringList{""});
+    EXPECT_EQ(S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("912"));
+}
+
+TEST_F(MaterialTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)
+{
+    Settings.ProgramPath = Tree.Path(QStringLiteral("prog"));
+    Settings.HelpFile = Settings.ProgramPath + QStringLiteral("/DENTAL.HLP");
+    for (int Seite = 0; Seite < 4; ++Seite)
+        EXPECT_EQ(TMaterialSitzung::HilfeKontext(Seite), 63 + Seite);
+    Settings.HelpFile = Settings.ProgramPath + QStringLiteral("/ANDERE.HLP");
+    EXPECT_EQ(TMaterialSitzung::HilfeKontext(1), 9);
+}

@@ -1,0 +1,222 @@
+// The practice service file editor on a copy of the demonstration data; DS-WIN's
+// fee file written by python3-dbf into a folder standing in for DS-WIN's.
+#include "catalogue/TdlgArtikelSuchen.h"
+#include "catalogue/TfrmZaLeistung.h"
+#include "catalogue/ZaLeistungSitzung.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TTable.h"
+#include "tests/catalogue/AustauschFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+
+namespace {
+
+const QString DZ = QStringLiteral("Daruze");
+const QString BugoFelder = QStringLiteral("GEBNR C(6); KUERZEL C(6); ALTERNATIV C(17)");
+
+QJsonObject Bugo(const char* GebNr, const char* Alternativ)
+{
+    return QJsonObject{{QStringLiteral("GEBNR"), QLatin1String(GebNr)}, {QStringLiteral("KUERZEL"), QStringLiteral("x")},
+                       {QStringLiteral("ALTERNATIV"), QLatin1String(Alternativ)}};
+}
+
+}  // namespace
+
+class ZaLeistungTest : public AustauschTest {
+protected:
+    void SetUp() override
+    {
+        AustauschTest::SetUp();
+        TdlgZaArtikelSuchen::AktuelleListe = 0;
+        DsWinOrdner = Tree.Path(QStringLiteral("dswin"));
+        QDir().mkpath(DsWinOrdner);
+        Settings.DsWinPfad = DsWinOrdner;
+        // The references start empty, as before a first fetch.
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
+        T.Open();
+        for (T.First(); !T.IsEmpty(); T.First())
+            T.Delete();
+        T.Close();
+        for (const char* N : {"01", "13A", "02"})
+            Artikel(DZ, 1, QLatin1String(N), {{"Bezeichnung", QStringLiteral("BEMA %1").arg(QLatin1String(N))}},
+                    QStringLiteral("ZAARTIKEL.DB"));
+        Artikel(DZ, 0, QStringLiteral("2197"), {{"Bezeichnung", QStringLiteral("GOZ 2197")}}, QStringLiteral("ZAARTIKEL.DB"));
+    }
+    void TearDown() override
+    {
+        DsWinVorhanden = false;
+        AustauschTest::TearDown();
+    }
+
+    // Every reference as "Liste|Nummer|GOZListe|GOZNummer".
+    static QStringList Referenzen()
+    {
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer;GOZListe;GOZNummer"));
+        T.Open();
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << QStringLiteral("%1|%2|%3|%4")
+                     .arg(T.FieldByName(QStringLiteral("Liste")).AsString(), T.FieldByName(QStringLiteral("Nummer")).AsString(),
+                          T.FieldByName(QStringLiteral("GOZListe")).AsString(),
+                          T.FieldByName(QStringLiteral("GOZNummer")).AsString());
+        return L;
+    }
+
+    void BugoSchreiben(const QJsonArray& Zeilen, const QString& Name = QStringLiteral("daten/bugo04.dbf"))
+    {
+        const QString Pfad = QDir(DsWinOrdner).filePath(Name);
+        QDir().mkpath(QFileInfo(Pfad).path());
+        DbfSchreiben(Pfad, BugoFelder, Zeilen);
+    }
+
+    QString DsWinOrdner;
+};
+
+TEST(ZaLeistung, AlternativeFeeNumbersAreSplitTrimmedAndUpperCased)
+{
+    const struct {
+        const char* Text;
+        QStringList Teile;
+    } Faelle[] = {
+        {"1234,5678", {"1234", "5678"}},
+        {"", {}},
+        {" 2197, 2290 ", {"2197", "2290"}},
+        {"a1,,b2,", {"A1", "B2"}},
+        {"  ", {}},
+        {"0010", {"0010"}},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Text);
+        EXPECT_EQ(GozAlternativen(QLatin1String(F.Text)), F.Teile);
+    }
+}
+
+TEST_F(ZaLeistungTest, FetchingFromDsWinAddsTrimmedReferencesOfKnownStatutoryPositions)
+{
+    // The file lies in DS-WIN's own data folder, in another case than asked.
+    BugoSchreiben({Bugo("01", "1234,5678"), Bugo("13a", " 2197, 2290 "), Bugo("02", ""), Bugo("99", "1111")});
+    DsWinVorhanden = true;
+    TfrmZaLeistung F;
+    ASSERT_TRUE(F.S.ListeWechseln(1));
+    F.ListenTeileSetzen();
+    EXPECT_FALSE(F.btnGozHolen->isHidden());
+    EXPECT_FALSE(F.grdBEMAREF->isHidden());
+    F.btnGozHolenClick();
+    EXPECT_EQ(Referenzen(), (QStringList{"1|01|0|1234", "1|01|0|5678", "1|13A|0|2197", "1|13A|0|2290"}));
+    EXPECT_TRUE(F.btnGozHolen->isHidden());
+    ExpectNothingAsked();
+    // The reference table follows the service again, with the private texts.
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+    ASSERT_EQ(F.S.tblBEMAREF.RecordCount(), 2);
+    F.S.tblBEMAREF.First();
+    EXPECT_EQ(F.S.tblBEMAREF.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("GOZ 2197"));
+    F.S.tblBEMAREF.Next();
+    EXPECT_EQ(F.S.tblBEMAREF.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
+              QStringLiteral("Leistung nicht gefunden !"));
+}
+
+TEST_F(ZaLeistungTest, AMissingFeeFileIsReportedAndChangesNothing)
+{
+    // Only a file outside the data folder: not the one meant.
+    BugoSchreiben({Bugo("01", "1234")}, QStringLiteral("bugo04.dbf"));
+    DsWinVorhanden = true;
+    TfrmZaLeistung F;
+    ASSERT_TRUE(F.S.ListeWechseln(1));
+    F.ListenTeileSetzen();
+    F.btnGozHolenClick();
+    const QString Pfad = QDir::toNativeSeparators(QDir(DsWinOrdner).filePath(QStringLiteral("DATEN/BUGO04.DBF")));
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Die DS-WIN-PLUS Datei :\r") + Pfad + QStringLiteral("\rist nicht vorhanden !")});
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_TRUE(Referenzen().isEmpty());
+    EXPECT_FALSE(F.btnGozHolen->isHidden());
+}
+
+TEST_F(ZaLeistungTest, AFailingPostRollsTheWholeFetchBackAndIsShown)
+{
+    BugoSchreiben({Bugo("01", "1234,5678"), Bugo("13A", "2197")});
+    DsWinVorhanden = true;
+    TfrmZaLeistung F;
+    ASSERT_TRUE(F.S.ListeWechseln(1));
+    F.ListenTeileSetzen();
+    int Posts = 0;
+    F.S.tblBEMAREF.BeforePost = [&Posts](TDataSet&) {
+        if (++Posts == 3)
+            throw EDatabaseError(QStringLiteral("Schlüsselverletzung."));
+    };
+    F.btnGozHolenClick();
+    F.S.tblBEMAREF.BeforePost = nullptr;
+    EXPECT_EQ(Posts, 3);
+    EXPECT_TRUE(Referenzen().isEmpty());
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Schlüsselverletzung.")});
+    EXPECT_FALSE(F.btnGozHolen->isHidden());
+    // A second try without the fault writes everything.
+    F.btnGozHolenClick();
+    EXPECT_EQ(Referenzen(), (QStringList{"1|01|0|1234", "1|01|0|5678", "1|13A|0|2197"}));
+}
+
+TEST_F(ZaLeistungTest, TheFetchButtonNeedsListOneDsWinAndNoReferenceAnywhere)
+{
+    struct {
+        const char* Fall;
+        int Liste;
+        bool DsWin;
+        bool Referenz;
+        bool Gitter;
+        bool Knopf;
+    } const Faelle[] = {  // the case with a reference last: it stays
+        {"list 0", 0, true, false, false, false},
+        {"list 2", 2, true, false, false, false},
+        {"without DS-WIN", 1, false, false, true, false},
+        {"list 1, DS-WIN, none yet", 1, true, false, true, true},
+        {"a reference of another service", 1, true, true, true, false},
+    };
+    for (const auto& C : Faelle) {
+        SCOPED_TRACE(C.Fall);
+        if (C.Referenz)
+            Artikel(DZ, 1, QStringLiteral("02"), {{"GOZListe", 0}, {"GOZNummer", QStringLiteral("2197")}},
+                    QStringLiteral("GZSBEMAREF.DB"));
+        DsWinVorhanden = C.DsWin;
+        TdlgZaArtikelSuchen::AktuelleListe = 0;
+        TfrmZaLeistung F;
+        EXPECT_TRUE(F.btnGozHolen->isHidden());
+        ASSERT_TRUE(F.S.ListeWechseln(C.Liste));
+        F.ListenTeileSetzen();
+        EXPECT_EQ(!F.grdBEMAREF->isHidden(), C.Gitter);
+        EXPECT_EQ(!F.btnGozHolen->isHidden(), C.Knopf);
+    }
+}
+
+TEST_F(ZaLeistungTest, NumbersFollowTheServiceEditorsRuleWithThePracticeTitle)
+{
+    TdlgZaArtikelSuchen::AktuelleListe = 3;
+    TfrmZaLeistung F;
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger(), 3);
+    EXPECT_EQ(F.S.NummerVerlassen(QStringLiteral("K12")), TArtikelFokus::Nummer);
+    ExpectBeep(TBeepKind::Warning);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Praxis-Leistungs-Datei anlegen?"));
+    EXPECT_EQ(F.S.NummerVerlassen(QStringLiteral("k12")), TArtikelFokus::Weiter);
+    const QVariantMap Zeile = ArtikelLesen(DZ, 3, QStringLiteral("k12"), QStringLiteral("ZAARTIKEL.DB"));
+    ASSERT_FALSE(Zeile.isEmpty());
+    EXPECT_EQ(Zeile.value(QStringLiteral("Kenner")).toInt(), 0);
+    EXPECT_EQ(Zeile.value(QStringLiteral("Abteilung")).toInt(), 1);
+    // Closing while it is edited asks with the practice title.
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Kontrolle"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Praxis-Leistungs-Datei abbrechen."));
+    EXPECT_TRUE(F.S.SchliessenAbfragen());
+    EXPECT_EQ(ArtikelLesen(DZ, 3, QStringLiteral("k12"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Bezeichnung")),
+              QStringLiteral("Kontrolle"));
+}
