@@ -244,6 +244,9 @@ private:
     void SeedParameters2();
     void FinishStart();
     void ReleasePlanScreen();
+    void ReleaseTables();
+    bool ReopenTables();
+    void RunJumboUpdate();
     void PreparePlanScreen();
     void ReadHandoverFiles();
     void ReadCallerFromCommandLine();

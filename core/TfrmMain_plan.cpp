@@ -5,6 +5,7 @@
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/ExecutableName.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
@@ -216,14 +217,30 @@ void TfrmMain::AfterPlanScreen(int Result)
         if (MaintenancePending)
             RunDataMaintenance();
         if (CatalogUpdateRequested) {
-            ShowJumboUpdate();
+            RunJumboUpdate();
         } else if (FactoryRestoreRequested) {
             RestoreFactoryCatalog();
         } else if (PlanSitzung && PlanSitzung->TabellenreparaturAngefordert) {
             CheckAndReopenDatabase();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
+        ReportControlError(Error);
     }
+}
+
+// The window's take-over replaces the catalogue's table files, which the
+// plan screen, the catalogue module and the host's own tables hold open: they
+// let go of them while the window is open, and the host's tables come back
+// afterwards, whatever the window did.
+void TfrmMain::RunJumboUpdate()
+{
+    ReleaseTables();
+    try {
+        ShowJumboUpdate();
+    } catch (const std::exception& Error) {
+        ReportControlError(Error);
+    }
+    ReopenTables();
 }
 
 void TfrmMain::ShowJumboUpdate()

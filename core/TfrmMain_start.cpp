@@ -294,22 +294,37 @@ void TfrmMain::ReleasePlanScreen()
     }
 }
 
-bool TfrmMain::CheckAndReopenDatabase()
+// The plan screen, the catalogue module and the host's databases let go of
+// every table of the data folder, so that its files can be checked or
+// replaced. The databases end closed even when closing raised.
+void TfrmMain::ReleaseTables()
 {
     ReleasePlanScreen();
-    if (Settings.StatistikJahr <= 0)
-        Settings.StatistikJahr = QDate::currentDate().year();
     try {
         ProcessMessages();
         CloseDatabases();
         ProcessMessages();
     } catch (const std::exception&) {
     }
+}
+
+bool TfrmMain::CheckAndReopenDatabase()
+{
+    if (Settings.StatistikJahr <= 0)
+        Settings.StatistikJahr = QDate::currentDate().year();
+    ReleaseTables();
     if (!RunTableRepair(UnattendedCheck)) {
         EndProgram(1);
         return false;
     }
     ProcessMessages();
+    return ReopenTables();
+}
+
+// The host's databases and tables opened again after ReleaseTables; a table
+// that cannot be opened is told and ends the program.
+bool TfrmMain::ReopenTables()
+{
     ConnectDatabases();
     QString FailedTable;
     OpenTables(FailedTable);

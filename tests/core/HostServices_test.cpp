@@ -143,7 +143,7 @@ TEST_F(HostServicesTest, WhatFollowsThePlanScreen)
     H.PlanResult = mrCancel;
     H.CatalogUpdateRequested = true;
     H.ZeigeGZS();
-    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate"}));
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate", "OpenTables"}));
 
     H.Calls.clear();
     H.CatalogUpdateRequested = false;
@@ -167,7 +167,7 @@ TEST_F(HostServicesTest, AFailedSaveIsToldAndTheRestStillRuns)
     H.FailSaveBooking = true;
     H.CatalogUpdateRequested = true;
     H.ZeigeGZS();
-    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate"}));
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate", "OpenTables"}));
     EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") +
                                       CR + CR + QStringLiteral("Schlüsselverletzung.")));
 }
