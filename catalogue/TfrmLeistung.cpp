@@ -1,5 +1,6 @@
 #include "catalogue/TfrmLeistung.h"
 
+#include "catalogue/EditorTasten.h"
 #include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelPreise.h"
 #include "catalogue/TdlgDsExport.h"
@@ -645,38 +646,18 @@ void TfrmLeistung::FormClose(TCloseAction& /*Action*/)
 void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const bool Strg = Shift & Qt::ControlModifier;
-    const bool Umschalt = Shift & Qt::ShiftModifier;
     const auto Fertig = [&Key] { Key = 0; };
     // F3 in the grid searches nothing.
     if (Key == Qt::Key_F3 && (focusWidget() == grdMNLink || grdMNLink->isAncestorOf(focusWidget()))) {
         Fertig();
         return;
     }
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !Umschalt) {
-        focusNextPrevChild(true);
-        Fertig();
-    } else if (Strg && Key == Qt::Key_Up) {
-        focusNextPrevChild(false);
-        Fertig();
-    } else if (Strg && Key == Qt::Key_Down) {
-        focusNextPrevChild(true);
-        Fertig();
-    } else if (Key == Qt::Key_Escape) {
-        Fertig();
-        CloseForm();
-    } else if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-        const bool Vor = Key == Qt::Key_PageDown;
-        if (Strg) {
-            if (Vor)
-                S.tblArtikel.Next();
-            else
-                S.tblArtikel.Prior();
-        } else {
-            const int n = Notebook->count();
-            Notebook->setCurrentIndex((Notebook->currentIndex() + (Vor ? 1 : n - 1)) % n);
-        }
-        Fertig();
-    } else if (Key == Qt::Key_F3 && !Strg) {
+    if (EditorTasteGemeinsam(
+            Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
+            [this] { CloseForm(); })) {
+        return;
+    }
+    if (Key == Qt::Key_F3 && !Strg) {
         Fertig();
         btnSuchenClick();
     } else if (Key == Qt::Key_F4 && Strg) {

@@ -1,5 +1,6 @@
 #include "catalogue/TfrmMaterial.h"
 
+#include "catalogue/EditorTasten.h"
 #include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelSuchen.h"
@@ -389,28 +390,12 @@ void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const bool Strg = Shift & Qt::ControlModifier;
     const auto Fertig = [&Key] { Key = 0; };
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !(Shift & Qt::ShiftModifier)) {
-        focusNextPrevChild(true);
-        Fertig();
-    } else if (Strg && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
-        focusNextPrevChild(Key == Qt::Key_Down);
-        Fertig();
-    } else if (Key == Qt::Key_Escape) {
-        Fertig();
-        CloseForm();
-    } else if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-        const bool Vor = Key == Qt::Key_PageDown;
-        if (Strg) {
-            if (Vor)
-                S.tblArtikel.Next();
-            else
-                S.tblArtikel.Prior();
-        } else {
-            const int n = Notebook->count();
-            Notebook->setCurrentIndex((Notebook->currentIndex() + (Vor ? 1 : n - 1)) % n);
-        }
-        Fertig();
-    } else if (Key == Qt::Key_F3 && !Strg) {
+    if (EditorTasteGemeinsam(
+            Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
+            [this] { CloseForm(); })) {
+        return;
+    }
+    if (Key == Qt::Key_F3 && !Strg) {
         Fertig();
         btnSuchenClick();
     } else if (Key == Qt::Key_F4 && Strg) {

@@ -1,5 +1,6 @@
 #include "catalogue/TfrmZaLeistung.h"
 
+#include "catalogue/EditorTasten.h"
 #include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelPreise.h"
@@ -285,7 +286,6 @@ bool TfrmZaLeistung::ImGitter() const
 void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const bool Strg = Shift & Qt::ControlModifier;
-    const bool Umschalt = Shift & Qt::ShiftModifier;
     const auto Fertig = [&Key] { Key = 0; };
     if (Key == Qt::Key_F3 && !Strg) {
         Fertig();
@@ -294,31 +294,12 @@ void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ImGitter())
         return;  // the grid's own
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !Umschalt) {
-        focusNextPrevChild(true);
-        Fertig();
-    } else if (Strg && Key == Qt::Key_Up) {
-        focusNextPrevChild(false);
-        Fertig();
-    } else if (Strg && Key == Qt::Key_Down) {
-        focusNextPrevChild(true);
-        Fertig();
-    } else if (Key == Qt::Key_Escape) {
-        Fertig();
-        CloseForm();
-    } else if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-        const bool Vor = Key == Qt::Key_PageDown;
-        if (Strg) {
-            if (Vor)
-                S.tblArtikel.Next();
-            else
-                S.tblArtikel.Prior();
-        } else {
-            const int n = Notebook->count();
-            Notebook->setCurrentIndex((Notebook->currentIndex() + (Vor ? 1 : n - 1)) % n);
-        }
-        Fertig();
-    } else if (Key == Qt::Key_F4 && Strg) {
+    if (EditorTasteGemeinsam(
+            Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
+            [this] { CloseForm(); })) {
+        return;
+    }
+    if (Key == Qt::Key_F4 && Strg) {
         Fertig();
         if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOK | mbCancel) == mrOk)
             S.Loeschen();

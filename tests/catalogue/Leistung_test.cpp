@@ -351,6 +351,39 @@ TEST_F(LeistungTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)
         EXPECT_EQ(TLeistungSitzung::HilfeKontext(i), Erwartet[i]);
 }
 
+// The keys every catalogue editor shares: pages turn round, Ctrl turns the
+// rows instead.
+TEST_F(LeistungTest, PageKeysTurnThePagesRoundAndWithCtrlTheRows)
+{
+    TdlgArtikelSuchen::AktuelleListe = 1;
+    TfrmLeistung F;
+    F.Vorbereiten();
+    F.S.tblArtikel.Cancel();
+    F.S.tblArtikel.First();
+    ASSERT_FALSE(F.S.tblArtikel.IsEmpty());
+    const int Seiten = F.Notebook->count();
+    ASSERT_GT(Seiten, 1);
+    F.Notebook->setCurrentIndex(0);
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        int Seite;
+        int Satz;
+    } Faelle[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, Seiten - 1, 1},
+        {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 0, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0, 1},
+    };
+    F.show();
+    for (const auto& Fall : Faelle) {
+        QTest::keyClick(F.Notebook, Qt::Key(Fall.Key), Fall.Shift);
+        EXPECT_EQ(F.Notebook->currentIndex(), Fall.Seite) << Fall.Key;
+        EXPECT_EQ(F.S.tblArtikel.RecNo(), Fall.Satz) << Fall.Key;
+    }
+    F.hide();
+}
+
 TEST_F(LeistungTest, PictureOfTheServiceEditor)
 {
     // A demonstration service of list 1.

@@ -1,0 +1,43 @@
+#pragma once
+// The keys the catalogue's service and material editors share: Enter and
+// Ctrl+Up/Down walk the controls, Escape closes, PageUp/PageDown turn the
+// page or, with Ctrl, move to the next or previous row.
+#include "platform/engine/TTable.h"
+
+#include <QTabWidget>
+
+#include <functional>
+
+// Handles Key when it is one of those keys and then sets it to 0; returns
+// whether it did.
+inline bool EditorTasteGemeinsam(int& Key, Qt::KeyboardModifiers Shift, QTabWidget& Notebook, TTable& Artikel,
+                                 const std::function<void(bool Vor)>& Weiter, const std::function<void()>& Schliessen)
+{
+    const bool Strg = Shift & Qt::ControlModifier;
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !(Shift & Qt::ShiftModifier)) {
+        Key = 0;
+        Weiter(true);
+    } else if (Strg && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
+        const bool Vor = Key == Qt::Key_Down;
+        Key = 0;
+        Weiter(Vor);
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        Schliessen();
+    } else if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
+        const bool Vor = Key == Qt::Key_PageDown;
+        Key = 0;
+        if (Strg) {
+            if (Vor)
+                Artikel.Next();
+            else
+                Artikel.Prior();
+        } else {
+            const int n = Notebook.count();
+            Notebook.setCurrentIndex((Notebook.currentIndex() + (Vor ? 1 : n - 1)) % n);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
