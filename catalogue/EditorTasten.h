@@ -1,7 +1,9 @@
 #pragma once
 // The keys the catalogue's service and material editors share: Enter and
 // Ctrl+Up/Down walk the controls, Escape closes, PageUp/PageDown turn the
-// page or, with Ctrl, move to the next or previous row.
+// page or, with Ctrl, move to the next or previous row; F3 searches, F4
+// starts a new row and Ctrl+F4 deletes the row shown.
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TTable.h"
 
 #include <QTabWidget>
@@ -36,6 +38,29 @@ inline bool EditorTasteGemeinsam(int& Key, Qt::KeyboardModifiers Shift, QTabWidg
             const int n = Notebook.count();
             Notebook.setCurrentIndex((Notebook.currentIndex() + (Vor ? 1 : n - 1)) % n);
         }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Ctrl+F4 asks "Datensatz löschen?" and deletes, F4 saves or drops the row
+// and starts a new one, F3 searches. Handles Key when it is one of those
+// keys and then sets it to 0; returns whether it did.
+inline bool EditorTasteDatensatz(int& Key, Qt::KeyboardModifiers Shift, const std::function<void()>& Suchen,
+                                 const std::function<void()>& Loeschen, const std::function<void()>& Neu)
+{
+    const bool Strg = Shift & Qt::ControlModifier;
+    if (Key == Qt::Key_F3 && !Strg) {
+        Key = 0;
+        Suchen();
+    } else if (Key == Qt::Key_F4 && Strg) {
+        Key = 0;
+        if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOK | mbCancel) == mrOk)
+            Loeschen();
+    } else if (Key == Qt::Key_F4) {
+        Key = 0;
+        Neu();
     } else {
         return false;
     }

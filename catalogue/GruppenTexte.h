@@ -34,6 +34,16 @@ void BildMitKleinkopieSpeichern(const TBitmap& Bild, const QString& Datei);
 
 // The schema's fields of a table, declared on a data set of the pages.
 void SchemaFelder(TDataSet& D, const char* Tabelle);
+// Names a cursor and points it at a table of a database, in an order.
+inline void TabelleDefinieren(TTable& T, const char* Name, const QString& Datenbank, const QString& Tabelle,
+                              const QString& Ordnung = QString())
+{
+    T.Name = QLatin1String(Name);
+    T.SetDatabaseName(Datenbank);
+    T.SetTableName(Tabelle);
+    if (!Ordnung.isEmpty())
+        T.SetIndexFieldNames(Ordnung);
+}
 // The data set is being edited or inserted.
 inline bool Bearbeitet(const TDataSet& D)
 {

@@ -31,16 +31,6 @@ constexpr int DateiSymbol = 2, DateiJumbo = 3, DateiLaborZeile = 4, DateiPraxisZ
 constexpr int ListeTitel = 99;
 constexpr int ErstesSymbol = 1000;
 
-void Def(TTable& Table, const char* Name, const QString& Database, const QString& TableName,
-         const QString& Order = QString())
-{
-    Table.Name = QLatin1String(Name);
-    Table.SetDatabaseName(Database);
-    Table.SetTableName(TableName);
-    if (!Order.isEmpty())
-        Table.SetIndexFieldNames(Order);
-}
-
 void Link(TTable& Detail, TDataSource& Master, const QString& Fields)
 {
     Detail.SetMasterSource(&Master);
@@ -159,28 +149,28 @@ TKatalogSitzung::~TKatalogSitzung()
 
 void TKatalogSitzung::SetUpTables()
 {
-    Def(tblArtikel, "tblArtikel", Daruze, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblArtikel, "tblArtikel", Daruze, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblArtikel.SetDatabaseName(VozevaRaved);
-    Def(tblJumZeil, "tblJumZeil", VozevaRaved, LaborZeilen, QStringLiteral("Jumbo;KoTr;Teleskop"));
-    Def(tblJumSym, "tblJumSym", VozevaRaved, QStringLiteral("GZSJumSym.DB"), QStringLiteral("Gruppe;Position"));
-    Def(tblJumbo, "tblJumbo", VozevaRaved, QStringLiteral("GZSJumbo.DB"), QStringLiteral("JumSym"));
-    Def(tblSymbole, "tblSymbole", Daruze, QStringLiteral("GZSSymbole.DB"), QStringLiteral("JumSym"));
-    Def(tblTitel, "tblTitel", Daruze, QStringLiteral("Titel.DB"));
-    Def(tblGruppe, "tblGruppe", VozevaRaved, QStringLiteral("GZSGruppe.db"), QStringLiteral("Position;Bezeichnung"));
-    Def(tblGrNot, "tblGrNot", Daruze, QStringLiteral("GZSGrNot.db"), QStringLiteral("Gruppe;GruppeNot;Flag;NotFlag"));
-    Def(tblKoTr, "tblKoTr", Daruze, QStringLiteral("GZSKoTr.db"), Counter);
-    Def(tblTmpJumSym, "tblTmpJumSym", VozevaRaved, QStringLiteral("GZSJumSym.DB"), Counter);
-    Def(tblTmpJumbo, "tblTmpJumbo", VozevaRaved, QStringLiteral("gzsjumbo.DB"));
+    TabelleDefinieren(tblJumZeil, "tblJumZeil", VozevaRaved, LaborZeilen, QStringLiteral("Jumbo;KoTr;Teleskop"));
+    TabelleDefinieren(tblJumSym, "tblJumSym", VozevaRaved, QStringLiteral("GZSJumSym.DB"), QStringLiteral("Gruppe;Position"));
+    TabelleDefinieren(tblJumbo, "tblJumbo", VozevaRaved, QStringLiteral("GZSJumbo.DB"), QStringLiteral("JumSym"));
+    TabelleDefinieren(tblSymbole, "tblSymbole", Daruze, QStringLiteral("GZSSymbole.DB"), QStringLiteral("JumSym"));
+    TabelleDefinieren(tblTitel, "tblTitel", Daruze, QStringLiteral("Titel.DB"));
+    TabelleDefinieren(tblGruppe, "tblGruppe", VozevaRaved, QStringLiteral("GZSGruppe.db"), QStringLiteral("Position;Bezeichnung"));
+    TabelleDefinieren(tblGrNot, "tblGrNot", Daruze, QStringLiteral("GZSGrNot.db"), QStringLiteral("Gruppe;GruppeNot;Flag;NotFlag"));
+    TabelleDefinieren(tblKoTr, "tblKoTr", Daruze, QStringLiteral("GZSKoTr.db"), Counter);
+    TabelleDefinieren(tblTmpJumSym, "tblTmpJumSym", VozevaRaved, QStringLiteral("GZSJumSym.DB"), Counter);
+    TabelleDefinieren(tblTmpJumbo, "tblTmpJumbo", VozevaRaved, QStringLiteral("gzsjumbo.DB"));
     tblTmpJumbo.SetIndexName(QStringLiteral("byPlanung"));
     tblTmpJumbo.ReadOnly = true;
-    Def(tblTmpJumZeil, "tblTmpJumZeil", VozevaRaved, LaborZeilen, ZeilenOrdnung);
-    Def(tblTmpSymbole, "tblTmpSymbole", Daruze, QStringLiteral("GZSSymbole.DB"), QStringLiteral("JumSym;Zahn"));
-    Def(tblTmpGruppe, "tblTmpGruppe", VozevaRaved, QStringLiteral("GZSGruppe.DB"));
+    TabelleDefinieren(tblTmpJumZeil, "tblTmpJumZeil", VozevaRaved, LaborZeilen, ZeilenOrdnung);
+    TabelleDefinieren(tblTmpSymbole, "tblTmpSymbole", Daruze, QStringLiteral("GZSSymbole.DB"), QStringLiteral("JumSym;Zahn"));
+    TabelleDefinieren(tblTmpGruppe, "tblTmpGruppe", VozevaRaved, QStringLiteral("GZSGruppe.DB"));
     tblTmpGruppe.ReadOnly = true;
-    Def(tblTmpKoTr, "tblTmpKoTr", Daruze, QStringLiteral("GZSKoTr.db"), Counter);
+    TabelleDefinieren(tblTmpKoTr, "tblTmpKoTr", Daruze, QStringLiteral("GZSKoTr.db"), Counter);
     tblTmpKoTr.ReadOnly = true;
-    Def(tblSpanne, "tblSpanne", Daruze, QStringLiteral("GZSSPANNE.DB"), QStringLiteral("Gruppe"));
-    Def(tblArtNot, "tblArtNot", Daruze, QStringLiteral("GZSARTNOT.DB"));
+    TabelleDefinieren(tblSpanne, "tblSpanne", Daruze, QStringLiteral("GZSSPANNE.DB"), QStringLiteral("Gruppe"));
+    TabelleDefinieren(tblArtNot, "tblArtNot", Daruze, QStringLiteral("GZSARTNOT.DB"));
 
     dsArtikel.SetDataSet(&tblArtikel);
     dsJumSym.SetDataSet(&tblJumSym);
@@ -232,37 +222,37 @@ void TKatalogSitzung::SetUpTables()
 void TKatalogSitzung::SeitenTabellenEinrichten()
 {
     const QString Texte = QStringLiteral("GZSTexte.db");
-    Def(tblTexte, "tblTexte", Daruze, Texte, Counter);
+    TabelleDefinieren(tblTexte, "tblTexte", Daruze, Texte, Counter);
     tblTexte.SetFilter(QStringLiteral("GruppenText <> 1"));
     tblTexte.SetFiltered(true);
-    Def(tblSuchTexte, "tblSuchTexte", Daruze, Texte, Counter);
+    TabelleDefinieren(tblSuchTexte, "tblSuchTexte", Daruze, Texte, Counter);
     tblSuchTexte.ReadOnly = true;
-    Def(tblGruTexte, "tblGruTexte", Daruze, Texte, Counter);
+    TabelleDefinieren(tblGruTexte, "tblGruTexte", Daruze, Texte, Counter);
     tblGruTexte.SetFilter(QStringLiteral("GruppenText = 1"));
     tblGruTexte.SetFiltered(true);
-    Def(tblSuchGruppe, "tblSuchGruppe", Daruze, QStringLiteral("GZSGruppe.DB"), Counter);
+    TabelleDefinieren(tblSuchGruppe, "tblSuchGruppe", Daruze, QStringLiteral("GZSGruppe.DB"), Counter);
     tblSuchGruppe.ReadOnly = true;
-    Def(tblBefund, "tblBefund", Daruze, QStringLiteral("GZSBefund.db"), QStringLiteral("Planung"));
-    Def(tblJumboRef, "tblJumboRef", Daruze, QStringLiteral("GZSJumboRef.db"));
+    TabelleDefinieren(tblBefund, "tblBefund", Daruze, QStringLiteral("GZSBefund.db"), QStringLiteral("Planung"));
+    TabelleDefinieren(tblJumboRef, "tblJumboRef", Daruze, QStringLiteral("GZSJumboRef.db"));
     tblJumboRef.SetIndexName(QStringLiteral("byJumbo"));
-    Def(tblOCG, "tblOCG", Daruze, QStringLiteral("GZSOCG.DB"));
-    Def(tblOCJ, "tblOCJ", Daruze, QStringLiteral("GZSOCJ.DB"));
-    Def(tblOCZ, "tblOCZ", Daruze, QStringLiteral("GZSOCZ.DB"));
-    Def(tblDefSym, "tblDefSym", Daruze, QStringLiteral("GZSDefSym.DB"));
-    Def(tblDefSei, "tblDefSei", Daruze, QStringLiteral("GZSDefSei.DB"));
-    Def(tblDefGru, "tblDefGru", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
-    Def(tblDefGruSuch, "tblDefGruSuch", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
-    Def(tblBefundSuch, "tblBefundSuch", Daruze, QStringLiteral("GZSBefund.db"), Counter);
+    TabelleDefinieren(tblOCG, "tblOCG", Daruze, QStringLiteral("GZSOCG.DB"));
+    TabelleDefinieren(tblOCJ, "tblOCJ", Daruze, QStringLiteral("GZSOCJ.DB"));
+    TabelleDefinieren(tblOCZ, "tblOCZ", Daruze, QStringLiteral("GZSOCZ.DB"));
+    TabelleDefinieren(tblDefSym, "tblDefSym", Daruze, QStringLiteral("GZSDefSym.DB"));
+    TabelleDefinieren(tblDefSei, "tblDefSei", Daruze, QStringLiteral("GZSDefSei.DB"));
+    TabelleDefinieren(tblDefGru, "tblDefGru", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
+    TabelleDefinieren(tblDefGruSuch, "tblDefGruSuch", Daruze, QStringLiteral("GZSDefGru.DB"), Counter);
+    TabelleDefinieren(tblBefundSuch, "tblBefundSuch", Daruze, QStringLiteral("GZSBefund.db"), Counter);
     // The customers of the hide lists: addresses of kind 1.
-    Def(tblKundenSource, "tblKundenSource", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    TabelleDefinieren(tblKundenSource, "tblKundenSource", Daruze, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
     tblKundenSource.ReadOnly = true;
-    Def(tblMatGruSuch, "tblMatGruSuch", VozevaRaved, QStringLiteral("GZSMatGru.DB"), Counter);
-    Def(tblMatGru, "tblMatGru", VozevaRaved, QStringLiteral("GZSMatGru.DB"));
-    Def(tblMatVor, "tblMatVor", VozevaRaved, QStringLiteral("GZSMatVor.DB"));
-    Def(tblRV, "tblRV", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
-    Def(tblRVSuch, "tblRVSuch", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
-    Def(tblTranslate, "tblTranslate", Daruze, QStringLiteral("GZSTRANSLATE.DB"));
-    Def(tblExport, "tblExport", Daruze, QStringLiteral("GZSEXPORT.DB"));
+    TabelleDefinieren(tblMatGruSuch, "tblMatGruSuch", VozevaRaved, QStringLiteral("GZSMatGru.DB"), Counter);
+    TabelleDefinieren(tblMatGru, "tblMatGru", VozevaRaved, QStringLiteral("GZSMatGru.DB"));
+    TabelleDefinieren(tblMatVor, "tblMatVor", VozevaRaved, QStringLiteral("GZSMatVor.DB"));
+    TabelleDefinieren(tblRV, "tblRV", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
+    TabelleDefinieren(tblRVSuch, "tblRVSuch", Daruze, QStringLiteral("GZSRV.DB"), QStringLiteral("Nummer"));
+    TabelleDefinieren(tblTranslate, "tblTranslate", Daruze, QStringLiteral("GZSTRANSLATE.DB"));
+    TabelleDefinieren(tblExport, "tblExport", Daruze, QStringLiteral("GZSEXPORT.DB"));
     tblExport.SetIndexName(QStringLiteral("Symbol."));
     dsTranslate.SetDataSet(&tblTranslate);
     Link(tblJumboRef, dsJumbo, Counter);

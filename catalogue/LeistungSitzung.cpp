@@ -27,41 +27,12 @@ const QString Liste = QStringLiteral("Liste");
 const QString Nummer = QStringLiteral("Nummer");
 const QString Frage = QStringLiteral("Sollen die geänderten Daten noch gespeichert werden ?");
 
-void Def(TTable& Table, const char* Name, const QString& Database, const QString& TableName, const QString& Order)
-{
-    Table.Name = QLatin1String(Name);
-    Table.SetDatabaseName(Database);
-    Table.SetTableName(TableName);
-    Table.SetIndexFieldNames(Order);
-}
-
 // Every row of the cursor's range deleted.
 void AlleLoeschen(TTable& Table)
 {
     for (Table.First(); !Table.IsEmpty(); Table.First())
         Table.Delete();
 }
-
-// The service's rows and the article file are kept in two databases that
-// may be one; a save or a deletion commits both or neither.
-class TZweiTransaktionen {
-public:
-    TZweiTransaktionen(TDatabase& Artikel, TDatabase& Daten) : Erste(Daten)
-    {
-        if (&Artikel != &Daten)
-            Zweite.emplace(Artikel);
-    }
-    void Commit()
-    {
-        if (Zweite)
-            Zweite->Commit();
-        Erste.Commit();
-    }
-
-private:
-    TTransactionScope Erste;
-    std::optional<TTransactionScope> Zweite;
-};
 
 }  // namespace
 
@@ -110,6 +81,19 @@ bool SteuerzeichenNummer(const QString& Nummer)
     return !Nummer.isEmpty() && QStringLiteral("ZKRP").contains(Nummer.at(0));
 }
 
+TZweiTransaktionen::TZweiTransaktionen(TDatabase& Artikel, TDatabase& Daten) : Erste(Daten)
+{
+    if (&Artikel != &Daten)
+        Zweite.emplace(Artikel);
+}
+
+void TZweiTransaktionen::Commit()
+{
+    if (Zweite)
+        Zweite->Commit();
+    Erste.Commit();
+}
+
 TLeistungSitzung::TLeistungSitzung()
 {
     DefineTables();
@@ -125,26 +109,26 @@ TLeistungSitzung::~TLeistungSitzung()
 
 void TLeistungSitzung::DefineTables()
 {
-    Def(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblArtikel.SetFilter(QStringLiteral("Kenner = 0"));
     tblArtikel.SetFiltered(true);
     SchemaFelder(tblArtikel, "ARTIKEL.DB");
     tblArtikel.AddCalcField(QStringLiteral("PlzBp"), ftFloat);
-    Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblSuchen.ReadOnly = true;
-    Def(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer;Counter"));
+    TabelleDefinieren(tblArtRef, "tblArtRef", VozevaRaved, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer;Counter"));
     SchemaFelder(tblArtRef, "ARTREF.DB");
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 40);
     tblArtRef.AddCalcField(QStringLiteral("Bezeichnung2"), ftString, 40);
-    Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
-    Def(tblSplit, "tblSplit", Daruze, QStringLiteral("ARTSPLIT.DB"), QStringLiteral("Liste;Nummer;LPos"));
-    Def(tblAbrInfo, "tblAbrInfo", Daruze, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"));
-    Def(tblBonus, "tblBonus", Daruze, QStringLiteral("BONUS.DB"), QStringLiteral("LNummer;AbMenge"));
-    Def(tblAbt, "tblAbt", Daruze, QStringLiteral("ABTBEZ.DB"), QStringLiteral("Nummer"));
-    Def(tblFestKosten, "tblFestKosten", Daruze, QStringLiteral("FESTKOST.DB"), QStringLiteral("Nummer"));
-    Def(tblErlKonto, "tblErlKonto", Daruze, QStringLiteral("ERLKONTO.DB"), QStringLiteral("Nummer"));
-    Def(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
-    Def(tblMNPos, "tblMNPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
+    TabelleDefinieren(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
+    TabelleDefinieren(tblSplit, "tblSplit", Daruze, QStringLiteral("ARTSPLIT.DB"), QStringLiteral("Liste;Nummer;LPos"));
+    TabelleDefinieren(tblAbrInfo, "tblAbrInfo", Daruze, QStringLiteral("ABRINFO.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblBonus, "tblBonus", Daruze, QStringLiteral("BONUS.DB"), QStringLiteral("LNummer;AbMenge"));
+    TabelleDefinieren(tblAbt, "tblAbt", Daruze, QStringLiteral("ABTBEZ.DB"), QStringLiteral("Nummer"));
+    TabelleDefinieren(tblFestKosten, "tblFestKosten", Daruze, QStringLiteral("FESTKOST.DB"), QStringLiteral("Nummer"));
+    TabelleDefinieren(tblErlKonto, "tblErlKonto", Daruze, QStringLiteral("ERLKONTO.DB"), QStringLiteral("Nummer"));
+    TabelleDefinieren(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
+    TabelleDefinieren(tblMNPos, "tblMNPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
     SchemaFelder(tblMNPos, "MNPOS.DB");
     tblMNPos.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
     tblMNPos.OnCalcFields = [this](TDataSet& D) {
@@ -153,9 +137,9 @@ void TLeistungSitzung::DefineTables()
     };
     for (TTable* T : {&tblAbt, &tblFestKosten, &tblErlKonto, &tblMNGruppe, &tblMNPos})
         T->ReadOnly = true;
-    Def(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
+    TabelleDefinieren(tblParam, "tblParam", Daruze, QStringLiteral("DPARAM.DB"), QString());
     tblParam.ReadOnly = true;
-    Def(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
+    TabelleDefinieren(tblMNLink, "tblMNLink", Daruze, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"));
     SchemaFelder(tblMNLink, "MNLINK.DB");
     tblMNLink.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
 
@@ -304,9 +288,10 @@ void TLeistungSitzung::tblArtikelBeforePost(TDataSet& D)
     D.FieldByName(QStringLiteral("SchrittString")).SetAsString(D.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().left(5));
     if (!Massen) {
         SplitZurueckschreiben();
-        // The billing note is saved with its service.
+        // The billing note and the month's turnover are saved with their service.
         if (::Bearbeitet(tblAbrInfo))
             tblAbrInfo.Post();
+        Umsatz.Speichern();
     }
     TField& Anteil = D.FieldByName(QStringLiteral("SplitAnteil"));
     if (Anteil.AsFloat() < 0)
@@ -353,7 +338,7 @@ void TLeistungSitzung::tblArtikelAfterScroll(TDataSet& /*DataSet*/)
     PreisGeaendert = {};
     if (Massen)
         return;
-    UmsatzFolgen();
+    Umsatz.Folgen();
     SplitLaden();
     DetailsFolgen();
 }
@@ -382,13 +367,6 @@ void TLeistungSitzung::KundeGewaehlt(const QString& Kunde)
     Schritte.KundeGewaehlt(Kunde);
     if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
         tblArtikel.Refresh();
-}
-
-void TLeistungSitzung::UmsatzFolgen()
-{
-    const QVariant L = tblArtikel.FieldByName(Liste).Value();
-    const QVariant N = tblArtikel.FieldByName(Nummer).Value();
-    tblARTUMS.SetRange({L, N, LeistungZustand.Jahr, LeistungZustand.Monat}, {L, N, LeistungZustand.Jahr, LeistungZustand.Monat});
 }
 
 void TLeistungSitzung::SplitLaden()
@@ -644,77 +622,98 @@ void TLeistungSitzung::NeueLeistung()
 // ---------------------------------------------------------------------------
 // Turnover
 
-namespace {
+TArtikelUmsatz::TArtikelUmsatz(TTable& Artikel_, TTable& ARTUMS_, const QString& Titel_, int& Monat_, int& Jahr_)
+    : Artikel(Artikel_), ARTUMS(ARTUMS_), Titel(Titel_), MonatRef(Monat_), JahrRef(Jahr_)
+{
+    ARTUMS.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(Liste).SetValue(Artikel.FieldByName(Liste).Value());
+        D.FieldByName(Nummer).SetValue(Artikel.FieldByName(Nummer).Value());
+        D.FieldByName(QStringLiteral("Jahr")).SetAsInteger(JahrRef);
+        D.FieldByName(QStringLiteral("Monat")).SetAsInteger(MonatRef);
+    };
+    const auto Bearbeiten = [this](TDataSet&) {
+        if (Artikel.State() == dsBrowse && !Artikel.IsEmpty())
+            Artikel.Edit();
+    };
+    ARTUMS.AfterEdit = Bearbeiten;
+    ARTUMS.AfterInsert = Bearbeiten;
+}
 
-QString UmsatzPrefix(int Art)
+QString TArtikelUmsatz::Prefix(int Art)
 {
     return Art == 1 ? QStringLiteral("K") : Art == 2 ? QStringLiteral("R") : QString();
 }
 
-}  // namespace
-
-double TLeistungSitzung::SumMenge()
+double TArtikelUmsatz::Summe(const QString& Feld) const
 {
-    if (!tblARTUMS.Active() || tblARTUMS.IsEmpty())
+    if (!ARTUMS.Active() || ARTUMS.IsEmpty())
         return 0;
-    double Summe = 0;
+    double Wert = 0;
     for (int i = 0; i < 10; ++i)
-        Summe += tblARTUMS.FieldByName(UmsatzPrefix(UmsatzArt) + QStringLiteral("ST%1").arg(i)).AsFloat();
-    return Summe;
+        Wert += ARTUMS.FieldByName(Prefix(Art) + Feld + QString::number(i)).AsFloat();
+    return Wert;
 }
 
-double TLeistungSitzung::SumPreis()
+double TArtikelUmsatz::SumMenge() const
 {
-    if (!tblARTUMS.Active() || tblARTUMS.IsEmpty())
-        return 0;
-    double Summe = 0;
-    for (int i = 0; i < 10; ++i)
-        Summe += tblARTUMS.FieldByName(UmsatzPrefix(UmsatzArt) + QStringLiteral("DM%1").arg(i)).AsFloat();
-    return Summe;
+    return Summe(QStringLiteral("ST"));
 }
 
-bool TLeistungSitzung::ZeitWechselFrage(const QString& Anfang)
+double TArtikelUmsatz::SumPreis() const
 {
-    if (!Bearbeitet() || tblArtikel.FieldByName(Nummer).AsString().isEmpty())
-        return true;
-    if (!::Bearbeitet(tblARTUMS))
-        return true;
-    const int Antwort = MessageDlg(Anfang + Titel + QStringLiteral(".\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
-    if (Antwort == mrYes) {
-        tblARTUMS.Post();
-        return true;
+    return Summe(QStringLiteral("DM"));
+}
+
+void TArtikelUmsatz::Folgen()
+{
+    if (!ARTUMS.Active())
+        return;
+    Abbrechen(ARTUMS);
+    const QVariant L = Artikel.FieldByName(Liste).Value();
+    const QVariant N = Artikel.FieldByName(Nummer).Value();
+    ARTUMS.SetRange({L, N, JahrRef, MonatRef}, {L, N, JahrRef, MonatRef});
+}
+
+void TArtikelUmsatz::Speichern()
+{
+    if (::Bearbeitet(ARTUMS))
+        ARTUMS.Post();
+}
+
+void TArtikelUmsatz::Auffrischen()
+{
+    if (ARTUMS.Active() && !::Bearbeitet(ARTUMS))
+        ARTUMS.Refresh();
+}
+
+bool TArtikelUmsatz::Wechseln(const QString& Anfang, int& Ziel, int Wert)
+{
+    if (::Bearbeitet(Artikel) && !Artikel.FieldByName(Nummer).AsString().isEmpty() && ::Bearbeitet(ARTUMS)) {
+        const int Antwort = MessageDlg(Anfang + Titel + QStringLiteral(".\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
+        if (Antwort == mrYes)
+            ARTUMS.Post();
+        else if (Antwort == mrNo)
+            ARTUMS.Cancel();
+        else
+            return false;
     }
-    if (Antwort == mrNo) {
-        tblARTUMS.Cancel();
-        return true;
-    }
-    return false;
-}
-
-bool TLeistungSitzung::MonatWechseln(int Monat)
-{
-    if (!ZeitWechselFrage(QStringLiteral("Monatswechsel in ")))
-        return false;
-    LeistungZustand.Monat = Monat;
-    // The service takes the new month into its edit, so one save or one
+    Ziel = Wert;
+    // The article takes the new month into its edit, so one save or one
     // close question covers the turnover row as well.
-    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
-        tblArtikel.Edit();
-    UmsatzFolgen();
+    if (Artikel.State() == dsBrowse && !Artikel.IsEmpty())
+        Artikel.Edit();
+    Folgen();
     return true;
 }
 
-bool TLeistungSitzung::JahrWechseln(int Jahr)
+bool TArtikelUmsatz::MonatWechseln(int Monat)
 {
-    if (!ZeitWechselFrage(QStringLiteral("Jahreswechsel in ")))
-        return false;
-    LeistungZustand.Jahr = Jahr;
-    // The service takes the new month into its edit, so one save or one
-    // close question covers the turnover row as well.
-    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
-        tblArtikel.Edit();
-    UmsatzFolgen();
-    return true;
+    return Wechseln(QStringLiteral("Monatswechsel in "), MonatRef, Monat);
+}
+
+bool TArtikelUmsatz::JahrWechseln(int Jahr)
+{
+    return Wechseln(QStringLiteral("Jahreswechsel in "), JahrRef, Jahr);
 }
 
 // ---------------------------------------------------------------------------
@@ -886,6 +885,18 @@ bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K)
     }
     // Abort: the window stays open with the row and its entries untouched.
     return false;
+}
+
+bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche)
+{
+    if (Suche(K.Artikel, K.Liste) != 1)
+        return false;
+    const int Liste = K.Artikel.FieldByName(QStringLiteral("Liste")).AsInteger();
+    const QString N = K.Artikel.FieldByName(Nummer).AsString();
+    K.Liste = Liste;
+    K.BereichSetzen();
+    K.Artikel.FindKey({Liste, N});
+    return true;
 }
 
 QString TLeistungSitzung::NaviText() const

@@ -10,12 +10,14 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/TTransactionScope.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The editor state kept for the whole run: the current list (set from the
 // list preset at every opening), the turnover month and year (from the
@@ -60,8 +62,64 @@ bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe);
 // False keeps the window open with everything as it was.
 bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K);
 QString ArtikelNaviText(const TTable& Artikel);
+// The article search: Suche shows it on the article table and the current
+// list and gives 1 when a row was chosen (the table then stands on it, its
+// range cancelled). The editor then takes that row's list, with the range
+// set again, and stays on the row. False when nothing was chosen.
+using TArtikelSuche = std::function<int(TTable& Artikel, int Liste)>;
+bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche);
 // Whether the help file is the program's "DENTAL.HLP".
 bool DentalHilfe();
+
+// The article file and the editor's own rows may lie in two databases that
+// may be one; a save or a deletion commits both or neither.
+class TZweiTransaktionen {
+public:
+    TZweiTransaktionen(TDatabase& Artikel, TDatabase& Daten);
+    void Commit();
+
+private:
+    TTransactionScope Erste;
+    std::optional<TTransactionScope> Zweite;
+};
+
+// The monthly turnover and stock row (ARTUMS.DB) of the article an editor
+// shows: the month and year shown, the kind of turnover ("Umsatz", "Kulanz",
+// "Reklamation") and the question before the month or the year changes.
+// A new row takes the article's key and the month shown; editing a row puts
+// the article into edit state, so one save covers both.
+class TArtikelUmsatz {
+public:
+    TArtikelUmsatz(TTable& Artikel, TTable& ARTUMS, const QString& Titel, int& Monat, int& Jahr);
+
+    // 0 "Umsatz", 1 "Kulanz", 2 "Reklamation".
+    int Art = 0;
+    int Monat() const { return MonatRef; }
+    int Jahr() const { return JahrRef; }
+    // The field prefix of a kind: "", "K" or "R".
+    static QString Prefix(int Art);
+    // The ten quantities and the ten amounts of the kind shown; 0 without a row.
+    double SumMenge() const;
+    double SumPreis() const;
+    // False: aborted at the question, the month or year stays.
+    bool MonatWechseln(int Monat);
+    bool JahrWechseln(int Jahr);
+    // The row follows the article and the month shown.
+    void Folgen();
+    // A pending row is written (with the article's save).
+    void Speichern();
+    // The row read anew unless it is being edited.
+    void Auffrischen();
+
+private:
+    double Summe(const QString& Feld) const;
+    bool Wechseln(const QString& Anfang, int& Ziel, int Wert);
+    TTable& Artikel;
+    TTable& ARTUMS;
+    const QString& Titel;
+    int& MonatRef;
+    int& JahrRef;
+};
 
 class TLeistungSitzung {
 public:
@@ -94,21 +152,22 @@ public:
     bool Massen = false;
     // Preis0 .. Preis3 changed in their edits since the service became current.
     std::array<bool, 4> PreisGeaendert{};
-    // The turnover kind shown: 0 "Umsatz", 1 "Kulanz", 2 "Reklamation".
-    int UmsatzArt = 0;
+    // The turnover of the month shown.
+    TArtikelUmsatz Umsatz{tblArtikel, tblARTUMS, Titel, LeistungZustand.Monat, LeistungZustand.Jahr};
 
     // ---- Hooks of the form.
     // The progress of the bulk actions: (rows done, rows in all); (-1, 0) at the end.
     std::function<void(int, int)> Fortschritt;
     // The service search: 1 when a row was chosen (the table then stands on it).
-    std::function<int(TTable& Leistungen, int Liste)> ArtikelSuche;
+    TArtikelSuche ArtikelSuche;
     // A refused material-proof link selects the grid column of this field.
     std::function<void(const QString& Feld)> LinkSpalteWaehlen;
     // The program starter of the hand-over to the practice system.
     TJXAppExec AppExec;
 
-    // ---- Number entry.
+    // ---- Number entry and search.
     using TFokus = TArtikelFokus;
+    bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
 
@@ -120,13 +179,6 @@ public:
     void Loeschen();
     // The working split list filled anew from the stored split positions.
     void SplitLaden();
-
-    // ---- Turnover.
-    double SumMenge();
-    double SumPreis();
-    // False: aborted, the control keeps its value.
-    bool MonatWechseln(int Monat);
-    bool JahrWechseln(int Jahr);
 
     // ---- Reference services: the number field of reference 1 or 2 left.
     // False keeps the focus in the field.
@@ -177,10 +229,8 @@ private:
     void tblMNLinkPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
     void DetailBearbeitet(TDataSet& DataSet);
     void SplitZurueckschreiben();
-    void UmsatzFolgen();
     void DetailsFolgen();
     void BereichSetzen();
-    bool ZeitWechselFrage(const QString& Anfang);
     QString Bezeichnung(int Liste, const QString& Nummer);
 
     // From the parameter record, read at the opening.

@@ -22,14 +22,6 @@ const QString Daruze = QStringLiteral("Daruze");
 const QString Liste_ = QStringLiteral("Liste");
 const QString Nummer_ = QStringLiteral("Nummer");
 
-void Def(TTable& T, const char* Name, const QString& Db, const QString& Tabelle, const QString& Ordnung)
-{
-    T.Name = QLatin1String(Name);
-    T.SetDatabaseName(Db);
-    T.SetTableName(Tabelle);
-    T.SetIndexFieldNames(Ordnung);
-}
-
 // A table of Daruze opened on the order, for the deletion.
 struct TLoeschTabelle {
     TTable T;
@@ -82,31 +74,30 @@ std::pair<QString, QString> ZusammensetzungTeilen(const QString& Text)
 
 TMaterialSitzung::TMaterialSitzung()
 {
-    Def(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblArtikel, "tblArtikel", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblArtikel.SetFilter(QStringLiteral("Kenner = 1"));
     tblArtikel.SetFiltered(true);
     SchemaFelder(tblArtikel, "ARTIKEL.DB");
     tblArtikel.AfterInsert = [this](TDataSet& D) { tblArtikelAfterInsert(D); };
+    // The material-proof row follows its group, whether chosen directly or
+    // through the material group.
+    tblArtikel.FieldByName(QStringLiteral("MNGruppe")).OnChange = [this](TField&) { MNGruppeGeaendert(); };
     tblArtikel.BeforePost = [this](TDataSet& D) { tblArtikelBeforePost(D); };
     tblArtikel.AfterScroll = [this](TDataSet&) {
         PreisGeaendert = {};
         Folgen();
     };
-    Def(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
-    tblARTUMS.OnNewRecord = [this](TDataSet& D) {
-        D.FieldByName(Liste_).SetValue(tblArtikel.FieldByName(Liste_).Value());
-        D.FieldByName(Nummer_).SetValue(tblArtikel.FieldByName(Nummer_).Value());
-        D.FieldByName(QStringLiteral("Jahr")).SetAsInteger(Jahr);
-        D.FieldByName(QStringLiteral("Monat")).SetAsInteger(Monat);
-    };
-    Def(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
+    TabelleDefinieren(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
+    TabelleDefinieren(tblMNGruppe, "tblMNGruppe", Daruze, QStringLiteral("MNGRUPPE.DB"), QStringLiteral("Gruppe"));
     tblMNGruppe.ReadOnly = true;
-    Def(tblMatInfo, "tblMatInfo", Daruze, QStringLiteral("MATINFO.DB"), QStringLiteral("Bezeichnung"));
+    TabelleDefinieren(tblMatInfo, "tblMatInfo", Daruze, QStringLiteral("MATINFO.DB"), QStringLiteral("Bezeichnung"));
     tblMatInfo.ReadOnly = true;
+    TabelleDefinieren(tblErlKonto, "tblErlKonto", Daruze, QStringLiteral("ERLKONTO.DB"), QStringLiteral("Nummer"));
+    tblErlKonto.ReadOnly = true;
     dsARTUMS.SetDataSet(&tblARTUMS);
-    Def(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
+    TabelleDefinieren(tblSuchen, "tblSuchen", VozevaRaved, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"));
     tblSuchen.ReadOnly = true;
-    Def(tblMnPos, "tblMnPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
+    TabelleDefinieren(tblMnPos, "tblMnPos", Daruze, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"));
     SchemaFelder(tblMnPos, "MNPOS.DB");
     dsArtikel.SetDataSet(&tblArtikel);
     dsMnPos.SetDataSet(&tblMnPos);
@@ -124,8 +115,6 @@ TMaterialSitzung::TMaterialSitzung()
     };
     tblMnPos.AfterEdit = Bearbeiten;
     tblMnPos.AfterInsert = Bearbeiten;
-    tblARTUMS.AfterEdit = Bearbeiten;
-    tblARTUMS.AfterInsert = Bearbeiten;
     // A material-proof row that cannot be written (a duplicate key) is dropped silently.
     tblMnPos.OnPostError = [](TDataSet& D, EDatabaseError&, TDataAction& Aktion) {
         D.Cancel();
@@ -145,10 +134,9 @@ void TMaterialSitzung::Folgen()
 {
     if (!tblARTUMS.Active())
         return;
-    Abbrechen(tblARTUMS);
+    Umsatz.Folgen();
     const QVariant L = tblArtikel.FieldByName(Liste_).Value();
     const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
-    tblARTUMS.SetRange({L, N, Jahr, Monat}, {L, N, Jahr, Monat});
     Schritte.ArtikelSetzen(L, tblArtikel.State() == dsInsert ? QString() : N.toString());
 }
 
@@ -166,6 +154,7 @@ void TMaterialSitzung::Oeffnen()
     Jahr = Settings.StatistikJahr;
     tblMNGruppe.Open();
     tblMatInfo.Open();
+    tblErlKonto.Open();
     tblARTUMS.Open();
     Schritte.Oeffnen();
     tblSuchen.Open();
@@ -180,7 +169,7 @@ void TMaterialSitzung::Schliessen()
     Abbrechen(tblMnPos);
     Abbrechen(tblARTUMS);
     Schritte.Schliessen();
-    for (TTable* T : {&tblMnPos, &tblArtikel, &tblSuchen, &tblARTUMS, &tblMNGruppe, &tblMatInfo})
+    for (TTable* T : {&tblMnPos, &tblArtikel, &tblSuchen, &tblARTUMS, &tblMNGruppe, &tblMatInfo, &tblErlKonto})
         T->Close();
 }
 
@@ -261,11 +250,30 @@ void TMaterialSitzung::Speichern()
 {
     if (!Bearbeitet())
         return;
-    tblArtikel.Post();
-    if (::Bearbeitet(tblARTUMS))
-        tblARTUMS.Post();
-    if (::Bearbeitet(tblMnPos))
-        tblMnPos.Post();
+    try {
+        TZweiTransaktionen Transaktion(*tblArtikel.DatabaseObject(), *tblMnPos.DatabaseObject());
+        Umsatz.Speichern();
+        if (::Bearbeitet(tblMnPos))
+            tblMnPos.Post();
+        tblArtikel.Post();
+        Transaktion.Commit();
+    } catch (...) {
+        // The material stays in edit state with its entries; the rows written
+        // before the failure are gone with the transaction.
+        for (TTable* T : {&tblARTUMS, &tblMnPos})
+            if (!::Bearbeitet(*T))
+                T->Refresh();
+        throw;
+    }
+}
+
+void TMaterialSitzung::NeueZeile()
+{
+    if (tblArtikel.State() == dsEdit)
+        Speichern();
+    else
+        Abbrechen(tblArtikel);
+    tblArtikel.Insert();
 }
 
 void TMaterialSitzung::GruppeWaehlen(int Gruppe)
@@ -276,7 +284,6 @@ void TMaterialSitzung::GruppeWaehlen(int Gruppe)
         tblArtikel.Edit();
     tblArtikel.FieldByName(QStringLiteral("Abteilung")).SetAsInteger(Gruppe);
     tblArtikel.FieldByName(QStringLiteral("MNGruppe")).SetAsInteger(Gruppe + 1);
-    MNGruppeGeaendert();
 }
 
 void TMaterialSitzung::MNGruppeGeaendert()
@@ -284,6 +291,13 @@ void TMaterialSitzung::MNGruppeGeaendert()
     if (Verschiebt || tblArtikel.State() == dsInsert)
         return;
     Verschiebt = true;
+    struct TZurueck {
+        bool& Flag;
+        ~TZurueck() { Flag = false; }
+    } Zurueck{Verschiebt};
+    // Entries typed into the row go with it.
+    if (::Bearbeitet(tblMnPos))
+        tblMnPos.Post();
     const int Neu = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
     const QVariant L = tblArtikel.FieldByName(Liste_).Value();
     const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
@@ -308,8 +322,8 @@ void TMaterialSitzung::MNGruppeGeaendert()
         Abbrechen(Pos);
     }
     Pos.Close();
-    tblMnPos.Refresh();
-    Verschiebt = false;
+    // The link follows the group being edited, where the row now stands.
+    tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
 }
 
 void TMaterialSitzung::AbhaengigeLoeschen(int L, const QString& N, int Gruppe)
@@ -357,18 +371,11 @@ void TMaterialSitzung::Loeschen()
     const int L = tblArtikel.FieldByName(Liste_).AsInteger();
     const QString N = tblArtikel.FieldByName(Nummer_).AsString();
     const int Gruppe = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
-    TDatabase& Daten = *tblMnPos.DatabaseObject();
-    TDatabase& Katalog = *tblArtikel.DatabaseObject();
     try {
-        TTransactionScope Erste(Daten);
-        std::optional<TTransactionScope> Zweite;
-        if (&Katalog != &Daten)
-            Zweite.emplace(Katalog);
+        TZweiTransaktionen Transaktion(*tblArtikel.DatabaseObject(), *tblMnPos.DatabaseObject());
         AbhaengigeLoeschen(L, N, Gruppe);
         tblArtikel.Delete();
-        if (Zweite)
-            Zweite->Commit();
-        Erste.Commit();
+        Transaktion.Commit();
     } catch (...) {
         tblArtikel.Refresh();
         tblMnPos.Refresh();

@@ -37,25 +37,33 @@ public:
     TTable tblArtikel, tblSuchen, tblMnPos, tblMNGruppe, tblMatInfo;
     // The turnover and stock of the shown month.
     TTable tblARTUMS;
+    // The revenue accounts of the look-up.
+    TTable tblErlKonto;
     TDataSource dsArtikel, dsMnPos, dsARTUMS;
     // The customer work steps, kept in edit state.
     TKundenSchritte Schritte{TKundenSchritte::TArt::Dauernd};
     int Monat = 1, Jahr = 2000;
     const QString Titel = QStringLiteral("Material-Datei");
+    TArtikelUmsatz Umsatz{tblArtikel, tblARTUMS, Titel, Monat, Jahr};
     int Liste = 0;
     // Set while "Eigenlabor->" or "Fremdlabor->" runs.
     bool Massen = false;
     std::array<bool, 4> PreisGeaendert{};
     TJXAppExec AppExec;
+    // The material search; the form's dialog unless set.
+    TArtikelSuche ArtikelSuche;
 
     using TFokus = TArtikelFokus;
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
+    bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
     bool ListeWechseln(int Liste);
     bool SchliessenAbfragen();
     QString NaviText() const;
     bool Bearbeitet() const;
 
+    // F4: the material saved (or dropped when not being edited), then a new one.
+    void NeueZeile();
     // Posts the material (and a pending material-proof row) in one write
     // transaction; the hand-over runs just before the row is written.
     void Speichern();
@@ -65,9 +73,9 @@ public:
     // "OK. Ich habe nichts gelöscht !" and changes nothing.
     void Loeschen();
 
-    // A material group chosen in cbAbteilung (0 .. 3).
+    // A material group chosen in cbAbteilung (0 .. 3): MNGruppe follows.
     void GruppeWaehlen(int Gruppe);
-    // MNGruppe validated: the material-proof row moves to the new group.
+    // MNGruppe changed: the material-proof row moves to the new group.
     void MNGruppeGeaendert();
 
     // The help context of a page (0 "Material" .. 3 "Arbeitsschritte").

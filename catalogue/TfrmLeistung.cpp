@@ -34,14 +34,6 @@ namespace {
 
 const QString Nummer = QStringLiteral("Nummer");
 
-T_DBEdit* Edit(QWidget* Blatt, TDataSource& Quelle, const QString& Feld)
-{
-    auto* E = new T_DBEdit(Blatt);
-    E->SetDataSource(&Quelle);
-    E->SetDataField(Feld);
-    return E;
-}
-
 T_DBComboBox* Auswahl(QWidget* Blatt, TDataSource& Quelle, const QString& Feld, const QStringList& Eintraege)
 {
     auto* C = new T_DBComboBox(Blatt);
@@ -49,12 +41,6 @@ T_DBComboBox* Auswahl(QWidget* Blatt, TDataSource& Quelle, const QString& Feld, 
     C->SetDataSource(&Quelle);
     C->SetDataField(Feld);
     return C;
-}
-
-void Zeile(QGridLayout* G, int Reihe, const QString& Text, QWidget* Control, int Spalte = 0)
-{
-    G->addWidget(new QLabel(Text, Control->parentWidget()), Reihe, Spalte);
-    G->addWidget(Control, Reihe, Spalte + 1);
 }
 
 // Editing a service shows prices with thousands grouping and edits them plain.
@@ -91,8 +77,8 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
     }
     SeiteLeistung(Blatt[0]);
     SeiteParameter(Blatt[1]);
-    SeiteUmsatz(Blatt[3]);
-    SeiteArbeitsschritte(Blatt[4]);
+    UmsatzSeite = std::make_unique<TUmsatzSeite>(Blatt[3], S.dsARTUMS, S.Umsatz);
+    SchrittSeite = new TSchritteSeite(Blatt[4], S.dsArtikel, S.Schritte, [this](const QString& Kunde) { S.KundeGewaehlt(Kunde); });
     // "Splitting" and "Bonussystem" keep their content hidden: empty pages.
 
     btnImport = new QPushButton(QStringLiteral("Import/Export..."), this);
@@ -153,16 +139,8 @@ TfrmLeistung::TfrmLeistung(QWidget* Owner)
     cbAbteilung->FillFrom(S.tblAbt, QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), false);
     cbErloeskonto->FillFrom(S.tblErlKonto, QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), true);
     cbFestkosten->FillFrom(S.tblFestKosten, QStringLiteral("Nummer"), QStringLiteral("Versorgung"), true);
-    for (auto [C, Anfang] : {std::pair{lcbArbeitsfolgen, "AF"}, std::pair{lcbPruefanweisungen, "PA"}}) {
-        TWertListe Werte;
-        for (const QString& N : S.Schritte.Dokumente(QLatin1String(Anfang)))
-            Werte.emplace_back(N, N);
-        C->SetWerte(Werte);
-    }
-    lcbKundenNummer->Fuellen(S.Schritte);
+    SchrittSeite->Fuellen();
     cbListe->setCurrentIndex(LeistungZustand.Liste);
-    cbMonat->setCurrentIndex(LeistungZustand.Monat - 1);
-    seJahr->setValue(LeistungZustand.Jahr);
     lblWaehrung->setText(QLocale().currencySymbol());
     const bool DsWin = S.DsWinSichtbar();
     for (QWidget* W : std::initializer_list<QWidget*>{cbEigenlabor, lblEigenlabor, btnEigenlabor, btnFremdlabor,
@@ -181,9 +159,7 @@ TfrmLeistung::~TfrmLeistung()
     // Losing the focus while the form goes runs no number or reference check.
     edNummer->removeEventFilter(this);
     _DBEditButton1->removeEventFilter(this);
-    for (QWidget* W : std::initializer_list<QWidget*>{lcbKundenNummer, lcbArbeitsfolgen, lcbPruefanweisungen})
-        W->removeEventFilter(this);
-    S.Schritte.KnoepfeSetzen = nullptr;
+    SchrittSeite->Loesen();
     // The data-aware controls leave their sources before the session goes.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -196,22 +172,22 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     edNummer->setMaxLength(5);
     edNummer->setToolTip(QStringLiteral("Leistungsnummer, bitte immer mit vorangestellten Zeichen auf gleiche Länge setzen"));
     btnSuchen = new QPushButton(QStringLiteral("..."), Blatt);
-    edBezeichnung = Edit(Blatt, A, QStringLiteral("Bezeichnung"));
+    edBezeichnung = ArtikelEdit(Blatt, A, QStringLiteral("Bezeichnung"));
     edBezeichnung->setToolTip(QStringLiteral("Bezeichnung, max. 30 Zeichen"));
-    Zeile(G, 0, QStringLiteral("Nummer :"), edNummer);
+    ArtikelZeile(G, 0, QStringLiteral("Nummer :"), edNummer);
     G->addWidget(btnSuchen, 0, 2);
-    Zeile(G, 1, QStringLiteral("Bezeichnung :"), edBezeichnung);
+    ArtikelZeile(G, 1, QStringLiteral("Bezeichnung :"), edBezeichnung);
     for (int k = 0; k < 10; ++k) {
-        T_DBEdit* E = Edit(Blatt, A, QStringLiteral("Preis%1").arg(k));
+        T_DBEdit* E = ArtikelEdit(Blatt, A, QStringLiteral("Preis%1").arg(k));
         E->setAlignment(Qt::AlignRight);
         edPreis[static_cast<size_t>(k)] = E;
-        Zeile(G, 2 + k % 5, QStringLiteral("Preis %1").arg(k + 1), E, k < 5 ? 0 : 3);
+        ArtikelZeile(G, 2 + k % 5, QStringLiteral("Preis %1").arg(k + 1), E, k < 5 ? 0 : 3);
         connect(E, &QLineEdit::textEdited, this, [this, k] { PreisChange(k); });
     }
     lblWaehrung = new QLabel(Blatt);
     G->addWidget(lblWaehrung, 7, 1);
     cbSonder = Auswahl(Blatt, A, QStringLiteral("Privat"), SonderGruppen());
-    Zeile(G, 8, QStringLiteral("Sonder :"), cbSonder);
+    ArtikelZeile(G, 8, QStringLiteral("Sonder :"), cbSonder);
     lblEigenlabor = new QLabel(QStringLiteral("Eigenlabor :"), Blatt);
     cbEigenlabor = new QComboBox(Blatt);
     cbEigenlabor->addItems(EigenlaborTexte());
@@ -222,13 +198,13 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     _DBEditButton1 = new T_DBEditButton(Blatt);
     _DBEditButton1->SetDataSource(&S.dsArtRef);
     _DBEditButton1->SetDataField(Nummer);
-    _DBEdit2 = Edit(Blatt, S.dsArtRef, QStringLiteral("Bezeichnung"));
+    _DBEdit2 = ArtikelEdit(Blatt, S.dsArtRef, QStringLiteral("Bezeichnung"));
     _DBEdit2->SetReadOnly(true);
     G->addWidget(Label41, 9, 0);
     G->addWidget(_DBEditButton1, 9, 1);
     G->addWidget(_DBEdit2, 9, 2, 1, 3);
     lblKronen = new QLabel(QStringLiteral("Kronenzuschuss :"), Blatt);
-    edKronenzu = Edit(Blatt, A, QStringLiteral("Kronen"));
+    edKronenzu = ArtikelEdit(Blatt, A, QStringLiteral("Kronen"));
     G->addWidget(lblKronen, 10, 0);
     G->addWidget(edKronenzu, 10, 1);
     chbOhneMwSt = new QCheckBox(QStringLiteral("ohne MwSt. drucken"), Blatt);
@@ -247,8 +223,8 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     Nachschlag(cbAbteilung, "Abteilung");
     Nachschlag(cbErloeskonto, "Erloeskonto");
     Nachschlag(cbFestkosten, "FestkostenNummer");
-    Zeile(G, 13, QStringLiteral("Abteilung :"), cbAbteilung);
-    Zeile(G, 13, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
+    ArtikelZeile(G, 13, QStringLiteral("Abteilung :"), cbAbteilung);
+    ArtikelZeile(G, 13, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
     G->addWidget(cbFestkosten, 14, 1);
     cbFestkosten->hide();
     memAbrInfo = new T_DBMemo(Blatt);
@@ -295,8 +271,8 @@ void TfrmLeistung::SeiteParameter(QWidget* Blatt)
     TDataSource& A = S.dsArtikel;
     int Reihe = 0;
     const auto Feld = [&](T_DBEdit*& E, const char* Name, const QString& Text) {
-        E = Edit(Blatt, A, QLatin1String(Name));
-        Zeile(G, Reihe++, Text, E);
+        E = ArtikelEdit(Blatt, A, QLatin1String(Name));
+        ArtikelZeile(G, Reihe++, Text, E);
     };
     Feld(edZeitwert, "Zeitwert", QStringLiteral("Zeitwert :"));
     Feld(edEffektivWert, "Effektivwert", QStringLiteral("Effektivwert :"));
@@ -308,92 +284,8 @@ void TfrmLeistung::SeiteParameter(QWidget* Blatt)
     Feld(edPlzBp, "PlzBp", QStringLiteral("Bewertungspunkte :"));
     edPlzBp->SetReadOnly(true);
     cbEinprobe = Auswahl(Blatt, A, QStringLiteral("Einprobe"), EinprobeStufen());
-    Zeile(G, Reihe++, QStringLiteral("Einprobe :"), cbEinprobe);
+    ArtikelZeile(G, Reihe++, QStringLiteral("Einprobe :"), cbEinprobe);
     Feld(edSplitAnteil, "SplitAnteil", QStringLiteral("Anteil in % :"));
-}
-
-void TfrmLeistung::SeiteUmsatz(QWidget* Blatt)
-{
-    auto* G = new QGridLayout(Blatt);
-    cbMonat = new QComboBox(Blatt);
-    cbMonat->addItems(FormatSettings().LongMonthNames);
-    seJahr = new QSpinBox(Blatt);
-    seJahr->setRange(1990, 2050);
-    G->addWidget(cbMonat, 0, 0);
-    G->addWidget(seJahr, 0, 1);
-    tsUmsatz = new QTabWidget(Blatt);
-    tsUmsatz->setObjectName(QStringLiteral("tsUmsatz"));
-    for (const QString& T : {QStringLiteral("Umsatz"), QStringLiteral("Kulanz"), QStringLiteral("Reklamation")})
-        tsUmsatz->addTab(new QWidget(tsUmsatz), T);
-    G->addWidget(tsUmsatz, 1, 0, 1, 4);
-    for (int i = 0; i < 10; ++i) {
-        edST[static_cast<size_t>(i)] = Edit(Blatt, S.dsARTUMS, QString());
-        edDM[static_cast<size_t>(i)] = Edit(Blatt, S.dsARTUMS, QString());
-        Zeile(G, 2 + i, QStringLiteral("Preis %1").arg(i + 1), edST[static_cast<size_t>(i)]);
-        G->addWidget(edDM[static_cast<size_t>(i)], 2 + i, 2);
-    }
-    lblSumMenge = new QLabel(Blatt);
-    lblSumPreis = new QLabel(Blatt);
-    G->addWidget(lblSumMenge, 12, 1);
-    G->addWidget(lblSumPreis, 12, 2);
-    UmsatzBinden();
-    connect(cbMonat, &QComboBox::activated, this, [this] { cbMonatChange(); });
-    connect(seJahr, &QSpinBox::editingFinished, this, [this] { seJahrChange(); });
-    connect(tsUmsatz, &QTabWidget::currentChanged, this, [this] { tsUmsatzChange(); });
-}
-
-void TfrmLeistung::SeiteArbeitsschritte(QWidget* Blatt)
-{
-    auto* G = new QGridLayout(Blatt);
-    memArbeitsschritte = new T_DBMemo(Blatt);
-    memArbeitsschritte->SetDataSource(&S.dsArtikel);
-    memArbeitsschritte->SetDataField(QStringLiteral("Arbeitsschritte"));
-    btnSpeichern = new QPushButton(QStringLiteral("Speichern"), Blatt);
-    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), Blatt);
-    lcbKundenNummer = new TKundenCombo(Blatt);
-    lcbKundenNummer->setEditable(true);
-    memKundenSchritte = new T_DBMemo(Blatt);
-    memKundenSchritte->SetDataSource(&S.Schritte.dsArtZus);
-    memKundenSchritte->SetDataField(QStringLiteral("Arbeitsschritte"));
-    const auto Dokument = [&](TDBWertCombo*& C, const char* Feld) {
-        C = new TDBWertCombo(Blatt);
-        C->SetFreeText(true);
-        C->SetDataSource(&S.dsArtikel);
-        C->SetDataField(QLatin1String(Feld));
-        C->installEventFilter(this);
-    };
-    Dokument(lcbArbeitsfolgen, "Arbeitsfolgen");
-    Dokument(lcbPruefanweisungen, "Pruefanweisungen");
-    G->addWidget(memArbeitsschritte, 0, 0, 1, 4);
-    Zeile(G, 1, QStringLiteral("Arbeitsfolgen :"), lcbArbeitsfolgen);
-    Zeile(G, 1, QStringLiteral("Prüfanweisungen :"), lcbPruefanweisungen, 2);
-    Zeile(G, 2, QStringLiteral("Kunde :"), lcbKundenNummer);
-    G->addWidget(memKundenSchritte, 3, 0, 1, 4);
-    G->addWidget(btnSpeichern, 4, 0);
-    G->addWidget(btnAbbrechen, 4, 1);
-    btnSpeichern->setEnabled(false);
-    btnAbbrechen->setEnabled(false);
-    S.Schritte.KnoepfeSetzen = [this](bool Aktiv) {
-        btnSpeichern->setEnabled(Aktiv);
-        btnAbbrechen->setEnabled(Aktiv);
-    };
-    memKundenSchritte->OnChange = [this](QObject*) { S.Schritte.TextGeaendert(); };
-    lcbKundenNummer->OnDropDown = [this] { S.Schritte.KundeAufklappen(); };
-    connect(lcbKundenNummer, &QComboBox::activated, this, [this] { lcbKundenNummerCloseUp(); });
-    connect(btnSpeichern, &QPushButton::clicked, this, [this] { btnSpeichernClick(); });
-    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { btnAbbrechenClick(); });
-    lcbKundenNummer->installEventFilter(this);
-}
-
-void TfrmLeistung::UmsatzBinden()
-{
-    const QString Prefix = S.UmsatzArt == 1 ? QStringLiteral("K") : S.UmsatzArt == 2 ? QStringLiteral("R") : QString();
-    for (int i = 0; i < 10; ++i) {
-        edST[static_cast<size_t>(i)]->SetDataField(Prefix + QStringLiteral("ST%1").arg(i));
-        edDM[static_cast<size_t>(i)]->SetDataField(Prefix + QStringLiteral("DM%1").arg(i));
-    }
-    lblSumMenge->setText(FormatFloat(QStringLiteral("0.##"), S.SumMenge()));
-    lblSumPreis->setText(FormatFloat(QStringLiteral("0,.00"), S.SumPreis()));
 }
 
 void TfrmLeistung::Vorbereiten()
@@ -417,7 +309,7 @@ void TfrmLeistung::Anzeigen()
     chbOhneMwSt->setChecked(Zeile && S.tblArtikel.FieldByName(QStringLiteral("ohneMWST")).AsInteger() == 1);
     chbPacking->setChecked(Zeile && S.tblArtikel.FieldByName(QStringLiteral("Packing")).AsBoolean());
     lblNavi->setText(S.NaviText());
-    UmsatzBinden();
+    UmsatzSeite->Anzeigen();
 }
 
 void TfrmLeistung::FokusNach(TLeistungSitzung::TFokus Fokus)
@@ -472,14 +364,8 @@ void TfrmLeistung::btnSuchenClick()
     };
     if (S.Bearbeitet())
         S.tblArtikel.Cancel();
-    if (Suche(S.tblArtikel, LeistungZustand.Liste) == mrOk) {
-        const int Liste = S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger();
-        const QString N = S.tblArtikel.FieldByName(Nummer).AsString();
-        LeistungZustand.Liste = Liste;
-        S.tblArtikel.SetRange({Liste}, {Liste});
-        S.tblArtikel.FindKey({Liste, N});
-        cbListe->setCurrentIndex(Liste);
-    }
+    if (S.Suchen(Suche))
+        cbListe->setCurrentIndex(LeistungZustand.Liste);
     Anzeigen();
     edBezeichnung->setFocus();
 }
@@ -571,54 +457,11 @@ void TfrmLeistung::PreisChange(int k)
         S.PreisGeaendert[static_cast<size_t>(k)] = true;
 }
 
-void TfrmLeistung::cbMonatChange()
-{
-    if (!S.MonatWechseln(cbMonat->currentIndex() + 1))
-        cbMonat->setCurrentIndex(LeistungZustand.Monat - 1);
-    UmsatzBinden();
-}
-
-void TfrmLeistung::seJahrChange()
-{
-    if (seJahr->value() == LeistungZustand.Jahr)
-        return;
-    if (!S.JahrWechseln(seJahr->value()))
-        seJahr->setValue(LeistungZustand.Jahr);
-    UmsatzBinden();
-}
-
-void TfrmLeistung::tsUmsatzChange()
-{
-    S.UmsatzArt = tsUmsatz->currentIndex();
-    S.tblARTUMS.Refresh();
-    UmsatzBinden();
-}
-
 void TfrmLeistung::NotebookChange()
 {
     HelpContext = TLeistungSitzung::HilfeKontext(Notebook->currentIndex());
-    if (Notebook->currentIndex() == 4) {
-        S.Schritte.SeiteBetreten();
-        btnSpeichern->setEnabled(false);
-        btnAbbrechen->setEnabled(false);
-    }
-}
-
-void TfrmLeistung::lcbKundenNummerCloseUp()
-{
-    S.KundeGewaehlt(lcbKundenNummer->Nummer());
-    memKundenSchritte->setFocus();
-}
-
-void TfrmLeistung::btnSpeichernClick()
-{
-    memKundenSchritte->UpdateRecord();
-    S.Schritte.Speichern();
-}
-
-void TfrmLeistung::btnAbbrechenClick()
-{
-    S.Schritte.Abbrechen();
+    if (Notebook->currentIndex() == 4)
+        SchrittSeite->SeiteBetreten();
 }
 
 // ---------------------------------------------------------------------------
@@ -645,11 +488,9 @@ void TfrmLeistung::FormClose(TCloseAction& /*Action*/)
 
 void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const bool Strg = Shift & Qt::ControlModifier;
-    const auto Fertig = [&Key] { Key = 0; };
     // F3 in the grid searches nothing.
     if (Key == Qt::Key_F3 && (focusWidget() == grdMNLink || grdMNLink->isAncestorOf(focusWidget()))) {
-        Fertig();
+        Key = 0;
         return;
     }
     if (EditorTasteGemeinsam(
@@ -657,21 +498,18 @@ void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             [this] { CloseForm(); })) {
         return;
     }
-    if (Key == Qt::Key_F3 && !Strg) {
-        Fertig();
-        btnSuchenClick();
-    } else if (Key == Qt::Key_F4 && Strg) {
-        Fertig();
-        if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOK | mbCancel) == mrOk)
+    EditorTasteDatensatz(
+        Key, Shift, [this] { btnSuchenClick(); },
+        [this] {
             S.Loeschen();
-        Anzeigen();
-    } else if (Key == Qt::Key_F4) {
-        Fertig();
-        S.NeueLeistung();
-        Anzeigen();
-        Notebook->setCurrentIndex(0);
-        edNummer->setFocus();
-    }
+            Anzeigen();
+        },
+        [this] {
+            S.NeueLeistung();
+            Anzeigen();
+            Notebook->setCurrentIndex(0);
+            edNummer->setFocus();
+        });
 }
 
 bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
@@ -687,14 +525,6 @@ bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
     } else if (Watched == _DBEditButton1 && Event->type() == QEvent::FocusOut) {
         if (!S.ReferenzVerlassen(1, _DBEditButton1->text()))
             _DBEditButton1->setFocus();
-    } else if (Event->type() == QEvent::FocusOut && Watched == lcbKundenNummer) {
-        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason &&
-            !S.Schritte.KundeVerlassen(lcbKundenNummer->Nummer()))
-            lcbKundenNummer->setFocus();
-    } else if (Event->type() == QEvent::FocusOut && (Watched == lcbArbeitsfolgen || Watched == lcbPruefanweisungen)) {
-        auto* C = static_cast<TDBWertCombo*>(Watched);
-        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && !S.Schritte.DokumentVerlassen(C->currentText()))
-            C->setFocus();
     }
     return TForm::eventFilter(Watched, Event);
 }

@@ -2,11 +2,13 @@
 // "Leistungs-Datei bearbeiten": the modal editor of the laboratory's service
 // file. The rules live in TLeistungSitzung; the form shows the service and
 // calls them from its handlers.
+#include "catalogue/ArtikelSeiten.h"
 #include "catalogue/DsWinLeistungen.h"
 #include "catalogue/LeistungSitzung.h"
 #include "lib/jximports/controls/TForm.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -58,18 +60,8 @@ public:
     T_DBEdit *edPLZQualitaet = nullptr, *edPLZGeraete = nullptr, *edPLZMaterial = nullptr, *edPlzBp = nullptr;
     T_DBComboBox* cbEinprobe = nullptr;
     T_DBEdit* edSplitAnteil = nullptr;
-    // "Umsatz"
-    QComboBox* cbMonat = nullptr;
-    QSpinBox* seJahr = nullptr;
-    QTabWidget* tsUmsatz = nullptr;
-    std::array<T_DBEdit*, 10> edST{}, edDM{};
-    QLabel *lblSumMenge = nullptr, *lblSumPreis = nullptr;
-    // "Arbeitsschritte"
-    T_DBMemo* memArbeitsschritte = nullptr;
-    QPushButton *btnSpeichern = nullptr, *btnAbbrechen = nullptr;
-    TKundenCombo* lcbKundenNummer = nullptr;
-    T_DBMemo* memKundenSchritte = nullptr;
-    TDBWertCombo *lcbArbeitsfolgen = nullptr, *lcbPruefanweisungen = nullptr;
+    std::unique_ptr<TUmsatzSeite> UmsatzSeite;
+    TSchritteSeite* SchrittSeite = nullptr;
 
     QPushButton* btnImport = nullptr;
     QPushButton* btnPreiseAendern = nullptr;
@@ -94,15 +86,8 @@ public:
     void btnDsWinImportClick();
     void btnEigenlaborClick();
     void btnFremdlaborClick();
-    void cbMonatChange();
-    void seJahrChange();
-    void tsUmsatzChange();
     void NotebookChange();
     void cbEigenlaborChange();
-    // The customer work steps.
-    void lcbKundenNummerCloseUp();
-    void btnSpeichernClick();
-    void btnAbbrechenClick();
     // The editor of Preis k changed by the user.
     void PreisChange(int k);
     // Shows the current service in the controls that are not data-aware.
@@ -131,9 +116,6 @@ protected:
 private:
     void SeiteLeistung(QWidget* Blatt);
     void SeiteParameter(QWidget* Blatt);
-    void SeiteUmsatz(QWidget* Blatt);
-    void SeiteArbeitsschritte(QWidget* Blatt);
-    void UmsatzBinden();
     void FokusNach(TLeistungSitzung::TFokus Fokus);
     TDataSource dsTSplit;
     bool Zeigt = false;

@@ -9,6 +9,7 @@
 #include "documents/LaborImport.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/PatientControls.h"
 #include "platform/os/Exception.h"
 
 #include <QCheckBox>
@@ -19,26 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
 const QString Nummer = QStringLiteral("Nummer");
 
-T_DBEdit* Edit(QWidget* Blatt, TDataSource& Quelle, const QString& Feld)
-{
-    auto* E = new T_DBEdit(Blatt);
-    E->SetDataSource(&Quelle);
-    E->SetDataField(Feld);
-    return E;
-}
-
-void Zeile(QGridLayout* G, int Reihe, const QString& Text, QWidget* Control, int Spalte = 0)
-{
-    G->addWidget(new QLabel(Text, Control->parentWidget()), Reihe, Spalte);
-    G->addWidget(Control, Reihe, Spalte + 1);
-}
 
 }  // namespace
 
@@ -76,34 +67,34 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
     edNummer = new QLineEdit(B);
     edNummer->setMaxLength(5);
     btnSuchen = new QPushButton(QStringLiteral("..."), B);
-    Zeile(G, 0, QStringLiteral("Nummer :"), edNummer);
+    ArtikelZeile(G, 0, QStringLiteral("Nummer :"), edNummer);
     G->addWidget(btnSuchen, 0, 2);
-    edBezeichnung = Edit(B, A, QStringLiteral("Bezeichnung"));
-    Zeile(G, 1, QStringLiteral("Bezeichnung :"), edBezeichnung);
+    edBezeichnung = ArtikelEdit(B, A, QStringLiteral("Bezeichnung"));
+    ArtikelZeile(G, 1, QStringLiteral("Bezeichnung :"), edBezeichnung);
     for (int k = 0; k < 10; ++k) {
-        edPreis[static_cast<size_t>(k)] = Edit(B, A, QStringLiteral("Preis%1").arg(k));
-        Zeile(G, 2 + k % 5, QStringLiteral("Preis %1").arg(k + 1), edPreis[static_cast<size_t>(k)], k < 5 ? 0 : 3);
+        edPreis[static_cast<size_t>(k)] = ArtikelEdit(B, A, QStringLiteral("Preis%1").arg(k));
+        ArtikelZeile(G, 2 + k % 5, QStringLiteral("Preis %1").arg(k + 1), edPreis[static_cast<size_t>(k)], k < 5 ? 0 : 3);
         if (k < 4)
             connect(edPreis[static_cast<size_t>(k)], &QLineEdit::textEdited, this,
                     [this, k] { S.PreisGeaendert[static_cast<size_t>(k)] = true; });
     }
     cbAbteilung = new QComboBox(B);
     cbAbteilung->addItems(MaterialGruppen());
-    Zeile(G, 7, QStringLiteral("Material-Gruppe :"), cbAbteilung);
+    ArtikelZeile(G, 7, QStringLiteral("Material-Gruppe :"), cbAbteilung);
     chbMatBuch = new QCheckBox(QStringLiteral("Material-Buch"), B);
     G->addWidget(chbMatBuch, 7, 3, 1, 2);
-    edDichte = Edit(B, A, QStringLiteral("Dichte"));
-    Zeile(G, 8, QStringLiteral("Dichte :"), edDichte);
-    edMindestBestand = Edit(B, A, QStringLiteral("MindestBestand"));
-    Zeile(G, 8, QStringLiteral("Mindestbestand :"), edMindestBestand, 3);
-    edEffektivWert = Edit(B, A, QStringLiteral("Effektivwert"));
-    Zeile(G, 9, QStringLiteral("Effektivwert :"), edEffektivWert);
-    edChargenNr = Edit(B, A, QStringLiteral("ChargenNr"));
-    Zeile(G, 9, QStringLiteral("Chargen-Nr"), edChargenNr, 3);
+    edDichte = ArtikelEdit(B, A, QStringLiteral("Dichte"));
+    ArtikelZeile(G, 8, QStringLiteral("Dichte :"), edDichte);
+    edMindestBestand = ArtikelEdit(B, A, QStringLiteral("MindestBestand"));
+    ArtikelZeile(G, 8, QStringLiteral("Mindestbestand :"), edMindestBestand, 3);
+    edEffektivWert = ArtikelEdit(B, A, QStringLiteral("Effektivwert"));
+    ArtikelZeile(G, 9, QStringLiteral("Effektivwert :"), edEffektivWert);
+    edChargenNr = ArtikelEdit(B, A, QStringLiteral("ChargenNr"));
+    ArtikelZeile(G, 9, QStringLiteral("Chargen-Nr"), edChargenNr, 3);
     cbCE = new QComboBox(B);
     cbCE->addItems({QStringLiteral("Wahr"), QStringLiteral("Falsch")});
-    Zeile(G, 10, QStringLiteral("CE-Kennzeichen :"), cbCE);
-    edLaborBestand = Edit(B, A, QStringLiteral("LaborBestand"));
+    ArtikelZeile(G, 10, QStringLiteral("CE-Kennzeichen :"), cbCE);
+    edLaborBestand = ArtikelEdit(B, A, QStringLiteral("LaborBestand"));
     G->addWidget(edLaborBestand, 10, 4);
     edLaborBestand->hide();
     chbChargen = new QCheckBox(QStringLiteral("Chargen-Verwaltung"), B);
@@ -113,64 +104,64 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
     lblEigenlabor = new QLabel(QStringLiteral("Eigenlabor :"), B);
     G->addWidget(lblEigenlabor, 11, 0);
     G->addWidget(cbEigenlabor, 11, 1);
+    cbErloeskonto = new TDBWertCombo(B);
+    cbErloeskonto->SetDataSource(&A);
+    cbErloeskonto->SetDataField(QStringLiteral("Erloeskonto"));
+    ArtikelZeile(G, 11, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
     chbOhneMwSt = new QCheckBox(QStringLiteral("ohne MwSt. drucken"), B);
     chbPacking = new QCheckBox(QStringLiteral("in packing list"), B);
     G->addWidget(chbOhneMwSt, 12, 0, 1, 2);
     G->addWidget(chbPacking, 12, 3, 1, 2);
+    memInfoText = new T_DBMemo(B);
+    memInfoText->SetDataSource(&A);
+    memInfoText->SetDataField(QStringLiteral("Zusatz"));
+    G->addWidget(memInfoText, 13, 0, 1, 5);
 
     // "Parameter"
     auto* P = new QGridLayout(Blatt[1]);
+    lcbMNGruppe = new TDBWertCombo(Blatt[1]);
+    lcbMNGruppe->SetDataSource(&A);
+    lcbMNGruppe->SetDataField(QStringLiteral("MNGruppe"));
+    ArtikelZeile(P, 0, QStringLiteral("MN-Gruppe :"), lcbMNGruppe);
     luMNBez = new QComboBox(Blatt[1]);
     luMNBez->setEditable(true);
-    Zeile(P, 0, QStringLiteral("Material-Info :"), luMNBez);
-    edHersteller = Edit(Blatt[1], S.dsMnPos, QStringLiteral("Hersteller"));
-    Zeile(P, 1, QStringLiteral("Hersteller :"), edHersteller);
-    edZusammensetzung = Edit(Blatt[1], S.dsMnPos, QStringLiteral("Text"));
-    Zeile(P, 2, QStringLiteral("Zusammensetzung"), edZusammensetzung);
+    ArtikelZeile(P, 1, QStringLiteral("Material-Info :"), luMNBez);
+    edHersteller = ArtikelEdit(Blatt[1], S.dsMnPos, QStringLiteral("Hersteller"));
+    ArtikelZeile(P, 2, QStringLiteral("Hersteller :"), edHersteller);
+    edZusammensetzung = ArtikelEdit(Blatt[1], S.dsMnPos, QStringLiteral("Text"));
+    ArtikelZeile(P, 3, QStringLiteral("Zusammensetzung"), edZusammensetzung);
     memZusatz = new T_DBMemo(Blatt[1]);
     memZusatz->SetDataSource(&S.dsMnPos);
     memZusatz->SetDataField(QStringLiteral("Zusatz"));
-    P->addWidget(memZusatz, 3, 0, 1, 2);
+    P->addWidget(memZusatz, 4, 0, 1, 4);
+    edZeitwert = ArtikelEdit(Blatt[1], A, QStringLiteral("Zeitwert"));
+    ArtikelZeile(P, 5, QStringLiteral("Zeitwert :"), edZeitwert);
+    edMaxMenge = ArtikelEdit(Blatt[1], A, QStringLiteral("MaxMenge"));
+    ArtikelZeile(P, 5, QStringLiteral("Max. Menge :"), edMaxMenge, 2);
+    edMengenVorgabe = ArtikelEdit(Blatt[1], A, QStringLiteral("MengenVorgabe"));
+    ArtikelZeile(P, 6, QStringLiteral("Mengenvorgabe :"), edMengenVorgabe);
+    cbEinprobe = new T_DBComboBox(Blatt[1]);
+    cbEinprobe->addItems(EinprobeStufen());
+    cbEinprobe->SetDataSource(&A);
+    cbEinprobe->SetDataField(QStringLiteral("Einprobe"));
+    ArtikelZeile(P, 6, QStringLiteral("Einprobe :"), cbEinprobe, 2);
+    edSplitAnteil = ArtikelEdit(Blatt[1], A, QStringLiteral("SplitAnteil"));
+    ArtikelZeile(P, 7, QStringLiteral("Anteil in % :"), edSplitAnteil);
 
     // "Umsatz"
-    auto* U = new QGridLayout(Blatt[2]);
-    edAnfangsBestand = Edit(Blatt[2], S.dsARTUMS, QStringLiteral("AnfangsBestand"));
-    edLagerBestand = Edit(Blatt[2], S.dsARTUMS, QStringLiteral("LagerBestand"));
-    edEinkaufStk = Edit(Blatt[2], S.dsARTUMS, QStringLiteral("EinkaufStk"));
-    edEinkaufDM = Edit(Blatt[2], S.dsARTUMS, QStringLiteral("EinkaufDM"));
-    Zeile(U, 0, QStringLiteral("Anfangsbestand"), edAnfangsBestand);
-    Zeile(U, 1, QStringLiteral("Lagerbestand"), edLagerBestand);
-    Zeile(U, 2, QStringLiteral("Einkauf Menge"), edEinkaufStk);
-    Zeile(U, 3, QStringLiteral("Einkauf Wert"), edEinkaufDM);
+    UmsatzSeite = std::make_unique<TUmsatzSeite>(Blatt[2], S.dsARTUMS, S.Umsatz);
+    QGridLayout* U = UmsatzSeite->Raster;
+    int Reihe = TUmsatzSeite::ErsteFreieReihe;
+    for (auto [E, Feld, Text] : {std::tuple{&edAnfangsBestand, "AnfangsBestand", "Anfangsbestand"},
+                                 std::tuple{&edLagerBestand, "LagerBestand", "Lagerbestand"},
+                                 std::tuple{&edEinkaufStk, "EinkaufStk", "Einkauf Menge"},
+                                 std::tuple{&edEinkaufDM, "EinkaufDM", "Einkauf Wert"}}) {
+        *E = ArtikelEdit(Blatt[2], S.dsARTUMS, QLatin1String(Feld));
+        ArtikelZeile(U, Reihe++, QString::fromUtf8(Text), *E);
+    }
 
-    // "Arbeitsschritte"
-    auto* W = new QGridLayout(Blatt[3]);
-    lcbKundenNummer = new TKundenCombo(Blatt[3]);
-    lcbKundenNummer->setEditable(true);
-    memKundenSchritte = new T_DBMemo(Blatt[3]);
-    memKundenSchritte->SetDataSource(&S.Schritte.dsArtZus);
-    memKundenSchritte->SetDataField(QStringLiteral("Arbeitsschritte"));
-    btnSpeichern = new QPushButton(QStringLiteral("Speichern"), Blatt[3]);
-    btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), Blatt[3]);
-    Zeile(W, 0, QStringLiteral("Kunde :"), lcbKundenNummer);
-    W->addWidget(memKundenSchritte, 1, 0, 1, 3);
-    W->addWidget(btnSpeichern, 2, 0);
-    W->addWidget(btnAbbrechen, 2, 1);
-    S.Schritte.KnoepfeSetzen = [this](bool Aktiv) {
-        btnSpeichern->setEnabled(Aktiv);
-        btnAbbrechen->setEnabled(Aktiv);
-    };
-    memKundenSchritte->OnChange = [this](QObject*) { S.Schritte.TextGeaendert(); };
-    lcbKundenNummer->OnDropDown = [this] { S.Schritte.KundeAufklappen(); };
-    connect(lcbKundenNummer, &QComboBox::activated, this, [this] {
-        S.Schritte.KundeGewaehlt(lcbKundenNummer->Nummer());
-        memKundenSchritte->setFocus();
-    });
-    connect(btnSpeichern, &QPushButton::clicked, this, [this] {
-        memKundenSchritte->UpdateRecord();
-        S.Schritte.Speichern();
-    });
-    connect(btnAbbrechen, &QPushButton::clicked, this, [this] { S.Schritte.Abbrechen(); });
+    // "Arbeitsschritte": the customer's steps stay in edit state.
+    SchrittSeite = new TSchritteSeite(Blatt[3], A, S.Schritte, [this](const QString& Kunde) { S.Schritte.KundeGewaehlt(Kunde); });
 
     btnImport = new QPushButton(QStringLiteral("Import/Export..."), this);
     btnImport->hide();
@@ -208,19 +199,9 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
     connect(luMNBez, &QComboBox::activated, this, [this] { luMNBezCloseUp(); });
     connect(luMNBez, &QComboBox::editTextChanged, this, [this] { S.MatInfoGetippt(); });
     connect(Notebook, &QTabWidget::currentChanged, this, [this] { NotebookChange(); });
-    const auto Schalter = [this](QCheckBox* C, const char* Feld, bool Zahl) {
-        connect(C, &QCheckBox::clicked, this, [this, Feld, Zahl](bool An) {
-            if (!S.Bearbeitet())
-                S.tblArtikel.Edit();
-            if (Zahl)
-                S.tblArtikel.FieldByName(QLatin1String(Feld)).SetAsInteger(An ? 1 : 0);
-            else
-                S.tblArtikel.FieldByName(QLatin1String(Feld)).SetAsBoolean(An);
-        });
-    };
-    Schalter(chbMatBuch, "MatBuch", false);
-    Schalter(chbOhneMwSt, "ohneMWST", true);
-    Schalter(chbPacking, "Packing", false);
+    ArtikelSchalter(chbMatBuch, S.tblArtikel, "MatBuch", false);
+    ArtikelSchalter(chbOhneMwSt, S.tblArtikel, "ohneMWST", true);
+    ArtikelSchalter(chbPacking, S.tblArtikel, "Packing", false);
     connect(cbCE, &QComboBox::activated, this, [this](int i) {
         if (!S.Bearbeitet())
             S.tblArtikel.Edit();
@@ -234,7 +215,7 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
         S.tblArtikel.FieldByName(QStringLiteral("Eigenlabor")).SetAsString(EigenlaborCodes().at(i));
     });
     edNummer->installEventFilter(this);
-    lcbKundenNummer->installEventFilter(this);
+    luMNBez->installEventFilter(this);
 
     S.tblArtikel.AfterScroll = [this, Vorher = S.tblArtikel.AfterScroll](TDataSet& D) {
         if (Vorher)
@@ -245,7 +226,9 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
     for (S.tblMatInfo.First(); !S.tblMatInfo.Eof(); S.tblMatInfo.Next())
         luMNBez->addItem(S.tblMatInfo.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
                          S.tblMatInfo.FieldByName(QStringLiteral("Nummer")).Value());
-    lcbKundenNummer->Fuellen(S.Schritte);
+    SchrittSeite->Fuellen();
+    cbErloeskonto->FillFrom(S.tblErlKonto, QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), true);
+    lcbMNGruppe->FillFrom(S.tblMNGruppe, QStringLiteral("Gruppe"), QStringLiteral("Bezeichnung"), true);
     const bool DsWin =
         DsWinVorhanden && !TLaborImportStarter(S.AppExec, Settings.DsWinPfad, QString()).Programm().isEmpty();
     for (QWidget* K : std::initializer_list<QWidget*>{cbEigenlabor, lblEigenlabor, btnEigenlabor, btnFremdlabor})
@@ -259,9 +242,9 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
 TfrmMaterial::~TfrmMaterial()
 {
     S.tblArtikel.AfterScroll = nullptr;
-    S.Schritte.KnoepfeSetzen = nullptr;
     edNummer->removeEventFilter(this);
-    lcbKundenNummer->removeEventFilter(this);
+    luMNBez->removeEventFilter(this);
+    SchrittSeite->Loesen();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
@@ -278,7 +261,13 @@ void TfrmMaterial::Anzeigen()
     cbEigenlabor->setCurrentIndex(Zeile ? EigenlaborCodes().indexOf(Feld("Eigenlabor").AsString()) : -1);
     chbOhneMwSt->setChecked(Zeile && Feld("ohneMWST").AsInteger() == 1);
     chbPacking->setChecked(Zeile && Feld("Packing").AsBoolean());
+    {
+        // The look-up shows the material's name; that is no typing.
+        const QSignalBlocker Still(luMNBez);
+        luMNBez->setEditText(Zeile ? Feld("Bezeichnung").AsString() : QString());
+    }
     lblNavi->setText(S.NaviText());
+    UmsatzSeite->Anzeigen();
 }
 
 void TfrmMaterial::FokusNach(TArtikelFokus Fokus)
@@ -318,18 +307,14 @@ void TfrmMaterial::cbAbteilungChange()
 
 void TfrmMaterial::btnSuchenClick()
 {
-    TdlgArtikelSuchen Dialog;
-    // The search's filter entry "Material allgemein".
-    if (Dialog.ShowSearch(S.tblArtikel, S.Liste, QString(), 7) != 1)
+    const auto Suche = S.ArtikelSuche ? S.ArtikelSuche : [](TTable& T, int Liste) {
+        TdlgArtikelSuchen Dialog;
+        // Entry 7 of the search's filter: "Material allgemein".
+        return Dialog.ShowSearch(T, Liste, QString(), 7);
+    };
+    if (!S.Suchen(Suche))
         return;
-    const int Liste = S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger();
-    const QString Nr = S.tblArtikel.FieldByName(Nummer).AsString();
-    if (Liste != S.Liste) {
-        S.Liste = Liste;
-        S.tblArtikel.SetRange({Liste}, {Liste});
-        S.tblArtikel.FindKey({Liste, Nr});
-        cbListe->setCurrentIndex(Liste);
-    }
+    cbListe->setCurrentIndex(S.Liste);
     Anzeigen();
     edBezeichnung->setFocus();
 }
@@ -360,7 +345,7 @@ void TfrmMaterial::NotebookChange()
 {
     HelpContext = TMaterialSitzung::HilfeKontext(Notebook->currentIndex());
     if (Notebook->currentIndex() == 3)
-        S.Schritte.SeiteBetreten();
+        SchrittSeite->SeiteBetreten();
 }
 
 void TfrmMaterial::FormShow()
@@ -388,37 +373,27 @@ void TfrmMaterial::FormClose(TCloseAction& /*Action*/)
 
 void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const bool Strg = Shift & Qt::ControlModifier;
-    const auto Fertig = [&Key] { Key = 0; };
     if (EditorTasteGemeinsam(
             Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
             [this] { CloseForm(); })) {
         return;
     }
-    if (Key == Qt::Key_F3 && !Strg) {
-        Fertig();
-        btnSuchenClick();
-    } else if (Key == Qt::Key_F4 && Strg) {
-        Fertig();
-        if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOK | mbCancel) == mrOk) {
+    EditorTasteDatensatz(
+        Key, Shift, [this] { btnSuchenClick(); },
+        [this] {
             try {
                 S.Loeschen();
             } catch (const Exception& E) {
                 ShowMessage(E.Message());  // the navigator shows the abort
             }
-        }
-        Anzeigen();
-    } else if (Key == Qt::Key_F4) {
-        Fertig();
-        if (S.tblArtikel.State() == dsEdit)
-            S.Speichern();
-        else
-            Abbrechen(S.tblArtikel);
-        S.tblArtikel.Insert();
-        Anzeigen();
-        Notebook->setCurrentIndex(0);
-        edNummer->setFocus();
-    }
+            Anzeigen();
+        },
+        [this] {
+            S.NeueZeile();
+            Anzeigen();
+            Notebook->setCurrentIndex(0);
+            edNummer->setFocus();
+        });
 }
 
 bool TfrmMaterial::eventFilter(QObject* Watched, QEvent* Event)
@@ -431,10 +406,9 @@ bool TfrmMaterial::eventFilter(QObject* Watched, QEvent* Event)
             if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
                 edNummerExit();
         }
-    } else if (Watched == lcbKundenNummer && Event->type() == QEvent::FocusOut) {
-        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason &&
-            !S.Schritte.KundeVerlassen(lcbKundenNummer->Nummer()))
-            lcbKundenNummer->setFocus();
+    } else if (Watched == luMNBez && Event->type() == QEvent::FocusIn) {
+        // Entering the look-up (also by its drop-down) remembers the name.
+        S.MatInfoBetreten();
     }
     return TForm::eventFilter(Watched, Event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // "Material-Datei bearbeiten": the modal editor of the laboratory's
 // materials. The rules live in TMaterialSitzung.
+#include "catalogue/ArtikelSeiten.h"
 #include "catalogue/MaterialSitzung.h"
 #include "lib/jximports/controls/TForm.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class TKundenCombo;
+class TDBWertCombo;
+class T_DBComboBox;
 class T_DBEdit;
 class T_DBMemo;
 
@@ -40,16 +43,21 @@ public:
     QCheckBox* chbChargen = nullptr;  // "Chargen-Verwaltung", hidden
     T_DBEdit *edDichte = nullptr, *edMindestBestand = nullptr, *edEffektivWert = nullptr, *edChargenNr = nullptr,
              *edLaborBestand = nullptr;
-    // "Parameter": the material-proof row and the material-information look-up.
+    TDBWertCombo* cbErloeskonto = nullptr;
+    T_DBMemo* memInfoText = nullptr;
+    // "Parameter": the material-proof group and row, the material-information
+    // look-up, and the article's calculation values.
+    TDBWertCombo* lcbMNGruppe = nullptr;
     QComboBox* luMNBez = nullptr;
     T_DBEdit *edHersteller = nullptr, *edZusammensetzung = nullptr;
     T_DBMemo* memZusatz = nullptr;
-    // "Umsatz"
+    T_DBEdit *edZeitwert = nullptr, *edMaxMenge = nullptr, *edMengenVorgabe = nullptr, *edSplitAnteil = nullptr;
+    T_DBComboBox* cbEinprobe = nullptr;
+    // "Umsatz": the turnover of the month and its stock values.
+    std::unique_ptr<TUmsatzSeite> UmsatzSeite;
     T_DBEdit *edAnfangsBestand = nullptr, *edLagerBestand = nullptr, *edEinkaufStk = nullptr, *edEinkaufDM = nullptr;
     // "Arbeitsschritte"
-    TKundenCombo* lcbKundenNummer = nullptr;
-    T_DBMemo* memKundenSchritte = nullptr;
-    QPushButton *btnSpeichern = nullptr, *btnAbbrechen = nullptr;
+    TSchritteSeite* SchrittSeite = nullptr;
 
     QPushButton* btnImport = nullptr;
     QPushButton* btnEigenlabor = nullptr;

@@ -7,6 +7,7 @@
 #include "catalogue/JumboKopie.h"
 #include "catalogue/TdlgJZImport.h"
 #include "catalogue/TfrmLeistung.h"
+#include "catalogue/TfrmMaterial.h"
 #include "catalogue/TfrmZaLeistung.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -32,7 +33,7 @@ std::function<void(bool Praxis)> TfrmSymbole::LeistungsEditorOeffnen = [](bool P
     else
         LeistungsDateiOeffnen(QApplication::activeWindow());
 };
-std::function<void()> TfrmSymbole::MaterialEditorOeffnen;
+std::function<void()> TfrmSymbole::MaterialEditorOeffnen = [] { MaterialDateiOeffnen(QApplication::activeWindow()); };
 
 namespace {
 

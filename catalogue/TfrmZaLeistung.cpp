@@ -1,5 +1,6 @@
 #include "catalogue/TfrmZaLeistung.h"
 
+#include "catalogue/ArtikelSeiten.h"
 #include "catalogue/EditorTasten.h"
 #include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelImport.h"
@@ -27,14 +28,6 @@ namespace {
 
 const QString Nummer = QStringLiteral("Nummer");
 
-T_DBEdit* Edit(QWidget* Blatt, TDataSource& Quelle, const QString& Feld)
-{
-    auto* E = new T_DBEdit(Blatt);
-    E->SetDataSource(&Quelle);
-    E->SetDataField(Feld);
-    return E;
-}
-
 }  // namespace
 
 TfrmZaLeistung::TfrmZaLeistung(QWidget* Owner)
@@ -58,14 +51,14 @@ TfrmZaLeistung::TfrmZaLeistung(QWidget* Owner)
     edNummer = new QLineEdit(Blatt);
     edNummer->setMaxLength(5);
     btnSuchen = new QPushButton(QStringLiteral("..."), Blatt);
-    edBezeichnung = Edit(Blatt, A, QStringLiteral("Bezeichnung"));
+    edBezeichnung = ArtikelEdit(Blatt, A, QStringLiteral("Bezeichnung"));
     G->addWidget(new QLabel(QStringLiteral("Nummer :"), Blatt), 0, 0);
     G->addWidget(edNummer, 0, 1);
     G->addWidget(btnSuchen, 0, 2);
     G->addWidget(new QLabel(QStringLiteral("Bezeichnung :"), Blatt), 1, 0);
     G->addWidget(edBezeichnung, 1, 1, 1, 4);
     for (int k = 0; k < 10; ++k) {
-        edPreis[static_cast<size_t>(k)] = Edit(Blatt, A, QStringLiteral("Preis%1").arg(k));
+        edPreis[static_cast<size_t>(k)] = ArtikelEdit(Blatt, A, QStringLiteral("Preis%1").arg(k));
         G->addWidget(new QLabel(QStringLiteral("Punkte %1").arg(k + 1), Blatt), 2 + k % 5, k < 5 ? 0 : 3);
         G->addWidget(edPreis[static_cast<size_t>(k)], 2 + k % 5, k < 5 ? 1 : 4);
     }
@@ -220,17 +213,10 @@ void TfrmZaLeistung::btnSuchenClick()
         TdlgZaArtikelSuchen Dialog;
         return Dialog.ShowSearch(T, Liste, QString(), 1);
     };
-    if (Suche(S.tblArtikel, S.Liste) != 1)
+    if (!S.Suchen(Suche))
         return;
-    const int Liste = S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger();
-    const QString Nr = S.tblArtikel.FieldByName(Nummer).AsString();
-    if (Liste != S.Liste) {
-        S.Liste = Liste;
-        S.tblArtikel.SetRange({Liste}, {Liste});
-        S.tblArtikel.FindKey({Liste, Nr});
-        cbListe->setCurrentIndex(Liste);
-        ListenTeileSetzen();
-    }
+    cbListe->setCurrentIndex(S.Liste);
+    ListenTeileSetzen();
     Anzeigen();
     edBezeichnung->setFocus();
 }
@@ -285,32 +271,31 @@ bool TfrmZaLeistung::ImGitter() const
 
 void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const bool Strg = Shift & Qt::ControlModifier;
-    const auto Fertig = [&Key] { Key = 0; };
-    if (Key == Qt::Key_F3 && !Strg) {
-        Fertig();
+    // F3 searches from every control; Enter in a grid is the grid's own.
+    if (Key == Qt::Key_F3 && !(Shift & Qt::ControlModifier)) {
+        Key = 0;
         btnSuchenClick();
         return;
     }
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ImGitter())
-        return;  // the grid's own
+        return;
     if (EditorTasteGemeinsam(
             Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
             [this] { CloseForm(); })) {
         return;
     }
-    if (Key == Qt::Key_F4 && Strg) {
-        Fertig();
-        if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOK | mbCancel) == mrOk)
+    EditorTasteDatensatz(
+        Key, Shift, [this] { btnSuchenClick(); },
+        [this] {
             S.Loeschen();
-        Anzeigen();
-    } else if (Key == Qt::Key_F4) {
-        Fertig();
-        S.NeueLeistung();
-        Anzeigen();
-        Notebook->setCurrentIndex(0);
-        edNummer->setFocus();
-    }
+            Anzeigen();
+        },
+        [this] {
+            S.NeueLeistung();
+            Anzeigen();
+            Notebook->setCurrentIndex(0);
+            edNummer->setFocus();
+        });
 }
 
 bool TfrmZaLeistung::eventFilter(QObject* Watched, QEvent* Event)

@@ -37,11 +37,12 @@ public:
     int Liste = 0;
 
     // The service search: 1 when a row was chosen (the table then stands on it).
-    std::function<int(TTable& Leistungen, int Liste)> ArtikelSuche;
+    TArtikelSuche ArtikelSuche;
 
     using TFokus = TArtikelFokus;
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
+    bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
     bool ListeWechseln(int Liste);
     void Speichern();
     void Loeschen();

@@ -256,16 +256,7 @@ bool TPatInfo3DDruck::PrintPatientInfo3D(int Ebene, bool MitBefund, int Kopien)
         Z.Dialoge.Aufrufe << S("TdlgBelegSummen");
         TdlgBelegSummen* D = DialogFenster<TdlgBelegSummen>(*Dialog);
         if (D) {
-            TTempTable& T = D->tSum();
-            if (!InBearbeitung(T))
-                T.Edit();
-            T.FieldByName(S("PraxisKasse")).SetAsFloat(Wert(Su, "PraxisKasse"));
-            T.FieldByName(S("PraxisPrivat")).SetAsFloat(Wert(Su, "PraxisPrivat"));
-            T.FieldByName(S("PraxisMaterial")).SetAsFloat(Wert(Su, "PraxisMat"));
-            T.FieldByName(S("PraxisGesamt")).SetAsFloat(Wert(Su, "PraxisGesamt"));
-            T.FieldByName(S("Festzuschuss")).SetAsFloat(Wert(Su, "Festzuschuss"));
-            T.FieldByName(S("VersGesamt")).SetAsFloat(Wert(Su, "PatAnteil"));
-            T.Post();
+            BelegSummenVorbelegen(*D, PatInfoSummenLesen(Su), Wert(Su, "PatAnteil"));
             D->AuftragsbewertungEntfernen();
             D->rgrPatAusdruck->hide();
             D->rgrFormat->hide();

@@ -74,6 +74,37 @@ QString FormelBetrag(double Wert)
     return T;
 }
 
+TPatInfoSummen PatInfoSummenLesen(const TDataSet& T)
+{
+    TPatInfoSummen Su;
+    Su.LaborKasse = Wert(T, "LaborKasse");
+    Su.LaborPrivat = Wert(T, "LaborPrivat");
+    Su.LaborMat = Wert(T, "LaborMat");
+    Su.LaborGesamt = Wert(T, "LaborGesamt");
+    Su.PraxisKasse = Wert(T, "PraxisKasse");
+    Su.PraxisPrivat = Wert(T, "PraxisPrivat");
+    Su.PraxisMat = Wert(T, "PraxisMat");
+    Su.PraxisGesamt = Wert(T, "PraxisGesamt");
+    Su.Festzuschuss = Wert(T, "Festzuschuss");
+    Su.PatAnteil = Wert(T, "PatAnteil");
+    return Su;
+}
+
+void BelegSummenVorbelegen(TdlgBelegSummen& D, const TPatInfoSummen& Su, double VersGesamt)
+{
+    TTempTable& T = D.tSum();
+    if (!InBearbeitung(T))
+        T.Edit();
+    const auto Setzen = [&T](const char* Feld, double Betrag) { T.FieldByName(QLatin1String(Feld)).SetAsFloat(Betrag); };
+    Setzen("PraxisKasse", Su.PraxisKasse);
+    Setzen("PraxisPrivat", Su.PraxisPrivat);
+    Setzen("PraxisMaterial", Su.PraxisMat);
+    Setzen("PraxisGesamt", Su.PraxisGesamt);
+    Setzen("Festzuschuss", Su.Festzuschuss);
+    Setzen("VersGesamt", VersGesamt);
+    T.Post();
+}
+
 void PatInfoBetraegeSetzen(TPatInfoWerte& W, const TPatInfoSummen& Su, bool MitPatAnteil, double VersGesamt,
                            double Laufzeit, double KreditRate)
 {
@@ -264,37 +295,14 @@ void TPatientenInfo::Ausfuehren(bool SenderSenden)
     const bool Praxis = Schalter(Z.tblBuchung, "Praxis");
     const int LaborBelegDrucken = frmMain ? Ganz(frmMain->tblParam, "LaborBelegDrucken") : 0;
 
-    TPatInfoSummen Su;
-    {
-        const TDataSet& T = Z.TtblSummen;
-        Su.LaborKasse = Wert(T, "LaborKasse");
-        Su.LaborPrivat = Wert(T, "LaborPrivat");
-        Su.LaborMat = Wert(T, "LaborMat");
-        Su.LaborGesamt = Wert(T, "LaborGesamt");
-        Su.PraxisKasse = Wert(T, "PraxisKasse");
-        Su.PraxisPrivat = Wert(T, "PraxisPrivat");
-        Su.PraxisMat = Wert(T, "PraxisMat");
-        Su.PraxisGesamt = Wert(T, "PraxisGesamt");
-        Su.Festzuschuss = Wert(T, "Festzuschuss");
-        Su.PatAnteil = Wert(T, "PatAnteil");
-    }
+    const TPatInfoSummen Su = PatInfoSummenLesen(Z.TtblSummen);
 
     // The sums dialog.
     std::unique_ptr<TPlanDialog> Dialog = Z.Dialoge.Erzeugen(S("TdlgBelegSummen"));
     Z.Dialoge.Aufrufe << S("TdlgBelegSummen");
     TdlgBelegSummen* D = DialogFenster<TdlgBelegSummen>(*Dialog);
     if (D) {
-        TTempTable& T = D->tSum();
-        if (!InBearbeitung(T))
-            T.Edit();
-        auto Setzen = [&T](const char* Feld, double Wert) { T.FieldByName(QLatin1String(Feld)).SetAsFloat(Wert); };
-        Setzen("PraxisKasse", Su.PraxisKasse);
-        Setzen("PraxisPrivat", Su.PraxisPrivat);
-        Setzen("PraxisMaterial", Su.PraxisMat);
-        Setzen("PraxisGesamt", Su.PraxisGesamt);
-        Setzen("Festzuschuss", Su.Festzuschuss);
-        Setzen("VersGesamt", std::max(0.0, Su.PatAnteil));
-        T.Post();
+        BelegSummenVorbelegen(*D, Su, std::max(0.0, Su.PatAnteil));
         D->HelpContext = Mail ? 54 : Modul ? 55 : 49;
         D->AuftragsbewertungEntfernen();
         const bool Summen = Ebene >= 1 && Labor;

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 class QWidget;
+class TDataSet;
+class TdlgBelegSummen;
 class TDialogFabrik;
 class TPlanSitzung;
 
@@ -32,6 +34,11 @@ struct TPatInfoSummen {
     double PraxisKasse = 0, PraxisPrivat = 0, PraxisMat = 0, PraxisGesamt = 0;
     double Festzuschuss = 0, PatAnteil = 0;
 };
+
+// The plan sums read from the sums table.
+TPatInfoSummen PatInfoSummenLesen(const TDataSet& T);
+// The practice values and the insured total the sums dialog starts with.
+void BelegSummenVorbelegen(TdlgBelegSummen& D, const TPatInfoSummen& Su, double VersGesamt);
 
 // Fills the amounts of the formula from the sums: the share values are the
 // sums' values with "Mit Patientenanteil", else 0; a negative insured total

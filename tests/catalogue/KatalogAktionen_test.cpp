@@ -503,15 +503,36 @@ TEST_F(KatalogAktionenTest, TheListButtonPrintsThePagesListOrOpensThePlanningLis
     EXPECT_EQ(Pos, 1);   // "Praxis-Jumbos"
 }
 
-TEST_F(KatalogAktionenTest, TheServiceButtonOpensItsEditorAndTheMaterialButtonWaits)
+// The material button opens the material editor for the laboratory's lines
+// only; the service button opens the editor of the mode.
+TEST_F(KatalogAktionenTest, TheServiceAndMaterialButtonsOpenTheirEditorsByMode)
 {
+    const auto Leistung = TfrmSymbole::LeistungsEditorOeffnen;
+    const auto Material = TfrmSymbole::MaterialEditorOeffnen;
+    ASSERT_TRUE(Material);
+    QList<bool> Geoeffnet;
+    int Materialien = 0;
+    TfrmSymbole::LeistungsEditorOeffnen = [&Geoeffnet](bool Praxis) { Geoeffnet << Praxis; };
+    TfrmSymbole::MaterialEditorOeffnen = [&Materialien] { ++Materialien; };
     TfrmSymbole& E = Editor();
     E.show();
+    E.JumbosAnzeigen();
     EXPECT_FALSE(E.btnLeiBearb->isHidden());
-    EXPECT_TRUE(E.btnMatBearb->isHidden());
+    EXPECT_FALSE(E.btnMatBearb->isHidden());
+    E.btnLeiBearb->click();
+    E.btnMatBearb->click();
+    EXPECT_EQ(Geoeffnet, QList<bool>{false});
+    EXPECT_EQ(Materialien, 1);
+    // The practice's lines have no materials.
+    E.btnPraxis->setChecked(true);
+    E.btnPraxisClick();
     E.JumbosAnzeigen();
     EXPECT_TRUE(E.btnMatBearb->isHidden());
+    E.btnLeiBearb->click();
+    EXPECT_EQ(Geoeffnet, (QList<bool>{false, true}));
     E.hide();
+    TfrmSymbole::LeistungsEditorOeffnen = Leistung;
+    TfrmSymbole::MaterialEditorOeffnen = Material;
 }
 
 TEST_F(KatalogAktionenTest, TheSymbolPictureLoadsAndSavesWithASmallCopy)

@@ -93,8 +93,8 @@ TEST_F(LeistungTest, OpensOnAnEmptyNewServiceOfTheListPreset)
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger(), 7);
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger(), 1);
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger(), 0);
-    EXPECT_EQ(F.cbMonat->currentIndex(), 2);
-    EXPECT_EQ(F.seJahr->value(), 2024);
+    EXPECT_EQ(F.UmsatzSeite->cbMonat->currentIndex(), 2);
+    EXPECT_EQ(F.UmsatzSeite->seJahr->value(), 2024);
     EXPECT_EQ(F.lblNavi->text(), QStringLiteral("Erfassen"));
     EXPECT_EQ(F.cbSonder->count(), 9);
     EXPECT_EQ(F.cbSonder->itemText(8), QStringLiteral("Rekla."));
@@ -158,7 +158,7 @@ TEST_F(LeistungTest, DeletingAServiceRemovesItsRowsOfEveryMonthAndYear)
     Anfuegen(VR, QStringLiteral("ARTREF.DB"), {{"RefListe", 7}, {"RefNummer", "0010"}, {"Liste", 7}, {"Nummer", "0020"}});
     TfrmLeistung F;
     Gehe(F.S, QStringLiteral("0010"));
-    EXPECT_EQ(F.S.SumMenge(), 1.0);   // March 2024 is shown
+    EXPECT_EQ(F.S.Umsatz.SumMenge(), 1.0);   // March 2024 is shown
     F.S.Loeschen();
     EXPECT_EQ(Artikel(7, QStringLiteral("Nummer")), QStringList{"0020"});
     const auto Umsatz = Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"),
@@ -417,28 +417,35 @@ TEST_F(LeistungTest, TheTurnoverPageSumsTheChosenKindOfTheShownMonth)
     } Faelle[] = {{0, 3, 12.5}, {1, 5, 0}, {2, 0, 4}};
     for (const Fall& A : Faelle) {
         SCOPED_TRACE(A.Art);
-        F.tsUmsatz->setCurrentIndex(A.Art);
-        EXPECT_DOUBLE_EQ(F.S.SumMenge(), A.Menge);
-        EXPECT_DOUBLE_EQ(F.S.SumPreis(), A.Preis);
+        F.UmsatzSeite->tsUmsatz->setCurrentIndex(A.Art);
+        EXPECT_DOUBLE_EQ(F.S.Umsatz.SumMenge(), A.Menge);
+        EXPECT_DOUBLE_EQ(F.S.Umsatz.SumPreis(), A.Preis);
     }
-    F.tsUmsatz->setCurrentIndex(0);
+    F.UmsatzSeite->tsUmsatz->setCurrentIndex(0);
     // Nothing pending: the month changes without a question.
-    EXPECT_TRUE(F.S.MonatWechseln(4));
-    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 7);
+    EXPECT_TRUE(F.S.Umsatz.MonatWechseln(4));
+    EXPECT_DOUBLE_EQ(F.S.Umsatz.SumMenge(), 7);
     EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
     // A pending turnover row of an edited service asks; Abort keeps the month.
     F.S.tblARTUMS.Edit();
     F.S.tblARTUMS.FieldByName(QStringLiteral("ST0")).SetAsFloat(9);
     ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Monatswechsel in Leistungs-Datei.\rSollen die geänderten Daten"));
-    EXPECT_FALSE(F.S.MonatWechseln(5));
+    EXPECT_FALSE(F.S.Umsatz.MonatWechseln(5));
     EXPECT_EQ(LeistungZustand.Monat, 4);
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Jahreswechsel in Leistungs-Datei."));
-    EXPECT_TRUE(F.S.JahrWechseln(2023));
+    EXPECT_TRUE(F.S.Umsatz.JahrWechseln(2023));
     EXPECT_EQ(LeistungZustand.Jahr, 2023);
-    EXPECT_DOUBLE_EQ(F.S.SumMenge(), 0);
+    EXPECT_DOUBLE_EQ(F.S.Umsatz.SumMenge(), 0);
     EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("Monat;ST0"),
                      Von(7, QStringLiteral("0010"))),
               (QStringList{"3|1", "4|7"}));
+    // Turnover typed into a month without a row is written with its service.
+    F.S.tblARTUMS.Insert();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("ST0")).SetAsFloat(2);
+    F.S.Speichern();
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("Jahr;Monat;ST0"),
+                     Von(7, QStringLiteral("0010"))),
+              (QStringList{"2023|4|2", "2024|3|1", "2024|4|7"}));
 }
 
 TEST_F(LeistungTest, ADuplicateMaterialProofLinkIsRefusedWithItsOwnMessage)
@@ -551,9 +558,9 @@ TEST_F(KundenSchritteTest, TheServiceEditorWritesTypedStepsPerCustomerAndDropsEm
     EXPECT_FALSE(K.KnoepfeAktiv());
     Tippen(K, QStringLiteral("Modell sägen"));
     EXPECT_TRUE(K.KnoepfeAktiv());
-    EXPECT_TRUE(F.btnSpeichern->isEnabled());
+    EXPECT_TRUE(F.SchrittSeite->btnSpeichern->isEnabled());
     K.Speichern();
-    EXPECT_FALSE(F.btnSpeichern->isEnabled());
+    EXPECT_FALSE(F.SchrittSeite->btnSpeichern->isEnabled());
     EXPECT_EQ(Schritte(7, QStringLiteral("0010")), QStringList{"K100|Modell sägen|1"});
     // An emptied text is not stored: the row keeps its steps.
     Tippen(K, QString());
@@ -592,9 +599,9 @@ TEST_F(KundenSchritteTest, ACustomerFieldWithAnotherAddressBeepsAndKeepsTheCusto
     TfrmLeistung F;
     TKundenSchritte& K = F.S.Schritte;
     // The first customer unless the host window names one.
-    EXPECT_EQ(F.lcbKundenNummer->Nummer(), K.Kunde());
-    EXPECT_GE(F.lcbKundenNummer->findData(QStringLiteral("K200")), 0);
-    EXPECT_LT(F.lcbKundenNummer->findData(QStringLiteral("T1")), 0);
+    EXPECT_EQ(F.SchrittSeite->lcbKundenNummer->Nummer(), K.Kunde());
+    EXPECT_GE(F.SchrittSeite->lcbKundenNummer->findData(QStringLiteral("K200")), 0);
+    EXPECT_LT(F.SchrittSeite->lcbKundenNummer->findData(QStringLiteral("T1")), 0);
     F.S.KundeGewaehlt(QStringLiteral("K100"));
     const auto Piepser = [] {
         return std::count_if(MsgLog().begin(), MsgLog().end(),
@@ -617,8 +624,8 @@ TEST_F(KundenSchritteTest, QualityDocumentsAreListedByPrefixAndUnknownNumbersRef
     TKundenSchritte& K = F.S.Schritte;
     EXPECT_EQ(K.Dokumente(QStringLiteral("AF")), (QStringList{"AF01", "AF02"}));
     EXPECT_EQ(K.Dokumente(QStringLiteral("PA")), QStringList{"PA01"});
-    EXPECT_EQ(F.lcbArbeitsfolgen->count(), 2);
-    EXPECT_EQ(F.lcbPruefanweisungen->itemText(0), QStringLiteral("PA01"));
+    EXPECT_EQ(F.SchrittSeite->lcbArbeitsfolgen->count(), 2);
+    EXPECT_EQ(F.SchrittSeite->lcbPruefanweisungen->itemText(0), QStringLiteral("PA01"));
     for (const char* N : {"", "PA01", "AF02"})
         EXPECT_TRUE(K.DokumentVerlassen(QString::fromUtf8(N))) << N;
     EXPECT_FALSE(K.DokumentVerlassen(QStringLiteral("AF99")));

@@ -4,14 +4,22 @@
 #include "catalogue/TfrmMaterial.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "patients/PatientControls.h"
 #include "platform/engine/EDatabaseError.h"
 #include "tests/catalogue/DsWinStub.h"
 #include "tests/catalogue/LeistungFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -322,4 +330,182 @@ TEST_F(MaterialTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)
         EXPECT_EQ(TMaterialSitzung::HilfeKontext(Seite), 63 + Seite);
     Settings.HelpFile = Settings.ProgramPath + QStringLiteral("/ANDERE.HLP");
     EXPECT_EQ(TMaterialSitzung::HilfeKontext(1), 9);
+}
+
+TEST_F(MaterialTest, TheTurnoverPageKeepsTheStockPerMonthAndAsksBeforeTheMonthChanges)
+{
+    Settings.StatistikMonat = 3;
+    Settings.StatistikJahr = 2024;
+    Material(7, QStringLiteral("912"), 1, 2);
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"),
+             {{"Liste", 7}, {"Nummer", "912"}, {"Jahr", 2024}, {"Monat", 3}, {"AnfangsBestand", 5}, {"ST0", 2},
+              {"ST4", 1}, {"DM0", 20}, {"KST1", 4}, {"RDM2", 6}});
+    TfrmMaterial F;
+    F.cbListe->setCurrentIndex(7);
+    F.cbListeChange();
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("912")}));
+    F.Anzeigen();
+    TUmsatzSeite& U = *F.UmsatzSeite;
+    EXPECT_EQ(U.cbMonat->currentIndex(), 2);
+    EXPECT_EQ(U.seJahr->value(), 2024);
+    EXPECT_EQ(F.S.tblARTUMS.FieldByName(QStringLiteral("AnfangsBestand")).AsFloat(), 5);
+    const struct {
+        int Art;
+        double Menge, Preis;
+    } Arten[] = {{0, 3, 20}, {1, 4, 0}, {2, 0, 6}};
+    for (const auto& A : Arten) {
+        SCOPED_TRACE(A.Art);
+        U.tsUmsatz->setCurrentIndex(A.Art);
+        EXPECT_DOUBLE_EQ(F.S.Umsatz.SumMenge(), A.Menge);
+        EXPECT_DOUBLE_EQ(F.S.Umsatz.SumPreis(), A.Preis);
+    }
+    U.tsUmsatz->setCurrentIndex(0);
+
+    // Stock typed into the month puts the material into edit state; the
+    // month change asks, Abort keeps the month and the entry.
+    F.S.tblARTUMS.Edit();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("LagerBestand")).SetAsFloat(7);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Monatswechsel in Material-Datei.\rSollen die geänderten Daten"));
+    U.cbMonat->setCurrentIndex(3);
+    U.cbMonatChange();
+    EXPECT_EQ(U.cbMonat->currentIndex(), 2);
+    EXPECT_EQ(F.S.Monat, 3);
+    EXPECT_EQ(F.S.tblARTUMS.State(), dsEdit);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Monatswechsel in Material-Datei."));
+    U.cbMonat->setCurrentIndex(3);
+    U.cbMonatChange();
+    EXPECT_EQ(F.S.Monat, 4);
+    EXPECT_TRUE(F.S.tblARTUMS.IsEmpty());
+
+    // April has no row yet: a purchase typed in makes one for the month
+    // shown, and saving the material writes it.
+    F.S.tblARTUMS.Insert();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("EinkaufStk")).SetAsFloat(3);
+    F.S.Speichern();
+    const auto Monate = [] {
+        return Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"),
+                      QStringLiteral("Jahr;Monat;LagerBestand;EinkaufStk"), Von(7, QStringLiteral("912")));
+    };
+    EXPECT_EQ(Monate(), (QStringList{"2024|3|7|", "2024|4||3"}));
+
+    // A year change with No drops the pending entry.
+    F.S.tblARTUMS.Edit();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("EinkaufStk")).SetAsFloat(99);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Jahreswechsel in Material-Datei."));
+    U.seJahr->setValue(2023);
+    U.seJahrChange();
+    EXPECT_EQ(F.S.Jahr, 2023);
+    EXPECT_EQ(Monate(), (QStringList{"2024|3|7|", "2024|4||3"}));
+}
+
+TEST_F(MaterialTest, KeysSearchImportAndClosingOfTheMaterialEditor)
+{
+    Material(7, QStringLiteral("912"), 1, 2);
+    Material(8, QStringLiteral("913"), 0, 1);
+    TfrmMaterial F;
+    F.show();
+    // F3 searches the current list; the chosen row's list becomes current.
+    int Gesucht = -1;
+    F.S.ArtikelSuche = [&Gesucht](TTable& T, int Liste) {
+        Gesucht = Liste;
+        T.CancelRange();
+        return T.FindKey({8, QStringLiteral("913")}) ? 1 : 2;
+    };
+    F.S.tblArtikel.Cancel();
+    QTest::keyClick(F.Notebook, Qt::Key_F3);
+    EXPECT_EQ(Gesucht, 0);
+    EXPECT_EQ(F.S.Liste, 8);
+    EXPECT_EQ(F.cbListe->currentIndex(), 8);
+    EXPECT_EQ(F.edNummer->text(), QStringLiteral("913"));
+    // The range is the list's again.
+    QSet<int> Listen;
+    for (F.S.tblArtikel.First(); !F.S.tblArtikel.Eof(); F.S.tblArtikel.Next())
+        Listen << F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger();
+    EXPECT_EQ(Listen, QSet<int>{8});
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({8, QStringLiteral("913")}));
+
+    int Importe = 0;
+    F.ImportDialog = [&Importe](QWidget*) { ++Importe; };
+    F.btnImportClick();
+    EXPECT_EQ(Importe, 1);
+
+    // F4 saves the edited material and starts a new one.
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Geändert"));
+    QTest::keyClick(F.Notebook, Qt::Key_F4);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.Notebook->currentIndex(), 0);
+    const auto Bezeichnung = [](int Liste, const char* Nr) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
+                      Von(Liste, QLatin1String(Nr)));
+    };
+    EXPECT_EQ(Bezeichnung(8, "913"), QStringList{"Geändert"});
+
+    // Ctrl+F4: declining the deletion shows the abort and keeps the material.
+    F.S.tblArtikel.Cancel();
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({8, QStringLiteral("913")}));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Datensatz löschen?"));
+    ExpectQuestion(QStringLiteral("No"), Frage);
+    QTest::keyClick(F.Notebook, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(MsgTexts().contains(QStringLiteral("OK. Ich habe nichts gelöscht !")));
+    EXPECT_EQ(Bezeichnung(8, "913"), QStringList{"Geändert"});
+
+    // Closing while edited: Abort stays open, No drops the material's entries
+    // and its pending turnover row.
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Verworfen"));
+    F.S.tblARTUMS.Insert();
+    F.S.tblARTUMS.FieldByName(QStringLiteral("LagerBestand")).SetAsFloat(1);
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
+    EXPECT_FALSE(F.close());
+    EXPECT_TRUE(F.isVisible());
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
+    EXPECT_TRUE(F.close());
+    EXPECT_EQ(Bezeichnung(8, "913"), QStringList{"Geändert"});
+    EXPECT_TRUE(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("Monat"),
+                       Von(8, QStringLiteral("913")))
+                    .isEmpty());
+}
+
+TEST_F(MaterialTest, TheProofGroupLookUpAndTheQualityDocumentsOfTheEditor)
+{
+    Material(7, QStringLiteral("912"), 1, 2);
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 2}, {"Liste", 7}, {"Nummer", "912"}, {"Hersteller", "Zahnwerk"}});
+    for (const char* N : {"AF01", "PA01", "XY01"})
+        Anfuegen(DZ, QStringLiteral("QUALITAT.DB"), {{"Nummer", QString::fromUtf8(N)}});
+    Anfuegen(DZ, QStringLiteral("MNGRUPPE.DB"), {{"Gruppe", 9}, {"Bezeichnung", QStringLiteral("Prüfgruppe")}});
+    Anfuegen(DZ, QStringLiteral("MATINFO.DB"), {{"Bezeichnung", "Legierung Y"}, {"Hersteller", "Metallwerk"}});
+    TfrmMaterial F;
+    F.cbListe->setCurrentIndex(7);
+    F.cbListeChange();
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("912")}));
+    F.Anzeigen();
+    // The proof group chosen directly moves the proof row as the material group does.
+    const int Neun = F.lcbMNGruppe->findText(QStringLiteral("9  Prüfgruppe"), Qt::MatchStartsWith);
+    ASSERT_GE(Neun, 0) << F.lcbMNGruppe->count();
+    F.lcbMNGruppe->Choose(Neun);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger(), 9);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"), QStringLiteral("Gruppe;Hersteller"),
+                     Von(7, QStringLiteral("912"))),
+              QStringList{"9|Zahnwerk"});
+    EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(), QStringLiteral("Zahnwerk"));
+    // The work-step page lists the quality documents of their kind only.
+    EXPECT_EQ(F.SchrittSeite->lcbArbeitsfolgen->count(), 1);
+    EXPECT_EQ(F.SchrittSeite->lcbArbeitsfolgen->itemText(0), QStringLiteral("AF01"));
+    EXPECT_EQ(F.SchrittSeite->lcbPruefanweisungen->itemText(0), QStringLiteral("PA01"));
+    F.Notebook->setCurrentIndex(3);
+    EXPECT_FALSE(F.SchrittSeite->btnSpeichern->isEnabled());
+    EXPECT_FALSE(F.SchrittSeite->btnAbbrechen->isEnabled());
+
+    // Entering the material information remembers the name; declining the
+    // take-over gives it back.
+    EXPECT_EQ(F.luMNBez->currentText(), QStringLiteral("Material 912"));
+    QFocusEvent Betreten(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(F.luMNBez, &Betreten);
+    F.luMNBez->setCurrentIndex(F.luMNBez->findText(QStringLiteral("Legierung Y")));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Hersteller und Zusammensetzung übernehmen ?"));
+    F.luMNBezCloseUp();
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Material 912"));
+    EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(), QStringLiteral("Zahnwerk"));
 }

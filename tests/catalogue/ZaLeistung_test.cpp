@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 
 namespace {
 
@@ -219,4 +222,60 @@ TEST_F(ZaLeistungTest, NumbersFollowTheServiceEditorsRuleWithThePracticeTitle)
     EXPECT_TRUE(F.S.SchliessenAbfragen());
     EXPECT_EQ(ArtikelLesen(DZ, 3, QStringLiteral("k12"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Bezeichnung")),
               QStringLiteral("Kontrolle"));
+}
+
+TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
+{
+    TfrmZaLeistung F;
+    F.show();
+    // F3 searches from every control, also from the reference grid; the
+    // chosen service's list becomes current with its parts.
+    DsWinVorhanden = true;
+    int Gesucht = -1;
+    F.S.ArtikelSuche = [&Gesucht](TTable& T, int Liste) {
+        Gesucht = Liste;
+        T.CancelRange();
+        return T.FindKey({1, QStringLiteral("13A")}) ? 1 : 2;
+    };
+    F.S.tblArtikel.Cancel();
+    F.grdBEMAREF->setFocus();
+    QTest::keyClick(F.Notebook, Qt::Key_F3);
+    EXPECT_EQ(Gesucht, 0);
+    EXPECT_EQ(F.S.Liste, 1);
+    EXPECT_EQ(F.edNummer->text(), QStringLiteral("13A"));
+    EXPECT_FALSE(F.grdBEMAREF->isHidden());
+    // The range is list 1's again.
+    QSet<int> Listen;
+    for (F.S.tblArtikel.First(); !F.S.tblArtikel.Eof(); F.S.tblArtikel.Next())
+        Listen << F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger();
+    EXPECT_EQ(Listen, QSet<int>{1});
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+
+    int Importe = 0, Punkte = 0;
+    F.ImportDialog = [&Importe](QWidget*) { ++Importe; };
+    F.PunkteDialog = [&Punkte](QWidget*) { ++Punkte; };
+    F.btnImportClick();
+    F.btnPunkteAendernClick();
+    EXPECT_EQ(Importe, 1);
+    EXPECT_EQ(Punkte, 1);
+
+    // F4 saves the edited service and starts a new one on the first page.
+    F.S.tblArtikel.Edit();
+    F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Geändert"));
+    F.Notebook->setCurrentIndex(1);
+    QTest::keyClick(F.Notebook, Qt::Key_F4);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.Notebook->currentIndex(), 0);
+    EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Bezeichnung")),
+              QStringLiteral("Geändert"));
+    // Ctrl+F4 asks first; Cancel keeps the service.
+    F.S.tblArtikel.Cancel();
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("02")}));
+    ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Datensatz löschen?"));
+    QTest::keyClick(F.Notebook, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(ArtikelLesen(DZ, 1, QStringLiteral("02"), QStringLiteral("ZAARTIKEL.DB")).isEmpty());
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Datensatz löschen?"));
+    QTest::keyClick(F.Notebook, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(ArtikelLesen(DZ, 1, QStringLiteral("02"), QStringLiteral("ZAARTIKEL.DB")).isEmpty());
+    F.hide();
 }
