@@ -103,6 +103,6 @@ void PassTest::Check(const std::vector<Case>& Cases)
                                         QStringLiteral(" Datensätzen")))
                 << Name << ": " << Labels.join(QLatin1Char('/')).toStdString();
         }
-        EXPECT_EQ(Values(Table, C.Fields), C.After) << Name;
+        EXPECT_EQ(Values(Table, C.Fields), C.After) << Name << ": " << Values(Table, C.Fields).join(QLatin1Char('/')).toStdString();
     }
 }

@@ -16,7 +16,12 @@ namespace {
 
 class BusinessPasses : public PassTest {};
 
-const QDate Today = QDate::currentDate();
+// Read when the rows are written: the test program sets its time zone only
+// once it runs, so a date taken at load time can be a day off.
+QDate Today()
+{
+    return QDate::currentDate();
+}
 
 QByteArray Split(int Entries)
 {
@@ -141,9 +146,9 @@ TEST_F(BusinessPasses, EachRuleFillsWhatTheNewLayoutBrings)
          "Kundenzusatz-Upgrade mit ",
          [this] {
              Fill(QStringLiteral("ADRESSEN.DB"),
-                  {{{"Typ", 1}, {"Nummer", "K1"}, {"TestatBis", Today.addDays(1)}, {"DruckAbfrage", true}},
-                   {{"Typ", 1}, {"Nummer", "K2"}, {"TestatBis", Today.addDays(-1)}, {"DruckAbfrage", true}},
-                   {{"Typ", 1}, {"Nummer", "K3"}, {"TestatBis", Today}, {"DruckAbfrage", false}}});
+                  {{{"Typ", 1}, {"Nummer", "K1"}, {"TestatBis", Today().addDays(1)}, {"DruckAbfrage", true}},
+                   {{"Typ", 1}, {"Nummer", "K2"}, {"TestatBis", Today().addDays(-1)}, {"DruckAbfrage", true}},
+                   {{"Typ", 1}, {"Nummer", "K3"}, {"TestatBis", Today()}, {"DruckAbfrage", false}}});
          }},
         // With the discount on, a new amount rule starts at 2; what the
         // customer has keeps (the form it chose included).
