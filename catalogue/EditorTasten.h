@@ -66,3 +66,24 @@ inline bool EditorTasteDatensatz(int& Key, Qt::KeyboardModifiers Shift, const st
     }
     return true;
 }
+
+// The same for an editor form: the search is its btnSuchenClick, and after
+// a deletion or a new row the form shows the row; a new row starts on the
+// first page in the number field.
+template <class TEditor>
+bool EditorTasteDatensatz(TEditor& E, int& Key, Qt::KeyboardModifiers Shift, const std::function<void()>& Loeschen,
+                          const std::function<void()>& Neu)
+{
+    return EditorTasteDatensatz(
+        Key, Shift, [&E] { E.btnSuchenClick(); },
+        [&E, &Loeschen] {
+            Loeschen();
+            E.Anzeigen();
+        },
+        [&E, &Neu] {
+            Neu();
+            E.Anzeigen();
+            E.Notebook->setCurrentIndex(0);
+            E.edNummer->setFocus();
+        });
+}

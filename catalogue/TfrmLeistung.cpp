@@ -498,18 +498,7 @@ void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             [this] { CloseForm(); })) {
         return;
     }
-    EditorTasteDatensatz(
-        Key, Shift, [this] { btnSuchenClick(); },
-        [this] {
-            S.Loeschen();
-            Anzeigen();
-        },
-        [this] {
-            S.NeueLeistung();
-            Anzeigen();
-            Notebook->setCurrentIndex(0);
-            edNummer->setFocus();
-        });
+    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { S.NeueLeistung(); });
 }
 
 bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)

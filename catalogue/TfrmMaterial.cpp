@@ -379,21 +379,15 @@ void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     EditorTasteDatensatz(
-        Key, Shift, [this] { btnSuchenClick(); },
+        *this, Key, Shift,
         [this] {
             try {
                 S.Loeschen();
             } catch (const Exception& E) {
                 ShowMessage(E.Message());  // the navigator shows the abort
             }
-            Anzeigen();
         },
-        [this] {
-            S.NeueZeile();
-            Anzeigen();
-            Notebook->setCurrentIndex(0);
-            edNummer->setFocus();
-        });
+        [this] { S.NeueZeile(); });
 }
 
 bool TfrmMaterial::eventFilter(QObject* Watched, QEvent* Event)

@@ -284,18 +284,7 @@ void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             [this] { CloseForm(); })) {
         return;
     }
-    EditorTasteDatensatz(
-        Key, Shift, [this] { btnSuchenClick(); },
-        [this] {
-            S.Loeschen();
-            Anzeigen();
-        },
-        [this] {
-            S.NeueLeistung();
-            Anzeigen();
-            Notebook->setCurrentIndex(0);
-            edNummer->setFocus();
-        });
+    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { S.NeueLeistung(); });
 }
 
 bool TfrmZaLeistung::eventFilter(QObject* Watched, QEvent* Event)
