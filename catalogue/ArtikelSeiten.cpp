@@ -31,6 +31,18 @@ void ArtikelZeile(QGridLayout* G, int Reihe, const QString& Text, QWidget* Contr
     G->addWidget(Control, Reihe, Spalte + 1);
 }
 
+void ArtikelNummerEreignis(QEvent* Event, const std::function<void()>& Betreten,
+                           const std::function<void()>& Verlassen)
+{
+    if (Event->type() == QEvent::FocusIn) {
+        Betreten();
+    } else if (Event->type() == QEvent::FocusOut) {
+        const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
+        if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
+            Verlassen();
+    }
+}
+
 void ArtikelSchalter(QCheckBox* C, TTable& Artikel, const char* Feld, bool Zahl)
 {
     QObject::connect(C, &QCheckBox::clicked, C, [&Artikel, Feld, Zahl](bool An) {

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QEvent;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -26,6 +27,10 @@ class T_DBMemo;
 T_DBEdit* ArtikelEdit(QWidget* Blatt, TDataSource& Quelle, const QString& Feld);
 // A label and its control in a row of the grid, from column Spalte on.
 void ArtikelZeile(QGridLayout* G, int Reihe, const QString& Text, QWidget* Control, int Spalte = 0);
+// The number field's focus events: entering, and leaving for another
+// control of the window (not for another window or a drop-down list).
+void ArtikelNummerEreignis(QEvent* Event, const std::function<void()>& Betreten,
+                           const std::function<void()>& Verlassen);
 // A check box that writes a flag of the article (Zahl: stored 1/0), the
 // article put into edit state first.
 void ArtikelSchalter(QCheckBox* C, TTable& Artikel, const char* Feld, bool Zahl);

@@ -8,6 +8,7 @@
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanCursor.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
@@ -27,12 +28,6 @@ const QString Liste = QStringLiteral("Liste");
 const QString Nummer = QStringLiteral("Nummer");
 const QString Frage = QStringLiteral("Sollen die geänderten Daten noch gespeichert werden ?");
 
-// Every row of the cursor's range deleted.
-void AlleLoeschen(TTable& Table)
-{
-    for (Table.First(); !Table.IsEmpty(); Table.First())
-        Table.Delete();
-}
 
 }  // namespace
 
@@ -309,7 +304,7 @@ void TLeistungSitzung::SplitZurueckschreiben()
     const QVariant L = tblArtikel.FieldByName(Liste).Value();
     const QVariant N = tblArtikel.FieldByName(Nummer).Value();
     tblSplit.SetRange({L, N}, {L, N});
-    AlleLoeschen(tblSplit);
+    ZeilenLoeschen(tblSplit);
     int Position = 0;
     for (tblTSplit.First(); !tblTSplit.Eof(); tblTSplit.Next()) {
         tblSplit.Append();
@@ -329,7 +324,7 @@ void TLeistungSitzung::tblArtikelBeforeDelete(TDataSet& D)
     // The turnover of every month and year, not only of the month shown.
     for (TTable* T : {&tblAbrInfo, &tblSplit, &tblARTUMS}) {
         T->SetRange({L, N}, {L, N});
-        AlleLoeschen(*T);
+        ZeilenLoeschen(*T);
     }
 }
 
@@ -374,7 +369,7 @@ void TLeistungSitzung::SplitLaden()
     if (!tblTSplit.Active() || !tblSplit.Active())
         return;
     Abbrechen(tblTSplit);
-    AlleLoeschen(tblTSplit);
+    ZeilenLoeschen(tblTSplit);
     const QString N = tblArtikel.IsEmpty() ? QString() : tblArtikel.FieldByName(Nummer).AsString();
     if (N.isEmpty())
         return;
@@ -584,9 +579,12 @@ void TLeistungSitzung::Speichern()
         tblArtikel.Post();
         Transaktion.Commit();
     } catch (...) {
-        // The service stays in edit state with its entries; the split rows
-        // written before the failure are gone with the transaction.
-        tblSplit.Refresh();
+        // The service stays in edit state with its entries; the split and
+        // turnover rows written before the failure are gone with the
+        // transaction.
+        for (TTable* T : {&tblSplit, &tblARTUMS})
+            if (!::Bearbeitet(*T))
+                T->Refresh();
         throw;
     }
 }
@@ -897,6 +895,12 @@ bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche)
     K.BereichSetzen();
     K.Artikel.FindKey({Liste, N});
     return true;
+}
+
+void ArtikelNeuLesen(TTable& Artikel)
+{
+    if (Artikel.Active() && Artikel.State() == dsBrowse && !Artikel.IsEmpty())
+        Artikel.Refresh();
 }
 
 QString TLeistungSitzung::NaviText() const

@@ -66,6 +66,9 @@ QString ArtikelNaviText(const TTable& Artikel);
 // list and gives 1 when a row was chosen (the table then stands on it, its
 // range cancelled). The editor then takes that row's list, with the range
 // set again, and stays on the row. False when nothing was chosen.
+// After a dialog that wrote articles the row shown is read anew, unless it
+// is being typed.
+void ArtikelNeuLesen(TTable& Artikel);
 using TArtikelSuche = std::function<int(TTable& Artikel, int Liste)>;
 bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche);
 // Whether the help file is the program's "DENTAL.HLP".

@@ -6,6 +6,7 @@
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "plan/PlanCursor.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
@@ -36,8 +37,7 @@ struct TLoeschTabelle {
     void Bereich(const QVariantList& Werte)
     {
         T.SetRange(Werte, Werte);
-        for (T.First(); !T.IsEmpty(); T.First())
-            T.Delete();
+        ZeilenLoeschen(T);
         T.CancelRange();
     }
 };
@@ -290,11 +290,7 @@ void TMaterialSitzung::MNGruppeGeaendert()
 {
     if (Verschiebt || tblArtikel.State() == dsInsert)
         return;
-    Verschiebt = true;
-    struct TZurueck {
-        bool& Flag;
-        ~TZurueck() { Flag = false; }
-    } Zurueck{Verschiebt};
+    const TFlagSetzen Zurueck(Verschiebt);
     // Entries typed into the row go with it.
     if (::Bearbeitet(tblMnPos))
         tblMnPos.Post();
@@ -349,8 +345,7 @@ void TMaterialSitzung::AbhaengigeLoeschen(int L, const QString& N, int Gruppe)
         Referenzen << Buchungen.T.FieldByName(QStringLiteral("Referenz")).Value();
     for (const QVariant& R : Referenzen)
         Zeilen.Bereich({R});
-    for (Buchungen.T.First(); !Buchungen.T.IsEmpty(); Buchungen.T.First())
-        Buchungen.T.Delete();
+    ZeilenLoeschen(Buchungen.T);
 }
 
 void TMaterialSitzung::Loeschen()

@@ -415,8 +415,7 @@ QString TfrmLeistung::KatalogDatenbank() const
 void TfrmLeistung::LeistungenAktualisieren()
 {
     // A service being typed stays as it is; the others show what was written.
-    if (S.tblArtikel.Active() && S.tblArtikel.State() == dsBrowse && !S.tblArtikel.IsEmpty())
-        S.tblArtikel.Refresh();
+    ArtikelNeuLesen(S.tblArtikel);
     Anzeigen();
 }
 
@@ -504,13 +503,7 @@ void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edNummer) {
-        if (Event->type() == QEvent::FocusIn)
-            edNummerEnter();
-        else if (Event->type() == QEvent::FocusOut) {
-            const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
-            if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
-                edNummerExit();
-        }
+        ArtikelNummerEreignis(Event, [this] { edNummerEnter(); }, [this] { edNummerExit(); });
     } else if (Watched == _DBEditButton1 && Event->type() == QEvent::FocusOut) {
         if (!S.ReferenzVerlassen(1, _DBEditButton1->text()))
             _DBEditButton1->setFocus();

@@ -323,8 +323,7 @@ void TfrmMaterial::btnImportClick()
 {
     if (ImportDialog)
         ImportDialog(this);
-    if (S.tblArtikel.Active() && S.tblArtikel.State() == dsBrowse && !S.tblArtikel.IsEmpty())
-        S.tblArtikel.Refresh();
+    ArtikelNeuLesen(S.tblArtikel);
     Anzeigen();
 }
 
@@ -393,13 +392,7 @@ void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 bool TfrmMaterial::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edNummer) {
-        if (Event->type() == QEvent::FocusIn)
-            S.NummerBetreten();
-        else if (Event->type() == QEvent::FocusOut) {
-            const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
-            if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
-                edNummerExit();
-        }
+        ArtikelNummerEreignis(Event, [this] { S.NummerBetreten(); }, [this] { edNummerExit(); });
     } else if (Watched == luMNBez && Event->type() == QEvent::FocusIn) {
         // Entering the look-up (also by its drop-down) remembers the name.
         S.MatInfoBetreten();

@@ -225,8 +225,7 @@ void TfrmZaLeistung::btnImportClick()
 {
     if (ImportDialog)
         ImportDialog(this);
-    if (S.tblArtikel.Active() && S.tblArtikel.State() == dsBrowse && !S.tblArtikel.IsEmpty())
-        S.tblArtikel.Refresh();
+    ArtikelNeuLesen(S.tblArtikel);
     Anzeigen();
 }
 
@@ -289,15 +288,8 @@ void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 bool TfrmZaLeistung::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == edNummer) {
-        if (Event->type() == QEvent::FocusIn)
-            edNummerEnter();
-        else if (Event->type() == QEvent::FocusOut) {
-            const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
-            if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
-                edNummerExit();
-        }
-    }
+    if (Watched == edNummer)
+        ArtikelNummerEreignis(Event, [this] { edNummerEnter(); }, [this] { edNummerExit(); });
     return TForm::eventFilter(Watched, Event);
 }
 

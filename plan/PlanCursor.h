@@ -32,6 +32,29 @@ inline bool InBearbeitung(const TDataSet& DataSet)
     return DataSet.State() == dsEdit || DataSet.State() == dsInsert;
 }
 
+// Every visible row of a data set that fits goes, through its own delete (so
+// the table's delete handlers run); the number of rows deleted.
+template <class Bedingung>
+int ZeilenLoeschen(TDataSet& T, Bedingung Passt)
+{
+    int Geloescht = 0;
+    T.First();
+    while (!T.Eof()) {
+        if (Passt()) {
+            T.Delete();
+            ++Geloescht;
+        } else {
+            T.Next();
+        }
+    }
+    return Geloescht;
+}
+// Every visible row.
+inline int ZeilenLoeschen(TDataSet& T)
+{
+    return ZeilenLoeschen(T, [] { return true; });
+}
+
 // The level that holds the findings (the second parameter table's
 // BefundVorgabe, 0 or 100); 0 while the host has no parameters.
 int BefundEbene();

@@ -62,23 +62,6 @@ private:
     std::optional<TLoserBereich> Bereich;
 };
 
-// Every visible row of a data set goes, through its own delete (so the
-// table's delete handlers run).
-template <class Bedingung>
-int Loeschen(TDataSet& T, Bedingung Passt)
-{
-    int Geloescht = 0;
-    T.First();
-    while (!T.Eof()) {
-        if (Passt()) {
-            T.Delete();
-            ++Geloescht;
-        } else {
-            T.Next();
-        }
-    }
-    return Geloescht;
-}
 
 QString GruppenText(TTable& Gruppen, int Gruppe)
 {
@@ -231,7 +214,7 @@ void TPlanSitzung::ZahnSchemaZahnClick(QObject* Sender, int Zahn, TShiftState Sh
         }
         {
             TPlanungAufZahn Sicht(*this, Zahn);
-            Loeschen(tblPlanung, [] { return true; });
+            ZeilenLoeschen(tblPlanung);
         }
         ZahnschemaNeuZeichnen();
         Aendern();
@@ -451,7 +434,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         SchemaAktiv) {
         {
             TPlanungAufZahn Sicht(*this, Zahn);
-            Loeschen(tblPlanung, [this] { return Wert(tblPlanung, Gruppe_) == 15; });
+            ZeilenLoeschen(tblPlanung, [this] { return Wert(tblPlanung, Gruppe_) == 15; });
         }
         if (ZahnHatPlanung(0, Zahn)) {
             ZahnschemaNeuZeichnen();
@@ -470,7 +453,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         {
             TPlanungAufZahn Sicht(*this, Zahn);
             TabelleOeffnen(tblJumSym);
-            Loeschen(tblPlanung, [&] {
+            ZeilenLoeschen(tblPlanung, [&] {
                 const int DrawAs =
                     tblJumSym.Lookup(Counter_, tblPlanung.FieldByName(Planung_).Value(), QStringLiteral("DrawAs")).toInt();
                 Umriss = Umriss || DrawAs == 1 || DrawAs == 2 || DrawAs == 5;
@@ -518,7 +501,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
                                   !tblJumSym.Lookup(Counter_, 1, QStringLiteral("Primaerteil")).toBool() &&
                                   !tblJumSym.Lookup(Counter_, 1, Counter_).isNull();
         if (Vorbereitung)
-            Loeschen(tblPlanung, [this] { return Wert(tblPlanung, Planung_) == 1; });
+            ZeilenLoeschen(tblPlanung, [this] { return Wert(tblPlanung, Planung_) == 1; });
         // 10., 11. One record per symbol and jumbo on a tooth.
         Anzahl0 = tblPlanung.RecordCount();
         Vorhanden = tblPlanung.Locate(QStringLiteral("Planung;Jumbo"), QVariantList{Symbol, Jumbo}, {});
@@ -866,12 +849,12 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
     auto AllesLoeschen = [&](TTable& T) {
         TabelleOeffnen(T);
         TSuchBereich Bereich(T, T.IndexFieldNames(), Schluessel);
-        Loeschen(T, [] { return true; });
+        ZeilenLoeschen(T);
     };
     if (AlleStufen) {
         TabelleOeffnen(tblPZeilen);
         TSuchBereich Bereich(tblPZeilen, tblPZeilen.IndexFieldNames(), {Buchung});
-        Loeschen(tblPZeilen, [] { return true; });
+        ZeilenLoeschen(tblPZeilen);
     }
     {
         const QString Felder = tblPlanung.MasterFields();
@@ -887,7 +870,7 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
                 }
             }
         } Wieder{tblPlanung, Felder};
-        Loeschen(tblPlanung, [] { return true; });
+        ZeilenLoeschen(tblPlanung);
     }
     if (!PlanungImportLaeuft)
         AllesLoeschen(tblGzsMaterial);
@@ -898,7 +881,7 @@ bool TPlanSitzung::PlanungLeeren(bool AlleStufen)
     {
         TabelleOeffnen(tblBilder);
         TSuchBereich Bereich(tblBilder, tblBilder.IndexFieldNames(), {Buchung});
-        Loeschen(tblBilder, [] { return true; });
+        ZeilenLoeschen(tblBilder);
     }
     AllesLoeschen(tblBuchZus);
     SummenVeraltet = false;

@@ -14,6 +14,7 @@
 #include "plan/PlanZahnkreuz.h"
 #include "platform/engine/TTransactionScope.h"
 
+#include <functional>
 #include <utility>
 #include <QHash>
 
@@ -69,22 +70,6 @@ void Schreiben(TDataSet& T, const QString& Feld, const QString& Wert)
         F->SetAsString(ZKKuerzel(Wert));
 }
 
-// Every visible row that fits goes through the table's own delete.
-template <class Bedingung>
-int Loeschen(TDataSet& T, Bedingung Passt)
-{
-    int Geloescht = 0;
-    T.First();
-    while (!T.Eof()) {
-        if (Passt()) {
-            T.Delete();
-            ++Geloescht;
-        } else {
-            T.Next();
-        }
-    }
-    return Geloescht;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -231,7 +216,7 @@ struct TEingabe {
             P.Post();
         const QVariantList Schluessel{Z.GezeigteBuchung(), Stufe, Zahn};
         TLoserBereich Bereich(P, Schluessel, Schluessel);
-        return Loeschen(P, Passt);
+        return ZeilenLoeschen(P, Passt);
     }
     int EbeneLoeschen(int Stufe) const
     {
@@ -242,7 +227,7 @@ struct TEingabe {
             P.Post();
         const QVariantList Schluessel{Z.GezeigteBuchung(), Stufe};
         TLoserBereich Bereich(P, Schluessel, Schluessel);
-        return Loeschen(P, [] { return true; });
+        return ZeilenLoeschen(P);
     }
     // The laboratory code of the current plan record's symbol.
     QString SymbolKuerzel() const
@@ -784,30 +769,61 @@ void TPlanSitzung::edZK11BExit(const QString& Zelle)
 // ---------------------------------------------------------------------------
 // Pick lists
 
+namespace {
+
+// A pick list shows which cell it fills while it has the focus.
+void ListeBetreten(TPlanAnzeige& A, const QString& Zelle)
+{
+    A.Zahnkreuz.Markiert = Zelle;
+    A.Melden();
+}
+
+void ListeVerlassen(TPlanAnzeige& A, const QString& Zelle)
+{
+    if (A.Zahnkreuz.Markiert == Zelle)
+        A.Zahnkreuz.Markiert.clear();
+    A.Melden();
+}
+
+// After a list filled a cell the focus goes back to it, one step on.
+void ZelleWeiter(TPlanAnzeige& A, const QString& Zelle)
+{
+    A.Zahnkreuz.FokusZelle = Zelle;
+    A.Zahnkreuz.FokusSchritt = 1;
+    A.Melden();
+}
+
+// Enter in a pick list takes the entry as a double click does.
+TTastenErgebnis ListenTaste(int Key, const std::function<void()>& Uebernehmen)
+{
+    TTastenErgebnis R;
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Uebernehmen();
+        R.Verbraucht = true;
+    }
+    return R;
+}
+
+}  // namespace
+
 void TPlanSitzung::grdPlanungenEnter()
 {
-    Anzeige.Zahnkreuz.Markiert = ZKPlanungsZelle;
-    Anzeige.Melden();
+    ListeBetreten(Anzeige, ZKPlanungsZelle);
 }
 
 void TPlanSitzung::grdPlanungenExit()
 {
-    if (Anzeige.Zahnkreuz.Markiert == ZKPlanungsZelle)
-        Anzeige.Zahnkreuz.Markiert.clear();
-    Anzeige.Melden();
+    ListeVerlassen(Anzeige, ZKPlanungsZelle);
 }
 
 void TPlanSitzung::grdBefundEnter()
 {
-    Anzeige.Zahnkreuz.Markiert = ZKBefundZelle;
-    Anzeige.Melden();
+    ListeBetreten(Anzeige, ZKBefundZelle);
 }
 
 void TPlanSitzung::grdBefundExit()
 {
-    if (Anzeige.Zahnkreuz.Markiert == ZKBefundZelle)
-        Anzeige.Zahnkreuz.Markiert.clear();
-    Anzeige.Melden();
+    ListeVerlassen(Anzeige, ZKBefundZelle);
 }
 
 void TPlanSitzung::grdPlanungenDblClick()
@@ -841,9 +857,7 @@ void TPlanSitzung::grdPlanungenDblClick()
     }
     ZahnkreuzPraxisKuerzel();
     E.Posten();
-    Anzeige.Zahnkreuz.FokusZelle = Zelle;
-    Anzeige.Zahnkreuz.FokusSchritt = 1;
-    Anzeige.Melden();
+    ZelleWeiter(Anzeige, Zelle);
 }
 
 void TPlanSitzung::grdBefundDblClick()
@@ -855,29 +869,17 @@ void TPlanSitzung::grdBefundDblClick()
     const TEingabe E{*this};
     E.Setzen(E.Feld(ZKBefundZelle), KuerzelKleinschreiben(ListenText(tblBefundZK, "Export")));
     ZKGetippt = ZKBefundAusListe = true;
-    Anzeige.Zahnkreuz.FokusZelle = ZKBefundZelle;
-    Anzeige.Zahnkreuz.FokusSchritt = 1;
-    Anzeige.Melden();
+    ZelleWeiter(Anzeige, ZKBefundZelle);
 }
 
 TTastenErgebnis TPlanSitzung::grdPlanungenKeyDown(int Key)
 {
-    TTastenErgebnis R;
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        grdPlanungenDblClick();
-        R.Verbraucht = true;
-    }
-    return R;
+    return ListenTaste(Key, [this] { grdPlanungenDblClick(); });
 }
 
 TTastenErgebnis TPlanSitzung::grdBefundKeyDown(int Key)
 {
-    TTastenErgebnis R;
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        grdBefundDblClick();
-        R.Verbraucht = true;
-    }
-    return R;
+    return ListenTaste(Key, [this] { grdBefundDblClick(); });
 }
 
 // ---------------------------------------------------------------------------
