@@ -460,6 +460,8 @@ TEST_F(MaterialTest, KeysSearchImportAndClosingOfTheMaterialEditor)
     ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
     EXPECT_FALSE(F.close());
     EXPECT_TRUE(F.isVisible());
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Verworfen"));
+    EXPECT_EQ(F.S.tblARTUMS.State(), dsInsert);
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
     EXPECT_TRUE(F.close());
     EXPECT_EQ(Bezeichnung(8, "913"), QStringList{"Geändert"});
