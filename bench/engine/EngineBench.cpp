@@ -151,8 +151,10 @@ struct Fixture {
 
     void Fill(const char* File, int Count)
     {
-        FillWith(File, "INSERT INTO data VALUES(?,?,?,0,?,?,'2024-05-17',?,?,'Vollkeramikkrone',?,19.0,0,?,NULL)", Count,
-                 [](sqlite3_stmt* S, int i) {
+        // Dates spread over some five years, so no reader profits from one
+        // date repeated.
+        FillWith(File, "INSERT INTO data VALUES(?,?,?,0,?,?,date('2020-01-01', ?10),?,?,'Vollkeramikkrone',?,19.0,0,?,NULL)",
+                 Count, [](sqlite3_stmt* S, int i) {
                      std::string Kunde = "K" + std::to_string(i % Customers);
                      std::string Nummer = std::to_string(100000 + i);
                      std::string Name = "Zahnarztpraxis Dr. Mustermann " + std::to_string(i % 977);
@@ -166,6 +168,8 @@ struct Fixture {
                      sqlite3_bind_text(S, 7, Patient.c_str(), -1, SQLITE_TRANSIENT);
                      sqlite3_bind_double(S, 8, 100.0 + i % 1000);
                      sqlite3_bind_int(S, 9, i % 2);
+                     std::string Shift = "+" + std::to_string((i * 131) % 1900) + " days";
+                     sqlite3_bind_text(S, 10, Shift.c_str(), -1, SQLITE_TRANSIENT);
                  });
     }
 
@@ -317,9 +321,31 @@ private:
     std::vector<const TField*> Fields;
 };
 
+// Reads every field of the current row through Value(), as the row copies
+// and many screens do.
+class ValueReader {
+public:
+    explicit ValueReader(TDataSet& T)
+    {
+        for (int i = 0; i < T.FieldCount(); ++i)
+            Fields.push_back(&T.Fields(i));
+    }
+    void Read() const
+    {
+        for (const TField* F : Fields) {
+            QVariant V = F->Value();
+            benchmark::DoNotOptimize(V);
+        }
+    }
+
+private:
+    std::vector<const TField*> Fields;
+};
+
+template <class RowReader = FieldReader>
 int64_t ScanReading(TTable& T)
 {
-    FieldReader Reader(T);
+    RowReader Reader(T);
     int64_t N = 0;
     for (T.First(); !T.Eof(); T.Next()) {
         Reader.Read();
@@ -352,6 +378,13 @@ void Engine_ScanPrimaryIndex(benchmark::State& State)
     auto T = Shared().Open(QStringLiteral("BELEG.DB"));
     for (auto _ : State)
         benchmark::DoNotOptimize(ScanReading(*T));
+}
+
+void Engine_ScanPrimaryIndexByValue(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("BELEG.DB"));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ScanReading<ValueReader>(*T));
 }
 
 void Raw_ScanPrimaryIndex(benchmark::State& State)
@@ -434,12 +467,22 @@ void Raw_FindKey(benchmark::State& State)
 
 int AppendNumber = 900000;
 
+// A new voucher with every field filled, the date included; 45000 is the
+// 15th of March 2023, which the raw side binds as the engine stores it.
+constexpr double AppendDate = 45000.0;
+
+void EngineAppend(TTable& T)
+{
+    T.AppendRecord({QStringLiteral("NEU"), 1, QString::number(AppendNumber++), 0, QStringLiteral("A"), 1, AppendDate,
+                    QStringLiteral("Zahnarztpraxis Dr. Mustermann"), QStringLiteral("Patient 4711"),
+                    QStringLiteral("Vollkeramikkrone"), 1234.5, 19.0, false, 0, QStringLiteral("Neu angelegt")});
+}
+
 void Engine_AppendPost(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"));
     for (auto _ : State)
-        T->AppendRecord({QStringLiteral("NEU"), 1, QString::number(AppendNumber++), 0, QStringLiteral("A"), 1, QVariant(),
-                         QStringLiteral("Name")});
+        EngineAppend(*T);
 }
 
 void RawInsert(sqlite3_stmt* S)
@@ -451,12 +494,22 @@ void RawInsert(sqlite3_stmt* S)
     sqlite3_bind_int(S, 4, 0);
     sqlite3_bind_text(S, 5, "A", -1, SQLITE_STATIC);
     sqlite3_bind_int(S, 6, 1);
-    sqlite3_bind_text(S, 7, "Name", -1, SQLITE_STATIC);
+    sqlite3_bind_text(S, 7, "2023-03-15", -1, SQLITE_STATIC);
+    sqlite3_bind_text(S, 8, "Zahnarztpraxis Dr. Mustermann", -1, SQLITE_STATIC);
+    sqlite3_bind_text(S, 9, "Patient 4711", -1, SQLITE_STATIC);
+    sqlite3_bind_text(S, 10, "Vollkeramikkrone", -1, SQLITE_STATIC);
+    sqlite3_bind_double(S, 11, 1234.5);
+    sqlite3_bind_double(S, 12, 19.0);
+    sqlite3_bind_int(S, 13, 0);
+    sqlite3_bind_int(S, 14, 0);
+    sqlite3_bind_text(S, 15, "Neu angelegt", -1, SQLITE_STATIC);
     sqlite3_step(S);
     sqlite3_reset(S);
 }
 
-const char* InsertSql = "INSERT INTO data(Kunde, Typ, RG_Nummer, BelegSplit, AufNummer, Referenz, Name) VALUES(?,?,?,?,?,?,?)";
+const char* InsertSql = "INSERT INTO data(Kunde, Typ, RG_Nummer, BelegSplit, AufNummer, Referenz, BelegDatum, Name, "
+                        "Patient, Arbeitsart, Brutto, MwSt_Satz, Storno, AuftragErledigt, Notizen) "
+                        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 void Raw_AppendPost(benchmark::State& State)
 {
@@ -476,8 +529,7 @@ void Engine_Append10000InOneTransaction(benchmark::State& State)
     for (auto _ : State) {
         Shared().Db.StartTransaction();
         for (int i = 0; i < 10000; ++i)
-            T->AppendRecord({QStringLiteral("NEU"), 1, QString::number(AppendNumber++), 0, QStringLiteral("A"), 1,
-                             QVariant(), QStringLiteral("Name")});
+            EngineAppend(*T);
         Shared().Db.Commit();
     }
 }
@@ -715,6 +767,28 @@ void Engine_OpenFirst100(benchmark::State& State)
     OpenFirst(State, QStringLiteral("KLEIN.DB"));
 }
 
+// What a user meets at the start of the program: a session that has not
+// opened the file yet binds its database, opens the table, reads the first
+// row and closes again.
+void Engine_OpenFirst100FreshSession(benchmark::State& State)
+{
+    const QString Folder = Shared().Dir.path();
+    for (auto _ : State) {
+        TSession Session;
+        TDatabase Db(&Session);
+        Db.SetDatabaseName(QStringLiteral("Daruze"));
+        Db.SetDirectory(Folder);
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("KLEIN.DB"));
+        T.Open();
+        T.First();
+        QString K = T.FieldByName(QStringLiteral("Kunde")).AsString();
+        benchmark::DoNotOptimize(K);
+        T.Close();
+    }
+}
+
 // The file opened anew, the first row in key order read, the file closed.
 void Raw_OpenFirst100(benchmark::State& State)
 {
@@ -735,6 +809,7 @@ void Raw_OpenFirst100(benchmark::State& State)
 
 // Reads first, on the table as filled; the writes after them add rows.
 BENCHMARK(Engine_ScanPrimaryIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_ScanPrimaryIndexByValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_ScanPrimaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_ScanSecondaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_ScanSecondaryIndex)->Unit(benchmark::kMillisecond);
@@ -754,13 +829,17 @@ BENCHMARK(Engine_MasterDetailWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_MasterDetailWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_OpenFirst100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_OpenFirst100FreshSession)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_EditPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_EditPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_AppendPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_AppendPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond);
+// Writes wait for the disk's flush and for locks: they are timed by the wall
+// clock, and run long enough that a commit's spread evens out over the
+// iterations (CI's short default gives a handful, and runs then disagree).
+BENCHMARK(Engine_EditPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.4);
+BENCHMARK(Raw_EditPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.4);
+BENCHMARK(Engine_AppendPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.4);
+BENCHMARK(Raw_AppendPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.4);
+BENCHMARK(Engine_Append10000InOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 }  // namespace
 
@@ -768,6 +847,9 @@ int main(int argc, char** argv)
 {
     return bench::RunRatioBenchmarks(argc, argv, 3, [] { Shared(); }, {
         {"full scan in primary order, reading every field", "Engine_ScanPrimaryIndex", "Raw_ScanPrimaryIndex", 2.0},
+        {"full scan reading every field through Value()", "Engine_ScanPrimaryIndexByValue", "Raw_ScanPrimaryIndex", 2.4},
+        {"Value() against the typed accessors (engine against itself)", "Engine_ScanPrimaryIndexByValue",
+         "Engine_ScanPrimaryIndex", 1.2},
         {"scan in a secondary order, reading every field", "Engine_ScanSecondaryIndex", "Raw_ScanSecondaryIndex", 1.5},
         {"range walk of 100 rows, reading every field", "Engine_RangeWalk", "Raw_RangeWalk", 1.5},
         {"FindKey on a two-field key, reading the row", "Engine_FindKey", "Raw_FindKey", 2.0},
@@ -782,6 +864,8 @@ int main(int argc, char** argv)
         // The engine's open also takes the table's lock file and checks the
         // file's recorded name and layout, which the raw side does not do.
         {"Open+First of a 100-row table", "Engine_OpenFirst100", "Raw_OpenFirst100", 2.5},
-        {"Open+First, 200,000 against 100 rows", "Engine_OpenFirst200000", "Engine_OpenFirst100", 2.0},
+        {"Open+First of a 100-row table in a fresh session", "Engine_OpenFirst100FreshSession", "Raw_OpenFirst100", 2.5},
+        {"Open+First, 200,000 against 100 rows (engine against itself)", "Engine_OpenFirst200000", "Engine_OpenFirst100",
+         2.0},
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The ratio gate every benchmark shares. Each case runs as a pair (our code
-// against the plainest equivalent); the reporter keeps the CPU time of the
-// fastest repetition of each, since load on a shared machine only ever slows a
-// run down, and CheckRatios prints every ratio with its goal.
+// against the plainest equivalent); the reporter keeps the time of the fastest
+// repetition of each, since load on a shared machine only ever slows a run
+// down, and CheckRatios prints every ratio with its goal. The time is CPU time,
+// except for a case registered with UseRealTime(): a write that waits for the
+// disk or for a lock is timed by the wall clock, as the user waits for it.
 //
 // A ratio above its goal is reported but does not fail: a loaded or different
 // machine moves ratios around their goal. Only a ratio beyond three times its
@@ -23,7 +25,7 @@ constexpr double FailFactor = 3.0;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Times;  // CPU time per iteration, in the benchmark's unit
+    std::map<std::string, double> Times;  // time per iteration in nanoseconds
 
     // Plain text: the log of a CI run is read as text, not on a terminal.
     RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -33,7 +35,8 @@ public:
         for (const Run& R : Runs) {
             if (R.run_type != Run::RT_Iteration || R.error_occurred)
                 continue;
-            const double Time = R.GetAdjustedCPUTime() * UnitScale(R.time_unit);
+            const bool WallClock = R.run_name.time_type == "real_time";
+            const double Time = (WallClock ? R.GetAdjustedRealTime() : R.GetAdjustedCPUTime()) * UnitScale(R.time_unit);
             auto [It, New] = Times.emplace(R.run_name.function_name, Time);
             if (!New)
                 It->second = std::min(It->second, Time);

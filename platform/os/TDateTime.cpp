@@ -2,12 +2,30 @@
 #include "platform/os/Exception.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
 #include <optional>
 
 namespace {
 
 constexpr double MSecsPerDay = 86400000.0;
+
+// Every local date and time made from a stored value goes through the C
+// library's time-zone rules. Without TZ in the environment the library
+// checks /etc/localtime anew on every conversion (a system call each), which
+// made a date read through a field's Value() ten times slower than the rest
+// of its row. Naming the same file in TZ keeps the zone the system has and
+// lets the library keep the rules it read. Set while the library loads,
+// before any thread of ours runs.
+struct LocalZoneRulesKept {
+    LocalZoneRulesKept()
+    {
+        if (!std::getenv("TZ"))
+            setenv("TZ", ":/etc/localtime", 0);
+    }
+} KeepLocalZoneRules;
 
 std::optional<TDateTime> FixedClock;
 
@@ -130,10 +148,24 @@ QTime ToQTime(TDateTime Value)
 
 QDateTime ToQDateTime(TDateTime Value)
 {
+    // A local date and time costs the zone rules' lookup each time it is
+    // made; the dates of a table repeat (vouchers of one day, bookings of
+    // one week), so the last ones made are kept, per thread.
+    struct Made {
+        TDateTime Value = 0;
+        QDateTime Result;
+    };
+    thread_local std::array<Made, 1024> Recent;
+    uint64_t Bits = 0;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    Made& Slot = Recent[((Bits >> 32) ^ Bits ^ (Bits >> 45)) & (Recent.size() - 1)];
+    if (Slot.Value == Value && Slot.Result.isValid())
+        return Slot.Result;
     qint64 D, Ms;
     Split(Value, D, Ms);
-    return QDateTime(QDate::fromJulianDay(D + DateDelta),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(Ms)));
+    Slot.Result = QDateTime(QDate::fromJulianDay(D + DateDelta), QTime::fromMSecsSinceStartOfDay(static_cast<int>(Ms)));
+    Slot.Value = Value;
+    return Slot.Result;
 }
 
 TDateTime FromQDate(const QDate& Value)

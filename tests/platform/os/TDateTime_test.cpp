@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(TDateTime, CountsDaysFromTheEpoch)
 {
     struct Case { int Y, M, D; double Value; };
@@ -44,4 +46,20 @@ TEST(TDateTime, DayOfWeekCountsFromSunday)
     EXPECT_EQ(DayOfWeek(0), 7);                            // 30.12.1899 was a Saturday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);     // Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 14) + 0.75), 2);
+}
+
+// Local dates made from stored values are kept for reuse; values that share
+// a place in that store must still each give their own date and time.
+TEST(TDateTime, LocalDateTimesStayRightWhenManyValuesAreMadeAgain)
+{
+    std::vector<TDateTime> Values;
+    for (int i = 0; i < 5000; ++i)
+        Values.push_back(EncodeDate(1990 + i % 40, 1 + i % 12, 1 + i % 28) + (i % 7) / 24.0);
+    for (int Round = 0; Round < 2; ++Round)
+        for (TDateTime V : Values) {
+            int Y, M, D, H, N, S, Z;
+            DecodeDate(V, Y, M, D);
+            DecodeTime(V, H, N, S, Z);
+            ASSERT_EQ(ToQDateTime(V), QDateTime(QDate(Y, M, D), QTime(H, N, S, Z))) << V;
+        }
 }
