@@ -253,9 +253,9 @@ void TfrmGzs::KopfAnwenden()
     // Panel4 lies over the header; the moved controls are brought above it.
     if (A.Panel4Vorn && A.Panel4.Visible) {
         Panel4->raise();
-        // The level choice stays reachable over the findings panel.
+        // The level choice and the sums button stay reachable over the findings panel.
         for (QWidget* W : std::initializer_list<QWidget*>{edPatientenName, Label2, cbKasse, cbBonus, edKasse,
-                                                          btnFestkosten, cbPlanungNr})
+                                                          btnFestkosten, cbPlanungNr, btnSumme})
             W->raise();
     }
     if (A.cbPlanungNrWeiter) {
