@@ -486,6 +486,11 @@ void TPlanSitzung::PraxisZeilenSpeichern()
     if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 1) {
         if (!Bearbeitet(tblBuchung))
             tblBuchung.Edit();
+        // The plan search shows a typical work by its chart picture. The
+        // schematic chart is never active in this program, so its field
+        // keeps what it holds.
+        if (Schema && Schema->Active())
+            tblBuchung.FieldByName(QStringLiteral("ZahnschemaPhoto")).SetValue(SchemaBild());
         tblBuchung.FieldByName(QStringLiteral("GrafikVorhanden")).SetAsBoolean(true);
         tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QString());
         tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).Clear();

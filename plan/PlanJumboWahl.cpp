@@ -54,7 +54,8 @@ void TPlanSitzung::JumboWaehlen()
         if (!Fenster || !AufPlanung)
             return;
         Fenster->setGeometry(JumboAuswahlLage(Zeilen, Anzeige.SymbolLeisteRechtsOben, SymbolRecNo,
-                                              Anzeige.SymbolKnopfHoehe, Fenster->width(), Anzeige.PlanUnten));
+                                              Anzeige.SymbolKnopfHoehe, Fenster->width(), Anzeige.PlanUnten,
+                                              Fenster->ZeilenHoehe(), Fenster->Rahmen()));
     });
     if (Ergebnis == mrOk)
         Merk = T.RecNo();

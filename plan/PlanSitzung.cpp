@@ -302,6 +302,19 @@ void TPlanSitzung::BehandlerZeileAnordnen()
     Anzeige.lblBehandler.Visible = Sichtbar;
 }
 
+void TPlanSitzung::luBehandlerCloseUp(const QString& Nummer)
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    TField& Feld = tblBuchung.FieldByName(QStringLiteral("BehandlerNr"));
+    if (Feld.AsString() == Nummer)
+        return;
+    if (tblBuchung.State() != dsEdit && tblBuchung.State() != dsInsert)
+        tblBuchung.Edit();
+    Feld.SetAsString(Nummer);
+    Anzeige.Melden();
+}
+
 TPlanSeite TPlanSitzung::StartSeiteSetzen()
 {
     const int Start = frmMain ? ParamInt(frmMain->tblParam, "GZSStartseite") : 0;

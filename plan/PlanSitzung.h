@@ -310,6 +310,8 @@ public:
     virtual void LaborWechseln(const QString& Labor);
     virtual void luLaborCloseUp();
     virtual void btnLaborBearbeitenClick();
+    // The treating dentist chosen in luBehandler goes into the booking.
+    void luBehandlerCloseUp(const QString& Nummer);
     // Reopens the catalogue after its database was switched; false on any error.
     virtual bool KatalogTabellenOeffnen(bool DialogNeu);
     // The per-tooth planning dialog while one exists; it reads the catalogue

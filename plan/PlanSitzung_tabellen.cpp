@@ -200,6 +200,7 @@ void TPlanSitzung::ConnectEvents()
     tblPlanung.OnCalcFields = [this](TDataSet& D) { tblPlanungCalcFields(D); };
     tblPlanungOK.OnCalcFields = [this](TDataSet& D) { tblPlanungOKCalcFields(D); };
     tblPlanungUK.OnCalcFields = [this](TDataSet& D) { tblPlanungUKCalcFields(D); };
+    dsPlanung.OnDataChange = [this](TDataSource&, const TField*) { dsPlanungDataChange(); };
     tblJumbo.OnCalcFields = [this](TDataSet& D) { tblJumboCalcFields(D); };
     tblTmpJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };
     tblSuchJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };
@@ -231,8 +232,12 @@ void TPlanSitzung::SetUpCalculatedFields()
 {
     if (FieldsDeclared)
         return;
-    for (TTable* Table : {&tblJumbo, &tblTmpJumbo, &tblSuchJumbo, &tblTmpJumZeil, &tblSpanne, &tblPRV})
+    for (TTable* Table : {&tblJumbo, &tblTmpJumbo, &tblSuchJumbo, &tblTmpJumZeil, &tblSpanne, &tblPRV, &tblPlanungOK,
+                          &tblPlanungUK})
         DeclareTableFields(*Table);
+    // The jaw grids name each record's jumbo.
+    for (TTable* Table : {&tblPlanungOK, &tblPlanungUK})
+        Table->AddCalcField(QStringLiteral("JumboBezeichnung"), ftString, 60);
     tblPRV.AddCalcField(QStringLiteral("Festzuschuss"), ftFloat);
     tblJumbo.AddCalcField(QStringLiteral("KoTr"), ftInteger);
     for (TTable* Table : {&tblTmpJumbo, &tblSuchJumbo}) {

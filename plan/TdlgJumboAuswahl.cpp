@@ -2,6 +2,7 @@
 
 #include "platform/engine/TDataSet.h"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
@@ -15,10 +16,20 @@ TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
     VerborgeneGrau([](const TDataSet& Jumbo) { return AusblendMarke(Jumbo); });
 }
 
-QRect JumboAuswahlLage(int Zeilen, const QPoint& LeisteRechtsOben, int SymbolRecNo, int KnopfHoehe, int Breite,
-                       int PlanUnten)
+int TdlgJumboAuswahl::ZeilenHoehe() const
 {
-    const int Hoehe = 16 * Zeilen + 30;
+    return DBGrid1->verticalHeader()->defaultSectionSize();
+}
+
+int TdlgJumboAuswahl::Rahmen() const
+{
+    return DBGrid1->horizontalHeader()->sizeHint().height() + 2 * DBGrid1->frameWidth();
+}
+
+QRect JumboAuswahlLage(int Zeilen, const QPoint& LeisteRechtsOben, int SymbolRecNo, int KnopfHoehe, int Breite,
+                       int PlanUnten, int ZeilenHoehe, int Rahmen)
+{
+    const int Hoehe = ZeilenHoehe * Zeilen + Rahmen;
     int Oben = LeisteRechtsOben.y() + (SymbolRecNo - 1) * KnopfHoehe;
     if (Oben + Hoehe > PlanUnten)
         Oben = PlanUnten - Hoehe;

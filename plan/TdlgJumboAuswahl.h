@@ -11,11 +11,16 @@ class TDataSource;
 class TdlgJumboAuswahl : public TAuswahlListe {
 public:
     explicit TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner = nullptr);
+    // The height of one row of the list and of everything around the rows
+    // (title row and frame), in this window's font.
+    int ZeilenHoehe() const;
+    int Rahmen() const;
 };
 
-// Where the list stands beside the symbol bar of the tab "Planung": 16
-// pixels a row plus 30 high, its top left at the bar's right edge on the
-// row of the current symbol (LeisteRechtsOben: the bar's top right corner on
-// the screen), moved up so that it ends no lower than the plan screen.
+// Where the list stands beside the symbol bar of the tab "Planung": high
+// enough for every row (ZeilenHoehe a row plus Rahmen; the classic fonts
+// gave 16 and 30), its top left at the bar's right edge on the row of the
+// current symbol (LeisteRechtsOben: the bar's top right corner on the
+// screen), moved up so that it ends no lower than the plan screen.
 QRect JumboAuswahlLage(int Zeilen, const QPoint& LeisteRechtsOben, int SymbolRecNo, int KnopfHoehe, int Breite,
-                       int PlanUnten);
+                       int PlanUnten, int ZeilenHoehe = 16, int Rahmen = 30);

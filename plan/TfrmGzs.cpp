@@ -139,10 +139,9 @@ void TfrmGzs::BuildControls()
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
     KopfBauen();
+    Kopf->setSpacing(0);
     Kopf->addWidget(Panel1);
-    for (QWidget* W : std::initializer_list<QWidget*>{edKunde, btnSumme, chbRendered})
-        Kopf->addWidget(W);
-    Kopf->addStretch();
+    Kopf->addWidget(edKunde);
 
     btnImport = Button(this, "btnImport", QStringLiteral("&Import"));
     btnNeuePlanung = Button(this, "btnNeuePlanung", QStringLiteral("&Neu"));
@@ -159,14 +158,12 @@ void TfrmGzs::BuildControls()
     btnOberkiefer = Button(this, "btnOberkiefer", QStringLiteral("&Oberkiefer"));
     btnUnterKiefer = Button(this, "btnUnterKiefer", QStringLiteral("&Unterkiefer"));
     btn3D = Button(this, "btn3D", QStringLiteral("&3D"));
-    // Undo runs from the tooth menu and Alt+Backspace; the button stays hidden.
     btnUndo = Button(this, "btnUndo", QString());
     od = new TOpenDialog(this);
 
     TPlanAnzeige& A = Sitzung->Anzeige;
     A.btnRGTEST.Visible = false;
     A.btnImport.Visible = false;
-    A.btnUndo.Visible = false;
     A.btnUndo.Enabled = false;
     A.btnUndo.Hint = QStringLiteral("Letzte Änderung in der Planung rückgänging machen");
     A.btnSenden.Hint = QStringLiteral("Belege / PatientenInfo / Zahnkreuz versenden");
@@ -219,6 +216,16 @@ void TfrmGzs::BuildControls()
         Panel->SetTextAlignment(Feld.Alignment);
         Panel->SetText(QString::fromUtf8(Feld.Text));
     }
+    // "Benutzer" filled its 54 pixels in the classic small font; a larger
+    // desktop font gets a smaller one for this panel, so the word stays whole.
+    if (TJXSBPanel* Benutzer = StatusBar1->Panels()->Items(2)) {
+        QFont Schrift = StatusBar1->font();
+        const int Platz = Benutzer->Width() - 2 * 2 - 2 * 2;  // text indent and bevel on both sides
+        while (QFontMetrics(Schrift).horizontalAdvance(Benutzer->Text()) > Platz && Schrift.pointSizeF() > 6)
+            Schrift.setPointSizeF(Schrift.pointSizeF() - 0.5);
+        Benutzer->SetParentFont(false);
+        Benutzer->SetFont(Schrift);
+    }
     StatusBar1->OnResize = [this](QObject*) { StatusBar1Resize(); };
     // The voucher's user lies over panel 3.
     edBenutzer = Named(new T_DBEdit(StatusBar1), "edBenutzer");
@@ -268,6 +275,7 @@ void TfrmGzs::BuildControls()
     BilderBauen();
     ZahnkreuzBauen();
     KommandosBauen();
+    PlanungBauen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
@@ -428,6 +436,7 @@ void TfrmGzs::Anwenden()
     chbRendered->setChecked(A.chbRendered.Checked);
     edBenutzer->setVisible(A.edBenutzer.Visible);
     ZahnSchemaPhoto->setFixedSize(A.SchemaBreite, A.SchemaHoehe);
+    PlanungAnwenden();
     cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
     cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
     for (int i = 0; i < PlanSeitenAnzahl; ++i)
@@ -530,8 +539,35 @@ void TfrmGzs::resizeEvent(QResizeEvent* Event)
     FormResize();
 }
 
+void TfrmGzs::changeEvent(QEvent* Event)
+{
+    TForm::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange)
+        HostFensterFolgen();
+}
+
+// Only a host window that was on the screen comes back: the host stays
+// hidden unless its start showed it.
+void TfrmGzs::HostFensterFolgen()
+{
+    if (!frmMain)
+        return;
+    if (isMinimized()) {
+        if (frmMain->isVisible()) {
+            frmMain->hide();
+            HostVersteckt = true;
+        }
+    } else if (HostVersteckt) {
+        HostVersteckt = false;
+        frmMain->setAttribute(Qt::WA_ShowWithoutActivating);
+        frmMain->show();
+        raise();
+    }
+}
+
 void TfrmGzs::FormResize()
 {
+    HostFensterFolgen();
     if (isMinimized())
         return;
     Sitzung->GroesseAnpassen(width(), height());

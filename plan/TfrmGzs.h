@@ -36,6 +36,7 @@ class TDBGrid;
 class T_DBMemo;
 class QSlider;
 class QTimer;
+class T_DBEditButton;
 
 class TfrmGzs : public TForm {
 public:
@@ -165,6 +166,22 @@ public:
     // The price mirror over the lower plan's positions grid (plan/PlanPreisspiegel.cpp).
     void btnPreisspiegelClick();
 
+    // ---- The rest of the tab "Planung" (plan/TfrmGzs_planung.cpp): the
+    // chart's column with the buttons under the chart and the jaw plans
+    // under it (Panel8, narrow screens), the jaw plans beside the chart
+    // (Panel20, wide screens), the kind of work, the treating dentist, the
+    // laboratory addresses' button and the automatic statutory reference.
+    QWidget* pnlSchema;
+    QWidget* Panel8;
+    QWidget* Panel20;
+    TDBGrid *grdPlanungOK, *grdPlanungUK, *grdPlanungOK1, *grdPlanungUK1;
+    QCheckBox* chbKPREF;
+    T_DBEditButton* luArbeitsart;
+    QLabel* lblArbeitsart;
+    QComboBox* luBehandler;
+    QLabel* lblBehandler;
+    QPushButton* btnLaborBearbeiten;
+
     // Status line: panel 1 takes what the other panels' 200 pixels leave.
     void StatusBar1Resize();
 
@@ -228,6 +245,7 @@ protected:
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     bool event(QEvent* Event) override;
 
 private:
@@ -241,6 +259,10 @@ private:
     std::vector<std::pair<QWidget*, TControlZustand*>> KopfControls;
     void RegisterDialogs();
     void FormResize();
+    // A minimised plan screen takes the host window along off the screen
+    // and back.
+    void HostFensterFolgen();
+    bool HostVersteckt = false;
     void Handle(const std::function<void()>& Handler);
     void LeistenBauen();
     void LeistenAnwenden();
@@ -270,6 +292,9 @@ private:
             *puZKZahnLoeschen = nullptr, *puZKZahnkreuzLoeschen = nullptr, *puZKAbrechnung = nullptr,
             *puZKAbrechnungStrich = nullptr, *cmZKPlanung = nullptr, *cmZKBefund = nullptr;
     void VideoKnoepfeAnordnen();
+    void PlanungBauen();
+    void PlanungAnwenden();
+    void SchemaSpalteAnordnen();
     qint64 TextImageSchluessel = 0;
 
     std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;

@@ -37,6 +37,7 @@ QLabel* Beschriftung(QWidget* Parent, const char* Name, const QString& Text, int
 {
     auto* L = Benannt(new QLabel(Text, Parent), Name);
     L->move(X, Y);
+    L->adjustSize();
     return L;
 }
 
@@ -120,14 +121,16 @@ void TfrmGzs::KopfBauen()
     btnFestkosten->setGeometry(Links + 4, A.edPraxis.Top + 24, 84, 21);
 
     gbKredit = Benannt(new QGroupBox(QStringLiteral("Finanzierung"), Panel1), "gbKredit");
-    gbKredit->setGeometry(Links, 262, 300, 34);
+    // The box's title takes its first line; the controls start under it.
+    const int KreditOben = std::max(10, gbKredit->fontMetrics().height() + 1);
+    gbKredit->setGeometry(Links, 262, 300, KreditOben + 21 + 3);
     luLaufzeit = Benannt(new QComboBox(gbKredit), "luLaufzeit");
-    luLaufzeit->setGeometry(Links + 4, 10, 110, 21);
+    luLaufzeit->setGeometry(Links + 4, KreditOben, 110, 21);
     stRate = Benannt(new QLabel(gbKredit), "stRate");
-    stRate->setGeometry(Links + 120, 12, 110, 17);
+    stRate->setGeometry(Links + 120, KreditOben + 2, 110, 17);
     stRate->setToolTip(QStringLiteral("Monatlich vom Patient zu zahlender Betrag"));
     btnKredit = Benannt(new QPushButton(QStringLiteral("..."), gbKredit), "btnKredit");
-    btnKredit->setGeometry(Links + 236, 10, 56, 21);
+    btnKredit->setGeometry(Links + 236, KreditOben, 56, 21);
     btnKredit->setToolTip(QStringLiteral("Finanzierungs-Daten bearbeiten"));
     cbKasse->setToolTip(QStringLiteral("Prozentualer Kassenanteil"));
     btnSumme->setToolTip(QStringLiteral("Beträge kalkulieren"));
@@ -250,9 +253,9 @@ void TfrmGzs::KopfAnwenden()
     // Panel4 lies over the header; the moved controls are brought above it.
     if (A.Panel4Vorn && A.Panel4.Visible) {
         Panel4->raise();
-        // The level choice stays reachable over the findings panel.
+        // The level choice and the sums button stay reachable over the findings panel.
         for (QWidget* W : std::initializer_list<QWidget*>{edPatientenName, Label2, cbKasse, cbBonus, edKasse,
-                                                          btnFestkosten, cbPlanungNr})
+                                                          btnFestkosten, cbPlanungNr, btnSumme})
             W->raise();
     }
     if (A.cbPlanungNrWeiter) {

@@ -106,7 +106,11 @@ bool TfrmGzs::BuchungsFlag(const char* Feld) const
 void TfrmGzs::KopfSchalterBauen()
 {
     TPlanAnzeige& A = Sitzung->Anzeige;
-    const int Links = 4, Feld = 94, Oben = 302;
+    const int Links = 4, Oben = std::max(302, gbKredit->geometry().bottom() + 5);
+    // The lookups start right of their longest label.
+    int Feld = 94;
+    for (const char* Text : {"Kostentr. Labor", "Kostentr. Praxis", "Krankenkasse", "Preisgruppe"})
+        Feld = std::max(Feld, Links + QLabel(QString::fromUtf8(Text)).sizeHint().width() + 6);
 
     // Cost bearers, insurer and price group below the financing.
     struct Lookup {
@@ -126,8 +130,9 @@ void TfrmGzs::KopfSchalterBauen()
     for (const Lookup& L : Lookups) {
         *L.L = Benannt(new QLabel(QString::fromUtf8(L.Text), Panel1), L.Label);
         (*L.L)->move(Links, Top + 3);
+        (*L.L)->adjustSize();
         *L.C = Benannt(new TKopfLookup(Panel1), L.Name);
-        (*L.C)->setGeometry(Feld, Top, L.Breite, 21);
+        (*L.C)->setGeometry(Feld, Top, L.Breite - (Feld - 94), 21);
         Top += 24;
     }
     luPreis->addItems(TKopfSchalter::PreisEintraege());
@@ -144,7 +149,7 @@ void TfrmGzs::KopfSchalterBauen()
     for (const Box& B : {Box{"chbFunktion", "Funktion", &chbFunktion}, Box{"chbAest", "Ästhetik", &chbAest},
                          Box{"chbWahlPos", "Wahlpos.", &chbWahlPos}}) {
         *B.B = Benannt(new QCheckBox(QString::fromUtf8(B.Text), Panel1), B.Name);
-        (*B.B)->setGeometry(Feld + 188, Top, 94, 21);
+        (*B.B)->setGeometry(94 + 188, Top, 94, 21);
         Top += 24;
     }
     // The billing boxes in the billing group.

@@ -210,7 +210,7 @@ void TfrmGzs::LeistenBauen()
         {&M.cmPosListe, Befehl(&TPlanSitzung::cmPosListeClick)},
         {&M.cmNotizen, Befehl(&TPlanSitzung::cmNotizenClick)},
         {&M.N2, {}},
-        {&M.btnTypischAdd, {}},
+        {&M.btnTypischAdd, Befehl(&TPlanSitzung::btnTypischAddClick)},
     };
     for (const auto& [Punkt, Handler] : Punkte) {
         QAction* Aktion = Punkt->Caption == QLatin1String("-") ? puZahn->addSeparator() : puZahn->addAction(Punkt->Caption);

@@ -139,6 +139,31 @@ TEST_F(SelectionFamilyTest, ThePickListsDrawHiddenCatalogueRowsGrey)
     }
 }
 
+// Sized by rows of the classic 16 pixels, the list showed three of four
+// jumbos; sized by its own rows it shows every row whole.
+TEST_F(SelectionFamilyTest, TheJumboListBesideTheSymbolBarShowsEveryRowWhole)
+{
+    CreateForm();
+    GzsDB->tblJumbo.SetFiltered(false);
+    GzsDB->tblJumbo.CancelRange();
+    ASSERT_GE(GzsDB->tblJumbo.RecordCount(), 4);
+    std::unique_ptr<TPlanDialog> Dialog = Form->Sitzung->Dialoge.Erzeugen(QStringLiteral("TdlgJumboAuswahl"));
+    auto* Liste = static_cast<TdlgJumboAuswahl*>(Dialog->Widget());
+    Liste->DBGrid1->setFont(RenderCheck::PinnedFont(14));
+    for (int Zeilen : {1, 4, 10}) {
+        SCOPED_TRACE(Zeilen);
+        Liste->setGeometry(JumboAuswahlLage(Zeilen, {300, 100}, 1, 28, Liste->width(), 2000, Liste->ZeilenHoehe(),
+                                            Liste->Rahmen()));
+        Liste->show();
+        QCoreApplication::processEvents();
+        TDBGrid& Grid = *Liste->DBGrid1;
+        const int Letzte = Zeilen - 1;
+        EXPECT_GE(Grid.viewport()->height(), Grid.rowViewportPosition(Letzte) + Grid.rowHeight(Letzte));
+        EXPECT_EQ(Liste->findChildren<QPushButton*>().size(), 0);
+    }
+    Liste->hide();
+}
+
 // ---------------------------------------------------------------------------
 // The one-click list
 

@@ -378,6 +378,36 @@ TEST_F(PlanBookingTest, OnlyPracticeLinesEnteredOrChangedByHandSurviveASaveAndLo
     EXPECT_EQ(Z.RecordCount(), 0);
 }
 
+TEST_F(PlanBookingTest, SavingATypicalWorkStoresTheChartsPictureAndDropsPatientAndVoucher)
+{
+    const struct {
+        const char* Name;
+        int TypischeArbeit;
+        bool Bild;
+    } Faelle[] = {{"typical work", 1, true}, {"patient's plan", 0, false}};
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Name);
+        Leeren("BUCHUNG.DB");
+        Buchung(30, Fall.TypischeArbeit);
+        S->tblBuchung.Refresh();
+        ASSERT_TRUE(S->tblBuchung.FindKey({30}));
+        ASSERT_TRUE(S->ZahnSchemaPhoto().GetActive());
+        S->PraxisZeilenSpeichern();
+        TTable B;
+        B.SetDatabaseName(QStringLiteral("Daruze"));
+        B.SetTableName(QStringLiteral("BUCHUNG.DB"));
+        B.Open();
+        ASSERT_TRUE(B.Locate(QStringLiteral("Buchungs-Nr"), 30, {}));
+        const QByteArray Bild = B.FieldByName(QStringLiteral("ZahnschemaPhoto")).Value().toByteArray();
+        EXPECT_EQ(!Bild.isEmpty(), Fall.Bild);
+        EXPECT_TRUE(B.FieldByName(QStringLiteral("Zahnschema")).IsNull());
+        EXPECT_EQ(B.FieldByName(QStringLiteral("GrafikVorhanden")).AsBoolean(), Fall.Bild);
+        EXPECT_EQ(B.FieldByName(QStringLiteral("PatientenName")).AsString().isEmpty(), Fall.Bild);
+        if (Fall.Bild)
+            EXPECT_EQ(Bild, S->SchemaBild());
+    }
+}
+
 // Another station holding BUCHUNG.DB in a write transaction until told.
 QUORBEL_CHILD_ENTRY(BookingWriteHolder)
 {

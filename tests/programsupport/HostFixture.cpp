@@ -155,6 +155,9 @@ void HostTest::TearDown()
 {
     Host.reset();
     frmMain = nullptr;
+    // The laboratory shown names the catalogue editors' captions program-wide;
+    // a test that showed one must not hand it to the next.
+    ActiveLabSuffix.clear();
     TSession::Default().RemoveAllPasswords();
     SettingsTest::TearDown();
 }
