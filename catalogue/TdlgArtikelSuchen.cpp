@@ -6,6 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/PlanDialoge.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
@@ -442,4 +443,14 @@ void TdlgZaArtikelSuchen::VorOK()
 {
     if (PraxisEditorListe)
         PraxisEditorListe(Liste());
+}
+
+void ArtikelSucheRegistrieren(TDialogFabrik& Fabrik)
+{
+    Fabrik.Registrieren(QStringLiteral("TdlgArtikelSuchen"), [] {
+        return std::make_unique<TFensterDialog<TdlgArtikelSuchen>>(std::make_unique<TdlgArtikelSuchen>());
+    });
+    Fabrik.Registrieren(QStringLiteral("TdlgZaArtikelSuchen"), [] {
+        return std::make_unique<TFensterDialog<TdlgZaArtikelSuchen>>(std::make_unique<TdlgZaArtikelSuchen>());
+    });
 }

@@ -108,5 +108,10 @@ protected:
     void VorOK() override;
 };
 
+class TDialogFabrik;
+// Both searches, under their class names, owned by the application as the
+// callers that open them by name expect.
+void ArtikelSucheRegistrieren(TDialogFabrik& Fabrik);
+
 extern TdlgArtikelSuchen* dlgArtikelSuchen;
 extern TdlgZaArtikelSuchen* dlgZaArtikelSuchen;

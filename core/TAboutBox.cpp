@@ -1,5 +1,6 @@
 #include "core/TAboutBox.h"
 
+#include "core/ExecutableName.h"
 #include "core/TSettings.h"
 #include "core/_InitBDE_.h"
 #include "lib/kalvorutil/controls/Label3D.h"
@@ -74,7 +75,7 @@ void TAboutBox::setVisible(bool Visible)
 
 void TAboutBox::FormShow()
 {
-    ProductName->SetCaption(QApplication::applicationDisplayName());
+    ProductName->SetCaption(EditionCaption());
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     // The 3D labels size themselves to their captions; the layout keeps that room.
     for (TLabel3D* Label : {ProductName, Label3D2}) {

@@ -35,8 +35,10 @@ void TfrmMain::ZeigeGZS()
     if (!frmGzs) {
         try {
             frmGzs = new TfrmGzs(this);
-        } catch (const std::exception&) {
-            throw Exception(QStringLiteral("Formularerstellung fehlgeschlagen!"));
+        } catch (const std::exception& Error) {
+            // The cause names the file or table that failed; without it the
+            // message leaves the user nothing to check.
+            throw Exception(QStringLiteral("Formularerstellung fehlgeschlagen!") + CR + CR + QString::fromUtf8(Error.what()));
         }
     }
     PreparePlanScreen();

@@ -13,7 +13,9 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
+#include "patients/TdlgBehandler.h"
 #include "plan/TOpenDialog.h"
+#include "plan/TdlgKredit.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/SysInfoSource.h"
@@ -375,9 +377,22 @@ TDialogFabrik& TfrmParameter::Dialoge()
 {
     if (PlanSitzung)
         return PlanSitzung->Dialoge;
-    if (!EigeneDialoge)
+    if (!EigeneDialoge) {
         EigeneDialoge = std::make_unique<TDialogFabrik>();
+        ParameterDialogeRegistrieren(*EigeneDialoge, this);
+    }
     return *EigeneDialoge;
+}
+
+void ParameterDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
+{
+    Fabrik.Registrieren(QStringLiteral("TdlgKredit"), [] {
+        return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(),
+                                                            [](TdlgKredit& D) { return D.ShowModal(); });
+    });
+    Fabrik.Registrieren(QStringLiteral("TdlgBehandler"), [Owner] {
+        return std::make_unique<TFensterDialog<TdlgBehandler>>(std::make_unique<TdlgBehandler>(Owner));
+    });
 }
 
 void TfrmParameter::btnBehandlerClick()

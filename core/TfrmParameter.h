@@ -57,6 +57,10 @@ enum class TSeitenSchritt {
     Schliessen,  // the dialog closes, saving or not
 };
 
+// The windows the parameter pages open by name (practitioners, credit terms),
+// for a factory of the plan screen or of the pages themselves.
+void ParameterDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner);
+
 class TfrmParameter : public TForm {
 public:
     explicit TfrmParameter(QWidget* Owner = nullptr);

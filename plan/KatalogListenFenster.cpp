@@ -1,5 +1,6 @@
 #include "plan/KatalogListenFenster.h"
 
+#include "catalogue/TdlgArtikelSuchen.h"
 #include "plan/PlanDialoge.h"
 #include "plan/TdlgGZSJumZeilAuswahl.h"
 #include "plan/TdlgPlanJumListe.h"
@@ -38,4 +39,5 @@ void KatalogListenRegistrieren(TDialogFabrik& Dialoge, QWidget* Owner)
         return std::make_unique<TFensterDialog<TdlgGZSJumZeilAuswahl>>(
             std::make_unique<TdlgGZSJumZeilAuswahl>(), [](TdlgGZSJumZeilAuswahl& D) { return D.ShowModal(); });
     });
+    ArtikelSucheRegistrieren(Dialoge);
 }

@@ -2,8 +2,8 @@
 // The windows that the plan logic opens, made through one factory keyed by
 // the window's class name. The form registers the real windows; tests
 // register scripted doubles that answer and move the rows the caller reads
-// afterwards. A class nobody registered gets a stand-in that only records the
-// call and answers Cancel, so a launcher works before its window exists.
+// afterwards. A class nobody registered raises an error naming it; only under a
+// test's scripted responder does a stand-in record the call and answer Cancel.
 #include <QString>
 #include <QStringList>
 #include <QWidget>

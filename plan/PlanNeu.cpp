@@ -7,6 +7,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "patients/PatientDatei.h"
 #include "patients/TdlgPatientDaten.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -322,8 +323,19 @@ void TPlanSitzung::PatientendatenZeigen()
     }
 
     TTable& Patient = Fenster->tblPatient;
-    if (Patient.IsEmpty() || Patient.FieldByName(QStringLiteral("PatNummer")).AsString().isEmpty())
+    if (Patient.IsEmpty())
         return;
+    if (Patient.FieldByName(QStringLiteral("PatNummer")).AsString().isEmpty()) {
+        // The plan keeps its patient by number only: a patient without one
+        // would leave the plan without patient and insurer, unseen until the
+        // HKP prints without them.
+        ShowMessage(QStringLiteral("Der Patient \"") +
+                    RecallPatientName(Patient.FieldByName(QStringLiteral("Name")).AsString(),
+                                      Patient.FieldByName(QStringLiteral("Vorname")).AsString()) +
+                    QStringLiteral("\" hat keine Patienten-Nummer und kann deshalb nicht in die Planung "
+                                   "übernommen werden."));
+        return;
+    }
     auto Feld = [&](const char* Name) -> const TField& { return Patient.FieldByName(QLatin1String(Name)); };
     bool Neurechnen = false;
     {

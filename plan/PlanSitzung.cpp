@@ -1,6 +1,7 @@
 // The plan session's lifecycle: creation, first activation, tab change, save,
 // close query, close and destroy, and the status bar.
 #include "plan/PlanSitzung.h"
+#include "plan/Werksdaten.h"
 
 #include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
@@ -141,7 +142,7 @@ void TPlanSitzung::ZahnFolgeFuellen()
 
 void TPlanSitzung::Erstellen()
 {
-    DatenordnerErgaenzen(Settings.DatenPfad, JoinPath(Settings.ProgramPath, QStringLiteral("data")));
+    DatenordnerErgaenzen(Settings.DatenPfad, WerksdatenOrdner());
     UndoLeeren();
     Anzeige.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
     ProthetikFreistellen = false;

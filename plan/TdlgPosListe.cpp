@@ -1,5 +1,6 @@
 #include "plan/TdlgPosListe.h"
 
+#include "catalogue/TdlgArtikelSuchen.h"
 #include "core/PrintReport.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -43,6 +44,11 @@ TPosListeZustand& PosListeZustand()
 
 TdlgPosListe::TdlgPosListe(QWidget* Owner, TDialogFabrik* Dialoge) : TForm(Owner), Fabrik(Dialoge)
 {
+    if (!Fabrik) {
+        EigeneFabrik = std::make_unique<TDialogFabrik>();
+        ArtikelSucheRegistrieren(*EigeneFabrik);
+        Fabrik = EigeneFabrik.get();
+    }
     setObjectName(QStringLiteral("dlgPosListe"));
     setWindowTitle(QStringLiteral("Positions-Jumbo-Liste"));
     SetKeyPreview(true);
@@ -204,12 +210,16 @@ void TdlgPosListe::cbListeChange()
     tblArtikel.SetRange({Liste}, {Liste});
 }
 
+// The search moves tblArtikel to the chosen article on OK.
 void TdlgPosListe::btnNummerClick()
 {
-    if (!Fabrik)
-        return;
     const QString Klasse = Praxis() ? QStringLiteral("TdlgZaArtikelSuchen") : QStringLiteral("TdlgArtikelSuchen");
-    if (Fabrik->Zeigen(Klasse) == mrOk && !tblArtikel.IsEmpty())
+    const int Filter = Praxis() || cbArtikelTyp->currentIndex() == 0 ? 1 : 7;
+    const int Ergebnis = Fabrik->Zeigen(Klasse, [this, Filter](TPlanDialog& Dialog) {
+        if (auto* Suche = DialogFenster<TArtikelSuchDialog>(Dialog))
+            Suche->Prepare(tblArtikel, PosListeZustand().ListenIndex, QString(), Filter);
+    });
+    if (Ergebnis == mrOk && !tblArtikel.IsEmpty())
         edNummer->setText(Feld(tblArtikel, "Nummer"));
 }
 

@@ -5,6 +5,8 @@
 #include "lib/jximports/controls/TForm.h"
 #include "platform/engine/TTable.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -22,7 +24,7 @@ TPosListeZustand& PosListeZustand();
 
 class TdlgPosListe : public TForm {
 public:
-    // Dialoge: where the article search is made; none leaves the button without effect.
+    // Dialoge: where the article search is made; without one the dialog makes its own.
     explicit TdlgPosListe(QWidget* Owner = nullptr, TDialogFabrik* Dialoge = nullptr);
     ~TdlgPosListe() override;
 
@@ -60,5 +62,6 @@ private:
     bool Praxis() const;
     void KostentraegerFuellen();
     void Drucken();
+    std::unique_ptr<TDialogFabrik> EigeneFabrik;
     TDialogFabrik* Fabrik;
 };

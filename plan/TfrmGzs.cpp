@@ -298,10 +298,7 @@ void TfrmGzs::RegisterDialogs()
             std::move(Fenster), [](TdlgJumboAuswahl& F) { return F.ShowModal(); });
     });
     LeistenDialogeRegistrieren();
-    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [] {
-        return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(),
-                                                            [](TdlgKredit& D) { return D.ShowModal(); });
-    });
+    ParameterDialogeRegistrieren(Sitzung->Dialoge, this);
     Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgOCJAuswahl"), [] {
         return std::make_unique<TFensterDialog<TdlgOCJAuswahl>>(
             std::make_unique<TdlgOCJAuswahl>(GzsDB ? &GzsDB->dsOCJ : nullptr),
@@ -322,9 +319,6 @@ void TfrmGzs::RegisterDialogs()
     Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmParameter"), [] {
         return std::make_unique<TFensterDialog<TfrmParameter>>(std::make_unique<TfrmParameter>(),
                                                                [](TfrmParameter& F) { return F.ShowModal(); });
-    });
-    Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgBehandler"), [this] {
-        return std::make_unique<TFensterDialog<TdlgBehandler>>(std::make_unique<TdlgBehandler>(this));
     });
     Sitzung->Dialoge.Registrieren(QStringLiteral("TLaborFrm"), [this] {
         return std::make_unique<TFensterDialog<TLaborFrm>>(std::make_unique<TLaborFrm>(this),

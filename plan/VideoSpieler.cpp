@@ -11,24 +11,60 @@
 #include <QVideoWidget>
 
 #include <climits>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
+// The decoder backend announces its codec list on the debug channel when it
+// loads, which lands on the console of every start; only that line is
+// dropped, anything else goes on to the handler before.
+class TBackendStumm {
+public:
+    TBackendStumm()
+    {
+        if (Tiefe()++ == 0)
+            Vorher() = qInstallMessageHandler(&Filtern);
+    }
+    ~TBackendStumm()
+    {
+        if (--Tiefe() == 0)
+            qInstallMessageHandler(Vorher());
+    }
+    TBackendStumm(const TBackendStumm&) = delete;
+    TBackendStumm& operator=(const TBackendStumm&) = delete;
+
+private:
+    // Nested guards keep the handler of the outermost one.
+    static int& Tiefe()
+    {
+        static int N = 0;
+        return N;
+    }
+    static QtMessageHandler& Vorher()
+    {
+        static QtMessageHandler H = nullptr;
+        return H;
+    }
+    static void Filtern(QtMsgType Typ, const QMessageLogContext& Kontext, const QString& Text)
+    {
+        if (Typ == QtDebugMsg && Text.startsWith(QLatin1String(">>>> listing codecs")))
+            return;
+        if (Vorher())
+            Vorher()(Typ, Kontext, Text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Typ, Kontext, Text)));
+    }
+};
+
 class TQtVideoSpieler : public TVideoSpieler {
 public:
-    explicit TQtVideoSpieler(QWidget* Bildschirm) : Schirm(Bildschirm)
-    {
-        QObject::connect(&Spieler, &QMediaPlayer::playbackStateChanged, &Spieler, [this] { Gemeldet(); });
-        QObject::connect(&Spieler, &QMediaPlayer::mediaStatusChanged, &Spieler, [this](QMediaPlayer::MediaStatus S) {
-            if (S == QMediaPlayer::EndOfMedia)
-                AmEnde = true;
-            Gemeldet();
-        });
-    }
+    explicit TQtVideoSpieler(QWidget* Bildschirm) : Schirm(Bildschirm) {}
     ~TQtVideoSpieler() override
     {
         Schliessend = true;
-        Spieler.stop();
+        if (P)
+            P->stop();
     }
 
     void Open() override
@@ -36,20 +72,21 @@ public:
         // The video surface comes with the first video, so a screen that
         // plays nothing carries none.
         if (!Anzeige) {
+            const TBackendStumm Stumm;
             Anzeige = new QVideoWidget(Schirm);
             Anzeige->setObjectName(QStringLiteral("MediaPlayer1Anzeige"));
             Anzeige->hide();
-            Spieler.setVideoOutput(Anzeige);
+            Spieler().setVideoOutput(Anzeige);
         }
         AmEnde = false;
         Offen = true;
-        Spieler.setSource(QUrl::fromLocalFile(FileName));
+        Spieler().setSource(QUrl::fromLocalFile(FileName));
         // Wait, bounded, until the file is loaded or refused.
         QEventLoop Schleife;
         QTimer Frist;
         Frist.setSingleShot(true);
         QObject::connect(&Frist, &QTimer::timeout, &Schleife, &QEventLoop::quit);
-        QObject::connect(&Spieler, &QMediaPlayer::mediaStatusChanged, &Schleife, [&] {
+        QObject::connect(P.get(), &QMediaPlayer::mediaStatusChanged, &Schleife, [&] {
             if (Geladen())
                 Schleife.quit();
         });
@@ -65,8 +102,10 @@ public:
         AmEnde = false;
         Schliessend = true;
         Offen = false;
-        Spieler.stop();
-        Spieler.setSource(QUrl());
+        if (P) {
+            P->stop();
+            P->setSource(QUrl());
+        }
         if (Anzeige)
             Anzeige->hide();
         Schliessend = false;
@@ -74,19 +113,19 @@ public:
     void Play() override
     {
         AmEnde = false;
-        Spieler.play();
+        Spieler().play();
     }
-    void Stop() override { Spieler.stop(); }
+    void Stop() override { Spieler().stop(); }
     void Rewind() override
     {
         AmEnde = false;
-        Spieler.setPosition(0);
+        Spieler().setPosition(0);
     }
     int Mode() const override
     {
         if (!Offen)
             return mpNichtBereit;
-        switch (Spieler.playbackState()) {
+        switch (P->playbackState()) {
         case QMediaPlayer::PlayingState:
             return mpWiedergabe;
         case QMediaPlayer::PausedState:
@@ -94,7 +133,7 @@ public:
         default:
             break;
         }
-        switch (Spieler.mediaStatus()) {
+        switch (P->mediaStatus()) {
         case QMediaPlayer::NoMedia:
         case QMediaPlayer::InvalidMedia:
             return mpNichtBereit;
@@ -104,13 +143,13 @@ public:
             return mpStop;
         }
     }
-    qint64 Position() const override { return AmEnde ? TrackLength() : Spieler.position(); }
+    qint64 Position() const override { return AmEnde ? TrackLength() : P ? P->position() : 0; }
     void SetPosition(qint64 Wert) override
     {
         AmEnde = false;
-        Spieler.setPosition(Wert);
+        Spieler().setPosition(Wert);
     }
-    qint64 TrackLength() const override { return Spieler.duration(); }
+    qint64 TrackLength() const override { return P ? P->duration() : 0; }
     void SetDisplayRect(const TAnzeigeRechteck& R) override
     {
         if (!Anzeige)
@@ -127,7 +166,7 @@ public:
 private:
     bool Geladen() const
     {
-        const auto S = Spieler.mediaStatus();
+        const auto S = P->mediaStatus();
         return S != QMediaPlayer::LoadingMedia && S != QMediaPlayer::NoMedia;
     }
     void Gemeldet()
@@ -136,7 +175,25 @@ private:
             Melden();
     }
 
-    QMediaPlayer Spieler;
+    // Made at the first video: the media backend loads with it, and a
+    // screen that plays nothing needs none.
+    QMediaPlayer& Spieler()
+    {
+        if (!P) {
+            const TBackendStumm Stumm;
+            P = std::make_unique<QMediaPlayer>();
+            QObject::connect(P.get(), &QMediaPlayer::playbackStateChanged, P.get(), [this] { Gemeldet(); });
+            QObject::connect(P.get(), &QMediaPlayer::mediaStatusChanged, P.get(),
+                             [this](QMediaPlayer::MediaStatus S) {
+                                 if (S == QMediaPlayer::EndOfMedia)
+                                     AmEnde = true;
+                                 Gemeldet();
+                             });
+        }
+        return *P;
+    }
+
+    std::unique_ptr<QMediaPlayer> P;
     QPointer<QWidget> Schirm;
     QPointer<QVideoWidget> Anzeige;
     bool Offen = false;

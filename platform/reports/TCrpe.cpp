@@ -1,7 +1,9 @@
 #include "platform/reports/TCrpe.h"
 
 #include "platform/os/FileNames.h"
+#include "platform/os/Exception.h"
 #include "platform/reports/EReportError.h"
+#include "platform/reports/PdfFilePrinter.h"
 #include "platform/reports/ReportFormat.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRtf.h"
@@ -207,6 +209,10 @@ int TCrpe::GetReportDisplayPage() const
 void TCrpe::SelectPrinter(const QString& Name)
 {
     PrinterName = Name.isEmpty() ? QPrinterInfo::defaultPrinterName() : Name;
+    // With no printer installed the system names no default; the PDF-file
+    // printer is then the one there is.
+    if (PrinterName.isEmpty())
+        PrinterName = PdfFilePrinterName();
 }
 
 void TCrpe::PrintWindow()
@@ -240,9 +246,15 @@ void TCrpe::ZoomFitBothSides()
 void TCrpe::PrintPages()
 {
     QPrinter Printer(QPrinter::HighResolution);
-    if (!PrinterOutputFile.isEmpty()) {
+    QString PdfFile = PrinterOutputFile;
+    if (PdfFile.isEmpty() && IsPdfFilePrinter(PrinterName)) {
+        PdfFile = AskPdfFileName(QFileInfo(ReportName).completeBaseName() + QStringLiteral(".pdf"));
+        if (PdfFile.isEmpty())
+            throw EAbort(QStringLiteral("Der Druck wurde abgebrochen."));
+    }
+    if (!PdfFile.isEmpty()) {
         Printer.setOutputFormat(QPrinter::PdfFormat);
-        Printer.setOutputFileName(PrinterOutputFile);
+        Printer.setOutputFileName(PdfFile);
     } else {
         if (!PrinterName.isEmpty())
             Printer.setPrinterName(PrinterName);

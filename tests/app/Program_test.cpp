@@ -109,6 +109,22 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
         << Second.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
+// A program folder without "data" of its own (the run folder of a
+// development build, a program folder on a share): the plan screen used to
+// fail to be created, naming nothing. The factory data are found beside the
+// executable. The media backend's codec list stays off the console.
+TEST_F(ProgramTest, AProgramFolderWithoutDataTakesTheFactoryDataBesideTheExecutable)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    const RunResult Result = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Output.toStdString();
+    EXPECT_EQ(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")), QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Result.Transcript.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
+    EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
+    EXPECT_FALSE(Result.Output.contains(QStringLiteral("listing codecs"))) << Result.Output.toStdString();
+}
+
 TEST_F(ProgramTest, TheDemonstrationFolderOpensThePlanScreenWithoutAQuestion)
 {
     const QString Source = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");

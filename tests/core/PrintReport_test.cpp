@@ -12,6 +12,8 @@
 #include "tests/support/Python.h"
 
 #include "lib/kalvorutil/data/Preview.h"
+#include "lib/kalvorutil/data/PrinterList.h"
+#include "platform/reports/PdfFilePrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -427,6 +429,53 @@ TEST_F(PrintReportTest, PdfExportThroughTheReportEngine)
     // The name asked for, not "liste.PDF": that would be another file here.
     EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("liste.PDF"))));
     ExpectInOrder(PdfText(Pdf), {QStringLiteral("Leistungsliste für Schäfer"), QStringLiteral("Leistung 1")});
+}
+
+// A machine without an installed printer: the list holds only the PDF-file
+// printer, which is the default, so the plain print asks for a file name and
+// writes the PDF there. Used to end in "Es steht kein Drucker zur Verfügung".
+TEST_F(PrintReportTest, WithoutAnInstalledPrinterThePrintGoesThroughThePdfFilePrinterIntoTheFileAskedFor)
+{
+    Printers = WithPdfFilePrinter({});
+    ASSERT_EQ(Printers.Names(), QStringList{PdfFilePrinterName()});
+    CreateBookings();
+    QDir().mkpath(Tree.ProgramDir());
+    ASSERT_TRUE(QFile::copy(SamplePath(QStringLiteral("liste.rpt")), Tree.ProgramDir() + QStringLiteral("/liste.rpt")));
+    PrintServer->CreateEngine = [this] { return CreateReportEngine(&Session); };
+    QStringList Vorschlaege;
+    QString Antwort = Tree.Path(QStringLiteral("gedruckt.pdf"));
+    SetPdfFileNameAsker([&](const QString& Vorschlag) {
+        Vorschlaege << Vorschlag;
+        return Antwort;
+    });
+    struct Zuruecksetzen {
+        ~Zuruecksetzen() { SetPdfFileNameAsker({}); }
+    } Ende;
+    const std::pair<const char*, int> Wege[] = {{"default printer", 0}, {"the list's first printer", 1}};
+    for (const auto& [Weg, Drucker] : Wege) {
+        SCOPED_TRACE(Weg);
+        QFile::remove(Antwort);
+        ASSERT_TRUE(PrintReport(Drucker, QStringLiteral("liste.rpt"), QStringLiteral("{buchung.Buchungs-Nr}=2"), false,
+                                nullptr, 1, 0, QString(), false));
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+        ExpectInOrder(PdfText(Antwort), {QStringLiteral("Leistungsliste für Schäfer"), QStringLiteral("Leistung 1")});
+    }
+    EXPECT_EQ(Vorschlaege, QStringList({"liste.pdf", "liste.pdf"}));
+
+    // Cancelling the file dialog prints nothing and reports nothing.
+    QFile::remove(Antwort);
+    Antwort.clear();
+    EXPECT_FALSE(PrintReport(0, QStringLiteral("liste.rpt"), QString(), false, nullptr, 1, 0, QString(), false));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(PdfFilePrinter, EndsEveryListAndIsTheDefaultOnlyWhereTheSystemNamesNone)
+{
+    const TPrinterList Drei = WithPdfFilePrinter(ThreePrinters());
+    EXPECT_EQ(Drei.Names(), QStringList({"Laser", "Tinte", "Etiketten", "PDF-Datei"}));
+    EXPECT_EQ(Drei.DefaultPrinter, QStringLiteral("Tinte"));
+    const TPrinterList Keiner = WithPdfFilePrinter({});
+    EXPECT_EQ(Keiner.DefaultPrinter, QStringLiteral("PDF-Datei"));
 }
 
 // With the disk full half way, the job used to return success and leave a

@@ -2,6 +2,7 @@
 // the about box.
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
+#include "core/ExecutableName.h"
 #include "core/TAboutBox.h"
 #include "core/TdlgFileCopyProgress.h"
 #include "core/TdlgFragen.h"
@@ -179,7 +180,7 @@ class AboutBoxTest : public SettingsTest {};
 
 TEST_F(AboutBoxTest, ShowsTheSystemFiguresOnShow)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorbel"));
+    SetExecutableName(QStringLiteral("/opt/quorbel/quorbel"));
     const TAboutSource Source;
     TAboutBox Box(nullptr, Source);
     Box.Version->setText(QStringLiteral("Ver. 7.0.3.5 vom 12.12.2026 10:00:00"));
@@ -207,13 +208,28 @@ TEST_F(AboutBoxTest, ShowsTheSystemFiguresOnShow)
 
     QTest::mouseClick(Box.OKButton, Qt::LeftButton);
     EXPECT_EQ(Box.result(), QDialog::Accepted);
+    SetExecutableName(QString());
+}
+
+// The title once showed the executable's file name in lower case.
+TEST_F(AboutBoxTest, TheTitleIsTheEditionsNameAsWritten)
+{
+    const TAboutSource Source;
+    for (const auto& [Datei, Titel] : {std::pair{"/opt/quorbel/quorbel", "Quorbel"}, std::pair{"/opt/quorbel/vashel", "Vashel"},
+                                        std::pair{"QUORBEL.EXE", "Quorbel"}}) {
+        SCOPED_TRACE(Datei);
+        SetExecutableName(QLatin1String(Datei));
+        TAboutBox Box(nullptr, Source);
+        Box.show();
+        EXPECT_EQ(Box.ProductName->Caption(), QLatin1String(Titel));
+    }
+    SetExecutableName(QString());
 }
 
 // The texts were once filled in after the box had been sized and centred, so
 // it grew to the right and down and ended off-centre with long values.
 TEST_F(AboutBoxTest, TheFilledBoxIsCentredOnTheScreenAndShowsEveryValueWhole)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorbel"));
     const TAboutSource Source;
     TAboutBox Box(nullptr, Source);
     RenderCheck::Pin(Box);

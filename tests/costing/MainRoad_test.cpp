@@ -21,8 +21,20 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/QtPrint.h"
+#include "core/PrintReport.h"
+#include "documents/DruckAuswahl.h"
+#include "documents/FormularAuswahl.h"
+#include "costing/TfrmZaPos.h"
+#include "lib/kalvorutil/data/PrinterList.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/kalvorutil/data/QVPrintServer.h"
+#include "patients/TdlgPatientDaten.h"
+#include "patients/TdlgPatientSuchen.h"
+#include "platform/reports/PdfFilePrinter.h"
+#include "tests/support/ToolRun.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -30,9 +42,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTabWidget>
+#include <QTabBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <typeinfo>
 
 
 namespace {
@@ -726,4 +743,184 @@ TEST_F(MainRoadTest, TheHandedOverPlanIsAnsweredWithTheWholeFile)
         "ZAK=590,00", "ZAP=0,00", "ZAGes=590,00", "KAGes=-811,20", "PatGes=471,19",
     };
     EXPECT_EQ(Antwort.Lines, Erwartet);
+}
+
+namespace {
+
+// Acts on the modal windows as a user would, one step per window in order:
+// a step waits until a window of its class is the active modal one and acts
+// on it once. A step that opens the next window returns only when that one
+// closes, so each step is taken off before it acts.
+class Bediener {
+public:
+    template <class T>
+    void Bei(std::function<void(T&)> Tun)
+    {
+        Schritte.push_back({[](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; },
+                            [Tun](QWidget* W) { Tun(*dynamic_cast<T*>(W)); }, typeid(T).name()});
+    }
+    void Start()
+    {
+        Takt.setInterval(20);
+        QObject::connect(&Takt, &QTimer::timeout, [this] { Weiter(); });
+        Takt.start();
+    }
+    // The class of every step not yet taken.
+    QStringList Offen() const
+    {
+        QStringList L;
+        for (const Schritt& S : Schritte)
+            L << QLatin1String(S.Name);
+        return L;
+    }
+
+private:
+    struct Schritt {
+        std::function<bool(QWidget*)> Passt;
+        std::function<void(QWidget*)> Tun;
+        const char* Name;
+    };
+    void Weiter()
+    {
+        QWidget* W = QApplication::activeModalWidget();
+        if (!W || Schritte.empty() || !Schritte.front().Passt(W) || !W->isVisible())
+            return;
+        const Schritt S = Schritte.front();
+        Schritte.pop_front();
+        S.Tun(W);
+    }
+    std::deque<Schritt> Schritte;
+    QTimer Takt;
+};
+
+// The main road on a machine with no printer installed: the printer list
+// holds only the PDF-file printer, and the report engine is the real one.
+class MainRoadNoPrinterTest : public MainRoadTest {
+protected:
+    void SetUp() override
+    {
+        MainRoadTest::SetUp();
+        SetPrinterListSource([] { return WithPdfFilePrinter({}); });
+        CreatePrintObjects();
+        Settings.Vorschau[4] = false;
+        Settings.Drucker[4] = 0;
+        const QString Bericht = QStringLiteral("GZSHKP2005.RPT");
+        QDir().mkpath(Settings.ProgramPath);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORBEL_SOURCE_DIR "/data/reports/") + Bericht,
+                                QDir(Settings.ProgramPath).filePath(Bericht)));
+        SetPdfFileNameAsker([this](const QString& Vorschlag) {
+            Vorschlaege << Vorschlag;
+            return Pdf;
+        });
+    }
+    void TearDown() override
+    {
+        SetPdfFileNameAsker({});
+        FreePrintObjects();
+        SetPrinterListSource({});
+        MainRoadTest::TearDown();
+    }
+
+    static void Reiter(TfrmGzs& F, TPlanSeite Seite)
+    {
+        QTabBar* Leiste = F.PageControl1->tabBar();
+        QTest::mouseClick(Leiste, Qt::LeftButton, {}, Leiste->tabRect(int(Seite)).center());
+    }
+
+    QString Pdf;
+    QStringList Vorschlaege;
+};
+
+}  // namespace
+
+// Patient from the patient list, a crown, the sums, the HKP printed through
+// the PDF-file printer, save, end and open again: every step by the controls
+// a user clicks. The HKP used to print without insurer and insurer number,
+// since the demonstration patients had no number and the take-over dropped
+// them silently; and it did not print at all without an installed printer.
+TEST_F(MainRoadNoPrinterTest, APatientFromTheListACrownTheSumsAndTheHkpAsPdfWithTheInsurer)
+{
+    Pdf = Tree.Path(QStringLiteral("hkp.pdf"));
+    Bediener B;
+    // The patient sheet, its number button's pick list, "Maier" typed and
+    // chosen, and the sheet's OK.
+    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
+    B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
+        QTest::keyClicks(D.SearchED, QStringLiteral("Maier"));
+        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+    });
+    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+    // The sums' practice positions: OK.
+    B.Bei<TfrmZaPos>([](TfrmZaPos& D) { QTest::mouseClick(D.btnOK, Qt::LeftButton); });
+    // "Drucken": the HKP forms, the HKP box, OK, and the PDF-file printer.
+    B.Bei<TdlgDruckAuswahl>([](TdlgDruckAuswahl& D) { QTest::mouseClick(D.BitBtn11, Qt::LeftButton); });
+    B.Bei<TdlgFormularAuswahl>([](TdlgFormularAuswahl& D) {
+        D.chbHKP->setChecked(true);
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    });
+    QStringList Drucker;
+    B.Bei<TfrmDialog>([&Drucker](TfrmDialog& D) {
+        for (int I = 0; I < D.cbxName->count(); ++I)
+            Drucker << D.cbxName->itemText(I);
+        D.cbxName->setCurrentIndex(D.cbxName->findText(PdfFilePrinterName()));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    });
+    B.Start();
+
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [this] {
+            return std::make_unique<TSkriptDialog>(mrOk, [this] {
+                EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
+            });
+        });
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+
+        Reiter(F, TPlanSeite::tshPatientenDaten);
+        EXPECT_EQ(Text(S.tblBuchung, "Patienten-Nr"), QStringLiteral("1001"));
+        EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
+        EXPECT_EQ(Text(H->tblBelege, "Kasse"), QStringLiteral("K100"));
+
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Kronen"));
+        Jumbo = 101;
+        Leiste(F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Metallkrone"));
+        Klicken(F, 21);
+        QTest::mouseClick(F.btnSumme, Qt::LeftButton);
+        EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_FALSE(F.edLabor->text().isEmpty());
+
+        QTest::mouseClick(F.btnDrucken, Qt::LeftButton);
+        EXPECT_TRUE(B.Offen().isEmpty()) << B.Offen().join(QLatin1Char(' ')).toStdString();
+
+        QTest::mouseClick(F.btnOk, Qt::LeftButton);
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+
+    EXPECT_EQ(Drucker, QStringList{PdfFilePrinterName()});
+    EXPECT_EQ(Vorschlaege, QStringList{QStringLiteral("GZSHKP2005.pdf")});
+    const ToolResult Ausgabe = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+    ASSERT_EQ(Ausgabe.Code, 0) << Ausgabe.Out.toStdString();
+    const QString& Inhalt = Ausgabe.Out;
+    for (const char* Erwartet : {"Krankenkasse", "AOK Musterland", "Kassen-Nr.", "K100", "M100200300", "Maier", "Petra"})
+        EXPECT_TRUE(Inhalt.contains(QString::fromUtf8(Erwartet))) << Erwartet << "\n" << Inhalt.toStdString();
+    EXPECT_EQ(Transkript().filter(QStringLiteral("Drucker")), QStringList());
+
+    // Opened again: the patient and the insurer are kept with the voucher.
+    TfrmGzs& F = *frmGzs;
+    TPlanSitzung& S = *F.Sitzung;
+    H->tblBelegeTemp.Open();
+    ASSERT_TRUE(H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), 1, 0));
+    ASSERT_TRUE(H->OpenVoucher(false));
+    EXPECT_EQ(Text(S.tblBuchung, "Patienten-Nr"), QStringLiteral("1001"));
+    EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
+    EXPECT_EQ(Text(H->tblBelege, "Kasse"), QStringLiteral("K100"));
+    EXPECT_EQ(Spalten("GZSPlanung.db", {"PlanungNr", "Zahn", "Jumbo"}).filter(QRegularExpression(QStringLiteral("^2:"))),
+              QStringList({"2:21:101"}));
 }

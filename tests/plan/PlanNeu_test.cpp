@@ -350,6 +350,23 @@ TEST_F(PatientSheetTest, CostBearersShadeAndInsurerReachBookingAndVoucher)
     EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("Punktwert")).AsFloat(), 1.25);
 }
 
+// A patient chosen without a number used to leave the plan silently without
+// patient and insurer.
+TEST_F(PatientSheetTest, APatientWithoutNumberIsRefusedWithAMessageAndTheBookingStaysAsItWas)
+{
+    Patient(QString(), {{"Name", "Ohne"}, {"Vorname", "Nummer"}, {"Kasse", "K100"}});
+    Buchung({{"PatientenName", "bisher"}, {"Patienten-Nr", QVariant()}});
+    Datenblatt([](TdlgPatientDaten& F) {
+        return F.tblPatient.Locate(QStringLiteral("Name"), QStringLiteral("Ohne"), {}) ? 1 : 2;
+    });
+    S->PatientendatenZeigen();
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Der Patient \"Ohne, Nummer\" hat keine Patienten-Nummer und "
+                                                     "kann deshalb nicht in die Planung übernommen werden.")});
+    EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(), QStringLiteral("bisher"));
+    EXPECT_TRUE(S->tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).AsString().isEmpty());
+    EXPECT_NE(H->tblBelege.FieldByName(QStringLiteral("Kasse")).AsString(), QStringLiteral("K100"));
+}
+
 TEST_F(PatientSheetTest, NothingIsRecomputedWhenNothingDiffers)
 {
     Patient(QStringLiteral("P-3"), {{"Name", "Berg"}});

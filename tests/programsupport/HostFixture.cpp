@@ -4,6 +4,7 @@
 #include "core/TExclusiveAccess.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TfrmGzs.h"
+#include "plan/Werksdaten.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Exception.h"
@@ -131,6 +132,7 @@ void HostTest::InstallChartFiles()
 {
     const QString Target = Tree.ProgramDir() + QStringLiteral("/data");
     QDir().mkpath(Target);
+    SetWerksdatenOrdner(Target);
     for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
         QFile::copy(QStringLiteral(QUORBEL_FACTORY_DATA "/") + QLatin1String(Name),
                     Target + QLatin1Char('/') + QLatin1String(Name));
@@ -158,6 +160,7 @@ void HostTest::TearDown()
     // The laboratory shown names the catalogue editors' captions program-wide;
     // a test that showed one must not hand it to the next.
     ActiveLabSuffix.clear();
+    SetWerksdatenOrdner({});
     TSession::Default().RemoveAllPasswords();
     SettingsTest::TearDown();
 }

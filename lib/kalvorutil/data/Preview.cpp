@@ -183,6 +183,8 @@ void TfrmVorschau::btnPrintClick()
         Engine->StopPage = Setup.LastPage;
         Engine->SetPrinterOptions();
         Engine->PrintWindow();
+    } catch (const EAbort&) {
+        return;
     } catch (const Exception& E) {
         ShowMessage(E.Message());
         return;

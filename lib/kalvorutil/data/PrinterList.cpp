@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/data/PrinterList.h"
 
+#include "platform/reports/PdfFilePrinter.h"
+
 #include <QPrinterInfo>
 
 namespace {
@@ -18,10 +20,18 @@ TPrinterList SystemPrinters()
         List.Printers.append({Name, Info.location(), Info.makeAndModel()});
     }
     List.DefaultPrinter = QPrinterInfo::defaultPrinterName();
-    return List;
+    return WithPdfFilePrinter(std::move(List));
 }
 
 }  // namespace
+
+TPrinterList WithPdfFilePrinter(TPrinterList List)
+{
+    List.Printers.append({PdfFilePrinterName(), QString(), QStringLiteral("PDF-Ausgabe in eine Datei")});
+    if (List.DefaultPrinter.isEmpty())
+        List.DefaultPrinter = PdfFilePrinterName();
+    return List;
+}
 
 QStringList TPrinterList::Names() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The installed printers as the printer dialog and the print settings see
-// them: CUPS through Qt in the program, a fixed list in tests.
+// them: CUPS through Qt in the program, ending with the PDF-file printer
+// (platform/reports/PdfFilePrinter.h); a fixed list in tests.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,5 +24,8 @@ struct TPrinterList {
 };
 
 TPrinterList InstalledPrinters();
+// The list with the PDF-file printer appended, and made the default when the
+// list names none: what the system's list is on a machine with these printers.
+TPrinterList WithPdfFilePrinter(TPrinterList List);
 // Tests set a fixed list; an empty function returns to the system's printers.
 void SetPrinterListSource(std::function<TPrinterList()> Source);

@@ -6,6 +6,7 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
+#include "platform/reports/PdfFilePrinter.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Format.h"
 #include "platform/os/Roots.h"
@@ -242,6 +243,10 @@ bool TQVPrintServer::RunJob(const QString& Kind)
     try {
         DruckeReport();
         ProcessMessages();
+    } catch (const EAbort&) {
+        // The user cancelled (the PDF file's name): nothing to report.
+        JobRunning = false;
+        return false;
     } catch (const std::exception& E) {
         JobRunning = false;
         ShowFailure(Kind, QString::fromUtf8(E.what()));
@@ -294,8 +299,12 @@ bool TQVPrintServer::DruckeReport()
 void TQVPrintServer::SelectPrinter()
 {
     const TPrinterList List = InstalledPrinters();
-    const QString Name =
+    QString Name =
         PrinterIndex >= 0 && PrinterIndex < List.Printers.size() ? List.Printers[PrinterIndex].Name : QString();
+    // A machine without printers has no system default; its list's default
+    // is then the PDF-file printer, which the engine must be told by name.
+    if (Name.isEmpty() && IsPdfFilePrinter(List.DefaultPrinter))
+        Name = List.DefaultPrinter;
     Engine->SetPrinter(Name, Landscape);
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// Where the installed factory data lie (chart files, layout files, the
+// factory catalogue "NeueGzsDb"): the folder "data" beside the executable,
+// whatever folder serves as the program folder. Tests point it elsewhere.
+#include <QString>
+
+QString WerksdatenOrdner();
+// An empty folder returns to the executable's.
+void SetWerksdatenOrdner(const QString& Ordner);
