@@ -21,10 +21,6 @@
 
 namespace {
 
-// Rows posted between two commits: other stations get the catalogue back
-// this often, and one import does not pay a disk flush per row.
-constexpr int ZeilenJeSchritt = 500;
-
 QString P(int Spalte)
 {
     return QStringLiteral("P%1").arg(Spalte);
@@ -69,36 +65,6 @@ quint32 Zahl(const QByteArray& Kopf, int Stelle, int Laenge)
         Wert = (Wert << 8) | static_cast<unsigned char>(Kopf[Stelle + i]);
     return Wert;
 }
-
-// Commits the catalogue's writes in steps of ZeilenJeSchritt rows.
-class TSchrittweise {
-public:
-    explicit TSchrittweise(TTable& Katalog) : Db(*Katalog.DatabaseObject()) {}
-    // Before a row is written.
-    void Vorher()
-    {
-        if (!Scope)
-            Scope.emplace(Db);
-    }
-    // After it was posted.
-    void Gebucht()
-    {
-        if (++Offen >= ZeilenJeSchritt)
-            Abschliessen();
-    }
-    void Abschliessen()
-    {
-        if (Scope)
-            Scope->Commit();
-        Scope.reset();
-        Offen = 0;
-    }
-
-private:
-    TDatabase& Db;
-    std::optional<TTransactionScope> Scope;
-    int Offen = 0;
-};
 
 void ZeileUebernehmen(TTable& K, const TAustauschZeile& Z, const TAustauschAuftrag& A)
 {
@@ -214,6 +180,15 @@ QString ZwischenName(const QString& Ziel)
            QStringLiteral(".%1.tmp.dbf").arg(QCoreApplication::applicationPid());
 }
 
+// dBase files end with this byte after the last record; some readers
+// expect it.
+void EndeMarkeAnhaengen(const QString& Pfad)
+{
+    QFile F(Pfad);
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Append) || F.write("\x1A", 1) != 1 || !F.flush())
+        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(Pfad)));
+}
+
 void Umbenennen(const QString& Von, const QString& Nach)
 {
     if (std::rename(QFile::encodeName(Von).constData(), QFile::encodeName(Nach).constData()) != 0)
@@ -224,18 +199,27 @@ void Umbenennen(const QString& Von, const QString& Nach)
 
 void AustauschSpalten(TFieldDefs& Defs)
 {
+    // The order other installations and the publisher's files use; readers
+    // go by the column names, so files in another order are read as well.
+    const auto Ganzzahl = [&Defs](const char* Name) { Defs.Add(QLatin1String(Name), ftFloat, 6, false, 0); };
+    const auto Preis = [&Defs](int Spalte) { Defs.Add(P(Spalte), ftFloat, 12, false, 2); };
     Defs.Clear();
     Defs.Add(QStringLiteral("NUMMER"), ftString, 5);
     Defs.Add(QStringLiteral("BEZEICH"), ftString, 40);
     Defs.Add(QStringLiteral("ZUSATZ"), ftString, 254);
-    Defs.Add(QStringLiteral("KONTO"), ftString, 5);
-    Defs.Add(QStringLiteral("VERWEIS"), ftString, 5);
-    for (int i = 1; i <= 20; ++i)
-        Defs.Add(P(i), ftFloat, 12, false, 2);
+    Ganzzahl("ABTEILUNG");
+    Ganzzahl("PRIVAT");
     Defs.Add(QStringLiteral("ZEIT"), ftFloat, 10, false, 2);
+    Preis(1);
+    Ganzzahl("KENNER");
+    Ganzzahl("KRONEN");
     Defs.Add(QStringLiteral("MAXMENGE"), ftFloat, 10, false, 2);
-    for (const char* Name : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
-        Defs.Add(QLatin1String(Name), ftFloat, 6, false, 0);
+    Defs.Add(QStringLiteral("KONTO"), ftString, 5);
+    for (int i = 2; i <= 20; ++i)
+        Preis(i);
+    Ganzzahl("MATNACHW");
+    Ganzzahl("BELJUM");
+    Defs.Add(QStringLiteral("VERWEIS"), ftString, 5);
 }
 
 QStringList AustauschTypNamen()
@@ -374,7 +358,10 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
     const int Gesamt = static_cast<int>(Bereich.size());
     if (M.Fortschritt)
         M.Fortschritt(Gesamt, true);
-    TSchrittweise Schritte(Katalog);
+    // One transaction: an engine error part way leaves the catalogue as it
+    // was, never with some rows of the file taken and others not. "Abbruch"
+    // ends the walk normally and keeps the rows taken so far.
+    TTransactionScope Transaktion(*Katalog.DatabaseObject());
     int Gegangen = 0;
     for (const TAustauschZeile* Z : Bereich) {
         if (Abgebrochen(M))
@@ -382,7 +369,6 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
         if (A.ArtikelTyp < 0 || ArtikelTypPasst(A.ArtikelTyp, static_cast<int>(Z->Kenner), Z->Nummer, static_cast<int>(Z->Abteilung))) {
             const QString Name = QLatin1Char('[') + Z->Nummer + QStringLiteral("] ") + Z->Bezeich;
             bool Uebernehmen = true;
-            Schritte.Vorher();
             if (Katalog.FindKey({A.Liste, Z->Nummer})) {
                 Katalog.Edit();
             } else if (A.Optionen.Neuanlage) {
@@ -400,12 +386,11 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
                     Katalog.Cancel();
                     throw;
                 }
-                Schritte.Gebucht();
             }
         }
         ZeileGegangen(M, ++Gegangen, Gesamt);
     }
-    Schritte.Abschliessen();
+    Transaktion.Commit();
     return Gegangen;
 }
 
@@ -443,6 +428,7 @@ int ArtikelExportieren(TTable& Katalog, const QString& ZielPfad, const QStringLi
         }
         Katalog.CancelRange();
         Datei.Close();
+        EndeMarkeAnhaengen(Zwischen);
         // A content file already there keeps its spelling (".INH" on the practice side).
         const QString Vorhanden = InhaltsDatei(Ziel);
         WriteFileAtomically(Vorhanden.isEmpty() ? InhaltsPfad(Ziel) : Vorhanden, InhaltBytes(Inhalt));

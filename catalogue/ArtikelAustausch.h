@@ -5,9 +5,11 @@
 //
 // The files are read and written directly through TDBF. An import reads the
 // chosen file in place, read-only, and reads it whole before the catalogue is
-// touched, so a damaged file changes nothing. An export builds the new file
-// beside the target and renames it over the target when it is complete, so a
-// failed export leaves the older file whole.
+// touched, so a damaged file changes nothing; its writes are one
+// transaction, so an engine error part way changes nothing either. An export
+// writes the columns in the interchange order, ends the file with the dBase
+// end byte, builds it beside the target and renames it over the target when
+// it is complete, so a failed export leaves the older file whole.
 #include <QString>
 #include <QStringList>
 
@@ -91,7 +93,8 @@ std::vector<TAustauschZeile> AustauschZeilenLesen(TDBF& Datei);
 // Imports the rows of the file whose numbers lie in the range into the
 // catalogue (open, ordered by Liste;Nummer). Returns the rows walked. The
 // file is read whole first: a file that cannot be read raises its error
-// before the catalogue changes.
+// before the catalogue changes. All rows are written in one transaction: an
+// error rolls every row back, the abort flag keeps the rows taken so far.
 int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustauschAuftrag& Auftrag,
                        const TAustauschMelder& Melder);
 

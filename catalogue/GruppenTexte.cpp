@@ -127,6 +127,12 @@ void TGruppenTexte::EreignisseSetzen()
     S.tblBefund.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
         NummerNeuVergeben(D, E, A, [this] { return TCounterTable::HighestPlusOne(S.tblBefundSuch, 1); });
     };
+    // A finding being edited is saved with its symbol, not only when the
+    // editor closes. The hook lives with the session's tables, not the page.
+    S.NachSymbolPost.push_back([&Sitzung = S] {
+        if (Bearbeitet(Sitzung.tblBefund))
+            Sitzung.tblBefund.Post();
+    });
     for (TTable* T : {&S.tblTexte, &S.tblGruTexte})
         T->OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) {
             NummerNeuVergeben(D, E, A, [this] { return NaechsterText(); });

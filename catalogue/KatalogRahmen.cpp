@@ -90,7 +90,8 @@ bool Leer(const TDataSet& D, const char* Feld)
     return D.FieldByName(QLatin1String(Feld)).AsString().isEmpty();
 }
 
-// Posted when the field is filled, otherwise dropped.
+}  // namespace
+
 void PostenWennGefuellt(TDataSet& D, const char* Feld)
 {
     if (!InBearbeitung(D))
@@ -100,8 +101,6 @@ void PostenWennGefuellt(TDataSet& D, const char* Feld)
     else
         D.Post();
 }
-
-}  // namespace
 
 bool TKatalogSitzung::SchliessenAbfragen()
 {

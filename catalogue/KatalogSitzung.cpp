@@ -481,12 +481,7 @@ void TKatalogSitzung::tblJumSymBeforePost(TDataSet& D)
 
 void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
 {
-    if (Bearbeitet(tblArtNot)) {
-        if (tblArtNot.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
-            tblArtNot.Cancel();
-        else
-            tblArtNot.Post();
-    }
+    PostenWennGefuellt(tblArtNot, "Nummer");
     for (const auto& Nach : NachSymbolPost)
         if (Nach)
             Nach();

@@ -56,6 +56,10 @@ extern const QString NurEinzelneJumbos;
 // The form's caption while a cost bearer's lines are deleted (Warten).
 extern const QString KostentraegerWirdEntfernt;
 
+// A row being edited or inserted is posted when the field is filled,
+// otherwise dropped; a row at rest stays.
+void PostenWennGefuellt(TDataSet& D, const char* Feld);
+
 class TKatalogSitzung {
 public:
     // Works on the catalogue module's line-index and service tables, which it

@@ -4,10 +4,12 @@
 #include "core/StartupChecks.h"
 #include "core/TExclusiveAccess.h"
 #include "core/TSettings.h"
+#include "core/TdlgSuchen.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgResponder.h"
+#include "patients/LaborAdressen.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Format.h"
 #include "platform/os/TIniFile.h"
@@ -247,6 +249,7 @@ TdlgGzsDatenAssi1::TdlgGzsDatenAssi1(QWidget* Owner) : TForm(Owner)
     TDatenpflege::ProgressStart = [this](const QString& T, int Max) { ProgressStart(T, Max); };
     TDatenpflege::ProgressStep = [this](int Position) { ProgressStep(Position); };
     FrageJaNein = [](const QString& T) { return MessageDlg(T, mtConfirmation, mbYes | mbNo) == mrYes; };
+    LaborSuchen = [this](QString& Nummer, QString& Mail) { return LaborAuswaehlen(Nummer, Mail); };
     MailServer = Settings.SMTP;
     MailVerbinden = [] { return frmMain && frmMain->OpenMailConnection(); };
     MailSenden = [](const QString& Subject, const QStringList& Body, const QStringList& Files, const QStringList& To) {
@@ -303,6 +306,20 @@ int TdlgGzsDatenAssi1::PageIndex() const
 bool TdlgGzsDatenAssi1::Exporting() const
 {
     return rbExport->isChecked();
+}
+
+bool TdlgGzsDatenAssi1::LaborAuswaehlen(QString& Nummer, QString& Mail)
+{
+    TTable Adressen;
+    Adressen.SetDatabaseName(QStringLiteral("Daruze"));
+    Adressen.SetTableName(QStringLiteral("ADRESSEN.DB"));
+    Adressen.Open();
+    TdlgSuchen Suche(this);
+    if (Suche.SucheAdresse(Adressen, LaborAdressTyp) != TdlgSuchen::mrOk)
+        return false;
+    Nummer = Adressen.FieldByName(QStringLiteral("Nummer")).AsString();
+    Mail = Adressen.FieldByName(QStringLiteral("Mail")).AsString();
+    return true;
 }
 
 void TdlgGzsDatenAssi1::FormShow()

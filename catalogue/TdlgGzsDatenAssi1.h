@@ -114,6 +114,8 @@ private:
     void SetRecipient();
     bool Exporting() const;
     QString ChosenImportPath() const;
+    // The address search over the laboratories (address kind 19).
+    bool LaborAuswaehlen(QString& Nummer, QString& Mail);
 
     bool MovingBack = false, MovingForward = false;
     bool Closed = false;

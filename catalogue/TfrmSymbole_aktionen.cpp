@@ -73,6 +73,23 @@ void TfrmSymbole::AktionenVerbinden()
             btnLaborClick();
         }
     };
+    // While a cost bearer's lines are deleted the caption says so and the
+    // form takes no input; both come back when the deletion ends or fails.
+    S->Warten = [this, Titel = QString(), Aktiv = false](bool An) mutable {
+        if (An == Aktiv)
+            return;
+        Aktiv = An;
+        if (An) {
+            Titel = windowTitle();
+            setWindowTitle(KostentraegerWirdEntfernt);
+            setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+            setEnabled(true);
+            setWindowTitle(Titel);
+        }
+    };
     PlanJumListeZeigen = [](TdlgPlanJumListe& D) { return D.Execute(0); };
     PosListeZeigen = [](TdlgPosListe& D) { return D.ShowModal(); };
     ListeDrucken = PrintReport;

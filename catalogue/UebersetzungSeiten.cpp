@@ -123,8 +123,8 @@ void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
     wwDBGrid5->SetDataSource(&S.dsTranslate);
     wwDBGrid5->SetSelected({QStringLiteral("Export\t6\tImport"), QStringLiteral("Planung\t6\tPlanung"),
                             QStringLiteral("Jumbo\t6\tJumbo"), QStringLiteral("Bezeichnung\t30\tBezeichnung\tT"),
-                            QStringLiteral("DSdefault\t6\tVorgabe"), QStringLiteral("AufBefund\t6\tBefund"),
-                            QStringLiteral("AufPlanung\t6\tPlanung"), QStringLiteral("Privat\t6\tPrivat")});
+                            QStringLiteral("DSdefault\t6\tVorgabe\tC"), QStringLiteral("AufBefund\t6\tBefund\tC"),
+                            QStringLiteral("AufPlanung\t6\tPlanung\tC"), QStringLiteral("Privat\t6\tPrivat\tC")});
     auto* Jumbos = Platz(new TJumboListe(Blatt), 4, 286, 300);
     Jumbos->setObjectName(QStringLiteral("luJumbo"));
     Jumbos->OnDropDown = [this] { luJumboDropDown(); };

@@ -203,6 +203,13 @@ void TVezIrudu::EreignisseSetzen()
     S.tblRV.AfterEdit = [this](TDataSet& D) { tblRVAfterEdit(D); };
     S.tblRV.AfterInsert = [this](TDataSet& D) { tblRVAfterEdit(D); };
     S.tblRV.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblRVPostError(D, E, A); };
+    // Rows of both pages being edited are saved with the symbol; unnamed
+    // ones are dropped, as leaving their grid would.
+    S.NachSymbolPost.push_back([&Sitzung = S] {
+        for (TTable* T : {&Sitzung.tblOCG, &Sitzung.tblOCJ, &Sitzung.tblOCZ})
+            PostenWennGefuellt(*T, "Bezeichnung");
+        PostenWennGefuellt(Sitzung.tblRV, "Nummer");
+    });
 }
 
 void TVezIrudu::SymbolBearbeiten()

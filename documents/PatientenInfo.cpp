@@ -7,6 +7,7 @@
 #include "costing/TdlgBelegSummen.h"
 #include "documents/ArchivModul.h"
 #include "documents/ArchivSeiten.h"
+#include "documents/HostUebergabe.h"
 #include "documents/Kalkulationsdruck.h"
 #include "documents/ZeilenWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -479,12 +480,15 @@ void TPatientenInfo::Drucken(const QString& Selektion, bool Quer)
 bool TPatientenInfo::ModulAufrufen(const QStringList& Argumente)
 {
     QStringList Antwort;
-    if (TArchivModul(Sitzung).Aufrufen(Argumente, Antwort))
-        return true;
+    const bool Angenommen = TArchivModul(Sitzung).Aufrufen(Argumente, Antwort);
     // A failure without an answer was reported by the call itself.
-    if (Antwort.value(0).isEmpty())
+    if (!Angenommen && Antwort.value(0).isEmpty())
         return false;
-    MessageDlg(Antwort.value(0), mtInformation, mbOK);
+    if (!Angenommen)
+        MessageDlg(Antwort.value(0), mtInformation, mbOK);
+    // The module's window took the front while it worked.
+    if (THostUebergabe::FensterSchritt)
+        THostUebergabe::FensterSchritt(TAppFensterSchritt::Vordergrund);
     return true;
 }
 

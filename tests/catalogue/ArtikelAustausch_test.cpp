@@ -108,13 +108,21 @@ TEST_F(ArtikelAustausch, AnExportOfListZeroWithAllTenPricesIsReadByDbfreadInTheD
         const QJsonArray A = F.toArray();
         Spalten << QStringLiteral("%1 %2 %3.%4").arg(A[0].toString(), A[1].toString()).arg(A[2].toInt()).arg(A[3].toInt());
     }
+    // The interchange order, and the end byte of dBase files.
     QStringList Erwartet{QStringLiteral("NUMMER C 5.0"), QStringLiteral("BEZEICH C 40.0"), QStringLiteral("ZUSATZ C 254.0"),
-                         QStringLiteral("KONTO C 5.0"), QStringLiteral("VERWEIS C 5.0")};
-    for (int i = 1; i <= 20; ++i)
+                         QStringLiteral("ABTEILUNG N 6.0"), QStringLiteral("PRIVAT N 6.0"), QStringLiteral("ZEIT N 10.2"),
+                         QStringLiteral("P1 N 12.2"), QStringLiteral("KENNER N 6.0"), QStringLiteral("KRONEN N 6.0"),
+                         QStringLiteral("MAXMENGE N 10.2"), QStringLiteral("KONTO C 5.0")};
+    for (int i = 2; i <= 20; ++i)
         Erwartet << QStringLiteral("P%1 N 12.2").arg(i);
-    Erwartet << QStringLiteral("ZEIT N 10.2") << QStringLiteral("MAXMENGE N 10.2");
-    for (const char* N : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
-        Erwartet << QLatin1String(N) + QStringLiteral(" N 6.0");
+    Erwartet << QStringLiteral("MATNACHW N 6.0") << QStringLiteral("BELJUM N 6.0") << QStringLiteral("VERWEIS C 5.0");
+    EXPECT_EQ(Datei[QStringLiteral("last_byte")].toString(), QStringLiteral("1a"));
+    QStringList Namen;
+    for (const QString& S : Erwartet)
+        Namen << S.section(QLatin1Char(' '), 0, 0);
+    const QJsonObject Zweiter = Datei[QStringLiteral("dbf")].toObject();
+    EXPECT_EQ(Zweiter[QStringLiteral("fields")].toVariant().toStringList(), Namen);
+    EXPECT_EQ(Zweiter[QStringLiteral("count")].toInt(), 3);
     EXPECT_EQ(Spalten, Erwartet);
 
     const QJsonArray Zeilen = Datei[QStringLiteral("rows")].toArray();
@@ -197,6 +205,100 @@ TEST_F(ArtikelAustausch, ImportRulesOnPricesCrownsProofGroupsAccountsAndApostrop
     EXPECT_TRUE(Neu[QStringLiteral("MatBuch")].toBool());
     EXPECT_FALSE(Neu[QStringLiteral("Packing")].toBool());
     EXPECT_DOUBLE_EQ(Neu[QStringLiteral("Preis2")].toDouble(), 4.44);
+}
+
+// Files of older exports group their columns by type; the import goes by the
+// column names, so both orders give the same rows.
+TEST_F(ArtikelAustausch, FilesInTheInterchangeOrderAndGroupedByTypeImportAlike)
+{
+    QJsonObject Zeile{{QStringLiteral("NUMMER"), QStringLiteral("Z0001")}, {QStringLiteral("BEZEICH"), S_("Brücke")},
+                      {QStringLiteral("ZUSATZ"), QStringLiteral("lang")}, {QStringLiteral("ABTEILUNG"), 2},
+                      {QStringLiteral("PRIVAT"), 1}, {QStringLiteral("ZEIT"), 1.25}, {QStringLiteral("KENNER"), 1},
+                      {QStringLiteral("KRONEN"), 3}, {QStringLiteral("MAXMENGE"), 4}, {QStringLiteral("KONTO"), QStringLiteral("8400")},
+                      {QStringLiteral("MATNACHW"), 5}, {QStringLiteral("BELJUM"), 2}, {QStringLiteral("VERWEIS"), QStringLiteral("0101")},
+                      {QStringLiteral("P20"), 3}};
+    for (int p = 1; p <= 10; ++p)
+        Zeile[QStringLiteral("P%1").arg(p)] = p + 0.5;
+    const struct {
+        const char* Name;
+        TSpaltenFolge Folge;
+        int Liste;
+    } Faelle[] = {{"interchange order", TSpaltenFolge::Austausch, 1}, {"grouped by type", TSpaltenFolge::NachTyp, 2}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        QDir().mkpath(QFileInfo(Quelle()).path());
+        QFile::remove(Quelle());
+        DbfSchreiben(Quelle(), AustauschFelder(F.Folge), {Zeile});
+        TTable Katalog;
+        Katalog.SetDatabaseName(VozevaRaved);
+        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        Katalog.Open();
+        TAustauschAuftrag A;
+        A.Liste = F.Liste;
+        A.VonNummer = QStringLiteral("Z");
+        A.BisNummer = QStringLiteral("Z9999");
+        A.ArtikelTyp = -1;
+        A.PreisAuf = AlleZehnPreise;
+        A.Optionen = {true, true, true, true, true, true, true, true, true, true};
+        EXPECT_EQ(ArtikelImportieren(Katalog, Quelle(), A, {}), 1);
+        const QVariantMap K = ArtikelLesen(VozevaRaved, F.Liste, QStringLiteral("Z0001"));
+        ASSERT_FALSE(K.isEmpty());
+        for (const auto& [Feld, Wert] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"Bezeichnung", S_("Brücke")}, {"Zusatz", QStringLiteral("lang")}, {"Abteilung", 2}, {"Privat", 1},
+                 {"Zeitwert", 1.25}, {"Kenner", 1}, {"Kronen", 3}, {"MaxMenge", 4}, {"Erloeskonto", 8400},
+                 {"MNGruppe", 5}, {"VerweisListe", 2}, {"Verweis", QStringLiteral("0101")}, {"Einprobe", 3},
+                 {"Preis0", 1.5}, {"Preis9", 10.5}})
+            EXPECT_EQ(K[QLatin1String(Feld)].toString(), Wert.toString()) << Feld;
+    }
+}
+
+// The import writes in one transaction: an engine error part way leaves the
+// catalogue as it was, however many rows came before; "Abbruch" keeps the
+// rows walked until then.
+TEST_F(ArtikelAustausch, AnEngineErrorPartWayLeavesTheCatalogueAsItWasAndAnAbortKeepsTheRowsTaken)
+{
+    QJsonArray Zeilen;
+    for (int i = 0; i < 1200; ++i)
+        Zeilen << QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0'))},
+                              {QStringLiteral("BEZEICH"), QStringLiteral("Neu")}, {QStringLiteral("P1"), 1.0}};
+    QuelleSchreiben(Zeilen);
+    const QString Vorher = Abbild(VozevaRaved);
+    const struct {
+        const char* Name;
+        int Fehler, Abbruch;
+        int Behalten;
+    } Faelle[] = {{"engine error at row 1100", 1100, -1, 0}, {"abort after row 700", -1, 700, 700}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        TTable Katalog;
+        Katalog.SetDatabaseName(VozevaRaved);
+        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        Katalog.Open();
+        int Gebucht = 0;
+        Katalog.BeforePost = [&](TDataSet&) {
+            if (++Gebucht == F.Fehler)
+                throw EDatabaseError(QStringLiteral("Schreibfehler"));
+        };
+        bool Abbruch = false;
+        TAustauschMelder M;
+        M.Abbruch = &Abbruch;
+        M.Fortschritt = [&](int Wert, bool Gesamt) { Abbruch = !Gesamt && Wert == F.Abbruch; };
+        TAustauschAuftrag A;
+        A.Liste = 3;
+        A.VonNummer = QStringLiteral("T");
+        A.BisNummer = QStringLiteral("T9999");
+        A.ArtikelTyp = -1;
+        if (F.Fehler > 0)
+            EXPECT_THROW(ArtikelImportieren(Katalog, Quelle(), A, M), EDatabaseError);
+        else
+            EXPECT_EQ(ArtikelImportieren(Katalog, Quelle(), A, M), F.Abbruch);
+        Katalog.Close();
+        if (F.Behalten == 0)
+            EXPECT_EQ(Abbild(VozevaRaved), Vorher);
+        EXPECT_EQ(Abbild(VozevaRaved).count(QStringLiteral("|Neu|")) - Vorher.count(QStringLiteral("|Neu|")), F.Behalten);
+    }
 }
 
 TEST_F(ArtikelAustausch, SingleGroupsMoveOnePriceAndMissingRowsAreNotCreatedWhenNotWanted)

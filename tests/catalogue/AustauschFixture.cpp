@@ -105,26 +105,40 @@ t.close()
     RunPython(QString::fromUtf8(Skript), {QString::fromUtf8(QJsonDocument(Spec).toJson(QJsonDocument::Compact))});
 }
 
-QString AustauschTest::AustauschFelder()
+QString AustauschTest::AustauschFelder(TSpaltenFolge Folge)
 {
-    QStringList F{QStringLiteral("NUMMER C(5)"), QStringLiteral("BEZEICH C(40)"), QStringLiteral("ZUSATZ C(254)"),
-                  QStringLiteral("KONTO C(5)"), QStringLiteral("VERWEIS C(5)")};
-    for (int i = 1; i <= 20; ++i)
-        F << QStringLiteral("P%1 N(12,3)").arg(i);
-    F << QStringLiteral("ZEIT N(10,3)") << QStringLiteral("MAXMENGE N(10,2)");
-    for (const char* N : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
-        F << QLatin1String(N) + QStringLiteral(" N(6,0)");
+    const auto Preis = [](int i) { return QStringLiteral("P%1 N(12,3)").arg(i); };
+    const auto Ganzzahl = [](const char* N) { return QLatin1String(N) + QStringLiteral(" N(6,0)"); };
+    QStringList F{QStringLiteral("NUMMER C(5)"), QStringLiteral("BEZEICH C(40)"), QStringLiteral("ZUSATZ C(254)")};
+    if (Folge == TSpaltenFolge::Austausch) {
+        F << Ganzzahl("ABTEILUNG") << Ganzzahl("PRIVAT") << QStringLiteral("ZEIT N(10,3)") << Preis(1)
+          << Ganzzahl("KENNER") << Ganzzahl("KRONEN") << QStringLiteral("MAXMENGE N(10,2)") << QStringLiteral("KONTO C(5)");
+        for (int i = 2; i <= 20; ++i)
+            F << Preis(i);
+        F << Ganzzahl("MATNACHW") << Ganzzahl("BELJUM") << QStringLiteral("VERWEIS C(5)");
+    } else {
+        F << QStringLiteral("KONTO C(5)") << QStringLiteral("VERWEIS C(5)");
+        for (int i = 1; i <= 20; ++i)
+            F << Preis(i);
+        F << QStringLiteral("ZEIT N(10,3)") << QStringLiteral("MAXMENGE N(10,2)");
+        for (const char* N : {"ABTEILUNG", "PRIVAT", "KENNER", "KRONEN", "MATNACHW", "BELJUM"})
+            F << Ganzzahl(N);
+    }
     return F.join(QStringLiteral("; "));
 }
 
 QJsonObject AustauschTest::DbfLesen(const QString& Pfad)
 {
     static const char* const Skript = R"(
-import sys, json, dbfread
+import sys, json, dbfread, dbf
 d = dbfread.DBF(sys.argv[1])
-print(json.dumps({'encoding': d.encoding,
+t = dbf.Table(sys.argv[1])
+t.open(dbf.READ_ONLY)
+second = {'fields': [n.upper() for n in t.field_names], 'count': len(t)}
+t.close()
+print(json.dumps({'encoding': d.encoding, 'last_byte': open(sys.argv[1], 'rb').read()[-1:].hex(),
                   'fields': [[f.name, f.type, f.length, f.decimal_count] for f in d.fields],
-                  'rows': [dict(r) for r in d]}))
+                  'rows': [dict(r) for r in d], 'dbf': second}))
 )";
     return QJsonDocument::fromJson(RunPython(QString::fromUtf8(Skript), {Pfad})).object();
 }

@@ -31,10 +31,14 @@ protected:
     // of field values, missing ones blank.
     static void DbfSchreiben(const QString& Pfad, const QString& Felder, const QJsonArray& Zeilen);
     // The interchange columns in python3-dbf's notation, as a publisher's file
-    // may carry them: prices and times with three decimals.
-    static QString AustauschFelder();
+    // may carry them: prices and times with three decimals; in the
+    // interchange order, or grouped by type as older exports wrote them.
+    enum class TSpaltenFolge { Austausch, NachTyp };
+    static QString AustauschFelder(TSpaltenFolge Folge = TSpaltenFolge::Austausch);
     // A file read by python3-dbfread: "encoding", "fields" ([name, type,
-    // length, decimals] each) and "rows" (objects).
+    // length, decimals] each), "rows" (objects) and "last_byte" (the file's
+    // last byte in hex); "dbf" holds what python3-dbf reads of it ("fields",
+    // "count").
     static QJsonObject DbfLesen(const QString& Pfad);
     // Writes lines joined and ended by CR LF in code page 1252.
     static void InhaltSchreiben(const QString& Pfad, const QStringList& Zeilen);

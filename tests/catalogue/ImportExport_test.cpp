@@ -1,6 +1,7 @@
 // The catalogue editor's pages "Import/Export", "VezIrudu" and
 // "Regelversorgung" on a copy of the demonstration data.
 #include "catalogue/ExportKarte.h"
+#include "catalogue/GruppenTexte.h"
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/TfrmSymbole.h"
 #include "catalogue/UebersetzungSeiten.h"
@@ -11,6 +12,7 @@
 #include "documents/KuerzelSchreibweise.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "patients/PatientControls.h"
 #include "plan/TfrmRvCheck.h"
 #include "platform/engine/TTable.h"
@@ -218,6 +220,44 @@ TEST_F(ImportExportTest, SettingTheDefaultClearsItOnTheOtherRowsOfThatCodeOnly)
     EXPECT_EQ(Vorgaben, (std::map<QString, int>{{"QQ/K", 0}, {"QQ/KM", 0}, {"QQ/VK", 1}, {"Qq/K", 1}, {"RR/K", 1}}));
     // The page still stands on the row that got the default.
     EXPECT_EQ(T.FieldByName(QStringLiteral("Planung")).AsString(), QStringLiteral("VK"));
+}
+
+// The four flags of the translation grid are check boxes, not 0 and 1;
+// ticking "Vorgabe" stores 1 and clears it on the other rows of the code.
+TEST_F(ImportExportTest, TheFlagColumnsOfTheTranslationGridAreCheckBoxes)
+{
+    Uebersetzung("K", "QQ", 1);
+    Uebersetzung("VK", "QQ", 0);
+    TfrmSymbole& E = AufImportExport();
+    TTable& T = E.S->tblTranslate;
+    TDBGrid& Grid = *E.Uebersetzung->wwDBGrid5;
+    TDBGridModel& M = Grid.Model();
+    const auto Spalte = [&M](const char* Feld) {
+        for (int c = 0; c < M.columnCount(); ++c)
+            if (M.ColumnField(c) && M.ColumnField(c)->FieldName() == QLatin1String(Feld))
+                return c;
+        return -1;
+    };
+    ASSERT_TRUE(T.Locate(QStringLiteral("Export;Planung"), QVariantList{"QQ", "K"}, 0));
+    const int Zeile = M.CurrentRow();
+    for (const char* Feld : {"DSdefault", "AufBefund", "AufPlanung", "Privat"}) {
+        SCOPED_TRACE(Feld);
+        const QModelIndex I = M.index(Zeile, Spalte(Feld));
+        ASSERT_TRUE(I.isValid());
+        EXPECT_EQ(M.data(I, Qt::DisplayRole).toString(), QString());
+        const int Wert = T.FieldByName(S_(Feld)).AsInteger();
+        EXPECT_EQ(M.data(I, Qt::CheckStateRole).toInt(), Wert ? Qt::Checked : Qt::Unchecked);
+        EXPECT_TRUE(M.flags(I).testFlag(Qt::ItemIsUserCheckable));
+        EXPECT_FALSE(M.flags(I).testFlag(Qt::ItemIsEditable));
+    }
+    ASSERT_TRUE(T.Locate(QStringLiteral("Export;Planung"), QVariantList{"QQ", "VK"}, 0));
+    EXPECT_TRUE(M.setData(M.index(M.CurrentRow(), Spalte("DSdefault")), Qt::Checked, Qt::CheckStateRole));
+    if (Bearbeitet(T))
+        T.Post();
+    std::map<QString, int> Vorgaben;
+    for (const QVariantMap& Z : Zeilen(Daruze, QStringLiteral("GZSTRANSLATE.DB"), QStringLiteral("Export = 'QQ'")))
+        Vorgaben[Feld(Z, "Planung")] = Z.value("DSdefault").toInt();
+    EXPECT_EQ(Vorgaben, (std::map<QString, int>{{"K", 0}, {"VK", 1}}));
 }
 
 TEST_F(ImportExportTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSymbolChangesNothing)
@@ -569,6 +609,51 @@ TEST_F(VezIruduTest, NewRowsStartWithTheirDefaultsAndPutTheSymbolIntoEditState)
     EXPECT_EQ(S.tblOCZ.FieldByName(QStringLiteral("JumSym")).AsInteger(), 10);
     EXPECT_NE(S.tblOCZ.FieldByName(QStringLiteral("Bezeichnung")).AsString(), JumboNichtGefunden);
     S.tblJumSym.Cancel();
+}
+
+// Saving the symbol saves the rows the other pages are editing, so they are
+// not lost when the editor is killed; an unnamed row is dropped, as leaving
+// its grid would.
+TEST_F(VezIruduTest, SavingTheSymbolSavesTheRowsOfTheOtherPages)
+{
+    TfrmSymbole& E = Editor();
+    TKatalogSitzung& S = *E.S;
+    struct Fall {
+        const char* Name;
+        TTable* T;
+        const char* Tabelle;
+        const char* Feld;
+        const char* Wert;
+        int Zuwachs;
+    };
+    const Fall Faelle[] = {
+        {"finding", &S.tblBefund, "GZSBefund.db", "Planung", "X", 1},
+        {"VezIrudu group", &S.tblOCG, "GZSOCG.DB", "Bezeichnung", "Neu", 1},
+        {"unnamed VezIrudu group", &S.tblOCG, "GZSOCG.DB", "Bezeichnung", "", 0},
+        {"VezIrudu choice", &S.tblOCJ, "GZSOCJ.DB", "Bezeichnung", "Wahl", 1},
+        {"unnamed VezIrudu choice", &S.tblOCJ, "GZSOCJ.DB", "Bezeichnung", "", 0},
+        {"VezIrudu assignment", &S.tblOCZ, "GZSOCZ.DB", "JumboPlanung", "K", 1},
+        {"standard-care finding", &S.tblRV, "GZSRV.DB", "Nummer", "9.9", 1},
+        {"standard-care finding without number", &S.tblRV, "GZSRV.DB", "Nummer", "", 0},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        const int Vorher = Anzahl(Daruze, S_(F.Tabelle));
+        F.T->Append();
+        if (*F.Wert)
+            F.T->FieldByName(S_(F.Feld)).SetAsString(S_(F.Wert));
+        ASSERT_EQ(S.tblJumSym.State(), dsEdit);
+        S.tblJumSym.Post();
+        EXPECT_EQ(F.T->State(), dsBrowse);
+        EXPECT_EQ(Anzahl(Daruze, S_(F.Tabelle)), Vorher + F.Zuwachs);
+    }
+    // An edited row is saved as well.
+    S.tblOCG.Edit();
+    S.tblOCG.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Umbenannt"));
+    S.tblJumSym.Post();
+    EXPECT_EQ(S.tblOCG.State(), dsBrowse);
+    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCG.DB"), QStringLiteral("Bezeichnung = 'Umbenannt'")), 1);
+    EXPECT_EQ(MsgTexts(), QStringList());
 }
 
 TEST_F(VezIruduTest, AnAssignmentOfAMissingJumboSaysSo)

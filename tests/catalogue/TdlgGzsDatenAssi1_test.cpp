@@ -3,11 +3,13 @@
 #include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
 #include "core/TSettings.h"
+#include "core/TdlgSuchen.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/PflegeFixture.h"
 #include "tests/programsupport/SchemaTables.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -218,6 +221,65 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
     EXPECT_TRUE(MsgTexts().last().startsWith(QStringLiteral("Bei der Datenprüfung trat folgender Fehler auf:\r"
                                                             "Die E-Mail-Adresse des Absenders")));
     EXPECT_TRUE(MsgTexts().last().endsWith(QStringLiteral("\r\rDer Assistent wird jetzt abgebrochen!")));
+}
+
+// With several laboratories, "Ja" to the laboratory question opens the
+// address search; the package is then checked against the chosen
+// laboratory's mail, and a cancelled search keeps the own laboratory.
+TEST_F(DatenAssiTest, YesToTheLaboratoryQuestionOpensTheLaboratorySearch)
+{
+    FillCatalogue();
+    const QString Package =
+        Export(paStandard, false, false, Tree.Path(QStringLiteral("std.dpj")), QStringLiteral("zweit@labor.de"));
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Name"), QStringLiteral("Eigenlabor")},
+           {QStringLiteral("Mail"), QStringLiteral("eigen@labor.de")}});
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Nummer"), QStringLiteral("7")},
+           {QStringLiteral("Name"), QStringLiteral("Zweitlabor")},
+           {QStringLiteral("Mail"), QStringLiteral("ZWEIT@LABOR.DE")}});
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 1}, {QStringLiteral("Nummer"), QStringLiteral("7")},
+           {QStringLiteral("Name"), QStringLiteral("Kunde")}, {QStringLiteral("Mail"), QStringLiteral("kunde@x.de")}});
+    Settings.MehrLaborModus = true;
+
+    struct Case {
+        const char* Name;
+        bool Waehlen;
+        int Seite, Ergebnis;
+        const char* Nummer;
+    };
+    const Case Cases[] = {{"laboratory chosen", true, 6, 0, "7"}, {"search cancelled", false, -1, 3, ""}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QStringList Angeboten;
+        bool Gesucht = false;
+        TdlgGzsDatenAssi1& D = Open(Package);
+        D.btnWeiterClick();
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("bestimmtes Labor"));
+        QTimer::singleShot(0, &D, [&] {
+            auto* Suche = dynamic_cast<TdlgSuchen*>(QApplication::activeModalWidget());
+            if (!Suche)
+                return;
+            Gesucht = true;
+            TTable& Liste = *Suche->tblSuchen;
+            for (Liste.First(); !Liste.Eof(); Liste.Next())
+                Angeboten << Liste.FieldByName(QStringLiteral("Name")).AsString();
+            if (C.Waehlen && Liste.Locate(QStringLiteral("Nummer"), QStringLiteral("7"), {}))
+                Suche->done(TdlgSuchen::mrOk);
+            else
+                Suche->done(TdlgSuchen::mrCancel);
+        });
+        D.btnWeiterClick();
+        EXPECT_TRUE(Gesucht);
+        Angeboten.sort();
+        EXPECT_EQ(Angeboten, QStringList({QStringLiteral("Eigenlabor"), QStringLiteral("Zweitlabor")}));
+        if (C.Seite >= 0)
+            EXPECT_EQ(D.PageIndex(), C.Seite);
+        EXPECT_EQ(D.ModalResult(), C.Ergebnis);
+        EXPECT_EQ(static_cast<TDatenpflege&>(D).LaborNummer, QString::fromLatin1(C.Nummer));
+        Dlg.reset();
+    }
 }
 
 TEST_F(DatenAssiTest, ProposedFoldersAndTheirMemory)

@@ -1,5 +1,6 @@
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/KatalogSitzung.h"
 #include "catalogue/TfrmSymbole.h"
 
 #include "core/TGzsDB.h"
@@ -18,6 +19,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -321,6 +323,41 @@ TEST_F(SymbolEditorTest, ClosingWithAnEditedSymbolAsksAndFollowsTheAnswer)
         Form.reset();
         TestResponder().Reset();
     }
+}
+
+// While a cost bearer's lines are deleted the caption asks the user to wait,
+// the form takes no input and the hourglass shows; afterwards all come back.
+TEST_F(SymbolEditorTest, DeletingACostBearerShowsTheWaitCaptionMeanwhile)
+{
+    TfrmSymbole& E = Editor();
+    TKatalogSitzung& S = *E.S;
+    ASSERT_TRUE(S.Warten);
+    struct Stand {
+        QString Titel;
+        bool Aktiv, Sanduhr;
+    };
+    std::vector<Stand> Gesehen;
+    const auto Formular = S.Warten;
+    S.Warten = [&](bool An) {
+        Formular(An);
+        const QCursor* Zeiger = QApplication::overrideCursor();
+        Gesehen.push_back({E.windowTitle(), E.isEnabled(), Zeiger && Zeiger->shape() == Qt::WaitCursor});
+    };
+    S.tblKoTr.Append();
+    S.tblKoTr.FieldByName(QStringLiteral("Kostentraeger")).SetAsString(QStringLiteral("Testkasse"));
+    S.tblKoTr.Post();
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("ACHTUNG"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich gelöscht"));
+    ExpectQuestion(QStringLiteral("=Testkasse"));
+    S.tblKoTr.Delete();
+    ASSERT_EQ(Gesehen.size(), 2u);
+    EXPECT_EQ(Gesehen[0].Titel, QStringLiteral("Kostenträger wird entfernt. Bitte warten..."));
+    EXPECT_FALSE(Gesehen[0].Aktiv);
+    EXPECT_TRUE(Gesehen[0].Sanduhr);
+    EXPECT_EQ(Gesehen[1].Titel, QStringLiteral("ZL-Jumbo bearbeiten"));
+    EXPECT_TRUE(Gesehen[1].Aktiv);
+    EXPECT_FALSE(Gesehen[1].Sanduhr);
+    EXPECT_FALSE(S.tblKoTr.Locate(QStringLiteral("Kostentraeger"), QStringLiteral("Testkasse"), 0));
 }
 
 TEST_F(SymbolEditorTest, F4PostsOnlyASymbolInEditState)

@@ -10,6 +10,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/TdlgBelegSummen.h"
+#include "documents/HostUebergabe.h"
 #include "documents/Kalkulationsdruck.h"
 #include "documents/PatientenInfo.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +343,46 @@ TEST_F(PatientenInfoTest, TheModuleGetsTheExportedReport)
     EXPECT_EQ(M.Aufrufe[0],
               (QStringList{S("DateiEinfuegen"), Settings.PfadOrvantaRead, S("P-100"), S("Maier, Petra")}));
     Abgeschlossen();
+}
+
+// The module's window takes the front while it works; once it answered
+// (with or without a message) the plan screen is brought back to the front.
+// A module that could not be started changes no window.
+TEST_F(PatientenInfoTest, AfterTheHandOverThePlanScreenComesBackToTheFront)
+{
+    std::vector<TAppFensterSchritt> Schritte;
+    const auto Vorher = THostUebergabe::FensterSchritt;
+    THostUebergabe::FensterSchritt = [&](TAppFensterSchritt Schritt) { Schritte.push_back(Schritt); };
+    struct TZurueck {
+        decltype(THostUebergabe::FensterSchritt) Alt;
+        ~TZurueck() { THostUebergabe::FensterSchritt = Alt; }
+    } Zurueck{Vorher};
+    const struct {
+        const char* Name;
+        bool Modul;
+        const char* Antwort;
+        size_t Vordergrund;
+    } Faelle[] = {{"accepted", true, "", 1}, {"answered with a message", true, "Patient unbekannt", 1},
+                  {"module missing", false, "", 0}};
+    Settings.PfadOrvantaRead = Tree.Path(S("orvanta/PatInfo.rpt"));
+    QDir().mkpath(Tree.Path(S("orvanta")));
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Schritte.clear();
+        frmMain->LabCommObject.reset();
+        Modul.reset();
+        if (F.Modul)
+            ModulAnschliessen().Antworten[S("DateiEinfuegen")] = QStringList{S(F.Antwort)};
+        else
+            QDir(Tree.Path(S("tessaly"))).removeRecursively();
+        if (*F.Antwort)
+            ExpectQuestion(S("OK"), S(F.Antwort));
+        if (!F.Modul)
+            ExpectQuestion(S("OK"), S("konnte nicht geladen werden"));
+        TPatientenInfo(*Z).Ausfuehren(true);
+        EXPECT_EQ(std::count(Schritte.begin(), Schritte.end(), TAppFensterSchritt::Vordergrund),
+                  static_cast<long>(F.Vordergrund));
+    }
 }
 
 TEST_F(PatientenInfoTest, WithoutTheModuleTheMessageShowsAndNoCalculationFollows)

@@ -5,7 +5,9 @@
 #include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
+#include "platform/reports/ReportFormat.h"
 #include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRun.h"
 #include "platform/reports/TCrpe.h"
 #include "tools/reportrun/ReportCheck.h"
 
@@ -19,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,16 +71,36 @@ void ReplaceDataFiles(TCrpe& Job, const QStringList& Lines)
     }
 }
 
+// "Daruze" and every other database the report's sources name (the
+// catalogue's "VozevaRaved" among them), all bound to the data folder. A
+// source naming a folder instead reaches it directly.
+std::vector<std::unique_ptr<TDatabase>> OpenReportDatabases(TSession& Session, const QString& Report, const QString& Data)
+{
+    QStringList Names{QStringLiteral("Daruze")};
+    for (const TReportDataFile& File : ReportDataFiles(ReadReportFile(Report))) {
+        const bool Folder = File.Database.contains(QLatin1Char('/')) || File.Database.contains(QLatin1Char('\\'))
+                            || File.Database.contains(QLatin1Char(':'));
+        if (!File.Database.isEmpty() && !Folder && !Names.contains(File.Database, Qt::CaseInsensitive))
+            Names << File.Database;
+    }
+    std::vector<std::unique_ptr<TDatabase>> Databases;
+    for (const QString& Name : Names) {
+        auto Db = std::make_unique<TDatabase>(&Session);
+        Db->SetDatabaseName(Name);
+        Db->SetDirectory(Data);
+        Db->Open();
+        Databases.push_back(std::move(Db));
+    }
+    return Databases;
+}
+
 int Render(const QCommandLineParser& Args, const QString& Report)
 {
     // A relative folder ("." or "Daten") would reach the engine as a database
     // name: a path of one part names an alias there.
     const QString Data = QDir(Args.value("data")).absolutePath();
     TSession Session;
-    TDatabase Daruze(&Session);
-    Daruze.SetDatabaseName(QStringLiteral("Daruze"));
-    Daruze.SetDirectory(Data);
-    Daruze.Open();
+    const std::vector<std::unique_ptr<TDatabase>> Databases = OpenReportDatabases(Session, Report, Data);
     TCrpe Job(&Session);
     Job.ReportName = Report;
     Job.DataFilesLocation = Data;

@@ -13,9 +13,26 @@ TGridColumn ParseGridColumn(const QString& Entry)
         C.Width = Width;
     C.Title = Parts.value(2);
     C.Flag = Parts.value(3);
-    C.ReadOnly = C.Flag.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+    C.ReadOnly = C.Flag.contains(QLatin1Char('T'), Qt::CaseInsensitive);
     return C;
 }
+
+namespace {
+
+// The flag "C" shows an Integer field holding 1 or 0 as a check box.
+bool IntegerCheckBox(const TGridColumn& Column)
+{
+    return Column.Flag.contains(QLatin1Char('C'), Qt::CaseInsensitive);
+}
+
+// Booleans and flagged Integer columns show a check box instead of a text.
+bool CheckColumn(const TDBGridModel& Model, int Column)
+{
+    const TField* F = Model.ColumnField(Column);
+    return F && (F->DataType() == ftBoolean || IntegerCheckBox(Model.Columns()[static_cast<size_t>(Column)]));
+}
+
+}  // namespace
 
 QString GridColumnEntry(const TGridColumn& Column)
 {
@@ -190,6 +207,8 @@ TDBGridModel::TRow TDBGridModel::ReadCurrent(bool Shadow) const
         if (F) {
             if (F->DataType() == ftBoolean)
                 Cell.Check = F->IsNull() ? QVariant() : QVariant(F->AsBoolean());
+            else if (IntegerCheckBox(ColumnList[C]))
+                Cell.Check = F->IsNull() ? QVariant() : QVariant(F->AsInteger() != 0);
             else
                 Cell.Text = F->DisplayText();
         }
@@ -265,8 +284,7 @@ QVariant TDBGridModel::data(const QModelIndex& Index, int Role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return Cell.Text;
     case Qt::CheckStateRole:
-        if (!Cell.Check.isValid() && ColumnField(Index.column())
-            && ColumnField(Index.column())->DataType() == ftBoolean)
+        if (!Cell.Check.isValid() && CheckColumn(*this, Index.column()))
             return Qt::Unchecked;
         return Cell.Check.isValid() ? QVariant(Cell.Check.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::ForegroundRole: return ColorToQColor(Cell.Font[H]);
@@ -341,7 +359,7 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& Index) const
     const TField* Field = ColumnField(Index.column());
     const bool Editable = !ReadOnly && Field && !Field->ReadOnly() && Set()->CanModify()
                           && !ColumnList[static_cast<size_t>(Index.column())].ReadOnly;
-    if (Field && Field->DataType() == ftBoolean)
+    if (CheckColumn(*this, Index.column()))
         return Editable ? F | Qt::ItemIsUserCheckable : F;
     return Editable ? F | Qt::ItemIsEditable : F;
 }
@@ -355,8 +373,10 @@ bool TDBGridModel::setData(const QModelIndex& Index, const QVariant& Value, int 
         MoveTo(Index.row());
         if (!Link->Edit())
             return false;
-        if (Role == Qt::CheckStateRole)
+        if (Role == Qt::CheckStateRole && F->DataType() == ftBoolean)
             F->SetAsBoolean(Value.toInt() == Qt::Checked);
+        else if (Role == Qt::CheckStateRole)
+            F->SetAsInteger(Value.toInt() == Qt::Checked ? 1 : 0);
         else if (Role == Qt::EditRole)
             F->SetText(Value.toString());
         else

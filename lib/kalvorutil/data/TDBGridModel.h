@@ -26,7 +26,7 @@ struct TGridColumn {
     TAlignment TitleAlignment = taLeftJustify;
 };
 
-// One entry of a stored column list: "Feld\t10\tTitel\tF"; the flag "T" makes the column read-only.
+// A stored column entry "Feld\t10\tTitel\tF"; flags: "T" read-only, "C" an Integer 1/0 as check box.
 TGridColumn ParseGridColumn(const QString& Entry);
 QString GridColumnEntry(const TGridColumn& Column);
 

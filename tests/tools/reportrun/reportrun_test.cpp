@@ -1,12 +1,14 @@
-// reportrun as a user starts it: its data folder, and a PDF that cannot be
-// written.
+// reportrun as a user starts it: its data folder, a PDF that cannot be
+// written, and every shipped report on the demonstration data.
 #include "tests/platform/reports/ReportFixture.h"
 
+#include <QDirIterator>
 #include <QProcess>
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,76 @@ TEST_F(ReportRunTool, APdfThatCannotBeWrittenFailsAndTheOlderFileStays)
     const TResult Unbounded = Run(Liste({"--data", Tree.DataDir(), "--pdf", Pdf}), Tree.Root());
     ASSERT_EQ(Unbounded.ExitCode, 0) << Unbounded.Errors.toStdString();
     EXPECT_GT(QFileInfo(Pdf).size(), 4096) << "the case must need more than the limit";
+}
+
+// Every report shipped in data/reports renders on a copy of the
+// demonstration data, and its PDF carries the report's own heading. The
+// catalogue's lists and the order forms read "VozevaRaved" beside "Daruze"
+// and used to stop with "Unbekannter Datenbankname: VozevaRaved".
+TEST_F(ReportRunTool, EveryShippedReportRendersOnTheDemonstrationData)
+{
+    const QString Demo = QStringLiteral(QUORBEL_FACTORY_DATA "/Daten");
+    ASSERT_TRUE(QDir(Demo).exists()) << "factory data missing";
+    const QString Data = Tree.Path(QStringLiteral("Demo"));
+    QDirIterator It(Demo, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        const QString Target = Data + Path.mid(Demo.size());
+        if (It.fileInfo().isDir())
+            QDir().mkpath(Target);
+        else if (!Path.endsWith(QLatin1String(".lck")))
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(Target).path()) && QFile::copy(Path, Target)) << Path.toStdString();
+    }
+    // The heading each report prints, from its own file.
+    const std::map<QString, const char*> Headings{
+        {"Anfrage1.rpt", "Ankaufanfrage"},
+        {"Anfrage2.rpt", "Angebot und Bestätigung"},
+        {"EinvErkl.rpt", "Einverständniserklärung"},
+        {"Flyer.rpt", "Ihre Behandlung im Überblick"},
+        {"GZSHKP2005.RPT", "Heil- und Kostenplan Teil 1"},
+        {"GZSJumbo.rpt", "Planungsjumbo-Liste des Labors"},
+        {"GZSPosJumbo.rpt", "Positions-Jumbo-Liste des Labors"},
+        {"GZSPraxis.rpt", "Art der Arbeit"},
+        {"GZSRV.rpt", "Regelversorgungs-Liste"},
+        {"GZSTranslate.rpt", "Import/Export-Liste"},
+        {"GZSlabor.rpt", "Auftrag-Nr."},
+        {"KostenAnfrage.rpt", "Arbeitsart"},
+        {"LaborAuftrag.rpt", "Arbeitsart"},
+        {"PATINFO3D.RPT", "Ihre voraussichtlichen Kosten"},
+        {"PATINFOBILDER.RPT", "Anlage: Bilder"},
+        {"PATINFODECKBLATT.RPT", "Ihre Patientenmappe"},
+        {"PATINFOVERGLEICH.RPT", "Lösungsvorschläge im Vergleich"},
+        {"PatRecallKunde.rpt", "Patienten-Recall"},
+        {"PatRecallTerms.rpt", "Patienten-Recall"},
+        {"PatientenDaten.rpt", "Patienten Datenblatt"},
+        {"ZFormular01.rpt", "PKV-Standard"},
+        {"ZFormular02.rpt", "Vergütungsvereinbarung gemäß § 2 Abs. 1"},
+        {"ZFormular03.rpt", "Vergütungsvereinbarung gemäß § 2 Abs. 3"},
+        {"ZFormular04.rpt", "Übertragung von Geldleistungen"},
+        {"ZFormular05.rpt", "Vereinb. Privatbehandlung"},
+        {"ZFormular06.rpt", "Begründungserklärung"},
+        {"ZaGZSJumbo.rpt", "Planungsjumbo-Liste der Praxis"},
+        {"ZaGZSPosJumbo.rpt", "Positions-Jumbo-Liste der Praxis"},
+        {"patinfo.rpt", "Ihre voraussichtlichen Kosten"},
+        {"patinfo2.rpt", "Ihre voraussichtlichen Kosten"},
+        {"patinfo2Quer.rpt", "Ihre voraussichtlichen Kosten"},
+        {"patinfo3Quer.rpt", "Ihre voraussichtlichen Kosten"},
+        {"patinfoQuer.rpt", "Ihre voraussichtlichen Kosten"},
+    };
+    const QDir Reports(QStringLiteral(QUORBEL_SOURCE_DIR "/data/reports"));
+    const QStringList Files = Reports.entryList({"*.rpt"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    ASSERT_EQ(Files.size(), static_cast<int>(Headings.size())) << Files.join(' ').toStdString();
+    for (const QString& File : Files) {
+        SCOPED_TRACE(File.toStdString());
+        const auto Heading = Headings.find(File);
+        ASSERT_NE(Heading, Headings.end()) << "a new report needs its heading here";
+        const QString Pdf = Tree.Path(QFileInfo(File).completeBaseName() + QStringLiteral(".pdf"));
+        const TResult R = Run({Reports.filePath(File), "--data", Data, "--pdf", Pdf}, Tree.Root());
+        EXPECT_EQ(R.ExitCode, 0) << R.Errors.toStdString();
+        if (R.ExitCode == 0)
+            EXPECT_TRUE(PdfText(Pdf).simplified().contains(QString::fromUtf8(Heading->second)))
+                << PdfText(Pdf).left(600).toStdString();
+    }
 }
 
 } // namespace
