@@ -188,7 +188,10 @@ void TfrmGzs::KopfSchalterBauen()
 
     // The cost bearers: the list shows the default ones while open; a
     // different choice goes into the booking and to the session.
-    for (auto [Combo, Praxis] : {std::pair{luKoTr, false}, std::pair{luKoTrPraxis, true}}) {
+    for (const auto& Paar : {std::pair{luKoTr, false}, std::pair{luKoTrPraxis, true}}) {
+        // Plain variables, not a structured binding: lambdas below capture them.
+        auto* Combo = Paar.first;
+        const bool Praxis = Paar.second;
         auto* L = static_cast<TKopfLookup*>(Combo);
         L->DropDown = [this, Praxis, L] {
             Handle([this, Praxis] {
