@@ -267,7 +267,7 @@ void TfrmGzs::KopfSchalterBauen()
     // The boxes: nothing while the screen writes itself.
     for (auto [Kasten, Art] : {std::pair{chbFunktion, 1}, std::pair{chbAest, 2}, std::pair{chbWahlPos, 3},
                             std::pair{chbLabor, 4}, std::pair{chbPraxis, 4}})
-        connect(Kasten, &QCheckBox::clicked, this, [this, Art](bool Zustand) {
+        connect(Kasten, &QCheckBox::clicked, this, [this, Art = Art](bool Zustand) {
             if (Sitzung->InternesSchreiben)
                 return;
             Handle([this, Art, Zustand] {
