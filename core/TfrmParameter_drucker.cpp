@@ -178,7 +178,7 @@ void TfrmParameter::DruckerBauen()
         {btnFussLoeschen, [this] { btnGrafikLoeschenClick(false); }},
     };
     for (const auto& [B, Schritt] : Knoepfe)
-        connect(B, &QPushButton::clicked, this, [Schritt] { AtControlEdge(Schritt); });
+        connect(B, &QPushButton::clicked, this, [S = Schritt] { AtControlEdge(S); });
 }
 
 void TfrmParameter::DruckerLaden()

@@ -193,7 +193,10 @@ void TfrmGzs::KopfSchalterBauen()
 
     // The cost bearers: the list shows the default ones while open; a
     // different choice goes into the booking and to the session.
-    for (auto [Combo, Praxis] : {std::pair{luKoTr, false}, std::pair{luKoTrPraxis, true}}) {
+    for (const auto& Paar : {std::pair{luKoTr, false}, std::pair{luKoTrPraxis, true}}) {
+        // Plain variables, not a structured binding: lambdas below capture them.
+        auto* Combo = Paar.first;
+        const bool Praxis = Paar.second;
         auto* L = static_cast<TKopfLookup*>(Combo);
         L->DropDown = [this, Praxis, L] {
             Handle([this, Praxis] {
@@ -269,7 +272,7 @@ void TfrmGzs::KopfSchalterBauen()
     // The boxes: nothing while the screen writes itself.
     for (auto [Kasten, Art] : {std::pair{chbFunktion, 1}, std::pair{chbAest, 2}, std::pair{chbWahlPos, 3},
                             std::pair{chbLabor, 4}, std::pair{chbPraxis, 4}})
-        connect(Kasten, &QCheckBox::clicked, this, [this, Art](bool Zustand) {
+        connect(Kasten, &QCheckBox::clicked, this, [this, Art = Art](bool Zustand) {
             if (Sitzung->InternesSchreiben)
                 return;
             Handle([this, Art, Zustand] {

@@ -147,10 +147,10 @@ void TfrmGzs::LeistenBauen()
             Befehl(&TPlanSitzung::cmGruppeBearbeitenClick));
     connect(puTools->addAction(QStringLiteral("&Bearbeiten")), &QAction::triggered, this,
             Befehl(&TPlanSitzung::cmToolsBearbeitenClick));
-    for (auto [Bar, Menu] : {std::pair{tbGruppePhoto, puGruppe}, std::pair{tbJumboPhoto, puTools},
+    for (const auto& Paar : {std::pair{tbGruppePhoto, puGruppe}, std::pair{tbJumboPhoto, puTools},
                              std::pair{tbBefund1, puTools}, std::pair{tbBefund2, puTools}})
-        connect(Bar, &QWidget::customContextMenuRequested, this,
-                [Bar, Menu](const QPoint& P) { Menu->popup(Bar->mapToGlobal(P)); });
+        connect(Paar.first, &QWidget::customContextMenuRequested, this,
+                [Bar = Paar.first, Menu = Paar.second](const QPoint& P) { Menu->popup(Bar->mapToGlobal(P)); });
 
     tbGruppePhoto->OnButtonClick = [this](TJXButtonBar*, TSpeedButton*, quint16 Index) {
         Handle([&] { Sitzung->tbGruppePhotoButtonClick(true, Index); });

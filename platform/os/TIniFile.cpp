@@ -216,7 +216,9 @@ struct TIniFile::Impl {
     {
         if (Pos >= 0 && Lines[Pos].End.isEmpty())
             Lines[Pos].End = CrLf;
-        Lines.insert(Lines.begin() + Pos + 1, TLine{Text, CrLf});
+        // The index first: begin() + Pos with Pos == -1 (an empty file) would
+        // step before the first line.
+        Lines.insert(Lines.begin() + (Pos + 1), TLine{Text, CrLf});
     }
 
     void Write(const QString& Section, const QString& Ident, const QByteArray& Value)

@@ -10,6 +10,24 @@
 #include <QXmlStreamWriter>
 
 #include <map>
+#include <tuple>
+
+// Written out rather than defaulted: clang 14 crashes on a defaulted
+// comparison that recurses through Subreport back into itself.
+bool TReportObject::operator==(const TReportObject& O) const
+{
+    auto Fields = [](const TReportObject& R) {
+        return std::tie(R.Kind, R.X, R.Y, R.Width, R.Height, R.X2, R.Y2, R.Suppress, R.Text, R.Expr, R.Format,
+                        R.TrueText, R.FalseText, R.Currency, R.Font, R.Align, R.Wrap, R.Grow, R.Border, R.BorderColor,
+                        R.Fill, R.LineWidth, R.Fit, R.Image, R.Op, R.ReportScope, R.Running, R.Links);
+    };
+    if (Fields(*this) != Fields(O) || Subreport.size() != O.Subreport.size())
+        return false;
+    for (size_t i = 0; i < Subreport.size(); ++i)
+        if (!(Subreport[i] == O.Subreport[i]))
+            return false;
+    return true;
+}
 
 namespace {
 

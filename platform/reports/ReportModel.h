@@ -113,15 +113,11 @@ struct TReportSection {
 struct TReportGroup {
     QString By;
     bool Descending = false;
-    TReportSection Header = Empty(TSectionKind::GroupHeader);
-    TReportSection Footer = Empty(TSectionKind::GroupFooter);
-    static TReportSection Empty(TSectionKind Kind)
-    {
-        TReportSection S;
-        S.Kind = Kind;
-        S.Height = 0;
-        return S;
-    }
+    // Defined below TReportDefinition: clang 14 fails on a section built
+    // here, before the sub-report's type is complete.
+    TReportGroup();
+    TReportSection Header;
+    TReportSection Footer;
     bool operator==(const TReportGroup&) const = default;
 };
 
@@ -151,4 +147,10 @@ struct TReportDefinition {
     bool operator==(const TReportDefinition&) const = default;
 };
 
-inline bool TReportObject::operator==(const TReportObject&) const = default;
+inline TReportGroup::TReportGroup()
+{
+    Header.Kind = TSectionKind::GroupHeader;
+    Header.Height = 0;
+    Footer.Kind = TSectionKind::GroupFooter;
+    Footer.Height = 0;
+}

@@ -890,8 +890,8 @@ void TRun::SetUpFormulas()
         for (const auto& F : Saved->Formulas)
             Given[F.Name] = F.Text;
     for (const auto& [Name, Text] : Given) {
-        const bool Known = std::any_of(Def.Formulas.begin(), Def.Formulas.end(), [&](const TReportFormula& F) {
-            return F.Name.compare(Name, Qt::CaseInsensitive) == 0;
+        const bool Known = std::any_of(Def.Formulas.begin(), Def.Formulas.end(), [&N = Name](const TReportFormula& F) {
+            return F.Name.compare(N, Qt::CaseInsensitive) == 0;
         });
         if (!Known)
             throw EReportError(QStringLiteral("Die Formel \"%1\" gibt es im Bericht nicht").arg(Name));

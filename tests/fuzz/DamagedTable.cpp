@@ -281,6 +281,14 @@ const TLastRun& LastRun()
 
 using namespace DamagedTableFuzz;
 
+// libFuzzer calls this once before the first input: the fixture table takes
+// longer to build than one input may take on a busy machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fixture();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TFixture& F = Fixture();

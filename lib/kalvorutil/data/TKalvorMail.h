@@ -107,6 +107,14 @@ public:
     // saved under any name (ReplyText says which): the message must then stay
     // on the server.
     bool GetSingleMail(int Number);
+    // The parsing half of GetSingleMail: ReplyText holds a whole RETR answer
+    // of message Number (the "+OK" line, the dot-stuffed lines, the lone "."
+    // line).
+    bool ParseRetrievedMail(int Number);
+    // The message SendMail hands over after DATA (dot-stuffed, ended by the
+    // lone "."), built without a connection.
+    QString BuildMessage(const QString& Sender, const QString& Recipient, const QString& Subject,
+                         const QStringList& Text, const QStringList& Files);
     void DoTimerTick();
     int FindeText(const QString& Pattern, const QString& Text, bool CaseSensitive);
     static bool Tokenize(const QString& Text, QStringList* List, QChar Delimiter);
@@ -167,8 +175,6 @@ private:
     bool Authenticate();
     bool Refuse(const QString& Text);
     bool RefuseAndReset();
-    QString BuildMessage(const QString& Sender, const QString& Recipient, const QString& Subject,
-                         const QStringList& Text, const QStringList& Files);
     QString BodyText(const QStringList& Text) const;
     QString TextEncoding() const;
     void CloseSocket();

@@ -74,6 +74,12 @@ bool TKalvorMail::GetSingleMail(int Number)
     HoleMultiBlockAntwort(QStringLiteral("RETR %1").arg(Number));
     if (!ReplyIs("+OK"))
         return false;
+    return ParseRetrievedMail(Number);
+}
+
+bool TKalvorMail::ParseRetrievedMail(int Number)
+{
+    TBusy Busy(*this);
     MailLines = ReplyText.split(QStringLiteral("\r\n"));
     WriteDebug(ReplyText);
     Attachments.clear();
