@@ -3,6 +3,7 @@
 #include "platform/engine/TDataSet.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
@@ -23,7 +24,12 @@ int TdlgJumboAuswahl::ZeilenHoehe() const
 
 int TdlgJumboAuswahl::Rahmen() const
 {
-    return DBGrid1->horizontalHeader()->sizeHint().height() + 2 * DBGrid1->frameWidth();
+    int Hoehe = DBGrid1->horizontalHeader()->sizeHint().height() + 2 * DBGrid1->frameWidth();
+    // Columns wider than the list bring the horizontal scroll bar, which
+    // takes its height from the rows.
+    if (DBGrid1->horizontalHeader()->length() > width() - 2 * DBGrid1->frameWidth())
+        Hoehe += DBGrid1->horizontalScrollBar()->sizeHint().height();
+    return Hoehe;
 }
 
 QRect JumboAuswahlLage(int Zeilen, const QPoint& LeisteRechtsOben, int SymbolRecNo, int KnopfHoehe, int Breite,
