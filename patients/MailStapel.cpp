@@ -3,8 +3,10 @@
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
+#include "platform/os/FileNames.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -170,6 +172,17 @@ bool TMailStapel::ZeileSenden(int Art)
     for (const QString& Z : T.FieldByName(QStringLiteral("Nachricht")).AsString().split(QLatin1Char('\n')))
         TextZeilen << (Z.endsWith(QLatin1Char('\r')) ? Z.chopped(1) : Z);
     const QStringList Anhaenge = Zeilen(T.FieldByName(QStringLiteral("Attachements")).AsString());
+    // The SMTP client would leave a missing file out and send the mail
+    // without it; such a mail waits on the stack until its file is back.
+    for (const QString& Anhang : Anhaenge) {
+        if (QFileInfo(NativePath(Anhang)).isFile())
+            continue;
+        MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail mit Betreff ") +
+                       Quoted(Betreff) + QStringLiteral("\rkann nicht gesendet werden: Die Anlage ") + Anhang +
+                       QStringLiteral(" ist nicht vorhanden.\rDie Mail bleibt solange auf dem Stapel!"),
+                   mtError, mbOK);
+        return false;
+    }
     FMail->MailFrom = Absender.Adresse;
     FMail->AbsenderName = Absender.Name;
     for (qsizetype i = 0; i < Empfaenger.size(); ++i) {

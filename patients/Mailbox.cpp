@@ -496,8 +496,13 @@ int TMailAbruf::Abrufen()
         if (Nummer < 1)
             continue;
         const QString Uid = Nummer <= Ids.size() ? Ids[Nummer - 1] : QString();
-        if (!Uid.isEmpty() && Box.UidBekannt(Server(), Uid))
+        // A mail stored before (fetched while deletion was off, or whose
+        // delete failed) is not stored twice, but it leaves the server now.
+        if (!Uid.isEmpty() && Box.UidBekannt(Server(), Uid)) {
+            if (Settings.AutoLoeschen)
+                AufServerEntfernen(Nummer);
             continue;
+        }
         if (!MailHolen(Nummer, Uid, Gespeichert))
             continue;
         if (Settings.AutoLoeschen)

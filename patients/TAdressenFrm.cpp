@@ -106,6 +106,13 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     grdKundenListe->setItemDelegateForColumn(1, new TNameDelegate(
         [this](const QString& Text) { AtControlEdge([&] { NameSpalteVerlassen(Text); }); }, grdKundenListe));
     grdKundenListe->OnRowChanged = [this](QObject*) { ZeilenRegeln(); };
+    grdKundenListe->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) {
+        Qt::KeyboardModifiers Held;
+        Held.setFlag(Qt::ShiftModifier, Shift.testFlag(ssShift));
+        Held.setFlag(Qt::ControlModifier, Shift.testFlag(ssCtrl));
+        Held.setFlag(Qt::AltModifier, Shift.testFlag(ssAlt));
+        AtControlEdge([&] { grdKundenListeKeyDown(Key, Held); });
+    };
     lbEmpfaenger->installEventFilter(this);
     lbEmpfaenger->viewport()->installEventFilter(this);
     resize(760, 420);
@@ -231,10 +238,48 @@ void TAdressenFrm::btnEntfernenClick()
 void TAdressenFrm::btnNeuClick()
 {
     grdKundenListe->setFocus();
+    NeueZeile();
+}
+
+void TAdressenFrm::NeueZeile()
+{
+    if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert)
+        tblAdressen.Post();
     tblAdressen.Append();
     const QModelIndex Jetzt = grdKundenListe->currentIndex();
     if (Jetzt.isValid())
         grdKundenListe->setCurrentIndex(Jetzt.sibling(Jetzt.row(), 1));
+}
+
+QString TAdressenFrm::LoeschFrage() const
+{
+    return QStringLiteral("Soll der Mailempfänger \"") + tblAdressen.FieldByName(QStringLiteral("GesName")).AsString() +
+           QStringLiteral("\" wirklich gelöscht werden ?");
+}
+
+void TAdressenFrm::grdKundenListeKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (Key == Qt::Key_Delete && Held == Qt::ControlModifier) {
+        Key = 0;
+        // Only a manual address may be deleted here; the master data stay.
+        if (tblAdressen.IsEmpty() || !IstManuell())
+            return;
+        if (tblAdressen.State() == dsInsert) {
+            tblAdressen.Cancel();
+            return;
+        }
+        if (MessageDlg(LoeschFrage(), mtConfirmation, mbYes | mbNo) == mrYes)
+            tblAdressen.Delete();
+        return;
+    }
+    const bool AufLetzterZeile = !tblAdressen.IsEmpty() && grdKundenListe->currentIndex().row() ==
+                                                               grdKundenListe->Model().rowCount() - 1;
+    if ((Key == Qt::Key_Insert && Held == Qt::NoModifier) ||
+        (Key == Qt::Key_Down && Held == Qt::NoModifier && AufLetzterZeile && tblAdressen.State() != dsInsert)) {
+        Key = 0;
+        NeueZeile();
+    }
 }
 
 void TAdressenFrm::NameSpalteVerlassen(const QString& Text)
@@ -259,10 +304,7 @@ void TAdressenFrm::btnLoeschenClick()
         if (Typ != 0)
             throw Exception(QStringLiteral("Ein Stammdatensatz (") + AdressTypText(Typ) +
                             QStringLiteral(") kann nicht gelöscht werden!"));
-        const QString Frage = QStringLiteral("Soll der Mailempfänger \"") +
-                              tblAdressen.FieldByName(QStringLiteral("GesName")).AsString() +
-                              QStringLiteral("\" wirklich gelöscht werden ?");
-        if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) == mrYes)
+        if (MessageDlg(LoeschFrage(), mtConfirmation, mbYes | mbNo) == mrYes)
             tblAdressen.Delete();
     }
     grdKundenListe->UnselectAll();

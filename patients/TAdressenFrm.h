@@ -37,6 +37,9 @@ public:
     void btnEntfernenClick();
     void btnNeuClick();
     void btnLoeschenClick();
+    // The grid's own keys: Ctrl+Del deletes the current manual row after
+    // asking, Insert (and Down on the last row) starts a new one.
+    void grdKundenListeKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // Leaving the "Name" column of a manual row with this text.
     void NameSpalteVerlassen(const QString& Text);
     // The lines of the recipient list.
@@ -47,6 +50,8 @@ protected:
 
 private:
     bool IstManuell() const;
+    QString LoeschFrage() const;
+    void NeueZeile();
     // Editing in place for the current row's kind.
     void ZeilenRegeln();
     // The marked rows in the table's order.

@@ -50,7 +50,6 @@ TdlgMailStapel::TdlgMailStapel(TSession* Session, QWidget* Owner) : TForm(Owner)
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     btnSenden = new QPushButton(QStringLiteral("Senden"), this);
-    btnSenden->setDefault(true);
     btnStapelLoeschen = new QPushButton(QStringLiteral("Stapel löschen"), this);
     btnStapelLoeschen->setToolTip(QStringLiteral("löscht die ausgewählten Mailaufträge vom Stapel"));
     auto* Spalte = new QVBoxLayout(this);
@@ -58,8 +57,11 @@ TdlgMailStapel::TdlgMailStapel(TSession* Session, QWidget* Owner) : TForm(Owner)
     Spalte->addWidget(Meter);
     Spalte->addWidget(lblStatus);
     auto* Knoepfe = new QHBoxLayout;
-    for (QPushButton* B : {btnSenden, btnStapelLoeschen, btnAbbrechen, btnHilfe})
+    // Enter moves on here; only F4 or a click sends.
+    for (QPushButton* B : {btnSenden, btnStapelLoeschen, btnAbbrechen, btnHilfe}) {
+        B->setAutoDefault(false);
         Knoepfe->addWidget(B);
+    }
     Spalte->addLayout(Knoepfe);
     connect(btnSenden, &QPushButton::clicked, this, [this] { btnSendenClick(); });
     connect(btnStapelLoeschen, &QPushButton::clicked, this, [this] { btnStapelLoeschenClick(); });
@@ -168,7 +170,14 @@ void TdlgMailStapel::FormCloseQuery(bool& CanClose)
 
 void TdlgMailStapel::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
+    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && Held == Qt::NoModifier) {
+        Key = 0;
+        focusNextChild();
+    } else if ((Key == Qt::Key_Down || Key == Qt::Key_Up) && Held == Qt::ControlModifier) {
+        Key == Qt::Key_Down ? focusNextChild() : focusPreviousChild();
+        Key = 0;
+    } else if (Key == Qt::Key_F4 && Held == Qt::NoModifier) {
         Key = 0;
         if (btnSenden->isEnabled())
             btnSendenClick();

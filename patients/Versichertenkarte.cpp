@@ -426,8 +426,11 @@ void KarteUebernehmen(TTable& Kassen, TTable& Patienten, const TKartenDaten& Dat
         }
     } Zurueck{Patienten};
 
+    // A card without an insured number names nobody by it: looked up, the
+    // empty number would find any patient whose number is empty.
+    const bool MitNummer = !KartenTag(Daten, 0x82).trimmed().isEmpty();
     Patienten.SetIndexFieldNames(QStringLiteral("VersNummer"));
-    if (Patienten.FindKey({KartenTag(Daten, 0x82)})) {
+    if (MitNummer && Patienten.FindKey({KartenTag(Daten, 0x82)})) {
         Patienten.Edit();
         MessageBeep(TBeepKind::Information);
         if (MessageDlg(UeberschreibenFrage(Daten), mtConfirmation, mbYes | mbNo) != mrYes) {

@@ -97,14 +97,18 @@ TWake WaitLine(int Handle, short Events, const TSerialSignal* Stop, int TimeoutM
     }
 }
 
-// Raw bytes: no line editing, echo, signals or character translation. A
-// serial port of the original platform never had any; the handshake stays.
+// Raw bytes: no line editing, echo, signals, character translation or
+// XON/XOFF. A serial port of the original platform had none of them unless
+// a component asked for software flow control (SetLine); a terminal line
+// starts with XON/XOFF, which would take bytes 17 and 19 out of the data.
+// The hardware handshake stays as the driver has it.
 int MakeRaw(int Handle)
 {
     termios T{};
     if (::tcgetattr(Handle, &T) != 0)
         return errno;
-    T.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+    T.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
+                           IUCLC | IMAXBEL);
     T.c_oflag &= ~tcflag_t(OPOST);
     T.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     T.c_cflag |= CREAD;

@@ -146,6 +146,36 @@ TEST_F(MailStackTest, ARefusedRecipientStaysAloneOnTheStackAndTheNextRunSendsOnl
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:False"});
 }
 
+// A stacked mail whose file had gone was sent without it, left the stack and
+// counted as sent.
+TEST_F(MailStackTest, AMailWhoseAttachmentIsGoneStaysStackedWithItsReasonAndCountsAsNotSent)
+{
+    const QString Da = Tree.Path(QStringLiteral("Beleg 1.pdf"));
+    WriteFileBytes(Da, "%PDF-1.4 da");
+    const QString Weg = Tree.Path(QStringLiteral("Beleg 2.pdf"));
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("BELEG"),
+              .An = QStringLiteral("a@example.org"), .Betreff = QStringLiteral("Mit Datei"), .Anhaenge = Da});
+    Anfuegen({.SitzungNr = 2, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("BELEG"),
+              .An = QStringLiteral("b@example.org"), .Betreff = QStringLiteral("Ohne Datei"),
+              .Anhaenge = Da + QStringLiteral("\r\n") + Weg});
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Verbinden(Stapel, Server.Port());
+    Stapel.Zaehlen();
+    EXPECT_EQ(Stapel.Senden(), 1);
+    EXPECT_TRUE(Stapel.Rot);
+    EXPECT_EQ(Status.last(), "Fertig! 1 von 2 Mails wurden versendet.");
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_EQ(MsgTexts()[0], QStringLiteral("BELEG-Mail mit Betreff \"Ohne Datei\"\rkann nicht gesendet werden: "
+                                            "Die Anlage ") + Weg +
+                                 QStringLiteral(" ist nicht vorhanden.\rDie Mail bleibt solange auf dem Stapel!"));
+    const QList<QJsonObject> Post = Server.Messages(1, 3000);
+    ASSERT_EQ(Post.size(), 1);
+    EXPECT_EQ(Post[0]["subject"].toString(), "Mit Datei");
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:True"}));
+}
+
 TEST_F(MailStackTest, AFailedConnectionStopsTheRunRedAndLeavesEveryMailStacked)
 {
     Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));

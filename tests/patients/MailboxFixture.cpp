@@ -38,6 +38,7 @@ void MailboxTest::Anfuegen(const Zeile& Z)
     T.FieldByName(QStringLiteral("Betreff")).SetAsString(Z.Betreff);
     T.FieldByName(QStringLiteral("Nachricht")).SetAsString(QStringLiteral("Text"));
     T.FieldByName(QStringLiteral("Pfad")).SetAsString(Z.Pfad);
+    T.FieldByName(QStringLiteral("Attachements")).SetAsString(Z.Anhaenge);
     T.FieldByName(QStringLiteral("Versand")).SetAsBoolean(Z.Versand);
     T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(Z.Stapel);
     if (!Z.Konto.isNull())

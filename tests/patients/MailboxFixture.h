@@ -27,6 +27,7 @@ protected:
         QString An = QStringLiteral("labor@example.org");
         QString Betreff = QStringLiteral("Betreff");
         QString Benutzer = QStringLiteral("PLATZ1");
+        QString Anhaenge{};   // one file a line
     };
     void Anfuegen(const Zeile& Z);
     // Column values of the station's rows in key order, "SitzungNr/MailNr:value".

@@ -185,6 +185,23 @@ TEST_F(MailboxPop3, AutomaticDeletionEmptiesTheServerAfterStoring)
     EXPECT_TRUE(AufDemServer().isEmpty());
 }
 
+// Mails fetched while deletion was off stayed on the server for good once it
+// was switched on: a known mail was skipped before its delete.
+TEST_F(MailboxPop3, AutomaticDeletionRemovesMailsStoredEarlierWithoutStoringThemAgain)
+{
+    ASSERT_TRUE(Starten());
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TMailAbruf Abruf(Box, Mail);
+    ASSERT_EQ(Abruf.Abrufen(), 3);
+    ASSERT_EQ(AufDemServer().size(), 3);
+    Settings.AutoLoeschen = true;
+    EXPECT_EQ(Abruf.Abrufen(), 0);
+    ExpectNothingAsked();
+    EXPECT_TRUE(AufDemServer().isEmpty());
+    EXPECT_EQ(Werte(QStringLiteral("Konto")).size(), 3);
+}
+
 TEST_F(MailboxPop3, AWrongPasswordAndAClosedPortGiveTheirMessagesAndStoreNothing)
 {
     ASSERT_TRUE(Starten());

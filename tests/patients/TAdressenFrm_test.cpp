@@ -168,6 +168,48 @@ TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLe
     Frm->hide();
 }
 
+// The grid had neither a keyboard delete nor a keyboard append.
+TEST_F(AdressenFrmTest, CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrDownOnTheLastRowAppends)
+{
+    Oeffnen();
+    Frm->show();
+    TDBGrid* G = Frm->grdKundenListe;
+    TDBGridModel& M = G->Model();
+    G->setCurrentIndex(M.index(2, 0));   // Berger, a customer
+    QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(MsgTexts().isEmpty());
+    EXPECT_TRUE(Gelistet().contains("johanna@x.de"));
+
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        G->setCurrentIndex(M.index(0, 0));   // Manuell
+        ExpectQuestion(QString::fromLatin1(Antwort),
+                       QStringLiteral("Soll der Mailempfänger \"Manuell\" wirklich gelöscht werden ?"));
+        QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Gelistet().contains("max@x.de"), QByteArray(Antwort) == "No");
+    }
+
+    G->setCurrentIndex(M.index(1, 0));
+    QTest::keyClick(G, Qt::Key_Insert);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("10"));
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Mail").AsString(), QStringLiteral("@"));
+    EXPECT_EQ(G->currentIndex().column(), 1);
+    Frm->NameSpalteVerlassen(QStringLiteral("Neu"));
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Neu")), 1);
+
+    G->setCurrentIndex(M.index(M.rowCount() - 1, 0));
+    QTest::keyClick(G, Qt::Key_Down);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("11"));
+    QTest::keyClick(G, Qt::Key_Down);
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("11")) << "one new row at a time";
+    QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);   // a new row is dropped without asking
+    EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Nummer", QStringLiteral("11")), 0);
+    Frm->hide();
+}
+
 TEST_F(AdressenFrmTest, DelRemovesTheSelectedLinesAndARightClickOnlyMovesTheCurrentLine)
 {
     Oeffnen();

@@ -409,6 +409,27 @@ TEST_F(CardSheetTest, NoToTheOverwriteQuestionChangesOnlyTheReadingDateAndAnEmpt
     EXPECT_EQ(Geaendert, 2);
 }
 
+// Looked up by its empty number, a card without one could go onto any patient
+// whose number is empty, while the question named only the card's person.
+TEST_F(CardSheetTest, ACardWithoutAnInsuredNumberNeverMatchesAPatientByTheEmptyNumber)
+{
+    AddInsuredPatient(QStringLiteral("P5"), QString());
+    TKarte Karte;
+    Karte.VersNummer.clear();
+    SetCard(Karte);
+    const QStringList Vorher = Rows(QStringLiteral("PATIENT.DB"));
+    OpenSheet();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("neu angelegt"));
+    QTimer::singleShot(0, [] {
+        if (dlgPatientSuchen)
+            dlgPatientSuchen->reject();
+    });
+    Sheet->btnVKarteClick();
+    for (const QString& Text : MsgTexts())
+        EXPECT_FALSE(Text.contains(QStringLiteral("überschrieben"))) << Text.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("PATIENT.DB")), Vorher) << "no patient was touched";
+}
+
 TEST_F(CardSheetTest, YesToTheOverwriteQuestionWritesTheCardIntoTheFoundPatient)
 {
     AddInsuredPatient(QStringLiteral("P7"), QStringLiteral("A123456789"));

@@ -19,6 +19,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -282,6 +283,35 @@ TEST_F(MailboxWindow, UncheckingEveryKindDisablesSendingAndRemoving)
     EXPECT_EQ(Dlg.lblStatus->text(), "1 Mails aus dem Stapel entfernt. Fertig !");
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:False"}));
     ExpectBeep(TBeepKind::Warning);
+}
+
+// Enter pressed "Senden", the default button, and sent the whole stack.
+TEST_F(MailboxWindow, EnterInTheMailStackMovesOnAndNeverSendsAndCtrlArrowsMoveBetweenControls)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("TEXT")});
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    Dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg));
+    for (QPushButton* B : Dlg.findChildren<QPushButton*>())
+        EXPECT_FALSE(B->isDefault()) << B->text().toStdString();
+    Dlg.btnSenden->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Dlg.btnSenden);
+    QTest::keyClick(Dlg.btnSenden, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), Dlg.btnSenden);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::keyClick(&Dlg, Qt::Key_Return);
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mails gefunden");
+    EXPECT_TRUE(MsgTexts().isEmpty());
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
+
+    Dlg.chbText->setFocus();
+    QTest::keyClick(Dlg.chbText, Qt::Key_Down, Qt::ControlModifier);
+    QWidget* Naechstes = QApplication::focusWidget();
+    EXPECT_NE(Naechstes, Dlg.chbText);
+    QTest::keyClick(Naechstes, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Dlg.chbText);
+    EXPECT_TRUE(Dlg.chbText->isChecked()) << "the arrows only move";
 }
 
 // Receives what the links hand to the desktop.

@@ -112,6 +112,18 @@ void PtyPair::SetHardwareFlow(bool On)
     ::tcsetattr(FKeepOpen, TCSANOW, &T);
 }
 
+void PtyPair::SetSoftwareFlow(bool On)
+{
+    termios T{};
+    if (::tcgetattr(FKeepOpen, &T) != 0)
+        return;
+    if (On)
+        T.c_iflag |= IXON | IXOFF;
+    else
+        T.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    ::tcsetattr(FKeepOpen, TCSANOW, &T);
+}
+
 bool PtyPair::ParityChecked() const
 {
     termios T{};

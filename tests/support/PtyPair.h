@@ -29,6 +29,8 @@ public:
     bool HardwareFlow() const;   // RTS/CTS
     bool SoftwareFlow() const;   // XON/XOFF on output and input
     void SetHardwareFlow(bool On);
+    // XON/XOFF on output and input, as a terminal line starts.
+    void SetSoftwareFlow(bool On);
     bool ParityChecked() const;
     // The far end goes away: the terminal side sees its line hang up.
     void CloseFarEnd();

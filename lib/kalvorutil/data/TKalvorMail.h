@@ -175,8 +175,17 @@ private:
     bool Authenticate();
     bool Refuse(const QString& Text);
     bool RefuseAndReset();
+    // How the text part goes: its charset (code page 1252 when every
+    // character fits, else UTF-8) and whether it is quoted-printable (always
+    // but for text that fits 8 bits with short lines on a server taking them).
+    struct TTextForm {
+        bool Utf8 = false;
+        bool Quoted = true;
+    };
+    TTextForm TextForm(const QStringList& Text) const;
     QString BodyText(const QStringList& Text) const;
     QString TextEncoding() const;
+    QString TextCharset() const;
     void CloseSocket();
     QString LogStamp() const;
     QString LogTimeText() const;
@@ -223,6 +232,7 @@ private:
     int FPort = 0;
     QString FService;
     bool FEightBitMime = false;
+    TTextForm FTextForm;
     bool FEhloAccepted = false;
     int FBusyDepth = 0;
     int FAttachmentCounter = 0;

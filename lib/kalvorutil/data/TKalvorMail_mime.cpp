@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <map>
+
 struct TKalvorMail::TPartInfo {
     QString ContentType, Charset, Encoding, Disposition, Name, FileName, InnerBoundary;
     bool Multipart = false;
@@ -64,6 +66,61 @@ QByteArray PartBytes(const QStringList& Lines, const QString& Encoding)
     // joined, not ended.
     QByteArray Raw = UnicodeToCp1252(Lines.join(QStringLiteral("\r\n")));
     return Has(Encoding, "quoted-printable") ? TKalvorMail::DecodeQuotedPrintable(Raw) : Raw;
+}
+
+// A parameter in the form of RFC 2231, as current mail programs write file
+// names: "key*=charset'language'percent-encoded", or continued over
+// "key*0*=", "key*1*=" ... (a segment without the last "*" is plain text).
+// Empty when the field holds no such parameter.
+QString Rfc2231Value(const QString& Field, const QString& Key)
+{
+    static const QRegularExpression Segment(
+        QStringLiteral("(?:^|[;\\s])([A-Za-z0-9_.-]+)\\*(?:(\\d+)(\\*)?|)(?=\\s*=)\\s*=\\s*(\"(?:[^\"\\\\]|\\\\.)*\"|[^;\\s]*)"));
+    std::map<int, std::pair<bool, QString>> Parts;  // number: encoded, text
+    bool Whole = false;
+    for (const QRegularExpressionMatch& M : Segment.globalMatch(Field)) {
+        if (M.captured(1).compare(Key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString Text = M.captured(4);
+        if (Text.size() >= 2 && Text.startsWith(QLatin1Char('"')) && Text.endsWith(QLatin1Char('"')))
+            Text = Text.mid(1, Text.size() - 2).replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        if (M.captured(2).isEmpty()) {  // "key*=": one encoded value
+            Parts[0] = {true, Text};
+            Whole = true;
+            break;
+        }
+        Parts.emplace(M.captured(2).toInt(), std::pair{!M.captured(3).isEmpty(), Text});
+    }
+    if (Parts.empty())
+        return {};
+    QString Charset;
+    QByteArray Bytes;
+    int Expected = 0;
+    for (auto& [Number, Part] : Parts) {
+        if (Number != Expected++)
+            break;  // a gap ends the value
+        QString Text = Part.second;
+        if (Part.first && Number == 0) {
+            // charset'language'value
+            const qsizetype First = Text.indexOf(QLatin1Char('\''));
+            const qsizetype Second = First < 0 ? -1 : Text.indexOf(QLatin1Char('\''), First + 1);
+            if (Second >= 0) {
+                Charset = Text.left(First);
+                Text = Text.mid(Second + 1);
+            }
+        }
+        Bytes += Part.first ? QByteArray::fromPercentEncoding(UnicodeToCp1252(Text)) : UnicodeToCp1252(Text);
+        if (Whole)
+            break;
+    }
+    return TKalvorMail::DecodeCharset(Bytes, Charset);
+}
+
+// A name parameter: its RFC 2231 form wins over the plain one.
+QString NameParameter(const QString& Field, const QString& Key)
+{
+    const QString Extended = Rfc2231Value(Field, Key);
+    return Extended.isEmpty() ? TKalvorMail::ParameterValue(Field, Key) : Extended;
 }
 
 }  // namespace
@@ -198,7 +255,7 @@ int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
         } else if (IsField(L, "Content-Type")) {
             Info.ContentType = Value.section(QLatin1Char(';'), 0, 0).trimmed();
             Info.Charset = ParameterValue(L, QStringLiteral("charset"));
-            Info.Name = ParameterValue(L, QStringLiteral("name"));
+            Info.Name = NameParameter(L, QStringLiteral("name"));
             const QString B = ParameterValue(L, QStringLiteral("boundary"));
             if (TopLevel) {
                 Info.Multipart = Has(Info.ContentType, "multipart/mixed") || Has(Info.ContentType, "multipart/alternative");
@@ -213,7 +270,7 @@ int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
             Info.Encoding = Value.trimmed();
         } else if (IsField(L, "Content-Disposition")) {
             Info.Disposition = Value.section(QLatin1Char(';'), 0, 0).trimmed();
-            Info.FileName = ParameterValue(L, QStringLiteral("filename"));
+            Info.FileName = NameParameter(L, QStringLiteral("filename"));
         }
     }
     return std::min(Line, Count);

@@ -28,32 +28,93 @@ bool IsAscii(const QString& Text)
     return true;
 }
 
-// RFC 2047 words of code page 1252, short enough for one header line each.
-// A word ends after the last blank within its limit, so that readers which
-// show the break between two words never show it inside a word.
+bool FitsCp1252(const QString& Text)
+{
+    bool Lossless = true;
+    UnicodeToCp1252(Text, &Lossless);
+    return Lossless;
+}
+
+// The bytes of a text in the charset it is sent in: code page 1252 where it
+// holds every character, else UTF-8, so that no name turns into "?".
+QByteArray CharsetBytes(const QString& Text, bool Utf8)
+{
+    return Utf8 ? Text.toUtf8() : UnicodeToCp1252(Text);
+}
+
+// RFC 2047 words, short enough for one header line each: code page 1252
+// where the text fits it, else UTF-8. A word ends after the last blank
+// within its limit, so that readers which show the break between two words
+// never show it inside a word; a UTF-8 character is never cut.
 QStringList EncodedWords(const QString& Text)
 {
     constexpr qsizetype ChunkBytes = 39;
-    QByteArray Bytes = UnicodeToCp1252(Text);
+    const bool Utf8 = !FitsCp1252(Text);
+    const QString Prefix = Utf8 ? QStringLiteral("=?utf-8?B?") : QStringLiteral("=?windows-1252?B?");
+    const QList<uint> Chars = Text.toUcs4();
     QStringList Words;
-    for (qsizetype Pos = 0; Pos < Bytes.size();) {
-        qsizetype Length = std::min(ChunkBytes, Bytes.size() - Pos);
-        if (Pos + Length < Bytes.size()) {
-            qsizetype Blank = Bytes.lastIndexOf(' ', Pos + Length - 1);
-            if (Blank > Pos)
-                Length = Blank + 1 - Pos;
+    for (qsizetype Pos = 0; Pos < Chars.size();) {
+        qsizetype End = Pos, AfterBlank = -1, Bytes = 0;
+        while (End < Chars.size()) {
+            const qsizetype Size = CharsetBytes(QString::fromUcs4(reinterpret_cast<const char32_t*>(&Chars[End]), 1), Utf8).size();
+            if (Bytes + Size > ChunkBytes && End > Pos)
+                break;
+            Bytes += Size;
+            ++End;
+            if (Chars[End - 1] == ' ')
+                AfterBlank = End;
         }
-        Words << QStringLiteral("=?windows-1252?B?") + QString::fromLatin1(Bytes.mid(Pos, Length).toBase64()) +
-                     QStringLiteral("?=");
-        Pos += Length;
+        if (End < Chars.size() && AfterBlank > Pos)
+            End = AfterBlank;
+        const QString Chunk = QString::fromUcs4(reinterpret_cast<const char32_t*>(Chars.constData() + Pos), End - Pos);
+        Words << Prefix + QString::fromLatin1(CharsetBytes(Chunk, Utf8).toBase64()) + QStringLiteral("?=");
+        Pos = End;
     }
     return Words;
 }
 
-// A header value: ASCII as it is, anything else as folded encoded words.
+// A header value: ASCII as it is, anything else as encoded words side by side
+// (the header's folding puts each on a line of its own).
 QString HeaderValue(const QString& Text)
 {
-    return IsAscii(Text) ? Text : EncodedWords(Text).join(CrLf + QLatin1Char(' '));
+    return IsAscii(Text) ? Text : EncodedWords(Text).join(QLatin1Char(' '));
+}
+
+// One header field as lines of at most 78 characters where blanks allow:
+// folded before a blank (RFC 5322), never right after the field name and
+// never into a line of blanks only. A field that cannot be brought under the
+// 998 octets a line may hold goes as encoded words, which fold, where the
+// field is plain text (MayEncode).
+QString FoldedField(const QString& Name, const QString& Value, bool MayEncode = false)
+{
+    constexpr qsizetype Wanted = 78;
+    constexpr qsizetype Limit = 998;
+    const QString Field = Name + QStringLiteral(": ") + Value;
+    QStringList Lines;
+    QString Line;
+    qsizetype Pos = 0;
+    const qsizetype First = Name.size() + 2;
+    while (Pos < Field.size()) {
+        // The next piece: its leading blanks and the word after them.
+        qsizetype End = Pos;
+        while (End < Field.size() && Field[End] == QLatin1Char(' '))
+            ++End;
+        while (End < Field.size() && Field[End] != QLatin1Char(' '))
+            ++End;
+        const QString Piece = Field.mid(Pos, End - Pos);
+        const bool CanFold = Pos > First && Piece.startsWith(QLatin1Char(' ')) && Piece.trimmed().size() > 0;
+        if (CanFold && !Line.isEmpty() && Line.size() + Piece.size() > Wanted) {
+            Lines << Line;
+            Line.clear();
+        }
+        Line += Piece;
+        Pos = End;
+    }
+    Lines << Line;
+    for (const QString& L : Lines)
+        if (L.size() > Limit && MayEncode && IsAscii(Value) && !Value.isEmpty())
+            return FoldedField(Name, EncodedWords(Value).join(QLatin1Char(' ')));
+    return Lines.join(CrLf);
 }
 
 QString QuotedString(const QString& Text)
@@ -261,9 +322,9 @@ QString TKalvorMail::CreateHeaders(const QString& Sender, const QString& Recipie
     QString From = AbsenderName.isEmpty() ? QString()
                    : IsAscii(AbsenderName) ? QuotedString(AbsenderName) + QLatin1Char(' ')
                                            : HeaderValue(AbsenderName) + QLatin1Char(' ');
-    HeaderText = QStringLiteral("From: ") + From + QLatin1Char('<') + Sender + QLatin1Char('>') + CrLf;
-    HeaderText += QStringLiteral("To: ") + Recipient + CrLf;
-    HeaderText += QStringLiteral("Subject: ") + HeaderValue((Filtered ? FFilter : QString()) + Subject) + CrLf;
+    HeaderText = FoldedField(QStringLiteral("From"), From + QLatin1Char('<') + Sender + QLatin1Char('>')) + CrLf;
+    HeaderText += FoldedField(QStringLiteral("To"), Recipient) + CrLf;
+    HeaderText += FoldedField(QStringLiteral("Subject"), HeaderValue((Filtered ? FFilter : QString()) + Subject), true) + CrLf;
     HeaderText += QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date) + CrLf;
     HeaderText += QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                   QLatin1Char('@') + MessageIdDomain(Sender) + QLatin1Char('>') + CrLf;
@@ -271,7 +332,7 @@ QString TKalvorMail::CreateHeaders(const QString& Sender, const QString& Recipie
     if (WithAttachments) {
         HeaderText += QStringLiteral("Content-Type: multipart/mixed; boundary=") + QuotedString(Boundary) + CrLf;
     } else {
-        HeaderText += QStringLiteral("Content-Type: TEXT/PLAIN; charset=\"windows-1252\"") + CrLf;
+        HeaderText += QStringLiteral("Content-Type: TEXT/PLAIN; charset=\"") + TextCharset() + QLatin1Char('"') + CrLf;
         HeaderText += QStringLiteral("Content-Transfer-Encoding: ") + TextEncoding() + CrLf;
     }
     return HeaderText;
@@ -279,23 +340,51 @@ QString TKalvorMail::CreateHeaders(const QString& Sender, const QString& Recipie
 
 QString TKalvorMail::TextEncoding() const
 {
-    return FEightBitMime ? QStringLiteral("8bit") : QStringLiteral("quoted-printable");
+    return FTextForm.Quoted ? QStringLiteral("quoted-printable") : QStringLiteral("8bit");
 }
 
-// The text as wire lines: 8-bit when the server takes it, else
-// quoted-printable; dot-stuffed, each ended by CR LF. The caller's list stays
-// as it is, so the same text can go to the next recipient.
+QString TKalvorMail::TextCharset() const
+{
+    return FTextForm.Utf8 ? QStringLiteral("utf-8") : QStringLiteral("windows-1252");
+}
+
+namespace {
+
+QStringList TextLines(const QStringList& Text)
+{
+    static const QRegularExpression LineEnd(QStringLiteral("\r\n|\r|\n"));
+    return Text.isEmpty() ? QStringList() : Text.join(QLatin1Char('\n')).split(LineEnd);
+}
+
+}  // namespace
+
+// 8-bit text goes as it is only where the server takes 8 bits and no line
+// would pass the 998 octets SMTP allows (a dot-stuffed line counts one more);
+// UTF-8 text always goes quoted-printable, so the wire stays code page 1252.
+TKalvorMail::TTextForm TKalvorMail::TextForm(const QStringList& Text) const
+{
+    constexpr qsizetype MaxLine = 998;
+    TTextForm Form;
+    const QStringList Lines = TextLines(Text);
+    Form.Utf8 = !FitsCp1252(Lines.join(QLatin1Char('\n')));
+    Form.Quoted = !FEightBitMime || Form.Utf8;
+    for (const QString& Line : Lines)
+        if (UnicodeToCp1252(Line).size() + (Line.startsWith(QLatin1Char('.')) ? 1 : 0) > MaxLine)
+            Form.Quoted = true;
+    return Form;
+}
+
+// The text as wire lines in the form FTextForm chose; dot-stuffed, each ended
+// by CR LF. The caller's list stays as it is, so the same text can go to the
+// next recipient.
 QString TKalvorMail::BodyText(const QStringList& Text) const
 {
     QStringList Wire;
-    if (!Text.isEmpty()) {
-        static const QRegularExpression LineEnd(QStringLiteral("\r\n|\r|\n"));
-        for (const QString& Line : Text.join(QLatin1Char('\n')).split(LineEnd)) {
-            if (FEightBitMime)
-                Wire << Line;
-            else
-                Wire << QuotedPrintableLine(UnicodeToCp1252(Line)).split(CrLf);
-        }
+    for (const QString& Line : TextLines(Text)) {
+        if (!FTextForm.Quoted)
+            Wire << Line;
+        else
+            Wire << QuotedPrintableLine(CharsetBytes(Line, FTextForm.Utf8)).split(CrLf);
     }
     ReplaceLineStartPoints(&Wire);
     QString Out;
@@ -310,19 +399,20 @@ QString TKalvorMail::BuildMessage(const QString& Sender, const QString& Recipien
     const bool WithAttachments = !Files.isEmpty();
     Boundary = QStringLiteral("_NextPart_000_") +
                QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    FTextForm = TextForm(Text);
     QString Message = CreateHeaders(Sender, Recipient, Subject, WithAttachments) + CrLf;
     if (!WithAttachments)
         return Message + BodyText(Text) + CrLf + QLatin1Char('.');
     const QString Separator = QStringLiteral("--") + Boundary + CrLf;
-    Message += Separator + QStringLiteral("Content-Type: text/plain; charset=\"windows-1252\"") + CrLf;
+    Message += Separator + QStringLiteral("Content-Type: text/plain; charset=\"") + TextCharset() + QLatin1Char('"') + CrLf;
     Message += QStringLiteral("Content-Transfer-Encoding: ") + TextEncoding() + CrLf + CrLf;
     Message += BodyText(Text) + CrLf;
     for (const QString& File : Files) {
         QFileInfo Info(File);
         if (!Info.isFile())
             continue;
-        Message += Separator + QStringLiteral("Content-Type: application/octet-stream; name=") +
-                   QuotedParameter(Info.fileName()) + CrLf;
+        Message += Separator + FoldedField(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream; name=") +
+                                                                QuotedParameter(Info.fileName())) + CrLf;
         Message += QStringLiteral("Content-Transfer-Encoding: base64") + CrLf;
         Message += ConvertFileToBase64String(File) + CrLf;
     }

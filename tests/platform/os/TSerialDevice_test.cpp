@@ -75,6 +75,41 @@ TEST_F(SerialDeviceTest, ReadsReturnAsTheirTimeOutsSay)
     EXPECT_EQ(QByteArray(Buf, R.Count), QByteArray("0123")) << "a full buffer ends the read";
 }
 
+// A terminal line starts with XON/XOFF; opened as it was, bytes 17 and 19
+// vanished from the data. Only a line set to XON/XOFF keeps it.
+TEST(SerialDeviceFlow, EveryByteValuePassesALineThatHadXonXoffAndOnlyAskingTurnsItOn)
+{
+    PtyPair Far;
+    ASSERT_TRUE(Far.IsValid());
+    Far.SetSoftwareFlow(true);
+    TSerialDevice Dev;
+    ASSERT_EQ(Dev.Open(Far.TerminalPath()), 0);
+    ASSERT_EQ(Dev.SetLine(TSerialLine{}), 0);
+    EXPECT_FALSE(Far.SoftwareFlow());
+    EXPECT_EQ(Dev.Flow(), TSerialFlow::None);
+
+    QByteArray All;
+    for (int B = 0; B < 256; ++B)
+        All.append(char(B));
+    ASSERT_TRUE(Far.WriteAll(All));
+    QByteArray In(512, '\0');
+    int Got = 0;
+    while (Got < All.size()) {
+        const TSerialIo R = Dev.Read(In.data() + Got, int(In.size()) - Got, TSerialTimeouts{200, 2000, false}, nullptr);
+        if (R.Count == 0)
+            break;
+        Got += R.Count;
+    }
+    EXPECT_EQ(In.left(Got), All);
+    EXPECT_EQ(Dev.Write(All.constData(), int(All.size()), nullptr).Count, int(All.size()));
+    EXPECT_EQ(Far.ReadExactly(int(All.size())), All);
+
+    TSerialLine Xon;
+    Xon.Flow = TSerialFlow::XonXoff;
+    ASSERT_EQ(Dev.SetLine(Xon), 0);
+    EXPECT_TRUE(Far.SoftwareFlow());
+}
+
 TEST_F(SerialDeviceTest, ALineWhoseFarEndWentAwayReadsAsHungUp)
 {
     Far.CloseFarEnd();

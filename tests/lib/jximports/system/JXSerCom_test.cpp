@@ -130,6 +130,20 @@ TEST_F(SerComTest, LineSettingsLeaveTheDriversHandshakeAlone)
     EXPECT_FALSE(Far.HardwareFlow());
 }
 
+// A terminal line starts with XON/XOFF: bytes 17 and 19 were swallowed.
+TEST_F(SerComTest, EveryByteValuePassesBothWaysOnALineThatHadXonXoff)
+{
+    Far.SetSoftwareFlow(true);
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_FALSE(Far.SoftwareFlow());
+    const QByteArray All = AllByteValues(3);
+    ASSERT_TRUE(Far.WriteAll(All));
+    ASSERT_TRUE(Com->WriteData(All));
+    EXPECT_EQ(Far.ReadExactly(int(All.size())), All);
+    ReceiveAtLeast(All.size(), 3000);
+    EXPECT_EQ(Received, All);
+}
+
 TEST_F(SerComTest, AHandlerThatRaisesIsShownAndLaterBlocksStillArrive)
 {
     Com->OnReceiveData = [this](const QByteArray& Data) {

@@ -196,6 +196,31 @@ TEST_F(SyncCommTest, WriteCommSendsEveryByteAndAnEmptyStringGivesZero)
     EXPECT_EQ(Far.ReadExactly(4), Sent);
 }
 
+// A terminal line starts with XON/XOFF: bytes 17 and 19 were swallowed. The
+// default flow control keeps the driver's handshake, never the terminal's.
+TEST_F(SyncCommTest, EveryByteValuePassesBothWaysOnALineThatHadXonXoff)
+{
+    QByteArray All;
+    for (int R = 0; R < 3; ++R)
+        for (int B = 0; B < 256; ++B)
+            All.append(char(B));
+    for (TJXSCFlowCtrl Flow : {fcDefault, fcNone}) {
+        SCOPED_TRACE(int(Flow));
+        Far.SetSoftwareFlow(true);
+        QByteArray Received;
+        Com->ReceiveData = [&](QObject*, const QByteArray& Data) { Received += Data; };
+        Com->SetFlowControl(Flow);
+        ASSERT_TRUE(Com->StartComm());
+        EXPECT_FALSE(Far.SoftwareFlow());
+        ASSERT_TRUE(Far.WriteAll(All));
+        WaitUntil([&] { return Received.size() >= All.size(); }, 3000);
+        EXPECT_EQ(Received, All);
+        EXPECT_EQ(Com->WriteComm(All), All.size());
+        EXPECT_EQ(Far.ReadExactly(int(All.size())), All);
+        Com->StopComm();
+    }
+}
+
 TEST_F(SyncCommTest, ReadsFollowTheModesTimeOutsAndTheBufferSize)
 {
     Com->SetThreadedEvents({});  // nobody else reads the line

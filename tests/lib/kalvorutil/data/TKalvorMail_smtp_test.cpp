@@ -443,7 +443,46 @@ TEST(KalvorMailHeaders, LongSenderNameAndSubjectAreSplitIntoEncodedWordsAtBlanks
         const QString Headers = Mail.CreateHeaders(Sender, QStringLiteral("a@example.com"), c.Text, false);
         EXPECT_EQ(EncodedWordTexts(Headers, QStringLiteral("From: ")), c.Words);
         EXPECT_EQ(EncodedWordTexts(Headers, QStringLiteral("Subject: ")), c.Words);
-        EXPECT_TRUE(Headers.contains(QStringLiteral("?= <") + Sender + QStringLiteral(">\r\n")));
+        // The address follows the last word, on its line or folded onto the next.
+        EXPECT_TRUE(QString(Headers).replace(QStringLiteral("\r\n "), QStringLiteral(" "))
+                        .contains(QStringLiteral("?= <") + Sender + QStringLiteral(">\r\n")));
+    }
+}
+
+// Only encoded headers were folded: a long ASCII subject went as one line the
+// server refused; a name outside code page 1252 went as "?".
+TEST(KalvorMailHeaders, EveryFieldIsFoldedAtBlanksAndTextOutsideCp1252GoesAsUtf8Words)
+{
+    QString Lang;
+    for (int n = 0; Lang.size() < 1000; ++n)
+        Lang += QStringLiteral("Termin %1 Praxis ").arg(n);
+    Lang = Lang.left(999) + QLatin1Char('x');
+    struct Case {
+        const char* Row;
+        QString Name, Subject;
+        const char* Charset;  // of the encoded words, "" for none
+    } Cases[] = {
+        {"long ASCII subject", QStringLiteral("Labor Nord"), Lang, ""},
+        {"code page 1252", QStringLiteral("Zahnlabor Müller"), QStringLiteral("Brücke für Frau Öztürk"), "windows-1252"},
+        {"outside code page 1252", QStringLiteral("Praxis Łódź"), QStringLiteral("Recall Frau Yılmaz – Şahin ✓ Иванова"),
+         "utf-8"},
+    };
+    TKalvorMail Mail;
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        Mail.AbsenderName = c.Name;
+        const QString Headers = Mail.CreateHeaders(Sender, QStringLiteral("a@example.com"), c.Subject, false);
+        for (const QString& Line : Headers.split(QStringLiteral("\r\n"))) {
+            // 78 where blanks allow; an encoded word is never cut, so a field's
+            // first word may pass it, never the 998 a line may hold.
+            EXPECT_LE(Line.size(), *c.Charset ? 998 : 78) << Line.toStdString();
+            EXPECT_FALSE(Line.contains(QLatin1Char('?')) && !Line.contains(QStringLiteral("=?"))) << Line.toStdString();
+            EXPECT_FALSE(!Line.isEmpty() && Line.trimmed().isEmpty()) << "no line of blanks only";
+        }
+        const QString Unfolded = QString(Headers).replace(QStringLiteral("\r\n "), QStringLiteral(" "));
+        const QString SubjectLine = Unfolded.section(QStringLiteral("Subject: "), 1).section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_EQ(TKalvorMail::DecodeHeaderText(SubjectLine), c.Subject);
+        EXPECT_EQ(Headers.contains(QStringLiteral("=?") + QLatin1String(c.Charset) + QStringLiteral("?B?")), *c.Charset != 0);
     }
 }
 

@@ -83,6 +83,23 @@ TEST_F(VSSCommTest, BytesTravelBothWaysCompleteWithZeroBytes)
     EXPECT_EQ(Far.ReadExactly(int(Out.size())), Out);
 }
 
+// A terminal line starts with XON/XOFF: bytes 17 and 19 were swallowed.
+TEST_F(VSSCommTest, EveryByteValuePassesBothWaysOnALineThatHadXonXoff)
+{
+    Far.SetSoftwareFlow(true);
+    ASSERT_TRUE(Com->StartComm());
+    EXPECT_FALSE(Far.SoftwareFlow());
+    QByteArray All;
+    for (int R = 0; R < 3; ++R)
+        for (int B = 0; B < 256; ++B)
+            All.append(char(B));
+    ASSERT_TRUE(Far.WriteAll(All));
+    ASSERT_TRUE(Write(All));
+    EXPECT_EQ(Far.ReadExactly(int(All.size())), All);
+    WaitUntil([&] { return Received.size() >= All.size(); }, 3000);
+    EXPECT_EQ(Received, All);
+}
+
 TEST_F(VSSCommTest, OneMebibyteInBlocksArrivesUnchangedInBothDirections)
 {
     const int Size = 1 << 20;
