@@ -109,6 +109,19 @@ TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableNam
     return Result;
 }
 
+QString TBDEUtil::RebuildResultText(const TSalvageResult& Result)
+{
+    if (!Result.RowsLostKnown)
+        return QStringLiteral("Rekonstruktion durchgeführt. Wie viele Datensätze nicht gerettet werden konnten, ist "
+                              "unbekannt.");
+    if (Result.RowsLost == 1)
+        return QStringLiteral("Rekonstruktion durchgeführt. 1 Datensatz konnte nicht gerettet werden.");
+    if (Result.RowsLost > 1)
+        return QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden.")
+            .arg(Result.RowsLost);
+    return QStringLiteral("Rekonstruktion erfolgreich durchgeführt.");
+}
+
 TSalvageResult TBDEUtil::RebuildTable(TDatabase& Database, const QString& TableName, const TSalvageProgress& Progress)
 {
     QString DatabaseName;

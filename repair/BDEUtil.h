@@ -47,6 +47,9 @@ public:
     // Progress reports phases 0 (header), 1 (indexes) and 2 (data).
     static TVerifyResult VerifyTable(TDatabase& Database, const QString& TableName, TDatabase& Scratch,
                                      const TSalvageProgress& Progress = nullptr);
+    // What the window says after a reconstruction: success only when every
+    // row the damaged file accounted for came back.
+    static QString RebuildResultText(const TSalvageResult& Result);
     // Salvages the table (engine's SalvageTable): the file's own definition,
     // or the schema's when the file's can no longer be read. Raises the
     // engine's error when neither is there or the table is in use.

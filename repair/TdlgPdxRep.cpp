@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <optional>
+
 TdlgPdxRep* dlgPdxRep = nullptr;
 
 namespace {
@@ -187,12 +189,12 @@ void TdlgPdxRep::CreateControls()
     GroupStatus->setGeometry(6, 244, 461, 120);
     auto Bar = [this](const QString& Caption, const QString& Name, int Row) {
         auto* L = new QLabel(Caption, GroupStatus);
-        L->setGeometry(10, 20 + Row * 20, 60, 16);
+        L->setGeometry(10, 18 + Row * 18, 60, 16);
         auto* B = new QProgressBar(GroupStatus);
         B->setObjectName(Name);
         B->setRange(0, 100);
         B->setValue(0);
-        B->setGeometry(74, 20 + Row * 20, 376, 16);
+        B->setGeometry(74, 18 + Row * 18, 376, 16);
         return B;
     };
     PBHeader = Bar(QStringLiteral("Kopf:"), QStringLiteral("PBHeader"), 0);
@@ -200,10 +202,13 @@ void TdlgPdxRep::CreateControls()
     PBData = Bar(QStringLiteral("Daten:"), QStringLiteral("PBData"), 2);
     PBRebuild = Bar(QStringLiteral("Restruct:"), QStringLiteral("PBRebuild"), 3);
     auto* MessageCaption = new QLabel(QStringLiteral("Meldung:"), GroupStatus);
-    MessageCaption->setGeometry(10, 98, 60, 16);
+    MessageCaption->setGeometry(10, 91, 60, 16);
     MessageLB = new QLabel(GroupStatus);
     MessageLB->setObjectName(QStringLiteral("MessageLB"));
-    MessageLB->setGeometry(74, 98, 380, 16);
+    // Two lines: a reconstruction says how many rows it could not save.
+    MessageLB->setGeometry(74, 91, 380, 28);
+    MessageLB->setWordWrap(true);
+    MessageLB->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Warnings.
     grdVerify = new QTableWidget(0, 2, TabSheet2);
@@ -336,10 +341,9 @@ void TdlgPdxRep::RebuildBtnClick()
         Scratch.Open();
     tblVerify.Close();
     TBDEUtil::VerifyTable(*Current, CurrentName, Scratch, TUProgress);
-    bool Done = false;
+    std::optional<TSalvageResult> Done;
     try {
-        TBDEUtil::RebuildTable(*Current, CurrentName, TUProgress);
-        Done = true;
+        Done = TBDEUtil::RebuildTable(*Current, CurrentName, TUProgress);
     } catch (const EDatabaseError& E) {
         if (E.Kind() == TDbErrorKind::DamagedFile) {
             // Neither the file nor the schema tells the table's fields.
@@ -347,10 +351,12 @@ void TdlgPdxRep::RebuildBtnClick()
             MessageBeep(TBeepKind::Warning);
             return;
         }
-        qWarning("Rekonstruktion von %s: %s", qPrintable(CurrentName), E.what());
+        // Another table's file, or one in use: the user needs the reason.
+        MessageLB->setText(QStringLiteral("Rekonstruktion leider ohne Erfolg."));
+        MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK, 0);
     }
-    MessageLB->setText(Done ? QStringLiteral("Rekonstruktion erfolgreich durchgeführt.")
-                            : QStringLiteral("Rekonstruktion leider ohne Erfolg."));
+    if (Done)
+        MessageLB->setText(TBDEUtil::RebuildResultText(*Done));
     MessageBeep(TBeepKind::Warning);
     if (Done)
         ShowProps();

@@ -20,7 +20,12 @@ using TSalvageProgress = std::function<void(int Phase, int Percent)>;
 
 struct TSalvageResult {
     int64_t RowsKept = 0;       // in the new table
-    int64_t RowsLost = 0;       // cells of the table's pages that no longer read
+    // Rows the damaged file still accounts for that did not come back: cells
+    // that no longer read, and the rows its row tree places on pages that
+    // are cut off or changed. Not known when the tree itself is lost; then
+    // RowsLost counts only what was seen.
+    int64_t RowsLost = 0;
+    bool RowsLostKnown = true;
     int64_t KeyViolations = 0;  // rows that broke a unique index, kept in KEYVIOL.DB
     QString BackupFolder;       // "_Rekonstruktion/<date-time>" of the data folder
     QString BackupFile;         // the damaged file as it was
@@ -29,6 +34,8 @@ struct TSalvageResult {
 
 // The definition is the file's own as far as it can still be read; Fields
 // and Indexes, when given, stand in for one that cannot. Raises when the
-// table is open or no definition is left.
+// table is open or no definition is left, and leaves a file alone that
+// belongs to another table: its recorded name is another's, or (with that
+// name lost) fewer than half of its own fields are among the given ones.
 TSalvageResult SalvageTable(TDatabase& Database, const QString& TableName, const TSalvageProgress& Progress = nullptr,
                             const TFieldDefs* Fields = nullptr, const TIndexDefs* Indexes = nullptr);

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <climits>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -216,9 +217,9 @@ struct TIniFile::Impl {
     {
         if (Pos >= 0 && Lines[Pos].End.isEmpty())
             Lines[Pos].End = CrLf;
-        // The index first: begin() + Pos with Pos == -1 (an empty file) would
-        // step before the first line.
-        Lines.insert(Lines.begin() + (Pos + 1), TLine{Text, CrLf});
+        // Pos is -1 in an empty file: begin() - 1 would leave the vector.
+        const auto At = static_cast<std::ptrdiff_t>(Pos) + 1;
+        Lines.insert(Lines.begin() + At, TLine{Text, CrLf});
     }
 
     void Write(const QString& Section, const QString& Ident, const QByteArray& Value)

@@ -19,10 +19,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -207,7 +209,9 @@ TEST_F(ExtendedRepair, ADamagedTableIsCheckedListedAndReconstructedWithItsIntact
         EXPECT_FALSE(W.tblVerify.Active());
 
         W.RebuildBtn->click();
-        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion erfolgreich durchgeführt."));
+        // The row ids around the zeroed page tell how many rows it held.
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden.")
+                                           .arg(LostRowIds.size()));
         EXPECT_EQ(W.PBRebuild->value(), 100);
         SelectionPicture = RenderCheck::SaveForReview(W.grab().toImage(), QStringLiteral("extended_repair_selection"));
     });
@@ -225,6 +229,64 @@ TEST_F(ExtendedRepair, ADamagedTableIsCheckedListedAndReconstructedWithItsIntact
     EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/_Rekonstruktion/") + Kept[0] + QLatin1Char('/') + Artikel));
     Repair.Open();
     EXPECT_EQ(Repair.CheckTable(Artikel), QStringLiteral("ok"));
+}
+
+// A cut file once came back with a part of its rows, and the window said
+// the reconstruction succeeded.
+TEST_F(ExtendedRepair, ACutFileSaysHowManyRowsItCouldNotSave)
+{
+    constexpr int Count = 1000;
+    FillArticles(Tree.DataDir(), Count);
+    const QByteArray Intact = ReadFileBytes(ArtikelPath());
+    const auto Cells = PageMap::Cells(Intact, PageMap::RootOf(Intact, "data"));
+    ASSERT_EQ(Cells.size(), size_t(Count));
+    const int Size = PageMap::PageSize(Intact);
+    struct Case {
+        const char* Name;
+        qsizetype Keep;
+    };
+    for (const Case& C : {Case{"cut in half", Intact.size() / 2}, Case{"1000 bytes cut", Intact.size() - 1000}}) {
+        SCOPED_TRACE(C.Name);
+        WriteFileBytes(ArtikelPath(), Intact.left(C.Keep));
+        int Lost = 0;
+        for (const auto& Cell : Cells)
+            Lost += std::any_of(Cell.Pages.begin(), Cell.Pages.end(),
+                                [&](uint32_t P) { return qsizetype(P) * Size > C.Keep; });
+        ASSERT_GT(Lost, 0);
+        Run([&](TdlgPdxRep& W) {
+            Choose(W, Artikel);
+            W.RebuildBtn->click();
+            static const QRegularExpression Said(
+                QStringLiteral("^Rekonstruktion durchgeführt\\. (\\d+) Datensätze konnten nicht gerettet werden\\.$"));
+            const QRegularExpressionMatch M = Said.match(W.MessageLB->text());
+            ASSERT_TRUE(M.hasMatch()) << W.MessageLB->text().toStdString();
+            // The rows of the last page the tree names are an estimate.
+            EXPECT_NEAR(M.captured(1).toInt(), Lost, Count / 20);
+        });
+        EXPECT_EQ(Rows(Artikel).size(), Count - Lost);
+        WriteFileBytes(ArtikelPath(), Intact);
+    }
+}
+
+// Another table's file under this name once came back as this table: its
+// rows and fields, and the check passing.
+TEST_F(ExtendedRepair, AnotherTablesFileIsRefusedAndLeftForTheUserToDelete)
+{
+    FillArticles(Tree.DataDir(), 50);
+    const QString Adressen = Tree.DataDir() + QStringLiteral("/ADRESSEN.DB");
+    ASSERT_TRUE(QFile::remove(Adressen));
+    ASSERT_TRUE(QFile::copy(ArtikelPath(), Adressen));
+    const QByteArray Copied = ReadFileBytes(Adressen);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Die Datei ADRESSEN.DB gehört zur Tabelle ARTIKEL.DB"));
+    Run([&](TdlgPdxRep& W) {
+        Choose(W, QStringLiteral("ADRESSEN.DB"));
+        W.VerifyBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung beendet. Tabelle muß rekonstruiert werden !"));
+        W.RebuildBtn->click();
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion leider ohne Erfolg."));
+    });
+    EXPECT_EQ(ReadFileBytes(Adressen), Copied);
+    EXPECT_FALSE(QDir(Tree.DataDir() + QStringLiteral("/_Rekonstruktion")).exists());
 }
 
 TEST_F(ExtendedRepair, AFileThatIsNoTableCannotBeRepaired)

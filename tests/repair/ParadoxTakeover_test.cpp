@@ -227,6 +227,21 @@ TEST_F(ParadoxTakeover, ADamagedParadoxTableIsReportedAndLeftInPlace)
         EXPECT_FALSE(Db.TableExists(QString::fromLatin1(Name))) << Name;
 }
 
+// Every engine step on a scratch table leaves its lock file; they piled up
+// in the data folder, one per table taken over or refused.
+TEST_F(ParadoxTakeover, NoLockFileOfAScratchTableStaysBehind)
+{
+    WriteParadoxTable(DataFile(QStringLiteral("GUT.DB")), Fixture(7));
+    WriteParadoxTable(DataFile(QStringLiteral("KURZ.DB")), Fixture(5));
+    ASSERT_TRUE(QFile::resize(DataFile(QStringLiteral("KURZ.MB")), 100));
+    // One an earlier take-over left.
+    WriteFileBytes(DataFile(QStringLiteral("PdxImport_FRUEHER.DB.lck")), QByteArray());
+    const TParadoxTakeoverResult R = TakeOver();
+    EXPECT_EQ(R.TakenOver, QStringList{"GUT.DB"});
+    EXPECT_EQ(R.Failed, QStringList{"KURZ.DB"});
+    EXPECT_EQ(QDir(Tree.DataDir()).entryList({QStringLiteral("PdxImport_*")}, QDir::Files), QStringList());
+}
+
 // pxlib reads the records of a protected table without its password; a
 // protected table whose blobs lie in its blob file is reported instead.
 TEST_F(ParadoxTakeover, AProtectedTableIsReadUnlessItsBlobsLieInItsBlobFile)

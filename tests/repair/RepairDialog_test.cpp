@@ -8,8 +8,10 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/TIniFile.h"
+#include "repair/ParadoxTakeover.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/ParadoxWriter.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QCheckBox>
@@ -19,7 +21,48 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace {
+
+// Ends the test program when a step does not end in time, so a hang fails
+// at once with its name rather than at the run's time limit.
+class HangGuard {
+public:
+    HangGuard(int Seconds, const char* What)
+        : Watch([this, Seconds, What] {
+              std::unique_lock<std::mutex> Lock(Mutex);
+              if (!Woken.wait_for(Lock, std::chrono::seconds(Seconds), [this] { return Finished; })) {
+                  std::fprintf(stderr, "%s did not end within %d s\n", What, Seconds);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> Lock(Mutex);
+            Finished = true;
+        }
+        Woken.notify_all();
+        Watch.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Woken;
+    bool Finished = false;
+    std::thread Watch;
+};
 
 // A station that starts the program on the data folder it is given:
 // "start" runs the start check and then holds the lock table shared, as a
@@ -490,7 +533,6 @@ int RowCount(const QString& Folder, const QString& TableName)
     return static_cast<int>(Target.TableDefinition(TableName).RecordCount);
 }
 
-}  // namespace
 
 TEST_F(RepairDialog, IndexRebuildRunsInEveryLaboratoryFolderAndComparesItsCatalogueWithThatFoldersSymbols)
 {
@@ -533,3 +575,42 @@ TEST_F(RepairDialog, IndexRebuildRunsInEveryLaboratoryFolderAndComparesItsCatalo
     EXPECT_EQ(RowCount(Labor3, QStringLiteral("Geloescht_GZSJUMZEIL.DB")), 1);
     EXPECT_EQ(Dlg->CurrentDataPath, Tree.DataDir());
 }
+
+// An old table whose header lost its cipher key bytes (as a damaged 4 KB
+// file showed) kept "Tabelle prüfen" and the check at start-up reading for
+// ever, and the old tables after it were never taken over.
+TEST_F(RepairDialog, TheCheckRunRefusesADamagedParadoxTableAtOnceAndTakesOverTheTablesAfterIt)
+{
+    Db.Close();
+    TParadoxFixture Old;
+    Old.PrimaryKeys = 1;
+    Old.Fields = {{"Nr", TParadoxFixtureField::Long}, {"Name", TParadoxFixtureField::Alpha, 30}};
+    Old.Rows = {{1, QStringLiteral("Müller")}, {2, QStringLiteral("Öztürk")}, {3, QStringLiteral("Weiß")}};
+    const QString Damaged = Tree.DataDir() + QStringLiteral("/ALTKAPUTT.DB");
+    WriteParadoxTable(Damaged, Old);
+    WriteParadoxTable(Tree.DataDir() + QStringLiteral("/ALTLISTE.DB"), Old);
+    QByteArray Bytes = ReadFileBytes(Damaged);
+    ASSERT_EQ(Bytes.size(), 4096);
+    for (int At = 0x25; At <= 0x29; ++At)
+        Bytes[At] = char(Bytes[At] ^ 0x5a);
+    WriteFileBytes(Damaged, Bytes);
+
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB")});
+    {
+        const HangGuard Guard(60, "The check run over a damaged Paradox table");
+        Dlg->btnTableVerify->Click();
+    }
+    EXPECT_EQ(ReadFileBytes(Damaged), Bytes);
+    EXPECT_FALSE(QFile::exists(Tree.DataDir() + QLatin1Char('/') + TParadoxTakeover::KeepFolderName() +
+                               QStringLiteral("/ALTKAPUTT.DB")));
+    const QString Refused = QStringLiteral("Die Paradox-Tabelle <ALTKAPUTT.DB> konnte nicht übernommen werden");
+    EXPECT_TRUE(std::any_of(StatusLines.begin(), StatusLines.end(),
+                            [&](const QString& L) { return L.startsWith(Refused); }))
+        << StatusLines.join(QLatin1Char('\n')).toStdString();
+    Db.Open();
+    EXPECT_EQ(Rows(QStringLiteral("ALTLISTE.DB")),
+              (QStringList{QStringLiteral("1|Müller"), QStringLiteral("2|Öztürk"), QStringLiteral("3|Weiß")}));
+}
+
+}  // namespace

@@ -55,6 +55,26 @@ std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
     return Lock;
 }
 
+void TableLock::RemoveUnused(const QString& TableFile)
+{
+    const QByteArray Path = QFile::encodeName(TableFile + QStringLiteral(".lck"));
+    const int F = open(Path.constData(), O_RDWR | O_CLOEXEC);
+    if (F < 0)
+        return;
+    struct stat S {};
+    fstat(F, &S);
+    const auto Known = Registry().find(std::make_pair(S.st_dev, S.st_ino));
+    const bool OwnInUse = Known != Registry().end() && !Known->second.expired();
+    struct flock L {};
+    L.l_type = F_WRLCK;
+    L.l_whence = SEEK_SET;
+    L.l_start = 0;
+    L.l_len = 0;  // the whole file: any lock of anyone
+    if (!OwnInUse && fcntl(F, F_OFD_SETLK, &L) == 0)
+        unlink(Path.constData());
+    close(F);
+}
+
 TableLock::~TableLock()
 {
     if (Fd >= 0)

@@ -22,6 +22,10 @@ public:
     // The lock of a table file for this process; every alias and path that
     // reaches the file gets the same one.
     static std::shared_ptr<TableLock> For(const QString& TableFile);
+    // Removes the lock file of a table file that is gone for good (a scratch
+    // table renamed or dropped), unless a cursor of this process or any lock
+    // of another process still uses it.
+    static void RemoveUnused(const QString& TableFile);
     ~TableLock();
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;

@@ -5,6 +5,7 @@
 #include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/locks/TableLock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,6 +18,10 @@
 // pxlib's header declares its functions without C linkage.
 extern "C" {
 #include <paradox.h>
+// Exported by pxlib, though its header leaves it out: deciphers one data
+// block of a password-protected table (Block counts from 1).
+void px_decrypt_db_block(unsigned char* Source, unsigned char* Target, unsigned long Key, unsigned long Size,
+                         unsigned long Block);
 }
 
 #include <iconv.h>
@@ -267,6 +272,95 @@ QVariant DateValue(long Days)
     return QDateTime(QDate(Y, M, D), QTime(0, 0));
 }
 
+// Data blocks form a chain through the 6-byte header each starts with: the
+// next block's number, the previous one's, and the offset of the block's last
+// record (negative in an empty block). pxlib follows that chain for every
+// record it reads and never notices a loop, so a damaged header or block
+// would keep it reading for ever; the chain is walked here first, each block
+// at most once, and has to hold exactly the records the header counts.
+struct BlockChain {
+    QFile& File;
+    qint64 RecordSize, HeaderSize, BlockSize, Records, FileBlocks;
+    uint32_t FirstBlock;
+
+    // Key 0: blocks in the clear; otherwise enciphered whole, heads included.
+    QString Fault(uint32_t Key)
+    {
+        const qint64 PerBlock = (BlockSize - 6) / RecordSize;
+        std::vector<unsigned char> Raw(static_cast<size_t>(BlockSize)), Plain(static_cast<size_t>(BlockSize));
+        std::vector<bool> Seen(static_cast<size_t>(FileBlocks) + 1, false);
+        qint64 Found = 0;
+        for (uint32_t Block = FirstBlock; Block != 0;) {
+            if (Block > FileBlocks)
+                return QStringLiteral("der Datenblock %1 liegt außerhalb der Datei").arg(Block);
+            if (Seen[Block])
+                return QStringLiteral("die Kette der Datenblöcke kehrt zu Block %1 zurück").arg(Block);
+            Seen[Block] = true;
+            const qint64 Wanted = Key ? BlockSize : 6;
+            if (!File.seek(HeaderSize + (Block - 1) * BlockSize) ||
+                File.read(reinterpret_cast<char*>(Raw.data()), Wanted) != Wanted)
+                return QStringLiteral("der Datenblock %1 kann nicht gelesen werden").arg(Block);
+            const unsigned char* Head = Raw.data();
+            if (Key) {
+                // pxlib hands the key on sign-extended.
+                const auto Extended = static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(Key)));
+                px_decrypt_db_block(Raw.data(), Plain.data(), Extended, static_cast<unsigned long>(BlockSize), Block);
+                Head = Plain.data();
+            }
+            const auto LastOffset = static_cast<int16_t>(Le16(Head + 4));
+            if (LastOffset >= 0) {
+                if (LastOffset % RecordSize != 0 || LastOffset / RecordSize >= PerBlock)
+                    return QStringLiteral("der Datenblock %1 ist beschädigt").arg(Block);
+                Found += LastOffset / RecordSize + 1;
+            }
+            Block = Le16(Head);
+        }
+        if (Found != Records)
+            return QStringLiteral("der Kopf nennt %1 Datensätze, die Datenblöcke enthalten %2").arg(Records).arg(Found);
+        return QString();
+    }
+};
+
+QString BlockChainFault(const QString& FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return QStringLiteral("die Datei kann nicht geöffnet werden");
+    const QByteArray Bytes = File.read(0x78);
+    if (Bytes.size() < 0x78)
+        return QStringLiteral("der Kopf ist unvollständig");
+    const auto* P = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    BlockChain Chain{File, Le16(P), Le16(P + 2), qint64(P[5]) * 0x400, Le32(P + 6), Le16(P + 0x0C), Le16(P + 0x0E)};
+    if (Chain.HeaderSize + Chain.FileBlocks * Chain.BlockSize > File.size())
+        return QStringLiteral("die Datei ist unvollständig");
+    if (Chain.Records > Chain.FileBlocks * ((Chain.BlockSize - 6) / Chain.RecordSize))
+        return QStringLiteral("der Kopf nennt mehr Datensätze, als die Datei fassen kann");
+    // The cipher key: the first key field, or the second one of a header of
+    // level 4 and later when the first holds the mark for it. pxlib also
+    // deciphers with a second key that is set without that mark, so every
+    // key it may use has to give the same sound chain.
+    const uint32_t First = Le32(P + 0x25);
+    const uint32_t Second = P[0x39] >= 5 ? Le32(P + 0x5C) : 0;
+    std::vector<uint32_t> Keys{First == 0xFF00FF00u ? Second : First};
+    if (Second != 0 && Second != Keys.front())
+        Keys.push_back(Second);
+    for (const uint32_t Key : Keys) {
+        const QString Fault = Chain.Fault(Key);
+        if (!Fault.isEmpty())
+            return Fault;
+    }
+    return QString();
+}
+
+// A time stamp counts milliseconds from the start of 1 January of the year 1;
+// a damaged one may hold any double, even one no integer can take.
+bool TimestampInRange(double Ms)
+{
+    static const double End =
+        double(QDate(9999, 12, 31).toJulianDay() - SerialDayOfDayZero + 1) * 86400000.0;
+    return Ms >= 86400000.0 && Ms < End;
+}
+
 // Numbers, dates and times of a field never filled hold zero bytes only.
 bool AllZero(const unsigned char* Data, int Length)
 {
@@ -323,6 +417,8 @@ QVariant Field(pxdoc_t* Px, const pxfield_t& F, unsigned char* Data, TextDecoder
         double V = 0;
         if (PX_get_data_double(Px, Raw, 8, &V) <= 0)
             return QVariant();
+        if (!TimestampInRange(V))
+            Damaged(FileName, QStringLiteral("ein Zeitstempel ist ungültig"));
         const qint64 Ms = static_cast<qint64>(V);
         const long Days = static_cast<long>(Ms / 86400000);
         return QDateTime(DateValue(Days).toDateTime().date(), QTime(0, 0).addMSecs(static_cast<int>(Ms % 86400000)));
@@ -407,6 +503,9 @@ TParadoxLayout ReadTable(const QString& FileName, const std::function<void(const
 {
     if (!IsParadoxTable(FileName))
         Damaged(FileName, QStringLiteral("keine Paradox-Tabelle"));
+    const QString ChainFault = BlockChainFault(FileName);
+    if (!ChainFault.isEmpty())
+        Damaged(FileName, ChainFault);
     Document Px;
     if (!Px.Doc)
         Damaged(FileName, QStringLiteral("kein Speicher"));
@@ -435,9 +534,9 @@ TParadoxLayout ReadTable(const QString& FileName, const std::function<void(const
     }
     if (RecordSize != PX_get_recordsize(Px.Doc))
         Damaged(FileName, QStringLiteral("die Satzlänge stimmt nicht"));
-    // pxlib reads missing blocks of a cut file as empty records.
-    const qint64 Needed = qint64(Head->px_headersize) + qint64(Head->px_fileblocks) * Head->px_maxtablesize * 0x400;
-    if (QFileInfo(FileName).size() < Needed || Layout.RecordCount > Head->px_theonumrecords)
+    // The size of a cut file was checked with the block chain; pxlib would
+    // read its missing blocks as empty records.
+    if (Layout.RecordCount > Head->px_theonumrecords)
         Damaged(FileName, QStringLiteral("die Datei ist unvollständig"));
     const int Keys = Head->px_primarykeyfields;
     if (Keys > 0 && Keys <= Count) {
@@ -513,10 +612,37 @@ TParadoxLayout BuildScratch(TDatabase& Database, const QString& FileName, const 
     return Layout;
 }
 
+const QString ScratchPrefix = QStringLiteral("PdxImport_");
+
 QString ScratchName(const QString& TableName)
 {
-    return QStringLiteral("PdxImport_") + TableName;
+    return ScratchPrefix + TableName;
 }
+
+// Every engine step on a scratch table leaves its lock file behind; once the
+// scratch is renamed or dropped nobody locks that name again. Swept when a
+// take-over ends either way, with any an earlier run left.
+class ScratchLockSweep {
+public:
+    explicit ScratchLockSweep(TDatabase& Database) : Db(Database) {}
+    ~ScratchLockSweep()
+    {
+        try {
+            const QDir Dir(Db.Directory());
+            for (const QString& Name : Dir.entryList({ScratchPrefix + QStringLiteral("*.lck")}, QDir::Files)) {
+                const QString Table = Dir.filePath(Name.chopped(4));
+                if (!QFileInfo::exists(Table))
+                    EngineLocks::TableLock::RemoveUnused(Table);
+            }
+        } catch (...) {
+        }
+    }
+    ScratchLockSweep(const ScratchLockSweep&) = delete;
+    ScratchLockSweep& operator=(const ScratchLockSweep&) = delete;
+
+private:
+    TDatabase& Db;
+};
 
 }  // namespace
 
@@ -525,6 +651,7 @@ TParadoxLayout ImportParadoxTable(TDatabase& Database, const QString& FileName, 
     if (!Database.Connected())
         Database.Open();
     const QString Scratch = ScratchName(TableName);
+    const ScratchLockSweep Sweep(Database);
     TParadoxLayout Layout = BuildScratch(Database, FileName, Scratch);
     try {
         if (Database.TableExists(TableName))
@@ -558,6 +685,7 @@ TParadoxLayout TakeOverParadoxTable(TDatabase& Database, const QString& FileName
     const QDir Dir(Database.Directory());
     const QString Path = Dir.filePath(FileName);
     const QString Scratch = ScratchName(FileName);
+    const ScratchLockSweep Sweep(Database);
     TParadoxLayout Layout = BuildScratch(Database, Path, Scratch);
     const auto DropScratch = [&] {
         try {

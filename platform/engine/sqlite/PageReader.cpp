@@ -294,6 +294,84 @@ void File::MarkFreeList()
     }
 }
 
+bool File::DataTreeGaps(std::vector<Gap>& Gaps) const
+{
+    auto OfTree = [this](uint32_t P) {
+        const uint8_t Type = PageType(P);
+        return P >= 1 && P <= Count && Owner[P] == DataTree && (Type == TableLeaf || Type == TableInterior);
+    };
+    if (!DataRoot || !OfTree(DataRoot))
+        return false;
+    struct Span {
+        uint32_t Page;
+        Gap Range;
+    };
+    std::vector<Span> Stack{{DataRoot, Gap{}}};
+    std::vector<uint8_t> Seen(size_t(Count) + 1, 0);
+    Seen[DataRoot] = 1;
+    // A page reached a second time (a swapped inner page) had its rows read
+    // under its first key range; the second range counts as gone.
+    auto Child = [&](uint32_t P, Gap Range) {
+        if (OfTree(P) && !Seen[P]) {
+            Seen[P] = 1;
+            Stack.push_back({P, Range});
+        } else {
+            Gaps.push_back(Range);
+        }
+    };
+    while (!Stack.empty()) {
+        const Span S = Stack.back();
+        Stack.pop_back();
+        if (PageType(S.Page) != TableInterior)
+            continue;
+        QByteArrayView Page = PageBytes(S.Page);
+        const int Hdr = HeaderOffset(S.Page);
+        const int Cells = Be16(Page.data() + Hdr + 3);
+        int64_t Low = S.Range.Low;
+        for (int c = 0; c < Cells; ++c) {
+            const int Ptr = Hdr + 12 + 2 * c;
+            if (Ptr + 2 > Size)
+                return false;
+            int At = Be16(Page.data() + Ptr);
+            if (At < Hdr + 12 || At + 4 > Size)
+                return false;
+            const uint32_t ChildPage = Be32(Page.data() + At);
+            At += 4;
+            uint64_t Key = 0;
+            if (!Varint(Page.data(), At, Size, Key) || int64_t(Key) <= Low ||
+                (S.Range.High >= 0 && int64_t(Key) > S.Range.High))
+                return false;
+            Child(ChildPage, Gap{Low, int64_t(Key)});
+            Low = int64_t(Key);
+        }
+        Child(Be32(Page.data() + Hdr + 8), Gap{Low, S.Range.High});
+    }
+    return true;
+}
+
+void File::CountMissing(Found& Result, int64_t TreeRows) const
+{
+    std::vector<Gap> Gaps;
+    if (!DataTreeGaps(Gaps)) {
+        Result.MissingKnown = false;
+        return;
+    }
+    const int64_t PerLeaf = DataLeaves.empty() ? 0 : (TreeRows + int64_t(DataLeaves.size()) / 2) / int64_t(DataLeaves.size());
+    for (const Gap& G : Gaps) {
+        // Rows of a gap may still have come back from a page no tree reaches.
+        const auto From = std::upper_bound(Result.Data.begin(), Result.Data.end(), G.Low,
+                                           [](int64_t Id, const Row& R) { return Id < R.RowId; });
+        const auto To = G.High < 0 ? Result.Data.end()
+                                   : std::upper_bound(From, Result.Data.end(), G.High,
+                                                      [](int64_t Id, const Row& R) { return Id < R.RowId; });
+        const int64_t Back = To - From;
+        if (G.High < 0 && PerLeaf == 0)
+            Result.MissingKnown = false;
+        const int64_t Claimed = G.High < 0 ? PerLeaf : G.High - G.Low;
+        Result.Missing += std::max<int64_t>(0, Claimed - Back);
+    }
+}
+
 bool File::ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload) const
 {
     const int64_t MaxLocal = Usable - 35;
@@ -459,9 +537,12 @@ Found File::DataRows(const std::vector<ColumnKind>& Columns, const std::function
             Loose.push_back(P);
     const size_t Total = DataLeaves.size() + Loose.size();
     size_t Done = 0;
+    int64_t TreeRows = 0;
     auto Take = [&](uint32_t P, bool Tree) {
         int64_t Bad = 0;
         std::vector<Cell> Cells = LeafCells(P, Bad);
+        if (Tree)
+            TreeRows += int64_t(Cells.size());
         std::vector<Cell> Kept;
         for (Cell& C : Cells) {
             if (!Fits(C.Values, Columns) || (Columns.size() == 5 && MetaShaped(C.Values))) {
@@ -497,6 +578,7 @@ Found File::DataRows(const std::vector<ColumnKind>& Columns, const std::function
     Result.Data.reserve(Rows.size());
     for (auto& [Id, C] : Rows)
         Result.Data.push_back(std::move(C.R));
+    CountMissing(Result, TreeRows);
     Result.MetaFromTree = !MetaLeaves.empty();
     return Result;
 }

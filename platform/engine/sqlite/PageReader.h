@@ -40,6 +40,13 @@ struct Found {
     std::vector<Row> Meta;  // rows of the table "meta"
     std::vector<Row> Data;  // rows of "data", ascending row ids, each id once
     int64_t Unreadable = 0; // cells of data pages that could not be decoded
+    // Rows the row tree still accounts for but nothing gave back: its inner
+    // pages hold the row ids each child covers, so a child page that is cut
+    // off or changed leaves a known gap (an estimate of one leaf's rows for
+    // the open-ended last one). Unknown when the tree's root or its keys did
+    // not survive.
+    int64_t Missing = 0;
+    bool MissingKnown = true;
     bool MetaFromTree = false;
 };
 
@@ -70,6 +77,14 @@ private:
     // met in Seen.
     void Walk(uint32_t Root, std::vector<uint32_t>& Leaves, std::vector<uint8_t>& Seen, bool TableTree);
     void MarkFreeList();
+    // Row id ranges (Low, High] of the data tree's children that lead to no
+    // page of the tree; High < 0 for the open end. False when the tree has
+    // no readable root or keys out of order.
+    struct Gap {
+        int64_t Low = 0, High = -1;
+    };
+    bool DataTreeGaps(std::vector<Gap>& Gaps) const;
+    void CountMissing(Found& Result, int64_t TreeRows) const;
     // The cells of one table leaf page; false cells counted in Bad.
     std::vector<Cell> LeafCells(uint32_t Page, int64_t& Bad) const;
     bool ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload) const;

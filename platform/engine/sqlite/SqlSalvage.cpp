@@ -52,6 +52,7 @@ struct FileMeta {
     int64_t AutoInc = 0;
     int64_t HighestRowId = 0;
     QString PasswordSalt, PasswordHash;
+    QString Name;  // the file name the table was created or renamed under
 };
 
 FileMeta ReadFileMeta(const std::vector<Pages::Row>& Rows)
@@ -80,6 +81,8 @@ FileMeta ReadFileMeta(const std::vector<Pages::Row>& Rows)
             Result.AutoInc = Number;
         } else if (Section == "rowid") {
             Result.HighestRowId = Number;
+        } else if (Section == "name") {
+            Result.Name = Text(R.Values[3]);
         } else if (Section == "password") {
             Result.PasswordSalt = Text(R.Values[2]);
             Result.PasswordHash = Text(R.Values[3]);
@@ -205,6 +208,29 @@ std::vector<const Pages::Row*> WriteRows(const QString& Path, const QString& Tab
     return Refused;
 }
 
+// Rebuilding another table's file under this name would put that table's
+// rows and fields here and pass every later check.
+void RefuseForeignFile(const QString& FileName, const FileMeta& Own, const TFieldDefs* GivenFields)
+{
+    const QString Advice = QStringLiteral(" Löschen Sie die Datei; die Tabellenprüfung legt die Tabelle dann neu an.");
+    if (!Own.Name.isEmpty()) {
+        if (Own.Name.compare(FileName, Qt::CaseInsensitive) != 0)
+            DatabaseError(QStringLiteral("Die Datei %1 gehört zur Tabelle %2 und wird nicht als %1 rekonstruiert.")
+                                  .arg(FileName, Own.Name) +
+                              Advice);
+        return;
+    }
+    if (!Own.Complete || !GivenFields || GivenFields->Count() == 0)
+        return;
+    int Known = 0;
+    for (const TFieldDef& F : Own.Meta.Fields)
+        Known += GivenFields->IndexOf(F.Name) >= 0 ? 1 : 0;
+    if (2 * Known < Own.Meta.Fields.Count())
+        DatabaseError(QStringLiteral("Die Datei %1 hat die Felder einer anderen Tabelle und wird nicht als %1 rekonstruiert.")
+                              .arg(FileName) +
+                          Advice);
+}
+
 QString NewBackupFolder(const QString& DataFolder)
 {
     const QString Base = QDir(DataFolder).filePath(QStringLiteral("_Rekonstruktion/") +
@@ -256,6 +282,7 @@ TSalvageResult SqlFolder::SalvageTable(const QString& TableName, const TFieldDef
         In.close();
         Pages::File Reader(Bytes, Progress);
         const FileMeta Own = ReadFileMeta(Reader.MetaRows());
+        RefuseForeignFile(FileName, Own, GivenFields);
         TIndexDefs Indexes;
         if (Own.Complete) {
             Fields = Own.Meta.Fields;
@@ -276,7 +303,8 @@ TSalvageResult SqlFolder::SalvageTable(const QString& TableName, const TFieldDef
             if (Progress)
                 Progress(spData, Percent);
         });
-        Result.RowsLost = Rows.Unreadable;
+        Result.RowsLost = Rows.Unreadable + Rows.Missing;
+        Result.RowsLostKnown = Rows.MissingKnown;
 
         CreateTable(NewName, Fields, Indexes);
         const QString NewPath = ExistingFile(NewName);

@@ -251,4 +251,85 @@ TEST_F(Salvage, ATableInUseOrWithoutAnyDefinitionIsLeftAsItWas)
     EXPECT_EQ(Db->TableDefinition(Name).Fields, Fields());
 }
 
+// A file copied over another table's name once came back as that table:
+// its rows and fields under this name, passing every later check.
+TEST_F(Salvage, AnotherTablesFileIsNeverRebuiltUnderThisName)
+{
+    Fill(30);
+    TFieldDefs Other;
+    Other.Add(QStringLiteral("Kunde"), ftInteger);
+    Other.Add(QStringLiteral("Name"), ftString, 40);
+    Db->CreateTable(QStringLiteral("KUNDEN.DB"), Other, TIndexDefs());
+    const QString Kunden = Tree.DataDir() + QStringLiteral("/KUNDEN.DB");
+    ASSERT_TRUE(QFile::remove(Kunden));
+    ASSERT_TRUE(QFile::copy(FilePath(), Kunden));
+    const QByteArray Copied = ReadFileBytes(Kunden);
+    // With the name it was made under, and with that name lost but its
+    // fields another table's.
+    const QString Forget = QStringLiteral("import sqlite3, sys\n"
+                                          "c = sqlite3.connect(sys.argv[1])\n"
+                                          "c.execute(\"DELETE FROM meta WHERE section = 'name'\")\n"
+                                          "c.commit()\n");
+    for (const bool NameLost : {false, true}) {
+        SCOPED_TRACE(NameLost ? "name lost" : "name recorded");
+        if (NameLost) {
+            RunPython(Forget, {Kunden});
+            ASSERT_NE(ReadFileBytes(Kunden), Copied);
+        }
+        const QByteArray Before = ReadFileBytes(Kunden);
+        try {
+            SalvageTable(*Db, QStringLiteral("KUNDEN.DB"), nullptr, &Other);
+            FAIL() << "rebuilt another table's file";
+        } catch (const EDatabaseError& E) {
+            const QString Message = QString::fromUtf8(E.what());
+            EXPECT_TRUE(Message.startsWith(NameLost ? QStringLiteral("Die Datei KUNDEN.DB hat die Felder einer anderen Tabelle")
+                                                    : QStringLiteral("Die Datei KUNDEN.DB gehört zur Tabelle RETTUNG.DB")))
+                << Message.toStdString();
+            EXPECT_TRUE(Message.contains(QStringLiteral("Löschen Sie die Datei"))) << Message.toStdString();
+        }
+        EXPECT_EQ(ReadFileBytes(Kunden), Before);
+        EXPECT_FALSE(QDir(Tree.DataDir() + QStringLiteral("/_Rekonstruktion")).exists());
+    }
+    // Its own file with the name lost is still its own.
+    RunPython(Forget, {FilePath()});
+    const TFieldDefs Own = Fields();
+    EXPECT_EQ(SalvageTable(*Db, Name, nullptr, &Own).RowsKept, 30);
+}
+
+// Rows on pages that are gone were once reported as none lost: the row tree's
+// inner pages still tell which row ids each lost page held.
+TEST_F(Salvage, RowsOnPagesCutOffAreCountedAsLost)
+{
+    Fill(600);
+    const QByteArray Intact = ReadFileBytes(FilePath());
+    const uint32_t Root = PageMap::RootOf(Intact, "data");
+    const auto Cells = PageMap::Cells(Intact, Root);
+    ASSERT_EQ(Cells.size(), 600u);
+    const int Size = PageMap::PageSize(Intact);
+    struct Case {
+        const char* Name;
+        qsizetype Keep;  // bytes of the file that stay
+    };
+    for (const Case& C : {Case{"half the file", Intact.size() / 2}, Case{"the last 1000 bytes", Intact.size() - 1000},
+                          Case{"a third", Intact.size() / 3}}) {
+        SCOPED_TRACE(C.Name);
+        WriteFileBytes(FilePath(), Intact.left(C.Keep));
+        // Rows whose cell lies wholly on a page the cut left.
+        int64_t Whole = 0;
+        for (const auto& Cell : Cells) {
+            bool Kept = true;
+            for (uint32_t P : Cell.Pages)
+                Kept = Kept && qsizetype(P) * Size <= C.Keep;
+            Whole += Kept ? 1 : 0;
+        }
+        ASSERT_LT(Whole, 600);
+        const TSalvageResult R = SalvageTable(*Db, Name, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(R.RowsLostKnown);
+        EXPECT_GT(R.RowsLost, 0);
+        // The open end of the row tree is estimated at one leaf's rows.
+        EXPECT_NEAR(double(R.RowsKept + R.RowsLost), 600.0, 30.0) << R.RowsKept << " kept, " << R.RowsLost << " lost";
+        WriteFileBytes(FilePath(), Intact);
+    }
+}
+
 }  // namespace
