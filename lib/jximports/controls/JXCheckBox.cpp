@@ -45,6 +45,7 @@ TJXCustomCheckBox::TJXCustomCheckBox(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(100, 17);
 }
 
 void TJXCustomCheckBox::SetBounds(int Left, int Top, int Width, int Height)
@@ -60,7 +61,7 @@ void TJXCustomCheckBox::AdjustHeight()
     int H = fontMetrics().height() + 1;
     if (FBorderStyle == TCBBorderStyle::bsSingle)
         H += FCtl3D ? 7 : 5;
-    FDefaultSize.OwnResize([&] { resize(width(), H); });
+    resize(width(), H);
     update();
 }
 
@@ -158,7 +159,6 @@ void TJXCustomCheckBox::SetCaption(const QString& Value)
         return;
     FCaption = Value;
     GrabAccelerator();
-    FitCaption();
     update();
 }
 
@@ -173,14 +173,6 @@ void TJXCustomCheckBox::GrabAccelerator()
 }
 
 // ---- geometry of the paint -----------------------------------------------------------
-
-void TJXCustomCheckBox::FitCaption()
-{
-    if (FCaption.isEmpty())
-        return;
-    const int Text = fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, FCaption).width();
-    FDefaultSize.FitWidth(BoxSize + FBoxIndent + FCaptionIndent + 2 * FBorderIndent + Text + 1);
-}
 
 int TJXCustomCheckBox::AvailableWidth() const
 {
@@ -296,8 +288,6 @@ void TJXCustomCheckBox::changeEvent(QEvent* Event)
 {
     if (Event->type() == QEvent::FontChange && FAutoSize)
         AdjustHeight();
-    if (Event->type() == QEvent::FontChange)
-        FitCaption();
     if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(Event);
@@ -305,16 +295,7 @@ void TJXCustomCheckBox::changeEvent(QEvent* Event)
 
 void TJXCustomCheckBox::keyPressEvent(QKeyEvent* Event)
 {
-    int Key = Event->key();
-    if (OnKeyDown)
-        OnKeyDown(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
-    FSpaceDown = Key == Qt::Key_Space;
-    if (Key == 0)
-        return;
-    if (OnKeyPress && Event->text().size() == 1) {
-        QChar Char = Event->text().at(0);
-        OnKeyPress(this, Char);
-    }
+    FSpaceDown = Event->key() == Qt::Key_Space;
     if (!FSpaceDown)
         QWidget::keyPressEvent(Event);
 }
@@ -323,10 +304,7 @@ void TJXCustomCheckBox::keyReleaseEvent(QKeyEvent* Event)
 {
     if (Event->isAutoRepeat())
         return;
-    int Key = Event->key();
-    if (OnKeyUp)
-        OnKeyUp(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
-    const bool Click = Key == Qt::Key_Space && FSpaceDown;
+    const bool Click = Event->key() == Qt::Key_Space && FSpaceDown;
     FSpaceDown = false;
     if (Click)
         AtControlEdge([this] { this->Click(); });

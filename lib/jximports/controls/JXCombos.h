@@ -135,7 +135,6 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void PasteFromMenu() override { Paste(); }
 
 private:
     void Accept();
@@ -190,7 +189,6 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void PasteFromMenu() override;
 
 private:
     void DataChange();

@@ -1,6 +1,5 @@
 #include "lib/jximports/controls/JXDBComps.h"
 
-#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXDBCompsDraw.h"
 
@@ -214,7 +213,7 @@ int TJXDBListBoxEx::BorderSize() const
 
 int TJXDBListBoxEx::RowHeight() const
 {
-    return std::max(1, TextLineHeight(fontMetrics()));
+    return std::max(1, fontMetrics().height());
 }
 
 QRect TJXDBListBoxEx::ClientRect() const
@@ -408,8 +407,7 @@ void TJXDBListBoxEx::PaintRows(QPainter& P)
         P.save();
         P.setClipRect(Cell, Qt::IntersectClip);
         P.setPen(Ink);
-        const int Top = I * H + TextLineAscent(FM) - FM.ascent();  // room for the marks of "Ö"
-        P.drawText(QRect(X, Top, std::max(TextWidth, 1) + H, H), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        P.drawText(QRect(X, I * H, std::max(TextWidth, 1) + H, H), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    Text);
         P.restore();
         if (TextWidth + 4 - W >= 0) {

@@ -94,7 +94,6 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction& Action) override;
-    void changeEvent(QEvent* Event) override;
 
 private:
     struct Choice {
@@ -111,10 +110,6 @@ private:
     QString DatePattern() const;
     QString TimePattern();
 
-    // Lays out for the texts in the current font, never below FFullSize.
-    void FitToTexts();
-
-    QSize FFullSize;
     bool FUpdating = true;
     QString FPattern;
     TFormatSettings FPatternSettings;
