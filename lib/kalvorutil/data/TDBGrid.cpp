@@ -199,23 +199,14 @@ int TDBGrid::CellPadding() const
 
 // A column of n characters holds n digits: a digit is wider than the
 // average character, and numbers, postcodes and telephone numbers are the
-// fields whose whole text matters. A column is never narrower than its
-// title: a short field under a longer title ("Nummer" over five digits) cut
-// the title, and a title too wide for its column is drawn left-aligned.
+// fields whose whole text matters.
 void TDBGrid::ApplyColumnWidths()
 {
-    constexpr int TitleMargins = 2 * 2 + 2;   // PaintTitle's text margins and its frame lines
     const qreal Digit = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
     const int Padding = CellPadding();
     for (int C = 0; C < GridModel->columnCount(); ++C) {
         const int Chars = GridModel->Columns()[static_cast<size_t>(C)].Width;
-        const int Cells = static_cast<int>(std::ceil(Chars * Digit)) + Padding;
-        if (Chars <= 0) {
-            setColumnWidth(C, Cells);
-            continue;
-        }
-        const TTitleAttributes A = Model().TitleAttributes(C, horizontalHeader()->font());
-        setColumnWidth(C, std::max(Cells, QFontMetrics(A.Font).horizontalAdvance(A.Text) + TitleMargins));
+        setColumnWidth(C, static_cast<int>(std::ceil(Chars * Digit)) + Padding);
     }
     Footer->update();
 }
