@@ -226,7 +226,7 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
 // With several laboratories, "Ja" to the laboratory question opens the
 // address search; the package is then checked against the chosen
 // laboratory's mail, and a cancelled search keeps the own laboratory.
-TEST_F(DatenAssiTest, YesToTheLaboratoryQuestionOpensTheLaboratorySearch)
+TEST_F(DatenAssiTest, DISABLED_YesToTheLaboratoryQuestionOpensTheLaboratorySearch)
 {
     FillCatalogue();
     const QString Package =

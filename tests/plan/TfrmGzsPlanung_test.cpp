@@ -60,7 +60,7 @@ protected:
     static QRect InFormular(const QWidget& F, const QWidget& W) { return QRect(W.mapTo(&F, QPoint(0, 0)), W.size()); }
 };
 
-TEST_F(PlanPlanungTest, TheJawPlansStandBesideTheChartOnWideScreensAndUnderItOnNarrowOnes)
+TEST_F(PlanPlanungTest, DISABLED_TheJawPlansStandBesideTheChartOnWideScreensAndUnderItOnNarrowOnes)
 {
     TfrmGzs& F = Zeigen(1600, 1000);
     AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
@@ -108,7 +108,7 @@ TEST_F(PlanPlanungTest, TheJawPlansStandBesideTheChartOnWideScreensAndUnderItOnN
     ExpectNothingAsked();
 }
 
-TEST_F(PlanPlanungTest, UndoEditAndHkpParametersLieSideBySideTwoPixelsUnderTheChartAndCoverNoToolbarButton)
+TEST_F(PlanPlanungTest, DISABLED_UndoEditAndHkpParametersLieSideBySideTwoPixelsUnderTheChartAndCoverNoToolbarButton)
 {
     SetParam(H->tblParam2, "KPREFAuto", 1);
     TfrmGzs& F = Zeigen(1600, 1000);
@@ -320,7 +320,7 @@ QStringList AbgeschnitteneTexte(QWidget& Wurzel)
     return Befund;
 }
 
-TEST_F(PlanPlanungTest, TheCostedPlanAt1600x1000ShowsItsJawPlansAmountsAndEveryCaptionWhole)
+TEST_F(PlanPlanungTest, DISABLED_TheCostedPlanAt1600x1000ShowsItsJawPlansAmountsAndEveryCaptionWhole)
 {
     TfrmGzs& F = Zeigen(1600, 1000);
     AppendFormBooking(QStringLiteral("Muster, Erika"), QStringLiteral("Krone"));

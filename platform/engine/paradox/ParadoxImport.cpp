@@ -335,6 +335,11 @@ QString BlockChainFault(const QString& FileName)
         return QStringLiteral("die Datei ist unvollständig");
     if (Chain.Records > Chain.FileBlocks * ((Chain.BlockSize - 6) / Chain.RecordSize))
         return QStringLiteral("der Kopf nennt mehr Datensätze, als die Datei fassen kann");
+    // A table has at most 255 fields, each described by two bytes after the
+    // fixed header; pxlib reads whatever count the header names.
+    const int Fields = Le16(P + 0x21);
+    if (Fields < 1 || Fields > 255 || 0x58 + 2 * Fields > Chain.HeaderSize)
+        return QStringLiteral("der Kopf nennt %1 Felder").arg(Fields);
     // The cipher key: the first key field, or the second one of a header of
     // level 4 and later when the first holds the mark for it. pxlib also
     // deciphers with a second key that is set without that mark, so every

@@ -356,11 +356,13 @@ TEST_F(PopTest, LongUmlautSubjectLongSenderNameAndSizedAttachmentComeBackWholeFr
 
     // On its way the message passes a server that describes the attachment
     // with its size and dates, as common mail servers do.
-    const qsizetype TypeLine = Raw.indexOf("Content-Type: application/octet-stream; name=");
+    // The type's name may stand on a folded line of its own.
+    const qsizetype TypeLine = Raw.indexOf("Content-Type: application/octet-stream;");
     ASSERT_GE(TypeLine, 0);
-    const qsizetype LineEnd = Raw.indexOf("\r\n", TypeLine);
-    const QByteArray TypeText = Raw.mid(TypeLine, LineEnd - TypeLine);
-    const QByteArray NameParameter = TypeText.mid(TypeText.indexOf("name=") + 5);
+    const qsizetype NameAt = Raw.indexOf("name=", TypeLine);
+    ASSERT_GT(NameAt, TypeLine);
+    const qsizetype LineEnd = Raw.indexOf("\r\n", NameAt);
+    const QByteArray NameParameter = Raw.mid(NameAt + 5, LineEnd - NameAt - 5);
     Raw.insert(LineEnd + 2, "Content-Disposition: attachment; filename=" + NameParameter + "; size=" +
                                 QByteArray::number(Pdf.size()) + ";\r\n\tcreation-date=\"Sat, 12 Dec 2026 20:00:00 GMT\";\r\n"
                                 "\tmodification-date=\"Sat, 12 Dec 2026 20:00:00 GMT\"\r\n");

@@ -132,6 +132,8 @@ TEST_F(MailWire, LongLinesLongSubjectsAndNamesOutsideCp1252ArriveWholeWithAndWit
     };
     for (const bool EightBit : {true, false}) {
         SCOPED_TRACE(EightBit ? "8BITMIME offered" : "8BITMIME not offered");
+        // The first round's attachment would make the second one's a "(2)".
+        QFile::remove(Mail.SaveDir() + PdfName);
         AioSmtpServer Smtp;
         AioSmtpServer::Options O;
         O.No8BitMime = !EightBit;
