@@ -30,6 +30,21 @@ bool SetUpEngine(const TCommandLine& Line)
     return InitBde(QString(), ReadIniString(Ini, Vorgaben, QStringLiteral("Datenpfad")));
 }
 
+// The offscreen platform, on which tests and unattended checks run the
+// program, warns whenever a window's size limits change; the warning says
+// nothing about the program, so only that one line is dropped.
+QtMessageHandler PlatformHandler = nullptr;
+
+void WithoutPlatformNoise(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+    if (Type == QtWarningMsg && Text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (PlatformHandler)
+        PlatformHandler(Type, Context, Text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Text)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +61,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", E.what());
         return 1;
     }
+    PlatformHandler = qInstallMessageHandler(&WithoutPlatformNoise);
     QApplication App(argc, argv);
     SetExecutableName(QString::fromLocal8Bit(argv[0]));
     QCoreApplication::setApplicationName(ExecutableBaseName());
