@@ -281,13 +281,20 @@ int64_t StepAll(sqlite3_stmt* S)
 
 // Reads every field of the data set's current row through the accessor of
 // the field's type, as screens read them.
-class FieldReader {
-public:
-    explicit FieldReader(TDataSet& T)
+// The fields of a data set, in their order, for the readers below.
+class RowFields {
+protected:
+    explicit RowFields(TDataSet& T)
     {
         for (int i = 0; i < T.FieldCount(); ++i)
             Fields.push_back(&T.Fields(i));
     }
+    std::vector<const TField*> Fields;
+};
+
+class FieldReader : RowFields {
+public:
+    explicit FieldReader(TDataSet& T) : RowFields(T) {}
     void Read() const
     {
         for (const TField* F : Fields) {
@@ -316,20 +323,13 @@ public:
             }
         }
     }
-
-private:
-    std::vector<const TField*> Fields;
 };
 
 // Reads every field of the current row through Value(), as the row copies
 // and many screens do.
-class ValueReader {
+class ValueReader : RowFields {
 public:
-    explicit ValueReader(TDataSet& T)
-    {
-        for (int i = 0; i < T.FieldCount(); ++i)
-            Fields.push_back(&T.Fields(i));
-    }
+    explicit ValueReader(TDataSet& T) : RowFields(T) {}
     void Read() const
     {
         for (const TField* F : Fields) {
@@ -337,9 +337,6 @@ public:
             benchmark::DoNotOptimize(V);
         }
     }
-
-private:
-    std::vector<const TField*> Fields;
 };
 
 template <class RowReader = FieldReader>

@@ -28,6 +28,16 @@
 namespace {
 
 const QString VozevaRaved = QStringLiteral("VozevaRaved");
+
+// The laboratory's article table in list and number order, as the transfer
+// walks it.
+void LaborkatalogOeffnen(TTable& Katalog)
+{
+    Katalog.SetDatabaseName(VozevaRaved);
+    Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
+    Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+    Katalog.Open();
+}
 const QString Daruze = QStringLiteral("Daruze");
 const QString Erfolg = QStringLiteral("Der Datentransfer wurde erfolgreich abgeschlossen.");
 
@@ -230,10 +240,7 @@ TEST_F(ArtikelAustausch, FilesInTheInterchangeOrderAndGroupedByTypeImportAlike)
         QFile::remove(Quelle());
         DbfSchreiben(Quelle(), AustauschFelder(F.Folge), {Zeile});
         TTable Katalog;
-        Katalog.SetDatabaseName(VozevaRaved);
-        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
-        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
-        Katalog.Open();
+        LaborkatalogOeffnen(Katalog);
         TAustauschAuftrag A;
         A.Liste = F.Liste;
         A.VonNummer = QStringLiteral("Z");
@@ -272,10 +279,7 @@ TEST_F(ArtikelAustausch, AnEngineErrorPartWayLeavesTheCatalogueAsItWasAndAnAbort
     for (const auto& F : Faelle) {
         SCOPED_TRACE(F.Name);
         TTable Katalog;
-        Katalog.SetDatabaseName(VozevaRaved);
-        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
-        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
-        Katalog.Open();
+        LaborkatalogOeffnen(Katalog);
         int Gebucht = 0;
         Katalog.BeforePost = [&](TDataSet&) {
             if (++Gebucht == F.Fehler)
@@ -469,10 +473,7 @@ TEST_F(ArtikelAustausch, AnUnreadableOrTruncatedFileShowsItsErrorAndChangesNothi
         EXPECT_FALSE(Texte.contains(Erfolg));
         // The transfer itself refuses the file as well.
         TTable Katalog;
-        Katalog.SetDatabaseName(VozevaRaved);
-        Katalog.SetTableName(QStringLiteral("ARTIKEL.DB"));
-        Katalog.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
-        Katalog.Open();
+        LaborkatalogOeffnen(Katalog);
         TAustauschAuftrag A;
         A.Liste = 1;
         A.VonNummer = QStringLiteral("0");

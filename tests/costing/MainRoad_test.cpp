@@ -178,9 +178,15 @@ protected:
     // statutory and a private jumbo is answered with the jumbo in Jumbo.
     void Zeigen(TfrmGzs& F)
     {
-        TPlanSitzung& S = *F.Sitzung;
-        S.Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this] { return std::make_unique<PraxisFenster>(Fenster); });
-        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [this] {
+        F.Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmZaPos"),
+                                        [this] { return std::make_unique<PraxisFenster>(Fenster); });
+        JumboWahlUndAktivieren(F);
+    }
+    // The variant list answers with the jumbo in Jumbo; then the screen is
+    // shown and activated as the host shows it.
+    void JumboWahlUndAktivieren(TfrmGzs& F)
+    {
+        F.Sitzung->Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [this] {
             return std::make_unique<TSkriptDialog>(mrOk, [this] {
                 EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
             });
@@ -870,15 +876,7 @@ TEST_F(MainRoadNoPrinterTest, DISABLED_APatientFromTheListACrownTheSumsAndTheHkp
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& S = *F.Sitzung;
-        S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [this] {
-            return std::make_unique<TSkriptDialog>(mrOk, [this] {
-                EXPECT_TRUE(GzsDB->tblJumbo.Locate(QStringLiteral("Counter"), Jumbo, {})) << Jumbo;
-            });
-        });
-        F.show();
-        F.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
-        F.Aktivieren();
+        JumboWahlUndAktivieren(F);
 
         Reiter(F, TPlanSeite::tshPatientenDaten);
         EXPECT_EQ(Text(S.tblBuchung, "Patienten-Nr"), QStringLiteral("1001"));
