@@ -2,6 +2,7 @@
 
 #include "bench/support/BenchRatio.h"
 #include "core/PrGlobal.h"
+#include "costing/TfrmZaPos.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -46,6 +47,8 @@ TBenchPlanUmgebung::TBenchPlanUmgebung(TZahnschemaPhoto& Chart)
         Settings.BefundAufPlanungAnzeigen = true;
         Session = std::make_unique<TPlanSitzung>(&Chart);
         Session->Erstellen();
+        // The costing run builds the practice window as the plan screen has it.
+        KostenFensterRegistrieren(*Session, nullptr);
     } catch (const std::exception& E) {
         Fehler = QString::fromUtf8(E.what());
     }

@@ -2,8 +2,9 @@
 // A plan session for benchmarks, set up as the plan screen has it: a program
 // tree in a temporary folder with a copy of the demonstration data folder,
 // the host window (hidden) with its tables open, the catalogue module, and a
-// session over a chart of the caller's. Plan records are written straight
-// into the plan table through the data engine.
+// session over a chart of the caller's with the cost windows registered.
+// Plan records are written straight into the plan table through the data
+// engine.
 #include "plan/PlanSitzung.h"
 
 #include <QList>
