@@ -3,6 +3,7 @@
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
+#include "costing/KostenFensterRegeln.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanKopf.h"
@@ -61,7 +62,7 @@ bool BuchungsSchalter(const TPlanSitzung& Z, const char* Feld)
 
 double FestzuschussZeile(double Menge, double Zuschuss, double Kassenanteil)
 {
-    return RoundMoney(RoundMoney(Menge * Zuschuss) * Kassenanteil * 0.02);
+    return RoundMoney(Menge * RoundMoney(Kassenanteil * Zuschuss * 2 * 0.01));
 }
 
 QString RatenText(double Rate)
@@ -262,7 +263,8 @@ void TPlanSummen::FestzuschussBerechnen()
     // Without the insurer's share no row counts: rows kept by hand wait for
     // a share to come back.
     const double Summe = IsNonZeroAmount(BelegWert("PatAnteil")) ? FestzuschussZeilenSumme(Z) : 0;
-    const double Festzuschuss = RoundMoney(Summe * -2.0 * 0.01 * BelegWert("PatAnteil"));
+    // The allowance window shows this very amount as its total.
+    const double Festzuschuss = FestzuschussAnteil(Summe, BelegWert("PatAnteil"));
     Bearbeiten(Su);
     Setzen(Su, "Festzuschuss", Festzuschuss);
     double Anteil = RoundMoney(Wert(Su, "LaborGesamt") + Wert(Su, "PraxisGesamt") + Festzuschuss);

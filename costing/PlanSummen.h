@@ -53,10 +53,11 @@ private:
     TPlanSitzung& Sitzung;
 };
 
-// A subsidy row's amount as any window shows it: the row's allowance sum
-// scaled by the insurer's share, each step rounded to the cent. The totals
-// always show the stored subsidy of the sums record, which sums the rows
-// before it scales them.
+// A subsidy row's amount as the allowance window shows it: the allowance at
+// the insurer's share, rounded to the cent, times the quantity, rounded
+// again. The window's total is the stored subsidy (FestzuschussAnteil of the
+// rows' allowance sum), which rounds once for all rows, so the rows may add
+// up to a cent or so more or less than the total.
 double FestzuschussZeile(double Menge, double Zuschuss, double Kassenanteil);
 // The fixed-allowance rows of the booking's voucher (tblPRV, level 0):
 // the sum of RoundMoney(Menge × Festzuschuss); the cursor is left as found.

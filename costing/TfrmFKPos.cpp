@@ -134,7 +134,13 @@ void TfrmFKPos::Aufbauen()
     grdSummen->SetSelected({S("RVNummer\t6\tNummer"), S("Bezeichnung\t28\tBezeichnung\tT"), S("Menge\t7\tMenge"),
                             S("Festzuschuss\t10\tFestzusch.\tT"), S("Summe\t10\tBetrag\tT")});
     grdSummen->SetFooterVisible(true);
-    Haupt->addWidget(grdSummen, 2, 0);
+    auto* Summen = new QVBoxLayout();
+    Summen->addWidget(grdSummen, 1);
+    lblRundungsdifferenz = new QLabel(this);
+    lblRundungsdifferenz->setObjectName(S("lblRundungsdifferenz"));
+    lblRundungsdifferenz->setVisible(false);
+    Summen->addWidget(lblRundungsdifferenz);
+    Haupt->addLayout(Summen, 2, 0);
     auto* Zeile = new QHBoxLayout();
     speMenge = new QDoubleSpinBox(this);
     speMenge->setSingleStep(1);
@@ -224,9 +230,13 @@ void TfrmFKPos::FormClose(TCloseAction&)
         tblPRV.Post();
 }
 
+// The total is the plan's stored subsidy, which scales the rows' allowance
+// sum once; each row rounds its own amount, so where the rows add up to
+// another amount one line names the difference.
 void TfrmFKPos::ZeigeFestzuschussSumme()
 {
     Summe = 0;
+    double Zeilen = 0, Zuschuesse = 0;
     if (tblPRV.Active()) {
         tblPRV.DisableControls();
         struct TFrei {
@@ -234,13 +244,25 @@ void TfrmFKPos::ZeigeFestzuschussSumme()
             ~TFrei() { T.EnableControls(); }
         } Frei{tblPRV};
         const TBookmark Zeile = tblPRV.IsEmpty() ? TBookmark() : tblPRV.GetBookmark();
-        for (tblPRV.First(); !tblPRV.Eof(); tblPRV.Next())
-            Summe += tblPRV.FieldByName(S("Summe")).AsFloat();
+        for (tblPRV.First(); !tblPRV.Eof(); tblPRV.Next()) {
+            Zeilen += tblPRV.FieldByName(S("Summe")).AsFloat();
+            Zuschuesse += RoundMoney(tblPRV.FieldByName(S("Menge")).AsFloat() *
+                                     tblPRV.FieldByName(S("Festzuschuss")).AsFloat());
+        }
         tblPRV.First();
         grdSummen->setFocus();
         if (tblPRV.BookmarkValid(Zeile))
             tblPRV.GotoBookmark(Zeile);
     }
+    // The stored subsidy is negative; 0.0 - 0.0 keeps an empty total from showing as -0.
+    if (IsNonZeroAmount(Kassenanteil()))
+        Summe = 0.0 - FestzuschussAnteil(Zuschuesse, Kassenanteil());
+    const bool Abweichung = IsNonZeroAmount(RoundMoney(Zeilen - Summe));
+    lblRundungsdifferenz->setText(Abweichung ? S("Rundungsdifferenz: Die Zeilen ergeben zusammen %1, der Festzuschuss "
+                                                 "wird aus der Summe einmal gerundet.")
+                                                   .arg(FormatFloat(S("#,##0.00"), Zeilen))
+                                             : QString());
+    lblRundungsdifferenz->setVisible(Abweichung);
     grdSummen->SetColumnFooter(S("Summe"), FormatFloat(S("#,##0.00"), Summe));
     grdSummen->SetColumnFooter(S("Festzuschuss"), S("Gesamt"));
     // The catalogue's colours follow the rows the voucher now has.
@@ -282,8 +304,7 @@ void TfrmFKPos::tblPRVCalcFields(TDataSet& D)
         return;
     const double F = Zuschuss.toDouble();
     D.FieldByName(S("Festzuschuss")).SetAsFloat(F);
-    // The one rounding of a row's amount, so the window and the stored
-    // subsidy of the plan agree to the cent.
+    // The unit amount at the share is rounded before the quantity scales it.
     D.FieldByName(S("Summe")).SetAsFloat(FestzuschussZeile(D.FieldByName(S("Menge")).AsFloat(), F, Kassenanteil()));
     D.FieldByName(S("Bezeichnung")).SetValue(Nachschlagen(Rv, Nummer, "Bezeichnung"));
 }

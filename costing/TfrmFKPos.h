@@ -11,6 +11,7 @@
 #include "platform/engine/TTable.h"
 
 class QDoubleSpinBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class T_DBEdit;
@@ -32,11 +33,15 @@ public:
     T_DBEdit* DBEdit1;
     T_DBEdit* DBEdit2;
     QPlainTextEdit* Memo1;
+    // One line under the rows, shown only where they add up to another
+    // amount than the total.
+    QLabel* lblRundungsdifferenz;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* btnHelp;
 
-    // The total under the rows as last shown.
+    // The total under the rows as last shown: the subsidy the plan stores
+    // for these rows, as a positive amount.
     double Festzuschusssumme() const { return Summe; }
 
     void FormShow() override;

@@ -261,6 +261,32 @@ TEST_F(BelegSummenTest, LineKindsAddWhereTheirRulesSay)
     }
 }
 
+// Split groups 0 and 1 bill the insurer, 2 to 6 privately, 7 and 8 nobody;
+// the department cost of groups 0 to 6 is the laboratory's own, of 7
+// goodwill, of 8 a complaint. One service of 50.00 with 24 minutes in
+// department 0: 24 + RM(24 x 5 %) = 25.20, + RM(25.20 x 2 %) = 25.70 minutes
+// at 0.95 each.
+TEST_F(BelegSummenTest, EachSplitGroupBillsAndCostsWhereItsRangeSays)
+{
+    const double Kosten = 0.95 * 25.70;
+    struct Fall {
+        int Sonder;
+        double Kasse, Privat, Selbst, Kulanz, Reklamation;
+    } const Faelle[] = {
+        {0, 50, 0, Kosten, 0, 0},  {1, 50, 0, Kosten, 0, 0}, {2, 0, 50, Kosten, 0, 0},
+        {5, 0, 50, Kosten, 0, 0},  {6, 0, 50, Kosten, 0, 0}, {7, 0, 0, 0, Kosten, 0},
+        {8, 0, 0, 0, 0, Kosten},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Sonder);
+        LeereZeilen();
+        Linie({{"Typ", 0}, {"Sonder", F.Sonder}, {"Menge", 1.0}, {"Preis", 50.0}, {"Zeitwert", 24.0}, {"Abteilung", 0}});
+        TBelegSummen R(*Host);
+        SummenPruefen(R, {{"KasseLeistung", F.Kasse}, {"PrivatLeistung", F.Privat}, {"SelbstKosten", F.Selbst},
+                          {"Kulanz", F.Kulanz}, {"Reklamation", F.Reklamation}});
+    }
+}
+
 // One service of 100.00 without time: variable costs RoundMoney(100 x 0.4) = 40,
 // profit 60 %. The grade is the first threshold (5, 10, 15, 20, 25) the profit reaches.
 TEST_F(BelegSummenTest, ProfitableJobGetsTheFirstGradeItsProfitReaches)

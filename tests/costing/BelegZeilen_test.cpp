@@ -158,6 +158,34 @@ TEST_F(BelegZeilenTest, HandCheckedVoucherGivesEveryLineField)
     EXPECT_TRUE(TitelFixMenge);
 }
 
+// A cost-bearer kind of 200 or more bills the patient alone in the split
+// group KoTr - 200; below 200 the kind is the group itself, and 100 makes
+// no line.
+TEST_F(BelegZeilenTest, ACostBearerKindFrom200OnBillsThePatientAlone)
+{
+    struct Fall {
+        int KoTr;
+        int Zeilen;
+        QVariant Sonder, NurPatient;
+    } const Faelle[] = {
+        {0, 1, QVariant(0), Leer},        {100, 0, Leer, Leer},           {199, 1, QVariant(199), Leer},
+        {200, 1, QVariant(0), QVariant(1)}, {201, 1, QVariant(1), QVariant(1)}, {208, 1, QVariant(8), QVariant(1)},
+    };
+    TTempTable& Pos = Session->tblTPos;
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.KoTr);
+        Pos.Close();
+        Pos.Open();
+        Position(1, "0010", F.KoTr, 1, 0);
+        Host->BuildVoucherLines();
+        ASSERT_EQ(Host->tblBTZeilen.RecordCount(), F.Zeilen);
+        if (F.Zeilen == 0)
+            continue;
+        ZeileNr(0);
+        FelderPruefen(Host->tblBTZeilen, {{"Sonder", F.Sonder}, {"NurPatient", F.NurPatient}, {"LNummer", "0010"}});
+    }
+}
+
 TEST_F(BelegZeilenTest, CreditNoteNegatesEveryRebuiltQuantity)
 {
     Beleg({{"BelegTyp", 1}});

@@ -48,12 +48,20 @@ TEST(KostenFensterRegeln, AnAllowanceOfOneHundredGivesTheBonusAmounts)
     EXPECT_DOUBLE_EQ(BonusBetraege(55.55).FZ65, 72.22);
 }
 
-TEST(KostenFensterRegeln, ARowsAmountRoundsItsAllowanceSumOnceBeforeTheShare)
+TEST(KostenFensterRegeln, ARowsAmountRoundsItsUnitAmountAtTheShareBeforeTheQuantity)
 {
-    // Share 60, allowance 55,55, quantity 2: 111,10 x 1,2 = 133,32.
-    EXPECT_DOUBLE_EQ(FestzuschussZeile(2, 55.55, 60), 133.32);
-    // Share 65, allowance 55,57: 55,57 x 1,3 = 72,241, a fraction of a cent.
-    EXPECT_DOUBLE_EQ(FestzuschussZeile(1, 55.57, 65), 72.24);
+    struct Fall {
+        double Menge, Zuschuss, Anteil, Betrag;
+        const char* Warum;
+    } const Faelle[] = {
+        {2, 55.55, 60, 133.32, "55,55 x 1,2 = 66,66, twice"},
+        {1, 55.57, 65, 72.24, "55,57 x 1,3 = 72,241, a fraction of a cent"},
+        {2, 55.55, 65, 144.44, "55,55 x 1,3 = 72,215 -> 72,22, twice; not 111,10 x 1,3 = 144,43"},
+        {3, 0.05, 65, 0.21, "0,05 x 1,3 = 0,065 -> 0,07, three times; not 0,15 x 1,3 = 0,195 -> 0,20"},
+        {1, 100, 0, 0, "a private voucher"},
+    };
+    for (const Fall& F : Faelle)
+        EXPECT_DOUBLE_EQ(FestzuschussZeile(F.Menge, F.Zuschuss, F.Anteil), F.Betrag) << F.Warum;
     // The window's subsidy under the pages is the same amount, negative.
     EXPECT_DOUBLE_EQ(FestzuschussAnteil(55.57, 65), -72.24);
 }

@@ -658,6 +658,54 @@ TEST_F(KostenFensterTest, AllowanceRowsShowTheirAmountAtTheVouchersShareAsTheSto
     EXPECT_DOUBLE_EQ(Z->TtblSummen.FieldByName(S("Festzuschuss")).AsFloat(), -F.Festzuschusssumme());
 }
 
+// Each row rounds its unit amount at the share, 55,55 x 1,3 = 72,215 -> 72,22;
+// the plan stores the subsidy of the summed allowances, 111,10 x 1,3 =
+// 144,43. The window used to add its rows to 144,44 as its total.
+TEST_F(KostenFensterTest, TheTotalIsTheStoredSubsidyAndARoundingDifferenceIsNamed)
+{
+    Zuschuss("1.1", 55.55);
+    Zuschuss("2.1", 55.55);
+    Zuschusszeile("1.1", 1, false);
+    Zuschusszeile("2.1", 1, false);
+    Beleg("PatAnteil", 65.0);
+    TfrmFKPos F(*Z);
+    F.show();
+    F.FormShow();
+    for (const char* Klasse : {"1.1", "2.1"}) {
+        ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S(Klasse)}));
+        EXPECT_DOUBLE_EQ(F.tblPRV.FieldByName(S("Summe")).AsFloat(), 72.22) << Klasse;
+    }
+    EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("144,43"));
+    TPlanSummen(*Z).FestzuschussBerechnen();
+    EXPECT_DOUBLE_EQ(Z->TtblSummen.FieldByName(S("Festzuschuss")).AsFloat(), -144.43);
+    EXPECT_DOUBLE_EQ(F.Festzuschusssumme(), 144.43);
+    EXPECT_TRUE(F.lblRundungsdifferenz->isVisible());
+    EXPECT_TRUE(F.lblRundungsdifferenz->text().startsWith(S("Rundungsdifferenz: "))) << F.lblRundungsdifferenz->text().toStdString();
+    EXPECT_TRUE(F.lblRundungsdifferenz->text().contains(S("144,44")));
+    Speichern(F, "festzuschuss_rundung.png");
+
+    // Quantity 2 of one class: 2 x 72,22 = 144,44 and 111,10 x 1,3 = 144,43
+    // again; with one row at 1 the rows and the total agree and the line goes.
+    ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
+    F.tblPRV.Delete();
+    ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("1.1")}));
+    F.tblPRV.Edit();
+    F.tblPRV.FieldByName(S("Menge")).SetAsFloat(2);
+    F.tblPRV.Post();
+    F.FormShow();
+    EXPECT_DOUBLE_EQ(F.tblPRV.FieldByName(S("Summe")).AsFloat(), 144.44);
+    EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("144,43"));
+    EXPECT_TRUE(F.lblRundungsdifferenz->isVisible());
+    F.tblPRV.Edit();
+    F.tblPRV.FieldByName(S("Menge")).SetAsFloat(1);
+    F.tblPRV.Post();
+    F.FormShow();
+    EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("72,22"));
+    EXPECT_FALSE(F.lblRundungsdifferenz->isVisible());
+    TPlanSummen(*Z).FestzuschussBerechnen();
+    EXPECT_DOUBLE_EQ(Z->TtblSummen.FieldByName(S("Festzuschuss")).AsFloat(), -F.Festzuschusssumme());
+}
+
 TEST_F(KostenFensterTest, DoubleClickAddsOrRaisesAClassAndTheFooterFollowsEveryChange)
 {
     Zuschuss("1.1", 100);

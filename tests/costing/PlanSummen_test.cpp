@@ -414,8 +414,48 @@ TEST_F(PlanSummenTest, TheStoredSubsidyScalesTheSumNotEachRow)
     // RM(0.10 × -1.3) = -0.13; per row RM(RM(0.05) × 65 × 0.02) = 0.07, twice 0.14
     EXPECT_DOUBLE_EQ(Su("Festzuschuss"), -0.13);
     EXPECT_DOUBLE_EQ(FestzuschussZeile(1, 0.05, 65), 0.07);
-    // A row as a window shows it: 2 × 55.55 = 111.10, × 65 × 0.02 = 144.43
-    EXPECT_DOUBLE_EQ(FestzuschussZeile(2, 55.55, 65), 144.43);
+    // A row as the allowance window shows it: its unit amount at the share
+    // first, RM(65 × 55.55 × 0.02 = 72.215) = 72.22, times 2 = 144.44, a cent
+    // above the stored RM(111.10 × 1.3) = 144.43.
+    EXPECT_DOUBLE_EQ(FestzuschussZeile(2, 55.55, 65), 144.44);
+}
+
+// The subsidy rounds half a cent away from zero, so a stored subsidy on a
+// half cent is the larger one and the patient pays the cent less. Shares
+// 65 and 75 put an allowance ending in 5 (or 1) on a half cent; 50 and 100
+// never do. The laboratory amount of 100.00 shows the subsidy in the share.
+TEST_F(PlanSummenTest, ASubsidyOnAHalfCentRoundsAwayFromZero)
+{
+    struct Fall {
+        double Anteil, Zuschuss, Festzuschuss, PatAnteil;
+        const char* Warum;
+    } const Faelle[] = {
+        {65, 55.55, -72.22, 27.78, "55.55 x 1.3 = 72.215"},
+        {65, 0.05, -0.07, 99.93, "0.05 x 1.3 = 0.065"},
+        {65, 0.15, -0.20, 99.80, "0.15 x 1.3 = 0.195"},
+        {75, 0.01, -0.02, 99.98, "0.01 x 1.5 = 0.015"},
+        {75, 33.33, -50.00, 50.00, "33.33 x 1.5 = 49.995"},
+        {65, 55.54, -72.20, 27.80, "55.54 x 1.3 = 72.202: below the half"},
+        {65, 55.56, -72.23, 27.77, "55.56 x 1.3 = 72.228: above the half"},
+        {50, 55.55, -55.55, 44.45, "share 50: the allowance itself"},
+        {100, 55.55, -111.10, 0, "share 100: twice, above the laboratory amount"},
+    };
+    BelegReferenzSetzen(Buchung);
+    Zuschuss(QStringLiteral("9.5"), 1);
+    Schalter(false, false, 0);
+    S->TtblSummen.Open();
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Warum);
+        Allowance(QStringLiteral("9.5"), F.Zuschuss);
+        Beleg("PatAnteil", F.Anteil);
+        S->TtblSummen.Edit();
+        S->TtblSummen.FieldByName(QStringLiteral("LaborGesamt")).SetAsFloat(100);
+        S->TtblSummen.FieldByName(QStringLiteral("PraxisGesamt")).SetAsFloat(0);
+        S->TtblSummen.Post();
+        S->FestzuschussBerechnen();
+        EXPECT_DOUBLE_EQ(Su("Festzuschuss"), F.Festzuschuss);
+        EXPECT_DOUBLE_EQ(Su("PatAnteil"), F.PatAnteil);
+    }
 }
 
 TEST_F(PlanSummenTest, TheInstalmentOverTheVouchersTerm)
