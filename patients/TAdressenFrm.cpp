@@ -177,9 +177,13 @@ void TAdressenFrm::tblAdressenNewRecord(TDataSet& DataSet)
 
 void TAdressenFrm::ZeilenRegeln()
 {
-    // Only a manual address may have its name typed in place.
+    // Only a manual address may have its name typed in place. Typing,
+    // F2 or a click starts the editor; a mere change of row never does, or
+    // an editor opened on the way would pull the cursor back to its row and
+    // every walk over the list would stop there.
     const bool Manuell = tblAdressen.Active() && !tblAdressen.IsEmpty() && IstManuell();
-    grdKundenListe->setEditTriggers(Manuell ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grdKundenListe->setEditTriggers(Manuell ? QAbstractItemView::EditTriggers(QAbstractItemView::AllEditTriggers).setFlag(QAbstractItemView::CurrentChanged, false)
+                                            : QAbstractItemView::NoEditTriggers);
 }
 
 bool TAdressenFrm::IstManuell() const
@@ -271,6 +275,11 @@ void TAdressenFrm::grdKundenListeKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         if (MessageDlg(LoeschFrage(), mtConfirmation, mbYes | mbNo) == mrYes)
             tblAdressen.Delete();
+        return;
+    }
+    // Down on the new row keeps it: one new row at a time.
+    if (Key == Qt::Key_Down && Held == Qt::NoModifier && tblAdressen.State() == dsInsert) {
+        Key = 0;
         return;
     }
     const bool AufLetzterZeile = !tblAdressen.IsEmpty() && grdKundenListe->currentIndex().row() ==

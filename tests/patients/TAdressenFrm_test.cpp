@@ -169,7 +169,7 @@ TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLe
 }
 
 // The grid had neither a keyboard delete nor a keyboard append.
-TEST_F(AdressenFrmTest, DISABLED_CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrDownOnTheLastRowAppends)
+TEST_F(AdressenFrmTest, CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrDownOnTheLastRowAppends)
 {
     Oeffnen();
     Frm->show();
