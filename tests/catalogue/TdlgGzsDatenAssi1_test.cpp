@@ -7,6 +7,7 @@
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/PflegeFixture.h"
 #include "tests/programsupport/SchemaTables.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <memory>
 
@@ -226,7 +226,7 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
 // With several laboratories, "Ja" to the laboratory question opens the
 // address search; the package is then checked against the chosen
 // laboratory's mail, and a cancelled search keeps the own laboratory.
-TEST_F(DatenAssiTest, DISABLED_YesToTheLaboratoryQuestionOpensTheLaboratorySearch)
+TEST_F(DatenAssiTest, YesToTheLaboratoryQuestionOpensTheLaboratorySearch)
 {
     FillCatalogue();
     const QString Package =
@@ -257,25 +257,23 @@ TEST_F(DatenAssiTest, DISABLED_YesToTheLaboratoryQuestionOpensTheLaboratorySearc
         TdlgGzsDatenAssi1& D = Open(Package);
         D.btnWeiterClick();
         ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("bestimmtes Labor"));
-        QTimer::singleShot(0, &D, [&] {
-            auto* Suche = dynamic_cast<TdlgSuchen*>(QApplication::activeModalWidget());
-            if (!Suche)
-                return;
+        ImModalenFenster<TdlgSuchen>([&](TdlgSuchen& Suche) {
             Gesucht = true;
-            TTable& Liste = *Suche->tblSuchen;
+            TTable& Liste = *Suche.tblSuchen;
             for (Liste.First(); !Liste.Eof(); Liste.Next())
                 Angeboten << Liste.FieldByName(QStringLiteral("Name")).AsString();
             if (C.Waehlen && Liste.Locate(QStringLiteral("Nummer"), QStringLiteral("7"), {}))
-                Suche->done(TdlgSuchen::mrOk);
+                Suche.done(TdlgSuchen::mrOk);
             else
-                Suche->done(TdlgSuchen::mrCancel);
+                Suche.done(TdlgSuchen::mrCancel);
         });
         D.btnWeiterClick();
         EXPECT_TRUE(Gesucht);
         Angeboten.sort();
         EXPECT_EQ(Angeboten, QStringList({QStringLiteral("Eigenlabor"), QStringLiteral("Zweitlabor")}));
-        if (C.Seite >= 0)
+        if (C.Seite >= 0) {
             EXPECT_EQ(D.PageIndex(), C.Seite);
+        }
         EXPECT_EQ(D.ModalResult(), C.Ergebnis);
         EXPECT_EQ(static_cast<TDatenpflege&>(D).LaborNummer, QString::fromLatin1(C.Nummer));
         Dlg.reset();
