@@ -96,24 +96,36 @@ void TDatenSicherung::Step(const QString& Text)
 
 // Every file under Root that is no helper file of the engine; Skip (a folder
 // inside Root, such as a backup folder there) is left out with its content.
-QList<TDatenSicherung::TEntry> TDatenSicherung::CollectFiles(const QString& Root, const QStringList& Skip) const
+// A link is never followed: one to the folder itself or above it would copy
+// without end, one to elsewhere would carry foreign data in or out. Links
+// are named in Ausgelassen instead.
+QList<TDatenSicherung::TEntry> TDatenSicherung::CollectFiles(const QString& Root, const QStringList& Skip)
 {
     QList<TEntry> Entries;
     QStringList Pending{QString()};
     while (!Pending.isEmpty()) {
         const QString Relative = Pending.takeFirst();
         const QString Folder = Join(Root, Relative);
+        const auto Inside = [&](const QString& Name) { return Relative.isEmpty() ? Name : Relative + QLatin1Char('/') + Name; };
+        const QFileInfoList Links = QDir(Folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QSet<QString> Linked;
+        for (const QFileInfo& Link : Links)
+            if (Link.isSymLink()) {
+                Linked.insert(Link.fileName());
+                Ausgelassen << Inside(Link.fileName());
+            }
         std::unique_ptr<TDatabase> Database = FolderDatabase(Folder);
         for (const QString& Name : Database->GetTableNames())
-            Entries.append({Relative, Name, Database->IsTableFile(Name)});
-        const QStringList Subfolders = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            if (!Linked.contains(Name))
+                Entries.append({Relative, Name, Database->IsTableFile(Name)});
+        const QStringList Subfolders = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
         for (const QString& Sub : Subfolders) {
             const QString Path = QDir(Folder).filePath(Sub);
             const QString Canonical = QDir(Path).canonicalPath();
             if (std::any_of(Skip.begin(), Skip.end(),
                             [&](const QString& S) { return !S.isEmpty() && QDir(S).canonicalPath() == Canonical; }))
                 continue;
-            Pending.append(Relative.isEmpty() ? Sub : Relative + QLatin1Char('/') + Sub);
+            Pending.append(Inside(Sub));
         }
     }
     return Entries;
@@ -178,6 +190,7 @@ bool TDatenSicherung::ClearDirectory(const QString& Ordner)
 
 bool TDatenSicherung::CopyDataFiles(const QString& Quelle, const QString& Ziel)
 {
+    Ausgelassen.clear();
     return CopyTree(Quelle, Ziel, {Plain(Ziel)});
 }
 
@@ -234,6 +247,7 @@ void TDatenSicherung::RecoverBackupFolder(const QString& Ziel)
 bool TDatenSicherung::AutoBackup(const QString& Ziel)
 {
     Fehler.clear();
+    Ausgelassen.clear();
     const QString Folder = Plain(Ziel);
     RecoverBackupFolder(Folder);
     if (!QFileInfo(Folder).isDir())
@@ -311,6 +325,7 @@ bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
 bool TDatenSicherung::Restore(const QString& Quelle)
 {
     Fehler.clear();
+    Ausgelassen.clear();
     if (!FinishInterruptedRestore())
         return false;
     const QString From = Plain(Quelle);
@@ -349,11 +364,17 @@ bool TDatenSicherung::Restore(const QString& Quelle)
             return Fail(Path, QStringLiteral("Die Datensicherung ist beschädigt, die Tabelle ist nicht lesbar (") +
                                   Report.left(200) + QStringLiteral("). Es wurde nichts zurückgelesen."));
     }
-    // A target that a folder holds cannot take its copy; found before anything moves.
+    // A target that a folder holds cannot take its copy, and a sub-folder
+    // that is a link in the data folder would carry the copy out of it;
+    // both are found before anything moves.
     for (const TEntry& Entry : Entries) {
         const QString Target = QDir(Join(DatenPfad, Entry.Folder)).filePath(Entry.Name);
         if (QFileInfo(Target).isDir())
             return Fail(Target, QStringLiteral("Ein Ordner dieses Namens verhindert das Zurücklesen der Datei."));
+        const QString Link = LinkOnTheWay(Entry.Folder);
+        if (!Link.isEmpty())
+            return Fail(Link, QStringLiteral("Der Ordner ist eine Verknüpfung; die Datensicherung wird nicht "
+                                             "dorthin zurückgelesen. Es wurde nichts zurückgelesen."));
     }
     if (!CopyToTemporaries(From, Entries))
         return false;
@@ -367,6 +388,19 @@ bool TDatenSicherung::Restore(const QString& Quelle)
         return false;
     }
     return true;
+}
+
+// The first folder of the relative path below the data folder that is a
+// link, or "" when there is none.
+QString TDatenSicherung::LinkOnTheWay(const QString& Relative) const
+{
+    QString Path = DatenPfad;
+    for (const QString& Part : Relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        Path = QDir(Path).filePath(Part);
+        if (QFileInfo(Path).isSymLink())
+            return Path;
+    }
+    return QString();
 }
 
 bool TDatenSicherung::CopyToTemporaries(const QString& From, const QList<TEntry>& Entries)
@@ -416,6 +450,9 @@ bool TDatenSicherung::CollectReplaced(const QList<TEntry>& Entries, QList<TEntry
             std::unique_ptr<TDatabase> Database = FolderDatabase(Folder);
             for (const QString& Name : Database->GetTableNames()) {
                 if (Name.startsWith(TempPrefix) || (Relative.isEmpty() && (IsLockTable(Name) || Name == JournalFile)))
+                    continue;
+                // A link was never backed up; it stays as it is.
+                if (QFileInfo(QDir(Folder).filePath(Name)).isSymLink())
                     continue;
                 if (!Kept.contains(Relative + QLatin1Char('/') + Name))
                     Old.append({Relative, Name, Database->IsTableFile(Name)});

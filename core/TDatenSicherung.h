@@ -3,7 +3,8 @@
 // A backup holds the data folder with its subfolders: tables through the
 // engine's consistent copy (other stations may write meanwhile), other files
 // as files; the engine's own files beside a table (lock files, journals) are
-// never copied. The backup folder's "_Version.ini" carries [Backup] Datum.
+// never copied. Links are never followed: they are left out and named. The
+// backup folder's "_Version.ini" carries [Backup] Datum.
 //
 // Every step that fails stops the operation with the file and the reason in
 // Fehler; nothing is skipped silently.
@@ -34,6 +35,10 @@ public:
 
     // Why the last operation failed: the file and the reason.
     QString Fehler;
+    // Links the last operation met and left out (paths relative to the
+    // folder it read): a link is never followed, so a link to the folder
+    // itself or above it cannot make a copy without end.
+    QStringList Ausgelassen;
 
     // The target must exist.
     bool AutoBackup(const QString& Ziel);
@@ -64,9 +69,10 @@ private:
         QString Name;
         bool Table = false;
     };
-    QList<TEntry> CollectFiles(const QString& Root, const QStringList& Skip) const;
+    QList<TEntry> CollectFiles(const QString& Root, const QStringList& Skip);
     bool CopyEntry(const QString& Quelle, const QString& Ziel, const TEntry& Entry, const QString& TargetName);
     bool CheckRestoreSource(const QString& Quelle);
+    QString LinkOnTheWay(const QString& Relative) const;
     bool CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip);
     bool PlaceBackup(const QString& Folder, const QString& Staging);
     bool WriteJournal(const QList<TEntry>& Entries, const QList<TEntry>& Old);

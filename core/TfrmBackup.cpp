@@ -6,6 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -18,6 +19,18 @@ namespace {
 const QString Support = QStringLiteral(
     "merken Sie sich die unten angezeigten Informationen und wenden Sie sich an den KALVOR-Support! ");
 const QString Gesichert = QStringLiteral("Die Datensicherung wurde abgebrochen.");
+
+// The links an operation left out, the first ten by name.
+QString AusgelassenText(const QStringList& Links)
+{
+    constexpr int Genannt = 10;
+    QString Text = QStringLiteral("Verknüpfungen werden nicht mitkopiert. Ausgelassen wurde:");
+    for (const QString& Link : Links.mid(0, Genannt))
+        Text += QChar(13) + QDir::toNativeSeparators(Link);
+    if (Links.size() > Genannt)
+        Text += QChar(13) + QStringLiteral("und %1 weitere").arg(Links.size() - Genannt);
+    return Text;
+}
 }  // namespace
 
 TfrmBackup::TfrmBackup(QWidget* Owner) : TForm(Owner)
@@ -109,6 +122,8 @@ bool TfrmBackup::Run(const QString& PageName, const QString& Abgebrochen, const 
     if (!Ok)
         MessageDlg(Abgebrochen + QChar(13) + Sicherung.Fehler, mtError,
                    mbOK);
+    else if (!Sicherung.Ausgelassen.isEmpty())
+        MessageDlg(AusgelassenText(Sicherung.Ausgelassen), mtWarning, mbOK);
     return Ok;
 }
 

@@ -49,7 +49,7 @@ void WriteFile(const QString& Path, const QByteArray& Content)
 QMap<QString, QByteArray> Snapshot(const QString& Folder)
 {
     QMap<QString, QByteArray> Files;
-    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (It.hasNext()) {
         const QString Path = It.next();
         if (Path.endsWith(QLatin1String(".lck")))
@@ -577,4 +577,82 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
         EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char(' ')).toStdString();
     }
     std::cout << "Rücksicherungen: " << Old << " vorher, " << New << " zurückgelesen\n";
+}
+
+namespace {
+qint64 FolderSize(const QString& Folder)
+{
+    qint64 Size = 0;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Size += QFileInfo(It.next()).size();
+    return Size;
+}
+}  // namespace
+
+// Followed, a link to the data folder itself nested copies of the folder in
+// the backup until the paths grew too long (and the backup still counted as
+// made); one to the folder above never ended. Links are left out and named.
+TEST_F(BackupTest, LinksToTheDataFolderItselfAndAboveItAreLeftOutSoTheBackupEnds)
+{
+    const QStringList Expected = DataFiles();
+    ASSERT_TRUE(QFile::link(DataDir(), DataDir() + QStringLiteral("/Selbst")));
+    ASSERT_TRUE(QFile::link(DataDir() + QStringLiteral("/Notiz.txt"), DataDir() + QStringLiteral("/Photos/Notiz.lnk")));
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Snapshot(Target()).keys(), Expected);
+    ASSERT_FALSE(QFileInfo::exists(Target(QStringLiteral("Selbst"))));
+
+    // Relative, as a user would make it: it leads above the data folder,
+    // where the backup folder itself lies.
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), DataDir() + QStringLiteral("/Oben")));
+    TestResponder().Reset();
+    QElapsedTimer Clock;
+    Clock.start();
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(Clock.elapsed(), 60000);
+    EXPECT_EQ(Snapshot(Target()).keys(), Expected);
+    EXPECT_LE(FolderSize(Target()), FolderSize(DataDir()) + 4096);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    const QString Text = MsgTexts()[0];
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("Verknüpfungen werden nicht mitkopiert."))) << Text.toStdString();
+    for (const char* Link : {"Selbst", "Oben", "Photos/Notiz.lnk"})
+        EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(QString::fromLatin1(Link)))) << Link;
+
+    // The restore takes the backup back and leaves the links as they are.
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    TestResponder().Reset();
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    ExpectNothingAsked();
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+    for (const char* Link : {"Selbst", "Oben", "Photos/Notiz.lnk"})
+        EXPECT_TRUE(QFileInfo(DataDir() + QLatin1Char('/') + QLatin1String(Link)).isSymLink()) << Link;
+    EXPECT_EQ(DataFiles(), Expected);
+}
+
+// A backup folder with a link in it (put there by hand) is restored without
+// the link; a sub-folder of the data folder that is a link is never written
+// through, so nothing lands outside the data folder.
+TEST_F(BackupTest, ARestoreNeitherCopiesALinkNorWritesThroughOne)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const QString Outside = Tree.Path(QStringLiteral("Draussen"));
+    WriteFile(Outside + QStringLiteral("/Fremd.txt"), "fremd");
+    ASSERT_TRUE(QFile::link(Outside, Target(QStringLiteral("Draussen"))));
+    TestResponder().Reset();
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DataDir() + QStringLiteral("/Draussen")));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Draussen")));
+
+    // "Labor1" of the data folder now leads outside it.
+    ASSERT_TRUE(QDir(DataDir() + QStringLiteral("/Labor1")).removeRecursively());
+    ASSERT_TRUE(QFile::link(Outside, DataDir() + QStringLiteral("/Labor1")));
+    const auto Before = Snapshot(Outside);
+    const auto DataBefore = Snapshot(DataDir());
+    TestResponder().Reset();
+    EXPECT_FALSE(Backup->RunRestore(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Verknüpfung"))) << MsgTexts()[0].toStdString();
+    EXPECT_EQ(Snapshot(Outside), Before) << Differences(Snapshot(Outside), Before);
+    EXPECT_EQ(Snapshot(DataDir()), DataBefore) << Differences(Snapshot(DataDir()), DataBefore);
 }
