@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXFloatEdit.h"
 
+#include "lib/jximports/controls/EditMenu.h"
+
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
@@ -266,6 +268,16 @@ void TJXFloatEdit::Paste()
         }
         insert(QString(K));
     }
+}
+
+void TJXFloatEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ExecFilteredEditMenu(*this, Event, [this] {
+        QChar K = KeyPaste;
+        KeyPress(K);
+        if (!K.isNull())
+            Paste();
+    });
 }
 
 void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
@@ -944,6 +956,11 @@ void TJXDateEdit::Paste()
         MessageBeep(TBeepKind::Warning);
     }
     FSilent = false;
+}
+
+void TJXDateEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ExecFilteredEditMenu(*this, Event, [this] { Paste(); });
 }
 
 void TJXDateEdit::keyPressEvent(QKeyEvent* Event)

@@ -1,0 +1,26 @@
+#include "lib/jximports/controls/EditMenu.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
+
+QMenu* FilteredEditMenu(QLineEdit& Edit, const std::function<void()>& Paste)
+{
+    QMenu* Menu = Edit.createStandardContextMenu();
+    for (QAction* Action : Menu->actions()) {
+        if (Action->objectName() != QLatin1String("edit-paste"))
+            continue;
+        Action->disconnect();
+        QObject::connect(Action, &QAction::triggered, &Edit, [Paste] { Paste(); });
+    }
+    return Menu;
+}
+
+void ExecFilteredEditMenu(QLineEdit& Edit, QContextMenuEvent* Event, const std::function<void()>& Paste)
+{
+    std::unique_ptr<QMenu> Menu(FilteredEditMenu(Edit, Paste));
+    Menu->exec(Event->globalPos());
+}
