@@ -313,6 +313,14 @@ void TfrmJXDTFEditor::FitToTexts()
     layout()->activate();
     // The dialog's own size, grown where the texts in the platform's font need more.
     setFixedSize(layout()->minimumSize().expandedTo(FFullSize));
+    // A hidden panel lays out its controls only once it is shown; the
+    // controls' places are settled now, so the dialog reads the same before.
+    layout()->activate();
+    for (QWidget* Panel : {static_cast<QWidget*>(pnlDate), static_cast<QWidget*>(pnlTime),
+                           static_cast<QWidget*>(pnlButtons)}) {
+        Panel->layout()->invalidate();
+        Panel->layout()->activate();
+    }
 }
 
 void TfrmJXDTFEditor::changeEvent(QEvent* Event)

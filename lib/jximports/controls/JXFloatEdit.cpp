@@ -21,6 +21,15 @@
 
 namespace {
 
+// A context menu or a drop-down takes the focus only for its while: the edit
+// is neither left nor entered then, so its text is not checked, reformatted
+// or selected (the menu's paste would otherwise land in the display text or
+// replace the whole value).
+bool LeavesTheEdit(const QFocusEvent& Event)
+{
+    return Event.reason() != Qt::PopupFocusReason;
+}
+
 // Leave's checks raise on a value out of range: the error is shown, and the
 // edit keeps the focus with its text selected for correcting.
 bool LeaveOrKeepFocus(QLineEdit& Edit, bool& Focused, const std::function<void()>& Leave)
@@ -323,6 +332,10 @@ void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
 
 void TJXFloatEdit::focusInEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusInEvent(Event);
+        return;
+    }
     // Back after a refused leave the typed text stays for correcting.
     if (!FFocused) {
         FFocused = true;
@@ -347,6 +360,10 @@ void TJXFloatEdit::Leave()
 
 void TJXFloatEdit::focusOutEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     FFocused = false;
     if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
@@ -1021,6 +1038,10 @@ void TJXDateEdit::keyPressEvent(QKeyEvent* Event)
 
 void TJXDateEdit::focusInEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusInEvent(Event);
+        return;
+    }
     if (!FFocused) {
         FFocused = true;
         // Silent: an empty edit below ValueMin must not complain on entering.
@@ -1084,6 +1105,10 @@ void TJXDateEdit::Leave()
 
 void TJXDateEdit::focusOutEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
     QLineEdit::focusOutEvent(Event);

@@ -1,5 +1,8 @@
 // The paste entry of the edits' context menu goes through the same filter as
 // Ctrl+V: before, the line edit's own menu pasted "7x8y" into a float edit.
+// Opening the menu also counted as leaving and re-entering the edit, so the
+// paste went into the display text or replaced the selected-again value.
+#include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/JXButtonEdit.h"
 #include "lib/jximports/controls/JXFloatEdit.h"
 
@@ -12,40 +15,44 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Opens the edit's context menu and picks its paste entry; false when the
-// menu had none.
-bool PasteFromContextMenu(QLineEdit& Edit)
+// Opens the edit's context menu and picks its paste entry; the edit's text
+// right after the paste, nothing when the menu had no paste entry. (The
+// offscreen platform leaves the form inactive once the menu is gone, so the
+// edit is left and reformats its text then.)
+std::optional<QString> PasteFromContextMenu(QLineEdit& Edit)
 {
-    bool Found = false;
-    QTimer::singleShot(0, [&Found] {
+    std::optional<QString> Pasted;
+    QTimer::singleShot(0, [&Pasted, &Edit] {
         for (QWidget* W : QApplication::topLevelWidgets()) {
             auto* Menu = qobject_cast<QMenu*>(W);
             if (!Menu || !Menu->isVisible())
                 continue;
             QAction* Paste = nullptr;
             for (QAction* A : Menu->actions())
-                if (A->objectName() == QLatin1String("edit-paste"))
+                if (IsPasteAction(*A))
                     Paste = A;
             Menu->close();
             if (Paste && Paste->isEnabled()) {
-                Found = true;
                 Paste->trigger();
+                Pasted = Edit.text();
             }
         }
     });
     const QPoint At(5, 5);
     QContextMenuEvent Event(QContextMenuEvent::Mouse, At, Edit.mapToGlobal(At));
     QApplication::sendEvent(&Edit, &Event);
-    return Found;
+    return Pasted;
 }
 
 }  // namespace
 
-TEST(EditContextMenu, PastesThroughTheEditsFilter)
+TEST(EditContextMenu, PastesThroughTheEditsFilterAtTheCaretOfTheTypedText)
 {
     struct Case {
         const char* Row;
@@ -68,12 +75,12 @@ TEST(EditContextMenu, PastesThroughTheEditsFilter)
         QLineEdit* Edit = C.Make(&Form);
         Edit->resize(120, 22);
         Form.show();
+        QApplication::setActiveWindow(&Form);
         Edit->setFocus();
         Edit->setText(QString::fromLatin1(C.Before));
         Edit->setCursorPosition(int(Edit->text().size()));
         QApplication::clipboard()->setText(QString::fromLatin1(C.Clip));
-        EXPECT_TRUE(PasteFromContextMenu(*Edit));
-        EXPECT_EQ(Edit->text(), QString::fromLatin1(C.After));
+        EXPECT_EQ(PasteFromContextMenu(*Edit), QString::fromLatin1(C.After));
     }
     QApplication::clipboard()->clear();
 }

@@ -91,9 +91,13 @@ TEST(TJXCheckBox, KeyEventsReachTheirHandlersAndADroppedSpaceDoesNotClick)
     };
     F.Box->OnKeyPress = [&](QObject*, QChar& Key) { Seen << QStringLiteral("press ") + Key; };
     F.Box->OnKeyUp = [&](QObject*, int& Key, TShiftState) { Seen << QStringLiteral("up %1").arg(Key); };
-    QTest::keyClick(F.Box, Qt::Key_A, Qt::ShiftModifier);
-    EXPECT_EQ(Seen, (QStringList{QStringLiteral("down %1+Shift").arg(int(Qt::Key_A)), QStringLiteral("press A"),
-                                 QStringLiteral("up %1").arg(int(Qt::Key_A))}));
+    // Shift+A as a keyboard sends it: the Shift key goes down and up around
+    // the letter, and each key reaches the handlers, as on the old platform.
+    QTest::keyClick(F.Box, 'A', Qt::ShiftModifier);
+    EXPECT_EQ(Seen, (QStringList{QStringLiteral("down %1+Shift").arg(int(Qt::Key_Shift)),
+                                 QStringLiteral("down %1+Shift").arg(int(Qt::Key_A)), QStringLiteral("press A"),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_A)),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_Shift))}));
     QTest::keyClick(F.Box, Qt::Key_Space);
     EXPECT_EQ(F.Box->CheckState(), cbChecked);
     DropSpace = true;
