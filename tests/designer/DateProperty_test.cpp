@@ -36,16 +36,22 @@ TEST(DesignerDateProperty, ShowsADateOrNothingAndReadsItBack)
 TEST(DesignerDateProperty, TheVerbsWriteValueAndLimitsThroughTheWriter)
 {
     TJXDateEdit Edit;
-    ExpectQuestion(QStringLiteral("=01.01.2020"));
-    EXPECT_TRUE(RunComponentVerb(Verbs::DateValueMin, &Edit, WriteDirect));
     ExpectQuestion(QStringLiteral("=24.12.2026"));
     EXPECT_TRUE(RunComponentVerb(Verbs::DateValue, &Edit, WriteDirect));
-    EXPECT_EQ(Edit.ValueMin(), EncodeDate(2020, 1, 1));
     EXPECT_EQ(Edit.Value(), EncodeDate(2026, 12, 24));
-    // Cleared by an empty text; cancelling leaves it.
+    // Cleared by an empty text.
     ExpectQuestion(QStringLiteral("="));
     EXPECT_TRUE(RunComponentVerb(Verbs::DateValue, &Edit, WriteDirect));
     EXPECT_EQ(Edit.Value(), 0);
+    // The upper limit first: a lower limit above the upper one (0, none yet)
+    // is lowered to it, as a form loading the properties in order sets them.
+    ExpectQuestion(QStringLiteral("=31.12.2030"));
+    EXPECT_TRUE(RunComponentVerb(Verbs::DateValueMax, &Edit, WriteDirect));
+    ExpectQuestion(QStringLiteral("=01.01.2020"));
+    EXPECT_TRUE(RunComponentVerb(Verbs::DateValueMin, &Edit, WriteDirect));
+    EXPECT_EQ(Edit.ValueMax(), EncodeDate(2030, 12, 31));
+    EXPECT_EQ(Edit.ValueMin(), EncodeDate(2020, 1, 1));
+    // Cancelling leaves the property.
     ExpectQuestion(QStringLiteral("Cancel"));
     EXPECT_FALSE(RunComponentVerb(Verbs::DateValueMin, &Edit, WriteDirect));
     EXPECT_EQ(Edit.ValueMin(), EncodeDate(2020, 1, 1));
