@@ -14,6 +14,7 @@ struct TPageItem {
     TKind Kind = Text;
     QRectF Rect;              // a line runs from the top left to the bottom right corner
     QStringList Lines;        // text, already broken into lines
+    std::vector<bool> Wrapped; // per line: broken at a blank, so the paragraph goes on
     TReportFont Font;         // the family is the one drawn (section font applied)
     TTextAlign Align = TTextAlign::Left;
     double LineHeight = 0, Ascent = 0;

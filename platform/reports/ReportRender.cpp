@@ -23,6 +23,26 @@ QRectF Scaled(const QRectF& R, double K)
     return QRectF(R.x() * K, R.y() * K, R.width() * K, R.height() * K);
 }
 
+// A line that the paragraph goes on after: its words spread so that the last
+// ends at the right edge. False (nothing drawn) for a single word.
+bool DrawJustified(QPainter& P, const QFontMetricsF& M, const QString& Line, double Left, double Width,
+                   double Baseline)
+{
+    const QStringList Words = Line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (Words.size() < 2)
+        return false;
+    double Used = 0;
+    for (const QString& W : Words)
+        Used += M.horizontalAdvance(W);
+    const double Gap = std::max(0.0, (Width - Used) / (Words.size() - 1));
+    double X = Left;
+    for (const QString& W : Words) {
+        P.drawText(QPointF(X, Baseline), W);
+        X += M.horizontalAdvance(W) + Gap;
+    }
+    return true;
+}
+
 void DrawText(QPainter& P, const TPageItem& I, double K)
 {
     const QRectF Box = Scaled(I.Rect, K);
@@ -41,13 +61,17 @@ void DrawText(QPainter& P, const TPageItem& I, double K)
     P.setClipRect(Box.adjusted(-K, -K, K, K));
     for (int L = 0; L < I.Lines.size(); ++L) {
         const QString& Line = I.Lines[L];
+        const double Baseline = Box.top() + (L * I.LineHeight + I.Ascent) * K;
+        const bool GoesOn = size_t(L) < I.Wrapped.size() && I.Wrapped[size_t(L)];
+        if (I.Align == TTextAlign::Justify && GoesOn && DrawJustified(P, M, Line, Box.left(), Box.width(), Baseline))
+            continue;
         double X = Box.left();
         const double Free = Box.width() - M.horizontalAdvance(Line);
         if (I.Align == TTextAlign::Right)
             X += Free;
         else if (I.Align == TTextAlign::Center)
             X += Free / 2;
-        P.drawText(QPointF(X, Box.top() + (L * I.LineHeight + I.Ascent) * K), Line);
+        P.drawText(QPointF(X, Baseline), Line);
     }
     P.restore();
 }

@@ -1120,6 +1120,9 @@ std::pair<TBand, TBand> TRun::Split(const TBand& Band, double Avail) const
                 Head.Lines = I.Lines.mid(0, Fit);
                 Head.Rect.setHeight(Fit * I.LineHeight);
                 Tail.Lines = I.Lines.mid(Fit);
+                const auto Cut = I.Wrapped.begin() + std::min<size_t>(Fit, I.Wrapped.size());
+                Head.Wrapped.assign(I.Wrapped.begin(), Cut);
+                Tail.Wrapped.assign(Cut, I.Wrapped.end());
                 Tail.Rect = QRectF(I.Rect.left(), 0, I.Rect.width(), Tail.Lines.size() * I.LineHeight);
                 First.Items.push_back(Head);
                 Rest.Items.push_back(Tail);
@@ -1258,14 +1261,16 @@ void TRun::AddText(const TReportObject& O, const QString& Text, TBand& Band) con
     const TTextMetrics M = MeasureFont(I.Font);
     I.LineHeight = M.LineHeight;
     I.Ascent = M.Ascent;
-    I.Lines = BreakText(Text, I.Font, O.Width, O.Wrap);
+    I.Lines = BreakText(Text, I.Font, O.Width, O.Wrap, &I.Wrapped);
     double Height = O.Height;
     if (O.Grow)
         Height = std::max(Height, I.Lines.size() * M.LineHeight);
     else {
         const int Fit = std::max(1, static_cast<int>((O.Height + 1e-6) / M.LineHeight));
-        if (I.Lines.size() > Fit)
+        if (I.Lines.size() > Fit) {
             I.Lines = I.Lines.mid(0, Fit);
+            I.Wrapped.resize(Fit);
+        }
     }
     I.Rect = QRectF(O.X, O.Y, O.Width, Height);
     I.Align = O.Align;

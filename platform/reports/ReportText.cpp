@@ -72,26 +72,37 @@ TTextMetrics MeasureFont(const TReportFont& Font)
     return {PxToMm(M.lineSpacing()), PxToMm(M.ascent())};
 }
 
-QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap)
+QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap,
+                      std::vector<bool>* Wrapped)
 {
     static const QRegularExpression Breaks(QStringLiteral("\r\n|\r|\n"));
     const QStringList Paragraphs = Text.split(Breaks);
-    if (!Wrap)
+    if (Wrapped)
+        Wrapped->clear();
+    if (!Wrap) {
+        if (Wrapped)
+            Wrapped->assign(Paragraphs.size(), false);
         return Paragraphs;
+    }
     const QFontMetricsF& M = Metrics(Font);
     const double WidthPx = Width * MeasureDpi / 25.4;
     QStringList Lines;
+    auto Add = [&](const QString& Line, bool Broken) {
+        Lines << Line;
+        if (Wrapped)
+            Wrapped->push_back(Broken);
+    };
     for (const QString& P : Paragraphs) {
         QString Line;
         for (const QString& Word : P.split(QLatin1Char(' '))) {
             const QString Candidate = Line.isEmpty() ? Word : Line + QLatin1Char(' ') + Word;
             if (!Line.isEmpty() && M.horizontalAdvance(Candidate) > WidthPx) {
-                Lines << Line;
+                Add(Line, true);
                 Line = Word;
             } else
                 Line = Candidate;
         }
-        Lines << Line;
+        Add(Line, false);
     }
     return Lines;
 }

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <vector>
+
 QString MapFontFamily(const QString& Family);
 QFont ReportQFont(const TReportFont& Font);
 
@@ -15,5 +17,7 @@ struct TTextMetrics {
 };
 TTextMetrics MeasureFont(const TReportFont& Font);
 // Lines at CR, LF or CR LF; with Wrap also at blanks so no line is wider
-// than Width (a single longer word stays whole).
-QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap);
+// than Width (a single longer word stays whole). Wrapped, when given, gets
+// one flag per line: true where the line was broken at a blank.
+QStringList BreakText(const QString& Text, const TReportFont& Font, double Width, bool Wrap,
+                      std::vector<bool>* Wrapped = nullptr);

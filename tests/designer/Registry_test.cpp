@@ -66,6 +66,12 @@ TEST(DesignerRegistry, UnitsRegisterTheirClassesOnTheirPagesInOrder)
         {"JXMailApi", "Imports", {"TJXMailApi"}},
         {"JXTabPages", "Imports", {"TJXTabSheet", "TJXTabPages"}},
         {"JXOutlookProp", "", {}},
+        {"JXButtonEdit", "Imports", {"TJXButtonEdit", "TJXDBButtonEdit", "TJXPathEdit"}},
+        {"JXFloatEdit", "Imports", {"TJXFloatEdit", "TJXSpinEdit", "TJXDateEdit"}},
+        {"JXFloatEdit", "JXDB", {"TJXDBFloatEdit"}},
+        {"JXCombos", "Imports", {"TJXComboBox", "TJXDBComboBox"}},
+        {"JXColorCombo", "Imports", {"TJXColorCombo", "TJXColorList"}},
+        {"JXComboColor", "Imports", {"TJXComboColor"}},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(UnitClasses(C.Unit, C.Page), C.Classes) << C.Unit << " " << C.Page;
@@ -139,7 +145,29 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
     for (auto* W : Widgets)
         if (!Groups.contains(W->group()))
             Groups << W->group();
-    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports"}));
+    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports", "JXDB"}));
+}
+
+TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    QStringList Offered;
+    for (auto* W : Plugin.Collection->customWidgets())
+        Offered << W->name();
+    QStringList Registered;
+    for (const TRegistration& R : Registrations())
+        if (R.Kind == TKind::Widget && !Registered.contains(R.ClassName))
+            Registered << R.ClassName;
+    EXPECT_EQ(MissingWidgetClasses(), QStringList());
+    Offered.sort();
+    Registered.sort();
+    EXPECT_EQ(Offered, Registered);
+    for (const char* C : {"TJXDBLabel", "TDBLabel3D", "TJXButtonEdit", "TJXDBButtonEdit", "TJXPathEdit",
+                          "TJXFloatEdit", "TJXSpinEdit", "TJXDateEdit", "TJXDBFloatEdit", "TJXComboBox",
+                          "TJXDBComboBox", "TJXColorCombo", "TJXColorList", "TJXComboColor", "TJXCheckList",
+                          "TJXUpDown", "TJXKalender", "TJXShowHotKey"})
+        EXPECT_TRUE(Offered.contains(QLatin1String(C))) << C;
 }
 
 TEST(DesignerPlugin, TaskMenusCarryTheVerbs)
@@ -169,6 +197,8 @@ TEST(DesignerPlugin, TaskMenusCarryTheVerbs)
         {"TButWin", {"Toolbar Schaltflächen-Editor ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
         {"T_DBEdit", {"Hint Editor ...", "Hilfe-Kontext ..."}, ""},
         {"TJXLabel", {"Hint bearbeiten ..."}, ""},
+        {"TJXDateEdit", {"Value ...", "ValueMin ...", "ValueMax ...", "Hint bearbeiten ..."}, ""},
+        {"TDBLabel3D", {"Hint Editor ...", "Hilfe-Kontext ..."}, ""},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Class);

@@ -114,8 +114,10 @@ TJXButton::TJXButton(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover, false);
-    FGlyphs.OnChange = [this](TJXButtonGlyphs&) { update(); };
-    resize(75, 25);
+    FGlyphs.OnChange = [this](TJXButtonGlyphs&) {
+        FitCaption();
+        update();
+    };
     RebuildPattern(size());
 }
 
@@ -138,8 +140,33 @@ JX_BUTTON_WRITER(SetShowGlyph, FShowGlyph, bool)
 JX_BUTTON_WRITER(SetShowText, FShowText, bool)
 JX_BUTTON_WRITER(SetColor, FColor, TColor)
 JX_BUTTON_WRITER(SetFontColor, FFontColor, TColor)
-JX_BUTTON_WRITER(SetText, FText, const QString&)
 #undef JX_BUTTON_WRITER
+
+void TJXButton::SetText(const QString& Value)
+{
+    if (FText == Value)
+        return;
+    FText = Value;
+    FitCaption();
+    update();
+}
+
+int TJXButton::CaptionWidth() const
+{
+    if (!FShowText || FText.isEmpty())
+        return 0;
+    // Two frame rings a side and a little air beside the text.
+    int Width = fontMetrics().horizontalAdvance(FText) + 2 * 2 + 2 * 4 + 2 * FTextIndent;
+    const int Glyph = ChooseButtonGlyph(FGlyphs, true, false, false, false);
+    if (FShowGlyph && Glyph >= 0 && (FGlyphLayout == gaLeft || FGlyphLayout == gaRight))
+        Width += FGlyphs.Picture(Glyph).Image().width() + FGlyphIndent;
+    return Width;
+}
+
+void TJXButton::FitCaption()
+{
+    FDefaultSize.FitWidth(CaptionWidth());
+}
 
 void TJXButton::SetGlyphLayout(TJXButtonAlign Value)
 {
@@ -222,6 +249,8 @@ bool TJXButton::event(QEvent* Event)
 void TJXButton::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitCaption();
     if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::FontChange)
         update();
 }

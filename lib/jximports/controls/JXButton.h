@@ -3,6 +3,7 @@
 // one per visual state, beside or around a word-wrapped caption, six border
 // styles, an optional check-button behaviour and an optional flat look until
 // the mouse is over it.
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -147,7 +148,11 @@ private:
     void PaintBorder(QPainter& P, TEdges& R) const;
     void PaintGlyph(QPainter& P, TEdges& R) const;
     void PaintText(QPainter& P, const TEdges& R) const;
+    // The width that shows the text on one line beside the glyph.
+    int CaptionWidth() const;
+    void FitCaption();
 
+    TDefaultSize FDefaultSize{*this, 75, 25};
     TJXButtonGlyphs FGlyphs;
     TJXButtonBorderStyle FBorderStyle = TJXButtonBorderStyle::bsStandard;
     TJXButtonStyle FButtonStyle;

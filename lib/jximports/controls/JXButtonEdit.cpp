@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 
+#include "lib/jximports/controls/EditMenu.h"
+
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
@@ -221,6 +223,19 @@ void TJXCustomButtonEdit::PasteText(const QString& Text)
     T.remove(QLatin1Char('\r'));
     T.remove(QLatin1Char('\n'));
     insert(T);
+}
+
+void TJXCustomButtonEdit::PasteFromMenu()
+{
+    PasteText(QApplication::clipboard()->text());
+}
+
+void TJXCustomButtonEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ExecFilteredEditMenu(*this, Event, [this] {
+        if (!isReadOnly())
+            PasteFromMenu();
+    });
 }
 
 void TJXCustomButtonEdit::keyPressEvent(QKeyEvent* Event)
@@ -628,6 +643,12 @@ void TJXDBButtonEdit::keyPressEvent(QKeyEvent* Event)
     if (Kind == TDBEditKey::Changes && !FDataLink.Edit())
         return;
     TJXCustomButtonEdit::keyPressEvent(Event);
+}
+
+void TJXDBButtonEdit::PasteFromMenu()
+{
+    if (FDataLink.Edit())
+        TJXCustomButtonEdit::PasteFromMenu();
 }
 
 void TJXDBButtonEdit::focusInEvent(QFocusEvent* Event)

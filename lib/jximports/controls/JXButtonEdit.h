@@ -5,6 +5,7 @@
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXPathDlg.h"
+#include "lib/jximports/controls/KeyEvents.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QImage>
@@ -21,8 +22,6 @@ QString ButtonBitmapName(TJXBEBitmap Bitmap);
 
 // Before each paint of the button; the handler may draw into or replace both pictures.
 using TGetButtonBitmapEvent = std::function<void(QObject* Sender, QImage& NormalBmp, QImage& DisabledBmp)>;
-// A key-down: the handler sets Key to 0 to drop it.
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
 
 class TJXCustomButtonEdit;
 
@@ -128,6 +127,9 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    // What the paste entry of the context menu runs.
+    virtual void PasteFromMenu();
 
 private:
     TJXBEButton* FButton;
@@ -257,6 +259,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void PasteFromMenu() override;
 
 private:
     void DataChange();

@@ -45,7 +45,6 @@ TJXCustomCheckBox::TJXCustomCheckBox(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(100, 17);
 }
 
 void TJXCustomCheckBox::SetBounds(int Left, int Top, int Width, int Height)
@@ -61,7 +60,7 @@ void TJXCustomCheckBox::AdjustHeight()
     int H = fontMetrics().height() + 1;
     if (FBorderStyle == TCBBorderStyle::bsSingle)
         H += FCtl3D ? 7 : 5;
-    resize(width(), H);
+    FDefaultSize.OwnResize([&] { resize(width(), H); });
     update();
 }
 
@@ -159,6 +158,7 @@ void TJXCustomCheckBox::SetCaption(const QString& Value)
         return;
     FCaption = Value;
     GrabAccelerator();
+    FitCaption();
     update();
 }
 
@@ -173,6 +173,14 @@ void TJXCustomCheckBox::GrabAccelerator()
 }
 
 // ---- geometry of the paint -----------------------------------------------------------
+
+void TJXCustomCheckBox::FitCaption()
+{
+    if (FCaption.isEmpty())
+        return;
+    const int Text = fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, FCaption).width();
+    FDefaultSize.FitWidth(BoxSize + FBoxIndent + FCaptionIndent + 2 * FBorderIndent + Text + 1);
+}
 
 int TJXCustomCheckBox::AvailableWidth() const
 {
@@ -288,6 +296,8 @@ void TJXCustomCheckBox::changeEvent(QEvent* Event)
 {
     if (Event->type() == QEvent::FontChange && FAutoSize)
         AdjustHeight();
+    if (Event->type() == QEvent::FontChange)
+        FitCaption();
     if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(Event);
@@ -295,7 +305,16 @@ void TJXCustomCheckBox::changeEvent(QEvent* Event)
 
 void TJXCustomCheckBox::keyPressEvent(QKeyEvent* Event)
 {
-    FSpaceDown = Event->key() == Qt::Key_Space;
+    int Key = Event->key();
+    if (OnKeyDown)
+        OnKeyDown(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
+    FSpaceDown = Key == Qt::Key_Space;
+    if (Key == 0)
+        return;
+    if (OnKeyPress && Event->text().size() == 1) {
+        QChar Char = Event->text().at(0);
+        OnKeyPress(this, Char);
+    }
     if (!FSpaceDown)
         QWidget::keyPressEvent(Event);
 }
@@ -304,7 +323,10 @@ void TJXCustomCheckBox::keyReleaseEvent(QKeyEvent* Event)
 {
     if (Event->isAutoRepeat())
         return;
-    const bool Click = Event->key() == Qt::Key_Space && FSpaceDown;
+    int Key = Event->key();
+    if (OnKeyUp)
+        OnKeyUp(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
+    const bool Click = Key == Qt::Key_Space && FSpaceDown;
     FSpaceDown = false;
     if (Click)
         AtControlEdge([this] { this->Click(); });

@@ -2,9 +2,11 @@
 // An owner-drawn check box with its own geometry (box side, indents, caption
 // alignment), a box colour, a read-only mode and three states; and the same
 // bound to a field.
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
+#include "lib/jximports/controls/KeyEvents.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/os/TAlignment.h"
 
@@ -89,6 +91,9 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
 
 protected:
     // Stores a state and fires OnChange, without the data-aware box's rules.
@@ -110,7 +115,10 @@ protected:
 
 private:
     void GrabAccelerator();
+    // Widens a box left at its default width until the caption shows whole.
+    void FitCaption();
 
+    TDefaultSize FDefaultSize{*this, 100, 17};
     bool FSpaceDown = false;
     bool FPressed = false;
     int FShortcut = 0;

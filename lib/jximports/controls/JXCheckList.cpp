@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXCheckList.h"
 
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ListBorder.h"
 
@@ -44,7 +45,7 @@ TJXCheckList::TJXCheckList(QWidget* Parent) : QListWidget(Parent)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FItemHeight = QFontMetrics(font()).height();
+    FItemHeight = TextLineHeight(QFontMetrics(font()));
     UpdateFrame();
     resize(121, 97);
 }
@@ -129,7 +130,7 @@ void TJXCheckList::changeEvent(QEvent* Event)
 {
     QListWidget::changeEvent(Event);
     if (Event->type() == QEvent::FontChange)
-        SetItemHeight(QFontMetrics(font()).height());
+        SetItemHeight(TextLineHeight(QFontMetrics(font())));
 }
 
 QStringList TJXCheckList::Items() const
@@ -259,11 +260,14 @@ void TJXCheckList::DrawItem(QPainter& P, QRect Rect, int Index, bool Selected) c
     P.fillRect(Text, palette().color(Selected ? QPalette::Highlight : QPalette::Base));
     P.setPen(palette().color(Selected ? QPalette::HighlightedText : QPalette::Text));
     P.setFont(font());
-    QTextOption Option(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics FM(font());
+    QTextOption Option(Qt::AlignLeft | Qt::AlignTop);
     Option.setWrapMode(QTextOption::NoWrap);
     if (FTabWidth >= 1)
-        Option.setTabStopDistance(FTabWidth * QFontMetrics(font()).averageCharWidth());
-    P.drawText(QRectF(Text.adjusted(2, 0, 0, 0)), item(Index)->text(), Option);
+        Option.setTabStopDistance(FTabWidth * FM.averageCharWidth());
+    // The line centred in the item, with room above for the marks of "Ö".
+    const int Top = Text.top() + (Text.height() - TextLineHeight(FM)) / 2 + TextLineAscent(FM) - FM.ascent();
+    P.drawText(QRectF(Text.left() + 2, Top, Text.width() - 2, FM.height()), item(Index)->text(), Option);
 }
 
 // ---- mouse ----------------------------------------------------------------------

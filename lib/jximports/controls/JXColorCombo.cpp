@@ -1,9 +1,11 @@
 #include "lib/jximports/controls/JXColorCombo.h"
 #include "lib/jximports/controls/ListBorder.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
@@ -122,6 +124,18 @@ private:
     Back FBack;
 };
 
+// The application's style, but the combo's list drops down below it.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override
+    {
+        if (Hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
 }  // namespace
 
 // ---- combo ----------------------------------------------------------------------
@@ -130,7 +144,18 @@ TJXColorCombo::TJXColorCombo(QWidget* Parent) : QComboBox(Parent)
 {
     setItemDelegate(new ColorItemDelegate(
         this, [this] { return Items(); }, [this] { return FColor; }));
+    // Styles that open the list over the combo show every item and ignore
+    // the drop-down count.
+    static ListPopupStyle* const Shared = [] {
+        auto* Style = new ListPopupStyle;
+        Style->setParent(QCoreApplication::instance());
+        return Style;
+    }();
+    setStyle(Shared);
     setMaxVisibleItems(9);
+    // Filled now, not when first shown, so that a colour chosen by name or
+    // value before then finds its item.
+    addItems(DefaultColorItems());
     resize(145, ColorItemHeight(font()) + 6);
 }
 
@@ -248,6 +273,7 @@ TJXColorList::TJXColorList(QWidget* Parent) : QListWidget(Parent)
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     UpdateFrame();
+    addItems(DefaultColorItems());
     resize(145, 97);
 }
 

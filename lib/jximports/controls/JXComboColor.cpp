@@ -8,6 +8,9 @@ TJXComboColor::TJXComboColor(QWidget* Parent) : TJXCustomComboBox(Parent)
 {
     SetAllowNewItems(false);
     SetDropDownCount(9);
+    // Filled now, not when first shown, so that a colour chosen before then
+    // finds its item.
+    SetItems(DefaultColorItems());
     SetEditRect();
 }
 

@@ -746,6 +746,14 @@ void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
     TJXCustomComboBox::keyPressEvent(Event);
 }
 
+void TJXCustomDBComboBox::PasteFromMenu()
+{
+    if (!FDataLink.Edit())
+        return;
+    FDataLink.Modified();
+    TJXCustomComboBox::PasteFromMenu();
+}
+
 void TJXCustomDBComboBox::focusInEvent(QFocusEvent* Event)
 {
     if (!FFocused) {

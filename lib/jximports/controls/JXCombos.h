@@ -135,6 +135,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void PasteFromMenu() override { Paste(); }
 
 private:
     void Accept();
@@ -189,6 +190,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void PasteFromMenu() override;
 
 private:
     void DataChange();

@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXDBComps.h"
 
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXDBCompsDraw.h"
 
@@ -213,7 +214,7 @@ int TJXDBListBoxEx::BorderSize() const
 
 int TJXDBListBoxEx::RowHeight() const
 {
-    return std::max(1, fontMetrics().height());
+    return std::max(1, TextLineHeight(fontMetrics()));
 }
 
 QRect TJXDBListBoxEx::ClientRect() const
@@ -407,7 +408,8 @@ void TJXDBListBoxEx::PaintRows(QPainter& P)
         P.save();
         P.setClipRect(Cell, Qt::IntersectClip);
         P.setPen(Ink);
-        P.drawText(QRect(X, I * H, std::max(TextWidth, 1) + H, H), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        const int Top = I * H + TextLineAscent(FM) - FM.ascent();  // room for the marks of "Ö"
+        P.drawText(QRect(X, Top, std::max(TextWidth, 1) + H, H), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    Text);
         P.restore();
         if (TextWidth + 4 - W >= 0) {

@@ -6,6 +6,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +16,8 @@
 
 namespace {
 
-// The original's sizes count an 8 × 27 pixel window frame; Qt sizes the client.
-constexpr int FrameW = 8, FrameH = 27;
-constexpr int PanelW = 290, PanelH = 193;
+// The client sizes the dialog has at least: both panels side by side, or one.
+const QSize BothSize(599, 237), OneSize(310 - 8, 298 - 27);
 constexpr int EditMax = 6;
 
 QString Quoted(const QString& Text)
@@ -24,19 +26,47 @@ QString Quoted(const QString& Text)
 }
 
 template <class T>
-T* Make(QWidget* Parent, const QString& Caption, int X, int Y, int W)
+T* Make(QWidget* Parent, const QString& Caption)
 {
-    auto* C = new T(Caption, Parent);
-    C->setGeometry(X, Y, W, 20);
-    return C;
+    return new T(Caption, Parent);
 }
 
-QLineEdit* MakeEdit(QWidget* Parent, const QString& Text, int X, int Y, int W)
+// An edit for a few characters: as wide as six broad letters of its font.
+class ShortEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        const QSize Base = QLineEdit::sizeHint();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 8, Base.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QLineEdit* MakeEdit(QWidget* Parent, const QString& Text)
 {
-    auto* E = new QLineEdit(Text, Parent);
+    auto* E = new ShortEdit(Text, Parent);
     E->setMaxLength(EditMax);
-    E->setGeometry(X, Y, W, 20);
+    E->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return E;
+}
+
+// The rows of a panel in a grid, so that every text gets the room it needs
+// and the choices of the rows stand in columns.
+void LayOutRows(TJXPanel* Panel, const QList<QList<QWidget*>>& Rows)
+{
+    auto* Grid = new QGridLayout(Panel);
+    Grid->setContentsMargins(8, 6, 8, 6);
+    Grid->setHorizontalSpacing(8);
+    Grid->setVerticalSpacing(4);
+    int Columns = 0;
+    for (int R = 0; R < Rows.size(); ++R) {
+        for (int C = 0; C < Rows[R].size(); ++C)
+            Grid->addWidget(Rows[R][C], R, C);
+        Columns = std::max<int>(Columns, Rows[R].size());
+    }
+    Grid->setColumnStretch(Columns, 1);
+    Grid->setRowStretch(Rows.size(), 1);
 }
 
 QButtonGroup* Group(QObject* Owner, std::initializer_list<QRadioButton*> Buttons)
@@ -61,7 +91,6 @@ QString TakeText(QString& Rest)
 TfrmJXDTFEditor::TfrmJXDTFEditor(QWidget* Owner) : TForm(Owner)
 {
     setWindowTitle(QStringLiteral("Datum / Uhrzeit wählen"));
-    resize(599, 237);
     BuildDatePanel();
     BuildTimePanel();
     BuildButtons();
@@ -70,7 +99,10 @@ TfrmJXDTFEditor::TfrmJXDTFEditor(QWidget* Owner) : TForm(Owner)
     pnlPreview->SetBorderStyle(bsCtl3D);
     pnlPreview->SetShowCaption(true);
     pnlPreview->SetCaption(QStringLiteral("Freitag, den 03.03.2000, um 3:03:03 Uhr"));
-    pnlPreview->setGeometry(7, 207, PanelW, 25);
+    auto* Outer = new QGridLayout(this);
+    Outer->setContentsMargins(7, 7, 7, 5);
+    Outer->setSpacing(7);
+    SetOptions(opShowDate | opShowTime);
 
     for (QCheckBox* B : findChildren<QCheckBox*>())
         connect(B, &QCheckBox::toggled, this, [this] { AnythingClick(); });
@@ -91,41 +123,49 @@ void TfrmJXDTFEditor::BuildDatePanel()
     pnlDate = new TJXPanel(this);
     pnlDate->setObjectName(QStringLiteral("pnlDate"));
     pnlDate->SetBorderStyle(bsCtl3DUp);
-    pnlDate->setGeometry(7, 7, PanelW, PanelH);
+    pnlDate->SetShowCaption(false);
     QWidget* P = pnlDate;
-    auto Y = [](int Row) { return 4 + 26 * Row; };
-    cbxDate = Make<QCheckBox>(P, QStringLiteral("Datum"), 4, Y(0), 72);
-    rbtDateShort = Make<QRadioButton>(P, QStringLiteral("Win kurz"), 78, Y(0), 70);
-    rbtDateLong = Make<QRadioButton>(P, QStringLiteral("Win lang"), 148, Y(0), 70);
-    rbtDateUser = Make<QRadioButton>(P, QStringLiteral("Benutzer"), 218, Y(0), 70);
-    lblDateFormat = Make<QLabel>(P, QStringLiteral("Format"), 20, Y(1), 55);
-    rbtDateTMJ = Make<QRadioButton>(P, QStringLiteral("TMJ"), 78, Y(1), 52);
-    rbtDateMTJ = Make<QRadioButton>(P, QStringLiteral("MTJ"), 130, Y(1), 52);
-    rbtDateJTM = Make<QRadioButton>(P, QStringLiteral("JTM"), 182, Y(1), 52);
-    rbtDateJMT = Make<QRadioButton>(P, QStringLiteral("JMT"), 234, Y(1), 52);
-    cbxDateDayP = Make<QCheckBox>(P, QStringLiteral("Tag vorab"), 4, Y(2), 84);
-    rbtDateDayPShort = Make<QRadioButton>(P, QStringLiteral("Fr."), 88, Y(2), 40);
-    rbtDateDayPLong = Make<QRadioButton>(P, QStringLiteral("Freitag"), 128, Y(2), 66);
-    lblDatePDay = Make<QLabel>(P, QStringLiteral("Trenn"), 196, Y(2), 36);
-    edtDatePDay = MakeEdit(P, QStringLiteral(", den "), 232, Y(2), 54);
-    cbxDateDay = Make<QCheckBox>(P, QStringLiteral("Tag"), 4, Y(3), 72);
-    rbtDateDay1 = Make<QRadioButton>(P, QStringLiteral("3"), 78, Y(3), 40);
-    rbtDateDay2 = Make<QRadioButton>(P, QStringLiteral("03"), 118, Y(3), 46);
-    rbtDateDayShort = Make<QRadioButton>(P, QStringLiteral("Fr."), 164, Y(3), 46);
-    rbtDateDayLong = Make<QRadioButton>(P, QStringLiteral("Freitag"), 210, Y(3), 76);
-    cbxDateMonth = Make<QCheckBox>(P, QStringLiteral("Monat"), 4, Y(4), 72);
-    rbtDateMonth1 = Make<QRadioButton>(P, QStringLiteral("3"), 78, Y(4), 40);
-    rbtDateMonth2 = Make<QRadioButton>(P, QStringLiteral("03"), 118, Y(4), 46);
-    rbtDateMonthShort = Make<QRadioButton>(P, QStringLiteral("Mär"), 164, Y(4), 46);
-    rbtDateMonthLong = Make<QRadioButton>(P, QStringLiteral("März"), 210, Y(4), 76);
-    cbxDateYear = Make<QCheckBox>(P, QStringLiteral("Jahr"), 4, Y(5), 72);
-    rbtDateYearShort = Make<QRadioButton>(P, QStringLiteral("00"), 78, Y(5), 46);
-    rbtDateYearLong = Make<QRadioButton>(P, QStringLiteral("2000"), 124, Y(5), 60);
-    lblDateCut = Make<QLabel>(P, QStringLiteral("Trennzeichen"), 4, Y(6), 86);
-    lblDateCut1 = Make<QLabel>(P, QStringLiteral("1. Tz"), 92, Y(6), 36);
-    edtDateCut1 = MakeEdit(P, QStringLiteral("."), 128, Y(6), 48);
-    lblDateCut2 = Make<QLabel>(P, QStringLiteral("2. Tz"), 184, Y(6), 36);
-    edtDateCut2 = MakeEdit(P, QStringLiteral("."), 220, Y(6), 48);
+    cbxDate = Make<QCheckBox>(P, QStringLiteral("Datum"));
+    rbtDateShort = Make<QRadioButton>(P, QStringLiteral("Win kurz"));
+    rbtDateLong = Make<QRadioButton>(P, QStringLiteral("Win lang"));
+    rbtDateUser = Make<QRadioButton>(P, QStringLiteral("Benutzer"));
+    lblDateFormat = Make<QLabel>(P, QStringLiteral("Format"));
+    rbtDateTMJ = Make<QRadioButton>(P, QStringLiteral("TMJ"));
+    rbtDateMTJ = Make<QRadioButton>(P, QStringLiteral("MTJ"));
+    rbtDateJTM = Make<QRadioButton>(P, QStringLiteral("JTM"));
+    rbtDateJMT = Make<QRadioButton>(P, QStringLiteral("JMT"));
+    cbxDateDayP = Make<QCheckBox>(P, QStringLiteral("Tag vorab"));
+    rbtDateDayPShort = Make<QRadioButton>(P, QStringLiteral("Fr."));
+    rbtDateDayPLong = Make<QRadioButton>(P, QStringLiteral("Freitag"));
+    lblDatePDay = Make<QLabel>(P, QStringLiteral("Trenn"));
+    edtDatePDay = MakeEdit(P, QStringLiteral(", den "));
+    cbxDateDay = Make<QCheckBox>(P, QStringLiteral("Tag"));
+    rbtDateDay1 = Make<QRadioButton>(P, QStringLiteral("3"));
+    rbtDateDay2 = Make<QRadioButton>(P, QStringLiteral("03"));
+    rbtDateDayShort = Make<QRadioButton>(P, QStringLiteral("Fr."));
+    rbtDateDayLong = Make<QRadioButton>(P, QStringLiteral("Freitag"));
+    cbxDateMonth = Make<QCheckBox>(P, QStringLiteral("Monat"));
+    rbtDateMonth1 = Make<QRadioButton>(P, QStringLiteral("3"));
+    rbtDateMonth2 = Make<QRadioButton>(P, QStringLiteral("03"));
+    rbtDateMonthShort = Make<QRadioButton>(P, QStringLiteral("Mär"));
+    rbtDateMonthLong = Make<QRadioButton>(P, QStringLiteral("März"));
+    cbxDateYear = Make<QCheckBox>(P, QStringLiteral("Jahr"));
+    rbtDateYearShort = Make<QRadioButton>(P, QStringLiteral("00"));
+    rbtDateYearLong = Make<QRadioButton>(P, QStringLiteral("2000"));
+    lblDateCut = Make<QLabel>(P, QStringLiteral("Trennzeichen"));
+    lblDateCut1 = Make<QLabel>(P, QStringLiteral("1. Tz"));
+    edtDateCut1 = MakeEdit(P, QStringLiteral("."));
+    lblDateCut2 = Make<QLabel>(P, QStringLiteral("2. Tz"));
+    edtDateCut2 = MakeEdit(P, QStringLiteral("."));
+    LayOutRows(pnlDate, {
+        {cbxDate, rbtDateShort, rbtDateLong, rbtDateUser},
+        {lblDateFormat, rbtDateTMJ, rbtDateMTJ, rbtDateJTM, rbtDateJMT},
+        {cbxDateDayP, rbtDateDayPShort, rbtDateDayPLong, lblDatePDay, edtDatePDay},
+        {cbxDateDay, rbtDateDay1, rbtDateDay2, rbtDateDayShort, rbtDateDayLong},
+        {cbxDateMonth, rbtDateMonth1, rbtDateMonth2, rbtDateMonthShort, rbtDateMonthLong},
+        {cbxDateYear, rbtDateYearShort, rbtDateYearLong},
+        {lblDateCut, lblDateCut1, edtDateCut1, lblDateCut2, edtDateCut2},
+    });
 
     Group(this, {rbtDateShort, rbtDateLong, rbtDateUser});
     Group(this, {rbtDateTMJ, rbtDateMTJ, rbtDateJTM, rbtDateJMT});
@@ -144,41 +184,50 @@ void TfrmJXDTFEditor::BuildTimePanel()
     pnlTime = new TJXPanel(this);
     pnlTime->setObjectName(QStringLiteral("pnlTime"));
     pnlTime->SetBorderStyle(bsCtl3DUp);
-    pnlTime->setGeometry(304, 7, PanelW, PanelH);
+    pnlTime->SetShowCaption(false);
     QWidget* P = pnlTime;
-    auto Y = [](int Row) { return 4 + 23 * Row; };
-    cbxTime = Make<QCheckBox>(P, QStringLiteral("Uhrzeit"), 4, Y(0), 72);
-    rbtTimeShort = Make<QRadioButton>(P, QStringLiteral("Win kurz"), 78, Y(0), 70);
-    rbtTimeLong = Make<QRadioButton>(P, QStringLiteral("Win lang"), 148, Y(0), 70);
-    rbtTimeUser = Make<QRadioButton>(P, QStringLiteral("Benutzer"), 218, Y(0), 70);
-    lblTimeFormat = Make<QLabel>(P, QStringLiteral("Format"), 20, Y(1), 55);
-    rbtTimeFormat12A = Make<QRadioButton>(P, QStringLiteral("12h AM"), 78, Y(1), 70);
-    rbtTimeFormatA12 = Make<QRadioButton>(P, QStringLiteral("AM 12h"), 148, Y(1), 70);
-    rbtTimeFormat24 = Make<QRadioButton>(P, QStringLiteral("24h"), 218, Y(1), 60);
-    lblTimeHourP = Make<QLabel>(P, QStringLiteral("Bezeichnung"), 4, Y(2), 76);
-    lblTimeHourP1 = Make<QLabel>(P, QStringLiteral("00-12"), 80, Y(2), 38);
-    edtTimeHourP1 = MakeEdit(P, QStringLiteral("AM"), 118, Y(2), 56);
-    lblTimeHourP2 = Make<QLabel>(P, QStringLiteral("12-24"), 178, Y(2), 38);
-    edtTimeHourP2 = MakeEdit(P, QStringLiteral("PM"), 216, Y(2), 56);
-    cbxTimeHour = Make<QCheckBox>(P, QStringLiteral("Stunde"), 4, Y(3), 72);
-    rbtTimeHour1 = Make<QRadioButton>(P, QStringLiteral("3"), 78, Y(3), 40);
-    rbtTimeHour2 = Make<QRadioButton>(P, QStringLiteral("03"), 118, Y(3), 46);
-    cbxTimeMinute = Make<QCheckBox>(P, QStringLiteral("Minute"), 4, Y(4), 72);
-    rbtTimeMinute1 = Make<QRadioButton>(P, QStringLiteral("3"), 78, Y(4), 40);
-    rbtTimeMinute2 = Make<QRadioButton>(P, QStringLiteral("03"), 118, Y(4), 46);
-    cbxTimeSecond = Make<QCheckBox>(P, QStringLiteral("Sekunde"), 4, Y(5), 72);
-    rbtTimeSecond1 = Make<QRadioButton>(P, QStringLiteral("3"), 78, Y(5), 40);
-    rbtTimeSecond2 = Make<QRadioButton>(P, QStringLiteral("03"), 118, Y(5), 46);
-    lblTimeCut = Make<QLabel>(P, QStringLiteral("Trennzeichen"), 4, Y(6), 86);
-    lblTimeCut1 = Make<QLabel>(P, QStringLiteral("st-mn"), 92, Y(6), 38);
-    edtTimeCut1 = MakeEdit(P, QStringLiteral(":"), 130, Y(6), 44);
-    lblTimeCut2 = Make<QLabel>(P, QStringLiteral("mn-sk"), 182, Y(6), 38);
-    edtTimeCut2 = MakeEdit(P, QStringLiteral(":"), 220, Y(6), 44);
-    cbxTimeText = Make<QCheckBox>(P, QStringLiteral("Textzusatz"), 4, Y(7), 86);
-    lblTimeText1 = Make<QLabel>(P, QStringLiteral("vor"), 92, Y(7), 26);
-    edtTimeText1 = MakeEdit(P, QStringLiteral(", um "), 118, Y(7), 56);
-    lblTimeText2 = Make<QLabel>(P, QStringLiteral("nach"), 180, Y(7), 36);
-    edtTimeText2 = MakeEdit(P, QStringLiteral(" Uhr"), 216, Y(7), 56);
+    cbxTime = Make<QCheckBox>(P, QStringLiteral("Uhrzeit"));
+    rbtTimeShort = Make<QRadioButton>(P, QStringLiteral("Win kurz"));
+    rbtTimeLong = Make<QRadioButton>(P, QStringLiteral("Win lang"));
+    rbtTimeUser = Make<QRadioButton>(P, QStringLiteral("Benutzer"));
+    lblTimeFormat = Make<QLabel>(P, QStringLiteral("Format"));
+    rbtTimeFormat12A = Make<QRadioButton>(P, QStringLiteral("12h AM"));
+    rbtTimeFormatA12 = Make<QRadioButton>(P, QStringLiteral("AM 12h"));
+    rbtTimeFormat24 = Make<QRadioButton>(P, QStringLiteral("24h"));
+    lblTimeHourP = Make<QLabel>(P, QStringLiteral("Bezeichnung"));
+    lblTimeHourP1 = Make<QLabel>(P, QStringLiteral("00-12"));
+    edtTimeHourP1 = MakeEdit(P, QStringLiteral("AM"));
+    lblTimeHourP2 = Make<QLabel>(P, QStringLiteral("12-24"));
+    edtTimeHourP2 = MakeEdit(P, QStringLiteral("PM"));
+    cbxTimeHour = Make<QCheckBox>(P, QStringLiteral("Stunde"));
+    rbtTimeHour1 = Make<QRadioButton>(P, QStringLiteral("3"));
+    rbtTimeHour2 = Make<QRadioButton>(P, QStringLiteral("03"));
+    cbxTimeMinute = Make<QCheckBox>(P, QStringLiteral("Minute"));
+    rbtTimeMinute1 = Make<QRadioButton>(P, QStringLiteral("3"));
+    rbtTimeMinute2 = Make<QRadioButton>(P, QStringLiteral("03"));
+    cbxTimeSecond = Make<QCheckBox>(P, QStringLiteral("Sekunde"));
+    rbtTimeSecond1 = Make<QRadioButton>(P, QStringLiteral("3"));
+    rbtTimeSecond2 = Make<QRadioButton>(P, QStringLiteral("03"));
+    lblTimeCut = Make<QLabel>(P, QStringLiteral("Trennzeichen"));
+    lblTimeCut1 = Make<QLabel>(P, QStringLiteral("st-mn"));
+    edtTimeCut1 = MakeEdit(P, QStringLiteral(":"));
+    lblTimeCut2 = Make<QLabel>(P, QStringLiteral("mn-sk"));
+    edtTimeCut2 = MakeEdit(P, QStringLiteral(":"));
+    cbxTimeText = Make<QCheckBox>(P, QStringLiteral("Textzusatz"));
+    lblTimeText1 = Make<QLabel>(P, QStringLiteral("vor"));
+    edtTimeText1 = MakeEdit(P, QStringLiteral(", um "));
+    lblTimeText2 = Make<QLabel>(P, QStringLiteral("nach"));
+    edtTimeText2 = MakeEdit(P, QStringLiteral(" Uhr"));
+    LayOutRows(pnlTime, {
+        {cbxTime, rbtTimeShort, rbtTimeLong, rbtTimeUser},
+        {lblTimeFormat, rbtTimeFormat12A, rbtTimeFormatA12, rbtTimeFormat24},
+        {lblTimeHourP, lblTimeHourP1, edtTimeHourP1, lblTimeHourP2, edtTimeHourP2},
+        {cbxTimeHour, rbtTimeHour1, rbtTimeHour2},
+        {cbxTimeMinute, rbtTimeMinute1, rbtTimeMinute2},
+        {cbxTimeSecond, rbtTimeSecond1, rbtTimeSecond2},
+        {lblTimeCut, lblTimeCut1, edtTimeCut1, lblTimeCut2, edtTimeCut2},
+        {cbxTimeText, lblTimeText1, edtTimeText1, lblTimeText2, edtTimeText2},
+    });
 
     Group(this, {rbtTimeShort, rbtTimeLong, rbtTimeUser});
     Group(this, {rbtTimeFormat12A, rbtTimeFormatA12, rbtTimeFormat24});
@@ -196,14 +245,19 @@ void TfrmJXDTFEditor::BuildButtons()
     pnlButtons = new TJXPanel(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     pnlButtons->SetBorderStyle(bsNone);
-    pnlButtons->setGeometry(304, 207, PanelW, 25);
+    pnlButtons->SetShowCaption(false);
     btnOK = new QPushButton(QStringLiteral("OK"), pnlButtons);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Abbrechen"), pnlButtons);
     btnHelp = new QPushButton(QStringLiteral("Hilfe"), pnlButtons);
-    btnOK->setGeometry(0, 0, 90, 25);
-    btnCancel->setGeometry(100, 0, 90, 25);
-    btnHelp->setGeometry(200, 0, 90, 25);
+    auto* Row = new QHBoxLayout(pnlButtons);
+    Row->setContentsMargins(0, 0, 0, 0);
+    Row->setSpacing(10);
+    Row->addStretch(1);
+    for (QPushButton* B : {btnOK, btnCancel, btnHelp}) {
+        B->setMinimumWidth(90);
+        Row->addWidget(B);
+    }
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
@@ -228,22 +282,52 @@ void TfrmJXDTFEditor::FormClose(TCloseAction&)
 
 void TfrmJXDTFEditor::SetOptions(TJXDTFOptions Options)
 {
+    const bool Both = (Options & opShowDate) && (Options & opShowTime);
     pnlDate->setVisible(Options & opShowDate);
     pnlTime->setVisible(Options & opShowTime);
-    if ((Options & opShowDate) && (Options & opShowTime)) {
-        resize(607 - FrameW, 264 - FrameH);
-        pnlTime->move(304, 7);
-        pnlButtons->move(304, 207);
+    btnHelp->setVisible(Options & opShowHelp);
+    auto* Outer = static_cast<QGridLayout*>(layout());
+    for (QWidget* W : {static_cast<QWidget*>(pnlDate), static_cast<QWidget*>(pnlTime),
+                       static_cast<QWidget*>(pnlPreview), static_cast<QWidget*>(pnlButtons)})
+        Outer->removeWidget(W);
+    if (Both) {
+        Outer->addWidget(pnlDate, 0, 0);
+        Outer->addWidget(pnlTime, 0, 1);
+        Outer->addWidget(pnlPreview, 1, 0);
+        Outer->addWidget(pnlButtons, 1, 1);
     } else {
-        resize(310 - FrameW, 298 - FrameH);
-        (Options & opShowDate ? pnlDate : pnlTime)->move(7, 7);
-        pnlButtons->move(7, 241);
+        Outer->addWidget(Options & opShowDate ? pnlDate : pnlTime, 0, 0);
+        Outer->addWidget(pnlPreview, 1, 0);
+        Outer->addWidget(pnlButtons, 2, 0);
     }
-    const bool Help = Options & opShowHelp;
-    btnHelp->setVisible(Help);
-    btnOK->move(Help ? 0 : 100, 0);
-    btnCancel->move(Help ? 100 : 200, 0);
-    btnHelp->move(200, 0);
+    FFullSize = Both ? BothSize : OneSize;
+    FitToTexts();
+}
+
+void TfrmJXDTFEditor::FitToTexts()
+{
+    const QFontMetrics M(pnlPreview->font());
+    pnlPreview->setMinimumSize(M.horizontalAdvance(pnlPreview->Caption()) + 16, M.height() + 10);
+    pnlButtons->setMinimumHeight(btnOK->sizeHint().height());
+    layout()->invalidate();
+    layout()->activate();
+    // The dialog's own size, grown where the texts in the platform's font need more.
+    setFixedSize(layout()->minimumSize().expandedTo(FFullSize));
+    // A hidden panel lays out its controls only once it is shown; the
+    // controls' places are settled now, so the dialog reads the same before.
+    layout()->activate();
+    for (QWidget* Panel : {static_cast<QWidget*>(pnlDate), static_cast<QWidget*>(pnlTime),
+                           static_cast<QWidget*>(pnlButtons)}) {
+        Panel->layout()->invalidate();
+        Panel->layout()->activate();
+    }
+}
+
+void TfrmJXDTFEditor::changeEvent(QEvent* Event)
+{
+    TForm::changeEvent(Event);
+    if ((Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) && layout())
+        FitToTexts();
 }
 
 // --- the settings string ------------------------------------------------------

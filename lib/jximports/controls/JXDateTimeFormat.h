@@ -94,6 +94,7 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction& Action) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     struct Choice {
@@ -110,6 +111,10 @@ private:
     QString DatePattern() const;
     QString TimePattern();
 
+    // Lays out for the texts in the current font, never below FFullSize.
+    void FitToTexts();
+
+    QSize FFullSize;
     bool FUpdating = true;
     QString FPattern;
     TFormatSettings FPatternSettings;

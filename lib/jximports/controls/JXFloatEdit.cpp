@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXFloatEdit.h"
 
+#include "lib/jximports/controls/EditMenu.h"
+
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
@@ -18,6 +20,15 @@
 #include <functional>
 
 namespace {
+
+// A context menu or a drop-down takes the focus only for its while: the edit
+// is neither left nor entered then, so its text is not checked, reformatted
+// or selected (the menu's paste would otherwise land in the display text or
+// replace the whole value).
+bool LeavesTheEdit(const QFocusEvent& Event)
+{
+    return Event.reason() != Qt::PopupFocusReason;
+}
 
 // Leave's checks raise on a value out of range: the error is shown, and the
 // edit keeps the focus with its text selected for correcting.
@@ -268,6 +279,16 @@ void TJXFloatEdit::Paste()
     }
 }
 
+void TJXFloatEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ExecFilteredEditMenu(*this, Event, [this] {
+        QChar K = KeyPaste;
+        KeyPress(K);
+        if (!K.isNull())
+            Paste();
+    });
+}
+
 void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
@@ -311,6 +332,10 @@ void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
 
 void TJXFloatEdit::focusInEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusInEvent(Event);
+        return;
+    }
     // Back after a refused leave the typed text stays for correcting.
     if (!FFocused) {
         FFocused = true;
@@ -335,6 +360,10 @@ void TJXFloatEdit::Leave()
 
 void TJXFloatEdit::focusOutEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     FFocused = false;
     if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
@@ -946,6 +975,11 @@ void TJXDateEdit::Paste()
     FSilent = false;
 }
 
+void TJXDateEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ExecFilteredEditMenu(*this, Event, [this] { Paste(); });
+}
+
 void TJXDateEdit::keyPressEvent(QKeyEvent* Event)
 {
     if (isReadOnly() || !isEnabled()) {
@@ -1004,6 +1038,10 @@ void TJXDateEdit::keyPressEvent(QKeyEvent* Event)
 
 void TJXDateEdit::focusInEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusInEvent(Event);
+        return;
+    }
     if (!FFocused) {
         FFocused = true;
         // Silent: an empty edit below ValueMin must not complain on entering.
@@ -1067,6 +1105,10 @@ void TJXDateEdit::Leave()
 
 void TJXDateEdit::focusOutEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
         return;
     QLineEdit::focusOutEvent(Event);

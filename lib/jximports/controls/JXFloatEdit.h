@@ -4,6 +4,7 @@
 // without focus it paints the formatted value (thousands grouping, fixed texts
 // around it, a font of its own for negative values) right-aligned itself.
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/KeyEvents.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/os/TDateTime.h"
 
@@ -14,8 +15,6 @@
 #include <cstdint>
 #include <functional>
 
-// The character typed; the handler sets it to 0 to drop it.
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 class TJXFloatEdit : public QLineEdit {
     Q_OBJECT
@@ -71,6 +70,7 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     // Formats V with the precision, grouped when Separator.
     QString FormatValue(double V, bool Separator) const;
     // Raises (after a warning beep) when V is outside a set range.
@@ -192,6 +192,10 @@ private:
 // weekday, and a short text is completed from today on leaving.
 class TJXDateEdit : public QLineEdit {
     Q_OBJECT
+    // For the form designer, which types them as dates.
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
+    Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
 public:
     explicit TJXDateEdit(QWidget* Parent = nullptr);
 
@@ -235,6 +239,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;

@@ -11,7 +11,21 @@ TJXHintButton::TJXHintButton(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(100, 25);
+}
+
+int TJXHintButton::CaptionWidth() const
+{
+    if (FCaption.isEmpty())
+        return 0;
+    // The frame's edges, the glyph's cell with its indent, 8 pixels each side
+    // of the text, as painted.
+    const int Glyph = FGlyphCount > 0 ? 2 + 4 + FGlyph.Width() / FGlyphCount : 0;
+    return 2 + Glyph + 8 + fontMetrics().horizontalAdvance(FCaption) + 8 + 2 + 2;
+}
+
+void TJXHintButton::FitCaption()
+{
+    FDefaultSize.FitWidth(CaptionWidth());
 }
 
 void TJXHintButton::SetDown(bool Value)
@@ -43,6 +57,7 @@ void TJXHintButton::SetGlyph(const TBitmap& Value)
         FGlyphCount = 0;
     else if (FGlyph.Width() % FGlyph.Height() == 0)
         FGlyphCount = static_cast<uint16_t>(FGlyph.Width() / FGlyph.Height());
+    FitCaption();
     update();
 }
 
@@ -55,6 +70,7 @@ void TJXHintButton::SetGlyphCount(uint16_t Value)
     if (FGlyphCount == Value)
         return;
     FGlyphCount = Value;
+    FitCaption();
     update();
 }
 
@@ -63,6 +79,7 @@ void TJXHintButton::SetCaption(const QString& Value)
     if (FCaption == Value)
         return;
     FCaption = Value;
+    FitCaption();
     update();
 }
 
@@ -110,6 +127,8 @@ bool TJXHintButton::event(QEvent* Event)
 void TJXHintButton::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitCaption();
     if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::FontChange)
         update();
 }

@@ -2,6 +2,7 @@
 // A window-less push button in the system's button frame, showing one cell of
 // a glyph strip and a word-wrapped caption. The hint buttons of one parent
 // form a radio group through Down: one going down releases the others.
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "platform/imaging/TBitmap.h"
@@ -58,6 +59,11 @@ private:
     void Click();
     void Hovered(bool Inside);
 
+    // The width that shows the caption on one line beside the glyph.
+    int CaptionWidth() const;
+    void FitCaption();
+
+    TDefaultSize FDefaultSize{*this, 100, 25};
     bool FDown = false;
     TBitmap FGlyph;
     uint16_t FGlyphCount = 0;

@@ -39,6 +39,62 @@ bool TJXCustomLabel::DialogChar(QChar Key)
     return true;
 }
 
+TJXDBLabel::TJXDBLabel(QWidget* Parent) : TJXCustomLabel(Parent)
+{
+    SetAutoSize(false);
+    SetShowAccelChar(false);
+    FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    FDataLink.OnActiveChange = [this](TFieldDataLink&) { DataChange(); };
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
+}
+
+TJXDBLabel::~TJXDBLabel()
+{
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnActiveChange = nullptr;
+}
+
+void TJXDBLabel::SetDataSource(TDataSource* Value)
+{
+    FDataLink.SetDataSource(Value);
+    DataChange();
+}
+
+void TJXDBLabel::SetDataField(const QString& Value)
+{
+    FDataLink.SetFieldName(Value);
+    DataChange();
+}
+
+void TJXDBLabel::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
+}
+
+QString TJXDBLabel::GetFieldText() const
+{
+    if (TField* Field = FDataLink.Field())
+        return FDataLink.Active() ? Field->DisplayText() : QString();
+    return FDesigning ? objectName() : QString();
+}
+
+void TJXDBLabel::DataChange()
+{
+    SetCaption(GetFieldText());
+}
+
+void TJXDBLabel::Loaded()
+{
+    TJXCustomLabel::Loaded();
+    if (FDesigning)
+        DataChange();
+}
+
 TJXStaticText::TJXStaticText(QWidget* Parent) : TJXCustomGraphicControl(Parent)
 {
     SetBorderStyle(bsCtl3D);

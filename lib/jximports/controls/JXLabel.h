@@ -3,6 +3,8 @@
 #include "lib/jximports/controls/JXCGrahpic.h"
 #include "lib/jximports/controls/JXDrag.h"
 
+#include "platform/engine/TDataSource.h"
+
 #include <QPointer>
 
 class QShortcut;
@@ -37,6 +39,43 @@ public:
     JX_PUBLISH(AutoSize)
     JX_PUBLISH(ShowAccelChar)
     JX_PUBLISH_BORDER_AND_CAPTION
+};
+
+// A label that shows the display text of one field of a data set.
+class TJXDBLabel : public TJXCustomLabel {
+    Q_OBJECT
+public:
+    explicit TJXDBLabel(QWidget* Parent = nullptr);
+    ~TJXDBLabel() override;
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value);
+    TField* GetField() const { return FDataLink.Field(); }
+    TFieldDataLink& DataLink() { return FDataLink; }
+
+    // Set by the form designer: without a field the label then shows its own
+    // name, so it can be told apart on the form.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
+    // The field's display text while the link is active; without a field the
+    // label's name while it is designed; else empty.
+    QString GetFieldText() const;
+    void DataChange();
+
+    TDragSupport Drag{this};
+    JX_PUBLISH(AutoSize)
+    JX_PUBLISH(ShowAccelChar)
+    JX_PUBLISH_BORDER_AND_CAPTION
+
+protected:
+    void Loaded() override;
+
+private:
+    TFieldDataLink FDataLink;
+    bool FDesigning = false;
 };
 
 class TJXStaticText : public TJXCustomGraphicControl {

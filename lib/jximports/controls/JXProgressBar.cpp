@@ -1,8 +1,11 @@
 #include "lib/jximports/controls/JXProgressBar.h"
 
+#include "lib/jximports/controls/CaptionFit.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -150,6 +153,37 @@ void TJXProgressBar::PaintSegments()
         Fill(PL, PT, PR, PB - N * Pitch, Back);
     if (FShowPercent) {
         SetCaption(QString::number(GetPercent()) + QLatin1Char('%'));
-        RepaintCaption();
+        // White text vanished on the empty light part: each part of the text
+        // takes a colour that stands out from what lies behind it.
+        const QRect Area(QPoint(PL, PT), QPoint(PR - 1, PB - 1));
+        const QRect Lit = Horizontal ? QRect(QPoint(PL, PT), QPoint(std::min(PL + N * Pitch, PR) - 1, PB - 1))
+                                     : QRect(QPoint(PL, std::max(PB - N * Pitch, PT)), QPoint(PR - 1, PB - 1));
+        const std::pair<QRegion, QColor> Parts[] = {{QRegion(Lit), Segment}, {QRegion(Area) - Lit, Back}};
+        for (const auto& [Part, Behind] : Parts) {
+            Canvas->save();
+            Canvas->setClipRegion(Part, Qt::IntersectClip);
+            FCaptionBehind = Behind;
+            RepaintCaption();
+            Canvas->restore();
+        }
+        FCaptionBehind = QColor();
     }
+}
+
+void TJXProgressBar::PaintCaption(QRect& Rect, bool Measure)
+{
+    QPainter* Canvas = PaintCanvas();
+    if (Measure || !FCaptionBehind.isValid() || !isEnabled() || CaptionStyle() != csNormal || !Canvas) {
+        TJXCustomGraphicControl::PaintCaption(Rect, Measure);
+        return;
+    }
+    const int Horz = CaptionAlignHorz() == haLeft    ? Qt::AlignLeft
+                     : CaptionAlignHorz() == haRight ? Qt::AlignRight
+                                                     : Qt::AlignHCenter;
+    const int Vert = CaptionAlignVert() == vaTop      ? Qt::AlignTop
+                     : CaptionAlignVert() == vaBottom ? Qt::AlignBottom
+                                                      : Qt::AlignVCenter;
+    Canvas->setFont(font());
+    Canvas->setPen(ContrastingText(ColorToQColor(FontColor(), palette()), FCaptionBehind));
+    Canvas->drawText(Rect, Horz | Vert | Qt::TextSingleLine, Caption());
 }

@@ -35,8 +35,12 @@ public:
 protected:
     void Paint() override;
     void PaintSegments();
+    // The percentage in a colour that stands out from the part behind it.
+    void PaintCaption(QRect& Rect, bool Measure) override;
 
 private:
+    // What lies behind the part of the percentage being drawn.
+    QColor FCaptionBehind;
     // The bar follows a loop that sets Position without returning to the
     // event loop, so the writers paint at once instead of scheduling a paint.
     void PaintNow() { repaint(); }

@@ -1,6 +1,7 @@
 #include "lib/jximports/controls/JXStatusBar.h"
 
 #include "lib/jximports/controls/Canvas.h"
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TField.h"
@@ -22,6 +23,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 const char* const JXSBPanelStyleNames[JXSBPanelStyleCount] = {
@@ -966,7 +968,19 @@ void TJXSBPanel::PaintGauge(QPainter& Canvas, QRect R)
         }
         if (OnDrawText)
             OnDrawText(this, T);
-        DrawText(Canvas, R, T, 0);
+        // Each part of the text stands out from what lies behind it: the
+        // font colour alone vanished on one of the two.
+        const TColor Own = FFontColor;
+        const QRect Lit(R.topLeft(), QPoint(std::min(X, R.right() + 1) - 1, R.bottom()));
+        const std::pair<QRegion, QColor> Parts[] = {{QRegion(Lit), Q(FGaugeColor)}, {QRegion(R) - Lit, Q(FColor)}};
+        for (const auto& [Part, Behind] : Parts) {
+            Canvas.save();
+            Canvas.setClipRegion(Part, Qt::IntersectClip);
+            FFontColor = QColorToColor(ContrastingText(Q(Own), Behind));
+            DrawText(Canvas, R, T, 0);
+            Canvas.restore();
+        }
+        FFontColor = Own;
     }
 }
 

@@ -124,3 +124,33 @@ void TLabel3D::changeEvent(QEvent* Event)
         update();
     QWidget::changeEvent(Event);
 }
+
+TDBLabel3D::TDBLabel3D(QWidget* Parent) : TLabel3D(Parent)
+{
+    FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
+    FDataLink.OnActiveChange = [this](TFieldDataLink&) { DataChange(); };
+}
+
+TDBLabel3D::~TDBLabel3D()
+{
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnActiveChange = nullptr;
+}
+
+void TDBLabel3D::SetDataSource(TDataSource* Value)
+{
+    FDataLink.SetDataSource(Value);
+    DataChange();
+}
+
+void TDBLabel3D::SetDataField(const QString& Value)
+{
+    FDataLink.SetFieldName(Value);
+    DataChange();
+}
+
+void TDBLabel3D::DataChange()
+{
+    TField* Field = FDataLink.Field();
+    SetCaption(Field && FDataLink.Active() ? Field->DisplayText() : QString());
+}

@@ -2,6 +2,7 @@
 // A label whose text is drawn raised or lowered (the about box uses two).
 #include "platform/os/TAlignment.h"
 #include "lib/jximports/controls/Colors.h"
+#include "platform/engine/TDataSource.h"
 
 #include <QWidget>
 
@@ -49,4 +50,23 @@ private:
     bool FAutoSize = true;
     TColor FColor = clBtnFace;
     TColor FFontColor = clWindowText;
+};
+
+// The data-aware 3-D label: its caption is the display text of one field.
+class TDBLabel3D : public TLabel3D {
+    Q_OBJECT
+public:
+    explicit TDBLabel3D(QWidget* Parent = nullptr);
+    ~TDBLabel3D() override;
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value);
+    TField* GetField() const { return FDataLink.Field(); }
+
+private:
+    void DataChange();
+
+    TFieldDataLink FDataLink;
 };

@@ -20,11 +20,11 @@ bool IsLeap(int Year)
     return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
 }
 
-QFont SmallFont()
+
+QString HeaderTextOf(TDateTime Value)
 {
-    QFont F = QApplication::font();
-    F.setPointSize(6);
-    return F;
+    const bool DayFirst = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('d'), Qt::CaseInsensitive);
+    return FormatDateTime(DayFirst ? QStringLiteral("d mmmm , yyyy") : QStringLiteral("mmmm , d, yyyy"), Value);
 }
 
 const QColor Grey(0x80, 0x80, 0x80);
@@ -35,10 +35,22 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 TfrmCalPop::TfrmCalPop(TDateEdit& Edit) : QWidget(&Edit, Qt::Popup | Qt::FramelessWindowHint), Owner(Edit)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setFont(SmallFont());
+    // The edit's own font: a small fixed one is unreadable on today's screens.
+    setFont(Edit.font());
     const QFontMetrics M(font());
     CellW = static_cast<int>(std::lround(1.6 * M.averageCharWidth()));
     CellH = static_cast<int>(std::lround(4.0 / 3.0 * M.height()));
+    // The buttons fill the header row, so they never reach the day names.
+    ButtonSize = CellH - 2;
+    // Wide enough for the longest header between the two buttons.
+    QFont Bold = font();
+    Bold.setBold(true);
+    const QFontMetrics B(Bold);
+    int Widest = 0;
+    for (int Mon = 1; Mon <= 12; ++Mon)
+        Widest = std::max(Widest, B.horizontalAdvance(HeaderTextOf(EncodeDate(2000, Mon, 28))));
+    const int Needed = Widest + 2 * (ButtonSize + 4) + 8;
+    CellW = std::max(CellW, (Needed - 8 + 20) / 21);
     resize(21 * CellW + 8, 8 * CellH + 2);
 
     const QPoint TopLeft = Edit.mapToGlobal(QPoint(0, 0));
@@ -138,6 +150,27 @@ QRect TfrmCalPop::CellRect(int Cell) const
     return {4 + 3 * CellW * (Column - 1), (Row + 1) * CellH + 2, 3 * CellW, CellH};
 }
 
+QRect TfrmCalPop::PriorButtonRect() const
+{
+    return {4, 2, ButtonSize, ButtonSize};
+}
+
+QRect TfrmCalPop::NextButtonRect() const
+{
+    return {21 * CellW + 4 - ButtonSize, 2, ButtonSize, ButtonSize};
+}
+
+QRect TfrmCalPop::HeaderRect() const
+{
+    const int Left = PriorButtonRect().right() + 3, Right = NextButtonRect().left() - 3;
+    return {Left, 2, Right - Left + 1, CellH - 1};
+}
+
+QString TfrmCalPop::HeaderText() const
+{
+    return HeaderTextOf(Shown);
+}
+
 void TfrmCalPop::CloseUp()
 {
     hide();
@@ -181,11 +214,11 @@ void TfrmCalPop::TrackTo(int Cell)
 void TfrmCalPop::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint P = Event->position().toPoint();
-    if (QRect(QPoint(4, 2), QPoint(20, 18)).contains(P)) {
+    if (PriorButtonRect().contains(P)) {
         PriorMonth();
         return;
     }
-    if (QRect(QPoint(21 * CellW - 12, 2), QPoint(21 * CellW + 4, 18)).contains(P)) {
+    if (NextButtonRect().contains(P)) {
         NextMonth();
         return;
     }
@@ -237,13 +270,11 @@ void TfrmCalPop::paintEvent(QPaintEvent*)
 
     QFont Bold = font();
     Bold.setBold(true);
-    const bool DayFirst = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('d'), Qt::CaseInsensitive);
-    const QRect Header(QPoint(20, 2), QPoint(width() - 20, CellH));
+    const QRect Header = HeaderRect();
     P.fillRect(Header, Silver);
     P.setFont(Bold);
     P.setPen(Qt::black);
-    P.drawText(Header, Qt::AlignCenter,
-               FormatDateTime(DayFirst ? QStringLiteral("d mmmm , yyyy") : QStringLiteral("mmmm , d, yyyy"), Shown));
+    P.drawText(Header, Qt::AlignCenter, HeaderText());
 
     P.setFont(font());
     for (int Column = 0; Column < 7; ++Column)
@@ -259,8 +290,7 @@ void TfrmCalPop::paintEvent(QPaintEvent*)
         P.drawText(CellRect(Cell), Qt::AlignCenter, Cells[Cell - 1]);
 
     for (bool Left : {true, false}) {
-        const QRect Square = Left ? QRect(QPoint(4, 2), QPoint(20, 18))
-                                  : QRect(QPoint(21 * CellW - 12, 2), QPoint(21 * CellW + 4, 18));
+        const QRect Square = Left ? PriorButtonRect() : NextButtonRect();
         DrawFrame3D(P, Square);
         const QPoint C = Square.center();
         const QPolygon Arrow = Left ? QPolygon({C + QPoint(2, -4), C + QPoint(-2, 0), C + QPoint(2, 4)})

@@ -25,6 +25,12 @@ public:
     // The cell under a point of the date grid, -1 outside.
     int CellAt(int X, int Y) const;
     QRect CellRect(int Cell) const;
+    // The month buttons, square in the header row, and the header between them.
+    QRect PriorButtonRect() const;
+    QRect NextButtonRect() const;
+    QRect HeaderRect() const;
+    // The header's text for the shown date.
+    QString HeaderText() const;
 
     void MoveDays(int Days);
     void PriorMonth();
@@ -55,6 +61,7 @@ private:
     TDateTime Shown = 0;
     int Year = 0, Month = 0, Day = 0;
     int CellW = 0, CellH = 0;
+    int ButtonSize = 0;
     std::array<QString, 42> Cells;
     int Selected = 0;
     int Previous = 0;

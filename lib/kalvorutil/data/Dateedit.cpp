@@ -18,6 +18,28 @@ bool DayFirst()
     return !F.isEmpty() && F.at(0).toUpper() == QLatin1Char('D');
 }
 
+// Puts Digit over the digit at the caret of a text in the edits' date layout
+// and moves the caret past it and a following separator; false when the text
+// is no whole date or the caret stands at its end.
+bool OverwriteDateDigit(QLineEdit& Edit, QChar Digit)
+{
+    const QString Text = Edit.text();
+    const QChar Sep = FormatSettings().DateSeparator;
+    if (Text.size() != 10 || Text.at(2) != Sep || Text.at(5) != Sep)
+        return false;
+    int At = Edit.cursorPosition();
+    if (At < 10 && Text.at(At) == Sep)
+        ++At;
+    if (At >= 10)
+        return false;
+    Edit.setSelection(At, 1);
+    Edit.insert(QString(Digit));
+    At = Edit.cursorPosition();
+    if (At < 10 && Edit.text().at(At) == Sep)
+        Edit.setCursorPosition(At + 1);
+    return true;
+}
+
 }  // namespace
 
 QString DateEditText(TDateTime Value)
@@ -120,10 +142,16 @@ void TDateEdit::resizeEvent(QResizeEvent* Event)
 void TDateEdit::keyPressEvent(QKeyEvent* Event)
 {
     const QString Typed = Event->text();
-    if (!Typed.isEmpty() && Typed.at(0).isDigit() && !isReadOnly() && !StartsNonBlank(text())) {
+    const bool Digit = Typed.size() == 1 && Typed.at(0).isDigit() && !isReadOnly();
+    if (Digit && !StartsNonBlank(text())) {
         setText(DateEditText(::Date()));
-        setCursorPosition(0);  // the platform's edit puts the caret first after a new text
+        setCursorPosition(0);
     }
+    // Over a whole date a digit takes the place of the one under the caret,
+    // as in a masked edit, so typing into today's date starts a new date from
+    // the first digit; inserting would push it out of its layout.
+    if (Digit && !hasSelectedText() && OverwriteDateDigit(*this, Typed.at(0)))
+        return;
     QLineEdit::keyPressEvent(Event);
     if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier))
         AtControlEdge([this] { ButtonClick(); });

@@ -1,6 +1,7 @@
 #include "tools/designer/editors/Editors.h"
 
 #include "tools/designer/editors/ChartEditors.h"
+#include "tools/designer/editors/DateProperty.h"
 #include "tools/designer/editors/HintEditor.h"
 #include "tools/designer/editors/GlyphsEditor.h"
 #include "tools/designer/editors/HintText.h"
@@ -10,6 +11,7 @@
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
 #include "lib/jximports/controls/JXOutlookBar.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
 #include "lib/jximports/controls/JXTabPages.h"
@@ -217,6 +219,15 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         TJXSBPanelsEditor Form(*Status, Parent);
         Form.exec();
         return Form.Changed();
+    }
+    if (qobject_cast<TJXDateEdit*>(Widget) &&
+        (Verb == Verbs::DateValue || Verb == Verbs::DateValueMin || Verb == Verbs::DateValueMax)) {
+        const QString Name = Verb.section(QLatin1Char(' '), 0, 0);
+        QString Text = DatePropertyText(Widget->property(Name.toLatin1().constData()).toDouble());
+        if (!InputQuery(Name, QStringLiteral("Datum (TT.MM.JJJJ, leer für kein Datum):"), Text))
+            return false;
+        Write(Widget, Name, DatePropertyValue(Text));
+        return true;
     }
     if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor)
         return EditToolBtns(*Bar, Parent);

@@ -4,7 +4,16 @@
 
 #include "lib/jximports/controls/JXAnimatedLabel.h"
 #include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXButtonEdit.h"
 #include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/controls/JXCheckList.h"
+#include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/JXComboColor.h"
+#include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
+#include "lib/jximports/controls/JXHotKey.h"
+#include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/controls/JXUpDown.h"
 #include "lib/jximports/controls/JXColorBar.h"
 #include "lib/jximports/controls/JXDBComps.h"
 #include "lib/jximports/controls/JXDBNavigator.h"
@@ -122,6 +131,24 @@ std::vector<TRegistration> BuildTable()
     Unit(T, "JXSysInfo", "Imports", J, {{"TJXSysInfo", N}});
     Unit(T, "JXDfuAccess", "Imports", J, {{"TJXDfuAccess", N}});
     Unit(T, "JXMailApi", "Imports", J, {{"TJXMailApi", N}});
+    // Edits, combo boxes, lists and the calendar.
+    Unit(T, "JXButtonEdit", "Imports", J, {{"TJXButtonEdit", W}, {"TJXDBButtonEdit", W}, {"TJXPathEdit", W}},
+         {"TClassProperty"});
+    Unit(T, "JXPathDlg", "Imports", J, {{"TJXPathDlg", N}});
+    Unit(T, "JXUpDown", "Imports", J, {{"TJXUpDown", W}});
+    Unit(T, "JXFloatEdit", "Imports", J, {{"TJXFloatEdit", W}, {"TJXSpinEdit", W}, {"TJXDateEdit", W}},
+         {"TJXDateProperty"});
+    Unit(T, "JXFloatEdit", "JXDB", J, {{"TJXDBFloatEdit", W}});
+    Unit(T, "JXCombos", "Imports", J, {{"TJXComboBox", W}, {"TJXDBComboBox", W}});
+    Unit(T, "JXColorCombo", "Imports", J, {{"TJXColorCombo", W}, {"TJXColorList", W}});
+    Unit(T, "JXComboColor", "Imports", J, {{"TJXComboColor", W}});
+    Unit(T, "JXPopupList", "Imports", J, {{"TJXPopupList", N}});
+    Unit(T, "JXCheckList", "Imports", J, {{"TJXCheckList", W}});
+    Unit(T, "JXKalender", "Imports", J, {{"TJXKalender", W}});
+    // A dialog component: the format editor has no widget to hang on in Designer.
+    Unit(T, "JXDateTimeFormat", "Imports", J, {{"TJXDateTimeFormat", N}},
+         {"TJXDTFFormatProperty", "TJXDTFFormatEditor"});
+    Unit(T, "JXHotKey", "Imports", J, {{"TJXShowHotKey", W}});
     // Tab strip and tabbed pages.
     Unit(T, "JXTabSet", "Imports", J, {{"TJXTabSet", W}}, {"TJXCustomTabSetEditor"});
     Unit(T, "JXTabPages", "Imports", J, {{"TJXTabSheet", W}, {"TJXTabPages", W}},
@@ -176,7 +203,14 @@ const QHash<QString, TFactory>& Factories()
         {"TZahnschemaPhoto", Make<TZahnschemaPhoto>("lib/kalvorutil/chart/ZSchemaPhoto.h", {320, 240})},
         {"TGZSAnsicht", Make<TGZSAnsicht>("lib/kalvorutil/chart/GZSAnsicht.h", {320, 240})},
         {"TISDNButton", Make<TISDNButton>("lib/kalvorutil/data/Tisdn.h", {75, 25})},
+        {"TDBLabel3D", Make<TDBLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
         {"TJXLabel", Make<TJXLabel>("lib/jximports/controls/JXLabel.h", {65, 17})},
+        {"TJXDBLabel", {"lib/jximports/controls/JXLabel.h", {65, 17},
+                        [](QWidget* Parent) -> QWidget* {
+                            auto* Label = new TJXDBLabel(Parent);
+                            Label->SetDesigning(true);
+                            return Label;
+                        }}},
         {"TJXPanel", Make<TJXPanel>("lib/jximports/controls/JXLabel.h", {185, 41})},
         {"TJXStaticText", Make<TJXStaticText>("lib/jximports/controls/JXLabel.h", {65, 17})},
         {"TJXEdgedPanel", Make<TJXEdgedPanel>("lib/jximports/controls/JXPanels.h", {185, 41})},
@@ -210,6 +244,22 @@ const QHash<QString, TFactory>& Factories()
         {"TJXOutlookBar", Make<TJXOutlookBar>("lib/jximports/controls/JXOutlookBar.h", {100, 250})},
         {"TJXTabBar", Make<TJXTabBar>("lib/jximports/controls/JXTabBar.h", {320, 25})},
         {"TJXRichEdit", Make<TJXRichEdit>("lib/jximports/controls/JXRichEdit.h", {185, 89})},
+        {"TJXButtonEdit", Make<TJXButtonEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
+        {"TJXDBButtonEdit", Make<TJXDBButtonEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
+        {"TJXPathEdit", Make<TJXPathEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
+        {"TJXUpDown", Make<TJXUpDown>("lib/jximports/controls/JXUpDown.h", {17, 25})},
+        {"TJXFloatEdit", Make<TJXFloatEdit>("lib/jximports/controls/JXFloatEdit.h", {121, 21})},
+        {"TJXSpinEdit", Make<TJXSpinEdit>("lib/jximports/controls/JXFloatEdit.h", {121, 21})},
+        {"TJXDateEdit", Make<TJXDateEdit>("lib/jximports/controls/JXFloatEdit.h", {121, 21})},
+        {"TJXDBFloatEdit", Make<TJXDBFloatEdit>("lib/jximports/controls/JXFloatEdit.h", {121, 21})},
+        {"TJXComboBox", Make<TJXComboBox>("lib/jximports/controls/JXCombos.h", {145, 21})},
+        {"TJXDBComboBox", Make<TJXDBComboBox>("lib/jximports/controls/JXCombos.h", {145, 21})},
+        {"TJXColorCombo", Make<TJXColorCombo>("lib/jximports/controls/JXColorCombo.h", {145, 22})},
+        {"TJXColorList", Make<TJXColorList>("lib/jximports/controls/JXColorCombo.h", {145, 97})},
+        {"TJXComboColor", Make<TJXComboColor>("lib/jximports/controls/JXComboColor.h", {145, 21})},
+        {"TJXCheckList", Make<TJXCheckList>("lib/jximports/controls/JXCheckList.h", {121, 97})},
+        {"TJXKalender", Make<TJXKalender>("lib/jximports/controls/JXKalender.h", {320, 180})},
+        {"TJXShowHotKey", Make<TJXShowHotKey>("lib/jximports/controls/JXHotKey.h", {150, 21})},
     };
     return F;
 }
@@ -262,6 +312,7 @@ QStringList ComponentVerbs(const QString& ClassName)
         {"TJXButton", {GlyphsEdit}},
         {"TJXStatusBar", {PanelsEdit}},
         {"TJXOutlookBar", {AddGroup, AddEntry, OpenGroup}},
+        {"TJXDateEdit", {DateValue, DateValueMin, DateValueMax}},
     };
     return V.value(ClassName);
 }

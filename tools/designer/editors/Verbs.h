@@ -21,6 +21,9 @@ inline const QString PanelsEdit = QStringLiteral("&Panels bearbeiten ...");
 inline const QString AddGroup = QStringLiteral("Gruppe hinzufügen ...");
 inline const QString AddEntry = QStringLiteral("Eintrag hinzufügen ...");
 inline const QString OpenGroup = QStringLiteral("Öffnen ...");
+inline const QString DateValue = QStringLiteral("Value ...");
+inline const QString DateValueMin = QStringLiteral("ValueMin ...");
+inline const QString DateValueMax = QStringLiteral("ValueMax ...");
 inline const QString SearchSample = QStringLiteral("&Dialogmuster");
 
 }  // namespace DesignTime::Verbs

@@ -78,6 +78,33 @@ TEST(TJXCheckBox, SpaceClicksOnlyWhenItWentDownOnTheBox)
     EXPECT_TRUE(F.Box->GetChecked());
 }
 
+TEST(TJXCheckBox, KeyEventsReachTheirHandlersAndADroppedSpaceDoesNotClick)
+{
+    Form F;
+    QStringList Seen;
+    bool DropSpace = false;
+    F.Box->OnKeyDown = [&](QObject* Sender, int& Key, TShiftState Shift) {
+        EXPECT_EQ(Sender, F.Box);
+        Seen << QStringLiteral("down %1%2").arg(Key).arg(Shift.testFlag(ssShift) ? "+Shift" : "");
+        if (DropSpace && Key == Qt::Key_Space)
+            Key = 0;
+    };
+    F.Box->OnKeyPress = [&](QObject*, QChar& Key) { Seen << QStringLiteral("press ") + Key; };
+    F.Box->OnKeyUp = [&](QObject*, int& Key, TShiftState) { Seen << QStringLiteral("up %1").arg(Key); };
+    // Shift+A as a keyboard sends it: the Shift key goes down and up around
+    // the letter, and each key reaches the handlers, as on the old platform.
+    QTest::keyClick(F.Box, 'A', Qt::ShiftModifier);
+    EXPECT_EQ(Seen, (QStringList{QStringLiteral("down %1+Shift").arg(int(Qt::Key_Shift)),
+                                 QStringLiteral("down %1+Shift").arg(int(Qt::Key_A)), QStringLiteral("press A"),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_A)),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_Shift))}));
+    QTest::keyClick(F.Box, Qt::Key_Space);
+    EXPECT_EQ(F.Box->CheckState(), cbChecked);
+    DropSpace = true;
+    QTest::keyClick(F.Box, Qt::Key_Space);
+    EXPECT_EQ(F.Box->CheckState(), cbChecked) << "a space dropped on its way down clicks nothing";
+}
+
 TEST(TJXCheckBox, GrayedWithoutAllowGrayedRaisesAndKeepsTheState)
 {
     TJXCheckBox Box;
@@ -118,6 +145,7 @@ TEST(TJXCheckBox, ALongCaptionLosesCharactersAtTheEndOrTheStart)
 {
     TJXCheckBox Box;
     Box.setFont(PinnedFont());
+    Box.resize(100, 17);  // as a form sets it: the box keeps its size
     const QString Text = QStringLiteral("Abrechnung der Leistungen");
     Box.SetCaption(Text);
     const QFontMetrics FM(PinnedFont());

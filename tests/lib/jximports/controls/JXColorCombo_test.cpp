@@ -6,6 +6,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,13 +66,13 @@ TEST(ColorItems, NamesAndValuesAreReadFromTheLines)
     EXPECT_EQ(IndexOfColorName(Items, QStringLiteral("keine")), 2);
 }
 
-TEST(TJXColorCombo, AnEmptyListGetsTheStandardColoursWhenFirstShownAndAFilledOneKeepsItsLines)
+TEST(TJXColorCombo, GetsTheStandardColoursWhenMadeAndAFilledListKeepsItsLines)
 {
     Board B;
     auto* Empty = new TJXColorCombo(&B.W);
     auto* Filled = new TJXColorCombo(&B.W);
     Filled->SetItems({QStringLiteral("Zahnweiß=15790320"), QStringLiteral("Gold=3381759")});
-    EXPECT_EQ(Empty->count(), 0);
+    EXPECT_EQ(Empty->Items(), DefaultColorItems());
     EXPECT_EQ(Empty->DropDownCount(), 9);
     B.W.show();
     EXPECT_EQ(Empty->Items(), DefaultColorItems());
@@ -107,6 +108,40 @@ TEST(TJXColorCombo, AnIndexSetBeforeTheWindowIsAppliedWhenItIsMade)
     EXPECT_EQ(C->ItemIndex(), 12);
     B.W.show();
     EXPECT_EQ(C->SelColorName(), QStringLiteral("Blau"));
+}
+
+// A colour chosen before the first show was lost: the items only came then.
+TEST(ColorPickers, AColourChosenBeforeTheFirstShowIsKept)
+{
+    Board B;
+    auto* Combo = new TJXColorCombo(&B.W);
+    Combo->SetSelColorName(QStringLiteral("Ocker"));
+    auto* ByValue = new TJXColorCombo(&B.W);
+    ByValue->SetSelColor(255);
+    auto* List = new TJXColorList(&B.W);
+    List->SetSelColorName(QStringLiteral("Grau"));
+    auto* Picker = new TJXComboColor(&B.W);
+    Picker->SetSelColorName(QStringLiteral("Dunkelgrün"));
+    B.W.show();
+    EXPECT_EQ(Combo->SelColorName(), QStringLiteral("Ocker"));
+    EXPECT_EQ(Combo->SelColor(), 32896);
+    EXPECT_EQ(ByValue->SelColorName(), QStringLiteral("Rot"));
+    EXPECT_EQ(List->SelColorName(), QStringLiteral("Grau"));
+    EXPECT_EQ(Picker->text(), QStringLiteral("Dunkelgrün"));
+    EXPECT_EQ(Picker->SelColor(), 32768);
+}
+
+TEST(TJXColorCombo, TheOpenListShowsNineRows)
+{
+    Board B;
+    auto* C = new TJXColorCombo(&B.W);
+    B.W.resize(200, 400);
+    B.W.show();
+    C->showPopup();
+    QAbstractItemView* View = C->view();
+    const int Rows = View->viewport()->height() / View->sizeHintForRow(0);
+    C->hidePopup();
+    EXPECT_EQ(Rows, 9);
 }
 
 TEST(TJXColorList, RowCountFitsTheHeightToTheRowsAndTheBorder)

@@ -110,7 +110,8 @@ TEST_F(LookupList, HeightTakesRowCountRowsAndTheBorder)
     List->SetDataField(QStringLiteral("Name"));
     Form.show();
     List->SetRowCount(5);
-    const int H = List->fontMetrics().height();
+    const int H = List->RowHeight();  // a line with room for the marks of "Ö"
+    EXPECT_GE(H, List->fontMetrics().height());
     EXPECT_EQ(List->height(), 5 * H + 4);
     List->SetCtl3D(false);
     EXPECT_EQ(List->height(), 5 * H + 2);

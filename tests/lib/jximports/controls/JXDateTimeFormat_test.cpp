@@ -6,7 +6,10 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +31,8 @@ protected:
 TEST_F(Chooser, TheDialogStartsWithItsControlsAndTheDefaultSettings)
 {
     TfrmJXDTFEditor D;
-    EXPECT_EQ(D.size(), QSize(599, 237));
+    EXPECT_GE(D.width(), 599);
+    EXPECT_GE(D.height(), 237);
     EXPECT_EQ(D.windowTitle(), QStringLiteral("Datum / Uhrzeit wählen"));
     EXPECT_EQ(D.GetFormat(), Default);
     EXPECT_EQ(D.pnlPreview->Caption(), QStringLiteral("Freitag, den 03.03.2000, um 3:03:03 Uhr"));
@@ -192,22 +196,61 @@ TEST_F(Chooser, PanelsAndButtonsFollowTheOptions)
 {
     TfrmJXDTFEditor D;
     D.SetOptions(TJXDTFOptions(opShowDate | opShowTime));
-    EXPECT_EQ(D.size(), QSize(607 - 8, 264 - 27));
-    EXPECT_EQ(D.pnlTime->pos(), QPoint(304, 7));
-    EXPECT_EQ(D.pnlButtons->pos(), QPoint(304, 207));
-    EXPECT_EQ(D.btnOK->x(), 100);
-    EXPECT_EQ(D.btnCancel->x(), 200);
+    EXPECT_GE(D.width(), 607 - 8);
+    EXPECT_GE(D.height(), 264 - 27);
+    EXPECT_GT(D.pnlTime->x(), D.pnlDate->geometry().right());
+    EXPECT_EQ(D.pnlTime->y(), D.pnlDate->y());
+    EXPECT_EQ(D.pnlButtons->x(), D.pnlTime->x());
+    EXPECT_GT(D.pnlButtons->y(), D.pnlTime->geometry().bottom());
     EXPECT_TRUE(D.btnHelp->isHidden());
+    EXPECT_LT(D.btnOK->geometry().right(), D.btnCancel->x());
 
     D.SetOptions(TJXDTFOptions(opShowTime | opShowHelp));
-    EXPECT_EQ(D.size(), QSize(310 - 8, 298 - 27));
+    EXPECT_GE(D.width(), 310 - 8);
+    EXPECT_LT(D.width(), 599);
     EXPECT_TRUE(D.pnlDate->isHidden());
-    EXPECT_EQ(D.pnlTime->pos(), QPoint(7, 7));
-    EXPECT_EQ(D.pnlButtons->pos(), QPoint(7, 241));
+    EXPECT_EQ(D.pnlTime->pos(), D.pnlDate->pos());
+    EXPECT_EQ(D.pnlButtons->x(), D.pnlTime->x());
+    EXPECT_GT(D.pnlButtons->y(), D.pnlPreview->geometry().bottom());
     EXPECT_FALSE(D.btnHelp->isHidden());
-    EXPECT_EQ(D.btnOK->x(), 0);
-    EXPECT_EQ(D.btnCancel->x(), 100);
-    EXPECT_EQ(D.btnHelp->x(), 200);
+    EXPECT_LT(D.btnOK->geometry().right(), D.btnCancel->x());
+    EXPECT_LT(D.btnCancel->geometry().right(), D.btnHelp->x());
+}
+
+// The fixed 599 x 237 layout ran the radio texts into each other and cut
+// "Trennzeichen" in the platform's font.
+TEST_F(Chooser, EveryTextShowsWholeInBothLayouts)
+{
+    for (TJXDTFOptions Options : {TJXDTFOptions(opShowDate | opShowTime | opShowHelp), TJXDTFOptions(opShowDate),
+                                  TJXDTFOptions(opShowTime | opShowHelp)}) {
+        TfrmJXDTFEditor D;
+        D.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        D.SetOptions(Options);
+        D.show();
+        for (QWidget* Panel : {static_cast<QWidget*>(D.pnlDate), static_cast<QWidget*>(D.pnlTime),
+                               static_cast<QWidget*>(D.pnlButtons)}) {
+            if (Panel->isHidden())
+                continue;
+            EXPECT_TRUE(D.rect().contains(Panel->geometry())) << Panel->objectName().toStdString();
+            QList<QWidget*> Texts;
+            for (QWidget* W : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!W->isHidden())
+                    Texts << W;
+            for (QWidget* W : Texts) {
+                const QString Name = qobject_cast<QAbstractButton*>(W)   ? qobject_cast<QAbstractButton*>(W)->text()
+                                     : qobject_cast<QLabel*>(W)          ? qobject_cast<QLabel*>(W)->text()
+                                                                         : QStringLiteral("edit");
+                SCOPED_TRACE(Name.toStdString());
+                EXPECT_GE(W->width(), W->sizeHint().width());
+                EXPECT_TRUE(Panel->rect().contains(W->geometry()));
+                for (QWidget* Other : Texts)
+                    if (Other != W)
+                        EXPECT_FALSE(W->geometry().intersects(Other->geometry()));
+            }
+        }
+        const QFontMetrics M(D.pnlPreview->font());
+        EXPECT_GE(D.pnlPreview->width(), M.horizontalAdvance(D.pnlPreview->Caption()));
+    }
 }
 
 TEST_F(Chooser, ExecuteFormatsNowOnOkAndGivesNothingOnCancel)
@@ -256,9 +299,9 @@ TEST_F(Chooser, ReviewPicturesWithBothPanelsAndWithOne)
     D.SetFormat(QStringLiteral("+U1L224, den |.|.|+U3122+AM|PM|, um | Uhr|:|:|"));
     D.SetOptions(TJXDTFOptions(opShowDate | opShowTime | opShowHelp));
     D.show();
-    RenderCheck::SaveForReview(RenderCheck::Render(D), QStringLiteral("datetimeformat_both"));
+    std::printf("%s\n", qPrintable(RenderCheck::SaveForReview(RenderCheck::Render(D), QStringLiteral("datetimeformat_both"))));
     D.SetOptions(TJXDTFOptions(opShowDate));
-    RenderCheck::SaveForReview(RenderCheck::Render(D), QStringLiteral("datetimeformat_date"));
+    std::printf("%s\n", qPrintable(RenderCheck::SaveForReview(RenderCheck::Render(D), QStringLiteral("datetimeformat_date"))));
     EXPECT_EQ(D.pnlPreview->Caption(), QStringLiteral("Freitag, den 03.03.2000, um 3:03:03 Uhr"));
 }
 

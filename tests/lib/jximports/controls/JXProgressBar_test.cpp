@@ -165,15 +165,52 @@ TEST(TJXProgressBar, ShowPercentDrawsTheTextOverTheBar)
     auto* Bar = new TJXProgressBar(&Form);
     Form.resize(Bar->size());
     Bar->SetShowPercent(true);
-    const QImage Empty = Render(Form);
+    Render(Form);
     EXPECT_EQ(Bar->Caption(), QStringLiteral("0%"));
-    EXPECT_GT(Count(Empty, QRect(100, 2, 50, 13), White), 0);
     Bar->SetPosition(40);
     Render(Form);
     EXPECT_EQ(Bar->Caption(), QStringLiteral("40%"));
 
     Bar->SetShowPercent(false);
     EXPECT_EQ(Count(Render(Form), Form.rect(), White), 0);
+}
+
+// The white text vanished on the light empty part of the bar: each part of
+// the text now stands out from what lies behind it.
+TEST(TJXProgressBar, ThePercentTextContrastsWithThePartOfTheBarBehindIt)
+{
+    struct Case {
+        const char* Row;
+        int Position;
+        bool DarkText, WhiteText;
+    };
+    const Case Cases[] = {
+        {"empty: dark on the light face", 0, true, false},
+        {"full: white on the navy segments", 100, false, true},
+        {"half: both", 50, true, true},
+    };
+    const QColor Navy(0, 0, 128);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        QWidget Form;
+        Pin(Form);
+        auto* Bar = new TJXProgressBar(&Form);
+        Form.resize(Bar->size());
+        Bar->SetShowPercent(true);
+        Bar->SetPosition(C.Position);
+        const QImage I = Render(Form);
+        const QRect Text(95, 2, 60, 13);
+        int Dark = 0, Light = 0;
+        for (int Y = Text.top(); Y <= Text.bottom(); ++Y)
+            for (int X = Text.left(); X <= Text.right(); ++X) {
+                const QColor P = At(I, X, Y);
+                Dark += P == QColor(0, 0, 0);
+                Light += P == White;
+            }
+        EXPECT_EQ(Dark > 0, C.DarkText);
+        EXPECT_EQ(Light > 0, C.WhiteText);
+        SaveForReview(I, QStringLiteral("JXProgressBar_percent_%1").arg(C.Position));
+    }
 }
 
 // A loop that sets Position must see the bar without returning to the event

@@ -523,6 +523,31 @@ TEST_F(StatusBar, TheDisplayNameIsTheStyleWithTheTextInBrackets)
     EXPECT_EQ(P->GetDisplayName(), QStringLiteral("ValInteger (5)"));
 }
 
+// White gauge text on the light unlit part could not be read.
+TEST_F(StatusBar, TheGaugeTextContrastsWithThePartBehindIt)
+{
+    TJXSBPanel* P = Add(psGaugePercentText, 400);
+    P->SetGaugeColor(clNavy);
+    P->SetFontColor(clWhite);
+    P->SetTextAlignment(taCenter);
+    Bar->SetSizeGrip(false);
+    const QColor Black(0, 0, 0), White(255, 255, 255);
+    struct Case {
+        const char* Row;
+        const char* Percent;
+        bool Dark, Light;
+    };
+    for (const Case& C : {Case{"unlit under the text", "10", true, false}, Case{"lit under the text", "90", false, true}}) {
+        SCOPED_TRACE(C.Row);
+        P->SetText(QString::fromLatin1(C.Percent));
+        const QImage Image = Render(*Bar);
+        const QRect Text(150, 3, 100, 14);
+        EXPECT_EQ(Count(Image, Text, Black) > 0, C.Dark);
+        EXPECT_EQ(Count(Image, Text, White) > 0, C.Light);
+        SaveForReview(Image, QStringLiteral("JXStatusBar_gauge_%1").arg(QLatin1String(C.Percent)));
+    }
+}
+
 TEST_F(StatusBar, GaugeBarsLightTheirSegmentsInGaugeColor)
 {
     TJXSBPanel* P = Add(psGaugeBar, 400);

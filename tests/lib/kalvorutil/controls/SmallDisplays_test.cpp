@@ -4,6 +4,7 @@
 #include "lib/kalvorutil/controls/StartBox.h"
 #include "lib/kalvorutil/controls/W95Meter.h"
 
+#include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
@@ -181,4 +182,56 @@ TEST(TdlgStartBox, ShowsTheApplicationAndClosesOnTheTimer)
     Box.show();
     Box.Timer1Timer();
     EXPECT_FALSE(Box.isVisible());
+}
+
+// ---- data-aware 3-D label ----------------------------------------------------------
+
+namespace {
+
+class DBLabel3D : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Labor"), ftString, 20);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(QStringLiteral("LABOR.DB"), F, I);
+        Table = OpenTable(QStringLiteral("LABOR"));
+        Table->AppendRecord({1, QStringLiteral("Zahntechnik Süd")});
+        Table->AppendRecord({2, QStringLiteral("Dentallabor Nord")});
+        Table->First();
+        Source.SetDataSet(Table.get());
+    }
+    void TearDown() override
+    {
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        EngineFixture::TearDown();
+    }
+
+    std::unique_ptr<TTable> Table;
+    TDataSource Source;
+};
+
+}  // namespace
+
+TEST_F(DBLabel3D, TheCaptionIsTheFieldsTextOrEmptyWithoutField)
+{
+    TDBLabel3D Label;
+    Pin(Label);
+    Label.SetCaption(QStringLiteral("vorher"));
+    Label.SetDataSource(&Source);
+    EXPECT_EQ(Label.Caption(), QString());
+    Label.SetDataField(QStringLiteral("Labor"));
+    EXPECT_EQ(Label.Caption(), QStringLiteral("Zahntechnik Süd"));
+    EXPECT_EQ(Label.TextStyle(), tsLowered);
+    const int Before = Label.width();
+    Table->Next();
+    EXPECT_EQ(Label.Caption(), QStringLiteral("Dentallabor Nord"));
+    EXPECT_NE(Label.width(), Before);  // auto size follows the text
+    Table->Close();
+    EXPECT_EQ(Label.Caption(), QString());
 }

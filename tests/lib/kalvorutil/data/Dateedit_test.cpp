@@ -8,7 +8,10 @@
 #include "platform/os/Format.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RenderCheck.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -45,11 +48,35 @@ TEST_F(DateEditTest, AMonthFirstShortFormatWritesTheMonthFirst)
     EXPECT_EQ(Read, EncodeDate(2026, 12, 24));
 }
 
-TEST_F(DateEditTest, ADigitTypedIntoAnEmptyEditPutsInTodayFirst)
+// Typing used to insert before today's date ("105.03.2026"), which then was no date.
+TEST_F(DateEditTest, DigitsTypedIntoAnEmptyEditStartADateOverToday)
 {
+    struct Case {
+        const char* Row;
+        const char* Keys;
+        const char* Text;
+        TDateTime Date;
+    };
+    const Case Cases[] = {
+        {"one digit", "1", "15.03.2026", EncodeDate(2026, 3, 15)},
+        {"day and month", "2412", "24.12.2026", EncodeDate(2026, 12, 24)},
+        {"a whole date", "01042027", "01.04.2027", EncodeDate(2027, 4, 1)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TDateEdit Edit;
+        QTest::keyClicks(&Edit, QString::fromLatin1(C.Keys));
+        EXPECT_EQ(Edit.text(), QString::fromLatin1(C.Text));
+        Edit.DoExit();
+        EXPECT_EQ(Edit.Date(), C.Date);
+        EXPECT_TRUE(MsgLog().isEmpty()) << "no \"ungültiges Datum\"";
+    }
+    // A text that is no whole date still takes digits as typed.
     TDateEdit Edit;
-    QTest::keyClick(&Edit, Qt::Key_1);
-    EXPECT_EQ(Edit.text(), QStringLiteral("105.03.2026")) << "today's date, then the digit at the caret";
+    Edit.setText(QStringLiteral("1.4."));
+    Edit.setCursorPosition(4);
+    QTest::keyClicks(&Edit, QStringLiteral("26"));
+    EXPECT_EQ(Edit.text(), QStringLiteral("1.4.26"));
 }
 
 TEST_F(DateEditTest, LeavingWithAnInvalidDateWarnsAndKeepsTheFocus)
@@ -214,10 +241,37 @@ TEST_F(CalPop, AReleaseAfterDraggingOverDayFifteenPicksIt)
 TEST_F(CalPop, TheArrowButtonsStepAMonth)
 {
     auto P = PopupOn(2026, 12, 10);
-    QTest::mousePress(P.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, P->PriorButtonRect().center());
     EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 11, 10));
-    QTest::mousePress(P.get(), Qt::LeftButton, {}, QPoint(21 * P->CW() - 4, 10));
+    QTest::mousePress(P.get(), Qt::LeftButton, {}, P->NextButtonRect().center());
     EXPECT_EQ(P->ShownDate(), EncodeDate(2026, 12, 10));
+}
+
+// The month buttons were 18 pixels whatever the font and covered "So" and
+// "Sa"; the header touched them and the font was 6 points.
+TEST_F(CalPop, ButtonsHeaderAndDayNamesKeepApartInAReadableFont)
+{
+    QWidget Form;
+    RenderCheck::Pin(Form);
+    Form.resize(200, 40);
+    auto* Owner = new TDateEdit(&Form);
+    Owner->SetDate(EncodeDate(2026, 9, 24));
+    TfrmCalPop P(*Owner);
+    EXPECT_GE(QFontInfo(P.font()).pixelSize(), 12);
+    const QRect DayNames(4, P.CH() + 2, 21 * P.CW(), P.CH());
+    for (const QRect& Button : {P.PriorButtonRect(), P.NextButtonRect()}) {
+        EXPECT_FALSE(Button.intersects(DayNames));
+        EXPECT_FALSE(Button.intersects(P.HeaderRect()));
+        EXPECT_EQ(Button.width(), Button.height());
+    }
+    QFont Bold = P.font();
+    Bold.setBold(true);
+    EXPECT_LE(QFontMetrics(Bold).horizontalAdvance(P.HeaderText()), P.HeaderRect().width());
+    EXPECT_LE(P.NextButtonRect().right(), P.width() - 4);
+    // A day name fits its column.
+    EXPECT_LE(QFontMetrics(P.font()).horizontalAdvance(QStringLiteral("Mi")), 3 * P.CW());
+    const QImage Shot = P.grab().toImage();
+    std::printf("%s\n", qPrintable(RenderCheck::SaveForReview(Shot, QStringLiteral("CalPop_September"))));
 }
 
 class DBDateEdit : public DataControlsFixture {};

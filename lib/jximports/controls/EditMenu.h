@@ -1,0 +1,19 @@
+#pragma once
+// The line edit's own context menu pastes the clipboard straight into the
+// text, past the key filter of the library's edits. They show the same menu
+// with its paste entry running their own paste routine instead.
+#include <functional>
+
+class QAction;
+class QContextMenuEvent;
+class QLineEdit;
+class QMenu;
+
+// The paste entry of a line edit's standard menu. The toolkit names its
+// entries only in later versions, so the entry is known by its caption too.
+bool IsPasteAction(const QAction& Action);
+
+// The edit's standard menu whose paste entry calls Paste; owned by the caller.
+QMenu* FilteredEditMenu(QLineEdit& Edit, const std::function<void()>& Paste);
+// Shows that menu at the event's position.
+void ExecFilteredEditMenu(QLineEdit& Edit, QContextMenuEvent* Event, const std::function<void()>& Paste);
