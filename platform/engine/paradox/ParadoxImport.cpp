@@ -345,7 +345,13 @@ QString BlockChainFault(const QString& FileName)
     // deciphers with a second key that is set without that mark, so every
     // key it may use has to give the same sound chain.
     const uint32_t First = Le32(P + 0x25);
-    const uint32_t Second = P[0x39] >= 5 ? Le32(P + 0x5C) : 0;
+    const bool HasSecondPart = P[0x39] >= 5;
+    // Headers older than level 4 end before the second key field, so the
+    // mark points at nothing; pxlib then deciphers with a key it never read
+    // from the file, and follows whatever chain that gives without end.
+    if (First == 0xFF00FF00u && !HasSecondPart)
+        return QStringLiteral("die Dateiversion %1 passt nicht zum Kopf").arg(P[0x39]);
+    const uint32_t Second = HasSecondPart ? Le32(P + 0x5C) : 0;
     std::vector<uint32_t> Keys{First == 0xFF00FF00u ? Second : First};
     if (Second != 0 && Second != Keys.front())
         Keys.push_back(Second);

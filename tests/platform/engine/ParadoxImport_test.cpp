@@ -82,8 +82,9 @@ protected:
 };
 
 // A 4 KB table with its cipher key bytes changed kept pxlib reading its
-// block chain for ever.
-TEST_F(ParadoxImport, DISABLED_EveryChangedHeaderByteIsReadOrRefusedWithoutHanging)
+// block chain for ever, and so did one whose version byte was lowered to a
+// level without the second key field.
+TEST_F(ParadoxImport, EveryChangedHeaderByteIsReadOrRefusedWithoutHanging)
 {
     const QString File = Path(QStringLiteral("KOPF.DB"));
     TParadoxFixture Small = FourBlocks();
@@ -141,6 +142,9 @@ TEST_F(ParadoxImport, ADamagedBlockChainIsRefusedWithTheFileAndTheReasonAndLeftA
          QStringLiteral("die Datei ist unvollständig")},
         {"a block's last record lies past its end", [&](QByteArray& F) { Put16(F, Block(2) + 4, 60 * 34); },
          QStringLiteral("der Datenblock 2 ist beschädigt")},
+        {"the version byte names a level whose header has no second key field",
+         [](QByteArray& F) { F[0x39] = 3; },
+         QStringLiteral("die Dateiversion 3 passt nicht zum Kopf")},
         {"the header names a cipher key the table was not written with",
          [](QByteArray& F) { F[0x26] = 1; },
          QString()},
