@@ -214,6 +214,10 @@ void TfrmGzs::LeistenBauen()
     };
     for (const auto& [Punkt, Handler] : Punkte) {
         QAction* Aktion = Punkt->Caption == QLatin1String("-") ? puZahn->addSeparator() : puZahn->addAction(Punkt->Caption);
+        // The display options show their state as a check mark.
+        Aktion->setCheckable(Punkt == &M.cmGeschiebeausblenden || Punkt == &M.cmNurPrimaer ||
+                             Punkt == &M.cmProthetikfreistellen || Punkt == &M.cmPrOhneZK ||
+                             Punkt == &M.cmBefundaufPlanunganzeigen);
         if (Handler)
             connect(Aktion, &QAction::triggered, this, Handler);
         ZahnMenuePunkte.emplace_back(Aktion, Punkt);
