@@ -287,8 +287,11 @@ QStringList AbgeschnitteneTexte(QWidget& Wurzel)
             Text = G->title();
             Braucht = QSize(G->fontMetrics().horizontalAdvance(Text) + 12, 0);
         } else if (auto* S = dynamic_cast<TSpeedButton*>(W); S && !S->Caption().isEmpty()) {
+            // The caption beside the glyph, inside the button's frame.
             Text = S->Caption();
-            Braucht = QSize(S->fontMetrics().horizontalAdvance(QString(Text).remove(QLatin1Char('&'))) + 4,
+            const QRect Beschriftung = S->CaptionRect();
+            Braucht = QSize(S->width() + std::max(0, 2 - Beschriftung.left()) +
+                                std::max(0, Beschriftung.right() - (S->width() - 3)),
                             S->fontMetrics().height());
         } else {
             continue;
@@ -356,6 +359,7 @@ TEST_F(PlanPlanungTest, TheCostedPlanAt1600x1000ShowsItsJawPlansAmountsAndEveryC
     QCoreApplication::processEvents();
     const QStringList Gruppen = AbgeschnitteneTexte(F);
     EXPECT_TRUE(Gruppen.isEmpty()) << Gruppen.join(QLatin1Char('\n')).toStdString();
+    RenderCheck::SaveForReview(F.grab().toImage(), QStringLiteral("plan_screen_1600x1000_groups"));
     // A crown on 16 as the user places it: group, symbol, tooth.
     F.tbGruppePhoto->GetBtn(0)->Click();
     F.Anwenden();
