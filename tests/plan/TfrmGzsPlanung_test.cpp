@@ -477,3 +477,41 @@ TEST_F(PlanPlanungTest, TheToothMenusDisplayOptionsShowTheirStateAsACheckMarkTha
 }
 
 }  // namespace
+
+namespace {
+
+// On a desktop the chart was once seen with roots only behind an open
+// window; the print choice is the window most often opened over it.
+TEST_F(PlanPlanungTest, TheChartKeepsItsCrownsWhileThePrintChoiceIsOpenOverIt)
+{
+    TfrmGzs& F = Zeigen(1600, 1000);
+    AppendFormBooking(QStringLiteral("Muster, Erika"), QStringLiteral("Krone"));
+    F.Aktivieren();
+    QCoreApplication::processEvents();
+    const QImage OhneKrone = F.ZahnSchemaPhoto->grab().toImage();
+    AddPlan(16, 10, 101);
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    F.Anwenden();
+    QCoreApplication::processEvents();
+    const QImage Vorher = F.ZahnSchemaPhoto->grab().toImage();
+    ASSERT_FALSE(Vorher == OhneKrone);
+    QImage Waehrend;
+    QStringList Fenster;
+    QTimer::singleShot(100, [&] {
+        QCoreApplication::processEvents();
+        Waehrend = F.ZahnSchemaPhoto->grab().toImage();
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (W != &F && W->isVisible())
+                if (auto* D = qobject_cast<QDialog*>(W)) {
+                    Fenster << QString::fromLatin1(D->metaObject()->className());
+                    D->reject();
+                }
+    });
+    F.btnDrucken->click();
+    EXPECT_FALSE(Fenster.isEmpty());
+    EXPECT_TRUE(Waehrend == Vorher) << Fenster.join(QLatin1Char(' ')).toStdString();
+    const QImage Danach = F.ZahnSchemaPhoto->grab().toImage();
+    EXPECT_TRUE(Danach == Vorher);
+}
+
+}  // namespace
