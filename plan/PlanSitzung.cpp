@@ -145,6 +145,7 @@ void TPlanSitzung::Erstellen()
     DatenordnerErgaenzen(Settings.DatenPfad, WerksdatenOrdner());
     UndoLeeren();
     Anzeige.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
+    puZahn.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
     ProthetikFreistellen = false;
     puZahn.cmPrOhneZK.Checked = Settings.PrOhneZK;
     Anzeige.Sanduhr = true;
@@ -382,6 +383,7 @@ void TPlanSitzung::ErsteAktivierung()
     LeistenVorbereiten();
 
     Anzeige.cmGeschiebeausblenden.Checked = !GeschiebeAusblenden;
+    puZahn.cmGeschiebeausblenden.Checked = !GeschiebeAusblenden;
     for (TControlZustand* C : {&Anzeige.cmZKPlanung, &Anzeige.cmZKBefund, &Anzeige.cmGruppeBearbeiten,
                                &Anzeige.cmToolsBearbeiten})
         C->Enabled = true;

@@ -366,6 +366,7 @@ void TPlanSitzung::cmBefundaufPlanunganzeigenClick()
 {
     Settings.BefundAufPlanungAnzeigen = !Settings.BefundAufPlanungAnzeigen;
     Anzeige.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
+    puZahn.cmBefundaufPlanunganzeigen.Checked = Settings.BefundAufPlanungAnzeigen;
     ZahnschemaNeuZeichnen();
 }
 

@@ -244,6 +244,10 @@ void TfrmGzs::BuildControls()
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
+    // The chart's size follows the window's size class; a minimum taken from
+    // the large chart would keep the window from ever reaching the smaller
+    // classes.
+    Layout->setSizeConstraint(QLayout::SetNoConstraint);
     Layout->addLayout(Panel19);
     Layout->addWidget(PageControl1, 1);
     Layout->addWidget(StatusBar1);

@@ -60,7 +60,7 @@ QLineEdit* Betrag(QWidget* Parent, const char* Name, int X, int Y, TDataSource& 
 void TfrmGzs::KopfBauen()
 {
     TPlanAnzeige& A = Sitzung->Anzeige;
-    const int Links = 4, Feld = 72, Rechts = 170;
+    const int Links = 4, Feld = 72, Rechts = 200;
     A.luLabor.Top = 8;
     A.lblKunde.Top = 12;
     A.edPraxis.Top = 88;
@@ -111,14 +111,19 @@ void TfrmGzs::KopfBauen()
         *Z.L = Beschriftung(gbBetraege, Z.Label, QString::fromUtf8(Z.Text), Links + 4, Z.Top + 3);
         *Z.E = Betrag(gbBetraege, Z.Edit, Rechts, Z.Top, Sitzung->dsSummen, Z.Feld, Z.Hinweis);
     }
+    // The choices between the captions and the amounts; the bonus classes
+    // ("20% Bonus") are their widest texts.
+    const int Auswahl = Rechts - 6 - (Links + 90);
     cbPraxis->setParent(gbBetraege);
-    cbPraxis->setGeometry(Links + 90, A.edPraxis.Top, 70, 21);
+    cbPraxis->setGeometry(Links + 90, A.edPraxis.Top, Auswahl, 21);
     cbKasse->setParent(gbBetraege);
-    cbKasse->setGeometry(Links + 90, A.edPraxis.Top + 24, 70, 21);
+    cbKasse->setGeometry(Links + 90, A.edPraxis.Top + 24, Auswahl, 21);
     cbBonus = Benannt(new QComboBox(gbBetraege), "cbBonus");
-    cbBonus->setGeometry(Links + 90, A.edPraxis.Top + 24, 70, 21);
+    cbBonus->setGeometry(Links + 90, A.edPraxis.Top + 24, Auswahl, 21);
     btnFestkosten = Benannt(new QPushButton(QStringLiteral("Festzuschuss"), gbBetraege), "btnFestkosten");
-    btnFestkosten->setGeometry(Links + 4, A.edPraxis.Top + 24, 84, 21);
+    // As wide as the room left of the bonus choice allows: its caption is
+    // the widest of the column.
+    btnFestkosten->setGeometry(Links + 2, A.edPraxis.Top + 24, 88, 21);
 
     gbKredit = Benannt(new QGroupBox(QStringLiteral("Finanzierung"), Panel1), "gbKredit");
     // The box's title takes its first line; the controls start under it.
@@ -166,6 +171,10 @@ void TfrmGzs::KopfBauen()
         Handle([this] { Sitzung->btnKreditClick(); });
         Anwenden();
     });
+    connect(btnFestkosten, &QPushButton::clicked, this, [this] {
+        Handle([this] { Sitzung->btnFestkostenClick(); });
+        Anwenden();
+    });
     gbAbrechnung = Benannt(new QGroupBox(Panel1), "gbAbrechnung");
     gbAbrechnung->setGeometry(310, 88, 66, 60);
     btnPreisspiegel = Benannt(new QPushButton(QStringLiteral("Preise"), Panel1), "btnPreisspiegel");
@@ -177,6 +186,7 @@ void TfrmGzs::KopfBauen()
     Panel4->setAutoFillBackground(true);
     auto* Titel = Beschriftung(Panel4, "lblBefundplanung", QStringLiteral("Befundplanung"), Links, 64);
     Titel->setFont(Fett);
+    Titel->adjustSize();  // the bold title is wider than the label made for the plain one
     Panel4->hide();
 
     KopfControls = {{Panel4, &A.Panel4},           {gbBetraege, &A.gbBetraege},   {gbKredit, &A.gbKredit},

@@ -154,9 +154,9 @@ void TfrmGzs::KopfSchalterBauen()
     }
     // The billing boxes in the billing group.
     chbLabor = Benannt(new QCheckBox(QStringLiteral("Labor"), gbAbrechnung), "chbLabor");
-    chbLabor->setGeometry(4, 10, 60, 21);
+    chbLabor->setGeometry(2, 10, 63, 21);
     chbPraxis = Benannt(new QCheckBox(QStringLiteral("Praxis"), gbAbrechnung), "chbPraxis");
-    chbPraxis->setGeometry(4, 34, 60, 21);
+    chbPraxis->setGeometry(2, 34, 63, 21);
 
     // The photo tab's speed buttons, one row below the lookups.
     struct Knopf {

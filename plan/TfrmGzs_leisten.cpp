@@ -5,6 +5,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "plan/TForm1.h"
 #include "plan/TdlgModelle.h"
@@ -71,6 +72,34 @@ void Uebertragen(TJXButtonBar& Bar, const TLeiste& L)
         if (TSpeedButton* B = Bar.GetBtn(quint16(i)); B && L.Knoepfe[size_t(i)].Down)
             B->SetDown(true);
     Bar.setVisible(L.Visible);
+}
+
+// The buttons' size and glyph are fixed, their captions come from the
+// catalogue: a caption too long for the room beside the glyph ("Anker-
+// Teleskope") gets a smaller font, never below 7 points, rather than running
+// over the button's edges.
+void BeschriftungenEinpassen(TJXButtonBar& Bar)
+{
+    auto Passt = [&Bar] {
+        for (int i = 0; i < Bar.ButtonOptions.Count(); ++i) {
+            const TSpeedButton* B = Bar.GetBtn(quint16(i));
+            if (!B || B->isHidden() || B->Caption().isEmpty())
+                continue;
+            const QRect R = B->CaptionRect();
+            if (R.left() < 2 || R.right() > B->width() - 3)
+                return false;
+        }
+        return true;
+    };
+    QFont Schrift = QApplication::font();
+    for (;;) {
+        for (int i = 0; i < Bar.ButtonOptions.Count(); ++i)
+            if (TSpeedButton* B = Bar.GetBtn(quint16(i)))
+                B->setFont(Schrift);
+        if (Passt() || Schrift.pointSizeF() <= 7)
+            return;
+        Schrift.setPointSizeF(Schrift.pointSizeF() - 0.5);
+    }
 }
 }  // namespace
 
@@ -214,6 +243,10 @@ void TfrmGzs::LeistenBauen()
     };
     for (const auto& [Punkt, Handler] : Punkte) {
         QAction* Aktion = Punkt->Caption == QLatin1String("-") ? puZahn->addSeparator() : puZahn->addAction(Punkt->Caption);
+        // The display options show their state as a check mark.
+        Aktion->setCheckable(Punkt == &M.cmGeschiebeausblenden || Punkt == &M.cmNurPrimaer ||
+                             Punkt == &M.cmProthetikfreistellen || Punkt == &M.cmPrOhneZK ||
+                             Punkt == &M.cmBefundaufPlanunganzeigen);
         if (Handler)
             connect(Aktion, &QAction::triggered, this, Handler);
         ZahnMenuePunkte.emplace_back(Aktion, Punkt);
@@ -253,6 +286,7 @@ void TfrmGzs::LeistenAnwenden()
 {
     TPlanSitzung& S = *Sitzung;
     Uebertragen(*tbGruppePhoto, S.tbGruppePhoto);
+    BeschriftungenEinpassen(*tbGruppePhoto);
     Uebertragen(*tbJumboPhoto, S.tbJumboPhoto);
     Uebertragen(*tbBefund1, S.tbBefund1);
     Uebertragen(*tbBefund2, S.tbBefund2);

@@ -178,7 +178,7 @@ void TfrmGzs::SchemaSpalteAnordnen()
     }
     chbRendered->setGeometry(X + 2, Hoehe + 2, std::max(0, Breite - X - 2), Knopf);
     // Under the buttons, which are higher than the box's 17 pixels.
-    chbKPREF->setGeometry(0, Hoehe + 2 + Knopf + 2, Breite, 17);
+    chbKPREF->setGeometry(0, Hoehe + 2 + Knopf + 2, Breite, std::max(17, chbKPREF->sizeHint().height()));
     Panel8->setGeometry(0, Hoehe, pnlSchema->width(), std::max(0, pnlSchema->height() - Hoehe));
 }
 

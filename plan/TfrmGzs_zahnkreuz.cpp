@@ -11,12 +11,30 @@
 
 #include <QBoxLayout>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <vector>
+
 namespace {
+// The text columns share what the code columns leave of the list's width:
+// the lists have room, and their descriptions were cut in columns sized for
+// a few characters.
+void TextSpaltenStrecken(TDBGrid* Gitter, std::initializer_list<int> Spalten)
+{
+    const std::vector<int> Text(Spalten);
+    auto Strecken = [Gitter, Text] {
+        for (int Spalte : Text)
+            if (Spalte < Gitter->model()->columnCount())
+                Gitter->horizontalHeader()->setSectionResizeMode(Spalte, QHeaderView::Stretch);
+    };
+    QObject::connect(Gitter->model(), &QAbstractItemModel::modelReset, Gitter, Strecken);
+    Strecken();
+}
+
 QFont ZellenSchrift()
 {
     // The cells ask for the cross's font by name; without it Qt's
@@ -126,6 +144,7 @@ void TfrmGzs::ZahnkreuzBauen()
                                QStringLiteral("Beschreibung"), QStringLiteral("GruppeAnzeige")});
     grdPlanungen->SetReadOnly(true);
     grdPlanungen->SetRowSelect(true);
+    TextSpaltenStrecken(grdPlanungen, {2, 3});
     grdPlanungen->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdPlanungen, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { puZKPlanung->popup(grdPlanungen->viewport()->mapToGlobal(P)); });
@@ -145,6 +164,7 @@ void TfrmGzs::ZahnkreuzBauen()
     grdBefund->SetSelected({QStringLiteral("Export"), QStringLiteral("Planung"), QStringLiteral("Bezeichnung")});
     grdBefund->SetReadOnly(true);
     grdBefund->SetRowSelect(true);
+    TextSpaltenStrecken(grdBefund, {2});
     grdBefund->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdBefund, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { puZKBefund->popup(grdBefund->viewport()->mapToGlobal(P)); });

@@ -21,6 +21,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/QtPrint.h"
+#include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/FormularAuswahl.h"
@@ -756,7 +757,8 @@ namespace {
 // Acts on the modal windows as a user would, one step per window in order:
 // a step waits until a window of its class is the active modal one and acts
 // on it once. A step that opens the next window returns only when that one
-// closes, so each step is taken off before it acts.
+// closes, so each step is taken off before it acts, and acts outside the
+// tick that found its window.
 class Bediener {
 public:
     template <class T>
@@ -793,7 +795,9 @@ private:
             return;
         const Schritt S = Schritte.front();
         Schritte.pop_front();
-        S.Tun(W);
+        // Acted on after the tick: a timer does not fire again while its
+        // own tick runs, and the step's window may open the next one.
+        QTimer::singleShot(0, W, [S, W] { S.Tun(W); });
     }
     std::deque<Schritt> Schritte;
     QTimer Takt;
@@ -806,6 +810,8 @@ protected:
     void SetUp() override
     {
         MainRoadTest::SetUp();
+        // The settings' printer names follow the printer list, as in the program.
+        SetPrinterListProvider({});
         SetPrinterListSource([] { return WithPdfFilePrinter({}); });
         CreatePrintObjects();
         Settings.Vorschau[4] = false;
@@ -844,7 +850,7 @@ protected:
 // a user clicks. The HKP used to print without insurer and insurer number,
 // since the demonstration patients had no number and the take-over dropped
 // them silently; and it did not print at all without an installed printer.
-TEST_F(MainRoadNoPrinterTest, DISABLED_APatientFromTheListACrownTheSumsAndTheHkpAsPdfWithTheInsurer)
+TEST_F(MainRoadNoPrinterTest, APatientFromTheListACrownTheSumsAndTheHkpAsPdfWithTheInsurer)
 {
     Pdf = Tree.Path(QStringLiteral("hkp.pdf"));
     Bediener B;
@@ -883,7 +889,8 @@ TEST_F(MainRoadNoPrinterTest, DISABLED_APatientFromTheListACrownTheSumsAndTheHkp
         EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
         EXPECT_EQ(Text(H->tblBelege, "Kasse"), QStringLiteral("K100"));
 
-        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        // The HKP needs the statutory plan: the crown goes onto it.
+        EbeneWaehlen(F, QStringLiteral("Regelversorgung"));
         Leiste(F.tbGruppePhoto, S.tbGruppePhoto, QStringLiteral("Kronen"));
         Jumbo = 101;
         Leiste(F.tbJumboPhoto, S.tbJumboPhoto, QStringLiteral("Metallkrone"));
@@ -919,6 +926,9 @@ TEST_F(MainRoadNoPrinterTest, DISABLED_APatientFromTheListACrownTheSumsAndTheHkp
     EXPECT_EQ(Text(S.tblBuchung, "Patienten-Nr"), QStringLiteral("1001"));
     EXPECT_EQ(Text(S.tblBuchung, "PatientenName"), QStringLiteral("Maier, Petra"));
     EXPECT_EQ(Text(H->tblBelege, "Kasse"), QStringLiteral("K100"));
-    EXPECT_EQ(Spalten("GZSPlanung.db", {"PlanungNr", "Zahn", "Jumbo"}).filter(QRegularExpression(QStringLiteral("^2:"))),
-              QStringList({"2:21:101"}));
+    // The reopened voucher's working copy holds the crown.
+    const QString Gezeigt = QString::number(S.GezeigteBuchung()) + QLatin1Char(':');
+    EXPECT_EQ(Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Jumbo"})
+                  .filter(QRegularExpression(QLatin1Char('^') + Gezeigt)),
+              QStringList(Gezeigt + QStringLiteral("1:21:101")));
 }

@@ -5,6 +5,7 @@
 #include "tests/programsupport/PlanScreenFixture.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "core/TSettings.h"
 #include "costing/Preisspiegel.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -60,22 +62,23 @@ protected:
     static QRect InFormular(const QWidget& F, const QWidget& W) { return QRect(W.mapTo(&F, QPoint(0, 0)), W.size()); }
 };
 
-TEST_F(PlanPlanungTest, DISABLED_TheJawPlansStandBesideTheChartOnWideScreensAndUnderItOnNarrowOnes)
+TEST_F(PlanPlanungTest, TheJawPlansStandBesideTheChartOnWideScreensAndUnderItOnNarrowOnes)
 {
     TfrmGzs& F = Zeigen(1600, 1000);
     AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
     F.Sitzung->PlanGitterSetzen();
-    AddPlan(16, 10);
-    AddPlan(46, -2);
+    // A crown and a missing tooth of the catalogue, and a record whose
+    // jumbo the catalogue does not hold.
+    AddPlan(16, 10, 101);
+    AddPlan(46, -2, 2);
+    AddPlan(47, 10);
     F.Anwenden();
     QCoreApplication::processEvents();
 
     // Each new plan record reaches both grids without a reopen.
-    ASSERT_EQ(Zeilen(*F.grdPlanungOK1).size(), 1);
-    EXPECT_TRUE(Zeilen(*F.grdPlanungOK1).front().startsWith(QStringLiteral("16:10 ")));
-    ASSERT_EQ(Zeilen(*F.grdPlanungUK1).size(), 1);
-    EXPECT_TRUE(Zeilen(*F.grdPlanungUK1).front().startsWith(QStringLiteral("46:-2 ")));
-    EXPECT_FALSE(Zeilen(*F.grdPlanungOK1).front().contains(QStringLiteral("nicht gefunden")));
+    EXPECT_EQ(Zeilen(*F.grdPlanungOK1), QStringList(QStringLiteral("16:10 Vollgusskrone (Kasse)")));
+    EXPECT_EQ(Zeilen(*F.grdPlanungUK1), QStringList({QStringLiteral("46:-2 Fehlender Zahn (Kasse)"),
+                                                     QStringLiteral("47:10 [10:] - nicht gefunden !")}));
 
     const QRect Schema = InFormular(F, *F.ZahnSchemaPhoto);
     const QRect Kopf = InFormular(F, *F.Panel1);
@@ -93,9 +96,11 @@ TEST_F(PlanPlanungTest, DISABLED_TheJawPlansStandBesideTheChartOnWideScreensAndU
     // The price mirror lies over the lower jaw's grid beside the chart.
     F.btnPreisspiegel->click();
     ASSERT_TRUE(frmPreisspiegel);
-    EXPECT_EQ(frmPreisspiegel->geometry(), InFormular(F, *F.grdPlanungUK1));
+    const QRect UK = InFormular(F, *F.grdPlanungUK1);
+    EXPECT_EQ(frmPreisspiegel->geometry(), QRect(F.mapToGlobal(UK.topLeft()), UK.size()));
 
     Zeigen(1000, 700);
+    ASSERT_EQ(F.width(), 1000);
     EXPECT_FALSE(F.Panel20->isVisible());
     ASSERT_TRUE(F.Panel8->isVisible());
     const QRect Unten = InFormular(F, *F.Panel8);
@@ -108,7 +113,7 @@ TEST_F(PlanPlanungTest, DISABLED_TheJawPlansStandBesideTheChartOnWideScreensAndU
     ExpectNothingAsked();
 }
 
-TEST_F(PlanPlanungTest, DISABLED_UndoEditAndHkpParametersLieSideBySideTwoPixelsUnderTheChartAndCoverNoToolbarButton)
+TEST_F(PlanPlanungTest, UndoEditAndHkpParametersLieSideBySideTwoPixelsUnderTheChartAndCoverNoToolbarButton)
 {
     SetParam(H->tblParam2, "KPREFAuto", 1);
     TfrmGzs& F = Zeigen(1600, 1000);
@@ -273,15 +278,20 @@ QStringList AbgeschnitteneTexte(QWidget& Wurzel)
             Braucht = B->sizeHint();
             // Buttons of a fixed small size draw their caption on fewer pixels
             // than the style's hint wants: only the text itself has to fit.
+            const int Text_ = B->fontMetrics().horizontalAdvance(QString(Text).remove(QLatin1Char('&')));
             if (qobject_cast<QPushButton*>(W))
-                Braucht = QSize(B->fontMetrics().horizontalAdvance(QString(Text).remove(QLatin1Char('&'))) + 6,
-                                B->fontMetrics().height());
+                Braucht = QSize(Text_ + 6, B->fontMetrics().height());
+            else if (qobject_cast<QToolButton*>(W))
+                Braucht = QSize(Text_, B->fontMetrics().height());
         } else if (auto* G = qobject_cast<QGroupBox*>(W); G && !G->title().isEmpty()) {
             Text = G->title();
             Braucht = QSize(G->fontMetrics().horizontalAdvance(Text) + 12, 0);
         } else if (auto* S = dynamic_cast<TSpeedButton*>(W); S && !S->Caption().isEmpty()) {
+            // The caption beside the glyph, inside the button's frame.
             Text = S->Caption();
-            Braucht = QSize(S->fontMetrics().horizontalAdvance(QString(Text).remove(QLatin1Char('&'))) + 4,
+            const QRect Beschriftung = S->CaptionRect();
+            Braucht = QSize(S->width() + std::max(0, 2 - Beschriftung.left()) +
+                                std::max(0, Beschriftung.right() - (S->width() - 3)),
                             S->fontMetrics().height());
         } else {
             continue;
@@ -320,12 +330,19 @@ QStringList AbgeschnitteneTexte(QWidget& Wurzel)
     return Befund;
 }
 
-TEST_F(PlanPlanungTest, DISABLED_TheCostedPlanAt1600x1000ShowsItsJawPlansAmountsAndEveryCaptionWhole)
+TEST_F(PlanPlanungTest, TheCostedPlanAt1600x1000ShowsItsJawPlansAmountsAndEveryCaptionWhole)
 {
     TfrmGzs& F = Zeigen(1600, 1000);
     AppendFormBooking(QStringLiteral("Muster, Erika"), QStringLiteral("Krone"));
     F.Aktivieren();
     TPlanSitzung& S = *F.Sitzung;
+    // The statutory plan, chosen from the level list: the header shows its amounts.
+    F.cbPlanungNr->showPopup();
+    const int Regelversorgung = F.cbPlanungNr->findText(QStringLiteral("Regelversorgung"));
+    ASSERT_GE(Regelversorgung, 0);
+    F.cbPlanungNr->hidePopup();
+    F.cbPlanungNr->setCurrentIndex(Regelversorgung);
+    emit F.cbPlanungNr->activated(Regelversorgung);
     S.PlanGitterSetzen();
     // Windows the placement and the costing open are answered at once.
     S.Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [] { return std::make_unique<TSkriptDialog>(mrOk); });
@@ -337,6 +354,12 @@ TEST_F(PlanPlanungTest, DISABLED_TheCostedPlanAt1600x1000ShowsItsJawPlansAmounts
                     D->reject();
     });
     Schliessen.start(5);
+    // The group bar before a group is chosen.
+    F.Anwenden();
+    QCoreApplication::processEvents();
+    const QStringList Gruppen = AbgeschnitteneTexte(F);
+    EXPECT_TRUE(Gruppen.isEmpty()) << Gruppen.join(QLatin1Char('\n')).toStdString();
+    RenderCheck::SaveForReview(F.grab().toImage(), QStringLiteral("plan_screen_1600x1000_groups"));
     // A crown on 16 as the user places it: group, symbol, tooth.
     F.tbGruppePhoto->GetBtn(0)->Click();
     F.Anwenden();
@@ -351,11 +374,14 @@ TEST_F(PlanPlanungTest, DISABLED_TheCostedPlanAt1600x1000ShowsItsJawPlansAmounts
     EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
     EXPECT_FALSE(F.edLabor->text().isEmpty());
     EXPECT_FALSE(F.edPatient->text().isEmpty());
+    EXPECT_TRUE(F.gbBetraege->isVisible());
+    EXPECT_TRUE(F.edLabor->isVisible());
 
     const QImage Bild = F.grab().toImage();
     const QString Pfad = RenderCheck::SaveForReview(Bild, QStringLiteral("plan_screen_1600x1000_costed"));
     EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
-    EXPECT_EQ(AbgeschnitteneTexte(F), QStringList());
+    const QStringList Abgeschnitten = AbgeschnitteneTexte(F);
+    EXPECT_TRUE(Abgeschnitten.isEmpty()) << Abgeschnitten.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
@@ -407,6 +433,85 @@ TEST_F(PlanPlanungTest, TheToothMenusSaveAsOptionalServiceMakesTheBookingATypica
     // A typical work offers the item no more.
     emit F.puZahn->aboutToShow();
     EXPECT_FALSE(Speichern->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The display options of the tooth menu used to be plain items: the user
+// never saw whether findings or attachments were drawn.
+TEST_F(PlanPlanungTest, TheToothMenusDisplayOptionsShowTheirStateAsACheckMarkThatFollowsTheClick)
+{
+    TfrmGzs& F = Zeigen(1600, 1000);
+    AppendFormBooking(QStringLiteral("Muster, Erika"), QStringLiteral("Krone"));
+    F.Aktivieren();
+    auto Punkt = [&F](const char* Text) {
+        for (QAction* A : F.puZahn->actions())
+            if (A->text() == QString::fromUtf8(Text))
+                return A;
+        ADD_FAILURE() << Text;
+        return static_cast<QAction*>(nullptr);
+    };
+    const struct {
+        const char* Text;
+        std::function<bool()> Stand;
+    } Optionen[] = {
+        {"Befund auf &Planung anzeigen", [] { return Settings.BefundAufPlanungAnzeigen; }},
+        // Checked while attachments are drawn.
+        {"&Konstruktionszeichnung für Laborauftrag", [&F] { return !F.Sitzung->GeschiebeAusblenden; }},
+    };
+    for (const auto& O : Optionen) {
+        SCOPED_TRACE(O.Text);
+        emit F.puZahn->aboutToShow();
+        QAction* A = Punkt(O.Text);
+        ASSERT_TRUE(A);
+        ASSERT_TRUE(A->isCheckable());
+        const bool Vorher = O.Stand();
+        EXPECT_EQ(A->isChecked(), Vorher);
+        A->trigger();
+        emit F.puZahn->aboutToShow();
+        EXPECT_EQ(O.Stand(), !Vorher);
+        EXPECT_EQ(A->isChecked(), !Vorher);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// On a desktop the chart was once seen with roots only behind an open
+// window; the print choice is the window most often opened over it.
+TEST_F(PlanPlanungTest, TheChartKeepsItsCrownsWhileThePrintChoiceIsOpenOverIt)
+{
+    TfrmGzs& F = Zeigen(1600, 1000);
+    AppendFormBooking(QStringLiteral("Muster, Erika"), QStringLiteral("Krone"));
+    F.Aktivieren();
+    QCoreApplication::processEvents();
+    const QImage OhneKrone = F.ZahnSchemaPhoto->grab().toImage();
+    AddPlan(16, 10, 101);
+    F.Sitzung->ZahnschemaNeuZeichnen();
+    F.Anwenden();
+    QCoreApplication::processEvents();
+    const QImage Vorher = F.ZahnSchemaPhoto->grab().toImage();
+    ASSERT_FALSE(Vorher == OhneKrone);
+    QImage Waehrend;
+    QStringList Fenster;
+    QTimer::singleShot(100, [&] {
+        QCoreApplication::processEvents();
+        Waehrend = F.ZahnSchemaPhoto->grab().toImage();
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (W != &F && W->isVisible())
+                if (auto* D = qobject_cast<QDialog*>(W)) {
+                    Fenster << QString::fromLatin1(D->metaObject()->className());
+                    D->reject();
+                }
+    });
+    F.btnDrucken->click();
+    EXPECT_FALSE(Fenster.isEmpty());
+    EXPECT_TRUE(Waehrend == Vorher) << Fenster.join(QLatin1Char(' ')).toStdString();
+    const QImage Danach = F.ZahnSchemaPhoto->grab().toImage();
+    EXPECT_TRUE(Danach == Vorher);
 }
 
 }  // namespace

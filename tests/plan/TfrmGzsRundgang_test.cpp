@@ -6,6 +6,8 @@
 // state is intended.
 #include "tests/programsupport/PlanScreenFixture.h"
 
+#include "core/TUserRights.h"
+
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MsgResponder.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -103,6 +106,13 @@ protected:
         if (B.Active() && !B.IsEmpty())
             for (int i = 0; i < B.FieldCount(); ++i)
                 D << B.Fields(i).AsString();
+        // The booking's tooth cross, and who is logged in (the next right
+        // check asks for a login again).
+        TTable& Kreuz = F.Sitzung->tblZahnkreuz;
+        if (Kreuz.Active() && !Kreuz.IsEmpty())
+            for (int i = 0; i < Kreuz.FieldCount(); ++i)
+                D << Kreuz.Fields(i).AsString();
+        D << CurrentUser;
         D << QString::number(F.Sitzung->tblPlanung.RecordCount()) << QString::number(F.Sitzung->PlanGeaendert)
           << QString::number(F.Sitzung->SummenVeraltet) << QString::number(F.ModalResult())
           << QString::number(F.isVisible());
@@ -183,12 +193,17 @@ protected:
                 Gesperrt << Was;
                 continue;
             }
+            if (const auto V = Vorbereitung.find(Aktion->objectName()); V != Vorbereitung.end())
+                V->second();
             Pruefen(Was, [Aktion] { Aktion->trigger(); });
             emit Menue->aboutToShow();
         }
     }
 
     RecordingOpener Oeffner;
+    // Commands that act on what is there get something to act on first, as
+    // a user opens them where there is something.
+    std::map<QString, std::function<void()>> Vorbereitung;
     std::function<void(const QString&)> AlterEinwand;
     QTimer Aufraeumer;
     int Geschlossen = 0;
@@ -196,7 +211,7 @@ protected:
     QStringList Wirkungslos, Gesperrt;
 };
 
-TEST_F(PlanWalkTest, DISABLED_EveryReachableButtonMenuItemAndTabDoesSomethingOrIsDisabledOnPurpose)
+TEST_F(PlanWalkTest, EveryReachableButtonMenuItemAndTabDoesSomethingOrIsDisabledOnPurpose)
 {
     TfrmGzs& F = CreateForm();
     F.resize(1600, 1000);
@@ -212,6 +227,25 @@ TEST_F(PlanWalkTest, DISABLED_EveryReachableButtonMenuItemAndTabDoesSomethingOrI
                              TPlanSeite::tshVideos})
         KnoepfeDerSeite(Seite, Erledigt);
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    // The tooth cross's menu opened on the first plan cell of 16: the
+    // rebuild finds a plan record the cross does not show yet, the tooth
+    // commands a plan on 16.
+    TPlanSitzung& S = *F.Sitzung;
+    auto Krone = [this, &S](int Zahn) {
+        if (!S.tblPlanung.FindKey({S.GezeigteBuchung(), 1, Zahn, 10, 101}))
+            AddPlan(Zahn, 10, 101);
+    };
+    auto Zahn16 = [this, &S, Krone] {
+        Krone(16);
+        S.puZahnkreuzPopup(QStringLiteral("edZK161"));
+        Form->Anwenden();
+    };
+    Vorbereitung[QStringLiteral("puZKNeuaufbau")] = [Zahn16, Krone] {
+        Zahn16();
+        Krone(17);
+    };
+    Vorbereitung[QStringLiteral("puZKZahnSymboleLoeschen")] = Zahn16;
+    Vorbereitung[QStringLiteral("puZKZahnLoeschen")] = Zahn16;
     for (QMenu* Menue : F.findChildren<QMenu*>())
         if (!qobject_cast<QMenu*>(Menue->parent()))
             MenuePunkte(Menue);
@@ -227,11 +261,15 @@ TEST_F(PlanWalkTest, DISABLED_EveryReachableButtonMenuItemAndTabDoesSomethingOrI
 
     EXPECT_GT(Geklickt, 60);
     EXPECT_TRUE(Wirkungslos.isEmpty()) << "clicked without effect:\n  " << Wirkungslos.join(QStringLiteral("\n  ")).toStdString();
-    // Disabled on purpose: undo with nothing to take back.
-    const QStringList Absichtlich = {QStringLiteral("btnUndo")};
+    // Disabled on purpose: undo with nothing to take back, and the archive
+    // button where no archive module is installed.
+    const QStringList Absichtlich = {QStringLiteral("btnUndo"), QStringLiteral("btnBrimmet"),
+                                     QStringLiteral("puZahn \"Letzte Planung(en) &rückgängig\"")};
     QStringList Unerwartet;
     for (const QString& G : Gesperrt)
-        if (!Absichtlich.contains(G.section(QLatin1Char(' '), 0, 0)))
+        if (std::none_of(Absichtlich.begin(), Absichtlich.end(), [&G](const QString& A) {
+                return G == A || G.startsWith(A + QLatin1Char(' '));
+            }))
             Unerwartet << G;
     EXPECT_TRUE(Unerwartet.isEmpty()) << "disabled:\n  " << Unerwartet.join(QStringLiteral("\n  ")).toStdString();
 }

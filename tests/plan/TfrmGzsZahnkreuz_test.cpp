@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -158,6 +159,23 @@ TEST_F(ZahnkreuzFormTest, TheFindingsListShowsTheJumboNameAndTheListsTheirColumn
     EXPECT_FALSE(Form->btnAbrechnung->isVisible());
     EXPECT_EQ(Form->btnZKOK->statusTip(), "|Zum Unterkiefer");
     EXPECT_EQ(Form->sbxZahnkreuz->statusTip(), "|Die Sonderfunktionen erreichen Sie mit der rechten Maustaste");
+}
+
+// The descriptions used to be cut in columns a few characters wide while
+// the lists had room to their right.
+TEST_F(ZahnkreuzFormTest, TheCodeListsGiveTheirTextColumnsTheWholeWidthLeft)
+{
+    Zeigen();
+    QCoreApplication::processEvents();
+    for (TDBGrid* Gitter : {Form->grdPlanungen, Form->grdBefund}) {
+        SCOPED_TRACE(Gitter->objectName().toStdString());
+        const QHeaderView& Kopf = *Gitter->horizontalHeader();
+        EXPECT_EQ(Kopf.length(), Gitter->viewport()->width());
+        for (int Spalte = 2; Spalte < Gitter->Model().columnCount(); ++Spalte) {
+            const QString Titel = Gitter->Model().headerData(Spalte, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(Kopf.sectionSize(Spalte), Kopf.fontMetrics().horizontalAdvance(Titel) + 20) << Titel.toStdString();
+        }
+    }
 }
 
 TEST_F(ZahnkreuzFormTest, RenderedForReview)

@@ -44,7 +44,7 @@ int PlanScreenTest::AppendFormBooking(const QString& Patient, const QString& Arb
     return Nummer;
 }
 
-void PlanScreenTest::AddPlan(int Zahn, int Planung)
+void PlanScreenTest::AddPlan(int Zahn, int Planung, int Jumbo)
 {
     TTable& P = Form->Sitzung->tblPlanung;
     P.Append();
@@ -52,5 +52,7 @@ void PlanScreenTest::AddPlan(int Zahn, int Planung)
     P.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
     P.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Zahn);
     P.FieldByName(QStringLiteral("Planung")).SetAsInteger(Planung);
+    if (Jumbo)
+        P.FieldByName(QStringLiteral("Jumbo")).SetAsInteger(Jumbo);
     P.Post();
 }

@@ -16,8 +16,9 @@ protected:
     TfrmGzs& CreateForm();
     // Appends a booking on level 1 through the form's session and stands on it.
     int AppendFormBooking(const QString& Patient = {}, const QString& Arbeitsart = {});
-    // Adds a plan record of the shown booking on level 1.
-    void AddPlan(int Zahn, int Planung);
+    // Adds a plan record of the shown booking on level 1, with the jumbo
+    // given (0: none).
+    void AddPlan(int Zahn, int Planung, int Jumbo = 0);
 
     RecordingHost* H = nullptr;
     std::unique_ptr<TfrmGzs> Form;
