@@ -54,13 +54,20 @@ TBenchPlanUmgebung::TBenchPlanUmgebung(TZahnschemaPhoto& Chart)
     }
 }
 
+TBenchPlanUmgebung::TBenchPlanUmgebung(NurOrdner)
+{
+    Vorbereiten();
+}
+
 TBenchPlanUmgebung::~TBenchPlanUmgebung()
 {
     Session.reset();
-    delete GzsDB;
-    GzsDB = nullptr;
-    Host.reset();
-    frmMain = nullptr;
+    if (Host) {
+        delete GzsDB;
+        GzsDB = nullptr;
+        Host.reset();
+        frmMain = nullptr;
+    }
     SetPrinterListProvider({});
     ResetSettings();
     for (auto Set : {&SetProgramDir, &SetWindowsDir, &SetConfigDir, &SetTempDir})
@@ -81,10 +88,20 @@ bool TBenchPlanUmgebung::Vorbereiten()
         Fehler = QStringLiteral("no temporary folder");
         return false;
     }
-    const QString Root = Dir.path();
-    auto Pfad = [&](const char* Rel) { return Root + QLatin1Char('/') + QLatin1String(Rel); };
+    auto Pfad = [&](const char* Rel) { return Dir.path() + QLatin1Char('/') + QLatin1String(Rel); };
     for (const char* Sub : {"program/Daten", "program/data", "windows", "config", "temp", "home", "xdgconfig", "runtime"})
         QDir().mkpath(Pfad(Sub));
+    QFile::setPermissions(Pfad("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RootsSetzen();
+    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
+        QFile::copy(FactoryData + QLatin1Char('/') + QLatin1String(Name),
+                    Pfad("program/data") + QLatin1Char('/') + QLatin1String(Name));
+    return DemoOrdnerKopieren();
+}
+
+void TBenchPlanUmgebung::RootsSetzen()
+{
+    auto Pfad = [&](const char* Rel) { return Dir.path() + QLatin1Char('/') + QLatin1String(Rel); };
     const struct {
         const char* Name;
         const char* Rel;
@@ -94,7 +111,6 @@ bool TBenchPlanUmgebung::Vorbereiten()
                     {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& U : Umgebung)
         qputenv(U.Name, Pfad(U.Rel).toLocal8Bit());
-    QFile::setPermissions(Pfad("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     SetProgramDir(Pfad("program"));
     SetWindowsDir(Pfad("windows"));
     SetConfigDir(Pfad("config"));
@@ -104,11 +120,6 @@ bool TBenchPlanUmgebung::Vorbereiten()
     SetComputerNameForTests(QStringLiteral("PC1"));
     SetUserNameForTests(QStringLiteral("bench"));
     SetPrinterListProvider([] { return QStringList(); });
-
-    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
-        QFile::copy(FactoryData + QLatin1Char('/') + QLatin1String(Name),
-                    Pfad("program/data") + QLatin1Char('/') + QLatin1String(Name));
-    return DemoOrdnerKopieren();
 }
 
 bool TBenchPlanUmgebung::DemoOrdnerKopieren()

@@ -31,6 +31,10 @@ class TBenchPlanUmgebung {
 public:
     // Everything is set up here; Fehler tells what failed (empty when ready).
     explicit TBenchPlanUmgebung(TZahnschemaPhoto& Chart);
+    // Only the program tree with its data folder, for a bench that starts
+    // the host window itself.
+    struct NurOrdner {};
+    explicit TBenchPlanUmgebung(NurOrdner);
     ~TBenchPlanUmgebung();
     TBenchPlanUmgebung(const TBenchPlanUmgebung&) = delete;
     TBenchPlanUmgebung& operator=(const TBenchPlanUmgebung&) = delete;
@@ -46,8 +50,13 @@ public:
     // session's plan table.
     void PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlanSatz>& Saetze);
 
-private:
+    // The copy of the demonstration data folder the session works on.
     QString DataDir() const;
+    // Points every root and the settings at this tree (the last tree set up
+    // holds them until another is pointed at).
+    void RootsSetzen();
+
+private:
     bool Vorbereiten();
     bool DemoOrdnerKopieren();
 
