@@ -7,6 +7,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/ZahnTypes.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Exception.h"
@@ -190,6 +191,55 @@ void TBenchPlanUmgebung::PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlan
         T.Post();
     }
     Session->tblPlanung.Refresh();
+}
+
+int TBenchPlanUmgebung::KostenBuchungAnlegen(int Zaehne, int Kronen)
+{
+    const int Nummer = BuchungAnlegen(2);
+    if (!Nummer)
+        return 0;
+    TTable& B = Session->tblBuchung;
+    Session->InternesSchreiben = true;
+    B.Edit();
+    B.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
+    B.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
+    B.Post();
+    Session->InternesSchreiben = false;
+    // Per tooth: a prepared-tooth mark, a veneered crown and a clasp.
+    const TBenchPlanSatz ProZahn[] = {{2, 0, 1, 11, 1}, {2, 0, 11, 111, 0}, {2, 0, 60, 601, 9}};
+    const TBenchPlanSatz Krone{1, 0, 10, 101, 1};
+    QList<TBenchPlanSatz> Saetze;
+    int Gesetzt = 0;
+    for (int Zahn : czaehne) {
+        if (!Zahn)
+            continue;
+        if (Gesetzt < Kronen)
+            Saetze << TBenchPlanSatz{Krone.Ebene, Zahn, Krone.Planung, Krone.Jumbo, Krone.Gruppe};
+        if (Gesetzt < Zaehne)
+            for (TBenchPlanSatz R : ProZahn) {
+                R.Zahn = Zahn;
+                Saetze << R;
+            }
+        ++Gesetzt;
+    }
+    PlanSaetzeSchreiben(Nummer, Saetze);
+    return Nummer;
+}
+
+TBenchPlanMitSchema::TBenchPlanMitSchema()
+{
+    Chart = std::make_unique<TZahnschemaPhoto>();
+    Chart->resize(372, 500);
+    Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
+    Fehler = Plan->Fehler;
+}
+
+TBenchPlanMitSchema::~TBenchPlanMitSchema() = default;
+
+void TBenchPlanMitSchema::Freigeben()
+{
+    Plan.reset();
+    Chart.reset();
 }
 
 int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,

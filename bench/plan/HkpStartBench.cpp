@@ -11,8 +11,6 @@
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "documents/FormularDruck.h"
-#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
-#include "lib/kalvorutil/chart/ZahnTypes.h"
 #include "platform/engine/TField.h"
 
 #include <QElapsedTimer>
@@ -27,23 +25,14 @@ namespace {
 
 constexpr double Ziel = 0.5;  // seconds from "Starten" to the printer dialog
 
-// Per tooth of the therapy: a prepared-tooth mark, a veneered crown and a clasp.
-const TBenchPlanSatz ProZahn[] = {{2, 0, 1, 11, 1}, {2, 0, 11, 111, 0}, {2, 0, 60, 601, 9}};
-
-struct Umgebung {
-    std::unique_ptr<TZahnschemaPhoto> Chart;
-    std::unique_ptr<TBenchPlanUmgebung> Plan;
+struct Umgebung : TBenchPlanMitSchema {
     int Buchung = 0;
     bool DialogErreicht = false;
     double Schnellstes = 1e9;
-    QString Fehler;
 
     Umgebung()
     {
-        Chart = std::make_unique<TZahnschemaPhoto>();
-        Chart->resize(372, 500);
-        Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
-        if (!(Fehler = Plan->Fehler).isEmpty())
+        if (!Fehler.isEmpty())
             return;
         try {
             CreatePrintObjects();
@@ -54,40 +43,13 @@ struct Umgebung {
                 DialogErreicht = true;
                 return false;
             };
-            Anlegen();
+            Buchung = Plan->KostenBuchungAnlegen(10, 6);
             Starten();
             if (!DialogErreicht)
                 Fehler = QStringLiteral("the HKP run did not reach the printer dialog");
         } catch (const std::exception& E) {
             Fehler = QString::fromUtf8(E.what());
         }
-    }
-
-    void Anlegen()
-    {
-        Buchung = Plan->BuchungAnlegen(2);
-        TPlanSitzung& S = Plan->Sitzung();
-        S.InternesSchreiben = true;
-        S.tblBuchung.Edit();
-        S.tblBuchung.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
-        S.tblBuchung.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
-        S.tblBuchung.Post();
-        S.InternesSchreiben = false;
-        QList<TBenchPlanSatz> Saetze;
-        int Gesetzt = 0;
-        for (int Zahn : czaehne) {
-            if (!Zahn)
-                continue;
-            if (Gesetzt < 6)
-                Saetze << TBenchPlanSatz{1, Zahn, 10, 101, 1};
-            if (Gesetzt < 10)
-                for (TBenchPlanSatz R : ProZahn) {
-                    R.Zahn = Zahn;
-                    Saetze << R;
-                }
-            ++Gesetzt;
-        }
-        Plan->PlanSaetzeSchreiben(Buchung, Saetze);
     }
 
     void Starten()
@@ -128,8 +90,7 @@ int main(int argc, char** argv)
         [] {
             DruckerDialogAusfuehren = nullptr;
             FreePrintObjects();
-            Env().Plan.reset();
-            Env().Chart.reset();
+            Env().Freigeben();
         },
         [] {
             const double S = Env().Schnellstes;

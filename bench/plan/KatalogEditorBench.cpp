@@ -2,13 +2,14 @@
 // every table it opens, first show, close) against reading every row of the
 // same table files raw through SQLite. The editor shows a window of each
 // table, so it should cost about what one read of them costs: the goal is
-// twice the raw read. Besides the ratio, the run fails when one opening takes
-// a second or more, the time a user accepts for it.
+// twice the raw read. Besides the ratio, the run fails when one opening (up
+// to the editor shown and painted) takes a second or more, the time a user
+// accepts for it.
 #include "bench/plan/BenchPlanSitzung.h"
 #include "bench/support/BenchRatio.h"
 #include "catalogue/KatalogSitzung.h"
 #include "catalogue/TfrmSymbole.h"
-#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
@@ -28,20 +29,15 @@
 namespace {
 
 constexpr double EinOeffnenHoechstens = 1.0;  // seconds
+constexpr int KroneSymbol = 10;                 // the demonstration catalogue's full crown
 
-struct Umgebung {
-    std::unique_ptr<TZahnschemaPhoto> Chart;
-    std::unique_ptr<TBenchPlanUmgebung> Plan;
+struct Umgebung : TBenchPlanMitSchema {
     QStringList Dateien;  // the table files the editor opens, each once
     double Schnellstes = 1e9;
-    QString Fehler;
 
     Umgebung()
     {
-        Chart = std::make_unique<TZahnschemaPhoto>();
-        Chart->resize(372, 500);
-        Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
-        if (!(Fehler = Plan->Fehler).isEmpty())
+        if (!Fehler.isEmpty())
             return;
         try {
             TfrmSymbole Editor;
@@ -63,17 +59,29 @@ struct Umgebung {
         }
     }
 
+    // As the plan screen's "Bearbeiten" opens it: created, placed on the
+    // crown of the demonstration catalogue, shown and painted; then closed.
     void Oeffnen()
     {
         QElapsedTimer Uhr;
         Uhr.start();
-        {
-            TfrmSymbole Editor;
-            Editor.show();
+        double Offen = 0;
+        TSymbolEditorFenster::Skript = [&](TfrmSymbole& Editor) {
             QApplication::processEvents();
+            Offen = Uhr.nsecsElapsed() / 1e9;
             Editor.close();
+            return mrCancel;
+        };
+        {
+            TSymbolEditorFenster Fenster(std::make_unique<TfrmSymbole>());
+            TSymbolEditorVorgaben V;
+            V.BildFeld = QStringLiteral("PhotoBild");
+            V.Symbol = KroneSymbol;
+            Fenster.Vorbereiten(V);
+            Fenster.ShowModal();
         }
-        Schnellstes = std::min(Schnellstes, Uhr.nsecsElapsed() / 1e9);
+        TSymbolEditorFenster::Skript = nullptr;
+        Schnellstes = std::min(Schnellstes, Offen);
     }
 
     // Every row and column of every file, as a plain reader would fetch them.
@@ -126,10 +134,7 @@ int main(int argc, char** argv)
         argc, argv, "catalogue_editor_bench", [] { return Env().Fehler; },
         // Building the twelve pages' controls alone costs several raw reads.
         {{"catalogue editor opening against raw table reads", "Editor_Oeffnen", "Editor_TabellenRohLesen", 2.0, false}},
-        [] {
-            Env().Plan.reset();
-            Env().Chart.reset();
-        },
+        [] { Env().Freigeben(); },
         [] {
             const double S = Env().Schnellstes;
             if (S >= 1e9)

@@ -11,7 +11,6 @@
 #include "bench/plan/BenchPlanSitzung.h"
 #include "bench/support/BenchRatio.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
-#include "lib/kalvorutil/chart/ZahnTypes.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/sqlite/Collation.h"
@@ -28,26 +27,17 @@
 
 namespace {
 
-// Per tooth: a prepared-tooth mark, a veneered crown and a clasp.
-const TBenchPlanSatz ProZahn[] = {{2, 0, 1, 11, 1}, {2, 0, 11, 111, 0}, {2, 0, 60, 601, 9}};
-
-struct Umgebung {
-    std::unique_ptr<TZahnschemaPhoto> Chart;
-    std::unique_ptr<TBenchPlanUmgebung> Plan;
+struct Umgebung : TBenchPlanMitSchema {
     int Klein = 0, Mittel = 0, Gross = 0;
-    QString Fehler;
 
     Umgebung()
     {
-        Chart = std::make_unique<TZahnschemaPhoto>();
-        Chart->resize(372, 500);
-        Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
-        if (!(Fehler = Plan->Fehler).isEmpty())
+        if (!Fehler.isEmpty())
             return;
         try {
-            Klein = Buchung(4);
-            Mittel = Buchung(10);
-            Gross = Buchung(32);
+            Klein = Plan->KostenBuchungAnlegen(4);
+            Mittel = Plan->KostenBuchungAnlegen(10);
+            Gross = Plan->KostenBuchungAnlegen(32);
             // The run must do its work, not stop at a switch.
             Lauf(Gross);
             TPlanSitzung& S = Plan->Sitzung();
@@ -59,32 +49,6 @@ struct Umgebung {
         } catch (const std::exception& E) {
             Fehler = QString::fromUtf8(E.what());
         }
-    }
-
-    // A booking with laboratory and practice on, three records on each of
-    // the first Zaehne teeth of the chart.
-    int Buchung(int Zaehne)
-    {
-        const int Nummer = Plan->BuchungAnlegen(2);
-        TPlanSitzung& S = Plan->Sitzung();
-        S.InternesSchreiben = true;
-        S.tblBuchung.Edit();
-        S.tblBuchung.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
-        S.tblBuchung.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
-        S.tblBuchung.Post();
-        S.InternesSchreiben = false;
-        QList<TBenchPlanSatz> Saetze;
-        int Gesetzt = 0;
-        for (int Zahn : czaehne)
-            if (Zahn && Gesetzt < Zaehne) {
-                ++Gesetzt;
-                for (TBenchPlanSatz R : ProZahn) {
-                    R.Zahn = Zahn;
-                    Saetze << R;
-                }
-            }
-        Plan->PlanSaetzeSchreiben(Nummer, Saetze);
-        return Nummer;
     }
 
     void Lauf(int Nummer)
@@ -239,8 +203,5 @@ int main(int argc, char** argv)
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
          // The run still reopens and relocks its tables for every lookup.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
-        [] {
-            Env().Plan.reset();
-            Env().Chart.reset();
-        });
+        [] { Env().Freigeben(); });
 }
