@@ -91,6 +91,14 @@ void THKPDruck::ZahnkreuzPlanungEintragen()
     TTable& Befund = Z.tblBefund;
     TOrdnung Befunde(Befund, S("Planung"));
 
+    // Every field written would recalculate the cross's practice codes, 48
+    // symbol searches each; the post calculates them once for all.
+    struct TOhneRechnen {
+        int& Modus;
+        int Alt;
+        ~TOhneRechnen() { Modus = Alt; }
+    } OhneRechnen{Z.ZahnkreuzSchreibModus, Z.ZahnkreuzSchreibModus};
+    Z.ZahnkreuzSchreibModus = 2;
     for (int Quadrant = 1; Quadrant <= 4; ++Quadrant)
         for (int Zahn_ = 1; Zahn_ <= 8; ++Zahn_) {
             const int Zahn = Quadrant * 10 + Zahn_;
@@ -115,6 +123,7 @@ void THKPDruck::ZahnkreuzPlanungEintragen()
             }
             Kreuz.FieldByName(T + S("pb")).SetAsString(Klein);
         }
+    Z.ZahnkreuzSchreibModus = OhneRechnen.Alt;
     Kreuz.Post();
 }
 

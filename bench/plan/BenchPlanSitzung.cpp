@@ -7,6 +7,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/ZahnTypes.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Exception.h"
@@ -54,13 +55,20 @@ TBenchPlanUmgebung::TBenchPlanUmgebung(TZahnschemaPhoto& Chart)
     }
 }
 
+TBenchPlanUmgebung::TBenchPlanUmgebung(NurOrdner)
+{
+    Vorbereiten();
+}
+
 TBenchPlanUmgebung::~TBenchPlanUmgebung()
 {
     Session.reset();
-    delete GzsDB;
-    GzsDB = nullptr;
-    Host.reset();
-    frmMain = nullptr;
+    if (Host) {
+        delete GzsDB;
+        GzsDB = nullptr;
+        Host.reset();
+        frmMain = nullptr;
+    }
     SetPrinterListProvider({});
     ResetSettings();
     for (auto Set : {&SetProgramDir, &SetWindowsDir, &SetConfigDir, &SetTempDir})
@@ -81,10 +89,20 @@ bool TBenchPlanUmgebung::Vorbereiten()
         Fehler = QStringLiteral("no temporary folder");
         return false;
     }
-    const QString Root = Dir.path();
-    auto Pfad = [&](const char* Rel) { return Root + QLatin1Char('/') + QLatin1String(Rel); };
+    auto Pfad = [&](const char* Rel) { return Dir.path() + QLatin1Char('/') + QLatin1String(Rel); };
     for (const char* Sub : {"program/Daten", "program/data", "windows", "config", "temp", "home", "xdgconfig", "runtime"})
         QDir().mkpath(Pfad(Sub));
+    QFile::setPermissions(Pfad("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RootsSetzen();
+    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
+        QFile::copy(FactoryData + QLatin1Char('/') + QLatin1String(Name),
+                    Pfad("program/data") + QLatin1Char('/') + QLatin1String(Name));
+    return DemoOrdnerKopieren();
+}
+
+void TBenchPlanUmgebung::RootsSetzen()
+{
+    auto Pfad = [&](const char* Rel) { return Dir.path() + QLatin1Char('/') + QLatin1String(Rel); };
     const struct {
         const char* Name;
         const char* Rel;
@@ -94,7 +112,6 @@ bool TBenchPlanUmgebung::Vorbereiten()
                     {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& U : Umgebung)
         qputenv(U.Name, Pfad(U.Rel).toLocal8Bit());
-    QFile::setPermissions(Pfad("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     SetProgramDir(Pfad("program"));
     SetWindowsDir(Pfad("windows"));
     SetConfigDir(Pfad("config"));
@@ -104,11 +121,6 @@ bool TBenchPlanUmgebung::Vorbereiten()
     SetComputerNameForTests(QStringLiteral("PC1"));
     SetUserNameForTests(QStringLiteral("bench"));
     SetPrinterListProvider([] { return QStringList(); });
-
-    for (const char* Name : {"gzsdefault.BMP", "Hinter.bmp", "gzsdefault.REC", "DefPos.ini"})
-        QFile::copy(FactoryData + QLatin1Char('/') + QLatin1String(Name),
-                    Pfad("program/data") + QLatin1Char('/') + QLatin1String(Name));
-    return DemoOrdnerKopieren();
 }
 
 bool TBenchPlanUmgebung::DemoOrdnerKopieren()
@@ -179,6 +191,55 @@ void TBenchPlanUmgebung::PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlan
         T.Post();
     }
     Session->tblPlanung.Refresh();
+}
+
+int TBenchPlanUmgebung::KostenBuchungAnlegen(int Zaehne, int Kronen)
+{
+    const int Nummer = BuchungAnlegen(2);
+    if (!Nummer)
+        return 0;
+    TTable& B = Session->tblBuchung;
+    Session->InternesSchreiben = true;
+    B.Edit();
+    B.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
+    B.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
+    B.Post();
+    Session->InternesSchreiben = false;
+    // Per tooth: a prepared-tooth mark, a veneered crown and a clasp.
+    const TBenchPlanSatz ProZahn[] = {{2, 0, 1, 11, 1}, {2, 0, 11, 111, 0}, {2, 0, 60, 601, 9}};
+    const TBenchPlanSatz Krone{1, 0, 10, 101, 1};
+    QList<TBenchPlanSatz> Saetze;
+    int Gesetzt = 0;
+    for (int Zahn : czaehne) {
+        if (!Zahn)
+            continue;
+        if (Gesetzt < Kronen)
+            Saetze << TBenchPlanSatz{Krone.Ebene, Zahn, Krone.Planung, Krone.Jumbo, Krone.Gruppe};
+        if (Gesetzt < Zaehne)
+            for (TBenchPlanSatz R : ProZahn) {
+                R.Zahn = Zahn;
+                Saetze << R;
+            }
+        ++Gesetzt;
+    }
+    PlanSaetzeSchreiben(Nummer, Saetze);
+    return Nummer;
+}
+
+TBenchPlanMitSchema::TBenchPlanMitSchema()
+{
+    Chart = std::make_unique<TZahnschemaPhoto>();
+    Chart->resize(372, 500);
+    Plan = std::make_unique<TBenchPlanUmgebung>(*Chart);
+    Fehler = Plan->Fehler;
+}
+
+TBenchPlanMitSchema::~TBenchPlanMitSchema() = default;
+
+void TBenchPlanMitSchema::Freigeben()
+{
+    Plan.reset();
+    Chart.reset();
 }
 
 int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,

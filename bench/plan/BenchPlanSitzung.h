@@ -31,6 +31,10 @@ class TBenchPlanUmgebung {
 public:
     // Everything is set up here; Fehler tells what failed (empty when ready).
     explicit TBenchPlanUmgebung(TZahnschemaPhoto& Chart);
+    // Only the program tree with its data folder, for a bench that starts
+    // the host window itself.
+    struct NurOrdner {};
+    explicit TBenchPlanUmgebung(NurOrdner);
     ~TBenchPlanUmgebung();
     TBenchPlanUmgebung(const TBenchPlanUmgebung&) = delete;
     TBenchPlanUmgebung& operator=(const TBenchPlanUmgebung&) = delete;
@@ -45,15 +49,37 @@ public:
     // 1), numbered per level and tooth in the order given, and refreshes the
     // session's plan table.
     void PlanSaetzeSchreiben(int Buchung, const QList<TBenchPlanSatz>& Saetze);
+    // A booking on level 2 with laboratory and practice on, a prepared-tooth
+    // mark, a veneered crown and a clasp on each of the first Zaehne teeth of
+    // the chart, and a statutory crown on level 1 on each of the first
+    // Kronen teeth; returns its number.
+    int KostenBuchungAnlegen(int Zaehne, int Kronen = 0);
+
+    // The copy of the demonstration data folder the session works on.
+    QString DataDir() const;
+    // Points every root and the settings at this tree (the last tree set up
+    // holds them until another is pointed at).
+    void RootsSetzen();
 
 private:
-    QString DataDir() const;
     bool Vorbereiten();
     bool DemoOrdnerKopieren();
 
     QTemporaryDir Dir;
     std::unique_ptr<TfrmMain> Host;
     std::unique_ptr<TPlanSitzung> Session;
+};
+
+// The plan session over a chart of its own, as the costing benchmarks use
+// it; Fehler is empty when it stands.
+struct TBenchPlanMitSchema {
+    TBenchPlanMitSchema();
+    ~TBenchPlanMitSchema();
+    std::unique_ptr<TZahnschemaPhoto> Chart;
+    std::unique_ptr<TBenchPlanUmgebung> Plan;
+    QString Fehler;
+    // Releases the session and the chart (while the application stands).
+    void Freigeben();
 };
 
 // The main of a benchmark on a plan session: an offscreen application; the

@@ -65,6 +65,9 @@ struct Goal {
     const char* Ours;  // benchmark function of our side
     const char* Plain; // benchmark function of the plain side
     double Limit;      // the ratio we aim at
+    // A pair whose code is still far from its goal is printed but does not
+    // fail the run until that work is done; it says so behind its ratio.
+    bool Gated = true;
 };
 
 // Prints "ratio <name> <ratio> (goal <limit>)" for every pair that ran, with
@@ -78,8 +81,12 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
         if (Ours == Reporter.Times.end() || Plain == Reporter.Times.end() || Plain->second <= 0)
             continue;  // a filter ran only one side
         const double Ratio = Ours->second / Plain->second;
-        const bool Bad = Ratio > FailFactor * G.Limit;
-        const char* Mark = Bad ? "  FAILED" : Ratio > G.Limit ? "  above goal" : "";
+        const bool Beyond = Ratio > FailFactor * G.Limit;
+        const bool Bad = Beyond && G.Gated;
+        const char* Mark = Bad      ? "  FAILED"
+                           : Beyond ? "  beyond the gate, not gated yet"
+                           : Ratio > G.Limit ? "  above goal"
+                                             : "";
         std::printf("ratio %-50s %6.2f (goal %.1f)%s\n", G.Name, Ratio, G.Limit, Mark);
         Failed += Bad;
     }

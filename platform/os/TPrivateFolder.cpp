@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -16,7 +19,28 @@ namespace {
 const QString Prefix = QStringLiteral("Priv-");
 const QString LockName = QStringLiteral("/.lock");
 
+// The folders this process holds; engine sessions of other threads ask too.
+// Never destroyed: a folder held in a static goes only at the process's exit,
+// after statics made later than it are gone.
+std::mutex HeldMutex;
+QStringList& HeldFolders()
+{
+    static auto* Folders = new QStringList;
+    return *Folders;
+}
+
 }  // namespace
+
+bool TPrivateFolder::Holds(const QString& FilePath)
+{
+    const int Slash = FilePath.lastIndexOf(QLatin1Char('/'));
+    if (Slash <= 0)
+        return false;
+    const QStringView Folder = QStringView(FilePath).left(Slash);
+    std::lock_guard<std::mutex> Guard(HeldMutex);
+    const QStringList& Folders = HeldFolders();
+    return std::any_of(Folders.begin(), Folders.end(), [&](const QString& F) { return F == Folder; });
+}
 
 int TPrivateFolder::RemoveStale(const QString& Root)
 {
@@ -54,6 +78,8 @@ TPrivateFolder::TPrivateFolder(const QString& Name)
         if (Held->Locked() && Held->StillAt(Candidate + LockName)) {
             Dir = Candidate;
             Lock = std::move(Held);
+            std::lock_guard<std::mutex> Guard(HeldMutex);
+            HeldFolders() << Dir;
             return;
         }
     }
@@ -63,5 +89,9 @@ TPrivateFolder::TPrivateFolder(const QString& Name)
 
 TPrivateFolder::~TPrivateFolder()
 {
+    {
+        std::lock_guard<std::mutex> Guard(HeldMutex);
+        HeldFolders().removeAll(Dir);
+    }
     QDir(Dir).removeRecursively();
 }

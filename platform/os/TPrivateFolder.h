@@ -24,6 +24,9 @@ public:
 
     // Removes every private folder under Root whose lock is free; gives how many.
     static int RemoveStale(const QString& Root);
+    // True when the file lies directly in a private folder this process holds.
+    // Nothing there outlives the process, so its files need no flush to disk.
+    static bool Holds(const QString& FilePath);
 
 private:
     QString Dir;

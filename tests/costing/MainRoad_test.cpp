@@ -38,6 +38,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <tuple>
 #include <typeinfo>
 
 
@@ -437,6 +439,50 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
     EXPECT_NEAR(Wert(S.TtblSummen, "Festzuschuss"), -811.20, 1e-9);
     EXPECT_NEAR(Wert(S.TtblSummen, "PatAnteil"), 471.19, 1e-9);
     EXPECT_DOUBLE_EQ(S.RatenBetrag, 21.12);
+}
+
+// "Starten" of the form choice with the HKP ticked runs the sums, the
+// standard care and both tooth crosses before the printer dialog shows; a
+// user waited seconds there. Timed on the screen with its real costing run,
+// the printer dialog answered with Cancel.
+TEST_F(MainRoadTest, StartingTheHkpReachesThePrinterDialogWithinFiveSeconds)
+{
+    CreatePrintObjects();
+    qint64 BisDialog = -1;
+    QElapsedTimer Uhr;
+    DruckerDialogAusfuehren = [&](TQVPrinterDialog&) {
+        BisDialog = Uhr.elapsed();
+        return false;
+    };
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& S = *F.Sitzung;
+        Zeigen(F);
+        PatientTippen(F);
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        BrueckeUndKronePlatzieren(F);
+        // The standard care: crowns on 14, 16 and 21 and a pontic on 15.
+        for (const auto& [Zahn, Planung, Jumbo] : {std::tuple{14, 10, 101}, {15, 20, 201}, {16, 10, 101}, {21, 10, 101}})
+            Anhaengen(QStringLiteral("Daruze"), QStringLiteral("GZSPlanung.db"),
+                      {{QStringLiteral("Buchung"), S.GezeigteBuchung()}, {QStringLiteral("PlanungNr"), 1},
+                       {QStringLiteral("Zahn"), Zahn}, {QStringLiteral("ZahnIndex"), 1},
+                       {QStringLiteral("Planung"), Planung}, {QStringLiteral("Jumbo"), Jumbo},
+                       {QStringLiteral("KoTr"), 1}, {QStringLiteral("KoTrPraxis"), 1}, {QStringLiteral("Anzahl"), 1}});
+        S.tblPlanung.Refresh();
+        F.btnSumme->click();
+
+        TdlgFormularAuswahl D(S, &F);
+        D.chbHKP->setChecked(true);
+        Uhr.start();
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        F.btnOk->click();
+        F.btnCancel->click();
+    };
+    H->ZeigeGZS();
+    DruckerDialogAusfuehren = nullptr;
+    FreePrintObjects();
+    ASSERT_GE(BisDialog, 0) << "the printer dialog was not reached";
+    EXPECT_LT(BisDialog, 5000);
 }
 
 TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrATypedShare)

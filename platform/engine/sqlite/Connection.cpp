@@ -4,6 +4,7 @@
 #include "platform/engine/sqlite/Collation.h"
 
 #include "platform/engine/locks/TableLock.h"
+#include "platform/os/TPrivateFolder.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -195,6 +196,12 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
     RegisterCollations(Db);
     try {
         ConfigureMain();
+        // A table of the process's private folder (the temporary tables of
+        // the costing, the prints and the lists) dies with the process, so a
+        // crash can lose nothing of it worth a flush; flushing every posted
+        // row of those tables cost the costing run seconds.
+        if (TPrivateFolder::Holds(FileName))
+            Exec("PRAGMA main.synchronous=OFF");
     } catch (...) {
         sqlite3_close(Db);
         throw;

@@ -38,6 +38,34 @@ TEST_F(PrivateFolderTest, IsTheProcesssOwnAndGoesWithIt)
     EXPECT_FALSE(QFileInfo::exists(Path));
 }
 
+// The engine leaves the flush to disk out for exactly these files, so a
+// table of the data folder or of another process's folder must never pass.
+TEST_F(PrivateFolderTest, HoldsOnlyTheFilesDirectlyInAFolderThisProcessHolds)
+{
+    QString Path;
+    {
+        TPrivateFolder Folder(QStringLiteral("quorbel"));
+        Path = Folder.Path();
+        const struct {
+            const char* Name;
+            QString File;
+            bool Held;
+        } Faelle[] = {
+            {"table in the folder", Path + QStringLiteral("/XTMPtPos_1.db"), true},
+            {"file in a subfolder", Path + QStringLiteral("/sub/XTMPtPos_1.db"), false},
+            {"the folder itself", Path, false},
+            {"a folder whose name begins alike", Path + QStringLiteral("x/XTMPtPos_1.db"), false},
+            {"the data folder", Tree.DataDir() + QStringLiteral("/BELEG.DB"), false},
+            {"a bare name", QStringLiteral("BELEG.DB"), false},
+        };
+        for (const auto& F : Faelle) {
+            SCOPED_TRACE(F.Name);
+            EXPECT_EQ(TPrivateFolder::Holds(F.File), F.Held);
+        }
+    }
+    EXPECT_FALSE(TPrivateFolder::Holds(Path + QStringLiteral("/XTMPtPos_1.db")));
+}
+
 TEST_F(PrivateFolderTest, AStartRemovesTheFolderOfAKilledProcessAndKeepsALiveOne)
 {
     ChildProcess Killed, Live;
