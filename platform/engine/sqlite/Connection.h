@@ -109,8 +109,9 @@ std::string Quote(const QString& Identifier);
 
 // Copies the whole database FromSchema of From into the new file ToFile
 // through the backup API: a consistent state even while others write. Step
-// gets the share done in percent.
+// gets the share done in percent. SourceLock, the lock of the table file
+// copied, shows whether another station waits for the file.
 void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-            const char* FromSchema = "main");
+            const char* FromSchema = "main", const EngineLocks::TableLock* SourceLock = nullptr);
 
 }  // namespace EngineSql

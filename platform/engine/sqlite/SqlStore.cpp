@@ -735,7 +735,7 @@ QString SqlFolder::TargetPath(const QString& TableName) const
 }
 
 void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
-                            const char* FromSchema)
+                            const char* FromSchema, const EngineLocks::TableLock* SourceLock)
 {
     if (Session.IsOpen(Target))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
@@ -745,7 +745,7 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
     try {
         Backup(From, Temp, TableName, [&](int Percent) {
             ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
-        }, FromSchema);
+        }, FromSchema, SourceLock);
         RecordNameInFile(Temp, QFileInfo(Target).fileName(), TableName);
     } catch (...) {
         QFile::remove(Temp);
@@ -764,7 +764,7 @@ uint32_t SqlFolder::CopyOne(const QString& TableName, SqlFolder& To, const QStri
     if (QFileInfo(Path).canonicalFilePath() == F->Path)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
     uint32_t Before = F->Conn->ChangeCounter();
-    To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress);
+    To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress, "main", F->Lock.get());
     return Before;
 }
 
@@ -866,7 +866,7 @@ void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
     QString Temp = FileName + QStringLiteral(".new");
     RemoveFileAndJournal(Temp, TableName);
     try {
-        Backup(F->Conn->Handle(), Temp, TableName, nullptr);
+        Backup(F->Conn->Handle(), Temp, TableName, nullptr, "main", F->Lock.get());
     } catch (...) {
         QFile::remove(Temp);
         throw;
