@@ -189,6 +189,34 @@ QString DateTimeToIso(TDateTime Value, TIsoKind Kind)
     int Y, M, D, H, N, S, Z;
     DecodeDate(Value, Y, M, D);
     DecodeTime(Value, H, N, S, Z);
+    if (Y >= 0 && Y <= 9999) {
+        // Every post of a date field writes this text: digits set by hand
+        // cost a tenth of the formatted arguments.
+        char Text[23];
+        auto Put = [&Text](int At, int Number, int Digits) {
+            for (int i = Digits - 1; i >= 0; --i, Number /= 10)
+                Text[At + i] = static_cast<char>('0' + Number % 10);
+        };
+        Put(0, Y, 4);
+        Text[4] = '-';
+        Put(5, M, 2);
+        Text[7] = '-';
+        Put(8, D, 2);
+        Text[10] = ' ';
+        Put(11, H, 2);
+        Text[13] = ':';
+        Put(14, N, 2);
+        Text[16] = ':';
+        Put(17, S, 2);
+        Text[19] = '.';
+        Put(20, Z, 3);
+        switch (Kind) {
+        case TIsoKind::Date: return QString::fromLatin1(Text, 10);
+        case TIsoKind::Time: return QString::fromLatin1(Text + 11, 12);
+        case TIsoKind::DateTime: break;
+        }
+        return QString::fromLatin1(Text, 23);
+    }
     QString DatePart = QStringLiteral("%1-%2-%3").arg(Y, 4, 10, QChar('0')).arg(M, 2, 10, QChar('0')).arg(D, 2, 10, QChar('0'));
     QString TimePart = QStringLiteral("%1:%2:%3.%4").arg(H, 2, 10, QChar('0')).arg(N, 2, 10, QChar('0'))
                            .arg(S, 2, 10, QChar('0')).arg(Z, 3, 10, QChar('0'));

@@ -9,12 +9,15 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -301,7 +304,14 @@ bool JournalNames(const QString& JournalPath, const QByteArray& SuperName)
 // writing may belong to a commit under way.
 void RemoveOrphanedSuperJournals(const QString& Dir)
 {
-    const QStringList Names = QDir(Dir).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+    // Every open of a folder looks: a plain listing without a name filter,
+    // which would cost a pattern compiled on each call.
+    QStringList Names;
+    for (QDirIterator It(Dir, QDir::Files | QDir::Hidden); It.hasNext();) {
+        It.next();
+        if (It.fileName().contains(QLatin1String("-mj"), Qt::CaseInsensitive))
+            Names << It.fileName();
+    }
     for (const QString& Name : Names) {
         QString Path = QDir(Dir).filePath(Name);
         QString Owner = Path.left(Path.lastIndexOf(QLatin1String("-mj")));
@@ -420,6 +430,20 @@ std::unique_ptr<Storage::FolderStore> SqlSession::OpenFolder(const QString& Fold
     return std::make_unique<SqlFolder>(*this, Folder);
 }
 
+namespace {
+
+// What any session of this process learnt about a table file: a session
+// that starts (the program's first screen) finds the definitions of files
+// an earlier session read, under the same rule of validity.
+std::mutex ProcessKnownMutex;
+std::map<QString, KnownFile>& ProcessKnown()
+{
+    static std::map<QString, KnownFile> Files;
+    return Files;
+}
+
+}  // namespace
+
 std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& TableName)
 {
     QString Key = QFileInfo(Path).canonicalFilePath();
@@ -427,7 +451,21 @@ std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& Ta
     if (It != Files.end())
         if (auto Open = It->second.lock())
             return Open;
-    auto F = std::make_shared<SqlFile>(Key, TableName, &Known[Key]);
+    KnownFile& Mine = Known[Key];
+    if (Mine.Counter == 0) {
+        std::lock_guard<std::mutex> Guard(ProcessKnownMutex);
+        auto Shared = ProcessKnown().find(Key);
+        if (Shared != ProcessKnown().end())
+            Mine = Shared->second;
+    }
+    auto F = std::make_shared<SqlFile>(Key, TableName, &Mine);
+    {
+        std::lock_guard<std::mutex> Guard(ProcessKnownMutex);
+        if (Mine.Counter != 0)
+            ProcessKnown()[Key] = Mine;
+        else
+            ProcessKnown().erase(Key);
+    }
     Files[Key] = F;
     return F;
 }
