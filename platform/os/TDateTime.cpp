@@ -150,12 +150,13 @@ QDateTime ToQDateTime(TDateTime Value)
 {
     // A local date and time costs the zone rules' lookup each time it is
     // made; the dates of a table repeat (vouchers of one day, bookings of
-    // one week), so the last ones made are kept, per thread.
+    // one week), so the last ones made are kept, per thread: room for the
+    // days of some ten years, which a scan over a year's vouchers meets.
     struct Made {
         TDateTime Value = 0;
         QDateTime Result;
     };
-    thread_local std::array<Made, 1024> Recent;
+    thread_local std::array<Made, 4096> Recent;
     uint64_t Bits = 0;
     std::memcpy(&Bits, &Value, sizeof Bits);
     Made& Slot = Recent[((Bits >> 32) ^ Bits ^ (Bits >> 45)) & (Recent.size() - 1)];

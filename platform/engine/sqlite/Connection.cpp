@@ -363,13 +363,14 @@ public:
         Unmap();
         if (::ftruncate(Fd, static_cast<off_t>(Size)) != 0)
             CopyFailed(TableName);
-        void* P = ::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, Fd, 0);
+        void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED | MAP_POPULATE, Fd, 0);
         if (P == MAP_FAILED)
             CopyFailed(TableName);
         Bytes = static_cast<char*>(P);
         Length = Size;
     }
-    char* At(size_t Offset) const { return Bytes + Offset; }
+    const char* At(size_t Offset) const { return Bytes + Offset; }
+    size_t Size() const { return Length; }
     void Finish(size_t Size)
     {
         Unmap();
@@ -449,14 +450,17 @@ private:
 };
 
 // Copies the file of a schema byte for byte. A first pass copies it without
-// any lock; later passes compare it under the source's read lock, a stretch
-// of a few milliseconds at a time, and mend what changed meanwhile, until a
-// pass finds the file at one commit from its first stretch to its last (the
-// file change counter counts every commit). A station that keeps committing
-// in between gets a last pass under one lock once none waits, which only
-// compares: it takes a fraction of a copy. False where the file cannot be
-// read this way: the schema has a write transaction open, or a WAL journal,
-// or no file yet.
+// any lock. Each later pass compares the whole file with the copy under the
+// source's read lock and mends what differs; between stretches of a few
+// milliseconds it lets go of the lock whenever another station waits for
+// the file (where waiters cannot be seen: in its first passes always), and
+// a commit of that station in between (the file change counter counts every
+// commit) sends the copy into another pass. The pass that ends without one
+// has copied one commit. After waiting stations were let in for as long as
+// a station itself would wait, the pass keeps the lock to its end, so the
+// copy ends. False where the file cannot be read this way: the schema has a
+// write transaction open, or a WAL journal, or no file yet, or the
+// connection is inside a transaction that has not read it.
 bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, const QString& TableName,
                    const std::function<void(int Percent)>& Step, const EngineLocks::TableLock* SourceLock)
 {
@@ -464,7 +468,7 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
     if (sqlite3_file_control(From, Schema, SQLITE_FCNTL_FILE_POINTER, &Src) != SQLITE_OK || !Src || !Src->pMethods)
         return false;
     const int Txn = sqlite3_txn_state(From, Schema);
-    if (Txn != SQLITE_TXN_NONE && Txn != SQLITE_TXN_READ)
+    if ((Txn != SQLITE_TXN_NONE && Txn != SQLITE_TXN_READ) || (Txn == SQLITE_TXN_NONE && !sqlite3_get_autocommit(From)))
         return false;
     unsigned char Versions[2] = {0, 0};
     if (Src->pMethods->xRead(Src, Versions, 2, 18) != SQLITE_OK || Versions[0] == 2 || Versions[1] == 2)
@@ -520,31 +524,57 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
         }
     }
     // The copy is compared through a mapping of its file: reading it back
-    // would double the work done under the lock.
+    // would double the work done under the lock. What differs is written
+    // once the lock is let go: a write into the copy can wait for the disk.
     CopyMapping Mapped(Fd, TableName);
+    std::vector<char> Pending;
+    std::vector<std::pair<sqlite3_int64, size_t>> PendingAt;
+    constexpr size_t PendingMax = 1024 * Block;
+    auto WritePending = [&] {
+        size_t From = 0;
+        for (const auto& [Offset, Count] : PendingAt) {
+            WriteAll(Fd, Pending.data() + From, Count, static_cast<off_t>(Offset), TableName);
+            From += Count;
+        }
+        Pending.clear();
+        PendingAt.clear();
+    };
     constexpr int PassesReleasing = 3;
+    constexpr int PassesMappingOutside = 10;
     QElapsedTimer Trying;
     Trying.start();
     QElapsedTimer Took;
     for (int Pass = 0;; ++Pass) {
-        Mapped.Cover(static_cast<size_t>(SourceSize()));  // mapped before the lock: the mapping reads every page
+        Mapped.Cover(static_cast<size_t>(SourceSize()));
         if (!Held)
             Lock.Take();
         bool Same = true;
         const uint32_t FirstCounter = Counter();
         const sqlite3_int64 FirstSize = SourceSize();
-        Mapped.Cover(static_cast<size_t>(FirstSize));
+        if (static_cast<size_t>(FirstSize) != Mapped.Size()) {
+            // The file grew since it was mapped: mapped anew without the
+            // lock, unless it keeps growing.
+            if (!Held && Pass < PassesMappingOutside) {
+                Lock.Release();
+                continue;
+            }
+            Mapped.Cover(static_cast<size_t>(FirstSize));
+        }
         for (sqlite3_int64 Offset = 0; Offset < FirstSize;) {
             Took.start();
             const size_t Count = static_cast<size_t>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(Stretch), FirstSize - Offset));
             ReadSource(Source.data(), Count, Offset);
-            char* Copy = Mapped.At(static_cast<size_t>(Offset));
+            const char* Copy = Mapped.At(static_cast<size_t>(Offset));
             for (size_t At = 0; At < Count; At += Block) {
                 const size_t N = std::min(Block, Count - At);
-                if (std::memcmp(Source.data() + At, Copy + At, N) != 0)
-                    std::memcpy(Copy + At, Source.data() + At, N);
+                if (std::memcmp(Source.data() + At, Copy + At, N) != 0) {
+                    Pending.insert(Pending.end(), Source.data() + At, Source.data() + At + N);
+                    PendingAt.emplace_back(Offset + static_cast<sqlite3_int64>(At), N);
+                }
             }
             Offset += static_cast<sqlite3_int64>(Count);
+            if (Held && Pending.size() >= PendingMax)
+                WritePending();  // the caller holds the file anyway
             if (Held || Offset >= FirstSize)
                 continue;
             const qint64 Ns = std::max<qint64>(Took.nsecsElapsed(), 1);
@@ -553,11 +583,13 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
             Stretch = std::clamp(Next / Block * Block, 16 * Block, Source.size());
             // Between stretches a station that waits for the file gets it;
             // the pass goes on if it did not commit after all.
-            const bool Release = SourceLock ? SourceLock->OtherWaiting() && Trying.elapsed() < BusyTimeoutMs
-                                            : Pass < PassesReleasing;
+            const bool Release = Pending.size() >= PendingMax ||
+                                 (SourceLock ? SourceLock->OtherWaiting() && Trying.elapsed() < BusyTimeoutMs
+                                             : Pass < PassesReleasing);
             if (!Release)
                 continue;
             Lock.Release();
+            WritePending();
             Lock.Take();
             if (Counter() != FirstCounter || SourceSize() != FirstSize) {
                 Same = false;
@@ -566,6 +598,7 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
         }
         if (!Held)
             Lock.Release();
+        WritePending();
         if (Same) {
             Mapped.Finish(static_cast<size_t>(FirstSize));
             break;

@@ -16,8 +16,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,6 +30,8 @@ namespace EngineSql {
 // Completes or drops a replacement of several tables that a crash left in
 // the folder (see Storage::ReplaceTables).
 void FinishReplacement(const QString& Dir) noexcept;
+// Whether a file name is one of a replacement's plan and journal files.
+bool IsReplacementFile(const QString& Name);
 
 namespace {
 
@@ -261,10 +261,15 @@ std::unique_ptr<Connection> OpenTableFile(const QString& Path, const QString& Ta
 
 void CheckTablesPresent(Connection& C, const QString& Path)
 {
-    Statement& S = C.Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('data','meta')");
-    StatementScope Scope(S);
-    if (!S.Step() || S.Int(0) != 2)
-        Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
+    // Asked of the schema, which the connection reads once anyway: a query
+    // of its own would cost every open one more read transaction.
+    for (const char* Table : {"data", "meta"}) {
+        int Rc = sqlite3_table_column_metadata(C.Handle(), "main", Table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EndBusyWait();
+        if ((Rc & 0xFF) == SQLITE_ERROR)
+            Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
+        Check(C.Handle(), Rc, C.TableName());
+    }
 }
 
 // Whether some connection of any process holds the file's write lock.
@@ -301,16 +306,18 @@ bool JournalNames(const QString& JournalPath, const QByteArray& SuperName)
 // A commit over several files that was killed can leave its super-journal
 // behind for good when no journal came to name it. One still named by a hot
 // journal is SQLite's to roll back; one whose files a process holds for
-// writing may belong to a commit under way.
-void RemoveOrphanedSuperJournals(const QString& Dir)
+// writing may belong to a commit under way. Every open of a folder looks,
+// in one plain listing: a name filter would compile a pattern each time.
+// True when the listing shows files of a replacement left behind.
+bool RemoveOrphanedSuperJournals(const QString& Dir)
 {
-    // Every open of a folder looks: a plain listing without a name filter,
-    // which would cost a pattern compiled on each call.
     QStringList Names;
+    bool Replacement = false;
     for (QDirIterator It(Dir, QDir::Files | QDir::Hidden); It.hasNext();) {
         It.next();
         if (It.fileName().contains(QLatin1String("-mj"), Qt::CaseInsensitive))
             Names << It.fileName();
+        Replacement = Replacement || IsReplacementFile(It.fileName());
     }
     for (const QString& Name : Names) {
         QString Path = QDir(Dir).filePath(Name);
@@ -338,6 +345,7 @@ void RemoveOrphanedSuperJournals(const QString& Dir)
         if (!InUse && !QFile::remove(Path))
             qWarning("Verwaister Super-Journal %s kann nicht entfernt werden.", qPrintable(Path));
     }
+    return Replacement;
 }
 
 }  // namespace
@@ -430,20 +438,6 @@ std::unique_ptr<Storage::FolderStore> SqlSession::OpenFolder(const QString& Fold
     return std::make_unique<SqlFolder>(*this, Folder);
 }
 
-namespace {
-
-// What any session of this process learnt about a table file: a session
-// that starts (the program's first screen) finds the definitions of files
-// an earlier session read, under the same rule of validity.
-std::mutex ProcessKnownMutex;
-std::map<QString, KnownFile>& ProcessKnown()
-{
-    static std::map<QString, KnownFile> Files;
-    return Files;
-}
-
-}  // namespace
-
 std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& TableName)
 {
     QString Key = QFileInfo(Path).canonicalFilePath();
@@ -451,21 +445,7 @@ std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& Ta
     if (It != Files.end())
         if (auto Open = It->second.lock())
             return Open;
-    KnownFile& Mine = Known[Key];
-    if (Mine.Counter == 0) {
-        std::lock_guard<std::mutex> Guard(ProcessKnownMutex);
-        auto Shared = ProcessKnown().find(Key);
-        if (Shared != ProcessKnown().end())
-            Mine = Shared->second;
-    }
-    auto F = std::make_shared<SqlFile>(Key, TableName, &Mine);
-    {
-        std::lock_guard<std::mutex> Guard(ProcessKnownMutex);
-        if (Mine.Counter != 0)
-            ProcessKnown()[Key] = Mine;
-        else
-            ProcessKnown().erase(Key);
-    }
+    auto F = std::make_shared<SqlFile>(Key, TableName, &Known[Key]);
     Files[Key] = F;
     return F;
 }
@@ -478,8 +458,8 @@ bool SqlSession::IsOpen(const QString& Path) const
 
 SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
 {
-    RemoveOrphanedSuperJournals(Folder);
-    FinishReplacement(Folder);
+    if (RemoveOrphanedSuperJournals(Folder))
+        FinishReplacement(Folder);
 }
 
 SqlFolder::~SqlFolder()
@@ -1242,6 +1222,15 @@ namespace {
 const QString PlanFileName = QStringLiteral("_Ersetzen.plan");
 const QString JournalFileName = QStringLiteral("_Ersetzen.jrn");
 Storage::ReplacementProbe Probe = nullptr;
+
+}  // namespace
+
+bool IsReplacementFile(const QString& Name)
+{
+    return Name.startsWith(PlanFileName) || Name.startsWith(JournalFileName);
+}
+
+namespace {
 
 void ProbeStep(const char* Phase, int Entry)
 {
