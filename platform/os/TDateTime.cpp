@@ -193,24 +193,19 @@ QString DateTimeToIso(TDateTime Value, TIsoKind Kind)
     if (Y >= 0 && Y <= 9999) {
         // Every post of a date field writes this text: digits set by hand
         // cost a tenth of the formatted arguments.
+        const struct {
+            int Number, Digits;
+            char After;
+        } Parts[] = {{Y, 4, '-'}, {M, 2, '-'}, {D, 2, ' '}, {H, 2, ':'}, {N, 2, ':'}, {S, 2, '.'}, {Z, 3, 0}};
         char Text[23];
-        auto Put = [&Text](int At, int Number, int Digits) {
-            for (int i = Digits - 1; i >= 0; --i, Number /= 10)
+        int At = 0;
+        for (const auto& P : Parts) {
+            for (int i = P.Digits - 1, Number = P.Number; i >= 0; --i, Number /= 10)
                 Text[At + i] = static_cast<char>('0' + Number % 10);
-        };
-        Put(0, Y, 4);
-        Text[4] = '-';
-        Put(5, M, 2);
-        Text[7] = '-';
-        Put(8, D, 2);
-        Text[10] = ' ';
-        Put(11, H, 2);
-        Text[13] = ':';
-        Put(14, N, 2);
-        Text[16] = ':';
-        Put(17, S, 2);
-        Text[19] = '.';
-        Put(20, Z, 3);
+            At += P.Digits;
+            if (P.After)
+                Text[At++] = P.After;
+        }
         switch (Kind) {
         case TIsoKind::Date: return QString::fromLatin1(Text, 10);
         case TIsoKind::Time: return QString::fromLatin1(Text + 11, 12);

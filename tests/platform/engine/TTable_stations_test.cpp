@@ -231,6 +231,24 @@ protected:
 
     QString FilePath(const QString& Name) const { return QDir(Tree.DataDir()).filePath(Name); }
 
+    // GROSS: Rows rows of 10,000 characters each, over 30 MB.
+    static constexpr int Rows = 3000;
+    void CreateLargeTable(TDatabase& Into)
+    {
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Text"), ftMemo, 240);
+        Into.CreateTable(QStringLiteral("GROSS"), F, NumberKey());
+        TTable G(&Session);
+        G.SetDatabaseName(Into.DatabaseName());
+        G.SetTableName(QStringLiteral("GROSS"));
+        G.Open();
+        Into.StartTransaction();
+        for (int N = 1; N <= Rows; ++N)
+            G.AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
+        Into.Commit();
+    }
+
     QStringList SuperJournals() const
     {
         return QDir(Tree.DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
@@ -513,18 +531,7 @@ TEST_F(Stations, TwoStationsPostingTenThousandRowsEachAtOnceAllSucceedTakingTurn
 // of another station waited as long as the copy.
 TEST_F(Stations, ACopyOfAThirtyMegabyteTableLetsAnotherStationPostWithinFiftyMilliseconds)
 {
-    constexpr int Rows = 3000;
-    {
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nr"), ftInteger);
-        F.Add(QStringLiteral("Text"), ftMemo, 240);
-        Db->CreateTable(QStringLiteral("GROSS"), F, NumberKey());
-        auto G = OpenTable(QStringLiteral("GROSS"));
-        Db->StartTransaction();
-        for (int N = 1; N <= Rows; ++N)
-            G->AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
-        Db->Commit();
-    }
+    CreateLargeTable(*Db);
     ASSERT_GE(QFileInfo(FilePath(QStringLiteral("GROSS.DB"))).size(), 30'000'000);
     // A post's own commit waits for the disk, which other work on the machine
     // can hold up now and then: the quickest of three copies counts.
@@ -577,21 +584,7 @@ TEST_F(Stations, ACopyOfAThirtyMegabyteTableUnderAStationPostingEvery25MsKeepsEv
     TDatabase Source(&Session);
     Source.SetDatabaseName(QStringLiteral("Quelle"));
     Source.SetDirectory(Data);
-    constexpr int Rows = 3000;
-    {
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nr"), ftInteger);
-        F.Add(QStringLiteral("Text"), ftMemo, 240);
-        Source.CreateTable(QStringLiteral("GROSS"), F, NumberKey());
-        TTable G(&Session);
-        G.SetDatabaseName(QStringLiteral("Quelle"));
-        G.SetTableName(QStringLiteral("GROSS"));
-        G.Open();
-        Source.StartTransaction();
-        for (int N = 1; N <= Rows; ++N)
-            G.AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
-        Source.Commit();
-    }
+    CreateLargeTable(Source);
     ASSERT_GE(QFileInfo(QDir(Data).filePath(QStringLiteral("GROSS.DB"))).size(), 30'000'000);
     const QString Stop = QDir(Memory.path()).filePath(QStringLiteral("halt"));
     ChildProcess Station;
