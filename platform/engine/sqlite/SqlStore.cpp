@@ -368,6 +368,15 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
         Meta = Known->Meta;
         CurrentLayout = Known->CurrentLayout;
     } else {
+        // One read transaction for the schema and the definition, which
+        // would each take and drop the file's lock otherwise.
+        struct ReadTransaction {
+            Connection& C;
+            explicit ReadTransaction(Connection& C) : C(C) { C.Exec("BEGIN"); }
+            ~ReadTransaction() { sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
+            ReadTransaction(const ReadTransaction&) = delete;
+            ReadTransaction& operator=(const ReadTransaction&) = delete;
+        } Reading(*Conn);
         CheckTablesPresent(*Conn, FilePath);
         FileFacts Facts;
         ReadMeta(*Conn, Meta, &Facts);
