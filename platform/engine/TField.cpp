@@ -229,6 +229,36 @@ QVariant TField::ValueOf(TFieldType Type, const QVariant& D)
 
 QVariant TField::Value() const
 {
+    // Row copies and screens read whole rows through Value(): the stored
+    // cell becomes the variant directly, without the buffer-form variant
+    // that ValueOf would convert once more.
+    TStoredValue V;
+    if (Owner->StoredData(*this, V)) {
+        switch (V.Kind) {
+        case TStoredValue::svNull:
+            return QVariant();
+        case TStoredValue::svInteger:
+            if (IsIntegerType(Type))
+                return QVariant(static_cast<int>(V.Int));
+            if (Type == ftBoolean)
+                return QVariant(V.Int != 0);
+            if (Type == ftFloat || Type == ftCurrency)
+                return QVariant(static_cast<double>(V.Int));
+            break;
+        case TStoredValue::svReal:
+            if (Type == ftFloat || Type == ftCurrency)
+                return QVariant(V.Real);
+            break;
+        case TStoredValue::svText:
+            if (Type == ftString || Type == ftMemo)
+                return QVariant(QString::fromUtf8(V.Bytes));
+            if (IsDateType(Type)) {
+                TDateTime D = 0;
+                return Storage::StoredToDateTime(V.Bytes, D) ? QVariant(ToQDateTime(D)) : QVariant();
+            }
+            break;
+        }
+    }
     return ValueOf(Type, Data());
 }
 

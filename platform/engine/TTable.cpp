@@ -7,6 +7,8 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <array>
 
@@ -20,6 +22,9 @@ constexpr int OpenWindowRows = 16;
 // of the file costs a few statements and their locks, which a long scan
 // then pays less often.
 constexpr int WalkWindowRows = 512;
+// How long one look at the file's version serves the moves of a walk over
+// a detail's masters.
+constexpr int AheadCheckMs = 5;
 
 enum KeySlot { KeyForFind = 0, KeyRangeStart = 1, KeyRangeEnd = 2 };
 
@@ -49,6 +54,8 @@ struct TTable::Impl {
     uint64_t LocalWrites = 0;
     // Whether a move checked the window against the file since it was read.
     bool Checked = true;
+    // Whether the window shows rows read ahead for a master.
+    bool FromAhead = false;
     // Whether the read that filled the window found no row beyond it in
     // that direction: while the file stays as it was, a move past the window
     // needs no read.
@@ -82,6 +89,13 @@ struct TTable::Impl {
         bool Complete = false;  // no row of the order after the last one
         bool Valid = false;
         int Shown = 0;  // the row after the last key shown: the next one starts there
+        // A walk used up the rows read ahead: the next read takes more.
+        bool UsedUp = false;
+        // When the file's version was last compared: a walk over the
+        // masters moves on faster than stations commit, so one look at the
+        // file serves the moves of the next few milliseconds, as one look
+        // serves a walk through a window.
+        QElapsedTimer Checked;
     } Ahead;
     bool ReadAhead = false;  // set by a master's move of a walked detail
     // The filter as the store tests it; null when it cannot or none is on.
@@ -140,11 +154,20 @@ struct TTable::Impl {
         int End = Start;
         while (End < A.Count() && CompareKey(A, End, K) == 0)
             ++End;
-        if (End == A.Count() && !Ahead.Complete)
+        if (End == A.Count() && !Ahead.Complete) {
+            Ahead.UsedUp = true;
             return false;
-        if (!Fresh && (Store->LocalVersion() != Ahead.LocalWrites || Store->DataVersion() != Ahead.Version)) {
+        }
+        if (!Fresh && Store->LocalVersion() != Ahead.LocalWrites) {
             Ahead.Valid = false;
             return false;
+        }
+        if (!Fresh && !(Ahead.Checked.isValid() && !Ahead.Checked.hasExpired(AheadCheckMs))) {
+            if (Store->DataVersion() != Ahead.Version) {
+                Ahead.Valid = false;
+                return false;
+            }
+            Ahead.Checked.start();
         }
         Ahead.Shown = End;
         Storage::RowBlock W;
@@ -157,6 +180,7 @@ struct TTable::Impl {
         Version = Ahead.Version;
         LocalWrites = Ahead.LocalWrites;
         Checked = true;
+        FromAhead = true;
         EndAfter = EndBefore = true;
         FirstLoaded = true;
         return true;
@@ -185,10 +209,13 @@ struct TTable::Impl {
         S.Values = K;
         Ahead.LocalWrites = Store->LocalVersion();
         Ahead.Version = Store->DataVersion();
-        Store->Fetch(Order, R, S, WindowRows, Ahead.Rows, 0);
+        Ahead.Checked.start();
+        const int Limit = Ahead.UsedUp ? WalkWindowRows : WindowRows;
+        Ahead.UsedUp = false;
+        Store->Fetch(Order, R, S, Limit, Ahead.Rows, 0);
         Ahead.From = K;
         Ahead.Shown = 0;
-        Ahead.Complete = Ahead.Rows.Count() < WindowRows;
+        Ahead.Complete = Ahead.Rows.Count() < Limit;
         Ahead.Valid = true;
         return ShowAhead(K, true);
     }
@@ -201,6 +228,7 @@ struct TTable::Impl {
         Version = V;
         LocalWrites = Store->LocalVersion();
         Checked = false;
+        FromAhead = false;
         EndAfter = EndBefore = false;
         FirstLoaded = false;
     }
@@ -261,6 +289,7 @@ struct TTable::Impl {
         Version = V;
         LocalWrites = Store->LocalVersion();
         Checked = false;
+        FromAhead = false;
         return true;
     }
 
@@ -307,8 +336,16 @@ struct TTable::Impl {
             return;
         if (Store->LocalVersion() != LocalWrites)
             Resync();
-        else if (Refill || !Checked)
+        else if ((Refill || !Checked) && !AheadConfirmed())
             CheckFresh();
+    }
+
+    // Whether the window shows rows read ahead whose file version was
+    // confirmed moments ago.
+    bool AheadConfirmed() const
+    {
+        return FromAhead && Ahead.Valid && Version == Ahead.Version && Ahead.Checked.isValid() &&
+               !Ahead.Checked.hasExpired(AheadCheckMs);
     }
 
     void Resync()

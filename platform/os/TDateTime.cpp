@@ -150,12 +150,13 @@ QDateTime ToQDateTime(TDateTime Value)
 {
     // A local date and time costs the zone rules' lookup each time it is
     // made; the dates of a table repeat (vouchers of one day, bookings of
-    // one week), so the last ones made are kept, per thread.
+    // one week), so the last ones made are kept, per thread: room for the
+    // days of some ten years, which a scan over a year's vouchers meets.
     struct Made {
         TDateTime Value = 0;
         QDateTime Result;
     };
-    thread_local std::array<Made, 1024> Recent;
+    thread_local std::array<Made, 4096> Recent;
     uint64_t Bits = 0;
     std::memcpy(&Bits, &Value, sizeof Bits);
     Made& Slot = Recent[((Bits >> 32) ^ Bits ^ (Bits >> 45)) & (Recent.size() - 1)];
@@ -189,6 +190,29 @@ QString DateTimeToIso(TDateTime Value, TIsoKind Kind)
     int Y, M, D, H, N, S, Z;
     DecodeDate(Value, Y, M, D);
     DecodeTime(Value, H, N, S, Z);
+    if (Y >= 0 && Y <= 9999) {
+        // Every post of a date field writes this text: digits set by hand
+        // cost a tenth of the formatted arguments.
+        const struct {
+            int Number, Digits;
+            char After;
+        } Parts[] = {{Y, 4, '-'}, {M, 2, '-'}, {D, 2, ' '}, {H, 2, ':'}, {N, 2, ':'}, {S, 2, '.'}, {Z, 3, 0}};
+        char Text[23];
+        int At = 0;
+        for (const auto& P : Parts) {
+            for (int i = P.Digits - 1, Number = P.Number; i >= 0; --i, Number /= 10)
+                Text[At + i] = static_cast<char>('0' + Number % 10);
+            At += P.Digits;
+            if (P.After)
+                Text[At++] = P.After;
+        }
+        switch (Kind) {
+        case TIsoKind::Date: return QString::fromLatin1(Text, 10);
+        case TIsoKind::Time: return QString::fromLatin1(Text + 11, 12);
+        case TIsoKind::DateTime: break;
+        }
+        return QString::fromLatin1(Text, 23);
+    }
     QString DatePart = QStringLiteral("%1-%2-%3").arg(Y, 4, 10, QChar('0')).arg(M, 2, 10, QChar('0')).arg(D, 2, 10, QChar('0'));
     QString TimePart = QStringLiteral("%1:%2:%3.%4").arg(H, 2, 10, QChar('0')).arg(N, 2, 10, QChar('0'))
                            .arg(S, 2, 10, QChar('0')).arg(Z, 3, 10, QChar('0'));

@@ -53,11 +53,12 @@ public:
     void EndWait();
     // Before a write: gives a waiting process its turn, for at most MaxMs.
     void YieldToWaiters(int MaxMs);
+    // Whether another process waits for the file's write lock.
+    bool OtherWaiting() const;
 
 private:
     explicit TableLock(int Fd) : Fd(Fd) {}
     bool Set(short Type, int64_t Byte);
-    bool OtherWaiting() const;
     void RestoreOpenByte();
 
     int Fd;

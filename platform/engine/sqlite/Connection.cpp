@@ -8,10 +8,18 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace EngineSql {
 
@@ -318,54 +326,373 @@ void Connection::DropStatements()
 
 namespace EngineSql {
 
+namespace {
+
+[[noreturn]] void CopyFailed(const QString& TableName)
+{
+    DatabaseError(QStringLiteral("Die Kopie der Tabelle %1 kann nicht geschrieben werden.").arg(TableName));
+}
+
+// Writes a finished copy through to the disk before it is renamed into place.
+void SyncFile(int Fd, const QString& TableName)
+{
+    if (::fsync(Fd) != 0)
+        CopyFailed(TableName);
+}
+
+void WriteAll(int Fd, const char* Bytes, size_t Count, off_t Offset, const QString& TableName)
+{
+    while (Count > 0) {
+        ssize_t N = ::pwrite(Fd, Bytes, Count, Offset);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            CopyFailed(TableName);
+        Bytes += N;
+        Count -= static_cast<size_t>(N);
+        Offset += N;
+    }
+}
+
+// The copy's file mapped for the comparison, grown with the source.
+class CopyMapping {
+public:
+    CopyMapping(int Fd, const QString& TableName) : Fd(Fd), TableName(TableName) {}
+    ~CopyMapping() { Unmap(); }
+    CopyMapping(const CopyMapping&) = delete;
+    CopyMapping& operator=(const CopyMapping&) = delete;
+
+    // Makes the copy's file as long as the source and maps all of it.
+    void Cover(size_t Size)
+    {
+        if (Size == Length)
+            return;
+        Unmap();
+        if (::ftruncate(Fd, static_cast<off_t>(Size)) != 0)
+            CopyFailed(TableName);
+        void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED | MAP_POPULATE, Fd, 0);
+        if (P == MAP_FAILED)
+            CopyFailed(TableName);
+        Bytes = static_cast<char*>(P);
+        Length = Size;
+    }
+    const char* At(size_t Offset) const { return Bytes + Offset; }
+    size_t Size() const { return Length; }
+    void Finish(size_t Size)
+    {
+        Unmap();
+        if (::ftruncate(Fd, static_cast<off_t>(Size)) != 0)
+            CopyFailed(TableName);
+    }
+
+private:
+    void Unmap()
+    {
+        if (Bytes)
+            ::munmap(Bytes, Length);
+        Bytes = nullptr;
+        Length = 0;
+    }
+
+    int Fd;
+    QString TableName;
+    char* Bytes = nullptr;
+    size_t Length = 0;
+};
+
+// The source's read lock for one stretch of the copy: a read transaction of
+// its own on the copying connection. SQLite rolls back a crashed writer's
+// journal before it grants the lock, so under it the file holds the last
+// commit, byte for byte.
+class SourceReadLock {
+public:
+    SourceReadLock(sqlite3* Db, const char* Schema, const QString& TableName) : Db(Db), TableName(TableName)
+    {
+        const std::string Sql = std::string("SELECT 1 FROM \"") + Schema + "\".sqlite_master LIMIT 1";
+        Check(Db, sqlite3_prepare_v2(Db, Sql.c_str(), -1, &Probe, nullptr), TableName);
+    }
+    ~SourceReadLock()
+    {
+        Release();
+        sqlite3_finalize(Probe);
+    }
+    SourceReadLock(const SourceReadLock&) = delete;
+    SourceReadLock& operator=(const SourceReadLock&) = delete;
+
+    void Take()
+    {
+        Check(Db, sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr), TableName);
+        Held = true;
+        int Rc = sqlite3_step(Probe);
+        EndBusyWait();
+        sqlite3_reset(Probe);
+        if (Rc != SQLITE_ROW && Rc != SQLITE_DONE) {
+            Release();
+            Fail(Db, Rc, TableName);
+        }
+    }
+    void Release()
+    {
+        if (Held)
+            sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+        Held = false;
+    }
+
+private:
+    sqlite3* Db;
+    QString TableName;
+    sqlite3_stmt* Probe = nullptr;
+    bool Held = false;
+};
+
+class FileCloser {
+public:
+    explicit FileCloser(int Fd) : Fd(Fd) {}
+    ~FileCloser() { ::close(Fd); }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int Fd;
+};
+
+// Copies the file of a schema byte for byte. A first pass copies it without
+// any lock. Each later pass compares the whole file with the copy under the
+// source's read lock and mends what differs; between stretches of a few
+// milliseconds it lets go of the lock whenever another station waits for
+// the file (where waiters cannot be seen: in its first passes always), and
+// a commit of that station in between (the file change counter counts every
+// commit) sends the copy into another pass. The pass that ends without one
+// has copied one commit. After waiting stations were let in for as long as
+// a station itself would wait, the pass keeps the lock to its end, so the
+// copy ends. False where the file cannot be read this way: the schema has a
+// write transaction open, or a WAL journal, or no file yet, or the
+// connection is inside a transaction that has not read it.
+bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, const QString& TableName,
+                   const std::function<void(int Percent)>& Step, const EngineLocks::TableLock* SourceLock)
+{
+    sqlite3_file* Src = nullptr;
+    if (sqlite3_file_control(From, Schema, SQLITE_FCNTL_FILE_POINTER, &Src) != SQLITE_OK || !Src || !Src->pMethods)
+        return false;
+    const int Txn = sqlite3_txn_state(From, Schema);
+    if ((Txn != SQLITE_TXN_NONE && Txn != SQLITE_TXN_READ) || (Txn == SQLITE_TXN_NONE && !sqlite3_get_autocommit(From)))
+        return false;
+    unsigned char Versions[2] = {0, 0};
+    if (Src->pMethods->xRead(Src, Versions, 2, 18) != SQLITE_OK || Versions[0] == 2 || Versions[1] == 2)
+        return false;
+    // Held by the caller: the file stays at one commit for the whole copy.
+    const bool Held = Txn == SQLITE_TXN_READ;
+    const int Fd = ::open(QFile::encodeName(ToFile).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (Fd < 0)
+        CopyFailed(TableName);
+    FileCloser Closer(Fd);
+    SourceReadLock Lock(From, Schema, TableName);
+    constexpr size_t Block = 4096;
+    constexpr qint64 StretchNs = 2'000'000;
+    size_t Stretch = 256 * Block;
+    std::vector<char> Source(1024 * Block);
+    auto ReadSource = [&](char* Bytes, size_t Count, sqlite3_int64 Offset) {
+        int Rc = Src->pMethods->xRead(Src, Bytes, static_cast<int>(Count), Offset);
+        if (Rc != SQLITE_OK && Rc != SQLITE_IOERR_SHORT_READ)
+            Fail(From, Rc, TableName);
+    };
+    auto SourceSize = [&] {
+        sqlite3_int64 Size = 0;
+        int Rc = Src->pMethods->xFileSize(Src, &Size);
+        if (Rc != SQLITE_OK)
+            Fail(From, Rc, TableName);
+        return Size;
+    };
+    auto Counter = [&] {
+        unsigned char B[4] = {0, 0, 0, 0};
+        ReadSource(reinterpret_cast<char*>(B), 4, 24);
+        return (uint32_t(B[0]) << 24) | (uint32_t(B[1]) << 16) | (uint32_t(B[2]) << 8) | B[3];
+    };
+    int LastPercent = 0;
+    auto Report = [&](int Percent) {
+        if (Step && Percent > LastPercent && Percent < 100)
+            Step(Percent);
+        LastPercent = std::max(LastPercent, Percent);
+    };
+    if (!Held) {
+        // The copy goes to the disk a piece at a time: a station's commit
+        // flushes the file system's journal, and with it whatever of the
+        // copy waits in memory by then.
+        constexpr sqlite3_int64 Piece = 256 * Block;
+        const sqlite3_int64 Size = SourceSize();
+        for (sqlite3_int64 Offset = 0; Offset < Size;) {
+            const size_t Count = static_cast<size_t>(std::min(Piece, Size - Offset));
+            ReadSource(Source.data(), Count, Offset);
+            WriteAll(Fd, Source.data(), Count, Offset, TableName);
+            ::sync_file_range(Fd, Offset, static_cast<off_t>(Count),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            Offset += static_cast<sqlite3_int64>(Count);
+            Report(static_cast<int>(90 * Offset / Size));
+        }
+    }
+    // The copy is compared through a mapping of its file: reading it back
+    // would double the work done under the lock. What differs is written
+    // once the lock is let go: a write into the copy can wait for the disk.
+    CopyMapping Mapped(Fd, TableName);
+    std::vector<char> Pending;
+    std::vector<std::pair<sqlite3_int64, size_t>> PendingAt;
+    constexpr size_t PendingMax = 1024 * Block;
+    auto WritePending = [&] {
+        size_t From = 0;
+        for (const auto& [Offset, Count] : PendingAt) {
+            WriteAll(Fd, Pending.data() + From, Count, static_cast<off_t>(Offset), TableName);
+            From += Count;
+        }
+        Pending.clear();
+        PendingAt.clear();
+    };
+    constexpr int PassesReleasing = 3;
+    constexpr int PassesMappingOutside = 10;
+    QElapsedTimer Trying;
+    Trying.start();
+    QElapsedTimer Took;
+    for (int Pass = 0;; ++Pass) {
+        Mapped.Cover(static_cast<size_t>(SourceSize()));
+        if (!Held)
+            Lock.Take();
+        bool Same = true;
+        const uint32_t FirstCounter = Counter();
+        const sqlite3_int64 FirstSize = SourceSize();
+        if (static_cast<size_t>(FirstSize) != Mapped.Size()) {
+            // The file grew since it was mapped: mapped anew without the
+            // lock, unless it keeps growing.
+            if (!Held && Pass < PassesMappingOutside) {
+                Lock.Release();
+                continue;
+            }
+            Mapped.Cover(static_cast<size_t>(FirstSize));
+        }
+        for (sqlite3_int64 Offset = 0; Offset < FirstSize;) {
+            Took.start();
+            const size_t Count = static_cast<size_t>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(Stretch), FirstSize - Offset));
+            ReadSource(Source.data(), Count, Offset);
+            const char* Copy = Mapped.At(static_cast<size_t>(Offset));
+            for (size_t At = 0; At < Count; At += Block) {
+                const size_t N = std::min(Block, Count - At);
+                if (std::memcmp(Source.data() + At, Copy + At, N) != 0) {
+                    Pending.insert(Pending.end(), Source.data() + At, Source.data() + At + N);
+                    PendingAt.emplace_back(Offset + static_cast<sqlite3_int64>(At), N);
+                }
+            }
+            Offset += static_cast<sqlite3_int64>(Count);
+            if (Held && Pending.size() >= PendingMax)
+                WritePending();  // the caller holds the file anyway
+            if (Held || Offset >= FirstSize)
+                continue;
+            const qint64 Ns = std::max<qint64>(Took.nsecsElapsed(), 1);
+            const size_t Next = static_cast<size_t>(std::clamp<qint64>(static_cast<qint64>(Stretch) * StretchNs / Ns,
+                                                                       static_cast<qint64>(Stretch / 2), static_cast<qint64>(Stretch * 2)));
+            Stretch = std::clamp(Next / Block * Block, 16 * Block, Source.size());
+            // Between stretches a station that waits for the file gets it;
+            // the pass goes on if it did not commit after all.
+            const bool Release = Pending.size() >= PendingMax ||
+                                 (SourceLock ? SourceLock->OtherWaiting() && Trying.elapsed() < BusyTimeoutMs
+                                             : Pass < PassesReleasing);
+            if (!Release)
+                continue;
+            Lock.Release();
+            WritePending();
+            Lock.Take();
+            if (Counter() != FirstCounter || SourceSize() != FirstSize) {
+                Same = false;
+                break;
+            }
+        }
+        if (!Held)
+            Lock.Release();
+        WritePending();
+        if (Same) {
+            Mapped.Finish(static_cast<size_t>(FirstSize));
+            break;
+        }
+        Report(90 + std::min(Pass, 9));
+    }
+    SyncFile(Fd, TableName);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The backup API's copy, for a file that cannot be copied byte for byte: a
+// schema in a write transaction, whose copy shows that transaction's rows.
+// Each step holds the source's read lock for a few milliseconds; a commit of
+// another station in between makes SQLite start the copy anew, and a copy
+// restarted four times does the rest in one step, so it ends.
+void BackupPages(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
+                 const char* FromSchema)
+{
+    {
+        Connection To(ToFile, true, TableName);
+        // A new file that replaces anything only once it is whole needs no
+        // journal, and one flush at its end.
+        To.Exec("PRAGMA main.journal_mode=OFF");
+        To.Exec("PRAGMA main.synchronous=OFF");
+        sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, FromSchema);
+        if (!B)
+            Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
+        constexpr qint64 StepNs = 3'000'000;
+        constexpr int RestartsBeforeRest = 4;
+        int Pages = 64;
+        int Restarts = 0;
+        int LastRemaining = -1;
+        int LastPercent = 0;
+        QDeadlineTimer Deadline(BusyTimeoutMs);
+        QElapsedTimer Took;
+        int Rc = SQLITE_OK;
+        for (;;) {
+            Took.start();
+            Rc = sqlite3_backup_step(B, Restarts >= RestartsBeforeRest ? -1 : Pages);
+            const qint64 Ns = std::max<qint64>(Took.nsecsElapsed(), 1);
+            EndBusyWait();
+            if (Rc == SQLITE_DONE)
+                break;
+            if (Rc == SQLITE_OK) {
+                Pages = std::clamp(static_cast<int>(std::clamp<qint64>(Pages * StepNs / Ns, Pages / 2, Pages * 2)), 16, 16384);
+                int Remaining = sqlite3_backup_remaining(B);
+                int Total = sqlite3_backup_pagecount(B);
+                if (LastRemaining >= 0 && Remaining > LastRemaining)
+                    ++Restarts;
+                LastRemaining = Remaining;
+                int Percent = Total > 0 ? 100 * (Total - Remaining) / Total : 0;
+                if (Step && Percent > LastPercent && Percent < 100)
+                    Step(Percent);
+                LastPercent = std::max(LastPercent, Percent);
+                Deadline.setRemainingTime(BusyTimeoutMs);
+                continue;
+            }
+            if ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && !Deadline.hasExpired()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a commit's write lock is brief
+                continue;
+            }
+            break;
+        }
+        sqlite3_backup_finish(B);
+        if (Rc != SQLITE_DONE)
+            Fail(To.Handle(), Rc, TableName);
+    }
+    const int Fd = ::open(QFile::encodeName(ToFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        CopyFailed(TableName);
+    FileCloser Closer(Fd);
+    SyncFile(Fd, TableName);
+}
+
+}  // namespace
+
 void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-            const char* FromSchema)
+            const char* FromSchema, const EngineLocks::TableLock* SourceLock)
 {
     if (Step)
         Step(0);
-    Connection To(ToFile, true, TableName);
-    sqlite3_backup* B = sqlite3_backup_init(To.Handle(), "main", From, FromSchema);
-    if (!B)
-        Fail(To.Handle(), sqlite3_errcode(To.Handle()), TableName);
-    // Each step holds the source's read lock for a bounded number of pages
-    // only, so other stations commit between steps instead of waiting for
-    // the whole copy; a commit in between makes SQLite start the copy anew.
-    // A copy that keeps restarting (a station posting without pause) does
-    // the rest in one step under one read lock, so it ends.
-    constexpr int PagesPerStep = 256;
-    constexpr int RestartsBeforeOneStep = 4;
-    int Restarts = 0;
-    int LastRemaining = -1;
-    int LastPercent = 0;
-    QDeadlineTimer Deadline(BusyTimeoutMs);
-    int Rc = SQLITE_OK;
-    for (;;) {
-        Rc = sqlite3_backup_step(B, Restarts < RestartsBeforeOneStep ? PagesPerStep : -1);
-        EndBusyWait();
-        if (Rc == SQLITE_DONE)
-            break;
-        if (Rc == SQLITE_OK) {
-            int Remaining = sqlite3_backup_remaining(B);
-            int Total = sqlite3_backup_pagecount(B);
-            if (LastRemaining >= 0 && Remaining > LastRemaining)
-                ++Restarts;
-            LastRemaining = Remaining;
-            int Percent = Total > 0 ? 100 * (Total - Remaining) / Total : 0;
-            if (Step && Percent > LastPercent && Percent < 100)
-                Step(Percent);
-            LastPercent = std::max(LastPercent, Percent);
-            Deadline.setRemainingTime(BusyTimeoutMs);
-            continue;
-        }
-        if ((Rc == SQLITE_BUSY || Rc == SQLITE_LOCKED) && !Deadline.hasExpired()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a commit's write lock is brief
-            continue;
-        }
-        break;
-    }
-    sqlite3_backup_finish(B);
-    if (Rc != SQLITE_DONE)
-        Fail(To.Handle(), Rc, TableName);
+    if (!CopyFileState(From, FromSchema, ToFile, TableName, Step, SourceLock))
+        BackupPages(From, ToFile, TableName, Step, FromSchema);
     if (Step)
         Step(100);
 }

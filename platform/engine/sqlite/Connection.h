@@ -107,10 +107,12 @@ void Check(sqlite3* Db, int Code, const QString& TableName);
 
 std::string Quote(const QString& Identifier);
 
-// Copies the whole database FromSchema of From into the new file ToFile
-// through the backup API: a consistent state even while others write. Step
-// gets the share done in percent.
+// Copies the whole database FromSchema of From into the new file ToFile, as
+// it stood at one commit even while others write, and writes it through to
+// the disk. Step gets the share done in percent. SourceLock, the lock of the
+// table file copied, shows whether another station waits for the file: the
+// copy lets it in between stretches of a few milliseconds.
 void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-            const char* FromSchema = "main");
+            const char* FromSchema = "main", const EngineLocks::TableLock* SourceLock = nullptr);
 
 }  // namespace EngineSql

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -29,6 +30,8 @@ namespace EngineSql {
 // Completes or drops a replacement of several tables that a crash left in
 // the folder (see Storage::ReplaceTables).
 void FinishReplacement(const QString& Dir) noexcept;
+// Whether a file name is one of a replacement's plan and journal files.
+bool IsReplacementFile(const QString& Name);
 
 namespace {
 
@@ -258,10 +261,15 @@ std::unique_ptr<Connection> OpenTableFile(const QString& Path, const QString& Ta
 
 void CheckTablesPresent(Connection& C, const QString& Path)
 {
-    Statement& S = C.Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('data','meta')");
-    StatementScope Scope(S);
-    if (!S.Step() || S.Int(0) != 2)
-        Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
+    // Asked of the schema, which the connection reads once anyway: a query
+    // of its own would cost every open one more read transaction.
+    for (const char* Table : {"data", "meta"}) {
+        int Rc = sqlite3_table_column_metadata(C.Handle(), "main", Table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EndBusyWait();
+        if ((Rc & 0xFF) == SQLITE_ERROR)
+            Damaged(Path, QStringLiteral("die Tabellen der Datei fehlen."));
+        Check(C.Handle(), Rc, C.TableName());
+    }
 }
 
 // Whether some connection of any process holds the file's write lock.
@@ -298,10 +306,19 @@ bool JournalNames(const QString& JournalPath, const QByteArray& SuperName)
 // A commit over several files that was killed can leave its super-journal
 // behind for good when no journal came to name it. One still named by a hot
 // journal is SQLite's to roll back; one whose files a process holds for
-// writing may belong to a commit under way.
-void RemoveOrphanedSuperJournals(const QString& Dir)
+// writing may belong to a commit under way. Every open of a folder looks,
+// in one plain listing: a name filter would compile a pattern each time.
+// True when the listing shows files of a replacement left behind.
+bool RemoveOrphanedSuperJournals(const QString& Dir)
 {
-    const QStringList Names = QDir(Dir).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+    QStringList Names;
+    bool Replacement = false;
+    for (QDirIterator It(Dir, QDir::Files | QDir::Hidden); It.hasNext();) {
+        It.next();
+        if (It.fileName().contains(QLatin1String("-mj"), Qt::CaseInsensitive))
+            Names << It.fileName();
+        Replacement = Replacement || IsReplacementFile(It.fileName());
+    }
     for (const QString& Name : Names) {
         QString Path = QDir(Dir).filePath(Name);
         QString Owner = Path.left(Path.lastIndexOf(QLatin1String("-mj")));
@@ -328,6 +345,7 @@ void RemoveOrphanedSuperJournals(const QString& Dir)
         if (!InUse && !QFile::remove(Path))
             qWarning("Verwaister Super-Journal %s kann nicht entfernt werden.", qPrintable(Path));
     }
+    return Replacement;
 }
 
 }  // namespace
@@ -350,6 +368,15 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
         Meta = Known->Meta;
         CurrentLayout = Known->CurrentLayout;
     } else {
+        // One read transaction for the schema and the definition, which
+        // would each take and drop the file's lock otherwise.
+        struct ReadTransaction {
+            Connection& C;
+            explicit ReadTransaction(Connection& C) : C(C) { C.Exec("BEGIN"); }
+            ~ReadTransaction() { sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
+            ReadTransaction(const ReadTransaction&) = delete;
+            ReadTransaction& operator=(const ReadTransaction&) = delete;
+        } Reading(*Conn);
         CheckTablesPresent(*Conn, FilePath);
         FileFacts Facts;
         ReadMeta(*Conn, Meta, &Facts);
@@ -440,8 +467,8 @@ bool SqlSession::IsOpen(const QString& Path) const
 
 SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
 {
-    RemoveOrphanedSuperJournals(Folder);
-    FinishReplacement(Folder);
+    if (RemoveOrphanedSuperJournals(Folder))
+        FinishReplacement(Folder);
 }
 
 SqlFolder::~SqlFolder()
@@ -735,7 +762,7 @@ QString SqlFolder::TargetPath(const QString& TableName) const
 }
 
 void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
-                            const char* FromSchema)
+                            const char* FromSchema, const EngineLocks::TableLock* SourceLock)
 {
     if (Session.IsOpen(Target))
         DatabaseError(QStringLiteral("Die Tabelle %1 wird bereits verwendet.").arg(TableName), TDbErrorKind::TableInUse);
@@ -745,7 +772,7 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
     try {
         Backup(From, Temp, TableName, [&](int Percent) {
             ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
-        }, FromSchema);
+        }, FromSchema, SourceLock);
         RecordNameInFile(Temp, QFileInfo(Target).fileName(), TableName);
     } catch (...) {
         QFile::remove(Temp);
@@ -764,7 +791,7 @@ uint32_t SqlFolder::CopyOne(const QString& TableName, SqlFolder& To, const QStri
     if (QFileInfo(Path).canonicalFilePath() == F->Path)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
     uint32_t Before = F->Conn->ChangeCounter();
-    To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress);
+    To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress, "main", F->Lock.get());
     return Before;
 }
 
@@ -866,7 +893,7 @@ void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
     QString Temp = FileName + QStringLiteral(".new");
     RemoveFileAndJournal(Temp, TableName);
     try {
-        Backup(F->Conn->Handle(), Temp, TableName, nullptr);
+        Backup(F->Conn->Handle(), Temp, TableName, nullptr, "main", F->Lock.get());
     } catch (...) {
         QFile::remove(Temp);
         throw;
@@ -1204,6 +1231,15 @@ namespace {
 const QString PlanFileName = QStringLiteral("_Ersetzen.plan");
 const QString JournalFileName = QStringLiteral("_Ersetzen.jrn");
 Storage::ReplacementProbe Probe = nullptr;
+
+}  // namespace
+
+bool IsReplacementFile(const QString& Name)
+{
+    return Name.startsWith(PlanFileName) || Name.startsWith(JournalFileName);
+}
+
+namespace {
 
 void ProbeStep(const char* Phase, int Entry)
 {

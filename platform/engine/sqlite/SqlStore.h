@@ -118,9 +118,9 @@ private:
     // The file a table name writes to: the existing one, else a new one.
     QString TargetPath(const QString& TableName) const;
     // Replaces the file at Target with a copy of From's database, held
-    // exclusively and built under a temporary name.
+    // exclusively and built under a temporary name. SourceLock: see Backup.
     void ReplaceFrom(sqlite3* From, const QString& Target, const QString& TableName, const TEngineProgress& Progress,
-                     const char* FromSchema = "main");
+                     const char* FromSchema = "main", const EngineLocks::TableLock* SourceLock = nullptr);
     QString ExistingFile(const QString& TableName) const;
     std::shared_ptr<SqlFile> FileOf(const QString& TableName);
     void EndTransaction(bool Commit);

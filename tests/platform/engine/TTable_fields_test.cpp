@@ -106,6 +106,35 @@ TEST_F(FieldValues, EveryTypeRoundTripsThroughCloseAndReopen)
     EXPECT_EQ(T->FieldByName(QStringLiteral("Tag")).AsString(), QString());
 }
 
+// Value() reads a shown row straight from the stored cell; the row an edit
+// holds goes through the buffer. Both must give the same variant, of the
+// same type, for every field type and for empty fields.
+TEST_F(FieldValues, ValueOfAShownRowEqualsValueOfTheSameRowBeingEditedForEveryType)
+{
+    auto T = OpenTable(QStringLiteral("ALLTYPES.DB"));
+    T->AppendRecord({QVariant(), QStringLiteral("Zahn"), QStringLiteral("Ärger über €"), -7, 70000, 2.5, 3.0, true,
+                     EncodeDate(2023, 3, 15), EncodeTime(8, 30, 0, 0), EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0),
+                     QStringLiteral("Notiz"), QByteArray("\x00\x01", 2)});
+    T->AppendRecord({});
+    for (T->First(); !T->Eof(); T->Next()) {
+        std::vector<QVariant> Shown;
+        for (int i = 0; i < T->FieldCount(); ++i)
+            Shown.push_back(T->Fields(i).Value());
+        T->Edit();
+        for (int i = 0; i < T->FieldCount(); ++i) {
+            SCOPED_TRACE(T->Fields(i).FieldName().toStdString() + " of row " + std::to_string(T->RecNo()));
+            const QVariant Edited = T->Fields(i).Value();
+            EXPECT_EQ(Shown[static_cast<size_t>(i)].typeId(), Edited.typeId());
+            EXPECT_EQ(Shown[static_cast<size_t>(i)], Edited);
+        }
+        T->Cancel();
+    }
+    T->First();
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Tag")).Value(), QVariant(QDateTime(QDate(2023, 3, 15), QTime(0, 0))));
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Kurz")).Value(), QVariant(-7));
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Geld")).Value(), QVariant(3.0));
+}
+
 TEST_F(FieldValues, ConversionsAndRangeErrors)
 {
     auto T = OpenTable(QStringLiteral("ALLTYPES"));

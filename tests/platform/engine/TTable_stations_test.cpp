@@ -127,6 +127,34 @@ QUORBEL_CHILD_ENTRY(EngineCopyWatcher)
     return 0;
 }
 
+// Posts a row into GROSS every 25 ms from First on until the stop file
+// appears, then says how many posts succeeded and failed and the longest
+// post in ms.
+QUORBEL_CHILD_ENTRY(EngineTickPoster)
+{
+    ChildDatabase C(Args.value(0));
+    auto T = ChildTable(C.Session, QStringLiteral("GROSS"));
+    int Ok = 0, Failed = 0;
+    qint64 Longest = 0;
+    QElapsedTimer Clock;
+    for (int N = Args.value(2).toInt(); !QFileInfo::exists(Args.value(1)); ++N) {
+        Clock.start();
+        try {
+            T->AppendRecord({N, QStringLiteral("Station")});
+            ++Ok;
+        } catch (const EDatabaseError&) {
+            T->Cancel();
+            ++Failed;
+        }
+        Longest = std::max(Longest, Clock.elapsed());
+        if (Ok == 4)
+            ChildSay(QStringLiteral("posting"));
+        QThread::msleep(25);
+    }
+    ChildSay(QStringLiteral("%1 %2 %3").arg(Ok).arg(Failed).arg(Longest));
+    return 0;
+}
+
 // Posts every number into ZAHLEN and PAARE in one transaction, one after
 // the other without pause, until the parent closes its input.
 QUORBEL_CHILD_ENTRY(EnginePairPoster)
@@ -202,6 +230,24 @@ protected:
     }
 
     QString FilePath(const QString& Name) const { return QDir(Tree.DataDir()).filePath(Name); }
+
+    // GROSS: Rows rows of 10,000 characters each, over 30 MB.
+    static constexpr int Rows = 3000;
+    void CreateLargeTable(TDatabase& Into)
+    {
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(QStringLiteral("Text"), ftMemo, 240);
+        Into.CreateTable(QStringLiteral("GROSS"), F, NumberKey());
+        TTable G(&Session);
+        G.SetDatabaseName(Into.DatabaseName());
+        G.SetTableName(QStringLiteral("GROSS"));
+        G.Open();
+        Into.StartTransaction();
+        for (int N = 1; N <= Rows; ++N)
+            G.AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
+        Into.Commit();
+    }
 
     QStringList SuperJournals() const
     {
@@ -485,18 +531,7 @@ TEST_F(Stations, TwoStationsPostingTenThousandRowsEachAtOnceAllSucceedTakingTurn
 // of another station waited as long as the copy.
 TEST_F(Stations, ACopyOfAThirtyMegabyteTableLetsAnotherStationPostWithinFiftyMilliseconds)
 {
-    constexpr int Rows = 3000;
-    {
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nr"), ftInteger);
-        F.Add(QStringLiteral("Text"), ftMemo, 240);
-        Db->CreateTable(QStringLiteral("GROSS"), F, NumberKey());
-        auto G = OpenTable(QStringLiteral("GROSS"));
-        Db->StartTransaction();
-        for (int N = 1; N <= Rows; ++N)
-            G->AppendRecord({N, QString(10000, QLatin1Char('a' + N % 26))});
-        Db->Commit();
-    }
+    CreateLargeTable(*Db);
     ASSERT_GE(QFileInfo(FilePath(QStringLiteral("GROSS.DB"))).size(), 30'000'000);
     // A post's own commit waits for the disk, which other work on the machine
     // can hold up now and then: the quickest of three copies counts.
@@ -530,6 +565,56 @@ TEST_F(Stations, ACopyOfAThirtyMegabyteTableLetsAnotherStationPostWithinFiftyMil
         EXPECT_TRUE(Station.WaitForExit(10000));
     }
     EXPECT_LE(Quickest, 50) << Timings;
+}
+
+// The old fault: a copy that a steady stream of posts had restarted four
+// times did the rest under one read lock, with the flush of the copy to the
+// disk inside it, so every post in that time waited for the whole copy. The
+// table lives in a folder in memory where the machine has one, the copy goes
+// to the disk: the posts time the copy's locks, not the disk's flushes.
+TEST_F(Stations, ACopyOfAThirtyMegabyteTableUnderAStationPostingEvery25MsKeepsEveryPostUnder100MsAndEnds)
+{
+    QTemporaryDir Memory(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/quorbel-XXXXXX")
+                                                                              : Tree.Path(QStringLiteral("copy-XXXXXX")));
+    ASSERT_TRUE(Memory.isValid());
+    const QString Data = QDir(Memory.path()).filePath(QStringLiteral("Daten"));
+    const QString Target = Tree.Path(QStringLiteral("Kopie"));
+    QDir().mkpath(Data);
+    QDir().mkpath(Target);
+    TDatabase Source(&Session);
+    Source.SetDatabaseName(QStringLiteral("Quelle"));
+    Source.SetDirectory(Data);
+    CreateLargeTable(Source);
+    ASSERT_GE(QFileInfo(QDir(Data).filePath(QStringLiteral("GROSS.DB"))).size(), 30'000'000);
+    const QString Stop = QDir(Memory.path()).filePath(QStringLiteral("halt"));
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("EngineTickPoster"), {Data, Stop, QString::number(Rows + 1)}));
+    ASSERT_TRUE(Station.WaitForLine(QStringLiteral("posting"), 20000)) << Station.StandardError().toStdString();
+    std::string Timings;
+    for (int Copy = 1; Copy <= 3; ++Copy) {
+        QElapsedTimer Clock;
+        Clock.start();
+        Source.CopyTable(QStringLiteral("GROSS"), Target, QStringLiteral("GROSS%1").arg(Copy));
+        Timings += " copy " + std::to_string(Clock.elapsed()) + " ms;";
+    }
+    QFile(Stop).open(QIODevice::WriteOnly);
+    QStringList Report = Station.ReadLine(20000).split(QLatin1Char(' '));
+    ASSERT_EQ(Report.size(), 3) << Station.StandardError().toStdString();
+    EXPECT_TRUE(Station.WaitForExit(10000));
+    EXPECT_EQ(Report[1], QStringLiteral("0")) << "failed posts";
+    EXPECT_LE(Report[2].toInt(), 100) << Report[0].toStdString() << " posts;" << Timings;
+    TDatabase Copied(&Session);
+    Copied.SetDatabaseName(QStringLiteral("Kopie"));
+    Copied.SetDirectory(Target);
+    const int64_t Posted = Rows + Report[0].toInt();
+    for (int Copy = 1; Copy <= 3; ++Copy) {
+        SCOPED_TRACE(Copy);
+        const QString Name = QStringLiteral("GROSS%1").arg(Copy);
+        EXPECT_EQ(Copied.CheckTable(Name), QStringLiteral("ok"));
+        int64_t CopiedRows = Copied.TableDefinition(Name).RecordCount;
+        EXPECT_GT(CopiedRows, Rows);
+        EXPECT_LE(CopiedRows, Posted);
+    }
 }
 
 // The old fault besides the lock: tables were copied one after the other, so
