@@ -63,6 +63,8 @@ QString ErrorText(const std::exception& Error)
 
 TDatenSicherung::TDatenSicherung(const QString& DatenPfad) : DatenPfad(Plain(DatenPfad)) {}
 
+TDatenSicherung::~TDatenSicherung() = default;
+
 bool TDatenSicherung::IsLockTable(const QString& FileName)
 {
     return FileName.toUpper().contains(QLatin1String("007EX"));
@@ -141,7 +143,7 @@ bool TDatenSicherung::CopyEntry(const QString& Quelle, const QString& Ziel, cons
         return Fail(To, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     if (Entry.Table) {
         try {
-            FolderDatabase(From)->CopyTable(Entry.Name, To, TargetName);
+            Ordner(From).CopyTable(Entry.Name, To, TargetName);
         } catch (const std::exception& Error) {
             return Fail(QDir(From).filePath(Entry.Name), ErrorText(Error));
         }
@@ -205,10 +207,30 @@ bool TDatenSicherung::CopyTree(const QString& Quelle, const QString& Ziel, const
         return Fail(From, ErrorText(Error));
     }
     Start(static_cast<int>(Entries.size()));
+    struct TSchliessen {
+        TDatenSicherung& S;
+        ~TSchliessen() { S.OrdnerSchliessen(); }
+    } Schliessen{*this};
     for (const TEntry& Entry : Entries)
         if (!CopyEntry(From, To, Entry, Entry.Name))
             return false;
     return true;
+}
+
+TDatabase& TDatenSicherung::Ordner(const QString& Folder)
+{
+    if (!OffeneDatenbank || OffenerOrdner != Folder) {
+        OffeneDatenbank.reset();
+        OffeneDatenbank = FolderDatabase(Folder);
+        OffenerOrdner = Folder;
+    }
+    return *OffeneDatenbank;
+}
+
+void TDatenSicherung::OrdnerSchliessen()
+{
+    OffeneDatenbank.reset();
+    OffenerOrdner.clear();
 }
 
 bool TDatenSicherung::WriteBackupDate(const QString& Ziel)
@@ -407,6 +429,10 @@ bool TDatenSicherung::CopyToTemporaries(const QString& From, const QList<TEntry>
 {
     Start(static_cast<int>(Entries.size()));
     QList<TEntry> Done;
+    struct TSchliessen {
+        TDatenSicherung& S;
+        ~TSchliessen() { S.OrdnerSchliessen(); }
+    } Schliessen{*this};
     for (const TEntry& Entry : Entries) {
         if (!CopyEntry(From, DatenPfad, Entry, TempPrefix + Entry.Name)) {
             RemoveTemporaries(Done);

@@ -23,10 +23,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class TDatabase;
 
 class TDatenSicherung {
 public:
     explicit TDatenSicherung(const QString& DatenPfad);
+    ~TDatenSicherung();
 
     // The bar goes to 0 with the maximum; each step shows its text and
     // advances the bar by one.
@@ -85,6 +89,13 @@ private:
     bool Fail(const QString& File, const QString& Reason);
     void Start(int Maximum);
     void Step(const QString& Text);
+    // The engine's database on a folder, kept while an operation walks the
+    // folder's files: opening one lists the folder, and a data folder holds
+    // hundreds of tables. Entries come folder by folder, so one is enough.
+    TDatabase& Ordner(const QString& Folder);
+    void OrdnerSchliessen();
 
     QString DatenPfad;
+    QString OffenerOrdner;
+    std::unique_ptr<TDatabase> OffeneDatenbank;
 };

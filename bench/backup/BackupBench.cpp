@@ -1,8 +1,11 @@
-// The backup of a data folder of about 150 MB (60 tables, 200 other files)
-// against copying the same files with std::filesystem::copy_file. The backup
-// copies every table through the engine's consistent copy into a staging
-// folder and renames it into place; the plain side only copies. The program
-// prints the ratio with its goal (bench/support/BenchRatio.h).
+// The backup of a data folder shaped like a practice's (204 tables, 100 of
+// them empty, 400,000 rows in the others, about 75 MB, and 50 pictures)
+// against copying the same files with std::filesystem::copy_file and a flush
+// of each. The backup copies every table through the engine's consistent
+// copy into a staging folder and renames it into place; the plain side only
+// copies. The cost of a backup grows with the number of tables more than
+// with their size, hence the many small ones. The program prints the ratio
+// with its goal (bench/support/BenchRatio.h).
 #include "bench/support/BenchRatio.h"
 #include "core/TDatenSicherung.h"
 #include "platform/engine/TDatabase.h"
@@ -25,10 +28,12 @@
 
 namespace {
 
-constexpr int Tables = 60;
-constexpr int RowsPerTable = 900;
-constexpr int OtherFiles = 200;
-constexpr int OtherFileSize = 200 * 1024;
+constexpr int EmptyTables = 100;
+constexpr int Tables = 204;
+constexpr int Rows = 400000;
+constexpr int RowsPerTable = Rows / (Tables - EmptyTables);
+constexpr int OtherFiles = 50;
+constexpr int OtherFileSize = 100 * 1024;
 
 struct Fixture {
     QTemporaryDir Dir;
@@ -44,13 +49,15 @@ struct Fixture {
         Db.Open();
         TFieldDefs Fields;
         Fields.Add(QStringLiteral("Nr"), ftInteger);
-        Fields.Add(QStringLiteral("Text"), ftMemo, 240);
+        Fields.Add(QStringLiteral("Text"), ftString, 160);
         TIndexDefs Keys;
         Keys.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
-        const QString Text(2000, QLatin1Char('x'));
+        const QString Text(150, QLatin1Char('x'));
         for (int t = 0; t < Tables; ++t) {
-            const QString Name = QStringLiteral("TAB%1.DB").arg(t, 2, 10, QLatin1Char('0'));
+            const QString Name = QStringLiteral("TAB%1.DB").arg(t, 3, 10, QLatin1Char('0'));
             Db.CreateTable(Name, Fields, Keys);
+            if (t < EmptyTables)
+                continue;
             TTable Table(&Session);
             Table.SetDatabaseName(QStringLiteral("Bench"));
             Table.SetTableName(Name);
@@ -130,6 +137,6 @@ int main(int argc, char** argv)
     QApplication App(argc, argv);
     // Goal: at least half of the plain copy's throughput.
     return bench::RunRatioBenchmarks(argc, argv, 2, [] { Shared(); }, {
-        {"backup of a 150 MB data folder against a plain copy", "Backup_DataFolder", "Plain_CopyFiles", 2.0},
+        {"backup of a data folder of 204 tables against a plain copy", "Backup_DataFolder", "Plain_CopyFiles", 2.0},
     });
 }
