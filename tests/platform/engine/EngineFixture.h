@@ -1,12 +1,14 @@
 #pragma once
 // A session with the database "Daruze" on a fresh temporary data folder, and
 // helpers that build tables through the engine.
+#include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "tests/support/TempTree.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,4 +50,36 @@ protected:
 
     TSession Session;
     std::unique_ptr<TDatabase> Db;
+};
+
+// A table of numbered names with a data source on it, for the tests of the
+// data-aware controls.
+class NamedRowsFixture : public EngineFixture {
+protected:
+    void TearDown() override
+    {
+        Source.SetDataSet(nullptr);
+        Table.reset();
+        EngineFixture::TearDown();
+    }
+
+    // Creates Name.DB with the key "Nr" and a text field Field of 20
+    // characters, the names as rows 1, 2, …; the source stands on row 1.
+    void NamesTable(const QString& Name, const QString& Field, const QStringList& Names)
+    {
+        TFieldDefs F;
+        F.Add(QStringLiteral("Nr"), ftInteger);
+        F.Add(Field, ftString, 20);
+        TIndexDefs I;
+        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+        Db->CreateTable(Name + QStringLiteral(".DB"), F, I);
+        Table = OpenTable(Name);
+        for (int N = 0; N < Names.size(); ++N)
+            Table->AppendRecord({N + 1, Names[N]});
+        Table->First();
+        Source.SetDataSet(Table.get());
+    }
+
+    std::unique_ptr<TTable> Table;
+    TDataSource Source;
 };

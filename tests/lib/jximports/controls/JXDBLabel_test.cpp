@@ -8,32 +8,13 @@
 
 namespace {
 
-class DBLabel : public EngineFixture {
+class DBLabel : public NamedRowsFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nr"), ftInteger);
-        F.Add(QStringLiteral("Name"), ftString, 20);
-        TIndexDefs I;
-        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
-        Db->CreateTable(QStringLiteral("KUNDE.DB"), F, I);
-        Table = OpenTable(QStringLiteral("KUNDE"));
-        Table->AppendRecord({1, QStringLiteral("Ökerlund")});
-        Table->AppendRecord({2, QStringLiteral("Brandt")});
-        Table->First();
-        Source.SetDataSet(Table.get());
+        NamedRowsFixture::SetUp();
+        NamesTable(QStringLiteral("KUNDE"), QStringLiteral("Name"), {QStringLiteral("Ökerlund"), QStringLiteral("Brandt")});
     }
-    void TearDown() override
-    {
-        Source.SetDataSet(nullptr);
-        Table.reset();
-        EngineFixture::TearDown();
-    }
-
-    std::unique_ptr<TTable> Table;
-    TDataSource Source;
 };
 
 }  // namespace

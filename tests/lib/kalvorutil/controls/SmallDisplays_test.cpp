@@ -188,32 +188,13 @@ TEST(TdlgStartBox, ShowsTheApplicationAndClosesOnTheTimer)
 
 namespace {
 
-class DBLabel3D : public EngineFixture {
+class DBLabel3D : public NamedRowsFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        TFieldDefs F;
-        F.Add(QStringLiteral("Nr"), ftInteger);
-        F.Add(QStringLiteral("Labor"), ftString, 20);
-        TIndexDefs I;
-        I.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
-        Db->CreateTable(QStringLiteral("LABOR.DB"), F, I);
-        Table = OpenTable(QStringLiteral("LABOR"));
-        Table->AppendRecord({1, QStringLiteral("Zahntechnik Süd")});
-        Table->AppendRecord({2, QStringLiteral("Dentallabor Nord")});
-        Table->First();
-        Source.SetDataSet(Table.get());
+        NamedRowsFixture::SetUp();
+        NamesTable(QStringLiteral("LABOR"), QStringLiteral("Labor"), {QStringLiteral("Zahntechnik Süd"), QStringLiteral("Dentallabor Nord")});
     }
-    void TearDown() override
-    {
-        Source.SetDataSet(nullptr);
-        Table.reset();
-        EngineFixture::TearDown();
-    }
-
-    std::unique_ptr<TTable> Table;
-    TDataSource Source;
 };
 
 }  // namespace
