@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,7 +23,15 @@ void ImModalenFenster(const std::function<void(Window&)>& Tun, int Millisekunden
     auto Seit = std::make_shared<QElapsedTimer>();
     Seit->start();
     Uhr->setInterval(10);
-    QObject::connect(Uhr, &QTimer::timeout, Uhr, [Uhr, Seit, Tun, Millisekunden] {
+    // A watch whose test has ended without the window stops unseen: that
+    // test's own checks tell what went wrong, and the next test is left alone.
+    const testing::TestInfo* Test = testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(Uhr, &QTimer::timeout, Uhr, [Uhr, Seit, Tun, Millisekunden, Test] {
+        if (testing::UnitTest::GetInstance()->current_test_info() != Test) {
+            Uhr->stop();
+            Uhr->deleteLater();
+            return;
+        }
         QWidget* Modal = QApplication::activeModalWidget();
         if (auto* W = dynamic_cast<Window*>(Modal)) {
             Uhr->stop();
