@@ -207,10 +207,7 @@ bool TDatenSicherung::CopyTree(const QString& Quelle, const QString& Ziel, const
         return Fail(From, ErrorText(Error));
     }
     Start(static_cast<int>(Entries.size()));
-    struct TSchliessen {
-        TDatenSicherung& S;
-        ~TSchliessen() { S.OrdnerSchliessen(); }
-    } Schliessen{*this};
+    const TOrdnerZu Zu{*this};
     for (const TEntry& Entry : Entries)
         if (!CopyEntry(From, To, Entry, Entry.Name))
             return false;
@@ -429,10 +426,7 @@ bool TDatenSicherung::CopyToTemporaries(const QString& From, const QList<TEntry>
 {
     Start(static_cast<int>(Entries.size()));
     QList<TEntry> Done;
-    struct TSchliessen {
-        TDatenSicherung& S;
-        ~TSchliessen() { S.OrdnerSchliessen(); }
-    } Schliessen{*this};
+    const TOrdnerZu Zu{*this};
     for (const TEntry& Entry : Entries) {
         if (!CopyEntry(From, DatenPfad, Entry, TempPrefix + Entry.Name)) {
             RemoveTemporaries(Done);

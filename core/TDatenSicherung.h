@@ -94,6 +94,11 @@ private:
     // hundreds of tables. Entries come folder by folder, so one is enough.
     TDatabase& Ordner(const QString& Folder);
     void OrdnerSchliessen();
+    // Closes the kept database when a walk ends, however it ends.
+    struct TOrdnerZu {
+        TDatenSicherung& S;
+        ~TOrdnerZu() { S.OrdnerSchliessen(); }
+    };
 
     QString DatenPfad;
     QString OffenerOrdner;

@@ -340,6 +340,18 @@ void SyncFile(int Fd, const QString& TableName)
         CopyFailed(TableName);
 }
 
+// The caller's write into a finished copy, made before the copy's one flush.
+void WriteIntoCopy(const QString& ToFile, const QString& TableName, const std::function<void(Connection&)>& Finish)
+{
+    if (!Finish)
+        return;
+    Connection To(ToFile, false, TableName);
+    To.Exec("PRAGMA main.journal_mode=OFF");
+    To.Exec("PRAGMA main.synchronous=OFF");
+    Finish(To);
+    To.DropStatements();
+}
+
 void WriteAll(int Fd, const char* Bytes, size_t Count, off_t Offset, const QString& TableName)
 {
     while (Count > 0) {
@@ -469,7 +481,8 @@ private:
 // write transaction open, or a WAL journal, or no file yet, or the
 // connection is inside a transaction that has not read it.
 bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, const QString& TableName,
-                   const std::function<void(int Percent)>& Step, const EngineLocks::TableLock* SourceLock)
+                   const std::function<void(int Percent)>& Step, const EngineLocks::TableLock* SourceLock,
+                   const std::function<void(Connection&)>& Finish)
 {
     sqlite3_file* Src = nullptr;
     if (sqlite3_file_control(From, Schema, SQLITE_FCNTL_FILE_POINTER, &Src) != SQLITE_OK || !Src || !Src->pMethods)
@@ -612,6 +625,7 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
         }
         Report(90 + std::min(Pass, 9));
     }
+    WriteIntoCopy(ToFile, TableName, Finish);
     SyncFile(Fd, TableName);
     return true;
 }
@@ -626,7 +640,7 @@ namespace {
 // another station in between makes SQLite start the copy anew, and a copy
 // restarted four times does the rest in one step, so it ends.
 void BackupPages(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-                 const char* FromSchema)
+                 const char* FromSchema, const std::function<void(Connection&)>& Finish)
 {
     {
         Connection To(ToFile, true, TableName);
@@ -677,6 +691,7 @@ void BackupPages(sqlite3* From, const QString& ToFile, const QString& TableName,
         if (Rc != SQLITE_DONE)
             Fail(To.Handle(), Rc, TableName);
     }
+    WriteIntoCopy(ToFile, TableName, Finish);
     const int Fd = ::open(QFile::encodeName(ToFile).constData(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         CopyFailed(TableName);
@@ -687,12 +702,13 @@ void BackupPages(sqlite3* From, const QString& ToFile, const QString& TableName,
 }  // namespace
 
 void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-            const char* FromSchema, const EngineLocks::TableLock* SourceLock)
+            const char* FromSchema, const EngineLocks::TableLock* SourceLock,
+            const std::function<void(Connection&)>& Finish)
 {
     if (Step)
         Step(0);
-    if (!CopyFileState(From, FromSchema, ToFile, TableName, Step, SourceLock))
-        BackupPages(From, ToFile, TableName, Step, FromSchema);
+    if (!CopyFileState(From, FromSchema, ToFile, TableName, Step, SourceLock, Finish))
+        BackupPages(From, ToFile, TableName, Step, FromSchema, Finish);
     if (Step)
         Step(100);
 }

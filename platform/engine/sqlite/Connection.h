@@ -111,8 +111,11 @@ std::string Quote(const QString& Identifier);
 // it stood at one commit even while others write, and writes it through to
 // the disk. Step gets the share done in percent. SourceLock, the lock of the
 // table file copied, shows whether another station waits for the file: the
-// copy lets it in between stretches of a few milliseconds.
+// copy lets it in between stretches of a few milliseconds. Finish, when set,
+// writes into the finished copy before its one flush; the copy is of no
+// other use yet, so that write goes without a journal.
 void Backup(sqlite3* From, const QString& ToFile, const QString& TableName, const std::function<void(int Percent)>& Step,
-            const char* FromSchema = "main", const EngineLocks::TableLock* SourceLock = nullptr);
+            const char* FromSchema = "main", const EngineLocks::TableLock* SourceLock = nullptr,
+            const std::function<void(Connection&)>& Finish = nullptr);
 
 }  // namespace EngineSql

@@ -84,27 +84,6 @@ void RecordNameInFile(const QString& Path, const QString& FileName, const QStrin
     }
 }
 
-// Names a fresh copy that lies under a name of no other use until it is
-// renamed into place. It needs no journal: a crash before the rename leaves
-// a file that nobody takes. One flush puts the name on the disk before the
-// rename can; a journalled transaction would flush four times.
-void RecordNameInCopy(const QString& Path, const QString& FileName, const QString& TableName)
-{
-    {
-        Connection C(Path, false, TableName);
-        C.Exec("PRAGMA main.journal_mode=OFF");
-        C.Exec("PRAGMA main.synchronous=OFF");
-        RecordName(C, "main", FileName);
-        C.DropStatements();
-    }
-    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool Ok = Fd >= 0 && ::fdatasync(Fd) == 0;
-    if (Fd >= 0)
-        ::close(Fd);
-    if (!Ok)
-        DatabaseError(QStringLiteral("Die Kopie der Tabelle %1 kann nicht auf die Platte geschrieben werden.").arg(TableName));
-}
-
 const char* ColumnType(TFieldType Type)
 {
     switch (Type) {
@@ -791,10 +770,10 @@ void SqlFolder::ReplaceFrom(sqlite3* From, const QString& Target, const QString&
     QString Temp = Target + QStringLiteral(".new");
     RemoveFileAndJournal(Temp, TableName);
     try {
+        const QString Recorded = QFileInfo(Target).fileName();
         Backup(From, Temp, TableName, [&](int Percent) {
             ReportProgress(Progress, Percent, QStringLiteral("Tabelle %1 wird kopiert").arg(TableName));
-        }, FromSchema, SourceLock);
-        RecordNameInCopy(Temp, QFileInfo(Target).fileName(), TableName);
+        }, FromSchema, SourceLock, [&](Connection& Copy) { RecordName(Copy, "main", Recorded); });
     } catch (...) {
         QFile::remove(Temp);
         throw;
@@ -979,8 +958,9 @@ void SqlFolder::StageReplacement(const QString& FileName, const QString& TableNa
     auto C = OpenCheckedImport(FileName, TableName);
     RemoveFileAndJournal(Staged, TableName);
     try {
-        Backup(C->Handle(), Staged, TableName, nullptr);
-        RecordNameInFile(Staged, QFileInfo(Target).fileName(), TableName);
+        const QString Recorded = QFileInfo(Target).fileName();
+        Backup(C->Handle(), Staged, TableName, nullptr, "main", nullptr,
+               [&](Connection& Copy) { RecordName(Copy, "main", Recorded); });
     } catch (...) {
         QFile::remove(Staged);
         throw;
