@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 // The level choice tells the session before its list opens and after it closed.
@@ -24,6 +25,25 @@ public:
             DropDown();
         QComboBox::showPopup();
     }
+};
+
+// Selects an editable combo's whole text whenever it gets the focus, a
+// click included; the selection waits for the click to have placed the caret.
+class TTextWaehlenBeimEintritt : public QObject {
+public:
+    explicit TTextWaehlenBeimEintritt(QComboBox* Combo) : QObject(Combo), Combo(Combo) {}
+    bool eventFilter(QObject* Objekt, QEvent* Ereignis) override
+    {
+        if (Ereignis->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, Combo, [C = Combo] {
+                if (C->hasFocus() && C->lineEdit())
+                    C->lineEdit()->selectAll();
+            });
+        return QObject::eventFilter(Objekt, Ereignis);
+    }
+
+private:
+    QComboBox* Combo;
 };
 
 template <class W>
@@ -144,11 +164,14 @@ void TfrmGzs::KopfBauen()
         Handle([this, Laufzeit] { Sitzung->luLaufzeitCloseUp(Laufzeit); });
         Anwenden();
     });
-    // The share combo takes a value from its list or one typed in; the
-    // point-value combo only from its list.
-    cbKasse->setEditable(true);
-    cbKasse->setInsertPolicy(QComboBox::NoInsert);
-    cbKasse->setCompleter(nullptr);  // "6" must not turn into "60" while a share is typed
+    // Both combos take a value from their list or one typed in: a share the
+    // list lacks is asked about, a point value the list lacks is taken and
+    // may be stored.
+    for (QComboBox* Combo : {cbKasse, cbPraxis}) {
+        Combo->setEditable(true);
+        Combo->setInsertPolicy(QComboBox::NoInsert);
+        Combo->setCompleter(nullptr);  // "6" must not turn into "60" while a value is typed
+    }
     connect(cbKasse, &QComboBox::activated, this, [this](int Index) {
         const QString Text = cbKasse->itemText(Index);
         Handle([this, Text] { Sitzung->cbKasseAuswahl(Text); });
@@ -167,6 +190,21 @@ void TfrmGzs::KopfBauen()
         Handle([this, Text] { Sitzung->cbPraxisAuswahl(Text); });
         Anwenden();
     });
+    connect(cbPraxis->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString Text = cbPraxis->currentText();
+        cbPraxis->lineEdit()->setModified(false);
+        if (Text == BelegText(QStringLiteral("Punktwert")))
+            return;
+        Handle([this, Text] {
+            if (cbPraxis->findText(Text) >= 0)
+                Sitzung->cbPraxisAuswahl(Text);
+            else
+                Sitzung->cbPraxisNotInList(Text);  // not a number: the voucher's value comes back
+        });
+        Anwenden();
+    });
+    // Entering the point value selects it, so a typed value replaces it.
+    cbPraxis->installEventFilter(new TTextWaehlenBeimEintritt(cbPraxis));
     connect(btnKredit, &QPushButton::clicked, this, [this] {
         Handle([this] { Sitzung->btnKreditClick(); });
         Anwenden();
@@ -301,9 +339,12 @@ void TfrmGzs::KopfAnwenden()
             Combo->clear();
             Combo->addItems(Zustand->Items);
         }
+        // A value already shown is left as it is, so the selection made on
+        // entering the combo survives the key preview's refresh.
         const QString Wert = BelegText(QLatin1String(Feld));
-        Combo->setCurrentIndex(Combo->findText(Wert));
-        if (Combo->isEditable())
+        if (Combo->currentIndex() != Combo->findText(Wert))
+            Combo->setCurrentIndex(Combo->findText(Wert));
+        if (Combo->isEditable() && Combo->currentText() != Wert)
             Combo->setEditText(Wert);
     }
     for (auto [Weiter, W] : {std::pair{&Sitzung->Anzeige.luLaufzeitWeiter, static_cast<QWidget*>(luLaufzeit)},

@@ -485,7 +485,7 @@ TEST_F(MainRoadTest, StartingTheHkpReachesThePrinterDialogWithinFiveSeconds)
     EXPECT_LT(BisDialog, 5000);
 }
 
-TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrATypedShare)
+TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrATypedValue)
 {
     // The share combo shows only outside the fixed-allowance mode.
     SetParam(H->tblParam, "Festkosten", 0);
@@ -549,6 +549,31 @@ TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrAT
         Leeren();
         QTest::keyClick(Eingabe, Qt::Key_Return);
         EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
+
+        // The point value: entering it selects the shown value, so typing
+        // replaces it; a value the list lacks is taken, stored on Yes, and
+        // the sums run.
+        QLineEdit* Punktwert = F.cbPraxis->lineEdit();
+        F.cbPraxis->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        EXPECT_EQ(Punktwert->selectedText(), QStringLiteral("1"));
+        S.Anzeige.btnSumme.RoteSchrift = true;
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("neuen Punktwert"));
+        QTest::keyClicks(F.cbPraxis, QStringLiteral("1,2"));
+        QTest::keyClick(F.cbPraxis, Qt::Key_Return);
+        EXPECT_EQ(Wert(Beleg, "Punktwert"), 1.2);
+        EXPECT_FALSE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_EQ(Eintraege(F.cbPraxis).size(), 2);
+        EXPECT_EQ(F.cbPraxis->currentText(), Beleg.FieldByName(QStringLiteral("Punktwert")).AsString());
+
+        // Text that is no number is refused: the voucher keeps its value and
+        // the combo shows it again.
+        F.cbPraxis->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QTest::keyClicks(F.cbPraxis, QStringLiteral("abc"));
+        QTest::keyClick(F.cbPraxis, Qt::Key_Return);
+        EXPECT_EQ(Wert(Beleg, "Punktwert"), 1.2);
+        EXPECT_EQ(F.cbPraxis->currentText(), Beleg.FieldByName(QStringLiteral("Punktwert")).AsString());
 
         ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();

@@ -686,11 +686,11 @@ TEST_F(MaterialTest, TheCommandsStartOnTheirSideShowTheDialogAndRecalculate)
         bool DsWin;
         int Seite;
     } const Faelle[] = {
-        {"menu, statutory", &TPlanSitzung::cmMaterialbearbeitenClick, 1, false, 0},
-        {"menu, private", &TPlanSitzung::cmMaterialbearbeitenClick, 2, false, 2},
-        {"menu, private, DS-WIN", &TPlanSitzung::cmMaterialbearbeitenClick, 2, true, 3},
-        {"tooth menu, private", &TPlanSitzung::cmMaterialClick, 2, false, 0},
-        {"tooth menu, private, DS-WIN", &TPlanSitzung::cmMaterialClick, 2, true, 0},
+        {"material command, statutory", &TPlanSitzung::cmMaterialbearbeitenClick, 1, false, 0},
+        {"material command, private", &TPlanSitzung::cmMaterialbearbeitenClick, 2, false, 2},
+        {"material command, private, DS-WIN", &TPlanSitzung::cmMaterialbearbeitenClick, 2, true, 3},
+        {"pop-up command, private", &TPlanSitzung::cmMaterialClick, 2, false, 0},
+        {"pop-up command, private, DS-WIN", &TPlanSitzung::cmMaterialClick, 2, true, 0},
     };
     NurEigeneVorgaben();
     Vorgaben({{"", 6, 39, 20}});
