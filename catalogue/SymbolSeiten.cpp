@@ -306,20 +306,27 @@ QString TSymbolSeite::AnsichtBuchstabe() const
 
 void TSymbolSeite::Erstellt()
 {
-    // The editor opens even when the view's pictures or the side-view table
-    // are missing; the page then shows no pictures, and using it reports the
+    // Both lookups list every symbol: the list is read once.
+    VerweisListeFuellen(luDraufsicht, LinkDraufsicht, false);
+    luLinkSymbol->SetWerte(luDraufsicht->Werte());
+    luDefGru->FillFrom(Form.S->tblDefGruSuch, Counter, QStringLiteral("Beschreibung"), false);
+    // The view, the top view and the side picture are drawn when the page is
+    // shown (Aktualisieren): decoding their pictures at creation cost the
+    // editor's opening more than all its tables, for a page most openings
+    // never show.
+    stAktZahn->setText(QStringLiteral("Zahn : ") + QString::number(AktZahn()));
+}
+
+void TSymbolSeite::AnsichtAktivieren()
+{
+    if (AnsichtVersucht)
+        return;
+    AnsichtVersucht = true;
+    // The editor works even when the view's pictures or the side-view table
+    // are missing; the page then shows no view, and using it reports the
     // missing file through the message service.
     try {
         GZSAnsicht1->SetActive(true);
-    } catch (const std::exception&) {
-    }
-    VerweisListeFuellen(luDraufsicht, LinkDraufsicht, false);
-    VerweisListeFuellen(luLinkSymbol, LinkSymbol, false);
-    luDefGru->FillFrom(Form.S->tblDefGruSuch, Counter, QStringLiteral("Beschreibung"), false);
-    stAktZahn->setText(QStringLiteral("Zahn : \r") + QString::number(AktZahn()));
-    try {
-        ZeigeSeitensymbol();
-        ZeigeAnsicht();
     } catch (const std::exception&) {
     }
 }
@@ -373,6 +380,7 @@ void TSymbolSeite::ZeigeSeitensymbol()
 
 void TSymbolSeite::ZeigeAnsicht()
 {
+    AnsichtAktivieren();
     if (!GZSAnsicht1->GetActive())
         return;
     GZSAnsicht1->ClearSymbols();

@@ -68,7 +68,8 @@ public:
     void DraufsichtLaden();
     void ZeigeSeitensymbol();
     void ZeigeAnsicht();
-    // The frame's creation: the view activated, the side picture and the view shown.
+    // The frame's creation: the lookups filled; the pictures and the view
+    // follow when the page is shown.
     void Erstellt();
     // Top view, side picture and view: what the frame runs on a symbol or page change.
     void Aktualisieren();
@@ -112,8 +113,11 @@ private:
     void VerweisZurueck(const QString& FeldName, const QString& AndererName);
     void GrafikEditorOeffnen();
     void VerweisListeFuellen(TVerweisCombo* Combo, const QString& FeldName, bool NurSelbst);
+    // Activates the view once, at its first showing.
+    void AnsichtAktivieren();
 
     TfrmSymbole& Form;
+    bool AnsichtVersucht = false;
     TTable tblLinkSym;
     std::unique_ptr<Verweis> VDraufsicht, VLinkSymbol;
     std::unique_ptr<TDataLink> SymbolLink;

@@ -308,8 +308,10 @@ void TfrmSymbole::ListenFuellen()
     wwDBLookupCombo1->FillFrom(S->tblBefundSuch, QStringLiteral("Planung"), QStringLiteral("Beschreibung"), true);
     DBLookupComboBox2->FillFrom(S->tblTexte, QStringLiteral("Counter"), QStringLiteral("Bezeichnung"), false);
     DBLookupComboBox3->FillFrom(S->tblGruTexte, QStringLiteral("Counter"), QStringLiteral("Bezeichnung"), false);
-    for (TDBWertCombo* C : {luNotGruppe[0], luNotGruppe[1], luNotGruppe[2], luNotGruppe[3], luAndNotGruppe, luAndGruppe})
-        C->FillFrom(S->tblSuchGruppe, QStringLiteral("Counter"), QStringLiteral("Beschreibung"), false);
+    // The six group lookups show one list: it is read once.
+    luNotGruppe[0]->FillFrom(S->tblSuchGruppe, QStringLiteral("Counter"), QStringLiteral("Beschreibung"), false);
+    for (TDBWertCombo* C : {luNotGruppe[1], luNotGruppe[2], luNotGruppe[3], luAndNotGruppe, luAndGruppe})
+        C->SetWerte(luNotGruppe[0]->Werte());
 }
 
 void TfrmSymbole::SpaltenSetzen()

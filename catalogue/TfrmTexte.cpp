@@ -325,7 +325,7 @@ void TTexteSeiten::ListenFuellen()
     cbKriterium->SetWerte(Liste(KriteriumTexte()));
     cbAuswahl->SetWerte(Liste(AuswahlTexte()));
     cbGrNotGruppe->FillFrom(S.tblSuchGruppe, Counter, QStringLiteral("Beschreibung"), false);
-    lcbSpannenGruppe->FillFrom(S.tblSuchGruppe, Counter, QStringLiteral("Beschreibung"), false);
+    lcbSpannenGruppe->SetWerte(cbGrNotGruppe->Werte());
     lcbGruppe->clear();
     if (S.tblSuchGruppe.Active())
         for (S.tblSuchGruppe.First(); !S.tblSuchGruppe.Eof(); S.tblSuchGruppe.Next())

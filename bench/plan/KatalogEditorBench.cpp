@@ -7,6 +7,7 @@
 // accepts for it.
 #include "bench/plan/BenchPlanSitzung.h"
 #include "bench/support/BenchRatio.h"
+#include "bench/support/PlainSqlite.h"
 #include "catalogue/KatalogSitzung.h"
 #include "catalogue/TfrmSymbole.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -20,11 +21,12 @@
 #include <QSet>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr double EinOeffnenHoechstens = 1.0;  // seconds
 constexpr int KroneSymbol = 10;                 // the demonstration catalogue's full crown
 
 struct Umgebung : TBenchPlanMitSchema {
-    QStringList Dateien;  // the table files the editor opens, each once
+    std::vector<std::string> Dateien;  // the table files the editor opens, each once
     double Schnellstes = 1e9;
 
     Umgebung()
@@ -51,7 +53,7 @@ struct Umgebung : TBenchPlanMitSchema {
                 }
                 if (!Gesehen.contains(Datei)) {
                     Gesehen.insert(Datei);
-                    Dateien << Datei;
+                    Dateien.push_back(Datei.toStdString());
                 }
             }
         } catch (const std::exception& E) {
@@ -87,21 +89,8 @@ struct Umgebung : TBenchPlanMitSchema {
     // Every row and column of every file, as a plain reader would fetch them.
     void RohLesen(benchmark::State& State) const
     {
-        for (const QString& Datei : Dateien) {
-            sqlite3* Db = nullptr;
-            if (sqlite3_open_v2(Datei.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-                State.SkipWithError("table file not opened");
-                sqlite3_close(Db);
-                return;
-            }
-            sqlite3_stmt* Stmt = nullptr;
-            sqlite3_prepare_v2(Db, "SELECT * FROM data", -1, &Stmt, nullptr);
-            while (Stmt && sqlite3_step(Stmt) == SQLITE_ROW)
-                for (int C = 0; C < sqlite3_column_count(Stmt); ++C)
-                    benchmark::DoNotOptimize(sqlite3_column_text(Stmt, C));
-            sqlite3_finalize(Stmt);
-            sqlite3_close(Db);
-        }
+        if (!ReadEveryRow(Dateien))
+            State.SkipWithError("table file not opened");
     }
 };
 
@@ -132,7 +121,9 @@ int main(int argc, char** argv)
 {
     return PlanBenchmarkMain(
         argc, argv, "catalogue_editor_bench", [] { return Env().Fehler; },
-        // Building the twelve pages' controls alone costs several raw reads.
+        // Building, painting and freeing the twelve pages' controls alone cost
+        // about three raw reads, the engine's opens and closes of the 37
+        // cursors about as much again: not gated until those opens are cheaper.
         {{"catalogue editor opening against raw table reads", "Editor_Oeffnen", "Editor_TabellenRohLesen", 2.0, false}},
         [] { Env().Freigeben(); },
         [] {

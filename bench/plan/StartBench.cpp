@@ -4,9 +4,13 @@
 // data folder and on a copy grown to 50,000 vouchers, each with its booking
 // and two plan records. The start shows none of the old vouchers, so the
 // grown folder may cost it little more than the small one: the goal is at
-// most one and a half times the small start.
+// most one and a half times the small start. Beside it, the start on the
+// demonstration data against opening and reading raw every table file of the
+// data folder that the ready start holds open: the start should cost little
+// more than one read of what it opens, again at most one and a half times.
 #include "bench/plan/BenchPlanSitzung.h"
 #include "bench/support/BenchRatio.h"
+#include "bench/support/PlainSqlite.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
@@ -20,17 +24,39 @@
 #include "platform/os/FileNames.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Belege = 50000;
+
+// The table files below Ordner that this process holds open, each once:
+// what the engine opened and keeps open, read from the process's open files.
+std::vector<std::string> OffeneTabellen(const QString& Ordner)
+{
+    const QString Wurzel = QFileInfo(Ordner).canonicalFilePath() + QLatin1Char('/');
+    QStringList Dateien;
+    for (const QFileInfo& F : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString Ziel = F.symLinkTarget();
+        if (Ziel.startsWith(Wurzel) && Ziel.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && !Dateien.contains(Ziel))
+            Dateien << Ziel;
+    }
+    Dateien.sort();
+    std::vector<std::string> Ergebnis;
+    for (const QString& D : Dateien)
+        Ergebnis.push_back(D.toStdString());
+    return Ergebnis;
+}
 
 // The host as the program starts it, ending at the plan screen: the screen
 // is activated as its first showing does and then left at once, and the
@@ -39,12 +65,17 @@ class StartHost : public TfrmMain {
 public:
     using TfrmMain::TfrmMain;
     bool Bereit = false;
+    // When set, the table files below it that the ready start holds open.
+    QString Ordner;
+    std::vector<std::string> Offen;
 
 protected:
     int ShowPlanScreen() override
     {
         frmGzs->Aktivieren();
         Bereit = true;
+        if (!Ordner.isEmpty())
+            Offen = OffeneTabellen(Ordner);
         // What follows the plan screen's close is not part of the start.
         SkipAfterClose = true;
         return mrCancel;
@@ -94,6 +125,7 @@ QString Wachsen(const QString& Ordner)
 struct Umgebung {
     std::unique_ptr<TBenchPlanUmgebung> Klein, Gross;
     QString Fehler;
+    std::vector<std::string> StartTabellen;  // what the start on the demo data holds open
 
     Umgebung()
     {
@@ -106,8 +138,10 @@ struct Umgebung {
                 return;
             // Each start must reach the plan screen on its own folder.
             for (TBenchPlanUmgebung* U : {Klein.get(), Gross.get()})
-                if (!(Fehler = Starten(*U)).isEmpty())
+                if (!(Fehler = Starten(*U, nullptr, U == Klein.get() ? &StartTabellen : nullptr)).isEmpty())
                     return;
+            if (StartTabellen.empty())
+                Fehler = QStringLiteral("the start held no table file of the data folder open");
         } catch (const std::exception& E) {
             Fehler = QString::fromUtf8(E.what());
         }
@@ -115,7 +149,8 @@ struct Umgebung {
 
     // One start on the tree; an empty text when the plan screen was reached
     // on the tree's data folder.
-    static QString Starten(TBenchPlanUmgebung& U, benchmark::State* State = nullptr)
+    static QString Starten(TBenchPlanUmgebung& U, benchmark::State* State = nullptr,
+                           std::vector<std::string>* Tabellen = nullptr)
     {
         U.RootsSetzen();
         QString Fehler;
@@ -123,7 +158,11 @@ struct Umgebung {
             StartHost Host{QStringList()};
             frmMain = &Host;
             Host.EndProgram = [](int) {};
+            if (Tabellen)
+                Host.Ordner = QFileInfo(U.DataDir()).absolutePath();
             Host.FormActivate();
+            if (Tabellen)
+                *Tabellen = Host.Offen;
             if (State)
                 State->PauseTiming();
             const TDatabase* Db = TSession::Default().FindDatabase(QStringLiteral("Daruze"));
@@ -160,8 +199,16 @@ void Start_50000Belege(benchmark::State& State)
         Umgebung::Starten(*Env().Gross, &State);
 }
 
+void Start_TabellenRohLesen(benchmark::State& State)
+{
+    for (auto _ : State)
+        if (!ReadEveryRow(Env().StartTabellen))
+            State.SkipWithError("table file not opened");
+}
+
 BENCHMARK(Start_Demodaten)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
 BENCHMARK(Start_50000Belege)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
+BENCHMARK(Start_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
 
 }  // namespace
 
@@ -170,9 +217,18 @@ int main(int argc, char** argv)
     return PlanBenchmarkMain(
         argc, argv, "start_bench", [] { return Env().Fehler; },
         {{"start to the plan screen, 50,000 vouchers against the demo data", "Start_50000Belege", "Start_Demodaten",
-          1.5}},
+          1.5},
+         // Not gated yet: besides its reads the start builds two windows, writes
+         // a new booking and runs the costing over it, and every table open
+         // and look-up of the engine costs several raw reads.
+         {"start to the plan screen against raw reads of its tables", "Start_Demodaten", "Start_TabellenRohLesen", 1.5,
+          false}},
         [] {
             Env().Klein.reset();
             Env().Gross.reset();
+        },
+        [] {
+            std::printf("the ready start holds %zu table files of the data folder open\n", Env().StartTabellen.size());
+            return 0;
         });
 }

@@ -40,20 +40,39 @@ std::vector<TLine> SplitLines(const QByteArray& Bytes)
 // Name comes trimmed. A code page 1252 byte is one UTF-16 unit and case
 // folding keeps the length, so names of other lengths never match: most lines
 // are passed over without decoding them.
-bool SameName(const QByteArray& Bytes, const QString& Name)
+bool SameName(QByteArrayView Bytes, const QString& Name)
 {
     if (Bytes.size() != Name.size())
         return false;
-    return Cp1252ToUnicode(Bytes).compare(Name, Qt::CaseInsensitive) == 0;
+    return Cp1252ToUnicode(Bytes.toByteArray()).compare(Name, Qt::CaseInsensitive) == 0;
+}
+
+// The section name of a header line, seen in place: a read passes every line
+// of the file, so the lines are not copied to be looked at.
+std::optional<QByteArrayView> SectionView(const TLine& L)
+{
+    const QByteArrayView T = QByteArrayView(L.Text).trimmed();
+    if (!T.startsWith('['))
+        return std::nullopt;
+    const qsizetype Close = T.indexOf(']');
+    return T.sliced(1, Close < 0 ? T.size() - 1 : Close - 1).trimmed();
 }
 
 std::optional<QByteArray> SectionName(const TLine& L)
 {
-    QByteArray T = L.Text.trimmed();
-    if (!T.startsWith('['))
-        return std::nullopt;
-    int Close = T.indexOf(']');
-    return T.mid(1, Close < 0 ? -1 : Close - 1).trimmed();
+    const std::optional<QByteArrayView> V = SectionView(L);
+    return V ? std::optional<QByteArray>(V->toByteArray()) : std::nullopt;
+}
+
+// The key of a key line, seen in place; empty for comment lines (";") and
+// lines without "=".
+QByteArrayView KeyView(const TLine& L)
+{
+    const QByteArrayView T = QByteArrayView(L.Text).trimmed();
+    const qsizetype Eq = T.indexOf('=');
+    if (T.startsWith(';') || T.startsWith('[') || Eq <= 0)
+        return {};
+    return T.first(Eq).trimmed();
 }
 
 // Key and raw value of a key line; comment lines (";") and lines without "="
@@ -159,7 +178,7 @@ struct TIniFile::Impl {
     {
         const QString Wanted = Section.trimmed();
         for (size_t i = 0; i < Lines.size(); ++i) {
-            std::optional<QByteArray> Name = SectionName(Lines[i]);
+            const std::optional<QByteArrayView> Name = SectionView(Lines[i]);
             if (Name && SameName(*Name, Wanted))
                 return static_cast<int>(i);
         }
@@ -170,7 +189,7 @@ struct TIniFile::Impl {
     int SectionEnd(int Header) const
     {
         int i = Header + 1;
-        while (i < static_cast<int>(Lines.size()) && !SectionName(Lines[i]))
+        while (i < static_cast<int>(Lines.size()) && !SectionView(Lines[i]))
             ++i;
         return i;
     }
@@ -179,10 +198,11 @@ struct TIniFile::Impl {
     {
         const QString Wanted = Ident.trimmed();
         const int End = SectionEnd(Header);
-        QByteArray Key, Value;
-        for (int i = Header + 1; i < End; ++i)
-            if (KeyLine(Lines[i], Key, Value) && SameName(Key, Wanted))
+        for (int i = Header + 1; i < End; ++i) {
+            const QByteArrayView Key = KeyView(Lines[i]);
+            if (!Key.isEmpty() && SameName(Key, Wanted))
                 return i;
+        }
         return -1;
     }
 

@@ -3,6 +3,10 @@
 #include "tests/support/TempTree.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class FileNamesTest : public TempTreeTest {};
 
@@ -26,6 +30,36 @@ TEST_F(FileNamesTest, ExactSpellingWinsAndCaseTwinsAreAnError)
     ASSERT_TRUE(FindFileNoCase(Tree.Path(QStringLiteral("a.db")), Found));
     EXPECT_EQ(Found, Tree.Path(QStringLiteral("a.db")));
     EXPECT_THROW(FindFileNoCase(Tree.Path(QStringLiteral("A.Db")), Found), EInOutError);
+}
+
+// A folder's listing is kept between look-ups; what changes in the folder
+// afterwards must still be seen: a file renamed to another case, a file that
+// appears, and a case twin that makes the name ambiguous.
+TEST_F(FileNamesTest, AKeptFolderListingFollowsRenamesNewFilesAndNewCaseTwins)
+{
+    const QString Daten = Tree.Path(QStringLiteral("Daten"));
+    QDir().mkpath(Daten);
+    WriteFileBytes(Daten + QStringLiteral("/BELEG.DB"), "x");
+    // The folder last changed a minute ago, so its listing counts as settled.
+    const timespec Vorher[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(Daten).constData(), Vorher, 0), 0);
+    QString Found;
+    ASSERT_TRUE(FindFileNoCase(Daten + QStringLiteral("/Beleg.db"), Found));
+    EXPECT_EQ(Found, Daten + QStringLiteral("/BELEG.DB"));
+
+    ASSERT_TRUE(QFile::rename(Daten + QStringLiteral("/BELEG.DB"), Daten + QStringLiteral("/Beleg.Db")));
+    ASSERT_TRUE(FindFileNoCase(Daten + QStringLiteral("/Beleg.db"), Found));
+    EXPECT_EQ(Found, Daten + QStringLiteral("/Beleg.Db"));
+
+    EXPECT_FALSE(FileExistsNoCase(Daten + QStringLiteral("/neu.db")));
+    WriteFileBytes(Daten + QStringLiteral("/NEU.DB"), "x");
+    ASSERT_TRUE(FindFileNoCase(Daten + QStringLiteral("/neu.db"), Found));
+    EXPECT_EQ(Found, Daten + QStringLiteral("/NEU.DB"));
+
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(Daten).constData(), Vorher, 0), 0);
+    ASSERT_TRUE(FindFileNoCase(Daten + QStringLiteral("/neu.db"), Found));
+    WriteFileBytes(Daten + QStringLiteral("/Neu.Db"), "y");
+    EXPECT_THROW(FindFileNoCase(Daten + QStringLiteral("/neu.db"), Found), EInOutError);
 }
 
 TEST(FileNames, SafeBaseNameKeepsOnlyTheLastComponent)
