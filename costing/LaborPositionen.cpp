@@ -618,18 +618,21 @@ void TLaborPositionen::MaterialZeilen()
 // ---------------------------------------------------------------------------
 // Relation tests and spans
 
+// Both ask only whether such a record exists, for every line of the run:
+// a lookup, which the cursor answers again from what it read while the plan
+// stays as it was, neither moves the cursor nor changes its order.
 bool TLaborPositionen::GruppeAufZahn(int B, int L, int Zahn, int Gruppe)
 {
     TTable& T = Sitzung.tblPlanSuch;
-    TOrdnung Ordnung(T, PlanSuchIndex);
-    return T.FindKey({B, L, Zahn, Gruppe});
+    TabelleOeffnen(T);
+    return T.Lookup(PlanSuchIndex, QVariantList{B, L, Zahn, Gruppe}, S("Zahn")).isValid();
 }
 
 bool TLaborPositionen::ZahnHatSatz(int B, int L, int Zahn)
 {
     TTable& T = Sitzung.tblPlanSuch;
-    TOrdnung Ordnung(T, PlanSuchIndex);
-    return T.FindKey({B, L, Zahn});
+    TabelleOeffnen(T);
+    return T.Lookup(S("Buchung;PlanungNr;Zahn"), QVariantList{B, L, Zahn}, S("Zahn")).isValid();
 }
 
 bool TLaborPositionen::IstSpannenGruppe(int Gruppe)

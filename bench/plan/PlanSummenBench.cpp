@@ -201,7 +201,9 @@ int main(int argc, char** argv)
             return Roh().Lesen(Env().Mittel) > 0 ? QString() : QStringLiteral("the raw reads found no jumbo lines");
         },
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
-         // The run still reopens and relocks its tables for every lookup.
+         // Beyond these reads the run posts its positions row by row, builds
+         // its sums table anew, opens a dozen tables for itself and asks the
+         // plan tooth by tooth: some 1,300 statements and 24 opens a run.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
         [] { Env().Freigeben(); });
 }

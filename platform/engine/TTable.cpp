@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +35,34 @@ using Storage::ToStored;
 bool IsDate(TFieldType T)
 {
     return T == ftDate || T == ftTime || T == ftDateTime;
+}
+
+// The matches of a lookup as one text: column, options, type and value.
+QString MatchesKey(const std::vector<Storage::Match>& Matches)
+{
+    QString Key;
+    for (const Storage::Match& M : Matches) {
+        Key += QString::number(M.Column) + QLatin1Char(M.CaseInsensitive ? 'i' : 's') +
+               QLatin1Char(M.Partial ? 'p' : 'w');
+        const QVariant& V = M.Value;
+        if (!V.isValid() || V.isNull()) {
+            Key += QLatin1Char('n');
+            continue;
+        }
+        QString Text;
+        switch (V.typeId()) {
+        case QMetaType::Double:
+            Text = QString::number(V.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            Text = QString::fromLatin1(V.toByteArray().toHex());
+            break;
+        default:
+            Text = V.toString();
+        }
+        Key += QString::number(V.typeId()) + QLatin1Char(':') + QString::number(Text.size()) + QLatin1Char(':') + Text;
+    }
+    return Key;
 }
 
 }  // namespace
@@ -120,6 +149,52 @@ struct TTable::Impl {
         }
     };
     std::optional<Probe> Located;
+
+    // Lookups answered at one version of the file under one order and
+    // range: a lookup or calculated field asks the same keys again on every
+    // move of its cursor, and a read of the file costs statements and locks
+    // where the version costs one read of the header. A miss is kept too.
+    struct LookupCache {
+        uint64_t Version = 0;
+        Storage::Order Order;
+        Storage::Range Range;
+        std::unordered_map<QString, std::optional<std::vector<QVariant>>> Rows;
+        void Clear() { Rows.clear(); Version = 0; }
+    } Lookups;
+    // A cached lookup's rows for the matches under the order and range that
+    // hold now, at Version; null when not known.
+    const std::optional<std::vector<QVariant>>* CachedLookup(const QString& Key, uint64_t FileVersion)
+    {
+        if (FileVersion == 0 || FileVersion != Lookups.Version || !SameOrder(Order, Lookups.Order) ||
+            !SameRange(Range, Lookups.Range)) {
+            Lookups.Clear();
+            return nullptr;
+        }
+        auto It = Lookups.Rows.find(Key);
+        return It == Lookups.Rows.end() ? nullptr : &It->second;
+    }
+    void KeepLookup(const QString& Key, uint64_t FileVersion, std::optional<std::vector<QVariant>> Row)
+    {
+        if (FileVersion == 0)
+            return;
+        // Bounded: a walk over a large table with a lookup per row keeps
+        // only what the next rows are likely to ask again.
+        if (FileVersion != Lookups.Version || Lookups.Rows.size() >= 1024) {
+            Lookups.Rows.clear();
+            Lookups.Version = FileVersion;
+            Lookups.Order = Order;
+            Lookups.Range = Range;
+        }
+        Lookups.Rows.emplace(Key, std::move(Row));
+    }
+    static bool SameOrder(const Storage::Order& A, const Storage::Order& B)
+    {
+        return A.Columns == B.Columns && A.CaseSensitive == B.CaseSensitive && A.Descending == B.Descending;
+    }
+    static bool SameRange(const Storage::Range& A, const Storage::Range& B)
+    {
+        return A.Start == B.Start && A.End == B.End && A.Filter == B.Filter && A.FilterCounts == B.FilterCounts;
+    }
 
     bool HasRow() const { return Pos >= 0 && Pos < Window.Count(); }
 
@@ -312,11 +387,51 @@ struct TTable::Impl {
         Pos = -1;
     }
 
+    // The row of the window under the id, while the window is fresh; -1
+    // otherwise, when the file must be asked.
+    int FreshRowOf(int64_t Id)
+    {
+        if (!HasRow())
+            return -1;
+        int Row = -1;
+        for (int r = 0; r < Window.Count() && Row < 0; ++r)
+            if (Window.RowId(r) == Id)
+                Row = r;
+        return Row >= 0 && WindowFresh() ? Row : -1;
+    }
+
+    // Stands on one row of a fresh window as LoadAt would after reading it.
+    void StandOn(int Row)
+    {
+        Storage::RowBlock W;
+        W.Reset(Window.Columns());
+        W.Append(Window, Row);
+        Located.reset();
+        Window = std::move(W);
+        Pos = 0;
+        Refills = 0;
+        Checked = true;
+        FromAhead = false;
+        EndAfter = EndBefore = false;
+        FirstLoaded = false;
+    }
+
     void PositionOn(int64_t RowId)
     {
+        if (const int Row = FreshRowOf(RowId); Row >= 0) {
+            StandOn(Row);
+            return;
+        }
         Storage::RowBlock B;
         if (Store->ReadRow(RowId, B))
             LoadAt(PositionOf(B, 0));
+    }
+
+    // Whether the window shows the row as the file holds it now: read at the
+    // version the file still has, with no write of this process since.
+    bool WindowFresh()
+    {
+        return HasRow() && Version != 0 && LocalWrites == Store->LocalVersion() && Store->DataVersion() == Version;
     }
 
     // Drops the window when the file changed since it was read.
@@ -596,6 +711,7 @@ void TTable::InternalClose()
         d->Db->Detach(this);
     d->Db = nullptr;
     d->Store.reset();
+    d->Lookups.Clear();
     d->Window.Clear();
     d->Pos = -1;
     d->Range = Storage::Range();
@@ -710,8 +826,12 @@ int TTable::InternalRecordCount() const
 
 void TTable::InternalRefresh()
 {
-    if (d->HasRow())
+    // A view refreshed on every move of another cursor reads nothing while
+    // the file stays as its window was read.
+    if (d->HasRow() && !d->WindowFresh())
         d->Resync();
+    else if (d->HasRow())
+        d->Checked = true;
     else
         InternalFirst();
 }
@@ -775,8 +895,10 @@ void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
     d->LockedRow = RowId;
     try {
         // Row ids are never reused, so a row under this id is the row the
-        // cursor showed; the edit starts from its latest values.
-        d->Resync();
+        // cursor showed; the edit starts from its latest values, which a
+        // window still fresh shows already.
+        if (!d->WindowFresh())
+            d->Resync();
         if (!d->HasRow() || d->RowId() != RowId)
             DatabaseError(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht (Tabelle %1).")
                               .arg(DisplayName()),
@@ -876,6 +998,10 @@ TBookmark TTable::InternalBookmark() const
 
 bool TTable::InternalGotoBookmark(const TBookmark& Bookmark)
 {
+    if (const int Row = d->FreshRowOf(Bookmark.Id); Row >= 0) {
+        d->StandOn(Row);
+        return true;
+    }
     Storage::RowBlock B;
     if (!d->Store->ReadRow(Bookmark.Id, B))
         return false;
@@ -885,6 +1011,8 @@ bool TTable::InternalGotoBookmark(const TBookmark& Bookmark)
 
 bool TTable::InternalBookmarkValid(const TBookmark& Bookmark) const
 {
+    if (d->FreshRowOf(Bookmark.Id) >= 0)
+        return true;
     Storage::RowBlock B;
     return d->Store->ReadRow(Bookmark.Id, B);
 }
@@ -922,14 +1050,28 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
     // Locate asks first and moves after BeforeScroll; with no handler
     // between the two, the move takes the row the question found.
     Impl::Probe Found;
+    const bool Lookup = !Move && Row;
+    QString LookupKey;
     if (Move && Probed && !BeforeScroll && Probed->Same(Matches)) {
         Found = std::move(*Probed);
     } else {
         Found.Matches = Matches;
         Found.Version = d->Store->DataVersion();
+        if (Lookup) {
+            LookupKey = MatchesKey(Matches);
+            if (const auto* Cached = d->CachedLookup(LookupKey, Found.Version)) {
+                if (!*Cached)
+                    return false;
+                *Row = **Cached;
+                return true;
+            }
+        }
         std::optional<int64_t> Id = d->Store->Find(d->Order, d->Range, Matches, Found.Row);
-        if (!Id)
+        if (!Id) {
+            if (Lookup)
+                d->KeepLookup(LookupKey, Found.Version, std::nullopt);
             return false;
+        }
     }
     if (Move)
         d->Show(std::move(Found.Row), Found.Version);
@@ -948,6 +1090,8 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
                                                            ? QVariant(d->Store->ReadBlob(Id, F.FieldNo()))
                                                            : FromStored(F.DataType(), B.Value(0, F.FieldNo()));
         }
+        if (Lookup)
+            d->KeepLookup(LookupKey, Found.Version, *Row);
     }
     return true;
 }
@@ -1080,10 +1224,14 @@ void TTable::CancelRange()
     int64_t RowId = Had ? d->RowId() : 0;
     d->Range = Storage::Range();
     d->FirstLoaded = false;
-    if (Had)
+    if (Had) {
         d->PositionOn(RowId);
-    else
+    } else {
+        // A look-up's empty range ends here and leaves the cursor on the
+        // first row of the whole table, which it mostly only passes.
+        d->FirstWindow = OpenWindowRows;
         First();
+    }
 }
 
 // The find key as typed in the set-key state, leaving that state.

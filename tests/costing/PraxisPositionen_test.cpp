@@ -947,6 +947,10 @@ TEST_F(PraxisLaufTest, ALevelOfFortyEightRecordsReadsLinesAndServicesByKeyOnly)
         Tabelle->Open();
     }
     Rechnen();
+    // Both measured runs follow a change of both tables, so neither finds
+    // its lookups answered from the run before.
+    Zeile({{Str("Jumbo"), 9002}});
+    Anhaengen(Str("Daruze"), Str("ZAARTIKEL.DB"), {{Str("Liste"), 5}, {Str("Nummer"), Str("vorher")}});
     Zeilen.ResetRowsRead();
     Artikel.ResetRowsRead();
     Rechnen();

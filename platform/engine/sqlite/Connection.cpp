@@ -207,9 +207,14 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
         // A table of the process's private folder (the temporary tables of
         // the costing, the prints and the lists) dies with the process, so a
         // crash can lose nothing of it worth a flush; flushing every posted
-        // row of those tables cost the costing run seconds.
-        if (TPrivateFolder::Holds(FileName))
+        // row of those tables cost the costing run seconds. For the same
+        // reason their rollback journal stays in memory: creating and
+        // removing a journal file for every posted row cost the run a
+        // twentieth of its time, and a rollback still finds it there.
+        if (TPrivateFolder::Holds(FileName)) {
             Exec("PRAGMA main.synchronous=OFF");
+            Exec("PRAGMA main.journal_mode=MEMORY");
+        }
     } catch (...) {
         sqlite3_close(Db);
         throw;

@@ -501,9 +501,22 @@ QString SqlFolder::NewFilePath(const QString& TableName) const
 
 QString SqlFolder::FindFile(const QString& TableName) const
 {
+    const QString Spelled = NewFilePath(TableName);
+    // Finding a name without regard to case lists the folder, which every
+    // open of a table paid again. The file found before serves while it is
+    // there and no file of the name's own spelling, which comes first, has
+    // appeared beside it.
+    auto It = Resolved.find(Spelled);
+    if (It != Resolved.end()) {
+        if (QFileInfo(It->second).isFile() && (It->second == Spelled || !QFileInfo::exists(Spelled)))
+            return It->second;
+        Resolved.erase(It);
+    }
     QString Found;
-    if (FindFileNoCase(NewFilePath(TableName), Found) && QFileInfo(Found).isFile())
+    if (FindFileNoCase(Spelled, Found) && QFileInfo(Found).isFile()) {
+        Resolved[Spelled] = Found;
         return Found;
+    }
     return QString();
 }
 

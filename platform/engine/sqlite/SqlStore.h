@@ -140,6 +140,9 @@ private:
 
     SqlSession& Session;
     QString Dir;
+    // Table files found by name: the name as spelled in the folder, and the
+    // file it was found as.
+    mutable std::map<QString, QString> Resolved;
     bool TxActive = false;
     std::unique_ptr<Connection> Tx;
     std::vector<std::pair<std::shared_ptr<SqlFile>, std::string>> TxFiles;

@@ -52,6 +52,29 @@ protected:
     std::unique_ptr<TDatabase> Db;
 };
 
+// Another station on a data folder, as a process of its own has it: a
+// session with the database "Daruze" and its own connection to every file.
+struct ChildDatabase {
+    TSession Session;
+    TDatabase Db{&Session};
+    explicit ChildDatabase(const QString& Dir)
+    {
+        Db.SetDatabaseName(QStringLiteral("Daruze"));
+        Db.SetDirectory(Dir);
+        Db.Open();
+    }
+};
+
+// An open cursor on a table of the session's database "Daruze".
+inline std::unique_ptr<TTable> ChildTable(TSession& Session, const QString& Name)
+{
+    auto T = std::make_unique<TTable>(&Session);
+    T->SetDatabaseName(QStringLiteral("Daruze"));
+    T->SetTableName(Name);
+    T->Open();
+    return T;
+}
+
 // A table of numbered names with a data source on it, for the tests of the
 // data-aware controls.
 class NamedRowsFixture : public EngineFixture {

@@ -35,26 +35,6 @@ TIndexDefs NumberKey()
     return I;
 }
 
-std::unique_ptr<TTable> ChildTable(TSession& Session, const QString& Name)
-{
-    auto T = std::make_unique<TTable>(&Session);
-    T->SetDatabaseName(QStringLiteral("Daruze"));
-    T->SetTableName(Name);
-    T->Open();
-    return T;
-}
-
-struct ChildDatabase {
-    TSession Session;
-    TDatabase Db{&Session};
-    explicit ChildDatabase(const QString& Dir)
-    {
-        Db.SetDatabaseName(QStringLiteral("Daruze"));
-        Db.SetDirectory(Dir);
-        Db.Open();
-    }
-};
-
 // A second station: posts and deletes rows of a table (ZAHLEN unless named)
 // as the parent says ("post 4", "delete 3"), and says how long each took in ms.
 QUORBEL_CHILD_ENTRY(EngineStation)
