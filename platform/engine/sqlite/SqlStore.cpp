@@ -771,18 +771,14 @@ QString SqlFolder::CheckTable(const QString& TableName)
     QStringList Lines;
     for (uint32_t Page : PagesFailingChecksum(R.Conn->Handle(), R.Schema.c_str()))
         Lines << QStringLiteral("Seite %1 ist beschädigt: ihre Prüfsumme stimmt nicht.").arg(Page);
-    const bool PagesDamaged = !Lines.isEmpty();
-    try {
-        Statement& S = R.Conn->Prepare("PRAGMA " + R.Schema + ".integrity_check");
-        StatementScope Scope(S);
-        while (S.Step())
-            if (!PagesDamaged || S.Value(0).toString() != QLatin1String("ok"))
-                Lines << S.Value(0).toString();
-    } catch (const EDatabaseError&) {
-        // The check stops at the first page it cannot read; those are named.
-        if (!PagesDamaged)
-            throw;
-    }
+    // SQLite's check would stop at the first such page, and an I/O error
+    // inside a transaction ends the transaction.
+    if (!Lines.isEmpty())
+        return Lines.join(QLatin1Char('\n'));
+    Statement& S = R.Conn->Prepare("PRAGMA " + R.Schema + ".integrity_check");
+    StatementScope Scope(S);
+    while (S.Step())
+        Lines << S.Value(0).toString();
     return Lines.join(QLatin1Char('\n'));
 }
 

@@ -166,7 +166,9 @@ TEST_F(Checksums, AFlippedBitRaisesTheDamagedFileErrorNamingTheTableAndTheCheckN
 
 TEST_F(Checksums, AFileWithoutChecksumsReadsAsBeforeAndItsFirstWriteConvertsItKeepingEveryRowAndRowId)
 {
-    Fill(400);
+    // More pages than SQLite's cache holds: the conversion writes pages
+    // before it writes page 1, which tells the new layout.
+    Fill(2000);
     const QStringList Intact = ReadAll();
     RewriteAsPlainFile(FilePath());
     ASSERT_EQ(ReadFileBytes(FilePath()).at(20), 0);
@@ -178,11 +180,11 @@ TEST_F(Checksums, AFileWithoutChecksumsReadsAsBeforeAndItsFirstWriteConvertsItKe
 
     {
         auto T = OpenTable(Name);
-        T->AppendRecord({1000, Marker(1000), QVariant()});
+        T->AppendRecord({100000, Marker(100000), QVariant()});
     }
     QByteArray File = ReadFileBytes(FilePath());
     EXPECT_EQ(File.at(20), 8);
-    EXPECT_EQ(ReadAll(), Intact + QStringList{QStringLiteral("1000|%1|").arg(Marker(1000))});
+    EXPECT_EQ(ReadAll(), Intact + QStringList{QStringLiteral("100000|%1|").arg(Marker(100000))});
     EXPECT_EQ(Db->CheckTable(Name), QStringLiteral("ok"));
     const QByteArray After = RowsWithIds();
     EXPECT_TRUE(After.startsWith(Before)) << "rows or row ids changed";
