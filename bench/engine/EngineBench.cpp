@@ -131,8 +131,9 @@ struct Fixture {
         return (Dir.path() + QStringLiteral("/roh/") + QString::fromLatin1(File)).toStdString();
     }
 
-    // Writes the tables, rows (with their row ids), indexes and triggers of
-    // an engine file into a plain SQLite file of the raw side.
+    // Writes the tables, indexes and triggers of an engine file into a plain
+    // SQLite file of the raw side, and then its rows in the order they were
+    // filled in, so the trees grow as the engine file's did.
     void CopyPlain(const char* File)
     {
         QDir().mkpath(Dir.path() + QStringLiteral("/roh"));
@@ -142,7 +143,7 @@ struct Fixture {
         auto Run = [Db2](const std::string& Sql) { sqlite3_exec(Db2, Sql.c_str(), nullptr, nullptr, nullptr); };
         Run("ATTACH '" + PathOf(File) + "' AS e");
         Run("BEGIN");
-        std::vector<std::pair<std::string, std::string>> Objects;  // name, sql; tables first
+        std::vector<std::pair<std::string, std::string>> Objects;  // table name or empty, sql; tables first
         sqlite3_stmt* S = nullptr;
         sqlite3_prepare_v2(Db2, "SELECT type, name, sql FROM e.sqlite_master WHERE sql IS NOT NULL ORDER BY type <> 'table'", -1,
                            &S, nullptr);
@@ -152,11 +153,11 @@ struct Fixture {
                                  reinterpret_cast<const char*>(sqlite3_column_text(S, 2)));
         }
         sqlite3_finalize(S);
-        for (const auto& [Table, Sql] : Objects) {
+        for (const auto& [Table, Sql] : Objects)
             Run(Sql);
+        for (const auto& [Table, Sql] : Objects)
             if (!Table.empty())
                 Run("INSERT INTO main.\"" + Table + "\" SELECT * FROM e.\"" + Table + "\" ORDER BY rowid");
-        }
         Run("COMMIT");
         Run("DETACH e");
         sqlite3_close(Db2);

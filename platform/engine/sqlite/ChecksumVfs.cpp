@@ -125,8 +125,8 @@ int Write(sqlite3_file* F, const void* Buffer, int Amount, sqlite3_int64 Offset)
             Learn(P, Bytes);
         if (P->Checksummed && WholePage(P, Amount, Offset)) {
             // SQLite's own page stays as it is: the checksum goes into a copy.
-            thread_local std::basic_string<unsigned char> Sealed;
-            Sealed.assign(Bytes, static_cast<size_t>(Amount));
+            thread_local std::vector<unsigned char> Sealed;
+            Sealed.assign(Bytes, Bytes + Amount);
             SealPage(Sealed.data(), Amount);
             return P->Real->pMethods->xWrite(P->Real, Sealed.data(), Amount, Offset);
         }
@@ -417,7 +417,7 @@ std::vector<uint32_t> PagesFailingChecksum(sqlite3* Db, const char* Schema)
     if (!ValidPageSize(PageSize))
         return Failing;
     constexpr int PagesPerRead = 64;
-    std::basic_string<unsigned char> Pages(static_cast<size_t>(PageSize) * PagesPerRead, 0);
+    std::vector<unsigned char> Pages(static_cast<size_t>(PageSize) * PagesPerRead);
     const sqlite3_int64 Count = Size / PageSize;
     for (sqlite3_int64 First = 0; First < Count; First += PagesPerRead) {
         const int N = static_cast<int>(std::min<sqlite3_int64>(PagesPerRead, Count - First));
