@@ -1,6 +1,7 @@
 #include "platform/engine/sqlite/ChecksumVfs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -11,9 +12,15 @@ namespace {
 constexpr int HeaderBytes = 100;
 constexpr int ReservedByteAt = 20;
 
+// A little-endian word, as the file keeps it on any machine; read with one
+// load, which the summing loop needs to run at speed.
 uint32_t Word(const unsigned char* P)
 {
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+    uint32_t W;
+    std::memcpy(&W, P, sizeof W);
+    if constexpr (std::endian::native == std::endian::big)
+        W = __builtin_bswap32(W);
+    return W;
 }
 
 void PutWord(unsigned char* P, uint32_t W)
@@ -24,13 +31,25 @@ void PutWord(unsigned char* P, uint32_t W)
 
 // Two sums over the page's 32-bit words, stored in 8 bytes: the plain sum,
 // which any single flipped bit changes (it cannot overflow 64 bits, and a
-// flip moves it by less than 2^32), and the sum of the running sums, which
-// also changes when words trade places. Both start at one, so a page of
-// zeros, as a crash can leave in a file, does not pass.
+// flip moves it by less than 2^32), and the sum of the running sums taken
+// after every 64 bytes, which also changes when stretches trade places or
+// two flips cancel in the plain sum. Both start at one, so a page of zeros,
+// as a crash can leave in a file, does not pass. Summed in stretches of 64
+// bytes, the compiler adds many words at once: every page read pays this.
 void Checksum(const unsigned char* Page, int PageSize, unsigned char* Out)
 {
+    constexpr int Stretch = 64;
+    const int Count = PageSize - ChecksumBytes;
     uint64_t Sum = 1, Running = 1;
-    for (int i = 0; i + 4 <= PageSize - ChecksumBytes; i += 4) {
+    int i = 0;
+    for (; i + Stretch <= Count; i += Stretch) {
+        uint64_t Part = 0;
+        for (int j = 0; j < Stretch; j += 4)
+            Part += Word(Page + i + j);
+        Sum += Part;
+        Running += Sum;
+    }
+    for (; i + 4 <= Count; i += 4) {
         Sum += Word(Page + i);
         Running += Sum;
     }
