@@ -6,14 +6,18 @@
 // the raw side through the column accessor of its storage class, text made
 // into the QString the engine's caller receives), and a write changes a value
 // the row does not hold yet. The program prints the ratio of each pair with
-// its goal (bench/support/BenchRatio.h).
+// its goal (bench/support/BenchRatio.h). The raw side works on plain SQLite
+// files of the same rows, without the engine's page checksums, which the
+// engine's side pays for.
 #include "bench/support/BenchRatio.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +60,8 @@ struct Fixture {
         Fill("KLEIN.DB", 100);
         FillCustomers();
         FillOrders();
+        for (const char* File : {"BELEG.DB", "KLEIN.DB", "KUNDE.DB", "AUFTRAG.DB", "POSITION.DB"})
+            CopyPlain(File);
         OpenRaw();
         Keeper = Open(QStringLiteral("BELEG.DB"));
     }
@@ -119,9 +125,47 @@ struct Fixture {
         return (Dir.path() + QLatin1Char('/') + QString::fromLatin1(File)).toStdString();
     }
 
+    // The raw side's copy of a table file.
+    std::string RawPathOf(const char* File) const
+    {
+        return (Dir.path() + QStringLiteral("/roh/") + QString::fromLatin1(File)).toStdString();
+    }
+
+    // Writes the tables, indexes and triggers of an engine file into a plain
+    // SQLite file of the raw side, and then its rows in the order they were
+    // filled in, so the trees grow as the engine file's did.
+    void CopyPlain(const char* File)
+    {
+        QDir().mkpath(Dir.path() + QStringLiteral("/roh"));
+        sqlite3* Db2 = nullptr;
+        sqlite3_open(RawPathOf(File).c_str(), &Db2);
+        EngineSql::RegisterCollations(Db2);
+        auto Run = [Db2](const std::string& Sql) { sqlite3_exec(Db2, Sql.c_str(), nullptr, nullptr, nullptr); };
+        Run("ATTACH '" + PathOf(File) + "' AS e");
+        Run("BEGIN");
+        std::vector<std::pair<std::string, std::string>> Objects;  // table name or empty, sql; tables first
+        sqlite3_stmt* S = nullptr;
+        sqlite3_prepare_v2(Db2, "SELECT type, name, sql FROM e.sqlite_master WHERE sql IS NOT NULL ORDER BY type <> 'table'", -1,
+                           &S, nullptr);
+        while (sqlite3_step(S) == SQLITE_ROW) {
+            const std::string Type = reinterpret_cast<const char*>(sqlite3_column_text(S, 0));
+            Objects.emplace_back(Type == "table" ? reinterpret_cast<const char*>(sqlite3_column_text(S, 1)) : "",
+                                 reinterpret_cast<const char*>(sqlite3_column_text(S, 2)));
+        }
+        sqlite3_finalize(S);
+        for (const auto& [Table, Sql] : Objects)
+            Run(Sql);
+        for (const auto& [Table, Sql] : Objects)
+            if (!Table.empty())
+                Run("INSERT INTO main.\"" + Table + "\" SELECT * FROM e.\"" + Table + "\" ORDER BY rowid");
+        Run("COMMIT");
+        Run("DETACH e");
+        sqlite3_close(Db2);
+    }
+
     void OpenRaw()
     {
-        sqlite3_open_v2(PathOf("BELEG.DB").c_str(), &Raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(RawPathOf("BELEG.DB").c_str(), &Raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(Raw, 4000);
         EngineSql::RegisterCollations(Raw);
         Exec("PRAGMA journal_mode=DELETE");
@@ -130,11 +174,12 @@ struct Fixture {
 
     void Exec(const std::string& Sql) { sqlite3_exec(Raw, Sql.c_str(), nullptr, nullptr, nullptr); }
 
-    // Fills a file through a connection of its own, closed afterwards.
+    // Fills an engine file through a connection of its own, closed
+    // afterwards; it writes the pages' checksums as the engine does.
     void FillWith(const char* File, const char* Sql, int Count, const std::function<void(sqlite3_stmt*, int)>& Bind)
     {
         sqlite3* Db2 = nullptr;
-        sqlite3_open(PathOf(File).c_str(), &Db2);
+        sqlite3_open_v2(PathOf(File).c_str(), &Db2, SQLITE_OPEN_READWRITE, EngineSql::ChecksumVfsName());
         EngineSql::RegisterCollations(Db2);
         sqlite3_exec(Db2, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* S = nullptr;
@@ -231,7 +276,7 @@ public:
     explicit Attached(FileList Files) : Files(std::move(Files))
     {
         for (const auto& [File, Schema] : this->Files)
-            Shared().Exec("ATTACH '" + Shared().PathOf(File) + "' AS " + Schema);
+            Shared().Exec("ATTACH '" + Shared().RawPathOf(File) + "' AS " + Schema);
     }
     ~Attached()
     {
@@ -789,7 +834,7 @@ void Engine_OpenFirst100FreshSession(benchmark::State& State)
 // The file opened anew, the first row in key order read, the file closed.
 void Raw_OpenFirst100(benchmark::State& State)
 {
-    const std::string Path = Shared().PathOf("KLEIN.DB");
+    const std::string Path = Shared().RawPathOf("KLEIN.DB");
     const std::string Sql = Select(std::string("ORDER BY ") + PrimaryOrder);
     for (auto _ : State) {
         sqlite3* Db = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 #include "platform/os/FileNames.h"
 
@@ -107,7 +108,7 @@ QString Wachsen(const QString& Ordner)
         if (!FindFileNoCase(JoinPath(Ordner, QLatin1String(T.Datei)), Pfad))
             return QStringLiteral("no table file ") + QLatin1String(T.Datei);
         sqlite3* Db = nullptr;
-        sqlite3_open_v2(Pfad.toUtf8().constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(Pfad.toUtf8().constData(), &Db, SQLITE_OPEN_READWRITE, EngineSql::ChecksumVfsName());
         EngineSql::RegisterCollations(Db);
         const std::string Sql = "PRAGMA synchronous=OFF; BEGIN; WITH RECURSIVE z(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
                                 "FROM z WHERE n < " + std::to_string(Belege) + ") " + T.Sql + "; COMMIT;";

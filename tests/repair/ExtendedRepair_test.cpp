@@ -8,7 +8,6 @@
 #include "repair/TdlgPdxRep.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/PageMap.h"
-#include "tests/support/Python.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QComboBox>
@@ -129,11 +128,7 @@ TEST_F(ExtendedRepair, AProtectedOrOldTableCanBeCheckedButNotRebuilt)
     if (!Db.Connected())
         Db.Open();
     Db.SetTablePassword(Artikel, QStringLiteral("geheim"));
-    RunPython(QStringLiteral("import sqlite3, sys\n"
-                             "c = sqlite3.connect(sys.argv[1])\n"
-                             "c.execute(\"UPDATE meta SET number = 5 WHERE section = 'level'\")\n"
-                             "c.commit()\n"),
-              {Tree.DataDir() + QStringLiteral("/BUCHUNG.DB")});
+    Db.SetTableLevel(QStringLiteral("BUCHUNG.DB"), 5);
     Run([&](TdlgPdxRep& W) {
         Choose(W, Artikel);
         EXPECT_EQ(W.AuxPassLB->text(), QStringLiteral("Ja"));

@@ -47,10 +47,17 @@ inline int PageSize(const QByteArray& File)
     return V == 1 ? 65536 : int(V);
 }
 
+// The page size less the bytes each page keeps at its end (the checksum).
+inline int UsableSize(const QByteArray& File)
+{
+    return PageSize(File) - uint8_t(File[20]);
+}
+
 // The cells of the table tree under Root, in key order.
 inline std::vector<CellPlace> Cells(const QByteArray& File, uint32_t Root)
 {
     const int Size = PageSize(File);
+    const int Usable = UsableSize(File);
     std::vector<CellPlace> Out;
     std::function<void(uint32_t)> Walk = [&](uint32_t Page) {
         const qsizetype Base = qsizetype(Page - 1) * Size;
@@ -69,10 +76,10 @@ inline std::vector<CellPlace> Cells(const QByteArray& File, uint32_t Root)
             const auto P = int64_t(Varint(File, At));
             Cell.RowId = int64_t(Varint(File, At));
             Cell.Pages.insert(Page);
-            const int64_t X = Size - 35, M = (int64_t(Size - 12) * 32 / 255) - 23;
+            const int64_t X = Usable - 35, M = (int64_t(Usable - 12) * 32 / 255) - 23;
             int64_t Local = P;
             if (P > X) {
-                const int64_t K = M + (P - M) % (Size - 4);
+                const int64_t K = M + (P - M) % (Usable - 4);
                 Local = K <= X ? K : M;
             }
             Cell.Payload = File.mid(At, Local);
@@ -80,7 +87,7 @@ inline std::vector<CellPlace> Cells(const QByteArray& File, uint32_t Root)
             while (Next) {
                 Cell.Pages.insert(Next);
                 const qsizetype O = qsizetype(Next - 1) * Size;
-                Cell.Payload += File.mid(O + 4, std::min<int64_t>(P - Cell.Payload.size(), Size - 4));
+                Cell.Payload += File.mid(O + 4, std::min<int64_t>(P - Cell.Payload.size(), Usable - 4));
                 Next = Be(File, O, 4);
             }
             Out.push_back(std::move(Cell));

@@ -1,6 +1,7 @@
 #include "platform/engine/sqlite/Connection.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 
 #include "platform/engine/locks/TableLock.h"
@@ -76,6 +77,10 @@ int Connection::BusyWait(void* Self, int Count)
 void Fail(sqlite3* Db, int Code, const QString& TableName)
 {
     QString Detail = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString::number(Code);
+    if (Code == SQLITE_IOERR_DATA)
+        DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: eine Seite stimmt nicht mit ihrer Prüfsumme überein.")
+                          .arg(TableName),
+                      TDbErrorKind::DamagedFile);
     switch (Code & 0xFF) {
     case SQLITE_CONSTRAINT:
         DatabaseError(QStringLiteral("Schlüsselverletzung in Tabelle %1: Der Schlüssel ist bereits vorhanden.").arg(TableName),
@@ -193,7 +198,7 @@ QVariant Statement::Value(int Column) const
 Connection::Connection(const QString& FileName, bool Create, const QString& TableName) : Name(TableName)
 {
     int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (Create ? SQLITE_OPEN_CREATE : 0);
-    int Rc = sqlite3_open_v2(FileName.toUtf8().constData(), &Db, Flags, nullptr);
+    int Rc = sqlite3_open_v2(FileName.toUtf8().constData(), &Db, Flags, ChecksumVfsName());
     if (Rc != SQLITE_OK) {
         sqlite3_close(Db);
         Db = nullptr;
@@ -649,6 +654,7 @@ void BackupPages(sqlite3* From, const QString& ToFile, const QString& TableName,
 {
     {
         Connection To(ToFile, true, TableName);
+        TakeLayoutOf(To.Handle(), "main", From, FromSchema);
         // A new file that replaces anything only once it is whole needs no
         // journal, and one flush at its end.
         To.Exec("PRAGMA main.journal_mode=OFF");

@@ -1,5 +1,7 @@
 #include "platform/engine/sqlite/PageReader.h"
 
+#include "platform/engine/sqlite/ChecksumVfs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -93,10 +95,8 @@ File::File(QByteArrayView FileBytes, const std::function<void(int, int)>& Progre
     };
     Report(0, 0);
     Size = ChoosePageSize();
-    // The engine's files keep no bytes at the page end; a damaged header
-    // byte must not shift every overflow computation.
-    Usable = Size;
     Count = static_cast<uint32_t>(Bytes.size() / Size);
+    Usable = Size - ReservedBytes();
     Owner.assign(size_t(Count) + 1, NoOwner);
     if (Count == 0) {
         Report(0, 100);
@@ -167,6 +167,19 @@ File::File(QByteArrayView FileBytes, const std::function<void(int, int)>& Progre
     Keep(DataLeaves, DataTree);
     Keep(MetaLeaves, MetaTree);
     Report(1, 100);
+}
+
+// The engine's files keep either nothing or their checksums at the end of
+// each page. A damaged header byte must not shift every overflow
+// computation, so a page whose checksum holds also tells.
+int File::ReservedBytes() const
+{
+    if (Bytes.size() > 20 && uint8_t(Bytes[20]) == ChecksumBytes)
+        return ChecksumBytes;
+    for (uint32_t Page = 1; Page <= std::min<uint32_t>(Count, 64); ++Page)
+        if (PageSealed(reinterpret_cast<const unsigned char*>(PageBytes(Page).data()), Size))
+            return ChecksumBytes;
+    return 0;
 }
 
 QByteArrayView File::PageBytes(uint32_t Page) const

@@ -72,6 +72,7 @@ private:
     int HeaderOffset(uint32_t Page) const { return Page == 1 ? 100 : 0; }
     uint8_t PageType(uint32_t Page) const;
     int ChoosePageSize() const;
+    int ReservedBytes() const;
     int PlausiblePages(int Size) const;
     // The leaf pages of the tree under Root in key order; marks every page
     // met in Seen.

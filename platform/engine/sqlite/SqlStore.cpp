@@ -3,6 +3,7 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/PasswordHash.h"
 #include "platform/engine/locks/TableLock.h"
+#include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
@@ -384,7 +385,7 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
         // table's rows under a wrong name.
         if (!Facts.Name.isEmpty() && Facts.Name.compare(QFileInfo(FilePath).fileName(), Qt::CaseInsensitive) != 0)
             Damaged(FilePath, QStringLiteral("sie gehört zur Tabelle %1.").arg(Facts.Name));
-        CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel;
+        CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel && HasChecksums(Conn->Handle(), "main");
         if (Known) {
             // Read under the statements' read lock: the counter of that
             // moment, if the file did not change between, names this state.
@@ -566,6 +567,7 @@ void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, 
     RemoveFileAndJournal(Temp, TableName);
     {
         Connection C(Temp, true, TableName);
+        RequestChecksums(C.Handle(), "main");
         C.Exec("BEGIN IMMEDIATE");
         try {
             WriteSchema(C, Fields, Indexes, QFileInfo(Target).fileName());
@@ -760,9 +762,34 @@ QString SqlFolder::CheckTable(const QString& TableName)
 {
     auto F = FileOf(TableName);
     Route R = ReadRoute(*F);
+    // The pages are read under a read lock, so no commit of another station
+    // shows half done.
+    struct ReadLock {
+        Connection& C;
+        bool Own;
+        explicit ReadLock(Connection& C) : C(C), Own(sqlite3_get_autocommit(C.Handle()) != 0)
+        {
+            if (Own)
+                C.Exec("BEGIN");
+        }
+        ~ReadLock()
+        {
+            if (Own)
+                sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+        }
+        ReadLock(const ReadLock&) = delete;
+        ReadLock& operator=(const ReadLock&) = delete;
+    } Held(*R.Conn);
+    R.Conn->Run("SELECT count(*) FROM " + R.Schema + ".sqlite_master");
+    QStringList Lines;
+    for (uint32_t Page : PagesFailingChecksum(R.Conn->Handle(), R.Schema.c_str()))
+        Lines << QStringLiteral("Seite %1 ist beschädigt: ihre Prüfsumme stimmt nicht.").arg(Page);
+    // SQLite's check would stop at the first such page, and an I/O error
+    // inside a transaction ends the transaction.
+    if (!Lines.isEmpty())
+        return Lines.join(QLatin1Char('\n'));
     Statement& S = R.Conn->Prepare("PRAGMA " + R.Schema + ".integrity_check");
     StatementScope Scope(S);
-    QStringList Lines;
     while (S.Step())
         Lines << S.Value(0).toString();
     return Lines.join(QLatin1Char('\n'));
@@ -1117,6 +1144,14 @@ void SqlFolder::Upgrade(SqlFile& File)
         } catch (...) {
         }
         throw;
+    }
+    // Page checksums need room at the end of every page, so the whole file
+    // is written anew, in a transaction of its own; another station may have
+    // done it since this one opened the file.
+    if (!HasChecksums(C.Handle(), "main")) {
+        const int Rc = AddChecksums(C.Handle(), "main");
+        EndBusyWait();
+        Check(C.Handle(), Rc, File.TableName);
     }
     File.CurrentLayout = true;
     ++File.LocalWrites;

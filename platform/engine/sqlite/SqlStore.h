@@ -3,8 +3,10 @@
 // definition's fields in order and the table "meta" with the definition as
 // given, the table level, the autoincrement counter, the file name the table
 // was written under and the highest row id ever used. Row ids are never
-// reused, so a cursor's row id names one row for good; a file of the older
-// layout without the last two is converted at its first write.
+// reused, so a cursor's row id names one row for good. Every page keeps a
+// checksum at its end (ChecksumVfs.h). A file of an older layout, without
+// the last two facts or without the checksums, is converted at its first
+// write.
 #include "platform/engine/Storage.h"
 #include "platform/engine/sqlite/Connection.h"
 
@@ -128,8 +130,9 @@ private:
     // Raises when SQLite ended the transaction after an error, so no write
     // runs outside the transaction its caller believes open.
     void CheckTransactionOpen() const;
-    // Brings a file of the older layout to the current one, in a transaction
-    // of its own.
+    // Brings a file of an older layout to the current one, in transactions
+    // of its own: the facts first, then the checksums, which rewrite the
+    // whole file.
     void Upgrade(SqlFile& File);
     // Copies one table; the change counter of the source before the copy.
     uint32_t CopyOne(const QString& TableName, SqlFolder& To, const QString& NewName, const TEngineProgress& Progress);

@@ -5,6 +5,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
 #include <QDir>
@@ -46,6 +47,39 @@ protected:
         for (T.First(); !T.Eof(); T.Next())
             Values << T.FieldByName(Field).AsString();
         return Values;
+    }
+
+    // Writes a table file anew as plain SQLite writes it, as files of this
+    // engine were before they kept page checksums: every row with its row
+    // id, the indexes and triggers. Python knows no collation of the engine,
+    // so the table's indexes must not be on text. ThenPython runs on the
+    // new file's connection "c" before its commit.
+    static void RewriteAsPlainFile(const QString& Path, const QString& ThenPython = QString())
+    {
+        RunPython(QStringLiteral("import os, sqlite3, sys\n"
+                                 "new = sys.argv[1] + '.plain'\n"
+                                 "c = sqlite3.connect(new)\n"
+                                 "c.execute('ATTACH ? AS e', (sys.argv[1],))\n"
+                                 "objects = c.execute(\"SELECT type, name, sql FROM e.sqlite_master WHERE sql IS NOT NULL\"\n"
+                                 "                    \" ORDER BY type <> 'table'\").fetchall()\n"
+                                 "for kind, name, sql in objects:\n"
+                                 "    if kind == 'index':\n"
+                                 "        continue\n"
+                                 "    c.execute(sql)\n"
+                                 "    if kind == 'table':\n"
+                                 "        cols = ', '.join('\"%s\"' % r[1] for r in c.execute('PRAGMA e.table_info(\"%s\")' % name))\n"
+                                 "        c.execute('INSERT INTO main.\"%s\"(rowid, %s) SELECT rowid, %s FROM e.\"%s\"' %\n"
+                                 "                  (name, cols, cols, name))\n"
+                                 "for kind, name, sql in objects:\n"
+                                 "    if kind == 'index':\n"
+                                 "        assert 'COLLATE' not in sql, sql\n"
+                                 "        c.execute(sql)\n") +
+                      ThenPython +
+                      QStringLiteral("c.commit()\n"
+                                     "c.execute('DETACH e')\n"
+                                     "c.close()\n"
+                                     "os.replace(new, sys.argv[1])\n"),
+                  {Path});
     }
 
     TSession Session;

@@ -363,7 +363,7 @@ TEST_F(Stations, TheBookmarkOfADeletedRowStaysInvalidWhateverIsAppendedAfterIt)
 }
 
 // A file as the engine wrote it before row ids were kept: no recorded name,
-// no highest row id, no trigger.
+// no highest row id, no trigger, and no room for page checksums.
 TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverReusesRowIds)
 {
     {
@@ -372,12 +372,9 @@ TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverR
             T->AppendRecord({N});
     }
     const QString File = FilePath(QStringLiteral("ZAHLEN.DB"));
-    RunPython(QStringLiteral("import sqlite3, sys\n"
-                             "c = sqlite3.connect(sys.argv[1])\n"
-                             "c.execute(\"DELETE FROM meta WHERE section IN ('name','rowid','layout')\")\n"
-                             "c.execute('DROP TRIGGER keeprowid')\n"
-                             "c.commit()\n"),
-              {File});
+    RewriteAsPlainFile(File, QStringLiteral("c.execute(\"DELETE FROM meta WHERE section IN ('name','rowid','layout')\")\n"
+                                            "c.execute('DROP TRIGGER keeprowid')\n"));
+    ASSERT_EQ(ReadFileBytes(File).at(20), 0);
     auto Stale = OpenTable(QStringLiteral("ZAHLEN"));
     Stale->Last();
     auto Writer = OpenTable(QStringLiteral("ZAHLEN"));
@@ -394,9 +391,12 @@ TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverR
                                                 " WHERE section IN ('name','layout')\"))\n"
                                                 "t = c.execute(\"SELECT count(*) FROM sqlite_master WHERE type='trigger'\").fetchone()[0]\n"
                                                 "r = c.execute('SELECT rowid FROM data WHERE Nr = 4').fetchone()[0]\n"
-                                                "print(m['name'], m['layout'], t, r)\n"),
+                                                "k = c.execute('PRAGMA integrity_check').fetchone()[0]\n"
+                                                "print(m['name'], m['layout'], t, r, k)\n"),
                                  {File});
-    EXPECT_EQ(Facts.trimmed(), QByteArray("ZAHLEN.DB 2 1 4"));
+    EXPECT_EQ(Facts.trimmed(), QByteArray("ZAHLEN.DB 2 1 4 ok"));
+    // Converted to page checksums: 8 bytes kept at the end of every page.
+    EXPECT_EQ(ReadFileBytes(File).at(20), 8);
 }
 
 TEST_F(Stations, AnEmptyFileAndAnotherTablesFileRaiseTheDamagedFileKindNamingTheFile)

@@ -1,0 +1,50 @@
+#pragma once
+// Page checksums for the table files. SQLite keeps none, so a flipped bit in
+// a page read as a wrong value without any error. Every connection of the
+// engine opens its files through a file layer of ours: in a file whose
+// header reserves 8 bytes at the end of each page, a page is sealed with the
+// checksum of the rest of it when it is written, and a page read whole whose
+// checksum does not match fails with SQLITE_IOERR_DATA, which the engine
+// raises as a damaged file. A file without the reserved bytes (made before,
+// or by another program) reads and writes as it is; the engine converts it
+// at its first write.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace EngineSql {
+
+// The bytes each page keeps for its checksum.
+constexpr int ChecksumBytes = 8;
+
+// The name of the file layer every engine connection opens its files with;
+// registered with SQLite at the first call.
+const char* ChecksumVfsName();
+
+// Writes the checksum of a page into its last ChecksumBytes; whether a page
+// holds the checksum of its content.
+void SealPage(unsigned char* Page, int PageSize);
+bool PageSealed(const unsigned char* Page, int PageSize);
+
+// Whether the file of Schema keeps page checksums, from its header.
+bool HasChecksums(sqlite3* Db, const char* Schema);
+
+// Makes a new file, before anything is written into it, keep page checksums.
+void RequestChecksums(sqlite3* Db, const char* Schema);
+
+// Rewrites the file of Schema with page checksums, in a transaction of its
+// own (VACUUM, which keeps every row id). Returns SQLite's result code.
+int AddChecksums(sqlite3* Db, const char* Schema);
+
+// Makes a new file that receives the pages of From's file (the backup API's
+// copy) seal them as that file does, even when a page is written before the
+// page 1 that says so.
+void TakeLayoutOf(sqlite3* Db, const char* Schema, sqlite3* From, const char* FromSchema);
+
+// The numbers of the pages of Schema's file whose checksum does not match,
+// read past the check; none for a file without checksums. The caller holds
+// a read lock on the file.
+std::vector<uint32_t> PagesFailingChecksum(sqlite3* Db, const char* Schema);
+
+}  // namespace EngineSql
