@@ -52,7 +52,7 @@ void TfrmMain::ZeigeGZS()
         return;
     AfterPlanScreen(Result);
     try {
-        TdlgPdxRepairFinishBackup::AskFinishBackup();
+        TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
     } catch (const std::exception& Error) {
         ShowMessage(QStringLiteral("Bei der Datensicherung ist ein Fehler aufgetreten. Der Fehler lautet: ") + CR + CR +
                     QString::fromUtf8(Error.what()));

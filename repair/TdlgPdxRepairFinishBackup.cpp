@@ -133,12 +133,13 @@ TTable& TdlgPdxRepairFinishBackup::Lock()
     return *OwnLockTable;
 }
 
-void TdlgPdxRepairFinishBackup::AskFinishBackup()
+void TdlgPdxRepairFinishBackup::AskFinishBackup(TTable* HostLock)
 {
     TIniFile Ini(IniFileName(0));
     if (!Ini.ReadBool(Vorgaben, QStringLiteral("FinBackAsk"), true))
         return;
     TdlgPdxRepairFinishBackup Dialog;
+    Dialog.LockTable = HostLock;
     Dialog.FinBackPath =
         Ini.ReadString(Vorgaben, QStringLiteral("FinBackPath"), Settings.DatenPfad + QStringLiteral("_BackupFinish"));
     Execute(Dialog);

@@ -24,7 +24,10 @@ public:
     ~TdlgPdxRepairFinishBackup() override;
 
     // Reads the settings, asks when asked to and writes the settings back.
-    static void AskFinishBackup();
+    // HostLock is the lock table the running program holds open; the
+    // exclusive check must close that one, or the program's own shared open
+    // refuses it.
+    static void AskFinishBackup(TTable* HostLock = nullptr);
     // How AskFinishBackup shows the dialog; tests answer through it.
     static std::function<int(TdlgPdxRepairFinishBackup&)> Execute;
 

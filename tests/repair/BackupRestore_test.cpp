@@ -258,7 +258,7 @@ TEST_F(BackupRestore, TheProgramEndQuestionKeepsItsSettings)
         TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
             Shown = true;
             EXPECT_EQ(D.FinBackPath, Start);
-            D.LockTable = &tblZugriff;
+            EXPECT_EQ(D.LockTable, &tblZugriff);
             D.dlgAsk.Execute = [this](const TdlgPdxRepairFinishBackup::TFileChooser&) { return Tree.DataDir(); };
             D.chbAsk->setChecked(R.Tick);
             (R.Answer == 1 ? D.btnYes : D.btnNoo)->click();
@@ -266,13 +266,40 @@ TEST_F(BackupRestore, TheProgramEndQuestionKeepsItsSettings)
                 D.btnNoo->click();
             return D.result();
         };
-        TdlgPdxRepairFinishBackup::AskFinishBackup();
+        TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
         EXPECT_EQ(Shown, R.Shown);
         TIniFile Read(Ini);
         EXPECT_EQ(Read.ReadBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), true), R.AskAfter);
         EXPECT_EQ(Read.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("FinBackPath"), QString()), R.PathAfter);
     }
     TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& D) { return D.exec(); };
+}
+
+// At the program's end the host still holds its lock table open; "Ja" must
+// not be refused as if another station were in the program.
+TEST_F(BackupRestore, YesAtTheProgramEndIsNotRefusedByTheProgramsOwnOpenLockTable)
+{
+    {
+        TIniFile W(IniFileName(0));
+        W.WriteBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), true);
+    }
+    ASSERT_TRUE(tblZugriff.Active());
+    TestResponder().Reset();
+    bool ChooserShown = false;
+    TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+        D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) {
+            ChooserShown = true;
+            return QString();  // cancelled: the dialog stays and the user says "Nein"
+        };
+        D.btnYes->click();
+        D.btnNoo->click();
+        return D.result();
+    };
+    TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
+    TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& D) { return D.exec(); };
+    EXPECT_TRUE(ChooserShown) << MsgTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(MsgTexts().isEmpty());
+    EXPECT_TRUE(tblZugriff.Active());
 }
 
 TEST_F(BackupRestore, ChoosingAFolderWithoutABackupForTheProgramEndRestoreDoesNothing)
