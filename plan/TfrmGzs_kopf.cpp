@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 // The level choice tells the session before its list opens and after it closed.
 class TPlanungNrCombo : public QComboBox {
@@ -172,37 +174,33 @@ void TfrmGzs::KopfBauen()
         Combo->setInsertPolicy(QComboBox::NoInsert);
         Combo->setCompleter(nullptr);  // "6" must not turn into "60" while a value is typed
     }
-    connect(cbKasse, &QComboBox::activated, this, [this](int Index) {
-        const QString Text = cbKasse->itemText(Index);
-        Handle([this, Text] { Sitzung->cbKasseAuswahl(Text); });
-        Anwenden();
-    });
-    connect(cbKasse->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const QString Text = cbKasse->currentText();
-        cbKasse->lineEdit()->setModified(false);
-        if (Text == BelegText(QStringLiteral("PatAnteil")))
-            return;
-        Handle([this, Text] { Sitzung->cbKasseEingabe(Text); });
-        Anwenden();
-    });
-    connect(cbPraxis, &QComboBox::activated, this, [this](int Index) {
-        const QString Text = cbPraxis->itemText(Index);
-        Handle([this, Text] { Sitzung->cbPraxisAuswahl(Text); });
-        Anwenden();
-    });
-    connect(cbPraxis->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const QString Text = cbPraxis->currentText();
-        cbPraxis->lineEdit()->setModified(false);
-        if (Text == BelegText(QStringLiteral("Punktwert")))
-            return;
-        Handle([this, Text] {
-            if (cbPraxis->findText(Text) >= 0)
-                Sitzung->cbPraxisAuswahl(Text);
-            else
-                Sitzung->cbPraxisNotInList(Text);  // not a number: the voucher's value comes back
+    // A choice from the list, and a typed value once its edit is left; a
+    // value the voucher already holds runs nothing.
+    auto Binden = [this](QComboBox* Combo, const QString& Feld, std::function<void(const QString&)> Auswahl,
+                         std::function<void(const QString&)> Eingabe) {
+        connect(Combo, &QComboBox::activated, this, [this, Combo, Auswahl](int Index) {
+            const QString Text = Combo->itemText(Index);
+            Handle([&] { Auswahl(Text); });
+            Anwenden();
         });
-        Anwenden();
-    });
+        connect(Combo->lineEdit(), &QLineEdit::editingFinished, this, [this, Combo, Feld, Eingabe] {
+            const QString Text = Combo->currentText();
+            Combo->lineEdit()->setModified(false);
+            if (Text == BelegText(Feld))
+                return;
+            Handle([&] { Eingabe(Text); });
+            Anwenden();
+        });
+    };
+    Binden(cbKasse, QStringLiteral("PatAnteil"), [this](const QString& T) { Sitzung->cbKasseAuswahl(T); },
+           [this](const QString& T) { Sitzung->cbKasseEingabe(T); });
+    Binden(cbPraxis, QStringLiteral("Punktwert"), [this](const QString& T) { Sitzung->cbPraxisAuswahl(T); },
+           [this](const QString& T) {
+               if (cbPraxis->findText(T) >= 0)
+                   Sitzung->cbPraxisAuswahl(T);
+               else
+                   Sitzung->cbPraxisNotInList(T);  // not a number: the voucher's value comes back
+           });
     // Entering the point value selects it, so a typed value replaces it.
     cbPraxis->installEventFilter(new TTextWaehlenBeimEintritt(cbPraxis));
     connect(btnKredit, &QPushButton::clicked, this, [this] {

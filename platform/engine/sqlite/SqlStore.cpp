@@ -349,6 +349,29 @@ bool RemoveOrphanedSuperJournals(const QString& Dir)
     return Replacement;
 }
 
+// Holds one read lock over several reads, so each does not take and drop the
+// file's lock and no commit of another station shows half done. Inside a
+// transaction already open it adds nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& C) : C(C), Own(sqlite3_get_autocommit(C.Handle()) != 0)
+    {
+        if (Own)
+            C.Exec("BEGIN");
+    }
+    ~ReadTransaction()
+    {
+        if (Own)
+            sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& C;
+    bool Own;
+};
+
 }  // namespace
 
 SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known) : Path(FilePath), TableName(Name)
@@ -371,13 +394,7 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
     } else {
         // One read transaction for the schema and the definition, which
         // would each take and drop the file's lock otherwise.
-        struct ReadTransaction {
-            Connection& C;
-            explicit ReadTransaction(Connection& C) : C(C) { C.Exec("BEGIN"); }
-            ~ReadTransaction() { sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
-            ReadTransaction(const ReadTransaction&) = delete;
-            ReadTransaction& operator=(const ReadTransaction&) = delete;
-        } Reading(*Conn);
+        const ReadTransaction Reading(*Conn);
         CheckTablesPresent(*Conn, FilePath);
         FileFacts Facts;
         ReadMeta(*Conn, Meta, &Facts);
@@ -764,22 +781,7 @@ QString SqlFolder::CheckTable(const QString& TableName)
     Route R = ReadRoute(*F);
     // The pages are read under a read lock, so no commit of another station
     // shows half done.
-    struct ReadLock {
-        Connection& C;
-        bool Own;
-        explicit ReadLock(Connection& C) : C(C), Own(sqlite3_get_autocommit(C.Handle()) != 0)
-        {
-            if (Own)
-                C.Exec("BEGIN");
-        }
-        ~ReadLock()
-        {
-            if (Own)
-                sqlite3_exec(C.Handle(), "COMMIT", nullptr, nullptr, nullptr);
-        }
-        ReadLock(const ReadLock&) = delete;
-        ReadLock& operator=(const ReadLock&) = delete;
-    } Held(*R.Conn);
+    const ReadTransaction Held(*R.Conn);
     R.Conn->Run("SELECT count(*) FROM " + R.Schema + ".sqlite_master");
     QStringList Lines;
     for (uint32_t Page : PagesFailingChecksum(R.Conn->Handle(), R.Schema.c_str()))
