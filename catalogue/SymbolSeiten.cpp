@@ -756,12 +756,16 @@ TDefektSeite::TDefektSeite(TfrmSymbole& AForm, QWidget* Blatt) : QWidget(Blatt),
                 ZeigeDefektSeitensymbol();
             });
     };
+}
+
+void DefektGruppenNummern(TfrmSymbole& Form)
+{
     for (TCounterTable* T : {&Form.S->tblDefGru, &Form.S->tblDefGruSuch}) {
-        T->OnNewRecord = [Seite = QPointer<TDefektSeite>(this), T](TDataSet& D) {
-            if (Seite)
-                Seite->tblDefGruNewRecord(D);
-            else
-                D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(*T, 1));
+        T->OnNewRecord = [&Form, T](TDataSet& D) {
+            // While the editor has the page "Defekt-Symbole" the number
+            // counts over the search view, as the page's own new groups do.
+            TCounterTable& Basis = Form.Seite(ksDefektSymbole) ? Form.S->tblDefGruSuch : *T;
+            D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(Basis, 1));
         };
         // A number taken meanwhile by another station is replaced by the next free one.
         T->NumberFromTable(1);

@@ -123,6 +123,10 @@ private:
     std::unique_ptr<TDataLink> SymbolLink;
 };
 
+// New defect groups get the highest number plus one, with or without the
+// page "Defekt-Symbole" built.
+void DefektGruppenNummern(TfrmSymbole& Form);
+
 class TDefektSeite : public QWidget {
 public:
     TDefektSeite(TfrmSymbole& Form, QWidget* Blatt);
