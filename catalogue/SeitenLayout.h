@@ -22,18 +22,19 @@ inline QLabel* Beschriftung(QWidget* Blatt, const QString& Text, int X, int Y, i
     return Platz(new QLabel(Text, Blatt), X, Y, W, 20);
 }
 
-// The surface a page's controls are built on when the page is first used. It
+// Builds a page's controls when the page is first used, on a surface that
 // fills the page and lies under the controls the frame put there before, so
-// those stay reachable; the caller shows it once its controls are in place,
-// which also shows them on a page that is already visible.
-inline QWidget* SeitenFlaeche(QWidget* Blatt)
+// those stay reachable. The surface is shown once its controls are in place,
+// which shows them also on a page that is already visible.
+inline void AufSeiteBauen(QWidget* Blatt, const std::function<void(QWidget* Flaeche)>& Bauen)
 {
     auto* Flaeche = new QWidget(Blatt);
     auto* Layout = new QVBoxLayout(Blatt);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Flaeche);
     Flaeche->lower();
-    return Flaeche;
+    Bauen(Flaeche);
+    Flaeche->show();
 }
 
 // A group of pages whose controls are built when one of its pages is first

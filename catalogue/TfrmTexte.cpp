@@ -131,36 +131,37 @@ void TTexteSeiten::SeiteBauen(int Design)
     QWidget* Blatt = F.Seite(Design);
     if (!Blatt)
         return;
-    QWidget* Flaeche = nullptr;
     if (Design == ksGruppen && !wwDBGrid3) {
-        Flaeche = SeitenFlaeche(Blatt);
-        GruppenBauen(Flaeche);
-        GruppenVerbinden();
-        if (Offen)
-            GruppenListen();
-    } else if (Design == ksBefund && !grdBefund) {
-        Flaeche = SeitenFlaeche(Blatt);
-        BefundBauen(Flaeche);
-        QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
-            AtControlEdge([&] { lcbGruppeCloseUp(i); });
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            GruppenBauen(Flaeche);
+            GruppenVerbinden();
+            if (Offen)
+                GruppenListen();
         });
-        if (Offen)
-            BefundListen();
+    } else if (Design == ksBefund && !grdBefund) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            BefundBauen(Flaeche);
+            QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
+                AtControlEdge([&] { lcbGruppeCloseUp(i); });
+            });
+            if (Offen)
+                BefundListen();
+        });
     } else if (Design == ksPatinfoTexte && !wwDBGrid2) {
-        Flaeche = SeitenFlaeche(Blatt);
-        TexteBauen(Flaeche);
-        TexteVerbinden();
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            TexteBauen(Flaeche);
+            TexteVerbinden();
+        });
     } else if (Design == ksMatVorgaben && !grdMatGru) {
-        Flaeche = SeitenFlaeche(Blatt);
-        MaterialBauen(Flaeche);
-        MaterialVerbinden();
-        if (Offen) {
-            MaterialListen();
-            dsMatGruDataChange();
-        }
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            MaterialBauen(Flaeche);
+            MaterialVerbinden();
+            if (Offen) {
+                MaterialListen();
+                dsMatGruDataChange();
+            }
+        });
     }
-    if (Flaeche)
-        Flaeche->show();
 }
 
 void TTexteSeiten::AlleBauen()

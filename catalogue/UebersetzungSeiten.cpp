@@ -106,21 +106,19 @@ void TUebersetzungSeiten::SeiteBauen(int Design)
     QWidget* Blatt = F.Seite(Design);
     if (!Blatt)
         return;
-    QWidget* Flaeche = nullptr;
     if (Design == ksImportExport && !wwDBGrid5) {
-        Flaeche = SeitenFlaeche(Blatt);
-        ImportExportBauen(Flaeche);
-        ImportExportVerbinden();
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            ImportExportBauen(Flaeche);
+            ImportExportVerbinden();
+        });
     } else if (Design == ksVezIrudu && !grdOCG) {
-        Flaeche = SeitenFlaeche(Blatt);
-        VezIruduBauen(Flaeche);
-        VezIruduVerbinden();
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            VezIruduBauen(Flaeche);
+            VezIruduVerbinden();
+        });
     } else if (Design == ksRegelversorgung && !wwDBGrid8) {
-        Flaeche = SeitenFlaeche(Blatt);
-        RegelversorgungBauen(Flaeche);
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) { RegelversorgungBauen(Flaeche); });
     }
-    if (Flaeche)
-        Flaeche->show();
 }
 
 void TUebersetzungSeiten::AlleBauen()
@@ -142,8 +140,6 @@ TUebersetzungSeiten::~TUebersetzungSeiten()
 
 void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     TKatalogSitzung& S = *F.S;
     Beschriftung(Blatt, QStringLiteral("Import-Kürzel bearbeiten"), 4, 40, 200);
     wwDBGrid5 = Platz(new TDBGrid(Blatt), 4, 62, 766, 220);
@@ -185,8 +181,6 @@ void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
 
 void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     Beschriftung(Blatt, QStringLiteral("Gruppen:"), 4, 4, 120);
     grdOCG = Platz(new TDBGrid(Blatt), 4, 26, 640, 150);
     grdOCG->setObjectName(QStringLiteral("grdOCG"));
@@ -234,8 +228,6 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 
 void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     wwDBGrid8 = Platz(new TDBGrid(Blatt), 4, 4, 440, 250);
     wwDBGrid8->setObjectName(QStringLiteral("wwDBGrid8"));
     wwDBGrid8->SetDataSource(&Vez.dsRV);
