@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -803,16 +802,6 @@ void TDefektSeite::ZeigeDefektSeitensymbol()
     TBitmap B;
     BildLesen(Form.S->tblDefSei, {Gruppe(), SpeicherZahn(Zahn), QStringLiteral("F")}, B);
     Zeigen(imgDefSeite, AlsZahnBild(B, Zahn));
-}
-
-int TDefektSeite::NeueDefGruNummer()
-{
-    return TCounterTable::HighestPlusOne(Form.S->tblDefGruSuch, 1);
-}
-
-void TDefektSeite::tblDefGruNewRecord(TDataSet& DataSet)
-{
-    DataSet.FieldByName(Counter).SetAsInteger(NeueDefGruNummer());
 }
 
 void TDefektSeite::imgDef18Click(TJXImage* Sender)

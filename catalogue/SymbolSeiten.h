@@ -142,13 +142,11 @@ public:
 
     void ZeigeDefektSymbole();
     void ZeigeDefektSeitensymbol();
-    int NeueDefGruNummer();
 
     void imgDef18Click(TJXImage* Sender);
     void imgDef18DblClick(TJXImage* Sender);
     void imgDef18MouseUp(TJXImage* Sender, TMouseButton Button, TShiftState Shift);
     void imgDefSeiteDblClick();
-    void tblDefGruNewRecord(TDataSet& DataSet);
 
     // Tests run their steps in place of the defect editor's modal loop.
     std::function<int(QWidget& Editor)> EditorSkript;
