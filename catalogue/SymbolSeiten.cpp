@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -756,12 +755,16 @@ TDefektSeite::TDefektSeite(TfrmSymbole& AForm, QWidget* Blatt) : QWidget(Blatt),
                 ZeigeDefektSeitensymbol();
             });
     };
+}
+
+void DefektGruppenNummern(TfrmSymbole& Form)
+{
     for (TCounterTable* T : {&Form.S->tblDefGru, &Form.S->tblDefGruSuch}) {
-        T->OnNewRecord = [Seite = QPointer<TDefektSeite>(this), T](TDataSet& D) {
-            if (Seite)
-                Seite->tblDefGruNewRecord(D);
-            else
-                D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(*T, 1));
+        T->OnNewRecord = [&Form, T](TDataSet& D) {
+            // While the editor has the page "Defekt-Symbole" the number
+            // counts over the search view, as the page's own new groups do.
+            TCounterTable& Basis = Form.Seite(ksDefektSymbole) ? Form.S->tblDefGruSuch : *T;
+            D.FieldByName(Counter).SetAsInteger(TCounterTable::HighestPlusOne(Basis, 1));
         };
         // A number taken meanwhile by another station is replaced by the next free one.
         T->NumberFromTable(1);
@@ -799,16 +802,6 @@ void TDefektSeite::ZeigeDefektSeitensymbol()
     TBitmap B;
     BildLesen(Form.S->tblDefSei, {Gruppe(), SpeicherZahn(Zahn), QStringLiteral("F")}, B);
     Zeigen(imgDefSeite, AlsZahnBild(B, Zahn));
-}
-
-int TDefektSeite::NeueDefGruNummer()
-{
-    return TCounterTable::HighestPlusOne(Form.S->tblDefGruSuch, 1);
-}
-
-void TDefektSeite::tblDefGruNewRecord(TDataSet& DataSet)
-{
-    DataSet.FieldByName(Counter).SetAsInteger(NeueDefGruNummer());
 }
 
 void TDefektSeite::imgDef18Click(TJXImage* Sender)

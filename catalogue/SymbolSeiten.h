@@ -123,6 +123,10 @@ private:
     std::unique_ptr<TDataLink> SymbolLink;
 };
 
+// New defect groups get the highest number plus one, with or without the
+// page "Defekt-Symbole" built.
+void DefektGruppenNummern(TfrmSymbole& Form);
+
 class TDefektSeite : public QWidget {
 public:
     TDefektSeite(TfrmSymbole& Form, QWidget* Blatt);
@@ -138,13 +142,11 @@ public:
 
     void ZeigeDefektSymbole();
     void ZeigeDefektSeitensymbol();
-    int NeueDefGruNummer();
 
     void imgDef18Click(TJXImage* Sender);
     void imgDef18DblClick(TJXImage* Sender);
     void imgDef18MouseUp(TJXImage* Sender, TMouseButton Button, TShiftState Shift);
     void imgDefSeiteDblClick();
-    void tblDefGruNewRecord(TDataSet& DataSet);
 
     // Tests run their steps in place of the defect editor's modal loop.
     std::function<int(QWidget& Editor)> EditorSkript;

@@ -62,11 +62,11 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     HelpContext = RahmenHilfeKontext;
     RahmenBauen();
     SeitenBauen();
-    Texte = std::make_unique<TTexteSeiten>(*this);
+    Texte.Setzen(std::make_unique<TTexteSeiten>(*this));
     AktionenVerbinden();
-    Uebersetzung = std::make_unique<TUebersetzungSeiten>(*this);
+    Uebersetzung.Setzen(std::make_unique<TUebersetzungSeiten>(*this));
     FormCreate();
-    Texte->NachOeffnen();
+    Texte.Gruppe().NachOeffnen();
 }
 
 TfrmSymbole::~TfrmSymbole()
@@ -116,15 +116,29 @@ void TfrmSymbole::SeitenBauen()
         tnbZL->addTab(Blatt, Caption);
     }
     JumbosBauen(Seite(ksJumbos));
-    Symbole = new TSymbolSeite(*this, Seite(ksSymbole));
-    Defekte = new TDefektSeite(*this, Seite(ksDefektSymbole));
+    DefektGruppenNummern(*this);
+    Symbole.Bauen = [this]() -> TSymbolSeite* {
+        QWidget* Blatt = Seite(ksSymbole);
+        if (!Blatt)
+            return nullptr;
+        auto* P = new TSymbolSeite(*this, Blatt);
+        P->Erstellt();
+        P->show();
+        return P;
+    };
+    Defekte.Bauen = [this]() -> TDefektSeite* {
+        QWidget* Blatt = Seite(ksDefektSymbole);
+        if (!Blatt)
+            return nullptr;
+        auto* P = new TDefektSeite(*this, Blatt);
+        P->ZeigeDefektSymbole();
+        P->ZeigeDefektSeitensymbol();
+        P->show();
+        return P;
+    };
     SymbolSeiteLaden = [this] {
         if (Symbole)
             Symbole->Aktualisieren();
-    };
-    DefektSeiteLaden = [this] {
-        if (Defekte)
-            Defekte->ZeigeDefektSeitensymbol();
     };
     // The group picture of "Gruppen" and the translation page's button.
     DBImage2 = new TDBBild(Seite(ksGruppen));
@@ -203,11 +217,25 @@ void TfrmSymbole::SeiteEntfernen(const QString& Caption)
     }
 }
 
+// Most openings of the editor show only "Jumbos": the other pages get their
+// controls when they are first shown, which spares the opening their
+// building, their filling as the tables open, and their freeing.
+void TfrmSymbole::SeiteAufbauen(int Design)
+{
+    if (Design == ksSymbole)
+        Symbole.Holen();
+    else if (Design == ksDefektSymbole)
+        Defekte.Holen();
+    Texte.Gruppe().SeiteBauen(Design);
+    Uebersetzung.Gruppe().SeiteBauen(Design);
+}
+
 bool TfrmSymbole::tnbZLChange(int NeuerTab)
 {
     if (SeitenSperre)
         return false;
     const int Design = DesignIndex(NeuerTab, VorhandeneSeiten());
+    SeiteAufbauen(Design);
     HelpContext = SeitenHilfeKontext(Design, HelpContext);
     const TListenKnopf Liste = ListenKnopf(Design);
     btnListe->setEnabled(Liste.Enabled);
@@ -237,16 +265,14 @@ void TfrmSymbole::FormCreate()
     S->LetzteLeistungsListe = 0;
     S->Oeffnen();
     btnNeuRef->setVisible(S->tblJumboRef.IsEmpty());
+    // The pages "Defekt-Symbole" and "Symbole" load their tooth's pictures
+    // when they are built, at their first showing.
     AktDefektZahn = 11;
-    if (DefektSeiteLaden)
-        DefektSeiteLaden();
     try {
         SeiteEntfernen(QStringLiteral("Kassen-Ref."));
     } catch (const std::exception&) {
     }
     AktZahn = 11;
-    if (Symbole)
-        Symbole->Erstellt();
     btnPraxis->setVisible(Settings.PlanPraxis);
     S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetDisplayWidth(38);
     if (Settings.PatientLanguages && Settings.PatientLanguages->size() > 1) {

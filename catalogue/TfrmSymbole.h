@@ -5,9 +5,10 @@
 // widgets to the session's cursors; the rules live in the session.
 //
 // The page "Jumbos" is built here; the other pages are frames that their
-// own parts fill. Callers preset the form (page, rows, restricted mode)
+// own parts fill when the page is first shown. Callers preset the form (page, rows, restricted mode)
 // before they show it modally.
 #include "catalogue/KatalogSitzung.h"
+#include "catalogue/SeitenLayout.h"
 #include "catalogue/SymbolBilder.h"
 #include "lib/jximports/controls/TForm.h"
 #include "plan/PlanSitzung.h"
@@ -88,10 +89,10 @@ public:
 
     // ---- Hooks of the other pages.
     std::function<void()> SymbolSeiteLaden;   // pictures, side picture and view of the current symbol
-    std::function<void()> DefektSeiteLaden;
-    // The pages "Symbole" and "Defekt-Symbole"; null once their page was deleted.
-    QPointer<TSymbolSeite> Symbole;
-    QPointer<TDefektSeite> Defekte;
+    // The pages "Symbole" and "Defekt-Symbole"; false until first shown and
+    // once their page was deleted.
+    TSeitenWidget<TSymbolSeite> Symbole;
+    TSeitenWidget<TDefektSeite> Defekte;
     std::function<void()> cbPatLangChange;
     // Runs a step of the restricted mode; tests put a failing step here.
     std::function<void(const QString& Schritt)> EinschraenkenSchritt;
@@ -141,9 +142,9 @@ public:
     void JumbosAnzeigen();
 
     // The pages "Gruppen", "Befund", "Patinfo-Texte" and "Mat.-Vorgaben".
-    std::unique_ptr<TTexteSeiten> Texte;
+    TSeitenGruppe<TTexteSeiten> Texte;
     // The pages "Import/Export", "VezIrudu" and "Regelversorgung".
-    std::unique_ptr<TUebersetzungSeiten> Uebersetzung;
+    TSeitenGruppe<TUebersetzungSeiten> Uebersetzung;
 
     // ---- Copying jumbos, lists, side editors, the symbol picture's files
     // and the jumbo-line import.
@@ -182,6 +183,7 @@ private:
     void FormDestroy();
     void RahmenBauen();
     void SeitenBauen();
+    void SeiteAufbauen(int Design);
     void JumbosBauen(QWidget* Seite);
     void SymbolBauen(QWidget* Seite);
     void GrillenBauen(QWidget* Seite);

@@ -6,6 +6,7 @@
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/SeitenLayout.h"
+#include "catalogue/TfrmTexte.h"
 #include "catalogue/ZeilenWerte.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -512,6 +513,7 @@ void TfrmSymbole::btnLaborClick()
     S->btnLaborClick();
     SpaltenSetzen();
     JumbosAnzeigen();
+    Texte.Gruppe().ZeilenModusZeigen();
 }
 
 void TfrmSymbole::btnPraxisClick()
@@ -519,6 +521,7 @@ void TfrmSymbole::btnPraxisClick()
     S->btnPraxisClick();
     SpaltenSetzen();
     JumbosAnzeigen();
+    Texte.Gruppe().ZeilenModusZeigen();
 }
 
 // The cursor leaves the number column after a title search without a choice.

@@ -122,12 +122,52 @@ TTexteSeiten::TTexteSeiten(TfrmSymbole& Form) : F(Form), Regeln(*Form.S), Materi
     dsJumSymListe.SetDataSet(&Material.tblJumSymListe);
     dsSuchGruppe.SetDataSet(&S.tblSuchGruppe);
     Regeln.BildFeld = F.DBImage2Feld;
-    GruppenBauen(F.Seite(ksGruppen));
-    BefundBauen(F.Seite(ksBefund));
-    TexteBauen(F.Seite(ksPatinfoTexte));
-    MaterialBauen(F.Seite(ksMatVorgaben));
     Verbinden();
     Material.Oeffnen();
+}
+
+void TTexteSeiten::SeiteBauen(int Design)
+{
+    QWidget* Blatt = F.Seite(Design);
+    if (!Blatt)
+        return;
+    if (Design == ksGruppen && !wwDBGrid3) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            GruppenBauen(Flaeche);
+            GruppenVerbinden();
+            if (Offen)
+                GruppenListen();
+        });
+    } else if (Design == ksBefund && !grdBefund) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            BefundBauen(Flaeche);
+            QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
+                AtControlEdge([&] { lcbGruppeCloseUp(i); });
+            });
+            if (Offen)
+                BefundListen();
+        });
+    } else if (Design == ksPatinfoTexte && !wwDBGrid2) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            TexteBauen(Flaeche);
+            TexteVerbinden();
+        });
+    } else if (Design == ksMatVorgaben && !grdMatGru) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            MaterialBauen(Flaeche);
+            MaterialVerbinden();
+            if (Offen) {
+                MaterialListen();
+                dsMatGruDataChange();
+            }
+        });
+    }
+}
+
+void TTexteSeiten::AlleBauen()
+{
+    for (int Design : {ksGruppen, ksBefund, ksPatinfoTexte, ksMatVorgaben})
+        SeiteBauen(Design);
 }
 
 TTexteSeiten::~TTexteSeiten() = default;
@@ -164,7 +204,7 @@ void TTexteSeiten::GruppenBauen(QWidget* Blatt)
         B->setAutoDefault(false);
         Modus->addButton(B);
     }
-    btnLaborNot->setChecked(true);
+    ZeilenModusZeigen();
     wwDBGrid9 = Platz(new TDBGrid(Blatt), 4, 240, 410, 150);
     wwDBGrid9->SetDataSource(&dsArtNot);
     wwDBGrid9->SetSelected({QStringLiteral("Nummer\t6\tNummer"), QStringLiteral("Bezeichnung\t40\tBezeichnung\tT")});
@@ -255,8 +295,6 @@ void TTexteSeiten::TexteBauen(QWidget* Blatt)
 
 void TTexteSeiten::MaterialBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     grdMatGru = Platz(new TDBGrid(Blatt), 4, 4, 766, 200);
     grdMatGru->SetDataSource(&dsMatGru);
     grdMatGru->SetSelected({QStringLiteral("Counter\t4\tNr\tT"), QStringLiteral("MatGruppe\t10\tGruppe"),
@@ -319,24 +357,32 @@ void TTexteSeiten::MaterialBauen(QWidget* Blatt)
     luMatVorGruppe->SetDataField(QStringLiteral("MatGruppe"));
 }
 
-void TTexteSeiten::ListenFuellen()
+void TTexteSeiten::GruppenListen()
 {
     TKatalogSitzung& S = *F.S;
     cbKriterium->SetWerte(Liste(KriteriumTexte()));
     cbAuswahl->SetWerte(Liste(AuswahlTexte()));
     cbGrNotGruppe->FillFrom(S.tblSuchGruppe, Counter, QStringLiteral("Beschreibung"), false);
     lcbSpannenGruppe->SetWerte(cbGrNotGruppe->Werte());
+}
+
+void TTexteSeiten::BefundListen()
+{
+    TKatalogSitzung& S = *F.S;
     lcbGruppe->clear();
     if (S.tblSuchGruppe.Active())
         for (S.tblSuchGruppe.First(); !S.tblSuchGruppe.Eof(); S.tblSuchGruppe.Next())
             lcbGruppe->addItem(S.tblSuchGruppe.FieldByName(QStringLiteral("Beschreibung")).AsString(),
                                S.tblSuchGruppe.FieldByName(Counter).AsInteger());
     lcbJumbo->FillFrom(S.tblTmpJumSym, QStringLiteral("Planung"), QStringLiteral("Bezeichnung"), true);
-    if (F.Seite(ksMatVorgaben)) {
-        luMatVorJumboGruppe->FillFrom(S.tblSuchGruppe, Counter, QStringLiteral("Bezeichnung"), true);
-        luMatVorGruppe->FillFrom(S.tblMatGruSuch, Counter, QStringLiteral("Bezeichnung"), true);
-        luJumSym->FillFrom(Material.tblJumSymNamen, Counter, QStringLiteral("Bezeichnung"), true);
-    }
+}
+
+void TTexteSeiten::MaterialListen()
+{
+    TKatalogSitzung& S = *F.S;
+    luMatVorJumboGruppe->FillFrom(S.tblSuchGruppe, Counter, QStringLiteral("Bezeichnung"), true);
+    luMatVorGruppe->FillFrom(S.tblMatGruSuch, Counter, QStringLiteral("Bezeichnung"), true);
+    luJumSym->FillFrom(Material.tblJumSymNamen, Counter, QStringLiteral("Bezeichnung"), true);
 }
 
 // ---------------------------------------------------------------------------
@@ -345,14 +391,33 @@ void TTexteSeiten::ListenFuellen()
 void TTexteSeiten::Verbinden()
 {
     TKatalogSitzung& S = *F.S;
+    F.DBImage2->installEventFilter(new TMausFilter(F.DBImage2, [this](Qt::KeyboardModifiers Shift) {
+        DBImage2MouseUp(Shift);
+    }));
+    F.cbPatLangChange = [this] { cbPatLangChange(); };
+    QObject::connect(F.cbPatLang, &QComboBox::activated, &F, [this] { AtControlEdge([this] { cbPatLangChange(); }); });
+    QObject::connect(F.chbAusblenden, &QCheckBox::clicked, &F, [this](bool An) {
+        AtControlEdge([&] { Material.chbAusblendenClick(An); });
+    });
+    S.tblMatGru.FieldByName(QStringLiteral("MatGruppe")).OnGetText = [](TField& Fd, QString& Text, bool) {
+        Text = TextVon(MatGruppenTexte(), Fd);
+    };
+    S.tblMatGru.FieldByName(QStringLiteral("KoTr")).OnGetText = [](TField& Fd, QString& Text, bool) {
+        Text = TextVon(MatKoTrTexte(), Fd);
+    };
+    dsMatGru.OnDataChange = [this](TDataSource&, const TField* Fd) {
+        if (!Fd || Fd->FieldName() == QLatin1String("MengeJe"))
+            dsMatGruDataChange();
+    };
+}
+
+void TTexteSeiten::GruppenVerbinden()
+{
     const auto Edge = [](std::function<void()> Tun) { return [Tun] { AtControlEdge(Tun); }; };
     QObject::connect(btnLaborNot, &QPushButton::clicked, &F, Edge([this] { btnLaborNotClick(); }));
     QObject::connect(btnPraxisNot, &QPushButton::clicked, &F, Edge([this] { btnPraxisNotClick(); }));
     cbArtNotNummer->OnButtonClick = [this](QObject*) { Regeln.cbArtNotNummerCustomDlg(); };
     cbArtNotNummer->AfterUpdateField = [this](QObject*) { Regeln.cbArtNotNummerAfterUpdateField(); };
-    F.DBImage2->installEventFilter(new TMausFilter(F.DBImage2, [this](Qt::KeyboardModifiers Shift) {
-        DBImage2MouseUp(Shift);
-    }));
     wwDBGrid3->OnDblClick = [this](QObject*) { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); };
     wwDBGrid3->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) {
         if (Key == Qt::Key_Delete && Shift.testFlag(ssCtrl)) {
@@ -360,35 +425,23 @@ void TTexteSeiten::Verbinden()
             GruppeLoeschen();
         }
     };
-    QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
-        AtControlEdge([&] { lcbGruppeCloseUp(i); });
-    });
+}
 
+void TTexteSeiten::TexteVerbinden()
+{
+    const auto Edge = [](std::function<void()> Tun) { return [Tun] { AtControlEdge(Tun); }; };
     QObject::connect(btnDetail, &QPushButton::clicked, &F, Edge([this] { btnDetailClick(true); }));
     QObject::connect(btnGruppenTexte, &QPushButton::clicked, &F, Edge([this] { btnDetailClick(false); }));
     DBImage3->OnDblClick = [this] { AtControlEdge([this] { DBImage3DblClick(); }); };
     QObject::connect(SpeedButton9, &QPushButton::clicked, &F, Edge([this] { Regeln.SpeedButton9Click(); }));
-    F.cbPatLangChange = [this] { cbPatLangChange(); };
-    QObject::connect(F.cbPatLang, &QComboBox::activated, &F, Edge([this] { cbPatLangChange(); }));
+}
 
-    QObject::connect(F.chbAusblenden, &QCheckBox::clicked, &F, [this](bool An) {
-        AtControlEdge([&] { Material.chbAusblendenClick(An); });
-    });
-    if (grdMatGru) {
-        S.tblMatGru.FieldByName(QStringLiteral("MatGruppe")).OnGetText = [](TField& Fd, QString& Text, bool) {
-            Text = TextVon(MatGruppenTexte(), Fd);
-        };
-        S.tblMatGru.FieldByName(QStringLiteral("KoTr")).OnGetText = [](TField& Fd, QString& Text, bool) {
-            Text = TextVon(MatKoTrTexte(), Fd);
-        };
-        cbMaterial->OnButtonClick = [this](QObject*) { Material.cbMaterialCustomDlg(); };
-        cbMaterial->AfterUpdateField = [this](QObject*) { Material.cbMaterialAfterUpdateField(); };
-        QObject::connect(cbMengeJe, &QComboBox::activated, &F, Edge([this] { cbMengeJeCloseUp(); }));
-        dsMatGru.OnDataChange = [this](TDataSource&, const TField* Fd) {
-            if (!Fd || Fd->FieldName() == QLatin1String("MengeJe"))
-                dsMatGruDataChange();
-        };
-    }
+void TTexteSeiten::MaterialVerbinden()
+{
+    const auto Edge = [](std::function<void()> Tun) { return [Tun] { AtControlEdge(Tun); }; };
+    cbMaterial->OnButtonClick = [this](QObject*) { Material.cbMaterialCustomDlg(); };
+    cbMaterial->AfterUpdateField = [this](QObject*) { Material.cbMaterialAfterUpdateField(); };
+    QObject::connect(cbMengeJe, &QComboBox::activated, &F, Edge([this] { cbMengeJeCloseUp(); }));
 }
 
 void TTexteSeiten::NachOeffnen()
@@ -406,7 +459,13 @@ void TTexteSeiten::NachOeffnen()
     S.tblGrNot.FieldByName(QStringLiteral("GruppeNot")).OnGetText = GruppenName;
     S.tblSpanne.FieldByName(QStringLiteral("Gruppe")).OnGetText = GruppenName;
 
-    ListenFuellen();
+    Offen = true;
+    if (wwDBGrid3)
+        GruppenListen();
+    if (grdBefund)
+        BefundListen();
+    if (grdMatGru)
+        MaterialListen();
     dsMatGruDataChange();
 }
 
@@ -449,6 +508,12 @@ void TTexteSeiten::DBImage2MouseUp(Qt::KeyboardModifiers Shift)
     Regeln.BildFeld = F.DBImage2Feld;
     if (Datei && !Datei->isEmpty())
         Regeln.DBImage2Speichern(*Datei);
+}
+
+void TTexteSeiten::ZeilenModusZeigen()
+{
+    if (btnLaborNot)
+        (F.S->PraxisModus ? btnPraxisNot : btnLaborNot)->setChecked(true);
 }
 
 void TTexteSeiten::btnLaborNotClick()
@@ -527,8 +592,9 @@ void TTexteSeiten::cbPatLangChange()
 
 void TTexteSeiten::dsMatGruDataChange()
 {
-    // The restricted mode deletes the page with its controls.
-    if (!F.Seite(ksMatVorgaben))
+    // The restricted mode deletes the page with its controls; before its
+    // first showing it has none.
+    if (!F.Seite(ksMatVorgaben) || !grdMatGru)
         return;
     const TTable& M = F.S->tblMatGru;
     const int MengeJe = M.Active() && (!M.IsEmpty() || M.State() == dsInsert)

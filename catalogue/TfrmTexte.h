@@ -28,8 +28,13 @@ struct TOpenFileRequest;
 
 class TTexteSeiten {
 public:
-    // Builds the pages on the editor's notebook; runs before the editor opens its tables.
+    // Binds what the pages' rules and the frame's controls need; runs before
+    // the editor opens its tables. The pages' controls come with SeiteBauen.
     explicit TTexteSeiten(TfrmSymbole& Form);
+    // Builds the controls of the page of the design index on the editor's
+    // notebook, once, when the notebook still has that page.
+    void SeiteBauen(int Design);
+    void AlleBauen();
     ~TTexteSeiten();
     TTexteSeiten(const TTexteSeiten&) = delete;
     TTexteSeiten& operator=(const TTexteSeiten&) = delete;
@@ -54,6 +59,9 @@ public:
     void DBImage2MouseUp(Qt::KeyboardModifiers Shift);
     void btnLaborNotClick();
     void btnPraxisNotClick();
+    // The exclusion list's buttons show the editor's line mode, whichever
+    // button switched it and whether or not the page was shown before.
+    void ZeilenModusZeigen();
     // The group grid's delete: asks first.
     void GruppeLoeschen();
     // A click into the group grid's hide column.
@@ -100,5 +108,11 @@ private:
     void TexteBauen(QWidget* Seite);
     void MaterialBauen(QWidget* Seite);
     void Verbinden();
-    void ListenFuellen();
+    void GruppenVerbinden();
+    void TexteVerbinden();
+    void MaterialVerbinden();
+    void GruppenListen();
+    void BefundListen();
+    void MaterialListen();
+    bool Offen = false;
 };

@@ -95,10 +95,36 @@ TUebersetzungSeiten::TUebersetzungSeiten(TfrmSymbole& Form) : F(Form), Karte(*Fo
 {
     DateiWaehlen = [](const TOpenFileRequest& R) { return RunOpenFileDialog(R); };
     dsExport.SetDataSet(&F.S->tblExport);
-    ImportExportBauen(F.Seite(ksImportExport));
-    VezIruduBauen(F.Seite(ksVezIrudu));
-    RegelversorgungBauen(F.Seite(ksRegelversorgung));
-    Verbinden();
+    dsExport.OnDataChange = [this](TDataSource&, const TField* Feld) { Karte.dsExportDataChange(Feld); };
+    F.SpeedButton8->setToolTip(
+        QStringLiteral("Regelversorgungs-Zuordnung mit den KALVOR Originaldaten abgleichen / prüfen"));
+    QObject::connect(F.SpeedButton8, &QPushButton::clicked, &F, [this] { AtControlEdge([this] { SpeedButton8Click(); }); });
+}
+
+void TUebersetzungSeiten::SeiteBauen(int Design)
+{
+    QWidget* Blatt = F.Seite(Design);
+    if (!Blatt)
+        return;
+    if (Design == ksImportExport && !wwDBGrid5) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            ImportExportBauen(Flaeche);
+            ImportExportVerbinden();
+        });
+    } else if (Design == ksVezIrudu && !grdOCG) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
+            VezIruduBauen(Flaeche);
+            VezIruduVerbinden();
+        });
+    } else if (Design == ksRegelversorgung && !wwDBGrid8) {
+        AufSeiteBauen(Blatt, [this](QWidget* Flaeche) { RegelversorgungBauen(Flaeche); });
+    }
+}
+
+void TUebersetzungSeiten::AlleBauen()
+{
+    for (int Design : {ksImportExport, ksVezIrudu, ksRegelversorgung})
+        SeiteBauen(Design);
 }
 
 TUebersetzungSeiten::~TUebersetzungSeiten()
@@ -114,8 +140,6 @@ TUebersetzungSeiten::~TUebersetzungSeiten()
 
 void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     TKatalogSitzung& S = *F.S;
     Beschriftung(Blatt, QStringLiteral("Import-Kürzel bearbeiten"), 4, 40, 200);
     wwDBGrid5 = Platz(new TDBGrid(Blatt), 4, 62, 766, 220);
@@ -153,14 +177,10 @@ void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
 
     SpeedButton7 = Platz(new QPushButton(QStringLiteral("Export-Tabelle abgleichen"), Blatt), 156, 8, 180, 25);
     SpeedButton7->setToolTip(QStringLiteral("Export-Tabelle mit den Symbolen abgleichen / prüfen"));
-    F.SpeedButton8->setToolTip(
-        QStringLiteral("Regelversorgungs-Zuordnung mit den KALVOR Originaldaten abgleichen / prüfen"));
 }
 
 void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     Beschriftung(Blatt, QStringLiteral("Gruppen:"), 4, 4, 120);
     grdOCG = Platz(new TDBGrid(Blatt), 4, 26, 640, 150);
     grdOCG->setObjectName(QStringLiteral("grdOCG"));
@@ -208,8 +228,6 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 
 void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
 {
-    if (!Blatt)
-        return;
     wwDBGrid8 = Platz(new TDBGrid(Blatt), 4, 4, 440, 250);
     wwDBGrid8->setObjectName(QStringLiteral("wwDBGrid8"));
     wwDBGrid8->SetDataSource(&Vez.dsRV);
@@ -262,52 +280,48 @@ void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
     }
 }
 
-void TUebersetzungSeiten::Verbinden()
+void TUebersetzungSeiten::ImportExportVerbinden()
 {
-    TKatalogSitzung& S = *F.S;
     const auto Edge = [](std::function<void()> Tun) { return [Tun] { AtControlEdge(Tun); }; };
-    if (wwDBGrid5) {
-        wwDBGrid5->AfterUpdateField = [this](QObject*, TField* Feld) {
-            if (!Feld)
-                return;
-            const QString Name = Feld->FieldName();
-            Karte.wwDBGrid5FieldChanged(Name);
-            Karte.wwDBGrid5AfterUpdateField(Name);
-        };
-        QObject::connect(wwDBGrid5->horizontalHeader(), &QHeaderView::sectionClicked, &F, [this](int Spalte) {
-            AtControlEdge([&] {
-                Karte.wwDBGrid5TitleButtonClick(SpaltenFeld(*wwDBGrid5, Spalte));
-                wwDBGrid5->horizontalHeader()->viewport()->update();
-            });
+    wwDBGrid5->AfterUpdateField = [this](QObject*, TField* Feld) {
+        if (!Feld)
+            return;
+        const QString Name = Feld->FieldName();
+        Karte.wwDBGrid5FieldChanged(Name);
+        Karte.wwDBGrid5AfterUpdateField(Name);
+    };
+    QObject::connect(wwDBGrid5->horizontalHeader(), &QHeaderView::sectionClicked, &F, [this](int Spalte) {
+        AtControlEdge([&] {
+            Karte.wwDBGrid5TitleButtonClick(SpaltenFeld(*wwDBGrid5, Spalte));
+            wwDBGrid5->horizontalHeader()->viewport()->update();
         });
-        wwDBGrid5->OnCalcTitleAttributes = [this](QObject*, TField* Feld, QFont&, TColor&, TColor& Brush) {
-            if (Feld && Feld->FieldName() == Karte.TranslateOrdnung())
-                Brush = clYellow;
-        };
-        wwDBGrid11->OnCalcCellColors = [this](QObject*, TField* Feld, bool Highlight, TColor&, TColor& Brush, bool&) {
-            if (Highlight || !Feld)
-                return;
-            if (Karte.ExportZeileMarkiert(F.S->tblExport.FieldByName(QStringLiteral("Symbol")).AsString()))
-                Brush = clAqua;
-        };
-        dsExport.OnDataChange = [this](TDataSource&, const TField* Feld) { Karte.dsExportDataChange(Feld); };
-        QObject::connect(sbToJumSymb, &QPushButton::clicked, &F, Edge([this] { Karte.sbToJumSymbClick(); }));
-        QObject::connect(SpeedButton7, &QPushButton::clicked, &F, Edge([this] { SpeedButton7Click(); }));
-        QObject::connect(F.SpeedButton8, &QPushButton::clicked, &F, Edge([this] { SpeedButton8Click(); }));
-    }
-    if (grdOCG) {
-        grdOCG->installEventFilter(new TFokusFilter(grdOCG, nullptr, [this] { Vez.grdOCGExit(); }));
-        grdOCJ->installEventFilter(new TFokusFilter(grdOCJ, [this] { Vez.grdOCJEnter(); }, [this] { Vez.grdOCJExit(); }));
-        grdOCZ->installEventFilter(new TFokusFilter(grdOCZ, [this] { Vez.grdOCZEnter(); }, nullptr));
-        QObject::connect(grdOCG, &QAbstractItemView::clicked, &F, [this](const QModelIndex& I) {
-            AtControlEdge([&] { Vez.grdOCGFieldChanged(SpaltenFeld(*grdOCG, I.column())); });
-        });
-        QObject::connect(grdOCJ, &QAbstractItemView::clicked, &F, [this](const QModelIndex& I) {
-            AtControlEdge([&] { Vez.grdOCJFieldChanged(SpaltenFeld(*grdOCJ, I.column())); });
-        });
-        imgOCG->OnDblClick = [this] { AtControlEdge([this] { imgOCGDblClick(); }); };
-    }
-    (void)S;
+    });
+    wwDBGrid5->OnCalcTitleAttributes = [this](QObject*, TField* Feld, QFont&, TColor&, TColor& Brush) {
+        if (Feld && Feld->FieldName() == Karte.TranslateOrdnung())
+            Brush = clYellow;
+    };
+    wwDBGrid11->OnCalcCellColors = [this](QObject*, TField* Feld, bool Highlight, TColor&, TColor& Brush, bool&) {
+        if (Highlight || !Feld)
+            return;
+        if (Karte.ExportZeileMarkiert(F.S->tblExport.FieldByName(QStringLiteral("Symbol")).AsString()))
+            Brush = clAqua;
+    };
+    QObject::connect(sbToJumSymb, &QPushButton::clicked, &F, Edge([this] { Karte.sbToJumSymbClick(); }));
+    QObject::connect(SpeedButton7, &QPushButton::clicked, &F, Edge([this] { SpeedButton7Click(); }));
+}
+
+void TUebersetzungSeiten::VezIruduVerbinden()
+{
+    grdOCG->installEventFilter(new TFokusFilter(grdOCG, nullptr, [this] { Vez.grdOCGExit(); }));
+    grdOCJ->installEventFilter(new TFokusFilter(grdOCJ, [this] { Vez.grdOCJEnter(); }, [this] { Vez.grdOCJExit(); }));
+    grdOCZ->installEventFilter(new TFokusFilter(grdOCZ, [this] { Vez.grdOCZEnter(); }, nullptr));
+    QObject::connect(grdOCG, &QAbstractItemView::clicked, &F, [this](const QModelIndex& I) {
+        AtControlEdge([&] { Vez.grdOCGFieldChanged(SpaltenFeld(*grdOCG, I.column())); });
+    });
+    QObject::connect(grdOCJ, &QAbstractItemView::clicked, &F, [this](const QModelIndex& I) {
+        AtControlEdge([&] { Vez.grdOCJFieldChanged(SpaltenFeld(*grdOCJ, I.column())); });
+    });
+    imgOCG->OnDblClick = [this] { AtControlEdge([this] { imgOCGDblClick(); }); };
 }
 
 // ---------------------------------------------------------------------------

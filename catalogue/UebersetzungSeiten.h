@@ -27,8 +27,12 @@ struct TOpenFileRequest;
 
 class TUebersetzungSeiten {
 public:
-    // Builds the pages on the editor's notebook; runs before the editor opens its tables.
+    // Binds what the pages' rules need; their controls come with SeiteBauen.
     explicit TUebersetzungSeiten(TfrmSymbole& Form);
+    // Builds the controls of the page of the design index on the editor's
+    // notebook, once, when the notebook still has that page.
+    void SeiteBauen(int Design);
+    void AlleBauen();
     ~TUebersetzungSeiten();
     TUebersetzungSeiten(const TUebersetzungSeiten&) = delete;
     TUebersetzungSeiten& operator=(const TUebersetzungSeiten&) = delete;
@@ -76,6 +80,7 @@ private:
     void ImportExportBauen(QWidget* Seite);
     void VezIruduBauen(QWidget* Seite);
     void RegelversorgungBauen(QWidget* Seite);
-    void Verbinden();
+    void ImportExportVerbinden();
+    void VezIruduVerbinden();
     void JumboListeFuellen(QComboBox* Liste);
 };

@@ -121,10 +121,10 @@ int main(int argc, char** argv)
 {
     return PlanBenchmarkMain(
         argc, argv, "catalogue_editor_bench", [] { return Env().Fehler; },
-        // Building, painting and freeing the twelve pages' controls alone cost
-        // about three raw reads, the engine's opens and closes of the 37
-        // cursors about as much again: not gated until those opens are cheaper.
-        {{"catalogue editor opening against raw table reads", "Editor_Oeffnen", "Editor_TabellenRohLesen", 2.0, false}},
+        // The engine's opens and closes of the 37 cursors, the page "Jumbos"
+        // with its painting and freeing, and the settings read anew keep the
+        // opening at about four raw reads on a loaded machine.
+        {{"catalogue editor opening against raw table reads", "Editor_Oeffnen", "Editor_TabellenRohLesen", 2.0}},
         [] { Env().Freigeben(); },
         [] {
             const double S = Env().Schnellstes;

@@ -1,7 +1,10 @@
 #include "catalogue/KatalogCheck.h"
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/KatalogSitzung.h"
+#include "catalogue/SymbolSeiten.h"
 #include "catalogue/TfrmSymbole.h"
+#include "catalogue/TfrmTexte.h"
+#include "catalogue/UebersetzungSeiten.h"
 
 #include "core/TGzsDB.h"
 #include "core/TUserRights.h"
@@ -251,6 +254,81 @@ TEST_F(SymbolEditorTest, TheRestrictedModeMapsTheGroupTabAndKeepsInsertAndDelete
     EXPECT_TRUE(E.btnPraxis->isChecked());
     EXPECT_TRUE(E.btnLabor->isHidden());
     EXPECT_EQ(E.S->tblJumZeil.TableName(), QStringLiteral("ZaGZSJumZeil.db"));
+}
+
+// The pages other than "Jumbos" get their controls when first shown, after
+// the tables opened: each must then show its rows and fill its lists as if
+// it had been built with the editor, on a window that is already visible.
+TEST_F(SymbolEditorTest, APageFirstShownOnTheOpenEditorShowsItsRowsAndLists)
+{
+    TfrmSymbole& E = Gezeigt();
+    TTexteSeiten& T = E.Texte.Gruppe();
+    TUebersetzungSeiten& U = E.Uebersetzung.Gruppe();
+    struct Fall {
+        const char* Seite;
+        int Design;
+        std::function<TDBGrid*()> Grid;
+        std::function<TDataSet&()> Daten;
+        std::function<int()> Liste;  // entries of a lookup the page fills from an open table
+    };
+    const std::vector<Fall> Faelle{
+        {"Gruppen", ksGruppen, [&] { return T.wwDBGrid3; }, [&]() -> TDataSet& { return E.S->tblGruppe; },
+         [&] { return T.cbGrNotGruppe->count(); }},
+        {"Befund", ksBefund, [&] { return T.grdBefund; }, [&]() -> TDataSet& { return E.S->tblBefund; },
+         [&] { return T.lcbGruppe->count(); }},
+        {"Patinfo-Texte", ksPatinfoTexte, [&] { return T.wwDBGrid2; }, [&]() -> TDataSet& { return E.S->tblTexte; },
+         nullptr},
+        {"Mat.-Vorgaben", ksMatVorgaben, [&] { return T.grdMatGru; }, [&]() -> TDataSet& { return E.S->tblMatGru; },
+         [&] { return T.luMatVorJumboGruppe->count(); }},
+        {"Import/Export", ksImportExport, [&] { return U.wwDBGrid5; },
+         [&]() -> TDataSet& { return E.S->tblTranslate; }, nullptr},
+        {"VezIrudu", ksVezIrudu, [&] { return U.grdOCG; }, [&]() -> TDataSet& { return E.S->tblOCG; }, nullptr},
+        {"Regelversorgung", ksRegelversorgung, [&] { return U.wwDBGrid8; },
+         [&]() -> TDataSet& { return E.S->tblRV; }, nullptr},
+        {"Defekt-Symbole", ksDefektSymbole, [&] { return E.Defekte ? E.Defekte->wwDBGrid10 : nullptr; },
+         [&]() -> TDataSet& { return E.S->tblDefGru; }, nullptr},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Seite);
+        ASSERT_TRUE(E.SeiteZeigen(F.Design));
+        QApplication::processEvents();
+        TDBGrid* G = F.Grid();
+        ASSERT_NE(G, nullptr);
+        EXPECT_TRUE(G->isVisible());
+        EXPECT_GT(F.Daten().RecordCount(), 0) << "the demonstration data fills every page";
+        EXPECT_EQ(G->Model().rowCount(), F.Daten().RecordCount());
+        if (F.Liste) {
+            EXPECT_GT(F.Liste(), 0);
+        }
+    }
+    ASSERT_TRUE(E.SeiteZeigen(ksSymbole));
+    ASSERT_TRUE(E.Symbole);
+    EXPECT_TRUE(E.Symbole->luDraufsicht->isVisible());
+    EXPECT_GT(E.Symbole->luDraufsicht->count(), 0);
+}
+
+// The buttons "Labor" and "Praxis" of the exclusion list on "Gruppen" show
+// the editor's line mode, whether the mode changed before the page was first
+// shown or while it was there.
+TEST_F(SymbolEditorTest, TheExclusionListButtonsFollowTheLineModeOfTheFrame)
+{
+    for (bool GruppenZuerst : {false, true}) {
+        SCOPED_TRACE(GruppenZuerst ? "page shown first" : "mode switched first");
+        TfrmSymbole& E = Editor();
+        if (GruppenZuerst)
+            ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+        E.btnPraxis->setChecked(true);
+        E.btnPraxisClick();
+        ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+        TTexteSeiten& T = *E.Texte;
+        EXPECT_TRUE(T.btnPraxisNot->isChecked());
+        EXPECT_FALSE(T.btnLaborNot->isChecked());
+        E.btnLabor->setChecked(true);
+        E.btnLaborClick();
+        EXPECT_TRUE(T.btnLaborNot->isChecked());
+        EXPECT_FALSE(T.btnPraxisNot->isChecked());
+        Form.reset();
+    }
 }
 
 TEST_F(SymbolEditorTest, ThePageLockRefusesEveryTab)
