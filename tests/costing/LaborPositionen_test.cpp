@@ -1111,6 +1111,28 @@ TEST_F(LegendeTest, OneRowPerSymbolFromItsFirstToothRecord)
     EXPECT_TRUE(Blatt.save(Ordner + QStringLiteral("/legende.png")));
 }
 
+// The run deletes the level's legend before it draws it anew; a run that
+// fails between the two once left the level without a legend.
+TEST_F(LegendeTest, ARunThatFailsOnTheWayLeavesTheLegendItFound)
+{
+    Saetze({Symbol(14, 9001, 10), Symbol(24, 9001, 10)});
+    Rechnen();
+    const QMap<int, QImage> Vorher = Legende(2);
+    ASSERT_EQ(Vorher.keys(), (QList<int>{10}));
+    TTable& Legendenzeilen = S->tblLegende;
+    Legendenzeilen.BeforePost = [](TDataSet&) { throw Exception(QStringLiteral("Platte voll")); };
+    EXPECT_THROW(Rechnen(), Exception);
+    Legendenzeilen.BeforePost = nullptr;
+    if (Legendenzeilen.State() != dsBrowse)
+        Legendenzeilen.Cancel();
+    const QMap<int, QImage> Nachher = Legende(2);
+    ASSERT_EQ(Nachher.keys(), Vorher.keys());
+    EXPECT_EQ(Nachher[10], Vorher[10]);
+    // The next run draws it as before.
+    Rechnen();
+    EXPECT_EQ(Legende(2).keys(), (QList<int>{10}));
+}
+
 TEST_F(LegendeTest, QuadrantsTwoAndThreeShowTheMirrorImages)
 {
     Saetze({Symbol(14, 9001, 10, 2), Symbol(24, 9001, 10, 3), Symbol(44, 9001, 10, 4), Symbol(34, 9001, 10, 5)});
