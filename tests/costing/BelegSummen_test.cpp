@@ -42,6 +42,19 @@ protected:
         Host->tblBTZeilen.Close();
         Host->tblBTZeilen.Open();
     }
+    // The hand-checked positions as the lines of a voucher of kind 8 with
+    // the fields Felder changed; Schweiz stays set for the caller to reset.
+    void MusterBeleg(const BelegWerte& Felder, bool Schweiz)
+    {
+        Beleg({{"BelegTyp", 8}, {"ZuschlagAuf", 0}, {"Zuschlag", 0.0}});
+        Beleg(Felder);
+        Settings.Schweiz = Schweiz;
+        TitelFixMenge = false;
+        Session->tblTPos.Close();
+        Session->tblTPos.Open();
+        MusterPositionen();
+        Host->BuildVoucherLines();
+    }
 };
 
 // Hand-checked from the catalogue listing (VAT 19 %, departments of the
@@ -187,14 +200,7 @@ TEST_F(BelegSummenTest, VoucherVariantsChangeTheirSums)
     };
     for (const Variante& V : Varianten) {
         SCOPED_TRACE(V.Name);
-        Beleg({{"BelegTyp", 8}, {"ZuschlagAuf", 0}, {"Zuschlag", 0.0}});
-        Beleg(V.Beleg);
-        Settings.Schweiz = V.Schweiz;
-        TitelFixMenge = false;
-        Session->tblTPos.Close();
-        Session->tblTPos.Open();
-        MusterPositionen();
-        Host->BuildVoucherLines();
+        MusterBeleg(V.Beleg, V.Schweiz);
         TBelegSummen R(*Host);
         SummenPruefen(R, V.Erwartet);
         Settings.Schweiz = false;
@@ -221,14 +227,7 @@ TEST_F(BelegSummenTest, TheCostingRunsLaboratoryTotalsAreTheFullTotalsFourAmount
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
-        Beleg({{"BelegTyp", 8}, {"ZuschlagAuf", 0}, {"Zuschlag", 0.0}});
-        Beleg(F.Beleg);
-        Settings.Schweiz = F.Schweiz;
-        TitelFixMenge = false;
-        Session->tblTPos.Close();
-        Session->tblTPos.Open();
-        MusterPositionen();
-        Host->BuildVoucherLines();
+        MusterBeleg(F.Beleg, F.Schweiz);
         Sitzung->Laeufe.clear();
         const TBelegBrutto B = TBelegSummen::LaborBrutto(*Host);
         EXPECT_NEAR(B.KasseBrutto, F.Erwartet.KasseBrutto, 1e-9);
