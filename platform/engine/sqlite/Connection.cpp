@@ -296,7 +296,7 @@ Connection::~Connection()
 
 // Outside a transaction SQLite takes and drops the file's lock for every
 // statement, and with each new lock looks for a hot journal and a WAL file
-// and rereads the change counter: a third of the costing run went into that
+// and rereads the change counter: a fifth of the costing run went into that
 // on the temporary tables alone. No other process reaches a private file, so
 // its own connection keeps the lock; another connection of this process
 // (a transaction, a query, a copy) gets the file released first and for good.

@@ -81,7 +81,6 @@ public:
     // statement to the next; does nothing for any other file. Only the one
     // connection that serves the file for every cursor asks for it.
     void HoldPrivateFile();
-    bool HoldsFile() const { return Holding; }
     // Lets go of a private file that a connection of this process holds,
     // before another connection opens or attaches it.
     static void ReleaseHeld(const QString& FileName);
