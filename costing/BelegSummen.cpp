@@ -3,6 +3,7 @@
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
+#include "costing/PlanSummen.h"
 #include "plan/PlanSitzung.h"
 
 #include <algorithm>
@@ -17,6 +18,17 @@ QString S(const char* Text)
 bool Bearbeitet(const TDataSet& D)
 {
     return D.State() == dsEdit || D.State() == dsInsert;
+}
+
+double BelegFeld(const TfrmMain& Host, const char* Feld)
+{
+    const TDataSet& B = Host.tblBelege;
+    return B.Active() && !B.IsEmpty() ? B.FieldByName(S(Feld)).AsFloat() : 0.0;
+}
+
+double Mwst(double Betrag, double Satz)
+{
+    return RoundMoney(Betrag * 0.01 * Satz);
 }
 
 // Every field of the sum record; the amounts display "0,.00", the percentages "0,.00 %".
@@ -136,8 +148,7 @@ void TBelegSummen::Setzen(const QString& Feld, double Wert)
 
 double TBelegSummen::BelegWert(const char* Feld) const
 {
-    const TDataSet& B = H.tblBelege;
-    return B.Active() && !B.IsEmpty() ? B.FieldByName(S(Feld)).AsFloat() : 0.0;
+    return BelegFeld(H, Feld);
 }
 
 double TBelegSummen::ParamWert(const QString& Feld) const
@@ -153,32 +164,59 @@ void TBelegSummen::tSumCalcFields(TDataSet& D)
 
 // ---------------------------------------------------------------------------
 
-void TBelegSummen::CalcTotals()
+TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner)
 {
-    TTempTable& Zeilen = H.tblBTZeilen;
+    TTempTable& Zeilen = Host.tblBTZeilen;
     Zeilen.DisableControls();
-    tKalk.DisableControls();
     struct Fortsetzen {
-        TDataSet& A;
-        TDataSet& B;
-        ~Fortsetzen()
-        {
-            A.EnableControls();
-            B.EnableControls();
-        }
-    } Ende{Zeilen, tKalk};
+        TDataSet& D;
+        ~Fortsetzen() { D.EnableControls(); }
+    } Ende{Zeilen};
     if (Bearbeitet(Zeilen))
         Zeilen.Post();
+    Summen Sm;
+    if (Zeilen.Active())
+        for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next())
+            ZeileSummieren(Zeilen, Sm, Rechner);
+    return Sm;
+}
+
+TBelegBrutto TBelegSummen::LaborBrutto(TfrmMain& Host)
+{
+    const Summen Sm = ZeilenSummieren(Host, nullptr);
+    double KasseRabatt = 0, PrivatRabatt = 0;
+    const double Zuschlag = BelegFeld(Host, "Zuschlag");
+    if (BelegFeld(Host, "ZuschlagAuf") == 0 && IsNonZeroAmount(Zuschlag)) {
+        KasseRabatt = RoundMoney(Sm.KasseLeistung * 0.01 * Zuschlag);
+        PrivatRabatt = RoundMoney(Sm.PrivatLeistung * 0.01 * Zuschlag);
+    }
+    // Summed in the order of Mehrwertsteuer, so each amount is the very one
+    // the sum record would hold.
+    const double Satz = BelegFeld(Host, "MwSt_Satz");
+    const double KasseNetto = Sm.KasseLeistung + KasseRabatt, PrivatNetto = Sm.PrivatLeistung + PrivatRabatt;
+    const double Material = Sm.KasseMaterial + Sm.PrivatMaterial;
+    TBelegBrutto B;
+    B.KasseBrutto = KasseNetto + Mwst(KasseNetto, Satz);
+    B.PrivatBrutto = PrivatNetto + Mwst(PrivatNetto, Satz);
+    B.MaterialBrutto = RoundMoney(Material + Material * 0.01 * Satz);
+    B.GesamtBrutto = B.KasseBrutto + B.PrivatBrutto + B.MaterialBrutto;
+    return B;
+}
+
+void TBelegSummen::CalcTotals()
+{
+    tKalk.DisableControls();
+    struct Fortsetzen {
+        TDataSet& D;
+        ~Fortsetzen() { D.EnableControls(); }
+    } Ende{tKalk};
     if (!Bearbeitet(tSum))
         tSum.Edit();
     for (const char* Gruppe : {"Kassenplan", "Kasse", "Privat", "Gesamt"})
         for (const char* Feld : {"Leistung", "Rabatt", "Material", "Netto", "Mwst"})
             Setzen(S(Gruppe) + S(Feld), 0);
 
-    Summen Sm;
-    if (Zeilen.Active())
-        for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next())
-            ZeileSummieren(Sm);
+    const Summen Sm = ZeilenSummieren(H, this);
 
     Setzen("KasseLeistung", Sm.KasseLeistung);
     Setzen("PrivatLeistung", Sm.PrivatLeistung);
@@ -208,9 +246,8 @@ void TBelegSummen::CalcTotals()
     tSum.Post();
 }
 
-void TBelegSummen::ZeileSummieren(Summen& Sm)
+void TBelegSummen::ZeileSummieren(const TDataSet& Z, Summen& Sm, TBelegSummen* Rechner)
 {
-    const TDataSet& Z = H.tblBTZeilen;
     const int Typ = Z.FieldByName(S("Typ")).AsInteger();
     const int Sonder = Z.FieldByName(S("Sonder")).AsInteger();
     const double Menge = Z.FieldByName(S("Menge")).AsFloat();
@@ -219,11 +256,12 @@ void TBelegSummen::ZeileSummieren(Summen& Sm)
     const int Abt = Z.FieldByName(S("Abteilung")).AsInteger();
     if (Typ == 0 && Z.FieldByName(S("Tech")).AsString() == S("TITEL")) {
         const QVariant Blob = Z.FieldByName(S("Titel")).Value();
-        TitelSummieren(Sm, Sonder, Menge, Blob.isValid() ? Blob.toByteArray() : QByteArray());
+        TitelSummieren(Sm, Sonder, Menge, Blob.isValid() ? Blob.toByteArray() : QByteArray(), Rechner);
     } else if (Typ == 0) {
         Sm.NachTraeger(Sonder, v, Sm.KasseLeistung, Sm.PrivatLeistung);
         Sm.GesamtZeit += t;
-        Abteilung(Sm, Abt, t, Sonder);
+        if (Rechner)
+            Rechner->Abteilung(Sm, Abt, t, Sonder);
     } else if (Typ == 1) {
         if (Abt <= 2) {
             Sm.MaterialKosten += v;
@@ -235,7 +273,7 @@ void TBelegSummen::ZeileSummieren(Summen& Sm)
 
 // A fixed sub-position counts once, with the sign of the line; the others
 // scale with the line's quantity.
-void TBelegSummen::TitelSummieren(Summen& Sm, int Sonder, double L, const QByteArray& Titel)
+void TBelegSummen::TitelSummieren(Summen& Sm, int Sonder, double L, const QByteArray& Titel, TBelegSummen* Rechner)
 {
     const double s = L < 0 ? -1 : 1;
     for (const TTitelPositionSatz& R : TitelSaetzeLesen(Titel)) {
@@ -255,7 +293,8 @@ void TBelegSummen::TitelSummieren(Summen& Sm, int Sonder, double L, const QByteA
             Sm.MaterialSelbstKosten += v;
             Sm.NachTraeger(Sonder, v, Sm.KasseMaterial, Sm.PrivatMaterial);
         }
-        Abteilung(Sm, R.Abteilung, t, Sonder);
+        if (Rechner)
+            Rechner->Abteilung(Sm, R.Abteilung, t, Sonder);
     }
 }
 
@@ -281,7 +320,7 @@ void TBelegSummen::Abteilung(Summen& Sm, int Nummer, double t, int Sonder)
 void TBelegSummen::Mehrwertsteuer(const Summen& Sm)
 {
     const double r = BelegWert("MwSt_Satz");
-    auto VAT = [r](double x) { return RoundMoney(x * 0.01 * r); };
+    auto VAT = [r](double x) { return Mwst(x, r); };
     auto Block = [&](const QString& Netto, const QString& Mwst, const QString& Brutto, double Wert) {
         Setzen(Netto, Wert);
         Setzen(Mwst, VAT(Wert));

@@ -19,6 +19,7 @@
 #include <functional>
 
 class TfrmMain;
+struct TBelegBrutto;
 struct TTitelPositionSatz;
 
 class TBelegSummen {
@@ -36,6 +37,13 @@ public:
 
     // One field of the sum record.
     double Wert(const char* Feld) const;
+
+    // The laboratory's gross totals of the voucher lines, the same four
+    // amounts a calculator's creation gives, without the sum record, the
+    // department copy and what a calculator takes from the plan screen
+    // (practice sums and subsidy, which rewrite the plan sums): all the
+    // costing run needs.
+    static TBelegBrutto LaborBrutto(TfrmMain& Host);
 
     void CalcTotals();
     void ShowSubsidies();
@@ -84,8 +92,12 @@ private:
     struct Summen;
     void SummeAnlegen();
     void AbteilungenKopieren();
-    void ZeileSummieren(Summen& Sm);
-    void TitelSummieren(Summen& Sm, int Sonder, double LineMenge, const QByteArray& Titel);
+    // One pass over the host's voucher lines; Rechner, when given, adds the
+    // time of each line to its department.
+    static Summen ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner);
+    static void ZeileSummieren(const TDataSet& Zeile, Summen& Sm, TBelegSummen* Rechner);
+    static void TitelSummieren(Summen& Sm, int Sonder, double LineMenge, const QByteArray& Titel,
+                               TBelegSummen* Rechner);
     void Abteilung(Summen& Sm, int Nummer, double Zeit, int Sonder);
     void Mehrwertsteuer(const Summen& Sm);
     void PlanSummenUebernehmen();

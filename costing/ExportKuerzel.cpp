@@ -57,6 +57,22 @@ const QList<QList<int>> Kiefer = [] {
 }();
 }  // namespace
 
+// Every costing run sets the codes again, mostly to what they are: a plan
+// record is written only when one of them changes, so such a run commits
+// nothing to the plan file.
+void TExportKuerzel::KuerzelSchreiben(TTable& Satz, const QString& Export, const std::optional<QString>& Kasse)
+{
+    TField& E = Satz.FieldByName(QStringLiteral("Export"));
+    TField& K = Satz.FieldByName(QStringLiteral("ExportKasse"));
+    if (E.AsString() == Export && (!Kasse || K.AsString() == *Kasse))
+        return;
+    Satz.Edit();
+    if (Kasse)
+        K.SetAsString(*Kasse);
+    E.SetAsString(Export);
+    Satz.Post();
+}
+
 bool TExportKuerzel::PraxisPrivat(const TTable& Satz)
 {
     if (!GzsDB)
@@ -87,11 +103,10 @@ void TExportKuerzel::Setzen()
             TTable& Export = Sitzung.tblExport;
             const bool Privat = PraxisPrivat(T);
             const QString Kuerzel = Export.FieldByName(Privat ? QStringLiteral("Privat") : QStringLiteral("Kasse")).AsString();
-            T.Edit();
             if (Ebene == 1)
-                T.FieldByName(QStringLiteral("ExportKasse")).SetAsString(Kuerzel);
-            T.FieldByName(QStringLiteral("Export")).SetAsString(Kuerzel);
-            T.Post();
+                KuerzelSchreiben(T, Kuerzel, Kuerzel);
+            else
+                KuerzelSchreiben(T, Kuerzel, std::nullopt);
         }
         T.CancelRange();
         SpannenPass();
@@ -138,9 +153,6 @@ void TExportKuerzel::SpannenKuerzelSetzen(int Zahn)
         Sitzung.tblExport.FieldByName(Privat ? QStringLiteral("Privat") : QStringLiteral("Kasse")).AsString();
     const QString Zeichen = Privat ? QStringLiteral("+") : QStringLiteral("-");
     const QString Text = Beginn ? Zeichen + Kuerzel : Kuerzel + Zeichen;
-    T.Edit();
-    T.FieldByName(QStringLiteral("Export")).SetAsString(Text);
-    T.FieldByName(QStringLiteral("ExportKasse")).SetAsString(Text);
-    T.Post();
+    KuerzelSchreiben(T, Text, Text);
     T.GotoBookmark(Anker);
 }

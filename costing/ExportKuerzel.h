@@ -4,6 +4,10 @@
 // the anchors of a splinted bridge get the span marks, "-" or "+" before the
 // code at the span's first anchor and after it at the last, in the order the
 // HKP cross shows the teeth. The codes of a level are written all or none.
+#include <QString>
+
+#include <optional>
+
 class TPlanSitzung;
 class TTable;
 
@@ -18,6 +22,8 @@ public:
 
 private:
     bool PraxisPrivat(const TTable& Satz);
+    // Sets the record's code, and its standard-care code when Kasse is given.
+    static void KuerzelSchreiben(TTable& Satz, const QString& Export, const std::optional<QString>& Kasse);
     void SpannenPass();
 
     TPlanSitzung& Sitzung;

@@ -11,6 +11,8 @@
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TTransactionScope.h"
 
 #include <QVariant>
 
@@ -127,6 +129,13 @@ void TLaborPositionen::Berechnen()
                        mtWarning, mbOK);
         }
     }
+    // The level's legend is deleted here and drawn anew record by record
+    // below: one commit for all of it, not one per row, and a run that fails
+    // on the way leaves the legend it found.
+    TabelleOeffnen(Z.tblLegende);
+    std::optional<TTransactionScope> Legende;
+    if (TDatabase* Db = Z.tblLegende.DatabaseObject())
+        Legende.emplace(*Db);
     Z.LegendeLoeschen(Buchung, Ebene, false);
 
     struct Abschluss {
@@ -172,6 +181,9 @@ void TLaborPositionen::Berechnen()
             Satz(Zahl);
         if (Z.tblPlanung.BookmarkValid(Stand))
             Z.tblPlanung.GotoBookmark(Stand);
+        if (Legende)
+            Legende->Commit();
+        Legende.reset();
 
         NullzeilenLoeschen();
         ArtNot.emplace(Z.tblArtNot);

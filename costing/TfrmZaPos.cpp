@@ -309,36 +309,8 @@ void TfrmZaPos::ZeigeLaborSummen()
 
 double TfrmZaPos::VoucherBrutto()
 {
-    // The totals take the plan's practice sums over on their way, which
-    // filters the positions anew and lets go of the filter; the window keeps
-    // its filter, order and row, and no second window opens from inside it.
-    TTempTable& T = Z.tblTZaPos;
-    struct TZustand {
-        TPlanSitzung& Z;
-        TTempTable& T;
-        bool Aktiv = T.Active();
-        bool Gefiltert = T.Filtered();
-        QString Filter = T.Filter();
-        QString Index = T.IndexFieldNames();
-        TBookmark Zeile = Aktiv && !T.IsEmpty() ? T.GetBookmark() : TBookmark();
-        bool Fenster = Z.ZaPosFensterZeigen;
-        ~TZustand()
-        {
-            Z.ZaPosFensterZeigen = Fenster;
-            try {
-                if (!T.Active())
-                    return;
-                if (T.IndexFieldNames() != Index)
-                    T.SetIndexFieldNames(Index);
-                T.SetFilter(Filter);
-                T.SetFiltered(Gefiltert);
-                if (T.BookmarkValid(Zeile))
-                    T.GotoBookmark(Zeile);
-            } catch (...) {
-            }
-        }
-    } Zurueck{Z, T};
-    Z.ZaPosFensterZeigen = false;
+    // The laboratory totals alone: they leave the practice positions, their
+    // filter and the plan sums as they are.
     return Z.BelegSummenBerechnen().GesamtBrutto;
 }
 

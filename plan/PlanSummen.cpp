@@ -100,7 +100,5 @@ TBelegBrutto TPlanSitzung::BelegSummenBerechnen()
 {
     if (!frmMain)
         return {};
-    const TBelegSummen Summen(*frmMain, false);
-    return {Summen.Wert("KasseBrutto"), Summen.Wert("PrivatBrutto"), Summen.Wert("MaterialBrutto"),
-            Summen.Wert("GesamtBrutto")};
+    return TBelegSummen::LaborBrutto(*frmMain);
 }

@@ -4,6 +4,7 @@
 #include "tests/costing/BelegFixture.h"
 
 #include "costing/BelegSummen.h"
+#include "costing/PlanSummen.h"
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
@@ -40,6 +41,19 @@ protected:
     {
         Host->tblBTZeilen.Close();
         Host->tblBTZeilen.Open();
+    }
+    // The hand-checked positions as the lines of a voucher of kind 8 with
+    // the fields Felder changed; Schweiz stays set for the caller to reset.
+    void MusterBeleg(const BelegWerte& Felder, bool Schweiz)
+    {
+        Beleg({{"BelegTyp", 8}, {"ZuschlagAuf", 0}, {"Zuschlag", 0.0}});
+        Beleg(Felder);
+        Settings.Schweiz = Schweiz;
+        TitelFixMenge = false;
+        Session->tblTPos.Close();
+        Session->tblTPos.Open();
+        MusterPositionen();
+        Host->BuildVoucherLines();
     }
 };
 
@@ -186,16 +200,45 @@ TEST_F(BelegSummenTest, VoucherVariantsChangeTheirSums)
     };
     for (const Variante& V : Varianten) {
         SCOPED_TRACE(V.Name);
-        Beleg({{"BelegTyp", 8}, {"ZuschlagAuf", 0}, {"Zuschlag", 0.0}});
-        Beleg(V.Beleg);
-        Settings.Schweiz = V.Schweiz;
-        TitelFixMenge = false;
-        Session->tblTPos.Close();
-        Session->tblTPos.Open();
-        MusterPositionen();
-        Host->BuildVoucherLines();
+        MusterBeleg(V.Beleg, V.Schweiz);
         TBelegSummen R(*Host);
         SummenPruefen(R, V.Erwartet);
+        Settings.Schweiz = false;
+    }
+}
+
+// The costing run takes only the four gross amounts of the laboratory: it
+// gets them without a sum record and without running the plan screen's
+// practice sums and subsidy, whose plan sums it writes afterwards itself.
+TEST_F(BelegSummenTest, TheCostingRunsLaboratoryTotalsAreTheFullTotalsFourAmounts)
+{
+    struct Fall {
+        const char* Name;
+        BelegWerte Beleg;
+        bool Schweiz;
+        TBelegBrutto Erwartet;
+    };
+    // The amounts of the hand-checked voucher and its variants above.
+    const Fall Faelle[] = {
+        {"hand-checked", {}, false, {701.28, 175.74, 157.85, 1034.87}},
+        {"discount", {{"ZuschlagAuf", 0}, {"Zuschlag", -10.0}}, false, {631.15, 158.16, 157.85, 947.16}},
+        {"credit note", {{"BelegTyp", 1}}, false, {-701.28, -175.74, -157.85, -1034.87}},
+        {"Schweiz", {}, true, {701.20, 175.75, 157.85, 1034.80}},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        MusterBeleg(F.Beleg, F.Schweiz);
+        Sitzung->Laeufe.clear();
+        const TBelegBrutto B = TBelegSummen::LaborBrutto(*Host);
+        EXPECT_NEAR(B.KasseBrutto, F.Erwartet.KasseBrutto, 1e-9);
+        EXPECT_NEAR(B.PrivatBrutto, F.Erwartet.PrivatBrutto, 1e-9);
+        EXPECT_NEAR(B.MaterialBrutto, F.Erwartet.MaterialBrutto, 1e-9);
+        EXPECT_NEAR(B.GesamtBrutto, F.Erwartet.GesamtBrutto, 1e-9);
+        EXPECT_TRUE(Sitzung->Laeufe.isEmpty()) << Sitzung->Laeufe.join(QLatin1Char(',')).toStdString();
+        // Every amount the same as the full totals give.
+        TBelegSummen R(*Host);
+        SummenPruefen(R, {{"KasseBrutto", B.KasseBrutto}, {"PrivatBrutto", B.PrivatBrutto},
+                          {"MaterialBrutto", B.MaterialBrutto}, {"GesamtBrutto", B.GesamtBrutto}});
         Settings.Schweiz = false;
     }
 }

@@ -1010,6 +1010,50 @@ TEST_F(ExportKuerzelTest, AThirdAnchorOpensANewSpanAndPrivateMarksArePlus)
     EXPECT_EQ(Code(2, 14), QStringLiteral("+KV|+KV"));
 }
 
+// Every costing run sets the codes again; a record whose codes stay as they
+// are is not written, so a run that changes nothing commits nothing to the
+// plan file. Span marks come out the same on every run.
+TEST_F(ExportKuerzelTest, ARepeatedRunWritesOnlyTheRecordsWhoseCodesChange)
+{
+    Saetze({Anker(14), Verblockung(14), Anker(16), Verblockung(16), Anker(15), Anker(25, 2, 12)});
+    S->ExportKuerzelSetzen();
+    int Posts = 0;
+    S->tblPlanSuch.BeforePost = [&Posts](TDataSet& D) {
+        if (D.FieldByName(QStringLiteral("Zahn")).AsInteger() % 10 == 5)
+            ++Posts;
+    };
+    struct Lauf {
+        const char* Name;
+        int KoTrPraxis25;
+        int Posts;
+        QString Code25;
+    };
+    const Lauf Laeufe[] = {{"unchanged", 1, 0, QStringLiteral("KM|")},
+                           {"tooth 25 private", 2, 1, QStringLiteral("KV|")},
+                           {"again unchanged", 2, 0, QStringLiteral("KV|")}};
+    for (const Lauf& L : Laeufe) {
+        SCOPED_TRACE(L.Name);
+        {
+            TTable T;
+            T.SetDatabaseName(QStringLiteral("Daruze"));
+            T.SetTableName(QStringLiteral("GZSPlanung.db"));
+            T.Open();
+            ASSERT_TRUE(T.Locate(QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe"), QVariantList{Buchung, 2, 25, 0}, 0));
+            T.Edit();
+            T.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(L.KoTrPraxis25);
+            T.Post();
+        }
+        Posts = 0;
+        S->ExportKuerzelSetzen();
+        EXPECT_EQ(Posts, L.Posts);
+        EXPECT_EQ(Code(2, 25), L.Code25);
+        EXPECT_EQ(Code(2, 15), QStringLiteral("K|"));
+        EXPECT_EQ(Code(2, 16), QStringLiteral("-K|-K"));
+        EXPECT_EQ(Code(2, 14), QStringLiteral("K-|K-"));
+    }
+    S->tblPlanSuch.BeforePost = nullptr;
+}
+
 // A half-written set of codes would reach the HKP print as if complete: the
 // pass is one transaction, and its failure is shown once while the costing
 // goes on.
@@ -1109,6 +1153,28 @@ TEST_F(LegendeTest, OneRowPerSymbolFromItsFirstToothRecord)
         Maler.drawImage(90, 0, Bilder[110]);
     }
     EXPECT_TRUE(Blatt.save(Ordner + QStringLiteral("/legende.png")));
+}
+
+// The run deletes the level's legend before it draws it anew; a run that
+// fails between the two once left the level without a legend.
+TEST_F(LegendeTest, ARunThatFailsOnTheWayLeavesTheLegendItFound)
+{
+    Saetze({Symbol(14, 9001, 10), Symbol(24, 9001, 10)});
+    Rechnen();
+    const QMap<int, QImage> Vorher = Legende(2);
+    ASSERT_EQ(Vorher.keys(), (QList<int>{10}));
+    TTable& Legendenzeilen = S->tblLegende;
+    Legendenzeilen.BeforePost = [](TDataSet&) { throw Exception(QStringLiteral("Platte voll")); };
+    EXPECT_THROW(Rechnen(), Exception);
+    Legendenzeilen.BeforePost = nullptr;
+    if (Legendenzeilen.State() != dsBrowse)
+        Legendenzeilen.Cancel();
+    const QMap<int, QImage> Nachher = Legende(2);
+    ASSERT_EQ(Nachher.keys(), Vorher.keys());
+    EXPECT_EQ(Nachher[10], Vorher[10]);
+    // The next run draws it as before.
+    Rechnen();
+    EXPECT_EQ(Legende(2).keys(), (QList<int>{10}));
 }
 
 TEST_F(LegendeTest, QuadrantsTwoAndThreeShowTheMirrorImages)

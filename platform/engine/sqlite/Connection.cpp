@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace EngineSql {
@@ -32,6 +33,14 @@ std::shared_ptr<EngineLocks::TableLock> AnnouncedLock;
 std::shared_ptr<EngineLocks::TableLock>& Announced()
 {
     return AnnouncedLock;
+}
+
+// The connections that keep a private file locked; the engine runs on one
+// thread.
+std::vector<Connection*>& Holders()
+{
+    static std::vector<Connection*> List;
+    return List;
 }
 
 int64_t NowMs()
@@ -197,6 +206,9 @@ QVariant Statement::Value(int Column) const
 
 Connection::Connection(const QString& FileName, bool Create, const QString& TableName) : Name(TableName)
 {
+    Private = TPrivateFolder::Holds(FileName);
+    if (Private)
+        ReleaseHeld(FileName);
     int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (Create ? SQLITE_OPEN_CREATE : 0);
     int Rc = sqlite3_open_v2(FileName.toUtf8().constData(), &Db, Flags, ChecksumVfsName());
     if (Rc != SQLITE_OK) {
@@ -216,7 +228,7 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
         // reason their rollback journal stays in memory: creating and
         // removing a journal file for every posted row cost the run a
         // twentieth of its time, and a rollback still finds it there.
-        if (TPrivateFolder::Holds(FileName)) {
+        if (Private) {
             Exec("PRAGMA main.synchronous=OFF");
             Exec("PRAGMA main.journal_mode=MEMORY");
         }
@@ -276,8 +288,53 @@ bool Connection::ReadHeader(int Offset, unsigned char* Bytes, int Count)
 
 Connection::~Connection()
 {
+    auto& H = Holders();
+    H.erase(std::remove(H.begin(), H.end(), this), H.end());
     DropStatements();
     sqlite3_close(Db);
+}
+
+// Outside a transaction SQLite takes and drops the file's lock for every
+// statement, and with each new lock looks for a hot journal and a WAL file
+// and rereads the change counter: a fifth of the costing run went into that
+// on the temporary tables alone. No other process reaches a private file, so
+// its own connection keeps the lock; another connection of this process
+// (a transaction, a query, a copy) gets the file released first and for good.
+void Connection::HoldPrivateFile()
+{
+    if (!Private || Holding)
+        return;
+    struct stat Info {};
+    if (::stat(QFile::encodeName(QString::fromUtf8(sqlite3_db_filename(Db, "main"))).constData(), &Info) != 0)
+        return;
+    Exec("PRAGMA main.locking_mode=EXCLUSIVE");
+    HeldDevice = uint64_t(Info.st_dev);
+    HeldInode = uint64_t(Info.st_ino);
+    Holding = true;
+    Holders().push_back(this);
+}
+
+void Connection::Release()
+{
+    auto& H = Holders();
+    H.erase(std::remove(H.begin(), H.end(), this), H.end());
+    Holding = false;
+    // The lock goes with the next statement that reads the file.
+    Exec("PRAGMA main.locking_mode=NORMAL");
+    Exec("SELECT count(*) FROM main.sqlite_master");
+}
+
+void Connection::ReleaseHeld(const QString& FileName)
+{
+    if (Holders().empty())
+        return;
+    struct stat Info {};
+    if (::stat(QFile::encodeName(FileName).constData(), &Info) != 0)
+        return;
+    const std::vector<Connection*> Now = Holders();
+    for (Connection* C : Now)
+        if (C->HeldDevice == uint64_t(Info.st_dev) && C->HeldInode == uint64_t(Info.st_ino))
+            C->Release();
 }
 
 void Connection::Configure(const std::string& Schema)

@@ -77,6 +77,13 @@ public:
     // Reads bytes of the main file's header without a lock; a file shorter
     // than the header reads as zeros. False when the file cannot be read.
     bool ReadHeader(int Offset, unsigned char* Bytes, int Count);
+    // Keeps a table file of the process's private folder locked from one
+    // statement to the next; does nothing for any other file. Only the one
+    // connection that serves the file for every cursor asks for it.
+    void HoldPrivateFile();
+    // Lets go of a private file that a connection of this process holds,
+    // before another connection opens or attaches it.
+    static void ReleaseHeld(const QString& FileName);
     // The lock file of the table this connection writes now: a wait for the
     // file's lock is announced there, so the writer holding it steps back
     // after its commit.
@@ -84,6 +91,7 @@ public:
 
 private:
     void ConfigureMain();
+    void Release();
     static int BusyWait(void* Self, int Count);
 
     sqlite3* Db = nullptr;
@@ -91,6 +99,9 @@ private:
     int64_t WaitStartedMs = 0;
     QString Name;
     sqlite3_file* MainFile = nullptr;
+    bool Private = false;
+    bool Holding = false;
+    uint64_t HeldDevice = 0, HeldInode = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
 };
 

@@ -229,6 +229,7 @@ std::unique_ptr<Storage::QueryResult> SqlFolder::Query(const QString& Sql, const
             DatabaseError(QStringLiteral("Ungültiges Kennwort für die Tabelle %1.").arg(T.Name), TDbErrorKind::Password);
         if (T.Schema == QLatin1String("main"))
             continue;
+        Connection::ReleaseHeld(T.File);
         Statement& A = Conn.Prepare("ATTACH ? AS " + T.Schema.toStdString());
         StatementScope Scope(A);
         A.Bind(1, T.File);

@@ -430,6 +430,7 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
             }
         }
     }
+    Conn->HoldPrivateFile();
     Lock = EngineLocks::TableLock::For(FilePath);
     Conn->SetWaitLock(Lock);
     for (int i = 0; i < Meta.Indexes.Count(); ++i)
@@ -1198,6 +1199,7 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
     std::string Schema = "a" + std::to_string(TxFiles.size());
     Tx->SetTableName(File.TableName);
     Tx->SetWaitLock(File.Lock);
+    Connection::ReleaseHeld(File.Path);
     Statement& S = Tx->Prepare("ATTACH ? AS " + Schema);
     {
         StatementScope Scope(S);

@@ -1,0 +1,161 @@
+// The tables of the process's private folder are written by this process
+// alone, so each one's connection keeps its file locked from statement to
+// statement. Every other way this process reaches such a file (a
+// transaction, which opens the first file it writes and attaches the rest,
+// a query over several tables, a copy of rows) must still get in at once
+// and see what the cursors wrote, and the cursors must see what it wrote.
+#include "tests/platform/engine/EngineFixture.h"
+
+#include "platform/engine/TQuery.h"
+#include "platform/os/TPrivateFolder.h"
+
+#include <functional>
+
+namespace {
+
+const QString Nr = QStringLiteral("Nr");
+const QString Name = QStringLiteral("Name");
+
+TFieldDefs Fields()
+{
+    TFieldDefs F;
+    F.Add(Nr, ftInteger);
+    F.Add(Name, ftString, 20);
+    return F;
+}
+
+TIndexDefs Indexes()
+{
+    TIndexDefs I;
+    I.Add(QString(), Nr, ixPrimary | ixUnique);
+    return I;
+}
+
+// Public: the cases below act on the fixture through a reference.
+class PrivateTables : public EngineFixture {
+public:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Folder = std::make_unique<TPrivateFolder>(QStringLiteral("privat"));
+        Temp = std::make_unique<TDatabase>(&Session);
+        Temp->SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        Temp->SetDirectory(Folder->Path());
+        Temp->Open();
+    }
+    void TearDown() override
+    {
+        A.reset();
+        B.reset();
+        Temp.reset();
+        Folder.reset();
+        EngineFixture::TearDown();
+    }
+
+    // Two new tables, numbered apart from those of an earlier case.
+    void Fresh(int Fall)
+    {
+        A.reset();
+        B.reset();
+        NameA = QStringLiteral("XTMPtA_%1.db").arg(Fall);
+        NameB = QStringLiteral("XTMPtB_%1.db").arg(Fall);
+        A = Written(NameA, {{1, QStringLiteral("Anna")}, {2, QStringLiteral("Bert")}});
+        B = Written(NameB, {{7, QStringLiteral("Gerd")}});
+    }
+
+    // A table of the private folder, written and read through its cursor,
+    // so its connection holds the file.
+    std::unique_ptr<TTable> Written(const QString& Table, const std::vector<std::pair<int, QString>>& Rows)
+    {
+        Temp->CreateTable(Table, Fields(), Indexes());
+        auto T = std::make_unique<TTable>(&Session);
+        T->SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        T->SetTableName(Table);
+        T->Open();
+        for (const auto& [Nummer, Text] : Rows)
+            T->AppendRecord({Nummer, Text});
+        T->First();
+        return T;
+    }
+
+    QStringList Query(const QString& Sql)
+    {
+        TQuery Q(&Session);
+        Q.SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        Q.SQL << Sql;
+        Q.Open();
+        return Walk(Q, Name);
+    }
+
+    std::unique_ptr<TPrivateFolder> Folder;
+    std::unique_ptr<TDatabase> Temp;
+    std::unique_ptr<TTable> A, B;
+    QString NameA, NameB;
+};
+
+TEST_F(PrivateTables, AnotherConnectionOfTheProcessGetsInAndBothSidesSeeEachOthersRows)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(PrivateTables&)> Act;
+        QStringList InA, InB;
+    };
+    const Case Cases[] = {
+        {"a transaction writing one held file",
+         [](PrivateTables& F) {
+             F.Temp->StartTransaction();
+             F.A->AppendRecord({3, QStringLiteral("Carl")});
+             F.Temp->Commit();
+         },
+         {"Anna", "Bert", "Carl"},
+         {"Gerd"}},
+        {"a transaction attaching the second held file",
+         [](PrivateTables& F) {
+             F.Temp->StartTransaction();
+             F.A->AppendRecord({3, QStringLiteral("Carl")});
+             F.B->AppendRecord({8, QStringLiteral("Hans")});
+             F.Temp->Commit();
+         },
+         {"Anna", "Bert", "Carl"},
+         {"Gerd", "Hans"}},
+        {"a rolled back transaction over both",
+         [](PrivateTables& F) {
+             F.Temp->StartTransaction();
+             ASSERT_TRUE(F.A->FindKey({1}));
+             F.A->Delete();
+             F.B->AppendRecord({8, QStringLiteral("Hans")});
+             F.Temp->Rollback();
+         },
+         {"Anna", "Bert"},
+         {"Gerd"}},
+        {"a query over both",
+         [](PrivateTables& F) {
+             EXPECT_EQ(F.Query(QStringLiteral("SELECT Name FROM \"%1\" UNION ALL SELECT Name FROM \"%2\" ORDER BY 1")
+                                   .arg(F.NameA, F.NameB)),
+                       (QStringList{"Anna", "Bert", "Gerd"}));
+         },
+         {"Anna", "Bert"},
+         {"Gerd"}},
+        {"a copy of rows between them",
+         [](PrivateTables& F) {
+             F.Temp->StartTransaction();
+             EXPECT_EQ(F.Temp->CopyRows(F.NameB, F.NameA), 1);
+             F.Temp->Commit();
+         },
+         {"Anna", "Bert", "Gerd"},
+         {"Gerd"}},
+    };
+    int Fall = 0;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fresh(++Fall);
+        C.Act(*this);
+        EXPECT_EQ(Walk(*A, Name), C.InA);
+        EXPECT_EQ(Walk(*B, Name), C.InB);
+        // The cursors write on afterwards, and a query sees it.
+        A->AppendRecord({9, QStringLiteral("Zora")});
+        EXPECT_EQ(Query(QStringLiteral("SELECT Name FROM \"%1\" WHERE Nr = 9").arg(NameA)), QStringList{"Zora"});
+    }
+}
+
+}  // namespace
