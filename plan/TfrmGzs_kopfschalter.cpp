@@ -85,19 +85,12 @@ void LookupFuellen(QComboBox* Combo, TTable* T, const char* Text, const char* Sc
     if (!Offen(*T))
         return;
     const QVariantList Aktuell = Zurueck(*T);
-    // The walk ends on the row it started from: tables and controls that
-    // follow the table need not follow every row on the way.
-    T->DisableControls();
-    try {
-        for (T->First(); !T->Eof(); T->Next())
-            Combo->addItem(T->FieldByName(QLatin1String(Text)).AsString(),
-                           T->FieldByName(QLatin1String(Schluessel)).Value());
-        T->FindKey(Aktuell);
-    } catch (...) {
-        T->EnableControls();
-        throw;
-    }
-    T->EnableControls();
+    // The walk ends on the row it started from.
+    const TOhneFolgen Still(*T);
+    for (T->First(); !T->Eof(); T->Next())
+        Combo->addItem(T->FieldByName(QLatin1String(Text)).AsString(),
+                       T->FieldByName(QLatin1String(Schluessel)).Value());
+    T->FindKey(Aktuell);
 }
 void KassenFuellen(QComboBox* Combo, TTable& Kassen)
 {
