@@ -41,7 +41,11 @@ void TfrmMain::ZeigeGZS()
             throw Exception(QStringLiteral("Formularerstellung fehlgeschlagen!") + CR + CR + QString::fromUtf8(Error.what()));
         }
     }
-    PreparePlanScreen();
+    {
+        // The screen stays hidden until it is shown below.
+        const TfrmGzs::TAnwendenSammeln Sammeln(*frmGzs);
+        PreparePlanScreen();
+    }
     frmGzs->move(0, 0);
     QCoreApplication::processEvents();
     if (CommandLine.Autostart && !WaitForAutostart())

@@ -27,6 +27,25 @@ struct TFlagSetzen {
     TFlagSetzen& operator=(const TFlagSetzen&) = delete;
 };
 
+// A walk over a cursor that its controls and detail cursors need not follow
+// row by row: they catch up once, with the row the walk ends on.
+class TOhneFolgen {
+public:
+    explicit TOhneFolgen(TDataSet& D) : DataSet(D) { DataSet.DisableControls(); }
+    ~TOhneFolgen()
+    {
+        try {
+            DataSet.EnableControls();
+        } catch (...) {
+        }
+    }
+    TOhneFolgen(const TOhneFolgen&) = delete;
+    TOhneFolgen& operator=(const TOhneFolgen&) = delete;
+
+private:
+    TDataSet& DataSet;
+};
+
 inline bool InBearbeitung(const TDataSet& DataSet)
 {
     return DataSet.State() == dsEdit || DataSet.State() == dsInsert;

@@ -143,6 +143,9 @@ void TPlanSitzung::GruppenLeistePhotoFuellen()
     if (GzsDB && GzsDB->tblGruppe.Active()) {
         TTable& G = GzsDB->tblGruppe;
         std::vector<TLeistenKnopf> Knoepfe;
+        // The symbols, jumbos and lines of each group are not needed for
+        // its button; they follow the first group, where the walk ends.
+        const TOhneFolgen Still(G);
         for (G.First(); !G.Eof(); G.Next()) {
             if (!GruppeAufLeiste(G))
                 continue;

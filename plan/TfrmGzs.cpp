@@ -16,6 +16,7 @@
 #include "documents/TfrmGzsAnsicht.h"
 #include "documents/PlanVergleich.h"
 #include "documents/VersandAblauf.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -47,6 +48,8 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <exception>
 
 TfrmGzs* frmGzs = nullptr;
 
@@ -102,6 +105,7 @@ TfrmGzs::TfrmGzs(QWidget* Owner)
     Sitzung->PatStammHolen = [S = Sitzung.get()] { S->ArchivPatStammHolen(); };
     BuildControls();
     RegisterDialogs();
+    const TAnwendenSammeln Sammeln(*this);
     FormCreate();
 }
 
@@ -404,8 +408,32 @@ void TfrmGzs::Handle(const std::function<void()>& Handler)
 }
 
 // Applies the session's view state to the controls.
+TfrmGzs::TAnwendenSammeln::TAnwendenSammeln(TfrmGzs& Form) : Form(&Form), Ausnahmen(std::uncaught_exceptions())
+{
+    ++Form.Sammeln;
+}
+
+TfrmGzs::TAnwendenSammeln::~TAnwendenSammeln()
+{
+    if (!Form || --Form->Sammeln > 0 || !Form->AnwendenAusstehend)
+        return;
+    // Leaving by an error, the next change applies everything anyway.
+    if (std::uncaught_exceptions() > Ausnahmen)
+        return;
+    Form->AnwendenAusstehend = false;
+    try {
+        Form->Anwenden();
+    } catch (const std::exception& Error) {
+        ReportControlError(Error);
+    }
+}
+
 void TfrmGzs::Anwenden()
 {
+    if (Sammeln > 0) {
+        AnwendenAusstehend = true;
+        return;
+    }
     if (Anwendend)
         return;
     Anwendend = true;
@@ -437,10 +465,13 @@ void TfrmGzs::Anwenden()
     PlanungAnwenden();
     cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
     cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
-    for (int i = 0; i < PlanSeitenAnzahl; ++i)
-        PageControl1->setTabVisible(i, A.SeiteSichtbar[i]);
     {
+        // Hiding the current tab makes the tab widget choose another one;
+        // that is no change of tab by the user, and the session's tab is set
+        // right after.
         const QSignalBlocker Block(PageControl1);
+        for (int i = 0; i < PlanSeitenAnzahl; ++i)
+            PageControl1->setTabVisible(i, A.SeiteSichtbar[i]);
         PageControl1->setCurrentIndex(int(A.AktiveSeite));
     }
     StatusBar1->Panels()->Items(1)->SetText(A.StatusPanel1);

@@ -8,6 +8,8 @@
 #include "plan/PlanSitzung.h"
 #include "plan/TOpenDialog.h"
 
+#include <QPointer>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -126,6 +128,21 @@ public:
     void cmInfoClick();
     void puStatusPopup();
     void Anwenden();
+    // While the screen is hidden (its creation, the host's set-up before the
+    // show) the session's changes reach the controls once, when the
+    // outermost of these scopes ends, instead of at each step.
+    class TAnwendenSammeln {
+    public:
+        explicit TAnwendenSammeln(TfrmGzs& Form);
+        ~TAnwendenSammeln();
+        TAnwendenSammeln(const TAnwendenSammeln&) = delete;
+        TAnwendenSammeln& operator=(const TAnwendenSammeln&) = delete;
+
+    private:
+        // The screen may be released meanwhile (a database check rebuilds it).
+        QPointer<TfrmGzs> Form;
+        int Ausnahmen;
+    };
 
     // ---- Practice positions: the session's.
     void PraxisPositionenBerechnen() { Sitzung->PraxisPositionenBerechnen(); }
@@ -299,6 +316,8 @@ private:
 
     std::vector<std::pair<QWidget*, TControlZustand*>> Gespiegelt;
     bool Anwendend = false;
+    int Sammeln = 0;
+    bool AnwendenAusstehend = false;
 };
 
 // The plan screen while one exists, else nullptr.

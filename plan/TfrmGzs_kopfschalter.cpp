@@ -85,6 +85,8 @@ void LookupFuellen(QComboBox* Combo, TTable* T, const char* Text, const char* Sc
     if (!Offen(*T))
         return;
     const QVariantList Aktuell = Zurueck(*T);
+    // The walk ends on the row it started from.
+    const TOhneFolgen Still(*T);
     for (T->First(); !T->Eof(); T->Next())
         Combo->addItem(T->FieldByName(QLatin1String(Text)).AsString(),
                        T->FieldByName(QLatin1String(Schluessel)).Value());

@@ -22,6 +22,7 @@
 #include "platform/engine/TTable.h"
 #include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
+#include "platform/engine/sqlite/SqlStore.h"
 #include "platform/os/FileNames.h"
 
 #include <QApplication>
@@ -59,6 +60,13 @@ std::vector<std::string> OffeneTabellen(const QString& Ordner)
     return Ergebnis;
 }
 
+// The engine keeps the connection of a file closed a moment ago; each start
+// begins, as in a new process, without those of the start before.
+void KeptLetGo()
+{
+    dynamic_cast<EngineSql::SqlSession&>(TSession::Default().Store()).LetGoOfKept();
+}
+
 // The host as the program starts it, ending at the plan screen: the screen
 // is activated as its first showing does and then left at once, and the
 // program's end is noted instead of ending the process.
@@ -75,8 +83,12 @@ protected:
     {
         frmGzs->Aktivieren();
         Bereit = true;
-        if (!Ordner.isEmpty())
+        if (!Ordner.isEmpty()) {
+            // Files closed a moment ago keep their connection for a while;
+            // they are not what the ready start holds open.
+            KeptLetGo();
             Offen = OffeneTabellen(Ordner);
+        }
         // What follows the plan screen's close is not part of the start.
         SkipAfterClose = true;
         return mrCancel;
@@ -176,6 +188,7 @@ struct Umgebung {
         delete GzsDB;
         GzsDB = nullptr;
         QApplication::processEvents();
+        KeptLetGo();
         if (State)
             State->ResumeTiming();
         return Fehler;

@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
+#include <list>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -461,6 +463,99 @@ std::string SqlFile::KeyExpr(int Column, bool CaseSensitive) const
     return Columns[static_cast<size_t>(Column)] + (CaseSensitive ? " COLLATE QCS" : " COLLATE QCI");
 }
 
+class KeptFiles {
+public:
+    // Keeps File, whose last cursor has just let go of it, when its
+    // connection is idle and the file's last change lies far enough back to
+    // tell a later change by its time stamp.
+    void Keep(const QString& Key, std::shared_ptr<SqlFile> File)
+    {
+        LetGo(Key);
+        sqlite3* Db = File->Conn ? File->Conn->Handle() : nullptr;
+        if (!Db || !sqlite3_get_autocommit(Db))
+            return;
+        for (sqlite3_stmt* S = sqlite3_next_stmt(Db, nullptr); S; S = sqlite3_next_stmt(Db, S))
+            if (sqlite3_stmt_busy(S))
+                return;
+        Entry E;
+        if (!Facts(Key, *File, E.Info, E.Counter))
+            return;
+        // The kernel stamps a change with a coarse clock: a change made in
+        // the same tick as the last one could not be told apart from it.
+        struct timespec Now {};
+        clock_gettime(CLOCK_REALTIME, &Now);
+        if (Nanoseconds(Now) - Nanoseconds(E.Info.st_ctim) < SettledNs)
+            return;
+        E.Key = Key;
+        E.File = std::move(File);
+        Entries.push_back(std::move(E));
+        if (Entries.size() > Limit)
+            Entries.pop_front();
+    }
+
+    // The kept file of Key while it is the same file, unchanged since it was
+    // kept: same device and inode (held open, so never reused), size, change
+    // time and change counter.
+    std::shared_ptr<SqlFile> Take(const QString& Key)
+    {
+        auto It = std::find_if(Entries.begin(), Entries.end(), [&](const Entry& E) { return E.Key == Key; });
+        if (It == Entries.end())
+            return nullptr;
+        Entry E = std::move(*It);
+        Entries.erase(It);
+        struct stat Info {};
+        uint32_t Counter = 0;
+        if (!Facts(Key, *E.File, Info, Counter) || Info.st_dev != E.Info.st_dev || Info.st_ino != E.Info.st_ino ||
+            Info.st_size != E.Info.st_size || Nanoseconds(Info.st_ctim) != Nanoseconds(E.Info.st_ctim) ||
+            Counter != E.Counter)
+            return nullptr;
+        E.File->RowsRead = 0;
+        E.File->NextRowId = 0;
+        return std::move(E.File);
+    }
+
+    void LetGo(const QString& Key)
+    {
+        Entries.remove_if([&](const Entry& E) { return E.Key == Key; });
+    }
+
+    void LetGoIn(const QString& Folder)
+    {
+        if (Folder.isEmpty()) {
+            Entries.clear();
+            return;
+        }
+        const QString Canonical = QFileInfo(Folder).canonicalFilePath();
+        const QString& Dir = Canonical.isEmpty() ? Folder : Canonical;
+        Entries.remove_if([&](const Entry& E) { return QFileInfo(E.Key).path() == Dir; });
+    }
+
+private:
+    struct Entry {
+        QString Key;
+        std::shared_ptr<SqlFile> File;
+        struct stat Info {};
+        uint32_t Counter = 0;
+    };
+    static constexpr size_t Limit = 24;
+    static constexpr int64_t SettledNs = 20'000'000;
+
+    static int64_t Nanoseconds(const struct timespec& T) { return int64_t(T.tv_sec) * 1000000000 + T.tv_nsec; }
+    static bool Facts(const QString& Key, SqlFile& File, struct stat& Info, uint32_t& Counter)
+    {
+        if (::stat(QFile::encodeName(Key).constData(), &Info) != 0 || !S_ISREG(Info.st_mode))
+            return false;
+        Counter = File.Conn->ChangeCounter();
+        return Counter != 0;
+    }
+
+    std::list<Entry> Entries;  // the oldest first
+};
+
+SqlSession::SqlSession() : Kept(std::make_shared<KeptFiles>()) {}
+
+SqlSession::~SqlSession() = default;
+
 std::unique_ptr<Storage::FolderStore> SqlSession::OpenFolder(const QString& Folder)
 {
     return std::make_unique<SqlFolder>(*this, Folder);
@@ -473,15 +568,35 @@ std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& Ta
     if (It != Files.end())
         if (auto Open = It->second.lock())
             return Open;
-    auto F = std::make_shared<SqlFile>(Key, TableName, &Known[Key]);
+    std::shared_ptr<SqlFile> Inner = Kept->Take(Key);
+    if (!Inner)
+        Inner = std::make_shared<SqlFile>(Key, TableName, &Known[Key]);
+    // The handle the cursors share; when the last of them lets go, the file
+    // goes to the kept ones instead of closing.
+    SqlFile* Raw = Inner.get();
+    std::shared_ptr<SqlFile> F(Raw, [Pool = std::weak_ptr<KeptFiles>(Kept), Key, Inner = std::move(Inner)](SqlFile*) mutable {
+        try {
+            if (auto P = Pool.lock())
+                P->Keep(Key, std::move(Inner));
+        } catch (...) {
+        }
+        Inner.reset();
+    });
     Files[Key] = F;
     return F;
 }
 
 bool SqlSession::IsOpen(const QString& Path) const
 {
-    auto It = Files.find(QFileInfo(Path).canonicalFilePath());
+    const QString Key = QFileInfo(Path).canonicalFilePath();
+    Kept->LetGo(Key);
+    auto It = Files.find(Key);
     return It != Files.end() && !It->second.expired();
+}
+
+void SqlSession::LetGoOfKept(const QString& Folder) const
+{
+    Kept->LetGoIn(Folder);
 }
 
 SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
@@ -500,6 +615,9 @@ SqlFolder::~SqlFolder()
             LogSwallowedError(QStringLiteral("Transaktion beim Schließen nicht zurückgenommen"));
         }
     }
+    // A closed database leaves no connection on its files behind.
+    TxFiles.clear();
+    Session.LetGoOfKept(Dir);
 }
 
 QString SqlFolder::ExistingFile(const QString& TableName) const

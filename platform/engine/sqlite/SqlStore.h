@@ -151,15 +151,33 @@ private:
     std::vector<std::pair<std::shared_ptr<SqlFile>, std::string>> TxFiles;
 };
 
+// Table files whose last cursor closed a moment ago, kept with their
+// connection: the program often opens a table again right after closing it
+// (definitions read before the open, a second cursor on the same file, a
+// table closed and reopened to re-read it), and a new connection costs the
+// file's open, its schema and its statements once more. A kept file holds no
+// lock and no cursor; it is taken again only while the file is the same one,
+// unchanged since.
+class KeptFiles;
+
 class SqlSession : public Storage::SessionStore {
 public:
+    SqlSession();
+    ~SqlSession() override;
     std::unique_ptr<Storage::FolderStore> OpenFolder(const QString& Folder) override;
     std::shared_ptr<SqlFile> File(const QString& Path, const QString& TableName);
+    // Whether a cursor of this process has the file open. Callers ask before
+    // they change, replace or remove the file outside its connection, so a
+    // connection kept after the file's last close is let go of here.
     bool IsOpen(const QString& Path) const;
+    // Lets go of the connections kept on files in Folder, or on every file
+    // when Folder is empty.
+    void LetGoOfKept(const QString& Folder = QString()) const;
 
 private:
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
     std::map<QString, KnownFile> Known;               // by canonical path
+    std::shared_ptr<KeptFiles> Kept;
 };
 
 }  // namespace EngineSql

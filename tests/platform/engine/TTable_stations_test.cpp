@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -459,6 +460,67 @@ TEST_F(Stations, AReopenedTableSeesAnotherStationsNewIndexAndRefusesAnotherTable
     ASSERT_EQ(To.write(Bytes), Bytes.size());
     To.close();
     EXPECT_EQ(KindOf([&] { OpenTable(QStringLiteral("ZAHLEN")); }), TDbErrorKind::DamagedFile);
+}
+
+// The connection of a table closed a moment ago is kept for the next open.
+// Whatever another station or a copy did to the file in between must show
+// at that open, as it does on a new connection.
+TEST_F(Stations, ATableOpenedAgainRightAfterItsCloseSeesWhatChangedTheFileInBetween)
+{
+    Db->CreateTable(QStringLiteral("ANDERE"), NumberFields(), NumberKey());
+    OpenTable(QStringLiteral("ANDERE"))->AppendRecord({7, QStringLiteral("sieben")});
+    struct Case {
+        const char* Change;
+        std::function<void()> Do;
+        std::function<void()> Check;
+    };
+    const Case Cases[] = {
+        {"another station posts a row",
+         [&] {
+             ChildDatabase Other(Tree.DataDir());
+             ChildTable(Other.Session, QStringLiteral("ZAHLEN"))->AppendRecord({2, QStringLiteral("zwei")});
+         },
+         [&] { EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1, 2})); }},
+        {"another station adds an index",
+         [&] {
+             ChildDatabase Other(Tree.DataDir());
+             Other.Db.AddIndex(QStringLiteral("ZAHLEN"), TIndexDef{QStringLiteral("NachText"), QStringLiteral("Text"), 0});
+         },
+         [&] {
+             TTable T(&Session);
+             T.SetDatabaseName(QStringLiteral("Daruze"));
+             T.SetTableName(QStringLiteral("ZAHLEN"));
+             T.SetIndexName(QStringLiteral("NachText"));
+             EXPECT_NO_THROW(T.Open());
+         }},
+        {"another table's file is renamed over it",
+         [&] {
+             const QString Copy = FilePath(QStringLiteral("ANDERE.kopie"));
+             ASSERT_TRUE(QFile::copy(FilePath(QStringLiteral("ANDERE.DB")), Copy));
+             ASSERT_EQ(::rename(QFile::encodeName(Copy).constData(),
+                                QFile::encodeName(FilePath(QStringLiteral("ZAHLEN.DB"))).constData()),
+                       0);
+         },
+         [&] { EXPECT_EQ(KindOf([&] { OpenTable(QStringLiteral("ZAHLEN")); }), TDbErrorKind::DamagedFile); }},
+        {"another station creates the table anew",
+         [&] {
+             ChildDatabase Other(Tree.DataDir());
+             Other.Db.DeleteTable(QStringLiteral("ZAHLEN"));
+             Other.Db.CreateTable(QStringLiteral("ZAHLEN"), NumberFields(), NumberKey());
+         },
+         [&] { EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), std::set<int>{}); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Change);
+        Db->DeleteTable(QStringLiteral("ZAHLEN"));
+        Db->CreateTable(QStringLiteral("ZAHLEN"), NumberFields(), NumberKey());
+        OpenTable(QStringLiteral("ZAHLEN"))->AppendRecord({1, QStringLiteral("eins")});
+        // A file changed within the last moment is not kept at all.
+        QThread::msleep(50);
+        ASSERT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1}));
+        C.Do();
+        C.Check();
+    }
 }
 
 // Two children post Rows rows each into ZAHLEN of Dir at the same moment;
