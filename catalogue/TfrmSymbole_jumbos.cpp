@@ -139,10 +139,10 @@ void TfrmSymbole::SymbolBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
-    Beschriftung(Blatt, QStringLiteral("Nummer"), 4, 4, 50);
-    edCounter = Edit(QStringLiteral("Counter"), 56, 4, 50);
+    Beschriftung(Blatt, QStringLiteral("Nummer"), 4, 4, 54);
+    edCounter = Edit(QStringLiteral("Counter"), 58, 4, 48);
     edCounter->SetReadOnly(true);
-    Beschriftung(Blatt, QStringLiteral("Gruppe"), 112, 4, 44);
+    Beschriftung(Blatt, QStringLiteral("Gruppe"), 108, 4, 48);
     DBLookupComboBox1 = Lookup(QStringLiteral("Gruppe"), 156, 4, 170);
     wwDBSpinEdit1 = Edit(QStringLiteral("Position"), 330, 4, 40);
     wwDBSpinEdit1->setToolTip(QStringLiteral("Position in der Auflistung"));
@@ -159,10 +159,10 @@ void TfrmSymbole::SymbolBauen(QWidget* Blatt)
     chbAusblenden->hide();
     chbAlleAusblenden = Platz(new QCheckBox(QStringLiteral("für alle ausblenden"), Blatt), 580, 56, 130);
 
-    lblPatTexte = Beschriftung(Blatt, QStringLiteral("Patienten-Information-Texte :"), 4, 58, 170);
-    lblDetail = Beschriftung(Blatt, QStringLiteral("Detail"), 176, 58, 40);
+    lblPatTexte = Beschriftung(Blatt, QStringLiteral("Patienten-Information-Texte :"), 4, 58, 176);
+    lblDetail = Beschriftung(Blatt, QStringLiteral("Detail"), 180, 58, 36);
     DBLookupComboBox2 = Lookup(QStringLiteral("TextVerweis"), 216, 58, 170);
-    lblGruTexte = Beschriftung(Blatt, QStringLiteral("Gruppe"), 392, 58, 44);
+    lblGruTexte = Beschriftung(Blatt, QStringLiteral("Gruppe"), 388, 58, 48);
     DBLookupComboBox3 = Lookup(QStringLiteral("GruTextVerweis"), 436, 58, 140);
     lblBefundAuswahl = Beschriftung(Blatt, QStringLiteral("Befund-Gruppen-Auswahl :"), 4, 58, 150);
     DBLookupComboBox4 = Lookup(QStringLiteral("BefundAuswahl"), 156, 58, 170);
@@ -191,10 +191,10 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
         Modus->addButton(B);
     }
     btnLabor->setChecked(true);
-    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 260, 298, 70, 25);
-    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 260, 326, 70, 25);
+    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 260, 298, 112, 25);
+    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 260, 326, 112, 25);
 
-    Beschriftung(Blatt, QStringLiteral("Nummer"), 336, 242, 50);
+    Beschriftung(Blatt, QStringLiteral("Nummer"), 336, 242, 58);
     edNummer = Platz(new T_DBEditButton(Blatt), 336, 262, 86);
     edNummer->SetDataSource(&S->dsJumZeil);
     edNummer->SetDataField(QStringLiteral("Nummer"));
@@ -293,8 +293,8 @@ void TfrmSymbole::BedingungenBauen(QWidget* Blatt)
         luNotGruppe[static_cast<size_t>(i)] = Combo(QStringLiteral("NotGruppe") + Nr, {}, X + 48, Y, 150);
         cbFlag[static_cast<size_t>(i)] = Combo(QStringLiteral("Flag") + Nr, Flags, X + 202, Y, 180);
     }
-    lblAndNot = Beschriftung(Blatt, QStringLiteral("und nicht :"), 4, 556, 60);
-    luAndNotGruppe = Combo(QStringLiteral("AndNotGruppe"), {}, 66, 556, 134);
+    lblAndNot = Beschriftung(Blatt, QStringLiteral("und nicht :"), 4, 556, 66);
+    luAndNotGruppe = Combo(QStringLiteral("AndNotGruppe"), {}, 72, 556, 128);
     cbAndNotFlag = Combo(QStringLiteral("AndNotFlag"), Flags, 206, 556, 180);
     lblAnd = Beschriftung(Blatt, QStringLiteral("und :"), 390, 556, 46);
     luAndGruppe = Combo(QStringLiteral("AndGruppe"), {}, 438, 556, 150);

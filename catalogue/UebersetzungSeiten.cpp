@@ -260,7 +260,7 @@ void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
     lblMehrkosten->hide();
 
     Beschriftung(Blatt, QStringLiteral("Befund"), 4, 456, 100);
-    Beschriftung(Blatt, QStringLiteral("Regelversorgung"), 4, 482, 100);
+    Beschriftung(Blatt, QStringLiteral("Regelversorgung"), 4, 482, 104);
     const QStringList Befund = RvZahnFelder(QLatin1Char('b'));
     const QStringList Regel = RvZahnFelder(QLatin1Char('r'));
     for (int i = 0; i < 16; ++i) {

@@ -21,6 +21,8 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
+#include "tests/support/CaptionCheck.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
@@ -259,6 +261,21 @@ TEST_F(SymbolEditorTest, TheRestrictedModeMapsTheGroupTabAndKeepsInsertAndDelete
 // The pages other than "Jumbos" get their controls when first shown, after
 // the tables opened: each must then show its rows and fill its lists as if
 // it had been built with the editor, on a window that is already visible.
+TEST_F(SymbolEditorTest, EveryPageShowsItsCaptionsWhole)
+{
+    TfrmSymbole& E = Gezeigt();
+    for (int Design : {ksJumbos, ksSymbole, ksGruppen, ksPatinfoTexte, ksBefund, ksMatVorgaben, ksImportExport,
+                       ksVezIrudu, ksRegelversorgung, ksDefektSymbole}) {
+        SCOPED_TRACE(Design);
+        ASSERT_TRUE(E.SeiteZeigen(Design));
+        QApplication::processEvents();
+        QWidget* Seite = E.tnbZL->currentWidget();
+        ASSERT_NE(Seite, nullptr);
+        const QStringList Abgeschnitten = CaptionCheck::AbgeschnitteneTexte(*Seite);
+        EXPECT_TRUE(Abgeschnitten.isEmpty()) << Abgeschnitten.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(SymbolEditorTest, APageFirstShownOnTheOpenEditorShowsItsRowsAndLists)
 {
     TfrmSymbole& E = Gezeigt();
