@@ -4,6 +4,7 @@
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
 #include "costing/PlanSummen.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
 
 #include <algorithm>
@@ -29,6 +30,31 @@ double BelegFeld(const TfrmMain& Host, const char* Feld)
 double Mwst(double Betrag, double Satz)
 {
     return RoundMoney(Betrag * 0.01 * Satz);
+}
+
+double Brutto(double Netto, double Satz)
+{
+    return Netto + Mwst(Netto, Satz);
+}
+
+// The material's VAT is rounded together with the material, not on its own.
+double MaterialBrutto(double Material, double Satz)
+{
+    return RoundMoney(Material + Material * 0.01 * Satz);
+}
+
+struct TRabatte {
+    double Kasse = 0, Privat = 0;
+};
+
+// The voucher's surcharge on the services of each cost bearer, when it puts
+// the surcharge there; nothing otherwise.
+TRabatte Rabatte(const TfrmMain& Host, double KasseLeistung, double PrivatLeistung)
+{
+    const double Zuschlag = BelegFeld(Host, "Zuschlag");
+    if (BelegFeld(Host, "ZuschlagAuf") != 0 || !IsNonZeroAmount(Zuschlag))
+        return {};
+    return {RoundMoney(KasseLeistung * 0.01 * Zuschlag), RoundMoney(PrivatLeistung * 0.01 * Zuschlag)};
 }
 
 // Every field of the sum record; the amounts display "0,.00", the percentages "0,.00 %".
@@ -167,11 +193,7 @@ void TBelegSummen::tSumCalcFields(TDataSet& D)
 TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner)
 {
     TTempTable& Zeilen = Host.tblBTZeilen;
-    Zeilen.DisableControls();
-    struct Fortsetzen {
-        TDataSet& D;
-        ~Fortsetzen() { D.EnableControls(); }
-    } Ende{Zeilen};
+    const TOhneFolgen Still(Zeilen);
     if (Bearbeitet(Zeilen))
         Zeilen.Post();
     Summen Sm;
@@ -184,32 +206,21 @@ TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen*
 TBelegBrutto TBelegSummen::LaborBrutto(TfrmMain& Host)
 {
     const Summen Sm = ZeilenSummieren(Host, nullptr);
-    double KasseRabatt = 0, PrivatRabatt = 0;
-    const double Zuschlag = BelegFeld(Host, "Zuschlag");
-    if (BelegFeld(Host, "ZuschlagAuf") == 0 && IsNonZeroAmount(Zuschlag)) {
-        KasseRabatt = RoundMoney(Sm.KasseLeistung * 0.01 * Zuschlag);
-        PrivatRabatt = RoundMoney(Sm.PrivatLeistung * 0.01 * Zuschlag);
-    }
+    const TRabatte R = Rabatte(Host, Sm.KasseLeistung, Sm.PrivatLeistung);
     // Summed in the order of Mehrwertsteuer, so each amount is the very one
     // the sum record would hold.
     const double Satz = BelegFeld(Host, "MwSt_Satz");
-    const double KasseNetto = Sm.KasseLeistung + KasseRabatt, PrivatNetto = Sm.PrivatLeistung + PrivatRabatt;
-    const double Material = Sm.KasseMaterial + Sm.PrivatMaterial;
     TBelegBrutto B;
-    B.KasseBrutto = KasseNetto + Mwst(KasseNetto, Satz);
-    B.PrivatBrutto = PrivatNetto + Mwst(PrivatNetto, Satz);
-    B.MaterialBrutto = RoundMoney(Material + Material * 0.01 * Satz);
+    B.KasseBrutto = Brutto(Sm.KasseLeistung + R.Kasse, Satz);
+    B.PrivatBrutto = Brutto(Sm.PrivatLeistung + R.Privat, Satz);
+    B.MaterialBrutto = MaterialBrutto(Sm.KasseMaterial + Sm.PrivatMaterial, Satz);
     B.GesamtBrutto = B.KasseBrutto + B.PrivatBrutto + B.MaterialBrutto;
     return B;
 }
 
 void TBelegSummen::CalcTotals()
 {
-    tKalk.DisableControls();
-    struct Fortsetzen {
-        TDataSet& D;
-        ~Fortsetzen() { D.EnableControls(); }
-    } Ende{tKalk};
+    const TOhneFolgen Still(tKalk);
     if (!Bearbeitet(tSum))
         tSum.Edit();
     for (const char* Gruppe : {"Kassenplan", "Kasse", "Privat", "Gesamt"})
@@ -228,14 +239,10 @@ void TBelegSummen::CalcTotals()
     Setzen("Kulanz", Sm.Kulanz);
     Setzen("Reklamation", Sm.Reklamation);
 
-    const double Zuschlag = BelegWert("Zuschlag");
-    if (BelegWert("ZuschlagAuf") == 0 && IsNonZeroAmount(Zuschlag)) {
-        const double KasseRabatt = RoundMoney(Sm.KasseLeistung * 0.01 * Zuschlag);
-        const double PrivatRabatt = RoundMoney(Sm.PrivatLeistung * 0.01 * Zuschlag);
-        Setzen("KasseRabatt", KasseRabatt);
-        Setzen("PrivatRabatt", PrivatRabatt);
-        Setzen("GesamtRabatt", RoundMoney(KasseRabatt + PrivatRabatt));
-    }
+    const TRabatte R = Rabatte(H, Sm.KasseLeistung, Sm.PrivatLeistung);
+    Setzen("KasseRabatt", R.Kasse);
+    Setzen("PrivatRabatt", R.Privat);
+    Setzen("GesamtRabatt", RoundMoney(R.Kasse + R.Privat));
     Mehrwertsteuer(Sm);
 
     PlanSummenUebernehmen();
@@ -321,10 +328,10 @@ void TBelegSummen::Mehrwertsteuer(const Summen& Sm)
 {
     const double r = BelegWert("MwSt_Satz");
     auto VAT = [r](double x) { return Mwst(x, r); };
-    auto Block = [&](const QString& Netto, const QString& Mwst, const QString& Brutto, double Wert) {
+    auto Block = [&](const QString& Netto, const QString& Steuer, const QString& Gesamt, double Wert) {
         Setzen(Netto, Wert);
-        Setzen(Mwst, VAT(Wert));
-        Setzen(Brutto, Wert + VAT(Wert));
+        Setzen(Steuer, VAT(Wert));
+        Setzen(Gesamt, Brutto(Wert, r));
     };
     Block("KassenplanNetto", "KassenplanMwst", "KassenplanBrutto",
           Wert("KassenplanLeistung") + Wert("KassenplanMaterial") + Wert("KassenplanRabatt"));
@@ -344,8 +351,7 @@ void TBelegSummen::Mehrwertsteuer(const Summen& Sm)
     Setzen("GesamtMwst", VAT(GesamtNetto));
     Setzen("NettoBetrag", GesamtNetto + GesamtMaterial);
     Setzen("GesamtZeit", RoundMoney(Sm.GesamtZeit / 60));
-    const double m = GesamtMaterial;
-    Setzen("MaterialBrutto", RoundMoney(m + m * 0.01 * r));
+    Setzen("MaterialBrutto", MaterialBrutto(GesamtMaterial, r));
     // The laboratory's gross total takes the VAT per cost bearer and of the
     // material, each rounded once.
     Setzen("GesamtBrutto", Wert("KasseBrutto") + Wert("PrivatBrutto") + Wert("MaterialBrutto"));

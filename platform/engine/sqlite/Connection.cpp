@@ -43,6 +43,17 @@ std::vector<Connection*>& Holders()
     return List;
 }
 
+// The device and inode of a file, which name it while it is held open.
+bool FileIdentity(const QString& FileName, uint64_t& Device, uint64_t& Inode)
+{
+    struct stat Info {};
+    if (::stat(QFile::encodeName(FileName).constData(), &Info) != 0)
+        return false;
+    Device = uint64_t(Info.st_dev);
+    Inode = uint64_t(Info.st_ino);
+    return true;
+}
+
 int64_t NowMs()
 {
     static QElapsedTimer Clock;
@@ -304,12 +315,9 @@ void Connection::HoldPrivateFile()
 {
     if (!Private || Holding)
         return;
-    struct stat Info {};
-    if (::stat(QFile::encodeName(QString::fromUtf8(sqlite3_db_filename(Db, "main"))).constData(), &Info) != 0)
+    if (!FileIdentity(QString::fromUtf8(sqlite3_db_filename(Db, "main")), HeldDevice, HeldInode))
         return;
     Exec("PRAGMA main.locking_mode=EXCLUSIVE");
-    HeldDevice = uint64_t(Info.st_dev);
-    HeldInode = uint64_t(Info.st_ino);
     Holding = true;
     Holders().push_back(this);
 }
@@ -328,12 +336,12 @@ void Connection::ReleaseHeld(const QString& FileName)
 {
     if (Holders().empty())
         return;
-    struct stat Info {};
-    if (::stat(QFile::encodeName(FileName).constData(), &Info) != 0)
+    uint64_t Device = 0, Inode = 0;
+    if (!FileIdentity(FileName, Device, Inode))
         return;
     const std::vector<Connection*> Now = Holders();
     for (Connection* C : Now)
-        if (C->HeldDevice == uint64_t(Info.st_dev) && C->HeldInode == uint64_t(Info.st_ino))
+        if (C->HeldDevice == Device && C->HeldInode == Inode)
             C->Release();
 }
 

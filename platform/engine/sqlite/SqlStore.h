@@ -156,8 +156,9 @@ private:
 // (definitions read before the open, a second cursor on the same file, a
 // table closed and reopened to re-read it), and a new connection costs the
 // file's open, its schema and its statements once more. A kept file holds no
-// lock and no cursor; it is taken again only while the file is the same one,
-// unchanged since.
+// cursor and no lock another station could meet (a private file keeps its
+// own, which another connection of the process takes from it); it is taken
+// again only while the file is the same one, unchanged since.
 class KeptFiles;
 
 class SqlSession : public Storage::SessionStore {
