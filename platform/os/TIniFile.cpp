@@ -79,13 +79,13 @@ QByteArrayView KeyView(const TLine& L)
 // are no keys.
 bool KeyLine(const TLine& L, QByteArray& Key, QByteArray& Value)
 {
-    QByteArray T = L.Text.trimmed();
-    int Eq = T.indexOf('=');
-    if (T.startsWith(';') || T.startsWith('[') || Eq <= 0)
+    const QByteArrayView K = KeyView(L);
+    if (K.isEmpty())
         return false;
-    Key = T.left(Eq).trimmed();
-    Value = T.mid(Eq + 1).trimmed();
-    return !Key.isEmpty();
+    const QByteArrayView T = QByteArrayView(L.Text).trimmed();
+    Key = K.toByteArray();
+    Value = T.sliced(T.indexOf('=') + 1).trimmed().toByteArray();
+    return true;
 }
 
 QByteArray Unquoted(const QByteArray& Value)
