@@ -440,17 +440,17 @@ void TLaborPositionen::ZeileBuchen(TTable& L, int Zahn, double SatzAnzahl, bool 
     const int Liste = I(L, "Liste");
     const QString Nummer = L.FieldByName(S("Nummer")).AsString();
     const QVariant ZeilenPreis = L.FieldByName(S("Preis")).Value();
-    if (!Pos.FindKey({Liste, Nummer, K1})) {
+    // A new row takes its first count before it is posted: one write
+    // instead of a post, a search and an edit of the empty row.
+    if (Pos.FindKey({Liste, Nummer, K1})) {
+        Pos.Edit();
+    } else {
         Pos.Append();
         Pos.FieldByName(S("Liste")).SetAsInteger(Liste);
         Pos.FieldByName(S("Nummer")).SetAsString(Nummer);
         Pos.FieldByName(S("FunAest")).SetAsInteger(I(L, "FunAest"));
         Pos.FieldByName(S("KoTr")).SetAsInteger(K1);
-        Pos.FieldByName(S("PreisGruppe")).SetAsInteger(Preisgruppe(K1, ZeilenPreis));
-        Pos.Post();
-        Pos.FindKey({Liste, Nummer, K1});
     }
-    Pos.Edit();
     if (Zahn > 10)
         AddF(Pos, M(Zahn), F(L, S("Anzahl")));
     Menge(Pos, L, Zahn, SatzAnzahl, SatzGruppe);

@@ -460,7 +460,11 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
             break;
         }
     }
-    if (!Gefunden) {
+    // A new row takes its factor and first count before it is posted: one
+    // write instead of two.
+    if (Gefunden) {
+        T.Edit();
+    } else {
         T.Tag = 1;
         T.Append();
         T.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
@@ -481,10 +485,7 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
             T.FieldByName(S("Begruendung")).SetValue(Katalogzeile->Begruendung);
             T.FieldByName(S("Kenner")).SetValue(Katalogzeile->KennerWert);
         }
-        T.Post();
-        T.Tag = 0;
     }
-    T.Edit();
     if (!B(T, "Changed")) {
         if (I(T, "Kenner") == 1)
             Leeren(T, S("Faktor"));
@@ -493,6 +494,7 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
     }
     Menge(R, L);
     T.Post();
+    T.Tag = 0;
     // The range stays for the next line's search; the maximum, when the
     // line has one, looks beyond it.
     Maximum(R, L);

@@ -204,13 +204,13 @@ int main(int argc, char** argv)
          // Beyond these reads the run posts its positions row by row (each
          // edit reads its row again), opens a dozen tables for itself and
          // asks the plan tooth by tooth. Of a run's time (profiled): reading
-         // rows of the shared data files 27%, of which 8% is SQLite taking
+         // rows of the shared data files 29%, of which 8% is SQLite taking
          // and dropping each file's lock per statement and 5% the check for
-         // other stations' commits; posting and editing positions 21%;
-         // opening and closing tables 12% and preparing statements after the
-         // opens 8%; the hidden practice window 10%; voucher lines 6%; export
-         // codes 5%; lookups of calculated fields 5%; notices to data-aware
-         // controls 2%.
+         // other stations' commits; the jumbo lines' ranges, one per record
+         // and side, 11%; posting and editing positions 19%; opening and
+         // closing tables 14% and preparing statements after the opens 7%;
+         // the hidden practice window 10%; voucher lines 6%; export codes 4%;
+         // lookups of calculated fields 4%; notices to data-aware controls 2%.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
         [] { Env().Freigeben(); });
 }
