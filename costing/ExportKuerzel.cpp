@@ -5,7 +5,11 @@
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TTransactionScope.h"
 
+#include <QHash>
 #include <QList>
+
+#include <optional>
+#include <utility>
 
 namespace {
 const QString PlanSuchIndex = QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe");
@@ -73,15 +77,119 @@ void TExportKuerzel::KuerzelSchreiben(TTable& Satz, const QString& Export, const
     Satz.Post();
 }
 
-bool TExportKuerzel::PraxisPrivat(const TTable& Satz)
+namespace {
+// The practice cost bearer is private; the cost-bearer cursor stands on it
+// when it is found.
+bool PraxisPrivat(int KoTrPraxis, bool* Gefunden = nullptr)
 {
+    if (Gefunden)
+        *Gefunden = false;
     if (!GzsDB)
         return false;
     TTable& KoTr = GzsDB->tblKoTrPraxis;
     TabelleOeffnen(KoTr);
-    return KoTr.FindKey({Satz.FieldByName(QStringLiteral("KoTrPraxis")).AsInteger()}) &&
-           KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
+    if (!KoTr.FindKey({KoTrPraxis}))
+        return false;
+    if (Gefunden)
+        *Gefunden = true;
+    return KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
 }
+
+int KoTrPraxisVon(const TTable& Satz)
+{
+    return Satz.FieldByName(QStringLiteral("KoTrPraxis")).AsInteger();
+}
+
+// The walk over a level's records asks the same few symbols and cost bearers
+// for every record. Each is looked up once per walk: the catalogue does not
+// change under it (the walk writes plan records only and lets no messages
+// run). Afterwards the symbol, export and cost-bearer cursors are put where
+// looking up every record would have left them.
+class TNachschlagen {
+public:
+    explicit TNachschlagen(TPlanSitzung& S) : Sitzung(S) {}
+
+    struct Codes {
+        QString Kasse, Privat;
+    };
+    // The symbol's codes; none when the symbol or its export row is missing.
+    const Codes* Suchen(int Symbol)
+    {
+        auto It = Symbole.find(Symbol);
+        if (It == Symbole.end()) {
+            Ergebnis E;
+            if (Sitzung.ExportKuerzelSuchen(Symbol)) {
+                E.Art = Ergebnis::MitCodes;
+                TTable& Export = Sitzung.tblExport;
+                E.Werte = {Export.FieldByName(QStringLiteral("Kasse")).AsString(),
+                           Export.FieldByName(QStringLiteral("Privat")).AsString()};
+            } else {
+                E.Art = SymbolSteht(Symbol) ? Ergebnis::NurSymbol : Ergebnis::Nichts;
+            }
+            It = Symbole.insert(Symbol, E);
+        } else {
+            Gemerkt = true;
+        }
+        ++Schritt;
+        if (It->Art == Ergebnis::MitCodes)
+            MitCodes = {Symbol, Schritt};
+        else if (It->Art == Ergebnis::NurSymbol)
+            NurSymbol = {Symbol, Schritt};
+        return It->Art == Ergebnis::MitCodes ? &It->Werte : nullptr;
+    }
+
+    bool Privat(int KoTrPraxis)
+    {
+        auto It = Kostentraeger.find(KoTrPraxis);
+        if (It == Kostentraeger.end()) {
+            bool Gefunden = false;
+            const bool P = PraxisPrivat(KoTrPraxis, &Gefunden);
+            It = Kostentraeger.insert(KoTrPraxis, {Gefunden, P});
+        } else {
+            Gemerkt = true;
+        }
+        if (It->first)
+            LetzterKoTr = KoTrPraxis;
+        return It->second;
+    }
+
+    // Each lookup left its cursors where a later one may not have: the last
+    // lookups that moved them are made again.
+    void Zurueckstellen()
+    {
+        if (!Gemerkt)
+            return;
+        // A symbol without an export row moves the symbol cursor only.
+        if (MitCodes)
+            Sitzung.ExportKuerzelSuchen(MitCodes->first);
+        if (NurSymbol && (!MitCodes || NurSymbol->second > MitCodes->second))
+            Sitzung.ExportKuerzelSuchen(NurSymbol->first);
+        if (LetzterKoTr)
+            PraxisPrivat(*LetzterKoTr);
+    }
+
+private:
+    struct Ergebnis {
+        // Nothing found; the symbol found but not its export row; both.
+        enum { Nichts, NurSymbol, MitCodes } Art = Nichts;
+        Codes Werte;
+    };
+    bool SymbolSteht(int Symbol) const
+    {
+        const TTable& S = Sitzung.tblJumSym;
+        return S.Active() && !S.IsEmpty() && S.FieldByName(QStringLiteral("Counter")).AsInteger() == Symbol;
+    }
+
+    TPlanSitzung& Sitzung;
+    QHash<int, Ergebnis> Symbole;
+    QHash<int, std::pair<bool, bool>> Kostentraeger;
+    bool Gemerkt = false;
+    // The last lookups of each outcome: symbol and the walk's step.
+    int Schritt = 0;
+    std::optional<std::pair<int, int>> MitCodes, NurSymbol;
+    std::optional<int> LetzterKoTr;
+};
+}  // namespace
 
 void TExportKuerzel::Setzen()
 {
@@ -92,24 +200,35 @@ void TExportKuerzel::Setzen()
     TTable& T = Sitzung.tblPlanSuch;
     TIndexZurueck Such(T, PlanSuchIndex);
     TIndexZurueck Translate(Sitzung.tblTranslate, QStringLiteral("JumboCounterRef"));
+    // The jumbos of the symbol cursor need not follow every symbol looked up;
+    // they catch up with the last one.
+    const TOhneFolgen SymboleStill(Sitzung.tblJumSym);
     // A level's codes go to the HKP print and the hand-over together, so a
     // failure leaves the codes of the last complete run.
     TTransactionScope Transaktion(*T.DatabaseObject());
     try {
+        TNachschlagen Katalog(Sitzung);
+        QSet<int> Anker, Spanne;
         T.SetRange({Buchung, Ebene}, {Buchung, Ebene});
         for (T.First(); !T.Eof(); T.Next()) {
-            if (!Sitzung.ExportKuerzelSuchen(T.FieldByName(QStringLiteral("Planung")).AsInteger()))
+            const int Zahn = T.FieldByName(QStringLiteral("Zahn")).AsInteger();
+            const int Gruppe = T.FieldByName(QStringLiteral("Gruppe")).AsInteger();
+            if (Gruppe == 0 || Gruppe == 2 || Gruppe == 12 || Gruppe == 16)
+                Anker.insert(Zahn);
+            else if (Gruppe == 18)
+                Spanne.insert(Zahn);
+            const TNachschlagen::Codes* Codes = Katalog.Suchen(T.FieldByName(QStringLiteral("Planung")).AsInteger());
+            if (!Codes)
                 continue;
-            TTable& Export = Sitzung.tblExport;
-            const bool Privat = PraxisPrivat(T);
-            const QString Kuerzel = Export.FieldByName(Privat ? QStringLiteral("Privat") : QStringLiteral("Kasse")).AsString();
+            const QString& Kuerzel = Katalog.Privat(KoTrPraxisVon(T)) ? Codes->Privat : Codes->Kasse;
             if (Ebene == 1)
                 KuerzelSchreiben(T, Kuerzel, Kuerzel);
             else
                 KuerzelSchreiben(T, Kuerzel, std::nullopt);
         }
         T.CancelRange();
-        SpannenPass();
+        Katalog.Zurueckstellen();
+        SpannenPass(Anker, Spanne);
         Transaktion.Commit();
     } catch (...) {
         if (InBearbeitung(T))
@@ -118,12 +237,21 @@ void TExportKuerzel::Setzen()
     }
 }
 
-void TExportKuerzel::SpannenPass()
+// Only a tooth with an anchor and a span mark moves the in-span flag or
+// writes a code; of the other teeth only the last anchor in the pass's order
+// is visited, since the plan cursor has always ended on it.
+void TExportKuerzel::SpannenPass(const QSet<int>& Anker, const QSet<int>& Spanne)
 {
+    int LetzterAnker = 0;
+    for (const QList<int>& Zaehne : Kiefer)
+        for (int Zahn : Zaehne)
+            if (Anker.contains(Zahn))
+                LetzterAnker = Zahn;
     for (const QList<int>& Zaehne : Kiefer) {
         Sitzung.ExportInSpanne = false;
         for (int Zahn : Zaehne)
-            Sitzung.SpannenKuerzelSetzen(Zahn);
+            if ((Anker.contains(Zahn) && Spanne.contains(Zahn)) || Zahn == LetzterAnker)
+                Sitzung.SpannenKuerzelSetzen(Zahn);
     }
 }
 
@@ -148,7 +276,7 @@ void TExportKuerzel::SpannenKuerzelSetzen(int Zahn)
     Sitzung.ExportInSpanne = Beginn;
     if (!Sitzung.ExportKuerzelSuchen(T.FieldByName(QStringLiteral("Planung")).AsInteger()))
         return;
-    const bool Privat = PraxisPrivat(T);
+    const bool Privat = PraxisPrivat(KoTrPraxisVon(T));
     const QString Kuerzel =
         Sitzung.tblExport.FieldByName(Privat ? QStringLiteral("Privat") : QStringLiteral("Kasse")).AsString();
     const QString Zeichen = Privat ? QStringLiteral("+") : QStringLiteral("-");

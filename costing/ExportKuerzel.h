@@ -4,6 +4,7 @@
 // the anchors of a splinted bridge get the span marks, "-" or "+" before the
 // code at the span's first anchor and after it at the last, in the order the
 // HKP cross shows the teeth. The codes of a level are written all or none.
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -21,10 +22,10 @@ public:
     void SpannenKuerzelSetzen(int Zahn);
 
 private:
-    bool PraxisPrivat(const TTable& Satz);
     // Sets the record's code, and its standard-care code when Kasse is given.
     static void KuerzelSchreiben(TTable& Satz, const QString& Export, const std::optional<QString>& Kasse);
-    void SpannenPass();
+    // Anker: the teeth with an anchor group, Spanne: those with a span mark.
+    void SpannenPass(const QSet<int>& Anker, const QSet<int>& Spanne);
 
     TPlanSitzung& Sitzung;
 };

@@ -4,6 +4,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/KatalogMerker.h"
 #include "costing/LegendenBild.h"
 #include "costing/PositionsFelder.h"
 #include "costing/TMaterialAbfrage.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include <array>
@@ -98,7 +100,54 @@ struct TLaborPositionen::Zaehler {
     std::array<TMaterialStueck, 2> Stueck;
     bool Gezaehlt = false;
     bool LetzterPrivat = false;
+    explicit Zaehler(TTable& JumboCursor) : Jumbos(JumboCursor) {}
+    TJumboLauf Jumbos;
+    // The cost bearer the walk found last; the cursor still stands on it.
+    std::optional<int> KoTrGefunden;
+    // The symbols that add no more legend rows in this walk.
+    QSet<int> Legenden;
 };
+
+bool LaufKostentraegerPrivat(TTable& KoTr, int Counter, std::optional<int>& Gefunden)
+{
+    TabelleOeffnen(KoTr);
+    const bool Steht = Gefunden == Counter && !KoTr.IsEmpty() &&
+                       KoTr.FieldByName(QStringLiteral("Counter")).AsInteger() == Counter;
+    if (!Steht) {
+        Gefunden.reset();
+        if (!KoTr.FindKey({Counter}))
+            return false;
+        Gefunden = Counter;
+    }
+    return KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
+}
+
+std::optional<TJumboLauf::Werte> TJumboLauf::Suchen(int Jumbo)
+{
+    auto It = Gelesen.find(Jumbo);
+    if (It == Gelesen.end()) {
+        std::optional<Werte> W;
+        if (Jumbos.FindKey({Jumbo}))
+            W = Werte{I(Jumbos, "Counter"),
+                      I(Jumbos, "JumSym"),
+                      I(Jumbos, "TeleskopFlag"),
+                      Jumbos.FieldByName(S("Zaehne")).AsBoolean(),
+                      Jumbos.FieldByName(S("Gold")).AsBoolean(),
+                      Jumbos.FieldByName(S("Fertigteile")).AsBoolean()};
+        It = Gelesen.insert(Jumbo, W);
+    } else {
+        Gemerkt = true;
+    }
+    if (It->has_value())
+        LetzterGefunden = Jumbo;
+    return *It;
+}
+
+void TJumboLauf::Abschliessen()
+{
+    if (Gemerkt && LetzterGefunden)
+        Jumbos.FindKey({*LetzterGefunden});
+}
 
 // ---------------------------------------------------------------------------
 // The run
@@ -152,7 +201,7 @@ void TLaborPositionen::Berechnen()
             Z.SummenVeraltet = false;
         }
     };
-    Zaehler Zahl;
+    Zaehler Zahl(Z.tblTmpJumbo);
     {
         TZeilenZustand Zeilen(Z.tblTmpJumZeil);
         Abschluss Ende{Z};
@@ -176,11 +225,22 @@ void TLaborPositionen::Berechnen()
         Z.tblTPos.Open();
 
         TabelleOeffnen(Z.tblPlanung);
-        const TBookmark Stand = Z.tblPlanung.GetBookmark();
-        for (Z.tblPlanung.First(); !Z.tblPlanung.Eof(); Z.tblPlanung.Next())
-            Satz(Zahl);
-        if (Z.tblPlanung.BookmarkValid(Stand))
-            Z.tblPlanung.GotoBookmark(Stand);
+        {
+            // The walk reads its own cursors; the plan grids and the
+            // catalogue's jumbos follow the plan and the cost bearer once,
+            // when the walk is over, not at every record.
+            const TKatalogMerkerZeit Merker(Z);
+            std::optional<TOhneFolgen> KoTrStill;
+            if (GzsDB)
+                KoTrStill.emplace(GzsDB->tblKoTr);
+            const TOhneFolgen PlanStill(Z.tblPlanung), JumboStill(Z.tblTmpJumbo);
+            const TBookmark Stand = Z.tblPlanung.GetBookmark();
+            for (Z.tblPlanung.First(); !Z.tblPlanung.Eof(); Z.tblPlanung.Next())
+                Satz(Zahl);
+            Zahl.Jumbos.Abschliessen();
+            if (Z.tblPlanung.BookmarkValid(Stand))
+                Z.tblPlanung.GotoBookmark(Stand);
+        }
         if (Legende)
             Legende->Commit();
         Legende.reset();
@@ -212,18 +272,16 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
 
     bool Privat = false;
     if (GzsDB) {
-        TabelleOeffnen(GzsDB->tblKoTr);
-        if (GzsDB->tblKoTr.FindKey({KoTr}))
-            Privat = GzsDB->tblKoTr.FieldByName(S("Privat")).AsBoolean();
+        Privat = LaufKostentraegerPrivat(GzsDB->tblKoTr, KoTr, Zahl.KoTrGefunden);
         Zahl.LetzterPrivat = Privat;
     }
-    TTable& J = Z.tblTmpJumbo;
-    if (!J.FindKey({I(P, "Jumbo")}))
+    const std::optional<TJumboLauf::Werte> J = Zahl.Jumbos.Suchen(I(P, "Jumbo"));
+    if (!J)
         return;
 
     TMaterialStueck& Stueck = Zahl.Stueck[Privat ? 1 : 0];
     bool Gezaehlt = false;
-    if (J.FieldByName(S("Zaehne")).AsBoolean()) {
+    if (J->Zaehne) {
         const int Stelle = std::abs(Zahn) % 10;
         if (Zahn == 1 || Zahn == -1 || (Stelle >= 1 && Stelle <= 3)) {
             Stueck.Front += 1;
@@ -233,11 +291,11 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
             Gezaehlt = true;
         }
     }
-    if (J.FieldByName(S("Gold")).AsBoolean()) {
+    if (J->Gold) {
         Stueck.Gold += 1;
         Gezaehlt = true;
     }
-    if (J.FieldByName(S("Fertigteile")).AsBoolean()) {
+    if (J->Fertigteile) {
         Stueck.Teile += 1;
         Gezaehlt = true;
     }
@@ -245,9 +303,9 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
 
     // The jumbo cursor's calculated telescope mark ignores the cost bearer,
     // so the key is taken here and the lines are limited by hand.
-    const int Teleskop = I(J, "TeleskopFlag") > 0 && !Privat && (TeleskopPrivat == 2 || TeleskopPrivat == 10) ? 1 : 0;
-    const int JumboCounter = I(J, "Counter");
-    const int JumSym = I(J, "JumSym");
+    const int Teleskop = J->TeleskopFlag > 0 && !Privat && (TeleskopPrivat == 2 || TeleskopPrivat == 10) ? 1 : 0;
+    const int JumboCounter = J->Counter;
+    const int JumSym = J->JumSym;
     {
         TTable& L = Z.tblTmpJumZeil;
         L.SetRange({JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop});
@@ -256,7 +314,10 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
             if (ZeileZaehlt(L, Zahn, TeleskopPrivat, AbweichungBekannt, Abweichung))
                 ZeileBuchen(L, Zahn, SatzAnzahl, Privat);
     }
-    TLegendenBild(Z).Anlegen(Buchung, Ebene, Zahn, JumSym);
+    // The level holds a symbol's legend row once: a symbol met again in the
+    // walk has it, or draws none.
+    if (!Zahl.Legenden.contains(JumSym) && TLegendenBild(Z).Anlegen(Buchung, Ebene, Zahn, JumSym))
+        Zahl.Legenden.insert(JumSym);
 }
 
 bool TLaborPositionen::ZeileZaehlt(TTable& L, int Zahn, int TeleskopPrivat, bool& AbweichungBekannt, bool& Abweichung)
@@ -379,17 +440,17 @@ void TLaborPositionen::ZeileBuchen(TTable& L, int Zahn, double SatzAnzahl, bool 
     const int Liste = I(L, "Liste");
     const QString Nummer = L.FieldByName(S("Nummer")).AsString();
     const QVariant ZeilenPreis = L.FieldByName(S("Preis")).Value();
-    if (!Pos.FindKey({Liste, Nummer, K1})) {
+    // A new row takes its first count before it is posted: one write
+    // instead of a post, a search and an edit of the empty row.
+    if (Pos.FindKey({Liste, Nummer, K1})) {
+        Pos.Edit();
+    } else {
         Pos.Append();
         Pos.FieldByName(S("Liste")).SetAsInteger(Liste);
         Pos.FieldByName(S("Nummer")).SetAsString(Nummer);
         Pos.FieldByName(S("FunAest")).SetAsInteger(I(L, "FunAest"));
         Pos.FieldByName(S("KoTr")).SetAsInteger(K1);
-        Pos.FieldByName(S("PreisGruppe")).SetAsInteger(Preisgruppe(K1, ZeilenPreis));
-        Pos.Post();
-        Pos.FindKey({Liste, Nummer, K1});
     }
-    Pos.Edit();
     if (Zahn > 10)
         AddF(Pos, M(Zahn), F(L, S("Anzahl")));
     Menge(Pos, L, Zahn, SatzAnzahl, SatzGruppe);

@@ -6,8 +6,11 @@
 // and the legend pictures of the level, asks for the plan's material and adds
 // the material rows. It works on the plan session's cursors and leaves every
 // shared one with the order, range and master link it found.
+#include <QHash>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QWidget;
 class TPlanSitzung;
@@ -20,6 +23,36 @@ extern QWidget* dlgPruefAssi;
 
 // Declares the stored fields of tPos.DB in their order, once.
 void TPosFelderAnlegen(TTempTable& Tabelle);
+
+// Positions a cost-bearer cursor on a plan record's cost bearer and tells
+// whether it is private. A plan's records mostly share one cost bearer, and
+// the walk over them reads it once: Gefunden holds the cost bearer the walk
+// found last, and while the cursor still stands on it, it is not sent there
+// again.
+bool LaufKostentraegerPrivat(TTable& KoTr, int Counter, std::optional<int>& Gefunden);
+
+// What the walks read of a plan record's jumbo. A plan puts the same few
+// jumbos on many teeth, so each is read once per walk (the walk writes no
+// catalogue table and lets no messages run); Abschliessen puts the jumbo
+// cursor on the last jumbo found, where reading every record's jumbo leaves
+// it.
+class TJumboLauf {
+public:
+    struct Werte {
+        int Counter = 0, JumSym = 0, TeleskopFlag = 0;
+        bool Zaehne = false, Gold = false, Fertigteile = false;
+    };
+    explicit TJumboLauf(TTable& Jumbos) : Jumbos(Jumbos) {}
+    // None when the catalogue has no such jumbo.
+    std::optional<Werte> Suchen(int Jumbo);
+    void Abschliessen();
+
+private:
+    TTable& Jumbos;
+    QHash<int, std::optional<Werte>> Gelesen;
+    std::optional<int> LetzterGefunden;
+    bool Gemerkt = false;
+};
 
 class TLaborPositionen {
 public:

@@ -35,35 +35,37 @@ QColor TLegendenBild::Hintergrund() const
     return ColorToQColor(Farbe);
 }
 
-void TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
+bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
 {
     TTable& Symbole = Sitzung.tblJumSym;
     TabelleOeffnen(Symbole);
     const QVariant Werte = Symbole.Lookup(QStringLiteral("Counter"), JumSym,
                                           QStringLiteral("DrawLegende;DrawAs;LinkDraufsicht"));
     if (Werte.isNull())
-        return;
+        return true;
     const QVariantList Symbol = Werte.toList();
-    if (!Symbol.value(0).toBool() || Zahn <= 10)
-        return;
+    if (!Symbol.value(0).toBool())
+        return true;
+    if (Zahn <= 10)
+        return false;
     TTable& Legende = Sitzung.tblLegende;
     TabelleOeffnen(Legende);
     if (!Legende.Lookup(QStringLiteral("Buchung;PlanungNr;Planung"), QVariantList{Buchung, Ebene, JumSym},
                         QStringLiteral("Buchung"))
              .isNull())
-        return;
+        return true;
 
     TTable& Bilder = Sitzung.tblSymbole;
     TabelleOeffnen(Bilder);
     if (!Bilder.FindKey({Symbol.value(2).toInt(), BildZahn(Zahn, Symbol.value(1).toInt())}))
-        return;
+        return false;
     auto* Blob = dynamic_cast<TBlobField*>(&Bilder.FieldByName(QStringLiteral("Symbol")));
     if (!Blob || Blob->BlobSize() == 0)
-        return;
+        return false;
     TBitmap Bild;
     UnzipBlobToBitmap(Bild, *Blob, true);
     if (Bild.Empty())
-        return;
+        return false;
     if (Gespiegelt(Zahn))
         ReverseBitmap(Bild);
 
@@ -82,4 +84,5 @@ void TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
     Legende.FieldByName(QStringLiteral("Planung")).SetAsInteger(JumSym);
     dynamic_cast<TBlobField&>(Legende.FieldByName(QStringLiteral("Bild"))).SetBytes(EncodeBmp(Fertig, 24));
     Legende.Post();
+    return true;
 }

@@ -11,7 +11,9 @@ class TLegendenBild {
 public:
     explicit TLegendenBild(TPlanSitzung& S) : Sitzung(S) {}
 
-    void Anlegen(int Buchung, int Ebene, int Zahn, int JumSym);
+    // True when no later record of the symbol can add a legend row to the
+    // level: the row is there (found or appended), or the symbol draws none.
+    bool Anlegen(int Buchung, int Ebene, int Zahn, int JumSym);
     // The picture tooth of a tooth: quadrant 2 shows quadrant 1's picture,
     // quadrant 3 quadrant 4's; DrawAs 2 draws every tooth as its x1.
     static int BildZahn(int Zahn, int DrawAs);

@@ -3,6 +3,7 @@
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
+#include "costing/KatalogMerker.h"
 #include "costing/LaborPositionen.h"
 #include "costing/PositionsFelder.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
@@ -174,18 +175,22 @@ void TPraxisPositionen::NewRecord(TDataSet& DataSet)
     DataSet.FieldByName(S("Changed")).SetAsBoolean(false);
 }
 
-void TPraxisPositionen::CalcFields(TDataSet& DataSet)
+void TPraxisPositionen::CalcFields(TDataSet& DataSet, TKatalogMerker* Merker)
 {
     if (DataSet.Tag == 1)
         return;
     if (TField* Gesamt = DataSet.FindField(S("Gesamt")))
         Gesamt->SetAsFloat(F(DataSet, S("WertKasse")) + F(DataSet, S("WertPrivat")) + F(DataSet, S("WertAbzug")));
     TField* Bezeichnung = DataSet.FindField(S("Bezeichnung"));
-    if (Bezeichnung && GzsDB && GzsDB->tblZaArtikel.Active())
-        Bezeichnung->SetValue(GzsDB->tblZaArtikel.Lookup(
-            S("Liste;Nummer"),
-            QVariantList{DataSet.FieldByName(S("Liste")).Value(), DataSet.FieldByName(S("Nummer")).Value()},
-            S("Bezeichnung")));
+    if (!Bezeichnung || !GzsDB || !GzsDB->tblZaArtikel.Active())
+        return;
+    const QVariant Liste = DataSet.FieldByName(S("Liste")).Value();
+    const QVariant Nummer = DataSet.FieldByName(S("Nummer")).Value();
+    auto Lesen = [&] {
+        return GzsDB->tblZaArtikel.Lookup(S("Liste;Nummer"), QVariantList{Liste, Nummer}, S("Bezeichnung"));
+    };
+    Bezeichnung->SetValue(Merker && !Liste.isNull() && !Nummer.isNull() ? Merker->Bezeichnung(Liste.toInt(), Nummer.toString(), Lesen)
+                                                    : Lesen());
 }
 
 // ---------------------------------------------------------------------------
@@ -198,6 +203,9 @@ struct TPraxisPositionen::Lauf {
     bool Privat = false;
     bool AbweichungBekannt = false, Abweichung = false;
     TTable* Wahl = nullptr;
+    // The practice cost bearer the walk found last, and the jumbos it read.
+    std::optional<int>* KoTrGefunden = nullptr;
+    TJumboLauf* Jumbos = nullptr;
 };
 
 TPraxisPositionen::TPraxisPositionen(TPlanSitzung& S) : Sitzung(S)
@@ -221,11 +229,22 @@ double TPraxisPositionen::Parameter(const char* Tabelle, const char* Feld) const
     return Wert ? Wert->AsFloat() : 0;
 }
 
-bool TPraxisPositionen::Artikel(int Liste, const QString& Nummer)
+std::optional<TPraxisPositionen::ArtikelWerte> TPraxisPositionen::Artikel(int Liste, const QString& Nummer)
 {
-    if (!Katalog)
-        Katalog = Nachschlagen("ZAARTIKEL.DB", "Liste;Nummer");
-    return Katalog->FindKey({Liste, Nummer});
+    const std::pair<int, QString> Schluessel{Liste, Nummer};
+    auto It = Artikelwerte.find(Schluessel);
+    if (It == Artikelwerte.end()) {
+        if (!Katalog)
+            Katalog = Nachschlagen("ZAARTIKEL.DB", "Liste;Nummer");
+        std::optional<ArtikelWerte> Werte;
+        if (Katalog->FindKey({Liste, Nummer})) {
+            auto Wert = [this](const char* Feld) { return Katalog->FieldByName(QLatin1String(Feld)).Value(); };
+            Werte = ArtikelWerte{I(*Katalog, "Kenner"), B(*Katalog, "Versand"), Wert("Kenner"),
+                                 Wert("Preis0"),         Wert("Zusatz"),         Wert("Begruendung")};
+        }
+        It = Artikelwerte.insert(Schluessel, Werte);
+    }
+    return *It;
 }
 
 bool TPraxisPositionen::ListePrivat(int Liste)
@@ -254,6 +273,8 @@ void TPraxisPositionen::Berechnen()
             try {
                 if (InBearbeitung(Z.tblTZaPos))
                     Z.tblTZaPos.Cancel();
+                if (Z.tblTZaPos.Active())
+                    Z.tblTZaPos.CancelRange();
             } catch (...) {
             }
             Z.tblTZaPos.Tag = 0;
@@ -280,6 +301,7 @@ void TPraxisPositionen::Berechnen()
 
     TZeilenZustand Zeilen(Z.tblTmpJumZeil);
     {
+        const TKatalogMerkerZeit Merker(Z);
         T.SetIndexFieldNames(PrimaerIndex);
         TOffen Spannen(Z.tblSpanne);
         std::unique_ptr<TTable> Wahl = Nachschlagen("ZaGZSPlanWahl.db", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer");
@@ -299,14 +321,28 @@ void TPraxisPositionen::Berechnen()
 
         TTable& P = Z.tblPlanung;
         TabelleOeffnen(P);
-        const TBookmark Stand = P.GetBookmark();
-        for (P.First(); !P.Eof(); P.Next()) {
-            Lauf R;
-            R.Wahl = Wahl.get();
-            Satz(R);
+        {
+            // As in the laboratory walk: the plan grids and whatever shows
+            // the practice cost bearer follow once, at the end.
+            std::optional<TOhneFolgen> KoTrStill;
+            if (GzsDB)
+                KoTrStill.emplace(GzsDB->tblKoTrPraxis);
+            const TOhneFolgen PlanStill(P), JumboStill(Z.tblTmpJumbo);
+            const TBookmark Stand = P.GetBookmark();
+            std::optional<int> KoTrGefunden;
+            TJumboLauf Jumbos(Z.tblTmpJumbo);
+            for (P.First(); !P.Eof(); P.Next()) {
+                Lauf R;
+                R.Wahl = Wahl.get();
+                R.KoTrGefunden = &KoTrGefunden;
+                R.Jumbos = &Jumbos;
+                Satz(R);
+            }
+            Jumbos.Abschliessen();
+            if (P.BookmarkValid(Stand))
+                P.GotoBookmark(Stand);
         }
-        if (P.BookmarkValid(Stand))
-            P.GotoBookmark(Stand);
+        T.CancelRange();
 
         Abschliessen();
         Ausschliessen();
@@ -351,15 +387,14 @@ void TPraxisPositionen::Satz(Lauf& R)
     R.Teleskop = I(P, "Teleskop");
     R.Anzahl = F(P, S("Anzahl"));
     const int KoTrPraxis = I(P, "KoTrPraxis");
-    if (GzsDB && GzsDB->tblKoTrPraxis.FindKey({KoTrPraxis}))
-        R.Privat = B(GzsDB->tblKoTrPraxis, "Privat");
-    TTable& J = Z.tblTmpJumbo;
-    if (!J.FindKey({I(P, "Jumbo")}))
+    if (GzsDB)
+        R.Privat = LaufKostentraegerPrivat(GzsDB->tblKoTrPraxis, KoTrPraxis, *R.KoTrGefunden);
+    const std::optional<TJumboLauf::Werte> J = R.Jumbos->Suchen(I(P, "Jumbo"));
+    if (!J)
         return;
-    const int Teleskop = I(J, "TeleskopFlag") > 0 && (R.TeleskopPrivat == 2 || R.TeleskopPrivat == 10) && !R.Privat
-                             ? 1
-                             : 0;
-    const int JumboCounter = I(J, "Counter");
+    const int Teleskop =
+        J->TeleskopFlag > 0 && (R.TeleskopPrivat == 2 || R.TeleskopPrivat == 10) && !R.Privat ? 1 : 0;
+    const int JumboCounter = J->Counter;
     TTable& L = Z.tblTmpJumZeil;
     L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop});
     for (L.First(); !L.Eof(); L.Next())
@@ -405,11 +440,11 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
     const QString Nummer = L.FieldByName(S("Nummer")).AsString();
     const int KoTr = I(L, "Kostentraeger");
     const int FunAest = I(L, "FunAest");
-    const bool Bekannt = Artikel(Liste, Nummer);
-    const int Kenner = Bekannt ? I(*Katalog, "Kenner") : 0;
+    const std::optional<ArtikelWerte> Katalogzeile = Artikel(Liste, Nummer);
+    const int Kenner = Katalogzeile ? Katalogzeile->Kenner : 0;
 
     const int Abdingung =
-        Ebene >= 2 && Ebene <= 99 && AbdingungPruefen(R.Zahn) && Bekannt && B(*Katalog, "Versand") ? 1 : 0;
+        Ebene >= 2 && Ebene <= 99 && AbdingungPruefen(R.Zahn) && Katalogzeile && Katalogzeile->Versand ? 1 : 0;
 
     double Faktor = F(L, S("Faktor"));
     if (Faktor == 0)
@@ -425,7 +460,11 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
             break;
         }
     }
-    if (!Gefunden) {
+    // A new row takes its factor and first count before it is posted: one
+    // write instead of two.
+    if (Gefunden) {
+        T.Edit();
+    } else {
         T.Tag = 1;
         T.Append();
         T.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
@@ -440,16 +479,13 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
         // An optional line counts only when its position was chosen.
         const bool Privat = (FunAest >= 1 && FunAest <= 3) || R.Privat || KoTr == 6;
         T.FieldByName(S("Privat")).SetAsInteger(Privat ? 1 : 0);
-        if (Bekannt) {
-            T.FieldByName(S("Punkte")).SetValue(Katalog->FieldByName(S("Preis0")).Value());
-            T.FieldByName(S("Zusatz")).SetValue(Katalog->FieldByName(S("Zusatz")).Value());
-            T.FieldByName(S("Begruendung")).SetValue(Katalog->FieldByName(S("Begruendung")).Value());
-            T.FieldByName(S("Kenner")).SetValue(Katalog->FieldByName(S("Kenner")).Value());
+        if (Katalogzeile) {
+            T.FieldByName(S("Punkte")).SetValue(Katalogzeile->Preis0);
+            T.FieldByName(S("Zusatz")).SetValue(Katalogzeile->Zusatz);
+            T.FieldByName(S("Begruendung")).SetValue(Katalogzeile->Begruendung);
+            T.FieldByName(S("Kenner")).SetValue(Katalogzeile->KennerWert);
         }
-        T.Post();
-        T.Tag = 0;
     }
-    T.Edit();
     if (!B(T, "Changed")) {
         if (I(T, "Kenner") == 1)
             Leeren(T, S("Faktor"));
@@ -458,10 +494,9 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
     }
     Menge(R, L);
     T.Post();
-    const TBookmark Zeile = T.GetBookmark();
-    T.CancelRange();
-    if (T.BookmarkValid(Zeile))
-        T.GotoBookmark(Zeile);
+    T.Tag = 0;
+    // The range stays for the next line's search; the maximum, when the
+    // line has one, looks beyond it.
     Maximum(R, L);
 }
 
@@ -549,6 +584,7 @@ void TPraxisPositionen::Maximum(Lauf& R, TTable& L)
             K = 2;
     }
     const QVariantList Schluessel{Ebene, I(L, "Liste"), L.FieldByName(S("Nummer")).AsString(), K, false};
+    T.CancelRange();
     if (!T.FindKey(Schluessel))
         return;
     // The smallest maximum of the lines feeding a row holds; an empty field
@@ -722,14 +758,15 @@ void TPraxisPositionen::KlammernPruefen()
         return Wert;
     };
     auto Katalogwerte = [this, &T](int Liste) {
-        if (!Artikel(Liste, S("98H/1"))) {
+        const std::optional<ArtikelWerte> Katalogzeile = Artikel(Liste, S("98H/1"));
+        if (!Katalogzeile) {
             for (const char* Feld : {"Punkte", "Zusatz", "Begruendung"})
                 Leeren(T, S(Feld));
             return;
         }
-        T.FieldByName(S("Punkte")).SetValue(Katalog->FieldByName(S("Preis0")).Value());
-        T.FieldByName(S("Zusatz")).SetValue(Katalog->FieldByName(S("Zusatz")).Value());
-        T.FieldByName(S("Begruendung")).SetValue(Katalog->FieldByName(S("Begruendung")).Value());
+        T.FieldByName(S("Punkte")).SetValue(Katalogzeile->Preis0);
+        T.FieldByName(S("Zusatz")).SetValue(Katalogzeile->Zusatz);
+        T.FieldByName(S("Begruendung")).SetValue(Katalogzeile->Begruendung);
     };
     for (T.First(); !T.Eof(); T.Next()) {
         if (T.FieldByName(S("Nummer")).AsString() != Mehrere)

@@ -6,12 +6,17 @@
 // user entered or changed survive a recomputation. The quantities are kept
 // as maxima per jaw, quadrant, work or span and turned into the row's
 // quantity, teeth text and value at the end of the run.
+#include <QHash>
 #include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class TDataSet;
+class TKatalogMerker;
 class TPlanSitzung;
 class TTable;
 class TTempTable;
@@ -43,7 +48,8 @@ public:
     // Handlers of the table.
     static void BeforeOpen(TTempTable& Tabelle);
     static void NewRecord(TDataSet& DataSet);
-    static void CalcFields(TDataSet& DataSet);
+    // Merker: the run's answers, when a run walks the table.
+    static void CalcFields(TDataSet& DataSet, TKatalogMerker* Merker = nullptr);
 
 private:
     struct Lauf;
@@ -57,7 +63,14 @@ private:
     void Ausschliessen();
     void KlammernPruefen();
     bool ListePrivat(int Liste);
-    bool Artikel(int Liste, const QString& Nummer);
+    // The catalogue values of a service the run uses; none when the
+    // catalogue has no such service.
+    struct ArtikelWerte {
+        int Kenner = 0;
+        bool Versand = false;
+        QVariant KennerWert, Preis0, Zusatz, Begruendung;
+    };
+    std::optional<ArtikelWerte> Artikel(int Liste, const QString& Nummer);
     double Parameter(const char* Tabelle, const char* Feld) const;
 
     TPlanSitzung& Sitzung;
@@ -66,6 +79,10 @@ private:
     std::unique_ptr<TTable> Katalog;     // ZAARTIKEL.DB by "Liste;Nummer"
     std::unique_ptr<TTable> Preislisten;  // ZAPREISLISTEN.DB by "Counter"
     QMap<int, bool> PrivateListen;
+    // The services this run has looked up: many lines of a plan name the
+    // same few, and the catalogue does not change under a run (see
+    // costing/KatalogMerker.h).
+    QHash<std::pair<int, QString>, std::optional<ArtikelWerte>> Artikelwerte;
     bool SpannenTextBekannt = false;
     QString SpannenText;
 };

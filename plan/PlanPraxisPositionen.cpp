@@ -1,6 +1,7 @@
 // The plan session's entry points into the practice positions of the costing.
 #include "plan/PlanSitzung.h"
 
+#include "costing/KatalogMerker.h"
 #include "costing/PraxisPositionen.h"
 
 void TPlanSitzung::PraxisPositionenBerechnen()
@@ -35,5 +36,5 @@ void TPlanSitzung::tblTZaPosNewRecord(TDataSet& DataSet)
 
 void TPlanSitzung::tblTZaPosCalcFields(TDataSet& DataSet)
 {
-    TPraxisPositionen::CalcFields(DataSet);
+    TPraxisPositionen::CalcFields(DataSet, KatalogMerkerVon(*this));
 }

@@ -1,6 +1,7 @@
 // The plan session's cursors: database, table, order, master link, filter,
 // look-ups, calculated fields and events.
 #include "plan/PlanSitzung.h"
+#include "costing/KatalogMerker.h"
 
 #include "core/TGzsDB.h"
 #include "documents/ArchivModul.h"
@@ -326,7 +327,8 @@ void TPlanSitzung::tblTmpJumZeilCalcFields(TDataSet& DataSet)
 void TPlanSitzung::AusblendenBerechnen(TDataSet& DataSet)
 {
     const auto* Table = dynamic_cast<const TTable*>(&DataSet);
-    const bool Praxis = Table && Table->TableName().toUpper() == QStringLiteral("ZAGZSJUMZEIL.DB");
+    const bool Praxis =
+        Table && Table->TableName().compare(QLatin1String("ZAGZSJUMZEIL.DB"), Qt::CaseInsensitive) == 0;
     TTable* Ausblend = GzsDB ? (Praxis ? &GzsDB->tblZaAusblend : &GzsDB->tblAusblend) : nullptr;
     const int Datei = Praxis ? 5 : 4;
     int Ausblenden = 0, AlleAusblenden = 0;
@@ -340,8 +342,12 @@ void TPlanSitzung::AusblendenBerechnen(TDataSet& DataSet)
                                  QStringLiteral("RefNummer"))
                         .isNull();
         };
-        Ausblenden = Vorhanden(Kunde) ? 1 : 0;
-        AlleAusblenden = Vorhanden(QVariant()) ? 1 : 0;
+        auto Lesen = [&] { return std::pair<int, int>(Vorhanden(Kunde) ? 1 : 0, Vorhanden(QVariant()) ? 1 : 0); };
+        TKatalogMerker* Merker = KatalogMerkerVon(*this);
+        const std::pair<int, int> Marken =
+            Merker && !Counter.isNull() ? Merker->Ausblendung(Praxis, Counter.toInt(), Kunde, Lesen) : Lesen();
+        Ausblenden = Marken.first;
+        AlleAusblenden = Marken.second;
     }
     DataSet.FieldByName(QStringLiteral("Ausblenden")).SetAsInteger(Ausblenden);
     DataSet.FieldByName(QStringLiteral("AlleAusblenden")).SetAsInteger(AlleAusblenden);

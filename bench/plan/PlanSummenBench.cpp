@@ -201,15 +201,16 @@ int main(int argc, char** argv)
             return Roh().Lesen(Env().Mittel) > 0 ? QString() : QStringLiteral("the raw reads found no jumbo lines");
         },
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
-         // Beyond these reads the run posts its positions row by row, looks
-         // up the hiding marks of every jumbo line it moves to, opens a dozen
-         // tables for itself and asks the plan tooth by tooth. Of a run's
-         // time (profiled): reading rows of the shared data files 32%, of
-         // which 12% is SQLite taking and dropping each file's lock per
-         // statement and 10% the check for other stations' commits; the
-         // lookups of calculated fields 18%, opening and closing tables 15%,
-         // export codes 10%, notices to data-aware controls 9%, the hidden
-         // practice window 6%, preparing statements after the opens 6%.
+         // Beyond these reads the run posts its positions row by row (each
+         // edit reads its row again), opens a dozen tables for itself and
+         // asks the plan tooth by tooth. Of a run's time (profiled): reading
+         // rows of the shared data files 29%, of which 8% is SQLite taking
+         // and dropping each file's lock per statement and 5% the check for
+         // other stations' commits; the jumbo lines' ranges, one per record
+         // and side, 11%; posting and editing positions 19%; opening and
+         // closing tables 14% and preparing statements after the opens 7%;
+         // the hidden practice window 10%; voucher lines 6%; export codes 4%;
+         // lookups of calculated fields 4%; notices to data-aware controls 2%.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
         [] { Env().Freigeben(); });
 }

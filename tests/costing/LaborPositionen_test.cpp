@@ -12,6 +12,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/KatalogMerker.h"
 #include "costing/LaborPositionen.h"
 #include "costing/TMaterialAbfrage.h"
 #include "lib/jximports/controls/Colors.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -177,6 +179,16 @@ protected:
     }
 
     void Rechnen() { S->TPlanSitzung::LaborPositionenBerechnen(); }
+
+    // A field of the booking, written as the plan screen writes its own.
+    void Buchungsfeld(const char* Feld, const QVariant& Wert)
+    {
+        S->InternesSchreiben = true;
+        S->tblBuchung.Edit();
+        S->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        S->tblBuchung.Post();
+        S->InternesSchreiben = false;
+    }
 
     QList<Pos> Positionen()
     {
@@ -446,11 +458,7 @@ TEST_F(LaborPositionenTest, HiddenLinesAndInvalidTeethCountNothing)
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
         Neu();
-        S->InternesSchreiben = true;
-        S->tblBuchung.Edit();
-        S->tblBuchungKundenNr().SetAsString(QStringLiteral("10002"));
-        S->tblBuchung.Post();
-        S->InternesSchreiben = false;
+        Buchungsfeld("Kunden-Nr", QStringLiteral("10002"));
         const int Counter = NaechsteZeile;
         Zeile({{QStringLiteral("Zahn14"), F.Gueltig14}});
         if (!F.Ausgeblendet.isEmpty()) {
@@ -467,6 +475,88 @@ TEST_F(LaborPositionenTest, HiddenLinesAndInvalidTeethCountNothing)
         Rechnen();
         EXPECT_DOUBLE_EQ(Menge(), F.Menge);
     }
+}
+
+// A run asks the hide marks of a line, a record's cost bearer and its jumbo
+// once, however many records share them; what another cursor changes in
+// those tables between two runs shows in the next run.
+TEST_F(LaborPositionenTest, CatalogueChangesBetweenTwoRunsShowInTheNextRun)
+{
+    Buchungsfeld("Kunden-Nr", QStringLiteral("10002"));
+    const int Counter = NaechsteZeile;
+    Zeile({});
+    // A second line of the jumbo, never hidden, keeps counting.
+    Zeile({{QStringLiteral("Nummer"), QStringLiteral("0052")}});
+    Rec Zweiter;
+    Zweiter.Zahn = 15;
+    Saetze({Rec{}, Zweiter});
+    // Runs Tun on the rows of the table that Passt takes, through a cursor
+    // of its own.
+    auto Aendern = [](const char* Datenbank, const char* Tabelle, const std::function<bool(TTable&)>& Passt,
+                      const std::function<void(TTable&)>& Tun) {
+        TTable T;
+        T.SetDatabaseName(QLatin1String(Datenbank));
+        T.SetTableName(QLatin1String(Tabelle));
+        T.Open();
+        for (T.First(); !T.Eof();) {
+            if (!Passt(T)) {
+                T.Next();
+                continue;
+            }
+            const int Vorher = T.RecordCount();
+            Tun(T);
+            if (T.RecordCount() == Vorher)
+                T.Next();
+        }
+    };
+    auto Marke = [&](const QVariant& Kunde) {
+        Felder A{{QStringLiteral("Datei"), 4}, {QStringLiteral("Datensatz"), Counter}};
+        if (!Kunde.isNull())
+            A << std::pair{QStringLiteral("Kunde"), Kunde};
+        Anhaengen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSAUSBLEND.DB"), A);
+    };
+    auto MarkenWeg = [&] {
+        Aendern(
+            "VozevaRaved", "GZSAUSBLEND.DB",
+            [Counter](TTable& T) { return T.FieldByName(QStringLiteral("Datensatz")).AsInteger() == Counter; },
+            [](TTable& T) { T.Delete(); });
+    };
+    auto Zaehler = [](int Wert) {
+        return [Wert](TTable& T) { return T.FieldByName(QStringLiteral("Counter")).AsInteger() == Wert; };
+    };
+    auto Privat = [&](bool Wert) {
+        Aendern("Daruze", "GZSKoTr.db", Zaehler(1), [Wert](TTable& T) {
+            T.Edit();
+            T.FieldByName(QStringLiteral("Privat")).SetAsBoolean(Wert);
+            T.Post();
+        });
+    };
+    const QString Beide = QStringLiteral("1/0052/0=2 1/1022/0=2");
+    struct Schritt {
+        const char* Name;
+        std::function<void()> Vorher;
+        QString Positionen;
+    };
+    const Schritt Schritte[] = {
+        {"as placed", [] {}, Beide},
+        {"hidden for this customer", [&] { Marke(QStringLiteral("10002")); }, QStringLiteral("1/0052/0=2")},
+        {"mark removed", MarkenWeg, Beide},
+        {"hidden for another customer", [&] { Marke(QStringLiteral("10003")); }, Beide},
+        {"hidden for everyone", [&] { Marke(QVariant()); }, QStringLiteral("1/0052/0=2")},
+        {"marks removed", MarkenWeg, Beide},
+        {"cost bearer made private", [&] { Privat(true); }, QStringLiteral("1/0052/200=2 1/1022/200=2")},
+        {"statutory again", [&] { Privat(false); }, Beide},
+        {"jumbo removed", [&] { Aendern("VozevaRaved", "GZSJumbo.DB", Zaehler(9001), [](TTable& T) { T.Delete(); }); },
+         QString()},
+        {"jumbo back", [&] { Jumbo(9001, 10); }, Beide},
+    };
+    for (const Schritt& Z : Schritte) {
+        SCOPED_TRACE(Z.Name);
+        Z.Vorher();
+        Rechnen();
+        EXPECT_EQ(Text(Positionen()), Z.Positionen);
+    }
+    EXPECT_EQ(KatalogMerkerVon(*S), nullptr) << "the answers are the run's only";
 }
 
 // ---------------------------------------------------------------------------
@@ -710,11 +800,7 @@ TEST_F(LaborPositionenTest, ExcludedArticlesGoOnlyWhenAStatutoryRowIsPresent)
 
 TEST_F(LaborPositionenTest, MaterialRowsAreAddedOnlyWhenMissing)
 {
-    S->InternesSchreiben = true;
-    S->tblBuchung.Edit();
-    S->tblBuchungLaborNr().SetAsString(QStringLiteral("7"));
-    S->tblBuchung.Post();
-    S->InternesSchreiben = false;
+    Buchungsfeld("LaborNr", QStringLiteral("7"));
     Zeile({});
     Saetze({Rec{}});
     auto Material = [&](int Ebene, int KoTr, int Liste, const char* Nummer, double Menge) {
@@ -843,6 +929,45 @@ TEST_F(LaborLaufTest, WithTheAssistantOpenTheLinesComeFromItsWorkCopy)
     EXPECT_EQ(Text(Positionen()), QStringLiteral("1/1022/0=1"));
 }
 
+// The walk moves the plan cursor over every record of the level and the cost
+// bearers along; the plan grids and the catalogue's jumbos follow once, when
+// it is over, the plan cursor is back on the record it stood on and the jumbo
+// cursor on the last record's jumbo (9002 on tooth 17 has no lines).
+TEST_F(LaborLaufTest, ThePlanGridsFollowTheWalkOnceAndThePlanCursorComesBack)
+{
+    Zeile({});
+    QList<Rec> Alle;
+    for (int Zahn : {11, 12, 13, 14, 15, 16, 17, 21, 22, 23}) {
+        Rec R;
+        R.Zahn = Zahn;
+        R.Jumbo = Zahn == 17 ? 9002 : 9001;
+        Alle << R;
+    }
+    Saetze(Alle);
+    // Without the practice run after it, whose own walk moves the jumbos too.
+    Buchungsfeld("Praxis", false);
+    S->tblPlanung.First();
+    S->tblPlanung.MoveBy(2);
+    ASSERT_EQ(S->tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger(), 13);
+    int Meldungen = 0;
+    const auto Vorher = S->dsPlanung.OnDataChange;
+    S->dsPlanung.OnDataChange = [&](TDataSource& D, const TField* F) {
+        ++Meldungen;
+        if (Vorher)
+            Vorher(D, F);
+    };
+    Rechnen();
+    S->dsPlanung.OnDataChange = Vorher;
+    EXPECT_DOUBLE_EQ(Menge(), 9);
+    EXPECT_EQ(S->tblPlanung.FieldByName(QStringLiteral("Zahn")).AsInteger(), 13);
+    EXPECT_EQ(S->tblTmpJumbo.FieldByName(QStringLiteral("Counter")).AsInteger(), 9001) << "the last record's jumbo";
+    EXPECT_GE(Meldungen, 1) << "the grids catch up with the walk";
+    EXPECT_LE(Meldungen, 2) << "not once per record";
+    for (const TDataSet* T : {static_cast<const TDataSet*>(&S->tblPlanung), static_cast<const TDataSet*>(&S->tblTmpJumbo),
+                              static_cast<const TDataSet*>(&GzsDB->tblKoTr)})
+        EXPECT_FALSE(T->ControlsDisabled()) << T->DisplayName().toStdString();
+}
+
 TEST_F(LaborLaufTest, AnExceptionInTheExpansionStillRestoresEveryCursor)
 {
     Zeile({});
@@ -861,6 +986,10 @@ TEST_F(LaborLaufTest, AnExceptionInTheExpansionStillRestoresEveryCursor)
     Gleich(Jetzt(), Vorher);
     EXPECT_TRUE(S->tblTmpJumZeil.Active());
     EXPECT_FALSE(S->tblTPos.ControlsDisabled());
+    EXPECT_FALSE(S->tblPlanung.ControlsDisabled());
+    EXPECT_FALSE(S->tblTmpJumbo.ControlsDisabled());
+    EXPECT_FALSE(GzsDB->tblKoTr.ControlsDisabled());
+    EXPECT_EQ(KatalogMerkerVon(*S), nullptr);
     EXPECT_FALSE(S->SummenVeraltet);
     EXPECT_FALSE(S->Anzeige.Sanduhr);
 }
@@ -1008,6 +1137,48 @@ TEST_F(ExportKuerzelTest, AThirdAnchorOpensANewSpanAndPrivateMarksArePlus)
     EXPECT_EQ(Code(2, 17), QStringLiteral("+KV|+KV"));
     EXPECT_EQ(Code(2, 16), QStringLiteral("KV+|KV+"));
     EXPECT_EQ(Code(2, 14), QStringLiteral("+KV|+KV"));
+}
+
+// The pass looks up the symbols and cost bearers of a level once each, but
+// leaves the symbol, export, cost-bearer and plan cursors where looking up
+// every record in turn leaves them: on the last symbol found (symbol 100
+// "VBL" has no export row, so it moves the symbol cursor only), the last
+// cost bearer of a record with codes, and the anchor the span pass visited
+// last (in the order 18 to 11, 21 to 28, 48 to 41, 31 to 38).
+TEST_F(ExportKuerzelTest, ThePassLeavesTheCursorsWhereLookingUpEveryRecordLeavesThem)
+{
+    struct Fall {
+        const char* Name;
+        QList<Rec> Saetze;
+        int Symbol;
+        QString Export;
+        int KoTrPraxis;
+        int PlanZahn, PlanGruppe;
+    };
+    const QList<Fall> Faelle = {
+        {"the last record's symbol and cost bearer were met before",
+         {Anker(14, 2, 12, 2), Anker(16, 2, 10, 1), Anker(25, 2, 12, 2)}, 12, QStringLiteral("VK"), 2, 25, 0},
+        {"a symbol without codes last", {Anker(14, 2, 10, 1), Anker(15, 2, 12, 2), Anker(16, 2, 100, 1)}, 100,
+         QStringLiteral("VK"), 2, 14, 0},
+        {"a symbol with codes after one without", {Anker(14, 2, 100, 2), Anker(15, 2, 10, 1), Anker(16, 2, 100, 2)},
+         100, QStringLiteral("K"), 1, 14, 0},
+        {"a span in the upper jaw, a plain anchor below",
+         {Anker(14, 2, 12, 2), Verblockung(14), Anker(16, 2, 10, 1), Verblockung(16), Anker(34, 2, 10, 1),
+          Anker(45, 2, 10, 1)},
+         12, QStringLiteral("VK"), 2, 34, 0},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Neu();
+        Saetze(F.Saetze);
+        S->ExportKuerzelSetzen();
+        EXPECT_EQ(S->tblJumSym.FieldByName(QStringLiteral("Counter")).AsInteger(), F.Symbol);
+        EXPECT_EQ(S->tblExport.FieldByName(QStringLiteral("Symbol")).AsString(), F.Export);
+        EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).AsInteger(), F.KoTrPraxis);
+        EXPECT_EQ(S->tblPlanSuch.FieldByName(QStringLiteral("Zahn")).AsInteger(), F.PlanZahn);
+        EXPECT_EQ(S->tblPlanSuch.FieldByName(QStringLiteral("Gruppe")).AsInteger(), F.PlanGruppe);
+        EXPECT_FALSE(S->tblJumSym.ControlsDisabled());
+    }
 }
 
 // Every costing run sets the codes again; a record whose codes stay as they

@@ -13,6 +13,7 @@
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
+#include "costing/KatalogMerker.h"
 #include "costing/LaborPositionen.h"
 #include "costing/PraxisPositionen.h"
 #include "platform/os/Exception.h"
@@ -503,6 +504,63 @@ TEST_F(PraxisPositionenTest, AWholeJawRecordLeavesAChangedQuantityAsSet)
 // and jumbo 102 privately (line 1008: 0/2210 with 2.3) on 14 and 15: two
 // rows of one service. 1322 x 0.5625 = 743.625 -> 743.63; 1322 x 2.3 =
 // 3040.6.
+// A run reads a service's catalogue values, its description and the hide
+// marks of its line once, however many records use them; what another
+// cursor changes in the catalogue between two runs shows in the next run.
+TEST_F(PraxisPositionenTest, CatalogueChangesBetweenTwoRunsShowInTheNextRun)
+{
+    const int Counter = NaechsteZeile;
+    Zeile({});
+    // A second line of the jumbo, never hidden, keeps counting.
+    Zeile({{Str("Nummer"), Str("19")}});
+    Saetze({Rec{}, Mit(15, 9001)});
+    auto Dienst = [](const char* Feld, const QVariant& Wert) {
+        TTable K;
+        K.SetDatabaseName(Str("Daruze"));
+        K.SetTableName(Str("ZAARTIKEL.DB"));
+        K.Open();
+        ASSERT_TRUE(K.Locate(Str("Liste;Nummer"), QVariantList{1, Str("20a")}, 0));
+        K.Edit();
+        K.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        K.Post();
+    };
+    struct Schritt {
+        const char* Name;
+        std::function<void()> Vorher;
+        std::optional<double> Punkte;  // none: no row
+        QString Bezeichnung = {};
+    };
+    Rechnen();
+    ASSERT_TRUE(Suche(Str("20a")));
+    EXPECT_DOUBLE_EQ(Feld("Menge"), 2);
+    const Schritt Schritte[] = {
+        {"new description", [&] { Dienst("Bezeichnung", Str("Krone, neu benannt")); }, 148,
+         Str("Krone, neu benannt")},
+        {"new points", [&] { Dienst("Preis0", 150); }, 150, Str("Krone, neu benannt")},
+        {"line hidden for everyone",
+         [&] {
+             Anhaengen(Str("Daruze"), Str("ZAGZSAUSBLEND.DB"), {{Str("Datei"), 5}, {Str("Datensatz"), Counter}});
+         },
+         std::nullopt},
+    };
+    for (const Schritt& Z : Schritte) {
+        SCOPED_TRACE(Z.Name);
+        Z.Vorher();
+        Rechnen();
+        ASSERT_TRUE(Suche(Str("19")));
+        EXPECT_DOUBLE_EQ(Feld("Menge"), 2);
+        if (!Z.Punkte) {
+            EXPECT_FALSE(Suche(Str("20a")));
+            continue;
+        }
+        ASSERT_TRUE(Suche(Str("20a")));
+        EXPECT_DOUBLE_EQ(Feld("Punkte"), *Z.Punkte);
+        EXPECT_EQ(Text("Bezeichnung"), Z.Bezeichnung);
+        EXPECT_DOUBLE_EQ(Feld("Menge"), 2);
+    }
+    EXPECT_EQ(KatalogMerkerVon(*S), nullptr) << "the answers are the run's only";
+}
+
 TEST_F(PraxisPositionenTest, TwoLinesOfOneServiceWithAFactorAndThePointValueMakeTwoRows)
 {
     Saetze({Mit(14, 101, 2), Mit(15, 102, 2)});
@@ -891,6 +949,10 @@ TEST_F(PraxisLaufTest, AnExceptionInTheRunStillRestoresTheCursorsAndTheControls)
     S->tblTZaPos.BeforePost = nullptr;
     Gleich(Jetzt(), Vorher);
     EXPECT_FALSE(S->tblTZaPos.ControlsDisabled());
+    EXPECT_FALSE(S->tblPlanung.ControlsDisabled());
+    EXPECT_FALSE(S->tblTmpJumbo.ControlsDisabled());
+    EXPECT_FALSE(GzsDB->tblKoTrPraxis.ControlsDisabled());
+    EXPECT_EQ(KatalogMerkerVon(*S), nullptr);
     EXPECT_EQ(S->tblTZaPos.State(), dsBrowse);
     EXPECT_EQ(S->tblTZaPos.Tag, 0);
     EXPECT_FALSE(S->Anzeige.Sanduhr);

@@ -1,0 +1,53 @@
+#pragma once
+// Catalogue answers a costing run asks for again and again. Every plan record
+// walks the lines of its jumbo, and every move over a line or a practice
+// position computes that row's calculated fields afresh: the hide marks of
+// the line and the service's description. A plan puts the same jumbos on
+// many teeth, so one run asks the same few keys hundreds of times. The
+// answers are kept for one run only: a run neither writes the hide tables
+// nor the catalogue and lets no messages run while it walks, and the next
+// run asks the tables again, so a change made by this or another station is
+// seen by the run after it. Only the run's own walk installs it
+// (TKatalogMerkerZeit); the calculated fields outside a run ask the tables.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+class TKatalogMerker {
+public:
+    // The hide marks of a line (Ausblenden, AlleAusblenden) for one
+    // customer, asked of Lesen the first time.
+    std::pair<int, int> Ausblendung(bool Praxis, int Zeile, const QVariant& Kunde,
+                                    const std::function<std::pair<int, int>()>& Lesen);
+    // The description of a practice service, asked of Lesen the first time.
+    QVariant Bezeichnung(int Liste, const QString& Nummer, const std::function<QVariant()>& Lesen);
+
+private:
+    QVariant Kunde;
+    bool KundeBekannt = false;
+    QHash<qint64, std::pair<int, int>> Ausblendungen;
+    QHash<std::pair<int, QString>, QVariant> Bezeichnungen;
+};
+
+class TPlanSitzung;
+
+// The memo of the walk a session is in; none outside one.
+TKatalogMerker* KatalogMerkerVon(const TPlanSitzung& Sitzung);
+
+// Gives the session a memo for the time of a walk and takes it away on every
+// way out; a memo the session has already stays in charge.
+class TKatalogMerkerZeit {
+public:
+    explicit TKatalogMerkerZeit(const TPlanSitzung& Sitzung);
+    ~TKatalogMerkerZeit();
+    TKatalogMerkerZeit(const TKatalogMerkerZeit&) = delete;
+    TKatalogMerkerZeit& operator=(const TKatalogMerkerZeit&) = delete;
+
+private:
+    const TPlanSitzung& Sitzung;
+    bool Eigen;
+    TKatalogMerker Merker;
+};
