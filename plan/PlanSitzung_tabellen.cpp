@@ -3,6 +3,7 @@
 #include "plan/PlanSitzung.h"
 
 #include "core/TGzsDB.h"
+#include "costing/PlanKuerzelIndex.h"
 #include "documents/ArchivModul.h"
 
 namespace {
@@ -217,6 +218,7 @@ void TPlanSitzung::ConnectEvents()
     tblKassen.OnNewRecord = [this](TDataSet& D) { tblKassenNewRecord(D); };
     tblTranslate.OnCalcFields = [this](TDataSet& D) { tblTranslateCalcFields(D); };
     tblPRV.OnCalcFields = [this](TDataSet& D) { tblPRVCalcFields(D); };
+    tblPlanSuch1.BeforeClose = [this](TDataSet&) { KuerzelIndex->Verwerfen(); };
 }
 
 // A data set that declares a calculated field has only its declared fields,
