@@ -48,6 +48,7 @@ void TPlanKuerzelIndex::Verwerfen()
 {
     Ebenen.clear();
     Datei.reset();
+    GeprueftesOrdnung.clear();
     Stand = 0;
 }
 
@@ -55,11 +56,14 @@ bool TPlanKuerzelIndex::Nutzbar(TTable& T)
 {
     if (T.Filtered() || T.MasterSource() || T.State() != dsBrowse)
         return false;
+    if (Datei && !GeprueftesOrdnung.isEmpty() && T.IndexFieldNames() == GeprueftesOrdnung)
+        return true;
     QStringList Ordnung;
     for (int i = 0; i < T.IndexFieldCount(); ++i)
         Ordnung << T.IndexFields(i).FieldName();
     if (Ordnung.size() != KuerzelOrdnung().size() || !GleicheFelder(Ordnung, KuerzelOrdnung(), Ordnung.size()))
         return false;
+    GeprueftesOrdnung = T.IndexFieldNames();
     if (Datei)
         return true;
     TDatabase* Db = T.DatabaseObject();

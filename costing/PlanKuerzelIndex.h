@@ -46,6 +46,7 @@ private:
     std::shared_ptr<Storage::TableStore> Datei;
     uint64_t Stand = 0;
     bool GrossKlein = false;  // the order's code field tells case apart
+    QString GeprueftesOrdnung;  // the cursor's order last found to fit
     int Buchung = 0;
     std::map<int, TZahnKuerzel> Ebenen;
 
