@@ -1,5 +1,6 @@
 #include "costing/PlanKuerzel.h"
 
+#include "costing/PlanKuerzelIndex.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -13,8 +14,10 @@ const QString Zahn_ = QStringLiteral("Zahn");
 bool TPlanKuerzel::KuerzelAufZahn(int Ebene, int Zahn, const QString& Kuerzel, bool Nur)
 {
     TTable& T = Sitzung.tblPlanSuch1;
-    TabelleOeffnen(T);
     const int Buchung = Sitzung.GezeigteBuchung();
+    if (const std::optional<bool> Antwort = Sitzung.KuerzelIndex->KuerzelAufZahn(T, Buchung, Ebene, Zahn, Kuerzel, Nur))
+        return *Antwort;
+    TabelleOeffnen(T);
     if (!T.FindKey({Buchung, Ebene, Zahn, Kuerzel}))
         return false;
     if (!Nur)

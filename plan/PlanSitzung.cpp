@@ -10,6 +10,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "core/TfrmMain.h"
+#include "costing/PlanKuerzelIndex.h"
 #include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -89,7 +90,7 @@ void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage)
         OrdnerErgaenzen(Katalog, KatalogZiel);
 }
 
-TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : Chart(C)
+TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : KuerzelIndex(std::make_unique<TPlanKuerzelIndex>()), Chart(C)
 {
     SetUpTables();
     ConnectEvents();

@@ -38,6 +38,7 @@
 #include <vector>
 
 class TZahnschemaPhoto;
+class TPlanKuerzelIndex;
 class TfrmMain;
 
 // A working copy of a booking could not be made; nothing of it was written.
@@ -137,6 +138,11 @@ public:
     virtual ~TPlanSitzung();
     TPlanSitzung(const TPlanSitzung&) = delete;
     TPlanSitzung& operator=(const TPlanSitzung&) = delete;
+
+    // The export codes of the shown booking's plan records, read a level at a
+    // time for KuerzelAufZahn; made before the cursors so that it outlives
+    // them (closing tblPlanSuch1 lets it go of the file).
+    std::unique_ptr<TPlanKuerzelIndex> KuerzelIndex;
 
     // ---- Cursors (all on the data engine; temporary ones in "DuzozeZevu").
     // Booking.

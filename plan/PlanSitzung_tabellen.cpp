@@ -4,6 +4,7 @@
 #include "costing/KatalogMerker.h"
 
 #include "core/TGzsDB.h"
+#include "costing/PlanKuerzelIndex.h"
 #include "documents/ArchivModul.h"
 
 namespace {
@@ -218,6 +219,7 @@ void TPlanSitzung::ConnectEvents()
     tblKassen.OnNewRecord = [this](TDataSet& D) { tblKassenNewRecord(D); };
     tblTranslate.OnCalcFields = [this](TDataSet& D) { tblTranslateCalcFields(D); };
     tblPRV.OnCalcFields = [this](TDataSet& D) { tblPRVCalcFields(D); };
+    tblPlanSuch1.BeforeClose = [this](TDataSet&) { KuerzelIndex->Verwerfen(); };
 }
 
 // A data set that declares a calculated field has only its declared fields,

@@ -90,13 +90,29 @@ struct Masks {
     quint32 R, G, B, A;
 };
 
-int Channel(quint32 Value, quint32 Mask)
-{
-    if (!Mask)
-        return 0;
-    quint32 Max = Mask >> std::countr_zero(Mask);
-    return int(((Value & Mask) >> std::countr_zero(Mask)) * 255 / Max);
-}
+// One colour channel of a true-colour pixel, scaled to 0..255. Where its mask
+// lies is worked out once per picture: the chart's pictures have a quarter of
+// a million pixels each and are read at every start of the plan screen.
+class Channel {
+public:
+    explicit Channel(quint32 Mask) : Mask(Mask)
+    {
+        if (Mask) {
+            Shift = quint32(std::countr_zero(Mask));
+            Max = Mask >> Shift;
+        }
+    }
+    int operator()(quint32 Value) const
+    {
+        if (!Mask)
+            return 0;
+        const quint32 V = (Value & Mask) >> Shift;
+        return Max == 255 ? int(V) : int(V * 255 / Max);
+    }
+
+private:
+    quint32 Mask, Shift = 0, Max = 0;
+};
 
 struct Header {
     int Width = 0, Height = 0, Bits = 0;
@@ -194,6 +210,7 @@ QImage ReadTrueColorPixels(const QByteArray& In, const Header& H)
     const bool Alpha = H.Bits == 32 && H.M.A != 0;
     QImage Image(H.Width, H.Height, Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int Bytes = H.Bits / 8;
+    const Channel R(H.M.R), G(H.M.G), B(H.M.B), A(H.M.A);
     for (int Y = 0; Y < H.Height; ++Y) {
         const uchar* Row = reinterpret_cast<const uchar*>(In.constData() + H.PixelOffset) +
                            qsizetype(Stride(H.Width, H.Bits)) * (H.TopDown ? Y : H.Height - 1 - Y);
@@ -203,8 +220,7 @@ QImage ReadTrueColorPixels(const QByteArray& In, const Header& H)
             quint32 V = Bytes == 2 ? qFromLittleEndian<quint16>(P)
                         : Bytes == 3 ? quint32(P[0]) | quint32(P[1]) << 8 | quint32(P[2]) << 16
                                      : qFromLittleEndian<quint32>(P);
-            Dst[X] = qRgba(Channel(V, H.M.R), Channel(V, H.M.G), Channel(V, H.M.B),
-                           Alpha ? Channel(V, H.M.A) : 255);
+            Dst[X] = qRgba(R(V), G(V), B(V), Alpha ? A(V) : 255);
         }
     }
     return Image;
