@@ -283,11 +283,14 @@ struct TTable::Impl {
         S.Kind = Storage::SeekKind::AtOrAfter;
         S.Values = K;
         Ahead.LocalWrites = Store->LocalVersion();
-        Ahead.Version = Store->DataVersion();
         Ahead.Checked.start();
         const int Limit = Ahead.UsedUp ? WalkWindowRows : WindowRows;
         Ahead.UsedUp = false;
         Store->Fetch(Order, R, S, Limit, Ahead.Rows, 0);
+        // Rows whose version is not known are confirmed by no moment.
+        Ahead.Version = Store->ReadVersion();
+        if (Ahead.Version == 0)
+            Ahead.Checked.invalidate();
         Ahead.From = K;
         Ahead.Shown = 0;
         Ahead.Complete = Ahead.Rows.Count() < Limit;
@@ -334,7 +337,6 @@ struct TTable::Impl {
             return false;
         Located.reset();
         Range.Filter = Filter;
-        uint64_t V = Store->DataVersion();
         // The block of the window before last is read into again: a window
         // of a wide table is large, and a fresh one each time costs more
         // than reading its rows.
@@ -347,6 +349,7 @@ struct TTable::Impl {
             throw;
         }
         Range.FilterCounts = false;
+        const uint64_t V = Store->ReadVersion();
         if (B.Count() == 0)
             return false;
         if (Backward)
@@ -459,7 +462,7 @@ struct TTable::Impl {
     // confirmed moments ago.
     bool AheadConfirmed() const
     {
-        return FromAhead && Ahead.Valid && Version == Ahead.Version && Ahead.Checked.isValid() &&
+        return FromAhead && Ahead.Valid && Version != 0 && Version == Ahead.Version && Ahead.Checked.isValid() &&
                !Ahead.Checked.hasExpired(AheadCheckMs);
     }
 
@@ -1056,8 +1059,9 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
         Found = std::move(*Probed);
     } else {
         Found.Matches = Matches;
-        Found.Version = d->Store->DataVersion();
         if (Lookup) {
+            // A cached answer stands only while the file is as it was then.
+            Found.Version = d->Store->DataVersion();
             LookupKey = MatchesKey(Matches);
             if (const auto* Cached = d->CachedLookup(LookupKey, Found.Version)) {
                 if (!*Cached)
@@ -1067,6 +1071,8 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
             }
         }
         std::optional<int64_t> Id = d->Store->Find(d->Order, d->Range, Matches, Found.Row);
+        if (!Lookup)
+            Found.Version = d->Store->ReadVersion();
         if (!Id) {
             if (Lookup)
                 d->KeepLookup(LookupKey, Found.Version, std::nullopt);
