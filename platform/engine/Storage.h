@@ -177,6 +177,10 @@ public:
     // Changes whenever a row of the file may have changed since: a write of
     // this process or a commit of another.
     virtual uint64_t DataVersion() = 0;
+    // The DataVersion the rows of the last Fetch, Find or ReadRow were read
+    // at, as the reading statements saw it, with no further look at the
+    // file; 0 when they cannot tell.
+    virtual uint64_t ReadVersion() const = 0;
     // Changes with every write of this process to the file; unlike
     // DataVersion it reads nothing from the file.
     virtual uint64_t LocalVersion() const = 0;

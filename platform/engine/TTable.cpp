@@ -132,6 +132,88 @@ struct TTable::Impl {
     // A linked detail whose master is closed, empty or inserting shows no row.
     bool MasterEmpty = false;
 
+    // Where FindKey found no row: the keys of its length that lie strictly
+    // between the last row before the missed key and the first row after
+    // it, at one version of the file under one order, range and filter. A
+    // caller that probes key after key the table does not hold (the plan
+    // rows of a new booking, tooth by tooth and code by code) then pays one
+    // look at the file's version per probe instead of a statement. It is
+    // learnt at the second miss in a row, so a single miss costs what it
+    // did. A commit of any station and a write of this process (the version
+    // and the local writes), another order, range or filter, and a close
+    // drop it.
+    struct KeyGap {
+        bool Valid = false;
+        size_t Fields = 0;
+        Storage::RowBlock Below, Above;  // no row: nothing on that side
+        uint64_t Version = 0;
+        uint64_t LocalWrites = 0;
+        Storage::Order Order;
+        Storage::Range Range;
+    } Gap;
+    bool MissedBefore = false;
+
+    // The range with the filter as a read applies it now.
+    Storage::Range ReadRange() const
+    {
+        Storage::Range R = Range;
+        R.Filter = Filter;
+        R.FilterCounts = false;
+        return R;
+    }
+
+    // Whether no row of the key K exists, as a gap learnt at the version the
+    // file still has shows.
+    bool InGap(const Storage::Key& K)
+    {
+        if (!Gap.Valid || K.size() != Gap.Fields || MasterEmpty || !SameOrder(Order, Gap.Order) ||
+            !SameRange(ReadRange(), Gap.Range))
+            return false;
+        if ((Gap.Below.Count() > 0 && CompareKey(Gap.Below, 0, K) >= 0) ||
+            (Gap.Above.Count() > 0 && CompareKey(Gap.Above, 0, K) <= 0))
+            return false;
+        if (Gap.LocalWrites != Store->LocalVersion() || Store->DataVersion() != Gap.Version) {
+            Gap.Valid = false;
+            return false;
+        }
+        return true;
+    }
+
+    // After a miss of the key K: at the second miss in a row, reads the rows
+    // on both sides of K.
+    void LearnGap(const Storage::Key& K)
+    {
+        Gap.Valid = false;
+        if (K.empty() || MasterEmpty || Order.Descending)
+            return;
+        if (!MissedBefore) {
+            MissedBefore = true;
+            return;
+        }
+        const Storage::Range R = ReadRange();
+        Storage::Seek After;
+        After.Kind = Storage::SeekKind::AtOrAfter;
+        After.Values = K;
+        Store->Fetch(Order, R, After, 1, Gap.Above, 0);
+        const uint64_t V = Store->ReadVersion();
+        // Before every row of the key: row ids are positive.
+        Storage::Seek Before;
+        Before.Kind = Storage::SeekKind::Before;
+        Before.From.Values = K;
+        Before.From.RowId = 0;
+        Store->Fetch(Order, R, Before, 1, Gap.Below, 0);
+        // Both reads saw one commit, and it holds no row of K.
+        if (V == 0 || Store->ReadVersion() != V || (Gap.Above.Count() > 0 && CompareKey(Gap.Above, 0, K) <= 0) ||
+            (Gap.Below.Count() > 0 && CompareKey(Gap.Below, 0, K) >= 0))
+            return;
+        Gap.Fields = K.size();
+        Gap.Version = V;
+        Gap.LocalWrites = Store->LocalVersion();
+        Gap.Order = Order;
+        Gap.Range = R;
+        Gap.Valid = true;
+    }
+
     // A row Locate found and has not moved to yet.
     struct Probe {
         std::vector<Storage::Match> Matches;
@@ -283,11 +365,14 @@ struct TTable::Impl {
         S.Kind = Storage::SeekKind::AtOrAfter;
         S.Values = K;
         Ahead.LocalWrites = Store->LocalVersion();
-        Ahead.Version = Store->DataVersion();
         Ahead.Checked.start();
         const int Limit = Ahead.UsedUp ? WalkWindowRows : WindowRows;
         Ahead.UsedUp = false;
         Store->Fetch(Order, R, S, Limit, Ahead.Rows, 0);
+        // Rows whose version is not known are confirmed by no moment.
+        Ahead.Version = Store->ReadVersion();
+        if (Ahead.Version == 0)
+            Ahead.Checked.invalidate();
         Ahead.From = K;
         Ahead.Shown = 0;
         Ahead.Complete = Ahead.Rows.Count() < Limit;
@@ -334,7 +419,6 @@ struct TTable::Impl {
             return false;
         Located.reset();
         Range.Filter = Filter;
-        uint64_t V = Store->DataVersion();
         // The block of the window before last is read into again: a window
         // of a wide table is large, and a fresh one each time costs more
         // than reading its rows.
@@ -347,6 +431,7 @@ struct TTable::Impl {
             throw;
         }
         Range.FilterCounts = false;
+        const uint64_t V = Store->ReadVersion();
         if (B.Count() == 0)
             return false;
         if (Backward)
@@ -459,7 +544,7 @@ struct TTable::Impl {
     // confirmed moments ago.
     bool AheadConfirmed() const
     {
-        return FromAhead && Ahead.Valid && Version == Ahead.Version && Ahead.Checked.isValid() &&
+        return FromAhead && Ahead.Valid && Version != 0 && Version == Ahead.Version && Ahead.Checked.isValid() &&
                !Ahead.Checked.hasExpired(AheadCheckMs);
     }
 
@@ -712,6 +797,8 @@ void TTable::InternalClose()
     d->Db = nullptr;
     d->Store.reset();
     d->Lookups.Clear();
+    d->Gap = Impl::KeyGap();
+    d->MissedBefore = false;
     d->Window.Clear();
     d->Pos = -1;
     d->Range = Storage::Range();
@@ -1056,8 +1143,9 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
         Found = std::move(*Probed);
     } else {
         Found.Matches = Matches;
-        Found.Version = d->Store->DataVersion();
         if (Lookup) {
+            // A cached answer stands only while the file is as it was then.
+            Found.Version = d->Store->DataVersion();
             LookupKey = MatchesKey(Matches);
             if (const auto* Cached = d->CachedLookup(LookupKey, Found.Version)) {
                 if (!*Cached)
@@ -1067,6 +1155,8 @@ bool TTable::InternalLocate(const std::vector<const TField*>& List, const QVaria
             }
         }
         std::optional<int64_t> Id = d->Store->Find(d->Order, d->Range, Matches, Found.Row);
+        if (!Lookup)
+            Found.Version = d->Store->ReadVersion();
         if (!Id) {
             if (Lookup)
                 d->KeepLookup(LookupKey, Found.Version, std::nullopt);
@@ -1488,9 +1578,19 @@ void TTable::InternalInitRecord()
 // where it was. Equal seeks stay within the key.
 bool TTable::SeekVisible(const Storage::Seek& S)
 {
-    TBookmark Here = d->HasRow() ? InternalBookmark() : TBookmark();
-    if (!d->Load(S, false))
+    const bool Equal = S.Kind == Storage::SeekKind::Equal;
+    if (Equal && d->InGap(S.Values)) {
+        d->Located.reset();
         return false;
+    }
+    TBookmark Here = d->HasRow() ? InternalBookmark() : TBookmark();
+    if (!d->Load(S, false)) {
+        if (Equal)
+            d->LearnGap(S.Values);
+        return false;
+    }
+    if (Equal)
+        d->MissedBefore = false;
     if (!FilterActive() || Accepted())
         return true;
     auto InKey = [&] {

@@ -1,9 +1,11 @@
 #include "platform/engine/sqlite/ChecksumVfs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace EngineSql {
 
@@ -82,7 +84,35 @@ struct PageFile {
     bool MainDb;        // journals and temporary files carry no checksums
     bool Checksummed;   // the layout of the header last seen
     bool Converting;    // pages of both layouts are read while the file is rewritten
+    int LockLevel;      // as SQLite last set it through this layer
+    uint32_t Counter;   // the change counter SQLite last read under a lock, or wrote
+    uint64_t CounterSerial;
+    // The file's size by the 16 bytes from the change counter on, which
+    // SQLite reads with every lock it takes (see FileSize).
+    uint64_t Locks;                      // shared locks taken so far
+    uint64_t VersionLock;                // the lock the bytes below were read under
+    unsigned char Version[16];
+    bool SizeKnown;
+    unsigned char SizeVersion[16];
+    sqlite3_int64 Size;
 };
+
+// Counts every change counter seen, so a caller can tell whether one was
+// seen since it last looked. Connections may live on several threads.
+std::atomic<uint64_t> CountersSeen{0};
+
+uint32_t BigEndian(const unsigned char* P)
+{
+    return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | P[3];
+}
+
+constexpr int CounterAt = 24;
+
+void SeeCounter(PageFile* P, const unsigned char* Bytes)
+{
+    P->Counter = BigEndian(Bytes);
+    P->CounterSerial = ++CountersSeen;
+}
 
 sqlite3_vfs* RealVfs = nullptr;
 sqlite3_vfs Layer;
@@ -128,6 +158,18 @@ int Read(sqlite3_file* F, void* Buffer, int Amount, sqlite3_int64 Offset)
     if (Offset == 0 && !P->Converting && IsHeader(Bytes, Amount) &&
         (Amount == HeaderBytes || Amount == HeaderPageSize(Bytes)))
         Learn(P, Bytes);
+    // SQLite's own reads of the counter under a lock: the 16 bytes from it
+    // that it compares with every new lock, or page 1 read whole. A read
+    // without a lock (the copy's, the engine's own look at the header) may
+    // meet a commit under way and tells nothing here.
+    if (P->LockLevel >= SQLITE_LOCK_SHARED && Offset == CounterAt && Amount == 16) {
+        std::memcpy(P->Version, Bytes, sizeof P->Version);
+        P->VersionLock = P->Locks;
+    }
+    if (P->LockLevel >= SQLITE_LOCK_SHARED &&
+        ((Offset == CounterAt && Amount == 16) ||
+         (Offset == 0 && Amount > HeaderBytes && IsHeader(Bytes, Amount) && Amount == HeaderPageSize(Bytes))))
+        SeeCounter(P, Bytes + (CounterAt - Offset));
     if (P->Checksummed && !P->Converting && WholePage(P, Amount, Offset) && !PageSealed(Bytes, Amount))
         return SQLITE_IOERR_DATA;
     return SQLITE_OK;
@@ -136,12 +178,15 @@ int Read(sqlite3_file* F, void* Buffer, int Amount, sqlite3_int64 Offset)
 int Write(sqlite3_file* F, const void* Buffer, int Amount, sqlite3_int64 Offset)
 {
     PageFile* P = Of(F);
+    P->SizeKnown = false;
     if (P->MainDb) {
         const auto* Bytes = static_cast<const unsigned char*>(Buffer);
         // Page 1 written tells the layout of the pages after it, also while
         // a rollback writes the old layout back over a conversion.
-        if (Offset == 0 && IsHeader(Bytes, Amount))
+        if (Offset == 0 && IsHeader(Bytes, Amount)) {
             Learn(P, Bytes);
+            SeeCounter(P, Bytes + CounterAt);
+        }
         if (P->Checksummed && WholePage(P, Amount, Offset)) {
             // SQLite's own page stays as it is: the checksum goes into a copy.
             thread_local std::vector<unsigned char> Sealed;
@@ -155,6 +200,7 @@ int Write(sqlite3_file* F, const void* Buffer, int Amount, sqlite3_int64 Offset)
 
 int Truncate(sqlite3_file* F, sqlite3_int64 Size)
 {
+    Of(F)->SizeKnown = false;
     return RealMethods(F)->xTruncate(Of(F)->Real, Size);
 }
 
@@ -163,18 +209,57 @@ int Sync(sqlite3_file* F, int Flags)
     return RealMethods(F)->xSync(Of(F)->Real, Flags);
 }
 
+// SQLite asks for the file's size with every lock it takes outside a
+// transaction, right after it read the 16 bytes from the change counter on
+// to see whether its page cache still holds. Every commit changes those
+// bytes, and a crashed writer's pages are rolled back before they are read,
+// so under a shared lock with the same bytes as when the size was last
+// asked the file is the same commit, of the same size: the cache SQLite
+// keeps by those bytes rests on the same rule. Any write or truncation
+// through this file, and any lock above shared, asks the file again.
+bool SizeStillKnown(const PageFile* P)
+{
+    return P->MainDb && P->SizeKnown && P->LockLevel == SQLITE_LOCK_SHARED && P->VersionLock == P->Locks &&
+           std::memcmp(P->SizeVersion, P->Version, sizeof P->Version) == 0;
+}
+
 int FileSize(sqlite3_file* F, sqlite3_int64* Size)
 {
-    return RealMethods(F)->xFileSize(Of(F)->Real, Size);
+    PageFile* P = Of(F);
+    if (SizeStillKnown(P)) {
+        *Size = P->Size;
+        return SQLITE_OK;
+    }
+    const int Rc = P->Real->pMethods->xFileSize(P->Real, Size);
+    P->SizeKnown = false;
+    if (Rc == SQLITE_OK && P->MainDb && P->LockLevel == SQLITE_LOCK_SHARED && P->VersionLock == P->Locks) {
+        P->Size = *Size;
+        std::memcpy(P->SizeVersion, P->Version, sizeof P->Version);
+        P->SizeKnown = true;
+    }
+    return Rc;
 }
 
 int Lock(sqlite3_file* F, int Level)
 {
-    return RealMethods(F)->xLock(Of(F)->Real, Level);
+    PageFile* P = Of(F);
+    const int Before = P->LockLevel;
+    const int Rc = P->Real->pMethods->xLock(P->Real, Level);
+    if (Rc != SQLITE_OK)
+        return Rc;
+    P->LockLevel = Level;
+    if (Before < SQLITE_LOCK_SHARED && Level >= SQLITE_LOCK_SHARED)
+        ++P->Locks;
+    if (Level > SQLITE_LOCK_SHARED)
+        P->SizeKnown = false;
+    return Rc;
 }
 
 int Unlock(sqlite3_file* F, int Level)
 {
+    // Taken as let go even when the call fails: a lock that may be gone
+    // vouches for nothing.
+    Of(F)->LockLevel = Level;
     return RealMethods(F)->xUnlock(Of(F)->Real, Level);
 }
 
@@ -263,8 +348,25 @@ int Delete(sqlite3_vfs*, const char* Name, int SyncDir)
     return RealVfs->xDelete(RealVfs, Name, SyncDir);
 }
 
+// SQLite looks for a WAL file beside the database with every lock it takes
+// outside a transaction, a system call per statement, so it can read a WAL
+// database's newest page 1 from the WAL right away. The engine keeps every
+// table in a rollback journal and turns a file found in WAL mode back at its
+// open. A file in WAL mode says so in its header (bytes 18 and 19 are 2,
+// written in a rollback-journal commit before the WAL holds anything), and
+// SQLite opens the WAL as soon as it reads that header with the first page,
+// before any other page and before it uses the page it read: a WAL that
+// another program started is still found, one read later.
 int Access(sqlite3_vfs*, const char* Name, int Flags, int* Out)
 {
+    constexpr std::string_view Suffix = "-wal";
+    if (Flags == SQLITE_ACCESS_EXISTS && Name) {
+        const std::string_view N(Name);
+        if (N.size() > Suffix.size() && N.substr(N.size() - Suffix.size()) == Suffix) {
+            *Out = 0;
+            return SQLITE_OK;
+        }
+    }
     return RealVfs->xAccess(RealVfs, Name, Flags, Out);
 }
 
@@ -378,6 +480,17 @@ const char* ChecksumVfsName()
     static const bool Registered = (Register(), true);
     (void)Registered;
     return LayerName;
+}
+
+bool LastSeenCounter(sqlite3* Db, const char* Schema, SeenCounter& Out)
+{
+    PageFile* P = LayerFile(Db, Schema);
+    if (!P || P->CounterSerial == 0)
+        return false;
+    Out.Counter = P->Counter;
+    Out.Serial = P->CounterSerial;
+    Out.Locked = P->LockLevel >= SQLITE_LOCK_SHARED;
+    return true;
 }
 
 bool HasChecksums(sqlite3* Db, const char* Schema)

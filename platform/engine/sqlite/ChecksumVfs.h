@@ -27,6 +27,19 @@ const char* ChecksumVfsName();
 void SealPage(unsigned char* Page, int PageSize);
 bool PageSealed(const unsigned char* Page, int PageSize);
 
+// The file change counter as SQLite itself last read it under a lock, or
+// wrote it, in the file of Schema. SQLite rereads it with every lock it
+// takes outside a transaction, before it reads a page, so after a statement
+// it names the commit whose rows the statement read: when Serial advanced
+// during the statement, or when the file's lock was held throughout (no
+// other station commits while it is). False for a file outside the layer.
+struct SeenCounter {
+    uint32_t Counter = 0;
+    uint64_t Serial = 0;  // grows with every counter seen, in any file
+    bool Locked = false;  // the file holds a lock now
+};
+bool LastSeenCounter(sqlite3* Db, const char* Schema, SeenCounter& Out);
+
 // Whether the file of Schema keeps page checksums, from its header.
 bool HasChecksums(sqlite3* Db, const char* Schema);
 

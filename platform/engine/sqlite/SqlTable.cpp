@@ -2,6 +2,7 @@
 
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/locks/TableLock.h"
+#include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 
 #include <limits>
@@ -32,6 +33,62 @@ int TypeRank(const QVariant& V)
 }
 
 }  // namespace
+
+// The change counter the statements of one read saw of the file. A cursor
+// needs the version its rows were read at; read from the header before the
+// statements, it cost every read a system call of its own, while SQLite
+// reads the counter itself with each lock it takes. The rows belong to that
+// commit when every statement of the read saw the same one; the version is
+// unknown (0) when a statement neither took a lock of its own nor ran under
+// one held all along, or when a commit came between two statements.
+class SqlTable::CounterWatch {
+public:
+    CounterWatch(SqlTable& T, const SqlFolder::Route& Rt) : T(T), Db(Rt.Conn->Handle()), Schema(Rt.Schema)
+    {
+        T.LastRead = 0;
+        SeenCounter Now;
+        if (LastSeenCounter(Db, Schema.c_str(), Now))
+            Before = Now.Serial;
+    }
+    ~CounterWatch() { T.LastRead = Known && Statements > 0 ? (T.F->LocalWrites << 32) ^ Counter : 0; }
+    CounterWatch(const CounterWatch&) = delete;
+    CounterWatch& operator=(const CounterWatch&) = delete;
+
+    // Looks at the counter once the statement is reset, also when it fails.
+    class AfterStatement {
+    public:
+        explicit AfterStatement(CounterWatch& W) : W(W) {}
+        ~AfterStatement() { W.Ran(); }
+        AfterStatement(const AfterStatement&) = delete;
+        AfterStatement& operator=(const AfterStatement&) = delete;
+
+    private:
+        CounterWatch& W;
+    };
+
+private:
+    void Ran()
+    {
+        SeenCounter Now;
+        if (!LastSeenCounter(Db, Schema.c_str(), Now) || (Now.Serial == Before && !Now.Locked)) {
+            Known = false;
+            return;
+        }
+        if (Statements++ == 0)
+            Counter = Now.Counter;
+        else if (Now.Counter != Counter)
+            Known = false;
+        Before = Now.Serial;
+    }
+
+    SqlTable& T;
+    sqlite3* Db;
+    std::string Schema;
+    uint64_t Before = 0;
+    uint32_t Counter = 0;
+    int Statements = 0;
+    bool Known = true;
+};
 
 void SqlTable::Where::Add(const std::string& Condition, const QVariant* Value)
 {
@@ -307,6 +364,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
         OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(Down) + ", ";
     OrderBy += "rowid" + Direction(Down);
     RowBlock Scratch;
+    CounterWatch Watch(*this, Rt);
     for (const Stage& St : Stages(O, S, Down, FixedFields(O, R, S.From.Values))) {
         Where W;
         AddRangeConditions(O, R, W);
@@ -324,6 +382,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
                           (W.Sql.empty() ? "" : " WHERE " + W.Sql) + " ORDER BY " + OrderBy +
                           (SqlSkip ? " LIMIT -1 OFFSET ?" : "");
         Statement& Q = Rt.Conn->Prepare(Sql);
+        CounterWatch::AfterStatement Seen(Watch);
         StatementScope Scope(Q);
         int B = 1;
         for (const QVariant& V : W.Values)
@@ -413,7 +472,9 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
 {
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    CounterWatch Watch(*this, Rt);
     Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE rowid = ?");
+    CounterWatch::AfterStatement Seen(Watch);
     StatementScope Scope(Q);
     Q.BindInt(1, RowId);
     ReadRows(Q, Out, 1);
@@ -460,8 +521,10 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
     // With the limit SQLite walks the order and stops at the first match;
     // without it, it may read every match and sort them first.
+    CounterWatch Watch(*this, Rt);
     Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE " + W.Sql +
                                     " ORDER BY " + OrderBy + (RowCheck ? "" : " LIMIT 1"));
+    CounterWatch::AfterStatement Seen(Watch);
     StatementScope Scope(Q);
     int B = 1;
     for (const QVariant& V : W.Values)
@@ -647,10 +710,13 @@ uint64_t SqlTable::DataVersion()
 
 namespace EngineSql {
 
+// The file's lock is the one its SqlFile holds: looking it up by the lock
+// file's name again cost every open of a cursor three system calls, and the
+// lock file stays while the SqlFile lives (TableLock::RemoveUnused).
 bool SqlTable::LockOpen(bool Exclusive)
 {
     if (!Lock)
-        Lock = EngineLocks::TableLock::For(F->Path);
+        Lock = F->Lock;
     if (!(Exclusive ? Lock->OpenExclusive() : Lock->OpenShared()))
         return false;
     Mode = Exclusive ? OpenMode::Exclusive : OpenMode::Shared;
@@ -669,7 +735,7 @@ void SqlTable::UnlockOpen()
 bool SqlTable::LockRow(int64_t RowId)
 {
     if (!Lock)
-        Lock = EngineLocks::TableLock::For(F->Path);
+        Lock = F->Lock;
     return Lock->LockRow(RowId);
 }
 
@@ -682,7 +748,7 @@ void SqlTable::UnlockRow(int64_t RowId)
 bool SqlTable::AnyRowLocked()
 {
     if (!Lock)
-        Lock = EngineLocks::TableLock::For(F->Path);
+        Lock = F->Lock;
     return Lock->AnyRowLocked();
 }
 

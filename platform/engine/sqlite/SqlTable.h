@@ -34,6 +34,7 @@ public:
     void UnlockRow(int64_t RowId) override;
     bool AnyRowLocked() override;
     uint64_t DataVersion() override;
+    uint64_t ReadVersion() const override { return LastRead; }
     uint64_t LocalVersion() const override { return F->LocalWrites; }
     int64_t RowsRead() const override { return F->RowsRead; }
     void ResetRowsRead() override { F->RowsRead = 0; }
@@ -70,8 +71,11 @@ private:
     [[noreturn]] void RowChanged() const;
     const std::string& InsertSql(const std::string& Schema, bool Counted);
 
+    class CounterWatch;
+
     std::shared_ptr<SqlFile> F;
     SqlFolder& Folder;
+    uint64_t LastRead = 0;
     std::shared_ptr<EngineLocks::TableLock> Lock;
     enum class OpenMode { None, Shared, Exclusive } Mode = OpenMode::None;
     mutable std::string Selected;

@@ -1,6 +1,7 @@
-// A lookup, a refresh and the start of an edit answer from what the cursor
-// has read while the file stays as it was, so a calculated field that looks
-// up on every move reads nothing twice. Every change that can alter the
+// A lookup, a refresh, the start of an edit and a FindKey of a key the table
+// does not hold answer from what the cursor has read while the file stays as
+// it was, so a calculated field that looks up on every move reads nothing
+// twice. Every change that can alter the
 // answer must show at once: a write of this process, a commit of another
 // station, another order or range. Table files are found without regard to
 // case also after they were renamed, removed or joined by the exact spelling.
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -165,6 +168,109 @@ TEST_F(Lookups, ARefreshAndAnEditShowWhatAnotherStationCommittedSince)
     B->Refresh();
     EXPECT_EQ(B->FieldByName(Name).AsString(), QStringLiteral("Bruno"));
     EXPECT_EQ(B->FieldByName(Gruppe).AsInteger(), 5);
+}
+
+// FindKey remembers where the keys it missed lie between two rows. Probing
+// every key of a grid twice (the second time from what was learnt), before
+// and after each change, must find exactly the rows the file holds then.
+TEST_F(Lookups, FindKeyMissesBetweenTwoRowsStillFindEveryRowWrittenSinceAndHonourTheRange)
+{
+    TFieldDefs F;
+    F.Add(QStringLiteral("Buchung"), ftInteger);
+    F.Add(QStringLiteral("Zahn"), ftInteger);
+    F.Add(QStringLiteral("Kuerzel"), ftString, 4);
+    TIndexDefs I;
+    I.Add(QString(), QStringLiteral("Buchung;Zahn;Kuerzel"), ixPrimary | ixUnique);
+    I.Add(QStringLiteral("Klein"), QStringLiteral("Kuerzel;Buchung"), ixCaseInsensitive);
+    Db->CreateTable(QStringLiteral("PLAN.DB"), F, I);
+    using Row = std::tuple<int, int, QString>;
+    std::set<Row> Rows{{1, 11, QStringLiteral("a")}, {1, 12, QStringLiteral("B")}, {3, 11, QStringLiteral("a")}};
+    auto T = OpenTable(QStringLiteral("PLAN"));
+    for (const auto& [B, Z, K] : Rows)
+        T->AppendRecord({B, Z, K});
+    ChildDatabase Other(Tree.DataDir());
+    auto O = ChildTable(Other.Session, QStringLiteral("PLAN"));
+    auto Own = OpenTable(QStringLiteral("PLAN"));
+    const QStringList Codes{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("A")};
+    auto Grid = [&](const char* When) {
+        SCOPED_TRACE(When);
+        for (int Pass = 0; Pass < 2; ++Pass)
+            for (int B = 0; B <= 10; ++B) {
+                bool AnyOfBooking = false;
+                for (int Z = 10; Z <= 13; ++Z)
+                    for (const QString& K : Codes) {
+                        const bool Held = Rows.count({B, Z, K}) > 0;
+                        AnyOfBooking = AnyOfBooking || Held;
+                        ASSERT_EQ(T->FindKey({B, Z, K}), Held) << B << ' ' << Z << ' ' << K.toStdString();
+                        if (Held) {
+                            ASSERT_EQ(T->FieldByName(QStringLiteral("Kuerzel")).AsString(), K);
+                        }
+                    }
+                ASSERT_EQ(T->FindKey({B}), AnyOfBooking) << B;
+            }
+    };
+    Grid("as filled");
+    // Two misses on either side of the key written next learn the gap it
+    // falls into; the write must show at the next FindKey of that key.
+    struct Case {
+        const char* Write;
+        Row Missed1, Missed2, Written;
+        std::function<void()> Do;
+    };
+    const Case Cases[] = {
+        {"another station's row between two bookings", {2, 10, QStringLiteral("a")}, {2, 13, QStringLiteral("c")},
+         {2, 12, QStringLiteral("c")}, [&] { O->AppendRecord({2, 12, QStringLiteral("c")}); }},
+        {"another station's row after the last one", {10, 10, QStringLiteral("a")}, {10, 13, QStringLiteral("a")},
+         {10, 12, QStringLiteral("a")}, [&] { O->AppendRecord({10, 12, QStringLiteral("a")}); }},
+        {"a row before the first one through another cursor of this station", {0, 10, QStringLiteral("a")},
+         {0, 13, QStringLiteral("a")}, {0, 11, QStringLiteral("A")}, [&] { Own->AppendRecord({0, 11, QStringLiteral("A")}); }},
+        {"an edit through the cursor itself that moves a row into the gap", {4, 10, QStringLiteral("a")},
+         {4, 13, QStringLiteral("a")}, {4, 11, QStringLiteral("a")},
+         [&] {
+             ASSERT_TRUE(T->FindKey({3, 11, QStringLiteral("a")}));
+             T->Edit();
+             T->FieldByName(QStringLiteral("Buchung")).SetAsInteger(4);
+             T->Post();
+             Rows.erase({3, 11, QStringLiteral("a")});
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Write);
+        for (const Row& R : {C.Missed1, C.Missed2})
+            ASSERT_FALSE(T->FindKey({std::get<0>(R), std::get<1>(R), std::get<2>(R)}));
+        ASSERT_FALSE(T->FindKey({std::get<0>(C.Written), std::get<1>(C.Written), std::get<2>(C.Written)}));
+        C.Do();
+        Rows.insert(C.Written);
+        EXPECT_TRUE(T->FindKey({std::get<0>(C.Written), std::get<1>(C.Written), std::get<2>(C.Written)}));
+    }
+    ASSERT_TRUE(O->FindKey({1, 12, QStringLiteral("B")}));
+    O->Delete();
+    Rows.erase({1, 12, QStringLiteral("B")});
+    Grid("after the writes");
+
+    // Misses learnt under a range, a filter or another index say nothing
+    // about the keys once those change.
+    T->SetRange({1}, {2});
+    EXPECT_FALSE(T->FindKey({4, 11, QStringLiteral("a")}));
+    EXPECT_FALSE(T->FindKey({4, 11, QStringLiteral("a")}));
+    T->CancelRange();
+    EXPECT_TRUE(T->FindKey({4, 11, QStringLiteral("a")}));
+    T->SetFilter(QStringLiteral("Zahn = 12"));
+    T->SetFiltered(true);
+    EXPECT_FALSE(T->FindKey({4, 11, QStringLiteral("a")}));
+    EXPECT_FALSE(T->FindKey({4, 11, QStringLiteral("a")}));
+    T->SetFiltered(false);
+    EXPECT_TRUE(T->FindKey({4, 11, QStringLiteral("a")}));
+    // The case-insensitive index orders "A" with "a".
+    T->SetIndexName(QStringLiteral("Klein"));
+    EXPECT_FALSE(T->FindKey({QStringLiteral("b"), 1}));
+    EXPECT_FALSE(T->FindKey({QStringLiteral("b"), 2}));
+    EXPECT_TRUE(T->FindKey({QStringLiteral("C"), 2}));
+    EXPECT_TRUE(T->FindKey({QStringLiteral("A"), 4}));
+    EXPECT_FALSE(T->FindKey({QStringLiteral("a"), 5}));
+    EXPECT_FALSE(T->FindKey({QStringLiteral("a"), 6}));
+    O->AppendRecord({5, 12, QStringLiteral("a")});
+    EXPECT_TRUE(T->FindKey({QStringLiteral("A"), 5}));
 }
 
 // A table is found as its file is spelled now, whatever it was found as

@@ -523,6 +523,157 @@ TEST_F(Stations, ATableOpenedAgainRightAfterItsCloseSeesWhatChangedTheFileInBetw
     }
 }
 
+// A cursor learns which commit its rows belong to from the statement that
+// read them. Whatever read put it on its row, another station's commit made
+// right after that read shows at the cursor's refresh and in its edit, and
+// at its next move unless a move since has confirmed the window it walks.
+TEST_F(Stations, AnotherStationsCommitRightAfterAnyReadShowsAtTheRefreshTheEditAndTheNextMove)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    for (int N : {1, 3, 5, 7})
+        T->AppendRecord({N, QStringLiteral("alt")});
+    auto M = OpenTable(QStringLiteral("PAARE"));
+    for (int N : {1, 3})
+        M->AppendRecord({N, QStringLiteral("Kopf")});
+    TDataSource MasterSource;
+    MasterSource.SetDataSet(M.get());
+    TTable D(&Session);
+    D.SetDatabaseName(QStringLiteral("Daruze"));
+    D.SetTableName(QStringLiteral("ZAHLEN"));
+    D.Open();
+    D.SetMasterSource(&MasterSource);
+    D.SetMasterFields(QStringLiteral("Nr"));
+    ChildDatabase Other(Tree.DataDir());
+    auto B = ChildTable(Other.Session, QStringLiteral("ZAHLEN"));
+    auto Change = [&](const QString& Text) {
+        ASSERT_TRUE(B->FindKey({3}));
+        B->Edit();
+        B->FieldByName(QStringLiteral("Text")).SetAsString(Text);
+        B->Post();
+    };
+    struct Case {
+        const char* Read;
+        TTable* Cursor;
+        bool MovesNext;  // the next move looks at the file: nothing confirmed the window since the read
+        std::function<void()> Do;
+    };
+    const Case Cases[] = {
+        {"FindKey", T.get(), true, [&] { T->FindKey({3}); }},
+        {"FindNearest", T.get(), true, [&] { T->FindNearest({2}); }},
+        {"Locate", T.get(), true, [&] { T->Locate(QStringLiteral("Nr"), 3, {}); }},
+        {"SetRange", T.get(), true, [&] { T->SetRange({3}, {7}); }},
+        {"GotoBookmark", T.get(), true,
+         [&] {
+             T->FindKey({3});
+             const TBookmark Here = T->GetBookmark();
+             T->First();
+             T->GotoBookmark(Here);
+         }},
+        {"First and Next", T.get(), false, [&] { T->First(); T->Next(); }},
+        {"Last and Prior", T.get(), false, [&] { T->Last(); T->Prior(); T->Prior(); }},
+        // A walked detail reads ahead of its master's next row. A walk over
+        // the masters trusts one look at the file for a few milliseconds.
+        {"a detail's rows read ahead for its master", &D, false,
+         [&] {
+             M->First();
+             D.First();
+             D.Next();
+             M->Next();
+             QThread::msleep(20);
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Read);
+        TTable& X = *C.Cursor;
+        T->CancelRange();
+        if (C.MovesNext) {
+            C.Do();
+            ASSERT_EQ(X.FieldByName(QStringLiteral("Nr")).AsInteger(), 3);
+            Change(QStringLiteral("neu"));
+            B->AppendRecord({4, QStringLiteral("vier")});
+            X.Next();
+            EXPECT_EQ(X.FieldByName(QStringLiteral("Nr")).AsInteger(), 4);
+            X.Prior();
+            EXPECT_EQ(X.FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("neu"));
+            ASSERT_TRUE(B->FindKey({4}));
+            B->Delete();
+            Change(QStringLiteral("alt"));
+        }
+
+        C.Do();
+        ASSERT_EQ(X.FieldByName(QStringLiteral("Nr")).AsInteger(), 3);
+        ASSERT_EQ(X.FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("alt"));
+        Change(QStringLiteral("neuer"));
+        X.Refresh();
+        EXPECT_EQ(X.FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("neuer"));
+        Change(QStringLiteral("alt"));
+
+        C.Do();
+        Change(QStringLiteral("zuletzt"));
+        X.Edit();
+        EXPECT_EQ(X.FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("zuletzt"));
+        X.Cancel();
+        Change(QStringLiteral("alt"));
+    }
+    D.SetMasterSource(nullptr);
+}
+
+// A station's reads take the file's size from its last lock while the
+// header says the file is at the same commit; a commit of another station
+// that grows the file by many pages, or deletes those rows again, shows
+// whole at the next read.
+TEST_F(Stations, AnotherStationsCommitThatGrowsTheFileOrDeletesItsRowsAgainShowsWholeAtTheNextRead)
+{
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    T->AppendRecord({1, QStringLiteral("eins")});
+    ASSERT_EQ(T->RecordCount(), 1);
+    ChildDatabase Other(Tree.DataDir());
+    auto B = ChildTable(Other.Session, QStringLiteral("ZAHLEN"));
+    const qint64 Before = QFileInfo(FilePath(QStringLiteral("ZAHLEN.DB"))).size();
+    Other.Db.StartTransaction();
+    for (int N = 2; N <= 2000; ++N)
+        B->AppendRecord({N, QString(20, QLatin1Char('a' + N % 26))});
+    Other.Db.Commit();
+    ASSERT_GT(QFileInfo(FilePath(QStringLiteral("ZAHLEN.DB"))).size(), Before + 10 * 4096);
+    T->Last();
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 2000);
+    EXPECT_EQ(T->RecordCount(), 2000);
+    Other.Db.StartTransaction();
+    for (int N = 2; N <= 2000; ++N)
+        if (B->FindKey({N}))
+            B->Delete();
+    Other.Db.Commit();
+    T->Last();
+    EXPECT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 1);
+    EXPECT_EQ(T->RecordCount(), 1);
+}
+
+// The engine keeps its tables in a rollback journal and looks for no WAL
+// file beside them. A table file that another program put into WAL mode and
+// left with committed rows in its WAL still shows them, to a cursor open
+// before and to one opened after.
+TEST_F(Stations, RowsAnotherProgramLeftInTheWalOfATableFileShowToACursorOpenBeforeAndToANewOne)
+{
+    OpenTable(QStringLiteral("ZAHLEN"))->AppendRecord({1, QStringLiteral("eins")});
+    RewriteAsPlainFile(FilePath(QStringLiteral("ZAHLEN.DB")));
+    auto T = OpenTable(QStringLiteral("ZAHLEN"));
+    ASSERT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 1);
+    // Ends without closing, so the WAL stays with its rows.
+    RunPython(QStringLiteral("import os, sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                             "assert c.execute('PRAGMA journal_mode=WAL').fetchone()[0] == 'wal'\n"
+                             "c.execute('PRAGMA wal_autocheckpoint=0')\n"
+                             "c.execute(\"INSERT INTO data(Nr, Text) VALUES(2, 'zwei')\")\n"
+                             "os._exit(0)\n"),
+              {FilePath(QStringLiteral("ZAHLEN.DB"))});
+    ASSERT_TRUE(QFileInfo(FilePath(QStringLiteral("ZAHLEN.DB-wal"))).size() > 0);
+    EXPECT_EQ(Walk(*T, QStringLiteral("Nr")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    T.reset();
+    Db->Close();
+    Db->Open();
+    EXPECT_EQ(Numbers(QStringLiteral("ZAHLEN")), (std::set<int>{1, 2}));
+}
+
 // Two children post Rows rows each into ZAHLEN of Dir at the same moment;
 // every post must succeed, none may wait longer than LongestMs, and each
 // station's first post must be in before the other one is halfway.
