@@ -180,16 +180,6 @@ protected:
 
     void Rechnen() { S->TPlanSitzung::LaborPositionenBerechnen(); }
 
-    // A field of the booking, written as the plan screen writes its own.
-    void Buchungsfeld(const char* Feld, const QVariant& Wert)
-    {
-        S->InternesSchreiben = true;
-        S->tblBuchung.Edit();
-        S->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
-        S->tblBuchung.Post();
-        S->InternesSchreiben = false;
-    }
-
     QList<Pos> Positionen()
     {
         QList<Pos> Liste;

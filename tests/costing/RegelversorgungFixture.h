@@ -73,15 +73,6 @@ protected:
         Z->Zusatz.clear();
     }
 
-    void Buchungsfeld(const char* Feld, const QVariant& Wert)
-    {
-        Z->InternesSchreiben = true;
-        Z->tblBuchung.Edit();
-        Z->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
-        Z->tblBuchung.Post();
-        Z->InternesSchreiben = false;
-    }
-
     void Anteil(double Wert)
     {
         H->tblBelege.Edit();

@@ -86,14 +86,6 @@ protected:
         TestRunStop = false;
         PlanSessionTest::TearDown();
     }
-    void Buchungsfeld(const char* Feld, const QVariant& Wert)
-    {
-        S->InternesSchreiben = true;
-        S->tblBuchung.Edit();
-        S->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
-        S->tblBuchung.Post();
-        S->InternesSchreiben = false;
-    }
 };
 
 // ---------------------------------------------------------------------------

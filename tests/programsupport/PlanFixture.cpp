@@ -69,6 +69,15 @@ RecordingSession& PlanSessionTest::CreateSession()
     return *Session;
 }
 
+void PlanSessionTest::Buchungsfeld(const char* Feld, const QVariant& Wert)
+{
+    Session->InternesSchreiben = true;
+    Session->tblBuchung.Edit();
+    Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+    Session->tblBuchung.Post();
+    Session->InternesSchreiben = false;
+}
+
 int PlanSessionTest::AppendBooking(const QString& Patient, const QString& Arbeitsart, int TypischeArbeit,
                                    int PlanungNr)
 {

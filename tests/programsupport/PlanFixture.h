@@ -157,6 +157,9 @@ protected:
     int PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>& Saetze);
     // Puts the session's booking on a plan level.
     void EbeneSetzen(int Ebene);
+    // Writes one field of the session's booking as the plan screen writes its
+    // own, so the booking's change handlers take it for an internal write.
+    void Buchungsfeld(const char* Feld, const QVariant& Wert);
     // Sets one field of the host's first or second parameter record.
     void SetParam(TTable& Param, const char* Field, const QVariant& Value);
 
