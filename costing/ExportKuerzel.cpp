@@ -1,6 +1,7 @@
 #include "costing/ExportKuerzel.h"
 
 #include "core/TGzsDB.h"
+#include "costing/LaborPositionen.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TTransactionScope.h"
@@ -78,21 +79,13 @@ void TExportKuerzel::KuerzelSchreiben(TTable& Satz, const QString& Export, const
 }
 
 namespace {
-// The practice cost bearer is private; the cost-bearer cursor stands on it
-// when it is found.
-bool PraxisPrivat(int KoTrPraxis, bool* Gefunden = nullptr)
+bool PraxisPrivat(int KoTrPraxis)
 {
-    if (Gefunden)
-        *Gefunden = false;
     if (!GzsDB)
         return false;
     TTable& KoTr = GzsDB->tblKoTrPraxis;
     TabelleOeffnen(KoTr);
-    if (!KoTr.FindKey({KoTrPraxis}))
-        return false;
-    if (Gefunden)
-        *Gefunden = true;
-    return KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
+    return KoTr.FindKey({KoTrPraxis}) && KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
 }
 
 int KoTrPraxisVon(const TTable& Satz)
@@ -101,9 +94,10 @@ int KoTrPraxisVon(const TTable& Satz)
 }
 
 // The walk over a level's records asks the same few symbols and cost bearers
-// for every record. Each is looked up once per walk: the catalogue does not
-// change under it (the walk writes plan records only and lets no messages
-// run). Afterwards the symbol, export and cost-bearer cursors are put where
+// for every record. Each symbol is looked up once per walk, and the cost
+// bearer only when the cursor does not stand on it yet: the catalogue does
+// not change under the walk (it writes plan records only and lets no
+// messages run). Afterwards the symbol and export cursors are put where
 // looking up every record would have left them.
 class TNachschlagen {
 public:
@@ -140,17 +134,7 @@ public:
 
     bool Privat(int KoTrPraxis)
     {
-        auto It = Kostentraeger.find(KoTrPraxis);
-        if (It == Kostentraeger.end()) {
-            bool Gefunden = false;
-            const bool P = PraxisPrivat(KoTrPraxis, &Gefunden);
-            It = Kostentraeger.insert(KoTrPraxis, {Gefunden, P});
-        } else {
-            Gemerkt = true;
-        }
-        if (It->first)
-            LetzterKoTr = KoTrPraxis;
-        return It->second;
+        return GzsDB && LaufKostentraegerPrivat(GzsDB->tblKoTrPraxis, KoTrPraxis, KoTrGefunden);
     }
 
     // Each lookup left its cursors where a later one may not have: the last
@@ -164,8 +148,6 @@ public:
             Sitzung.ExportKuerzelSuchen(MitCodes->first);
         if (NurSymbol && (!MitCodes || NurSymbol->second > MitCodes->second))
             Sitzung.ExportKuerzelSuchen(NurSymbol->first);
-        if (LetzterKoTr)
-            PraxisPrivat(*LetzterKoTr);
     }
 
 private:
@@ -182,12 +164,11 @@ private:
 
     TPlanSitzung& Sitzung;
     QHash<int, Ergebnis> Symbole;
-    QHash<int, std::pair<bool, bool>> Kostentraeger;
+    std::optional<int> KoTrGefunden;
     bool Gemerkt = false;
     // The last lookups of each outcome: symbol and the walk's step.
     int Schritt = 0;
     std::optional<std::pair<int, int>> MitCodes, NurSymbol;
-    std::optional<int> LetzterKoTr;
 };
 }  // namespace
 

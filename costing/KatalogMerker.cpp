@@ -1,30 +1,22 @@
 #include "costing/KatalogMerker.h"
 
-namespace {
-// The sessions in a walk, each with its memo. The plan screen works on one
-// thread; a session is in at most one walk.
-QHash<const TPlanSitzung*, TKatalogMerker*>& Laufende()
-{
-    static QHash<const TPlanSitzung*, TKatalogMerker*> Sitzungen;
-    return Sitzungen;
-}
-}  // namespace
+#include "plan/PlanSitzung.h"
 
 TKatalogMerker* KatalogMerkerVon(const TPlanSitzung& Sitzung)
 {
-    return Laufende().value(&Sitzung, nullptr);
+    return Sitzung.KatalogMerker;
 }
 
-TKatalogMerkerZeit::TKatalogMerkerZeit(const TPlanSitzung& S) : Sitzung(S), Eigen(!Laufende().contains(&S))
+TKatalogMerkerZeit::TKatalogMerkerZeit(TPlanSitzung& S) : Sitzung(S), Eigen(!S.KatalogMerker)
 {
     if (Eigen)
-        Laufende().insert(&Sitzung, &Merker);
+        Sitzung.KatalogMerker = &Merker;
 }
 
 TKatalogMerkerZeit::~TKatalogMerkerZeit()
 {
     if (Eigen)
-        Laufende().remove(&Sitzung);
+        Sitzung.KatalogMerker = nullptr;
 }
 
 std::pair<int, int> TKatalogMerker::Ausblendung(bool Praxis, int Zeile, const QVariant& Fuer,

@@ -41,13 +41,13 @@ TKatalogMerker* KatalogMerkerVon(const TPlanSitzung& Sitzung);
 // way out; a memo the session has already stays in charge.
 class TKatalogMerkerZeit {
 public:
-    explicit TKatalogMerkerZeit(const TPlanSitzung& Sitzung);
+    explicit TKatalogMerkerZeit(TPlanSitzung& Sitzung);
     ~TKatalogMerkerZeit();
     TKatalogMerkerZeit(const TKatalogMerkerZeit&) = delete;
     TKatalogMerkerZeit& operator=(const TKatalogMerkerZeit&) = delete;
 
 private:
-    const TPlanSitzung& Sitzung;
+    TPlanSitzung& Sitzung;
     bool Eigen;
     TKatalogMerker Merker;
 };

@@ -38,6 +38,7 @@
 #include <vector>
 
 class TZahnschemaPhoto;
+class TKatalogMerker;
 class TPlanKuerzelIndex;
 class TfrmMain;
 
@@ -143,6 +144,9 @@ public:
     // time for KuerzelAufZahn; made before the cursors so that it outlives
     // them (closing tblPlanSuch1 lets it go of the file).
     std::unique_ptr<TPlanKuerzelIndex> KuerzelIndex;
+    // The catalogue answers of the costing walk under way; none outside one
+    // (set by TKatalogMerkerZeit).
+    TKatalogMerker* KatalogMerker = nullptr;
 
     // ---- Cursors (all on the data engine; temporary ones in "DuzozeZevu").
     // Booking.
