@@ -1,6 +1,7 @@
 #include "platform/engine/locks/TableLock.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/os/TPrivateFolder.h"
 
 #include <QFile>
 
@@ -29,10 +30,32 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TableLock>>& Registry()
     return Locks;
 }
 
+// The locks of the tables in this process's private folder, by path: no
+// other process reaches that folder, so they live without a lock file.
+std::map<QString, std::weak_ptr<TableLock>>& PrivateRegistry()
+{
+    static std::map<QString, std::weak_ptr<TableLock>> Locks;
+    return Locks;
+}
+
 }  // namespace
 
 std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
 {
+    if (TPrivateFolder::Holds(TableFile)) {
+        // Only this process's own cursors can meet here, and they conflict
+        // through the counts; a lock file would cost every posted row of a
+        // temporary table its system calls.
+        auto& Known = PrivateRegistry();
+        for (auto It = Known.begin(); It != Known.end();)
+            It = It->second.expired() ? Known.erase(It) : std::next(It);
+        std::weak_ptr<TableLock>& Slot = Known[TableFile];
+        if (auto Existing = Slot.lock())
+            return Existing;
+        std::shared_ptr<TableLock> Lock(new TableLock(-1));
+        Slot = Lock;
+        return Lock;
+    }
     // Never deleted: removing it could split a lock another process is about to take.
     QString Path = TableFile + QStringLiteral(".lck");
     int F = open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

@@ -84,6 +84,9 @@ public:
     // Lets go of a private file that a connection of this process holds,
     // before another connection opens or attaches it.
     static void ReleaseHeld(const QString& FileName);
+    // Whether the file lies in the process's private folder, out of every
+    // other process's reach.
+    bool IsPrivate() const { return Private; }
     // The lock file of the table this connection writes now: a wait for the
     // file's lock is announced there, so the writer holding it steps back
     // after its commit.

@@ -481,11 +481,18 @@ public:
         if (!Facts(Key, *File, E.Info, E.Counter))
             return;
         // The kernel stamps a change with a coarse clock: a change made in
-        // the same tick as the last one could not be told apart from it.
-        struct timespec Now {};
-        clock_gettime(CLOCK_REALTIME, &Now);
-        if (Nanoseconds(Now) - Nanoseconds(E.Info.st_ctim) < SettledNs)
-            return;
+        // the same tick as the last one could not be told apart from it. A
+        // private file changes only through this process, whose every other
+        // connection must first take the file from this one and then moves
+        // the change counter, so its time stamp need not settle; the
+        // temporary tables of a costing run are written right up to their
+        // close.
+        if (!File->Conn->IsPrivate()) {
+            struct timespec Now {};
+            clock_gettime(CLOCK_REALTIME, &Now);
+            if (Nanoseconds(Now) - Nanoseconds(E.Info.st_ctim) < SettledNs)
+                return;
+        }
         E.Key = Key;
         E.File = std::move(File);
         Entries.push_back(std::move(E));

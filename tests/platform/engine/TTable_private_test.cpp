@@ -9,6 +9,10 @@
 #include "platform/engine/TQuery.h"
 #include "platform/os/TPrivateFolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 namespace {
@@ -76,6 +80,18 @@ public:
             T->AppendRecord({Nummer, Text});
         T->First();
         return T;
+    }
+
+    // How often this process has the table's file open: a closed table
+    // whose connection the engine kept still counts once.
+    int OpenHandles(const QString& Table) const
+    {
+        const QString File = QFileInfo(Folder->Path() + QLatin1Char('/') + Table).canonicalFilePath();
+        int N = 0;
+        const QDir Fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& Fd : Fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            N += QFile::symLinkTarget(Fds.filePath(Fd)) == File;
+        return N;
     }
 
     QStringList Query(const QString& Sql)
@@ -153,6 +169,63 @@ TEST_F(PrivateTables, AnotherConnectionOfTheProcessGetsInAndBothSidesSeeEachOthe
         EXPECT_EQ(Walk(*A, Name), C.InA);
         EXPECT_EQ(Walk(*B, Name), C.InB);
         // The cursors write on afterwards, and a query sees it.
+        A->AppendRecord({9, QStringLiteral("Zora")});
+        EXPECT_EQ(Query(QStringLiteral("SELECT Name FROM \"%1\" WHERE Nr = 9").arg(NameA)), QStringList{"Zora"});
+    }
+}
+
+// A temporary table is often written up to the moment it closes and opened
+// again right after (a costing run does so with its positions). No other
+// process reaches it, so its connection is kept without waiting for the
+// file's time stamp to settle and it needs no lock file; whatever this
+// process does to the file meanwhile must still show at the next open.
+TEST_F(PrivateTables, ATableClosedRightAfterItsLastWriteKeepsItsConnectionAndSeesWhatChangedMeanwhile)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(PrivateTables&)> Between;
+        QStringList Seen;
+    };
+    const Case Cases[] = {
+        {"nothing", [](PrivateTables&) {}, {"Anna", "Bert"}},
+        {"a transaction copies rows in",
+         [](PrivateTables& F) {
+             F.Temp->StartTransaction();
+             EXPECT_EQ(F.Temp->CopyRows(F.NameB, F.NameA), 1);
+             F.Temp->Commit();
+         },
+         {"Anna", "Bert", "Gerd"}},
+        {"the table is emptied", [](PrivateTables& F) { F.Temp->EmptyTable(F.NameA); }, {}},
+        {"the table is created anew",
+         [](PrivateTables& F) {
+             F.Temp->DeleteTable(F.NameA);
+             F.Temp->CreateTable(F.NameA, Fields(), Indexes());
+         },
+         {}},
+        {"another table is renamed over it",
+         [](PrivateTables& F) {
+             F.B.reset();
+             F.Temp->DeleteTable(F.NameA);
+             F.Temp->RenameTable(F.NameB, F.NameA);
+         },
+         {"Gerd"}},
+    };
+    int Fall = 100;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fresh(++Fall);
+        A->AppendRecord({3, QStringLiteral("Carl")});
+        ASSERT_TRUE(A->FindKey({3}));
+        A->Delete();
+        A.reset();
+        EXPECT_EQ(OpenHandles(NameA), 1);
+        EXPECT_FALSE(QFile::exists(Folder->Path() + QLatin1Char('/') + NameA + QStringLiteral(".lck")));
+        C.Between(*this);
+        A = std::make_unique<TTable>(&Session);
+        A->SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        A->SetTableName(NameA);
+        A->Open();
+        EXPECT_EQ(Walk(*A, Name), C.Seen);
         A->AppendRecord({9, QStringLiteral("Zora")});
         EXPECT_EQ(Query(QStringLiteral("SELECT Name FROM \"%1\" WHERE Nr = 9").arg(NameA)), QStringList{"Zora"});
     }
