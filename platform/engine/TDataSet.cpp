@@ -76,6 +76,23 @@ void TDataSet::Close()
     Fire(AfterClose);
 }
 
+namespace {
+
+// Field names are found without regard to case, so a data set keeps each
+// field under its folded name; the code asks by the name as declared nearly
+// every time, so that name is kept too and most look-ups need no folding,
+// which costs a new string each time. Two fields never share a folded name,
+// so either key finds the same field.
+void NameField(QHash<QString, TField*>& Names, const QString& Name, TField* Field)
+{
+    const QString Folded = Name.toCaseFolded();
+    Names.insert(Folded, Field);
+    if (Folded != Name)
+        Names.insert(Name, Field);
+}
+
+}  // namespace
+
 TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
 {
     if (Active())
@@ -84,7 +101,7 @@ TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
     if (Kind != fkData)
         Field->Bind(Field->DataType(), Field->Size(), CalcCount++);
     Field->SetIndex(static_cast<int>(DeclaredFields.size()));
-    FieldsByFoldedName.insert(Field->FieldName().toCaseFolded(), Field.get());
+    NameField(FieldsByFoldedName, Field->FieldName(), Field.get());
     DeclaredFields.push_back(std::move(Field));
     return *DeclaredFields.back();
 }
@@ -119,7 +136,7 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     else
         F = std::make_unique<TField>(*this, Def, FieldNo);
     F->SetIndex(static_cast<int>(FieldList.size()));
-    FieldsByFoldedName.insert(Def.Name.toCaseFolded(), F.get());
+    NameField(FieldsByFoldedName, Def.Name, F.get());
     FieldList.push_back(std::move(F));
     ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
@@ -153,8 +170,10 @@ void TDataSet::ClearFields()
     Declared.clear();
     CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
     for (const auto& F : DeclaredFields)
-        FieldsByFoldedName.insert(F->FieldName().toCaseFolded(), F.get());
+        NameField(FieldsByFoldedName, F->FieldName(), F.get());
 }
+
+
 
 int TDataSet::FieldCount() const
 {
@@ -171,6 +190,8 @@ TField& TDataSet::Fields(int Index) const
 
 TField* TDataSet::FindField(const QString& Name) const
 {
+    if (TField* F = FieldsByFoldedName.value(Name, nullptr))
+        return F;
     return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
 }
 
