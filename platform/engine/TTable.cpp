@@ -152,6 +152,7 @@ struct TTable::Impl {
         Storage::Range Range;
     } Gap;
     bool MissedBefore = false;
+    uint64_t MissedAtLocalWrites = 0;  // this process's writes to the file at that miss
 
     // The range with the filter as a read applies it now.
     Storage::Range ReadRange() const
@@ -180,14 +181,19 @@ struct TTable::Impl {
     }
 
     // After a miss of the key K: at the second miss in a row, reads the rows
-    // on both sides of K.
+    // on both sides of K. Not while this process writes the file between the
+    // misses (a key looked up before each new row is posted): every post
+    // would void the gap before it was asked, and learning it doubled the
+    // statements of such a run.
     void LearnGap(const Storage::Key& K)
     {
         Gap.Valid = false;
         if (K.empty() || MasterEmpty || Order.Descending)
             return;
-        if (!MissedBefore) {
+        const uint64_t Writes = Store->LocalVersion();
+        if (!MissedBefore || MissedAtLocalWrites != Writes) {
             MissedBefore = true;
+            MissedAtLocalWrites = Writes;
             return;
         }
         const Storage::Range R = ReadRange();
