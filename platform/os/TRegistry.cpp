@@ -108,10 +108,15 @@ bool Change(HKEY Root, const std::function<bool(TStore&)>& Edit)
 
 void WriteValue(HKEY Root, const QString& Path, const QString& Name, const QJsonValue& Value)
 {
+    // A value written again as it is stored leaves the file as it is: the
+    // settings are saved at every start, and each rewrite waits for the disk.
     Change(Root, [&](TStore& S) {
         QString Stored = S.Create(Path);
         QJsonObject Values = S.Keys.value(Stored).toObject();
-        Values.insert(FindName(Values, Name).value_or(Name), Value);
+        const std::optional<QString> Existing = FindName(Values, Name);
+        if (Existing && Values.value(*Existing) == Value)
+            return false;
+        Values.insert(Existing.value_or(Name), Value);
         S.Keys.insert(Stored, Values);
         return true;
     });

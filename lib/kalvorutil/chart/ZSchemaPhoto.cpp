@@ -183,9 +183,7 @@ void TZahnschemaPhoto::LadeZahnkranz(const QString& Pfad)
     QString Gefunden;
     if (!FindFileNoCase(Datei, Gefunden))
         throw EZahnSchemaError(ZahnSchemaText::HintergrundbildNichtGefunden(Datei));
-    TBitmap Zahnkranz;
-    Zahnkranz.LoadFromFile(Gefunden);
-    Bild->SetPicture(Zahnkranz);
+    Bild->SetPicture(ZahnkranzDatei.Lesen(Gefunden));
     CalcZoomAndSize();
 }
 

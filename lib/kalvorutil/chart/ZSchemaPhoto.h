@@ -7,6 +7,7 @@
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
+#include "lib/kalvorutil/chart/BildDatei.h"
 #include "lib/kalvorutil/chart/DefektOffsets.h"
 #include "lib/kalvorutil/chart/GzsLayout.h"
 #include "lib/kalvorutil/chart/SymbolListe.h"
@@ -196,6 +197,8 @@ private:
     TZPImage* Bild;
     std::unique_ptr<TDragSupport> FDrag;
     TBitmap Maske;
+    // The activation and every redraw start from the tooth ring.
+    TBildDatei ZahnkranzDatei;
     std::unique_ptr<TTable> tblZahnschema, tblSymbole, tblDefSym, tblMaske, tblJumSym;
     TGzsLayout Layout;
     TDefektOffsets DefektOffsets;

@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <map>
+
 namespace {
 
 // The picture with its bottom-left colour see-through.
@@ -272,10 +274,26 @@ void TZahnschemaPhoto::InitAll()
     BeginUpdate();
     for (ZahnSlot& S : Slots)
         S.Symbole.Clear();
+    // The teeth of the second and third quadrant show their neighbours'
+    // pictures mirrored: each picture is decoded once for this pass.
+    std::map<int, TBitmap> Gelesen;
     for (int S = 1; S <= TGzsLayout::SlotAnzahl; ++S) {
         const int Zahn = Layout.Zahn(S).ZahnNr;
+        const int BildZahn = BildZahnVon(Zahn);
         TBitmap& Arbeitsbild = Slots[S].Arbeitsbild;
-        if (LeseSymbol(*tblSymbole, -1, BildZahnVon(Zahn), Arbeitsbild) && IstGespiegelt(Zahn))
+        const auto Schon = Gelesen.find(BildZahn);
+        if (Schon == Gelesen.end()) {
+            if (!LeseSymbol(*tblSymbole, -1, BildZahn, Arbeitsbild))
+                continue;
+            Gelesen.emplace(BildZahn, Arbeitsbild);
+        } else {
+            // Where the cursor stands afterwards stays as a read would leave it.
+            tblSymbole->FindKey({-1, BildZahn});
+            const bool Transparent = Arbeitsbild.Transparent;
+            Arbeitsbild = Schon->second;
+            Arbeitsbild.Transparent = Transparent;
+        }
+        if (IstGespiegelt(Zahn))
             ReverseBitmap(Arbeitsbild);
     }
     OberkieferMarke = UnterkieferMarke = false;

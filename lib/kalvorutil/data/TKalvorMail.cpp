@@ -62,14 +62,8 @@ int ServicePort(const QString& Service, int Port)
 
 }  // namespace
 
-TKalvorMail::TKalvorMail(QObject* Owner)
-    : QObject(Owner), FSocket(std::make_unique<QSslSocket>()), FTimer(std::make_unique<QTimer>())
+TKalvorMail::TKalvorMail(QObject* Owner) : QObject(Owner), FTimer(std::make_unique<QTimer>())
 {
-    QObject::connect(FSocket.get(), &QIODevice::readyRead, this, [this] { InternalSocketRead(); });
-    QObject::connect(FSocket.get(), &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError E) {
-        int Code = int(E);
-        InternalSocketError(ErrorEventOf(E), Code);
-    });
     FTimer->setInterval(Interval * 60000);
     FTimer->setSingleShot(false);
     QObject::connect(FTimer.get(), &QTimer::timeout, this, [this] { DoTimerTick(); });
@@ -106,7 +100,23 @@ void TKalvorMail::SetSaveDir(const QString& Value)
 
 bool TKalvorMail::SocketConnected() const
 {
-    return FSocket->state() == QAbstractSocket::ConnectedState;
+    return FSocket && FSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+// The socket comes with the first connection: the first TLS socket of the
+// process loads the TLS library, which the program's start does not need.
+QSslSocket& TKalvorMail::Socket()
+{
+    if (!FSocket) {
+        FSocket = std::make_unique<QSslSocket>();
+        QObject::connect(FSocket.get(), &QIODevice::readyRead, this, [this] { InternalSocketRead(); });
+        QObject::connect(FSocket.get(), &QAbstractSocket::errorOccurred, this,
+                         [this](QAbstractSocket::SocketError E) {
+                             int Code = int(E);
+                             InternalSocketError(ErrorEventOf(E), Code);
+                         });
+    }
+    return *FSocket;
 }
 
 TConnectionTypes TKalvorMail::ConnectionType() const
@@ -148,7 +158,7 @@ bool TKalvorMail::PumpUntil(const std::function<bool()>& Done)
             return false;
         QEventLoop Loop;
         auto Quit = [&Loop] { Loop.quit(); };
-        QSslSocket* S = FSocket.get();
+        QSslSocket* S = &Socket();
         QObject::connect(S, &QIODevice::readyRead, &Loop, Quit);
         QObject::connect(S, &QAbstractSocket::connected, &Loop, Quit);
         QObject::connect(S, &QAbstractSocket::disconnected, &Loop, Quit);
@@ -167,8 +177,8 @@ void TKalvorMail::WaitForServer()
     ReplyText.clear();
     QByteArray Data;
     auto Complete = [&] {
-        Data += FSocket->readAll();
-        return Data.endsWith('\n') || !FSocketError.isEmpty() || FSocket->state() == QAbstractSocket::UnconnectedState;
+        Data += Socket().readAll();
+        return Data.endsWith('\n') || !FSocketError.isEmpty() || Socket().state() == QAbstractSocket::UnconnectedState;
     };
     bool InTime = PumpUntil(Complete);
     WriteDebug(QStringLiteral("ReadFromServer: ") + Cp1252ToUnicode(Data));
@@ -187,9 +197,9 @@ void TKalvorMail::WaitForServer()
 void TKalvorMail::OpenSocket()
 {
     FSocketError.clear();
-    FSocket->abort();
-    FSocket->setSslConfiguration(QSslConfiguration::defaultConfiguration());
-    FSocket->connectToHost(FHost, quint16(ServicePort(FService, FPort)));
+    Socket().abort();
+    Socket().setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    Socket().connectToHost(FHost, quint16(ServicePort(FService, FPort)));
 }
 
 void TKalvorMail::Execute(TExecuteAnweisung Anweisung)
@@ -215,7 +225,7 @@ void TKalvorMail::ExecuteStep(TExecuteAnweisung Anweisung)
     case TExecuteAnweisung::cTrennen:
         if (!SocketConnected())
             return;
-        FSocket->write("QUIT\r\n");
+        Socket().write("QUIT\r\n");
         break;
     case TExecuteAnweisung::cSenden:
         WriteLnDebug(QStringLiteral("Sende:    ") + (FCommandLogAs.isEmpty() ? CommandText : FCommandLogAs));
@@ -223,7 +233,7 @@ void TKalvorMail::ExecuteStep(TExecuteAnweisung Anweisung)
         Pump();
         if (!SocketConnected())
             return;
-        FSocket->write(UnicodeToCp1252(CommandText + QStringLiteral("\r\n")));
+        Socket().write(UnicodeToCp1252(CommandText + QStringLiteral("\r\n")));
         break;
     case TExecuteAnweisung::cNextBlock:
         if (!SocketConnected()) {
@@ -281,7 +291,7 @@ bool TKalvorMail::Command(const QString& Text, const char* Expected, const QStri
 
 void TKalvorMail::CloseSocket()
 {
-    if (FSocket->state() == QAbstractSocket::UnconnectedState)
+    if (!FSocket || FSocket->state() == QAbstractSocket::UnconnectedState)
         return;
     FSocket->disconnectFromHost();
     if (FSocket->state() != QAbstractSocket::UnconnectedState)
@@ -336,24 +346,24 @@ bool TKalvorMail::StartTls(const char* TlsCommand, const char* Expected)
         Config.addCaCertificates(Own);
     }
     Config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    FSocket->setSslConfiguration(Config);
+    Socket().setSslConfiguration(Config);
     QStringList Problems;
-    QMetaObject::Connection Watch = QObject::connect(FSocket.get(), &QSslSocket::sslErrors, this,
+    QMetaObject::Connection Watch = QObject::connect(&Socket(), &QSslSocket::sslErrors, this,
         [&Problems](const QList<QSslError>& Errors) {
             for (const QSslError& E : Errors)
                 Problems << E.errorString();
         });
-    FSocket->startClientEncryption();
+    Socket().startClientEncryption();
     bool InTime = PumpUntil([this] {
-        return FSocket->isEncrypted() || !FSocketError.isEmpty() || FSocket->state() != QAbstractSocket::ConnectedState;
+        return Socket().isEncrypted() || !FSocketError.isEmpty() || Socket().state() != QAbstractSocket::ConnectedState;
     });
     QObject::disconnect(Watch);
-    if (FSocket->isEncrypted()) {
+    if (Socket().isEncrypted()) {
         WriteLnDebug(QStringLiteral("TLS-Verbindung hergestellt."));
         return true;
     }
     if (Problems.isEmpty())
-        Problems << (InTime ? FSocket->errorString() : QStringLiteral("Zeitüberschreitung"));
+        Problems << (InTime ? Socket().errorString() : QStringLiteral("Zeitüberschreitung"));
     ReplyText = QStringLiteral("TLS-Verbindung fehlgeschlagen: ") + Problems.join(QStringLiteral("; "));
     FSocketError.clear();
     return false;

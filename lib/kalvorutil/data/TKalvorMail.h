@@ -214,7 +214,8 @@ private:
     void DebugPartInfo(const QString& Title, const TPartInfo& Info);
     void WriteContentLog();
 
-    std::unique_ptr<QSslSocket> FSocket;
+    QSslSocket& Socket();
+    std::unique_ptr<QSslSocket> FSocket;  // made by Socket()
     std::unique_ptr<QTimer> FTimer;
     std::unique_ptr<QFile> FLog;
     QString FFilter;

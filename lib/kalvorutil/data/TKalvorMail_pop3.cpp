@@ -51,7 +51,7 @@ bool TKalvorMail::SecurePop()
     if (ReplyIs("+OK") && ReplyText.split(CrLf).contains(QStringLiteral("STLS"), Qt::CaseInsensitive) &&
         !StartTls("STLS", "+OK"))
         return false;
-    if (!FSocket->isEncrypted() && !AllowPlainAuth)
+    if (!Socket().isEncrypted() && !AllowPlainAuth)
         return Refuse(QStringLiteral("Anmeldung abgelehnt: Die Verbindung ist nicht verschlüsselt."));
     return true;
 }
@@ -196,7 +196,7 @@ void TKalvorMail::SetAutoMail(bool Value)
 {
     if (Value == FAutoMail)
         return;
-    if (FSocket->state() != QAbstractSocket::UnconnectedState)
+    if (FSocket && FSocket->state() != QAbstractSocket::UnconnectedState)
         FSocket->abort();
     if (Interval == 0)
         throw Exception(QStringLiteral("Kalvor-Mail: Das Timer-Intervall muß größer als 0 sein!"));
@@ -236,7 +236,7 @@ void TKalvorMail::DoTimerTick()
         FAutoMailAktiv = false;
         OnNewMail(*this);
     }
-    if (FSocket->state() != QAbstractSocket::UnconnectedState)
+    if (FSocket && FSocket->state() != QAbstractSocket::UnconnectedState)
         FSocket->abort();
 }
 

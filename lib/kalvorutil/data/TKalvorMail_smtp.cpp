@@ -221,7 +221,7 @@ bool TKalvorMail::Authenticate()
         SMTPUser = POPUser;
         SMTPPass = POPPass;
     }
-    if (!FSocket->isEncrypted() && !AllowPlainAuth) {
+    if (!Socket().isEncrypted() && !AllowPlainAuth) {
         Execute(TExecuteAnweisung::cTrennen);
         KillConnection();
         return Refuse(QStringLiteral("Anmeldung abgelehnt: Die Verbindung ist nicht verschlüsselt."));

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace {
 
 const QString Plenock = QStringLiteral("\\SOFTWARE\\KALVOR\\Plenock\\1.0");
@@ -28,6 +32,71 @@ QUORBEL_CHILD_ENTRY(RegistryWriter)
 }
 
 class RegistryTest : public TempTreeTest {};
+
+namespace {
+
+ino_t Inode(const QString& File)
+{
+    struct stat S {};
+    return ::stat(QFile::encodeName(File).constData(), &S) == 0 ? S.st_ino : 0;
+}
+
+// Whether Write rewrote the file. A rewrite replaces the file by a new one;
+// the old one is held open meanwhile, so the new file cannot get its inode.
+bool Rewrites(const QString& File, const std::function<void()>& Write)
+{
+    QFile Held(File);
+    EXPECT_TRUE(Held.open(QIODevice::ReadOnly));
+    const ino_t Before = Inode(File);
+    Write();
+    return Inode(File) != Before;
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, ValueWrittenAgainAsStoredLeavesTheFileAlone)
+{
+    const QString File = Tree.WindowsDir() + QStringLiteral("/Registry-HKLM.json");
+    TRegistry Reg;
+    Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(Reg.OpenKey(Plenock, true));
+    Reg.WriteInteger(QStringLiteral("Datenaustausch"), 2);
+    Reg.WriteString(QStringLiteral("Pfad"), QStringLiteral("C:\\Daten"));
+    EXPECT_FALSE(Rewrites(File, [&] {
+        Reg.WriteInteger(QStringLiteral("DATENAUSTAUSCH"), 2);
+        Reg.WriteString(QStringLiteral("Pfad"), QStringLiteral("C:\\Daten"));
+    }));
+
+    // Another value, or the same text as another type, is written.
+    const struct {
+        const char* Name;
+        std::function<void()> Write;
+        std::function<bool()> Stored;
+    } Changes[] = {
+        {"other number", [&] { Reg.WriteInteger(QStringLiteral("Datenaustausch"), 3); },
+         [&] { return Reg.ReadInteger(QStringLiteral("Datenaustausch")) == 3; }},
+        {"number as text", [&] { Reg.WriteString(QStringLiteral("Datenaustausch"), QStringLiteral("3")); },
+         [&] { return Reg.ReadString(QStringLiteral("Datenaustausch")) == QLatin1String("3"); }},
+        {"new value in another key",
+         [&] {
+             TRegistry Sub;
+             Sub.SetRootKey(HKEY_LOCAL_MACHINE);
+             ASSERT_TRUE(Sub.OpenKey(Plenock + QStringLiteral("\\Neu"), true));
+             Sub.WriteString(QStringLiteral("Pfad"), QStringLiteral("C:\\Daten"));
+         },
+         [&] {
+             TRegistry Sub;
+             Sub.SetRootKey(HKEY_LOCAL_MACHINE);
+             return Sub.OpenKeyReadOnly(Plenock + QStringLiteral("\\Neu")) &&
+                    Sub.ReadString(QStringLiteral("Pfad")) == QLatin1String("C:\\Daten");
+         }},
+    };
+    for (const auto& C : Changes) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_TRUE(Rewrites(File, C.Write));
+        EXPECT_TRUE(C.Stored());
+    }
+}
 
 TEST_F(RegistryTest, KeysAndValuesIgnoreCaseAndLiveInTheRootsFiles)
 {
