@@ -95,6 +95,23 @@ void TPosFelderAnlegen(TTempTable& T)
         Menge(S(Name));
 }
 
+void TempTabelleLeeren(TTempTable& T)
+{
+    if (!T.Active()) {
+        T.Open();
+        return;
+    }
+    if (InBearbeitung(T))
+        T.Cancel();
+    try {
+        T.CancelRange();
+        T.EmptyTable();
+    } catch (const EDatabaseError&) {
+        T.Close();
+        T.Open();
+    }
+}
+
 // Material counters of one run: statutory [0] and private [1].
 struct TLaborPositionen::Zaehler {
     std::array<TMaterialStueck, 2> Stueck;
@@ -220,9 +237,8 @@ void TLaborPositionen::Berechnen()
         Z.tblGzsMaterial.Refresh();
         TabelleOeffnen(Z.tblTmpJumbo);
         Z.tblTPos.DisableControls();
-        Z.tblTPos.Close();
         TPosFelderAnlegen(Z.tblTPos);
-        Z.tblTPos.Open();
+        TempTabelleLeeren(Z.tblTPos);
 
         TabelleOeffnen(Z.tblPlanung);
         {

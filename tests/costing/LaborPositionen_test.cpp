@@ -999,6 +999,39 @@ TEST_F(LaborLaufTest, TheFieldsOfTheLaboratoryPositionsAreDeclaredInTheirOrder)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Menge")).EditFormat, QStringLiteral("0.00"));
 }
 
+// Each run starts from empty positions, whatever the table was left in: a
+// row left in insert state is dropped unwritten, a range goes, and the rows
+// of the run before do not add up with this run's. The table stays open on
+// its file in between.
+TEST_F(LaborLaufTest, EveryRunStartsFromEmptyPositionsWhateverTheTableWasLeftIn)
+{
+    Zeile({});
+    Saetze({Rec{}});
+    Rechnen();
+    TTempTable& T = S->tblTPos;
+    const QString Erste = Text(Positionen());
+    ASSERT_EQ(Erste, QStringLiteral("1/1022/0=1"));
+    const QString Datei = T.TableName();
+
+    T.SetRange({7}, {7});
+    T.Append();
+    T.FieldByName(QStringLiteral("Liste")).SetAsInteger(7);
+    T.FieldByName(QStringLiteral("Nummer")).SetAsString(QStringLiteral("X"));
+    T.FieldByName(QStringLiteral("KoTr")).SetAsInteger(0);
+    T.FieldByName(QStringLiteral("Menge")).SetAsFloat(1);
+    Rechnen();
+    EXPECT_TRUE(T.Active());
+    EXPECT_EQ(T.State(), dsBrowse);
+    EXPECT_EQ(T.TableName(), Datei);
+    EXPECT_EQ(Text(Positionen()), Erste);
+
+    // Closed (as the screen leaves it when it lets go of its tables): opened
+    // and filled all the same.
+    T.Close();
+    Rechnen();
+    EXPECT_EQ(Text(Positionen()), Erste);
+}
+
 // A level of 48 records: catalogue lines are read by key and range only, so
 // lines of other jumbos cost nothing.
 TEST_F(LaborLaufTest, ALevelOfFortyEightRecordsReadsTheCatalogueByKeyOnly)
