@@ -396,8 +396,9 @@ void TPraxisPositionen::Satz(Lauf& R)
         J->TeleskopFlag > 0 && (R.TeleskopPrivat == 2 || R.TeleskopPrivat == 10) && !R.Privat ? 1 : 0;
     const int JumboCounter = J->Counter;
     TTable& L = Z.tblTmpJumZeil;
-    L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop});
-    for (L.First(); !L.Eof(); L.Next())
+    // The range stands on its first line already; a second First would
+    // only check the file and compute the line's fields again.
+    for (L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop}); !L.Eof(); L.Next())
         if (ZeileZaehlt(R, L))
             ZeileBuchen(R, L);
     L.CancelRange();
@@ -453,8 +454,9 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
         Faktor = 0;
 
     bool Gefunden = false;
+    // The range stands on its first row.
     T.SetRange({Ebene, Liste, Nummer, KoTr, false, Abdingung}, {Ebene, Liste, Nummer, KoTr, false, Abdingung});
-    for (T.First(); !T.Eof(); T.Next()) {
+    for (; !T.Eof(); T.Next()) {
         if (B(T, "Changed") || F(T, S("Faktor")) == Faktor) {
             Gefunden = true;
             break;
