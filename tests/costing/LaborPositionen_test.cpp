@@ -1342,6 +1342,18 @@ protected:
         }
         return Bilder;
     }
+    // The catalogue's symbol stops drawing a legend.
+    void OhneLegende(int JumSym)
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("VozevaRaved"));
+        T.SetTableName(QStringLiteral("GZSJumSym.DB"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), JumSym, 0));
+        T.Edit();
+        T.FieldByName(QStringLiteral("DrawLegende")).SetAsBoolean(false);
+        T.Post();
+    }
     Rec Symbol(int Zahn, int Jumbo, int Planung, int Ebene = 2)
     {
         Rec R;
@@ -1441,14 +1453,7 @@ TEST_F(LegendeTest, ARepeatedRunWritesOnlyTheLegendRowsThatChange)
     Rechnen();
     EXPECT_EQ(Schreiben, 1);
     EXPECT_EQ(Legende(2).keys(), (QList<int>{10}));
-    TTable T;
-    T.SetDatabaseName(QStringLiteral("VozevaRaved"));
-    T.SetTableName(QStringLiteral("GZSJumSym.DB"));
-    T.Open();
-    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), 10, 0));
-    T.Edit();
-    T.FieldByName(QStringLiteral("DrawLegende")).SetAsBoolean(false);
-    T.Post();
+    ASSERT_NO_FATAL_FAILURE(OhneLegende(10));
     Rechnen();
     EXPECT_TRUE(Legende(2).isEmpty());
     EXPECT_EQ(Legende(3).keys(), (QList<int>{10})) << "another level keeps its legend";
@@ -1491,14 +1496,7 @@ TEST_F(LegendeTest, TransparentPixelsShowTheBackgroundOfTheTabOnTop)
 TEST_F(LegendeTest, NoLegendWhenTheSymbolSaysSo)
 {
     Saetze({Symbol(14, 9001, 10)});
-    TTable T;
-    T.SetDatabaseName(QStringLiteral("VozevaRaved"));
-    T.SetTableName(QStringLiteral("GZSJumSym.DB"));
-    T.Open();
-    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), 10, 0));
-    T.Edit();
-    T.FieldByName(QStringLiteral("DrawLegende")).SetAsBoolean(false);
-    T.Post();
+    ASSERT_NO_FATAL_FAILURE(OhneLegende(10));
     Rechnen();
     EXPECT_TRUE(Legende(2).isEmpty());
 }
