@@ -354,9 +354,31 @@ void TPraxisPositionen::Berechnen()
 // Rows of the level the expansion made go; a row the user changed keeps its
 // quantity and factor and is counted afresh; hand-made rows and the other
 // levels stay.
+// Mostly every row is the level's own and nobody touched it: the table is
+// then emptied at once, not row by row. Between runs the positions carry no
+// range (the run's end takes it off), and a filter hides rows from this walk,
+// so a filtered table goes row by row.
+bool TPraxisPositionen::NurErzeugteZeilen()
+{
+    TTempTable& T = Sitzung.tblTZaPos;
+    if (T.Filtered() || T.IsEmpty())
+        return false;
+    for (T.First(); !T.Eof(); T.Next())
+        if (I(T, "PlanungNr") != Ebene || B(T, "Manuell") || B(T, "Changed"))
+            return false;
+    return true;
+}
+
 void TPraxisPositionen::ZeilenLeeren()
 {
     TTempTable& T = Sitzung.tblTZaPos;
+    if (NurErzeugteZeilen()) {
+        try {
+            T.EmptyTable();
+            return;
+        } catch (const EDatabaseError&) {
+        }
+    }
     const QStringList Felder = GesammelteFelder();
     T.First();
     while (!T.Eof()) {
