@@ -97,10 +97,7 @@ bool TBelegZeilen::BuildVoucherLines()
         TDataSet& D;
         ~Fortsetzen() { D.EnableControls(); }
     } Ende{Zeilen};
-    if (Bearbeitet(Zeilen))
-        Zeilen.Cancel();
-    Zeilen.Close();
-    Zeilen.Open();
+    TempTabelleLeeren(Zeilen);
 
     const bool Gutschrift = H.tblBelege.Active() && !H.tblBelege.IsEmpty() && Int(H.tblBelege, "BelegTyp") == 1;
     TTempTable& Pos = Sitzung->tblTPos;

@@ -48,3 +48,11 @@ QVariant TKatalogMerker::Bezeichnung(int Liste, const QString& Nummer, const std
     Bezeichnungen.insert(Schluessel, Wert);
     return Wert;
 }
+
+const TKatalogMerker::TZahnCodes& TKatalogMerker::Regelversorgung(int Buchung, const std::function<TZahnCodes()>& Lesen)
+{
+    auto It = Regelcodes.constFind(Buchung);
+    if (It == Regelcodes.constEnd())
+        It = Regelcodes.insert(Buchung, Lesen());
+    return *It;
+}

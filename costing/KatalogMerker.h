@@ -10,6 +10,7 @@
 // seen by the run after it. Only the run's own walk installs it
 // (TKatalogMerkerZeit); the calculated fields outside a run ask the tables.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -24,12 +25,18 @@ public:
                                     const std::function<std::pair<int, int>()>& Lesen);
     // The description of a practice service, asked of Lesen the first time.
     QVariant Bezeichnung(int Liste, const QString& Nummer, const std::function<QVariant()>& Lesen);
+    // The symbols' export codes of a booking's standard care (level 1) by
+    // tooth, asked of Lesen the first time. A walk writes no plan record
+    // either, so level 1 stays as it was read.
+    using TZahnCodes = QHash<int, QSet<QString>>;
+    const TZahnCodes& Regelversorgung(int Buchung, const std::function<TZahnCodes()>& Lesen);
 
 private:
     QVariant Kunde;
     bool KundeBekannt = false;
     QHash<qint64, std::pair<int, int>> Ausblendungen;
     QHash<std::pair<int, QString>, QVariant> Bezeichnungen;
+    QHash<int, TZahnCodes> Regelcodes;
 };
 
 class TPlanSitzung;

@@ -95,6 +95,23 @@ void TPosFelderAnlegen(TTempTable& T)
         Menge(S(Name));
 }
 
+void TempTabelleLeeren(TTempTable& T)
+{
+    if (!T.Active()) {
+        T.Open();
+        return;
+    }
+    if (InBearbeitung(T))
+        T.Cancel();
+    try {
+        T.CancelRange();
+        T.EmptyTable();
+    } catch (const EDatabaseError&) {
+        T.Close();
+        T.Open();
+    }
+}
+
 // Material counters of one run: statutory [0] and private [1].
 struct TLaborPositionen::Zaehler {
     std::array<TMaterialStueck, 2> Stueck;
@@ -104,8 +121,9 @@ struct TLaborPositionen::Zaehler {
     TJumboLauf Jumbos;
     // The cost bearer the walk found last; the cursor still stands on it.
     std::optional<int> KoTrGefunden;
-    // The symbols that add no more legend rows in this walk.
-    QSet<int> Legenden;
+    // The symbols that add no more legend rows in this walk, and those
+    // whose rows it drew.
+    QSet<int> Legenden, Gezeichnet;
 };
 
 bool LaufKostentraegerPrivat(TTable& KoTr, int Counter, std::optional<int>& Gefunden)
@@ -178,14 +196,14 @@ void TLaborPositionen::Berechnen()
                        mtWarning, mbOK);
         }
     }
-    // The level's legend is deleted here and drawn anew record by record
-    // below: one commit for all of it, not one per row, and a run that fails
-    // on the way leaves the legend it found.
+    // The level's legend is drawn anew record by record below; rows whose
+    // picture comes out as it was stay, and the rows of symbols no longer
+    // drawn go after the walk. One commit for all of it, not one per row,
+    // and a run that fails on the way leaves the legend it found.
     TabelleOeffnen(Z.tblLegende);
     std::optional<TTransactionScope> Legende;
     if (TDatabase* Db = Z.tblLegende.DatabaseObject())
         Legende.emplace(*Db);
-    Z.LegendeLoeschen(Buchung, Ebene, false);
 
     struct Abschluss {
         TPlanSitzung& Z;
@@ -220,9 +238,8 @@ void TLaborPositionen::Berechnen()
         Z.tblGzsMaterial.Refresh();
         TabelleOeffnen(Z.tblTmpJumbo);
         Z.tblTPos.DisableControls();
-        Z.tblTPos.Close();
         TPosFelderAnlegen(Z.tblTPos);
-        Z.tblTPos.Open();
+        TempTabelleLeeren(Z.tblTPos);
 
         TabelleOeffnen(Z.tblPlanung);
         {
@@ -241,6 +258,7 @@ void TLaborPositionen::Berechnen()
             if (Z.tblPlanung.BookmarkValid(Stand))
                 Z.tblPlanung.GotoBookmark(Stand);
         }
+        TLegendenBild(Z).UebrigeLoeschen(Buchung, Ebene, Zahl.Gezeichnet);
         if (Legende)
             Legende->Commit();
         Legende.reset();
@@ -308,15 +326,16 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
     const int JumSym = J->JumSym;
     {
         TTable& L = Z.tblTmpJumZeil;
-        L.SetRange({JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop});
         bool AbweichungBekannt = false, Abweichung = false;
-        for (L.First(); !L.Eof(); L.Next())
+        // The range stands on its first line already; a second First would
+        // only check the file and compute the line's fields again.
+        for (L.SetRange({JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop}); !L.Eof(); L.Next())
             if (ZeileZaehlt(L, Zahn, TeleskopPrivat, AbweichungBekannt, Abweichung))
                 ZeileBuchen(L, Zahn, SatzAnzahl, Privat);
     }
     // The level holds a symbol's legend row once: a symbol met again in the
     // walk has it, or draws none.
-    if (!Zahl.Legenden.contains(JumSym) && TLegendenBild(Z).Anlegen(Buchung, Ebene, Zahn, JumSym))
+    if (!Zahl.Legenden.contains(JumSym) && TLegendenBild(Z).Anlegen(Buchung, Ebene, Zahn, JumSym, Zahl.Gezeichnet))
         Zahl.Legenden.insert(JumSym);
 }
 
@@ -874,6 +893,27 @@ bool TLaborPositionen::AndersartigeVersorgung()
     TabelleOeffnen(Symbole);
     const QVariant Export = Symbole.Lookup(S("Counter"), Symbol, S("PlanungExport"));
     TTable& T = Sitzung.tblPlanSuch;
+    // A walk asks for every record whose lines depend on it: level 1 is
+    // read once for all teeth instead of once per record.
+    if (TKatalogMerker* Merker = KatalogMerkerVon(Sitzung)) {
+        if (Export.isNull())
+            return true;
+        const int B = Sitzung.GezeigteBuchung();
+        const TKatalogMerker::TZahnCodes& Codes = Merker->Regelversorgung(B, [&] {
+            TKatalogMerker::TZahnCodes Gelesen;
+            TSuchBereich Bereich(T, PlanSuchIndex, {B, 1});
+            for (T.First(); !T.Eof(); T.Next()) {
+                QSet<QString>& AmZahn = Gelesen[I(T, "Zahn")];
+                const QVariant Code =
+                    Symbole.Lookup(S("Counter"), T.FieldByName(S("Planung")).Value(), S("PlanungExport"));
+                if (!Code.isNull())
+                    AmZahn.insert(Code.toString());
+            }
+            return Gelesen;
+        });
+        const auto AmZahn = Codes.constFind(Zahn);
+        return AmZahn == Codes.constEnd() || !AmZahn->contains(Export.toString());
+    }
     TSuchBereich Bereich(T, PlanSuchIndex, {Sitzung.GezeigteBuchung(), 1, Zahn});
     if (T.IsEmpty() || Export.isNull())
         return true;

@@ -24,6 +24,13 @@ extern QWidget* dlgPruefAssi;
 // Declares the stored fields of tPos.DB in their order, once.
 void TPosFelderAnlegen(TTempTable& Tabelle);
 
+// Leaves a temporary table open and empty, as closing and reopening it does
+// (the edit dropped, no range, the cursor on the empty table), but an open
+// table keeps its file: every reopen costs a new connection, the table's
+// statements and its lock file. A table the process holds elsewhere is
+// closed and reopened as before.
+void TempTabelleLeeren(TTempTable& Tabelle);
+
 // Positions a cost-bearer cursor on a plan record's cost bearer and tells
 // whether it is private. A plan's records mostly share one cost bearer, and
 // the walk over them reads it once: Gefunden holds the cost bearer the walk

@@ -11,6 +11,8 @@
 #include <QPainter>
 
 namespace {
+const QString LegendenSchluessel = QStringLiteral("Buchung;PlanungNr;Planung");
+
 bool Gespiegelt(int Zahn)
 {
     return (Zahn >= 21 && Zahn <= 28) || (Zahn >= 31 && Zahn <= 38);
@@ -35,7 +37,7 @@ QColor TLegendenBild::Hintergrund() const
     return ColorToQColor(Farbe);
 }
 
-bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
+bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym, QSet<int>& Gezeichnet)
 {
     TTable& Symbole = Sitzung.tblJumSym;
     TabelleOeffnen(Symbole);
@@ -48,11 +50,7 @@ bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
         return true;
     if (Zahn <= 10)
         return false;
-    TTable& Legende = Sitzung.tblLegende;
-    TabelleOeffnen(Legende);
-    if (!Legende.Lookup(QStringLiteral("Buchung;PlanungNr;Planung"), QVariantList{Buchung, Ebene, JumSym},
-                        QStringLiteral("Buchung"))
-             .isNull())
+    if (Gezeichnet.contains(JumSym))
         return true;
 
     TTable& Bilder = Sitzung.tblSymbole;
@@ -78,11 +76,72 @@ bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym)
         QPainter Maler(&Fertig);
         Maler.drawImage(0, 0, Bild.ImageForDrawing());
     }
-    Legende.Append();
-    Legende.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
-    Legende.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
-    Legende.FieldByName(QStringLiteral("Planung")).SetAsInteger(JumSym);
-    dynamic_cast<TBlobField&>(Legende.FieldByName(QStringLiteral("Bild"))).SetBytes(EncodeBmp(Fertig, 24));
-    Legende.Post();
+    const QByteArray Bytes = EncodeBmp(Fertig, 24);
+    TTable& Legende = Sitzung.tblLegende;
+    TabelleOeffnen(Legende);
+    auto Gespeichert = [&Legende]() -> TBlobField& {
+        return dynamic_cast<TBlobField&>(Legende.FieldByName(QStringLiteral("Bild")));
+    };
+    if (Legende.Locate(LegendenSchluessel, QVariantList{Buchung, Ebene, JumSym}, {})) {
+        if (Gespeichert().Bytes() != Bytes) {
+            Legende.Edit();
+            Gespeichert().SetBytes(Bytes);
+            Legende.Post();
+        }
+    } else {
+        Legende.Append();
+        Legende.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
+        Legende.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+        Legende.FieldByName(QStringLiteral("Planung")).SetAsInteger(JumSym);
+        Gespeichert().SetBytes(Bytes);
+        Legende.Post();
+    }
+    Gezeichnet.insert(JumSym);
     return true;
+}
+
+void TLegendenBild::UebrigeLoeschen(int Buchung, int Ebene, const QSet<int>& Gezeichnet)
+{
+    TTable& Legende = Sitzung.tblLegende;
+    TabelleOeffnen(Legende);
+    LegendenZeilenLoeschen(Legende, Buchung, Ebene, [&Gezeichnet](int JumSym) { return Gezeichnet.contains(JumSym); });
+}
+
+void LegendenZeilenLoeschen(TTable& Legende, int Buchung, std::optional<int> Ebene,
+                            const std::function<bool(int JumSym)>& Bleibt)
+{
+    struct Zurueck {
+        TTable& Table;
+        QString Ordnung = Table.IndexFieldNames(), Index = Table.IndexName();
+        ~Zurueck()
+        {
+            try {
+                Table.CancelRange();
+                if (!Index.isEmpty())
+                    Table.SetIndexName(Index);
+                else
+                    Table.SetIndexFieldNames(Ordnung);
+            } catch (const std::exception&) {
+            }
+        }
+    } Wiederherstellen{Legende};
+    Legende.SetIndexFieldNames(LegendenSchluessel);
+    if (Ebene)
+        Legende.SetRange({Buchung, *Ebene}, {Buchung, *Ebene});
+    else
+        Legende.SetRange({Buchung}, {Buchung});
+    Legende.Refresh();
+    Legende.First();
+    while (!Legende.Eof()) {
+        if (Bleibt && Bleibt(Legende.FieldByName(QStringLiteral("Planung")).AsInteger()))
+            Legende.Next();
+        else
+            Legende.Delete();
+    }
+    Legende.CancelRange();
+    // Each delete is in the file already: a fresh read from the first row
+    // leaves the cursor as closing and reopening the table did, without a
+    // new connection and its statements every time.
+    Legende.Refresh();
+    Legende.First();
 }

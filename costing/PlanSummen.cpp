@@ -181,7 +181,11 @@ int TPlanSummen::PraxisFensterOeffnen(bool Zeigen, bool DruckenVerbergen)
 {
     TPlanSitzung& Z = Sitzung;
     TTempTable& ZaPos = Z.tblTZaPos;
-    std::unique_ptr<TPlanDialog> Fenster = Z.Dialoge.Erzeugen(S("TfrmZaPos"));
+    // Built only to be shown: a hidden window writes nothing and moves no
+    // cursor, but its widgets cost a good part of every costing run. The
+    // level's filter is set and taken off either way, so the positions end
+    // where they always did.
+    std::unique_ptr<TPlanDialog> Fenster = Zeigen ? Z.Dialoge.Erzeugen(S("TfrmZaPos")) : nullptr;
     struct Filter {
         TTempTable& T;
         ~Filter()

@@ -354,9 +354,31 @@ void TPraxisPositionen::Berechnen()
 // Rows of the level the expansion made go; a row the user changed keeps its
 // quantity and factor and is counted afresh; hand-made rows and the other
 // levels stay.
+// Mostly every row is the level's own and nobody touched it: the table is
+// then emptied at once, not row by row. Between runs the positions carry no
+// range (the run's end takes it off), and a filter hides rows from this walk,
+// so a filtered table goes row by row.
+bool TPraxisPositionen::NurErzeugteZeilen()
+{
+    TTempTable& T = Sitzung.tblTZaPos;
+    if (T.Filtered() || T.IsEmpty())
+        return false;
+    for (T.First(); !T.Eof(); T.Next())
+        if (I(T, "PlanungNr") != Ebene || B(T, "Manuell") || B(T, "Changed"))
+            return false;
+    return true;
+}
+
 void TPraxisPositionen::ZeilenLeeren()
 {
     TTempTable& T = Sitzung.tblTZaPos;
+    if (NurErzeugteZeilen()) {
+        try {
+            T.EmptyTable();
+            return;
+        } catch (const EDatabaseError&) {
+        }
+    }
     const QStringList Felder = GesammelteFelder();
     T.First();
     while (!T.Eof()) {
@@ -396,8 +418,9 @@ void TPraxisPositionen::Satz(Lauf& R)
         J->TeleskopFlag > 0 && (R.TeleskopPrivat == 2 || R.TeleskopPrivat == 10) && !R.Privat ? 1 : 0;
     const int JumboCounter = J->Counter;
     TTable& L = Z.tblTmpJumZeil;
-    L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop});
-    for (L.First(); !L.Eof(); L.Next())
+    // The range stands on its first line already; a second First would
+    // only check the file and compute the line's fields again.
+    for (L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop}); !L.Eof(); L.Next())
         if (ZeileZaehlt(R, L))
             ZeileBuchen(R, L);
     L.CancelRange();
@@ -453,8 +476,9 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
         Faktor = 0;
 
     bool Gefunden = false;
+    // The range stands on its first row.
     T.SetRange({Ebene, Liste, Nummer, KoTr, false, Abdingung}, {Ebene, Liste, Nummer, KoTr, false, Abdingung});
-    for (T.First(); !T.Eof(); T.Next()) {
+    for (; !T.Eof(); T.Next()) {
         if (B(T, "Changed") || F(T, S("Faktor")) == Faktor) {
             Gefunden = true;
             break;

@@ -53,6 +53,7 @@ public:
 
 private:
     struct Lauf;
+    bool NurErzeugteZeilen();
     void ZeilenLeeren();
     void Satz(Lauf& R);
     bool ZeileZaehlt(Lauf& R, TTable& Zeile);

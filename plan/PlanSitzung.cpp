@@ -10,6 +10,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "core/TfrmMain.h"
+#include "costing/LegendenBild.h"
 #include "costing/PlanKuerzelIndex.h"
 #include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -985,35 +986,7 @@ void TPlanSitzung::LegendeLoeschen(int Buchung, int PlanungNr, bool AlleEbenen)
 {
     if (!tblLegende.Active())
         tblLegende.Open();
-    const QString AlteOrdnung = tblLegende.IndexFieldNames();
-    const QString AlterIndex = tblLegende.IndexName();
-    struct Zurueck {
-        TTable& Table;
-        QString Ordnung, Index;
-        ~Zurueck()
-        {
-            try {
-                Table.CancelRange();
-                if (!Index.isEmpty())
-                    Table.SetIndexName(Index);
-                else
-                    Table.SetIndexFieldNames(Ordnung);
-            } catch (const std::exception&) {
-            }
-        }
-    } Wiederherstellen{tblLegende, AlteOrdnung, AlterIndex};
-    tblLegende.SetIndexFieldNames(QStringLiteral("Buchung;PlanungNr;Planung"));
-    if (AlleEbenen)
-        tblLegende.SetRange({Buchung}, {Buchung});
-    else
-        tblLegende.SetRange({Buchung, PlanungNr}, {Buchung, PlanungNr});
-    tblLegende.Refresh();
-    tblLegende.First();
-    while (!tblLegende.Eof())
-        tblLegende.Delete();
-    tblLegende.CancelRange();
-    tblLegende.Close();
-    tblLegende.Open();
+    LegendenZeilenLoeschen(tblLegende, Buchung, AlleEbenen ? std::nullopt : std::optional<int>(PlanungNr));
 }
 
 void TPlanSitzung::cmInfoClick()

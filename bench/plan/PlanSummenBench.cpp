@@ -202,15 +202,15 @@ int main(int argc, char** argv)
         },
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
          // Beyond these reads the run posts its positions row by row (each
-         // edit reads its row again), opens a dozen tables for itself and
-         // asks the plan tooth by tooth. Of a run's time (profiled): reading
-         // rows of the shared data files 29%, of which 8% is SQLite taking
-         // and dropping each file's lock per statement and 5% the check for
-         // other stations' commits; the jumbo lines' ranges, one per record
-         // and side, 11%; posting and editing positions 19%; opening and
-         // closing tables 14% and preparing statements after the opens 7%;
-         // the hidden practice window 10%; voucher lines 6%; export codes 4%;
-         // lookups of calculated fields 4%; notices to data-aware controls 2%.
+         // edit reads its row again) and asks the plan tooth by tooth. Of a
+         // run's time (profiled): reading rows of the shared data files 39%,
+         // of which 13% is SQLite taking each file's shared lock per
+         // statement (the lock calls alone 10%) and 7% the check for other
+         // stations' commits; the jumbo lines' ranges, one per record and
+         // side, 14%; posting and editing positions 29%; calculated fields
+         // 10%; opening and closing tables 7% and preparing statements 5%;
+         // voucher lines 7%; export codes 5%; the legend 4%; lookups 6%;
+         // notices to data-aware controls 5%.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
         [] { Env().Freigeben(); });
 }

@@ -426,6 +426,37 @@ TEST_F(LaborPositionenTest, SelectionKindsCountAsTheirMeaningSays)
     }
 }
 
+// A walk reads the standard care of level 1 once for all teeth: each tooth
+// still gets its own answer, and the next run sees level 1 as it is then.
+TEST_F(LaborPositionenTest, TheDeviationTestGivesEachToothItsOwnAnswerAndTheNextRunSeesLevelOneChanged)
+{
+    Zeile({{QStringLiteral("FunAest"), 5}});  // counts only without deviation
+    Rec Nachbar;
+    Nachbar.Zahn = 15;
+    Rec Regel14 = Auf(14, 0, 1), Regel15 = Auf(15, 0, 1);
+    Regel14.Planung = 10;  // the same code as the crown
+    Regel15.Planung = 12;  // another code
+    Saetze({Rec{}, Nachbar, Regel14, Regel15});
+    Rechnen();
+    EXPECT_DOUBLE_EQ(Feld({}, "Menge14"), 1);
+    EXPECT_DOUBLE_EQ(Feld({}, "Menge15"), 0);
+    EXPECT_DOUBLE_EQ(Menge(), 1);
+
+    {
+        TTable P;
+        P.SetDatabaseName(QStringLiteral("Daruze"));
+        P.SetTableName(QStringLiteral("GZSPlanung.db"));
+        P.Open();
+        ASSERT_TRUE(P.Locate(QStringLiteral("PlanungNr;Zahn"), QVariantList{1, 15}, {}));
+        P.Edit();
+        P.FieldByName(QStringLiteral("Planung")).SetAsInteger(10);
+        P.Post();
+    }
+    Rechnen();
+    EXPECT_DOUBLE_EQ(Feld({}, "Menge15"), 1);
+    EXPECT_DOUBLE_EQ(Menge(), 2);
+}
+
 TEST_F(LaborPositionenTest, HiddenLinesAndInvalidTeethCountNothing)
 {
     struct Fall {
@@ -999,6 +1030,39 @@ TEST_F(LaborLaufTest, TheFieldsOfTheLaboratoryPositionsAreDeclaredInTheirOrder)
     EXPECT_EQ(T.FieldByName(QStringLiteral("Menge")).EditFormat, QStringLiteral("0.00"));
 }
 
+// Each run starts from empty positions, whatever the table was left in: a
+// row left in insert state is dropped unwritten, a range goes, and the rows
+// of the run before do not add up with this run's. The table stays open on
+// its file in between.
+TEST_F(LaborLaufTest, EveryRunStartsFromEmptyPositionsWhateverTheTableWasLeftIn)
+{
+    Zeile({});
+    Saetze({Rec{}});
+    Rechnen();
+    TTempTable& T = S->tblTPos;
+    const QString Erste = Text(Positionen());
+    ASSERT_EQ(Erste, QStringLiteral("1/1022/0=1"));
+    const QString Datei = T.TableName();
+
+    T.SetRange({7}, {7});
+    T.Append();
+    T.FieldByName(QStringLiteral("Liste")).SetAsInteger(7);
+    T.FieldByName(QStringLiteral("Nummer")).SetAsString(QStringLiteral("X"));
+    T.FieldByName(QStringLiteral("KoTr")).SetAsInteger(0);
+    T.FieldByName(QStringLiteral("Menge")).SetAsFloat(1);
+    Rechnen();
+    EXPECT_TRUE(T.Active());
+    EXPECT_EQ(T.State(), dsBrowse);
+    EXPECT_EQ(T.TableName(), Datei);
+    EXPECT_EQ(Text(Positionen()), Erste);
+
+    // Closed (as the screen leaves it when it lets go of its tables): opened
+    // and filled all the same.
+    T.Close();
+    Rechnen();
+    EXPECT_EQ(Text(Positionen()), Erste);
+}
+
 // A level of 48 records: catalogue lines are read by key and range only, so
 // lines of other jumbos cost nothing.
 TEST_F(LaborLaufTest, ALevelOfFortyEightRecordsReadsTheCatalogueByKeyOnly)
@@ -1278,6 +1342,18 @@ protected:
         }
         return Bilder;
     }
+    // The catalogue's symbol stops drawing a legend.
+    void OhneLegende(int JumSym)
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("VozevaRaved"));
+        T.SetTableName(QStringLiteral("GZSJumSym.DB"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), JumSym, 0));
+        T.Edit();
+        T.FieldByName(QStringLiteral("DrawLegende")).SetAsBoolean(false);
+        T.Post();
+    }
     Rec Symbol(int Zahn, int Jumbo, int Planung, int Ebene = 2)
     {
         Rec R;
@@ -1324,6 +1400,9 @@ TEST_F(LegendeTest, ARunThatFailsOnTheWayLeavesTheLegendItFound)
     Rechnen();
     const QMap<int, QImage> Vorher = Legende(2);
     ASSERT_EQ(Vorher.keys(), (QList<int>{10}));
+    // Another tab on top: the picture changes, so the run must write it.
+    Settings.GZSFarbe = 0x0000FF;
+    S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
     TTable& Legendenzeilen = S->tblLegende;
     Legendenzeilen.BeforePost = [](TDataSet&) { throw Exception(QStringLiteral("Platte voll")); };
     EXPECT_THROW(Rechnen(), Exception);
@@ -1336,6 +1415,50 @@ TEST_F(LegendeTest, ARunThatFailsOnTheWayLeavesTheLegendItFound)
     // The next run draws it as before.
     Rechnen();
     EXPECT_EQ(Legende(2).keys(), (QList<int>{10}));
+}
+
+// A run over an unchanged plan finds every picture as it was and writes no
+// legend at all; the rows of the symbols the next run no longer draws go,
+// those of other levels and bookings stay.
+TEST_F(LegendeTest, ARepeatedRunWritesOnlyTheLegendRowsThatChange)
+{
+    Saetze({Symbol(14, 9001, 10), Symbol(16, 1101, 110), Symbol(14, 9001, 10, 3)});
+    EbeneSetzen(3);
+    Rechnen();
+    EbeneSetzen(2);
+    Rechnen();
+    const QMap<int, QImage> Vorher = Legende(2);
+    ASSERT_EQ(Vorher.keys(), (QList<int>{10, 110}));
+    ASSERT_EQ(Legende(3).keys(), (QList<int>{10}));
+
+    TTable& Legendenzeilen = S->tblLegende;
+    int Schreiben = 0;
+    Legendenzeilen.BeforePost = [&Schreiben](TDataSet&) { ++Schreiben; };
+    Legendenzeilen.BeforeDelete = [&Schreiben](TDataSet&) { ++Schreiben; };
+    Rechnen();
+    EXPECT_EQ(Schreiben, 0);
+    EXPECT_EQ(Legende(2), Vorher);
+
+    // The metal base leaves the plan; then the crown's symbol stops drawing
+    // a legend.
+    {
+        TTable P;
+        P.SetDatabaseName(QStringLiteral("Daruze"));
+        P.SetTableName(QStringLiteral("GZSPlanung.db"));
+        P.Open();
+        ASSERT_TRUE(P.Locate(QStringLiteral("Zahn"), 16, {}));
+        P.Delete();
+    }
+    S->tblPlanung.Refresh();
+    Rechnen();
+    EXPECT_EQ(Schreiben, 1);
+    EXPECT_EQ(Legende(2).keys(), (QList<int>{10}));
+    ASSERT_NO_FATAL_FAILURE(OhneLegende(10));
+    Rechnen();
+    EXPECT_TRUE(Legende(2).isEmpty());
+    EXPECT_EQ(Legende(3).keys(), (QList<int>{10})) << "another level keeps its legend";
+    Legendenzeilen.BeforePost = nullptr;
+    Legendenzeilen.BeforeDelete = nullptr;
 }
 
 TEST_F(LegendeTest, QuadrantsTwoAndThreeShowTheMirrorImages)
@@ -1373,14 +1496,7 @@ TEST_F(LegendeTest, TransparentPixelsShowTheBackgroundOfTheTabOnTop)
 TEST_F(LegendeTest, NoLegendWhenTheSymbolSaysSo)
 {
     Saetze({Symbol(14, 9001, 10)});
-    TTable T;
-    T.SetDatabaseName(QStringLiteral("VozevaRaved"));
-    T.SetTableName(QStringLiteral("GZSJumSym.DB"));
-    T.Open();
-    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), 10, 0));
-    T.Edit();
-    T.FieldByName(QStringLiteral("DrawLegende")).SetAsBoolean(false);
-    T.Post();
+    ASSERT_NO_FATAL_FAILURE(OhneLegende(10));
     Rechnen();
     EXPECT_TRUE(Legende(2).isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "core/TfrmMain.h"
 #include "costing/PlanSummen.h"
 #include "costing/PraxisPositionen.h"
+#include "costing/TfrmZaPos.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/TdlgKredit.h"
 #include "platform/os/Exception.h"
@@ -310,7 +311,7 @@ TEST_F(PlanSummenTest, ThePracticeWindowShowsOnceForTheButtonsRunOnPlanLevels)
     EXPECT_EQ(Fenster.Gezeigt, QStringList{QStringLiteral("Abrechnungspositionen (1.Therapieplan)|PlanungNr=2|1")});
     EXPECT_EQ(Calls, (QStringList{"LaborPositionenBerechnen(behalten)", "BelegZeilenBauen", "BelegZeilenBauen",
                                   "BelegSummenBerechnen"}));
-    EXPECT_EQ(Fenster.Erzeugt, 2) << "the practice sums create it again, hidden";
+    EXPECT_EQ(Fenster.Erzeugt, 1) << "the practice sums build no hidden window";
     EXPECT_EQ(Fenster.Erzeugt, Fenster.Freigegeben);
     EXPECT_FALSE(S->ZaPosFensterZeigen);
     EXPECT_FALSE(S->tblTZaPos.Filtered());
@@ -326,6 +327,54 @@ TEST_F(PlanSummenTest, ThePracticeWindowShowsOnceForTheButtonsRunOnPlanLevels)
     EbeneSetzen(100);
     S->btnSummeClick();
     EXPECT_TRUE(Fenster.Gezeigt.isEmpty());
+}
+
+// A run not started by the button shows no practice window, so it builds
+// none (the real window, behind a counter): the positions come out of the
+// run as they went in, unfiltered, the cursor where the practice sums' walk
+// leaves it. The button's run builds the one window it shows.
+TEST_F(PlanSummenTest, ARunWithoutTheButtonBuildsNoPracticeWindowAndLeavesThePositionsAsTheyWere)
+{
+    int Gebaut = 0;
+    S->Dialoge.Registrieren(QStringLiteral("TfrmZaPos"), [this, &Gebaut] {
+        ++Gebaut;
+        return std::make_unique<TFensterDialog<TfrmZaPos>>(std::make_unique<TfrmZaPos>(*S),
+                                                           [](TfrmZaPos&) { return int(mrOk); });
+    });
+    ZaPos(2, QStringLiteral("13"), 0, 40.00, 5.50);
+    ZaPos(3, QStringLiteral("13"), 0, 999, 999);
+    ZaPos(2, QStringLiteral("98H"), 0, 0, 12.25);
+    TTempTable& T = S->tblTZaPos;
+    auto Zeilen = [&T] {
+        QStringList Z;
+        for (T.First(); !T.Eof(); T.Next())
+            Z << QStringLiteral("%1|%2|%3|%4")
+                     .arg(T.FieldByName(QStringLiteral("PlanungNr")).AsString(),
+                          T.FieldByName(QStringLiteral("Nummer")).AsString(),
+                          T.FieldByName(QStringLiteral("WertKasse")).AsString(),
+                          T.FieldByName(QStringLiteral("WertPrivat")).AsString());
+        return Z;
+    };
+    const QStringList Vorher = Zeilen();
+    const QString Index = T.IndexFieldNames() + T.IndexName();
+    T.First();
+
+    S->SummenBerechnen();
+
+    EXPECT_EQ(Gebaut, 0);
+    EXPECT_TRUE(S->Dialoge.Aufrufe.isEmpty());
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 57.75);
+    EXPECT_FALSE(T.Filtered());
+    EXPECT_TRUE(T.Filter().isEmpty());
+    EXPECT_EQ(T.IndexFieldNames() + T.IndexName(), Index);
+    EXPECT_TRUE(T.Eof());
+    EXPECT_EQ(T.FieldByName(QStringLiteral("PlanungNr")).AsInteger(), 3) << "on the last row of the walk";
+    EXPECT_EQ(Zeilen(), Vorher);
+
+    S->btnSummeClick();
+    EXPECT_EQ(Gebaut, 1);
+    EXPECT_EQ(S->Dialoge.Aufrufe, QStringList{QStringLiteral("TfrmZaPos")});
+    EXPECT_FALSE(T.Filtered());
 }
 
 TEST_F(PlanSummenTest, AFailingWindowStillReleasesItAndGivesTheScreenBack)

@@ -727,6 +727,18 @@ TEST_F(PraxisBehaltenTest, KeptRowsSurviveAndChangedRowsAreCountedAfresh)
     EXPECT_DOUBLE_EQ(Feld("WertKasse"), 16.65);
 }
 
+// With no row changed or added by hand and no other level, keeping rebuilds
+// the level from empty: a second run gives what the first gave.
+TEST_F(PraxisBehaltenTest, GeneratedRowsOnlyAreRebuiltAsTheFirstRunMadeThem)
+{
+    Saetze({Mit(14, 101), Mit(24, 102, 2)});
+    Rechnen(true);
+    const QString Erste = Zeilen();
+    ASSERT_FALSE(Erste.isEmpty());
+    Rechnen(true);
+    EXPECT_EQ(Zeilen(), Erste);
+}
+
 TEST_F(PraxisBehaltenTest, WithoutKeepingEveryLevelIsEmptied)
 {
     Aufbauen();
