@@ -892,35 +892,27 @@ bool TLaborPositionen::AndersartigeVersorgung()
     TTable& Symbole = Sitzung.tblJumSym;
     TabelleOeffnen(Symbole);
     const QVariant Export = Symbole.Lookup(S("Counter"), Symbol, S("PlanungExport"));
+    if (Export.isNull())
+        return true;
+    // The export codes of level 1's records by tooth, within a range of the
+    // search cursor.
     TTable& T = Sitzung.tblPlanSuch;
+    auto Lesen = [&](const QVariantList& Bereich) {
+        TKatalogMerker::TZahnCodes Gelesen;
+        TSuchBereich Suche(T, PlanSuchIndex, Bereich);
+        for (T.First(); !T.Eof(); T.Next()) {
+            const QVariant Code = Symbole.Lookup(S("Counter"), T.FieldByName(S("Planung")).Value(), S("PlanungExport"));
+            if (!Code.isNull())
+                Gelesen[I(T, "Zahn")].insert(Code.toString());
+        }
+        return Gelesen;
+    };
+    const int B = Sitzung.GezeigteBuchung();
     // A walk asks for every record whose lines depend on it: level 1 is
     // read once for all teeth instead of once per record.
-    if (TKatalogMerker* Merker = KatalogMerkerVon(Sitzung)) {
-        if (Export.isNull())
-            return true;
-        const int B = Sitzung.GezeigteBuchung();
-        const TKatalogMerker::TZahnCodes& Codes = Merker->Regelversorgung(B, [&] {
-            TKatalogMerker::TZahnCodes Gelesen;
-            TSuchBereich Bereich(T, PlanSuchIndex, {B, 1});
-            for (T.First(); !T.Eof(); T.Next()) {
-                QSet<QString>& AmZahn = Gelesen[I(T, "Zahn")];
-                const QVariant Code =
-                    Symbole.Lookup(S("Counter"), T.FieldByName(S("Planung")).Value(), S("PlanungExport"));
-                if (!Code.isNull())
-                    AmZahn.insert(Code.toString());
-            }
-            return Gelesen;
-        });
-        const auto AmZahn = Codes.constFind(Zahn);
-        return AmZahn == Codes.constEnd() || !AmZahn->contains(Export.toString());
-    }
-    TSuchBereich Bereich(T, PlanSuchIndex, {Sitzung.GezeigteBuchung(), 1, Zahn});
-    if (T.IsEmpty() || Export.isNull())
-        return true;
-    for (T.First(); !T.Eof(); T.Next()) {
-        const QVariant Anderer = Symbole.Lookup(S("Counter"), T.FieldByName(S("Planung")).Value(), S("PlanungExport"));
-        if (!Anderer.isNull() && Anderer.toString() == Export.toString())
-            return false;
-    }
-    return true;
+    TKatalogMerker* Merker = KatalogMerkerVon(Sitzung);
+    const TKatalogMerker::TZahnCodes Codes =
+        Merker ? Merker->Regelversorgung(B, [&] { return Lesen({B, 1}); }) : Lesen({B, 1, Zahn});
+    const auto AmZahn = Codes.constFind(Zahn);
+    return AmZahn == Codes.constEnd() || !AmZahn->contains(Export.toString());
 }

@@ -351,13 +351,10 @@ void TPraxisPositionen::Berechnen()
     Z.RegelversorgungErstellen(false);
 }
 
-// Rows of the level the expansion made go; a row the user changed keeps its
-// quantity and factor and is counted afresh; hand-made rows and the other
-// levels stay.
-// Mostly every row is the level's own and nobody touched it: the table is
-// then emptied at once, not row by row. Between runs the positions carry no
-// range (the run's end takes it off), and a filter hides rows from this walk,
-// so a filtered table goes row by row.
+// Whether every row is the level's own and nobody touched it, as mostly: the
+// table can then be emptied at once, not row by row. Between runs the
+// positions carry no range (the run's end takes it off), and a filter hides
+// rows from this walk, so a filtered table goes row by row.
 bool TPraxisPositionen::NurErzeugteZeilen()
 {
     TTempTable& T = Sitzung.tblTZaPos;
@@ -369,6 +366,9 @@ bool TPraxisPositionen::NurErzeugteZeilen()
     return true;
 }
 
+// Rows of the level the expansion made go; a row the user changed keeps its
+// quantity and factor and is counted afresh; hand-made rows and the other
+// levels stay.
 void TPraxisPositionen::ZeilenLeeren()
 {
     TTempTable& T = Sitzung.tblTZaPos;
