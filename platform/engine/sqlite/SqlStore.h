@@ -11,6 +11,7 @@
 #include "platform/engine/sqlite/Connection.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace EngineLocks {
 class TableLock;
@@ -46,6 +47,24 @@ struct SqlFile {
     int64_t NextRowId = 0;              // inside the transaction that wrote the file; 0: unknown
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
+
+    // Rows of the file's recent reads, all read at one version of the file:
+    // a costing run asks the same catalogue lines again for every record
+    // that names them, and again on the next run, while the file stays as it
+    // was. An answer is given only while the file's version (this process's
+    // writes and the change counter every commit of any process moves) is
+    // still the one the rows were read at; any change voids every answer.
+    struct ReadMemo {
+        uint64_t Version = 0;
+        size_t Cells = 0;
+        std::unordered_map<std::string, Storage::RowBlock> Rows;
+        void Clear()
+        {
+            Rows.clear();
+            Cells = 0;
+            Version = 0;
+        }
+    } Memo;
 
     // Known: what the session knows about the file, used while still
     // valid and brought up to date otherwise.

@@ -363,57 +363,133 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
     for (size_t i = 0; i < O.Columns.size(); ++i)
         OrderBy += F->KeyExpr(O.Columns[i], O.CaseSensitive[i]) + Direction(Down) + ", ";
     OrderBy += "rowid" + Direction(Down);
-    RowBlock Scratch;
-    CounterWatch Watch(*this, Rt);
-    for (const Stage& St : Stages(O, S, Down, FixedFields(O, R, S.From.Values))) {
-        Where W;
+    const std::vector<Stage> All = Stages(O, S, Down, FixedFields(O, R, S.From.Values));
+    // The statement of a stage with the values it binds; which conditions it
+    // holds depends on the rows still to be skipped.
+    auto Plan = [&](const Stage& St, int64_t SkipNow, Where& W) {
         AddRangeConditions(O, R, W);
         for (size_t i = 0; i < St.Conditions.Values.size(); ++i)
             W.Values.push_back(St.Conditions.Values[i]);
         if (!St.Conditions.Sql.empty())
             W.Sql += W.Sql.empty() ? St.Conditions.Sql : " AND " + St.Conditions.Sql;
-        if (R.Filter && (Skip == 0 || R.FilterCounts)) {
+        if (R.Filter && (SkipNow == 0 || R.FilterCounts)) {
             if (!W.Sql.empty())
                 W.Sql += " AND ";
             AddCondition(*R.Filter, W);
         }
-        bool SqlSkip = Skip > 0 && !RowCheck;
-        std::string Sql = "SELECT " + SelectList() + " FROM " + Rt.Schema + ".data" +
-                          (W.Sql.empty() ? "" : " WHERE " + W.Sql) + " ORDER BY " + OrderBy +
-                          (SqlSkip ? " LIMIT -1 OFFSET ?" : "");
-        Statement& Q = Rt.Conn->Prepare(Sql);
-        CounterWatch::AfterStatement Seen(Watch);
-        StatementScope Scope(Q);
-        int B = 1;
-        for (const QVariant& V : W.Values)
-            Q.Bind(B++, V);
-        if (SqlSkip) {
-            Q.BindInt(B, Skip);
-            Skip = 0;
+        return "SELECT " + SelectList() + " FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql) +
+               " ORDER BY " + OrderBy + (SkipNow > 0 && !RowCheck ? " LIMIT -1 OFFSET ?" : "");
+    };
+    // Only plain reads of a shared file through its own connection are
+    // remembered: a transaction's connection sees its own writes before any
+    // version shows them, and a private file changes through this process
+    // alone, so often that an answer would seldom be asked twice.
+    const bool Remembered = Skip == 0 && Rt.Conn == F->Conn.get() && !F->Conn->IsPrivate();
+    std::string MemoKey;
+    if (Remembered) {
+        MemoKey = std::to_string(Limit);
+        for (const Stage& St : All) {
+            Where W;
+            MemoKey += '\n';
+            MemoKey += Plan(St, 0, W);
+            for (const QVariant& V : W.Values)
+                AppendMemoValue(MemoKey, V);
         }
-        if (!RowCheck) {
-            ReadRows(Q, Out, Limit);
-        } else {
-            while (Out.Count() < Limit) {
-                Scratch.Reset(Out.Columns());
-                ReadRows(Q, Scratch, 1);
-                if (Scratch.Count() == 0)
-                    break;
-                int Where = RowAgainstRange(O, R, Scratch, 0);
-                if (Where != 0 && (Where < 0) != Forward)
-                    return;  // past the far bound: nothing further lies inside
-                if (Where != 0)
-                    continue;
-                if (Skip > 0) {
-                    --Skip;
-                    continue;
-                }
-                Out.Append(Scratch, 0);
+        if (auto It = F->Memo.Rows.find(MemoKey); It != F->Memo.Rows.end()) {
+            const uint64_t Now = DataVersion();
+            if (Now == F->Memo.Version) {
+                Out = It->second;
+                LastRead = Now;
+                return;
             }
+            F->Memo.Clear();
         }
-        if (Out.Count() >= Limit)
-            return;
     }
+    {
+        RowBlock Scratch;
+        CounterWatch Watch(*this, Rt);
+        for (const Stage& St : All) {
+            Where W;
+            const std::string Sql = Plan(St, Skip, W);
+            bool SqlSkip = Skip > 0 && !RowCheck;
+            Statement& Q = Rt.Conn->Prepare(Sql);
+            CounterWatch::AfterStatement Seen(Watch);
+            StatementScope Scope(Q);
+            int B = 1;
+            for (const QVariant& V : W.Values)
+                Q.Bind(B++, V);
+            if (SqlSkip) {
+                Q.BindInt(B, Skip);
+                Skip = 0;
+            }
+            bool PastRange = false;
+            if (!RowCheck) {
+                ReadRows(Q, Out, Limit);
+            } else {
+                while (Out.Count() < Limit) {
+                    Scratch.Reset(Out.Columns());
+                    ReadRows(Q, Scratch, 1);
+                    if (Scratch.Count() == 0)
+                        break;
+                    int Where = RowAgainstRange(O, R, Scratch, 0);
+                    if (Where != 0 && (Where < 0) != Forward) {
+                        PastRange = true;  // past the far bound: nothing further lies inside
+                        break;
+                    }
+                    if (Where != 0)
+                        continue;
+                    if (Skip > 0) {
+                        --Skip;
+                        continue;
+                    }
+                    Out.Append(Scratch, 0);
+                }
+            }
+            if (PastRange || Out.Count() >= Limit)
+                break;
+        }
+    }
+    if (Remembered)
+        Remember(MemoKey, Out);
+}
+
+void SqlTable::AppendMemoValue(std::string& Key, const QVariant& V)
+{
+    Key += '\x1f';
+    Key += std::to_string(V.typeId());
+    Key += ':';
+    switch (V.typeId()) {
+    case QMetaType::UnknownType:
+        break;
+    case QMetaType::Double:
+        Key += QByteArray::number(V.toDouble(), 'g', 17).toStdString();
+        break;
+    case QMetaType::QByteArray:
+        Key += V.toByteArray().toStdString();
+        break;
+    default:
+        Key += V.toString().toStdString();
+        break;
+    }
+}
+
+void SqlTable::Remember(const std::string& Key, const RowBlock& Rows)
+{
+    // A version whose change counter is not known (0) confirms nothing.
+    if (LastRead == 0 || (LastRead & 0xffffffffu) == 0 || Rows.Count() > MemoRowLimit)
+        return;
+    SqlFile::ReadMemo& M = F->Memo;
+    if (M.Version != LastRead) {
+        M.Clear();
+        M.Version = LastRead;
+    }
+    const size_t Cells = static_cast<size_t>(Rows.Count()) * static_cast<size_t>(Rows.Columns()) + 1;
+    if (M.Cells + Cells > MemoCellLimit) {
+        M.Rows.clear();
+        M.Cells = 0;
+    }
+    M.Rows.insert_or_assign(Key, Rows);
+    M.Cells += Cells;
 }
 
 int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)

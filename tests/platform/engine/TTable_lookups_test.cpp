@@ -170,6 +170,112 @@ TEST_F(Lookups, ARefreshAndAnEditShowWhatAnotherStationCommittedSince)
     EXPECT_EQ(B->FieldByName(Gruppe).AsInteger(), 5);
 }
 
+// Another cursor of the file that asks the same range or key again, as a
+// costing run does for each record that names a catalogue line, is answered
+// from the rows read before while the file stays as it was.
+TEST_F(Lookups, ARangeAndAKeyAskedAgainByAnotherCursorReadNoRowWhileTheFileStaysAsItWas)
+{
+    auto Holder = OpenTable(QStringLiteral("NAMEN"));
+    auto A = OpenTable(QStringLiteral("NAMEN"));
+    A->SetRange({2}, {3});
+    ASSERT_EQ(Walk(*A, Name), QStringList({QStringLiteral("Bert"), QStringLiteral("Carl")}));
+    A->CancelRange();
+    ASSERT_TRUE(A->FindKey({1}));
+    A->Close();
+    Holder->ResetRowsRead();
+    for (int i = 0; i < 2; ++i) {
+        auto B = OpenTable(QStringLiteral("NAMEN"));
+        B->SetRange({2}, {3});
+        EXPECT_EQ(Walk(*B, Name), QStringList({QStringLiteral("Bert"), QStringLiteral("Carl")}));
+        B->CancelRange();
+        ASSERT_TRUE(B->FindKey({1}));
+        EXPECT_EQ(B->FieldByName(Name).AsString(), QStringLiteral("Anna"));
+    }
+    EXPECT_EQ(Holder->RowsRead(), 0);
+}
+
+// Each change alters the rows of the range 2..3; a cursor that asks for it
+// after the change must get the rows the file holds then, never those read
+// before it.
+TEST_F(Lookups, EveryChangeShowsToTheNextCursorThatAsksTheSameRange)
+{
+    const QStringList Original{QStringLiteral("Bert"), QStringLiteral("Carl")};
+    struct Fall {
+        const char* Was;
+        std::function<void(const QString&)> Change;
+        QStringList Then;
+    };
+    auto Rename = [this](const QString& Tabelle, int Key, const QString& To) {
+        auto B = OpenTable(Tabelle);
+        ASSERT_TRUE(B->FindKey({Key}));
+        B->Edit();
+        B->FieldByName(Name).SetAsString(To);
+        B->Post();
+    };
+    const Fall Faelle[] = {
+        {"an edit through another cursor of this process",
+         [&](const QString& Tabelle) { Rename(Tabelle, 2, QStringLiteral("Berta")); },
+         {QStringLiteral("Berta"), QStringLiteral("Carl")}},
+        {"an edit of another station that keeps the file's size",
+         [this](const QString& Tabelle) {
+             ChildDatabase Other(Tree.DataDir());
+             auto B = ChildTable(Other.Session, Tabelle);
+             ASSERT_TRUE(B->FindKey({3}));
+             B->Edit();
+             B->FieldByName(Name).SetAsString(QStringLiteral("Cora"));
+             B->Post();
+         },
+         {QStringLiteral("Bert"), QStringLiteral("Cora")}},
+        {"a row another station deletes",
+         [this](const QString& Tabelle) {
+             ChildDatabase Other(Tree.DataDir());
+             auto B = ChildTable(Other.Session, Tabelle);
+             ASSERT_TRUE(B->FindKey({2}));
+             B->Delete();
+         },
+         {QStringLiteral("Carl")}},
+        {"a rolled back transaction of this process, read inside it, after it and in the next one",
+         [&](const QString& Tabelle) {
+             Db->StartTransaction();
+             Rename(Tabelle, 2, QStringLiteral("Bodo"));
+             auto Inside = OpenTable(Tabelle);
+             Inside->SetRange({2}, {3});
+             EXPECT_EQ(Walk(*Inside, Name), QStringList({QStringLiteral("Bodo"), QStringLiteral("Carl")}));
+             Db->Rollback();
+             // The next transaction that writes the file reads it the same way.
+             Db->StartTransaction();
+             Rename(Tabelle, 1, QStringLiteral("Anja"));
+             auto Next = OpenTable(Tabelle);
+             Next->SetRange({2}, {3});
+             EXPECT_EQ(Walk(*Next, Name), Original);
+             Db->Rollback();
+         },
+         Original},
+        {"a committed transaction of this process",
+         [&](const QString& Tabelle) {
+             Db->StartTransaction();
+             Rename(Tabelle, 3, QStringLiteral("Clara"));
+             Db->Commit();
+         },
+         {QStringLiteral("Bert"), QStringLiteral("Clara")}},
+    };
+    int Nummer = 0;
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Was);
+        const QString Tabelle = NamesTable(QStringLiteral("BEREICH%1").arg(++Nummer));
+        auto Holder = OpenTable(Tabelle);
+        for (int i = 0; i < 2; ++i) {
+            auto Before = OpenTable(Tabelle);
+            Before->SetRange({2}, {3});
+            ASSERT_EQ(Walk(*Before, Name), Original);
+        }
+        F.Change(Tabelle);
+        auto After = OpenTable(Tabelle);
+        After->SetRange({2}, {3});
+        EXPECT_EQ(Walk(*After, Name), F.Then);
+    }
+}
+
 // FindKey remembers where the keys it missed lie between two rows. Probing
 // every key of a grid twice (the second time from what was learnt), before
 // and after each change, must find exactly the rows the file holds then.
