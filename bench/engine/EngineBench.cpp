@@ -485,7 +485,10 @@ void Engine_FindKey(benchmark::State& State)
 {
     auto T = Shared().Open(QStringLiteral("BELEG.DB"), QStringLiteral("Referenz"));
     FieldReader Reader(*T);
-    int i = 0;
+    // The keys go on where the last repetition stopped: a key asked again
+    // while the file stays unchanged is answered from the engine's memory
+    // of recent reads, and this pair times the lookup in the file.
+    static int i = 0;
     for (auto _ : State) {
         if (T->FindKey({((i++ % Rows) * 48271) % 1000003, 0}))
             Reader.Read();
@@ -703,7 +706,12 @@ void Engine_MasterMove(benchmark::State& State)
     Beleg.SetMasterFields(QStringLiteral("Kunde"));
     Beleg.Open();
     TField& Nummer = Beleg.FieldByName(QStringLiteral("RG_Nummer"));
+    // Each repetition goes on with the customers the last one did not reach,
+    // so that the detail's first row is read from the file, not from memory.
+    static int Moved = 0;
+    Kunde->MoveBy(Moved % Customers);
     for (auto _ : State) {
+        ++Moved;
         Kunde->Next();
         if (Kunde->Eof())
             Kunde->First();
@@ -718,7 +726,7 @@ void Raw_MasterMove(benchmark::State& State)
     sqlite3_stmt* Master = Shared().Prepare("SELECT rowid, Kunde, Name FROM kunde.data WHERE Kunde COLLATE QCS > ? "
                                             "ORDER BY Kunde COLLATE QCS, rowid LIMIT 1");
     sqlite3_stmt* Detail = Shared().Prepare(Select(std::string("WHERE Kunde COLLATE QCS IS ? ORDER BY ") + PrimaryOrder + " LIMIT 1"));
-    std::string Kunde;
+    static std::string Kunde;  // goes on like the engine's side
     for (auto _ : State) {
         sqlite3_bind_text(Master, 1, Kunde.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(Master) == SQLITE_ROW)

@@ -62,6 +62,8 @@ public:
     void Reverse();
     void Append(const RowBlock& Other, int Row);
     void Clear() { RowIds.clear(); Cells.clear(); Bytes.clear(); }
+    // Bytes the block holds, for callers that keep blocks within a budget.
+    size_t Footprint() const { return RowIds.size() * sizeof(int64_t) + Cells.size() * sizeof(Cell) + Bytes.size(); }
 
 private:
     int ColumnCount = 0;

@@ -56,12 +56,12 @@ struct SqlFile {
     // still the one the rows were read at; any change voids every answer.
     struct ReadMemo {
         uint64_t Version = 0;
-        size_t Cells = 0;
+        size_t Bytes = 0;
         std::unordered_map<std::string, Storage::RowBlock> Rows;
         void Clear()
         {
             Rows.clear();
-            Cells = 0;
+            Bytes = 0;
             Version = 0;
         }
     } Memo;

@@ -483,13 +483,21 @@ void SqlTable::Remember(const std::string& Key, const RowBlock& Rows)
         M.Clear();
         M.Version = LastRead;
     }
-    const size_t Cells = static_cast<size_t>(Rows.Count()) * static_cast<size_t>(Rows.Columns()) + 1;
-    if (M.Cells + Cells > MemoCellLimit) {
+    // The key and the map's own node count too: many questions answered by
+    // no row still take room.
+    constexpr size_t NodeBytes = 64;
+    const size_t Bytes = Key.size() + Rows.Footprint() + NodeBytes;
+    if (M.Bytes + Bytes > MemoByteLimit) {
         M.Rows.clear();
-        M.Cells = 0;
+        M.Bytes = 0;
     }
-    M.Rows.insert_or_assign(Key, Rows);
-    M.Cells += Cells;
+    if (auto It = M.Rows.find(Key); It != M.Rows.end()) {
+        M.Bytes -= It->first.size() + It->second.Footprint() + NodeBytes;
+        It->second = Rows;
+    } else {
+        M.Rows.emplace(Key, Rows);
+    }
+    M.Bytes += Bytes;
 }
 
 int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)

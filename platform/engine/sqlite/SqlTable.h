@@ -66,9 +66,10 @@ private:
     // Keeps the rows of a read under Key at the version the read saw.
     void Remember(const std::string& Key, const Storage::RowBlock& Rows);
     // Bounds of a file's remembered reads: a read of many rows is a walk,
-    // seldom asked again, and the whole stays small beside the page cache.
+    // seldom asked again, and the whole stays small beside the page cache,
+    // whatever the number of distinct questions asked of the file.
     static constexpr int MemoRowLimit = 64;
-    static constexpr size_t MemoCellLimit = 1 << 16;
+    static constexpr size_t MemoByteLimit = 1 << 20;
     void RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement);
     // The condition that a row is still the one a cursor read: its id, which
     // is never reused, and its primary key fields where the cursor read them.

@@ -194,6 +194,31 @@ TEST_F(Lookups, ARangeAndAKeyAskedAgainByAnotherCursorReadNoRowWhileTheFileStays
     EXPECT_EQ(Holder->RowsRead(), 0);
 }
 
+// A file asked far more distinct questions than its memory of recent reads
+// holds (keys that find nothing take room too) drops what it kept and goes
+// on remembering: the answers stay right, and a range asked twice after all
+// of it is read once.
+TEST_F(Lookups, ManyDistinctQuestionsLeaveTheAnswersRightAndTheLastOnesRemembered)
+{
+    auto Holder = OpenTable(QStringLiteral("NAMEN"));
+    auto A = OpenTable(QStringLiteral("NAMEN"));
+    for (int Key = 1000; Key < 21000; ++Key) {
+        A->SetRange({Key}, {Key + 1});
+        ASSERT_TRUE(A->IsEmpty()) << Key;
+    }
+    A->CancelRange();
+    ASSERT_TRUE(A->FindKey({1}));
+    EXPECT_EQ(A->FieldByName(Name).AsString(), QStringLiteral("Anna"));
+    A->SetRange({2}, {3});
+    ASSERT_EQ(Walk(*A, Name), QStringList({QStringLiteral("Bert"), QStringLiteral("Carl")}));
+    A->CancelRange();
+    Holder->ResetRowsRead();
+    auto B = OpenTable(QStringLiteral("NAMEN"));
+    B->SetRange({2}, {3});
+    EXPECT_EQ(Walk(*B, Name), QStringList({QStringLiteral("Bert"), QStringLiteral("Carl")}));
+    EXPECT_EQ(Holder->RowsRead(), 0);
+}
+
 // Each change alters the rows of the range 2..3; a cursor that asks for it
 // after the change must get the rows the file holds then, never those read
 // before it.
