@@ -16,6 +16,9 @@ struct TPlatzierung {
 };
 TPlatzierung ErstePlatzierung(const TPlatzierung& Gespeichert, int BildschirmBreite, int BildschirmHoehe,
                               int FormBreite, int FormHoehe);
+// The form's own size, which a station without a stored placement opens at
+// (the largest size class), or the screen's where that is smaller.
+constexpr int FormEntwurfBreite = 1280, FormEntwurfHoehe = 960;
 
 
 // Sizes of the photographic chart and the video panel by the form's size.

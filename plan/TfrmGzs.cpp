@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 TfrmGzs* frmGzs = nullptr;
@@ -504,7 +505,10 @@ int TfrmGzs::ShowModal()
     const QSize Bildschirm = Screen ? Screen->geometry().size() : QSize(1024, 768);
     TPlatzierung Gespeichert{Settings.AppLeft, Settings.AppTop, Settings.AppWidth, Settings.AppHeight,
                              Settings.AppWinState, false};
-    const TPlatzierung P = ErstePlatzierung(Gespeichert, Bildschirm.width(), Bildschirm.height(), width(), height());
+    // Without a stored placement the form opens at its own size, within the screen.
+    const TPlatzierung P =
+        ErstePlatzierung(Gespeichert, Bildschirm.width(), Bildschirm.height(),
+                         std::min(FormEntwurfBreite, Bildschirm.width()), std::min(FormEntwurfHoehe, Bildschirm.height()));
     Settings.AppLeft = P.AppLeft;
     Settings.AppTop = P.AppTop;
     Settings.AppWidth = P.AppWidth;

@@ -10,6 +10,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "patients/TdlgBehandler.h"
+#include "plan/PlanLayout.h"
 #include "plan/TfrmGzs.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -17,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,7 +38,14 @@ TEST_F(PlanScreenTest, TheScreenRunsModallyShowsItsSessionAndEndsThroughTheClose
     EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshZahnschema)));
     EXPECT_FALSE(F.PageControl1->isTabVisible(int(TPlanSeite::tshGKV)));
     int Result = -1;
+    ASSERT_EQ(Settings.AppWidth, 0) << "the station has no stored placement";
     QTimer::singleShot(0, &F, [&] {
+        // The first show places the form at its own size, within the
+        // screen, and keeps that; the form was never sized before.
+        const QSize Schirm = QGuiApplication::primaryScreen()->geometry().size();
+        EXPECT_EQ(Settings.AppWidth, std::min(FormEntwurfBreite, Schirm.width()));
+        EXPECT_EQ(Settings.AppHeight, std::min(FormEntwurfHoehe, Schirm.height()));
+        EXPECT_GE(Settings.AppWidth, 800);
         F.Aktivieren();
         EXPECT_TRUE(S.ErsteAktivierungErledigt);
         EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshZahnschemaPhoto));
