@@ -16,9 +16,10 @@ struct TPlatzierung {
 };
 TPlatzierung ErstePlatzierung(const TPlatzierung& Gespeichert, int BildschirmBreite, int BildschirmHoehe,
                               int FormBreite, int FormHoehe);
-// The form's own size, which a station without a stored placement opens at
-// (the largest size class), or the screen's where that is smaller.
-constexpr int FormEntwurfBreite = 1280, FormEntwurfHoehe = 960;
+// The form's own size, which a station without a stored placement opens at,
+// or the screen's where that is smaller: the least at which the largest size
+// class shows its chart beside the whole header.
+constexpr int FormEntwurfBreite = 1400, FormEntwurfHoehe = 960;
 
 
 // Sizes of the photographic chart and the video panel by the form's size.

@@ -386,14 +386,19 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
     // alone, so often that an answer would seldom be asked twice.
     const bool Remembered = Skip == 0 && Rt.Conn == F->Conn.get() && !F->Conn->IsPrivate();
     std::string MemoKey;
+    // With nothing to skip, the statements of the key are those the read runs.
+    std::vector<std::pair<std::string, Where>> Planned;
     if (Remembered) {
         MemoKey = std::to_string(Limit);
+        Planned.reserve(All.size());
         for (const Stage& St : All) {
             Where W;
+            std::string Sql = Plan(St, 0, W);
             MemoKey += '\n';
-            MemoKey += Plan(St, 0, W);
+            MemoKey += Sql;
             for (const QVariant& V : W.Values)
                 AppendMemoValue(MemoKey, V);
+            Planned.emplace_back(std::move(Sql), std::move(W));
         }
         if (auto It = F->Memo.Rows.find(MemoKey); It != F->Memo.Rows.end()) {
             const uint64_t Now = DataVersion();
@@ -408,9 +413,10 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
     {
         RowBlock Scratch;
         CounterWatch Watch(*this, Rt);
-        for (const Stage& St : All) {
-            Where W;
-            const std::string Sql = Plan(St, Skip, W);
+        for (size_t Nr = 0; Nr < All.size(); ++Nr) {
+            Where Own;
+            const std::string Sql = Remembered ? Planned[Nr].first : Plan(All[Nr], Skip, Own);
+            const Where& W = Remembered ? Planned[Nr].second : Own;
             bool SqlSkip = Skip > 0 && !RowCheck;
             Statement& Q = Rt.Conn->Prepare(Sql);
             CounterWatch::AfterStatement Seen(Watch);
