@@ -18,8 +18,8 @@ TPlatzierung ErstePlatzierung(const TPlatzierung& Gespeichert, int BildschirmBre
                               int FormBreite, int FormHoehe);
 // The form's own size, which a station without a stored placement opens at,
 // or the screen's where that is smaller: the least at which the largest size
-// class shows its chart beside the whole header.
-constexpr int FormEntwurfBreite = 1400, FormEntwurfHoehe = 960;
+// class shows its chart beside the whole header and its buttons under it.
+constexpr int FormEntwurfBreite = 1400, FormEntwurfHoehe = 1000;
 
 
 // Sizes of the photographic chart and the video panel by the form's size.
