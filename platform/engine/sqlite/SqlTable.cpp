@@ -497,13 +497,9 @@ void SqlTable::Remember(const std::string& Key, const RowBlock& Rows)
         M.Rows.clear();
         M.Bytes = 0;
     }
-    if (auto It = M.Rows.find(Key); It != M.Rows.end()) {
-        M.Bytes -= It->first.size() + It->second.Footprint() + NodeBytes;
-        It->second = Rows;
-    } else {
-        M.Rows.emplace(Key, Rows);
-    }
-    M.Bytes += Bytes;
+    // A read is remembered only after it missed, so its key is new here.
+    if (M.Rows.emplace(Key, Rows).second)
+        M.Bytes += Bytes;
 }
 
 int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
