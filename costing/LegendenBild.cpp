@@ -8,6 +8,7 @@
 #include "plan/PlanSitzung.h"
 #include "platform/imaging/BmpCodec.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -16,6 +17,49 @@ const QString LegendenSchluessel = QStringLiteral("Buchung;PlanungNr;Planung");
 bool Gespiegelt(int Zahn)
 {
     return (Zahn >= 21 && Zahn <= 28) || (Zahn >= 31 && Zahn <= 38);
+}
+
+// A costing run draws the same few symbols on every run: the finished BMP
+// image of a stored picture, mirrored or not, on a background, is kept
+// here by what it is made of, so a changed picture or colour makes a new
+// one. At most a few hundred kilobytes; full, it starts again.
+class TFertigeBilder {
+public:
+    static QByteArray Schluessel(const QByteArray& Gespeichert, bool Spiegeln, QRgb Farbe)
+    {
+        QByteArray K;
+        K.reserve(Gespeichert.size() + 5);
+        K.append(Spiegeln ? '\1' : '\0');
+        for (int Stelle = 24; Stelle >= 0; Stelle -= 8)
+            K.append(static_cast<char>((Farbe >> Stelle) & 0xFF));
+        K.append(Gespeichert);
+        return K;
+    }
+    const QByteArray* Suchen(const QByteArray& K) const
+    {
+        const auto It = Bilder.constFind(K);
+        return It == Bilder.constEnd() ? nullptr : &It.value();
+    }
+    void Merken(const QByteArray& K, const QByteArray& Bmp)
+    {
+        if (Bytes + K.size() + Bmp.size() > Grenze) {
+            Bilder.clear();
+            Bytes = 0;
+        }
+        Bilder.insert(K, Bmp);
+        Bytes += K.size() + Bmp.size();
+    }
+
+private:
+    static constexpr qsizetype Grenze = 512 * 1024;
+    QHash<QByteArray, QByteArray> Bilder;
+    qsizetype Bytes = 0;
+};
+
+TFertigeBilder& FertigeBilder()
+{
+    static TFertigeBilder Bilder;
+    return Bilder;
 }
 }  // namespace
 
@@ -60,23 +104,31 @@ bool TLegendenBild::Anlegen(int Buchung, int Ebene, int Zahn, int JumSym, QSet<i
     auto* Blob = dynamic_cast<TBlobField*>(&Bilder.FieldByName(QStringLiteral("Symbol")));
     if (!Blob || Blob->BlobSize() == 0)
         return false;
-    TBitmap Bild;
-    UnzipBlobToBitmap(Bild, *Blob, true);
-    if (Bild.Empty())
-        return false;
-    if (Gespiegelt(Zahn))
-        ReverseBitmap(Bild);
+    const QColor Farbe = Hintergrund();
+    const QByteArray Key = TFertigeBilder::Schluessel(Blob->Bytes(), Gespiegelt(Zahn), Farbe.rgb());
+    QByteArray Bytes;
+    if (const QByteArray* Gemerkt = FertigeBilder().Suchen(Key)) {
+        Bytes = *Gemerkt;
+    } else {
+        TBitmap Bild;
+        UnzipBlobToBitmap(Bild, *Blob, true);
+        if (Bild.Empty())
+            return false;
+        if (Gespiegelt(Zahn))
+            ReverseBitmap(Bild);
 
-    // The symbol's pictures keep their background in the bottom-left pixel,
-    // which does not draw.
-    QImage Fertig(Bild.Width(), Bild.Height(), QImage::Format_RGB32);
-    Fertig.fill(Hintergrund());
-    Bild.Transparent = true;
-    {
-        QPainter Maler(&Fertig);
-        Maler.drawImage(0, 0, Bild.ImageForDrawing());
+        // The symbol's pictures keep their background in the bottom-left
+        // pixel, which does not draw.
+        QImage Fertig(Bild.Width(), Bild.Height(), QImage::Format_RGB32);
+        Fertig.fill(Farbe);
+        Bild.Transparent = true;
+        {
+            QPainter Maler(&Fertig);
+            Maler.drawImage(0, 0, Bild.ImageForDrawing());
+        }
+        Bytes = EncodeBmp(Fertig, 24);
+        FertigeBilder().Merken(Key, Bytes);
     }
-    const QByteArray Bytes = EncodeBmp(Fertig, 24);
     TTable& Legende = Sitzung.tblLegende;
     TabelleOeffnen(Legende);
     auto Gespeichert = [&Legende]() -> TBlobField& {

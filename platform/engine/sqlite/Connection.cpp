@@ -392,6 +392,16 @@ uint32_t Connection::ChangeCounter()
     return (uint32_t(Bytes[0]) << 24) | (uint32_t(Bytes[1]) << 16) | (uint32_t(Bytes[2]) << 8) | Bytes[3];
 }
 
+uint32_t Connection::HeldVersion() const
+{
+    if (!Holding)
+        return 0;
+    unsigned int Version = 0;
+    if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_DATA_VERSION, &Version) != SQLITE_OK)
+        return 0;
+    return 0x80000000u | (Version & 0x7fffffffu);
+}
+
 void Connection::DropStatements()
 {
     Cache.clear();

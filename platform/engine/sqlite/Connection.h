@@ -81,6 +81,13 @@ public:
     // statement to the next; does nothing for any other file. Only the one
     // connection that serves the file for every cursor asks for it.
     void HoldPrivateFile();
+    // The version of the private file this connection holds, free of any
+    // read of the file: while the hold lasts no other connection can write
+    // it, so SQLite's own count of the commits it made or saw tells every
+    // change. The top bit is set, which no change counter of such a short-
+    // lived file reaches, so it never equals a version read from the file
+    // before or after the hold. 0 when the connection holds nothing.
+    uint32_t HeldVersion() const;
     // Lets go of a private file that a connection of this process holds,
     // before another connection opens or attaches it.
     static void ReleaseHeld(const QString& FileName);

@@ -50,7 +50,14 @@ public:
         if (LastSeenCounter(Db, Schema.c_str(), Now))
             Before = Now.Serial;
     }
-    ~CounterWatch() { T.LastRead = Known && Statements > 0 ? (T.F->LocalWrites << 32) ^ Counter : 0; }
+    ~CounterWatch()
+    {
+        // A held private file reads at the version it has now.
+        if (const uint32_t Held = Db == T.F->Conn->Handle() ? T.F->Conn->HeldVersion() : 0)
+            T.LastRead = (T.F->LocalWrites << 32) ^ Held;
+        else
+            T.LastRead = Known && Statements > 0 ? (T.F->LocalWrites << 32) ^ Counter : 0;
+    }
     CounterWatch(const CounterWatch&) = delete;
     CounterWatch& operator=(const CounterWatch&) = delete;
 
@@ -789,6 +796,8 @@ void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
 
 uint64_t SqlTable::DataVersion()
 {
+    if (const uint32_t Held = F->Conn->HeldVersion())
+        return (F->LocalWrites << 32) ^ Held;
     return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
 }
 

@@ -231,4 +231,72 @@ TEST_F(PrivateTables, ATableClosedRightAfterItsLastWriteKeepsItsConnectionAndSee
     }
 }
 
+// A cursor keeps the rows it read while the file stays as it was, and a
+// held private file tells that without a read of the file. Whatever changed
+// the rows meanwhile, another cursor or another connection of the process,
+// must still show at the cursor's next edit and at its next move.
+TEST_F(PrivateTables, ACursorStandingOnARowSeesWhatChangedMeanwhileAtItsNextEditAndMove)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(PrivateTables&, TTable&)> Change;
+        QString Row;
+        QStringList After;
+    };
+    auto Aendern = [](TTable& T) {
+        ASSERT_TRUE(T.FindKey({1}));
+        T.Edit();
+        T.FieldByName(Name).SetAsString(QStringLiteral("Anne"));
+        T.Post();
+        T.AppendRecord({3, QStringLiteral("Carl")});
+    };
+    const Case Cases[] = {
+        {"another cursor", [&](PrivateTables&, TTable& T) { Aendern(T); }, "Anne", {"Bert", "Carl"}},
+        {"a transaction",
+         [&](PrivateTables& F, TTable& T) {
+             F.Temp->StartTransaction();
+             Aendern(T);
+             F.Temp->Commit();
+         },
+         "Anne",
+         {"Bert", "Carl"}},
+        {"a transaction rolled back",
+         [&](PrivateTables& F, TTable& T) {
+             F.Temp->StartTransaction();
+             Aendern(T);
+             F.Temp->Rollback();
+         },
+         "Anna",
+         {"Bert"}},
+        {"a copy of rows in a transaction",
+         [](PrivateTables& F, TTable&) {
+             F.Temp->StartTransaction();
+             EXPECT_EQ(F.Temp->CopyRows(F.NameB, F.NameA), 1);
+             F.Temp->Commit();
+         },
+         "Anna",
+         {"Bert", "Gerd"}},
+    };
+    int Fall = 200;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fresh(++Fall);
+        // Both cursors have read the file, so its connection holds it.
+        TTable Andere(&Session);
+        Andere.SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        Andere.SetTableName(NameA);
+        Andere.Open();
+        A->First();
+        ASSERT_EQ(A->FieldByName(Name).AsString(), QStringLiteral("Anna"));
+        C.Change(*this, Andere);
+        A->Edit();
+        EXPECT_EQ(A->FieldByName(Name).AsString(), C.Row);
+        A->Cancel();
+        QStringList Weiter;
+        for (A->Next(); !A->Eof(); A->Next())
+            Weiter << A->FieldByName(Name).AsString();
+        EXPECT_EQ(Weiter, C.After);
+    }
+}
+
 }  // namespace
