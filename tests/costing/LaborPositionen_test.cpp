@@ -17,6 +17,7 @@
 #include "costing/TMaterialAbfrage.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZipBlob.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/imaging/BmpCodec.h"
 #include "tests/support/MsgScript.h"
@@ -1491,6 +1492,33 @@ TEST_F(LegendeTest, TransparentPixelsShowTheBackgroundOfTheTabOnTop)
     Rechnen();
     Bild = Legende(2)[10];
     EXPECT_EQ(QColor(Bild.pixel(0, Bild.height() - 1)), ColorToQColor(clWindow));
+}
+
+// The run keeps the pictures it has drawn for the next runs; a picture the
+// catalogue changes meanwhile shows at the next run.
+TEST_F(LegendeTest, APictureChangedInTheCatalogueShowsAtTheNextRun)
+{
+    Saetze({Symbol(14, 9001, 10)});
+    Rechnen();
+    ASSERT_EQ(Legende(2)[10].size(), QSize(81, 57));
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+        T.SetIndexFieldNames(QStringLiteral("JumSym;Zahn"));
+        T.Open();
+        ASSERT_TRUE(T.FindKey({101, 14}));
+        QImage Gruen(20, 10, QImage::Format_RGB32);
+        Gruen.fill(Qt::green);
+        Gruen.setPixel(0, 9, qRgb(255, 255, 255));  // the colour that does not draw
+        T.Edit();
+        ZipBitmapToBlob(TBitmap(Gruen, pf24bit), dynamic_cast<TBlobField&>(T.FieldByName(QStringLiteral("Symbol"))), true);
+        T.Post();
+    }
+    Rechnen();
+    const QImage Nachher = Legende(2)[10];
+    ASSERT_EQ(Nachher.size(), QSize(20, 10));
+    EXPECT_EQ(QColor(Nachher.pixel(10, 5)), QColor(Qt::green));
 }
 
 TEST_F(LegendeTest, NoLegendWhenTheSymbolSaysSo)
