@@ -568,9 +568,29 @@ std::unique_ptr<Storage::FolderStore> SqlSession::OpenFolder(const QString& Fold
     return std::make_unique<SqlFolder>(*this, Folder);
 }
 
+QString SqlSession::CanonicalPath(const QString& Path) const
+{
+    // A link, a missing file or an odd name goes the whole way.
+    const QFileInfo Info(Path);
+    const QString Name = Info.fileName();
+    struct stat St {};
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..") ||
+        ::lstat(QFile::encodeName(Path).constData(), &St) != 0 || S_ISLNK(St.st_mode))
+        return Info.canonicalFilePath();
+    const QString Folder = Info.absolutePath();
+    auto It = CanonicalFolders.find(Folder);
+    if (It == CanonicalFolders.end()) {
+        const QString Canonical = QFileInfo(Folder).canonicalFilePath();
+        if (Canonical.isEmpty())
+            return Info.canonicalFilePath();
+        It = CanonicalFolders.emplace(Folder, Canonical).first;
+    }
+    return It->second.endsWith(QLatin1Char('/')) ? It->second + Name : It->second + QLatin1Char('/') + Name;
+}
+
 std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& TableName)
 {
-    QString Key = QFileInfo(Path).canonicalFilePath();
+    QString Key = CanonicalPath(Path);
     auto It = Files.find(Key);
     if (It != Files.end())
         if (auto Open = It->second.lock())
@@ -595,7 +615,7 @@ std::shared_ptr<SqlFile> SqlSession::File(const QString& Path, const QString& Ta
 
 bool SqlSession::IsOpen(const QString& Path) const
 {
-    const QString Key = QFileInfo(Path).canonicalFilePath();
+    const QString Key = CanonicalPath(Path);
     Kept->LetGo(Key);
     auto It = Files.find(Key);
     return It != Files.end() && !It->second.expired();
@@ -741,13 +761,15 @@ void SqlFolder::EmptyTable(const QString& TableName, int OwnOpens)
     auto F = FileOf(TableName);
     ExclusiveHold Held(F->Path, TableName, OwnOpens);
     Route R = WriteRoute(*F);
-    R.Conn->Exec("SAVEPOINT emptytable");
+    // A costing run empties its positions every time: the statements are
+    // kept, not parsed anew.
+    R.Conn->Run("SAVEPOINT emptytable");
     try {
         // Raised once, so the row id trigger has nothing to do per row.
-        R.Conn->Exec("UPDATE " + R.Schema + ".meta SET number = max(number, coalesce((SELECT max(rowid) FROM " + R.Schema +
-                     ".data), 0)) WHERE section='rowid' AND pos=0");
-        R.Conn->Exec("DELETE FROM " + R.Schema + ".data");
-        R.Conn->Exec("RELEASE emptytable");
+        R.Conn->Run("UPDATE " + R.Schema + ".meta SET number = max(number, coalesce((SELECT max(rowid) FROM " + R.Schema +
+                    ".data), 0)) WHERE section='rowid' AND pos=0");
+        R.Conn->Run("DELETE FROM " + R.Schema + ".data");
+        R.Conn->Run("RELEASE emptytable");
     } catch (...) {
         R.Conn->Exec("ROLLBACK TO emptytable");
         R.Conn->Exec("RELEASE emptytable");

@@ -195,6 +195,13 @@ public:
     void LetGoOfKept(const QString& Folder = QString()) const;
 
 private:
+    // The canonical path of a table file, the key of its connection. A
+    // table opens many times a minute, and resolving every component of its
+    // path each time cost the opening four system calls: the folder is
+    // resolved once, the file itself is looked at every time.
+    QString CanonicalPath(const QString& Path) const;
+
+    mutable std::map<QString, QString> CanonicalFolders;
     std::map<QString, std::weak_ptr<SqlFile>> Files;  // by canonical path
     std::map<QString, KnownFile> Known;               // by canonical path
     std::shared_ptr<KeptFiles> Kept;

@@ -4,6 +4,8 @@
 #include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/ChildProcess.h"
 
+#include <QFile>
+
 namespace {
 
 TFieldDefs LockFields()
@@ -184,6 +186,38 @@ TEST_F(Locks, TwoAliasesOnOneFolderContendForTheSameLocks)
     Other->Open();
     Other->FindKey({1});
     EXPECT_EQ(KindOf([&] { Other->Edit(); }), TDbErrorKind::RecordLocked);
+}
+
+// A folder or a table file reached through a link is the one the link points
+// to: its cursors share the file's open mode and its use.
+TEST_F(Locks, ATableReachedThroughALinkIsTheSameTable)
+{
+    const QString Verweis = Tree.DataDir() + QStringLiteral("-verweis");
+    ASSERT_TRUE(QFile::link(Tree.DataDir(), Verweis));
+    ASSERT_TRUE(QFile::link(Tree.DataDir() + QStringLiteral("/SPERRE.DB"), Tree.DataDir() + QStringLiteral("/VERWEIS.DB")));
+    TDatabase Ueber(&Session);
+    Ueber.SetDatabaseName(QStringLiteral("Verweis"));
+    Ueber.SetDirectory(Verweis);
+    Ueber.Open();
+    const struct {
+        const char* Name;
+        QString Alias, Table;
+    } Wege[] = {{"a linked folder", QStringLiteral("Verweis"), QStringLiteral("SPERRE")},
+                {"a linked file", QStringLiteral("Daruze"), QStringLiteral("VERWEIS")}};
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Name);
+        for (int Runde = 0; Runde < 2; ++Runde) {
+            TTable Gelinkt(&Session);
+            Gelinkt.SetDatabaseName(Weg.Alias);
+            Gelinkt.SetTableName(Weg.Table);
+            Gelinkt.Exclusive = true;
+            Gelinkt.Open();
+            EXPECT_EQ(Walk(Gelinkt, QStringLiteral("Nr")), (QStringList{"1", "2", "3"}));
+            auto Direkt = Cursor(false);
+            EXPECT_EQ(KindOf([&] { Direkt->Open(); }), TDbErrorKind::TableInUse);
+            EXPECT_EQ(KindOf([&] { Db->DeleteTable(QStringLiteral("SPERRE")); }), TDbErrorKind::TableInUse);
+        }
+    }
 }
 
 }  // namespace
