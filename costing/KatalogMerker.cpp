@@ -56,3 +56,22 @@ const TKatalogMerker::TZahnCodes& TKatalogMerker::Regelversorgung(int Buchung, c
         It = Regelcodes.insert(Buchung, Lesen());
     return *It;
 }
+
+const TKatalogMerker::TZahnGruppen& TKatalogMerker::PlanGruppen(int Buchung, int Ebene,
+                                                                const std::function<TZahnGruppen()>& Lesen)
+{
+    const std::pair<int, int> Schluessel{Buchung, Ebene};
+    auto It = Gruppen.constFind(Schluessel);
+    if (It == Gruppen.constEnd())
+        It = Gruppen.insert(Schluessel, Lesen());
+    return *It;
+}
+
+const QList<int>& TKatalogMerker::Spannengruppen(const std::function<QList<int>()>& Lesen)
+{
+    if (!SpannenGelesen) {
+        Spannen = Lesen();
+        SpannenGelesen = true;
+    }
+    return Spannen;
+}

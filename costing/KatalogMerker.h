@@ -10,6 +10,7 @@
 // seen by the run after it. Only the run's own walk installs it
 // (TKatalogMerkerZeit); the calculated fields outside a run ask the tables.
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,13 @@ public:
     // either, so level 1 stays as it was read.
     using TZahnCodes = QHash<int, QSet<QString>>;
     const TZahnCodes& Regelversorgung(int Buchung, const std::function<TZahnCodes()>& Lesen);
+    // The groups of a level's records by tooth, asked of Lesen the first
+    // time; a tooth whose records have no group has an empty set. The lines'
+    // conditions ask whether a group stands on a tooth many times per record.
+    using TZahnGruppen = QHash<int, QSet<int>>;
+    const TZahnGruppen& PlanGruppen(int Buchung, int Ebene, const std::function<TZahnGruppen()>& Lesen);
+    // The groups the catalogue counts as spans, asked of Lesen the first time.
+    const QList<int>& Spannengruppen(const std::function<QList<int>()>& Lesen);
 
 private:
     QVariant Kunde;
@@ -37,6 +45,9 @@ private:
     QHash<qint64, std::pair<int, int>> Ausblendungen;
     QHash<std::pair<int, QString>, QVariant> Bezeichnungen;
     QHash<int, TZahnCodes> Regelcodes;
+    QHash<std::pair<int, int>, TZahnGruppen> Gruppen;
+    QList<int> Spannen;
+    bool SpannenGelesen = false;
 };
 
 class TPlanSitzung;

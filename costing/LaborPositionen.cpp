@@ -713,8 +713,37 @@ void TLaborPositionen::MaterialZeilen()
 // Both ask only whether such a record exists, for every line of the run:
 // a lookup, which the cursor answers again from what it read while the plan
 // stays as it was, neither moves the cursor nor changes its order.
+// Within a walk, a level's groups are read once for all teeth: the walk
+// writes no plan record.
+const QHash<int, QSet<int>>* TLaborPositionen::GemerkteGruppen(int B, int L)
+{
+    TKatalogMerker* Merker = KatalogMerkerVon(Sitzung);
+    if (!Merker)
+        return nullptr;
+    return &Merker->PlanGruppen(B, L, [&] {
+        TKatalogMerker::TZahnGruppen Gelesen;
+        TTable& T = Sitzung.tblPlanSuch;
+        TabelleOeffnen(T);
+        TSuchBereich Suche(T, PlanSuchIndex, {B, L});
+        for (T.First(); !T.Eof(); T.Next()) {
+            const TField& Zahn = T.FieldByName(S("Zahn"));
+            if (Zahn.IsNull())
+                continue;
+            QSet<int>& AmZahn = Gelesen[Zahn.AsInteger()];
+            const TField& Gruppe = T.FieldByName(S("Gruppe"));
+            if (!Gruppe.IsNull())
+                AmZahn.insert(Gruppe.AsInteger());
+        }
+        return Gelesen;
+    });
+}
+
 bool TLaborPositionen::GruppeAufZahn(int B, int L, int Zahn, int Gruppe)
 {
+    if (const QHash<int, QSet<int>>* Gruppen = GemerkteGruppen(B, L)) {
+        const auto AmZahn = Gruppen->constFind(Zahn);
+        return AmZahn != Gruppen->constEnd() && AmZahn->contains(Gruppe);
+    }
     TTable& T = Sitzung.tblPlanSuch;
     TabelleOeffnen(T);
     return T.Lookup(PlanSuchIndex, QVariantList{B, L, Zahn, Gruppe}, S("Zahn")).isValid();
@@ -722,9 +751,24 @@ bool TLaborPositionen::GruppeAufZahn(int B, int L, int Zahn, int Gruppe)
 
 bool TLaborPositionen::ZahnHatSatz(int B, int L, int Zahn)
 {
+    if (const QHash<int, QSet<int>>* Gruppen = GemerkteGruppen(B, L))
+        return Gruppen->contains(Zahn);
     TTable& T = Sitzung.tblPlanSuch;
     TabelleOeffnen(T);
     return T.Lookup(S("Buchung;PlanungNr;Zahn"), QVariantList{B, L, Zahn}, S("Zahn")).isValid();
+}
+
+QList<int> TLaborPositionen::Spannengruppen()
+{
+    auto Lesen = [this] {
+        QList<int> Gruppen;
+        TOffen Offen(Sitzung.tblSpanne);
+        for (Sitzung.tblSpanne.First(); !Sitzung.tblSpanne.Eof(); Sitzung.tblSpanne.Next())
+            Gruppen << I(Sitzung.tblSpanne, "Gruppe");
+        return Gruppen;
+    };
+    TKatalogMerker* Merker = KatalogMerkerVon(Sitzung);
+    return Merker ? Merker->Spannengruppen(Lesen) : Lesen();
 }
 
 bool TLaborPositionen::IstSpannenGruppe(int Gruppe)
@@ -801,12 +845,7 @@ void TLaborPositionen::SpannenZaehlen(int Zahn, int Gruppe)
     if (Zaehler != 0 || Sitzung.SpannenOhneBruecke.contains(Schluessel))
         return;
     const int B = Sitzung.GezeigteBuchung(), L = Sitzung.AktuelleEbene();
-    QList<int> SpannenGruppen;
-    {
-        TOffen Offen(Sitzung.tblSpanne);
-        for (Sitzung.tblSpanne.First(); !Sitzung.tblSpanne.Eof(); Sitzung.tblSpanne.Next())
-            SpannenGruppen << I(Sitzung.tblSpanne, "Gruppe");
-    }
+    const QList<int> SpannenGruppen = Spannengruppen();
     bool InSpanne = false;
     int Anzahl = 0;
     for (int Z : Laufrichtung(Kiefer)) {
@@ -840,11 +879,7 @@ bool TLaborPositionen::Gruppe2AufZahn(int Zahn, int L)
 bool TLaborPositionen::SpanneAufZahn(int Zahn, int L)
 {
     const int B = Sitzung.GezeigteBuchung();
-    TOffen Offen(Sitzung.tblSpanne);
-    QList<int> Gruppen;
-    for (Sitzung.tblSpanne.First(); !Sitzung.tblSpanne.Eof(); Sitzung.tblSpanne.Next())
-        Gruppen << I(Sitzung.tblSpanne, "Gruppe");
-    for (int G : Gruppen)
+    for (int G : Spannengruppen())
         if (GruppeAufZahn(B, L, Zahn, G))
             return true;
     return false;

@@ -7,6 +7,8 @@
 // the material rows. It works on the plan session's cursors and leaves every
 // shared one with the order, range and master link it found.
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -94,6 +96,9 @@ private:
     struct Zaehler;
     bool GruppeAufZahn(int Buchung, int Ebene, int Zahn, int Gruppe);
     bool ZahnHatSatz(int Buchung, int Ebene, int Zahn);
+    // A walk's groups of a level by tooth; none outside a walk.
+    const QHash<int, QSet<int>>* GemerkteGruppen(int Buchung, int Ebene);
+    QList<int> Spannengruppen();
     bool IstSpannenGruppe(int Gruppe);
     void Satz(Zaehler& Z);
     bool ZeileZaehlt(TTable& Zeile, int Zahn, int TeleskopPrivat, bool& AbweichungBekannt, bool& Abweichung);
