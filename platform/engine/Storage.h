@@ -186,6 +186,10 @@ public:
     // Changes with every write of this process to the file; unlike
     // DataVersion it reads nothing from the file.
     virtual uint64_t LocalVersion() const = 0;
+    // The DataVersion after this process's last write, where the store
+    // knows it without reading the file (a file no other connection can
+    // write meanwhile); 0 where it would have to ask the file.
+    virtual uint64_t WrittenVersion() { return 0; }
     // Rows fetched from the file so far, by every cursor of this process.
     virtual int64_t RowsRead() const = 0;
     virtual void ResetRowsRead() = 0;

@@ -1030,9 +1030,10 @@ void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const s
         d->LoadAt(P);
         return;
     }
-    // The file's version is left unknown: reading it would cost every post a
-    // system call, and the next move checks it anyway.
-    d->Version = 0;
+    // The window shows the row as written. The file's version is left
+    // unknown unless the store knows it for free: reading it would cost
+    // every post a system call, and the next move checks it anyway.
+    d->Version = d->Store->WrittenVersion();
     d->LocalWrites = d->Store->LocalVersion();
     d->Checked = false;
     d->EndAfter = d->EndBefore = false;

@@ -299,6 +299,11 @@ bool Connection::ReadHeader(int Offset, unsigned char* Bytes, int Count)
 
 Connection::~Connection()
 {
+    try {
+        EndGathering();
+    } catch (...) {
+        LogSwallowedError(QStringLiteral("Temporäre Tabelle %1 beim Schließen nicht geschrieben").arg(Name));
+    }
     auto& H = Holders();
     H.erase(std::remove(H.begin(), H.end(), this), H.end());
     DropStatements();
@@ -324,6 +329,7 @@ void Connection::HoldPrivateFile()
 
 void Connection::Release()
 {
+    EndGathering();
     auto& H = Holders();
     H.erase(std::remove(H.begin(), H.end(), this), H.end());
     Holding = false;
@@ -368,6 +374,16 @@ Statement& Connection::Prepare(const std::string& Sql)
     return *Slot;
 }
 
+Statement& Connection::PrepareSelect(const std::string& Columns, const std::string& Rest)
+{
+    auto It = Selects.find(Rest);
+    if (It != Selects.end())
+        return *It->second;
+    Statement& S = Prepare("SELECT " + Columns + Rest);
+    Selects.emplace(Rest, &S);
+    return S;
+}
+
 void Connection::Exec(const std::string& Sql)
 {
     char* Err = nullptr;
@@ -399,11 +415,39 @@ uint32_t Connection::HeldVersion() const
     unsigned int Version = 0;
     if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_DATA_VERSION, &Version) != SQLITE_OK)
         return 0;
+    // SQLite counts commits; the rows changed count the writes gathered in
+    // a transaction not yet committed.
+    Version += static_cast<uint32_t>(sqlite3_total_changes64(Db)) * 0x9E3779B1u;
     return 0x80000000u | (Version & 0x7fffffffu);
+}
+
+void Connection::BeginGathering()
+{
+    if (Gathering && !sqlite3_get_autocommit(Db))
+        return;
+    Gathering = false;
+    Run("BEGIN");
+    Gathering = true;
+}
+
+void Connection::EndGathering()
+{
+    if (!Gathering)
+        return;
+    Gathering = false;
+    if (sqlite3_get_autocommit(Db))
+        return;
+    try {
+        Run("COMMIT");
+    } catch (...) {
+        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Connection::DropStatements()
 {
+    Selects.clear();
     Cache.clear();
 }
 

@@ -62,6 +62,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     Statement& Prepare(const std::string& Sql);
+    // "SELECT " + Columns + Rest, found by Rest alone: a read of a table file
+    // names all its columns, the same ones for every read of one schema, and
+    // that list is most of the statement.
+    Statement& PrepareSelect(const std::string& Columns, const std::string& Rest);
     void Exec(const std::string& Sql);
     // Runs a statement without result through the statement cache.
     void Run(const std::string& Sql);
@@ -88,6 +92,15 @@ public:
     // lived file reaches, so it never equals a version read from the file
     // before or after the hold. 0 when the connection holds nothing.
     uint32_t HeldVersion() const;
+    // The writes to a held private file gather in one transaction of the
+    // connection's own: a commit for every posted row wrote the file twice
+    // each time. Whatever needs the file as it stands on disk ends it first:
+    // another connection (a transaction, a query, a copy), a copy from this
+    // connection, the table's last close and the connection's end.
+    void BeginGathering();
+    // Commits what was gathered; nothing when nothing is. A failed commit
+    // takes the gathered writes back and raises.
+    void EndGathering();
     // Lets go of a private file that a connection of this process holds,
     // before another connection opens or attaches it.
     static void ReleaseHeld(const QString& FileName);
@@ -111,8 +124,10 @@ private:
     sqlite3_file* MainFile = nullptr;
     bool Private = false;
     bool Holding = false;
+    bool Gathering = false;
     uint64_t HeldDevice = 0, HeldInode = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
+    std::unordered_map<std::string, Statement*> Selects;  // into Cache
 };
 
 // How long a statement waits for another station's lock before the busy error.

@@ -471,6 +471,14 @@ public:
     void Keep(const QString& Key, std::shared_ptr<SqlFile> File)
     {
         LetGo(Key);
+        if (File->Conn) {
+            try {
+                File->Conn->EndGathering();
+            } catch (...) {
+                LogSwallowedError(QStringLiteral("Temporäre Tabelle %1 beim Schließen nicht geschrieben").arg(Key));
+                return;
+            }
+        }
         sqlite3* Db = File->Conn ? File->Conn->Handle() : nullptr;
         if (!Db || !sqlite3_get_autocommit(Db))
             return;
@@ -926,6 +934,8 @@ int64_t SqlFolder::CopyRows(const QString& Source, const QString& Target)
 QString SqlFolder::CheckTable(const QString& TableName)
 {
     auto F = FileOf(TableName);
+    // The pages are read from the file, which must hold every write.
+    F->Conn->EndGathering();
     Route R = ReadRoute(*F);
     // The pages are read under a read lock, so no commit of another station
     // shows half done.
@@ -980,6 +990,7 @@ uint32_t SqlFolder::CopyOne(const QString& TableName, SqlFolder& To, const QStri
     QString Path = To.TargetPath(Name);
     if (QFileInfo(Path).canonicalFilePath() == F->Path)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
+    F->Conn->EndGathering();
     uint32_t Before = F->Conn->ChangeCounter();
     To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress, "main", F->Lock.get());
     return Before;
@@ -1080,6 +1091,7 @@ void SqlFolder::CopyHeld(const QStringList& TableNames, const std::vector<uint32
 void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
 {
     auto F = FileOf(TableName);
+    F->Conn->EndGathering();
     QString Temp = FileName + QStringLiteral(".new");
     RemoveFileAndJournal(Temp, TableName);
     try {
@@ -1246,6 +1258,7 @@ void SqlFolder::CompactTable(const QString& TableName)
     // VACUUM may number the rows anew; the ids used so far stay taken.
     F->Conn->Exec("UPDATE meta SET number = max(number, coalesce((SELECT max(rowid) FROM data), 0))"
                   " WHERE section='rowid' AND pos=0");
+    F->Conn->EndGathering();
     F->Conn->DropStatements();
     F->Conn->Exec("VACUUM");
     ++F->LocalWrites;
@@ -1272,6 +1285,7 @@ void SqlFolder::Upgrade(SqlFile& File)
     if (File.CurrentLayout)
         return;
     Connection& C = *File.Conn;
+    C.EndGathering();
     C.Exec("BEGIN IMMEDIATE");
     try {
         // Row ids above the highest one left may have been used by rows

@@ -384,8 +384,9 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
                 W.Sql += " AND ";
             AddCondition(*R.Filter, W);
         }
-        return "SELECT " + SelectList() + " FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql) +
-               " ORDER BY " + OrderBy + (SkipNow > 0 && !RowCheck ? " LIMIT -1 OFFSET ?" : "");
+        // The statement after its column list, which every read names alike.
+        return " FROM " + Rt.Schema + ".data" + (W.Sql.empty() ? "" : " WHERE " + W.Sql) + " ORDER BY " + OrderBy +
+               (SkipNow > 0 && !RowCheck ? " LIMIT -1 OFFSET ?" : "");
     };
     // Only plain reads of a shared file through its own connection are
     // remembered: a transaction's connection sees its own writes before any
@@ -425,7 +426,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             const std::string Sql = Remembered ? Planned[Nr].first : Plan(All[Nr], Skip, Own);
             const Where& W = Remembered ? Planned[Nr].second : Own;
             bool SqlSkip = Skip > 0 && !RowCheck;
-            Statement& Q = Rt.Conn->Prepare(Sql);
+            Statement& Q = Rt.Conn->PrepareSelect(SelectList(), Sql);
             CounterWatch::AfterStatement Seen(Watch);
             StatementScope Scope(Q);
             int B = 1;
@@ -566,7 +567,7 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
     CounterWatch Watch(*this, Rt);
-    Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE rowid = ?");
+    Statement& Q = Rt.Conn->PrepareSelect(SelectList(), " FROM " + Rt.Schema + ".data WHERE rowid = ?");
     CounterWatch::AfterStatement Seen(Watch);
     StatementScope Scope(Q);
     Q.BindInt(1, RowId);
@@ -615,8 +616,8 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
     // With the limit SQLite walks the order and stops at the first match;
     // without it, it may read every match and sort them first.
     CounterWatch Watch(*this, Rt);
-    Statement& Q = Rt.Conn->Prepare("SELECT " + SelectList() + " FROM " + Rt.Schema + ".data WHERE " + W.Sql +
-                                    " ORDER BY " + OrderBy + (RowCheck ? "" : " LIMIT 1"));
+    Statement& Q = Rt.Conn->PrepareSelect(SelectList(), " FROM " + Rt.Schema + ".data WHERE " + W.Sql + " ORDER BY " +
+                                                            OrderBy + (RowCheck ? "" : " LIMIT 1"));
     CounterWatch::AfterStatement Seen(Watch);
     StatementScope Scope(Q);
     int B = 1;
@@ -635,6 +636,30 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
 void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement)
 {
     SqlFolder::Route Rt = Folder.WriteRoute(*F);
+    if (Rt.Conn == F->Conn.get() && !Folder.InTransaction() && F->Conn->HeldVersion()) {
+        // A held private file: the write joins the ones gathered so far.
+        Rt.Conn->BeginGathering();
+        if (OneStatement) {
+            Work(Rt);
+            ++F->LocalWrites;
+            return;
+        }
+        Rt.Conn->Run("SAVEPOINT post");
+        try {
+            Work(Rt);
+            Rt.Conn->Run("RELEASE post");
+        } catch (...) {
+            ++F->LocalWrites;
+            try {
+                Rt.Conn->Run("ROLLBACK TO post");
+                Rt.Conn->Run("RELEASE post");
+            } catch (...) {
+            }
+            throw;
+        }
+        ++F->LocalWrites;
+        return;
+    }
     if (OneStatement) {
         // A single statement is atomic by itself, inside a transaction or not.
         Work(Rt);
@@ -792,6 +817,13 @@ void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
         if (sqlite3_changes(Rt.Conn->Handle()) == 0)
             RowChanged();
     }, true);
+}
+
+uint64_t SqlTable::WrittenVersion()
+{
+    if (const uint32_t Held = F->Conn->HeldVersion())
+        return (F->LocalWrites << 32) ^ Held;
+    return 0;
 }
 
 uint64_t SqlTable::DataVersion()

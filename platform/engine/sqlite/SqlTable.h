@@ -36,6 +36,7 @@ public:
     uint64_t DataVersion() override;
     uint64_t ReadVersion() const override { return LastRead; }
     uint64_t LocalVersion() const override { return F->LocalWrites; }
+    uint64_t WrittenVersion() override;
     int64_t RowsRead() const override { return F->RowsRead; }
     void ResetRowsRead() override { F->RowsRead = 0; }
 

@@ -6,7 +6,9 @@
 // and see what the cursors wrote, and the cursors must see what it wrote.
 #include "tests/platform/engine/EngineFixture.h"
 
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TQuery.h"
+#include "platform/os/TDateTime.h"
 #include "platform/os/TPrivateFolder.h"
 
 #include <QDir>
@@ -38,6 +40,8 @@ TIndexDefs Indexes()
 // Public: the cases below act on the fixture through a reference.
 class PrivateTables : public EngineFixture {
 public:
+    using EngineFixture::OpenTable;
+
     void SetUp() override
     {
         EngineFixture::SetUp();
@@ -296,6 +300,113 @@ TEST_F(PrivateTables, ACursorStandingOnARowSeesWhatChangedMeanwhileAtItsNextEdit
         for (A->Next(); !A->Eof(); A->Next())
             Weiter << A->FieldByName(Name).AsString();
         EXPECT_EQ(Weiter, C.After);
+    }
+}
+
+// The rows a temporary table is given gather in one transaction of its own.
+// A refused row must not take the others with it, and everything that reads
+// the file another way (a copy, an export, the check, its last close) must
+// find every row in it.
+TEST_F(PrivateTables, RowsGatheredInATemporaryTableReachEveryOtherReaderOfTheFile)
+{
+    const QString Ziel = Tree.DataDir();
+    struct Case {
+        const char* Name;
+        std::function<QStringList(PrivateTables&)> Lesen;
+    };
+    const Case Cases[] = {
+        {"a copy into the data folder",
+         [&](PrivateTables& F) {
+             F.Temp->CopyTable(F.NameA, Ziel, QStringLiteral("KOPIE%1.DB").arg(F.NameA.size()));
+             return Walk(*F.OpenTable(QStringLiteral("KOPIE%1.DB").arg(F.NameA.size())), Name);
+         }},
+        {"an export",
+         [&](PrivateTables& F) {
+             // An exported file keeps the name of its table.
+             F.Temp->ExportTable(F.NameA, Ziel + QLatin1Char('/') + F.NameA);
+             return Walk(*F.OpenTable(F.NameA), Name);
+         }},
+        {"the check",
+         [](PrivateTables& F) {
+             EXPECT_EQ(F.Temp->CheckTable(F.NameA), QStringLiteral("ok"));
+             return F.Query(QStringLiteral("SELECT Name FROM \"%1\" ORDER BY Nr").arg(F.NameA));
+         }},
+        {"the last close, then a query",
+         [](PrivateTables& F) {
+             F.A.reset();
+             return F.Query(QStringLiteral("SELECT Name FROM \"%1\" ORDER BY Nr").arg(F.NameA));
+         }},
+    };
+    int Fall = 300;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fresh(++Fall);
+        EXPECT_THROW(A->AppendRecord({1, QStringLiteral("Doppelt")}), EDatabaseError);
+        if (A->State() != dsBrowse)
+            A->Cancel();
+        A->AppendRecord({3, QStringLiteral("Carl")});
+        EXPECT_EQ(Walk(*A, Name), (QStringList{"Anna", "Bert", "Carl"}));
+        EXPECT_EQ(C.Lesen(*this), (QStringList{"Anna", "Bert", "Carl"}));
+    }
+}
+
+// After a post the cursor shows the row as it wrote it, without reading it
+// again from the file; every kind of field must read back as the file holds
+// it, and the next edit must find the row unchanged.
+TEST_F(PrivateTables, APostedRowReadsBackAsTheFileHoldsItAndEditsAgain)
+{
+    TFieldDefs Felder;
+    Felder.Add(QStringLiteral("Nr"), ftAutoInc);
+    Felder.Add(Name, ftString, 20);
+    Felder.Add(QStringLiteral("Menge"), ftFloat);
+    Felder.Add(QStringLiteral("Ja"), ftBoolean);
+    Felder.Add(QStringLiteral("Am"), ftDate);
+    Felder.Add(QStringLiteral("Notiz"), ftMemo, 240);
+    Felder.Add(QStringLiteral("Bild"), ftBlob);
+    TIndexDefs Index;
+    Index.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
+    const QString Tabelle = QStringLiteral("XTMPtArten.db");
+    Temp->CreateTable(Tabelle, Felder, Index);
+    auto Oeffnen = [&] {
+        auto T = std::make_unique<TTable>(&Session);
+        T->SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        T->SetTableName(Tabelle);
+        T->Open();
+        return T;
+    };
+    auto Werte = [](TTable& T) {
+        QStringList W;
+        for (int i = 0; i < T.FieldCount(); ++i) {
+            const TField& F = T.Fields(i);
+            W << (F.DataType() == ftBlob ? QString::fromLatin1(F.Value().toByteArray().toHex()) : F.AsString());
+        }
+        return W;
+    };
+    auto T = Oeffnen();
+    T->AppendRecord({QVariant(), QStringLiteral("Anna")});
+    for (const bool Ganz : {true, false}) {
+        SCOPED_TRACE(Ganz ? "whole numbers" : "fractions");
+        T->Append();
+        T->FieldByName(Name).SetAsString(QStringLiteral("Größe ß"));
+        T->FieldByName(QStringLiteral("Menge")).SetAsFloat(Ganz ? 3.0 : 2.75);
+        T->FieldByName(QStringLiteral("Ja")).SetAsBoolean(Ganz);
+        T->FieldByName(QStringLiteral("Am")).SetAsDateTime(EncodeDate(2026, 12, 15));
+        T->FieldByName(QStringLiteral("Notiz")).SetAsString(QString());
+        dynamic_cast<TBlobField&>(T->FieldByName(QStringLiteral("Bild"))).SetBytes(Ganz ? QByteArray("\x00\x01", 2) : QByteArray());
+        T->Post();
+        const QStringList Gezeigt = Werte(*T);
+        auto Andere = Oeffnen();
+        ASSERT_TRUE(Andere->FindKey({T->FieldByName(QStringLiteral("Nr")).AsInteger()}));
+        EXPECT_EQ(Gezeigt, Werte(*Andere));
+        T->Edit();
+        T->FieldByName(QStringLiteral("Menge")).SetAsFloat(4.5);
+        T->Post();
+        T->Edit();
+        T->FieldByName(Name).SetAsString(QStringLiteral("Neu"));
+        T->Post();
+        Andere->Refresh();
+        EXPECT_EQ(Andere->FieldByName(Name).AsString(), QStringLiteral("Neu"));
+        EXPECT_EQ(Andere->FieldByName(QStringLiteral("Menge")).AsFloat(), 4.5);
     }
 }
 
