@@ -420,10 +420,12 @@ void TPraxisPositionen::Satz(Lauf& R)
     TTable& L = Z.tblTmpJumZeil;
     // The range stands on its first line already; a second First would
     // only check the file and compute the line's fields again.
+    // The next record sets a range of its own, and the walk's end takes the
+    // last one off: taking each one off would only stand the cursor on its
+    // row again.
     for (L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop}); !L.Eof(); L.Next())
         if (ZeileZaehlt(R, L))
             ZeileBuchen(R, L);
-    L.CancelRange();
 }
 
 bool TPraxisPositionen::ZeileZaehlt(Lauf& R, TTable& L)
