@@ -183,8 +183,10 @@ void Sums_12Records(benchmark::State& State)
 
 BENCHMARK(Sums_96Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Sums_12Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Sums_30Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Sums_30RecordsRawReads)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+// The gated pair takes the fastest of more repetitions: a short run is the
+// one a busy machine disturbs most.
+BENCHMARK(Sums_30Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(Sums_30RecordsRawReads)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 }  // namespace
 
@@ -201,16 +203,13 @@ int main(int argc, char** argv)
             return Roh().Lesen(Env().Mittel) > 0 ? QString() : QStringLiteral("the raw reads found no jumbo lines");
         },
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
-         // Beyond these reads the run posts its positions row by row (each
-         // edit reads its row again) and asks the plan tooth by tooth. Of a
-         // run's time (profiled): reading rows of the shared data files 39%,
-         // of which 13% is SQLite taking each file's shared lock per
-         // statement (the lock calls alone 10%) and 7% the check for other
-         // stations' commits; the jumbo lines' ranges, one per record and
-         // side, 14%; posting and editing positions 29%; calculated fields
-         // 10%; opening and closing tables 7% and preparing statements 5%;
-         // voucher lines 7%; export codes 5%; the legend 4%; lookups 6%;
-         // notices to data-aware controls 5%.
-         {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, false}},
+         // Beyond these reads the run posts its positions into temporary
+         // tables, asks the plan tooth by tooth, opens and closes the tables
+         // its parts ask for and builds the voucher lines. Of a run's time
+         // (profiled): reading rows 32%; the look at a shared file's version
+         // before each read or move, for other stations' commits, 13%;
+         // posting and editing positions 25%; calculated fields 15%;
+         // opening tables 11%; look-ups 8%; voucher lines 7%.
+         {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0}},
         [] { Env().Freigeben(); });
 }
