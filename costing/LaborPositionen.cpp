@@ -710,11 +710,8 @@ void TLaborPositionen::MaterialZeilen()
 // ---------------------------------------------------------------------------
 // Relation tests and spans
 
-// Both ask only whether such a record exists, for every line of the run:
-// a lookup, which the cursor answers again from what it read while the plan
-// stays as it was, neither moves the cursor nor changes its order.
-// Within a walk, a level's groups are read once for all teeth: the walk
-// writes no plan record.
+// A walk asks for every line of every record: it reads the level's groups
+// once for all teeth into its memory, since it writes no plan record.
 const QHash<int, QSet<int>>* TLaborPositionen::GemerkteGruppen(int B, int L)
 {
     TKatalogMerker* Merker = KatalogMerkerVon(Sitzung);
@@ -738,6 +735,10 @@ const QHash<int, QSet<int>>* TLaborPositionen::GemerkteGruppen(int B, int L)
     });
 }
 
+// Both ask only whether such a record exists. Within a walk the walk's
+// memory answers; outside one a lookup, which the cursor answers again from
+// what it read while the plan stays as it was, and which neither moves the
+// cursor nor changes its order.
 bool TLaborPositionen::GruppeAufZahn(int B, int L, int Zahn, int Gruppe)
 {
     if (const QHash<int, QSet<int>>* Gruppen = GemerkteGruppen(B, L)) {

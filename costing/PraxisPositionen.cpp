@@ -419,10 +419,9 @@ void TPraxisPositionen::Satz(Lauf& R)
     const int JumboCounter = J->Counter;
     TTable& L = Z.tblTmpJumZeil;
     // The range stands on its first line already; a second First would
-    // only check the file and compute the line's fields again.
-    // The next record sets a range of its own, and the walk's end takes the
-    // last one off: taking each one off would only stand the cursor on its
-    // row again.
+    // only check the file and compute the line's fields again. The range
+    // stays: the next record sets its own and the walk's end takes the last
+    // one off, while taking each one off stood the cursor on its row again.
     for (L.SetRange({JumboCounter, KoTrPraxis, Teleskop}, {JumboCounter, KoTrPraxis, Teleskop}); !L.Eof(); L.Next())
         if (ZeileZaehlt(R, L))
             ZeileBuchen(R, L);

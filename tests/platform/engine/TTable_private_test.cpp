@@ -71,15 +71,22 @@ public:
         B = Written(NameB, {{7, QStringLiteral("Gerd")}});
     }
 
+    // An open cursor on a table of the private folder.
+    std::unique_ptr<TTable> Cursor(const QString& Table)
+    {
+        auto T = std::make_unique<TTable>(&Session);
+        T->SetDatabaseName(QStringLiteral("DuzozeZevu"));
+        T->SetTableName(Table);
+        T->Open();
+        return T;
+    }
+
     // A table of the private folder, written and read through its cursor,
     // so its connection holds the file.
     std::unique_ptr<TTable> Written(const QString& Table, const std::vector<std::pair<int, QString>>& Rows)
     {
         Temp->CreateTable(Table, Fields(), Indexes());
-        auto T = std::make_unique<TTable>(&Session);
-        T->SetDatabaseName(QStringLiteral("DuzozeZevu"));
-        T->SetTableName(Table);
-        T->Open();
+        auto T = Cursor(Table);
         for (const auto& [Nummer, Text] : Rows)
             T->AppendRecord({Nummer, Text});
         T->First();
@@ -225,10 +232,7 @@ TEST_F(PrivateTables, ATableClosedRightAfterItsLastWriteKeepsItsConnectionAndSee
         EXPECT_EQ(OpenHandles(NameA), 1);
         EXPECT_FALSE(QFile::exists(Folder->Path() + QLatin1Char('/') + NameA + QStringLiteral(".lck")));
         C.Between(*this);
-        A = std::make_unique<TTable>(&Session);
-        A->SetDatabaseName(QStringLiteral("DuzozeZevu"));
-        A->SetTableName(NameA);
-        A->Open();
+        A = Cursor(NameA);
         EXPECT_EQ(Walk(*A, Name), C.Seen);
         A->AppendRecord({9, QStringLiteral("Zora")});
         EXPECT_EQ(Query(QStringLiteral("SELECT Name FROM \"%1\" WHERE Nr = 9").arg(NameA)), QStringList{"Zora"});
@@ -286,13 +290,10 @@ TEST_F(PrivateTables, ACursorStandingOnARowSeesWhatChangedMeanwhileAtItsNextEdit
         SCOPED_TRACE(C.Name);
         Fresh(++Fall);
         // Both cursors have read the file, so its connection holds it.
-        TTable Andere(&Session);
-        Andere.SetDatabaseName(QStringLiteral("DuzozeZevu"));
-        Andere.SetTableName(NameA);
-        Andere.Open();
+        const auto Andere = Cursor(NameA);
         A->First();
         ASSERT_EQ(A->FieldByName(Name).AsString(), QStringLiteral("Anna"));
-        C.Change(*this, Andere);
+        C.Change(*this, *Andere);
         A->Edit();
         EXPECT_EQ(A->FieldByName(Name).AsString(), C.Row);
         A->Cancel();
@@ -367,13 +368,6 @@ TEST_F(PrivateTables, APostedRowReadsBackAsTheFileHoldsItAndEditsAgain)
     Index.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
     const QString Tabelle = QStringLiteral("XTMPtArten.db");
     Temp->CreateTable(Tabelle, Felder, Index);
-    auto Oeffnen = [&] {
-        auto T = std::make_unique<TTable>(&Session);
-        T->SetDatabaseName(QStringLiteral("DuzozeZevu"));
-        T->SetTableName(Tabelle);
-        T->Open();
-        return T;
-    };
     auto Werte = [](TTable& T) {
         QStringList W;
         for (int i = 0; i < T.FieldCount(); ++i) {
@@ -382,7 +376,7 @@ TEST_F(PrivateTables, APostedRowReadsBackAsTheFileHoldsItAndEditsAgain)
         }
         return W;
     };
-    auto T = Oeffnen();
+    auto T = Cursor(Tabelle);
     T->AppendRecord({QVariant(), QStringLiteral("Anna")});
     for (const bool Ganz : {true, false}) {
         SCOPED_TRACE(Ganz ? "whole numbers" : "fractions");
@@ -395,7 +389,7 @@ TEST_F(PrivateTables, APostedRowReadsBackAsTheFileHoldsItAndEditsAgain)
         dynamic_cast<TBlobField&>(T->FieldByName(QStringLiteral("Bild"))).SetBytes(Ganz ? QByteArray("\x00\x01", 2) : QByteArray());
         T->Post();
         const QStringList Gezeigt = Werte(*T);
-        auto Andere = Oeffnen();
+        auto Andere = Cursor(Tabelle);
         ASSERT_TRUE(Andere->FindKey({T->FieldByName(QStringLiteral("Nr")).AsInteger()}));
         EXPECT_EQ(Gezeigt, Werte(*Andere));
         T->Edit();
