@@ -1255,10 +1255,10 @@ void SqlFolder::CompactTable(const QString& TableName)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann während einer Transaktion nicht komprimiert werden.").arg(TableName));
     ExclusiveHold Held(F->Path, TableName);
     Upgrade(*F);
+    F->Conn->EndGathering();
     // VACUUM may number the rows anew; the ids used so far stay taken.
     F->Conn->Exec("UPDATE meta SET number = max(number, coalesce((SELECT max(rowid) FROM data), 0))"
                   " WHERE section='rowid' AND pos=0");
-    F->Conn->EndGathering();
     F->Conn->DropStatements();
     F->Conn->Exec("VACUUM");
     ++F->LocalWrites;

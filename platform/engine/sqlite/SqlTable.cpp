@@ -53,8 +53,8 @@ public:
     ~CounterWatch()
     {
         // A held private file reads at the version it has now.
-        if (const uint32_t Held = Db == T.F->Conn->Handle() ? T.F->Conn->HeldVersion() : 0)
-            T.LastRead = (T.F->LocalWrites << 32) ^ Held;
+        if (const uint64_t Held = Db == T.F->Conn->Handle() ? T.WrittenVersion() : 0)
+            T.LastRead = Held;
         else
             T.LastRead = Known && Statements > 0 ? (T.F->LocalWrites << 32) ^ Counter : 0;
     }
@@ -636,37 +636,18 @@ std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std:
 void SqlTable::RunWrite(const std::function<void(SqlFolder::Route&)>& Work, bool OneStatement)
 {
     SqlFolder::Route Rt = Folder.WriteRoute(*F);
-    if (Rt.Conn == F->Conn.get() && !Folder.InTransaction() && F->Conn->HeldVersion()) {
-        // A held private file: the write joins the ones gathered so far.
+    // A held private file: the write joins the ones gathered so far, as a
+    // write inside a transaction does.
+    const bool Gathered = Rt.Conn == F->Conn.get() && !Folder.InTransaction() && F->Conn->HeldVersion();
+    if (Gathered)
         Rt.Conn->BeginGathering();
-        if (OneStatement) {
-            Work(Rt);
-            ++F->LocalWrites;
-            return;
-        }
-        Rt.Conn->Run("SAVEPOINT post");
-        try {
-            Work(Rt);
-            Rt.Conn->Run("RELEASE post");
-        } catch (...) {
-            ++F->LocalWrites;
-            try {
-                Rt.Conn->Run("ROLLBACK TO post");
-                Rt.Conn->Run("RELEASE post");
-            } catch (...) {
-            }
-            throw;
-        }
-        ++F->LocalWrites;
-        return;
-    }
     if (OneStatement) {
         // A single statement is atomic by itself, inside a transaction or not.
         Work(Rt);
         ++F->LocalWrites;
         return;
     }
-    bool Own = !Folder.InTransaction();
+    bool Own = !Folder.InTransaction() && !Gathered;
     Rt.Conn->Run(Own ? "BEGIN IMMEDIATE" : "SAVEPOINT post");
     try {
         Work(Rt);
@@ -821,15 +802,14 @@ void SqlTable::Delete(int64_t RowId, const std::vector<QVariant>& Seen)
 
 uint64_t SqlTable::WrittenVersion()
 {
-    if (const uint32_t Held = F->Conn->HeldVersion())
-        return (F->LocalWrites << 32) ^ Held;
-    return 0;
+    const uint32_t Held = F->Conn->HeldVersion();
+    return Held ? (F->LocalWrites << 32) ^ Held : 0;
 }
 
 uint64_t SqlTable::DataVersion()
 {
-    if (const uint32_t Held = F->Conn->HeldVersion())
-        return (F->LocalWrites << 32) ^ Held;
+    if (const uint64_t Held = WrittenVersion())
+        return Held;
     return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
 }
 
