@@ -8,3 +8,10 @@ class EReportError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A formula nested deeper than the engine takes (MaxFormulaNesting), or a
+// chain of operators longer than MaxFormulaChain.
+class EFormulaTooDeep : public EReportError {
+public:
+    using EReportError::EReportError;
+};

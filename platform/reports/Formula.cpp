@@ -3,6 +3,7 @@
 #include "platform/os/Format.h"
 #include "platform/reports/EReportError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,19 +33,20 @@ struct TFormulaNode {
     QString Alias;       // field alias
     TFormulaValue Value; // literal; declared type default
     std::vector<std::shared_ptr<const TFormulaNode>> Args;
+    int Depth = 1;       // of the tree below and including this node
 };
 
 using TNodePtr = std::shared_ptr<const TFormulaNode>;
 
 namespace {
 
-TNodePtr Make(TNodeKind Kind, const QString& Name = {}, std::vector<TNodePtr> Args = {})
+int DepthOf(const std::vector<TNodePtr>& Args)
 {
-    auto N = std::make_shared<TFormulaNode>();
-    N->Kind = Kind;
-    N->Name = Name;
-    N->Args = std::move(Args);
-    return N;
+    int Depth = 1;
+    for (const auto& A : Args)
+        if (A)
+            Depth = std::max(Depth, A->Depth + 1);
+    return Depth;
 }
 
 const QStringList TypeNames = {"numbervar", "currencyvar", "stringvar", "booleanvar", "datevar", "datetimevar"};
@@ -77,6 +79,40 @@ private:
     QString FormulaName;
     int Pos = 0, Line = 1, LineStart = 0;
     TToken Tok;
+    int Nesting = 0;
+
+    // Counts one level of the parser's recursion while it lives.
+    class TLevel {
+    public:
+        explicit TLevel(TParser& P) : P(P)
+        {
+            if (++P.Nesting > MaxFormulaNesting)
+                P.TooDeep(QStringLiteral("mehr als %1 Ebenen verschachtelt").arg(MaxFormulaNesting));
+        }
+        ~TLevel() { --P.Nesting; }
+        TLevel(const TLevel&) = delete;
+        TLevel& operator=(const TLevel&) = delete;
+
+    private:
+        TParser& P;
+    };
+
+    [[noreturn]] void TooDeep(const QString& Msg) const
+    {
+        throw EFormulaTooDeep(QStringLiteral("Formel \"%1\", Zeile %2, Spalte %3: %4")
+                                  .arg(FormulaName).arg(Tok.Line).arg(Tok.Column).arg(Msg));
+    }
+    TNodePtr Make(TNodeKind Kind, const QString& Name = {}, std::vector<TNodePtr> Args = {}) const
+    {
+        auto N = std::make_shared<TFormulaNode>();
+        N->Kind = Kind;
+        N->Name = Name;
+        N->Depth = DepthOf(Args);
+        if (N->Depth > MaxFormulaChain)
+            TooDeep(QStringLiteral("mehr als %1 Operatoren hintereinander").arg(MaxFormulaChain));
+        N->Args = std::move(Args);
+        return N;
+    }
 
     [[noreturn]] void Fail(const QString& Msg) const
     {
@@ -246,11 +282,13 @@ private:
         if (IsOp(":=")) {
             Advance();
             N->Args.push_back(Expression());
+            N->Depth = DepthOf(N->Args);
         }
         return N;
     }
     TNodePtr Expression()
     {
+        TLevel Level(*this);
         if (Tok.Kind == TTok::Ident && !IsKeyword()) {
             const int SavePos = Pos, SaveLine = Line, SaveStart = LineStart;
             const TToken Name = Tok;
@@ -292,6 +330,7 @@ private:
     TNodePtr Not()
     {
         if (IsWord("not")) {
+            TLevel Level(*this);
             Advance();
             return Make(TNodeKind::Unary, QStringLiteral("not"), {Not()});
         }
@@ -322,6 +361,7 @@ private:
     }
     std::vector<TNodePtr> ListItems()
     {
+        TLevel Level(*this);
         Expect("[");
         std::vector<TNodePtr> Items;
         while (!IsOp("]")) {
@@ -355,6 +395,7 @@ private:
     TNodePtr Unary()
     {
         if (IsOp("-")) {
+            TLevel Level(*this);
             Advance();
             return Make(TNodeKind::Unary, QStringLiteral("-"), {Unary()});
         }
@@ -597,7 +638,24 @@ TFormulaValue Binary(const TFormulaNode& N, TFormulaContext& C)
     return TFormulaValue::FromBool(R);
 }
 
+TFormulaValue EvalNode(const TFormulaNode& N, TFormulaContext& C);
+
+// Counts the evaluation's recursion, across formulas that name formulas.
+thread_local int EvalDepth = 0;
+
 TFormulaValue Eval(const TFormulaNode& N, TFormulaContext& C)
+{
+    if (EvalDepth >= MaxFormulaChain)
+        throw EFormulaTooDeep(QStringLiteral("Fehler bei der Formelauswertung: Formeln sind mehr als %1 Ebenen tief "
+                                             "ineinander verschachtelt").arg(MaxFormulaChain));
+    ++EvalDepth;
+    struct TLeave {
+        ~TLeave() { --EvalDepth; }
+    } Leave;
+    return EvalNode(N, C);
+}
+
+TFormulaValue EvalNode(const TFormulaNode& N, TFormulaContext& C)
 {
     switch (N.Kind) {
     case TNodeKind::Literal: return N.Value;

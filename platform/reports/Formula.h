@@ -52,6 +52,16 @@ struct TRangeTerm {
 
 struct TFormulaNode;
 
+// How deep a formula may nest: brackets, function calls, "if", "not" and
+// signs each open a level. A report file is read from outside and parsed
+// recursively; without a bound a few kilobytes of "(((" overflow the stack.
+constexpr int MaxFormulaNesting = 200;
+// How long one chain of operators ("1 + 1 + … + 1") may grow: the chain is a
+// tree as deep as it is long, and evaluation walks it recursively. The same
+// bound holds for one evaluation as a whole, formulas named by formulas
+// included.
+constexpr int MaxFormulaChain = 5 * MaxFormulaNesting;
+
 class TFormula {
 public:
     TFormula() = default;

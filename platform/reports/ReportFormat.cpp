@@ -3,12 +3,14 @@
 #include "platform/os/FileNames.h"
 #include "platform/os/FileWrite.h"
 #include "platform/reports/EReportError.h"
+#include "platform/reports/Formula.h"
 
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -90,11 +92,31 @@ private:
     QString FileName;
     QXmlStreamAttributes Attrs;
     QSet<QString> Taken;
+    qint64 ElementLine = 0, ElementColumn = 0;  // where the current element starts
+    int SubreportDepth = 0;
 
-    [[noreturn]] void Fail(const QString& Msg)
+    [[noreturn]] void Fail(const QString& Msg) { FailAt(X.lineNumber(), X.columnNumber(), Msg); }
+    [[noreturn]] void FailAt(qint64 Line, qint64 Column, const QString& Msg)
     {
         throw EReportError(QStringLiteral("Berichtsdatei \"%1\", Zeile %2, Spalte %3: %4")
-                               .arg(FileName).arg(X.lineNumber()).arg(X.columnNumber()).arg(Msg));
+                               .arg(FileName).arg(Line).arg(Column).arg(Msg));
+    }
+    // A formula nested too deep would overflow the stack wherever it is
+    // parsed or run; such a file is refused here, at the element that holds
+    // it. Other mistakes in a formula are reported when the report runs.
+    void CheckNesting(const QString& Text, bool Template = false)
+    {
+        if (Text.trimmed().isEmpty())
+            return;
+        try {
+            if (Template)
+                TTextTemplate::Parse(Text, QStringLiteral("Text"));
+            else
+                TFormula::Parse(Text, QStringLiteral("Formel"));
+        } catch (const EFormulaTooDeep& E) {
+            FailAt(ElementLine, ElementColumn, E.Message());
+        } catch (const EReportError&) {
+        }
     }
     void CheckXml()
     {
@@ -105,6 +127,8 @@ private:
     {
         Attrs = X.attributes();
         Taken.clear();
+        ElementLine = X.lineNumber();
+        ElementColumn = X.columnNumber();
     }
     void End()
     {
@@ -130,7 +154,8 @@ private:
             return Default;
         bool Ok = false;
         const double V = S.toDouble(&Ok);
-        if (!Ok)
+        // "nan" and "inf" read as numbers but are no place or size on a page.
+        if (!Ok || !std::isfinite(V))
             Fail(QStringLiteral("\"%1\" ist keine Zahl (Attribut %2)").arg(S, QLatin1String(Name)));
         return V;
     }
@@ -204,8 +229,10 @@ private:
                 R.Page = ReadPage();
             else if (N == QLatin1String("data"))
                 ReadData(R);
-            else if (N == QLatin1String("selection"))
+            else if (N == QLatin1String("selection")) {
                 R.Selection = (Begin(), End(), Text());
+                CheckNesting(R.Selection);
+            }
             else if (N == QLatin1String("formula"))
                 R.Formulas.push_back(ReadFormula());
             else if (N == QLatin1String("group"))
@@ -285,6 +312,7 @@ private:
         Begin();
         TReportLink L{Required("field"), Required("parent")};
         End();
+        CheckNesting(L.Parent);
         Children([&](const QString& N) { Unknown(N); });
         return L;
     }
@@ -295,6 +323,7 @@ private:
         F.Name = Required("name");
         End();
         F.Text = Text();
+        CheckNesting(F.Text);
         return F;
     }
     TReportGroup ReadGroup()
@@ -304,6 +333,7 @@ private:
         G.By = Required("by");
         G.Descending = Choice("order", {"ascending", "descending"}, 0) == 1;
         End();
+        CheckNesting(G.By);
         Children([&](const QString& N) {
             if (N == QLatin1String("groupHeader"))
                 G.Header = ReadSection(TSectionKind::GroupHeader);
@@ -328,6 +358,8 @@ private:
         S.NewPageBefore = Str("newPageBefore");
         S.NewPageAfter = Str("newPageAfter");
         End();
+        for (const QString* Formula : {&S.Suppress, &S.NewPageBefore, &S.NewPageAfter})
+            CheckNesting(*Formula);
         Children([&](const QString& N) {
             if (!ObjectNames.contains(N))
                 Unknown(N);
@@ -392,8 +424,12 @@ private:
         if (Kind == TObjectKind::Picture)
             O.Fit = static_cast<TFit>(Choice("fit", FitNames, 0));
         End();
-        if (Kind == TObjectKind::Text || (Kind == TObjectKind::Memo && O.Expr.isEmpty()))
+        for (const QString* Formula : {&O.Suppress, &O.Expr, &O.Currency})
+            CheckNesting(*Formula);
+        if (Kind == TObjectKind::Text || (Kind == TObjectKind::Memo && O.Expr.isEmpty())) {
             O.Text = Text();
+            CheckNesting(O.Text, true);
+        }
         else if (Kind == TObjectKind::Picture)
             ReadPictureContent(O);
         else if (Kind == TObjectKind::Subreport)
@@ -414,12 +450,18 @@ private:
     }
     void ReadSubreport(TReportObject& O)
     {
+        // Reading, comparing, writing and running a report all descend into
+        // its sub-reports recursively.
+        if (SubreportDepth >= MaxFormulaNesting)
+            Fail(QStringLiteral("Unterberichte sind mehr als %1 Ebenen tief verschachtelt").arg(MaxFormulaNesting));
         Children([&](const QString& N) {
             if (N == QLatin1String("link"))
                 O.Links.push_back(ReadLink());
-            else if (N == QLatin1String("report") && O.Subreport.empty())
+            else if (N == QLatin1String("report") && O.Subreport.empty()) {
+                ++SubreportDepth;
                 O.Subreport.push_back(ReadReport(false));
-            else
+                --SubreportDepth;
+            } else
                 Unknown(N);
         });
         if (O.Subreport.empty())
@@ -476,8 +518,12 @@ private:
             return Text;
         if (Type == QLatin1String("i"))
             return Text.toLongLong();
-        if (Type == QLatin1String("n"))
-            return Text.toDouble();
+        if (Type == QLatin1String("n")) {
+            const double V = Text.toDouble();
+            if (!std::isfinite(V))
+                Fail(QStringLiteral("\"%1\" ist keine Zahl").arg(Text));
+            return V;
+        }
         if (Type == QLatin1String("b"))
             return Text == QLatin1String("true");
         if (Type == QLatin1String("d"))
@@ -488,9 +534,11 @@ private:
     }
 };
 
+// The shortest text that reads back as the same number: a report written
+// and read again is the same report.
 QString Num(double V)
 {
-    return QString::number(V, 'g', 12);
+    return QString::number(V, 'g', QLocale::FloatingPointShortest);
 }
 
 class TWriter {
@@ -712,7 +760,7 @@ private:
         case QMetaType::UnknownType: break;
         case QMetaType::QString: W.writeAttribute("t", "s"); W.writeCharacters(V.toString()); break;
         case QMetaType::Bool: W.writeAttribute("t", "b"); W.writeCharacters(V.toBool() ? "true" : "false"); break;
-        case QMetaType::Double: W.writeAttribute("t", "n"); W.writeCharacters(QString::number(V.toDouble(), 'g', 17)); break;
+        case QMetaType::Double: W.writeAttribute("t", "n"); W.writeCharacters(Num(V.toDouble())); break;
         case QMetaType::QDateTime: W.writeAttribute("t", "d"); W.writeCharacters(V.toDateTime().toString(Qt::ISODateWithMs)); break;
         case QMetaType::QByteArray: W.writeAttribute("t", "x"); W.writeCharacters(QString::fromLatin1(V.toByteArray().toBase64())); break;
         default: W.writeAttribute("t", "i"); W.writeCharacters(QString::number(V.toLongLong())); break;

@@ -573,6 +573,10 @@ TFormulaValue TLevel::FormulaValue(const QString& Name)
         throw EReportError(QStringLiteral("Die Formel {@%1} gibt es im Bericht nicht").arg(Name));
     if (Evaluating.count(Key))
         throw EReportError(QStringLiteral("Die Formel {@%1} verweist auf sich selbst").arg(Name));
+    // Each formula that names the next is one more level of recursion.
+    if (Evaluating.size() >= size_t(MaxFormulaNesting))
+        throw EFormulaTooDeep(QStringLiteral("Die Formel {@%1} ruft Formeln über mehr als %2 Ebenen auf")
+                                  .arg(Name).arg(MaxFormulaNesting));
     Evaluating.insert(Key);
     const QString Text = Ordinal == 0 && Run.FormulaTexts.count(Key) ? Run.FormulaTexts[Key] : F->Text;
     TFormulaValue V;

@@ -81,6 +81,20 @@ std::vector<QByteArray> Seeds()
     // Two of the program's own report files, as the program writes them.
     for (const char* File : {"PATINFODECKBLATT.RPT", "GZSTranslate.rpt"})
         Out.push_back(WriteReportXml(ReadReportFile(QDir(QStringLiteral(QUORBEL_REPORTS_DIR)).filePath(QLatin1String(File)))));
+    // Files that once overflowed the stack: formulas and sub-reports nested
+    // far beyond what the reader takes.
+    const QByteArray Head = "<report format=\"1\">\n<formula name=\"f\">";
+    const QByteArray Tail = "</formula>\n</report>\n";
+    Out.push_back(Head + QByteArray("(").repeated(10000) + "1" + QByteArray(")").repeated(10000) + Tail);
+    Out.push_back(Head + QByteArray("-").repeated(100000) + "1" + Tail);
+    Out.push_back(Head + QByteArray("not ").repeated(100000) + "true" + Tail);
+    Out.push_back(Head + "1" + QByteArray(" + 1").repeated(100000) + Tail);
+    Out.push_back("<report format=\"1\"><details>"
+                  + QByteArray("<subreport><report format=\"1\"><details>").repeated(10000)
+                  + QByteArray("</details></report></subreport>").repeated(10000) + "</details></report>\n");
+    // A number the writer once cut to 12 digits, so that it read back changed.
+    Out.push_back("<report format=\"1\"><details height=\"0.1234567890123\"><text x=\"0.1234567890123\">a</text>"
+                  "</details></report>\n");
     return Out;
 }
 

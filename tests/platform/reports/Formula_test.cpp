@@ -261,3 +261,65 @@ TEST(Formula, TextTemplatesEmbedFieldsFormulasAndExpressions)
 }
 
 } // namespace
+
+namespace {
+
+QString Repeated(const QString& Piece, int Times)
+{
+    return Piece.repeated(Times);
+}
+
+// Report files come from outside: a formula nested thousands of levels deep
+// used to run the recursive parser (or, for a long chain of operators, the
+// evaluation) off the end of the stack and take the program down.
+TEST(Formula, NestingBeyondTheBoundIsRefusedNamingTheFormula)
+{
+    const int Deep = 10000;
+    struct {
+        const char* Row;
+        QString Text;
+    } Cases[] = {
+        {"brackets", Repeated("(", Deep) + "1" + Repeated(")", Deep)},
+        {"signs", Repeated("-", 100000) + "1"},
+        {"not", Repeated("not ", 100000) + "true"},
+        {"lists", "1 in " + Repeated("[", Deep) + "1" + Repeated("]", Deep)},
+        {"calls", Repeated("Abs(", Deep) + "1" + Repeated(")", Deep)},
+        {"assignments", Repeated("x := ", Deep) + "1"},
+        {"if", Repeated("if true then ", Deep) + "1"},
+        {"operator chain", "1" + Repeated(" + 1", 100000)},
+        {"and chain", "true" + Repeated(" and true", 100000)},
+        {"just past the bound", Repeated("(", MaxFormulaNesting) + "1" + Repeated(")", MaxFormulaNesting)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Row);
+        try {
+            TFormula::Parse(Case.Text, QStringLiteral("Tief"));
+            ADD_FAILURE() << "parsed";
+        } catch (const EFormulaTooDeep& E) {
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Formel \"Tief\", Zeile 1, Spalte "))) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("mehr als"))) << E.Message().toStdString();
+        }
+    }
+}
+
+TEST(Formula, NestingWithinTheBoundParsesAndComputes)
+{
+    RowContext Row;
+    const int Levels = MaxFormulaNesting / 2;
+    struct {
+        const char* Row;
+        QString Text;
+        TFormulaValue Expected;
+    } Cases[] = {
+        {"brackets", Repeated("(", Levels) + "1" + Repeated(")", Levels), Num(1)},
+        {"signs", Repeated("-", Levels - 1) + "1", Num(-1)},
+        {"calls", Repeated("Abs(", Levels) + "-2" + Repeated(")", Levels), Num(2)},
+        {"operator chain", "1" + Repeated(" + 1", MaxFormulaChain - 2), Num(MaxFormulaChain - 1)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Row);
+        EXPECT_EQ(TFormula::Parse(Case.Text, QStringLiteral("Tief")).Evaluate(Row), Case.Expected);
+    }
+}
+
+}  // namespace

@@ -217,3 +217,37 @@ TEST_F(ReportRunTest, ASectionBelowATallReportHeaderMovesToTheNextPage)
 }
 
 } // namespace
+
+namespace {
+
+// Each formula naming the next: the run used to recurse once per formula.
+TEST_F(ReportRunTest, AChainOfFormulasDeeperThanTheBoundStopsWithAMessage)
+{
+    TReportDefinition Def;
+    const int Formulas = 1000;
+    for (int I = 0; I < Formulas; ++I)
+        Def.Formulas.push_back({QStringLiteral("f%1").arg(I), I + 1 < Formulas ? QStringLiteral("{@f%1} + 1").arg(I + 1)
+                                                                                : QStringLiteral("1")});
+    TReportSection Header;
+    Header.Kind = TSectionKind::ReportHeader;
+    Header.Height = 10;
+    TReportObject Text;
+    Text.Kind = TObjectKind::Text;
+    Text.Width = 50;
+    Text.Height = 5;
+    Text.Text = QStringLiteral("{@f0}");
+    Header.Objects.push_back(Text);
+    Def.ReportHeader.push_back(Header);
+    try {
+        RunReport(Def, Options());
+        ADD_FAILURE() << "ran";
+    } catch (const EReportError& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("mehr als 200 Ebenen"))) << E.Message().toStdString();
+    }
+    // Within the bound it computes.
+    Def.Formulas.erase(Def.Formulas.begin(), Def.Formulas.end() - 150);
+    Def.ReportHeader[0].Objects[0].Text = QStringLiteral("{@f850}");
+    EXPECT_NO_THROW(RunReport(Def, Options()));
+}
+
+}  // namespace
