@@ -53,6 +53,7 @@ TEST(DesignerRegistry, UnitsRegisterTheirClassesOnTheirPagesInOrder)
         {"ZSchemaPhoto", "stdUtil", {"TZahnschemaPhoto"}},
         {"Zschema", "stdUtil", {"TZahnSchema"}},
         {"GZSAnsicht", "stdUtil", {"TGZSAnsicht"}},
+        {"KesparReport", "stdUtil", {"tKesparReport"}},
         {"VSSComm32", "VSS", {"TVSSComm32"}},
         {"Tisdn", "IsdnTB3", {"IsdnTB", "TISDNButton"}},
         {"Tips", "stdUtil", {"TTips"}},
@@ -146,6 +147,13 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
         if (!Groups.contains(W->group()))
             Groups << W->group();
     EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports", "JXDB"}));
+    // The page renderer is on "stdUtil", and its page takes the controls laid
+    // out on it; no other control is a container.
+    QStringList Containers;
+    for (auto* W : Widgets)
+        if (W->isContainer())
+            Containers << W->name() + QLatin1Char('@') + W->group();
+    EXPECT_EQ(Containers, QStringList{"tKesparReport@stdUtil"});
 }
 
 TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)

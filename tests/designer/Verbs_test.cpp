@@ -10,9 +10,11 @@
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/controls/JXTabSet.h"
 #include "platform/help/HelpContext.h"
+#include "platform/os/Exception.h"
 #include "tests/designer/DialogDriver.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,53 @@ TEST(DesignerVerbs, HelpContextFromTheMapSetsEverySelectedControl)
     });
     EXPECT_FALSE(RunHelpContextEditor(nullptr, {&A}, WriteDirect));
     EXPECT_EQ(HelpContextOf(&A), 12);
+}
+
+// Without a help project the editor used to offer an empty list, as if the
+// project had no topics; the designer reports the file error instead.
+TEST(DesignerVerbs, HelpContextWithoutAHelpProjectReportsTheFileError)
+{
+    QTemporaryDir Working, HelpFolder;
+    TWorkingFolder InWorking(Working.path());
+    const QString Before = HelpProjectFolder();
+    SetHelpProjectFolder(HelpFolder.path());
+    struct {
+        const char* Row;
+        bool WithProjectFile;
+    } Cases[] = {{"neither help project nor project file", false}, {"creating the help project declined", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Row);
+        if (Case.WithProjectFile) {
+            QFile Project(Working.filePath("CMakeLists.txt"));
+            ASSERT_TRUE(Project.open(QIODevice::WriteOnly));
+            ExpectQuestion("No", "CMakeLists.HPJ could not be found.");
+        }
+        bool ListShown = false;
+        QTimer Guard;
+        Guard.setSingleShot(true);
+        QObject::connect(&Guard, &QTimer::timeout, [&ListShown] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* D = qobject_cast<QDialog*>(W); D && D->isVisible()) {
+                    ListShown = true;
+                    D->reject();
+                }
+        });
+        Guard.start(0);
+        QWidget A;
+        SetHelpContext(&A, 7);
+        try {
+            RunHelpContextEditor(nullptr, {&A}, WriteDirect);
+            ADD_FAILURE() << "no file error";
+        } catch (const EFOpenError& E) {
+            EXPECT_EQ(E.Message(), QStringLiteral("Die Datei %1 kann nicht geöffnet werden.")
+                                       .arg(QDir::toNativeSeparators(QDir(Working.path()).filePath("*.hpj"))));
+        }
+        Guard.stop();
+        EXPECT_FALSE(ListShown);
+        EXPECT_EQ(HelpContextOf(&A), 7);
+        EXPECT_FALSE(QFileInfo::exists(Working.filePath("CMakeLists.hpj")));
+    }
+    SetHelpProjectFolder(Before);
 }
 
 TEST(DesignerVerbs, TabPagesStepThroughTheirPages)

@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXButton.h"
 
+#include "lib/jximports/controls/FormText.h"
+
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/PopupMenu.h"
@@ -31,6 +33,39 @@ bool TJXButtonGlyphs::Empty(int Index) const
 {
     const TPicture& P = Picture(Index);
     return P.Width() < 1 || P.Height() < 1;
+}
+
+QStringList TJXButton::GlyphTexts() const
+{
+    QStringList Texts;
+    for (int I = 0; I < TJXButtonGlyphs::Count; ++I) {
+        const TPicture& P = FGlyphs.Picture(I);
+        const char* Kind = P.Kind() == TGraphicKind::Icon       ? "Icon:"
+                           : P.Kind() == TGraphicKind::Metafile ? "Metafile:"
+                                                                : "Bitmap:";
+        Texts << (FGlyphs.Empty(I) ? QString() : QLatin1String(Kind) + ImageToFormText(P.Image()));
+    }
+    return Texts;
+}
+
+void TJXButton::SetGlyphTexts(const QStringList& Texts)
+{
+    for (int I = 0; I < TJXButtonGlyphs::Count; ++I) {
+        const QString Text = Texts.value(I);
+        const QString Kind = Text.section(QLatin1Char(':'), 0, 0);
+        const QImage Image = ImageFromFormText(Text.section(QLatin1Char(':'), 1));
+        TPicture P;
+        if (Image.isNull())
+            P.Clear();
+        else if (Kind == QLatin1String("Icon"))
+            P.SetIcon(Image);
+        else if (Kind == QLatin1String("Metafile"))
+            P.SetMetafile(Image);
+        else
+            P.SetBitmap(Image);
+        FGlyphs.SetPicture(I, P);
+    }
+    update();
 }
 
 int ChooseButtonGlyph(const TJXButtonGlyphs& G, bool Enabled, bool Hover, bool Pressed, bool Checked)

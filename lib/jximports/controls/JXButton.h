@@ -72,11 +72,17 @@ QStringList WrapButtonCaption(const QFontMetrics& FM, const QString& Caption, in
 
 class TJXButton : public QWidget {
     Q_OBJECT
+    // The eight pictures as the form designer stores them.
+    Q_PROPERTY(QStringList Glyphs READ GlyphTexts WRITE SetGlyphTexts)
 public:
     explicit TJXButton(QWidget* Parent = nullptr);
 
     TJXButtonGlyphs& Glyphs() { return FGlyphs; }
     void SetGlyphs(const TJXButtonGlyphs& Value) { FGlyphs.Assign(Value); }
+    // One text per picture, in the order of TJXButtonGlyphs::TIndex: its kind
+    // ("Bitmap", "Icon", "Metafile"), ":" and the picture; "" for none.
+    QStringList GlyphTexts() const;
+    void SetGlyphTexts(const QStringList& Texts);
     TJXButtonBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TJXButtonBorderStyle Value);
     TJXButtonStyle ButtonStyle() const { return FButtonStyle; }

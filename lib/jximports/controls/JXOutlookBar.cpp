@@ -3,9 +3,11 @@
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/FormText.h"
 #include "lib/jximports/controls/JXOutlookBtn.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
 
+#include <QJsonArray>
 #include <QPainter>
 
 TJXOutlookBar::TJXOutlookBar(QWidget* Parent)
@@ -28,6 +30,42 @@ TJXOutlookPageBtn* TJXOutlookBar::Header(int Group) const
 TJXOutlookPage* TJXOutlookBar::Page(int Group) const
 {
     return qobject_cast<TJXOutlookPage*>(FItems.value(2 * Group + 1));
+}
+
+QStringList TJXOutlookBar::GroupLines() const
+{
+    QStringList Lines;
+    for (int G = 0; Page(G); ++G) {
+        QJsonArray Entries;
+        for (QObject* C : Page(G)->children())
+            if (auto* Entry = qobject_cast<TJXOutlookBtn*>(C))
+                Entries.append(Entry->Caption());
+        Lines << RecordToFormText({{"Caption", Header(G) ? Header(G)->Caption() : QString()},
+                                   {"Entries", Entries},
+                                   {"Open", Page(G) == FActivePage}});
+    }
+    return Lines;
+}
+
+void TJXOutlookBar::SetGroupLines(const QStringList& Lines)
+{
+    // Groups made again would lose the controls on their pages.
+    if (Lines == GroupLines())
+        return;
+    while (Header(0))
+        delete Header(0);
+    TJXOutlookPage* Open = nullptr;
+    for (const QString& Line : Lines) {
+        const QJsonObject R = RecordFromFormText(Line);
+        TJXOutlookPage* NewPage = InsertItem();
+        Header(ItemCount() / 2 - 1)->SetCaption(R.value("Caption").toString());
+        for (const QJsonValue& Caption : R.value("Entries").toArray())
+            NewPage->InsertItem()->SetCaption(Caption.toString());
+        if (R.value("Open").toBool())
+            Open = NewPage;
+    }
+    if (Open)
+        SetActivePage(Open);
 }
 
 TJXOutlookPage* TJXOutlookBar::InsertItem()

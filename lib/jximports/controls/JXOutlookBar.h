@@ -15,6 +15,8 @@ class TJXOutlookPageBtn;
 
 class TJXOutlookBar : public QWidget {
     Q_OBJECT
+    // The groups as the form designer stores them: one line per group.
+    Q_PROPERTY(QStringList Groups READ GroupLines WRITE SetGroupLines)
 public:
     explicit TJXOutlookBar(QWidget* Parent = nullptr);
     ~TJXOutlookBar() override;
@@ -36,6 +38,10 @@ public:
     QWidget* Item(int Index) const { return FItems.at(Index); }
     TJXOutlookPageBtn* Header(int Group) const;
     TJXOutlookPage* Page(int Group) const;
+    // Each group's caption, the captions of its entries and whether it is
+    // the open one; set replaces every group.
+    QStringList GroupLines() const;
+    void SetGroupLines(const QStringList& Lines);
 
     TNotifyEvent OnResize;
 

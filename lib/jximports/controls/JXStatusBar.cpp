@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXStatusBar.h"
 
+#include "lib/jximports/controls/FormText.h"
+
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -1206,6 +1209,61 @@ TJXStatusBar::TJXStatusBar(QWidget* Parent)
     setFixedHeight(19);
     SetAlign(alBottom);
     SetSizeGrip(true);
+}
+
+namespace {
+
+int StyleOfName(const QString& Name)
+{
+    for (int I = 0; I < JXSBPanelStyleCount; ++I)
+        if (Name == QLatin1String(JXSBPanelStyleNames[I]))
+            return I;
+    return int(psText);
+}
+
+}  // namespace
+
+QStringList TJXStatusBar::PanelLines() const
+{
+    QStringList Lines;
+    for (int I = 0; I < FPanels->Count(); ++I) {
+        const TJXSBPanel* P = FPanels->Items(I);
+        Lines << RecordToFormText({{"Style", QString::fromLatin1(JXSBPanelStyleNames[P->Style()])},
+                                   {"Width", P->Width()},
+                                   {"Text", P->Text()},
+                                   {"TextFormat", P->TextFormat()},
+                                   {"Hint", P->Hint()},
+                                   {"Bevel", int(P->Bevel())},
+                                   {"Alignment", int(P->TextAlignment())},
+                                   {"Visible", P->Visible()},
+                                   {"Enabled", P->Enabled()}});
+    }
+    return Lines;
+}
+
+void TJXStatusBar::SetPanelLines(const QStringList& Lines)
+{
+    if (Lines == PanelLines())
+        return;
+    FPanels->Clear();
+    for (const QString& Line : Lines) {
+        const QJsonObject R = RecordFromFormText(Line);
+        TJXSBPanel* P = FPanels->Add();
+        P->SetStyle(TJXSBPanelStyle(StyleOfName(R.value("Style").toString())));
+        P->SetWidth(R.value("Width").toInt(P->Width()));
+        P->SetBevel(TJXSBPanelBevel(std::clamp(R.value("Bevel").toInt(int(P->Bevel())), 0, int(pbRaised))));
+        P->SetTextAlignment(TAlignment(std::clamp(R.value("Alignment").toInt(int(P->TextAlignment())), 0, 2)));
+        P->SetHint(R.value("Hint").toString());
+        // A format or text the style refuses is left out, as a form the
+        // library reads would leave it.
+        try {
+            P->SetTextFormat(R.value("TextFormat").toString());
+            P->SetText(R.value("Text").toString());
+        } catch (const std::exception&) {
+        }
+        P->SetVisible(R.value("Visible").toBool(true));
+        P->SetEnabled(R.value("Enabled").toBool(true));
+    }
 }
 
 TJXStatusBar::~TJXStatusBar()

@@ -250,6 +250,8 @@ private:
 
 class TJXStatusBar : public QWidget {
     Q_OBJECT
+    // The panels as the form designer stores them: one line per panel.
+    Q_PROPERTY(QStringList Panels READ PanelLines WRITE SetPanelLines)
 public:
     static constexpr int MaxParts = 128;
 
@@ -257,6 +259,10 @@ public:
     ~TJXStatusBar() override;
 
     TJXSBPanels* Panels() const { return FPanels; }
+    // One line per panel with its style, width, texts, bevel and flags; set
+    // replaces every panel. A text its style refuses stays empty.
+    QStringList PanelLines() const;
+    void SetPanelLines(const QStringList& Lines);
     bool SizeGrip() const { return FSizeGrip; }
     void SetSizeGrip(bool Value);
     TAlign Align() const { return GetAlign(this); }

@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXTabPages.h"
 
+#include "lib/jximports/controls/FormText.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -195,6 +197,33 @@ void TJXTabPages::ShowCurrentPage()
         if (Current)
             FPages[I]->raise();
     }
+}
+
+QStringList TJXTabPages::PageLines() const
+{
+    QStringList Lines;
+    for (const TJXTabPage* P : FPages)
+        Lines << RecordToFormText(
+            {{"Caption", P->PageCaption()}, {"HelpContext", P->HelpContext}, {"Color", int(P->Color())}});
+    return Lines;
+}
+
+void TJXTabPages::SetPageLines(const QStringList& Lines)
+{
+    // Pages made again would lose the controls on them.
+    if (Lines == PageLines()) {
+        ApplyFormIndex();
+        return;
+    }
+    while (!FPages.isEmpty())
+        delete FPages.takeLast();
+    for (int I = 0; I < Lines.size(); ++I) {
+        const QJsonObject R = RecordFromFormText(Lines[I]);
+        FPages.append(NewPage(R.value("Caption").toString(), TColor(R.value("Color").toInt(Color())),
+                              R.value("HelpContext").toInt()));
+    }
+    ShowCurrentPage();
+    ApplyFormIndex();
 }
 
 void TJXTabPages::CheckPosition(int Position) const

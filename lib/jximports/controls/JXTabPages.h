@@ -68,6 +68,9 @@ private:
 
 class TJXTabPages : public TJXCustomTabPages {
     Q_OBJECT
+    // The pages as the form designer stores them, one line per page in tab
+    // order.
+    Q_PROPERTY(QStringList Pages READ PageLines WRITE SetPageLines)
 public:
     explicit TJXTabPages(QWidget* Parent = nullptr);
     ~TJXTabPages() override;
@@ -90,6 +93,15 @@ public:
     // Shows the page of the selected tab and hides the others, as a loaded
     // form does.
     void ShowCurrentPage();
+    // Each page's caption, help context and colour; set replaces every page.
+    QStringList PageLines() const;
+    void SetPageLines(const QStringList& Lines);
+
+protected:
+    bool CanSelectFormIndex(int Value) const override
+    {
+        return TJXCustomTabPages::CanSelectFormIndex(Value) && Page(Value) != nullptr;
+    }
 
 private:
     void CheckPosition(int Position) const;

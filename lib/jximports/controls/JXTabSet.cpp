@@ -199,6 +199,22 @@ void TJXCustomTabSet::SetTabs(const QStringList& Value)
     FItems = Value;
     CalcLastVisibleTab();
     update();
+    ApplyFormIndex();
+}
+
+void TJXCustomTabSet::SetIndexFromForm(int Value)
+{
+    FFormIndex = std::max(Value, 0);
+    ApplyFormIndex();
+}
+
+void TJXCustomTabSet::ApplyFormIndex()
+{
+    if (FFormIndex < 0 || !CanSelectFormIndex(FFormIndex))
+        return;
+    const int Wanted = FFormIndex;
+    FFormIndex = -1;
+    SetIndex(std::int16_t(Wanted));
 }
 
 void TJXCustomTabSet::SetIndex(std::int16_t Value)

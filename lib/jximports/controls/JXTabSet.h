@@ -31,7 +31,7 @@ using TJXTSDrawEvent = std::function<void(QObject* Sender, std::int16_t aTab, st
 class TJXCustomTabSet : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetTabs)
-    Q_PROPERTY(qint16 Index READ Index WRITE SetIndex)
+    Q_PROPERTY(int Index READ Index WRITE SetIndexFromForm)
 public:
     explicit TJXCustomTabSet(QWidget* Parent = nullptr);
     ~TJXCustomTabSet() override;
@@ -41,6 +41,9 @@ public:
     virtual void SetTabs(const QStringList& Value);
     std::int16_t Index() const { return FIndex; }
     virtual void SetIndex(std::int16_t Value);
+    // A loading form sets Index perhaps before the tabs (and pages) it names
+    // exist: the index is kept and selected as soon as it can be.
+    void SetIndexFromForm(int Value);
     bool AutoSize() const { return FAutoSize; }
     virtual void SetAutoSize(bool Value);
     QFont FontTab() const { return FFontTab; }
@@ -136,6 +139,10 @@ public:
     static QString StripAccel(const QString& Caption);
 
 protected:
+    // Whether the index a form set can be selected now (its tab, and on
+    // tabbed pages its page, exists); ApplyFormIndex selects it then.
+    virtual bool CanSelectFormIndex(int Value) const { return Value < int(FItems.size()); }
+    void ApplyFormIndex();
     virtual void CalcTabHeight();
     virtual void CalcHeight();
     virtual void CalcFirstVisibleTab();
@@ -180,6 +187,7 @@ private:
 
     QStringList FItems;
     std::int16_t FIndex = 0;
+    int FFormIndex = -1;  // set by a form, not yet selected
     bool FAutoSize = false;
     QFont FFontTab, FFontSel;
     TColor FItemsColor = clBtnFace, FItemsSelColor = clWindow, FItemsSelFocusColor = clWindow;

@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/controls/ButWin.h"
 
+#include "lib/jximports/controls/FormText.h"
+
 #include "lib/kalvorutil/controls/ScrollBitmaps.h"
 
 #include "lib/jximports/controls/JXLabel.h"
@@ -33,6 +35,49 @@ void TToolBtn::Assign(const TToolBtn& Source)
     Id = Source.Id;
     Style = Source.Style;
     Caption = Source.Caption;
+}
+
+QStringList TButWin::ToolButtonLines() const
+{
+    QStringList Lines;
+    for (int I = 0; I < Buttons.Count(); ++I) {
+        const TToolBtn& B = Buttons.GetBtn(I);
+        Lines << RecordToFormText({{"Caption", B.Caption},
+                                   {"Id", B.Id},
+                                   {"Style", B.Style},
+                                   {"Hint", B.Hint},
+                                   {"GroupIndex", B.GroupIndex},
+                                   {"AllowAllUp", B.AllowAllUp},
+                                   {"Down", B.Down},
+                                   {"Enabled", B.Enabled},
+                                   {"Visible", B.Visible},
+                                   {"NumGlyphs", B.NumGlyphs},
+                                   {"Glyph", ImageToFormText(B.Glyph)}});
+    }
+    return Lines;
+}
+
+void TButWin::SetToolButtonLines(const QStringList& Lines)
+{
+    if (Lines == ToolButtonLines())
+        return;
+    Buttons.Clear();
+    for (const QString& Line : Lines) {
+        const QJsonObject R = RecordFromFormText(Line);
+        TToolBtn& B = Buttons.Add();
+        B.Caption = R.value("Caption").toString();
+        B.Id = R.value("Id").toInt();
+        B.Style = R.value("Style").toInt() == 1 ? 1 : 0;
+        B.Hint = R.value("Hint").toString();
+        B.GroupIndex = R.value("GroupIndex").toInt();
+        B.AllowAllUp = R.value("AllowAllUp").toBool(true);
+        B.Down = R.value("Down").toBool();
+        B.Enabled = R.value("Enabled").toBool(true);
+        B.Visible = R.value("Visible").toBool(true);
+        B.NumGlyphs = std::max(1, R.value("NumGlyphs").toInt(1));
+        B.Glyph = ImageFromFormText(R.value("Glyph").toString());
+    }
+    InitButtons();
 }
 
 TToolBtn& TToolBtns::Add()

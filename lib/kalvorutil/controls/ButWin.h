@@ -67,11 +67,17 @@ using TToolClose = std::function<void(QObject* Sender, bool& CanClose)>;
 
 class TButWin : public QWidget {
     Q_OBJECT
+    // The button definitions as the form designer stores them.
+    Q_PROPERTY(QStringList ToolButtons READ ToolButtonLines WRITE SetToolButtonLines)
 public:
     explicit TButWin(QWidget* Parent = nullptr);
     ~TButWin() override;
 
     TToolBtns Buttons{*this};
+    // One line per definition, its glyph included; set replaces them all and
+    // builds the buttons.
+    QStringList ToolButtonLines() const;
+    void SetToolButtonLines(const QStringList& Lines);
 
     TOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TOrientation Value);

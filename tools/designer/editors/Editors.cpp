@@ -21,12 +21,14 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TSession.h"
 #include "platform/help/HelpContext.h"
+#include "platform/os/Exception.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -76,13 +78,33 @@ bool EditLines(QWidget* Parent, const QString& Title, QStringList& Lines)
     return true;
 }
 
-// The help project of the source tree the plugin was built from.
-QString HelpFolder()
+// The help project of the source tree the plugin was built from, unless set.
+QString& HelpFolder()
 {
-    return QStringLiteral(QUORBEL_HELP_FOLDER);
+    static QString Folder = QStringLiteral(QUORBEL_HELP_FOLDER);
+    return Folder;
+}
+
+// Tabs, pages and the selected tab, in the order a loading form needs them.
+void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
+{
+    const int Index = Pages.Index();
+    Write(&Pages, QStringLiteral("Items"), Pages.Items());
+    Write(&Pages, QStringLiteral("Pages"), Pages.PageLines());
+    Write(&Pages, QStringLiteral("Index"), Index);
 }
 
 }  // namespace
+
+QString HelpProjectFolder()
+{
+    return HelpFolder();
+}
+
+void SetHelpProjectFolder(const QString& Folder)
+{
+    HelpFolder() = Folder;
+}
 
 void WriteDirect(QWidget* Widget, const QString& Name, const QVariant& Value)
 {
@@ -150,6 +172,10 @@ bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, con
     const QString Project = FindHelpProject(QDir::current(), HelpFolder(), [](const QString& Question) {
         return MessageDlg(Question, mtError, mbYes | mbNo) == mrYes;
     });
+    // An empty list would look like a project without topics.
+    const QString Looked = Project.isEmpty() ? QDir::current().filePath(QStringLiteral("*.hpj")) : Project;
+    if (Project.isEmpty() || !QFileInfo(Project).isReadable())
+        throw EFOpenError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(QDir::toNativeSeparators(Looked)));
     QString Value = QString::number(HelpContextOf(Selection.first()));
     if (!ChooseValue(Parent, Verbs::HelpContext, HelpTopics(Project), Value))
         return false;
@@ -192,7 +218,12 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
     if (auto* Pages = qobject_cast<TJXTabPages*>(Widget); Pages && Verb == Verbs::TabPagesItems) {
         TJXTabPagesEditorForm Form(Pages, Parent);
         Form.exec();
-        return Form.Changed();
+        if (!Form.Changed())
+            return false;
+        // The editor works on the live control; Designer stores only what
+        // goes through its properties.
+        StoreTabPages(*Pages, Write);
+        return true;
     }
     if (auto* TabSet = qobject_cast<TJXCustomTabSet*>(Widget)) {
         if (Verb == Verbs::NextPage || Verb == Verbs::PriorPage) {
@@ -204,7 +235,7 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
                 MessageBeep(TBeepKind::Warning);
                 return false;
             }
-            Write(Widget, QStringLiteral("Index"), QVariant::fromValue(qint16(Index)));
+            Write(Widget, QStringLiteral("Index"), Index);
             return true;
         }
         if (Verb == Verbs::TabSetItems || Verb == Verbs::TabPagesItems) {
@@ -218,7 +249,10 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
     if (auto* Status = qobject_cast<TJXStatusBar*>(Widget); Status && Verb == Verbs::PanelsEdit) {
         TJXSBPanelsEditor Form(*Status, Parent);
         Form.exec();
-        return Form.Changed();
+        if (!Form.Changed())
+            return false;
+        Write(Widget, QStringLiteral("Panels"), Status->PanelLines());
+        return true;
     }
     if (qobject_cast<TJXDateEdit*>(Widget) &&
         (Verb == Verbs::DateValue || Verb == Verbs::DateValueMin || Verb == Verbs::DateValueMax)) {
@@ -229,19 +263,28 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         Write(Widget, Name, DatePropertyValue(Text));
         return true;
     }
-    if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor)
-        return EditToolBtns(*Bar, Parent);
+    if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor) {
+        if (!EditToolBtns(*Bar, Parent))
+            return false;
+        Write(Widget, QStringLiteral("ToolButtons"), Bar->ToolButtonLines());
+        return true;
+    }
     if (auto* Button = qobject_cast<TJXButton*>(Widget); Button && Verb == Verbs::GlyphsEdit) {
         TJXButtonGlyphsPropEdit Form(Button->Glyphs(), Parent);
-        return Form.exec() == QDialog::Accepted;
+        if (Form.exec() != QDialog::Accepted)
+            return false;
+        Write(Widget, QStringLiteral("Glyphs"), Button->GlyphTexts());
+        return true;
     }
     if (auto* Bar = qobject_cast<TJXOutlookBar*>(Widget)) {
         if (Verb == Verbs::AddGroup) {
             Bar->InsertItem();
+            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
             return true;
         }
         if (Verb == Verbs::AddEntry && Bar->ActivePage()) {
             Bar->ActivePage()->InsertItem();
+            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
             return true;
         }
         if (Verb == Verbs::OpenGroup) {
@@ -256,6 +299,7 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
             if (Groups == 0)
                 return false;
             Bar->ActivatePage(Bar->Page((Open + 1) % Groups));
+            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
             return true;
         }
     }

@@ -25,7 +25,14 @@ void WriteHint(QWidget* Widget, const QString& Hint, const TPropertyWriter& Writ
 // The verbs: each returns true when it changed something.
 bool RunHintEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write);
 bool RunJXHintEditor(QWidget* Parent, QWidget* Widget, const TPropertyWriter& Write);
+// Without a help project (none in the working folder nor in the help folder,
+// none created) the value list cannot be read: raises EFOpenError naming the
+// file looked for, which the plugin shows as Designer's file error.
 bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, const TPropertyWriter& Write);
+// The folder searched after the working folder; by default the help project
+// of the source tree the plugin was built from.
+QString HelpProjectFolder();
+void SetHelpProjectFolder(const QString& Folder);
 bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write);
 
 }  // namespace DesignTime

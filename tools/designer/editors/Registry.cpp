@@ -33,6 +33,7 @@
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/controls/JXTabSet.h"
 #include "lib/kalvorutil/chart/GZSAnsicht.h"
+#include "lib/kalvorutil/chart/KesparReport.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/Blotter2.h"
@@ -106,6 +107,8 @@ std::vector<TRegistration> BuildTable()
     Unit(T, "Zschema", "stdUtil", K, {{"TZahnSchema", W}},
          {"TZahnSchemaProperty", "TDatabaseNameProperty", "TTableNameProperty"});
     Unit(T, "GZSAnsicht", "stdUtil", K, {{"TGZSAnsicht", W}}, {"TDatabaseNameProperty", "TTableNameProperty"});
+    // The page renderer: a panel on which a page is laid out at design time.
+    Unit(T, "KesparReport", "stdUtil", K, {{"tKesparReport", W}});
 
     // The JXImports library: base and display controls, system components.
     Unit(T, "JXLabel", "Imports", J, {{"TJXLabel", W}, {"TJXDBLabel", W}, {"TJXPanel", W}, {"TJXStaticText", W}});
@@ -202,6 +205,7 @@ const QHash<QString, TFactory>& Factories()
         {"TButWin", Make<TButWin>("lib/kalvorutil/controls/ButWin.h", {185, 41})},
         {"TZahnschemaPhoto", Make<TZahnschemaPhoto>("lib/kalvorutil/chart/ZSchemaPhoto.h", {320, 240})},
         {"TGZSAnsicht", Make<TGZSAnsicht>("lib/kalvorutil/chart/GZSAnsicht.h", {320, 240})},
+        {"tKesparReport", Make<tKesparReport>("lib/kalvorutil/chart/KesparReport.h", {300, 420})},
         {"TISDNButton", Make<TISDNButton>("lib/kalvorutil/data/Tisdn.h", {75, 25})},
         {"TDBLabel3D", Make<TDBLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
         {"TJXLabel", Make<TJXLabel>("lib/jximports/controls/JXLabel.h", {65, 17})},
@@ -284,7 +288,9 @@ std::vector<TOfferedWidget> OfferedWidgets()
             continue;
         Seen.insert(R.ClassName);
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
-        Result.push_back({R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, F->Size, R.Library, F->Create});
+        const bool Container = R.ClassName == QLatin1String("tKesparReport");
+        Result.push_back(
+            {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, F->Size, R.Library, F->Create, Container});
     }
     return Result;
 }

@@ -43,6 +43,8 @@ struct TOfferedWidget {
     QSize DefaultSize;
     TLibrary Library;
     std::function<QWidget*(QWidget* Parent)> Create;
+    // Designer lets controls be dropped on it (the page renderer's page).
+    bool Container = false;
 };
 
 std::vector<TOfferedWidget> OfferedWidgets();

@@ -353,8 +353,10 @@ void TfrmToolEdit::btnOKClick()
 
 void TfrmToolEdit::btnApplyClick()
 {
-    if (InquireControls())
+    if (InquireControls()) {
         FillSourceToolbar();
+        FApplied = true;
+    }
 }
 
 bool EditToolBtns(TButWin& Bar, QWidget* Parent)
@@ -362,7 +364,7 @@ bool EditToolBtns(TButWin& Bar, QWidget* Parent)
     TfrmToolEdit Form(Bar, Parent);
     Form.Open();
     if (Form.exec() != QDialog::Accepted)
-        return false;
+        return Form.Applied();  // "Übernehmen" changed the bar before the cancel
     Form.FillSourceToolbar();
     return true;
 }

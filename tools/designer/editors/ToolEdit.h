@@ -35,6 +35,8 @@ public:
     void OpenControls();
     bool InquireControls();
     int Current() const { return FCurrent; }
+    // "Übernehmen" wrote the definitions into the edited bar.
+    bool Applied() const { return FApplied; }
     TButWin& Toolbar1() { return *FToolbar1; }
 
     void btnPriorClick();
@@ -76,6 +78,7 @@ private:
     TButWin& FEdited;
     TButWin* FToolbar1;
     int FCurrent = 0;
+    bool FApplied = false;
 };
 
 // Runs the editor on a bar; true when it was closed with "OK".

@@ -6,9 +6,11 @@
 
 #include "lib/jximports/system/MessageDlg.h"
 
+#include <QtDesigner/QDesignerDynamicPropertySheetExtension>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QExtensionFactory>
 #include <QtDesigner/QExtensionManager>
@@ -34,12 +36,29 @@ const TOfferedWidget* OfferedFor(const QObject* Object)
     return nullptr;
 }
 
+// A value the widget carries as a dynamic property (the help context) is
+// stored in the form only once Designer's property sheet knows it; it is
+// added there as a dynamic property, which the form file keeps.
+void MakeKnown(QDesignerFormWindowInterface* Form, QWidget* Widget, const QString& Name, const QVariant& Value)
+{
+    QExtensionManager* Manager = Form->core() ? Form->core()->extensionManager() : nullptr;
+    if (!Manager)
+        return;
+    auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Manager, Widget);
+    if (!Sheet || Sheet->indexOf(Name) >= 0)
+        return;
+    auto* Dynamic = qt_extension<QDesignerDynamicPropertySheetExtension*>(Manager, Widget);
+    if (Dynamic && Dynamic->dynamicPropertiesAllowed() && Dynamic->canAddDynamicProperty(Name))
+        Dynamic->addDynamicProperty(Name, Value);
+}
+
 // Writes through the form window's cursor when the widget sits on a form,
-// so that the change can be undone and marks the form modified.
+// so that the change can be undone, marks the form modified and is saved.
 TPropertyWriter CursorWriter()
 {
     return [](QWidget* Widget, const QString& Name, const QVariant& Value) {
         if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget)) {
+            MakeKnown(Form, Widget, Name, Value);
             Form->cursor()->setWidgetProperty(Widget, Name, Value);
             Form->setDirty(true);
         } else {
@@ -196,7 +215,7 @@ QIcon TDesignerWidget::icon() const
 
 bool TDesignerWidget::isContainer() const
 {
-    return false;
+    return Data->Offered.Container;
 }
 
 QWidget* TDesignerWidget::createWidget(QWidget* Parent)

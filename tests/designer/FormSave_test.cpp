@@ -1,0 +1,303 @@
+// What each design-time editor does must reach the form Designer saves: the
+// form is saved through QFormBuilder after the editor ran and loaded again,
+// as Designer's preview and the next session load it.
+#include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/GlyphsEditor.h"
+#include "tools/designer/editors/HintEditor.h"
+#include "tools/designer/editors/PanelsEditor.h"
+#include "tools/designer/editors/Registry.h"
+#include "tools/designer/editors/TabPagesEditor.h"
+#include "tools/designer/editors/ToolEdit.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
+#include "lib/jximports/controls/JXOutlookBar.h"
+#include "lib/jximports/controls/JXOutlookBtn.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/JXTabPages.h"
+#include "lib/kalvorutil/chart/Zschema.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "platform/os/TDateTime.h"
+#include "tests/designer/DialogDriver.h"
+#include "tests/support/MsgScript.h"
+
+#include <QtDesigner/QFormBuilder>
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace DesignTime;
+
+namespace {
+
+// Builds the libraries' controls as the plugin does, and saves a control
+// without the widgets it makes itself (Designer keeps only what was placed
+// on the form).
+class TFormBuilder : public QFormBuilder {
+protected:
+    QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
+    {
+        for (const TOfferedWidget& W : OfferedWidgets())
+            if (W.ClassName == ClassName) {
+                QWidget* Made = W.Create(Parent);
+                Made->setObjectName(Name);
+                return Made;
+            }
+        return QFormBuilder::createWidget(ClassName, Parent, Name);
+    }
+    DomWidget* createDom(QWidget* Widget, DomWidget* ParentDom, bool Recursive) override
+    {
+        return QFormBuilder::createDom(Widget, ParentDom, Recursive && !Widget->parentWidget());
+    }
+};
+
+QByteArray Save(QWidget& Form)
+{
+    QByteArray Ui;
+    QBuffer Buffer(&Ui);
+    Buffer.open(QIODevice::WriteOnly);
+    TFormBuilder().save(&Buffer, &Form);
+    return Ui;
+}
+
+std::unique_ptr<QWidget> Load(const QByteArray& Ui)
+{
+    QBuffer Buffer;
+    Buffer.setData(Ui);
+    Buffer.open(QIODevice::ReadOnly);
+    return std::unique_ptr<QWidget>(TFormBuilder().load(&Buffer));
+}
+
+QWidget* Create(const QString& ClassName, QWidget* Parent)
+{
+    for (const TOfferedWidget& W : OfferedWidgets())
+        if (W.ClassName == ClassName) {
+            QWidget* Made = W.Create(Parent);
+            Made->setObjectName(QStringLiteral("ctl"));
+            return Made;
+        }
+    ADD_FAILURE() << "not offered: " << ClassName.toStdString();
+    return nullptr;
+}
+
+QImage Picture(int Width, int Height, QColor Color)
+{
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Image.fill(Color);
+    return Image;
+}
+
+struct SaveCase {
+    const char* Name;
+    const char* ClassName;
+    // Runs the editor on the control as a user does in Designer.
+    std::function<void(QWidget& Control)> Edit;
+    // Checks the control of the loaded form.
+    std::function<void(QWidget& Loaded)> Check;
+};
+
+std::vector<SaveCase> Cases()
+{
+    return {
+        {"StatusBarPanels", "TJXStatusBar",
+         [](QWidget& C) {
+             WhenShown<TJXSBPanelsEditor>([](TJXSBPanelsEditor& F) {
+                 F.btnAdd->click();
+                 F.edtText->setText("Bereit");
+                 emit F.edtText->textEdited("Bereit");
+                 F.spnWidth->setValue(150);
+                 F.btnAdd->click();
+                 F.btnClose->click();
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::PanelsEdit, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Bar = dynamic_cast<TJXStatusBar&>(L);
+             ASSERT_EQ(Bar.Panels()->Count(), 2);
+             EXPECT_EQ(Bar.Panels()->Items(0)->Text(), "Bereit");
+             EXPECT_EQ(Bar.Panels()->Items(0)->Width(), 150);
+             EXPECT_EQ(Bar.Panels()->Items(1)->Style(), psText);
+             EXPECT_EQ(Bar.VisiblePartCount(), 2);
+         }},
+        {"ToolButtons", "TButWin",
+         [](QWidget& C) {
+             WhenShown<TfrmToolEdit>([](TfrmToolEdit& F) {
+                 F.edtCaption->setText("Speichern");
+                 F.edtId->setText("17");
+                 F.edtHint->setText("Sichern|Speichert die Planung");
+                 F.lstStandardClick(1);
+                 F.btnOK->click();
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::ToolEditor, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Bar = dynamic_cast<TButWin&>(L);
+             ASSERT_EQ(Bar.Buttons.Count(), 1);
+             EXPECT_EQ(Bar.Buttons.GetBtn(0).Caption, "Speichern");
+             EXPECT_EQ(Bar.Buttons.GetBtn(0).Id, 17);
+             EXPECT_EQ(Bar.Buttons.GetBtn(0).Hint, "Sichern|Speichert die Planung");
+             EXPECT_FALSE(Bar.Buttons.GetBtn(0).Glyph.isNull());
+             EXPECT_EQ(Bar.Buttons.GetBtn(0).Glyph, StandardGlyph(StandardGlyphNames().at(1)));
+         }},
+        {"ButtonGlyphs", "TJXButton",
+         [](QWidget& C) {
+             static QTemporaryDir Dir;
+             const QString File = Dir.filePath("glyph.bmp");
+             ASSERT_TRUE(Picture(8, 6, Qt::red).save(File, "BMP"));
+             WhenShown<TJXButtonGlyphsPropEdit>([File](TJXButtonGlyphsPropEdit& F) {
+                 F.ChooseFile = [File] { return File; };
+                 F.ImageClick(F.Slot(1));
+                 F.btnOk->click();
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::GlyphsEdit, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Button = dynamic_cast<TJXButton&>(L);
+             const TPicture& Normal = Button.Glyphs().Picture(TJXButtonGlyphsPropEdit::PictureOfSlot(1));
+             EXPECT_EQ(Normal.Kind(), TGraphicKind::Bitmap);
+             ASSERT_EQ(Normal.Image().size(), QSize(8, 6));
+             EXPECT_EQ(Normal.Image().pixelColor(3, 3), QColor(Qt::red));
+         }},
+        {"TabPages", "TJXTabPages",
+         [](QWidget& C) {
+             WhenShown<TJXTabPagesEditorForm>([](TJXTabPagesEditorForm& F) {
+                 F.btnHinzufuegenClick();
+                 F.edtCaption->setText("Befund");
+                 F.edtHint->setText("Der Befund");
+                 F.edtHelpContext->setText("42");
+                 F.SetSwatch(0x123456);
+                 F.btnOKClick();
+                 F.btnHinzufuegenClick();
+                 F.edtCaption->setText("Planung");
+                 F.btnOKClick();
+                 F.Grid->setCurrentCell(1, 0);
+                 F.btnSchliessen->click();
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::TabPagesItems, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Pages = dynamic_cast<TJXTabPages&>(L);
+             ASSERT_EQ(Pages.Items(), (QStringList{"Planung", "Befund=Der Befund"}));
+             ASSERT_EQ(Pages.PageCount(), 2);
+             EXPECT_EQ(Pages.Page(1)->HelpContext, 42);
+             EXPECT_EQ(Pages.Page(1)->Color(), 0x123456);
+             EXPECT_EQ(Pages.Page(1)->PageCaption(), "Befund");
+             EXPECT_EQ(Pages.Index(), 1);
+             EXPECT_TRUE(Pages.Page(1)->isVisibleTo(&Pages));
+             EXPECT_FALSE(Pages.Page(0)->isVisibleTo(&Pages));
+         }},
+        {"TabPagesNextPage", "TJXTabPages",
+         [](QWidget& C) {
+             auto& Pages = dynamic_cast<TJXTabPages&>(C);
+             Pages.InsertTab(0, "Eins", 0, 0);
+             Pages.InsertTab(1, "Zwei", 0, 0);
+             Pages.SetIndex(0);
+             EXPECT_TRUE(RunComponentVerb(Verbs::NextPage, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Pages = dynamic_cast<TJXTabPages&>(L);
+             ASSERT_EQ(Pages.PageCount(), 2);
+             EXPECT_EQ(Pages.Index(), 1);
+             EXPECT_TRUE(Pages.Page(1)->isVisibleTo(&Pages));
+         }},
+        {"NavigationBar", "TJXOutlookBar",
+         [](QWidget& C) {
+             EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &C, WriteDirect));
+             EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &C, WriteDirect));
+             EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &C, WriteDirect));
+             EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &C, WriteDirect));
+             EXPECT_TRUE(RunComponentVerb(Verbs::OpenGroup, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Bar = dynamic_cast<TJXOutlookBar&>(L);
+             ASSERT_NE(Bar.Page(1), nullptr);
+             EXPECT_EQ(Bar.Page(2), nullptr);
+             EXPECT_EQ(Bar.Page(0)->findChildren<TJXOutlookBtn*>().size(), 0);
+             EXPECT_EQ(Bar.Page(1)->findChildren<TJXOutlookBtn*>().size(), 2);
+             EXPECT_EQ(Bar.ActivePage(), Bar.Page(0));
+         }},
+        {"Chart", "TZahnSchema",
+         [](QWidget& C) {
+             static QTemporaryDir Dir;
+             const QString File = Dir.filePath("gzsdefault.bmp");
+             ASSERT_TRUE(Picture(4, 4, Qt::white).save(File, "BMP"));
+             WhenShown<QFileDialog>([File](QFileDialog& D) {
+                 D.selectFile(File);
+                 QMetaObject::invokeMethod(&D, "accept");
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::Zahnschema, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             EXPECT_EQ(L.property("TableName").toString(), "gzsdefault.DB");
+             EXPECT_FALSE(L.property("DataBaseName").toString().isEmpty());
+         }},
+        {"Hint", "TButWin",
+         [](QWidget& C) {
+             WhenShown<TfrmHintEditor>([](TfrmHintEditor& F) {
+                 F.memTip->setPlainText("Werkzeuge");
+                 F.txtHint->setText("Die Werkzeugleiste");
+                 F.btnOK->click();
+             });
+             EXPECT_TRUE(RunHintEditor(nullptr, {&C}, WriteDirect));
+         },
+         [](QWidget& L) {
+             EXPECT_EQ(L.toolTip(), "Werkzeuge");
+             EXPECT_EQ(L.statusTip(), "Die Werkzeugleiste");
+             EXPECT_EQ(HintOf(&L), "Werkzeuge|Die Werkzeugleiste");
+         }},
+        {"JXHint", "TJXStatusBar",
+         [](QWidget& C) {
+             WhenShown<TJXHintEditorForm>([](TJXHintEditorForm& F) {
+                 F.edtHint->setText("Status");
+                 F.edtStatus->setText("Die Statuszeile");
+                 F.btnUebernehmen->click();
+             });
+             EXPECT_TRUE(RunJXHintEditor(nullptr, &C, WriteDirect));
+         },
+         [](QWidget& L) { EXPECT_EQ(HintOf(&L), "Status|Die Statuszeile"); }},
+        {"DateValue", "TJXDateEdit",
+         [](QWidget& C) {
+             ExpectQuestion("=24.12.2026");
+             EXPECT_TRUE(RunComponentVerb(Verbs::DateValue, &C, WriteDirect));
+         },
+         [](QWidget& L) { EXPECT_EQ(L.property("Value").toDouble(), EncodeDate(2026, 12, 24)); }},
+    };
+}
+
+class EditorResultInTheSavedForm : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(EditorResultInTheSavedForm, SurvivesSavingAndLoading)
+{
+    const SaveCase& Case = GetParam();
+    QWidget Form;
+    Form.setObjectName(QStringLiteral("Form"));
+    Form.resize(640, 480);
+    QWidget* Control = Create(QString::fromLatin1(Case.ClassName), &Form);
+    ASSERT_NE(Control, nullptr);
+    Control->resize(320, 240);
+    Case.Edit(*Control);
+    const QByteArray Ui = Save(Form);
+    std::unique_ptr<QWidget> Loaded = Load(Ui);
+    ASSERT_NE(Loaded, nullptr) << Ui.toStdString();
+    QWidget* Again = Loaded->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Again, nullptr) << Ui.toStdString();
+    ASSERT_EQ(QString::fromLatin1(Again->metaObject()->className()), QString::fromLatin1(Case.ClassName));
+    Case.Check(*Again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorResultInTheSavedForm, testing::ValuesIn(Cases()),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
