@@ -266,12 +266,15 @@ QString TMailDispatch::MakeOrderAttachment()
     return Target;
 }
 
-// The SMTP client would leave a missing file out and send the mail without it.
+// A mail never leaves, nor waits on the stack, without a file it was given:
+// a missing or unreadable attachment ends the send with its reason.
 void TMailDispatch::CheckAttachments(const QStringList& Attachments) const
 {
-    for (const QString& File : Attachments)
-        if (!File.isEmpty() && !QFileInfo(NativePath(File)).isFile())
-            throw Exception(QStringLiteral("Die Anlage ") + File + QStringLiteral(" ist nicht vorhanden."));
+    for (const QString& File : Attachments) {
+        const QString Reason = TKalvorMail::AttachmentError(NativePath(File));
+        if (!Reason.isEmpty())
+            throw Exception(Reason);
+    }
 }
 
 void TMailDispatch::Transmit(const QStringList& Attachments)
@@ -322,6 +325,7 @@ void TMailDispatch::SendMailNow(const QString& Subject, const QStringList& Messa
 {
     FMailLeft = false;
     FServed.clear();
+    CheckAttachments(Attachments);
     const QStringList To = SplitRecipients(Recipients.join(QLatin1Char(';')));
     if (Settings.LocalClient)
         SendMapi(Subject, Message, Attachments, To);
@@ -342,6 +346,8 @@ void TMailDispatch::SendSmtp(const QString& Subject, const QStringList& Message,
     for (const QString& Recipient : Recipients) {
         if (!EMail.SendMail(Settings.EMailAdresse, Recipient, Subject, &Message, &Files)) {
             EMail.disconnect();
+            if (!EMail.AttachmentFailure.isEmpty())
+                throw Exception(EMail.AttachmentFailure);
             throw Exception(QStringLiteral("Mailannahme von ") + Quoted + QStringLiteral(" verweigert"));
         }
         FServed << Recipient;

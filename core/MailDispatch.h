@@ -50,6 +50,8 @@ public:
     // Status window and dial-up; true when sending may go on.
     bool OpenMailConnection();
     // One mail; an SMTP failure raises, a failure of the mail program is shown.
+    // An attachment that is missing or cannot be read raises before anything
+    // is sent, either way.
     void SendMailNow(const QString& Subject, const QStringList& Message, const QStringList& Attachments,
                      const QStringList& Recipients);
     // Offers to hang up; true when the connection was closed.

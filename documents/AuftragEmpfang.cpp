@@ -62,14 +62,18 @@ std::function<void(const QString&, const QString&)> TAuftragEmpfang::SeiteUmwand
 
 TAuftragEmpfang::TAuftragEmpfang(TfrmMain& Host) : H(Host) {}
 
+// The number names a folder of the practice system's archive: what could
+// lead out of it (a path or drive separator, a name of dots only such as "..",
+// a control character) refuses it. Anything else, letters, blanks and further
+// dashes included, goes to the voucher search as the laboratory wrote it.
 QString TAuftragEmpfang::GueltigeAuftragsnummer(const QString& Nummer)
 {
     QString Ohne = Nummer.trimmed();
     const int Strich = Ohne.indexOf(QLatin1Char('-'));
     if (Strich >= 0)
         Ohne.remove(Strich, 1);
-    static const QRegularExpression NurZiffern(S("^[0-9]+$"));
-    return NurZiffern.match(Ohne).hasMatch() ? Ohne : QString();
+    static const QRegularExpression Hinaus(S("[/\\\\:\\x00-\\x1f\\x7f]|^\\.+$"));
+    return Ohne.contains(Hinaus) ? QString() : Ohne;
 }
 
 QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString& Ordner)
@@ -96,8 +100,8 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
         const QString Roh =
             Buchungsnummer.isEmpty() ? Ini.ReadString(BELEG, S("Auftrag"), QString()) : Buchungsnummer;
         const QString Nummer = GueltigeAuftragsnummer(Roh);
-        // The number names an archive folder and the voucher: anything but
-        // digits refuses the container before anything is written or read.
+        // A number that could lead out of the archive folder refuses the
+        // container before anything is written or read.
         if (Nummer.isEmpty()) {
             MessageBeep(TBeepKind::Warning);
             MessageDlg(S("Die Datei :") + Datei + CR + S("enthält keine gültige Planung !"), mtWarning, mbOK);

@@ -32,8 +32,8 @@ public:
     QString ImportExchangeFile(const QString& Datei, const QString& Ordner);
 
     // The order number of a container as the archive and the voucher search
-    // use it: the first "-" removed; empty when the number is not digits with
-    // at most one "-".
+    // use it: the first "-" removed; empty when it could name a folder outside
+    // the archive (a separator, a name of dots only, a control character).
     static QString GueltigeAuftragsnummer(const QString& Nummer);
 
     // Converts one page picture into a metafile; tests raise here.

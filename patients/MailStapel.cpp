@@ -6,7 +6,6 @@
 #include "platform/os/FileNames.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -171,16 +170,16 @@ bool TMailStapel::ZeileSenden(int Art)
     QStringList TextZeilen;
     for (const QString& Z : T.FieldByName(QStringLiteral("Nachricht")).AsString().split(QLatin1Char('\n')))
         TextZeilen << (Z.endsWith(QLatin1Char('\r')) ? Z.chopped(1) : Z);
-    const QStringList Anhaenge = Zeilen(T.FieldByName(QStringLiteral("Attachements")).AsString());
-    // The SMTP client would leave a missing file out and send the mail
-    // without it; such a mail waits on the stack until its file is back.
+    QStringList Anhaenge;
+    for (const QString& Anhang : Zeilen(T.FieldByName(QStringLiteral("Attachements")).AsString()))
+        Anhaenge << NativePath(Anhang);
+    // A mail whose file is missing or cannot be read waits on the stack until
+    // the file is back; it used to go out without it and leave the stack.
     for (const QString& Anhang : Anhaenge) {
-        if (QFileInfo(NativePath(Anhang)).isFile())
+        const QString Grund = TKalvorMail::AttachmentError(Anhang);
+        if (Grund.isEmpty())
             continue;
-        MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail mit Betreff ") +
-                       Quoted(Betreff) + QStringLiteral("\rkann nicht gesendet werden: Die Anlage ") + Anhang +
-                       QStringLiteral(" ist nicht vorhanden.\rDie Mail bleibt solange auf dem Stapel!"),
-                   mtError, mbOK);
+        AnlageFehlt(Art, Betreff, Grund);
         return false;
     }
     FMail->MailFrom = Absender.Adresse;
@@ -188,11 +187,16 @@ bool TMailStapel::ZeileSenden(int Art)
     for (qsizetype i = 0; i < Empfaenger.size(); ++i) {
         if (FMail->SendMail(Absender.Adresse, Empfaenger[i], Betreff, &TextZeilen, &Anhaenge))
             continue;
-        MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail an ") +
-                       Quoted(Empfaenger[i]) + QStringLiteral("\rmit Betreff ") + Quoted(Betreff) +
-                       QStringLiteral("\rkonnte nicht gesendet werden. Versuchen Sie es zu einem\rspäteren "
-                                      "Zeitpunkt erneut. Die Mail bleibt solange auf dem Stapel!"),
-                   mtError, mbOK);
+        if (!FMail->AttachmentFailure.isEmpty()) {
+            // The file went away or became unreadable after the look above.
+            AnlageFehlt(Art, Betreff, FMail->AttachmentFailure);
+        } else {
+            MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail an ") +
+                           Quoted(Empfaenger[i]) + QStringLiteral("\rmit Betreff ") + Quoted(Betreff) +
+                           QStringLiteral("\rkonnte nicht gesendet werden. Versuchen Sie es zu einem\rspäteren "
+                                          "Zeitpunkt erneut. Die Mail bleibt solange auf dem Stapel!"),
+                       mtError, mbOK);
+        }
         if (i > 0) {
             T.Edit();
             T.FieldByName(QStringLiteral("An")).SetAsString(Empfaenger.mid(i).join(QStringLiteral("\r\n")));
@@ -204,6 +208,14 @@ bool TMailStapel::ZeileSenden(int Art)
     T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
     T.Post();
     return true;
+}
+
+void TMailStapel::AnlageFehlt(int Art, const QString& Betreff, const QString& Grund)
+{
+    MessageDlg(QString::fromLatin1(StapelArten[size_t(Art)].Pfad) + QStringLiteral("-Mail mit Betreff ") +
+                   Quoted(Betreff) + QStringLiteral("\rkann nicht gesendet werden: ") + Grund +
+                   QStringLiteral("\rDie Mail bleibt solange auf dem Stapel!"),
+               mtError, mbOK);
 }
 
 int TMailStapel::Entfernen()

@@ -76,6 +76,7 @@ private:
     QList<QPair<int, int>> Schluessel(int Art);
     int ArtSenden(int Art, int SchonGesendet, int Gesamt);
     bool ZeileSenden(int Art);
+    void AnlageFehlt(int Art, const QString& Betreff, const QString& Grund);
     void ZeigeStatus(const QString& Text);
 
     TTable tblEMail;   // the stack, by Stapel;Benutzer;Pfad

@@ -5,6 +5,8 @@
 #include "platform/os/Format.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <climits>
 #include <cstddef>
@@ -37,14 +39,18 @@ std::vector<TLine> SplitLines(const QByteArray& Bytes)
     return Lines;
 }
 
-// Name comes trimmed. A code page 1252 byte is one UTF-16 unit and case
-// folding keeps the length, so names of other lengths never match: most lines
-// are passed over without decoding them.
-bool SameName(QByteArrayView Bytes, const QString& Name)
+// The form under which names are looked up: sections and keys compare
+// without regard to case.
+QString Folded(QByteArrayView Name)
 {
-    if (Bytes.size() != Name.size())
-        return false;
-    return Cp1252ToUnicode(Bytes.toByteArray()).compare(Name, Qt::CaseInsensitive) == 0;
+    return Cp1252ToUnicode(Name.toByteArray()).toCaseFolded();
+}
+
+// The first match wins.
+void AddOnce(QHash<QString, int>& Index, const QString& Name, int Position)
+{
+    if (!Index.contains(Name))
+        Index.insert(Name, Position);
 }
 
 // The section name of a header line, seen in place: a read passes every line
@@ -56,12 +62,6 @@ std::optional<QByteArrayView> SectionView(const TLine& L)
         return std::nullopt;
     const qsizetype Close = T.indexOf(']');
     return T.sliced(1, Close < 0 ? T.size() - 1 : Close - 1).trimmed();
-}
-
-std::optional<QByteArray> SectionName(const TLine& L)
-{
-    const std::optional<QByteArrayView> V = SectionView(L);
-    return V ? std::optional<QByteArray>(V->toByteArray()) : std::nullopt;
 }
 
 // The key of a key line, seen in place; empty for comment lines (";") and
@@ -127,15 +127,60 @@ std::optional<int> ParseInteger(const QString& Text)
     return static_cast<int>(V);
 }
 
+// One section: its header line first (the part before the first header has
+// none), then its lines in file order. Keys index the first line of every key
+// by its folded name, so a lookup does not walk the section; LastKey is the
+// line after which a new key goes.
+struct TSection {
+    std::vector<TLine> Lines;
+    QHash<QString, int> Keys;
+    int LastKey = 0;
+
+    void Index()
+    {
+        Keys.clear();
+        LastKey = 0;
+        for (int i = 1; i < static_cast<int>(Lines.size()); ++i) {
+            const QByteArrayView Key = KeyView(Lines[static_cast<size_t>(i)]);
+            if (Key.isEmpty())
+                continue;
+            AddOnce(Keys, Folded(Key), i);
+            LastKey = i;
+        }
+    }
+};
+
 }  // namespace
 
 struct TIniFile::Impl {
     QString Path;
-    std::vector<TLine> Lines;
+    // Sections[0] holds the lines before the first section header.
+    std::vector<TSection> Sections;
+    QHash<QString, int> SectionIndex;   // folded name: the first section of that name
     QByteArray Bytes;   // the file as last read or written
     bool Loaded = false;
     int UpdateDepth = 0;
     bool Dirty = false;
+
+    void Build(const QByteArray& From)
+    {
+        Sections.assign(1, TSection{});
+        for (TLine& L : SplitLines(From)) {
+            if (SectionView(L))
+                Sections.emplace_back();
+            Sections.back().Lines.push_back(std::move(L));
+        }
+        for (size_t i = 1; i < Sections.size(); ++i)
+            Sections[i].Index();
+        IndexSections();
+    }
+
+    void IndexSections()
+    {
+        SectionIndex.clear();
+        for (size_t i = 1; i < Sections.size(); ++i)
+            AddOnce(SectionIndex, Folded(*SectionView(Sections[i].Lines.front())), static_cast<int>(i));
+    }
 
     // Takes up what other programs changed since the last call (the content
     // itself is compared: a rewrite in place can keep size and time stamp).
@@ -151,8 +196,18 @@ struct TIniFile::Impl {
         if (Loaded && Now == Bytes)
             return;
         Bytes = Now;
-        Lines = SplitLines(Bytes);
+        Build(Bytes);
         Loaded = true;
+    }
+
+    QByteArray Serialized() const
+    {
+        QByteArray Out;
+        Out.reserve(Bytes.size() + 64);
+        for (const TSection& S : Sections)
+            for (const TLine& L : S.Lines)
+                Out += L.Text + L.End;
+        return Out;
     }
 
     void Save()
@@ -161,9 +216,7 @@ struct TIniFile::Impl {
             Dirty = true;
             return;
         }
-        QByteArray New;
-        for (const TLine& L : Lines)
-            New += L.Text + L.End;
+        const QByteArray New = Serialized();
         try {
             WriteFileAtomically(Path, New);
         } catch (const Exception& E) {
@@ -176,97 +229,131 @@ struct TIniFile::Impl {
 
     int FindSection(const QString& Section) const
     {
-        const QString Wanted = Section.trimmed();
-        for (size_t i = 0; i < Lines.size(); ++i) {
-            const std::optional<QByteArrayView> Name = SectionView(Lines[i]);
-            if (Name && SameName(*Name, Wanted))
-                return static_cast<int>(i);
-        }
-        return -1;
+        return SectionIndex.value(Section.trimmed().toCaseFolded(), -1);
     }
 
-    // The line after the section's last line: the next section header or the end.
-    int SectionEnd(int Header) const
+    int FindKey(int Section, const QString& Ident) const
     {
-        int i = Header + 1;
-        while (i < static_cast<int>(Lines.size()) && !SectionView(Lines[i]))
-            ++i;
-        return i;
+        return Sections[static_cast<size_t>(Section)].Keys.value(Ident.trimmed().toCaseFolded(), -1);
     }
 
-    int FindKey(int Header, const QString& Ident) const
+    const TLine& Line(int Section, int Line) const
     {
-        const QString Wanted = Ident.trimmed();
-        const int End = SectionEnd(Header);
-        for (int i = Header + 1; i < End; ++i) {
-            const QByteArrayView Key = KeyView(Lines[i]);
-            if (!Key.isEmpty() && SameName(Key, Wanted))
-                return i;
-        }
-        return -1;
+        return Sections[static_cast<size_t>(Section)].Lines[static_cast<size_t>(Line)];
     }
 
     std::optional<QByteArray> RawValue(const QString& Section, const QString& Ident)
     {
         Refresh();
-        int Header = FindSection(Section);
-        int Line = Header < 0 ? -1 : FindKey(Header, Ident);
-        QByteArray Key, Value;
-        if (Line < 0 || !KeyLine(Lines[Line], Key, Value))
+        return Value(Section, Ident);
+    }
+
+    // As RawValue, on the lines in memory.
+    std::optional<QByteArray> Value(const QString& Section, const QString& Ident) const
+    {
+        const int S = FindSection(Section);
+        const int L = S < 0 ? -1 : FindKey(S, Ident);
+        QByteArray Key, Raw;
+        if (L < 0 || !KeyLine(this->Line(S, L), Key, Raw))
             return std::nullopt;
-        return Unquoted(Value);
+        return Unquoted(Raw);
     }
 
     QList<QByteArray> Keys(const QString& Section)
     {
         Refresh();
         QList<QByteArray> Result;
-        int Header = FindSection(Section);
-        if (Header < 0)
+        const int S = FindSection(Section);
+        if (S < 0)
             return Result;
-        const int End = SectionEnd(Header);
         QByteArray Key, Value;
-        for (int i = Header + 1; i < End; ++i)
-            if (KeyLine(Lines[i], Key, Value))
+        for (const TLine& L : Sections[static_cast<size_t>(S)].Lines)
+            if (KeyLine(L, Key, Value))
                 Result << Key;
         return Result;
     }
 
-    // A line goes in after Pos; a last line without its line end gets one first.
-    void InsertAfter(int Pos, const QByteArray& Text)
+    // The file's last line gets its line end before a line is added after it.
+    void EndLastLine()
     {
-        if (Pos >= 0 && Lines[Pos].End.isEmpty())
-            Lines[Pos].End = CrLf;
-        // Pos is -1 in an empty file: begin() - 1 would leave the vector.
-        const auto At = static_cast<std::ptrdiff_t>(Pos) + 1;
-        Lines.insert(Lines.begin() + At, TLine{Text, CrLf});
+        for (auto S = Sections.rbegin(); S != Sections.rend(); ++S) {
+            if (S->Lines.empty())
+                continue;
+            if (S->Lines.back().End.isEmpty())
+                S->Lines.back().End = CrLf;
+            return;
+        }
     }
 
     void Write(const QString& Section, const QString& Ident, const QByteArray& Value)
     {
         Refresh();
-        int Header = FindSection(Section);
-        if (Header < 0) {
-            InsertAfter(static_cast<int>(Lines.size()) - 1, '[' + Encoded(Section.trimmed()) + ']');
-            InsertAfter(static_cast<int>(Lines.size()) - 1, Encoded(Ident.trimmed()) + '=' + Value);
+        const int S = FindSection(Section);
+        if (S < 0) {
+            EndLastLine();
+            TSection New;
+            New.Lines.push_back({'[' + Encoded(Section.trimmed()) + ']', CrLf});
+            New.Lines.push_back({Encoded(Ident.trimmed()) + '=' + Value, CrLf});
+            const bool KeyIsHeader = SectionView(New.Lines.back()).has_value();
+            New.Index();
+            Sections.push_back(std::move(New));
+            // Indexed under the name the header line shows, which may differ
+            // from the one asked for ("]" in it, a character without a byte).
+            AddOnce(SectionIndex, Folded(*SectionView(Sections.back().Lines.front())),
+                                     static_cast<int>(Sections.size()) - 1);
+            if (KeyIsHeader)
+                Build(Serialized());   // read back as the file then holds it
             return Save();
         }
-        int Line = FindKey(Header, Ident);
+        TSection& Sec = Sections[static_cast<size_t>(S)];
+        const int L = FindKey(S, Ident);
         QByteArray Key, Old;
-        if (Line >= 0) {
-            KeyLine(Lines[Line], Key, Old);
+        if (L >= 0) {
+            KeyLine(Sec.Lines[static_cast<size_t>(L)], Key, Old);
             QByteArray Text = Key + '=' + Value;
-            if (Lines[Line].Text == Text)
+            if (Sec.Lines[static_cast<size_t>(L)].Text == Text)
                 return;   // nothing changes: the file stays as it is
-            Lines[Line] = {Text, CrLf};
+            Sec.Lines[static_cast<size_t>(L)] = {Text, CrLf};
             return Save();
         }
-        int Last = Header;
-        const int End = SectionEnd(Header);
-        for (int i = Header + 1; i < End; ++i)
-            if (KeyLine(Lines[i], Key, Old))
-                Last = i;
-        InsertAfter(Last, Encoded(Ident.trimmed()) + '=' + Value);
+        // After the section's last key: only comments and blank lines follow
+        // it, so no key moves and the index holds.
+        if (Sec.Lines[static_cast<size_t>(Sec.LastKey)].End.isEmpty())
+            Sec.Lines[static_cast<size_t>(Sec.LastKey)].End = CrLf;
+        const int At = Sec.LastKey + 1;
+        Sec.Lines.insert(Sec.Lines.begin() + At, TLine{Encoded(Ident.trimmed()) + '=' + Value, CrLf});
+        const TLine& Added = Sec.Lines[static_cast<size_t>(At)];
+        const QByteArrayView NewKey = KeyView(Added);
+        if (SectionView(Added)) {
+            Build(Serialized());   // a name that makes a header line: read back as the file then holds it
+        } else if (!NewKey.isEmpty()) {
+            AddOnce(Sec.Keys, Folded(NewKey), At);
+            Sec.LastKey = At;
+        }
+        Save();
+    }
+
+    void DeleteKey(const QString& Section, const QString& Ident)
+    {
+        Refresh();
+        const int S = FindSection(Section);
+        const int L = S < 0 ? -1 : FindKey(S, Ident);
+        if (L < 0)
+            return;
+        TSection& Sec = Sections[static_cast<size_t>(S)];
+        Sec.Lines.erase(Sec.Lines.begin() + L);
+        Sec.Index();
+        Save();
+    }
+
+    void EraseSection(const QString& Section)
+    {
+        Refresh();
+        const int S = FindSection(Section);
+        if (S < 0)
+            return;
+        Sections.erase(Sections.begin() + S);
+        IndexSections();
         Save();
     }
 };
@@ -332,19 +419,25 @@ QStringList TIniFile::ReadSections() const
 {
     d->Refresh();
     QStringList Result;
-    for (const TLine& L : d->Lines) {
-        std::optional<QByteArray> Name = SectionName(L);
-        if (Name && !Result.contains(Cp1252ToUnicode(*Name), Qt::CaseInsensitive))
-            Result << Cp1252ToUnicode(*Name);
+    QSet<QString> Seen;
+    for (size_t i = 1; i < d->Sections.size(); ++i) {
+        const QByteArrayView Name = *SectionView(d->Sections[i].Lines.front());
+        if (!Seen.contains(Folded(Name))) {
+            Seen.insert(Folded(Name));
+            Result << Cp1252ToUnicode(Name.toByteArray());
+        }
     }
     return Result;
 }
 
+// One look at the file for the whole section.
 QStringList TIniFile::ReadSectionValues(const QString& Section) const
 {
     QStringList Result;
-    for (const QString& Key : ReadSection(Section))
-        Result << Key + QLatin1Char('=') + ReadString(Section, Key, QString());
+    for (const QByteArray& Key : d->Keys(Section)) {
+        const QString Name = Cp1252ToUnicode(Key);
+        Result << Name + QLatin1Char('=') + Cp1252ToUnicode(d->Value(Section, Name).value_or(QByteArray()));
+    }
     return Result;
 }
 
@@ -361,23 +454,12 @@ bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident)
 {
-    d->Refresh();
-    int Header = d->FindSection(Section);
-    int Line = Header < 0 ? -1 : d->FindKey(Header, Ident);
-    if (Line < 0)
-        return;
-    d->Lines.erase(d->Lines.begin() + Line);
-    d->Save();
+    d->DeleteKey(Section, Ident);
 }
 
 void TIniFile::EraseSection(const QString& Section)
 {
-    d->Refresh();
-    int Header = d->FindSection(Section);
-    if (Header < 0)
-        return;
-    d->Lines.erase(d->Lines.begin() + Header, d->Lines.begin() + d->SectionEnd(Header));
-    d->Save();
+    d->EraseSection(Section);
 }
 
 void TIniFile::BeginUpdate()

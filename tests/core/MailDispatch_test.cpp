@@ -4,12 +4,14 @@
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
+#include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
 #include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 
@@ -153,6 +155,33 @@ TEST_F(MailDispatchTest, AMissingAttachmentSendsNothingAndLogsNothing)
     EXPECT_TRUE(Shown[1].endsWith(QStringLiteral("/fehlt.pdf ist nicht vorhanden."))) << Shown[1].toStdString();
     EXPECT_TRUE(LogRows().isEmpty());
     EXPECT_EQ(frmMailVersenden, nullptr);
+}
+
+// Direct sending (the data-maintenance assistant's) sent a file that could not
+// be read as an empty attachment, over SMTP and through the mail program
+// alike. Tests run as root, who reads any plain file with any permission: a
+// link to the process's memory file opens and fails at its first byte.
+TEST_F(MailDispatchTest, DirectSendingRefusesAnUnreadableAttachmentWithItsReasonAndSendsNothing)
+{
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = Sink.Port();
+    const QString Defekt = Tree.Path(QStringLiteral("Datenpflege.dpj"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Defekt));
+    for (bool Lokal : {false, true}) {
+        SCOPED_TRACE(Lokal ? "mail program" : "SMTP");
+        Settings.LocalClient = Lokal;
+        try {
+            Dispatch->SendMailNow(QStringLiteral("Datenpflege"), {QStringLiteral("Anbei das Paket.")}, {Defekt},
+                                  {QStringLiteral("a@x.test")});
+            ADD_FAILURE() << "sent";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), QStringLiteral("Die Anlage ") + Defekt + QStringLiteral(" kann nicht gelesen werden."));
+        }
+        EXPECT_FALSE(Dispatch->MailLeft());
+    }
+    EXPECT_TRUE(Sink.Messages(1, 1500).isEmpty());
+    EXPECT_TRUE(Mapi.Calls.filter(QStringLiteral("SendMail")).isEmpty()) << Mapi.Calls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(MailDispatchTest, AStackedMailOpensNoConnectionAndKeepsItsAttachment)

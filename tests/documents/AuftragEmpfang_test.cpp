@@ -91,12 +91,15 @@ protected:
     }
 };
 
-TEST(AuftragsnummerTest, DigitsWithAtMostOneDash)
+// Only the first dash goes; what could lead out of the archive folder
+// refuses the number, anything else is searched for as it stands.
+TEST(AuftragsnummerTest, TheFirstDashGoesAndOnlyWhatCouldLeaveTheArchiveFolderIsRefused)
 {
     const std::pair<const char*, const char*> Faelle[] = {
-        {"2024-17", "202417"}, {"202417", "202417"}, {" 4711 ", "4711"}, {"-12", "12"}, {"2024-1-7", ""},
-        {"../x", ""},          {"2024/1", ""},       {"C:1", ""},        {"12\\3", ""}, {"", ""},
-        {"-", ""},             {"12a", ""},
+        {"2024-17", "202417"}, {"202417", "202417"}, {" 4711 ", "4711"}, {"-12", "12"},
+        {"2024-1-7", "20241-7"}, {"12a", "12a"}, {"AB 2024-17", "AB 202417"}, {"..x", "..x"},
+        {"../x", ""}, {"2024/1", ""}, {"C:1", ""}, {"12\\3", ""}, {"..", ""}, {".-", ""},
+        {"12\t3", ""}, {"12\x7f", ""}, {"", ""}, {"-", ""},
     };
     for (const auto& [Roh, Erwartet] : Faelle)
         EXPECT_EQ(TAuftragEmpfang::GueltigeAuftragsnummer(S(Roh)), S(Erwartet)) << Roh;
@@ -189,6 +192,23 @@ TEST_F(AuftragEmpfangTest, AnUnknownOrderWithPicturesBecomesANewPlan)
     EXPECT_TRUE(QFileInfo(PhotoDatei(Buchung, 1)).isFile());
     EXPECT_EQ(Dateien(Ordner()), QStringList());
     EXPECT_TRUE(Gefunden(S("dswin")).isEmpty());
+}
+
+// An order number with a second dash, letters or blanks was refused as "no
+// valid plan" before the voucher search; it goes to the search as it stands.
+TEST_F(AuftragEmpfangTest, AnOrderNumberWithLettersBlanksOrASecondDashIsSearchedFor)
+{
+    for (const char* Nummer : {"2024-1-7", "AB-2024", "LAB 4711"}) {
+        SCOPED_TRACE(Nummer);
+        TestResponder().Reset();
+        const QString Gesucht = TAuftragEmpfang::GueltigeAuftragsnummer(S(Nummer));
+        const QString Datei = Senden("X.SVP", "Auftrag.exp", Auftrag(Nummer, 1));
+        ExpectQuestion(S("No"), S("als neue Planung angelegt werden ?"));
+        Importieren(Datei);
+        EXPECT_EQ(MsgTexts(), QStringList{S("Der Auftrag ist nicht vorhanden !") + CR +
+                                          S("Sollen die Daten aus dem Auftrag :") + Gesucht + CR +
+                                          S("als neue Planung angelegt werden ?")});
+    }
 }
 
 // A number that could name a folder outside the archive refuses the

@@ -1,5 +1,6 @@
 #include "patients/Austausch.h"
 
+#include "platform/os/TIniFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
@@ -8,7 +9,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,46 @@ TEST_F(Austausch, RoundTripKeepsFilesAndListsTheAttachmentsInTheIni)
     EXPECT_EQ(ReadFileBytes(Ini), IniText + "[Attachements]\r\nAtt0=" + Bild1.toUtf8() + "\r\nAtt1=" +
                                       Bild2.toUtf8() + "\r\n");
     EXPECT_EQ(FilesBelow(Path("in")), (QStringList{"Auftrag.exp", "Bild1.jpg", "Bild2.jpg"}));
+}
+
+// Every member made a linear key search in the ini layer, and reading the
+// list back one more: a container of 20,000 empty members (380 KB) took half
+// a minute to read.
+TEST_F(Austausch, AContainerOfTwentyThousandEmptyMembersIsReadInUnderTwoSeconds)
+{
+    constexpr int Count = 20000;
+    auto Member = [](const QByteArray& Name, const QByteArray& Body) {
+        auto Length = [](qsizetype n) {
+            const qint32 Le = qToLittleEndian(static_cast<qint32>(n));
+            return QByteArray(reinterpret_cast<const char*>(&Le), 4);
+        };
+        return Length(Name.size()) + Name + Length(Body.size()) + Body;
+    };
+    QByteArray Ini = IniText;
+    for (char& C : Ini)
+        C = static_cast<char>((static_cast<quint8>(C) >> 3) | (static_cast<quint8>(C) << 5));
+    QByteArray Container = Member("Auftrag.exp", Ini);
+    for (int i = 0; i < Count; ++i)
+        Container += Member(QByteArray::number(i).rightJustified(5, '0') + "Leer.t", {});
+    WriteFileBytes(Path("viele.svp"), Container);
+
+    QElapsedTimer Clock;
+    Clock.start();
+    QStringList List;
+    QString IniFile;
+    ASSERT_TRUE(UnpackContainer(Path("viele.svp"), List, IniFile, Path("in")));
+    TIniFile Read(IniFile);
+    const QStringList Listed = Read.ReadSectionValues(QStringLiteral("Attachements"));
+    const QStringList Sections = Read.ReadSections();
+    EXPECT_LT(Clock.elapsed(), 2000);
+
+    ASSERT_EQ(List.size(), Count);
+    ASSERT_EQ(Listed.size(), Count);
+    EXPECT_EQ(Listed.last(), QStringLiteral("Att%1=").arg(Count - 1) + Path("in/19999Leer.t"));
+    EXPECT_EQ(Read.ReadString(QStringLiteral("attachements"), QStringLiteral("ATT12345"), QString()),
+              Path("in/12345Leer.t"));
+    EXPECT_EQ(Sections, (QStringList{QStringLiteral("BUCHUNG"), QStringLiteral("Attachements")}));
+    EXPECT_EQ(QFileInfo(Path("in/00000Leer.t")).size(), 0);
 }
 
 TEST_F(Austausch, UnpacksAContainerBuiltByTheDocumentedLayout)

@@ -9,11 +9,15 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/SmtpSink.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -174,6 +178,40 @@ TEST_F(MailStackTest, AMailWhoseAttachmentIsGoneStaysStackedWithItsReasonAndCoun
     ASSERT_EQ(Post.size(), 1);
     EXPECT_EQ(Post[0]["subject"].toString(), "Mit Datei");
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:True"}));
+}
+
+// A file that is there but cannot be read went out as an empty attachment and
+// the mail left the stack as sent. Tests run as root, who reads any plain
+// file with any permission: a plain file that fails at its first byte (a link
+// to the process's memory file), a folder and a pipe stand for such a file.
+TEST_F(MailStackTest, AMailWhoseAttachmentCannotBeReadStaysStackedRedWithItsReasonAndNothingIsSent)
+{
+    const QString Ordner = Tree.Path(QStringLiteral("Beleg 3.pdf"));
+    ASSERT_TRUE(QDir().mkpath(Ordner));
+    const QString Rohr = Tree.Path(QStringLiteral("Beleg 4.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(Rohr).constData(), 0600), 0);
+    const QString Defekt = Tree.Path(QStringLiteral("Beleg 5.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Defekt));
+    const QStringList Unlesbar = {Ordner, Rohr, Defekt};
+    for (int i = 0; i < 3; ++i)
+        Anfuegen({.SitzungNr = i + 1, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("BELEG"),
+                  .An = QStringLiteral("a@example.org"), .Betreff = QStringLiteral("Unlesbar %1").arg(i + 1),
+                  .Anhaenge = Unlesbar[i]});
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+    Verbinden(Stapel, Server.Port());
+    Stapel.Zaehlen();
+    EXPECT_EQ(Stapel.Senden(), 0);
+    EXPECT_TRUE(Stapel.Rot);
+    EXPECT_EQ(Status.last(), "Fertig! 0 von 3 Mails wurden versendet.");
+    ASSERT_EQ(MsgTexts().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(MsgTexts()[i], QStringLiteral("BELEG-Mail mit Betreff \"Unlesbar %1\"\rkann nicht gesendet werden: "
+                                                "Die Anlage ").arg(i + 1) + Unlesbar[i] +
+                                     QStringLiteral(" kann nicht gelesen werden.\rDie Mail bleibt solange auf dem Stapel!"));
+    EXPECT_TRUE(Server.Messages(1, 1500).isEmpty());
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:True", "3/1:True"}));
 }
 
 TEST_F(MailStackTest, AFailedConnectionStopsTheRunRedAndLeavesEveryMailStacked)

@@ -6,6 +6,19 @@
 
 namespace {
 
+// The header list a recipient of that class belongs in; none for the
+// originator or any other class: such a recipient is not listed (it used to
+// be listed as To, as if the mail had gone to it).
+QStringList* ListOfClass(int RecipClass, QStringList& To, QStringList& Cc, QStringList& Bcc)
+{
+    switch (RecipClass) {
+    case MapiTo: return &To;
+    case MapiCc: return &Cc;
+    case MapiBcc: return &Bcc;
+    default: return nullptr;
+    }
+}
+
 QString NamePart(const QString& Line)
 {
     return Line.section(QLatin1Char('='), 0, 0);
@@ -305,7 +318,8 @@ bool TJXMailApi::IntReadMail(bool First)
                 MailAttachs << F.PathName;
             for (const TMapiRecipient& R : M.Recips) {
                 AddRecipAddr(R.Name, R.Address);
-                (R.RecipClass == MapiCc ? Cc : R.RecipClass == MapiBcc ? Bcc : To) << R.Name;
+                if (QStringList* List = ListOfClass(R.RecipClass, To, Cc, Bcc))
+                    *List << R.Name;
             }
         }
     }
@@ -352,7 +366,8 @@ bool TJXMailApi::AdrBook()
     Cc.clear();
     Bcc.clear();
     for (const TMapiRecipient& R : Chosen) {
-        (R.RecipClass == MapiCc ? Cc : R.RecipClass == MapiBcc ? Bcc : To) << R.Name;
+        if (QStringList* List = ListOfClass(R.RecipClass, To, Cc, Bcc))
+            *List << R.Name;
         AddRecipAddr(R.Name, R.Address);
     }
     EncodeRecips(To, Cc, Bcc, HeadMail, HeadToCC, HeadToBC);

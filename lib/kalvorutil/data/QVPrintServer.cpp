@@ -176,7 +176,14 @@ public:
     bool Send(const QString& Sender, const QString& Recipient, const QString& Subject, const QStringList& Text,
               const QStringList& Attachments) override
     {
-        return Mail.SendMail(Sender, Recipient, Subject, &Text, &Attachments);
+        if (Mail.SendMail(Sender, Recipient, Subject, &Text, &Attachments))
+            return true;
+        // An export that cannot be read is named, not reported as a refusal.
+        if (!Mail.AttachmentFailure.isEmpty()) {
+            Mail.disconnect();
+            throw Exception(Mail.AttachmentFailure);
+        }
+        return false;
     }
     void Disconnect() override { Mail.disconnect(); }
 

@@ -6,6 +6,7 @@
 // CommandText, MailLines) are that byte text read through the code page, so
 // every byte survives the round trip.
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -85,8 +86,13 @@ public:
 
     // SMTP.
     bool connectSMTP(const QString& Sender, const QString& Host);
+    // An attachment that is missing or cannot be read refuses the whole mail
+    // before anything reaches the server; ReplyText and AttachmentFailure then
+    // name the file.
     bool SendMail(const QString& Sender, const QString& Recipient, const QString& Subject,
                   const QStringList* Text, const QStringList* AttachmentFiles);
+    // The reason the last SendMail refused an attachment; empty otherwise.
+    QString AttachmentFailure;
     bool disconnect();
     bool KillConnection();
     TConnectionTypes ConnectionType() const;
@@ -112,7 +118,8 @@ public:
     // line).
     bool ParseRetrievedMail(int Number);
     // The message SendMail hands over after DATA (dot-stuffed, ended by the
-    // lone "."), built without a connection.
+    // lone "."), built without a connection. Every non-empty file name must
+    // name a readable file: otherwise EFOpenError with AttachmentError's text.
     QString BuildMessage(const QString& Sender, const QString& Recipient, const QString& Subject,
                          const QStringList& Text, const QStringList& Files);
     void DoTimerTick();
@@ -131,7 +138,13 @@ public:
 
     // Text coders; they use no state of the client.
     static QString ConvertStringToBase64String(const QByteArray& Bytes);
+    // Empty for a missing file; a file that is there but cannot be read (no
+    // permission, a folder, a device) raises EFOpenError naming it, so that no
+    // attachment ever goes out empty.
     static QString ConvertFileToBase64String(const QString& FileName);
+    // Why a file given as attachment cannot go out ("Die Anlage ... ist nicht
+    // vorhanden.", "... kann nicht gelesen werden."); empty when it can.
+    static QString AttachmentError(const QString& FileName);
     static int ConvertBase64LineToString(const QString& Line, QByteArray& Out);
     static int ConvertBase64LineToBuffer(const QString& Line, char* Buffer, qsizetype BufferSize);
     static QByteArray DecodeQuotedPrintable(const QByteArray& Text);
@@ -238,4 +251,7 @@ private:
     int FBusyDepth = 0;
     int FAttachmentCounter = 0;
     QString FAttachmentFailure;
+    // The next number to try per attachment name within one message, so that
+    // many attachments of one name each find a free name in one step.
+    QHash<QString, int> FNextFreeNumber;
 };

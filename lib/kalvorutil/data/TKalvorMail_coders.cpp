@@ -3,8 +3,10 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
 #include "platform/os/Cp1252.h"
+#include "platform/os/Exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -92,15 +94,37 @@ QString TKalvorMail::ConvertStringToBase64String(const QByteArray& Bytes)
     return QString::fromLatin1(Bytes.toBase64());
 }
 
+QString TKalvorMail::AttachmentError(const QString& FileName)
+{
+    if (FileName.isEmpty())
+        return {};
+    const QFileInfo Info(FileName);
+    if (!Info.exists())
+        return QStringLiteral("Die Anlage ") + FileName + QStringLiteral(" ist nicht vorhanden.");
+    // Only a plain file is opened: a pipe would block the send until someone
+    // writes to it. A file may open and still fail at its first byte.
+    QFile File(FileName);
+    char First = 0;
+    if (!Info.isFile() || !File.open(QIODevice::ReadOnly) || File.read(&First, 1) < 0)
+        return QStringLiteral("Die Anlage ") + FileName + QStringLiteral(" kann nicht gelesen werden.");
+    return {};
+}
+
 QString TKalvorMail::ConvertFileToBase64String(const QString& FileName)
 {
-    QFile File(FileName);
-    if (!File.exists() || !File.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(FileName))
         return {};
+    const QString Unreadable = QStringLiteral("Die Anlage ") + FileName + QStringLiteral(" kann nicht gelesen werden.");
+    QFile File(FileName);
+    if (!QFileInfo(FileName).isFile() || !File.open(QIODevice::ReadOnly))
+        throw EFOpenError(Unreadable);
+    const QByteArray Data = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EFOpenError(Unreadable);
     // 19 groups of three bytes make the 76 characters of one line.
     constexpr qsizetype LineBytes = 57;
     QString Out;
-    QByteArray Data = File.readAll();
+    Out.reserve(Data.size() * 4 / 3 + Data.size() / LineBytes * 2 + 4);
     for (qsizetype Pos = 0; Pos < Data.size(); Pos += LineBytes)
         Out += QStringLiteral("\r\n") + QString::fromLatin1(Data.mid(Pos, LineBytes).toBase64());
     return Out + QStringLiteral("\r\n");
@@ -158,33 +182,50 @@ QByteArray TKalvorMail::DecodeQuotedPrintable(const QByteArray& Text)
     return Out;
 }
 
+// One pass over the value: the text between encoded words is copied as it
+// stands, each word is decoded once, and no search looks at a character twice
+// but for the look past a word's end. A subject of some hundred thousand
+// words used to shift the rest of the text once per word.
 QString TKalvorMail::Decode7BitString(const QString& Value)
 {
-    QString Out = TrimSpace(Value);
+    const QString In = TrimSpace(Value);
+    QString Out;
+    Out.reserve(In.size());
     qsizetype From = 0;
+    // The first "?" at or after SearchedFrom; kept, as every later look starts
+    // further on (-1: there is none).
+    qsizetype NextQuestion = -2, SearchedFrom = 0;
+    auto QuestionAfter = [&](qsizetype Pos) {
+        if (NextQuestion == -2 || (NextQuestion >= 0 && NextQuestion < Pos) || Pos < SearchedFrom) {
+            NextQuestion = In.indexOf(QLatin1Char('?'), Pos);
+            SearchedFrom = Pos;
+        }
+        return NextQuestion;
+    };
     for (;;) {
-        qsizetype Start = Out.indexOf(QStringLiteral("=?"), From);
+        const qsizetype Start = In.indexOf(QStringLiteral("=?"), From);
         if (Start < 0)
             break;
-        qsizetype CharsetEnd = Out.indexOf(QLatin1Char('?'), Start + 2);
-        qsizetype End = CharsetEnd < 0 ? -1 : Out.indexOf(QStringLiteral("?="), CharsetEnd + 1);
+        const qsizetype CharsetEnd = In.indexOf(QLatin1Char('?'), Start + 2);
+        qsizetype End = CharsetEnd < 0 ? -1 : In.indexOf(QStringLiteral("?="), CharsetEnd + 1);
         if (End < 0)
             break;
         // A quoted-printable text that begins with "=" looks like the end at
         // first; the word then ends at the next "?=".
-        qsizetype Further = Out.indexOf(QLatin1Char('?'), End + 1);
-        if (Further >= 0 && Further + 1 < Out.size() && Out[Further + 1] == QLatin1Char('='))
+        const qsizetype Further = QuestionAfter(End + 1);
+        if (Further >= 0 && Further + 1 < In.size() && In[Further + 1] == QLatin1Char('='))
             End = Further;
-        QString Charset = Out.mid(Start + 2, CharsetEnd - Start - 2).section(QLatin1Char('*'), 0, 0);
-        QString Word = Out.mid(CharsetEnd + 1, End - CharsetEnd - 1);
+        const QString Charset = In.mid(Start + 2, CharsetEnd - Start - 2).section(QLatin1Char('*'), 0, 0);
+        const QString Word = In.mid(CharsetEnd + 1, End - CharsetEnd - 1);
         QChar Encoding = QLatin1Char('Q');
         if (Word.size() >= 2 && Word[1] == QLatin1Char('?') && QStringLiteral("BQU").contains(Word[0].toUpper()))
             Encoding = Word[0];
-        QString Decoded = DecodeCharset(DecodeEncodedText(Encoding, Word.mid(2)), Charset);
-        Out.replace(Start, End + 2 - Start, Decoded);
+        Out += QStringView(In).sliced(From, Start - From);
         // Decoded text is never decoded a second time.
-        From = Start + Decoded.size();
+        Out += DecodeCharset(DecodeEncodedText(Encoding, Word.mid(2)), Charset);
+        From = End + 2;
     }
+    Out += QStringView(In).sliced(From);
     return Out;
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 struct TKalvorMail::TPartInfo {
@@ -40,15 +41,20 @@ QString SafeFileName(QString Name)
     return Name == QLatin1String(".") || Name == QLatin1String("..") ? QString() : Name;
 }
 
-// A name not yet taken in Dir: "a.pdf", "a (2).pdf", "a (3).pdf" ...
-QString FreeName(const QString& Dir, const QString& Name)
+// A name not yet taken in Dir: "a.pdf", "a (2).pdf", "a (3).pdf" ... Next
+// holds the number to try first for this name; it moves past every name
+// taken, so that a message of many attachments of one name probes each
+// number once instead of starting again at 2 for every attachment.
+QString FreeName(const QString& Dir, const QString& Name, int& Next)
 {
     qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
     QString Stem = Dot > 0 ? Name.left(Dot) : Name;
     QString Ext = Dot > 0 ? Name.mid(Dot) : QString();
-    QString Candidate = Name;
-    for (int n = 2; QFileInfo::exists(Dir + Candidate); ++n)
-        Candidate = QStringLiteral("%1 (%2)%3").arg(Stem).arg(n).arg(Ext);
+    auto Numbered = [&](int n) { return n < 2 ? Name : QStringLiteral("%1 (%2)%3").arg(Stem).arg(n).arg(Ext); };
+    QString Candidate = Numbered(Next);
+    while (QFileInfo::exists(Dir + Candidate))
+        Candidate = Numbered(Next = std::max(Next + 1, 2));
+    Next = std::max(Next + 1, 2);
     return Candidate;
 }
 
@@ -147,6 +153,7 @@ bool TKalvorMail::ParseRetrievedMail(int Number)
     MailSubject.clear();
     Boundary.clear();
     FAttachmentFailure.clear();
+    FNextFreeNumber.clear();
     MailLines.removeLast();   // after the last line end
     MailLines.removeFirst();  // "+OK"
     MailLines.removeLast();   // "."
@@ -159,7 +166,14 @@ bool TKalvorMail::ParseRetrievedMail(int Number)
         MailSubject.remove(0, FFilter.size());
     if (FLog)
         WriteContentLog();
-    if (Info.Multipart && !Boundary.isEmpty())
+    // A multipart message whose boundary never stands on a line of its own
+    // has no parts: its text is all there is, and is shown, not dropped as
+    // the preamble.
+    const QString Start = QStringLiteral("--") + Boundary;
+    const bool HasParts = Info.Multipart && !Boundary.isEmpty() &&
+                          std::find(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
+                                    Start) != MailLines.cend();
+    if (HasParts)
         ParseMultiPart(Line, Number);
     else
         ParseSinglePart(Line, Info, Number);
@@ -428,7 +442,7 @@ void TKalvorMail::StoreAttachment(const QStringList& Names, const QByteArray& By
     if (!FSaveDir.isEmpty() && !QDir(FSaveDir).exists())
         QDir().mkpath(FSaveDir);
     for (const QString& Name : Names) {
-        const QString Used = FreeName(FSaveDir, Name);
+        const QString Used = FreeName(FSaveDir, Name, FNextFreeNumber[Name]);
         QFile File(FSaveDir + Used);
         if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             WriteLnDebug(QStringLiteral("Attachment kann nicht angelegt werden: ") + File.fileName());

@@ -3,6 +3,7 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
 #include "platform/os/Cp1252.h"
+#include "platform/os/Exception.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -307,11 +308,22 @@ bool TKalvorMail::SendMail(const QString& Sender, const QString& Recipient, cons
         Unsafe = Unsafe || HasLineBreak(QFileInfo(File).fileName());
     if (Unsafe)
         return Refuse(InjectionText);
+    // The message is built, every file read, before the server hears of it:
+    // a file that cannot be read, or that went away since the caller looked,
+    // refuses the mail instead of sending it without that file.
+    AttachmentFailure.clear();
+    QString Message;
+    try {
+        Message = BuildMessage(Sender, Recipient, Subject, Lines, Files);
+    } catch (const EFOpenError& E) {
+        AttachmentFailure = E.Message();
+        return Refuse(AttachmentFailure);
+    }
     if (!Command(QStringLiteral("MAIL FROM:<") + Sender + QLatin1Char('>'), "250") ||
         !Command(QStringLiteral("RCPT TO:<") + Recipient + QLatin1Char('>'), "250") ||
         !Command(QStringLiteral("DATA"), "354"))
         return RefuseAndReset();
-    CommandText = BuildMessage(Sender, Recipient, Subject, Lines, Files);
+    CommandText = Message;
     Execute(TExecuteAnweisung::cSenden);
     return ReplyIs("250");
 }
@@ -408,13 +420,15 @@ QString TKalvorMail::BuildMessage(const QString& Sender, const QString& Recipien
     Message += QStringLiteral("Content-Transfer-Encoding: ") + TextEncoding() + CrLf + CrLf;
     Message += BodyText(Text) + CrLf;
     for (const QString& File : Files) {
-        QFileInfo Info(File);
-        if (!Info.isFile())
+        if (File.isEmpty())
             continue;
+        const QString Block = ConvertFileToBase64String(File);
+        if (Block.isEmpty())
+            throw EFOpenError(AttachmentError(File));
         Message += Separator + FoldedField(QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream; name=") +
-                                                                QuotedParameter(Info.fileName())) + CrLf;
+                                                                QuotedParameter(QFileInfo(File).fileName())) + CrLf;
         Message += QStringLiteral("Content-Transfer-Encoding: base64") + CrLf;
-        Message += ConvertFileToBase64String(File) + CrLf;
+        Message += Block + CrLf;
     }
     return Message + QStringLiteral("--") + Boundary + QStringLiteral("--") + CrLf + QLatin1Char('.');
 }

@@ -27,6 +27,14 @@ std::vector<QByteArray> Seeds()
             Fuzz::Fail("exchange_container", QStringLiteral("the seed was not packed"));
         Out.push_back(Fuzz::ReadBytes(Container));
     }
+    // Many empty members: each one is listed in the unpacked ini.
+    QStringList Empty;
+    for (int i = 0; i < 300; ++i)
+        Empty << Fuzz::WriteInput(QStringLiteral("%1.t").arg(i), QByteArray());
+    const QString Many = QDir(Work).filePath(QStringLiteral("viele.dat"));
+    if (!PackContainer(Ini, Empty, Many))
+        Fuzz::Fail("exchange_container", QStringLiteral("the seed was not packed"));
+    Out.push_back(Fuzz::ReadBytes(Many));
     return Out;
 }
 

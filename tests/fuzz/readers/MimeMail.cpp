@@ -35,6 +35,18 @@ std::vector<QByteArray> Seeds()
         TKalvorMail::RestoreLineStartPoints(&Lines);
         Out.push_back(UnicodeToCp1252(Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
+    // Hostile shapes: many attachments of one name (each saved under the next
+    // free number), a subject of many encoded words, and a multipart message
+    // whose boundary never comes (its text is the body).
+    const QByteArray Part = "--B\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+                            "Content-Disposition: attachment; filename=\"x.pdf\"\r\n\r\nJVBERi0xLjQK\r\n";
+    Out.push_back("From: a@example.org\r\nSubject: Anh\xe4nge\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n" +
+                  Part.repeated(200) + "--B--\r\n");
+    Out.push_back("From: a@example.org\r\nSubject: " +
+                  QByteArray("=?windows-1252?Q?Gr=FC=DFe_?= =?utf-8?B?YXVzIEvDtmxu?= ").repeated(300) +
+                  "\r\n\r\nText\r\n");
+    Out.push_back("From: a@example.org\r\nSubject: Ohne Grenze\r\nContent-Type: multipart/mixed; boundary=\"nie\"\r\n"
+                  "Content-Transfer-Encoding: quoted-printable\r\n\r\nGr=FC=DFe\r\n--fast nie\r\n--nie--\r\n");
     return Out;
 }
 

@@ -2,12 +2,14 @@
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -186,6 +188,80 @@ TEST_F(IniFileTest, ABatchWritesOnceAtItsEnd)
     for (int i = 0; i < 13; ++i)
         Expected += "Drucker" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
     EXPECT_EQ(ReadFileBytes(Path), Expected);
+}
+
+// Keys and sections are found through an index. Each lookup used to walk the
+// file, so 20,000 keys or sections took time with the square of their number;
+// the index follows every change: a deleted key or an erased section lets the
+// next one of the same name come forward.
+TEST_F(IniFileTest, ManyKeysAndSectionsAreFoundThroughAnIndexThatFollowsEveryChange)
+{
+    constexpr int Count = 20000;
+    const QString Big = Tree.Path(QStringLiteral("gross.ini"));
+    QElapsedTimer Clock;
+    Clock.start();
+    {
+        TIniFile Ini(Big);
+        TIniBatch Batch(Ini);
+        for (int i = 0; i < Count; ++i) {
+            Ini.WriteInteger(QStringLiteral("Liste"), QStringLiteral("Att%1").arg(i), i);
+            Ini.WriteInteger(QStringLiteral("Teil%1").arg(i), QStringLiteral("Wert"), i);
+        }
+        Batch.Commit();
+    }
+    TIniFile Ini(Big);
+    const QStringList Sections = Ini.ReadSections();
+    const QStringList Values = Ini.ReadSectionValues(QStringLiteral("LISTE"));
+    // Linear, this takes well under a second on a quiet machine; the search
+    // by walking the lines took minutes. The bound leaves room for a loaded
+    // machine.
+    EXPECT_LT(Clock.elapsed(), 10000);
+    QByteArray Expected = "[Liste]\r\n";
+    for (int i = 0; i < Count; ++i)
+        Expected += "Att" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
+    for (int i = 0; i < Count; ++i)
+        Expected += "[Teil" + QByteArray::number(i) + "]\r\nWert=" + QByteArray::number(i) + "\r\n";
+    EXPECT_EQ(ReadFileBytes(Big), Expected);
+    ASSERT_EQ(Sections.size(), Count + 1);
+    EXPECT_EQ(Sections.last(), QStringLiteral("Teil%1").arg(Count - 1));
+    ASSERT_EQ(Values.size(), Count);
+    EXPECT_EQ(Values[12345], QStringLiteral("Att12345=12345"));
+
+    for (bool Batched : {false, true}) {
+        SCOPED_TRACE(Batched ? "in a batch" : "file by file");
+        WriteFileBytes(Path, Original);
+        TIniFile Small(Path);
+        std::optional<TIniBatch> Batch;
+        if (Batched)
+            Batch.emplace(Small);
+        const QString V = QStringLiteral("Vorgaben");
+        Small.DeleteKey(V, QStringLiteral("ANZAHL"));
+        EXPECT_EQ(Small.ReadString(V, QStringLiteral("Anzahl"), QString()), QStringLiteral("9"));
+        Small.WriteString(V, QStringLiteral("Neu"), QStringLiteral("x"));
+        EXPECT_EQ(Small.ReadString(QStringLiteral("VORGABEN"), QStringLiteral("neu"), QString()), QStringLiteral("x"));
+        EXPECT_EQ(Small.ReadString(V, QStringLiteral("Extra"), QStringLiteral("-")), QStringLiteral("-"));
+        Small.EraseSection(V);
+        EXPECT_EQ(Small.ReadString(V, QStringLiteral("Extra"), QStringLiteral("-")), QStringLiteral("1"));
+        EXPECT_EQ(Small.ReadString(V, QStringLiteral("Neu"), QStringLiteral("-")), QStringLiteral("-"));
+        Small.WriteString(QStringLiteral("Leer"), QStringLiteral("A"), QStringLiteral("1"));
+        Small.WriteString(QStringLiteral("Unix"), QStringLiteral("c"), QStringLiteral("3"));
+        EXPECT_EQ(Small.ReadSections(), (QStringList{QStringLiteral("Unix"), QStringLiteral("vorgaben"), QStringLiteral("Leer")}));
+        EXPECT_EQ(Small.ReadSectionValues(QStringLiteral("unix")),
+                  (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c=3")}));
+        if (Batch)
+            Batch->Commit();
+        EXPECT_EQ(ReadFileBytes(Path), QByteArray("; Einstellungen\r\n"
+                                                  "[Unix]\n"
+                                                  "a=1\n"
+                                                  "; nur ein Kommentar\n"
+                                                  "b = 2\n"
+                                                  "c=3\r\n"
+                                                  "\n"
+                                                  "[vorgaben]\r\n"
+                                                  "Extra=1\r\n"
+                                                  "[Leer]\r\n"
+                                                  "A=1\r\n"));
+    }
 }
 
 TEST_F(IniFileTest, ReadsSeeWhatAnotherProgramWrote)

@@ -239,6 +239,30 @@ TEST_F(TJXMailApiTest, ReadingWalksTheInboxAndRewritesTheDate)
     EXPECT_EQ(Api.MessageId(), QStringLiteral("m1"));
 }
 
+// A recipient of a class other than To, CC and BCC (the originator's class,
+// or one a mail program makes up) used to be listed as To; it is left out,
+// while its address is still remembered.
+TEST_F(TJXMailApiTest, ReadingListsOnlyToCcAndBccRecipientsEachUnderItsClass)
+{
+    TJXMailApi Api(&Mapi);
+    Mapi.Ids = {QStringLiteral("m1")};
+    TMapiMessage M;
+    M.Subject = QStringLiteral("Klassen");
+    M.Recips = {{MapiTo, QStringLiteral("Praxis"), QStringLiteral("praxis@x.test")},
+                {MapiOrig, QStringLiteral("Absender"), QStringLiteral("absender@x.test")},
+                {MapiCc, QStringLiteral("Archiv"), QStringLiteral("archiv@x.test")},
+                {4, QStringLiteral("Unbekannt"), QStringLiteral("unbekannt@x.test")},
+                {MapiBcc, QStringLiteral("Chef"), QStringLiteral("chef@x.test")},
+                {-1, QStringLiteral("Falsch"), QStringLiteral("falsch@x.test")},
+                {MapiTo, QStringLiteral("Labor"), QStringLiteral("labor@x.test")}};
+    Mapi.Stored = {{QStringLiteral("m1"), M}};
+    ASSERT_TRUE(Api.ReadMail());
+    EXPECT_EQ(Api.HeadMail, QStringLiteral("Praxis ; Labor"));
+    EXPECT_EQ(Api.HeadToCC, QStringLiteral("Archiv"));
+    EXPECT_EQ(Api.HeadToBC, QStringLiteral("Chef"));
+    EXPECT_EQ(Api.AddrOfName(QStringLiteral("Unbekannt")), QStringLiteral("unbekannt@x.test"));
+}
+
 TEST_F(TJXMailApiTest, DeleteFindsTheIdByWalkingTheInbox)
 {
     TJXMailApi Api(&Mapi);

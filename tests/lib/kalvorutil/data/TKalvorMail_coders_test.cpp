@@ -1,14 +1,19 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
 #include "platform/os/Cp1252.h"
+#include "platform/os/Exception.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/support/TempTree.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +50,35 @@ TEST_F(TempTreeTest, FileBase64BlockHasLinesOf76CharactersBetweenLineEnds)
         EXPECT_EQ(TKalvorMail::ConvertFileToBase64String(File), Expected);
     }
     EXPECT_EQ(TKalvorMail::ConvertFileToBase64String(Tree.Path(QStringLiteral("missing.bin"))), QString());
+}
+
+// A file that is there but cannot be read used to give empty text, which went
+// out as an empty attachment. Tests run as root, who reads any plain file with
+// any permission: a plain file that opens and fails at its first byte (a link
+// to the process's memory file), a folder and a pipe (which must not block the
+// encoder) stand for it.
+TEST_F(TempTreeTest, AFileThatCannotBeReadRaisesInsteadOfGivingEmptyText)
+{
+    const QString Broken = Tree.Path(QStringLiteral("Defekt.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Broken));
+    const QString Folder = Tree.Path(QStringLiteral("Ordner.pdf"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Pipe = Tree.Path(QStringLiteral("Rohr.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+    for (const QString& File : {Broken, Folder, Pipe}) {
+        SCOPED_TRACE(File.toStdString());
+        try {
+            TKalvorMail::ConvertFileToBase64String(File);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& E) {
+            EXPECT_EQ(E.Message(), QStringLiteral("Die Anlage ") + File + QStringLiteral(" kann nicht gelesen werden."));
+        }
+        EXPECT_EQ(TKalvorMail::AttachmentError(File), QStringLiteral("Die Anlage ") + File + QStringLiteral(" kann nicht gelesen werden."));
+    }
+    const QString Missing = Tree.Path(QStringLiteral("weg.pdf"));
+    EXPECT_EQ(TKalvorMail::AttachmentError(Missing), QStringLiteral("Die Anlage ") + Missing + QStringLiteral(" ist nicht vorhanden."));
+    WriteFileBytes(Missing, "da");
+    EXPECT_EQ(TKalvorMail::AttachmentError(Missing), QString());
 }
 
 TEST(MailCoders, Base64LineDecodingDropsAnIncompleteLastGroup)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -394,6 +395,7 @@ namespace {
 struct Mailbox {
     QList<QByteArray> Messages;
     bool NoTop = false;
+    int RefuseTop = 0;
     int RefuseRetr = 0;
     int StallRetr = 0;
     int DropRetr = 0;
@@ -424,7 +426,7 @@ struct Mailbox {
                 Size += int(M.size());
             return QStringLiteral("+OK %1 %2\r\n").arg(StatCount >= 0 ? StatCount : Messages.size()).arg(Size).toLatin1();
         }
-        if (Cmd == QLatin1String("TOP") && !NoTop && Exists)
+        if (Cmd == QLatin1String("TOP") && !NoTop && Exists && n != RefuseTop)
             return "+OK\r\n" + Stuffed(Messages[n - 1].left(Messages[n - 1].indexOf("\r\n\r\n") + 4)) + ".\r\n";
         if (Cmd == QLatin1String("RETR") && Exists && n != RefuseRetr) {
             QByteArray Whole = "+OK\r\n" + Stuffed(Messages[n - 1]) + ".\r\n";
@@ -514,6 +516,44 @@ TEST_F(ScriptedPop, WithoutTopEveryHeaderIsReadByRetrAndARefusedRetrEndsTheList)
     EXPECT_EQ(Mail.Headers, QStringList{QStringLiteral("1=a@x.de\tb@y.de\tErste\tJa")});
     EXPECT_FALSE(Mail.GetSingleMail(2));
     EXPECT_TRUE(Mail.DeleteMail(3));
+}
+
+// A message whose TOP the server refuses (it may be locked or broken) is left
+// out of the list; the messages after it are still listed, by their server
+// numbers, and the list counts as complete.
+TEST_F(ScriptedPop, ARefusedTopLeavesOnlyThatMessageOutOfTheHeaderList)
+{
+    Box.Messages = {Message("From: a@x.de\r\nTo: b@y.de\r\nSubject: Erste\r\nContent-Type: multipart/mixed; boundary=\"b\"",
+                            "--b\r\n\r\nText\r\n--b--"),
+                    Message("From: c@x.de\r\nSubject: Zweite\r\nContent-Type: multipart/mixed; boundary=\"b\"", "x"),
+                    Message("From: e@x.de\r\nSubject: Dritte", "Text"),
+                    Message("From: g@x.de\r\nSubject: Vierte", "Text")};
+    const QString First = QStringLiteral("1=a@x.de\tb@y.de\tErste\tJa");
+    const QString Second = QStringLiteral("2=c@x.de\t\tZweite\tJa");
+    const QString Third = QStringLiteral("3=e@x.de\t\tDritte\tNein");
+    const QString Fourth = QStringLiteral("4=g@x.de\t\tVierte\tNein");
+    struct Case {
+        const char* Row;
+        int Refused;
+        QStringList Listed;
+    } Cases[] = {
+        {"the second of four", 2, {First, Third, Fourth}},
+        {"the third of four", 3, {First, Second, Fourth}},
+        {"the last", 4, {First, Second, Third}},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        ScriptedServer S("+OK da\r\n");
+        Box.RefuseTop = c.Refused;
+        Serve(S);
+        ASSERT_EQ(Login(), 1);
+        EXPECT_TRUE(Mail.GetHeaders());
+        EXPECT_EQ(Mail.Headers, c.Listed);
+        // Listed by TOP alone: the refusal does not switch to reading whole messages.
+        EXPECT_TRUE(S.Received.filter(QStringLiteral("RETR")).isEmpty());
+        EXPECT_EQ(S.Received.filter(QStringLiteral("TOP")).size(), 5);
+        Mail.disconnect();
+    }
 }
 
 TEST_F(ScriptedPop, StalledOrDroppedRetrievalFails)
@@ -749,6 +789,88 @@ TEST_F(ScriptedPop, AttachmentWhoseNameCannotBeCreatedIsSavedUnderTheGeneratedNa
         << Mail.ReplyText.toStdString();
     EXPECT_TRUE(Mail.Attachments.isEmpty());
     EXPECT_EQ(Mail.MailSubject, QStringLiteral("Lange Namen"));
+}
+
+// A multipart message whose declared boundary never stands on a line came
+// with an empty text: everything was taken for the preamble.
+TEST_F(ScriptedPop, AMultipartMessageWhoseBoundaryNeverComesShowsItsTextAsTheBody)
+{
+    Box.Messages = {
+        Message("From: a@x.de\r\nSubject: Ohne Grenze\r\nContent-Type: multipart/mixed; boundary=\"nie\"",
+                "Guten Tag,\r\nanbei kein Anhang.\r\n--fast nie\r\nGruss"),
+        Message("From: a@x.de\r\nSubject: Nur Schluss\r\nContent-Type: multipart/alternative; boundary=nie\r\n"
+                "Content-Transfer-Encoding: quoted-printable",
+                "Gr=FC=DFe\r\n--nie--"),
+        Message("From: a@x.de\r\nSubject: Mit Grenze\r\nContent-Type: multipart/mixed; boundary=\"da\"",
+                "Vorspann\r\n--da\r\nContent-Type: text/plain\r\n\r\nText\r\n--da--")};
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    ASSERT_EQ(Login(), 1);
+    const QStringList Expected[] = {
+        {QStringLiteral("Guten Tag,"), QStringLiteral("anbei kein Anhang."), QStringLiteral("--fast nie"), QStringLiteral("Gruss")},
+        {QStringLiteral("Grüße"), QStringLiteral("--nie--")},
+        {QStringLiteral("Text")},   // with its boundary: the preamble stays out
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(Mail.GetSingleMail(n));
+        EXPECT_EQ(Mail.Body, Expected[n - 1]);
+        EXPECT_TRUE(Mail.Attachments.isEmpty());
+    }
+}
+
+namespace {
+
+// A part of n attachments, all named Name, each holding "PDF".
+QByteArray SameNamedAttachments(int n, const QByteArray& Name)
+{
+    const QByteArray Part = "--B\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+                            "Content-Disposition: attachment; filename=\"" + Name + "\"\r\n\r\nUERG\r\n";
+    return "--B\r\nContent-Type: text/plain\r\n\r\nViele Anh\xe4nge\r\n" + Part.repeated(n) + "--B--";
+}
+
+}  // namespace
+
+// Each saved attachment used to probe "x (2)", "x (3)" ... from 2 again, and
+// each encoded word to shift the rest of the subject: 10,000 attachments of
+// one name took minutes on the window thread. Names already in the folder are
+// still passed over.
+TEST_F(ScriptedPop, TenThousandAttachmentsOfOneNameAndAFiveMegabyteSubjectAreReadInLinearTime)
+{
+    constexpr int Count = 10000;
+    QByteArray Subject;
+    QString Decoded;
+    while (Subject.size() < 5'000'000) {
+        Subject += "=?windows-1252?Q?Gr=FC=DFe_?= =?utf-8?B?YXVzIEvDtmxu?= ";
+        Decoded += QStringLiteral("Grüße aus Köln");
+    }
+    Box.Messages = {Message("From: a@x.de\r\nSubject: Anh\xe4nge\r\nContent-Type: multipart/mixed; boundary=\"B\"",
+                            SameNamedAttachments(Count, "x.pdf")),
+                    Message("From: a@x.de\r\nSubject: " + Subject, "kurz")};
+    ScriptedServer S("+OK da\r\n");
+    Serve(S);
+    QDir().mkpath(Mail.SaveDir());
+    WriteFileBytes(Mail.SaveDir() + QStringLiteral("x.pdf"), "alt");
+    WriteFileBytes(Mail.SaveDir() + QStringLiteral("x (3).pdf"), "alt");
+    ASSERT_EQ(Login(), 1);
+
+    QElapsedTimer Clock;
+    Clock.start();
+    ASSERT_TRUE(Mail.GetSingleMail(1)) << Mail.ReplyText.toStdString();
+    EXPECT_LT(Clock.elapsed(), 5000);
+    ASSERT_EQ(Mail.Attachments.size(), Count);
+    EXPECT_EQ(Mail.Attachments.mid(0, 3), (QStringList{QStringLiteral("x (2).pdf"), QStringLiteral("x (4).pdf"),
+                                                       QStringLiteral("x (5).pdf")}));
+    EXPECT_EQ(Mail.Attachments.last(), QStringLiteral("x (%1).pdf").arg(Count + 2));
+    EXPECT_EQ(QSet<QString>(Mail.Attachments.begin(), Mail.Attachments.end()).size(), Count);
+    EXPECT_EQ(Saved(QStringLiteral("x.pdf")), QByteArray("alt"));
+    EXPECT_EQ(Saved(QStringLiteral("x (3).pdf")), QByteArray("alt"));
+    EXPECT_EQ(Saved(Mail.Attachments.last()), QByteArray("PDF"));
+
+    Clock.restart();
+    ASSERT_TRUE(Mail.GetSingleMail(2));
+    EXPECT_LT(Clock.elapsed(), 5000);
+    EXPECT_EQ(Mail.MailSubject, Decoded);
 }
 
 TEST_F(ScriptedPop, AutomaticCheck)

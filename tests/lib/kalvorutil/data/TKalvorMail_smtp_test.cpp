@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Local = QStringLiteral("127.0.0.1");
@@ -83,8 +86,7 @@ TEST_F(AioSmtp, MessageArrivesWithHeadersTextAndAttachmentsAsSent)
     ASSERT_TRUE(Start());
     QByteArray Pdf = RandomBytes(5000);
     QByteArray Small = RandomBytes(58);
-    QStringList Files = {WriteFile(QStringLiteral("Bericht ä.pdf"), Pdf), Tree.Path(QStringLiteral("fehlt.txt")),
-                         WriteFile(QStringLiteral("klein.bin"), Small)};
+    QStringList Files = {WriteFile(QStringLiteral("Bericht ä.pdf"), Pdf), WriteFile(QStringLiteral("klein.bin"), Small)};
     QStringList Text = {QStringLiteral("Sehr geehrte Frau Öztürk,"), QStringLiteral("."),
                         QStringLiteral(".versteckt"), QStringLiteral("Preis: 12,50 € – Grüße")};
     Mail.AbsenderName = QStringLiteral("Zahnlabor Müller \"Süd\"");
@@ -117,6 +119,59 @@ TEST_F(AioSmtp, MessageArrivesWithHeadersTextAndAttachmentsAsSent)
         EXPECT_TRUE(M[QStringLiteral("defects")].toArray().isEmpty());
     }
     EXPECT_EQ(Text[1], QStringLiteral("."));
+    EXPECT_TRUE(Mail.disconnect());
+}
+
+// An attachment that was there but could not be read went out as an empty
+// file, and one that had gone was left out without a word; either way the
+// mail counted as sent. Tests run as root, who reads any plain file with any
+// permission: a plain file that fails at its first byte (a link to the
+// process's memory file), a folder and a pipe stand for an unreadable file.
+TEST_F(AioSmtp, AnAttachmentThatCannotBeReadOrHasGoneRefusesTheMailAndNothingReachesTheServer)
+{
+    ASSERT_TRUE(Start());
+    const QString Ok = WriteFile(QStringLiteral("Beleg.pdf"), "%PDF-1.4 ok");
+    const QString Folder = Tree.Path(QStringLiteral("Ordner.pdf"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Pipe = Tree.Path(QStringLiteral("Rohr.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+    struct Case {
+        const char* Row;
+        QString File;
+        QString Reason;
+    };
+    const QString Broken = Tree.Path(QStringLiteral("Defekt.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Broken));
+    QList<Case> Cases = {
+        {"a file that fails when read", Broken, QStringLiteral(" kann nicht gelesen werden.")},
+        {"a folder", Folder, QStringLiteral(" kann nicht gelesen werden.")},
+        {"a pipe", Pipe, QStringLiteral(" kann nicht gelesen werden.")},
+        {"gone since the caller looked", Tree.Path(QStringLiteral("weg.pdf")), QStringLiteral(" ist nicht vorhanden.")},
+    };
+    if (geteuid() != 0) {
+        const QString Locked = WriteFile(QStringLiteral("gesperrt.pdf"), "geheim");
+        QFile::setPermissions(Locked, QFileDevice::WriteOwner);
+        Cases.append({"no read permission", Locked, QStringLiteral(" kann nicht gelesen werden.")});
+    }
+    const QStringList Text = {QStringLiteral("Anbei der Beleg.")};
+    ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        const QStringList Files = {Ok, c.File};
+        EXPECT_FALSE(Mail.SendMail(Sender, QStringLiteral("praxis@example.com"), QString::fromLatin1(c.Row), &Text, &Files));
+        EXPECT_EQ(Mail.ReplyText, QStringLiteral("Die Anlage ") + c.File + c.Reason);
+        EXPECT_EQ(Mail.AttachmentFailure, Mail.ReplyText);
+        // The connection stays usable, and the next message the server sees
+        // is the next one sent: the refused one never reached it.
+        const QStringList OkOnly = {Ok};
+        ASSERT_TRUE(Mail.SendMail(Sender, QStringLiteral("praxis@example.com"), QStringLiteral("danach"), &Text, &OkOnly))
+            << Mail.ReplyText.toStdString();
+        EXPECT_TRUE(Mail.AttachmentFailure.isEmpty());
+        const QJsonObject M = Server.NextMessage();
+        EXPECT_EQ(M[QStringLiteral("subject")].toString(), QStringLiteral("danach"));
+        EXPECT_EQ(M[QStringLiteral("attachments")].toArray().size(), 1);
+    }
+    EXPECT_EQ(Server.MessagesSeen(), int(Cases.size()));
     EXPECT_TRUE(Mail.disconnect());
 }
 
