@@ -611,10 +611,6 @@ std::vector<Row> File::MetaRows()
 {
     std::map<std::pair<QByteArray, int64_t>, Row> Rows;
     auto Take = [&](uint32_t P, bool Shaped) {
-        // A definition read from a changed page could put values into the
-        // wrong fields; the table's schema stands in for it.
-        if (Broken[P])
-            return;
         int64_t Bad = 0;
         for (Cell& C : LeafCells(P, Bad)) {
             if (C.Values.size() != 5 || (Shaped && !MetaShaped(C.Values)))
