@@ -26,6 +26,8 @@ const QString TempPrefix = QStringLiteral("~rst~");
 const QString JournalFile = QStringLiteral("_Ruecksicherung.jnl");
 const QString StagingSuffix = QStringLiteral(".~neu~");
 const QString AsideSuffix = QStringLiteral(".~alt~");
+const QString NoRegularTable = QStringLiteral("Die Datensicherung enthält die Tabelle nicht als Datei, sondern als "
+                                              "Verknüpfung oder Ordner. Es wurde nichts zurückgelesen.");
 
 QString Plain(const QString& Folder)
 {
@@ -334,10 +336,29 @@ bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
     if (!IsBackupFolder(Quelle))
         return Fail(QDir(Plain(Quelle)).filePath(VersionIni),
                     QStringLiteral("Der Ordner enthält keine Datensicherung (kein Sicherungsdatum)."));
-    for (const char* Table : ListedTableNames())
-        if (!FileExistsNoCase(QDir(Plain(Quelle)).filePath(QString::fromUtf8(Table))))
-            return Fail(QDir(Plain(Quelle)).filePath(QString::fromUtf8(Table)),
-                        QStringLiteral("Die Tabelle fehlt in der Datensicherung."));
+    for (const char* Table : ListedTableNames()) {
+        const QString Expected = QDir(Plain(Quelle)).filePath(QString::fromUtf8(Table));
+        const QString Found = ResolvePathNoCase(Expected);
+        const QFileInfo Info(Found);
+        // A link is never followed, so the copy would leave the table out
+        // and the data folder's own table would go.
+        if (Info.isSymLink() || (Info.exists() && !Info.isFile()))
+            return Fail(Found, NoRegularTable);
+        if (!Info.exists())
+            return Fail(Expected, QStringLiteral("Die Tabelle fehlt in der Datensicherung."));
+    }
+    return true;
+}
+
+// A link the backup holds where the data folder has a file stands for that
+// file: the restore, which never follows a link, would remove it.
+bool TDatenSicherung::CheckLinksLeftOut(const QString& Quelle)
+{
+    for (const QString& Link : Ausgelassen) {
+        const QFileInfo InData(ResolvePathNoCase(QDir(DatenPfad).filePath(Link)));
+        if (InData.exists() && InData.isFile() && !InData.isSymLink())
+            return Fail(QDir(Quelle).filePath(Link), NoRegularTable);
+    }
     return true;
 }
 
@@ -356,6 +377,8 @@ bool TDatenSicherung::Restore(const QString& Quelle)
     } catch (const std::exception& Error) {
         return Fail(From, ErrorText(Error));
     }
+    if (!CheckLinksLeftOut(From))
+        return false;
     // The data folder's lock table is held by every station; it stays.
     Entries.erase(std::remove_if(Entries.begin(), Entries.end(),
                                  [](const TEntry& E) { return E.Folder.isEmpty() && IsLockTable(E.Name); }),

@@ -76,6 +76,7 @@ private:
     QList<TEntry> CollectFiles(const QString& Root, const QStringList& Skip);
     bool CopyEntry(const QString& Quelle, const QString& Ziel, const TEntry& Entry, const QString& TargetName);
     bool CheckRestoreSource(const QString& Quelle);
+    bool CheckLinksLeftOut(const QString& Quelle);
     QString LinkOnTheWay(const QString& Relative) const;
     bool CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip);
     bool PlaceBackup(const QString& Folder, const QString& Staging);

@@ -6,6 +6,7 @@
 #include "platform/engine/TTable.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <exception>
 
@@ -111,14 +112,30 @@ TVerifyResult TBDEUtil::VerifyTable(TDatabase& Database, const QString& TableNam
 
 QString TBDEUtil::RebuildResultText(const TSalvageResult& Result)
 {
+    QString Pages;
+    if (!Result.DamagedPages.empty()) {
+        QStringList Numbers;
+        for (uint32_t Page : Result.DamagedPages)
+            Numbers << QString::number(Page);
+        Pages = (Numbers.size() == 1 ? QStringLiteral(" Beschädigt war Seite %1.") : QStringLiteral(" Beschädigt waren die Seiten %1."))
+                    .arg(Numbers.join(QStringLiteral(", ")));
+    }
     if (!Result.RowsLostKnown)
         return QStringLiteral("Rekonstruktion durchgeführt. Wie viele Datensätze nicht gerettet werden konnten, ist "
-                              "unbekannt.");
+                              "unbekannt.") +
+               Pages;
+    if (Result.RowsLostEstimated && Result.RowsLost > 0)
+        return QStringLiteral("Rekonstruktion durchgeführt. Es konnten etwa %1 Datensätze nicht gerettet werden.")
+                   .arg(Result.RowsLost) +
+               Pages;
     if (Result.RowsLost == 1)
-        return QStringLiteral("Rekonstruktion durchgeführt. 1 Datensatz konnte nicht gerettet werden.");
+        return QStringLiteral("Rekonstruktion durchgeführt. 1 Datensatz konnte nicht gerettet werden.") + Pages;
     if (Result.RowsLost > 1)
         return QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden.")
-            .arg(Result.RowsLost);
+                   .arg(Result.RowsLost) +
+               Pages;
+    if (!Pages.isEmpty())
+        return QStringLiteral("Rekonstruktion durchgeführt. Alle Datensätze wurden gerettet.") + Pages;
     return QStringLiteral("Rekonstruktion erfolgreich durchgeführt.");
 }
 

@@ -10,6 +10,7 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
@@ -534,10 +535,13 @@ void TdlgPdxRepair::RestructureTable(TTable& Table, bool CheckOnly)
                                         RestructureProgress(Percent, Text, Cancel);
                                     });
     }
-    if (Result.Failed)
-        ReportTableFailure(Result.Status);
-    else
+    if (Result.Failed) {
+        ReportTableFailure(Result.Status, Table.TableName());
+    } else {
         ShowStatus(Result.Status);
+        if (!Result.Status.startsWith(QStringLiteral("ungültiger")))
+            MarkMended(Table.TableName());
+    }
     Table.Close();
     Table.Exclusive = WasExclusive;
     if (WasActive)
@@ -547,14 +551,71 @@ void TdlgPdxRepair::RestructureTable(TTable& Table, bool CheckOnly)
     lblPath->setText(QString());
 }
 
-void TdlgPdxRepair::ReportTableFailure(const QString& Status)
+void TdlgPdxRepair::ReportTableFailure(const QString& Status, const QString& T)
 {
     ShowStatus(Status);
     ProcessMessages();
     MessageBeep(TBeepKind::Warning);
     MessageDlg(QStringLiteral("Fehler in Tabellenreparatur"), mtError, mbOK);
-    TableFailed = true;
+    MarkFailed(T);
     ++RunFailures;
+}
+
+QString TdlgPdxRepair::FailedKey(const QString& T) const
+{
+    return QDir::cleanPath(CurrentDataPath) + QLatin1Char('/') + T.toUpper();
+}
+
+void TdlgPdxRepair::MarkFailed(const QString& T)
+{
+    FailedTables.insert(FailedKey(T));
+    TableFailed = true;
+}
+
+void TdlgPdxRepair::MarkMended(const QString& T)
+{
+    if (FailedTables.remove(FailedKey(T)) && FailedTables.isEmpty())
+        TableFailed = false;
+}
+
+QStringList TdlgPdxRepair::DamageOf(const QString& T)
+{
+    QString Report;
+    try {
+        if (!Data.Connected())
+            Data.Open();
+        Report = Data.CheckTable(T);
+    } catch (const EDatabaseError& Error) {
+        if (Error.Kind() != TDbErrorKind::DamagedFile)
+            throw;
+        Report = QString::fromUtf8(Error.what());
+    }
+    if (Report.trimmed() == QLatin1String("ok"))
+        return {};
+    return Report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TdlgPdxRepair::ForgetMendedTables()
+{
+    const QString Prefix = QDir::cleanPath(CurrentDataPath) + QLatin1Char('/');
+    for (const QString& Key : QStringList(FailedTables.begin(), FailedTables.end())) {
+        if (!Key.startsWith(Prefix))
+            continue;
+        const QString T = Key.mid(Prefix.size());
+        try {
+            if (!Data.TableExists(T))
+                continue;
+            if (DamageOf(T).isEmpty()) {
+                TTable Probe(&Data.Session());
+                Probe.SetDatabaseName(Data.DatabaseName());
+                Probe.SetTableName(T);
+                Probe.Open();
+                Probe.Close();
+                MarkMended(T);
+            }
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 bool TdlgPdxRepair::LabPassApplies(const QString& T) const

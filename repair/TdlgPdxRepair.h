@@ -13,6 +13,7 @@
 #include "platform/engine/TTable.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -194,6 +195,17 @@ public:
     std::optional<QStringList> LabFolders;
     // Tables of the current run that failed; a later success does not clear it.
     int RunFailures = 0;
+    // The tables whose open, check or restructure failed, by folder: a table
+    // mended since (repaired, reconstructed, or checked sound) no longer
+    // counts, so TableFailed stays set only while one of them is left.
+    QSet<QString> FailedTables;
+    // The tables of the current index run whose indexes were not rebuilt.
+    QSet<QString> IndexFailures;
+    void MarkFailed(const QString& T);
+    void MarkMended(const QString& T);
+    // Checks every failed table of the current folder again and forgets
+    // those found sound, after the extended repair.
+    void ForgetMendedTables();
 
     TDatabase& Database() { return Data; }
 
@@ -212,7 +224,11 @@ private:
     void RepairInLabFolder(const QString& T, const QString& Folder);
     QString RepairingText(const QString& Prefix, const QString& T);
     bool ShowRepairing(const QString& Prefix, const QString& T);
-    void ReportTableFailure(const QString& Status);
+    void ReportTableFailure(const QString& Status, const QString& T);
+    QString FailedKey(const QString& T) const;
+    // The engine's page checks of table T in the current folder: empty when
+    // sound, else the damage found, one line each.
+    QStringList DamageOf(const QString& T);
     bool AskCreate(const QString& T);
     void CreateOneTable(const QString& T);
     void OpenFailed();

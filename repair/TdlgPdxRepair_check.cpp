@@ -10,6 +10,7 @@
 #include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/JXLeadTools.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
 #include "platform/os/Exception.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -100,40 +102,94 @@ void TdlgPdxRepair::btnTableVerifyClick()
     const int Count = DstList->count();
     pBar->setRange(0, std::max(Count, 1));
     pBar->setValue(0);
+    // Every damaged table of the run, named with its pages once the run
+    // ends, also when an open failure ends it.
+    QStringList Damaged;
+    TFinally TellDamage{[&Damaged] {
+        if (Damaged.isEmpty())
+            return;
+        try {
+            MessageBeep(TBeepKind::Warning);
+            MessageDlg(QStringLiteral("Beschädigte Tabellen gefunden:") + QLatin1Char('\r') + Damaged.join(QLatin1Char('\r')) +
+                           QLatin1Char('\r') +
+                           QStringLiteral("Bitte reparieren Sie diese Tabellen (\"Tabelle reparieren\" oder "
+                                          "\"Erweiterte Reparatur ...\")."),
+                       mtError, mbOK);
+        } catch (...) {
+        }
+    }};
     while (DstList->count() > 0) {
         const QString T = DstList->item(0)->text();
         tblRep.Close();
         tblRep.SetTableName(T);
         // Opens the table where the database points, shows its row count
-        // under the prefix and closes it; a failed open is reported after
-        // Zurueck put things back.
+        // under the prefix, closes it and reads every page through the
+        // engine's page checks; a failed open is reported after Zurueck put
+        // things back. False when the table is damaged: its structure step
+        // is left out, so nothing is written into a file that reads wrong.
+        auto Benennen = [&](const QStringList& Damage) {
+            const QString Where = QDir::cleanPath(CurrentDataPath) == QDir::cleanPath(Settings.DatenPfad)
+                                      ? QString()
+                                      : QStringLiteral(" (") + QDir::toNativeSeparators(CurrentDataPath) + QLatin1Char(')');
+            Damaged << QStringLiteral("Tabelle [") + T + QLatin1Char(']') + Where + QStringLiteral(": ") +
+                           Damage.mid(0, 5).join(QStringLiteral("; "));
+            ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] ist beschädigt: ") + Damage.first());
+        };
         auto Oeffnen = [&](const QString& Vorne, const std::function<void()>& Zurueck = {}) {
             try {
                 tblRep.Open();
             } catch (...) {
+                MarkFailed(T);
+                // A damaged page the open met is named with the others.
+                try {
+                    tblRep.Close();
+                    const QStringList Pages = DamageOf(T).filter(QRegularExpression(QStringLiteral("^Seite \\d+ ")));
+                    if (!Pages.isEmpty())
+                        Benennen(Pages);
+                } catch (...) {
+                }
                 if (Zurueck)
                     Zurueck();
                 OpenFailed();
                 throw;
             }
-            ShowStatus(Checking(Vorne, T, tblRep.RecordCount()));
+            try {
+                ShowStatus(Checking(Vorne, T, tblRep.RecordCount()));
+            } catch (const EDatabaseError& Error) {
+                // Counting read a damaged page: the check below names it.
+                if (Error.Kind() != TDbErrorKind::DamagedFile) {
+                    tblRep.Close();
+                    throw;
+                }
+            }
             tblRep.Close();
+            const QStringList Damage = DamageOf(T);
+            if (Damage.isEmpty())
+                return true;
+            Benennen(Damage);
+            MarkFailed(T);
+            return false;
         };
         // The data folder; a table it lacks still gets the structure step.
+        bool Sound = true;
         if (FileExistsNoCase(JoinPath(CurrentDataPath, T)))
-            Oeffnen(QStringLiteral("Tabelle ["));
+            Sound = Oeffnen(QStringLiteral("Tabelle ["));
         ProcessMessages();
-        SetTableStructure(tblRep);
-        UpgradeTableData(tblRep);
+        if (Sound) {
+            SetTableStructure(tblRep);
+            UpgradeTableData(tblRep);
+        }
         tblRep.Close();
         tblRep.SetTableName(T);
         // The laboratory folders.
         LabPassFor(T, [&](const QString& Name) {
             Data.Open();
             if (FileExistsNoCase(JoinPath(CurrentDataPath, T))) {
-                Oeffnen(QStringLiteral("Tabelle (") + Name + QStringLiteral(") ["),
-                        [this] { PointAt(Settings.DatenPfad); });
+                const bool LabSound = Oeffnen(QStringLiteral("Tabelle (") + Name + QStringLiteral(") ["),
+                                              [this] { PointAt(Settings.DatenPfad); });
                 ProcessMessages();
+                if (!LabSound)
+                    return;
             }
             SetTableStructure(tblRep);
             LabPass = true;
@@ -152,10 +208,12 @@ void TdlgPdxRepair::btnTableVerifyClick()
             PointAt(Neue);
             Data.Open();
             tblRep.SetTableName(T);
-            Oeffnen(QStringLiteral("Tabelle ["));
+            const bool NeueSound = Oeffnen(QStringLiteral("Tabelle ["));
             ProcessMessages();
-            SetTableStructure(tblRep);
-            UpgradeTableData(tblRep);
+            if (NeueSound) {
+                SetTableStructure(tblRep);
+                UpgradeTableData(tblRep);
+            }
         }
         tblRep.Close();
         tblRep.SetTableName(T);
@@ -249,6 +307,7 @@ bool TdlgPdxRepair::RunUnattendedTableCheck()
     if (FileExistsNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("update.tmp"))))
         AutoBackupBeforeUpdate();
     TableFailed = false;
+    FailedTables.clear();
     btnTableVerifyClick();
     Panel2->hide();
     ProcessMessages();

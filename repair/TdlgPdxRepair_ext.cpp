@@ -25,4 +25,7 @@ void TdlgPdxRepair::btnExtRepairClick()
         ShowExtendedRepair(Window);
     else
         Window.ShowModal();
+    // A table reconstructed there no longer ends the program when this
+    // window closes.
+    ForgetMendedTables();
 }

@@ -34,6 +34,7 @@ void TdlgPdxRepair::RebuildTableIndexes(const QString& T, bool CheckConsist)
     };
     const TIndexRebuildResult Result = Rebuild.RebuildTableIndexes(T);
     if (Result.NoDefinition) {
+        IndexFailures.insert(T.toUpper());
         QApplication::restoreOverrideCursor();
         MessageBeep(TBeepKind::Warning);
         ShowMessage(Result.Message);
@@ -41,9 +42,15 @@ void TdlgPdxRepair::RebuildTableIndexes(const QString& T, bool CheckConsist)
         return;
     }
     if (!Result.Message.isEmpty()) {
-        // The old table and its indexes stay; the run goes on with the next step.
+        // The old table and its indexes stay; the run goes on with the next
+        // step, and the next table's status must not hide the failure.
         ShowStatus(Result.Message);
         ++RunFailures;
+        IndexFailures.insert(T.toUpper());
+        QApplication::restoreOverrideCursor();
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(Result.Message);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (!CheckConsist || !OrphanRuleFor(T))
         return;
@@ -81,6 +88,7 @@ void TdlgPdxRepair::btnIndexCreateClick()
         }};
         tblRep.Close();
         RunFailures = 0;
+        IndexFailures.clear();
         pBar->setRange(0, DstList->count());
         pBar->setValue(0);
         while (DstList->count() > 0) {
@@ -99,8 +107,13 @@ void TdlgPdxRepair::btnIndexCreateClick()
             ExcludeBtnClick();
         }
     }
-    ShowStatus(QStringLiteral("Indizes für (") + QString::number(pBar->maximum()) + QStringLiteral(") ") +
-               QStringLiteral("angewählte Tabellen wurden neu erstellt"));
+    if (IndexFailures.isEmpty())
+        ShowStatus(QStringLiteral("Indizes für (") + QString::number(pBar->maximum()) + QStringLiteral(") ") +
+                   QStringLiteral("angewählte Tabellen wurden neu erstellt"));
+    else
+        ShowStatus(QStringLiteral("Indizes für (") + QString::number(IndexFailures.size()) + QStringLiteral(") von (") +
+                   QString::number(pBar->maximum()) + QStringLiteral(") ") +
+                   QStringLiteral("angewählten Tabellen konnten nicht neu erstellt werden"));
     MessageBeep(TBeepKind::Warning);
     pBar->setRange(0, 100);
     pBar->setValue(100);

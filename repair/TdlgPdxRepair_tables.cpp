@@ -41,7 +41,7 @@ bool TdlgPdxRepair::ShowRepairing(const QString& Prefix, const QString& T)
         if (Error.Kind() != TDbErrorKind::DamagedFile)
             throw;
         tblRep.Close();
-        ReportTableFailure(QString::fromUtf8(Error.what()).section(QLatin1Char('\n'), 0, 0));
+        ReportTableFailure(QString::fromUtf8(Error.what()).section(QLatin1Char('\n'), 0, 0), T);
         return false;
     }
 }

@@ -44,13 +44,17 @@ void TdlgPdxRepair::UpgradeTableData(TTable& Definition)
     struct Keep {
         TdlgPdxRepair& W;
         TDataUpgrade& U;
+        QString T;
         ~Keep()
         {
             W.RememberedVoucherCount = U.VoucherCount;
-            W.TableFailed = W.TableFailed || U.Failed;
+            if (U.Failed)
+                W.MarkFailed(T);
         }
-    } KeepState{*this, Upgrade};
-    TableFailed = false;
+    } KeepState{*this, Upgrade, Definition.TableName()};
+    // This table is done anew; a failure of another table still counts.
+    MarkMended(Definition.TableName());
+    TableFailed = !FailedTables.isEmpty();
     // The batch table reads the articles; it is opened again when needed.
     if (Definition.TableName().compare(QLatin1String("ARTIKEL.DB"), Qt::CaseInsensitive) == 0)
         tblChargen.Close();

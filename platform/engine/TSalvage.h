@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TDatabase;
 
@@ -26,6 +27,12 @@ struct TSalvageResult {
     // RowsLost counts only what was seen.
     int64_t RowsLost = 0;
     bool RowsLostKnown = true;
+    // RowsLost holds row ids of gaps (deleted ones included) or a leaf's
+    // average: an estimate, not a count.
+    bool RowsLostEstimated = false;
+    // The pages whose checksum did not match, ascending; the rows read from
+    // them are among RowsLost, never kept.
+    std::vector<uint32_t> DamagedPages;
     int64_t KeyViolations = 0;  // rows that broke a unique index, kept in KEYVIOL.DB
     QString BackupFolder;       // "_Rekonstruktion/<date-time>" of the data folder
     QString BackupFile;         // the damaged file as it was

@@ -629,6 +629,49 @@ TEST_F(BackupTest, LinksToTheDataFolderItselfAndAboveItAreLeftOutSoTheBackupEnds
     EXPECT_EQ(DataFiles(), Expected);
 }
 
+// A table the backup held as a link counted as present, was left out of the
+// copy as a link, and the restore then deleted the data folder's own table
+// and reported success.
+TEST_F(BackupTest, ATableTheBackupHoldsAsALinkOrAFolderIsRefusedBeforeAnythingMoves)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    const QString Outside = Tree.Path(QStringLiteral("Draussen"));
+    ASSERT_TRUE(QDir().mkpath(Outside));
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    const auto Before = Snapshot(DataDir());
+    struct Row {
+        const char* Name;
+        const char* Table;  // in the backup
+        bool Folder;        // a folder of the table's name, else a link to a sound copy
+    } Rows[] = {
+        {"a listed table as a link", "BELEG.DB", false},
+        {"a listed table as a folder", "ADRESSEN.DB", true},
+        {"another table of the data folder as a link", "Labor1/LABART.DB", false},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        const QString InBackup = Target(QString::fromLatin1(R.Table));
+        const QString Kept = Outside + QLatin1Char('/') + QFileInfo(InBackup).fileName();
+        ASSERT_TRUE(QFile::rename(InBackup, Kept));
+        if (R.Folder)
+            ASSERT_TRUE(QDir().mkpath(InBackup));
+        else
+            ASSERT_TRUE(QFile::link(Kept, InBackup));
+        TestResponder().Reset();
+        EXPECT_FALSE(Backup->RunRestore(Target()));
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_TRUE(MsgTexts()[0].contains(QFileInfo(InBackup).fileName())) << MsgTexts()[0].toStdString();
+        EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Es wurde nichts zurückgelesen"))) << MsgTexts()[0].toStdString();
+        EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+        ASSERT_TRUE(R.Folder ? QDir(InBackup).removeRecursively() : QFile::remove(InBackup));
+        ASSERT_TRUE(QFile::rename(Kept, InBackup));
+    }
+    // Whole again, the backup goes back.
+    TestResponder().Reset();
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+}
+
 // A backup folder with a link in it (put there by hand) is restored without
 // the link; a sub-folder of the data folder that is a link is never written
 // through, so nothing lands outside the data folder.

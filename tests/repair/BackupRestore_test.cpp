@@ -302,6 +302,61 @@ TEST_F(BackupRestore, YesAtTheProgramEndIsNotRefusedByTheProgramsOwnOpenLockTabl
     EXPECT_TRUE(tblZugriff.Active());
 }
 
+// While another station still holds the data, "Ja" at the program's end
+// only warns: no folder is asked for and nothing is copied, which would
+// copy tables the other station is writing. Once it has left, "Ja" backs up.
+TEST_F(BackupRestore, YesAtTheProgramEndWhileAnotherStationHoldsTheDataOnlyWarnsAndBacksUpNothing)
+{
+    {
+        TIniFile W(IniFileName(0));
+        W.WriteBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), true);
+    }
+    FillArticles(Tree.DataDir(), 3);
+    const QString Target = Tree.Path(QStringLiteral("Ende"));
+    ASSERT_TRUE(QDir().mkpath(Target));
+    ChildProcess Other;
+    ASSERT_TRUE(Other.Start(QStringLiteral("HoldingStation"), {Tree.DataDir()}));
+    ASSERT_EQ(Other.ReadLine(20000), QStringLiteral("running")) << Other.StandardError().toStdString();
+    struct Round {
+        const char* Name;
+        bool OtherStation;
+    } Rounds[] = {{"another station in the program", true}, {"the other station has left", false}};
+    for (const Round& R : Rounds) {
+        SCOPED_TRACE(R.Name);
+        if (!R.OtherStation) {
+            Other.CloseInput();
+            ASSERT_TRUE(Other.WaitForExit(20000));
+        }
+        TestResponder().Reset();
+        int ChooserShown = 0;
+        TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+            D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) {
+                ++ChooserShown;
+                return Target;
+            };
+            D.btnYes->click();
+            if (D.result() == 0)  // refused: the dialog stays, the user says "Nein"
+                D.btnNoo->click();
+            return D.result();
+        };
+        TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
+        TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& D) { return D.exec(); };
+        if (R.OtherStation) {
+            EXPECT_EQ(ChooserShown, 0);
+            ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Es befinden sich noch andere Benutzer im Programm.")))
+                << MsgTexts()[0].toStdString();
+            EXPECT_TRUE(QDir(Target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        } else {
+            EXPECT_EQ(ChooserShown, 1);
+            EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(TDatenSicherung::IsBackupFolder(Target));
+            EXPECT_TRUE(QFile::exists(Target + QStringLiteral("/ARTIKEL.DB")));
+        }
+        EXPECT_TRUE(tblZugriff.Active());
+    }
+}
+
 TEST_F(BackupRestore, ChoosingAFolderWithoutABackupForTheProgramEndRestoreDoesNothing)
 {
     OpenDialog();

@@ -5,6 +5,7 @@
 
 #include "core/TdlgPdxRepairRefCheck.h"
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "repair/TdlgPdxRep.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/PageMap.h"
@@ -32,10 +33,12 @@ const QString Artikel = QStringLiteral("ARTIKEL.DB");
 
 class ExtendedRepair : public RepairTest {
 protected:
-    // Opens the extended repair from the repair window and runs Steps on it.
+    // Opens the extended repair from the repair window (opened first when it
+// is not yet) and runs Steps on it.
     void Run(const std::function<void(TdlgPdxRep&)>& Steps)
     {
-        OpenDialog();
+        if (!Dlg)
+            OpenDialog();
         bool Shown = false;
         Dlg->ShowExtendedRepair = [&](TdlgPdxRep& Window) {
             Shown = true;
@@ -73,8 +76,10 @@ protected:
             File[i] = 0;
         WriteFileBytes(ArtikelPath(), File);
         LostRowIds = Lost;
+        DamagedPage = Page;
     }
     std::set<int64_t> LostRowIds;
+    uint32_t DamagedPage = 0;
 };
 
 TEST_F(ExtendedRepair, OpensWithTheTablesNotPickedAndShowsPropertiesOnlyOnceOneIsChosen)
@@ -205,8 +210,10 @@ TEST_F(ExtendedRepair, ADamagedTableIsCheckedListedAndReconstructedWithItsIntact
 
         W.RebuildBtn->click();
         // The row ids around the zeroed page tell how many rows it held.
-        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden.")
-                                           .arg(LostRowIds.size()));
+        EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden."
+                                                      " Beschädigt war Seite %2.")
+                                           .arg(LostRowIds.size())
+                                           .arg(DamagedPage));
         EXPECT_EQ(W.PBRebuild->value(), 100);
         SelectionPicture = RenderCheck::SaveForReview(W.grab().toImage(), QStringLiteral("extended_repair_selection"));
     });
@@ -224,6 +231,128 @@ TEST_F(ExtendedRepair, ADamagedTableIsCheckedListedAndReconstructedWithItsIntact
     EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/_Rekonstruktion/") + Kept[0] + QLatin1Char('/') + Artikel));
     Repair.Open();
     EXPECT_EQ(Repair.CheckTable(Artikel), QStringLiteral("ok"));
+}
+
+// One flipped bit in a row's text once came back as that row's value and
+// was sealed into the new file; damage on the catalogue page was found but
+// not named, and both times the window said the reconstruction succeeded.
+TEST_F(ExtendedRepair, RowsOfAPageThatFailedItsChecksumAreLostNeverKeptAndEveryDamagedPageIsNamed)
+{
+    FillArticles(Tree.DataDir(), 600);
+    const QStringList Before = Rows(Artikel);
+    const QByteArray Intact = ReadFileBytes(ArtikelPath());
+    const auto Cells = PageMap::Cells(Intact, PageMap::RootOf(Intact, "data"));
+    const int Size = PageMap::PageSize(Intact);
+    // The 'r' of "Krone Nr. ..." of a row in the middle, on its leaf page.
+    const PageMap::CellPlace& Hit = Cells[300];
+    ASSERT_EQ(Hit.Pages.size(), 1u);
+    const uint32_t Leaf = *Hit.Pages.begin();
+    const qsizetype Payload = Intact.indexOf(Hit.Payload, qsizetype(Leaf - 1) * Size);
+    ASSERT_GE(Payload, qsizetype(Leaf - 1) * Size);
+    const qsizetype TextAt = Payload + Hit.Payload.indexOf("Krone Nr. ") + 1;
+    std::set<int64_t> OnLeaf;
+    for (const auto& C : Cells)
+        if (C.Pages.count(Leaf))
+            OnLeaf.insert(C.RowId);
+    // Free bytes of page 1, between its cell pointers and its cells.
+    const int Cells1 = int(PageMap::Be(Intact, 103, 2));
+    const int PointersEnd = 100 + (uint8_t(Intact[100]) == 13 ? 8 : 12) + 2 * Cells1;
+    const int ContentStart = int(PageMap::Be(Intact, 105, 2));
+    ASSERT_GT(ContentStart - PointersEnd, 4);
+
+    struct Case {
+        const char* Name;
+        qsizetype At;
+        uint32_t Page;
+        size_t Lost;
+    } Cases[] = {
+        {"a row's text on its leaf page", TextAt, Leaf, OnLeaf.size()},
+        {"free bytes of the catalogue page", (PointersEnd + ContentStart) / 2, 1, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QByteArray Damaged = Intact;
+        Damaged[C.At] = char(Damaged[C.At] ^ 0x01);
+        WriteFileBytes(ArtikelPath(), Damaged);
+        Run([&](TdlgPdxRep& W) {
+            Choose(W, Artikel);
+            W.VerifyBtn->click();
+            EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Überprüfung beendet. Tabelle muß rekonstruiert werden !"));
+            W.pc1->setCurrentWidget(W.TabSheet2);
+            ASSERT_GT(W.grdVerify->rowCount(), 0);
+            EXPECT_TRUE(W.grdVerify->item(0, 1)->text().startsWith(QStringLiteral("Seite %1 ist beschädigt").arg(C.Page)))
+                << W.grdVerify->item(0, 1)->text().toStdString();
+            W.pc1->setCurrentWidget(W.TabSheet1);
+
+            W.RebuildBtn->click();
+            const QString Pages = QStringLiteral(" Beschädigt war Seite %1.").arg(C.Page);
+            if (C.Lost)
+                EXPECT_EQ(W.MessageLB->text(),
+                          QStringLiteral("Rekonstruktion durchgeführt. %1 Datensätze konnten nicht gerettet werden.")
+                                  .arg(C.Lost) +
+                              Pages);
+            else
+                EXPECT_EQ(W.MessageLB->text(), QStringLiteral("Rekonstruktion durchgeführt. Alle Datensätze wurden gerettet.") + Pages);
+        });
+        const QStringList After = Rows(Artikel);
+        EXPECT_EQ(After.size() + qsizetype(C.Lost), Before.size());
+        for (const QString& Row : After) {
+            EXPECT_TRUE(Before.contains(Row)) << "a changed value was kept: " << Row.toStdString();
+            EXPECT_FALSE(Row.contains(QStringLiteral("Ksone"))) << Row.toStdString();
+        }
+        Repair.Open();
+        EXPECT_EQ(Repair.CheckTable(Artikel), QStringLiteral("ok"));
+        Repair.Close();
+        WriteFileBytes(ArtikelPath(), Intact);
+        QDir(Tree.DataDir() + QStringLiteral("/_Rekonstruktion")).removeRecursively();
+    }
+}
+
+// 4 KB overwritten in a table once passed "Tabelle prüfen" ("Alle (n)
+// angewählten Tabellen wurden geprüft") while "Tabelle reparieren" named a
+// damaged page; and after the table was reconstructed, closing the window
+// still said some tables could not be opened.
+TEST_F(ExtendedRepair, TheCheckRunNamesEveryDamagedPageAndAReconstructedTableLeavesNoStaleFailure)
+{
+    FillArticles(Tree.DataDir(), 600);
+    const QByteArray Intact = ReadFileBytes(ArtikelPath());
+    const auto Cells = PageMap::Cells(Intact, PageMap::RootOf(Intact, "data"));
+    const int Size = PageMap::PageSize(Intact);
+    const uint32_t Leaf = *Cells[300].Pages.begin();
+    QByteArray Damaged = Intact;
+    const qsizetype From = qsizetype(Leaf - 1) * Size + Size / 2;
+    for (qsizetype i = 0; i < 4096; ++i)
+        Damaged[From + i] = char(0x5a ^ (i * 13));
+    WriteFileBytes(ArtikelPath(), Damaged);
+
+    OpenDialog();
+    Pick({Artikel, QStringLiteral("BUCHUNG.DB")});
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Beschädigte Tabellen gefunden:"));
+    Dlg->btnTableVerify->Click();
+    ASSERT_EQ(MsgTexts().size(), 1) << StatusLines.join(u'/').toStdString();
+    const QString Said = MsgTexts()[0];
+    EXPECT_TRUE(Said.contains(QStringLiteral("Tabelle [ARTIKEL.DB]"))) << Said.toStdString();
+    for (uint32_t Page : {Leaf, Leaf + 1})
+        EXPECT_TRUE(Said.contains(QStringLiteral("Seite %1 ist beschädigt").arg(Page))) << Page << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QStringLiteral("BUCHUNG")));
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird geprüft.")))
+        << StatusLines.join(u'/').toStdString();
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft"));
+    EXPECT_TRUE(Dlg->TableFailed);
+    EXPECT_EQ(ReadFileBytes(ArtikelPath()), Damaged) << "the check wrote into the damaged table";
+
+    TestResponder().Reset();
+    Run([&](TdlgPdxRep& W) {
+        Choose(W, Artikel);
+        W.RebuildBtn->click();
+        EXPECT_TRUE(W.MessageLB->text().startsWith(QStringLiteral("Rekonstruktion durchgeführt."))) << W.MessageLB->text().toStdString();
+    });
+    EXPECT_FALSE(Dlg->TableFailed);
+    Dlg->btnCancelClick();
+    EXPECT_EQ(Dlg->result(), mrCancel);
+    Dlg->FormClose();
+    ExpectNothingAsked();
+    EXPECT_EQ(ProgramEnds, 0);
 }
 
 // A cut file once came back with a part of its rows, and the window said
@@ -251,12 +380,19 @@ TEST_F(ExtendedRepair, ACutFileSaysHowManyRowsItCouldNotSave)
         Run([&](TdlgPdxRep& W) {
             Choose(W, Artikel);
             W.RebuildBtn->click();
-            static const QRegularExpression Said(
+            // A count is exact; the rows of the last page the tree names
+            // are an estimate, and the window says so.
+            static const QRegularExpression Exact(
                 QStringLiteral("^Rekonstruktion durchgeführt\\. (\\d+) Datensätze konnten nicht gerettet werden\\.$"));
-            const QRegularExpressionMatch M = Said.match(W.MessageLB->text());
-            ASSERT_TRUE(M.hasMatch()) << W.MessageLB->text().toStdString();
-            // The rows of the last page the tree names are an estimate.
-            EXPECT_NEAR(M.captured(1).toInt(), Lost, Count / 20);
+            static const QRegularExpression About(QStringLiteral(
+                "^Rekonstruktion durchgeführt\\. Es konnten etwa (\\d+) Datensätze nicht gerettet werden\\.$"));
+            const QRegularExpressionMatch M = Exact.match(W.MessageLB->text());
+            const QRegularExpressionMatch E = About.match(W.MessageLB->text());
+            ASSERT_TRUE(M.hasMatch() || E.hasMatch()) << W.MessageLB->text().toStdString();
+            if (M.hasMatch())
+                EXPECT_EQ(M.captured(1).toInt(), Lost);
+            else
+                EXPECT_NEAR(E.captured(1).toInt(), Lost, Count / 20);
         });
         EXPECT_EQ(Rows(Artikel).size(), Count - Lost);
         WriteFileBytes(ArtikelPath(), Intact);

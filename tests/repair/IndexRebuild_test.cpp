@@ -174,6 +174,28 @@ TEST_F(IndexRebuild, IndexButtonRebuildsPickedTablesAndRemovesOrphansWhenTicked)
     EXPECT_TRUE(Dlg->DstList->count() == 0);
 }
 
+// A failed rebuild once went only to the status line, which the next table
+// overwrote, and the run ended saying every table's indexes were rebuilt.
+TEST_F(IndexRebuild, AFailedRebuildIsShownInAMessageBoxAndTheRunEndsWithHowManyFailed)
+{
+    // A table whose file lost its primary key holds two rows with the same key.
+    Db.CreateTable(Artikel, Db.TableDefinition(Artikel).Fields, TIndexDefs());
+    FillArticles(Tree.DataDir(), 3);
+    FillArticles(Tree.DataDir(), 1);
+    OpenDialog();
+    Pick({Artikel, QStringLiteral("BUCHUNG.DB")});
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Der Index der Tabelle [ARTIKEL.DB] konnte nicht erstellt werden!"));
+    Dlg->btnIndexCreate->Click();
+    ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(u'/').toStdString();
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Der Index der Tabelle [ARTIKEL.DB] konnte nicht erstellt werden!")))
+        << MsgTexts()[0].toStdString();
+    EXPECT_EQ(Rows(Artikel).size(), 4);
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Indizes für [BUCHUNG.DB] werden neu erstellt.")));
+    ASSERT_FALSE(StatusLines.isEmpty());
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (1) von (2) angewählten Tabellen konnten nicht neu erstellt werden"));
+    EXPECT_TRUE(Dlg->DstList->count() == 0);
+}
+
 TEST_F(IndexRebuild, ProcessKilledAtAnyMomentLeavesOneCompleteTableWithCompleteIndexSet)
 {
     FillArticles(Tree.DataDir(), 300);

@@ -41,7 +41,9 @@ QByteArray Pattern(int Size, char Seed)
 }
 
 // Every kind of field the schema uses at the levels an old installation
-// wrote; level 4 knows no long integers, Booleans, times or counters.
+// wrote; level 4 knows no long integers, Booleans, times or counters. The
+// counter's values have gaps of deleted rows; at level 7 the header's
+// counter stands above them, rows at the end having been deleted.
 TParadoxFixture Fixture(int Level)
 {
     TParadoxFixture T;
@@ -51,7 +53,8 @@ TParadoxFixture Fixture(int Level)
                 {"Preis", PF::Currency}, {"Notiz", PF::Memo, 20}, {"Bild", PF::Graphic, 20}, {"Daten", PF::Blob, 20}};
     if (Level >= 5)
         T.Fields.insert(T.Fields.end(), {{"Anzahl", PF::Long}, {"Erledigt", PF::Logical}, {"Uhrzeit", PF::Time},
-                                         {"Zeitpunkt", PF::Timestamp}});
+                                         {"Zeitpunkt", PF::Timestamp}, {"Nummer", PF::AutoInc}});
+    T.AutoIncCounter = Level >= 7 ? 20 : Level >= 5 ? 0 : -1;
     const QString LongMemo = QStringLiteral("Brücke über Zähne 11–13: ").replace(QStringLiteral("–"), QStringLiteral("-")) +
                              QString(300, QLatin1Char('x'));
     T.Rows = {
@@ -61,9 +64,11 @@ TParadoxFixture Fixture(int Level)
         {3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
     };
     if (Level >= 5) {
-        T.Rows[0].insert(T.Rows[0].end(), {100000, true, QTime(8, 15, 30), QDateTime(QDate(2002, 3, 4), QTime(17, 45, 1))});
-        T.Rows[1].insert(T.Rows[1].end(), {-7, false, QTime(0, 0, 1), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))});
-        T.Rows[2].insert(T.Rows[2].end(), {QVariant(), QVariant(), QVariant(), QVariant()});
+        T.Rows[0].insert(T.Rows[0].end(),
+                         {100000, true, QTime(8, 15, 30), QDateTime(QDate(2002, 3, 4), QTime(17, 45, 1)), 5});
+        T.Rows[1].insert(T.Rows[1].end(),
+                         {-7, false, QTime(0, 0, 1), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), 12});
+        T.Rows[2].insert(T.Rows[2].end(), {QVariant(), QVariant(), QVariant(), QVariant(), 9});
     }
     return T;
 }
@@ -144,6 +149,14 @@ TEST_F(ParadoxTakeover, TablesOfLevelsFourFiveAndSevenAreTakenOverWithEveryValue
                 EXPECT_EQ(Actual(Given.Fields[i], T.Fields(static_cast<int>(i))),
                           Expected(Given.Fields[i], Given.Rows[static_cast<size_t>(Row)][i]))
                     << "level " << Level << " row " << Row << " field " << Given.Fields[i].Name.toStdString();
+        if (Level < 5)
+            continue;
+        // The next row counts on above the old table's counter and above
+        // every value it holds.
+        EXPECT_EQ(Def.Fields[12].DataType, ftAutoInc);
+        T.AppendRecord({4});
+        EXPECT_EQ(T.FieldByName(QStringLiteral("Nummer")).AsInteger(), Level >= 7 ? 21 : 13) << Level;
+        EXPECT_TRUE(T.FieldByName(QStringLiteral("Nummer")).ReadOnly()) << "a user may change the counter";
     }
     // A second run finds nothing more to take over.
     EXPECT_TRUE(TakeOver().TakenOver.isEmpty());

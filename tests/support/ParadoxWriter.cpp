@@ -183,6 +183,14 @@ void WriteParadoxTable(const QString& FileName, const TParadoxFixture& Table)
         throw std::runtime_error("version byte");
     const char Version = VersionByte(Table.Level);
     File.write(&Version, 1);
+    // The counter of the autoincrement fields, a little-endian long at 0x49.
+    if (Table.AutoIncCounter >= 0) {
+        char Counter[4];
+        for (int i = 0; i < 4; ++i)
+            Counter[i] = char((Table.AutoIncCounter >> (8 * i)) & 0xff);
+        if (!File.seek(0x49) || File.write(Counter, 4) != 4)
+            throw std::runtime_error("autoincrement counter");
+    }
     // The field types follow the header's fixed part, a type and a length
     // byte per field.
     for (int i = 0; i < N; ++i) {

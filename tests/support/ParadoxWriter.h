@@ -23,6 +23,7 @@ struct TParadoxFixture {
     int PrimaryKeys = 0; // leading fields that form the primary key
     int CodePage = 1252; // 0: the header names none
     QString Password;    // a table protected by a password is enciphered
+    int AutoIncCounter = -1;  // the header's counter (last value handed out); -1: as pxlib writes it
 };
 
 // Writes FileName (and its ".MB" beside it when a field is a blob); raises

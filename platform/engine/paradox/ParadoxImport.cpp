@@ -6,6 +6,7 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/locks/TableLock.h"
+#include "platform/engine/sqlite/SqlStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -528,6 +529,7 @@ TParadoxLayout ReadTable(const QString& FileName, const std::function<void(const
     Layout.CodePage = Head->px_doscodepage > 0 ? Head->px_doscodepage : 1252;
     Layout.Encrypted = Head->px_encryption != 0;
     Layout.RecordCount = PX_get_num_records(Px.Doc);
+    Layout.AutoIncCounter = std::max(0, Head->px_autoinc);
     const int Count = PX_get_num_fields(Px.Doc);
     pxfield_t* Fields = PX_get_fields(Px.Doc);
     if (Count <= 0 || !Fields)
@@ -590,10 +592,23 @@ TParadoxLayout BuildScratch(TDatabase& Database, const QString& FileName, const 
         Database.DeleteTable(Scratch);
     Database.CreateTable(Scratch, Layout.Fields, Layout.Indexes);
     try {
+        bool AutoInc = false;
+        for (const TFieldDef& F : Layout.Fields)
+            AutoInc = AutoInc || F.DataType == ftAutoInc;
+        // The counter first: a row without a value then gets one above every
+        // value the old table handed out, before the rows that carry theirs.
+        if (AutoInc && Layout.AutoIncCounter > 0)
+            if (auto* Folder = dynamic_cast<EngineSql::SqlFolder*>(&Database.Store()))
+                Folder->RaiseAutoIncCounter(Scratch, Layout.AutoIncCounter);
         TTable Target(&Database.Session());
         Target.SetDatabaseName(Database.DatabaseName());
         Target.SetTableName(Scratch);
         Target.Open();
+        // The old table's counter values are taken over as they are; only
+        // a user may not change them.
+        for (int i = 0; i < Target.FieldCount(); ++i)
+            if (Target.Fields(i).DataType() == ftAutoInc)
+                Target.Fields(i).SetReadOnly(false);
         Database.StartTransaction();
         try {
             Paradox::ReadTable(FileName, [&](const std::vector<QVariant>& Values) {

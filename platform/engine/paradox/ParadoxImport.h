@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct TParadoxLayout {
     int CodePage = 1252;
     bool Encrypted = false;
     int RecordCount = 0;
+    // The header's autoincrement counter, the last value it handed out.
+    int64_t AutoIncCounter = 0;
 };
 
 namespace Paradox {

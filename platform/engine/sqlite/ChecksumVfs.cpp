@@ -562,4 +562,18 @@ std::vector<uint32_t> PagesFailingChecksum(sqlite3* Db, const char* Schema)
     return Failing;
 }
 
+std::vector<uint32_t> PagesFailingChecksum(const unsigned char* File, size_t Size)
+{
+    std::vector<uint32_t> Failing;
+    if (Size < size_t(HeaderBytes) || !IsHeader(File, HeaderBytes) || File[ReservedByteAt] != ChecksumBytes)
+        return Failing;
+    const int PageSize = HeaderPageSize(File);
+    if (!ValidPageSize(PageSize))
+        return Failing;
+    for (size_t Page = 0; (Page + 1) * size_t(PageSize) <= Size; ++Page)
+        if (!PageSealed(File + Page * size_t(PageSize), PageSize))
+            Failing.push_back(static_cast<uint32_t>(Page + 1));
+    return Failing;
+}
+
 }  // namespace EngineSql

@@ -5,11 +5,14 @@
 // header reserves 8 bytes at the end of each page, a page is sealed with the
 // checksum of the rest of it when it is written, and a page read whole whose
 // checksum does not match fails with SQLITE_IOERR_DATA, which the engine
-// raises as a damaged file. A file without the reserved bytes (made before,
-// or by another program) reads and writes as it is; the engine converts it
-// at its first write.
+// raises as a damaged file. A file of the older layout, made before there
+// were checksums, has no reserved bytes; it reads and writes as it is and
+// the engine converts it at its first write. A file whose recorded layout
+// has checksums but whose header lacks the reserve is damaged, never
+// converted: the engine refuses it before it reads a row.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,5 +62,9 @@ void TakeLayoutOf(sqlite3* Db, const char* Schema, sqlite3* From, const char* Fr
 // read past the check; none for a file without checksums. The caller holds
 // a read lock on the file.
 std::vector<uint32_t> PagesFailingChecksum(sqlite3* Db, const char* Schema);
+
+// The same for the bytes of a whole file that SQLite cannot open, read
+// without a lock: page 1 may be the damaged one.
+std::vector<uint32_t> PagesFailingChecksum(const unsigned char* File, size_t Size);
 
 }  // namespace EngineSql

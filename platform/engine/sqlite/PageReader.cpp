@@ -98,6 +98,11 @@ File::File(QByteArrayView FileBytes, const std::function<void(int, int)>& Progre
     Count = static_cast<uint32_t>(Bytes.size() / Size);
     Usable = Size - ReservedBytes();
     Owner.assign(size_t(Count) + 1, NoOwner);
+    Broken.assign(size_t(Count) + 1, 0);
+    Dropped.assign(size_t(Count) + 1, 0);
+    if (Usable < Size)
+        for (uint32_t P = 1; P <= Count; ++P)
+            Broken[P] = PageSealed(reinterpret_cast<const unsigned char*>(PageBytes(P).data()), Size) ? 0 : 1;
     if (Count == 0) {
         Report(0, 100);
         Report(1, 100);
@@ -121,8 +126,11 @@ File::File(QByteArrayView FileBytes, const std::function<void(int, int)>& Progre
                 DataRoot = uint32_t(Root);
             else if (C.Values[0].Bytes == "table" && C.Values[1].Bytes == "meta" && !MetaRoot)
                 MetaRoot = uint32_t(Root);
-            else if (C.Values[0].Bytes == "index")
+            else if (C.Values[0].Bytes == "index") {
                 IndexRoots.push_back(uint32_t(Root));
+                if (C.Values[2].Type == Value::Text && C.Values[2].Bytes == "data")
+                    DataIndexRoots.push_back(uint32_t(Root));
+            }
         }
     }
     for (uint32_t P = 1; P <= Count; ++P)
@@ -180,6 +188,15 @@ int File::ReservedBytes() const
         if (PageSealed(reinterpret_cast<const unsigned char*>(PageBytes(Page).data()), Size))
             return ChecksumBytes;
     return 0;
+}
+
+std::vector<uint32_t> File::DamagedPages() const
+{
+    std::vector<uint32_t> Pages;
+    for (uint32_t P = 1; P <= Count; ++P)
+        if (Broken[P])
+            Pages.push_back(P);
+    return Pages;
 }
 
 QByteArrayView File::PageBytes(uint32_t Page) const
@@ -311,7 +328,8 @@ bool File::DataTreeGaps(std::vector<Gap>& Gaps) const
 {
     auto OfTree = [this](uint32_t P) {
         const uint8_t Type = PageType(P);
-        return P >= 1 && P <= Count && Owner[P] == DataTree && (Type == TableLeaf || Type == TableInterior);
+        return P >= 1 && P <= Count && Owner[P] == DataTree && !Dropped[P] &&
+               (Type == TableLeaf || Type == TableInterior);
     };
     if (!DataRoot || !OfTree(DataRoot))
         return false;
@@ -369,6 +387,11 @@ void File::CountMissing(Found& Result, int64_t TreeRows) const
         Result.MissingKnown = false;
         return;
     }
+    // The keys of a damaged inner page may be changed: the gaps they give
+    // are no count.
+    for (uint32_t P = 1; P <= Count; ++P)
+        if (Broken[P] && Owner[P] == DataTree && PageType(P) == TableInterior)
+            Result.MissingEstimated = true;
     const int64_t PerLeaf = DataLeaves.empty() ? 0 : (TreeRows + int64_t(DataLeaves.size()) / 2) / int64_t(DataLeaves.size());
     for (const Gap& G : Gaps) {
         // Rows of a gap may still have come back from a page no tree reaches.
@@ -381,13 +404,16 @@ void File::CountMissing(Found& Result, int64_t TreeRows) const
         if (G.High < 0 && PerLeaf == 0)
             Result.MissingKnown = false;
         const int64_t Claimed = G.High < 0 ? PerLeaf : G.High - G.Low;
+        if (Claimed > Back)
+            Result.MissingEstimated = true;
         Result.Missing += std::max<int64_t>(0, Claimed - Back);
     }
 }
 
-bool File::ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload) const
+bool File::ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload, bool* Damaged,
+                       bool IndexCell) const
 {
-    const int64_t MaxLocal = Usable - 35;
+    const int64_t MaxLocal = IndexCell ? (int64_t(Usable - 12) * 64 / 255) - 23 : Usable - 35;
     int64_t Local = PayloadSize;
     if (PayloadSize > MaxLocal) {
         const int64_t MinLocal = (int64_t(Usable - 12) * 32 / 255) - 23;
@@ -408,6 +434,8 @@ bool File::ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteAr
     for (uint32_t Steps = 0; Done < PayloadSize; ++Steps) {
         if (Next < 2 || Next > Count || Steps > Count || Owner[Next] == FreePage)
             return false;
+        if (Damaged && Broken[Next])
+            *Damaged = true;
         QByteArrayView Over = PageBytes(Next);
         const int64_t Take = std::min<int64_t>(PayloadSize - Done, Usable - 4);
         std::memcpy(Payload.data() + Done, Over.data() + 4, size_t(Take));
@@ -475,6 +503,78 @@ bool File::DecodeRecord(const QByteArray& Payload, std::vector<Value>& Values)
     return Body == End;
 }
 
+bool File::IndexRowIds(uint32_t Root, std::vector<int64_t>& Ids) const
+{
+    Ids.clear();
+    std::vector<uint32_t> Stack{Root};
+    std::vector<uint8_t> Seen(size_t(Count) + 1, 0);
+    while (!Stack.empty()) {
+        const uint32_t P = Stack.back();
+        Stack.pop_back();
+        if (P < 2 || P > Count || Seen[P] || Broken[P])
+            return false;
+        Seen[P] = 1;
+        const uint8_t Type = PageType(P);
+        if (Type != IndexLeaf && Type != IndexInterior)
+            return false;
+        const bool Interior = Type == IndexInterior;
+        const int HeaderSize = Interior ? 12 : 8;
+        QByteArrayView Page = PageBytes(P);
+        const int Cells = Be16(Page.data() + 3);
+        for (int c = 0; c < Cells; ++c) {
+            const int Ptr = HeaderSize + 2 * c;
+            if (Ptr + 2 > Size)
+                return false;
+            int At = Be16(Page.data() + Ptr);
+            if (At < HeaderSize || At + (Interior ? 4 : 0) >= Size)
+                return false;
+            if (Interior) {
+                Stack.push_back(Be32(Page.data() + At));
+                At += 4;
+            }
+            uint64_t PayloadSize = 0;
+            QByteArray Payload;
+            bool OverflowDamaged = false;
+            std::vector<Value> Values;
+            if (!Varint(Page.data(), At, Size, PayloadSize) || PayloadSize > uint64_t(INT64_MAX) ||
+                !ReadPayload(Page, At, int64_t(PayloadSize), Payload, &OverflowDamaged, true) || OverflowDamaged ||
+                !DecodeRecord(Payload, Values) || Values.empty() || Values.back().Type != Value::Integer)
+                return false;
+            Ids.push_back(Values.back().Int);
+        }
+        if (Interior)
+            Stack.push_back(Be32(Page.data() + 8));
+    }
+    std::sort(Ids.begin(), Ids.end());
+    return std::adjacent_find(Ids.begin(), Ids.end()) == Ids.end();
+}
+
+void File::CountFromIndex(Found& Result) const
+{
+    // Without checksums a changed index page would pass for an intact one.
+    if (Usable == Size)
+        return;
+    std::vector<int64_t> Ids;
+    for (uint32_t Root : DataIndexRoots) {
+        if (!IndexRowIds(Root, Ids))
+            continue;
+        // Every row the index names and nothing gave back is lost: a count.
+        // Both lists ascend.
+        int64_t Lost = 0;
+        auto Back = Result.Data.begin();
+        for (int64_t Id : Ids) {
+            while (Back != Result.Data.end() && Back->RowId < Id)
+                ++Back;
+            if (Back == Result.Data.end() || Back->RowId != Id)
+                ++Lost;
+        }
+        Result.Missing = std::max<int64_t>(0, Lost - Result.Unreadable);
+        Result.MissingKnown = true;
+        Result.MissingEstimated = false;
+        return;
+    }
+}
+
 std::vector<File::Cell> File::LeafCells(uint32_t PageNo, int64_t& Bad) const
 {
     std::vector<Cell> Result;
@@ -493,9 +593,11 @@ std::vector<File::Cell> File::LeafCells(uint32_t PageNo, int64_t& Bad) const
         uint64_t PayloadSize = 0, RowId = 0;
         QByteArray Payload;
         Cell Out;
+        bool OverflowDamaged = false;
         if (At < Hdr + 8 || At >= Size || !Varint(Page.data(), At, Size, PayloadSize) ||
             !Varint(Page.data(), At, Size, RowId) || PayloadSize > uint64_t(INT64_MAX) ||
-            !ReadPayload(Page, At, int64_t(PayloadSize), Payload) || !DecodeRecord(Payload, Out.Values)) {
+            !ReadPayload(Page, At, int64_t(PayloadSize), Payload, &OverflowDamaged) || OverflowDamaged ||
+            !DecodeRecord(Payload, Out.Values)) {
             ++Bad;
             continue;
         }
@@ -554,6 +656,27 @@ Found File::DataRows(const std::vector<ColumnKind>& Columns, const std::function
     auto Take = [&](uint32_t P, bool Tree) {
         int64_t Bad = 0;
         std::vector<Cell> Cells = LeafCells(P, Bad);
+        if (Broken[P]) {
+            // Every value of a page whose checksum does not match may be
+            // changed: none of its rows is kept. Its cells tell how many
+            // there were when they still decode in order; otherwise the
+            // page counts as cut off, by the keys of the page above it.
+            if (Tree) {
+                bool Ordered = Bad == 0;
+                for (size_t i = 1; i < Cells.size() && Ordered; ++i)
+                    Ordered = Cells[i].RowId > Cells[i - 1].RowId;
+                if (Ordered) {
+                    Result.Unreadable += int64_t(Cells.size());
+                    TreeRows += int64_t(Cells.size());
+                } else {
+                    Dropped[P] = 1;
+                }
+            }
+            ++Done;
+            if (Progress)
+                Progress(int(100 * Done / (Total ? Total : 1)));
+            return;
+        }
         if (Tree)
             TreeRows += int64_t(Cells.size());
         std::vector<Cell> Kept;
@@ -592,6 +715,7 @@ Found File::DataRows(const std::vector<ColumnKind>& Columns, const std::function
     for (auto& [Id, C] : Rows)
         Result.Data.push_back(std::move(C.R));
     CountMissing(Result, TreeRows);
+    CountFromIndex(Result);
     Result.MetaFromTree = !MetaLeaves.empty();
     return Result;
 }

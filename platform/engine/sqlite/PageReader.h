@@ -39,7 +39,10 @@ enum class ColumnKind { Text, Integer, Real, Blob };
 struct Found {
     std::vector<Row> Meta;  // rows of the table "meta"
     std::vector<Row> Data;  // rows of "data", ascending row ids, each id once
-    int64_t Unreadable = 0; // cells of data pages that could not be decoded
+    // Cells of data pages that could not be decoded, or that lie on a page
+    // (or reach an overflow page) whose checksum does not match: a value
+    // read there may be changed, so such a row is lost, never kept.
+    int64_t Unreadable = 0;
     // Rows the row tree still accounts for but nothing gave back: its inner
     // pages hold the row ids each child covers, so a child page that is cut
     // off or changed leaves a known gap (an estimate of one leaf's rows for
@@ -47,6 +50,9 @@ struct Found {
     // not survive.
     int64_t Missing = 0;
     bool MissingKnown = true;
+    // Missing counts the row ids a gap covers, deleted ones included, or a
+    // leaf's average for the open end: an upper bound, not a count.
+    bool MissingEstimated = false;
     bool MetaFromTree = false;
 };
 
@@ -57,6 +63,9 @@ public:
 
     int PageSize() const { return Size; }
     uint32_t PageCount() const { return Count; }
+    // The pages whose checksum does not match, in ascending order; none in
+    // a file without checksums.
+    std::vector<uint32_t> DamagedPages() const;
 
     // The rows of "meta" (five columns) as far as readable.
     std::vector<Row> MetaRows();
@@ -86,9 +95,19 @@ private:
     };
     bool DataTreeGaps(std::vector<Gap>& Gaps) const;
     void CountMissing(Found& Result, int64_t TreeRows) const;
-    // The cells of one table leaf page; false cells counted in Bad.
+    // The cells of one table leaf page.
+    // Cells that do not decode, or that reach an overflow page whose
+    // checksum does not match, are left out and counted in Bad.
     std::vector<Cell> LeafCells(uint32_t Page, int64_t& Bad) const;
-    bool ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload) const;
+    // Damaged is set when an overflow page of the payload failed its checksum.
+    bool ReadPayload(QByteArrayView Page, int At, int64_t PayloadSize, QByteArray& Payload, bool* Damaged = nullptr,
+                     bool IndexCell = false) const;
+    // The row ids an index of "data" holds, when every page of its tree is
+    // there and passes its checksum; false otherwise.
+    bool IndexRowIds(uint32_t Root, std::vector<int64_t>& Ids) const;
+    // An intact index names every row the table had: the rows lost are
+    // then counted, not estimated.
+    void CountFromIndex(Found& Result) const;
     static bool DecodeRecord(const QByteArray& Payload, std::vector<Value>& Values);
 
     QByteArrayView Bytes;
@@ -97,7 +116,10 @@ private:
     uint32_t Count = 0;
     uint32_t DataRoot = 0, MetaRoot = 0;
     std::vector<uint8_t> Owner;  // per page: 0 none, 1 data tree, 2 meta tree, 3 other tree, 4 free
+    std::vector<uint8_t> Broken; // per page: its checksum does not match
+    std::vector<uint8_t> Dropped; // data leaves whose damage left no count of their rows: a gap
     std::vector<uint32_t> DataLeaves, MetaLeaves;
+    std::vector<uint32_t> DataIndexRoots;
 };
 
 }  // namespace EngineSql::Pages

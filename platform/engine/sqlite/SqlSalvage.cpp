@@ -305,6 +305,8 @@ TSalvageResult SqlFolder::SalvageTable(const QString& TableName, const TFieldDef
         });
         Result.RowsLost = Rows.Unreadable + Rows.Missing;
         Result.RowsLostKnown = Rows.MissingKnown;
+        Result.RowsLostEstimated = Rows.Missing > 0 && Rows.MissingEstimated;
+        Result.DamagedPages = Reader.DamagedPages();
 
         CreateTable(NewName, Fields, Indexes);
         const QString NewPath = ExistingFile(NewName);

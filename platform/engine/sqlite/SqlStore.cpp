@@ -39,7 +39,10 @@ bool IsReplacementFile(const QString& Name);
 namespace {
 
 // 2: the file records its own name and the highest row id ever used.
-constexpr int CurrentLayoutLevel = 2;
+// 3: every page keeps its checksum; a file of this level without the room
+// for it in its header was changed outside the engine.
+constexpr int CurrentLayoutLevel = 3;
+constexpr int ChecksumLayoutLevel = 3;
 // A writer steps back for a waiting station at most this long per write.
 constexpr int YieldMs = 50;
 
@@ -404,7 +407,12 @@ SqlFile::SqlFile(const QString& FilePath, const QString& Name, KnownFile* Known)
         // table's rows under a wrong name.
         if (!Facts.Name.isEmpty() && Facts.Name.compare(QFileInfo(FilePath).fileName(), Qt::CaseInsensitive) != 0)
             Damaged(FilePath, QStringLiteral("sie gehört zur Tabelle %1.").arg(Facts.Name));
-        CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel && HasChecksums(Conn->Handle(), "main");
+        const bool Checksummed = HasChecksums(Conn->Handle(), "main");
+        // Read as a file of the older layout, its pages would pass unchecked
+        // and its first write would seal whatever they hold now.
+        if (Facts.Layout >= ChecksumLayoutLevel && !Checksummed)
+            Damaged(FilePath, QStringLiteral("ihr Kopf hat keinen Platz für die Prüfsummen, die ihre Aufbaustufe verlangt."));
+        CurrentLayout = !Facts.Name.isEmpty() && Facts.Layout >= CurrentLayoutLevel && Checksummed;
         if (Known) {
             // Read under the statements' read lock: the counter of that
             // moment, if the file did not change between, names this state.
@@ -875,6 +883,18 @@ void SqlFolder::SetPassword(const QString& TableName, const QString& Password)
     ++F->LocalWrites;
 }
 
+void SqlFolder::RaiseAutoIncCounter(const QString& TableName, int64_t Value)
+{
+    auto F = FileOf(TableName);
+    ExclusiveHold Held(F->Path, TableName);
+    Route R = WriteRoute(*F);
+    Statement& S = R.Conn->Prepare("UPDATE " + R.Schema + ".meta SET number = max(coalesce(number, 0), ?) WHERE section = 'autoinc' AND pos = 0");
+    StatementScope Scope(S);
+    S.BindInt(1, Value);
+    S.Step();
+    ++F->LocalWrites;
+}
+
 void SqlFolder::SetLevel(const QString& TableName, int Level)
 {
     auto F = FileOf(TableName);
@@ -933,7 +953,25 @@ int64_t SqlFolder::CopyRows(const QString& Source, const QString& Target)
 
 QString SqlFolder::CheckTable(const QString& TableName)
 {
-    auto F = FileOf(TableName);
+    std::shared_ptr<SqlFile> F;
+    try {
+        F = FileOf(TableName);
+    } catch (const EDatabaseError& Error) {
+        // A damaged catalogue page keeps the file from opening; the check
+        // still names the pages.
+        if (Error.Kind() != TDbErrorKind::DamagedFile)
+            throw;
+        QFile In(ExistingFile(TableName));
+        if (!In.open(QIODevice::ReadOnly))
+            throw;
+        const QByteArray Bytes = In.readAll();
+        QStringList Lines;
+        for (uint32_t Page : PagesFailingChecksum(reinterpret_cast<const unsigned char*>(Bytes.constData()), size_t(Bytes.size())))
+            Lines << QStringLiteral("Seite %1 ist beschädigt: ihre Prüfsumme stimmt nicht.").arg(Page);
+        if (Lines.isEmpty())
+            throw;
+        return Lines.join(QLatin1Char('\n'));
+    }
     // The pages are read from the file, which must hold every write.
     F->Conn->EndGathering();
     Route R = ReadRoute(*F);
@@ -1286,6 +1324,15 @@ void SqlFolder::Upgrade(SqlFile& File)
         return;
     Connection& C = *File.Conn;
     C.EndGathering();
+    // Page checksums need room at the end of every page, so the whole file
+    // is written anew, in a transaction of its own; another station may have
+    // done it since this one opened the file. They come before the level
+    // that promises them: a crash between leaves a file of the older level.
+    if (!HasChecksums(C.Handle(), "main")) {
+        const int Rc = AddChecksums(C.Handle(), "main");
+        EndBusyWait();
+        Check(C.Handle(), Rc, File.TableName);
+    }
     C.Exec("BEGIN IMMEDIATE");
     try {
         // Row ids above the highest one left may have been used by rows
@@ -1308,14 +1355,6 @@ void SqlFolder::Upgrade(SqlFile& File)
         } catch (...) {
         }
         throw;
-    }
-    // Page checksums need room at the end of every page, so the whole file
-    // is written anew, in a transaction of its own; another station may have
-    // done it since this one opened the file.
-    if (!HasChecksums(C.Handle(), "main")) {
-        const int Rc = AddChecksums(C.Handle(), "main");
-        EndBusyWait();
-        Check(C.Handle(), Rc, File.TableName);
     }
     File.CurrentLayout = true;
     ++File.LocalWrites;

@@ -94,6 +94,9 @@ public:
     QString CheckTable(const QString& TableName) override;
     void SetPassword(const QString& TableName, const QString& Password) override;
     void SetLevel(const QString& TableName, int Level) override;
+    // Raises the autoincrement counter (the last value handed out) to at
+    // least Value; a higher counter stays.
+    void RaiseAutoIncCounter(const QString& TableName, int64_t Value);
     int64_t CopyRows(const QString& Source, const QString& Target) override;
     std::unique_ptr<Storage::QueryResult> Query(const QString& Sql, const std::vector<std::pair<QString, QVariant>>& Params,
                                                 const QStringList& Passwords, TFieldDefs& Fields) override;

@@ -74,6 +74,8 @@ protected:
                                  "    if kind == 'index':\n"
                                  "        assert 'COLLATE' not in sql, sql\n"
                                  "        c.execute(sql)\n") +
+                      // A file without checksums is one of the older layout.
+                      QStringLiteral("c.execute(\"UPDATE meta SET number = 2 WHERE section = 'layout' AND number > 2\")\n") +
                       ThenPython +
                       QStringLiteral("c.commit()\n"
                                      "c.execute('DETACH e')\n"

@@ -198,4 +198,43 @@ TEST_F(Checksums, AFileWithoutChecksumsReadsAsBeforeAndItsFirstWriteConvertsItKe
     EXPECT_EQ(Error->Kind(), TDbErrorKind::DamagedFile);
 }
 
+// The mark in the header is one byte: a bit cleared by a disk or another
+// program must not make a current file pass for one of the older layout,
+// whose first write would seal every page again, a changed row included.
+TEST_F(Checksums, AFileWhoseLevelHasChecksumsButWhoseHeaderLacksTheReserveIsDamagedAndNeverSealed)
+{
+    Fill(400);
+    QByteArray File = ReadFileBytes(FilePath());
+    ASSERT_EQ(File.at(20), 8);
+    File[20] = char(File.at(20) & ~0x08);
+    FlipBit(File, File.indexOf("R#00123#") + 6);
+    WriteFileBytes(FilePath(), File);
+
+    const std::optional<EDatabaseError> Error = ReadFails();
+    ASSERT_TRUE(Error.has_value()) << "the file read as one of the older layout";
+    EXPECT_EQ(Error->Kind(), TDbErrorKind::DamagedFile);
+    EXPECT_TRUE(QString::fromUtf8(Error->what()).contains(QStringLiteral("PRUEF"))) << Error->what();
+    try {
+        auto T = OpenTable(Name);
+        T->AppendRecord({100000, Marker(100000), QVariant()});
+        ADD_FAILURE() << "a write went into the file";
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Kind(), TDbErrorKind::DamagedFile) << E.what();
+    }
+    QString Report;
+    try {
+        Report = Db->CheckTable(Name);
+    } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Kind(), TDbErrorKind::DamagedFile);
+        Report = QString::fromUtf8(E.what());
+    }
+    EXPECT_NE(Report.trimmed(), QStringLiteral("ok"));
+    EXPECT_EQ(ReadFileBytes(FilePath()), File) << "the file was written";
+
+    // With the mark set again the changed row is still found out.
+    File[20] = 8;
+    WriteFileBytes(FilePath(), File);
+    EXPECT_TRUE(Db->CheckTable(Name).startsWith(QStringLiteral("Seite ")));
+}
+
 }  // namespace

@@ -197,7 +197,24 @@ TEST_F(Salvage, RowsBreakingAUniqueIndexGoToKeyviolBesideTheKeptFile)
                              "c.execute('DROP INDEX \"Marke\"')\n"
                              "c.execute(\"INSERT INTO data(Nummer, Marke, Menge) VALUES(51, 'm#00007#', 1)\")\n"
                              "c.execute(\"INSERT INTO data(Nummer, Marke, Menge) VALUES(52, 'M#00008#', 2)\")\n"
-                             "c.commit()\n"),
+                             "c.commit()\n"
+                             "c.close()\n"
+                             // and sealed its pages as the engine does, so
+                             // they pass their checksums
+                             "f = open(sys.argv[1], 'r+b')\n"
+                             "b = bytearray(f.read())\n"
+                             "size = int.from_bytes(b[16:18], 'big')\n"
+                             "for p in range(0, len(b), size):\n"
+                             "    s = r = 1\n"
+                             "    words = [int.from_bytes(b[p + i:p + i + 4], 'little') for i in range(0, size - 8, 4)]\n"
+                             "    full = (size - 8) // 64 * 16\n"
+                             "    for i in range(0, full, 16):\n"
+                             "        s += sum(words[i:i + 16]); r += s\n"
+                             "    for w in words[full:]:\n"
+                             "        s += w; r += s\n"
+                             "    r &= (1 << 64) - 1\n"
+                             "    b[p + size - 8:p + size] = (s & 0xffffffff).to_bytes(4, 'little') + ((r ^ (r >> 32)) & 0xffffffff).to_bytes(4, 'little')\n"
+                             "f.seek(0); f.write(b); f.close()\n"),
               {FilePath()});
     const TSalvageResult R = SalvageTable(*Db, Name);
     EXPECT_EQ(R.RowsKept, 50);

@@ -395,7 +395,7 @@ TEST_F(Stations, ATableFileOfTheOldLayoutIsConvertedAtItsFirstWriteAndThenNeverR
                                                 "k = c.execute('PRAGMA integrity_check').fetchone()[0]\n"
                                                 "print(m['name'], m['layout'], t, r, k)\n"),
                                  {File});
-    EXPECT_EQ(Facts.trimmed(), QByteArray("ZAHLEN.DB 2 1 4 ok"));
+    EXPECT_EQ(Facts.trimmed(), QByteArray("ZAHLEN.DB 3 1 4 ok"));
     // Converted to page checksums: 8 bytes kept at the end of every page.
     EXPECT_EQ(ReadFileBytes(File).at(20), 8);
 }
