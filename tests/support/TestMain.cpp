@@ -1,10 +1,11 @@
 // The one main of every test executable: a fixed German locale and time zone,
-// the offscreen platform, a home folder of its own, the scripted responder that
-// answers every message box, and the child entry points that process tests start.
+// the offscreen platform, the program's application object, a home folder of
+// its own, the scripted responder that answers every message box, and the
+// child entry points that process tests start.
+#include "lib/jximports/controls/TApplication.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv)
         IsolateHome(Home->path());
     }
 
-    QApplication App(argc, argv);
+    // The program's application object: what a handler lets escape is shown, not fatal.
+    TApplication App(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     // A child answers its boxes from QUORBEL_TEST_ANSWERS; without the file

@@ -5,7 +5,10 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 QString InputMaskOf(const QString& EditMask)
 {
@@ -66,6 +69,43 @@ bool FieldAcceptsChar(const TField& Field, QChar Ch)
     }
 }
 
+bool FieldAcceptsText(const TField& Field, const QString& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [&Field](QChar Ch) { return FieldAcceptsChar(Field, Ch); });
+}
+
+QString PastedLine(const QString& Text)
+{
+    QString Line = Text;
+    while (Line.endsWith(QLatin1Char('\n')) || Line.endsWith(QLatin1Char('\r')))
+        Line.chop(1);
+    return Line;
+}
+
+QString FieldCaptionOf(const QWidget& Edit, const TField& Field)
+{
+    for (const QLabel* Label : Edit.window()->findChildren<QLabel*>()) {
+        if (Label->buddy() != &Edit)
+            continue;
+        QString Caption = Label->text().remove(QLatin1Char('&'));   // the mnemonic's marker
+        while (Caption.endsWith(QLatin1Char(':')) || Caption.endsWith(QLatin1Char(' ')))
+            Caption.chop(1);
+        if (!Caption.isEmpty())
+            return Caption;
+    }
+    return Field.DisplayLabel();
+}
+
+void SetFieldTextNamed(const QWidget& Edit, TField& Field, const QString& Text)
+{
+    try {
+        Field.SetText(Text);
+    } catch (const EConvertError& E) {
+        throw EConvertError(QStringLiteral("Ungültiger Wert für das Feld \"%1\":\r%2")
+                                .arg(FieldCaptionOf(Edit, Field), E.Message()));
+    }
+}
+
 TDBEditKey ClassifyDBEditKey(const QKeyEvent& Event, const TField* Field)
 {
     const int K = Event.key();
@@ -83,5 +123,5 @@ void PostEditText(const QLineEdit& Edit, TField& Field)
 {
     if (!Edit.inputMask().isEmpty() && !Edit.hasAcceptableInput())
         throw EConvertError(QStringLiteral("Ungültiger Eingabewert. Mit Esc wird die Änderung verworfen."));
-    Field.SetText(Edit.text());
+    SetFieldTextNamed(Edit, Field, Edit.text());
 }

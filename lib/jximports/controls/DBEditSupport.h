@@ -7,12 +7,26 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QWidget;
 
 // The class library's edit mask ("!99/99/0000;1;_") as Qt's input mask.
 QString InputMaskOf(const QString& EditMask);
 
 // Whether a typed character can belong to a value of the field's type.
 bool FieldAcceptsChar(const TField& Field, QChar Ch);
+// Whether every character of a pasted or dropped text can: such a text is
+// taken or refused as a whole, as the typed keys would be one by one.
+bool FieldAcceptsText(const TField& Field, const QString& Text);
+// A pasted text without the line break that copying a cell or a line leaves at its end.
+QString PastedLine(const QString& Text);
+
+// The name the user knows the edit by: the label standing for it (a form
+// row's caption), else the field's display label.
+QString FieldCaptionOf(const QWidget& Edit, const TField& Field);
+// Writes Text into the field; a text the field cannot take (an impossible
+// date, letters in a number) raises EConvertError naming the field by the
+// edit's caption, and the field keeps its value.
+void SetFieldTextNamed(const QWidget& Edit, TField& Field, const QString& Text);
 
 // How a key press bears on a data-aware edit's field: it changes the text (the
 // record must go into edit first), it is a character the field cannot take

@@ -1,9 +1,13 @@
 #include "lib/jximports/controls/EditMenu.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 
 #include <memory>
 
@@ -31,4 +35,69 @@ void ExecFilteredEditMenu(QLineEdit& Edit, QContextMenuEvent* Event, const std::
 {
     std::unique_ptr<QMenu> Menu(FilteredEditMenu(Edit, Paste));
     Menu->exec(Event->globalPos());
+}
+
+namespace {
+
+class TInsertRoute : public QObject {
+public:
+    TInsertRoute(QLineEdit& Edit, std::function<void(const QString&)> Paste)
+        : QObject(&Edit), Edit(Edit), Paste(std::move(Paste))
+    {
+        Edit.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched != &Edit)
+            return false;
+        switch (Event->type()) {
+        case QEvent::ContextMenu:
+            ExecFilteredEditMenu(Edit, static_cast<QContextMenuEvent*>(Event),
+                                 [this] { Paste(QGuiApplication::clipboard()->text()); });
+            return true;
+        case QEvent::Drop:
+            Drop(*static_cast<QDropEvent*>(Event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            return PasteSelection(*static_cast<QMouseEvent*>(Event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Drop(QDropEvent& Event)
+    {
+        if (Edit.isReadOnly() || !Event.mimeData()->hasText()) {
+            Event.ignore();
+            return;
+        }
+        Event.acceptProposedAction();
+        Edit.deselect();
+        Edit.setCursorPosition(Edit.cursorPositionAt(Event.position().toPoint()));
+        Paste(Event.mimeData()->text());
+    }
+
+    bool PasteSelection(const QMouseEvent& Event)
+    {
+        QClipboard* Clipboard = QGuiApplication::clipboard();
+        if (Event.button() != Qt::MiddleButton || !Clipboard->supportsSelection() || Edit.isReadOnly())
+            return false;
+        Edit.deselect();
+        Edit.setCursorPosition(Edit.cursorPositionAt(Event.position().toPoint()));
+        Paste(Clipboard->text(QClipboard::Selection));
+        return true;
+    }
+
+    QLineEdit& Edit;
+    std::function<void(const QString&)> Paste;
+};
+
+}  // namespace
+
+void RouteInsertedText(QLineEdit& Edit, std::function<void(const QString& Text)> Paste)
+{
+    new TInsertRoute(Edit, std::move(Paste));
 }

@@ -103,6 +103,7 @@ TJXCustomButtonEdit::TJXCustomButtonEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     FButton = new TJXBEButton(this);
     FButton->OnClick = [this](QObject*) { ButtonClick(); };
+    RouteInsertedText(*this, [this](const QString& Text) { InsertPasted(Text); });
     AlignControls();
     SetEditRect();
 }
@@ -225,17 +226,10 @@ void TJXCustomButtonEdit::PasteText(const QString& Text)
     insert(T);
 }
 
-void TJXCustomButtonEdit::PasteFromMenu()
+void TJXCustomButtonEdit::InsertPasted(const QString& Text)
 {
-    PasteText(QApplication::clipboard()->text());
-}
-
-void TJXCustomButtonEdit::contextMenuEvent(QContextMenuEvent* Event)
-{
-    ExecFilteredEditMenu(*this, Event, [this] {
-        if (!isReadOnly())
-            PasteFromMenu();
-    });
+    if (!isReadOnly())
+        PasteText(Text);
 }
 
 void TJXCustomButtonEdit::keyPressEvent(QKeyEvent* Event)
@@ -274,8 +268,7 @@ void TJXCustomButtonEdit::keyPressEvent(QKeyEvent* Event)
     if (K == 0)
         return;
     if (Event->matches(QKeySequence::Paste)) {
-        if (!isReadOnly())
-            PasteText(QApplication::clipboard()->text());
+        InsertPasted(QApplication::clipboard()->text());
         return;
     }
     if (IsEnter) {
@@ -645,10 +638,15 @@ void TJXDBButtonEdit::keyPressEvent(QKeyEvent* Event)
     TJXCustomButtonEdit::keyPressEvent(Event);
 }
 
-void TJXDBButtonEdit::PasteFromMenu()
+void TJXDBButtonEdit::InsertPasted(const QString& Text)
 {
+    const QString Pasted = PastedLine(Text);
+    if (Field() && !FieldAcceptsText(*Field(), Pasted)) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
     if (FDataLink.Edit())
-        TJXCustomButtonEdit::PasteFromMenu();
+        TJXCustomButtonEdit::InsertPasted(Pasted);
 }
 
 void TJXDBButtonEdit::focusInEvent(QFocusEvent* Event)

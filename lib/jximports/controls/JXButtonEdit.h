@@ -127,9 +127,9 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    // What the paste entry of the context menu runs.
-    virtual void PasteFromMenu();
+    // What Ctrl+V, the context menu's paste entry, the selection's middle
+    // click and a drop run with their text.
+    virtual void InsertPasted(const QString& Text);
 
 private:
     TJXBEButton* FButton;
@@ -259,7 +259,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void PasteFromMenu() override;
+    void InsertPasted(const QString& Text) override;
 
 private:
     void DataChange();

@@ -567,7 +567,14 @@ void TJXCustomComboBox::KeyPressSearch(QChar Key)
 
 void TJXCustomComboBox::Paste()
 {
-    PasteText(QApplication::clipboard()->text());
+    InsertPasted(QApplication::clipboard()->text());
+}
+
+void TJXCustomComboBox::InsertPasted(const QString& Text)
+{
+    if (isReadOnly())
+        return;
+    PasteText(Text);
     if (FAutoDropDown && !FDroppedDown)
         DropDown();
     if (!FAutoSearch)
@@ -746,12 +753,12 @@ void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
     TJXCustomComboBox::keyPressEvent(Event);
 }
 
-void TJXCustomDBComboBox::PasteFromMenu()
+void TJXCustomDBComboBox::InsertPasted(const QString& Text)
 {
     if (!FDataLink.Edit())
         return;
     FDataLink.Modified();
-    TJXCustomComboBox::PasteFromMenu();
+    TJXCustomComboBox::InsertPasted(Text);
 }
 
 void TJXCustomDBComboBox::focusInEvent(QFocusEvent* Event)

@@ -135,7 +135,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void PasteFromMenu() override { Paste(); }
+    void InsertPasted(const QString& Text) override;
 
 private:
     void Accept();
@@ -190,7 +190,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void PasteFromMenu() override;
+    void InsertPasted(const QString& Text) override;
 
 private:
     void DataChange();

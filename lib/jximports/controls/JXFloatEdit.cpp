@@ -57,6 +57,12 @@ constexpr QChar KeyBackspace(8), KeyCopy(3), KeyPaste(22), KeyCut(24), KeyEscape
 
 TJXFloatEdit::TJXFloatEdit(QWidget* Parent) : QLineEdit(Parent)
 {
+    RouteInsertedText(*this, [this](const QString& Text) {
+        QChar K = KeyPaste;
+        KeyPress(K);
+        if (!K.isNull())
+            PasteText(Text);
+    });
     FFontNegative = font();
     UpdateText();
     SetEditRect();
@@ -255,7 +261,11 @@ void TJXFloatEdit::KeyPress(QChar& Key)
 
 void TJXFloatEdit::Paste()
 {
-    const QString Clip = QApplication::clipboard()->text();
+    PasteText(QApplication::clipboard()->text());
+}
+
+void TJXFloatEdit::PasteText(const QString& Clip)
+{
     if (Clip.isEmpty()) {
         MessageBeep(TBeepKind::Warning);
         return;
@@ -277,16 +287,6 @@ void TJXFloatEdit::Paste()
         }
         insert(QString(K));
     }
-}
-
-void TJXFloatEdit::contextMenuEvent(QContextMenuEvent* Event)
-{
-    ExecFilteredEditMenu(*this, Event, [this] {
-        QChar K = KeyPaste;
-        KeyPress(K);
-        if (!K.isNull())
-            Paste();
-    });
 }
 
 void TJXFloatEdit::keyPressEvent(QKeyEvent* Event)
@@ -633,6 +633,7 @@ public:
 TJXDateEdit::TJXDateEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     setTextMargins(0, 0, 2, 0);
+    RouteInsertedText(*this, [this](const QString& Text) { PasteText(Text); });
 }
 
 QString TJXDateEdit::FormatFor(TDateTime V, bool Focused) const
@@ -961,7 +962,11 @@ void TJXDateEdit::KeyPress(QChar& Key)
 
 void TJXDateEdit::Paste()
 {
-    const QString Clip = QApplication::clipboard()->text();
+    PasteText(QApplication::clipboard()->text());
+}
+
+void TJXDateEdit::PasteText(const QString& Clip)
+{
     if (Clip.isEmpty()) {
         MessageBeep(TBeepKind::Warning);
         return;
@@ -973,11 +978,6 @@ void TJXDateEdit::Paste()
         MessageBeep(TBeepKind::Warning);
     }
     FSilent = false;
-}
-
-void TJXDateEdit::contextMenuEvent(QContextMenuEvent* Event)
-{
-    ExecFilteredEditMenu(*this, Event, [this] { Paste(); });
 }
 
 void TJXDateEdit::keyPressEvent(QKeyEvent* Event)
@@ -1238,11 +1238,11 @@ void TJXDBFloatEdit::KeyPress(QChar& Key)
         Key = QChar(0);
 }
 
-void TJXDBFloatEdit::Paste()
+void TJXDBFloatEdit::PasteText(const QString& Text)
 {
     if (!FDataLink.Edit())
         return;
-    TJXFloatEdit::Paste();
+    TJXFloatEdit::PasteText(Text);
     FDataLink.Modified();
 }
 

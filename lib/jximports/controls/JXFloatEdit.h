@@ -62,7 +62,9 @@ public:
     virtual void KeyPress(QChar& Key);
     // Feeds the clipboard's text through the key filter; the first refused
     // character restores the old text and drops the rest.
-    virtual void Paste();
+    void Paste();
+    // The same for a text from the clipboard, the X11 selection or a drop.
+    virtual void PasteText(const QString& Text);
 
     TNotifyEvent OnChange;
     TKeyPressEvent OnKeyPress;
@@ -70,7 +72,6 @@ public:
     TNotifyEvent OnExit;
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* Event) override;
     // Formats V with the precision, grouped when Separator.
     QString FormatValue(double V, bool Separator) const;
     // Raises (after a warning beep) when V is outside a set range.
@@ -230,7 +231,9 @@ public:
 
     // The key-press logic; Key becomes 0 when the key is dropped.
     virtual void KeyPress(QChar& Key);
+    // A pasted or dropped text is taken as a whole date or refused with a beep.
     void Paste();
+    void PasteText(const QString& Text);
 
     TNotifyEvent OnChange;
     TKeyPressEvent OnKeyPress;
@@ -239,7 +242,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
@@ -295,7 +297,7 @@ public:
     void Reset();
 
     void KeyPress(QChar& Key) override;
-    void Paste() override;
+    void PasteText(const QString& Text) override;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

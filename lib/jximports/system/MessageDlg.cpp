@@ -22,11 +22,6 @@ const DlgButton DlgButtons[] = {
 
 std::function<void(int)> HelpHandler;
 
-QString ApplicationTitle()
-{
-    return QGuiApplication::applicationDisplayName();
-}
-
 QString TypeCaption(TMsgDlgType Type)
 {
     switch (Type) {

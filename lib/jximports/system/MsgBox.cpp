@@ -136,7 +136,8 @@ class TMsgBox : public QDialog {
 public:
     explicit TMsgBox(const MsgRequest& R) : Request(R)
     {
-        setWindowTitle(R.Caption);
+        // An empty title would show the lower-case file name the program was started under.
+        setWindowTitle(R.Caption.isEmpty() ? ApplicationTitle() : R.Caption);
         setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
         Build();
     }
@@ -432,6 +433,24 @@ int RunMsgRequest(MsgRequest& Request)
     }
     Transcribe(Request, Result, Unexpected);
     return Result;
+}
+
+namespace {
+QString& ProgramTitle()
+{
+    static QString Title;
+    return Title;
+}
+}  // namespace
+
+QString ApplicationTitle()
+{
+    return ProgramTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : ProgramTitle();
+}
+
+void SetApplicationTitle(const QString& Title)
+{
+    ProgramTitle() = Title;
 }
 
 QString MsgButtonCaption(int Value)

@@ -5,6 +5,11 @@
 
 #include <QImage>
 
+// The program's name ("Quorbel", "Vashel"), title of the plain messages and of
+// every box whose caption is empty; until the program sets it, the toolkit's
+// application name.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& Title);
 // Shows or answers Request; input boxes get the field's text back in Request.Input.
 int RunMsgRequest(MsgRequest& Request);
 // Caption of a standard button value (-217 to -201), else empty.

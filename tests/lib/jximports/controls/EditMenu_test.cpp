@@ -6,6 +6,7 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 #include "lib/jximports/controls/JXFloatEdit.h"
 
+#include "tests/support/EditRoutes.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAction>
@@ -83,4 +84,38 @@ TEST(EditContextMenu, PastesThroughTheEditsFilterAtTheCaretOfTheTypedText)
         EXPECT_EQ(PasteFromContextMenu(*Edit), QString::fromLatin1(C.After));
     }
     QApplication::clipboard()->clear();
+}
+
+// Before, a text dragged from another program was dropped straight into the
+// text, past the filter: "7x8y" stood in a float edit.
+TEST(EditDrop, ADropGoesThroughTheSameFilterAsAPaste)
+{
+    struct Case {
+        const char* Row;
+        std::function<QLineEdit*(QWidget*)> Make;
+        const char* Before;
+        const char* Dropped;
+        const char* After;
+    };
+    const Case Cases[] = {
+        {"float edit refuses letters", [](QWidget* P) { return new TJXFloatEdit(P); }, "5", "7x8y", "5"},
+        {"float edit takes a number", [](QWidget* P) { return new TJXFloatEdit(P); }, "5", "1.5", "51,5"},
+        {"spin edit refuses letters", [](QWidget* P) { return new TJXSpinEdit(P); }, "5", "7x8y", "5"},
+        {"date edit refuses no date", [](QWidget* P) { return new TJXDateEdit(P); }, "", "7x8y", ""},
+        {"date edit takes a date", [](QWidget* P) { return new TJXDateEdit(P); }, "", "24.12.2026", "24.12.2026"},
+        {"button edit drops line breaks", [](QWidget* P) { return new TJXButtonEdit(P); }, "", "ab\r\ncd", "abcd"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        QWidget Form;
+        QLineEdit* Edit = C.Make(&Form);
+        Edit->resize(120, 22);
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+        Edit->setFocus();
+        Edit->setText(QString::fromLatin1(C.Before));
+        Edit->setCursorPosition(int(Edit->text().size()));
+        EditRoutes::DropText(*Edit, QString::fromLatin1(C.Dropped));
+        EXPECT_EQ(Edit->text(), QString::fromLatin1(C.After));
+    }
 }

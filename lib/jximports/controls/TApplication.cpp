@@ -1,0 +1,56 @@
+#include "lib/jximports/controls/TApplication.h"
+
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Exception.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    // An exception must not unwind through the event loop: the toolkit ends
+    // the process then, and with it whatever the user had typed.
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& E) {
+        ReportUnhandledError(&E);
+    } catch (...) {
+        ReportUnhandledError(nullptr);
+    }
+    return false;
+}
+
+void ReportUnhandledError(const std::exception* E)
+{
+    if (dynamic_cast<const EAbort*>(E))
+        return;
+    QString Text;
+    if (const auto* Own = dynamic_cast<const Exception*>(E))
+        Text = Own->Message();
+    else if (E)
+        Text = QStringLiteral("Unerwarteter Programmfehler: ") + QString::fromUtf8(E->what());
+    else
+        Text = QStringLiteral("Unerwarteter Programmfehler.");
+    qCritical("Nicht behandelter Fehler: %s", qUtf8Printable(Text));
+    try {
+        MessageDlg(Text, mtError, mbOK);
+    } catch (...) {
+        // The box itself failed (no memory, no display): the log line must do.
+    }
+}
+
+QTranslator* InstallGermanToolkitTexts()
+{
+    auto* Texts = new QTranslator(qApp);
+    if (!Texts->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete Texts;
+        qWarning("Die deutschen Texte der Oberfläche (qtbase_de.qm) fehlen; sie erscheinen englisch.");
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(Texts);
+    return Texts;
+}
