@@ -121,16 +121,24 @@ void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QF
         return;
     }
 
-    // Labels.
-    if (auto* L = qobject_cast<TJXLabel*>(&Kind)) {
-        SeitenFont = L->font();
-        const QString Text = Beschriftung(L->Caption(), PageNumber);
-        const Qt::Alignment A = L->CaptionAlignHorz() == haRight    ? Qt::AlignRight
-                                : L->CaptionAlignHorz() == haCenter ? Qt::AlignHCenter
-                                                                    : Qt::AlignLeft;
+    // Labels: a plain label writes its caption (or the page number, date or
+    // time it stands for), a data-aware label its field's text; both with
+    // their own font, colours and alignment.
+    auto Beschriften = [&](auto& L, const QString& Text) {
+        SeitenFont = L.font();
+        const Qt::Alignment A = L.CaptionAlignHorz() == haRight    ? Qt::AlignRight
+                                : L.CaptionAlignHorz() == haCenter ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
         const int Links = TextLinks(X, Rechts, QFontMetrics(SeitenFont).horizontalAdvance(Text), A);
-        SchreibeText(Seite, SeitenFont, ColorToQColor(L->FontColor(), L->palette()),
-                     ColorToQColor(L->Color(), L->palette()), Links, Y, Text);
+        SchreibeText(Seite, SeitenFont, ColorToQColor(L.FontColor(), L.palette()),
+                     ColorToQColor(L.Color(), L.palette()), Links, Y, Text);
+    };
+    if (auto* L = qobject_cast<TJXLabel*>(&Kind)) {
+        Beschriften(*L, Beschriftung(L->Caption(), PageNumber));
+        return;
+    }
+    if (auto* L = qobject_cast<TJXDBLabel*>(&Kind)) {
+        Beschriften(*L, L->GetFieldText());
         return;
     }
     if (auto* L = qobject_cast<QLabel*>(&Kind)) {

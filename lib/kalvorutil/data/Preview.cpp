@@ -47,7 +47,6 @@ TfrmVorschau::TfrmVorschau(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Druck-Vorschau"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowState(Qt::WindowMaximized);
     QFont F(QStringLiteral("Liberation Sans"));
     F.setPointSize(8);
     F.setBold(true);
@@ -86,6 +85,21 @@ TfrmVorschau::TfrmVorschau(QWidget* Parent) : QDialog(Parent)
     btnClose->OnClick = [this](QObject*) { btnCloseClick(); };
     btnHelp->OnClick = [this](QObject*) { btnHelpClick(); };
     ScreenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
+}
+
+void TfrmVorschau::setVisible(bool Visible)
+{
+    // The preview opens maximised. A window manager maximises on request; on
+    // a display without one nothing would, and a window asked to be
+    // maximised before it has any size is never shown at all. So the window
+    // takes the screen's available area itself first.
+    if (Visible && !isVisible()) {
+        QScreen* Schirm = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (Schirm)
+            setGeometry(Schirm->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    QDialog::setVisible(Visible);
 }
 
 int TfrmVorschau::Inset() const

@@ -57,6 +57,9 @@ public:
     void pnlButtonsResize();
     void pnlReportResize();
 
+    // Showing the window maximises it on the screen's available area.
+    void setVisible(bool Visible) override;
+
     int ZoomState() const { return State; }
     THelpContext HelpContext{this, 5};
     // Opens a help topic; the program's help service sets it.

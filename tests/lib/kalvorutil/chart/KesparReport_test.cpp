@@ -6,6 +6,7 @@
 #include "lib/kalvorutil/chart/TShape.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/os/Exception.h"
+#include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/Python.h"
 #include "tests/support/RenderCheck.h"
 
@@ -184,6 +185,68 @@ TEST_F(KesparReportTest, TextsAndLinesOfEditsMemosAndListsAreWritten)
     for (int K = 0; K < 3; ++K)
         EXPECT_NE(Tinte(I, QRect(150, 10 + K * H, 140, H)).second, -1) << K;
     EXPECT_EQ(Tinte(I, QRect(150, 10 + 3 * H + 2, 140, 100 - 3 * H - 2)).second, -1);
+}
+
+// A page with a data-aware label bound to a table of names.
+class KesparReportDatenTest : public NamedRowsFixture {
+protected:
+    void SetUp() override
+    {
+        NamedRowsFixture::SetUp();
+        NamesTable(QStringLiteral("KUNDE"), QStringLiteral("Name"), {QStringLiteral("Ökerlund"), QStringLiteral("Brandt")});
+    }
+    static std::unique_ptr<tKesparReport> Seite()
+    {
+        auto S = std::make_unique<tKesparReport>();
+        RenderCheck::Pin(*S);
+        S->SetColor(clWhite);
+        S->resize(300, 80);
+        return S;
+    }
+    template <class L>
+    static L* Beschriftung(tKesparReport& S, TJXCAHorz Ausrichtung)
+    {
+        auto* B = new L(&S);
+        B->setGeometry(20, 30, 200, 20);
+        B->SetCaptionAlignHorz(Ausrichtung);
+        B->SetColor(clWhite);
+        B->SetFontColor(clBlack);
+        return B;
+    }
+    static QImage Bild(tKesparReport& S)
+    {
+        TBitmap B;
+        S.Exceute(B);
+        return B.Image().convertToFormat(QImage::Format_RGB32);
+    }
+    // The page a plain label with Text draws in the same place.
+    static QImage WieBeschriftet(const QString& Text, TJXCAHorz Ausrichtung)
+    {
+        auto S = Seite();
+        Beschriftung<TJXLabel>(*S, Ausrichtung)->SetCaption(Text);
+        return Bild(*S);
+    }
+};
+
+TEST_F(KesparReportDatenTest, DataAwareLabelsWriteTheirFieldsTextAlignedLikeALabel)
+{
+    auto S = Seite();
+    auto* L = Beschriftung<TJXDBLabel>(*S, haRight);
+    L->SetDataSource(&Source);
+    L->SetDataField(QStringLiteral("Name"));
+    const QImage Erste = Bild(*S);
+    EXPECT_LT(RenderCheck::Count(Erste, QRect(20, 30, 200, 20), Papier), 200 * 20);
+    EXPECT_EQ(Erste, WieBeschriftet(QStringLiteral("Ökerlund"), haRight));
+
+    // The page follows the current row.
+    Table->Next();
+    const QImage Zweite = Bild(*S);
+    EXPECT_EQ(Zweite, WieBeschriftet(QStringLiteral("Brandt"), haRight));
+    EXPECT_NE(Zweite, Erste);
+
+    // Hidden, it leaves the page blank.
+    L->hide();
+    EXPECT_EQ(RenderCheck::Count(Bild(*S), QRect(0, 0, 300, 80), Papier), 300 * 80);
 }
 
 TEST_F(KesparReportTest, MacroAfterAndOnErrorRunAfterAnErrorThatThenReachesTheCaller)

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -77,6 +79,47 @@ TEST_F(PreviewTest, ReportWindowSitsInsideTheBlotterBySixPixels)
     EXPECT_EQ(R, QRect(6, 6, Form.pnlReport->width() - 12, Form.pnlReport->height() - 12));
     EXPECT_EQ(Form.btnHelp->geometry().right(), Form.pnlButtons->width() - 1 - 4);
     EXPECT_EQ(Form.btnClose->geometry().right(), Form.btnHelp->x() - 1 - 4);
+}
+
+// The preview as the print server opens it: a window of no size of its own
+// that must come up maximised, be shown at all, and return on "Schliessen".
+TEST_F(PreviewTest, OpensMaximisedOnTheAvailableAreaAndClosesBackToTheCaller)
+{
+    TfrmVorschau Vorschau;
+    struct {
+        bool Gesehen = false, Maximiert = false;
+        QRect Fenster;
+        QSize Bericht;
+    } Beim;
+    int Versuche = 0;
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [&, Timer] {
+        QWindow* Fenster = Vorschau.windowHandle();
+        const bool Gezeigt = Vorschau.isVisible() && Fenster && Fenster->isExposed();
+        if (!Gezeigt && ++Versuche < 400)
+            return;
+        Timer->stop();
+        Timer->deleteLater();
+        Beim.Gesehen = Gezeigt;
+        Beim.Maximiert = Vorschau.windowState() & Qt::WindowMaximized;
+        Beim.Fenster = Vorschau.geometry();
+        Beim.Bericht = Job.ReportWindowHandle() ? Job.ReportWindowHandle()->size() : QSize();
+        Vorschau.btnClose->Click();
+    });
+    Timer->start();
+    EXPECT_FALSE(Vorschau.Execute(Job, false));
+    EXPECT_TRUE(Beim.Gesehen);
+    EXPECT_TRUE(Beim.Maximiert);
+    // The whole available area, less what a window frame takes.
+    const QRect Verfuegbar = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(Verfuegbar.contains(Beim.Fenster));
+    EXPECT_GE(Beim.Fenster.width(), Verfuegbar.width() - 8);
+    EXPECT_GE(Beim.Fenster.height(), Verfuegbar.height() - 40);
+    EXPECT_GT(Beim.Bericht.width(), 100);
+    EXPECT_GT(Beim.Bericht.height(), 100);
+    EXPECT_FALSE(Vorschau.isVisible());
+    EXPECT_EQ(frmVorschau, nullptr);
 }
 
 TEST(PreviewZoom, SequencesOfTheSizeButtonByScreenWidth)
