@@ -35,24 +35,42 @@ bool BehandlerOffen(const TTable& Behandler)
     return (Behandler.State() == dsEdit || Behandler.State() == dsInsert) && !Nummer(Behandler).isEmpty();
 }
 
-bool BehandlerPosten(TTable& Behandler)
+namespace {
+
+void NummerAbweisen(TTable& Behandler, const QString& Wert)
 {
-    const QString Wert = Nummer(Behandler);
-    bool Doppelt = NummerVorhanden(Behandler, Wert);
-    if (!Doppelt) {
-        try {
-            Behandler.Post();
-            return true;
-        } catch (const EDatabaseError& E) {
-            if (E.Kind() != TDbErrorKind::KeyViolation)
-                throw;
-            Doppelt = true;
-        }
-    }
     MessageBeep(TBeepKind::Warning);
     ShowMessage(QStringLiteral("Behandler Nummer >") + Wert + QStringLiteral("< ist bereits vorhanden !"));
     Behandler.Cancel();
-    return false;
+}
+
+}  // namespace
+
+void BehandlerVorPost(TTable& Behandler)
+{
+    const QString Wert = Nummer(Behandler);
+    if (!NummerVorhanden(Behandler, Wert))
+        return;
+    NummerAbweisen(Behandler, Wert);
+    Abort();
+}
+
+void BehandlerPostFehler(TTable& Behandler, EDatabaseError& E, TDataAction& Action)
+{
+    if (E.Kind() != TDbErrorKind::KeyViolation)
+        return;
+    NummerAbweisen(Behandler, Nummer(Behandler));
+    Action = daAbort;
+}
+
+bool BehandlerPosten(TTable& Behandler)
+{
+    try {
+        Behandler.Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
 }
 
 int BehandlerOk(TTable& Behandler)

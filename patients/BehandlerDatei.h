@@ -8,8 +8,15 @@
 // The row is being edited or inserted and carries a number.
 bool BehandlerOffen(const TTable& Behandler);
 
-// Posts the pending row. A number that exists already: warning beep, the
-// message with that number, the change cancelled; false then.
+// The check before every post of the dentists' table, by "OK" as by a row
+// change in the grid: a number that exists already gives a warning beep and
+// the message with that number, the change is cancelled and the post ends
+// silently (EAbort).
+void BehandlerVorPost(TTable& Behandler);
+// The same for a key violation the table itself reports.
+void BehandlerPostFehler(TTable& Behandler, EDatabaseError& E, TDataAction& Action);
+
+// Posts the pending row; false when the number exists already.
 bool BehandlerPosten(TTable& Behandler);
 
 // "OK": posts a pending numbered row; the dialog's result (1).

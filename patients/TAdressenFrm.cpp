@@ -106,13 +106,6 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     grdKundenListe->setItemDelegateForColumn(1, new TNameDelegate(
         [this](const QString& Text) { AtControlEdge([&] { NameSpalteVerlassen(Text); }); }, grdKundenListe));
     grdKundenListe->OnRowChanged = [this](QObject*) { ZeilenRegeln(); };
-    grdKundenListe->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) {
-        Qt::KeyboardModifiers Held;
-        Held.setFlag(Qt::ShiftModifier, Shift.testFlag(ssShift));
-        Held.setFlag(Qt::ControlModifier, Shift.testFlag(ssCtrl));
-        Held.setFlag(Qt::AltModifier, Shift.testFlag(ssAlt));
-        AtControlEdge([&] { grdKundenListeKeyDown(Key, Held); });
-    };
     lbEmpfaenger->installEventFilter(this);
     lbEmpfaenger->viewport()->installEventFilter(this);
     resize(760, 420);
@@ -182,6 +175,7 @@ void TAdressenFrm::ZeilenRegeln()
     // an editor opened on the way would pull the cursor back to its row and
     // every walk over the list would stop there.
     const bool Manuell = tblAdressen.Active() && !tblAdressen.IsEmpty() && IstManuell();
+    grdKundenListe->AllowDelete = Manuell;
     grdKundenListe->setEditTriggers(Manuell ? QAbstractItemView::EditTriggers(QAbstractItemView::AllEditTriggers).setFlag(QAbstractItemView::CurrentChanged, false)
                                             : QAbstractItemView::NoEditTriggers);
 }
@@ -259,36 +253,6 @@ QString TAdressenFrm::LoeschFrage() const
 {
     return QStringLiteral("Soll der Mailempfänger \"") + tblAdressen.FieldByName(QStringLiteral("GesName")).AsString() +
            QStringLiteral("\" wirklich gelöscht werden ?");
-}
-
-void TAdressenFrm::grdKundenListeKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (Key == Qt::Key_Delete && Held == Qt::ControlModifier) {
-        Key = 0;
-        // Only a manual address may be deleted here; the master data stay.
-        if (tblAdressen.IsEmpty() || !IstManuell())
-            return;
-        if (tblAdressen.State() == dsInsert) {
-            tblAdressen.Cancel();
-            return;
-        }
-        if (MessageDlg(LoeschFrage(), mtConfirmation, mbYes | mbNo) == mrYes)
-            tblAdressen.Delete();
-        return;
-    }
-    // Down on the new row keeps it: one new row at a time.
-    if (Key == Qt::Key_Down && Held == Qt::NoModifier && tblAdressen.State() == dsInsert) {
-        Key = 0;
-        return;
-    }
-    const bool AufLetzterZeile = !tblAdressen.IsEmpty() && grdKundenListe->currentIndex().row() ==
-                                                               grdKundenListe->Model().rowCount() - 1;
-    if ((Key == Qt::Key_Insert && Held == Qt::NoModifier) ||
-        (Key == Qt::Key_Down && Held == Qt::NoModifier && AufLetzterZeile && tblAdressen.State() != dsInsert)) {
-        Key = 0;
-        NeueZeile();
-    }
 }
 
 void TAdressenFrm::NameSpalteVerlassen(const QString& Text)

@@ -37,9 +37,6 @@ public:
     void btnEntfernenClick();
     void btnNeuClick();
     void btnLoeschenClick();
-    // The grid's own keys: Ctrl+Del deletes the current manual row after
-    // asking, Insert (and Down on the last row) starts a new one.
-    void grdKundenListeKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // Leaving the "Name" column of a manual row with this text.
     void NameSpalteVerlassen(const QString& Text);
     // The lines of the recipient list.

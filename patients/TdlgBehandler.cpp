@@ -85,6 +85,12 @@ void TdlgBehandler::FormCreate()
     tblBehandler.SetDatabaseName(QStringLiteral("Daruze"));
     tblBehandler.SetTableName(QStringLiteral("BEHANDLER.DB"));
     tblBehandler.SetIndexFieldNames(QStringLiteral("NummerBehandler"));
+    // Every post, by "OK" or by leaving a row in the grid, turns a number
+    // away that exists already.
+    tblBehandler.BeforePost = [this](TDataSet&) { BehandlerVorPost(tblBehandler); };
+    tblBehandler.OnPostError = [this](TDataSet&, EDatabaseError& E, TDataAction& Action) {
+        BehandlerPostFehler(tblBehandler, E, Action);
+    };
     tblBehandler.Open();
     grdBehandler->SetSelected({QStringLiteral("NummerBehandler\t10\tNummer"), QStringLiteral("Anrede\t30\tAnrede"),
                                QStringLiteral("Name\t30\tName"), QStringLiteral("KZVNummer\t20\tKZVNummer")});

@@ -498,7 +498,9 @@ void TDataSet::SettleOnVisible()
 void TDataSet::AfterMove(int Distance)
 {
     CalculateFields();
-    DataEvent(deDataSetScroll, nullptr, Distance);
+    const bool Replaced = RowsReplaced;
+    RowsReplaced = false;
+    DataEvent(Replaced ? deDataSetChange : deDataSetScroll, nullptr, Distance);
     Fire(AfterScroll);
 }
 
@@ -511,6 +513,18 @@ void TDataSet::First()
     NoVisibleRow = !Has && InternalHasRow();
     SetBofEof(true, !Has);
     AfterMove(0);
+}
+
+void TDataSet::FirstOfNewRows()
+{
+    MarkRowsReplaced();
+    try {
+        First();
+    } catch (...) {
+        RowsReplaced = false;
+        throw;
+    }
+    RowsReplaced = false;
 }
 
 void TDataSet::Last()
@@ -633,7 +647,7 @@ void TDataSet::SetFilter(const QString& Value)
         FilterText = Value;
         FilterExpr = std::move(Parsed);
         FilterChanged();
-        First();
+        FirstOfNewRows();
         return;
     }
     FilterText = Value;
@@ -656,7 +670,7 @@ void TDataSet::SetFiltered(bool Value)
     IsFiltered = Value;
     FilterExpr = std::move(Parsed);
     FilterChanged();
-    First();
+    FirstOfNewRows();
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions Value)
@@ -668,7 +682,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value)
     Options = Value;
     FilterChanged();
     if (Active() && FilterActive())
-        First();
+        FirstOfNewRows();
 }
 
 void TDataSet::CheckFilter()
@@ -733,7 +747,7 @@ void TDataSet::WithErrorEvent(const TDataSetErrorEvent& Handler, const std::func
     }
 }
 
-void TDataSet::BeginInsert()
+void TDataSet::BeginInsert(bool AtEnd)
 {
     CheckBrowseMode();
     if (!CanModify())
@@ -745,6 +759,7 @@ void TDataSet::BeginInsert()
     Changed.assign(static_cast<size_t>(ColumnCount), false);
     IsModified = false;
     CurrentState = dsInsert;
+    IsAppend = AtEnd;
     try {
         InternalInitRecord();
         CalculateFields();
@@ -757,6 +772,9 @@ void TDataSet::BeginInsert()
         CalculateFields();
         throw;
     }
+    // A new row nobody typed into is dropped, not stored, when the cursor
+    // leaves it, whatever defaults OnNewRecord gave it.
+    IsModified = false;
     DataEvent(deUpdateState);
     DataEvent(deDataSetChange);
     Fire(AfterInsert);
@@ -765,12 +783,12 @@ void TDataSet::BeginInsert()
 
 void TDataSet::Append()
 {
-    BeginInsert();
+    BeginInsert(true);
 }
 
 void TDataSet::Insert()
 {
-    BeginInsert();
+    BeginInsert(false);
 }
 
 void TDataSet::Edit()
@@ -783,7 +801,7 @@ void TDataSet::Edit()
         DatabaseError(QStringLiteral("%1 kann nicht geändert werden: die Datenmenge ist schreibgeschützt.").arg(DisplayName()),
                       TDbErrorKind::ReadOnly);
     if (!HasRow()) {
-        BeginInsert();
+        BeginInsert(true);
         return;
     }
     Fire(BeforeEdit);

@@ -118,7 +118,11 @@ public:
 
     bool IsEmpty() const;
     virtual bool CanModify() const;
+    // Whether the user changed the row being edited or inserted; the values
+    // OnNewRecord gives a new row are no change of the user's.
     bool Modified() const { return IsModified; }
+    // Whether the row being inserted was appended: it shows after the last row.
+    bool Appending() const { return CurrentState == dsInsert && IsAppend; }
     int Tag = 0;
 
     void First();
@@ -236,6 +240,12 @@ protected:
     // Around a move made by a subclass (key searches): scroll events, notices, calculated fields.
     void ScrollStart() { Fire(BeforeScroll); }
     void ScrollDone(int Distance) { NoVisibleRow = false; AfterMove(Distance); }
+    // The next move's notice tells of other rows (a new range, filter, order
+    // or master row), not of a scroll over the same rows: a grid reads its
+    // rows anew then, where a scroll only moves its current row.
+    void MarkRowsReplaced() { RowsReplaced = true; }
+    // First, announced as other rows.
+    void FirstOfNewRows();
     // A value a new row starts with (a detail's link fields); not a change of the user's.
     void InitFieldValue(const TField& Field, const QVariant& Value);
     // Whether the current row holds these values, as Locate compares them.
@@ -253,7 +263,7 @@ protected:
     std::vector<bool> KeyAssigned;
 
 private:
-    void BeginInsert();
+    void BeginInsert(bool AtEnd);
     TField& Declare(std::unique_ptr<TField> Field, TFieldKind Kind);
     void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(*this); }
     void AfterMove(int Distance);
@@ -289,6 +299,8 @@ private:
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;
     bool IsModified = false;
+    bool IsAppend = false;
+    bool RowsReplaced = false;
     bool AtBof = true;
     bool AtEof = true;
 };

@@ -715,6 +715,9 @@ void TTable::ChangeOrder()
         d->PositionOn(RowId);
     else
         InternalFirst();
+    SettleOnVisible();
+    CalculateFields();
+    DataEvent(deDataSetChange);
 }
 
 void TTable::SetIndexName(const QString& Value)
@@ -1280,7 +1283,7 @@ void TTable::ApplyRange()
     R.End = d->KeyOf(*this, End);
     d->Range = R;
     d->FirstLoaded = false;
-    First();
+    FirstOfNewRows();
 }
 
 void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
@@ -1292,7 +1295,7 @@ void TTable::SetRange(const QVariantList& Start, const QVariantList& End)
     R.End = d->KeyOf(*this, End);
     d->Range = R;
     d->FirstLoaded = false;
-    First();
+    FirstOfNewRows();
 }
 
 void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
@@ -1309,7 +1312,7 @@ void TTable::SetPrefixRange(const QVariantList& Leading, const QString& Prefix)
     R.End = d->KeyOf(*this, QVariantList(Leading) << Upper);
     d->Range = R;
     d->FirstLoaded = false;
-    First();
+    FirstOfNewRows();
 }
 
 void TTable::CancelRange()
@@ -1323,11 +1326,14 @@ void TTable::CancelRange()
     d->FirstLoaded = false;
     if (Had) {
         d->PositionOn(RowId);
+        SettleOnVisible();
+        CalculateFields();
+        DataEvent(deDataSetChange);
     } else {
         // A look-up's empty range ends here and leaves the cursor on the
         // first row of the whole table, which it mostly only passes.
         d->FirstWindow = OpenWindowRows;
-        First();
+        FirstOfNewRows();
     }
 }
 
@@ -1411,8 +1417,12 @@ void TTable::GotoCurrent(TTable& Other)
         DatabaseError(QStringLiteral("Die Tabellen %1 und %2 sind nicht dieselbe Tabelle.").arg(DisplayName(), Other.DisplayName()));
     if (!Other.d->HasRow())
         return;
+    // A move like any other: the controls on this table show the row.
+    ScrollStart();
     d->PositionOn(Other.d->RowId());
-    SetBofEof(!d->HasRow(), !d->HasRow());
+    SettleOnVisible();
+    SetBofEof(!HasRow(), !HasRow());
+    ScrollDone(0);
 }
 
 void TTable::FieldDefsUpdate()
@@ -1443,7 +1453,7 @@ void TTable::EmptyTable()
         CheckBrowseMode();
     ConnectedDatabase().Store().EmptyTable(Table, Active() ? 1 : 0);
     if (Active())
-        First();
+        FirstOfNewRows();
 }
 
 void TTable::RenameTable(const QString& NewName)
@@ -1554,6 +1564,7 @@ void TTable::MasterChanged()
         else
             InternalFirst();
         SetBofEof(!d->HasRow(), !d->HasRow());
+        MarkRowsReplaced();
         ScrollDone(0);
         return;
     }
@@ -1562,7 +1573,7 @@ void TTable::MasterChanged()
     d->ReadAhead = d->DetailWalked && !d->MasterEmpty && d->Range.Start && d->Range.Start == d->Range.End;
     d->DetailWalked = false;
     try {
-        First();
+        FirstOfNewRows();
     } catch (...) {
         d->FirstWindow = WindowRows;
         d->ReadAhead = false;

@@ -6,6 +6,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,18 +49,29 @@ protected:
         PatientFixture::TearDown();
     }
     void Oeffnen() { Frm = std::make_unique<TAdressenFrm>(); }
-    // Marks the grid row of this mail address.
-    void Markieren(const QString& Mail)
+    // The grid row of this mail address.
+    int ZeileVon(const QString& Mail)
     {
         const TDBGridModel& M = Frm->grdKundenListe->Model();
         for (int R = 0; R < M.rowCount(); ++R)
-            if (M.data(M.index(R, 2), Qt::DisplayRole).toString() == Mail) {
-                Frm->grdKundenListe->selectionModel()->select(M.index(R, 0),
-                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                return;
-            }
-        FAIL() << "keine Zeile " << Mail.toStdString();
+            if (M.data(M.index(R, 2), Qt::DisplayRole).toString() == Mail)
+                return R;
+        ADD_FAILURE() << "keine Zeile " << Mail.toStdString();
+        return -1;
     }
+    // Clicks the grid row of this mail address, as the user does.
+    void Klicken(const QString& Mail, Qt::KeyboardModifiers Tasten = Qt::NoModifier)
+    {
+        if (!Frm->isVisible()) {
+            Frm->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+        }
+        TDBGrid* G = Frm->grdKundenListe;
+        const QModelIndex Zelle = G->Model().index(ZeileVon(Mail), 2);
+        QTest::mouseClick(G->viewport(), Qt::LeftButton, Tasten, G->visualRect(Zelle).center());
+    }
+    // Marks one more row: Ctrl+click.
+    void Markieren(const QString& Mail) { Klicken(Mail, Qt::ControlModifier); }
     QStringList Gelistet()
     {
         QStringList Mails;
@@ -82,6 +94,21 @@ TEST_F(AdressenFrmTest, ListsOnlyAddressesWithMailByKindAndNameWithTheirKindName
     EXPECT_EQ(Frm->tblAdressen.FieldByName("TypText").AsString(), QStringLiteral("Kunde"));
     Frm->tblAdressen.Last();
     EXPECT_EQ(Frm->tblAdressen.FieldByName("TypText").AsString(), QStringLiteral("(manuell)"));
+}
+
+// The list toggled a row on every plain click and kept the others, so
+// "&Zufügen" added every row ever clicked.
+TEST_F(AdressenFrmTest, APlainClickMarksOneRowShiftExtendsAndZufuegenAddsExactlyTheMarkedRows)
+{
+    Oeffnen();
+    Klicken("johanna@x.de");
+    Klicken("anna@x.de");
+    Frm->btnZufuegen->click();
+    EXPECT_EQ(Frm->Empfaenger(), QStringList{"anna@x.de"});
+    Klicken("max@x.de");
+    Klicken("johanna@x.de", Qt::ShiftModifier);
+    Frm->btnZufuegen->click();
+    EXPECT_EQ(Frm->Empfaenger(), (QStringList{"anna@x.de", "max@x.de", "z@x.de", "johanna@x.de"}));
 }
 
 TEST_F(AdressenFrmTest, ZufuegenAddsTheMarkedAddressesAndAnnaAfterJohanna)
@@ -168,25 +195,29 @@ TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLe
     Frm->hide();
 }
 
-// The grid had neither a keyboard delete nor a keyboard append.
-TEST_F(AdressenFrmTest, CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrDownOnTheLastRowAppends)
+// The grid had neither a keyboard delete nor a keyboard append; they are
+// the grid's own now, and only a manual row may be deleted here.
+TEST_F(AdressenFrmTest, CtrlDelDeletesOnlyAManualRowAndInsertOrDownOnTheLastRowStartsOne)
 {
     Oeffnen();
     Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
     TDBGrid* G = Frm->grdKundenListe;
     TDBGridModel& M = G->Model();
+    G->setFocus();
     G->setCurrentIndex(M.index(2, 0));   // Berger, a customer
     QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(MsgTexts().isEmpty());
     EXPECT_TRUE(Gelistet().contains("johanna@x.de"));
 
-    for (const char* Antwort : {"No", "Yes"}) {
+    for (const char* Antwort : {"Cancel", "OK"}) {
         SCOPED_TRACE(Antwort);
         G->setCurrentIndex(M.index(0, 0));   // Manuell
-        ExpectQuestion(QString::fromLatin1(Antwort),
-                       QStringLiteral("Soll der Mailempfänger \"Manuell\" wirklich gelöscht werden ?"));
+        ExpectQuestion(QString::fromLatin1(Antwort), QStringLiteral("Datensatz löschen?"));
         QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(Gelistet().contains("max@x.de"), QByteArray(Antwort) == "No");
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", QStringLiteral("max@x.de")),
+                  QByteArray(Antwort) == "Cancel" ? 1 : 0);
     }
 
     G->setCurrentIndex(M.index(1, 0));
@@ -194,8 +225,10 @@ TEST_F(AdressenFrmTest, CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrD
     EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
     EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("10"));
     EXPECT_EQ(Frm->tblAdressen.FieldByName("Mail").AsString(), QStringLiteral("@"));
-    EXPECT_EQ(G->currentIndex().column(), 1);
-    Frm->NameSpalteVerlassen(QStringLiteral("Neu"));
+    G->setCurrentIndex(G->currentIndex().sibling(G->currentIndex().row(), 1));
+    for (const QChar C : QStringLiteral("Neu"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Neu")), 1);
 
     G->setCurrentIndex(M.index(M.rowCount() - 1, 0));
@@ -204,7 +237,7 @@ TEST_F(AdressenFrmTest, CtrlDelDeletesTheCurrentManualRowAfterAskingAndInsertOrD
     EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("11"));
     QTest::keyClick(G, Qt::Key_Down);
     EXPECT_EQ(Frm->tblAdressen.FieldByName("Nummer").AsString(), QStringLiteral("11")) << "one new row at a time";
-    QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);   // a new row is dropped without asking
+    QTest::keyClick(G, Qt::Key_Escape);   // a new row is dropped without asking
     EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
     EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Nummer", QStringLiteral("11")), 0);
     Frm->hide();

@@ -8,6 +8,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -20,7 +21,7 @@
 namespace {
 
 class BehandlerTest : public PatientFixture {
-protected:
+public:
     void SetUp() override
     {
         PatientFixture::SetUp();
@@ -46,11 +47,44 @@ protected:
         Dlg.reset();
         PatientFixture::TearDown();
     }
+    void Zeigen()
+    {
+        Dlg->show();
+        QApplication::setActiveWindow(Dlg.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dlg.get()));
+        Dlg->grdBehandler->setFocus();
+    }
+    static void Tippen(const QString& Text)
+    {
+        for (const QChar C : Text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    }
+    static void Taste(Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); }
+    void Zelle(int Zeile, int Spalte)
+    {
+        Dlg->grdBehandler->setCurrentIndex(Dlg->grdBehandler->model()->index(Zeile, Spalte));
+    }
+    // Types a value into a cell of the current row and leaves the cell.
+    void Eintragen(int Spalte, const QString& Text)
+    {
+        Zelle(Dlg->grdBehandler->currentIndex().row(), Spalte);
+        Tippen(Text);
+        Taste(Qt::Key_Return);
+    }
+    // A new row as the user starts it: Down on the last row, or typing into
+    // the empty grid; it stays pending.
     void NeueZeile(const QString& Nummer, const QString& Name)
     {
-        Dlg->tblBehandler.Append();
-        Dlg->tblBehandler.FieldByName("NummerBehandler").SetAsString(Nummer);
-        Dlg->tblBehandler.FieldByName("Name").SetAsString(Name);
+        if (!Dlg->isVisible())
+            Zeigen();
+        const int Zeilen = Dlg->grdBehandler->model()->rowCount();
+        if (Zeilen > 0) {
+            Zelle(Zeilen - 1, 0);
+            Taste(Qt::Key_Down);
+        }
+        if (!Nummer.isEmpty())
+            Eintragen(0, Nummer);
+        Eintragen(2, Name);
     }
     int Zeilen(const QString& Nummer) { return CountRows(QStringLiteral("BEHANDLER.DB"), "NummerBehandler", Nummer); }
     QString NameVon(const QString& Nummer)
@@ -126,19 +160,80 @@ TEST_F(BehandlerTest, AbbruchAsksAboutAPendingRowYesPostsNoDropsAbortKeepsEditin
 
 TEST_F(BehandlerTest, F4RunsOkAndEscRunsAbbruch)
 {
-    Dlg->show();
+    Zeigen();
     NeueZeile(QStringLiteral("2"), QStringLiteral("Zwei"));
     QTest::keyClick(Dlg->grdBehandler, Qt::Key_F4);
     EXPECT_EQ(Dlg->result(), TdlgBehandler::mrOk);
     EXPECT_EQ(NameVon(QStringLiteral("2")), QStringLiteral("Zwei"));
 
     Dlg = std::make_unique<TdlgBehandler>();
-    Dlg->show();
+    Zeigen();
     NeueZeile(QStringLiteral("3"), QStringLiteral("Drei"));
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Behandler-Datei abbrechen"));
     QTest::keyClick(Dlg->grdBehandler, Qt::Key_Escape);
     EXPECT_EQ(Dlg->result(), TdlgBehandler::mrCancel);
     EXPECT_EQ(Zeilen(QStringLiteral("3")), 0);
+}
+
+// The demonstration data come with no dentist, and none could be added: the
+// grid had no way to start a row.
+TEST_F(BehandlerTest, TheFirstDentistsAreTypedIntoTheEmptyGrid)
+{
+    Dlg.reset();
+    {
+        TTable T(&Session);
+        OpenTable(T, QStringLiteral("BEHANDLER.DB"));
+        T.EmptyTable();
+    }
+    Dlg = std::make_unique<TdlgBehandler>();
+    Zeigen();
+    ASSERT_EQ(Dlg->grdBehandler->model()->rowCount(), 0);
+    Tippen(QStringLiteral("5"));
+    Taste(Qt::Key_Return);
+    Eintragen(2, QStringLiteral("Fünf"));
+    Eintragen(3, QStringLiteral("KZV 55"));
+    Taste(Qt::Key_Down);   // posts the row and starts the next
+    NeueZeile(QStringLiteral("6"), QStringLiteral("Sechs"));
+    QTest::mouseClick(Dlg->btnOK, Qt::LeftButton);
+    EXPECT_EQ(Dlg->result(), TdlgBehandler::mrOk);
+    EXPECT_EQ(NameVon(QStringLiteral("5")), QStringLiteral("Fünf"));
+    EXPECT_EQ(NameVon(QStringLiteral("6")), QStringLiteral("Sechs"));
+    EXPECT_EQ(CountRows(QStringLiteral("BEHANDLER.DB"), "KZVNummer", QStringLiteral("KZV 55")), 1);
+    ExpectNothingAsked();
+}
+
+// Leaving a row stored it without the check "OK" makes, so a second dentist
+// with the same number was kept.
+TEST_F(BehandlerTest, ANumberThatExistsIsRefusedOnARowChangeAsOnOk)
+{
+    const struct { const char* Name; std::function<void(BehandlerTest&)> Zeile; } Faelle[] = {
+        {"a new row left with Up", [](BehandlerTest& F) {
+             F.NeueZeile(QStringLiteral("1"), QStringLiteral("Doppelt"));
+             Taste(Qt::Key_Up);
+         }},
+        {"an existing row whose number is changed, left by a click", [](BehandlerTest& F) {
+             F.NeueZeile(QStringLiteral("2"), QStringLiteral("Zwei"));
+             Taste(Qt::Key_Up);   // stored: the number is new
+             ASSERT_EQ(F.Zeilen(QStringLiteral("2")), 1);
+             F.Zelle(1, 0);
+             F.Eintragen(0, QStringLiteral("1"));
+             TDBGrid* G = F.Dlg->grdBehandler;
+             QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(G->model()->index(0, 2)).center());
+         }},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Name);
+        Dlg = std::make_unique<TdlgBehandler>();
+        Zeigen();
+        Fall.Zeile(*this);
+        ExpectBeep(TBeepKind::Warning);
+        EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Behandler Nummer >1< ist bereits vorhanden !")});
+        EXPECT_EQ(Zeilen(QStringLiteral("1")), 1);
+        EXPECT_EQ(NameVon(QStringLiteral("1")), QStringLiteral("Alt"));
+        EXPECT_EQ(Dlg->tblBehandler.State(), dsBrowse);
+        TestResponder().Reset();
+    }
+    EXPECT_EQ(Zeilen(QStringLiteral("2")), 1) << "the changed row keeps its number";
 }
 
 // A picture for a person to look at; nothing is compared.

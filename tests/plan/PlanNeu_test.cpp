@@ -4,11 +4,18 @@
 #include "tests/plan/PlanNeuFixture.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TdlgPatientDaten.h"
+#include "patients/TdlgPatientSuchen.h"
 #include "platform/engine/TTable.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +281,81 @@ TEST_F(PatientSheetTest, ANameWithCommaOnAnUnknownNumberGivesANewPatientWithTheW
     // Cancel takes nothing over.
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(), QStringLiteral("Muster, Erika"));
     EXPECT_FALSE(Calls.contains(QStringLiteral("SummenBerechnen")));
+}
+
+// The sheet went on showing the patient it stood on when another one was
+// chosen from the number list, and "OK" put that first patient into the
+// plan: the list moved the sheet's table without telling its controls.
+TEST_F(PatientSheetTest, APatientChosenFromTheNumberListIsTheOneOnTheSheetAndInThePlan)
+{
+    Patient(QStringLiteral("P-1"), {{"Name", "Maier"}, {"Vorname", "Max"}});
+    Patient(QStringLiteral("P-2"), {{"Name", "Schulz"}, {"Vorname", "Sina"}});
+    Patient(QStringLiteral("P-3"), {{"Name", "Yilmaz"}, {"Vorname", "Yusuf"}});
+    const auto NameRow = [](TdlgPatientSuchen& D, const QString& Name) {
+        for (int R = 0; R < D.grdSuchen->model()->rowCount(); ++R)
+            if (D.grdSuchen->model()->index(R, 2).data().toString() == Name)
+                return D.grdSuchen->model()->index(R, 2);
+        return QModelIndex();
+    };
+    struct Fall {
+        const char* Name;
+        std::function<void(TdlgPatientSuchen&)> Waehlen;
+        const char *Nummer, *PatientenName;
+    };
+    const Fall Faelle[] = {
+        {"double-click",
+         [&](TdlgPatientSuchen& D) {
+             const QModelIndex Zeile = NameRow(D, QStringLiteral("Schulz"));
+             QTest::mouseDClick(D.grdSuchen->viewport(), Qt::LeftButton, {}, D.grdSuchen->visualRect(Zeile).center());
+         },
+         "P-2", "Schulz, Sina"},
+        {"typed name and OK",
+         [](TdlgPatientSuchen& D) {
+             QTest::keyClicks(D.SearchED, QStringLiteral("Yil"));
+             QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+         },
+         "P-3", "Yilmaz, Yusuf"},
+        {"arrows and Enter",
+         [](TdlgPatientSuchen& D) {
+             QTest::keyClick(D.SearchED, Qt::Key_Down);
+             QTest::keyClick(D.SearchED, Qt::Key_Return);
+         },
+         "P-2", "Schulz, Sina"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Buchung({{"PatientenName", QVariant()}, {"Patienten-Nr", QVariant()}});
+        QString Blatt;
+        Datenblatt([&](TdlgPatientDaten& Sheet) {
+            Sheet.show();
+            QApplication::setActiveWindow(&Sheet);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Sheet));
+            Sheet.edNummer->setFocus();
+            QTest::keyClicks(Sheet.edNummer, QStringLiteral("P-1"));
+            QTest::keyClick(Sheet.edNummer, Qt::Key_Tab);   // the sheet stands on Maier
+            EXPECT_EQ(Sheet.edName->text(), QStringLiteral("Maier"));
+            Sheet.edNummer->setFocus();
+            QTimer::singleShot(0, &Sheet, [&] {
+                if (dlgPatientSuchen)
+                    F.Waehlen(*dlgPatientSuchen);
+            });
+            QTimer::singleShot(10000, &Sheet, [] {
+                if (dlgPatientSuchen)
+                    dlgPatientSuchen->reject();   // never hang on a fault
+            });
+            QTest::mouseClick(Sheet.edNummer->ButtonControl(), Qt::LeftButton);
+            QApplication::setActiveWindow(&Sheet);   // as the window manager gives it back
+            Blatt = Sheet.edName->text();
+            EXPECT_EQ(Sheet.edNummer->text(), QString::fromLatin1(F.Nummer));
+            QTest::mouseClick(Sheet.BitBtn3, Qt::LeftButton);   // "OK" takes the focus from the number
+            return Sheet.result();
+        });
+        S->PatientendatenZeigen();
+        EXPECT_EQ(Blatt, QString::fromLatin1(F.PatientenName).section(QLatin1Char(','), 0, 0));
+        EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).AsString(), QString::fromLatin1(F.Nummer));
+        EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(),
+                  QString::fromLatin1(F.PatientenName));
+    }
 }
 
 TEST_F(PatientSheetTest, AKnownPatientIsShownWithOkDisabledAndEditOpensTheChosenPlan)

@@ -1,13 +1,17 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 class TDBGrid::TFooter : public QWidget {
@@ -120,13 +124,14 @@ TDBGrid::TDBGrid(QWidget* Parent)
             AfterUpdateField(S, F);
     };
     GridModel->OnCurrentMoved = [this] { FollowDataSet(); };
+    connect(GridModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            KeptColumn = currentIndex().column();
+    });
     connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& Now) {
-        if (Following || !Now.isValid())
-            return;
-        AtControlEdge([&] { GridModel->MoveTo(Now.row()); });
-        if (OnRowChanged)
-            OnRowChanged(this);
+        if (!Following && Now.isValid())
+            CurrentRowChanged(Now.row());
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, Footer, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, Footer, qOverload<>(&QWidget::update));
@@ -142,10 +147,24 @@ void TDBGrid::SetRowSelect(bool Value)
     setSelectionBehavior(Value ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
 
+// The user moved to another row: the data set follows, posting the row it
+// leaves. Where it ends up is what the grid shows, also when the post was
+// refused or sorted the row elsewhere.
+void TDBGrid::CurrentRowChanged(int Row)
+{
+    AtControlEdge([&] { GridModel->MoveTo(Row); });
+    if (GridModel->CurrentRow() >= 0 && GridModel->CurrentRow() != currentIndex().row()) {
+        FollowDataSet();
+        return;
+    }
+    if (OnRowChanged)
+        OnRowChanged(this);
+}
+
 void TDBGrid::SetMultiSelect(bool Value)
 {
     IsMulti = Value;
-    setSelectionMode(Value ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode(Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     if (Value)
         setSelectionBehavior(QAbstractItemView::SelectRows);
 }
@@ -176,7 +195,8 @@ void TDBGrid::FollowDataSet()
     if (Row < 0 || (Now.isValid() && Now.row() == Row))
         return;
     Following = true;
-    const QModelIndex Target = GridModel->index(Row, Now.isValid() ? Now.column() : 0);
+    const int Column = Now.isValid() ? Now.column() : std::min(KeptColumn, GridModel->columnCount() - 1);
+    const QModelIndex Target = GridModel->index(Row, std::max(0, Column));
     selectionModel()->setCurrentIndex(
         Target, IsMulti ? QItemSelectionModel::NoUpdate
                         : QItemSelectionModel::ClearAndSelect
@@ -273,7 +293,100 @@ void TDBGrid::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
+    bool Used = false;
+    AtControlEdge([&] { Used = RowKey(*Event); });
+    if (Used) {
+        Event->accept();
+        return;
+    }
     QTableView::keyPressEvent(Event);
+}
+
+bool TDBGrid::RowsEditable() const
+{
+    const TDataSource* S = DataSource();
+    const TDataSet* D = S ? S->DataSet() : nullptr;
+    return D && D->Active() && S->Enabled() && S->AutoEdit && !ReadOnly() && D->CanModify() && !D->ControlsDisabled();
+}
+
+bool TDBGrid::RowKey(QKeyEvent& Event)
+{
+    TDataSet* D = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!D || !D->Active())
+        return false;
+    const Qt::KeyboardModifiers Held =
+        Event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool Pending = D->State() == dsEdit || D->State() == dsInsert;
+    const bool NewRowUntouched = D->State() == dsInsert && !D->Modified() && state() != EditingState;
+    const bool CanInsert = RowsEditable() && AllowInsert;
+    switch (Event.key()) {
+    case Qt::Key_Insert:
+        if (Held != Qt::NoModifier || !CanInsert)
+            return false;
+        CommitEditor();
+        D->Insert();
+        return true;
+    case Qt::Key_Down: {
+        if (Held != Qt::NoModifier)
+            return false;
+        // One untouched new row at a time: Down on it stays there.
+        if (NewRowUntouched && D->Appending())
+            return true;
+        const int Row = currentIndex().isValid() ? currentIndex().row() : -1;
+        if (!CanInsert || Row < GridModel->rowCount() - 1)
+            return false;
+        CommitEditor();
+        D->Append();
+        return true;
+    }
+    case Qt::Key_Up:
+        // Up from an untouched appended row drops it and stays on the last row.
+        if (Held != Qt::NoModifier || !NewRowUntouched || !D->Appending())
+            return false;
+        D->Cancel();
+        return true;
+    case Qt::Key_Delete:
+        if (Held != Qt::ControlModifier || !RowsEditable() || !AllowDelete || D->IsEmpty())
+            return false;
+        DeleteRow();
+        return true;
+    case Qt::Key_Escape:
+        if (!Pending)
+            return false;
+        D->Cancel();
+        return true;
+    default:
+        break;
+    }
+    // Typing into an empty grid starts a row; the key goes on into its cell.
+    if (GridModel->rowCount() == 0 && CanInsert && !Event.text().isEmpty() && Event.text().at(0).isPrint() &&
+        !(Held & (Qt::ControlModifier | Qt::AltModifier)) && editTriggers().testFlag(AnyKeyPressed)) {
+        D->Append();
+        return false;
+    }
+    return false;
+}
+
+// The text of a cell being edited belongs to the row before the row changes.
+void TDBGrid::CommitEditor()
+{
+    if (state() != EditingState)
+        return;
+    QWidget* Editor = QApplication::focusWidget();
+    while (Editor && Editor->parentWidget() != viewport())
+        Editor = Editor->parentWidget();
+    if (!Editor)
+        return;
+    commitData(Editor);
+    closeEditor(Editor, QAbstractItemDelegate::NoHint);
+}
+
+void TDBGrid::DeleteRow()
+{
+    CommitEditor();
+    if (MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbOKCancel) != mrOk)
+        return;
+    DataSource()->DataSet()->Delete();
 }
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* Event)

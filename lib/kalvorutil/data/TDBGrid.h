@@ -3,6 +3,16 @@
 // row and the data set's cursor follow each other, with whole-row or marked
 // multi-row selection, a title row drawn in the title font's colour and a
 // footer row that code fills per column. A column of n characters holds n digits.
+//
+// Its keys are the platform's: Insert inserts a row before the current one,
+// Down on the last row (or on an empty grid) appends one, typing into an empty
+// grid starts one, Ctrl+Del deletes the current row after "Datensatz
+// löschen?", and Esc drops the pending change of the row (while a cell is
+// being edited, the first Esc only reverts the cell). None of these when the
+// grid is read-only, its data source does not edit on its own, or the data
+// set cannot be changed. Leaving a row posts it through the data set. With
+// multi-select a click selects the row alone, Ctrl+click toggles one and
+// Shift+click extends the selection.
 #include "lib/kalvorutil/data/TDBGridModel.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
@@ -26,6 +36,9 @@ public:
     void SetMultiSelect(bool Value);
     bool MultiSelect() const { return IsMulti; }
     int Tag = 0;
+    // Whether the keys may start and delete rows, beside editing.
+    bool AllowInsert = true;
+    bool AllowDelete = true;
 
     // Marked rows: all of them, none, or the bookmarks the caller works through.
     void SelectAll();
@@ -66,6 +79,12 @@ private:
     class TFooter;
     class TTitleRow;
     void FollowDataSet();
+    void CurrentRowChanged(int Row);
+    bool RowsEditable() const;
+    // The grid's own keys; true when the key was used up.
+    bool RowKey(QKeyEvent& Event);
+    void CommitEditor();
+    void DeleteRow();
     void ApplyColumnWidths();
     void PlaceFooter();
     TDBGridModel* GridModel;
@@ -73,4 +92,5 @@ private:
     bool IsMulti = false;
     bool ShowFooter = false;
     bool Following = false;
+    int KeptColumn = 0;  // the column the current cell had before the rows were read anew
 };

@@ -170,6 +170,8 @@ int TDBGridModel::CursorRow() const
     TDataSet* D = Set();
     if (!D || D->IsEmpty())
         return D && D->State() == dsInsert ? 0 : -1;
+    if (D->Appending())
+        return Rows - 1;
     const int Position = D->VisiblePosition();
     if (D->State() == dsInsert)
         return std::max(0, std::min(Rows - 1, Position));
@@ -183,16 +185,37 @@ void TDBGridModel::MoveTo(int Row)
         return;
     Moving = true;
     try {
-        if (Filtering())
+        if (D->State() == dsEdit || D->State() == dsInsert)
+            LeavePendingRow(Row);
+        else if (Filtering())
             D->MoveBy(Row - CursorRow());
         else
             D->SetRecNo(Row + 1);
     } catch (...) {
         Moving = false;
+        Current = CursorRow();
         throw;
     }
     Moving = false;
     Current = CursorRow();
+}
+
+// Leaving a row being edited or inserted posts it through the data set, so
+// that its BeforePost and OnPostError and the owner's checks run; a new row
+// nobody typed into is dropped. The post may sort the row elsewhere or add
+// one, so the row the user went to is kept by its bookmark.
+void TDBGridModel::LeavePendingRow(int Row)
+{
+    TDataSet* D = Set();
+    const TRow* Target = this->Row(Row);
+    const TBookmark Mark = Target ? Target->Bookmark : TBookmark();
+    D->UpdateRecord();
+    if (D->Modified())
+        D->Post();
+    else
+        D->Cancel();
+    if (Mark.Valid && D->BookmarkValid(Mark))
+        D->GotoBookmark(Mark);
 }
 
 TDBGridModel::TRow TDBGridModel::ReadCurrent(bool Shadow) const

@@ -108,6 +108,7 @@ private:
         std::vector<TCell> Cells;
     };
 
+    void LeavePendingRow(int Row);
     void BuildColumns();
     void Reload();
     void Scrolled();
