@@ -8,11 +8,11 @@
 #include "core/TfrmMain.h"
 #include "documents/HostUebergabe.h"
 #include "core/_InitBDE_.h"
+#include "lib/jximports/controls/TApplication.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "platform/os/Roots.h"
 #include "platform/os/Version.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -62,9 +62,12 @@ int main(int argc, char** argv)
         return 1;
     }
     PlatformHandler = qInstallMessageHandler(&WithoutPlatformNoise);
-    QApplication App(argc, argv);
+    TApplication App(argc, argv);
+    InstallGermanToolkitTexts();
     SetExecutableName(QString::fromLocal8Bit(argv[0]));
+    // The file name names the private folder; the boxes show the edition's name.
     QCoreApplication::setApplicationName(ExecutableBaseName());
+    SetApplicationTitle(EditionCaption());
     auto* Guard = new TJXOneInst;
     Guard->Message = QStringLiteral("Quorbel");
     Guard->Start();

@@ -3,6 +3,7 @@
 
 #include "core/PrGlobal.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <sys/vfs.h>
 
@@ -88,7 +88,7 @@ QString MinorDigits(int Version)
 void DefaultStartNames(QString& AppName, QString& DataPath)
 {
     if (AppName.isEmpty())
-        AppName = QGuiApplication::applicationDisplayName();
+        AppName = ApplicationTitle();
     if (DataPath.isEmpty())
         DataPath = JoinPath(ProgramDir(), QStringLiteral("Daten"));
 }

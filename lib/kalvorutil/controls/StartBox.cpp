@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/controls/StartBox.h"
 
+#include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 
 #include <QGuiApplication>
@@ -37,7 +38,7 @@ TdlgStartBox::TdlgStartBox(QWidget* Parent)
 
 void TdlgStartBox::FormCreate()
 {
-    lblApplication->SetCaption(QGuiApplication::applicationDisplayName());
+    lblApplication->SetCaption(ApplicationTitle());
 }
 
 void TdlgStartBox::Timer1Timer()

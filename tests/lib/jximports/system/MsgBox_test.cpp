@@ -1,5 +1,6 @@
 // The real boxes, offscreen: geometry, keys, time limit and the modal-result rule.
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "lib/jximports/system/uMsgIO.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
@@ -446,7 +447,8 @@ TEST(MsgShowText, DescribesEachType)
 TEST_F(RealBox, MsgShowIsLeftAlignedWithOneOkButton)
 {
     Drive([&] { MsgShow(QVariant(true)); return 0; }, [&](QDialog& Box) {
-        EXPECT_EQ(Box.windowTitle(), QString());
+        // A box without a caption of its own carries the program's name.
+        EXPECT_EQ(Box.windowTitle(), ApplicationTitle());
         EXPECT_TRUE(Box.findChild<QLabel*>(QStringLiteral("lblText"))->alignment() & Qt::AlignLeft);
         ASSERT_EQ(Buttons(Box).size(), 1);
         EXPECT_EQ(Buttons(Box)[0]->text(), QStringLiteral("&Ok"));
