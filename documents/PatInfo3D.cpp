@@ -251,10 +251,13 @@ bool TPatInfo3DDruck::PrintPatientInfo3D(int Ebene, bool MitBefund, int Kopien)
     bool MitPatAnteil = Optionen.MitPatAnteil;
     bool Labor = Optionen.LaborKalkulation, Praxis = Optionen.PraxisKalkulation;
     QString Sprache;
-    if (Optionen.MitPatAnteil) {
-        std::unique_ptr<TPlanDialog> Dialog = Z.Dialoge.Erzeugen(S("TdlgBelegSummen"));
-        Z.Dialoge.Aufrufe << S("TdlgBelegSummen");
-        TdlgBelegSummen* D = DialogFenster<TdlgBelegSummen>(*Dialog);
+    // The sums dialog carries the print choices and the patient's language,
+    // so it is prepared in every case and only shown for the patient share.
+    {
+        std::unique_ptr<TPlanDialog> Dialog;
+        if (Optionen.MitPatAnteil || Z.Dialoge.Registriert(S("TdlgBelegSummen")))
+            Dialog = Z.Dialoge.Erzeugen(S("TdlgBelegSummen"));
+        TdlgBelegSummen* D = Dialog ? DialogFenster<TdlgBelegSummen>(*Dialog) : nullptr;
         if (D) {
             BelegSummenVorbelegen(*D, PatInfoSummenLesen(Su), Wert(Su, "PatAnteil"));
             D->AuftragsbewertungEntfernen();
@@ -276,12 +279,15 @@ bool TPatInfo3DDruck::PrintPatientInfo3D(int Ebene, bool MitBefund, int Kopien)
             D->chbPraxisBeleg->show();
             D->chbPraxisBeleg->setChecked(Optionen.PraxisKalkulation);
         }
-        const bool Bestaetigt = TestRunActive || (Dialog->ShowModal() == mrOk && D);
-        if (!Bestaetigt) {
-            SendeModus = false;
-            Z.Anzeige.btnDrucken.Enabled = DruckenAn;
-            Z.Anzeige.Melden();
-            return false;
+        if (Optionen.MitPatAnteil) {
+            Z.Dialoge.Aufrufe << S("TdlgBelegSummen");
+            const bool Bestaetigt = TestRunActive || (Dialog && Dialog->ShowModal() == mrOk && D);
+            if (!Bestaetigt) {
+                SendeModus = false;
+                Z.Anzeige.btnDrucken.Enabled = DruckenAn;
+                Z.Anzeige.Melden();
+                return false;
+            }
         }
         if (D) {
             Optionen.MitInfoText = D->chbInfoText->isChecked();

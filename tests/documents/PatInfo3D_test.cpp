@@ -125,6 +125,41 @@ TEST_F(PatInfo3DTest, TheSloganIsAskedUntilItFitsAndTheSumsDialogFollowsThePatie
     EXPECT_FALSE(LaborkalkulationMitPatInfo);
 }
 
+// The language of the patient information is the sums dialog's choice, also
+// when the patient share is not asked for and the dialog stays hidden.
+TEST_F(PatInfo3DTest, ThePatientsLanguageIsPrintedWithAndWithoutThePatientShare)
+{
+    const std::optional<QStringList> Sprachen = Settings.PatientLanguages;
+    const int Gewaehlt = Settings.PatientLanguage;
+    const QString Praefix = Settings.PatientLanguagePrefix;
+    const bool Aktiv = ChartActive;
+    struct TZurueck {
+        std::function<void()> F;
+        ~TZurueck() { F(); }
+    } Zurueck{[&] {
+        Settings.PatientLanguages = Sprachen;
+        Settings.PatientLanguage = Gewaehlt;
+        Settings.PatientLanguagePrefix = Praefix;
+        ChartActive = Aktiv;
+    }};
+    Settings.PatientLanguages = QStringList{S("Deutsch=0"), S("Englisch=0"), S("Polnisch=238")};
+    Settings.PatientLanguage = 2;
+    ChartActive = true;
+    Ansicht("Regelversorgung Frontansicht");
+    for (const bool MitPatAnteil : {false, true}) {
+        SCOPED_TRACE(MitPatAnteil ? "with the patient share" : "without the patient share");
+        Auftraege.clear();
+        Dialoge.clear();
+        Settings.PatientLanguagePrefix.clear();
+        Optionen.MitPatAnteil = MitPatAnteil;
+        TPatInfo3DDruck(*Z, Liste, Optionen).btnDruckenClick(TPatInfo3DDruck::Drucken);
+        ASSERT_EQ(Auftraege.size(), 1u);
+        EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rSprache := \"Polnisch\";"))) << Auftraege[0].Formel.toStdString();
+        EXPECT_EQ(Settings.PatientLanguagePrefix, S("L2"));
+        EXPECT_EQ(Dialoge.size(), MitPatAnteil ? 1u : 0u);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The window
 
