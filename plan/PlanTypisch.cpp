@@ -58,7 +58,11 @@ void TPlanSitzung::TypischePlanungUebernehmen()
     Anzeige.Melden();
     NachrichtenVerarbeiten();
 
-    const bool Photo = Schema && Schema->Active() && Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto;
+    // The photographic chart stays active behind every tab of the screen, so a
+    // take-over from the optional services, the kind-of-work field or the
+    // first-activation offer draws and links as one on the chart tab does;
+    // only the schematic chart's tab works without it.
+    const bool Photo = Schema && Schema->Active() && Anzeige.AktiveSeite != TPlanSeite::tshZahnschema;
     const bool Schematisch = Anzeige.AktiveSeite == TPlanSeite::tshZahnschema;
     bool UpdateBegonnen = false;
     const QString AlteOrdnung = tblTypPlanung.IndexFieldNames();

@@ -157,21 +157,39 @@ TEST_F(TypicalPlanTest, OptionalPositionsOfBothTablesLandOnTheCurrentLevel)
     EXPECT_EQ(S->tblTypPlanWahl.TableName(), QStringLiteral("GZSPlanWahl.db"));
 }
 
-TEST_F(TypicalPlanTest, LinkedStandardCareItemsFollowOnlyOnThePhotographicTab)
+// The linked standard-care items follow wherever the take-over starts while
+// the photographic chart is active: its own tab, the optional services, the
+// parameters with the kind-of-work field; never on the schematic tab.
+TEST_F(TypicalPlanTest, LinkedStandardCareItemsFollowFromEveryTabButTheSchematicOne)
 {
     SetParam(H->tblParam2, "KPREFAuto", 1);
     PlanSaetzeEinfuegen(Vorlage, {{1, 22, 1, 11, 1}});
-    S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschema;
-    S->TypischePlanungUebernehmen();
-    EXPECT_FALSE(Calls.contains(QStringLiteral("ReferenzJumbosEinfuegen(22)")));
-    EXPECT_TRUE(Calls.contains(QStringLiteral("Schema 22:1")));
-    EXPECT_TRUE(Aufz->Gezeichnet.isEmpty());
-
-    Calls.clear();
-    S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
-    S->TypischePlanungUebernehmen();
-    EXPECT_TRUE(Calls.contains(QStringLiteral("ReferenzJumbosEinfuegen(22)")));
-    EXPECT_EQ(Plan(n, 2), QStringList({"2/22:1/11"}));
+    struct Fall {
+        const char* Name;
+        TPlanSeite Seite;
+        bool FotoAktiv;
+        bool Referenzen;
+        bool Schematisch;
+    };
+    const Fall Faelle[] = {
+        {"schematic tab", TPlanSeite::tshZahnschema, true, false, true},
+        {"photographic tab", TPlanSeite::tshZahnschemaPhoto, true, true, false},
+        {"optional services", TPlanSeite::tshWahlleistungen, true, true, false},
+        {"parameters", TPlanSeite::tshParameter, true, true, false},
+        {"photographic chart inactive", TPlanSeite::tshZahnschemaPhoto, false, false, false},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Calls.clear();
+        Aufz->Gezeichnet.clear();
+        S->Schema->SetActive(F.FotoAktiv);
+        S->Anzeige.AktiveSeite = F.Seite;
+        S->TypischePlanungUebernehmen();
+        EXPECT_EQ(Calls.contains(QStringLiteral("ReferenzJumbosEinfuegen(22)")), F.Referenzen);
+        EXPECT_EQ(Calls.contains(QStringLiteral("Schema 22:1")), F.Schematisch);
+        EXPECT_EQ(Aufz->Gezeichnet.size(), F.Referenzen ? 1 : 0);
+        EXPECT_EQ(Plan(n, 2), QStringList({"2/22:1/11"}));
+    }
 }
 
 TEST_F(TypicalPlanTest, ThePrintButtonComesBackAsItWas)
