@@ -4,6 +4,7 @@
 #include "core/TdlgSuchen.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/kalvorutil/data/_DBNavigator.h"
@@ -60,7 +61,7 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
 
     NavigatorPaarAnlegen(this, dsAdressen, DBNavigator1, DBNavigator2);
     lblStatus = new QLabel(this);
-    lblStatus->setToolTip(QStringLiteral("Datei-Status|[Datensatz-Nr. : von Gesamt] Status"));
+    HinweisSetzen(*lblStatus, QStringLiteral("Datei-Status|[Datensatz-Nr. : von Gesamt] Status"));
     lblName = new QLabel(this);
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnAbbrechen->setAutoDefault(false);
@@ -106,7 +107,7 @@ QWidget* TLaborFrm::SeiteAdresse()
         auto* E = new T_DBEdit(Seite);
         E->SetDataSource(&dsAdressen);
         E->SetDataField(QString::fromLatin1(Feld));
-        E->setToolTip(QString::fromUtf8(Hinweis));
+        HinweisSetzen(*E, QString::fromUtf8(Hinweis));
         return E;
     };
     edNummer = new T_DBEditButton(Seite);

@@ -1,6 +1,7 @@
 #include "patients/TdlgPatinfoTexte.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -33,12 +34,12 @@ TdlgPatinfoTexte::TdlgPatinfoTexte(QWidget* Owner) : QDialog(Owner)
     mmText = new T_DBMemo(this);
     mmText->SetDataSource(&dsTexte);
     mmText->SetDataField(QStringLiteral("Text"));
-    mmText->setToolTip(QStringLiteral("Ausdruck auf Patienteninfo (außer mit 4 Bildern)|Bis auf die Patienten-Info mit "
+    HinweisSetzen(*mmText, QStringLiteral("Ausdruck auf Patienteninfo (außer mit 4 Bildern)|Bis auf die Patienten-Info mit "
                                       "4 Bildern (Querdruck) wird dieser Text gedruckt"));
     mmTextKurz = new T_DBMemo(this);
     mmTextKurz->SetDataSource(&dsTexte);
     mmTextKurz->SetDataField(QStringLiteral("TextKurz"));
-    mmTextKurz->setToolTip(QStringLiteral("Ausdruck auf Patienteninfo mit 4 Bildern|Auf der Patienten-Information mit "
+    HinweisSetzen(*mmTextKurz, QStringLiteral("Ausdruck auf Patienteninfo mit 4 Bildern|Auf der Patienten-Information mit "
                                           "4 Bildern (Querdruck) wird dieser Text gedruckt"));
     btnBildLoeschen = new QPushButton(QStringLiteral("Bild &löschen"), this);
     btnBildLoeschen->setToolTip(QStringLiteral("löscht das Beispielbild"));

@@ -17,6 +17,7 @@
 #include "documents/PlanVergleich.h"
 #include "documents/VersandAblauf.h"
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -65,13 +66,6 @@ T* Named(T* Widget, const char* Name)
 QPushButton* Button(QWidget* Parent, const char* Name, const QString& Caption)
 {
     return Named(new QPushButton(Caption, Parent), Name);
-}
-
-// "short|long": the short part is the tooltip.
-QString KurzerHinweis(const QString& Hinweis)
-{
-    const int Strich = Hinweis.indexOf(QLatin1Char('|'));
-    return Strich < 0 ? Hinweis : Hinweis.left(Strich);
 }
 
 int Fensterzustand(Qt::WindowStates States)
@@ -443,8 +437,7 @@ void TfrmGzs::Anwenden()
         Widget->setVisible(Z->Visible);
         Widget->setEnabled(Z->Enabled);
         if (!Z->Hint.isEmpty()) {
-            Widget->setToolTip(KurzerHinweis(Z->Hint));
-            Widget->setStatusTip(Z->Hint);
+            HinweisSetzen(*Widget, Z->Hint);
         }
         if (auto* B = qobject_cast<QPushButton*>(Widget); B && !Z->Caption.isEmpty())
             B->setText(Z->Caption);

@@ -6,6 +6,7 @@
 #include "core/TDatenSicherung.h"
 #include "core/TSettings.h"
 #include "core/TdlgSupportPW.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -38,11 +39,9 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString Vorgaben = QStringLiteral("Vorgaben");
 
-// Text before "|" is the tool tip, after it the status tip.
 void SetHints(QWidget* Control, const QString& Hint)
 {
-    Control->setToolTip(Hint.section(QLatin1Char('|'), 0, 0));
-    Control->setStatusTip(Hint.section(QLatin1Char('|'), 1));
+    HinweisSetzen(*Control, Hint);
 }
 
 struct TWaitCursor {

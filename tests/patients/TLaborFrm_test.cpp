@@ -85,6 +85,9 @@ TEST_F(LaborFrmTest, OpensOnTheLaboratoriesWithTheirStatusLabel)
     EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
     EXPECT_EQ(Nummer(), QStringLiteral("3"));
     EXPECT_EQ(Frm->lblStatus->text(), QStringLiteral("[2:3] Blättern"));
+    // The hint's short part is the tooltip, its long part the status tip.
+    EXPECT_EQ(Frm->lblStatus->toolTip(), QStringLiteral("Datei-Status"));
+    EXPECT_EQ(Frm->lblStatus->statusTip(), QStringLiteral("[Datensatz-Nr. : von Gesamt] Status"));
     EXPECT_TRUE(Frm->edNummer->isEnabled());
 }
 

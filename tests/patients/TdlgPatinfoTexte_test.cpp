@@ -76,6 +76,23 @@ TEST_F(PatinfoTexteTest, BildLoeschenAsksAndOnlyYesClearsThePicture)
     ExpectBeep(TBeepKind::Warning);
 }
 
+// The two texts carry hints in the form "short|long": the pointer on a text
+// shows the short part, never the bar and the long part behind it.
+TEST_F(PatinfoTexteTest, TheTextsShowTheShortPartOfTheirHintsAsTooltip)
+{
+    TdlgPatinfoTexte Dlg;
+    const std::pair<QWidget*, const char*> Faelle[] = {
+        {Dlg.mmText, "Ausdruck auf Patienteninfo (außer mit 4 Bildern)"},
+        {Dlg.mmTextKurz, "Ausdruck auf Patienteninfo mit 4 Bildern"},
+    };
+    for (const auto& [Feld, Kurz] : Faelle) {
+        SCOPED_TRACE(Kurz);
+        EXPECT_EQ(Feld->toolTip(), QString::fromUtf8(Kurz));
+        EXPECT_TRUE(Feld->statusTip().endsWith(QStringLiteral("(Querdruck) wird dieser Text gedruckt")));
+        EXPECT_FALSE(Feld->statusTip().contains(QLatin1Char('|')));
+    }
+}
+
 TEST_F(PatinfoTexteTest, EscClosesWithoutSaving)
 {
     TdlgPatinfoTexte Dlg;
