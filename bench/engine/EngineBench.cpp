@@ -16,6 +16,7 @@
 #include "platform/engine/TTable.h"
 #include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
+#include "platform/os/TDateTime.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ struct Fixture {
     // The raw side's connection to BELEG.DB alone; a pair that reads other
     // files attaches them for its own run only.
     sqlite3* Raw = nullptr;
+    // The raw side's connection to the probe table's plain copy.
+    sqlite3* RawProbe = nullptr;
     // Keeps the engine's connection to the table file, and so its page cache,
     // for the whole run, as the raw side keeps its connection.
     std::unique_ptr<TTable> Keeper;
@@ -60,16 +63,22 @@ struct Fixture {
         Fill("KLEIN.DB", 100);
         FillCustomers();
         FillOrders();
-        for (const char* File : {"BELEG.DB", "KLEIN.DB", "KUNDE.DB", "AUFTRAG.DB", "POSITION.DB"})
+        FillProbe();
+        for (const char* File : {"BELEG.DB", "KLEIN.DB", "KUNDE.DB", "AUFTRAG.DB", "POSITION.DB", "PROBE.DB"})
             CopyPlain(File);
-        OpenRaw();
+        Raw = OpenPlain("BELEG.DB");
+        RawProbe = OpenPlain("PROBE.DB");
         Keeper = Open(QStringLiteral("BELEG.DB"));
+        ProbeKeeper = Open(QStringLiteral("PROBE.DB"));
     }
     ~Fixture()
     {
         Keeper.reset();
+        ProbeKeeper.reset();
         sqlite3_close(Raw);
+        sqlite3_close(RawProbe);
     }
+    std::unique_ptr<TTable> ProbeKeeper;
 
     void CreateTables()
     {
@@ -118,6 +127,23 @@ struct Fixture {
         TIndexDefs PI;
         PI.Add(QString(), QStringLiteral("Auftrag;Pos"), ixPrimary | ixUnique);
         Db.CreateTable(QStringLiteral("POSITION.DB"), P, PI);
+        // The probe's shape: ten fields of every kind, the primary key and
+        // one secondary index.
+        TFieldDefs Pr;
+        Pr.Add(QStringLiteral("Nummer"), ftInteger);
+        Pr.Add(QStringLiteral("Kennung"), ftString, 20);
+        Pr.Add(QStringLiteral("Name"), ftString, 40);
+        Pr.Add(QStringLiteral("Ort"), ftString, 30);
+        Pr.Add(QStringLiteral("Datum"), ftDate);
+        Pr.Add(QStringLiteral("Geaendert"), ftDateTime);
+        Pr.Add(QStringLiteral("Betrag"), ftFloat);
+        Pr.Add(QStringLiteral("Menge"), ftInteger);
+        Pr.Add(QStringLiteral("Aktiv"), ftBoolean);
+        Pr.Add(QStringLiteral("Notiz"), ftString, 60);
+        TIndexDefs PrI;
+        PrI.Add(QString(), QStringLiteral("Nummer"), ixPrimary | ixUnique);
+        PrI.Add(QStringLiteral("Kennung"), QStringLiteral("Kennung"), ixCaseInsensitive);
+        Db.CreateTable(QStringLiteral("PROBE.DB"), Pr, PrI);
     }
 
     std::string PathOf(const char* File) const
@@ -163,13 +189,15 @@ struct Fixture {
         sqlite3_close(Db2);
     }
 
-    void OpenRaw()
+    sqlite3* OpenPlain(const char* File)
     {
-        sqlite3_open_v2(RawPathOf("BELEG.DB").c_str(), &Raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_busy_timeout(Raw, 4000);
-        EngineSql::RegisterCollations(Raw);
-        Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
+        sqlite3* Db2 = nullptr;
+        sqlite3_open_v2(RawPathOf(File).c_str(), &Db2, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(Db2, 4000);
+        EngineSql::RegisterCollations(Db2);
+        sqlite3_exec(Db2, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(Db2, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        return Db2;
     }
 
     void Exec(const std::string& Sql) { sqlite3_exec(Raw, Sql.c_str(), nullptr, nullptr, nullptr); }
@@ -243,6 +271,38 @@ struct Fixture {
             sqlite3_bind_int(S, 4, 1 + i % 4);
             sqlite3_bind_double(S, 5, 12.5 + i % 50);
         });
+    }
+
+    // 200,000 rows in 200 groups of the identification, 1,000 rows each,
+    // filled in an order unlike the identification's.
+    void FillProbe()
+    {
+        FillWith("PROBE.DB", "INSERT INTO data VALUES(?,?,?,?,date('2020-01-01', ?5),datetime('2020-01-01 08:00:00', ?5, ?6) || '.000',?,?,?,?)",
+                 Rows, [](sqlite3_stmt* S, int i) {
+                     std::string Kennung = ProbeKennung(i);
+                     std::string Name = "Zahntechnik Musterlabor " + std::to_string(i % 977);
+                     std::string Ort = "Musterstadt " + std::to_string(i % 113);
+                     std::string Tage = "+" + std::to_string((i * 131) % 1900) + " days";
+                     std::string Minuten = "+" + std::to_string(i % 600) + " minutes";
+                     std::string Notiz = "Bemerkung zum Auftrag " + std::to_string(i);
+                     sqlite3_bind_int(S, 1, i);
+                     sqlite3_bind_text(S, 2, Kennung.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 3, Name.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 4, Ort.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 5, Tage.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_text(S, 6, Minuten.c_str(), -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_double(S, 7, 10.0 + i % 5000 * 0.25);
+                     sqlite3_bind_int(S, 8, 1 + i % 9);
+                     sqlite3_bind_int(S, 9, i % 2);
+                     sqlite3_bind_text(S, 10, Notiz.c_str(), -1, SQLITE_TRANSIENT);
+                 });
+    }
+
+    static std::string ProbeKennung(int i)
+    {
+        char Text[24];
+        std::snprintf(Text, sizeof Text, "G%03d-%06d", (i * 7) % 200, i);
+        return Text;
     }
 
     std::unique_ptr<TTable> Open(const QString& Name, const QString& Index = QString())
@@ -857,6 +917,216 @@ void Raw_OpenFirst100(benchmark::State& State)
     }
 }
 
+// The probe's shape: a table of ten fields with its primary key and one
+// secondary index, read and written as a plain SQLite program would.
+
+const char* ProbeSelect = "SELECT rowid, Nummer, Kennung, Name, Ort, Datum, Geaendert, Betrag, Menge, Aktiv, Notiz FROM data ";
+
+sqlite3_stmt* PrepareProbe(const std::string& Sql)
+{
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v3(Shared().RawProbe, Sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &S, nullptr);
+    return S;
+}
+
+// Copies every column of the current row into plain values, text into a
+// std::string, as a program without the engine keeps a row it read.
+void CopyColumns(sqlite3_stmt* S, int Cols)
+{
+    for (int c = 0; c < Cols; ++c) {
+        switch (sqlite3_column_type(S, c)) {
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(S, c));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(S, c));
+            break;
+        case SQLITE_TEXT: {
+            std::string T(reinterpret_cast<const char*>(sqlite3_column_text(S, c)), static_cast<size_t>(sqlite3_column_bytes(S, c)));
+            benchmark::DoNotOptimize(T);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Engine_ProbeScanByValue(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("PROBE.DB"));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ScanReading<ValueReader>(*T));
+}
+
+void Raw_ProbeScanCopy(benchmark::State& State)
+{
+    sqlite3_stmt* S = PrepareProbe(std::string(ProbeSelect) + "ORDER BY Nummer, rowid");
+    const int Cols = sqlite3_column_count(S);
+    for (auto _ : State) {
+        int64_t N = 0;
+        while (sqlite3_step(S) == SQLITE_ROW) {
+            CopyColumns(S, Cols);
+            ++N;
+        }
+        sqlite3_reset(S);
+        benchmark::DoNotOptimize(N);
+    }
+    sqlite3_finalize(S);
+}
+
+// A walk that reads no field: what a move costs by itself.
+void Engine_ProbeWalk(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("PROBE.DB"));
+    for (auto _ : State) {
+        int64_t N = 0;
+        for (T->First(); !T->Eof(); T->Next())
+            ++N;
+        benchmark::DoNotOptimize(N);
+    }
+}
+
+void Raw_ProbeWalk(benchmark::State& State)
+{
+    sqlite3_stmt* S = PrepareProbe(std::string(ProbeSelect) + "ORDER BY Nummer, rowid");
+    for (auto _ : State) {
+        int64_t N = 0;
+        while (sqlite3_step(S) == SQLITE_ROW)
+            ++N;
+        sqlite3_reset(S);
+        benchmark::DoNotOptimize(N);
+    }
+    sqlite3_finalize(S);
+}
+
+// Twenty identifications typed as prefixes, 1,000 rows each, every field
+// read. The groups go on across repetitions, so each walk reads its rows
+// from the file rather than from the engine's memory of recent reads.
+constexpr int PrefixWalks = 20;
+int PrefixGroup = 0;
+
+std::string ProbePrefix(int Group)
+{
+    char Text[8];
+    std::snprintf(Text, sizeof Text, "G%03d-", Group % 200);
+    return Text;
+}
+
+void Engine_ProbePrefixWalk(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("PROBE.DB"), QStringLiteral("Kennung"));
+    FieldReader Reader(*T);
+    for (auto _ : State) {
+        int64_t N = 0;
+        for (int w = 0; w < PrefixWalks; ++w) {
+            T->SetPrefixRange({}, QString::fromStdString(ProbePrefix(PrefixGroup++)));
+            for (; !T->Eof(); T->Next()) {
+                Reader.Read();
+                ++N;
+            }
+        }
+        benchmark::DoNotOptimize(N);
+    }
+}
+
+// The same bounds the engine sets: the prefix, and the prefix followed by
+// the highest character of the field's width.
+void Raw_ProbePrefixWalk(benchmark::State& State)
+{
+    sqlite3_stmt* S = PrepareProbe(std::string(ProbeSelect) +
+                                   "WHERE Kennung COLLATE QCI >= ?1 AND Kennung COLLATE QCI <= ?2 ORDER BY Kennung COLLATE QCI, rowid");
+    const int Cols = sqlite3_column_count(S);
+    for (auto _ : State) {
+        int64_t N = 0;
+        for (int w = 0; w < PrefixWalks; ++w) {
+            const std::string Low = ProbePrefix(PrefixGroup++);
+            std::string High = Low;
+            for (size_t k = Low.size(); k <= 20; ++k)
+                High += "\xC3\xBF";
+            sqlite3_bind_text(S, 1, Low.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(S, 2, High.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(S) == SQLITE_ROW) {
+                ReadColumns(S, 0, Cols);
+                ++N;
+            }
+            sqlite3_reset(S);
+        }
+        benchmark::DoNotOptimize(N);
+    }
+    sqlite3_finalize(S);
+}
+
+// New rows fill every field, a date and a date-time included; the raw side
+// writes the dates in the text form the engine stores.
+int ProbeNumber = 1000000;
+
+struct ProbeRow {
+    int Year, Month, Day, Minute;
+    TDateTime Datum, Geaendert;
+};
+
+const std::vector<ProbeRow>& ProbeRows()
+{
+    static const std::vector<ProbeRow> Rows = [] {
+        std::vector<ProbeRow> R;
+        for (int i = 0; i < 10000; ++i) {
+            ProbeRow P{2024, 1 + i % 12, 1 + i % 28, i % 600, 0, 0};
+            P.Datum = EncodeDate(P.Year, P.Month, P.Day);
+            P.Geaendert = P.Datum + EncodeTime(8 + P.Minute / 60, P.Minute % 60, 0, 0);
+            R.push_back(P);
+        }
+        return R;
+    }();
+    return Rows;
+}
+
+void Engine_ProbeAppend10000(benchmark::State& State)
+{
+    auto T = Shared().Open(QStringLiteral("PROBE.DB"));
+    const QString Name = QStringLiteral("Zahntechnik Musterlabor"), Ort = QStringLiteral("Musterstadt"),
+                  Notiz = QStringLiteral("Neu angelegt");
+    for (auto _ : State) {
+        Shared().Db.StartTransaction();
+        for (const ProbeRow& P : ProbeRows()) {
+            const int n = ProbeNumber++;
+            T->AppendRecord({n, QStringLiteral("N%1").arg(n), Name, Ort, P.Datum, P.Geaendert, 12.5, 3, true, Notiz});
+        }
+        Shared().Db.Commit();
+    }
+}
+
+void Raw_ProbeAppend10000(benchmark::State& State)
+{
+    sqlite3* Db = Shared().RawProbe;
+    sqlite3_stmt* S = PrepareProbe("INSERT INTO data(Nummer, Kennung, Name, Ort, Datum, Geaendert, Betrag, Menge, Aktiv, Notiz) "
+                                   "VALUES(?,?,?,?,?,?,?,?,?,?)");
+    for (auto _ : State) {
+        sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const ProbeRow& P : ProbeRows()) {
+            const int n = ProbeNumber++;
+            char Kennung[16], Datum[16], Geaendert[48];
+            std::snprintf(Kennung, sizeof Kennung, "N%d", n);
+            std::snprintf(Datum, sizeof Datum, "%04d-%02d-%02d", P.Year, P.Month, P.Day);
+            std::snprintf(Geaendert, sizeof Geaendert, "%s %02d:%02d:00.000", Datum, 8 + P.Minute / 60, P.Minute % 60);
+            sqlite3_bind_int(S, 1, n);
+            sqlite3_bind_text(S, 2, Kennung, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(S, 3, "Zahntechnik Musterlabor", -1, SQLITE_STATIC);
+            sqlite3_bind_text(S, 4, "Musterstadt", -1, SQLITE_STATIC);
+            sqlite3_bind_text(S, 5, Datum, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(S, 6, Geaendert, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(S, 7, 12.5);
+            sqlite3_bind_int(S, 8, 3);
+            sqlite3_bind_int(S, 9, 1);
+            sqlite3_bind_text(S, 10, "Neu angelegt", -1, SQLITE_STATIC);
+            sqlite3_step(S);
+            sqlite3_reset(S);
+        }
+        sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(S);
+}
+
 // Reads first, on the table as filled; the writes after them add rows.
 BENCHMARK(Engine_ScanPrimaryIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine_ScanPrimaryIndexByValue)->Unit(benchmark::kMillisecond);
@@ -881,6 +1151,12 @@ BENCHMARK(Engine_OpenFirst100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_OpenFirst100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst100FreshSession)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Engine_OpenFirst200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_ProbeScanByValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_ProbeScanCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_ProbeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_ProbeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine_ProbePrefixWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_ProbePrefixWalk)->Unit(benchmark::kMillisecond);
 // Writes wait for the disk's flush and for locks: they are timed by the wall
 // clock, and run long enough that a commit's spread evens out over the
 // iterations (CI's short default gives a handful, and runs then disagree).
@@ -890,6 +1166,8 @@ BENCHMARK(Engine_AppendPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinT
 BENCHMARK(Raw_AppendPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.4);
 BENCHMARK(Engine_Append10000InOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(Raw_Append10000InOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(Engine_ProbeAppend10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(Raw_ProbeAppend10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 }  // namespace
 
@@ -917,5 +1195,11 @@ int main(int argc, char** argv)
         {"Open+First of a 100-row table in a fresh session", "Engine_OpenFirst100FreshSession", "Raw_OpenFirst100", 2.5},
         {"Open+First, 200,000 against 100 rows (engine against itself)", "Engine_OpenFirst200000", "Engine_OpenFirst100",
          2.0},
+        // The probe's shape; the raw side keeps what it reads in plain strings.
+        {"probe: full scan through Value(), raw copies into strings", "Engine_ProbeScanByValue", "Raw_ProbeScanCopy", 2.0,
+         false},
+        {"probe: walk reading no field", "Engine_ProbeWalk", "Raw_ProbeWalk", 2.0, false},
+        {"probe: prefix range walk, 20 x 1,000 rows", "Engine_ProbePrefixWalk", "Raw_ProbePrefixWalk", 1.5},
+        {"probe: 10,000 appends in one transaction, one index", "Engine_ProbeAppend10000", "Raw_ProbeAppend10000", 2.0},
     });
 }

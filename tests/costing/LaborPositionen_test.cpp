@@ -616,10 +616,21 @@ TEST_F(LaborPositionenTest, CountingRulesCollectPerToothJawQuadrantWorkAndSpan)
          {14, 15},
          {{{J, 0}, {A, 0.05}, {QStringLiteral("Zahn15"), false}}, {{J, 0}, {A, 1}, {QStringLiteral("Zahn14"), false}}},
          {{"Menge", 1}, {"Menge14", 0.05}, {"Menge15", 1}, {"Q1", 1}, {"OK", 1}}},
+        // Exactly at the threshold is still below it, on either side of zero.
+        {"tooth at the threshold",
+         {14, 15},
+         {{{J, 0}, {A, 0.1}, {QStringLiteral("Zahn15"), false}}, {{J, 0}, {A, 1}, {QStringLiteral("Zahn14"), false}}},
+         {{"Menge", 1}, {"Menge14", 0.1}, {"Menge15", 1}, {"Q1", 1}, {"OK", 1}}},
+        {"tooth at the negative threshold",
+         {14, 15},
+         {{{J, 0}, {A, -0.1}, {QStringLiteral("Zahn15"), false}}, {{J, 0}, {A, 1}, {QStringLiteral("Zahn14"), false}}},
+         {{"Menge", 1}, {"Abzug", 0}, {"Q1Abzug", 0}, {"Menge14", -0.1}, {"Menge15", 1}, {"Q1", 1}, {"OK", 1}}},
         // Three crowns in the upper jaw: once per jaw; 34 adds the lower jaw.
         {"jaw positive", {14, 15, 24, 34}, {{{J, 1}, {A, 1}}}, {{"Menge", 2}, {"OK", 1}, {"UK", 1}, {"Q1", 1}, {"Q2", 0}, {"Q3", 1}}},
         {"jaw negative", {14, 15}, {{{J, 1}, {A, -1}}}, {{"Menge", -1}, {"Q1Abzug", -1}, {"OKAbzug", -1}}},
         {"jaw below the threshold", {14}, {{{J, 1}, {A, 0.05}}}, {{"Menge", Weg}}},
+        {"jaw at the threshold", {14}, {{{J, 1}, {A, 0.1}}}, {{"Menge", Weg}}},
+        {"jaw at the negative threshold", {14}, {{{J, 1}, {A, -0.1}}}, {{"Menge", Weg}}},
         // Once per quadrant: Q1 1, Q2 1, Q3 1.
         {"quadrant positive", {14, 15, 24, 34}, {{{J, 2}, {A, 1}}}, {{"Menge", 3}, {"OK", 2}, {"UK", 1}, {"Q1", 1}}},
         {"quadrant negative", {14, 15, 24}, {{{J, 2}, {A, -1}}}, {{"Menge", -2}, {"Q1Abzug", -1}, {"Q2Abzug", -1}, {"OK", -2}}},

@@ -488,6 +488,7 @@ TEST_F(PlanSummenTest, ASubsidyOnAHalfCentRoundsAwayFromZero)
         {65, 55.56, -72.23, 27.77, "55.56 x 1.3 = 72.228: above the half"},
         {50, 55.55, -55.55, 44.45, "share 50: the allowance itself"},
         {100, 55.55, -111.10, 0, "share 100: twice, above the laboratory amount"},
+        {50, 100.50, -100.50, 0, "share 50: half a euro above the laboratory amount"},
     };
     BelegReferenzSetzen(Buchung);
     Zuschuss(QStringLiteral("9.5"), 1);

@@ -331,29 +331,34 @@ std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, boo
 void SqlTable::ReadRows(Statement& St, RowBlock& Out, int Limit)
 {
     sqlite3_stmt* H = St.Handle();
-    int N = static_cast<int>(F->Columns.size());
+    const int N = static_cast<int>(F->Columns.size());
     while (Out.Count() < Limit && St.Step()) {
         ++F->RowsRead;
         Out.AddRow(sqlite3_column_int64(H, 0));
+        // One look at each column's value: asking the statement for its
+        // type, its text and its length one after the other costs three
+        // calls through the statement, and a row of many fields is read
+        // far more often than any of its fields is.
         for (int c = 0; c < N; ++c) {
-            int Type = sqlite3_column_type(H, c + 1);
+            sqlite3_value* V = sqlite3_column_value(H, c + 1);
+            const int Type = sqlite3_value_type(V);
             if (Type == SQLITE_NULL)
                 continue;
             if (F->IsBlob(c)) {
                 RowBlock::Cell& Cell = Out.Set(c);
                 Cell.Kind = CellKind::Blob;
-                Cell.Int = sqlite3_column_int64(H, c + 1);
+                Cell.Int = sqlite3_value_int64(V);
             } else if (Type == SQLITE_INTEGER) {
                 RowBlock::Cell& Cell = Out.Set(c);
                 Cell.Kind = CellKind::Integer;
-                Cell.Int = sqlite3_column_int64(H, c + 1);
+                Cell.Int = sqlite3_value_int64(V);
             } else if (Type == SQLITE_FLOAT) {
                 RowBlock::Cell& Cell = Out.Set(c);
                 Cell.Kind = CellKind::Real;
-                Cell.Real = sqlite3_column_double(H, c + 1);
+                Cell.Real = sqlite3_value_double(V);
             } else {
-                const char* T = reinterpret_cast<const char*>(sqlite3_column_text(H, c + 1));
-                Out.SetText(c, T, sqlite3_column_bytes(H, c + 1));
+                const char* T = reinterpret_cast<const char*>(sqlite3_value_text(V));
+                Out.SetText(c, T, sqlite3_value_bytes(V));
             }
         }
     }
