@@ -5,6 +5,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
+#include "core/TabellenFehler.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -242,21 +243,21 @@ void TPlanSitzung::TabellenOeffnen()
                  &tblJumSym, &tblJumbo, &tblTmpJumbo, &tblBuchung, &tblBuchZus, &tblPlanung, &tblPlanungOK,
                  &tblPlanungUK, &tblGrNot, &tblPlanSuch, &tblGruSuch, &tblLegende, &tblPhoto1, &tblPhoto2, &tblPhoto3,
                  &tblPhoto4, &tblTypisch, &tblTypPhoto1, &tblSymbole, &tblJumSymZK})
-            Table->Open();
+            TabelleOeffnen(*Table);
         tblBefundZK.SetFilter(QString());
         tblBefundZK.SetFiltered(false);
-        tblBefundZK.Open();
+        TabelleOeffnen(tblBefundZK);
         tblBefundZK.SetFilter(QStringLiteral("AufBefund=1"));
         tblBefundZK.SetFiltered(true);
         for (TDataSet* Table : std::initializer_list<TDataSet*>{&tblZaGZSKoTr, &tblZahnkreuz, &TtblSummen, &tblMaske,
                                                                 &tblKassAnt})
-            Table->Open();
+            TabelleOeffnen(*Table);
         tblKassAnt.First();
-        tblPraxis.Open();
-        tblKassen.Open();
+        TabelleOeffnen(tblPraxis);
+        TabelleOeffnen(tblKassen);
         if (GzsDB && !GzsDB->tblKoTr.Active())
-            GzsDB->tblKoTr.Open();
-    } catch (const std::exception&) {
+            TabelleOeffnen(GzsDB->tblKoTr);
+    } catch (const std::exception& Error) {
         Anzeige.Sanduhr = false;
         MessageBeep(TBeepKind::Warning);
         // Nothing of a failed creation stays open.
@@ -266,7 +267,11 @@ void TPlanSitzung::TabellenOeffnen()
             } catch (const std::exception&) {
             }
         }
-        throw Exception(TabellenNichtGeoeffnet);
+        // The table and the engine's reason go with the message, so the
+        // start can name the table and offer its repair.
+        if (const auto* Tabelle = dynamic_cast<const ETabelleNichtGeoeffnet*>(&Error))
+            throw ETabelleNichtGeoeffnet(*Tabelle, TabellenNichtGeoeffnet + CR + Text(Error));
+        throw Exception(TabellenNichtGeoeffnet + CR + Text(Error));
     }
 }
 
