@@ -23,3 +23,9 @@ public:
 // table's file name (without its folder) and the reason. A failure that
 // already names a table passes as it is.
 void TabelleOeffnen(TDataSet& DataSet);
+
+// The table of the data folder that an engine message names ("Tabelle
+// GZSKreuz.DB nicht gefunden.", "Die Tabellendatei GZSJUMZEIL.DB ist
+// beschädigt ..."), spelled as the schema lists it; the longest name wins, so
+// GZSJUMBOREF.DB is not taken for GZSJUMBO.DB. Empty when it names none.
+QString TabelleImText(const QString& Text);

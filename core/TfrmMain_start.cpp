@@ -148,23 +148,6 @@ QString TableAndReason(const QString& Table, const QString& Reason)
     return Reason.isEmpty() || Reason == Table ? Table : Table + CR + Reason;
 }
 
-// The table of the schema that an engine message names ("Die Tabellendatei
-// GZSJUMZEIL.DB ist beschädigt ..."); the longest name wins, so GZSJUMBOREF.DB
-// is not taken for GZSJUMBO.DB. Empty when it names none.
-QString TableNamedIn(const QString& Text)
-{
-    QStringList Names;
-    FillTableNameList(Names);
-    QString Found;
-    for (const QString& Name : Names) {
-        const QRegularExpression Word(QStringLiteral("\\b") + QRegularExpression::escape(Name) + QStringLiteral("\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
-        if (Name.size() > Found.size() && Word.match(Text).hasMatch())
-            Found = Name;
-    }
-    return Found;
-}
-
 QString FailedTableText(const QString& FailedTable)
 {
     return QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
@@ -209,7 +192,7 @@ bool TfrmMain::AskEndAfterCheckError(const QString& ErrorText)
     UnattendedCheck = false;
     QString Table = CheckFailedTable;
     if (Table.isEmpty())
-        Table = TableNamedIn(ErrorText);
+        Table = TabelleImText(ErrorText);
     if (Table.isEmpty())
         Table = RepairTable;
     MessageBeep(TBeepKind::Warning);
@@ -334,7 +317,7 @@ void TfrmMain::FinishStart()
                     EngineReason = NotOpened->Grund;
                 } else if (const auto* Engine = dynamic_cast<const EDatabaseError*>(&Error);
                            Engine && Engine->Kind() == TDbErrorKind::DamagedFile) {
-                    Table = TableNamedIn(Reason);
+                    Table = TabelleImText(Reason);
                 }
                 if (Try == 0 && !Table.isEmpty()) {
                     FailedReason = EngineReason;
@@ -453,9 +436,10 @@ bool TfrmMain::CheckAndReopenDatabase()
     return ReopenTables();
 }
 
-// The host's databases and tables opened again after ReleaseTables; a table
-// that cannot be opened is offered to the table repair before the program
-// ends.
+// The host's databases and tables opened again after ReleaseTables. A table
+// that cannot be opened ends the program; while the program starts, the user
+// is first offered the table repair for it, since there is no other way into
+// the repair before the plan screen.
 bool TfrmMain::ReopenTables()
 {
     ConnectDatabases();
@@ -463,9 +447,13 @@ bool TfrmMain::ReopenTables()
     OpenTables(FailedTable);
     if (FailedTable.isEmpty())
         return true;
-    RepairTable = FailedTable;
-    CheckFailedTable.clear();
-    return AskEndAfterCheckError(FailedTableText(FailedTable));
+    if (Activated && !PlanScreenShown) {
+        RepairTable = FailedTable;
+        CheckFailedTable.clear();
+        return AskEndAfterCheckError(FailedTableText(FailedTable));
+    }
+    EndForFailedTable(*this, FailedTable);
+    return false;
 }
 
 bool TfrmMain::RunTableRepair(bool Unattended)

@@ -269,9 +269,17 @@ void TPlanSitzung::TabellenOeffnen()
         }
         // The table and the engine's reason go with the message, so the
         // start can name the table and offer its repair.
+        // A table can already fail while its fields are declared, before
+        // it is opened; the engine's message then names it.
+        const QString Meldung = TabellenNichtGeoeffnet + CR + Text(Error);
         if (const auto* Tabelle = dynamic_cast<const ETabelleNichtGeoeffnet*>(&Error))
-            throw ETabelleNichtGeoeffnet(*Tabelle, TabellenNichtGeoeffnet + CR + Text(Error));
-        throw Exception(TabellenNichtGeoeffnet + CR + Text(Error));
+            throw ETabelleNichtGeoeffnet(*Tabelle, Meldung);
+        if (const auto* Engine = dynamic_cast<const EDatabaseError*>(&Error)) {
+            const QString Tabelle = TabelleImText(Text(Error));
+            if (!Tabelle.isEmpty())
+                throw ETabelleNichtGeoeffnet(ETabelleNichtGeoeffnet(Tabelle, Text(Error), Engine->Kind()), Meldung);
+        }
+        throw Exception(Meldung);
     }
 }
 

@@ -319,21 +319,23 @@ TEST_F(HostServicesTest, AMaintenanceRequestWhosePackageVanishedStaysPending)
     EXPECT_FALSE(H.UnattendedCheck);
 }
 
-TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgramWhenTheUserDeclinesTheRepair)
+// Outside the start a table that still fails after the check ends the
+// program at once, naming what failed; a failure without a table is named by
+// its reason, never by a made-up name.
+TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgram)
 {
     RecordingHost& H = StartedHost();
     H.FailCatalogModule = true;
     H.UnattendedCheck = true;
-    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
     EXPECT_FALSE(H.CheckAndReopenDatabase());
     EXPECT_EQ(H.ExitCode, 1);
     // The unattended check tells the network users first and ends with its own message.
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen "
                                                       "haben !\rBitte die Enter Taste drücken um fortzufahren."),
                                        QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen"),
-                                       QStringLiteral("Bei der Prüfung der Datenbank ist ein Fehler aufgetreten!") + CR +
-                                      CR + QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
-                                      QStringLiteral("Tabelle <Zusatzmodul fehlt.>") + CR + CR +
-                                      QStringLiteral("Soll das Programm jetzt beendet werden?")}));
+                                       QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
+                                      QStringLiteral("Tabelle <Zusatzmodul fehlt.>") + CR +
+                                      QStringLiteral("Das Programm wird jetzt beendet!") + CR +
+                                      QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.")}));
     EXPECT_FALSE(H.dbDental.Connected());
 }

@@ -95,7 +95,7 @@ TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlannin
         ASSERT_NE(frmGzs, nullptr);
         frmGzs->show();
         frmGzs->Aktivieren();
-        Groups = frmGzs->tbGruppe->Buttons.Count();
+        Groups = frmGzs->tbGruppePhoto->ButtonOptions.Count();
         for (quint16 i = 0; frmGzs->tbBefund1->GetBtn(i); ++i)
             ++Findings;
         for (int i = 0; i < frmGzs->cbBonus->count(); ++i)
@@ -184,6 +184,8 @@ TEST_F(HostStartTest, ADamagedTableIsNamedAndItsOfferedRepairLetsTheStartGoOn)
         EXPECT_TRUE(Texts.first().startsWith(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR))
             << Texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(Texts.first().contains(Table, Qt::CaseInsensitive)) << Texts.first().toStdString();
+        // The engine's reason follows the name, in German.
+        EXPECT_TRUE(Texts.first().contains(QStringLiteral("ist beschädigt: "))) << Texts.first().toStdString();
         EXPECT_EQ(Chosen.toUpper(), Table);
         EXPECT_EQ(Preselected.toUpper(), Table);
         EXPECT_FALSE(Rebuilt.isEmpty());
@@ -210,7 +212,7 @@ TEST_F(HostStartTest, AForeignFileUnderATablesNameIsNamedByTheTable)
     EXPECT_EQ(H.ExitCode, 1);
     const QStringList Texts = MsgTexts();
     ASSERT_FALSE(Texts.isEmpty());
-    EXPECT_TRUE(Texts.first().contains(QFileInfo(Titel).fileName() + CR)) << Texts.first().toStdString();
+    EXPECT_TRUE(Texts.first().contains(QFileInfo(Titel).fileName() + CR, Qt::CaseInsensitive)) << Texts.first().toStdString();
     EXPECT_TRUE(Texts.first().contains(QStringLiteral("ADRESSEN.DB"), Qt::CaseInsensitive)) << Texts.first().toStdString();
     for (const QString& Text : Texts)
         EXPECT_FALSE(Text.contains(DataDir())) << Text.toStdString();
@@ -250,8 +252,10 @@ TEST_F(HostStartTest, ATableThatFailsIsRecreatedAndTheStartGoesOn)
     H.FormActivate();
     EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed TerBesch.db", "CheckAndReopenDatabase",
                                     "RepairUnattended", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    // The table is named with the engine's reason.
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
-                                      QStringLiteral("TerBesch.db") + CR + CR +
+                                      QStringLiteral("TerBesch.db") + CR +
+                                      QStringLiteral("Tabelle TerBesch.db nicht gefunden.") + CR + CR +
                                       QStringLiteral("Die Datenbank wird nun überprüft."),
                                       QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
                                                      "Bitte die Enter Taste drücken um fortzufahren."),
