@@ -1,4 +1,5 @@
 #include "core/TGzsDB.h"
+#include "core/TabellenFehler.h"
 
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -394,7 +395,7 @@ void TGzsDB::OpenTables()
                       &tblKoTrSuch, &tblKoTrPraxisSuch, static_cast<TTable*>(&tblJumbo),
                       static_cast<TTable*>(&tblJumZeil), &tblJumSymb, &tblGruppe, &tblTitel, &tblKredit,
                       &tblPraxisPreislisten, &tblOCG, &tblOCJ, &tblOCZ})
-        T->Open();
+        TabelleOeffnen(*T);
 }
 
 // ---------------------------------------------------------------------------

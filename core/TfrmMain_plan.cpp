@@ -3,6 +3,7 @@
 
 #include "catalogue/UpdateAssistants.h"
 #include "core/PrGlobal.h"
+#include "core/TabellenFehler.h"
 #include "core/PrintReport.h"
 #include "core/ExecutableName.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -37,8 +38,14 @@ void TfrmMain::ZeigeGZS()
             frmGzs = new TfrmGzs(this);
         } catch (const std::exception& Error) {
             // The cause names the file or table that failed; without it the
-            // message leaves the user nothing to check.
-            throw Exception(QStringLiteral("Formularerstellung fehlgeschlagen!") + CR + CR + QString::fromUtf8(Error.what()));
+            // message leaves the user nothing to check. A table that did not
+            // open stays known, so the start can offer its repair.
+            const QString Text = QStringLiteral("Formularerstellung fehlgeschlagen!") + CR + CR + QString::fromUtf8(Error.what());
+            if (const auto* Tabelle = dynamic_cast<const ETabelleNichtGeoeffnet*>(&Error))
+                throw ETabelleNichtGeoeffnet(*Tabelle, Text);
+            if (const auto* Engine = dynamic_cast<const EDatabaseError*>(&Error))
+                throw EDatabaseError(Text, Engine->Kind());
+            throw Exception(Text);
         }
     }
     {

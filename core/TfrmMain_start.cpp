@@ -3,17 +3,20 @@
 
 #include "catalogue/UpdateAssistants.h"
 #include "core/CreateDB.h"
+#include "core/NeuerDatenordner.h"
 #include "core/PrGlobal.h"
 #include "core/ExecutableName.h"
 #include "core/PrintReport.h"
 #include "core/StartupChecks.h"
 #include "core/TGzsDB.h"
+#include "core/TabellenFehler.h"
 #include "core/TExclusiveAccess.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/TdlgJumboSuch.h"
 #include "plan/TfrmGzs.h"
+#include "plan/Werksdaten.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
 #include "platform/os/TIniFile.h"
@@ -23,6 +26,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
 
 namespace {
 const QChar CR(13);
@@ -37,6 +42,13 @@ QString VersionIni(const QString& Folder)
 {
     return JoinPath(Folder, QStringLiteral("_Version.ini"));
 }
+
+// The start's account of a table that failed (the process has one host
+// window): the engine's reason when OpenTables failed, the table the repair
+// window offers first, and the table a failed check stopped at.
+QString FailedReason;
+QString RepairTable;
+QString CheckFailedTable;
 }  // namespace
 
 void TfrmMain::FormActivate()
@@ -54,6 +66,17 @@ bool TfrmMain::FirstActivation()
 {
     repaint();
     ProcessMessages();
+    // A new data folder gets the factory data and its tables before the
+    // update assistants and the tables' opening look at it. When that fails
+    // the user is told what failed, and the start's check creates what is
+    // missing.
+    if (IstNeuerDatenordner(Settings.DatenPfad)) {
+        QString Fehler;
+        if (!NeuenDatenordnerEinrichten(Settings.DatenPfad, WerksdatenOrdner(), Fehler)) {
+            MessageBeep(TBeepKind::Warning);
+            ShowMessage(QStringLiteral("Der neue Datenordner konnte nicht vollständig eingerichtet werden:") + CR + CR + Fehler);
+        }
+    }
     bool AssistantsRan = false;
     if (FileExistsNoCase(JoinPath(ProgramDir(), QStringLiteral("UPDATE.TMP"))) && !CheckAfterUpdate(AssistantsRan))
         return false;
@@ -118,11 +141,36 @@ bool TfrmMain::CheckAfterUpdate(bool& AssistantsRan)
     return true;
 }
 
+namespace {
+// The table's file name and, when it says more, the engine's reason.
+QString TableAndReason(const QString& Table, const QString& Reason)
+{
+    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + Reason;
+}
+
+QString FailedTableText(const QString& FailedTable)
+{
+    return QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
+           FailedTable + QStringLiteral(">") +
+           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + FailedReason);
+}
+
+void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
+{
+    ShowMessage(FailedTableText(FailedTable) + CR + QStringLiteral("Das Programm wird jetzt beendet!") + CR +
+                QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten."));
+    Host.dbDental.Close();
+    Host.dbVozevaRaved.Close();
+    Host.EndProgram(1);
+}
+}  // namespace
+
 bool TfrmMain::CheckAfterFailedTable(const QString& FailedTable)
 {
-    ShowMessage(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR + FailedTable + CR + CR +
-                QStringLiteral("Die Datenbank wird nun überprüft."));
+    ShowMessage(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
+                TableAndReason(FailedTable, FailedReason) + CR + CR + QStringLiteral("Die Datenbank wird nun überprüft."));
     UnattendedCheck = true;
+    RepairTable = FailedTable;
     try {
         if (!CheckAndReopenDatabase())
             return false;
@@ -130,21 +178,57 @@ bool TfrmMain::CheckAfterFailedTable(const QString& FailedTable)
         return AskEndAfterCheckError(QString::fromUtf8(Error.what()));
     }
     UnattendedCheck = false;
+    RepairTable.clear();
     return true;
 }
 
-// Either answer ends the program: going on without the tables would leave a
-// window that cannot do anything. No asks the repair to run at the next start.
+// The check stopped at a table it could not work on, or a table still does
+// not open: Yes ends the program; No opens the table repair with that table
+// chosen. When every table opens after it the start goes on, otherwise the
+// program ends naming the table that still fails. False when the program
+// ends.
 bool TfrmMain::AskEndAfterCheckError(const QString& ErrorText)
 {
+    UnattendedCheck = false;
+    QString Table = CheckFailedTable;
+    if (Table.isEmpty())
+        Table = TabelleImText(ErrorText);
+    if (Table.isEmpty())
+        Table = RepairTable;
     MessageBeep(TBeepKind::Warning);
     const int Answer = MessageDlg(QStringLiteral("Bei der Prüfung der Datenbank ist ein Fehler aufgetreten!") + CR + CR +
                                       ErrorText + CR + CR + QStringLiteral("Soll das Programm jetzt beendet werden?"),
                                   mtConfirmation, mbYes | mbNo);
-    if (Answer != mrYes)
-        TdlgPdxRepair::RestartRequested = true;
-    EndProgram(1);
-    return false;
+    if (Answer == mrYes) {
+        dbDental.Close();
+        dbVozevaRaved.Close();
+        EndProgram(1);
+        return false;
+    }
+    TdlgPdxRepair::RestartRequested = true;
+    ReleaseTables();
+    RepairTable = Table;
+    CheckFailedTable.clear();
+    try {
+        RunTableRepair(false);
+    } catch (const std::exception& Error) {
+        ShowMessage(QString::fromUtf8(Error.what()));
+    }
+    RepairTable.clear();
+    QString FailedTable;
+    try {
+        ConnectDatabases();
+        OpenTables(FailedTable);
+    } catch (const std::exception& Error) {
+        FailedTable = Table;
+        FailedReason = QString::fromUtf8(Error.what());
+    }
+    if (!FailedTable.isEmpty()) {
+        EndForFailedTable(*this, FailedTable);
+        return false;
+    }
+    TdlgPdxRepair::RestartRequested = false;
+    return true;
 }
 
 // A fresh data folder has no parameter record yet; it gets one.
@@ -215,13 +299,36 @@ void TfrmMain::FinishStart()
         }
         if (CommandLine.SuppressPlanScreen)
             return;
-        try {
-            ZeigeGZS();
-        } catch (const std::exception& Error) {
-            if (!PlanScreenShown) {
+        // A table of the plan screen that cannot be opened or read gets the
+        // same check and repair as one of the host's own tables; after a
+        // repair the plan screen is tried once more.
+        for (int Try = 0; Try < 2; ++Try) {
+            try {
+                ZeigeGZS();
+                break;
+            } catch (const std::exception& Error) {
+                if (PlanScreenShown)
+                    break;
+                const QString Reason = QString::fromUtf8(Error.what());
+                QString Table;
+                QString EngineReason = Reason;
+                if (const auto* NotOpened = dynamic_cast<const ETabelleNichtGeoeffnet*>(&Error)) {
+                    Table = NotOpened->Tabelle;
+                    EngineReason = NotOpened->Grund;
+                } else if (const auto* Engine = dynamic_cast<const EDatabaseError*>(&Error);
+                           Engine && Engine->Kind() == TDbErrorKind::DamagedFile) {
+                    Table = TabelleImText(Reason);
+                }
+                if (Try == 0 && !Table.isEmpty()) {
+                    FailedReason = EngineReason;
+                    if (!CheckAfterFailedTable(Table))
+                        return;
+                    continue;
+                }
                 MessageBeep(TBeepKind::Warning);
                 ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
-                            QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+                            Reason + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+                break;
             }
         }
         ProcessMessages();
@@ -232,9 +339,15 @@ void TfrmMain::FinishStart()
 
 void TfrmMain::OpenTables(QString& FailedTable)
 {
-    QString Remembered = QStringLiteral("Zusatzmodule");
+    QString Remembered;
+    FailedReason.clear();
     try {
-        CreateCatalogDataModule();
+        try {
+            CreateCatalogDataModule();
+        } catch (const ETabelleNichtGeoeffnet& Error) {
+            Remembered = Error.Tabelle;
+            throw;
+        }
         for (TTable* Table : {&tblParam, &tblParam2, static_cast<TTable*>(&tblBelege), &tblArtikel, &tblArtSplit,
                               &tblTitel, &tblTiZeil}) {
             Remembered = Table->TableName();
@@ -255,8 +368,10 @@ void TfrmMain::OpenTables(QString& FailedTable)
             Table->IndexDefsUpdate();
             Table->Open();
         }
-    } catch (const std::exception&) {
-        FailedTable = Remembered;
+    } catch (const std::exception& Error) {
+        FailedReason = QString::fromUtf8(Error.what());
+        // A failure that names no table is told by its reason alone.
+        FailedTable = Remembered.isEmpty() ? FailedReason : Remembered;
         return;
     }
     try {
@@ -321,8 +436,10 @@ bool TfrmMain::CheckAndReopenDatabase()
     return ReopenTables();
 }
 
-// The host's databases and tables opened again after ReleaseTables; a table
-// that cannot be opened is told and ends the program.
+// The host's databases and tables opened again after ReleaseTables. A table
+// that cannot be opened ends the program; while the program starts, the user
+// is first offered the table repair for it, since there is no other way into
+// the repair before the plan screen.
 bool TfrmMain::ReopenTables()
 {
     ConnectDatabases();
@@ -330,12 +447,12 @@ bool TfrmMain::ReopenTables()
     OpenTables(FailedTable);
     if (FailedTable.isEmpty())
         return true;
-    ShowMessage(QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
-                FailedTable + QStringLiteral(">") + CR + QStringLiteral("Das Programm wird jetzt beendet!") + CR +
-                QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten."));
-    dbDental.Close();
-    dbVozevaRaved.Close();
-    EndProgram(1);
+    if (Activated && !PlanScreenShown) {
+        RepairTable = FailedTable;
+        CheckFailedTable.clear();
+        return AskEndAfterCheckError(FailedTableText(FailedTable));
+    }
+    EndForFailedTable(*this, FailedTable);
     return false;
 }
 
@@ -345,8 +462,25 @@ bool TfrmMain::RunTableRepair(bool Unattended)
     Repair.SetParams({QStringLiteral("Path=") + Settings.DatenPfad});
     TdlgPdxRepair Window(Repair);
     Window.HelpContext = 43;
-    if (Unattended)
-        return Window.RunUnattendedTableCheck();
+    CheckFailedTable.clear();
+    if (Unattended) {
+        try {
+            return Window.RunUnattendedTableCheck();
+        } catch (...) {
+            // The run stops at the table it could not work on, which stays
+            // first among the chosen tables.
+            if (Window.DstList->count() > 0)
+                CheckFailedTable = Window.DstList->item(0)->text();
+            throw;
+        }
+    }
+    // The table the start could not open is chosen in the list, so the
+    // repair and the extended repair start with it.
+    if (!RepairTable.isEmpty())
+        for (QListWidgetItem* Item : Window.SrcList->findItems(RepairTable, Qt::MatchFixedString)) {
+            Window.SrcList->setCurrentItem(Item);
+            Window.SrcList->scrollToItem(Item);
+        }
     Window.ShowModal();
     return true;
 }
@@ -355,10 +489,6 @@ int TfrmMain::RunUpdateAssistants()
 {
     int Result = 0;
     try {
-        // A data folder this program is about to fill from nothing starts at
-        // the current statutory state.
-        if (QDir(Settings.DatenPfad).exists() && HoldsNoDefinedTable(Settings.DatenPfad))
-            MarkStatutoryChangesApplied(Settings.DatenPfad);
         TIniFile Installed(VersionIni(Settings.DatenPfad));
         bool Gesetz0502 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0502"), false);
         bool Gesetz0412 = Installed.ReadBool(Assistent, QStringLiteral("Gesetz0412"), false);

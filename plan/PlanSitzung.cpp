@@ -5,6 +5,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/StartupChecks.h"
+#include "core/TabellenFehler.h"
 #include "core/TAboutBox.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -242,21 +243,21 @@ void TPlanSitzung::TabellenOeffnen()
                  &tblJumSym, &tblJumbo, &tblTmpJumbo, &tblBuchung, &tblBuchZus, &tblPlanung, &tblPlanungOK,
                  &tblPlanungUK, &tblGrNot, &tblPlanSuch, &tblGruSuch, &tblLegende, &tblPhoto1, &tblPhoto2, &tblPhoto3,
                  &tblPhoto4, &tblTypisch, &tblTypPhoto1, &tblSymbole, &tblJumSymZK})
-            Table->Open();
+            TabelleOeffnen(*Table);
         tblBefundZK.SetFilter(QString());
         tblBefundZK.SetFiltered(false);
-        tblBefundZK.Open();
+        TabelleOeffnen(tblBefundZK);
         tblBefundZK.SetFilter(QStringLiteral("AufBefund=1"));
         tblBefundZK.SetFiltered(true);
         for (TDataSet* Table : std::initializer_list<TDataSet*>{&tblZaGZSKoTr, &tblZahnkreuz, &TtblSummen, &tblMaske,
                                                                 &tblKassAnt})
-            Table->Open();
+            TabelleOeffnen(*Table);
         tblKassAnt.First();
-        tblPraxis.Open();
-        tblKassen.Open();
+        TabelleOeffnen(tblPraxis);
+        TabelleOeffnen(tblKassen);
         if (GzsDB && !GzsDB->tblKoTr.Active())
-            GzsDB->tblKoTr.Open();
-    } catch (const std::exception&) {
+            TabelleOeffnen(GzsDB->tblKoTr);
+    } catch (const std::exception& Error) {
         Anzeige.Sanduhr = false;
         MessageBeep(TBeepKind::Warning);
         // Nothing of a failed creation stays open.
@@ -266,7 +267,19 @@ void TPlanSitzung::TabellenOeffnen()
             } catch (const std::exception&) {
             }
         }
-        throw Exception(TabellenNichtGeoeffnet);
+        // The table and the engine's reason go with the message, so the
+        // start can name the table and offer its repair.
+        // A table can already fail while its fields are declared, before
+        // it is opened; the engine's message then names it.
+        const QString Meldung = TabellenNichtGeoeffnet + CR + Text(Error);
+        if (const auto* Tabelle = dynamic_cast<const ETabelleNichtGeoeffnet*>(&Error))
+            throw ETabelleNichtGeoeffnet(*Tabelle, Meldung);
+        if (const auto* Engine = dynamic_cast<const EDatabaseError*>(&Error)) {
+            const QString Tabelle = TabelleImText(Text(Error));
+            if (!Tabelle.isEmpty())
+                throw ETabelleNichtGeoeffnet(ETabelleNichtGeoeffnet(Tabelle, Text(Error), Engine->Kind()), Meldung);
+        }
+        throw Exception(Meldung);
     }
 }
 

@@ -18,9 +18,11 @@ void TdlgPdxRepair::btnExtRepairClick()
     TdlgPdxRep Window(Data, this);
     for (int i = 0; i < SrcList->count(); ++i)
         Window.TableCombo->addItem(SrcList->item(i)->text());
-    // Preselected only: its properties show once an entry is chosen.
+    // Preselected only: its properties show once an entry is chosen. A
+    // table highlighted in the list (the one the start could not open) comes
+    // first.
     if (Window.TableCombo->count() > 0)
-        Window.TableCombo->setCurrentIndex(0);
+        Window.TableCombo->setCurrentIndex(std::max(0, GetFirstSelection(SrcList)));
     if (ShowExtendedRepair)
         ShowExtendedRepair(Window);
     else

@@ -8,6 +8,10 @@
 // demonstration data against opening and reading raw every table file of the
 // data folder that the ready start holds open: the start should cost little
 // more than one read of what it opens, again at most one and a half times.
+// Last, the first start of a new installation on an empty data folder, which
+// takes the factory data and catalogue over and creates every table before
+// it reaches the same plan screen, printed against the start on the
+// demonstration data.
 #include "bench/plan/BenchPlanSitzung.h"
 #include "bench/support/BenchRatio.h"
 #include "bench/support/PlainSqlite.h"
@@ -136,7 +140,7 @@ QString Wachsen(const QString& Ordner)
 }
 
 struct Umgebung {
-    std::unique_ptr<TBenchPlanUmgebung> Klein, Gross;
+    std::unique_ptr<TBenchPlanUmgebung> Klein, Gross, Neu;
     QString Fehler;
     std::vector<std::string> StartTabellen;  // what the start on the demo data holds open
 
@@ -144,7 +148,9 @@ struct Umgebung {
     {
         Klein = std::make_unique<TBenchPlanUmgebung>(TBenchPlanUmgebung::NurOrdner{});
         Gross = std::make_unique<TBenchPlanUmgebung>(TBenchPlanUmgebung::NurOrdner{});
-        if (!(Fehler = Klein->Fehler).isEmpty() || !(Fehler = Gross->Fehler).isEmpty())
+        Neu = std::make_unique<TBenchPlanUmgebung>(TBenchPlanUmgebung::NurOrdner{});
+        if (!(Fehler = Klein->Fehler).isEmpty() || !(Fehler = Gross->Fehler).isEmpty() ||
+            !(Fehler = Neu->Fehler).isEmpty())
             return;
         try {
             if (!(Fehler = Wachsen(Gross->DataDir())).isEmpty())
@@ -153,8 +159,13 @@ struct Umgebung {
             for (TBenchPlanUmgebung* U : {Klein.get(), Gross.get()})
                 if (!(Fehler = Starten(*U, nullptr, U == Klein.get() ? &StartTabellen : nullptr)).isEmpty())
                     return;
-            if (StartTabellen.empty())
+            if (StartTabellen.empty()) {
                 Fehler = QStringLiteral("the start held no table file of the data folder open");
+                return;
+            }
+            // The first start must reach the plan screen on an empty folder too.
+            QDir(Neu->DataDir()).removeRecursively();
+            Fehler = Starten(*Neu);
         } catch (const std::exception& E) {
             Fehler = QString::fromUtf8(E.what());
         }
@@ -213,6 +224,16 @@ void Start_50000Belege(benchmark::State& State)
         Umgebung::Starten(*Env().Gross, &State);
 }
 
+void Start_LeererOrdner(benchmark::State& State)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        QDir(Env().Neu->DataDir()).removeRecursively();
+        State.ResumeTiming();
+        Umgebung::Starten(*Env().Neu, &State);
+    }
+}
+
 void Start_TabellenRohLesen(benchmark::State& State)
 {
     for (auto _ : State)
@@ -222,6 +243,7 @@ void Start_TabellenRohLesen(benchmark::State& State)
 
 BENCHMARK(Start_Demodaten)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
 BENCHMARK(Start_50000Belege)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
+BENCHMARK(Start_LeererOrdner)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
 BENCHMARK(Start_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
 
 }  // namespace
@@ -236,10 +258,17 @@ int main(int argc, char** argv)
          // a new booking and runs the costing over it, and every table open
          // and look-up of the engine costs several raw reads.
          {"start to the plan screen against raw reads of its tables", "Start_Demodaten", "Start_TabellenRohLesen", 1.5,
+          false},
+         // Not gated: no goal is set for the first start of an installation.
+         // It runs once per data folder and creates every table of the schema
+         // and copies the factory catalogue, which the later starts never do;
+         // the ratio is printed so that its time stays in view.
+         {"first start on an empty data folder against the demo data", "Start_LeererOrdner", "Start_Demodaten", 5.0,
           false}},
         [] {
             Env().Klein.reset();
             Env().Gross.reset();
+            Env().Neu.reset();
         },
         [] {
             std::printf("the ready start holds %zu table files of the data folder open\n", Env().StartTabellen.size());

@@ -49,13 +49,20 @@ QString TitleOfPage(const QString& PageFile)
 }
 
 // The map of a help file "...\QUORBEL.HLP": "Hilfe\QUORBEL.hpj" beside it.
+// The help is installed beside the executable, like the factory data; a
+// program folder of its own (a run folder, a folder on a share) usually holds
+// none, so the executable's folder is asked next.
 QString ProjectFileOf(const QString& HelpFile)
 {
     const QString Native = NativePath(HelpFile);
     const QFileInfo Info(Native);
+    const QString Name = Info.completeBaseName() + QStringLiteral(".hpj");
+    const QString Project = JoinPath(Info.path(), QStringLiteral("Hilfe"), Name);
     QString Found;
-    const QString Project = JoinPath(Info.path(), QStringLiteral("Hilfe"), Info.completeBaseName() + QStringLiteral(".hpj"));
-    return FindFileNoCase(Project, Found) ? Found : Project;
+    if (FindFileNoCase(Project, Found) ||
+        FindFileNoCase(JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("Hilfe"), Name), Found))
+        return Found;
+    return Project;
 }
 }  // namespace
 

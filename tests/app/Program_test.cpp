@@ -39,19 +39,15 @@ QUORBEL_CHILD_ENTRY(HoldLockTable)
 }
 }  // namespace
 
+// A new installation as scripts/run's folder has it: no data folder and no
+// factory data in the program folder. The factory data beside the executable
+// fill the folder; the start shows nothing but the plan screen.
 TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsksNothing)
 {
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
     const RunResult First = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(First.ExitCode, 0);
-    EXPECT_EQ(First.Transcript,
-              QStringList({QStringLiteral("MSG: Fehler in der Datenbank beim Öffnen einer Tabelle!\\r\\rZusatzmodule"
-                                          "\\r\\rDie Datenbank wird nun überprüft. => OK"),
-                           QStringLiteral("BEEP: warning"),
-                           QStringLiteral("MSG: Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !"
-                                          "\\rBitte die Enter Taste drücken um fortzufahren. => OK"),
-                           QStringLiteral("BEEP: warning"), QStringLiteral("BEEP: warning"),
-                           QStringLiteral("MSG: Die Überprüfung der Tabellen ist abgeschlossen => OK"),
-                           QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+    EXPECT_EQ(First.Transcript, QStringList({QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
         << First.Transcript.join(QLatin1Char('\n')).toStdString();
 
     QStringList Expected;
@@ -97,15 +93,11 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DefPos.ini")));
     EXPECT_TRUE(QFileInfo(DataDir() + QStringLiteral("/NeueGzsDb")).isDir());
 
-    // The second run asks no statutory question; the factory catalogue the
-    // plan screen brought is offered by the release assistant, whose close
-    // lets the start go on.
+    // The factory catalogue came in as the installed release: the second run
+    // asks nothing either.
     const RunResult Second = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Second.ExitCode, 0);
-    EXPECT_EQ(Second.Transcript, QStringList({QStringLiteral("BEEP: warning"),
-                                              QStringLiteral("dlgUpdateAssi1: Willkommen"),
-                                              QStringLiteral("dlgUpdateAssi1: Willkommen => 3"),
-                                              QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
+    EXPECT_EQ(Second.Transcript, QStringList({QStringLiteral("ZeigeGZS: Quorbel | Labor")}))
         << Second.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -137,11 +137,13 @@ TEST_F(HostJumboUpdateTest, TheTakeOverAfterThePlanScreenReplacesTheCatalogueThe
 }
 
 // Whatever the window did, the host's tables come back; an error is shown,
-// and a table that cannot be opened again is told and ends the program.
+// and a table that cannot be opened again is told with the engine's reason
+// and ends the program.
 TEST_F(HostJumboUpdateTest, AfterTheWindowTheHostsTablesComeBackAndErrorsAreShown)
 {
     const QString NichtGeoeffnet = QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
                                    QStringLiteral("Tabelle <TerBesch.db>") + CR +
+                                   QStringLiteral("Tabelle TerBesch.db nicht gefunden.") + CR +
                                    QStringLiteral("Das Programm wird jetzt beendet!") + CR +
                                    QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.");
     struct Fall {
@@ -173,7 +175,7 @@ TEST_F(HostJumboUpdateTest, AfterTheWindowTheHostsTablesComeBackAndErrorsAreShow
                 throw Exception(QStringLiteral("Tabelle GZSJUMSYM.DB ist gesperrt."));
         };
         H.ZeigeGZS();
-        EXPECT_EQ(MsgTexts(), C.Meldungen);
+        EXPECT_EQ(MsgTexts(), C.Meldungen) << MsgTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(H.ExitCode, C.ExitCode);
         if (C.ExitCode < 0) {
             EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate", "OpenTables"}));

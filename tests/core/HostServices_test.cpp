@@ -319,6 +319,9 @@ TEST_F(HostServicesTest, AMaintenanceRequestWhosePackageVanishedStaysPending)
     EXPECT_FALSE(H.UnattendedCheck);
 }
 
+// Outside the start a table that still fails after the check ends the
+// program at once, naming what failed; a failure without a table is named by
+// its reason, never by a made-up name.
 TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgram)
 {
     RecordingHost& H = StartedHost();
@@ -331,7 +334,7 @@ TEST_F(HostServicesTest, TablesThatStillFailAfterTheCheckEndTheProgram)
                                                       "haben !\rBitte die Enter Taste drücken um fortzufahren."),
                                        QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen"),
                                        QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
-                                      QStringLiteral("Tabelle <Zusatzmodule>") + CR +
+                                      QStringLiteral("Tabelle <Zusatzmodul fehlt.>") + CR +
                                       QStringLiteral("Das Programm wird jetzt beendet!") + CR +
                                       QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten.")}));
     EXPECT_FALSE(H.dbDental.Connected());

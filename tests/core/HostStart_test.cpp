@@ -2,23 +2,50 @@
 #include "tests/programsupport/HostFixture.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "plan/TfrmGzs.h"
+#include "plan/Werksdaten.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/TIniFile.h"
+#include "platform/os/FileNames.h"
+#include "repair/TdlgPdxRep.h"
 #include "repair/TdlgPdxRepair.h"
 #include "tests/support/MsgScript.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 const QString CR(QChar(13));
 
 class HostStartTest : public HostTest {
 protected:
+    // Copies a folder without the engine's lock files.
+    static void CopyFolder(const QString& Source, const QString& Target)
+    {
+        QDir().mkpath(Target);
+        for (const QFileInfo& Entry : QDir(Source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString To = Target + QLatin1Char('/') + Entry.fileName();
+            if (Entry.isDir())
+                CopyFolder(Entry.filePath(), To);
+            else if (Entry.suffix() != QLatin1String("lck"))
+                QFile::copy(Entry.filePath(), To);
+        }
+    }
+
     // A table of the data folder, opened on its own session.
     struct DataTable {
         TSession Session;
@@ -49,6 +76,146 @@ TEST_F(HostStartTest, ANormalStartOpensTheTablesAndShowsThePlanScreen)
     ExpectNothingAsked();
     H.FormActivate();   // only once
     EXPECT_EQ(H.Calls.size(), 5);
+}
+
+// A new installation: no data folder yet and no factory data in the program
+// folder. The factory data beside the executable fill the folder before
+// anything is opened, and the first start ends on a plan screen one can plan
+// on, without a message on the way and without a release left to install.
+TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlanning)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    RecordingHost& H = CreateHost();
+    int Groups = 0;
+    int Findings = 0;
+    QStringList Insurers, Shares;
+    H.WhilePlanScreenShows = [&] {
+        ASSERT_NE(frmGzs, nullptr);
+        frmGzs->show();
+        frmGzs->Aktivieren();
+        Groups = frmGzs->tbGruppePhoto->ButtonOptions.Count();
+        for (quint16 i = 0; frmGzs->tbBefund1->GetBtn(i); ++i)
+            ++Findings;
+        for (int i = 0; i < frmGzs->cbBonus->count(); ++i)
+            Shares << frmGzs->cbBonus->itemText(i);
+        frmGzs->hide();
+    };
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    ExpectNothingAsked();
+    EXPECT_EQ(MsgTexts(), QStringList());
+    EXPECT_GT(Groups, 0);
+    EXPECT_GT(Findings, 0);
+    EXPECT_FALSE(Shares.isEmpty());
+    Host.reset();
+
+    // The factory catalogue is the installed one; the next start offers none.
+    TIniFile Installed(DataDir() + QStringLiteral("/_Version.ini"));
+    TIniFile Delivered(DataDir() + QStringLiteral("/NeueGzsDb/_Version.ini"));
+    EXPECT_GT(Installed.ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), 0), 0);
+    EXPECT_EQ(Installed.ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), 0),
+              Delivered.ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), -1));
+    EXPECT_TRUE(Installed.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
+    EXPECT_TRUE(QFile::exists(DataDir() + QStringLiteral("/DefPos.ini")));
+    RecordingHost& Second = CreateHost();
+    Second.FormActivate();
+    EXPECT_EQ(Second.Calls,
+              QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    ExpectNothingAsked();
+}
+
+// A damaged table met at start, on the demonstration data: every message
+// names the table by its file name with the engine's reason, the start
+// offers the table repair with that table chosen, the extended repair
+// rebuilds it, and the start goes on to the plan screen.
+TEST_F(HostStartTest, ADamagedTableIsNamedAndItsOfferedRepairLetsTheStartGoOn)
+{
+    enum class Damage { RandomBytes, Half, Zeros, Empty };
+    const struct {
+        const char* Table;
+        Damage Kind;
+    } Cases[] = {{"ADRESSEN.DB", Damage::RandomBytes},
+                 {"GZSJUMBO.DB", Damage::RandomBytes},
+                 {"GZSJUMZEIL.DB", Damage::RandomBytes},
+                 {"GZSJUMZEIL.DB", Damage::Half},
+                 {"ARTIKEL.DB", Damage::Zeros},
+                 {"TITEL.DB", Damage::Empty}};
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    for (const auto& Case : Cases) {
+        const QString Table = QLatin1String(Case.Table);
+        SCOPED_TRACE(Case.Table + std::to_string(int(Case.Kind)));
+        QDir(DataDir()).removeRecursively();
+        CopyFolder(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+        QString File;
+        ASSERT_TRUE(FindFileNoCase(DataDir() + QLatin1Char('/') + Table, File));
+        QByteArray Bytes = ReadFileBytes(File);
+        ASSERT_GE(Bytes.size(), 4096);
+        if (Case.Kind == Damage::Half)
+            Bytes.truncate(Bytes.size() / 2);
+        if (Case.Kind == Damage::Empty)
+            Bytes.clear();
+        for (char& Byte : Bytes)
+            Byte = Case.Kind == Damage::Zeros ? '\0' : Case.Kind == Damage::RandomBytes ? char(std::rand()) : Byte;
+        WriteFileBytes(File, Bytes);
+
+        RecordingHost& H = CreateHost();
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
+        QString Chosen, Preselected, Rebuilt;
+        H.WhileRepairShows = [&](TdlgPdxRepair& Window) {
+            const int At = TdlgPdxRepair::GetFirstSelection(Window.SrcList);
+            Chosen = At < 0 ? QString() : Window.SrcList->item(At)->text();
+            Window.ShowExtendedRepair = [&](TdlgPdxRep& Extended) {
+                Preselected = Extended.TableCombo->currentText();
+                emit Extended.TableCombo->activated(Extended.TableCombo->currentIndex());
+                QTest::mouseClick(Extended.RebuildBtn, Qt::LeftButton);
+                Rebuilt = Extended.MessageLB->text();
+            };
+            QTest::mouseClick(Window.btnExtRepair, Qt::LeftButton);
+        };
+        H.FormActivate();
+        const QStringList Texts = MsgTexts();
+        ASSERT_FALSE(Texts.isEmpty());
+        for (const QString& Text : Texts.filter(QStringLiteral("Tabelle"))) {
+            EXPECT_FALSE(Text.contains(QLatin1String("Zusatzmodule"))) << Text.toStdString();
+            EXPECT_FALSE(Text.contains(DataDir())) << Text.toStdString();
+        }
+        EXPECT_TRUE(Texts.first().startsWith(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR))
+            << Texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Texts.first().contains(Table, Qt::CaseInsensitive)) << Texts.first().toStdString();
+        // The engine's reason follows the name, in German.
+        EXPECT_TRUE(Texts.first().contains(QStringLiteral("ist beschädigt: "))) << Texts.first().toStdString();
+        EXPECT_EQ(Chosen.toUpper(), Table);
+        EXPECT_EQ(Preselected.toUpper(), Table);
+        EXPECT_FALSE(Rebuilt.isEmpty());
+        EXPECT_TRUE(H.Calls.contains(QStringLiteral("ShowPlanScreen"))) << H.Calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(H.ExitCode, 0);
+        EXPECT_FALSE(TdlgPdxRepair::RestartRequested);
+        Host.reset();
+        TestResponder().Reset();
+    }
+}
+
+// Another table's file under a table's name is named as the table it stands
+// for, not by its path, and the answer Yes ends the program.
+TEST_F(HostStartTest, AForeignFileUnderATablesNameIsNamedByTheTable)
+{
+    PrepareDataFolder();
+    QString Titel, Adressen;
+    ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/TITEL.DB"), Titel));
+    ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/ADRESSEN.DB"), Adressen));
+    WriteFileBytes(Titel, ReadFileBytes(Adressen));
+    RecordingHost& H = CreateHost();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
+    H.FormActivate();
+    EXPECT_EQ(H.ExitCode, 1);
+    const QStringList Texts = MsgTexts();
+    ASSERT_FALSE(Texts.isEmpty());
+    EXPECT_TRUE(Texts.first().contains(QFileInfo(Titel).fileName() + CR, Qt::CaseInsensitive)) << Texts.first().toStdString();
+    EXPECT_TRUE(Texts.first().contains(QStringLiteral("ADRESSEN.DB"), Qt::CaseInsensitive)) << Texts.first().toStdString();
+    for (const QString& Text : Texts)
+        EXPECT_FALSE(Text.contains(DataDir())) << Text.toStdString();
 }
 
 TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
@@ -85,8 +252,10 @@ TEST_F(HostStartTest, ATableThatFailsIsRecreatedAndTheStartGoesOn)
     H.FormActivate();
     EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed TerBesch.db", "CheckAndReopenDatabase",
                                     "RepairUnattended", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    // The table is named with the engine's reason.
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
-                                      QStringLiteral("TerBesch.db") + CR + CR +
+                                      QStringLiteral("TerBesch.db") + CR +
+                                      QStringLiteral("Tabelle TerBesch.db nicht gefunden.") + CR + CR +
                                       QStringLiteral("Die Datenbank wird nun überprüft."),
                                       QStringLiteral("Alle Benutzer in einem Netzwerk müssen das Programm verlassen haben !\r"
                                                      "Bitte die Enter Taste drücken um fortzufahren."),
@@ -94,10 +263,13 @@ TEST_F(HostStartTest, ATableThatFailsIsRecreatedAndTheStartGoesOn)
     EXPECT_TRUE(H.tblTerBesch.Active());
 }
 
-TEST_F(HostStartTest, ACheckThatRaisesAsksAndEitherAnswerEnds)
+// Yes ends the program; No goes on to the table repair, after which the start
+// goes on as the tables open.
+TEST_F(HostStartTest, ACheckThatRaisesAsksWhetherToEndAndNoOffersTheRepair)
 {
     for (const char* Answer : {"Yes", "No"}) {
         SCOPED_TRACE(Answer);
+        const bool Repair = QLatin1String(Answer) == QLatin1String("No");
         TdlgPdxRepair::RestartRequested = false;
         PrepareDataFolder();
         WriteFileBytes(Tree.ProgramDir() + QStringLiteral("/UPDATE.TMP"), "x");
@@ -105,12 +277,13 @@ TEST_F(HostStartTest, ACheckThatRaisesAsksAndEitherAnswerEnds)
         H.FailRepair = true;
         ExpectQuestion(QLatin1String(Answer));
         H.FormActivate();
-        EXPECT_EQ(H.ExitCode, 1);
-        EXPECT_FALSE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
-        EXPECT_EQ(MsgTexts().last(), QStringLiteral("Bei der Prüfung der Datenbank ist ein Fehler aufgetreten!") + CR +
-                                         CR + QStringLiteral("Tabelle beschädigt.") + CR + CR +
-                                         QStringLiteral("Soll das Programm jetzt beendet werden?"));
-        EXPECT_EQ(TdlgPdxRepair::RestartRequested, QLatin1String(Answer) == QLatin1String("No"));
+        EXPECT_EQ(H.ExitCode, Repair ? 0 : 1);
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("Repair")), Repair);
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("ShowPlanScreen")), Repair);
+        EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Bei der Prüfung der Datenbank ist ein Fehler aufgetreten!") + CR +
+                                        CR + QStringLiteral("Tabelle beschädigt.") + CR + CR +
+                                        QStringLiteral("Soll das Programm jetzt beendet werden?")));
+        EXPECT_FALSE(TdlgPdxRepair::RestartRequested);
         Host.reset();
         TestResponder().Reset();
     }
@@ -220,7 +393,7 @@ TEST_F(HostStartTest, TheStatutoryAssistantsAbortEndsTheProgram)
     EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "UpdateAssi2", "End(1)"}));
 }
 
-TEST_F(HostStartTest, ACheckAfterAFailedTableThatRaisesAlsoEnds)
+TEST_F(HostStartTest, ATableThatStillFailsAfterTheOfferedRepairEndsTheProgramNamingIt)
 {
     PrepareDataFolder();
     RecordingHost& H = CreateHost();
@@ -228,9 +401,14 @@ TEST_F(HostStartTest, ACheckAfterAFailedTableThatRaisesAlsoEnds)
     H.FailRepair = true;
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
     H.FormActivate();
-    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed Zusatzmodule", "CheckAndReopenDatabase",
-                                    "RepairUnattended", "End(1)"}));
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables failed Zusatzmodul fehlt.",
+                                    "CheckAndReopenDatabase", "RepairUnattended", "Repair",
+                                    "OpenTables failed Zusatzmodul fehlt.", "End(1)"}));
     EXPECT_TRUE(TdlgPdxRepair::RestartRequested);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR +
+                                     QStringLiteral("Tabelle <Zusatzmodul fehlt.>") + CR +
+                                     QStringLiteral("Das Programm wird jetzt beendet!") + CR +
+                                     QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten."));
 }
 
 TEST_F(HostStartTest, APlanScreenThatCannotBePreparedIsToldAndTheProgramEnds)

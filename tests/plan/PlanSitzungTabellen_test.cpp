@@ -4,6 +4,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TGzsDB.h"
+#include "core/TabellenFehler.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "platform/os/Exception.h"
@@ -154,8 +155,12 @@ TEST_F(PlanSessionTest, AMissingToothCrossTableAbortsTheCreationWithOneBeepAndLe
     try {
         Session->Erstellen();
         FAIL() << "no exception";
-    } catch (const Exception& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Einige Tabellen konnten nicht geöffnet werden !"));
+    } catch (const ETabelleNichtGeoeffnet& E) {
+        // The table and the engine's reason stay with the message.
+        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Einige Tabellen konnten nicht geöffnet werden !\r")))
+            << E.Message().toStdString();
+        EXPECT_EQ(E.Tabelle.toUpper(), QStringLiteral("GZSKREUZ.DB"));
+        EXPECT_FALSE(E.Grund.isEmpty());
     }
     int Beeps = 0;
     for (const MsgRequest& R : MsgLog())

@@ -8,11 +8,17 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Exception.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "repair/TdlgPdxRepair.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 RecordingHost::RecordingHost(const QStringList& Params) : TfrmMain(Params)
 {
@@ -114,8 +120,19 @@ bool RecordingHost::RunTableRepair(bool Unattended)
     if (FailRepair)
         throw Exception(QStringLiteral("Tabelle beschädigt."));
     // The repair window is a real modal window; its own tests drive it.
-    if (!Unattended)
+    if (Unattended)
+        return TfrmMain::RunTableRepair(Unattended);
+    if (!WhileRepairShows)
         return true;
+    QTimer::singleShot(0, [this] {
+        for (QWidget* Window : QApplication::topLevelWidgets())
+            if (auto* Repair = dynamic_cast<TdlgPdxRepair*>(Window); Repair && Repair->isVisible()) {
+                WhileRepairShows(*Repair);
+                QTest::mouseClick(Repair->btnCancel, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "the table repair was not shown";
+    });
     return TfrmMain::RunTableRepair(Unattended);
 }
 

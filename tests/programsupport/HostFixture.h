@@ -25,6 +25,10 @@ public:
     bool ImportSucceeds = false;
     bool FailHandoverBooking = false;
     std::function<void()> WhilePlanScreenShows;
+    // When set, the table repair the start offers is the real window, driven
+    // by this while it is shown and then closed with "Abbrechen"; otherwise
+    // it is only recorded.
+    std::function<void(class TdlgPdxRepair&)> WhileRepairShows;
     // Snapshot of the maintenance request when the assistant was shown.
     bool ImportAtAssistant = false;
     int ExitCode = -1;  // -1 while not ended

@@ -110,9 +110,13 @@ void Fail(sqlite3* Db, int Code, const QString& TableName)
         DatabaseError(QStringLiteral("Die Tabelle %1 ist von einer anderen Station belegt. Bitte versuchen Sie es später erneut.")
                           .arg(TableName),
                       TDbErrorKind::Busy);
+    // The user reads the reason in the start's and the repair's messages:
+    // in German, not in the storage library's words.
     case SQLITE_CORRUPT:
+        DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: ihr Inhalt ist zerstört.").arg(TableName),
+                      TDbErrorKind::DamagedFile);
     case SQLITE_NOTADB:
-        DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt (%2).").arg(TableName, Detail),
+        DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: sie ist keine Tabellendatei.").arg(TableName),
                       TDbErrorKind::DamagedFile);
     case SQLITE_CANTOPEN:
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden (%2).").arg(TableName, Detail),

@@ -46,9 +46,11 @@ constexpr int ChecksumLayoutLevel = 3;
 // A writer steps back for a waiting station at most this long per write.
 constexpr int YieldMs = 50;
 
+// Named as every other message names a table: by its file name, which the
+// user finds in the repair's list; the folder is the data folder anyway.
 [[noreturn]] void Damaged(const QString& Path, const QString& Why)
 {
-    DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: %2").arg(QDir::toNativeSeparators(Path), Why),
+    DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: %2").arg(QFileInfo(Path).fileName(), Why),
                   TDbErrorKind::DamagedFile);
 }
 
