@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int PadMarker = 64;
@@ -231,17 +234,22 @@ QString TKalvorMail::Decode7BitString(const QString& Value)
 
 QString TKalvorMail::DecodeCharset(const QByteArray& Bytes, const QString& Charset)
 {
-    QString Name = Charset.trimmed().toLower();
+    // Called once per encoded word: the usual names are recognised without
+    // building a decoder or a lower-case copy.
+    QStringView Name = QStringView(Charset).trimmed();
     if (Name.size() >= 2 && Name.startsWith(QLatin1Char('"')) && Name.endsWith(QLatin1Char('"')))
-        Name = Name.mid(1, Name.size() - 2);
+        Name = Name.sliced(1, Name.size() - 2);
     // Mail labelled Latin-1 or ASCII is in practice written with the Windows
     // code page, which agrees with both wherever they define a character.
-    static const QStringList Cp1252Names = {QString(), QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
-                                            QStringLiteral("iso-8859-1"), QStringLiteral("latin1"),
-                                            QStringLiteral("us-ascii"), QStringLiteral("ascii")};
-    if (Cp1252Names.contains(Name))
+    static const QLatin1String Cp1252Names[] = {QLatin1String("windows-1252"), QLatin1String("cp1252"),
+                                                QLatin1String("iso-8859-1"),   QLatin1String("latin1"),
+                                                QLatin1String("us-ascii"),     QLatin1String("ascii")};
+    auto Is = [&](QLatin1String Known) { return Name.compare(Known, Qt::CaseInsensitive) == 0; };
+    if (Name.isEmpty() || std::any_of(std::begin(Cp1252Names), std::end(Cp1252Names), Is))
         return Cp1252ToUnicode(Bytes);
-    QStringDecoder Decoder(Name.toLatin1().constData());
+    if (Is(QLatin1String("utf-8")))
+        return QString::fromUtf8(Bytes);
+    QStringDecoder Decoder(Name.toString().toLower().toLatin1().constData());
     if (!Decoder.isValid())
         return Cp1252ToUnicode(Bytes);
     return Decoder.decode(Bytes);

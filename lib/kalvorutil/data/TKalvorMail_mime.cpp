@@ -209,14 +209,62 @@ QString TKalvorMail::FieldValue(const QString& Field)
     return Field.mid(Field.indexOf(QLatin1Char(':')) + 1);
 }
 
+namespace {
+
+// The end (past "?=") of the encoded word "=?charset?X?text?=" that starts at
+// At, or -1 where none starts there. Neither charset nor text holds "?" or
+// whitespace.
+qsizetype EncodedWordEnd(QStringView Text, qsizetype At)
+{
+    const qsizetype n = Text.size();
+    auto Plain = [](QChar Ch) { return Ch != QLatin1Char('?') && !Ch.isSpace(); };
+    if (At + 1 >= n || Text[At] != QLatin1Char('=') || Text[At + 1] != QLatin1Char('?'))
+        return -1;
+    qsizetype i = At + 2;
+    const qsizetype CharsetStart = i;
+    while (i < n && Plain(Text[i]))
+        ++i;
+    if (i == CharsetStart || i + 2 >= n || Text[i] != QLatin1Char('?'))
+        return -1;
+    const char16_t Letter = Text[i + 1].unicode();
+    if (!((Letter >= u'A' && Letter <= u'Z') || (Letter >= u'a' && Letter <= u'z')) || Text[i + 2] != QLatin1Char('?'))
+        return -1;
+    i += 3;
+    while (i < n && Plain(Text[i]))
+        ++i;
+    if (i + 1 >= n || Text[i] != QLatin1Char('?') || Text[i + 1] != QLatin1Char('='))
+        return -1;
+    return i + 2;
+}
+
+}  // namespace
+
 QString TKalvorMail::DecodeHeaderText(const QString& Value)
 {
     // An encoded word holds no whitespace; a long text is sent as several,
-    // folded or side by side, and only their contents belong to the text.
-    static const QRegularExpression BetweenWords(
-        QStringLiteral("(=\\?[^?\\s]+\\?[A-Za-z]\\?[^?\\s]*\\?=)[ \\t]+(?==\\?[^?\\s]+\\?[A-Za-z]\\?[^?\\s]*\\?=)"));
-    QString Joined = Value;
-    Joined.replace(BetweenWords, QStringLiteral("\\1"));
+    // folded or side by side, and only their contents belong to the text:
+    // blanks and tabs standing only between two encoded words are dropped.
+    // One pass, so that a subject of many thousand words costs no more per
+    // word than a short one.
+    const QStringView In(Value);
+    QString Joined;
+    Joined.reserve(In.size());
+    qsizetype Copied = 0, LastWordEnd = -1;
+    for (qsizetype At = In.indexOf(QLatin1String("=?")); At >= 0; At = In.indexOf(QLatin1String("=?"), At + 1)) {
+        const qsizetype End = EncodedWordEnd(In, At);
+        if (End < 0)
+            continue;
+        const QStringView Between = In.sliced(Copied, At - Copied);
+        const bool OnlyBlanks = !Between.isEmpty() && std::all_of(Between.begin(), Between.end(), [](QChar Ch) {
+            return Ch == QLatin1Char(' ') || Ch == QLatin1Char('\t');
+        });
+        if (!(LastWordEnd == Copied && OnlyBlanks))
+            Joined += Between;
+        Joined += In.sliced(At, End - At);
+        Copied = LastWordEnd = End;
+        At = End - 1;
+    }
+    Joined += In.sliced(Copied);
     return Decode7BitString(Joined);
 }
 
