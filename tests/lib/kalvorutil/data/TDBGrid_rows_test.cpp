@@ -156,9 +156,7 @@ TEST_F(GridRows, CtrlDelDeletesTheCurrentRowAfterTheQuestion)
     EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Konto 4"));
 }
 
-// Disabled: the first Esc drops the pending row instead of only reverting
-// the cell; open work of the grid stand-in.
-TEST_F(GridRows, DISABLED_EscRevertsTheCellFirstAndThenDropsThePendingRow)
+TEST_F(GridRows, EscRevertsTheCellFirstAndThenDropsThePendingRow)
 {
     GoTo(29);
     Key(Qt::Key_Down);
