@@ -197,8 +197,7 @@ TEST_F(AdressenFrmTest, OnlyAManualRowsNameIsTypedInPlaceAndSplitWhenTheCellIsLe
 
 // The grid had neither a keyboard delete nor a keyboard append; they are
 // the grid's own now, and only a manual row may be deleted here.
-// Disabled: fails since the grid took over Insert, Down and Ctrl+Del; open work.
-TEST_F(AdressenFrmTest, DISABLED_CtrlDelDeletesOnlyAManualRowAndInsertOrDownOnTheLastRowStartsOne)
+TEST_F(AdressenFrmTest, CtrlDelDeletesOnlyAManualRowAndInsertOrDownOnTheLastRowStartsOne)
 {
     Oeffnen();
     Frm->show();

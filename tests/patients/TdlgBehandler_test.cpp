@@ -158,9 +158,7 @@ TEST_F(BehandlerTest, AbbruchAsksAboutAPendingRowYesPostsNoDropsAbortKeepsEditin
     ExpectBeep(TBeepKind::Warning);
 }
 
-// Disabled: Esc no longer reaches the dialog since the grid handles its own
-// editing keys; open work of the grid stand-in.
-TEST_F(BehandlerTest, DISABLED_F4RunsOkAndEscRunsAbbruch)
+TEST_F(BehandlerTest, F4RunsOkAndEscRunsAbbruch)
 {
     Zeigen();
     NeueZeile(QStringLiteral("2"), QStringLiteral("Zwei"));

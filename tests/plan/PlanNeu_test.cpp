@@ -3,9 +3,11 @@
 // and saving the plan as a typical work.
 #include "tests/plan/PlanNeuFixture.h"
 
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "platform/engine/TTable.h"
@@ -285,49 +287,58 @@ TEST_F(PatientSheetTest, ANameWithCommaOnAnUnknownNumberGivesANewPatientWithTheW
 
 // The sheet went on showing the patient it stood on when another one was
 // chosen from the number list, and "OK" put that first patient into the
-// plan: the list moved the sheet's table without telling its controls.
-// Disabled: the choice through the real number list does not yet reach the
-// sheet in this fixture; open work.
-TEST_F(PatientSheetTest, DISABLED_APatientChosenFromTheNumberListIsTheOneOnTheSheetAndInThePlan)
+// plan: the list moved the sheet's table without telling its controls, and
+// "Next" then left from the chosen patient, not from the one shown. The
+// demonstration data hold a Maier, a Schulz and a Yilmaz already, so every
+// name below has a namesake in the list and only the row chosen may win.
+TEST_F(PatientSheetTest, APatientChosenFromTheNumberListIsTheOneOnTheSheetAndInThePlan)
 {
     Patient(QStringLiteral("P-1"), {{"Name", "Maier"}, {"Vorname", "Max"}});
     Patient(QStringLiteral("P-2"), {{"Name", "Schulz"}, {"Vorname", "Sina"}});
     Patient(QStringLiteral("P-3"), {{"Name", "Yilmaz"}, {"Vorname", "Yusuf"}});
-    const auto NameRow = [](TdlgPatientSuchen& D, const QString& Name) {
-        for (int R = 0; R < D.grdSuchen->model()->rowCount(); ++R)
-            if (D.grdSuchen->model()->index(R, 2).data().toString() == Name)
-                return D.grdSuchen->model()->index(R, 2);
+    ASSERT_EQ(PatientFeld(QStringLiteral("1003"), "Name").toString(), QStringLiteral("Yilmaz"));
+    const auto Zeile = [](TdlgPatientSuchen& D, const QString& Name, const QString& Vorname) {
+        const QAbstractItemModel& M = *D.grdSuchen->model();
+        for (int R = 0; R < M.rowCount(); ++R)
+            if (M.index(R, 2).data().toString() == Name && M.index(R, 3).data().toString() == Vorname)
+                return M.index(R, 2);
+        ADD_FAILURE() << "keine Zeile " << Name.toStdString() << ", " << Vorname.toStdString();
         return QModelIndex();
     };
     struct Fall {
         const char* Name;
         std::function<void(TdlgPatientSuchen&)> Waehlen;
-        const char *Nummer, *PatientenName;
+        const char *Nummer, *PatientenName, *Naechster;
     };
     const Fall Faelle[] = {
         {"double-click",
          [&](TdlgPatientSuchen& D) {
-             const QModelIndex Zeile = NameRow(D, QStringLiteral("Schulz"));
-             QTest::mouseDClick(D.grdSuchen->viewport(), Qt::LeftButton, {}, D.grdSuchen->visualRect(Zeile).center());
+             const QModelIndex Z = Zeile(D, QStringLiteral("Schulz"), QStringLiteral("Sina"));
+             QTest::mouseDClick(D.grdSuchen->viewport(), Qt::LeftButton, {}, D.grdSuchen->visualRect(Z).center());
          },
-         "P-2", "Schulz, Sina"},
-        {"typed name and OK",
-         [](TdlgPatientSuchen& D) {
+         "P-2", "Schulz, Sina", "P-3"},
+        {"typed name, a click on the row and OK",
+         [&](TdlgPatientSuchen& D) {
              QTest::keyClicks(D.SearchED, QStringLiteral("Yil"));
+             EXPECT_EQ(D.grdSuchen->model()->rowCount(), 2);
+             const QModelIndex Z = Zeile(D, QStringLiteral("Yilmaz"), QStringLiteral("Deniz"));
+             QTest::mouseClick(D.grdSuchen->viewport(), Qt::LeftButton, {}, D.grdSuchen->visualRect(Z).center());
              QTest::mouseClick(D.OKBtn, Qt::LeftButton);
          },
-         "P-3", "Yilmaz, Yusuf"},
+         "1003", "Yilmaz, Deniz", "P-1"},
         {"arrows and Enter",
          [](TdlgPatientSuchen& D) {
-             QTest::keyClick(D.SearchED, Qt::Key_Down);
+             // Maier Max, Maier Petra, Schulz Klaus, Schulz Sina: by name and first name.
+             for (int I = 0; I < 3; ++I)
+                 QTest::keyClick(D.SearchED, Qt::Key_Down);
              QTest::keyClick(D.SearchED, Qt::Key_Return);
          },
-         "P-2", "Schulz, Sina"},
+         "P-2", "Schulz, Sina", "P-3"},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
         Buchung({{"PatientenName", QVariant()}, {"Patienten-Nr", QVariant()}});
-        QString Blatt;
+        QString Blatt, NachWeiter;
         Datenblatt([&](TdlgPatientDaten& Sheet) {
             Sheet.show();
             QApplication::setActiveWindow(&Sheet);
@@ -345,15 +356,21 @@ TEST_F(PatientSheetTest, DISABLED_APatientChosenFromTheNumberListIsTheOneOnTheSh
                 if (dlgPatientSuchen)
                     dlgPatientSuchen->reject();   // never hang on a fault
             });
-            QTest::mouseClick(Sheet.edNummer->ButtonControl(), Qt::LeftButton);
+            QTest::mouseClick(Sheet.edNummer->Button(), Qt::LeftButton);
             QApplication::setActiveWindow(&Sheet);   // as the window manager gives it back
             Blatt = Sheet.edName->text();
+            EXPECT_EQ(Sheet.edNummer->text(), QString::fromLatin1(F.Nummer));
+            // "Next" goes on from the chosen patient, "Prior" comes back to it.
+            QTest::mouseClick(Sheet.DBNavigator2->Buttons(nbNext), Qt::LeftButton);
+            NachWeiter = Sheet.edNummer->text();
+            QTest::mouseClick(Sheet.DBNavigator1->Buttons(nbPrior), Qt::LeftButton);
             EXPECT_EQ(Sheet.edNummer->text(), QString::fromLatin1(F.Nummer));
             QTest::mouseClick(Sheet.BitBtn3, Qt::LeftButton);   // "OK" takes the focus from the number
             return Sheet.result();
         });
         S->PatientendatenZeigen();
         EXPECT_EQ(Blatt, QString::fromLatin1(F.PatientenName).section(QLatin1Char(','), 0, 0));
+        EXPECT_EQ(NachWeiter, QString::fromLatin1(F.Naechster));
         EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).AsString(), QString::fromLatin1(F.Nummer));
         EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(),
                   QString::fromLatin1(F.PatientenName));

@@ -293,6 +293,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
+    // Enter from an editor that lets it pass (a combo box's own edit).
+    if (IsEnter(*Event) && state() == EditingState) {
+        AtControlEdge([&] { CommitEditor(); });
+        Event->accept();
+        return;
+    }
     bool Used = false;
     AtControlEdge([&] { Used = RowKey(*Event); });
     if (Used) {
@@ -375,10 +381,44 @@ void TDBGrid::CommitEditor()
     QWidget* Editor = QApplication::focusWidget();
     while (Editor && Editor->parentWidget() != viewport())
         Editor = Editor->parentWidget();
-    if (!Editor)
-        return;
+    if (Editor)
+        CommitEditor(Editor);
+}
+
+void TDBGrid::CommitEditor(QWidget* Editor)
+{
     commitData(Editor);
-    closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    // A post on the way reads the rows anew, and that closes every editor.
+    if (state() == EditingState)
+        closeEditor(Editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TDBGrid::IsEnter(const QKeyEvent& Event)
+{
+    return Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter;
+}
+
+// Enter ends the cell's edit at once, as the platform's grid does: the row is
+// in edit with the typed text before the next key, so a following Esc drops
+// the row's change and F4 or "OK" finds the text in the row. The item
+// delegate would store the text only on the next pass of the event loop.
+bool TDBGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    if (!QTableView::edit(Index, Trigger, Event))
+        return false;
+    if (QWidget* Editor = indexWidget(Index))
+        Editor->installEventFilter(this);
+    return true;
+}
+
+bool TDBGrid::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(Event)) && state() == EditingState &&
+        Watched->isWidgetType() && static_cast<QWidget*>(Watched)->parentWidget() == viewport()) {
+        AtControlEdge([&] { CommitEditor(static_cast<QWidget*>(Watched)); });
+        return true;
+    }
+    return QTableView::eventFilter(Watched, Event);
 }
 
 void TDBGrid::DeleteRow()

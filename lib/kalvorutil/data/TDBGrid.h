@@ -8,7 +8,8 @@
 // Down on the last row (or on an empty grid) appends one, typing into an empty
 // grid starts one, Ctrl+Del deletes the current row after "Datensatz
 // löschen?", and Esc drops the pending change of the row (while a cell is
-// being edited, the first Esc only reverts the cell). None of these when the
+// being edited, the first Esc only reverts the cell; Enter stores the cell's
+// text in the row at once). None of these when the
 // grid is read-only, its data source does not edit on its own, or the data
 // set cannot be changed. Leaving a row posts it through the data set. With
 // multi-select a click selects the row alone, Ctrl+click toggles one and
@@ -71,6 +72,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void updateGeometries() override;
@@ -84,6 +87,8 @@ private:
     // The grid's own keys; true when the key was used up.
     bool RowKey(QKeyEvent& Event);
     void CommitEditor();
+    void CommitEditor(QWidget* Editor);
+    static bool IsEnter(const QKeyEvent& Event);
     void DeleteRow();
     void ApplyColumnWidths();
     void PlaceFooter();

@@ -8,6 +8,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -156,9 +157,7 @@ TEST_F(GridRows, CtrlDelDeletesTheCurrentRowAfterTheQuestion)
     EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Konto 4"));
 }
 
-// Disabled: the first Esc drops the pending row instead of only reverting
-// the cell; open work of the grid stand-in.
-TEST_F(GridRows, DISABLED_EscRevertsTheCellFirstAndThenDropsThePendingRow)
+TEST_F(GridRows, EscRevertsTheCellFirstAndThenDropsThePendingRow)
 {
     GoTo(29);
     Key(Qt::Key_Down);
@@ -178,6 +177,35 @@ TEST_F(GridRows, DISABLED_EscRevertsTheCellFirstAndThenDropsThePendingRow)
     EXPECT_EQ(Shown(5), QStringLiteral("Konto 6"));
     EXPECT_EQ(Stored(QStringLiteral("Geändert")), 0);
     EXPECT_EQ(BeforePosts, 0);
+}
+
+// In a dialog, Esc drops what the grid has pending and goes no further; with
+// nothing pending it is the dialog's Esc and closes it.
+TEST_F(GridRows, EscWithNothingPendingGoesOnToTheDialog)
+{
+    View.SetDataSource(nullptr);
+    QDialog Dialog;
+    auto* InDialog = new TDBGrid(&Dialog);
+    InDialog->SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Name\t12\tName")});
+    InDialog->SetDataSource(&Source);
+    InDialog->resize(300, 300);
+    Dialog.show();
+    QApplication::setActiveWindow(&Dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    InDialog->setFocus();
+    InDialog->setCurrentIndex(InDialog->model()->index(29, 1));
+    Key(Qt::Key_Down);
+    Type(QStringLiteral("Neu"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Table->State(), dsInsert);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_TRUE(Dialog.isVisible()) << "the Esc that dropped the row does not close the dialog";
+    EXPECT_EQ(Stored(QStringLiteral("Neu")), 0);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+    InDialog->SetDataSource(nullptr);
 }
 
 // A post the data set refuses keeps the user on the row with its text.
