@@ -154,7 +154,7 @@ public:
     static QString TrimSpace(const QString& Text);
     // Bytes of a declared charset as text; an unknown or missing charset is
     // read as code page 1252, the mail code page of the program.
-    static QString DecodeCharset(const QByteArray& Bytes, const QString& Charset);
+    static QString DecodeCharset(const QByteArray& Bytes, QStringView Charset);
     // A header field with its continuation lines (those beginning with a blank
     // or a tab) joined; Line moves to the field's last line. The folding
     // whitespace stays, a tab shown as a blank.

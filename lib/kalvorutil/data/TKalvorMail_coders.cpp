@@ -36,7 +36,7 @@ int Base64Value(QChar Ch)
 
 // Decodes whole groups of four; characters outside the alphabet (blanks, tabs,
 // line ends) are passed over, a rest shorter than four is dropped.
-QByteArray DecodeBase64Groups(const QString& Line)
+QByteArray DecodeBase64Groups(QStringView Line)
 {
     QByteArray Out;
     int Group[4];
@@ -75,15 +75,15 @@ int HexDigit(char c)
     return -1;
 }
 
-QByteArray DecodeEncodedText(QChar Encoding, const QString& Text)
+QByteArray DecodeEncodedText(QChar Encoding, QStringView Text)
 {
     switch (Encoding.toUpper().unicode()) {
     case u'B':
         return DecodeBase64Groups(Text);
     case u'U':
-        return UnicodeToCp1252(Text);
+        return UnicodeToCp1252(Text.toString());
     default: {
-        QString Blanks = Text;
+        QString Blanks = Text.toString();
         Blanks.replace(QLatin1Char('_'), QLatin1Char(' '));
         return TKalvorMail::DecodeQuotedPrintable(UnicodeToCp1252(Blanks));
     }
@@ -218,25 +218,27 @@ QString TKalvorMail::Decode7BitString(const QString& Value)
         const qsizetype Further = QuestionAfter(End + 1);
         if (Further >= 0 && Further + 1 < In.size() && In[Further + 1] == QLatin1Char('='))
             End = Further;
-        const QString Charset = In.mid(Start + 2, CharsetEnd - Start - 2).section(QLatin1Char('*'), 0, 0);
-        const QString Word = In.mid(CharsetEnd + 1, End - CharsetEnd - 1);
+        QStringView Charset = QStringView(In).sliced(Start + 2, CharsetEnd - Start - 2);
+        if (const qsizetype Language = Charset.indexOf(QLatin1Char('*')); Language >= 0)
+            Charset.truncate(Language);
+        const QStringView Word = QStringView(In).sliced(CharsetEnd + 1, End - CharsetEnd - 1);
         QChar Encoding = QLatin1Char('Q');
-        if (Word.size() >= 2 && Word[1] == QLatin1Char('?') && QStringLiteral("BQU").contains(Word[0].toUpper()))
+        if (Word.size() >= 2 && Word[1] == QLatin1Char('?') && QStringView(u"BQU").contains(Word[0].toUpper()))
             Encoding = Word[0];
         Out += QStringView(In).sliced(From, Start - From);
         // Decoded text is never decoded a second time.
-        Out += DecodeCharset(DecodeEncodedText(Encoding, Word.mid(2)), Charset);
+        Out += DecodeCharset(DecodeEncodedText(Encoding, Word.size() >= 2 ? Word.sliced(2) : QStringView()), Charset);
         From = End + 2;
     }
     Out += QStringView(In).sliced(From);
     return Out;
 }
 
-QString TKalvorMail::DecodeCharset(const QByteArray& Bytes, const QString& Charset)
+QString TKalvorMail::DecodeCharset(const QByteArray& Bytes, QStringView Charset)
 {
     // Called once per encoded word: the usual names are recognised without
     // building a decoder or a lower-case copy.
-    QStringView Name = QStringView(Charset).trimmed();
+    QStringView Name = Charset.trimmed();
     if (Name.size() >= 2 && Name.startsWith(QLatin1Char('"')) && Name.endsWith(QLatin1Char('"')))
         Name = Name.sliced(1, Name.size() - 2);
     // Mail labelled Latin-1 or ASCII is in practice written with the Windows
