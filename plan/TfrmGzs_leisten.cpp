@@ -74,6 +74,25 @@ void Uebertragen(TJXButtonBar& Bar, const TLeiste& L)
     Bar.setVisible(L.Visible);
 }
 
+// The one-click buttons carry a glyph as high as the button and a caption
+// from the catalogue beside it; "Kronen und Brücken" and its glyph need more
+// than the 114 pixels of the other bars. The bar takes the width its widest
+// button needs, never less than Mindest.
+int EinKlickBreite(const TJXButtonBar& Bar, int Mindest)
+{
+    int Breite = Mindest;
+    for (int i = 0; i < Bar.ButtonOptions.Count(); ++i) {
+        const TSpeedButton* B = Bar.GetBtn(quint16(i));
+        if (!B || B->isHidden())
+            continue;
+        const int Bild = B->Glyph().isNull() ? 0 : B->GlyphRect().width();
+        const int Text = B->Caption().isEmpty() ? 0 : B->fontMetrics().horizontalAdvance(QString(B->Caption()).remove(QLatin1Char('&')));
+        // Frame and margin on both sides, the spacing between glyph and caption.
+        Breite = std::max(Breite, Bild + Text + (Bild && Text ? B->Spacing() : 0) + 2 * 4);
+    }
+    return Breite;
+}
+
 // The buttons' size and glyph are fixed, their captions come from the
 // catalogue: a caption too long for the room beside the glyph ("Anker-
 // Teleskope") gets a smaller font, never below 7 points, rather than running
@@ -291,6 +310,18 @@ void TfrmGzs::LeistenAnwenden()
     Uebertragen(*tbBefund1, S.tbBefund1);
     Uebertragen(*tbBefund2, S.tbBefund2);
     Uebertragen(*tbOCGPhoto, S.tbOCGPhoto);
+    {
+        const int Breite = EinKlickBreite(*tbOCGPhoto, 114);
+        if (Breite != tbOCGPhoto->ButtonOptions.Width()) {
+            tbOCGPhoto->ButtonOptions.SetWidth(Breite);
+            tbOCGPhoto->RefreshSize();
+        }
+        // The column of bars is as wide as the bar it shows.
+        const int Spalte = (S.Anzeige.VezIruduModus ? Breite : 114) +
+                           QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        if (Panel6->minimumWidth() != Spalte)
+            Panel6->setFixedWidth(Spalte);
+    }
     btnVezIrudu->setChecked(S.Anzeige.VezIruduModus);
     btnVezIrudu->setText(S.Anzeige.VezIruduModus ? QStringLiteral("Zurück") : QStringLiteral("VezIrudu"));
     btnVezIrudu->setEnabled(S.Anzeige.btnVezIrudu.Enabled);

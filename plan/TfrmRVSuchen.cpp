@@ -87,7 +87,7 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     wwDBGrid8 = new TDBGrid(this);
     wwDBGrid8->setObjectName(QStringLiteral("wwDBGrid8"));
     wwDBGrid8->SetDataSource(&dsRV);
-    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t6"), QStringLiteral("Bezeichnung\t39"),
+    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t8"), QStringLiteral("Bezeichnung\t39"),
                             QStringLiteral("Festzuschuss\t10"), QStringLiteral("FZ60\t10\t20% Bonus"),
                             QStringLiteral("FZ65\t10\t30% Bonus"), QStringLiteral("FZ100\t10\tHärtefall")});
     wwDBGrid8->SetReadOnly(true);
