@@ -5,6 +5,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "plan/TForm1.h"
@@ -72,25 +73,6 @@ void Uebertragen(TJXButtonBar& Bar, const TLeiste& L)
         if (TSpeedButton* B = Bar.GetBtn(quint16(i)); B && L.Knoepfe[size_t(i)].Down)
             B->SetDown(true);
     Bar.setVisible(L.Visible);
-}
-
-// The one-click buttons carry a glyph as high as the button and a caption
-// from the catalogue beside it; "Kronen und Brücken" and its glyph need more
-// than the 114 pixels of the other bars. The bar takes the width its widest
-// button needs, never less than Mindest.
-int EinKlickBreite(const TJXButtonBar& Bar, int Mindest)
-{
-    int Breite = Mindest;
-    for (int i = 0; i < Bar.ButtonOptions.Count(); ++i) {
-        const TSpeedButton* B = Bar.GetBtn(quint16(i));
-        if (!B || B->isHidden())
-            continue;
-        const int Bild = B->Glyph().isNull() ? 0 : B->GlyphRect().width();
-        const int Text = B->Caption().isEmpty() ? 0 : B->fontMetrics().horizontalAdvance(QString(B->Caption()).remove(QLatin1Char('&')));
-        // Frame and margin on both sides, the spacing between glyph and caption.
-        Breite = std::max(Breite, Bild + Text + (Bild && Text ? B->Spacing() : 0) + 2 * 4);
-    }
-    return Breite;
 }
 
 // The buttons' size and glyph are fixed, their captions come from the
@@ -310,17 +292,20 @@ void TfrmGzs::LeistenAnwenden()
     Uebertragen(*tbBefund1, S.tbBefund1);
     Uebertragen(*tbBefund2, S.tbBefund2);
     Uebertragen(*tbOCGPhoto, S.tbOCGPhoto);
+    // A one-click button's glyph is as high as the bar's buttons less 4, and
+    // its caption ("Kronen und Brücken") does not fit beside it in the
+    // column's 114 pixels: the caption goes under the glyph, the button grows
+    // by a line, and a caption still too wide gets a smaller font.
     {
-        const int Breite = EinKlickBreite(*tbOCGPhoto, 114);
-        if (Breite != tbOCGPhoto->ButtonOptions.Width()) {
-            tbOCGPhoto->ButtonOptions.SetWidth(Breite);
+        const int Hoehe = 48 + TextLineHeight(QFontMetrics(QApplication::font())) + 4;
+        if (tbOCGPhoto->ButtonOptions.Height() != Hoehe) {
+            tbOCGPhoto->ButtonOptions.SetHeight(Hoehe);
             tbOCGPhoto->RefreshSize();
         }
-        // The column of bars is as wide as the bar it shows.
-        const int Spalte = (S.Anzeige.VezIruduModus ? Breite : 114) +
-                           QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-        if (Panel6->minimumWidth() != Spalte)
-            Panel6->setFixedWidth(Spalte);
+        for (int i = 0; i < tbOCGPhoto->ButtonOptions.Count(); ++i)
+            if (TSpeedButton* B = tbOCGPhoto->GetBtn(quint16(i)))
+                B->SetLayout(blGlyphTop);
+        BeschriftungenEinpassen(*tbOCGPhoto);
     }
     btnVezIrudu->setChecked(S.Anzeige.VezIruduModus);
     btnVezIrudu->setText(S.Anzeige.VezIruduModus ? QStringLiteral("Zurück") : QStringLiteral("VezIrudu"));
