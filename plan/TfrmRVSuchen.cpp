@@ -61,7 +61,8 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     setObjectName(QStringLiteral("frmRVSuchen"));
     setWindowTitle(QStringLiteral("Regelversorgungs-Katalog"));
     HelpContext = 69;
-    resize(1000, 640);
+    // Wide enough for the list to show its columns, the bonus amounts too.
+    resize(1160, 640);
 
     tblRV.Name = QStringLiteral("tblRV");
     tblRV.SetDatabaseName(QStringLiteral("Daruze"));
@@ -138,8 +139,8 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     Rechts->addLayout(Bilder);
     Rechts->addLayout(Texte, 1);
     auto* Oben = new QHBoxLayout;
-    Oben->addWidget(wwDBGrid8, 3);
-    Oben->addLayout(Rechts, 2);
+    Oben->addWidget(wwDBGrid8, 2);
+    Oben->addLayout(Rechts, 1);
     auto* Knoepfe = new QHBoxLayout;
     Knoepfe->addStretch(1);
     Knoepfe->addWidget(OKBtn);

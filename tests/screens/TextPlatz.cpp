@@ -228,14 +228,18 @@ void Tabelle(QTableView* T, const QString& Fenster, QStringList& Liste)
         if (T->isColumnHidden(C) || T->columnWidth(C) <= 0)
             continue;
         const int Breite = T->columnWidth(C);
-        if (Kopf->isVisible()) {
+        // A title the grid's right edge cuts is cut; one wholly beyond it is
+        // scrolled to.
+        const int Links = Kopf->sectionViewportPosition(C);
+        const int Sichtbar = std::min(Breite, Kopf->viewport()->width() - Links);
+        if (Kopf->isVisible() && Sichtbar > 0) {
             Messung M;
             M.Text = Anzeige(Modell->headerData(C, Qt::Horizontal, Qt::DisplayRole));
             const QVariant Schrift = Modell->headerData(C, Qt::Horizontal, Qt::FontRole);
             const QFont F = Schrift.isValid() ? Schrift.value<QFont>() : Kopf->font();
             if (!M.Text.isEmpty()) {
                 M.BrauchtBreite = QFontMetrics(F).horizontalAdvance(M.Text) + TitelRand;
-                M.HatBreite = Breite;
+                M.HatBreite = Sichtbar;
                 if (!Passt(M))
                     Melden(Liste, Fenster, Bezeichnung(T) + QStringLiteral(" Spaltentitel"), M);
             }
