@@ -182,7 +182,7 @@ void TTexteSeiten::GruppenSpalten(bool MitAusblenden)
                         QStringLiteral("Beschreibung\t30\tBeschreibung")};
     if (MitAusblenden)
         Spalten << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
-    Spalten << QStringLiteral("ImportWahlJeZahn\t5\tje Zahn");
+    Spalten << QStringLiteral("ImportWahlJeZahn\t6\tje Zahn");
     wwDBGrid3->SetSelected(Spalten);
 }
 
@@ -207,31 +207,34 @@ void TTexteSeiten::GruppenBauen(QWidget* Blatt)
     ZeilenModusZeigen();
     wwDBGrid9 = Platz(new TDBGrid(Blatt), 4, 240, 410, 150);
     wwDBGrid9->SetDataSource(&dsArtNot);
-    wwDBGrid9->SetSelected({QStringLiteral("Nummer\t6\tNummer"), QStringLiteral("Bezeichnung\t40\tBezeichnung\tT")});
+    wwDBGrid9->SetSelected({QStringLiteral("Nummer\t8\tNummer"), QStringLiteral("Bezeichnung\t40\tBezeichnung\tT")});
     cbArtNotNummer = Platz(new T_DBEditButton(Blatt), 4, 394, 100);
     cbArtNotNummer->SetDataSource(&dsArtNot);
     cbArtNotNummer->SetDataField(QStringLiteral("Nummer"));
 
     Beschriftung(Blatt, QStringLiteral("Gruppen-Ausschluss-Kriterien"), 420, 212, 200);
-    grdGrNot = Platz(new TDBGrid(Blatt), 420, 240, 350, 120);
+    // The rule's three choices under the list, one below the other, so that
+    // "nicht zulassen wenn :", the group names and the selections show whole.
+    grdGrNot = Platz(new TDBGrid(Blatt), 420, 240, 350, 96);
     grdGrNot->SetDataSource(&S.dsGrNot);
     grdGrNot->SetSelected({QStringLiteral("NotFlag\t16\tKriterium"), QStringLiteral("GruppeNot\t16\tGruppe"),
                            QStringLiteral("Flag\t20\tAuswahl")});
-    cbKriterium = Platz(new TDBWertCombo(Blatt), 420, 364, 110);
+    cbKriterium = Platz(new TDBWertCombo(Blatt), 420, 340, 170);
     cbKriterium->SetDataSource(&S.dsGrNot);
     cbKriterium->SetDataField(QStringLiteral("NotFlag"));
-    cbGrNotGruppe = Platz(new TDBWertCombo(Blatt), 534, 364, 110);
+    cbGrNotGruppe = Platz(new TDBWertCombo(Blatt), 420, 366, 350);
     cbGrNotGruppe->SetDataSource(&S.dsGrNot);
     cbGrNotGruppe->SetDataField(QStringLiteral("GruppeNot"));
-    cbAuswahl = Platz(new TDBWertCombo(Blatt), 648, 364, 122);
+    cbAuswahl = Platz(new TDBWertCombo(Blatt), 420, 392, 350);
     cbAuswahl->SetDataSource(&S.dsGrNot);
     cbAuswahl->SetDataField(QStringLiteral("Flag"));
 
-    Beschriftung(Blatt, QStringLiteral("Spanne-Gruppen-Zuordnung"), 420, 396, 200);
-    grdSpanne = Platz(new TDBGrid(Blatt), 420, 420, 230, 120);
+    // The span groups, with the group's choice under their list.
+    Beschriftung(Blatt, QStringLiteral("Spanne-Gruppen-Zuordnung"), 420, 422, 200);
+    grdSpanne = Platz(new TDBGrid(Blatt), 420, 440, 350, 100);
     grdSpanne->SetDataSource(&S.dsSpanne);
     grdSpanne->SetSelected({QStringLiteral("Gruppe\t30\tBezeichnung")});
-    lcbSpannenGruppe = Platz(new TDBWertCombo(Blatt), 654, 420, 116);
+    lcbSpannenGruppe = Platz(new TDBWertCombo(Blatt), 420, 544, 350);
     lcbSpannenGruppe->SetDataSource(&S.dsSpanne);
     lcbSpannenGruppe->SetDataField(QStringLiteral("Gruppe"));
     F.DBImage2->setGeometry(600, 8, 160, 120);

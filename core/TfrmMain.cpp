@@ -225,7 +225,11 @@ void TfrmMain::SetUpTemporaryTables()
             Feld.EditFormat = QStringLiteral("0.00");
         }
     }
-    tblBTZeilen.AddCalcField(QStringLiteral("GPreis"), ftString, 12).SetDisplayLabel(QStringLiteral("G-Preis"));
+    // The line total is formatted text, but an amount: it stands right-aligned
+    // under the unit price, and so does its total in the lists' footers.
+    TField& GPreis = tblBTZeilen.AddCalcField(QStringLiteral("GPreis"), ftString, 12);
+    GPreis.SetDisplayLabel(QStringLiteral("G-Preis"));
+    GPreis.Alignment = taRightJustify;
     tblBTZeilen.AddCalcField(QStringLiteral("SonderText"), ftString, 10);
     tblBTZeilen.OnCalcFields = [this](TDataSet& D) { tblBTZeilenCalcFields(D); };
 }

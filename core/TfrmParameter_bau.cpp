@@ -265,7 +265,8 @@ void TfrmParameter::ParameterBauen()
     rgEuroDruck->setTitle(QStringLiteral("Zweitwährungs-Druck"));
     rgEuroDruck->SetItems({QStringLiteral("Ja"), QStringLiteral("Nein")});
     rgEuroDruck->SetColumns(2);
-    rgEuroDruck->setMaximumHeight(48);
+    // As high as its two choices need, never squeezed below them.
+    rgEuroDruck->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rgEuroDruck->SetDataSource(ParamQuelle());
     rgEuroDruck->SetDataField(QStringLiteral("EuroDruckFlag"));
     Z.Ganz(rgEuroDruck);
@@ -295,7 +296,7 @@ void TfrmParameter::ParameterBauen()
     grdPunktwerte = Tabelle(S, "grdPunktwerte", PlanSitzung ? &PlanSitzung->dsPraxis : nullptr,
                             {QStringLiteral("Punktwert\t10\tPunktwerte")});
     grdKassenanteile = Tabelle(S, "grdKassenanteile", PlanSitzung ? &PlanSitzung->dsKasseAnt : nullptr,
-                               {QStringLiteral("Kassenzuschuss\t10\tKassenanteile")});
+                               {QStringLiteral("Kassenzuschuss\t11\tKassenanteile")});
     auto* Raster = new QHBoxLayout;
     Raster->addWidget(grdPunktwerte);
     Raster->addWidget(grdKassenanteile);

@@ -117,7 +117,7 @@ void TfrmFKPos::Aufbauen()
     grdRVPos->SetDataSource(&dsRV);
     grdRVPos->SetReadOnly(true);
     grdRVPos->SetRowSelect(true);
-    grdRVPos->SetSelected({S("Nummer\t6\tNummer"), S("Bezeichnung\t39\tBezeichnung"),
+    grdRVPos->SetSelected({S("Nummer\t8\tNummer"), S("Bezeichnung\t39\tBezeichnung"),
                            S("Festzuschuss\t10\tFestzuschuss"), S("FZ60\t10\t20% Bonus"), S("FZ65\t10\t30% Bonus"),
                            S("FZ100\t10\tHärtefall")});
     Haupt->addWidget(grdRVPos, 0, 0);
@@ -131,7 +131,7 @@ void TfrmFKPos::Aufbauen()
     grdSummen = new TDBGrid(this);
     grdSummen->setObjectName(S("grdSummen"));
     grdSummen->SetDataSource(&dsPRV);
-    grdSummen->SetSelected({S("RVNummer\t6\tNummer"), S("Bezeichnung\t28\tBezeichnung\tT"), S("Menge\t7\tMenge"),
+    grdSummen->SetSelected({S("RVNummer\t8\tNummer"), S("Bezeichnung\t28\tBezeichnung\tT"), S("Menge\t7\tMenge"),
                             S("Festzuschuss\t10\tFestzusch.\tT"), S("Summe\t10\tBetrag\tT")});
     grdSummen->SetFooterVisible(true);
     auto* Summen = new QVBoxLayout();

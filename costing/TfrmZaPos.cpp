@@ -132,7 +132,7 @@ void TfrmZaPos::Aufbauen()
     grdSummen = new TDBGrid(tshPraxis);
     grdSummen->setObjectName(S("grdSummen"));
     grdSummen->SetDataSource(&Z.dsTZaPos);
-    grdSummen->SetSelected({S("Nummer\t6\tNummer"), S("Bezeichnung\t45\tBezeichnung\tT"), S("Menge\t7\tMenge"),
+    grdSummen->SetSelected({S("Nummer\t8\tNummer"), S("Bezeichnung\t45\tBezeichnung\tT"), S("Menge\t7\tMenge"),
                             S("Faktor\t8\tFaktor"), S("WertKasse\t8\tKasse\tT"), S("WertPrivat\t8\tPrivat\tT"),
                             S("Gesamt\t10\tBetrag\tT")});
     Praxis->addWidget(grdSummen, 1);

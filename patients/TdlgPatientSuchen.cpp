@@ -24,7 +24,7 @@ const char* const GridFields[] = {"PatNummer", "VersNummer", "Name", "Vorname", 
 
 QStringList GridColumns()
 {
-    return {"PatNummer\t10\tNummer", "VersNummer\t12\tVers.-Nummer", "Name\t21\tName", "Vorname\t13\tVorname",
+    return {"PatNummer\t10\tNummer", "VersNummer\t14\tVers.-Nummer", "Name\t21\tName", "Vorname\t13\tVorname",
             "Strasse\t18\tStrasse", "PLZ\t6\tPLZ",                  "Ort\t20\tOrt"};
 }
 

@@ -118,7 +118,8 @@ TfrmVddsImport::TfrmVddsImport(QWidget* Owner)
     connect(btnSave, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSaveClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(btnHelp, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
-    resize(760, 460);
+    // Wide enough for every column of the invoice list.
+    resize(880, 460);
     FormCreate();
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);

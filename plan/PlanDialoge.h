@@ -53,6 +53,14 @@ public:
     using TErzeuger = std::function<std::unique_ptr<TPlanDialog>()>;
     void Registrieren(const QString& Klasse, TErzeuger Erzeuger) { Erzeugers[Klasse] = std::move(Erzeuger); }
     bool Registriert(const QString& Klasse) const { return Erzeugers.count(Klasse) > 0; }
+    // Every class name with a maker, in order.
+    QStringList Klassen() const
+    {
+        QStringList Namen;
+        for (const auto& Eintrag : Erzeugers)
+            Namen << Eintrag.first;
+        return Namen;
+    }
     std::unique_ptr<TPlanDialog> Erzeugen(const QString& Klasse);
     // Creates, lets Vorbereiten preset it, shows it modally and releases it.
     int Zeigen(const QString& Klasse, const std::function<void(TPlanDialog&)>& Vorbereiten = {});

@@ -24,7 +24,7 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     grdKredit = new TDBGrid(this);
     grdKredit->setObjectName(QStringLiteral("grdKredit"));
     grdKredit->SetDataSource(GzsDB ? &GzsDB->dsKredit : nullptr);
-    grdKredit->SetSelected({QStringLiteral("Laufzeit\t10\tLaufzeit in Monaten"),
+    grdKredit->SetSelected({QStringLiteral("Laufzeit\t17\tLaufzeit in Monaten"),
                             QStringLiteral("Effektiv\t20\tEffektiv-Zinssatz p.a.")});
     grdKredit->verticalHeader()->hide();
 

@@ -123,9 +123,10 @@ void TfrmGzs::KopfSchalterBauen()
         QComboBox** C;
         int Breite;
     } const Lookups[] = {
-        {"lblKoTr", "Kostentr. Labor", "luKoTr", &lblKoTr, &luKoTr, 180},
-        {"lblKoTrPraxis", "Kostentr. Praxis", "luKoTrPraxis", &lblKoTrPraxis, &luKoTrPraxis, 180},
-        {"lblKasseName", "Krankenkasse", "luKasse", &lblKasseName, &luKasse, 180},
+        // Wide enough for "Gesetzliche Krankenkasse" closed.
+        {"lblKoTr", "Kostentr. Labor", "luKoTr", &lblKoTr, &luKoTr, 196},
+        {"lblKoTrPraxis", "Kostentr. Praxis", "luKoTrPraxis", &lblKoTrPraxis, &luKoTrPraxis, 196},
+        {"lblKasseName", "Krankenkasse", "luKasse", &lblKasseName, &luKasse, 196},
         {"lblPreis", "Preisgruppe", "luPreis", &lblPreis, &luPreis, 60},
     };
     int Top = Oben;
@@ -151,7 +152,7 @@ void TfrmGzs::KopfSchalterBauen()
     for (const Box& B : {Box{"chbFunktion", "Funktion", &chbFunktion}, Box{"chbAest", "Ästhetik", &chbAest},
                          Box{"chbWahlPos", "Wahlpos.", &chbWahlPos}}) {
         *B.B = Benannt(new QCheckBox(QString::fromUtf8(B.Text), Panel1), B.Name);
-        (*B.B)->setGeometry(94 + 188, Top, 94, 21);
+        (*B.B)->setGeometry(94 + 204, Top, 94, 21);
         Top += 24;
     }
     // The billing boxes in the billing group.

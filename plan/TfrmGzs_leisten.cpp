@@ -5,6 +5,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/jximports/controls/CaptionFit.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "plan/TForm1.h"
@@ -291,6 +292,21 @@ void TfrmGzs::LeistenAnwenden()
     Uebertragen(*tbBefund1, S.tbBefund1);
     Uebertragen(*tbBefund2, S.tbBefund2);
     Uebertragen(*tbOCGPhoto, S.tbOCGPhoto);
+    // A one-click button's glyph is as high as the bar's buttons less 4, and
+    // its caption ("Kronen und Brücken") does not fit beside it in the
+    // column's 114 pixels: the caption goes under the glyph, the button grows
+    // by a line, and a caption still too wide gets a smaller font.
+    {
+        const int Hoehe = 48 + TextLineHeight(QFontMetrics(QApplication::font())) + 4;
+        if (tbOCGPhoto->ButtonOptions.Height() != Hoehe) {
+            tbOCGPhoto->ButtonOptions.SetHeight(Hoehe);
+            tbOCGPhoto->RefreshSize();
+        }
+        for (int i = 0; i < tbOCGPhoto->ButtonOptions.Count(); ++i)
+            if (TSpeedButton* B = tbOCGPhoto->GetBtn(quint16(i)))
+                B->SetLayout(blGlyphTop);
+        BeschriftungenEinpassen(*tbOCGPhoto);
+    }
     btnVezIrudu->setChecked(S.Anzeige.VezIruduModus);
     btnVezIrudu->setText(S.Anzeige.VezIruduModus ? QStringLiteral("Zurück") : QStringLiteral("VezIrudu"));
     btnVezIrudu->setEnabled(S.Anzeige.btnVezIrudu.Enabled);

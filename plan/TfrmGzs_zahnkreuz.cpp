@@ -10,6 +10,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,6 +62,54 @@ QString Kurz(const QString& Hinweis)
     const int Strich = Hinweis.indexOf(QLatin1Char('|'));
     return Strich < 0 ? Hinweis : Hinweis.left(Strich);
 }
+
+// The cross keeps its cells where the form puts them; the two lists under it
+// take what the page offers beyond the drawn size, in width and in height,
+// and the chart picture keeps its size to their right.
+class TListenAnpassung : public QObject {
+public:
+    static constexpr int EntwurfBreite = 780, EntwurfHoehe = 470;
+    static constexpr int BildBreite = 340, BildHoehe = 333, BildAbstand = 12, Rand = 10;
+    TListenAnpassung(QWidget* Flaeche, QWidget* Planungen, QLabel* PlanungenTitel, QWidget* Befund,
+                     QLabel* BefundTitel, QWidget* Abrechnung, QWidget* Bild)
+        : QObject(Flaeche), Planungen(Planungen), PlanungenTitel(PlanungenTitel), Befund(Befund),
+          BefundTitel(BefundTitel), Abrechnung(Abrechnung), Bild(Bild)
+    {
+        Flaeche->installEventFilter(this);
+        Anordnen(Flaeche->size());
+    }
+
+protected:
+    bool eventFilter(QObject* Objekt, QEvent* Ereignis) override
+    {
+        if (Ereignis->type() == QEvent::Resize)
+            Anordnen(static_cast<QWidget*>(Objekt)->size());
+        return false;
+    }
+
+private:
+    void Anordnen(const QSize& Groesse)
+    {
+        const int Breite = std::max(Groesse.width(), EntwurfBreite);
+        const int Hoehe = std::max(Groesse.height(), EntwurfHoehe);
+        const int Mehr = Hoehe - EntwurfHoehe;
+        const int ListenBreite = Breite - Rand - BildBreite - BildAbstand - 8;
+        Planungen->setGeometry(8, 143, ListenBreite, 150 + Mehr / 2);
+        PlanungenTitel->move(8, 127);
+        const int BefundOben = 316 + Mehr / 2;
+        BefundTitel->move(8, BefundOben - 16);
+        Befund->setGeometry(8, BefundOben, ListenBreite, 144 + Mehr - Mehr / 2);
+        Abrechnung->move(8 + ListenBreite - Abrechnung->width(), 124);
+        Bild->setGeometry(8 + ListenBreite + BildAbstand, 127, BildBreite, BildHoehe);
+    }
+
+    QWidget* Planungen;
+    QLabel* PlanungenTitel;
+    QWidget* Befund;
+    QLabel* BefundTitel;
+    QWidget* Abrechnung;
+    QWidget* Bild;
+};
 }  // namespace
 
 void TfrmGzs::ZahnkreuzBauen()
@@ -73,8 +123,9 @@ void TfrmGzs::ZahnkreuzBauen()
     Aussen->addWidget(sbxZahnkreuz);
     auto* Flaeche = new QWidget;
     Flaeche->setObjectName(QStringLiteral("pnlZahnkreuz"));
-    Flaeche->setFixedSize(780, 470);
+    Flaeche->setMinimumSize(TListenAnpassung::EntwurfBreite, TListenAnpassung::EntwurfHoehe);
     sbxZahnkreuz->setWidget(Flaeche);
+    sbxZahnkreuz->setWidgetResizable(true);
 
     puZahnkreuz = new QMenu(this);
     puZahnkreuz->setObjectName(QStringLiteral("puZahnkreuz"));
@@ -155,7 +206,7 @@ void TfrmGzs::ZahnkreuzBauen()
         } catch (const std::exception&) {
         }
     };
-    Beschriftung(Flaeche, QStringLiteral("&Planung"), 8, 127, grdPlanungen);
+    QLabel* PlanungenTitel = Beschriftung(Flaeche, QStringLiteral("&Planung"), 8, 127, grdPlanungen);
 
     grdBefund = new TDBGrid(Flaeche);
     grdBefund->setObjectName(QStringLiteral("grdBefund"));
@@ -168,7 +219,7 @@ void TfrmGzs::ZahnkreuzBauen()
     grdBefund->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdBefund, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { puZKBefund->popup(grdBefund->viewport()->mapToGlobal(P)); });
-    Beschriftung(Flaeche, QStringLiteral("&Befund"), 8, 300, grdBefund);
+    QLabel* BefundTitel = Beschriftung(Flaeche, QStringLiteral("&Befund"), 8, 300, grdBefund);
 
     btnAbrechnung = new QPushButton(QStringLiteral("Kalkulation"), Flaeche);
     btnAbrechnung->setObjectName(QStringLiteral("btnAbrechnung"));
@@ -181,6 +232,7 @@ void TfrmGzs::ZahnkreuzBauen()
     ImgZs->setGeometry(430, 127, 340, 333);
     ImgZs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ImgZs->SetZoomFactor(92);
+    new TListenAnpassung(Flaeche, grdPlanungen, PlanungenTitel, grdBefund, BefundTitel, btnAbrechnung, ImgZs);
     ImgZs->OnClick = [this](QObject*) {
         Handle([this] { Sitzung->ImgZSClick(); });
         Anwenden();

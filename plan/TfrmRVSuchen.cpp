@@ -61,7 +61,8 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     setObjectName(QStringLiteral("frmRVSuchen"));
     setWindowTitle(QStringLiteral("Regelversorgungs-Katalog"));
     HelpContext = 69;
-    resize(1000, 640);
+    // Wide enough for the list to show its columns, the bonus amounts too.
+    resize(1160, 640);
 
     tblRV.Name = QStringLiteral("tblRV");
     tblRV.SetDatabaseName(QStringLiteral("Daruze"));
@@ -87,7 +88,7 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     wwDBGrid8 = new TDBGrid(this);
     wwDBGrid8->setObjectName(QStringLiteral("wwDBGrid8"));
     wwDBGrid8->SetDataSource(&dsRV);
-    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t6"), QStringLiteral("Bezeichnung\t39"),
+    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t8"), QStringLiteral("Bezeichnung\t39"),
                             QStringLiteral("Festzuschuss\t10"), QStringLiteral("FZ60\t10\t20% Bonus"),
                             QStringLiteral("FZ65\t10\t30% Bonus"), QStringLiteral("FZ100\t10\tHärtefall")});
     wwDBGrid8->SetReadOnly(true);
@@ -138,8 +139,8 @@ TfrmRVSuchen::TfrmRVSuchen(QWidget* Owner) : TForm(Owner)
     Rechts->addLayout(Bilder);
     Rechts->addLayout(Texte, 1);
     auto* Oben = new QHBoxLayout;
-    Oben->addWidget(wwDBGrid8, 3);
-    Oben->addLayout(Rechts, 2);
+    Oben->addWidget(wwDBGrid8, 2);
+    Oben->addLayout(Rechts, 1);
     auto* Knoepfe = new QHBoxLayout;
     Knoepfe->addStretch(1);
     Knoepfe->addWidget(OKBtn);

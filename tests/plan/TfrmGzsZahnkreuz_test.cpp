@@ -154,7 +154,11 @@ TEST_F(ZahnkreuzFormTest, TheFindingsListShowsTheJumboNameAndTheListsTheirColumn
     EXPECT_EQ(Form->grdPlanungen->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Praxis");
     EXPECT_EQ(Form->grdPlanungen->Model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Gruppe");
     EXPECT_EQ(Form->grdBefund->Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Labor");
-    EXPECT_EQ(Form->ImgZs->geometry(), QRect(430, 127, 340, 333));
+    // The picture keeps its size right of the lists, which take the page's width.
+    EXPECT_EQ(Form->ImgZs->size(), QSize(340, 333));
+    EXPECT_EQ(Form->ImgZs->y(), 127);
+    EXPECT_GT(Form->ImgZs->x(), Form->grdPlanungen->geometry().right());
+    EXPECT_GE(Form->ImgZs->x(), 430);
     EXPECT_EQ(Form->ImgZs->ZoomFactor(), 92);
     EXPECT_FALSE(Form->btnAbrechnung->isVisible());
     EXPECT_EQ(Form->btnZKOK->statusTip(), "|Zum Unterkiefer");

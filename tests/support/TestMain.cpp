@@ -30,9 +30,13 @@ void IsolateHome(const QString& Dir)
 
 }  // namespace
 
+// A test executable may name the offscreen platform with options (a screen
+// of a given size) by defining this function.
+extern const char* TestPlatform() __attribute__((weak));
+
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", TestPlatform ? TestPlatform() : "offscreen");
     qputenv("TZ", "Europe/Berlin");
     qputenv("LC_ALL", "C.UTF-8");
     tzset();

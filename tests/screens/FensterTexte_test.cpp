@@ -1,0 +1,300 @@
+// Every window the program can show, opened at its own size on a screen of
+// 1600 × 1000 with the program's font, page by page: no caption, tab, column
+// title, combo entry or number in a list may be cut, and amounts stand
+// right-aligned. A picture of each window and page goes to the folder named
+// by QUORBEL_FENSTER_BILDER, else to Testing/Fenster under the build tree.
+#include "tests/programsupport/PlanScreenFixture.h"
+#include "tests/screens/TextPlatz.h"
+
+#include "core/ExecutableName.h"
+#include "core/TfrmMain.h"
+#include "plan/PlanCursor.h"
+#include "plan/PlanDialoge.h"
+#include "plan/PlanLayout.h"
+#include "plan/PlanSitzung.h"
+#include "plan/TfrmGzs.h"
+#include "patients/TdlgPatientDaten.h"
+#include "patients/TdlgPatientSuchen.h"
+#include "tests/support/MsgScript.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <set>
+
+const char* TestPlatform()
+{
+    return "offscreen:configfile=" QUORBEL_SOURCE_DIR "/tests/screens/Bildschirm.json";
+}
+
+namespace {
+
+QString BilderOrdner(const QString& Ausgabe)
+{
+    QString Ordner = qEnvironmentVariable("QUORBEL_FENSTER_BILDER");
+    if (Ordner.isEmpty())
+        Ordner = QStringLiteral(QUORBEL_FENSTER_BILDER_STANDARD);
+    Ordner += QLatin1Char('/') + Ausgabe;
+    QDir().mkpath(Ordner);
+    return Ordner;
+}
+
+QString Dateiname(QString Name)
+{
+    static const QRegularExpression Fremd(QStringLiteral("[^A-Za-z0-9ÄÖÜäöüß_.-]+"));
+    return Name.replace(Fremd, QStringLiteral("_"));
+}
+
+// A finding without its measures: window, control and text.
+QString Schluessel(const QString& Befund)
+{
+    static const QRegularExpression Masse(QStringLiteral(" › braucht \\d+.*$"));
+    return QString(Befund).remove(Masse);
+}
+
+// The open work: one finding per line, without its measures; "#" starts a comment.
+QStringList OffeneTexte()
+{
+    QFile Datei(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/screens/offene-texte.txt"));
+    QStringList Liste;
+    if (!Datei.open(QIODevice::ReadOnly))
+        return Liste;
+    for (const QString& Zeile : QString::fromUtf8(Datei.readAll()).split(QLatin1Char('\n')))
+        if (!Zeile.trimmed().isEmpty() && !Zeile.startsWith(QLatin1Char('#')))
+            Liste << Zeile.trimmed();
+    return Liste;
+}
+
+// What each edition's run found, for the check that the open list is current.
+std::map<QString, QStringList>& Gefunden()
+{
+    static std::map<QString, QStringList> Je;
+    return Je;
+}
+
+class FensterTexteTest : public PlanScreenTest {
+protected:
+    // The name the program is started under, which chooses the edition.
+    virtual const char* Programm() const = 0;
+
+    void SetUp() override
+    {
+        SetExecutableName(QStringLiteral("/opt/quorbel/") + QLatin1String(Programm()));
+        PlanScreenTest::SetUp();
+        // The windows open as they are: what they would ask at once is not
+        // the question here.
+        AlterEinwand = TestResponder().OnUnexpected;
+        TestResponder().OnUnexpected = [](const QString&) {};
+        Ordner = BilderOrdner(QLatin1String(Programm()));
+        // The offscreen platform says for every window that it cannot pass
+        // size hints or raise it; nothing here depends on either.
+        static QtMessageHandler Vorher = nullptr;
+        Vorher = qInstallMessageHandler([](QtMsgType Art, const QMessageLogContext& Ort, const QString& Text) {
+            if (!Text.startsWith(QStringLiteral("This plugin does not support")) && Vorher)
+                Vorher(Art, Ort, Text);
+        });
+        AlterHandler = Vorher;
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(AlterHandler);
+        TestResponder().OnUnexpected = AlterEinwand;
+        TestResponder().Reset();
+        PlanScreenTest::TearDown();
+        SetExecutableName(QString());
+    }
+
+    // Checks the shown window, then every page of each of its page controls
+    // (pages within pages too), and keeps a picture of each.
+    void Pruefen(QWidget& Fenster, const QString& Name, std::set<QTabWidget*>& Erledigt)
+    {
+        QCoreApplication::processEvents();
+        Befunde << TextPlatz::Befunde(Fenster, Name);
+        Befunde << TextPlatz::LinksBuendigeBetraege(Fenster, Name);
+        Fenster.grab().save(Ordner + QLatin1Char('/') + Dateiname(Name) + QStringLiteral(".png"));
+        ++Geprueft;
+        for (QTabWidget* Seiten : Fenster.findChildren<QTabWidget*>()) {
+            if (!Seiten->isVisible() || Erledigt.count(Seiten))
+                continue;
+            Erledigt.insert(Seiten);
+            const int Vorher = Seiten->currentIndex();
+            for (int i = 0; i < Seiten->count(); ++i) {
+                if (i == Vorher || !Seiten->isTabVisible(i) || !Seiten->isTabEnabled(i))
+                    continue;
+                Seiten->setCurrentIndex(i);
+                Pruefen(Fenster, Name + QStringLiteral(" › ") + Seiten->tabText(i).remove(QLatin1Char('&')),
+                        Erledigt);
+                if (!Fenster.isVisible())
+                    return;  // a page sent the window away
+            }
+            Seiten->setCurrentIndex(Vorher);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void FensterPruefen(QWidget& Fenster, const QString& Name, bool Seiten = true)
+    {
+        std::set<QTabWidget*> Erledigt;
+        if (!Seiten)
+            for (QTabWidget* T : Fenster.findChildren<QTabWidget*>())
+                Erledigt.insert(T);
+        Fenster.show();
+        Pruefen(Fenster, Name, Erledigt);
+    }
+
+    // Closes what opening the windows left open beside the plan screen.
+    void Aufraeumen()
+    {
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (W != Form.get() && W->isVisible() && W != static_cast<QWidget*>(H))
+                W->hide();
+    }
+
+    void AllePruefen();
+
+    std::function<void(const QString&)> AlterEinwand;
+    QtMessageHandler AlterHandler = nullptr;
+    QString Ordner;
+    QStringList Befunde;
+    int Geprueft = 0;
+};
+
+void FensterTexteTest::AllePruefen()
+{
+    // The screen the windows are measured on.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 1000));
+    TfrmGzs& F = CreateForm();
+    // The plan screen at the size it first opens with.
+    const QSize Bildschirm = QGuiApplication::primaryScreen()->geometry().size();
+    F.setGeometry(0, 0, std::min(FormEntwurfBreite, Bildschirm.width()), std::min(FormEntwurfHoehe, Bildschirm.height()));
+    F.show();
+    F.Aktivieren();
+    QStringList Namen = F.Sitzung->Dialoge.Klassen();
+    ASSERT_GT(Namen.size(), 40);
+    // Windows that a tab or a window's first showing opens modally are
+    // measured on their own; here they are closed at once.
+    QTimer Schliessen;
+    QObject::connect(&Schliessen, &QTimer::timeout, [&] {
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            D->reject();
+    });
+    Schliessen.start(5);
+    FensterPruefen(F, QStringLiteral("TfrmGzs"));
+    // The VezIrudu bar in place of the group bar, with the catalogue's groups.
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    F.Sitzung->Anzeige.VezIruduModus = true;
+    F.Sitzung->VezIruduLeisteFuellen();
+    F.Anwenden();
+    FensterPruefen(F, QStringLiteral("TfrmGzs VezIrudu"), false);
+    F.Sitzung->Anzeige.VezIruduModus = false;
+    F.Anwenden();
+    FensterPruefen(*H, QStringLiteral("TfrmMain"));
+    H->hide();
+    Aufraeumen();
+
+    // Two laboratory lines on the host's voucher, for the lists that show them.
+    {
+        TTable& Linien = H->tblBTZeilen;
+        TabelleOeffnen(Linien);
+        for (const char* Nummer : {"0010", "1022"}) {
+            Linien.Append();
+            Linien.FieldByName(QStringLiteral("Typ")).SetAsInteger(0);
+            Linien.FieldByName(QStringLiteral("LNummer")).SetAsString(QLatin1String(Nummer));
+            Linien.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Modell aus Superhartgips"));
+            Linien.FieldByName(QStringLiteral("Menge")).SetAsFloat(2);
+            Linien.FieldByName(QStringLiteral("Preis")).SetAsFloat(1234.5);
+            Linien.Post();
+        }
+    }
+
+    QStringList OhneFenster;
+    for (const QString& Klasse : Namen) {
+        std::unique_ptr<TPlanDialog> Dialog;
+        try {
+            Dialog = F.Sitzung->Dialoge.Erzeugen(Klasse);
+        } catch (const std::exception& E) {
+            ADD_FAILURE() << Klasse.toStdString() << " lässt sich nicht öffnen: " << E.what();
+            continue;
+        }
+        QWidget* Fenster = Dialog ? Dialog->Widget() : nullptr;
+        if (!Fenster) {
+            OhneFenster << Klasse;
+            continue;
+        }
+        FensterPruefen(*Fenster, Klasse);
+        Fenster->hide();
+        Dialog.reset();
+        Aufraeumen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The patient search, which the patient sheet opens itself.
+    if (auto Blatt = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TdlgPatientDaten")))
+        if (auto* Patient = DialogFenster<TdlgPatientDaten>(*Blatt)) {
+            TdlgPatientSuchen Suche(Patient);
+            Suche.Prepare(Patient->tblPatient, QString());
+            FensterPruefen(Suche, QStringLiteral("TdlgPatientSuchen"));
+            Suche.hide();
+        }
+    Aufraeumen();
+
+    std::cout << Geprueft << " Fenster und Seiten geprüft, Bilder in " << Ordner.toStdString() << "\n";
+    if (!OhneFenster.isEmpty())
+        std::cout << "Ohne eigenes Fenster: " << OhneFenster.join(QStringLiteral(", ")).toStdString() << "\n";
+    // Texts known to be cut that are still to be mended are listed as open
+    // work; every other one fails, and so does an entry that no window shows
+    // any more in both editions (the list only shrinks).
+    const QStringList Offen = OffeneTexte();
+    QStringList Neu, Bekannt;
+    for (const QString& Befund : Befunde)
+        (Offen.contains(Schluessel(Befund)) ? Bekannt : Neu) << Befund;
+    if (!Bekannt.isEmpty())
+        std::cout << Bekannt.size() << " bekannte offene Stellen:\n"
+                  << Bekannt.join(QLatin1Char('\n')).toStdString() << "\n";
+    EXPECT_TRUE(Neu.isEmpty()) << Neu.size() << " abgeschnittene Texte:\n"
+                               << Neu.join(QLatin1Char('\n')).toStdString();
+    Gefunden()[QLatin1String(Programm())] = Befunde;
+}
+
+class PraxisFenster : public FensterTexteTest {
+    const char* Programm() const override { return "quorbel"; }
+};
+class LaborFenster : public FensterTexteTest {
+    const char* Programm() const override { return "vashel"; }
+};
+
+TEST_F(PraxisFenster, EveryWindowShowsItsTextsWhole)
+{
+    AllePruefen();
+}
+
+TEST_F(LaborFenster, EveryWindowShowsItsTextsWhole)
+{
+    AllePruefen();
+}
+
+// Runs after both editions: an open entry that neither shows is mended and
+// leaves the list.
+TEST(FensterTexteListe, EveryOpenEntryIsStillFound)
+{
+    if (Gefunden().size() < 2)
+        GTEST_SKIP() << "nur mit beiden Ausgaben im selben Lauf";
+    QSet<QString> Alle;
+    for (const auto& [Ausgabe, Befunde] : Gefunden())
+        for (const QString& Befund : Befunde)
+            Alle << Schluessel(Befund);
+    for (const QString& Eintrag : OffeneTexte())
+        EXPECT_TRUE(Alle.contains(Eintrag)) << "nicht mehr abgeschnitten: " << Eintrag.toStdString();
+}
+
+}  // namespace
