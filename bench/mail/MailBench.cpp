@@ -138,13 +138,14 @@ int main(int argc, char** argv)
         if (It != Reporter.Times.end())
             std::printf("time per MB %-44s %8.1f ms (%.1f MB)\n", Name, It->second / 1e6 / MB, MB);
     }
-    // Not gated until their goals are set from measured runs: the test of the
-    // mail reader already fails when the attachments take seconds again.
+    // The attachments are written one file each as the plain side does, so
+    // their goal is near it; a subject's words are checked for their form
+    // and character set one by one, which the plain split leaves out.
     const int Failed = bench::CheckRatios(
         Reporter, {{"10,000 same-named attachments against writing the files", "Ours_ReadSameNamedAttachments",
-                    "Plain_WriteNumberedFiles", 4.0, false},
+                    "Plain_WriteNumberedFiles", 4.0},
                    {"5 MB encoded-word subject against decoding each word", "Ours_DecodeEncodedWordSubject",
-                    "Plain_DecodeEachWord", 4.0, false}});
+                    "Plain_DecodeEachWord", 5.0}});
     benchmark::Shutdown();
     Fixture = nullptr;
     return Failed ? 1 : 0;
