@@ -1,7 +1,9 @@
 #include "plan/TdlgJumboAuswahl.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDataSet.h"
 
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -10,11 +12,26 @@ TdlgJumboAuswahl::TdlgJumboAuswahl(TDataSource* Jumbos, QWidget* Owner)
     : TAuswahlListe(QStringLiteral("dlgJumboAuswahl"), QStringLiteral("Jumbo-Auswahl"), Jumbos,
                     {QStringLiteral("Planung\t7"), QStringLiteral("Bezeichnung\t54")}, Owner)
 {
+    // A pop-up window: Qt closes it on a press outside and hands that press
+    // on to the window under the mouse.
+    setWindowFlags(Qt::Popup);
     resize(430, 190);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(DBGrid1);
     VerborgeneGrau([](const TDataSet& Jumbo) { return AusblendMarke(Jumbo); });
+}
+
+int TdlgJumboAuswahl::ShowModal()
+{
+    SetModalResult(mrNone);
+    QEventLoop Schleife;
+    const QMetaObject::Connection Ende = connect(this, &QDialog::finished, &Schleife, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        Schleife.exec();
+    disconnect(Ende);
+    return ModalResult() == mrNone ? mrCancel : ModalResult();
 }
 
 int TdlgJumboAuswahl::ZeilenHoehe() const
