@@ -19,6 +19,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanDialoge.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
