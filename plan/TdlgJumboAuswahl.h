@@ -11,6 +11,10 @@
 
 #include <QRect>
 
+#include <functional>
+
+class QMouseEvent;
+
 class TDataSource;
 
 class TdlgJumboAuswahl : public TAuswahlListe {
@@ -23,6 +27,13 @@ public:
     // (title row and frame), in this window's font.
     int ZeilenHoehe() const;
     int Rahmen() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+
+private:
+    // The click outside the list, handed on when the list has closed.
+    std::function<void()> Weiterreichen;
 };
 
 // Where the list stands beside the symbol bar of the tab "Planung": high

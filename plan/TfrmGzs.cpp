@@ -443,7 +443,7 @@ void TfrmGzs::Anwenden()
         // A button that goes grey under the focus (the undo button after the
         // last undo) hands it to the chart, not to the next control in tab
         // order, the user field at the top.
-        if (Widget->hasFocus() && (!Z->Enabled || !Z->Visible) && ZahnSchemaPhoto->isVisible())
+        if (Widget == focusWidget() && (!Z->Enabled || !Z->Visible) && ZahnSchemaPhoto->isVisible())
             ZahnSchemaPhoto->setFocus();
         Widget->setVisible(Z->Visible);
         Widget->setEnabled(Z->Enabled);

@@ -19,6 +19,8 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanDialoge.h"
 #include "plan/TdlgBuchungSuchen.h"
@@ -27,6 +29,7 @@
 #include "platform/engine/TTable.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,6 +44,15 @@
 #include <typeinfo>
 
 namespace {
+
+// Mouse input through the window system, as under X: QTest's mousePress,
+// mouseRelease and mouseClick are inline functions shared with every other
+// test file of the program, which post straight to the widget, so the
+// linker may keep their version; mouseEvent is this file's own.
+void Maus(QTest::MouseAction Aktion, QWidget* W, Qt::MouseButton Knopf, QPoint P = QPoint())
+{
+    QTest::mouseEvent(Aktion, W, Knopf, {}, P);
+}
 
 QString S(const char* Text)
 {
@@ -124,8 +136,8 @@ protected:
     static void Klicken(TfrmGzs& F, int Zahn)
     {
         const QPoint P = Mitte(*F.ZahnSchemaPhoto, Zahn);
-        QTest::mousePress(Bild(F), Qt::LeftButton, {}, P);
-        QTest::mouseRelease(Bild(F), Qt::LeftButton, {}, P);
+        Maus(QTest::MousePress, Bild(F), Qt::LeftButton, P);
+        Maus(QTest::MouseRelease, Bild(F), Qt::LeftButton, P);
     }
 
     // Presses the bar's button with the caption.
@@ -133,7 +145,7 @@ protected:
     {
         for (int I = 0; I < Zustand.Count(); ++I)
             if (Zustand.Knoepfe[size_t(I)].Caption == Caption) {
-                QTest::mouseClick(Bar->GetBtn(quint16(I)), Qt::LeftButton);
+                Maus(QTest::MouseClick, Bar->GetBtn(quint16(I)), Qt::LeftButton);
                 return;
             }
         ADD_FAILURE() << "no button " << Caption.toStdString();
@@ -173,6 +185,18 @@ protected:
         EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
     }
 
+    // Chooses the plan level from the level list as a click on its item does.
+    static void EbeneWaehlen(TfrmGzs& F, const QString& Ebene)
+    {
+        QStringList Texte;
+        for (int I = 0; I < F.cbPlanungNr->count(); ++I)
+            Texte << F.cbPlanungNr->itemText(I);
+        const int Index = F.cbPlanungNr->findText(Ebene);
+        ASSERT_GE(Index, 0) << Texte.join(S(" | ")).toStdString();
+        F.cbPlanungNr->setCurrentIndex(Index);
+        emit F.cbPlanungNr->activated(Index);
+    }
+
     // The first show: the patient, level 1.Therapieplan and a metal crown on
     // 21 with the list's jumbo 101, saved with "&Speich.".
     void KroneSpeichern(TfrmGzs& F)
@@ -181,10 +205,7 @@ protected:
         F.edPatientenName->setFocus();
         QTest::keyClicks(F.edPatientenName, S("Maier, Petra"));
         QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
-        const int Index = F.cbPlanungNr->findText(S("1.Therapieplan"));
-        ASSERT_GE(Index, 0);
-        F.cbPlanungNr->setCurrentIndex(Index);
-        emit F.cbPlanungNr->activated(Index);
+        EbeneWaehlen(F, S("1.Therapieplan"));
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
                                    [](TdlgJumboAuswahl& D) {
@@ -271,11 +292,11 @@ TEST_F(PlanAnsehenTest, ARightClickOnAToothOffersThePlanningOnThatTooth)
             const char* Eintrag;
         };
         const Fall Faelle[] = {{"tooth 21", 21, "Planung auf Zahn anzeigen"},
-                               {"tooth 47", 47, "Planung auf Zahn anzeigen"}};
+                               {"tooth 14", 14, "Planung auf Zahn anzeigen"}};
         for (const Fall& C : Faelle) {
             SCOPED_TRACE(C.Name);
             const QPoint P = Mitte(*F.ZahnSchemaPhoto, C.Zahn);
-            QTest::mousePress(Bild(F), Qt::RightButton, {}, P);
+            Maus(QTest::MousePress, Bild(F), Qt::RightButton, P);
             EXPECT_TRUE(F.puZahn->isVisible());
             EXPECT_EQ(F.Sitzung->PopupZahn, C.Zahn);
             QStringList Texte;
@@ -285,7 +306,7 @@ TEST_F(PlanAnsehenTest, ARightClickOnAToothOffersThePlanningOnThatTooth)
             EXPECT_TRUE(Texte.contains(S(C.Eintrag))) << Texte.join(S(" | ")).toStdString();
             EXPECT_FALSE(Texte.contains(S("gesamte Planung anzeigen")));
             F.puZahn->hide();
-            QTest::mouseRelease(Bild(F), Qt::RightButton, {}, P);
+            Maus(QTest::MouseRelease, Bild(F), Qt::RightButton, P);
         }
         // "&Bearbeiten" stands for no tooth: the whole plan.
         F.btnBearbeiten->click();
@@ -309,31 +330,97 @@ TEST_F(PlanAnsehenTest, AToothClickedWhileTheJumboListIsOpenGetsTheCrown)
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& Z = *F.Sitzung;
         Zeigen(F);
-        const int Index = F.cbPlanungNr->findText(S("1.Therapieplan"));
-        ASSERT_GE(Index, 0);
-        F.cbPlanungNr->setCurrentIndex(Index);
-        emit F.cbPlanungNr->activated(Index);
+        EbeneWaehlen(F, S("1.Therapieplan"));
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
         const QPoint P = Mitte(*F.ZahnSchemaPhoto, 21);
         bool Offen = false;
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
                                    [&](TdlgJumboAuswahl& D) {
-                                       QTest::mousePress(Bild(F), Qt::LeftButton, {}, P);
+                                       // The small offscreen screen may put the list over the
+                                       // tooth; the click is meant beside the list.
+                                       const QPoint Global = Bild(F)->mapToGlobal(P);
+                                       if (D.geometry().contains(Global))
+                                           D.move(Global.x() + 20, D.y());
+                                       ASSERT_FALSE(D.geometry().contains(Global));
+                                       Maus(QTest::MousePress, Bild(F), Qt::LeftButton, P);
                                        Offen = D.isVisible();
                                    });
         EXPECT_FALSE(Offen) << "the click on the chart was swallowed";
-        QTest::mouseRelease(Bild(F), Qt::LeftButton, {}, P);
+        // The event loop runs between the press and the release, as it does
+        // while the user's finger is on the button.
+        QCoreApplication::processEvents();
+        Maus(QTest::MouseRelease, Bild(F), Qt::LeftButton, P);
         EXPECT_EQ(Planzeilen(), QStringList({"1:2:21"}));
 
         // Undone with the button, which then goes grey: the focus stays on
-        // the chart instead of jumping to the user field at the top.
+        // the chart instead of jumping to the user field at the top. The
+        // screen gets the size it has on a 1600 x 1000 screen, where the
+        // button shows under the chart (the small offscreen screen hides it).
+        F.resize(1280, 960);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(F.btnUndo->isVisible());
         ASSERT_TRUE(F.btnUndo->isEnabled());
-        QTest::mouseClick(F.btnUndo, Qt::LeftButton);
+        // A click gives the button the focus; the screen now reaches past
+        // the offscreen screen, where the window system delivers no click.
+        F.btnUndo->setFocus(Qt::MouseFocusReason);
+        F.btnUndo->click();
         EXPECT_TRUE(Planzeilen().isEmpty());
         EXPECT_FALSE(F.btnUndo->isEnabled());
-        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(F.edBenutzer));
-        EXPECT_TRUE(QApplication::focusWidget() == F.ZahnSchemaPhoto ||
-                    F.ZahnSchemaPhoto->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_NE(F.focusWidget(), static_cast<QWidget*>(F.edBenutzer));
+        EXPECT_TRUE(F.focusWidget() == F.ZahnSchemaPhoto || F.ZahnSchemaPhoto->isAncestorOf(F.focusWidget()))
+            << (F.focusWidget() ? F.focusWidget()->objectName().toStdString() : "none");
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// The jumbo picked in "Jumbo-Auswahl" is the one the status bar names and
+// the one the next tooth gets, also where a jumbo hidden for every customer
+// is left out of the list between the shown rows.
+TEST_F(PlanAnsehenTest, TheJumboPickedInTheListIsNamedAndPlaced)
+{
+    struct Fall {
+        const char* Symbol;
+        const char* Zeile;
+        int Jumbo;
+    };
+    const Fall Faelle[] = {{"Verblendkrone", "Krone keramisch verblendet (privat)", 112},
+                           {"Metallkrone", "Vollgusskrone NEM", 105}};
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        EXPECT_EQ(F.StatusBar1->Panels()->Items(1)->Text(), S("Vollgusskrone"));
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Symbol);
+            Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S(C.Symbol)); },
+                                       [&](TdlgJumboAuswahl& D) {
+                                           QAbstractItemModel& M = *D.DBGrid1->model();
+                                           for (int R = 0; R < M.rowCount(); ++R)
+                                               if (M.index(R, 1).data().toString() == S(C.Zeile)) {
+                                                   const QRect Feld = D.DBGrid1->visualRect(M.index(R, 1));
+                                                   Maus(QTest::MouseClick, D.DBGrid1->viewport(), Qt::LeftButton,
+                                                                     Feld.center());
+                                                   return;
+                                               }
+                                           ADD_FAILURE() << "no row " << C.Zeile;
+                                       });
+            EXPECT_EQ(F.StatusBar1->Panels()->Items(1)->Text(), S(C.Zeile));
+            EXPECT_EQ(GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger(), C.Jumbo);
+        }
+        // The last pick goes onto the tooth.
+        Klicken(F, 21);
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSPlanung.db"));
+        T.Open();
+        ASSERT_EQ(T.RecordCount(), 1);
+        EXPECT_EQ(T.FieldByName(S("Jumbo")).AsInteger(), 105);
+        T.Close();
         ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         H->PlanResult = F.result();
