@@ -285,7 +285,11 @@ void TfrmGzs::BuildControls()
     ZahnkreuzBauen();
     KommandosBauen();
     PlanungBauen();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
+    // The new page is the one the signal names: showing it can put the mouse
+    // over one of its controls, whose status tip refreshes the form while the
+    // session still holds the old page, and that refresh sets the tab widget
+    // back before the signal arrives here.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) { PageControl1Change(Index); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
             Sitzung->Anzeige.chbRendered.Checked = On;
@@ -628,9 +632,9 @@ bool TfrmGzs::event(QEvent* Event)
     return TForm::event(Event);
 }
 
-void TfrmGzs::PageControl1Change()
+void TfrmGzs::PageControl1Change(int Index)
 {
-    const auto Neu = TPlanSeite(PageControl1->currentIndex());
+    const auto Neu = TPlanSeite(Index);
     Handle([&] {
         Sitzung->PageControl1Changing();
         Sitzung->PageControl1Change(Neu);
