@@ -94,6 +94,15 @@ int TArtikelPreisDialog::Liste() const
     return std::max(0, cbListe->currentIndex());
 }
 
+bool TArtikelPreisDialog::ListeHatArtikel()
+{
+    if (!tblArtikel.Active())
+        tblArtikel.Open();
+    tblArtikel.SetFiltered(false);
+    tblArtikel.SetRange({Liste()}, {Liste()});
+    return !tblArtikel.IsEmpty();
+}
+
 void TArtikelPreisDialog::NummernVorbelegen()
 {
     if (!tblArtikel.Active())
@@ -137,8 +146,10 @@ bool TArtikelPreisDialog::edAenderungExit()
 {
     const std::optional<QString> Text = ProzentText(edAenderung->text());
     if (!Text) {
-        // A text that is no number is not taken: the field keeps the focus.
+        // A text that is no number is not taken: the user is told, with the
+        // conversion error's own words, and the field keeps the focus.
         MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(edAenderung->text()));
         edAenderung->selectAll();
         edAenderung->setFocus();
         return false;
@@ -157,6 +168,14 @@ void TArtikelPreisDialog::btnOKClick()
     const std::optional<double> Prozent = ProzentLesen(edAenderung->text());
     if (!Prozent) {
         edAenderungExit();
+        return;
+    }
+    if (!ListeHatArtikel()) {
+        // Nothing to change: neither the overwrite question nor the end
+        // message, which would report a change that never happened.
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Die gewählte Liste enthält keine Artikel.") + QChar(13) +
+                    QStringLiteral("Es wurden keine Preise geändert."));
         return;
     }
     if (!Bestaetigen())

@@ -35,12 +35,14 @@ public:
 
     // The list chosen (the table's Liste value).
     int Liste() const;
+    // The chosen list holds at least one article.
+    bool ListeHatArtikel();
     // The number range preset: the first and the last number of the list
     // (of the chosen article kind in the laboratory dialog).
     void NummernVorbelegen();
     void cbListeChange();
     // Leaving the percentage field: the text rewritten with two decimals; a
-    // text that is no number beeps and keeps the focus. False in that case.
+    // text that is no number beeps, says so and keeps the focus. False in that case.
     bool edAenderungExit();
     // "OK" (and F4).
     void btnOKClick();

@@ -237,7 +237,7 @@ void TArtikelSuchDialog::IndexeFuellen()
         if (PraxisDialog && Def.Name.compare(AbteilungsIndex, Qt::CaseInsensitive) == 0)
             continue;
         IndexNames << (Primaer ? QString() : Def.Name);
-        cbIndex->addItem(Primaer ? QStringLiteral("Nummer") : Def.Name);
+        cbIndex->addItem(Primaer ? QStringLiteral("Nummer") : IndexAnzeige(Def.Name));
     }
 }
 

@@ -92,7 +92,7 @@ void TdlgTitelSuchen::Prepare(TTable& Table, const QString& Text)
     bool Erster = true;
     for (const TIndexDef& Def : tblSuchen->IndexDefs) {
         IndexNames << (Erster ? QString() : Def.Name);
-        cbIndex->addItem(Erster ? QStringLiteral("Nummer") : Def.Name);
+        cbIndex->addItem(Erster ? QStringLiteral("Nummer") : IndexAnzeige(Def.Name));
         Erster = false;
     }
     cbIndex->setCurrentIndex(0);

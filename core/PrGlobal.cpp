@@ -185,6 +185,14 @@ QString GetIndexFields(TTable& Table, const QString& IndexName)
     return Table.IndexDefs[Found].Fields;
 }
 
+QString IndexAnzeige(const QString& IndexName)
+{
+    QString Text = IndexName.trimmed();
+    if (Text.endsWith(QLatin1Char('.')))
+        Text.chop(1);
+    return Text.isEmpty() ? IndexName : Text;
+}
+
 int NextJumboRelease()
 {
     TIniFile Version(JoinPath(Settings.DatenPfad, QStringLiteral("_Version.ini")));

@@ -69,6 +69,9 @@ bool IsNonZeroAmount(double Amount);
 // The fields of the table's index of that name, "A;B", from the table file's
 // current definitions. Raises EDatabaseError when the table has no such index.
 QString GetIndexFields(TTable& Table, const QString& IndexName);
+// The text a sort-order list shows for a secondary index: its name without
+// the full stop that ends the tables' index names ("Name." reads "Name").
+QString IndexAnzeige(const QString& IndexName);
 
 // The data folder's _Version.ini [ASSISTENT] GzsJumboRelease (default 11) + 1.
 int NextJumboRelease();

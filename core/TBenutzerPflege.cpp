@@ -85,24 +85,47 @@ void TBenutzerPflege::Verwerfen()
     ErsterBenutzer = false;
 }
 
+namespace {
+// Some user of the cursor holds both rights that keep the program maintainable.
+bool RechteVorhanden(TTable& Benutzer)
+{
+    const TField& Benutzerpflege = Benutzer.FieldByName(QStringLiteral("BenutzerBearbeiten"));
+    const TField& Parameter = Benutzer.FieldByName(QStringLiteral("Parameter"));
+    for (Benutzer.First(); !Benutzer.Eof(); Benutzer.Next())
+        if (Benutzerpflege.AsBoolean() && Parameter.AsBoolean())
+            return true;
+    return false;
+}
+}  // namespace
+
 bool TBenutzerPflege::SchliessenErlaubt()
 {
-    if (!HatBenutzer())
-        return true;
     bool Erlaubt = false;
-    const TBookmark Zeile = tblUser.GetBookmark();
-    tblUser.DisableControls();
-    try {
-        const TField& Benutzerpflege = tblUser.FieldByName(QStringLiteral("BenutzerBearbeiten"));
-        const TField& Parameter = tblUser.FieldByName(QStringLiteral("Parameter"));
-        for (tblUser.First(); !tblUser.Eof() && !Erlaubt; tblUser.Next())
-            Erlaubt = Benutzerpflege.AsBoolean() && Parameter.AsBoolean();
-        tblUser.GotoBookmark(Zeile);
-    } catch (...) {
+    if (Bearbeitet()) {
+        // A user being inserted or edited is not stored yet, and closing
+        // cancels it: the check reads the stored users through a cursor of
+        // its own, since a scan of the page's cursor would post the record,
+        // or lose it when the dialog then stays open.
+        TTable Gespeichert;
+        Gespeichert.SetDatabaseName(tblUser.DatabaseName());
+        Gespeichert.SetTableName(tblUser.TableName());
+        Gespeichert.ReadOnly = true;
+        Gespeichert.Open();
+        Erlaubt = Gespeichert.IsEmpty() || RechteVorhanden(Gespeichert);
+    } else {
+        if (!HatBenutzer())
+            return true;
+        const TBookmark Zeile = tblUser.GetBookmark();
+        tblUser.DisableControls();
+        try {
+            Erlaubt = RechteVorhanden(tblUser);
+            tblUser.GotoBookmark(Zeile);
+        } catch (...) {
+            tblUser.EnableControls();
+            throw;
+        }
         tblUser.EnableControls();
-        throw;
     }
-    tblUser.EnableControls();
     if (!Erlaubt) {
         MessageBeep(TBeepKind::Warning);
         MessageDlg(BenutzerOhneRechte, mtWarning, mbOK);

@@ -129,7 +129,7 @@ void TdlgSuchen::ReadIndexNames()
     tblSuchen->IndexDefsUpdate();
     for (const TIndexDef& Def : tblSuchen->IndexDefs) {
         IndexNames << Def.Name;
-        cbIndex->addItem(IndexNames.size() == 1 ? QStringLiteral("Nummer") : Def.Name);
+        cbIndex->addItem(IndexNames.size() == 1 ? QStringLiteral("Nummer") : IndexAnzeige(Def.Name));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Autostart.h"
 #include "core/PrGlobal.h"
+#include "core/PrintReport.h"
 #include "core/ExecutableName.h"
 #include "core/MailDispatch.h"
 #include "core/TDatenSicherung.h"
@@ -82,6 +83,38 @@ QPixmap StartPicture()
     Painter.setFont(Font);
     Painter.drawText(QRect(0, 85, 266, 24), Qt::AlignCenter, QStringLiteral("Version ") + ProgramVersion());
     return Picture;
+}
+// Titles and mail subjects of a print name the voucher the host stands on.
+// Read through frmMain, so a provider outliving its host reads nothing.
+TReportVoucher CurrentVoucherForReports()
+{
+    TReportVoucher V;
+    if (!frmMain)
+        return V;
+    const TTable& Beleg = frmMain->tblBelege;
+    if (Beleg.Active() && !Beleg.IsEmpty()) {
+        auto Feld = [&Beleg](const char* Name) -> const TField* { return Beleg.FindField(QLatin1String(Name)); };
+        if (const TField* F = Feld("BelegTyp"))
+            V.BelegTyp = F->AsInteger();
+        if (const TField* F = Feld("RG_Nummer"))
+            V.RG_Nummer = F->AsString();
+        if (const TField* F = Feld("BelegSplit"))
+            V.BelegSplit = F->AsInteger();
+        if (const TField* F = Feld("AufNummer"))
+            V.AufNummer = F->AsString();
+        if (const TField* F = Feld("BelegDatum"))
+            V.BelegDatum = F->AsDateTime();
+        if (const TField* F = Feld("Patient"))
+            V.Patient = F->AsString();
+    }
+    const TTable& Param2 = frmMain->tblParam2;
+    if (Param2.Active() && !Param2.IsEmpty()) {
+        if (const TField* F = Param2.FindField(QStringLiteral("UseNeueReports")))
+            V.UseNeueReports = F->AsInteger();
+        if (const TField* F = Param2.FindField(QStringLiteral("HKPFormular")))
+            V.HKPFormular = F->AsInteger();
+    }
+    return V;
 }
 }  // namespace
 
@@ -250,6 +283,7 @@ void TfrmMain::FormCreate()
     FinishInterruptedRestore();
     ConnectDatabases();
     InstallHelp();
+    SetReportVoucherProvider(CurrentVoucherForReports);
     ChartMode = 'P';
     if (CommandLine.ShowHostWindow) {
         show();

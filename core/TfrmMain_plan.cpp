@@ -17,6 +17,7 @@
 #include "repair/TdlgPdxRepair.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -58,6 +59,14 @@ void TfrmMain::ZeigeGZS()
     if (CommandLine.Autostart && !WaitForAutostart())
         return;
     PlanScreenShown = true;
+    // The start picture belongs to the start: it must not stay behind the
+    // plan screen or the questions at the end (debugging keeps the host
+    // shown). The program ends through EndProgram, never because its last
+    // visible window closed, so a hidden host cannot end it early.
+    if (!CommandLine.ShowHostWindow) {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        hide();
+    }
     const int Result = ShowPlanScreen();
     if (SkipAfterClose)
         return;

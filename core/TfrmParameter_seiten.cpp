@@ -50,8 +50,11 @@ void TfrmParameter::BenutzerSeite(TSeitenSchritt Schritt)
         BenutzerErlaubenSchliessen = true;
         if (!frmMain)
             return;
-        Benutzer().Verwerfen();
+        // A user still being edited is cancelled only when the dialog
+        // really closes; a refused close leaves it, and the page, as they were.
         BenutzerErlaubenSchliessen = Benutzer().SchliessenErlaubt();
+        if (BenutzerErlaubenSchliessen)
+            Benutzer().Verwerfen();
         break;
     default:
         break;

@@ -67,11 +67,11 @@ void TDruckAblauf::Ausfuehren(int Wahl)
     TPlanSitzung& Z = Sitzung;
     switch (Wahl) {
     case dwKostenanfrage:
-        Z.tshZahnkreuzEnter();
+        Z.OhneAenderungsMarke([&Z] { Z.tshZahnkreuzEnter(); });
         Z.Dialoge.Zeigen(S("TdlgKostenAnfrage"));
         break;
     case dwLaborauftrag:
-        Z.tshZahnkreuzEnter();
+        Z.OhneAenderungsMarke([&Z] { Z.tshZahnkreuzEnter(); });
         Z.Dialoge.Zeigen(S("TdlgLaborAuftrag"));
         break;
     case dwLaborkalkulation:

@@ -58,6 +58,17 @@ QString S(const char* Text)
     return QString::fromUtf8(Text);
 }
 
+// A document command on an empty folder, or before any file is chosen, says
+// why nothing happens instead of doing nothing.
+bool FlyerGewaehlt(const QString& Datei)
+{
+    if (!Datei.isEmpty())
+        return true;
+    MessageDlg(S("Bitte wählen Sie zuerst einen Flyer aus der Liste \"vorhandene Flyer\" aus."), mtInformation,
+               mbOK);
+    return false;
+}
+
 const QString CR = QStringLiteral("\r");
 
 const char* const HinzufuegenFilter =
@@ -608,7 +619,7 @@ void TfrmFlyer::btnScanClick()
 
 void TfrmFlyer::btnFlyerDeleteClick()
 {
-    if (Datei.isEmpty())
+    if (!FlyerGewaehlt(Datei))
         return;
     if (QFileInfo(Datei).isFile()) {
         if (MessageDlg(S("<") + Datei + S("> wirklich löschen?"), mtConfirmation, mbYes | mbNo) != mrYes)
@@ -624,6 +635,8 @@ void TfrmFlyer::btnFlyerDeleteClick()
 
 void TfrmFlyer::btnFlyerPrintClick()
 {
+    if (!FlyerGewaehlt(Datei))
+        return;
     const int Art = AktuelleArt();
     if (Art < faBild || Art > faPdf || !PrinterDialog)
         return;
@@ -679,6 +692,8 @@ bool TfrmFlyer::OfficeDrucken(int Kopien)
 
 void TfrmFlyer::btnEditClick()
 {
+    if (!FlyerGewaehlt(Datei))
+        return;
     const int Art = AktuelleArt();
     if (Art == faText || Art == faTabelle || Art == faPdf)
         ShellOpener().Open(Datei);

@@ -446,6 +446,15 @@ QString TMailAbruf::Server() const
 
 bool TMailAbruf::Anmelden()
 {
+    // Without a server there is nothing to connect to: the user is told where
+    // the account is set up rather than that the server "" failed.
+    if (Server().isEmpty()) {
+        ZeigeStatus(QStringLiteral("Fehler"));
+        Fehler(QStringLiteral("Es ist kein E-Mail-Konto eingerichtet.") + QChar(13) +
+               QStringLiteral("Bitte tragen Sie POP3-Server, POP3-Kontoname und POP3-Passwort in den Einstellungen "
+                              "auf der Seite \"E-Mail\" ein."));
+        return false;
+    }
     Client.disconnect();
     Client.AllowPlainAuth = Settings.KlartextAnmeldung;
     Client.CAFile = Settings.CAFile;

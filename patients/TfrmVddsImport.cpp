@@ -23,13 +23,29 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
+
+// A plus or a minus sign in the button text's colour.
+QIcon ZeichenGlyphe(bool Plus)
+{
+    QPixmap Bild(16, 16);
+    Bild.fill(Qt::transparent);
+    QPainter Maler(&Bild);
+    Maler.setPen(QPen(QApplication::palette().color(QPalette::ButtonText), 2));
+    Maler.drawLine(3, 8, 13, 8);
+    if (Plus)
+        Maler.drawLine(8, 3, 8, 13);
+    return QIcon(Bild);
+}
 
 const QString DuzozeZevu = QStringLiteral("DuzozeZevu");
 
@@ -95,6 +111,10 @@ TfrmVddsImport::TfrmVddsImport(QWidget* Owner)
     btnHelp = Knopf("btnHelp", QStringLiteral("&Hilfe"));
     btnLabAdd->setToolTip(QStringLiteral("Laborbeleg hinzufügen"));
     btnLabDel->setToolTip(QStringLiteral("Eingelesenen Laborbeleg entfernen"));
+    // Both buttons carry the same caption; their glyphs tell adding from
+    // removing, as the tool tips do for the mouse.
+    btnLabAdd->setIcon(ZeichenGlyphe(true));
+    btnLabDel->setIcon(ZeichenGlyphe(false));
 
     auto* Kopf = new QFormLayout;
     Kopf->addRow(QStringLiteral("Kunden-Nummer"), edtKunde);

@@ -67,6 +67,19 @@ void PlanNeuDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
     });
 }
 
+void TPlanSitzung::OhneAenderungsMarke(const std::function<void()>& Auffrischen)
+{
+    const bool Plan = PlanGeaendert;
+    const bool Befund = BefundGeaendert;
+    Auffrischen();
+    if (tblBuchung.Active() && InBearbeitung(tblBuchung)) {
+        TFlagSetzen Intern(InternesSchreiben);
+        tblBuchung.Post();
+    }
+    PlanGeaendert = Plan;
+    BefundGeaendert = Befund;
+}
+
 // ---------------------------------------------------------------------------
 // "&Neu"
 
@@ -113,16 +126,18 @@ void TPlanSitzung::btnNeuePlanungClick()
         PlanGeaendert = false;
         BefundGeaendert = false;
 
-        Anzeige.cbPlanungNr.Modified = false;
-        cbPlanungNrCloseUp();
-        if (Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
-            ImgZSClick();
-        LaborAnzeigen();
-        LaborWechseln(QStringLiteral("Labor") + tblBuchungLaborNr().AsString());
-        UndoLeeren();
-        PlanungNrListeAktualisieren();
-        if (tbGruppePhoto.ErsteCaption() == QStringLiteral("Zurück"))
-            tbGruppePhotoErsterClick();
+        OhneAenderungsMarke([this] {
+            Anzeige.cbPlanungNr.Modified = false;
+            cbPlanungNrCloseUp();
+            if (Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
+                ImgZSClick();
+            LaborAnzeigen();
+            LaborWechseln(QStringLiteral("Labor") + tblBuchungLaborNr().AsString());
+            UndoLeeren();
+            PlanungNrListeAktualisieren();
+            if (tbGruppePhoto.ErsteCaption() == QStringLiteral("Zurück"))
+                tbGruppePhotoErsterClick();
+        });
     }
     if (Anzeige.AktiveSeite != TPlanSeite::tshZahnkreuz) {
         NachrichtenVerarbeiten();
@@ -235,15 +250,19 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         H.OpenVoucher(Behalten);
     }
 
-    Anzeige.cbPlanungNr.Modified = true;
-    cbPlanungNrCloseUp();
-    if (Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
-        ImgZSClick();
-    LaborAnzeigen();
-    LaborWechseln(QStringLiteral("Labor") + tblBuchungLaborNr().AsString());
-    SummenBerechnen();
-    UndoLeeren();
-    PlanungNrListeAktualisieren();
+    // The opened plan is only shown: its level, laboratory and sums are put
+    // on screen from what is stored, so the end asks nothing about them.
+    OhneAenderungsMarke([this] {
+        Anzeige.cbPlanungNr.Modified = true;
+        cbPlanungNrCloseUp();
+        if (Anzeige.AktiveSeite == TPlanSeite::tshZahnkreuz)
+            ImgZSClick();
+        LaborAnzeigen();
+        LaborWechseln(QStringLiteral("Labor") + tblBuchungLaborNr().AsString());
+        SummenBerechnen();
+        UndoLeeren();
+        PlanungNrListeAktualisieren();
+    });
     Anzeige.Melden();
 }
 
@@ -655,4 +674,8 @@ void TPlanSitzung::btnTypischAddClick()
     PlanungNrListeAktualisieren();
     UebergabeLaeuft = false;
     Anzeige.Melden();
+    // The plan is a typical work now: the plan search lists it only with
+    // "Nur Wahlleist." ticked, which the user would not guess.
+    ShowMessage(QStringLiteral("Die Planung wurde als Wahlleistung \"") + Art + QStringLiteral("\" gespeichert.") + CR +
+                QStringLiteral("Unter \"Öffnen\" wird sie nur mit \"Nur Wahlleist.\" angezeigt."));
 }

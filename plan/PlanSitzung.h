@@ -208,6 +208,13 @@ public:
     bool KlientModus = false;
     // Shared with placement, costing and print.
     bool BefundGeaendert = false;
+    // Runs Auffrischen, which puts the shown booking on screen (a level
+    // switch, the laboratory, the sums, the tooth cross for a print) and edits
+    // the booking on its way. What it writes follows from the stored plan and
+    // is no change of the user's: the booking is posted and both changed
+    // marks are left as they were, so looking at a plan asks nothing at the
+    // end, while the user's next edit starts from a posted booking and marks it.
+    void OhneAenderungsMarke(const std::function<void()>& Auffrischen);
     int DefektVorgabe = 0;
     QString ExportVorgabe;
     bool PositionenBehalten = false;

@@ -279,7 +279,11 @@ void TfrmGzs::BuildControls()
     ZahnkreuzBauen();
     KommandosBauen();
     PlanungBauen();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
+    // The new page is the one the signal names: showing it can put the mouse
+    // over one of its controls, whose status tip refreshes the form while the
+    // session still holds the old page, and that refresh sets the tab widget
+    // back before the signal arrives here.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) { PageControl1Change(Index); });
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
             Sitzung->Anzeige.chbRendered.Checked = On;
@@ -434,6 +438,11 @@ void TfrmGzs::Anwenden()
     Anwendend = true;
     const TPlanAnzeige& A = Sitzung->Anzeige;
     for (auto& [Widget, Z] : Gespiegelt) {
+        // A button that goes grey under the focus (the undo button after the
+        // last undo) hands it to the chart, not to the next control in tab
+        // order, the user field at the top.
+        if (Widget == focusWidget() && (!Z->Enabled || !Z->Visible) && ZahnSchemaPhoto->isVisible())
+            ZahnSchemaPhoto->setFocus();
         Widget->setVisible(Z->Visible);
         Widget->setEnabled(Z->Enabled);
         if (!Z->Hint.isEmpty()) {
@@ -616,9 +625,9 @@ bool TfrmGzs::event(QEvent* Event)
     return TForm::event(Event);
 }
 
-void TfrmGzs::PageControl1Change()
+void TfrmGzs::PageControl1Change(int Index)
 {
-    const auto Neu = TPlanSeite(PageControl1->currentIndex());
+    const auto Neu = TPlanSeite(Index);
     Handle([&] {
         Sitzung->PageControl1Changing();
         Sitzung->PageControl1Change(Neu);

@@ -122,7 +122,7 @@ public:
     TField& tblBuchungLaborTyp() const { return Sitzung->tblBuchungLaborTyp(); }
     TField& tblBuchungLaborNr() const { return Sitzung->tblBuchungLaborNr(); }
 
-    void PageControl1Change();
+    void PageControl1Change(int Index);
     void btnOKClick();
     void btnCancelClick();
     void cmInfoClick();

@@ -4,7 +4,9 @@
 
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanKopf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,6 +109,12 @@ void TfrmGzs::KopfBauen()
     QPalette Knopf = cbPlanungNr->palette();
     Knopf.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     cbPlanungNr->setPalette(Knopf);
+    // The form's own items, every level without a mark: the list is rebuilt
+    // with its marks only when a plan is made, opened or saved, and until
+    // then the user still chooses the level of the plan on screen.
+    if (A.cbPlanungNr.Items.isEmpty())
+        for (int Ebene = 0; Ebene <= 5; ++Ebene)
+            A.cbPlanungNr.Items << EbenenText(Ebene) + QChar(9) + QString::number(Ebene);
 
     gbBetraege = Benannt(new QGroupBox(Panel1), "gbBetraege");
     gbBetraege->setGeometry(Links, 88, 300, 170);
@@ -353,7 +361,12 @@ void TfrmGzs::KopfAnwenden()
                 W->nextInFocusChain()->setFocus(Qt::TabFocusReason);
         }
 
-    // The level choice shows the texts and keeps the numbers.
+    // The level choice shows the texts and keeps the numbers. Only a list
+    // the user really holds open keeps its items; a list that is not shown
+    // takes the session's, else it would stay empty or show the levels of
+    // the booking before.
+    if (!cbPlanungNr->view()->isVisible())
+        Sitzung->Anzeige.cbPlanungNrOffen = false;
     if (!A.cbPlanungNrOffen) {
         const QSignalBlocker Block(cbPlanungNr);
         cbPlanungNr->clear();

@@ -257,8 +257,11 @@ void TfrmGzs::LeistenBauen()
         ZahnMenueAnwenden();
     });
     ZahnSchemaPhoto->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The chart is a scroll area: the menu's point comes in the viewport's
+    // coordinates, the tooth is looked up in the picture's.
     connect(ZahnSchemaPhoto, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
-        Sitzung->PopupZahn = ZahnSchemaPhoto->GetZahnNo(P.x(), P.y());
+        const QPoint Bild = ZahnSchemaPhoto->PictureControl().mapFrom(ZahnSchemaPhoto->viewport(), P);
+        Sitzung->PopupZahn = ZahnSchemaPhoto->GetZahnNo(Bild.x(), Bild.y());
         puZahn->popup(ZahnSchemaPhoto->mapToGlobal(P));
     });
     connect(btnBearbeiten, &QAbstractButton::clicked, this, [this] { btnBearbeitenClick(); });

@@ -139,7 +139,7 @@ void TdlgPdxRep::CreateControls()
     TableLabel->setBuddy(TableCombo);
     LocLabel = new QLabel(QStringLiteral("Tabellen-Pfad:"), GroupSelect);
     LocLabel->setGeometry(10, 50, 90, 16);
-    TableLocEdit = new QLineEdit(QStringLiteral("TableLocEdit"), GroupSelect);
+    TableLocEdit = new QLineEdit(GroupSelect);
     TableLocEdit->setObjectName(QStringLiteral("TableLocEdit"));
     TableLocEdit->setReadOnly(true);
     TableLocEdit->setGeometry(104, 47, 346, 22);

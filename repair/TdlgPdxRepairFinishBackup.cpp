@@ -188,6 +188,8 @@ bool TdlgPdxRepairFinishBackup::FormCloseQuery()
         MessageDlg(Refused, mtWarning, mbOK);
         return false;
     }
+    // The question is answered: it must not stand over the backup's progress.
+    hide();
     frmBackup = new TfrmBackup();
     frmBackup->RunBackup(Folder + QLatin1Char('/'));
     QCoreApplication::processEvents();

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -197,23 +199,49 @@ TEST_F(PreisDialogTest, SameSourceAndTargetChangeInPlaceAndNoKeepsEverything)
     EXPECT_EQ(Preise(7, 0), QStringList{"0010|13"});
 }
 
-// A percentage that is no number used to raise the conversion error; the
-// field now refuses it and OK changes nothing without asking.
-TEST_F(PreisDialogTest, APercentageThatIsNoNumberIsRefusedAndChangesNothing)
+// A percentage that is no number is refused with the conversion error's
+// words (it only beeped), the field keeps it, and OK changes nothing and
+// asks nothing.
+TEST_F(PreisDialogTest, APercentageThatIsNoNumberIsRefusedWithAMessageAndChangesNothing)
 {
     Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
     TdlgArtikelPreise D;
-    D.edAenderung->setText(QStringLiteral("zehn"));
-    EXPECT_FALSE(D.edAenderungExit());
+    D.show();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.edAenderung->setFocus();
+    D.edAenderung->selectAll();
+    QTest::keyClicks(D.edAenderung, QStringLiteral("ab10,5x"));
+    QTest::keyClick(D.edAenderung, Qt::Key_Tab);
     ExpectBeep(TBeepKind::Warning);
-    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("zehn"));
-    D.btnOKClick();
-    ExpectNothingAsked();
+    EXPECT_EQ(MsgTexts(), QStringList{"'ab10,5x' ist kein gültiger Gleitkommawert"});
+    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("ab10,5x"));
+    TestResponder().Reset();
+    D.btnOK->click();
+    EXPECT_EQ(MsgTexts(), QStringList{"'ab10,5x' ist kein gültiger Gleitkommawert"});
     EXPECT_EQ(Preise(7, 0), QStringList{"0010|10"});
     EXPECT_NE(D.ModalResult(), mrOk);
+    TestResponder().Reset();
     D.edAenderung->setText(QStringLiteral("2,5"));
     EXPECT_TRUE(D.edAenderungExit());
     EXPECT_EQ(D.edAenderung->text(), QStringLiteral("2,50"));
+    ExpectNothingAsked();
+}
+
+// A list without articles: OK neither asks to overwrite nor reports a price
+// change that never happened.
+TEST_F(PreisDialogTest, AListWithoutArticlesSaysSoAndChangesNothing)
+{
+    Leistung(8, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
+    TdlgArtikelPreise D;
+    D.show();
+    ASSERT_EQ(D.cbListe->currentIndex(), 7);
+    D.edAenderung->setText(QStringLiteral("3"));
+    D.btnOK->click();
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts(), QStringList{"Die gewählte Liste enthält keine Artikel.\rEs wurden keine Preise geändert."});
+    EXPECT_EQ(Preise(8, 0), QStringList{"0010|10"});
+    EXPECT_NE(D.ModalResult(), mrOk);
 }
 
 // The run used to leave the rows posted before an error changed; it is one

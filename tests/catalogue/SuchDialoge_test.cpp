@@ -68,7 +68,7 @@ TEST_F(SuchDialogTest, ServicesOfAListByDescriptionWithoutMaterials)
     TdlgArtikelSuchen Dlg;
     Dlg.Prepare(Artikel, 2, QString(), 1);
     EXPECT_EQ(Dlg.windowTitle(), "Wählen Sie einen Datensatz");
-    EXPECT_EQ(Dlg.cbIndex->currentText(), "Bezeichnung.");
+    EXPECT_EQ(Dlg.cbIndex->currentText(), "Bezeichnung");
     EXPECT_EQ(Dlg.cbFilter->currentText(), "Leistungen allgemein");
     EXPECT_EQ(Dlg.cbListe->currentIndex(), 2);
     EXPECT_EQ(Dlg.cbListe->count(), 15);

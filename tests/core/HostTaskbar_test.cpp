@@ -63,14 +63,18 @@ TEST_F(HostTaskbarTest, AWaitingAutomaticStartHasNoTaskbarButtonUntilTheStartCom
         WhileWaiting = TypeOf(H.windowHandle()->flags());
         H.JXOneInstQuorbelSecondStart();
     });
+    // The start picture has done its work once the plan screen comes: it
+    // does not stand behind it.
+    bool ShownBehindPlan = true;
+    H.WhilePlanScreenShows = [&] { ShownBehindPlan = H.isVisible(); };
     H.ZeigeGZS();
     EXPECT_EQ(WhileWaiting, Qt::Tool);
     EXPECT_TRUE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+    EXPECT_FALSE(ShownBehindPlan);
     EXPECT_EQ(H.windowHandle(), Native);
     EXPECT_EQ(TypeOf(H.windowFlags()), Qt::Window);
     EXPECT_EQ(TypeOf(Native->flags()), Qt::Window);
     EXPECT_TRUE(Native->flags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(H.isVisible());
     EXPECT_EQ(H.width(), 266);
     H.hide();
 }

@@ -103,7 +103,7 @@ TEST_F(SearchDialogTest, StartsInNameOrderOverTheRowsOfTheKind)
     ShowDialog(Kunden);
     EXPECT_EQ(Dialog.windowTitle(), "Wählen Sie einen Datensatz");
     EXPECT_EQ(Dialog.cbIndex->itemText(0), "Nummer");
-    EXPECT_EQ(Dialog.cbIndex->currentText(), "Name.");
+    EXPECT_EQ(Dialog.cbIndex->currentText(), "Name");
     EXPECT_EQ(Dialog.tblSuchen->IndexFieldNames(), "Typ;Name");
     EXPECT_EQ(Shown(), (QStringList{"Meier", "Müller", "MÜNCH", "Pešić", "Schmidt"}));
     EXPECT_TRUE(Dialog.NearestBut->isChecked());
@@ -185,9 +185,28 @@ TEST_F(SearchDialogTest, WithoutANameIndexItStartsInNumberOrder)
     ShowDialog(Kunden);
     EXPECT_EQ(Dialog.cbIndex->count(), 2);
     EXPECT_EQ(Dialog.cbIndex->currentText(), "Nummer");
-    EXPECT_EQ(Dialog.cbIndex->itemText(1), "MatchCode.");
+    EXPECT_EQ(Dialog.cbIndex->itemText(1), "MatchCode");
     EXPECT_EQ(Dialog.tblSuchen->IndexFieldNames(), "Typ;Nummer");
     EXPECT_EQ(Shown(), (QStringList{"Zander", "Albers"}));
+}
+
+// The sort orders read as words, not as the table's index names with their
+// closing full stop; typed into the list they still choose their index.
+TEST_F(SearchDialogTest, TheSortOrdersReadAsWordsAndChooseTheirIndex)
+{
+    CreateAddresses();
+    ShowDialog(Kunden);
+    QStringList Items;
+    for (int I = 0; I < Dialog.cbIndex->count(); ++I)
+        Items << Dialog.cbIndex->itemText(I);
+    for (const QString& Item : Items)
+        EXPECT_FALSE(Item.endsWith(QLatin1Char('.'))) << Items.join(" | ").toStdString();
+    EXPECT_TRUE(Items.contains("Ort")) << Items.join(" | ").toStdString();
+
+    Dialog.cbIndex->setFocus();
+    QTest::keyClicks(Dialog.cbIndex, QStringLiteral("Ort"));
+    EXPECT_EQ(Dialog.cbIndex->currentText(), "Ort");
+    EXPECT_EQ(Dialog.tblSuchen->IndexFieldNames(), "Typ;Ort");
 }
 
 TEST_F(SearchDialogTest, ChangingTheOrderClearsTheSearchText)

@@ -773,13 +773,16 @@ TEST_F(SeitenTest, UsersWhoOnlySplitTheRightsRefuseTheCloseOnEveryButton)
         EXPECT_EQ(H->tblUser.FieldByName(QStringLiteral("Benutzer")).AsString(), Steht);   // the row stays
         TestResponder().Reset();
     }
-    // A user still being edited is cancelled before the check.
+    // A user still being edited does not count before it is saved, and a
+    // refused close leaves the edit as it was.
     H->tblUser.First();
     H->tblUser.Edit();
     H->tblUser.FieldByName(QStringLiteral("Parameter")).SetAsBoolean(true);
     D.btnAbbrechen->click();
     EXPECT_TRUE(D.isVisible());
-    EXPECT_EQ(H->tblUser.State(), dsBrowse);
+    EXPECT_EQ(H->tblUser.State(), dsEdit);
+    EXPECT_TRUE(H->tblUser.FieldByName(QStringLiteral("Parameter")).AsBoolean());
+    H->tblUser.Cancel();
     TestResponder().Reset();
     H->tblUser.First();
     H->tblUser.Edit();
@@ -787,6 +790,49 @@ TEST_F(SeitenTest, UsersWhoOnlySplitTheRightsRefuseTheCloseOnEveryButton)
     H->tblUser.Post();
     D.btnSpeichern->click();
     EXPECT_FALSE(D.isVisible());
+    ExpectNothingAsked();
+}
+
+// A new user typed on the page but not yet saved, when "Speichern" is
+// refused, stays on the page to be saved (it was dropped, while the page went
+// on showing it as being edited); closing for real drops it.
+TEST_F(SeitenTest, ANewUserLeftUnsavedSurvivesARefusedCloseAndGoesWithTheRealOne)
+{
+    // The stored users split the two rights: no close before CARL is saved.
+    BenutzerAnlegen(QStringLiteral("ANNA"), {"BenutzerBearbeiten"});
+    BenutzerAnlegen(QStringLiteral("BERT"), {"Parameter"});
+    CurrentUser = QStringLiteral("ANNA");
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshBenutzer);
+    TestResponder().Reset();
+    ASSERT_TRUE(D.pnlBenutzer->isVisible());
+    D.btnBenutzerEinfuegen->Click();
+    QTest::keyClicks(D.edBenutzer, QStringLiteral("carl"));
+    D.btnSpeichern->click();
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_EQ(MsgTexts().size(), 1);
+    TestResponder().Reset();
+    // The new user is still there to be saved, and the page says so.
+    EXPECT_EQ(H->tblUser.State(), dsInsert);
+    EXPECT_EQ(D.edBenutzer->text(), QStringLiteral("CARL"));
+    EXPECT_TRUE(D.btnBenutzerSpeichern->isEnabled());
+    EXPECT_FALSE(D.grdBenutzer->isEnabled());
+    D.btnBenutzerSpeichern->Click();
+    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL"}));
+    D.btnSpeichern->click();
+    EXPECT_FALSE(D.isVisible());
+    ExpectNothingAsked();
+
+    // Typed and left unsaved, with a close that is allowed: the new user goes.
+    TfrmParameter& E = Oeffnen();
+    E.pgcParameter->setCurrentWidget(E.tshBenutzer);
+    TestResponder().Reset();
+    E.btnBenutzerEinfuegen->Click();
+    QTest::keyClicks(E.edBenutzer, QStringLiteral("dora"));
+    E.btnAbbrechen->click();
+    EXPECT_FALSE(E.isVisible());
+    EXPECT_EQ(H->tblUser.State(), dsBrowse);
+    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL"}));
     ExpectNothingAsked();
 }
 

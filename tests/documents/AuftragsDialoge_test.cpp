@@ -21,6 +21,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanCursor.h"
 #include "platform/os/Format.h"
+#include "platform/os/TDateTime.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
@@ -239,6 +240,24 @@ TEST_F(AuftragsDialogeTest, TheSendWritesTheOrderFileAndMailsTheReportWithTheCos
               S("Mit der Bitte um Kostenangebot beiliegender Arbeit\r\nin den Materialien: Gold"));
     EXPECT_FALSE(SendeModus);
     EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+// The subject was built from an empty voucher ("Kostenanfrage Nr. - vom
+// 30.12.1899"): the host now tells the print which voucher it stands on.
+TEST_F(AuftragsDialogeTest, TheInquiryMailIsSubjectedWithTheOrderNumberAndDateOfTheVoucher)
+{
+    TTable& Beleg = H->tblBelege;
+    if (!InBearbeitung(Beleg))
+        Beleg.Edit();
+    Beleg.FieldByName(S("AufNummer")).SetAsString(S("202600000417"));
+    Beleg.FieldByName(S("BelegDatum")).SetAsDateTime(EncodeDate(2026, 3, 9));
+    Beleg.FieldByName(S("Patient")).SetAsString(S("Maier, Petra"));
+    Beleg.Post();
+    SendeModus = true;
+    TdlgKostenAnfrage D(*Z);
+    D.btnSenden->click();
+    ASSERT_EQ(Mails.size(), 1u);
+    EXPECT_EQ(Mails.front().Choice.Subject, S("Kostenanfrage Nr. 2026-00000417 vom 09.03.2026. Patient: Maier, Petra"));
 }
 
 TEST_F(AuftragsDialogeTest, TheOrderLeavesRecallAndFactoringForTheWriter)

@@ -297,6 +297,18 @@ TEST_F(FlyerTest, TheStandardPageListsTheTreeAndShowsTheFirstDocument)
     EXPECT_EQ(Leer.cmbTyp->count(), 0);
     EXPECT_EQ(Leer.ListBox1->count(), 0);
     EXPECT_TRUE(Leer.AktuelleDatei().isEmpty());
+    // With no flyer chosen the three document buttons say so; they did nothing.
+    const QString Hinweis = S("Bitte wählen Sie zuerst einen Flyer aus der Liste \"vorhandene Flyer\" aus.");
+    for (QAbstractButton* Knopf : {static_cast<QAbstractButton*>(Leer.btnFlyerPrint),
+                                   static_cast<QAbstractButton*>(Leer.btnFlyerDelete),
+                                   static_cast<QAbstractButton*>(Leer.btnEdit)}) {
+        SCOPED_TRACE(Knopf->text().toStdString());
+        TestResponder().Reset();
+        Knopf->click();
+        EXPECT_EQ(MsgTexts(), QStringList{Hinweis});
+    }
+    EXPECT_FALSE(DialogGezeigt);
+    EXPECT_EQ(Oeffner.Geoeffnet, QStringList{Basis + S("Prospekte/Brief.doc")});
 }
 
 TEST_F(FlyerTest, AddingScanningPrintingAndDeletingDocuments)

@@ -223,6 +223,13 @@ TEST_F(MailboxPop3, AWrongPasswordAndAClosedPortGiveTheirMessagesAndStoreNothing
     EXPECT_EQ(MsgTexts().last(), "Verbindung zum Server \"127.0.0.1\" fehlgeschlagen!");
     EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
     EXPECT_EQ(AufDemServer().size(), 3);
+
+    // No account set up: the user is sent to the settings, not told that
+    // the server "" failed.
+    Settings.POP3.clear();
+    EXPECT_EQ(Abruf.Abrufen(), 0);
+    EXPECT_TRUE(MsgTexts().last().startsWith("Es ist kein E-Mail-Konto eingerichtet.")) << MsgTexts().last().toStdString();
+    EXPECT_EQ(Status.last(), "Fehler");
 }
 
 // A server that refuses to hand out one message: the others are stored and

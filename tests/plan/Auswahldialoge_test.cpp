@@ -42,9 +42,13 @@ int Zeigen(D& Dialog, const std::function<void(D&)>& Tun)
     return Dialog.ShowModal();
 }
 
+// The press chooses; the button is let go again as a hand lets it go, so
+// no later test starts with it held.
 void ZeileDruecken(TDBGrid& Grid, int Zeile, Qt::MouseButton Knopf = Qt::LeftButton)
 {
-    QTest::mousePress(Grid.viewport(), Knopf, {}, QPoint(20, Grid.rowViewportPosition(Zeile) + 3));
+    const QPoint P(20, Grid.rowViewportPosition(Zeile) + 3);
+    QTest::mousePress(Grid.viewport(), Knopf, {}, P);
+    QTest::mouseRelease(Grid.viewport(), Knopf, {}, P);
 }
 
 TColor Schrift(TDBGrid& Grid, TDataSet& Daten, const QString& Feld)

@@ -804,6 +804,7 @@ TEST_F(PlacementTest, TheJumboListClosesWithOneOnEnterSpaceAndAPressAndWithTwoOn
          [](TdlgJumboAuswahl& D) {
              const int Y = D.DBGrid1->rowViewportPosition(2) + 3;
              QTest::mousePress(D.DBGrid1->viewport(), Qt::RightButton, {}, QPoint(20, Y));
+             QTest::mouseRelease(D.DBGrid1->viewport(), Qt::RightButton, {}, QPoint(20, Y));
          },
          mrOk, 105},
         {"Close", [](TdlgJumboAuswahl& D) { D.close(); }, mrCancel, 101},

@@ -11,6 +11,7 @@
 #include "tests/plan/ZahnkreuzKatalog.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -180,6 +181,30 @@ TEST_F(ZahnkreuzFormTest, TheCodeListsGiveTheirTextColumnsTheWholeWidthLeft)
             EXPECT_GT(Kopf.sectionSize(Spalte), Kopf.fontMetrics().horizontalAdvance(Titel) + 20) << Titel.toStdString();
         }
     }
+}
+
+// The tabs changed with Ctrl+Tab while the mouse rests over the page: the
+// control under the mouse on the new page sent its status tip before the
+// form heard of the change, and the refresh put the old tab back.
+TEST_F(ZahnkreuzFormTest, ATabChosenWithTheMouseOverThePageStaysChosen)
+{
+    Zeigen();
+    const QPoint Vorher = QCursor::pos();
+    QTabWidget& Reiter = *Form->PageControl1;
+    for (const QPoint Stelle : {QPoint(300, 300), QPoint(500, 450), QPoint(700, 600)}) {
+        SCOPED_TRACE(Stelle.x());
+        QCursor::setPos(Form->mapToGlobal(Stelle));
+        Reiter.setFocus();
+        QTest::keyClick(&Reiter, Qt::Key_Tab, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_NE(Reiter.currentIndex(), int(TPlanSeite::tshZahnkreuz));
+        EXPECT_EQ(int(Form->Sitzung->Anzeige.AktiveSeite), Reiter.currentIndex());
+        Reiter.setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Reiter.currentIndex(), int(TPlanSeite::tshZahnkreuz));
+        EXPECT_EQ(Form->Sitzung->Anzeige.AktiveSeite, TPlanSeite::tshZahnkreuz);
+    }
+    QCursor::setPos(Vorher);
 }
 
 TEST_F(ZahnkreuzFormTest, RenderedForReview)

@@ -1,13 +1,15 @@
 // The one main of every test executable: a fixed German locale and time zone,
 // the offscreen platform, the program's application object, a home folder of
-// its own, the scripted responder that answers every message box, and the
-// child entry points that process tests start.
+// its own, the scripted responder that answers every message box, no mouse
+// button held from one test into the next, and the child entry points that
+// process tests start.
 #include "lib/jximports/controls/TApplication.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,15 @@ void IsolateHome(const QString& Dir)
     qputenv("XDG_RUNTIME_DIR", (Dir + QStringLiteral("/runtime")).toLocal8Bit());
     QFile::setPermissions(Dir + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+// QTest keeps one record of the buttons it pressed for the whole process and
+// sends it with every later mouse event. A test that presses a button and
+// never lets it go (a list that closes on the press) would leave it held for
+// the tests after it: a click sent through the window system then arrives
+// with that button still down and does not reach its button.
+class MouseButtonsListener : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { QTestPrivate::qtestMouseButtons = Qt::NoButton; }
+};
 
 }  // namespace
 
@@ -64,5 +75,6 @@ int main(int argc, char** argv)
 
     testing::InitGoogleTest(&argc, argv);
     InstallTestResponder();
+    testing::UnitTest::GetInstance()->listeners().Append(new MouseButtonsListener);
     return RUN_ALL_TESTS();
 }

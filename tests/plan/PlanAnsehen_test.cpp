@@ -1,0 +1,431 @@
+// A plan walked as a user walks it on the demonstration data, with the host's
+// own voucher handling: a plan that is only opened, or saved and printed,
+// asks nothing when the screen ends; the tooth menu opened by a right-click
+// on a tooth offers that tooth's planning; a tooth clicked while the jumbo
+// list is open gets a crown. Clicks go through the window system
+// (QTEST_QPA_MOUSE_HANDLING), so the right button opens the context menu as
+// it does under X, and a modal window would block the chart as it does there.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "tests/programsupport/DruckFixture.h"
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/PrGlobal.h"
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "documents/DruckAuswahl.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanDialoge.h"
+#include "plan/TdlgBuchungSuchen.h"
+#include "plan/TdlgJumboAuswahl.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TTable.h"
+#include "tests/support/MsgScript.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+namespace {
+
+// Mouse input through the window system, as under X: QTest's mousePress,
+// mouseRelease and mouseClick are inline functions shared with every other
+// test file of the program, which post straight to the widget, so the
+// linker may keep their version; mouseEvent is this file's own.
+void Maus(QTest::MouseAction Aktion, QWidget* W, Qt::MouseButton Knopf, QPoint P = QPoint())
+{
+    QTest::mouseEvent(Aktion, W, Knopf, {}, P);
+}
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// The host with the real start of a voucher.
+class AnsehenHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+
+// The plan records of the data folder as "booking:level:tooth".
+QStringList Planzeilen()
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSPlanung.db"));
+    T.SetIndexFieldNames(S("Buchung;PlanungNr;Zahn"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        L << T.FieldByName(S("Buchung")).AsString() + QLatin1Char(':') + T.FieldByName(S("PlanungNr")).AsString() +
+                 QLatin1Char(':') + T.FieldByName(S("Zahn")).AsString();
+    return L;
+}
+
+class PlanAnsehenTest : public PlanSessionTest {
+protected:
+    AnsehenHost* H = nullptr;
+    RecordedEngine R;
+    int Drucke = 0;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        CopyDemoFolder();
+        auto Eigener = std::make_unique<AnsehenHost>(QStringList());
+        H = Eigener.get();
+        Host = std::move(Eigener);
+        frmMain = H;
+        QString Failed;
+        H->OpenTables(Failed);
+        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+        GzsDB = new TGzsDB();
+        Settings.DatenPfad = DataDir();
+        Settings.MehrLaborModus = false;
+        Settings.ProgramPath = Tree.ProgramDir();
+        ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(), {"GZSlabor.rpt", "GZSPraxis.rpt"}));
+        AufzeichnendeDruckobjekte(R, [this] { ++Drucke; });
+        Settings.HDBE = Settings.HDST = Settings.HDSA = false;
+        Settings.Vorschau[0] = false;
+        Settings.SendLaborBeleg = true;
+        SendeModus = false;
+        H->Calls.clear();
+    }
+
+    void TearDown() override
+    {
+        DruckerDialogAusfuehren = nullptr;
+        FreePrintObjects();
+        SetPrinterListSource({});
+        PlanSessionTest::TearDown();
+    }
+
+    // A point on the crown of the tooth, in the chart picture.
+    static QPoint Mitte(TZahnschemaPhoto& C, int Zahn)
+    {
+        const QRect Rechteck = C.GetZahnRect(Zahn);
+        for (int D = 0; D < Rechteck.height(); ++D)
+            for (int Dy : {D, -D})
+                if (C.GetZahnNo(Rechteck.center().x(), Rechteck.center().y() + Dy) == Zahn)
+                    return {Rechteck.center().x(), Rechteck.center().y() + Dy};
+        ADD_FAILURE() << "no point on tooth " << Zahn;
+        return Rechteck.center();
+    }
+
+    static QWidget* Bild(TfrmGzs& F) { return &F.ZahnSchemaPhoto->PictureControl(); }
+
+    static void Klicken(TfrmGzs& F, int Zahn)
+    {
+        const QPoint P = Mitte(*F.ZahnSchemaPhoto, Zahn);
+        Maus(QTest::MousePress, Bild(F), Qt::LeftButton, P);
+        Maus(QTest::MouseRelease, Bild(F), Qt::LeftButton, P);
+    }
+
+    // Presses the bar's button with the caption.
+    static void Leiste(TJXButtonBar* Bar, const TLeiste& Zustand, const QString& Caption)
+    {
+        for (int I = 0; I < Zustand.Count(); ++I)
+            if (Zustand.Knoepfe[size_t(I)].Caption == Caption) {
+                Maus(QTest::MouseClick, Bar->GetBtn(quint16(I)), Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << Caption.toStdString();
+    }
+
+    // The screen shown and activated as the host shows it.
+    static void Zeigen(TfrmGzs& F)
+    {
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+    }
+
+    // Runs Tun while Fenster (a window of class T) is open: Antwort acts on
+    // it; a window still open afterwards is closed, so a test never hangs.
+    template <class T>
+    static void Waehrend(const std::function<void()>& Tun, const std::function<void(T&)>& Antwort)
+    {
+        QTimer Uhr;
+        Uhr.setInterval(10);
+        bool Erledigt = false;
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            for (QWidget* W : QApplication::topLevelWidgets()) {
+                auto* Fenster = dynamic_cast<T*>(W);
+                if (!Fenster || !Fenster->isVisible() || Erledigt)
+                    continue;
+                Erledigt = true;
+                Antwort(*Fenster);
+                if (Fenster->isVisible())
+                    Fenster->reject();
+            }
+        });
+        Uhr.start();
+        Tun();
+        Uhr.stop();
+        EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
+    }
+
+    // Chooses the plan level from the level list as a click on its item does.
+    static void EbeneWaehlen(TfrmGzs& F, const QString& Ebene)
+    {
+        QStringList Texte;
+        for (int I = 0; I < F.cbPlanungNr->count(); ++I)
+            Texte << F.cbPlanungNr->itemText(I);
+        const int Index = F.cbPlanungNr->findText(Ebene);
+        ASSERT_GE(Index, 0) << Texte.join(S(" | ")).toStdString();
+        F.cbPlanungNr->setCurrentIndex(Index);
+        emit F.cbPlanungNr->activated(Index);
+    }
+
+    // The first show: the patient, level 1.Therapieplan and a metal crown on
+    // 21 with the list's jumbo 101, saved with "&Speich.".
+    void KroneSpeichern(TfrmGzs& F)
+    {
+        TPlanSitzung& Z = *F.Sitzung;
+        F.edPatientenName->setFocus();
+        QTest::keyClicks(F.edPatientenName, S("Maier, Petra"));
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
+                                   [](TdlgJumboAuswahl& D) {
+                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 101, {}));
+                                       D.SetModalResult(mrOk);
+                                   });
+        Klicken(F, 21);
+        ASSERT_EQ(Planzeilen(), QStringList({"1:2:21"}));
+        F.btnOk->click();
+        EXPECT_FALSE(Z.PlanGeaendert);
+    }
+
+    // "&Ende", with no question expected: the scripted responder fails the
+    // test on any question it was not told of.
+    void Beenden(TfrmGzs& F)
+    {
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+        EXPECT_FALSE(MsgTexts().join(S("|")).contains(S("gespeichert"))) << MsgTexts().join(S("|")).toStdString();
+    }
+};
+
+// Saved, then printed: the print of the laboratory calculation puts the
+// plan's own values on paper and changes nothing the user made.
+TEST_F(PlanAnsehenTest, ASavedPlanThatIsOnlyPrintedEndsWithoutAQuestion)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); },
+                                   [](TdlgDruckAuswahl& D) { D.BitBtn3->click(); });
+        EXPECT_EQ(Drucke, 1);
+        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// Opened through "Ö&ffnen" and ended at once. The opening puts the plan's
+// level, laboratory and sums on screen; none of that is the user's change.
+TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        // "Ö&ffnen" cancelled, then "&Neu": nothing to keep, nothing asked.
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.CancelBtn->click(); });
+        F.btnNeuePlanung->click();
+        EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(S("|")).toStdString();
+        // The saved plan, chosen in the search.
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        EXPECT_EQ(Planzeilen().filter(S(":2:21")).size(), 2) << Planzeilen().join(S(" ")).toStdString();
+        EXPECT_EQ(F.Sitzung->AktuelleEbene(), 2);
+        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// A right-click on tooth 21 of the photo chart: the menu offers that tooth's
+// planning (the tooth was read from the scroll area's point and came out as
+// no tooth, so the menu only ever offered the whole plan).
+TEST_F(PlanAnsehenTest, ARightClickOnAToothOffersThePlanningOnThatTooth)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        struct Fall {
+            const char* Name;
+            int Zahn;
+            const char* Eintrag;
+        };
+        const Fall Faelle[] = {{"tooth 21", 21, "Planung auf Zahn anzeigen"},
+                               {"tooth 14", 14, "Planung auf Zahn anzeigen"}};
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            const QPoint P = Mitte(*F.ZahnSchemaPhoto, C.Zahn);
+            Maus(QTest::MousePress, Bild(F), Qt::RightButton, P);
+            EXPECT_TRUE(F.puZahn->isVisible());
+            EXPECT_EQ(F.Sitzung->PopupZahn, C.Zahn);
+            QStringList Texte;
+            for (QAction* A : F.puZahn->actions())
+                if (A->isVisible() && !A->isSeparator())
+                    Texte << A->text();
+            EXPECT_TRUE(Texte.contains(S(C.Eintrag))) << Texte.join(S(" | ")).toStdString();
+            EXPECT_FALSE(Texte.contains(S("gesamte Planung anzeigen")));
+            F.puZahn->hide();
+            Maus(QTest::MouseRelease, Bild(F), Qt::RightButton, P);
+        }
+        // "&Bearbeiten" stands for no tooth: the whole plan.
+        F.btnBearbeiten->click();
+        QStringList Texte;
+        for (QAction* A : F.puZahn->actions())
+            if (A->isVisible())
+                Texte << A->text();
+        EXPECT_TRUE(Texte.contains(S("gesamte Planung anzeigen"))) << Texte.join(S(" | ")).toStdString();
+        F.puZahn->hide();
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+}
+
+// The metal crown has several jumbos: pressing it opens "Jumbo-Auswahl".
+// A tooth clicked while the list is open closes it as closing the window
+// does (the list's first jumbo stays chosen) and gets the crown.
+TEST_F(PlanAnsehenTest, AToothClickedWhileTheJumboListIsOpenGetsTheCrown)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        const QPoint P = Mitte(*F.ZahnSchemaPhoto, 21);
+        bool Offen = false;
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
+                                   [&](TdlgJumboAuswahl& D) {
+                                       // The small offscreen screen may put the list over the
+                                       // tooth; the click is meant beside the list.
+                                       const QPoint Global = Bild(F)->mapToGlobal(P);
+                                       if (D.geometry().contains(Global))
+                                           D.move(Global.x() + 20, D.y());
+                                       ASSERT_FALSE(D.geometry().contains(Global));
+                                       Maus(QTest::MousePress, Bild(F), Qt::LeftButton, P);
+                                       Offen = D.isVisible();
+                                   });
+        EXPECT_FALSE(Offen) << "the click on the chart was swallowed";
+        // The event loop runs between the press and the release, as it does
+        // while the user's finger is on the button.
+        QCoreApplication::processEvents();
+        Maus(QTest::MouseRelease, Bild(F), Qt::LeftButton, P);
+        EXPECT_EQ(Planzeilen(), QStringList({"1:2:21"}));
+
+        // Undone with the button, which then goes grey: the focus stays on
+        // the chart instead of jumping to the user field at the top. The
+        // screen gets the size it has on a 1600 x 1000 screen, where the
+        // button shows under the chart (the small offscreen screen hides it).
+        F.resize(1280, 960);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(F.btnUndo->isVisible());
+        ASSERT_TRUE(F.btnUndo->isEnabled());
+        // A click gives the button the focus; the screen now reaches past
+        // the offscreen screen, where the window system delivers no click.
+        F.btnUndo->setFocus(Qt::MouseFocusReason);
+        F.btnUndo->click();
+        EXPECT_TRUE(Planzeilen().isEmpty());
+        EXPECT_FALSE(F.btnUndo->isEnabled());
+        EXPECT_NE(F.focusWidget(), static_cast<QWidget*>(F.edBenutzer));
+        EXPECT_TRUE(F.focusWidget() == F.ZahnSchemaPhoto || F.ZahnSchemaPhoto->isAncestorOf(F.focusWidget()))
+            << (F.focusWidget() ? F.focusWidget()->objectName().toStdString() : "none");
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// The jumbo picked in "Jumbo-Auswahl" is the one the status bar names and
+// the one the next tooth gets, also where a jumbo hidden for every customer
+// is left out of the list between the shown rows.
+TEST_F(PlanAnsehenTest, TheJumboPickedInTheListIsNamedAndPlaced)
+{
+    struct Fall {
+        const char* Symbol;
+        const char* Zeile;
+        int Jumbo;
+    };
+    const Fall Faelle[] = {{"Verblendkrone", "Krone keramisch verblendet (privat)", 112},
+                           {"Metallkrone", "Vollgusskrone NEM", 105}};
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        EXPECT_EQ(F.StatusBar1->Panels()->Items(1)->Text(), S("Vollgusskrone"));
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Symbol);
+            Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S(C.Symbol)); },
+                                       [&](TdlgJumboAuswahl& D) {
+                                           QAbstractItemModel& M = *D.DBGrid1->model();
+                                           for (int R = 0; R < M.rowCount(); ++R)
+                                               if (M.index(R, 1).data().toString() == S(C.Zeile)) {
+                                                   const QRect Feld = D.DBGrid1->visualRect(M.index(R, 1));
+                                                   Maus(QTest::MouseClick, D.DBGrid1->viewport(), Qt::LeftButton,
+                                                                     Feld.center());
+                                                   return;
+                                               }
+                                           ADD_FAILURE() << "no row " << C.Zeile;
+                                       });
+            EXPECT_EQ(F.StatusBar1->Panels()->Items(1)->Text(), S(C.Zeile));
+            EXPECT_EQ(GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger(), C.Jumbo);
+        }
+        // The last pick goes onto the tooth.
+        Klicken(F, 21);
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSPlanung.db"));
+        T.Open();
+        ASSERT_EQ(T.RecordCount(), 1);
+        EXPECT_EQ(T.FieldByName(S("Jumbo")).AsInteger(), 105);
+        T.Close();
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+}  // namespace
