@@ -24,6 +24,7 @@ public:
     ~TDateEdit() override;
 
     TDateTime Date() const { return FDate; }
+    // Shows the date and fires OnChange, also when the date was shown already.
     void SetDate(TDateTime Value);
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
@@ -33,6 +34,9 @@ public:
     void ButtonClick();
     // Leaving: an invalid date is reported and the focus stays.
     virtual void DoExit();
+    // A pasted or dropped text goes through the filter of typed keys: only
+    // digits and the date separator; anything else is refused as a whole.
+    void PasteText(const QString& Text);
     TNotifyEvent OnChange, OnExit;
 
 protected:
@@ -42,7 +46,10 @@ protected:
     void HidePopup();
 
 private:
+    // A typed digit or date separator; false when the edit refuses it.
+    bool TypeChar(QChar Typed);
     TDateTime FDate = 0;
+    bool SettingDate = false;
     bool Is3D = true;
     TSpeedButton* DateButton;
     TfrmCalPop* CalPop = nullptr;

@@ -63,6 +63,9 @@ public:
     // Leaving the control: the record is updated; an error selects the whole
     // text, keeps the focus and is raised again.
     void DoExit();
+    // A pasted or dropped text: edit mode first, then taken whole when the
+    // field accepts each of its characters, else refused with a beep.
+    void PasteText(const QString& Text);
 
     TNotifyEvent AfterUpdateField, OnChange, OnExit;
 

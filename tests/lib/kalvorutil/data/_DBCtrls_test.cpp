@@ -5,8 +5,10 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/EditRoutes.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QFormLayout>
 #include <QTest>
 
 namespace {
@@ -242,6 +244,109 @@ TEST_F(DBCtrls, AnErrorOnLeavingKeepsTheFocusWithTheWholeTextSelected)
     EXPECT_EQ(QApplication::focusWidget(), Edit);
     EXPECT_EQ(Edit->selectedText(), QStringLiteral("12x"));
     Table->Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// Before, only typed keys met the field's filter: Ctrl+V, the context menu and
+// a drop put "abc12.x3" into a number field, and leaving it then raised.
+TEST_F(DBCtrls, PastedAndDroppedTextMeetsTheFieldsFilterAsAWhole)
+{
+    struct Case {
+        const char* Field;
+        const char* Text;
+        const char* Taken;  // what the edit gains; nullptr: refused with a beep
+    };
+    const Case Cases[] = {
+        {"Gruppe", "abc12.x3", nullptr}, {"Gruppe", "12", "12"},  {"Gruppe", "12\r\n", "12"},
+        {"Betrag", "1,5x", nullptr},     {"Betrag", "25", "25"},  {"Name", "abc12.x3", "abc12.x3"},
+    };
+    for (const EditRoutes::TRoute Route : EditRoutes::AllRoutes) {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(EditRoutes::RouteName(Route)) + " " + C.Field + " " + C.Text);
+            TestResponder().Reset();
+            QWidget Form;
+            auto* Edit = new T_DBEdit(&Form);
+            Edit->resize(200, 22);
+            Edit->SetDataSource(&Source);
+            Edit->SetDataField(QString::fromLatin1(C.Field));
+            Form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+            QApplication::setActiveWindow(&Form);
+            Edit->setFocus();
+            Table->Edit();
+            Edit->setCursorPosition(int(Edit->text().size()));
+            const QString Before = Edit->text();
+
+            EXPECT_EQ(EditRoutes::Insert(*Edit, Route, QString::fromLatin1(C.Text)),
+                      Before + QString::fromLatin1(C.Taken ? C.Taken : ""));
+            if (!C.Taken)
+                ExpectBeep(TBeepKind::Plain);
+            Table->Cancel();
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(DBCtrls, CtrlVAsksForEditModeFirst)
+{
+    QWidget Form;
+    auto* Edit = new T_DBEdit(&Form);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Gruppe"));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EditRoutes::PasteWithKeys(*Edit, QStringLiteral("abc"));
+    EXPECT_EQ(Table->State(), dsBrowse) << "a refused paste starts no edit";
+    EditRoutes::PasteWithKeys(*Edit, QStringLiteral("42"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit->text(), QStringLiteral("42"));
+    Edit->UpdateRecord();
+    EXPECT_EQ(FieldOf("Gruppe").AsInteger(), 42);
+    Table->Cancel();
+    QApplication::clipboard()->clear();
+}
+
+// Before, the field's conversion error left the edit without saying which
+// field it meant; on a form the user knows the field by its caption.
+TEST_F(DBCtrls, AValueTheFieldCannotTakeIsNamedByItsCaptionAndKeepsTheFocus)
+{
+    struct Case {
+        const char* Row;
+        std::function<void(QWidget& Other)> Leave;
+    };
+    const Case Cases[] = {
+        {"Tab", [](QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"a click elsewhere", [](QWidget& Other) { QTest::mouseClick(&Other, Qt::LeftButton); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TestResponder().Reset();
+        QWidget Form;
+        auto* Rows = new QFormLayout(&Form);
+        auto* Datum = new T_DBEdit(&Form);
+        Datum->SetDataSource(&Source);
+        Datum->SetDataField(QStringLiteral("Datum"));
+        Rows->addRow(QStringLiteral("Letzter &Termin:"), Datum);
+        auto* Other = new QLineEdit(&Form);
+        Rows->addRow(QStringLiteral("Bemerkung"), Other);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QApplication::setActiveWindow(&Form);
+        Datum->setFocus();
+        QTest::keyClicks(Datum, QStringLiteral("99.99.9999"));
+        ASSERT_EQ(Table->State(), dsEdit);
+
+        C.Leave(*Other);
+        EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral(
+                                  "Ungültiger Wert für das Feld \"Letzter Termin\":\r'99.99.9999' ist kein gültiger Datumswert.")});
+        EXPECT_EQ(QApplication::focusWidget(), Datum);
+        EXPECT_EQ(Datum->text(), QStringLiteral("99.99.9999")) << "the typed text stays for correcting";
+        EXPECT_TRUE(FieldOf("Datum").IsNull());
+        Table->Cancel();
+    }
 }
 
 }  // namespace
