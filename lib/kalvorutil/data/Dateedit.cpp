@@ -266,8 +266,10 @@ void TDateEdit::focusOutEvent(QFocusEvent* Event)
     QLineEdit::focusOutEvent(Event);
     if (CalPop && CalPop->isVisible())
         return;  // the calendar took the focus; it gives it back when it closes
-    if (Event->reason() == Qt::PopupFocusReason)
-        return;  // so did the context menu
+    // So does the context menu; and a window losing the activation (to the
+    // message about a wrong date, to another program) keeps its focused edit.
+    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
+        return;
     AtControlEdge([this] { DoExit(); });
 }
 

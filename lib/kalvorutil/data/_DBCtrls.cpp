@@ -250,8 +250,11 @@ void T_DBEdit::DoExit()
 void T_DBEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
-    // The context menu takes the focus only while it is open: the edit is not left.
-    if (Event->reason() == Qt::PopupFocusReason)
+    // The context menu takes the focus only while it is open, and a window
+    // losing the activation (to a message box, to another program) keeps its
+    // focused control: the edit is not left. Otherwise the message about a
+    // refused value would, by taking the activation, report it once more.
+    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
         return;
     AtControlEdge([this] { DoExit(); });
 }

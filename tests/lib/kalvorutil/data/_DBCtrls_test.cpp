@@ -3,6 +3,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/kalvorutil/data/Dateedit.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/EditRoutes.h"
@@ -346,6 +347,60 @@ TEST_F(DBCtrls, AValueTheFieldCannotTakeIsNamedByItsCaptionAndKeepsTheFocus)
         EXPECT_EQ(Datum->text(), QStringLiteral("99.99.9999")) << "the typed text stays for correcting";
         EXPECT_TRUE(FieldOf("Datum").IsNull());
         Table->Cancel();
+    }
+}
+
+// Before, the window losing the activation counted as leaving the edit: the
+// message about a refused value took the activation and reported it a second
+// time, and switching to another program did the same.
+TEST_F(DBCtrls, AnotherWindowTakingTheActivationIsNoLeaving)
+{
+    struct Case {
+        const char* Row;
+        std::function<QLineEdit*(QWidget& Form)> Create;
+        QString Message;
+    };
+    const Case Cases[] = {
+        {"data edit",
+         [this](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Datum"));
+             return E;
+         },
+         QStringLiteral("Ungültiger Wert für das Feld \"Wert\":\r'99.99.9999' ist kein gültiger Datumswert.")},
+        {"calendar date edit", [](QWidget& Form) { return new TDateEdit(&Form); },
+         QStringLiteral("ungültiges Datum : 99.99.9999")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TestResponder().Reset();
+        QWidget Form;
+        auto* Rows = new QFormLayout(&Form);
+        QLineEdit* Edit = C.Create(Form);
+        Rows->addRow(QStringLiteral("Wert"), Edit);
+        Rows->addRow(QStringLiteral("Bemerkung"), new QLineEdit(&Form));
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QApplication::setActiveWindow(&Form);
+        Edit->setFocus();
+        QTest::keyClicks(Edit, QStringLiteral("99.99.9999"));
+        ASSERT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+
+        QWidget Other;
+        Other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
+        QApplication::setActiveWindow(&Other);
+        EXPECT_TRUE(MsgTexts().isEmpty());
+        QApplication::setActiveWindow(&Form);
+        EXPECT_EQ(QApplication::focusWidget(), Edit);
+
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        EXPECT_EQ(MsgTexts(), QStringList{C.Message});
+        EXPECT_EQ(QApplication::focusWidget(), Edit);
+        EXPECT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+        if (Table->State() != dsBrowse)
+            Table->Cancel();
     }
 }
 
