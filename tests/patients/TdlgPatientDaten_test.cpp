@@ -12,6 +12,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/EditRoutes.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/Python.h"
 
 #include <QDir>
@@ -317,6 +318,39 @@ TEST_F(PatientSheetTest, AnImpossibleRecallDateIsNamedAndKeptOnTabAClickAndOK)
     EXPECT_EQ(Recall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2026, 1, 1));
     EXPECT_EQ(Recall.FieldByName("Intervall").AsInteger(), 6);
     QApplication::clipboard()->clear();
+}
+
+// Before, the message about the refused date came twice: "Intervall", where
+// Tab was heading, counted as left although it never got the focus, and its
+// recomputing of the next recall met the refused date once more. Real boxes
+// here, since only they take the activation and give it back.
+TEST_F(PatientSheetTest, AnImpossibleRecallDateBringsOneRealMessagePerLeaving)
+{
+    Sheet->edNummer->setText(QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("anlegen?"));
+    Sheet->edNummerExit();
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    Sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Sheet.get()));
+    Sheet->edLastRecall->setFocus();
+    QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("99.99.9999"));
+    const std::pair<const char*, std::function<void()>> Leaves[] = {
+        {"Tab", [&] { QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab); }},
+        {"a click on another field", [&] { QTest::mouseClick(Sheet->edKontaktMail, Qt::LeftButton); }},
+    };
+    for (const auto& [Row, Leave] : Leaves) {
+        SCOPED_TRACE(Row);
+        RealBoxes Boxes;
+        Leave();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Sheet.get(); }));
+        EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral(
+                                     "Ungültiger Wert für das Feld \"Letzter Termin\":\n'99.99.9999' ist kein gültiger Datumswert.")});
+        EXPECT_EQ(QApplication::focusWidget(), Sheet->edLastRecall);
+        EXPECT_EQ(Sheet->edLastRecall->text(), QStringLiteral("99.99.9999"));
+        EXPECT_TRUE(Sheet->isVisible());
+    }
+    Sheet->tblRecall.Cancel();
 }
 
 TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)

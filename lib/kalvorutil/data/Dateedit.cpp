@@ -266,11 +266,16 @@ void TDateEdit::focusOutEvent(QFocusEvent* Event)
     QLineEdit::focusOutEvent(Event);
     if (CalPop && CalPop->isVisible())
         return;  // the calendar took the focus; it gives it back when it closes
-    // So does the context menu; and a window losing the activation (to the
-    // message about a wrong date, to another program) keeps its focused edit.
-    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
+    // So does the context menu.
+    if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
+}
+
+void TDateEdit::focusInEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusInEvent(Event);
+    Entry.Enter();
 }
 
 void TDateEdit::HidePopup()

@@ -2,6 +2,7 @@
 // A date edit with a button that opens a one-month calendar below it. Dates
 // are written "dd/mm/yyyy" or "mm/dd/yyyy" by the first letter of the short
 // date format, "/" being the date separator, and read in the short date format.
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "platform/os/TDateTime.h"
 
@@ -42,6 +43,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void HidePopup();
 
@@ -53,4 +55,5 @@ private:
     bool Is3D = true;
     TSpeedButton* DateButton;
     TfrmCalPop* CalPop = nullptr;
+    TControlEntry Entry;
 };

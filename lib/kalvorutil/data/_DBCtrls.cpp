@@ -228,6 +228,7 @@ void T_DBEdit::keyPressEvent(QKeyEvent* Event)
 void T_DBEdit::focusInEvent(QFocusEvent* Event)
 {
     QLineEdit::focusInEvent(Event);
+    Entry.Enter();
     if (Field() && Field()->Alignment != taLeftJustify)
         Link.Reset();
     ShowAlignment();
@@ -250,11 +251,8 @@ void T_DBEdit::DoExit()
 void T_DBEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
-    // The context menu takes the focus only while it is open, and a window
-    // losing the activation (to a message box, to another program) keeps its
-    // focused control: the edit is not left. Otherwise the message about a
-    // refused value would, by taking the activation, report it once more.
-    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
+    // The context menu takes the focus only while it is open: the edit is not left.
+    if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
 }
@@ -443,9 +441,17 @@ void T_DBComboBox::DoExit()
     }
 }
 
+void T_DBComboBox::focusInEvent(QFocusEvent* Event)
+{
+    QComboBox::focusInEvent(Event);
+    Entry.Enter();
+}
+
 void T_DBComboBox::focusOutEvent(QFocusEvent* Event)
 {
     QComboBox::focusOutEvent(Event);
+    if (!Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
 }
 
@@ -577,8 +583,16 @@ void T_DBMemo::DoExit()
     }
 }
 
+void T_DBMemo::focusInEvent(QFocusEvent* Event)
+{
+    QPlainTextEdit::focusInEvent(Event);
+    Entry.Enter();
+}
+
 void T_DBMemo::focusOutEvent(QFocusEvent* Event)
 {
     QPlainTextEdit::focusOutEvent(Event);
+    if (!Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
 }

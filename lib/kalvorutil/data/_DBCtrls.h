@@ -86,6 +86,7 @@ private:
     void EditingChange();
     bool InAfterUpdate = false;
     QString Mask;
+    TControlEntry Entry;
 };
 
 class T_DBEditButton : public T_DBEdit {
@@ -149,6 +150,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void showPopup() override;
     void hidePopup() override;
@@ -160,6 +162,7 @@ private:
     TFieldDataLink Link;
     bool Showing = false;
     bool Dropped = false;
+    TControlEntry Entry;
 };
 
 class T_DBMemo : public QPlainTextEdit {
@@ -188,6 +191,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
@@ -197,6 +201,7 @@ private:
     void UpdateData();
     void EditingChange();
     TFieldDataLink Link;
+    TControlEntry Entry;
     bool IsAutoDisplay = true;
     bool Loaded = false;
     bool Showing = false;

@@ -6,6 +6,7 @@
 #include "lib/kalvorutil/data/Dateedit.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/EditRoutes.h"
 #include "tests/support/RenderCheck.h"
 
@@ -245,6 +246,96 @@ TEST_F(DBCtrls, AnErrorOnLeavingKeepsTheFocusWithTheWholeTextSelected)
     EXPECT_EQ(QApplication::focusWidget(), Edit);
     EXPECT_EQ(Edit->selectedText(), QStringLiteral("12x"));
     Table->Cancel();
+}
+
+// Before, a control refusing its value set the focus back while it was being
+// left, so the control the focus was moving to was "left" without ever being
+// entered: its exit ran (a bound edit's OnExit works on the record that holds
+// the refused value) and brought a second message after the first one.
+// Real boxes here, since only they take the activation and give it back.
+TEST_F(DBCtrls, ARefusedValueBringsOneMessageAndTheNextControlIsNotLeft)
+{
+    int NextExits = 0;
+    struct Refusing {
+        const char* Row;
+        std::function<QLineEdit*(QWidget& Form)> Create;
+        QString Message;
+    };
+    const Refusing Refusings[] = {
+        {"data edit",
+         [this](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Datum"));
+             return E;
+         },
+         QStringLiteral("Ungültiger Wert für das Feld \"Letzter Termin\":\n'99.99.9999' ist kein gültiger Datumswert.")},
+        {"calendar date edit", [](QWidget& Form) { return new TDateEdit(&Form); },
+         QStringLiteral("ungültiges Datum : 99.99.9999")},
+    };
+    struct Next {
+        const char* Row;
+        std::function<QWidget*(QWidget& Form)> Create;
+    };
+    const Next Nexts[] = {
+        {"a data edit",
+         [&](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Gruppe"));
+             E->OnExit = [&](QObject*) { ++NextExits; };
+             return E;
+         }},
+        {"a calendar date edit",
+         [&](QWidget& Form) {
+             auto* E = new TDateEdit(&Form);
+             E->OnExit = [&](QObject*) { ++NextExits; };
+             return E;
+         }},
+    };
+    const std::pair<const char*, std::function<void(QLineEdit&, QWidget&)>> Leaves[] = {
+        {"Tab", [](QLineEdit& Edit, QWidget&) { QTest::keyClick(&Edit, Qt::Key_Tab); }},
+        {"a click", [](QLineEdit&, QWidget& Other) { QTest::mouseClick(&Other, Qt::LeftButton); }},
+    };
+    for (const Refusing& R : Refusings)
+        for (const Next& N : Nexts)
+            for (const auto& [LeaveRow, Leave] : Leaves) {
+                SCOPED_TRACE(QStringLiteral("%1, then %2, left by %3")
+                                 .arg(QLatin1String(R.Row), QLatin1String(N.Row), QLatin1String(LeaveRow))
+                                 .toStdString());
+                NextExits = 0;
+                QWidget Form;
+                auto* Rows = new QFormLayout(&Form);
+                QLineEdit* Edit = R.Create(Form);
+                Rows->addRow(QStringLiteral("Letzter &Termin:"), Edit);
+                QWidget* Other = N.Create(Form);
+                Rows->addRow(QStringLiteral("Gruppe"), Other);
+                Form.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+                Form.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+                Edit->setFocus();
+                QTest::keyClicks(Edit, QStringLiteral("99.99.9999"));
+                {
+                    RealBoxes Boxes;
+                    Leave(*Edit, *Other);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Form; }));
+                    EXPECT_EQ(Boxes.Texts(), QStringList{R.Message});
+                }
+                EXPECT_EQ(NextExits, 0) << "the next control was never entered";
+                EXPECT_EQ(QApplication::focusWidget(), Edit);
+                EXPECT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+
+                // Corrected, the edit is left for the next control, which is then left in its turn.
+                Edit->selectAll();
+                QTest::keyClicks(Edit, QStringLiteral("01.01.2026"));
+                QTest::keyClick(Edit, Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), Other);
+                QTest::keyClick(Other, Qt::Key_Backtab);
+                EXPECT_EQ(NextExits, 1);
+                if (Table->State() != dsBrowse)
+                    Table->Cancel();
+            }
 }
 
 }  // namespace
