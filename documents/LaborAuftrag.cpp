@@ -5,6 +5,7 @@
 #include "costing/TdlgBelegSummen.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/controls/JXUpDown.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 // Shared with the cost inquiry (KostenAnfrage.cpp).
@@ -40,13 +40,21 @@ QString S(const char* Text)
 // stay as they are.
 const QString TerminFormat = QStringLiteral("dd.mm.yyyy hh:nn");
 
-QSpinBox* UpDown(QWidget* Parent, int Min, int Max, int Start)
+// The order's up-downs: the arrow pair alone, beside its label, stepping by
+// one and wrapping round at both ends.
+TJXUpDown* UpDown(QWidget* Parent, int Min, int Max, int Start)
 {
-    auto* U = new QSpinBox(Parent);
-    U->setRange(Min, Max);
-    U->setSingleStep(1);
-    U->setWrapping(true);
-    U->setValue(Start);
+    auto* U = new TJXUpDown(Parent);
+    U->SetWrap(true);
+    U->SetArrowKeys(false);
+    U->SetAutoSize(false);
+    U->SetThousands(false);
+    U->SetBorderStyle(TUDBorderStyle::bsNone);
+    U->SetOrientation(orVertical);
+    U->SetMax(std::int16_t(Max));
+    U->SetMin(std::int16_t(Min));
+    U->SetPosition(std::int16_t(Start));
+    U->setFixedSize(U->size());
     return U;
 }
 
@@ -84,8 +92,8 @@ TdlgLaborAuftrag::TdlgLaborAuftrag(TPlanSitzung& S_, QWidget* Owner) : TForm(Own
     kalTermine->Set_Datum(Date());
     {
         TFlagSetzen Sync(SyncLaeuft);
-        updTermineMon->setValue(kalTermine->_Datum_Monat());
-        updTermineJahr->setValue(kalTermine->_Datum_Jahr());
+        updTermineMon->SetPosition(std::int16_t(kalTermine->_Datum_Monat()));
+        updTermineJahr->SetPosition(std::int16_t(kalTermine->_Datum_Jahr()));
         updTermineMonatClick();
         updTermineZeitClick();
     }
@@ -175,12 +183,14 @@ QWidget* TdlgLaborAuftrag::KalenderBauen()
     L->addWidget(updTermineStd, 2, 0);
     L->addWidget(updTermineMin, 2, 1);
     L->addWidget(edtTermineZeit, 2, 2);
-    for (QSpinBox* U : {updTermineMon, updTermineJahr})
-        connect(U, qOverload<int>(&QSpinBox::valueChanged), this,
-                [this] { AtControlEdge([this] { updTermineMonatClick(); }); });
-    for (QSpinBox* U : {updTermineStd, updTermineMin})
-        connect(U, qOverload<int>(&QSpinBox::valueChanged), this,
-                [this] { AtControlEdge([this] { updTermineZeitClick(); }); });
+    for (TJXUpDown* U : {updTermineMon, updTermineJahr})
+        U->OnChanged = [this](QObject*, std::int16_t, std::int16_t) {
+            AtControlEdge([this] { updTermineMonatClick(); });
+        };
+    for (TJXUpDown* U : {updTermineStd, updTermineMin})
+        U->OnChanged = [this](QObject*, std::int16_t, std::int16_t) {
+            AtControlEdge([this] { updTermineZeitClick(); });
+        };
     return Box;
 }
 
@@ -308,16 +318,16 @@ void TdlgLaborAuftrag::kalTermineClick(TDateTime Datum)
 
 void TdlgLaborAuftrag::updTermineZeitClick()
 {
-    edtTermineZeit->setText(TerminZeitText(updTermineStd->value(), updTermineMin->value()));
+    edtTermineZeit->setText(TerminZeitText(updTermineStd->Position(), updTermineMin->Position()));
     if (!SyncLaeuft)
         kalTermineClick(kalTermine->_Datum());
 }
 
 void TdlgLaborAuftrag::updTermineMonatClick()
 {
-    edtTermineKal->setText(TerminMonatText(updTermineMon->value(), updTermineJahr->value()));
+    edtTermineKal->setText(TerminMonatText(updTermineMon->Position(), updTermineJahr->Position()));
     if (!SyncLaeuft)
-        kalTermine->Set_Datum(EncodeDate(updTermineJahr->value(), updTermineMon->value(), 1));
+        kalTermine->Set_Datum(EncodeDate(updTermineJahr->Position(), updTermineMon->Position(), 1));
 }
 
 void TdlgLaborAuftrag::Synchronisieren()
@@ -331,13 +341,12 @@ void TdlgLaborAuftrag::Synchronisieren()
     DecodeDate(Wert, J, M, T);
     DecodeTime(Wert, H, N, Sek, MS);
     // A year outside the up-down's range leaves it at its nearest bound.
-    updTermineMon->setValue(M);
-    // A wrapping spin box would wrap a value outside its range, not bound it.
-    updTermineJahr->setValue(qBound(updTermineJahr->minimum(), J, updTermineJahr->maximum()));
+    updTermineMon->SetPosition(std::int16_t(M));
+    updTermineJahr->SetPosition(std::int16_t(qBound(int(updTermineJahr->Min()), J, int(updTermineJahr->Max()))));
     updTermineMonatClick();
     kalTermine->Set_Datum(DateOf(Wert));
-    updTermineStd->setValue(H);
-    updTermineMin->setValue(N);
+    updTermineStd->SetPosition(std::int16_t(H));
+    updTermineMin->SetPosition(std::int16_t(N));
     updTermineZeitClick();
 }
 

@@ -14,10 +14,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class T_DBMemo;
 class TDBGrid;
 class TJXKalender;
+class TJXUpDown;
 class TPlanSitzung;
 class TRadioGruppe;
 
@@ -49,7 +49,7 @@ public:
     QLineEdit* edtTermineKundeAus;
     QComboBox* lcbTerBesch;
     TJXKalender* kalTermine;
-    QSpinBox *updTermineMon, *updTermineJahr, *updTermineStd, *updTermineMin;
+    TJXUpDown *updTermineMon, *updTermineJahr, *updTermineStd, *updTermineMin;
     QLabel *edtTermineKal, *edtTermineZeit;
     QComboBox* luZfarben;
     T_DBMemo* memNotizen;

@@ -112,8 +112,10 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
         if (btnDokusBearb->isEnabled())
             AtControlEdge([this] { btnDokusBearbClick(); });
     };
+    // On leaving, once the edit has written its value: a value the field cannot
+    // take has then been reported there and the focus kept in the edit.
     for (T_DBEdit* E : {edLastRecall, edIntervall, edLaufzeit})
-        connect(E, &QLineEdit::editingFinished, this, [this] { edtLastChange(); });
+        E->OnExit = [this](QObject*) { AtControlEdge([this] { edtLastChange(); }); };
     dsPatient.OnDataChange = [this](TDataSource&, const TField*) { dsPatientDataChange(); };
     dsPatient.OnStateChange = [this](TDataSource&) { dsPatientDataChange(); };
     dtsBuchungX.OnDataChange = [this](TDataSource&, const TField*) { dtsBuchungXDataChange(); };

@@ -119,7 +119,7 @@ TfrmGzs::~TfrmGzs()
 void TfrmGzs::BuildControls()
 {
     ZahnSchemaPhoto->setObjectName(QStringLiteral("ZahnSchemaPhoto"));
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = Named(new TPageControl(this), "PageControl1");
     for (const char* Titel : SeitenTitel)
         PageControl1->addTab(new QWidget, QString::fromUtf8(Titel));
     auto* Planung = new QHBoxLayout(PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto)));
@@ -279,11 +279,7 @@ void TfrmGzs::BuildControls()
     ZahnkreuzBauen();
     KommandosBauen();
     PlanungBauen();
-    // The new page is the one the signal names: showing it can put the mouse
-    // over one of its controls, whose status tip refreshes the form while the
-    // session still holds the old page, and that refresh sets the tab widget
-    // back before the signal arrives here.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) { PageControl1Change(Index); });
+    PageControl1->OnChange = [this](QObject*, int Seite) { PageControl1Change(Seite); };
     connect(chbRendered, &QCheckBox::toggled, this, [this](bool On) {
         if (!Anwendend)
             Sitzung->Anzeige.chbRendered.Checked = On;
@@ -469,9 +465,10 @@ void TfrmGzs::Anwenden()
     cbKasse->setMaxVisibleItems(A.cbKasse.DropDownCount);
     cbPraxis->setMaxVisibleItems(A.cbPraxis.DropDownCount);
     {
-        // Hiding the current tab makes the tab widget choose another one;
+        // Hiding the current tab makes the page control choose another one;
         // that is no change of tab by the user, and the session's tab is set
-        // right after.
+        // right after. While the focus leaves a page, setting the page being
+        // left changes nothing.
         const QSignalBlocker Block(PageControl1);
         for (int i = 0; i < PlanSeitenAnzahl; ++i)
             PageControl1->setTabVisible(i, A.SeiteSichtbar[i]);
@@ -625,9 +622,9 @@ bool TfrmGzs::event(QEvent* Event)
     return TForm::event(Event);
 }
 
-void TfrmGzs::PageControl1Change(int Index)
+void TfrmGzs::PageControl1Change(int Seite)
 {
-    const auto Neu = TPlanSeite(Index);
+    const auto Neu = TPlanSeite(Seite);
     Handle([&] {
         Sitzung->PageControl1Changing();
         Sitzung->PageControl1Change(Neu);

@@ -4,6 +4,7 @@
 // its session, forwards every handler to it and shows the session's view
 // state after each change notice; the logic and the tables are the
 // session's (plan/PlanSitzung.h).
+#include "lib/jximports/controls/PageControl.h"
 #include "lib/jximports/controls/TForm.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TOpenDialog.h"
@@ -22,7 +23,6 @@ class QLineEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 class T_DBEdit;
 class TJXStatusBar;
@@ -53,7 +53,7 @@ public:
     std::unique_ptr<TPlanSitzung> Sitzung;
 
     TZahnschemaPhoto* ZahnSchemaPhoto;
-    QTabWidget* PageControl1;
+    TPageControl* PageControl1;
     // The customer of the shown voucher; the host binds it to a voucher field.
     T_DBEdit* edKunde;
     T_DBEdit* edPatientenName;
@@ -122,7 +122,8 @@ public:
     TField& tblBuchungLaborTyp() const { return Sitzung->tblBuchungLaborTyp(); }
     TField& tblBuchungLaborNr() const { return Sitzung->tblBuchungLaborNr(); }
 
-    void PageControl1Change(int Index);
+    // The page control's change, with the index of the tab now shown.
+    void PageControl1Change(int Seite);
     void btnOKClick();
     void btnCancelClick();
     void cmInfoClick();

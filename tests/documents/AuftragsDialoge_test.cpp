@@ -16,6 +16,7 @@
 #include "documents/KostenAnfrage.h"
 #include "documents/LaborAuftrag.h"
 #include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/controls/JXUpDown.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -31,7 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -353,38 +354,70 @@ TEST_F(AuftragsDialogeTest, WithoutThePhotographicChartTheOrderLeavesTheCommands
 // ---------------------------------------------------------------------------
 // Appointments
 
+// A click on one arrow of the pair, where the user clicks.
+void Pfeil(TJXUpDown* U, TJXUDButtonType Knopf)
+{
+    QTest::mouseClick(U, Qt::LeftButton, Qt::NoModifier, U->ButtonRect(Knopf).center());
+}
+
 TEST_F(AuftragsDialogeTest, CalendarAndUpDownsSetTheCurrentAppointment)
 {
     SetClockForTests(EncodeDate(2026, 12, 13) + EncodeTime(9, 0, 0, 0));
     Termin("Gerüstanprobe", 0);
     TdlgLaborAuftrag D(*Z);
     dlgLaborAuftrag = &D;
+    D.show();
     EXPECT_EQ(D.edtTermineZeit->text(), S("12:00 Uhr"));
     EXPECT_EQ(D.edtTermineKal->text(), S("Dez. / 2026"));
     EXPECT_EQ(KundeAus(), 0);   // creation moves no appointment
+
+    // The four arrow pairs: range, wrap, no arrow keys, no border, upright.
+    struct {
+        TJXUpDown* U;
+        int Min, Max;
+    } Paare[] = {{D.updTermineMon, 1, 12}, {D.updTermineJahr, TerminJahrMin, TerminJahrMax()},
+                 {D.updTermineStd, 0, 23}, {D.updTermineMin, 0, 59}};
+    for (const auto& P : Paare) {
+        SCOPED_TRACE(P.Max);
+        EXPECT_EQ(P.U->Min(), P.Min);
+        EXPECT_EQ(P.U->Max(), P.Max);
+        EXPECT_EQ(P.U->Increment(), 1);
+        EXPECT_TRUE(P.U->Wrap());
+        EXPECT_FALSE(P.U->ArrowKeys());
+        EXPECT_FALSE(P.U->AutoSize());
+        EXPECT_FALSE(P.U->Thousands());
+        EXPECT_EQ(P.U->BorderStyle(), TUDBorderStyle::bsNone);
+        EXPECT_EQ(P.U->Orientation(), orVertical);
+        EXPECT_TRUE(P.U->isVisible());
+        EXPECT_GT(P.U->ButtonRect(btPrev).height(), 3);
+    }
 
     D.kalTermineClick(EncodeDate(2027, 1, 14));
     EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 12:00"));
     EXPECT_TRUE(Z->PlanGeaendert);
     EXPECT_EQ(D.edtTermineKal->text(), S("Jan. / 2027"));
 
-    D.updTermineStd->stepBy(1);
+    Pfeil(D.updTermineStd, btNext);
     EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:00"));
-    D.updTermineMin->stepBy(-1);   // wraps from 0 to 59
+    Pfeil(D.updTermineMin, btPrev);   // wraps from 0 to 59
     EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:59"));
     EXPECT_EQ(D.edtTermineZeit->text(), S("13:59 Uhr"));
+    // The arrow keys are the dialog's, not the pair's.
+    QTest::keyClick(D.updTermineMin, Qt::Key_Up);
+    EXPECT_EQ(D.updTermineMin->Position(), 59);
 
     // Month and year move the calendar to day 1, not the appointment.
-    D.updTermineMon->stepBy(1);
+    Pfeil(D.updTermineMon, btNext);
     EXPECT_EQ(D.edtTermineKal->text(), S("Feb. / 2027"));
     EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(2027, 2, 1));
     EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 13:59"));
-    D.updTermineJahr->setValue(TerminJahrMax());
-    D.updTermineJahr->stepBy(1);
-    EXPECT_EQ(D.updTermineJahr->value(), 1998);
+    D.updTermineJahr->SetPosition(std::int16_t(TerminJahrMax()));
+    Pfeil(D.updTermineJahr, btNext);
+    EXPECT_EQ(D.updTermineJahr->Position(), 1998);
     EXPECT_EQ(D.edtTermineKal->text(), S("Feb. / 1998"));
-    D.updTermineJahr->stepBy(-1);
-    EXPECT_EQ(D.updTermineJahr->value(), 2046);
+    Pfeil(D.updTermineJahr, btPrev);
+    EXPECT_EQ(D.updTermineJahr->Position(), 2046);
+    EXPECT_EQ(D.edtTermineKal->text(), S("Feb. / 2046"));
 }
 
 TEST_F(AuftragsDialogeTest, TheAppointmentTableMovesTheControlsToItsCurrentRow)
@@ -395,10 +428,10 @@ TEST_F(AuftragsDialogeTest, TheAppointmentTableMovesTheControlsToItsCurrentRow)
     TdlgLaborAuftrag D(*Z);
     dlgLaborAuftrag = &D;
     H->tblTTermine.First();   // the host's scroll handler reaches the dialog
-    EXPECT_EQ(D.updTermineMon->value(), 3);
-    EXPECT_EQ(D.updTermineJahr->value(), 2027);
-    EXPECT_EQ(D.updTermineStd->value(), 14);
-    EXPECT_EQ(D.updTermineMin->value(), 45);
+    EXPECT_EQ(D.updTermineMon->Position(), 3);
+    EXPECT_EQ(D.updTermineJahr->Position(), 2027);
+    EXPECT_EQ(D.updTermineStd->Position(), 14);
+    EXPECT_EQ(D.updTermineMin->Position(), 45);
     EXPECT_EQ(D.edtTermineKal->text(), S("März / 2027"));
     EXPECT_EQ(D.edtTermineZeit->text(), S("14:45 Uhr"));
     EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(2027, 3, 5));
@@ -408,7 +441,7 @@ TEST_F(AuftragsDialogeTest, TheAppointmentTableMovesTheControlsToItsCurrentRow)
     // A year below the range: the up-down stays at its bound, the calendar
     // shows the appointment's own date.
     H->tblTTermine.Last();
-    EXPECT_EQ(D.updTermineJahr->value(), 1998);
+    EXPECT_EQ(D.updTermineJahr->Position(), 1998);
     EXPECT_EQ(D.edtTermineKal->text(), S("Juli / 1998"));
     EXPECT_EQ(D.kalTermine->_Datum(), EncodeDate(1990, 7, 2));
     EXPECT_EQ(TerminText(KundeAus()), S("02.07.1990 08:30"));

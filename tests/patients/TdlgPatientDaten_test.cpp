@@ -10,7 +10,9 @@
 #include "patients/TdlgPatientSuchen.h"
 #include "platform/imaging/Graphic.h"
 #include "tests/patients/PatientFixture.h"
+#include "tests/support/EditRoutes.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/Python.h"
 
 #include <QDir>
@@ -264,6 +266,91 @@ TEST_F(PatientSheetTest, ChangingTheLastRecallDateSetsTheNextOneThirtyDaysAMonth
     Sheet->tblRecall.FieldByName("LastRecall").Clear();
     Sheet->edtLastChange();   // an empty date is ignored
     EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
+}
+
+// Before, "99.99.9999" in "Letzter Termin" ended the program on Tab, and the
+// sheet's input went with it; "abc12.x3" could be pasted into "Intervall".
+TEST_F(PatientSheetTest, AnImpossibleRecallDateIsNamedAndKeptOnTabAClickAndOK)
+{
+    Sheet->edNummer->setText(QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("anlegen?"));
+    Sheet->edNummerExit();
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    QApplication::setActiveWindow(Sheet.get());
+    Sheet->edLastRecall->setFocus();
+    QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("99.99.9999"));
+
+    const QString Named = QStringLiteral(
+        "Ungültiger Wert für das Feld \"Letzter Termin\":\r'99.99.9999' ist kein gültiger Datumswert.");
+    const std::pair<const char*, std::function<void()>> Leaves[] = {
+        {"Tab", [&] { QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab); }},
+        {"a click on another field", [&] { QTest::mouseClick(Sheet->edKontaktMail, Qt::LeftButton); }},
+        {"OK", [&] { QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton); }},
+    };
+    for (const auto& [Row, Leave] : Leaves) {
+        SCOPED_TRACE(Row);
+        TestResponder().Reset();
+        Leave();
+        ASSERT_FALSE(MsgTexts().isEmpty());
+        for (const QString& Text : MsgTexts())
+            EXPECT_EQ(Text, Named);
+        EXPECT_EQ(QApplication::focusWidget(), Sheet->edLastRecall);
+        EXPECT_EQ(Sheet->edLastRecall->text(), QStringLiteral("99.99.9999"));
+        EXPECT_TRUE(Sheet->isVisible());
+    }
+
+    Sheet->edLastRecall->selectAll();
+    QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("01.01.2026"));
+    QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab);
+    EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
+    Sheet->edIntervall->setFocus();
+    Sheet->edIntervall->setCursorPosition(int(Sheet->edIntervall->text().size()));
+    EditRoutes::PasteWithKeys(*Sheet->edIntervall, QStringLiteral("abc12.x3"));
+    EXPECT_EQ(Sheet->edIntervall->text(), QStringLiteral("6"));
+    ExpectBeep(TBeepKind::Plain);
+
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrOk);
+    TTable Recall(&Session);
+    OpenTable(Recall, QStringLiteral("Recall"));
+    ASSERT_TRUE(Recall.Locate(QStringLiteral("PatNummer"), QStringLiteral("N1"), 0));
+    EXPECT_EQ(Recall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2026, 1, 1));
+    EXPECT_EQ(Recall.FieldByName("Intervall").AsInteger(), 6);
+    QApplication::clipboard()->clear();
+}
+
+// Before, the message about the refused date came twice: "Intervall", where
+// Tab was heading, counted as left although it never got the focus, and its
+// recomputing of the next recall met the refused date once more. Real boxes
+// here, since only they take the activation and give it back.
+TEST_F(PatientSheetTest, AnImpossibleRecallDateBringsOneRealMessagePerLeaving)
+{
+    Sheet->edNummer->setText(QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("anlegen?"));
+    Sheet->edNummerExit();
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    Sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Sheet.get()));
+    Sheet->edLastRecall->setFocus();
+    QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("99.99.9999"));
+    const std::pair<const char*, std::function<void()>> Leaves[] = {
+        {"Tab", [&] { QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab); }},
+        {"a click on another field", [&] { QTest::mouseClick(Sheet->edKontaktMail, Qt::LeftButton); }},
+    };
+    for (const auto& [Row, Leave] : Leaves) {
+        SCOPED_TRACE(Row);
+        RealBoxes Boxes;
+        Leave();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Sheet.get(); }));
+        EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral(
+                                     "Ungültiger Wert für das Feld \"Letzter Termin\":\n'99.99.9999' ist kein gültiger Datumswert.")});
+        EXPECT_EQ(QApplication::focusWidget(), Sheet->edLastRecall);
+        EXPECT_EQ(Sheet->edLastRecall->text(), QStringLiteral("99.99.9999"));
+        EXPECT_TRUE(Sheet->isVisible());
+    }
+    Sheet->tblRecall.Cancel();
 }
 
 TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)

@@ -4,12 +4,14 @@
 #include "tests/programsupport/PlanScreenFixture.h"
 
 #include "lib/jximports/controls/JXImage.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanZahnkreuz.h"
 #include "plan/TfrmGzs.h"
 #include "tests/plan/ZahnkreuzKatalog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -205,6 +208,65 @@ TEST_F(ZahnkreuzFormTest, ATabChosenWithTheMouseOverThePageStaysChosen)
         EXPECT_EQ(Form->Sitzung->Anzeige.AktiveSeite, TPlanSeite::tshZahnkreuz);
     }
     QCursor::setPos(Vorher);
+}
+
+// The user clicks the tabs on the tab bar itself; the cross takes the focus
+// into a findings cell on entering, and leaving the page leaves that cell.
+class ZahnkreuzTabTest : public ZahnkreuzFormTest {
+protected:
+    void Klick(TPlanSeite Seite)
+    {
+        QTabBar* Leiste = Form->PageControl1->tabBar();
+        QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier, Leiste->tabRect(int(Seite)).center());
+        QCoreApplication::processEvents();
+    }
+    int Ebene() { return Form->Sitzung->tblBuchung.FieldByName(S("PlanungNr")).AsInteger(); }
+    // Tab bar, page shown and the session's tab name the same page.
+    void Gezeigt(TPlanSeite Seite)
+    {
+        EXPECT_EQ(Form->PageControl1->tabBar()->currentIndex(), int(Seite));
+        EXPECT_EQ(Form->PageControl1->ActivePageIndex(), int(Seite));
+        EXPECT_TRUE(Form->PageControl1->widget(int(Seite))->isVisible());
+        EXPECT_EQ(Form->Sitzung->Anzeige.AktiveSeite, Seite);
+    }
+};
+
+TEST_F(ZahnkreuzTabTest, LeavingTheCrossByATabClickPutsAFindingsBookingBackOnItsLevel)
+{
+    EbeneSetzenForm(0);
+    Form->resize(1000, 740);
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Gezeigt(TPlanSeite::tshZahnschemaPhoto);
+
+    Klick(TPlanSeite::tshZahnkreuz);
+    Gezeigt(TPlanSeite::tshZahnkreuz);
+    EXPECT_EQ(Ebene(), 1);
+    EXPECT_EQ(Form->lblPlan->text(), "RV");
+    EXPECT_TRUE(Zelle("edZK18B").hasFocus());
+    EXPECT_TRUE(Form->btnBrimmet->isVisible());
+
+    Klick(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_EQ(Ebene(), 0);
+    Gezeigt(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_FALSE(Form->btnBrimmet->isVisible());
+    EXPECT_TRUE(Form->btnNeuePlanung->isEnabled());
+
+    // The cross tab is a change again, and so is leaving it.
+    Klick(TPlanSeite::tshZahnkreuz);
+    Gezeigt(TPlanSeite::tshZahnkreuz);
+    EXPECT_EQ(Ebene(), 1);
+    EXPECT_EQ(Form->btnBrimmet->text(), "&ZK-Archiv");
+    Klick(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_EQ(Ebene(), 0);
+
+    // The first click on a launcher tab opens its window and returns.
+    Form->Sitzung->Dialoge.Registrieren(S("TfrmParameter"), [] { return std::make_unique<TSkriptDialog>(mrCancel); });
+    Klick(TPlanSeite::tshParameter);
+    EXPECT_EQ(Form->Sitzung->Dialoge.Aufrufe, QStringList(S("TfrmParameter")));
+    Gezeigt(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_FALSE(Form->PageControl1->widget(int(TPlanSeite::tshParameter))->isVisible());
 }
 
 TEST_F(ZahnkreuzFormTest, RenderedForReview)

@@ -2,6 +2,7 @@
 // The edge of a control's event handler: nothing raised inside a key, mouse or
 // focus handler may leave it, so the error goes to the user there.
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <exception>
@@ -32,3 +33,26 @@ bool PreviewKey(QEvent* Event, F&& Handler, bool RaisedUsesKey = true)
     AtControlEdge([&] { Consumed = Handler(Key->key(), Key->modifiers()); });
     return Consumed;
 }
+
+// Whether the user really left a control that checks its value on leaving.
+// A control that refuses its value sets the focus back from inside its
+// focus-out; Qt then sends a focus-out to the control the focus was moving
+// to, which never got the focus: that control was not left and must not
+// check (and report) anything. A window losing the activation (to a message
+// box, to another program) keeps its focused control: no leaving either.
+class TControlEntry {
+public:
+    void Enter() { Inside = true; }
+    // True once per leaving of an entered control.
+    bool Leave(const QFocusEvent& Event)
+    {
+        if (Event.reason() == Qt::ActiveWindowFocusReason)
+            return false;
+        const bool Was = Inside;
+        Inside = false;
+        return Was;
+    }
+
+private:
+    bool Inside = false;
+};

@@ -55,6 +55,11 @@ void TPageControl::SetPageExit(QWidget* Page, TNotifyEvent Handler)
 
 void TPageControl::TabChanged(int Index)
 {
+    // While the pages switch, a widget shown or hidden (or one the mouse
+    // pointer now enters) may put back the page being left: that changes
+    // nothing, the tab is marked when the switch is done.
+    if (Switching && Index == SwitchedFrom)
+        return;
     if (Index != Pages->currentIndex()) {
         Change(Index);
         return;
@@ -109,7 +114,16 @@ void TPageControl::Change(int Index)
     }
     if (QWidget* Old = Pages->currentWidget())
         Run(Exits.value(Old), Old);
+    SwitchedFrom = Pages->currentIndex();
+    ++Switching;
     Pages->setCurrentIndex(Index);
+    --Switching;
+    // A handler run by the switch that chose yet another page has done its
+    // own change; tab and page follow that one.
+    if (Pages->currentIndex() != Index) {
+        MarkTab(Pages->currentIndex());
+        return;
+    }
     MarkTab(Index);
     if (QWidget* New = Pages->currentWidget())
         Run(Enters.value(New), New);

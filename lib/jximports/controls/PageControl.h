@@ -49,6 +49,8 @@ private:
 
     QStackedWidget* Pages = nullptr;
     int Leaving = 0;
+    int Switching = 0;
+    int SwitchedFrom = -1;
     QHash<QWidget*, TNotifyEvent> Enters;
     QHash<QWidget*, TNotifyEvent> Exits;
 };

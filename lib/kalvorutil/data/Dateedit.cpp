@@ -1,14 +1,19 @@
 #include "lib/kalvorutil/data/Dateedit.h"
 
+#include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/Calpop.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/os/Format.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,16 +23,23 @@ bool DayFirst()
     return !F.isEmpty() && F.at(0).toUpper() == QLatin1Char('D');
 }
 
-// Puts Digit over the digit at the caret of a text in the edits' date layout
-// and moves the caret past it and a following separator; false when the text
-// is no whole date or the caret stands at its end.
+bool IsWholeDateLayout(const QString& Text)
+{
+    const QChar Sep = FormatSettings().DateSeparator;
+    return Text.size() == 10 && Text.at(2) == Sep && Text.at(5) == Sep;
+}
+
+// Puts Digit over the digit at the caret (or at the start of the selection,
+// which stays otherwise as it was, so the separators keep their places) of a
+// text in the edits' date layout and moves the caret past it and a following
+// separator; false when the text is no whole date or the caret stands at its end.
 bool OverwriteDateDigit(QLineEdit& Edit, QChar Digit)
 {
     const QString Text = Edit.text();
     const QChar Sep = FormatSettings().DateSeparator;
-    if (Text.size() != 10 || Text.at(2) != Sep || Text.at(5) != Sep)
+    if (!IsWholeDateLayout(Text))
         return false;
-    int At = Edit.cursorPosition();
+    int At = Edit.hasSelectedText() ? Edit.selectionStart() : Edit.cursorPosition();
     if (At < 10 && Text.at(At) == Sep)
         ++At;
     if (At >= 10)
@@ -103,8 +115,11 @@ TDateEdit::TDateEdit(QWidget* Parent) : QLineEdit(Parent), DateButton(new TSpeed
     DateButton->SetNumGlyphs(2);
     DateButton->setAttribute(Qt::WA_OpaquePaintEvent);
     DateButton->OnClick = [this](QObject*) { AtControlEdge([this] { ButtonClick(); }); };
+    // The masked edit of the class library holds exactly the ten characters of a date.
+    setMaxLength(10);
+    RouteInsertedText(*this, [this](const QString& Text) { PasteText(Text); });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange)
+        if (!SettingDate && OnChange)
             OnChange(this);
     });
 }
@@ -118,8 +133,12 @@ TDateEdit::~TDateEdit()
 void TDateEdit::SetDate(TDateTime Value)
 {
     FDate = Value;
+    SettingDate = true;
     setText(DateEditText(Value));
+    SettingDate = false;
     setModified(true);
+    if (OnChange)
+        OnChange(this);
 }
 
 void TDateEdit::SetCtl3D(bool Value)
@@ -139,19 +158,88 @@ void TDateEdit::resizeEvent(QResizeEvent* Event)
     DateButton->update();
 }
 
+bool TDateEdit::TypeChar(QChar Typed)
+{
+    const QChar Sep = FormatSettings().DateSeparator;
+    if (Typed.isDigit()) {
+        if (!StartsNonBlank(text())) {
+            setText(DateEditText(::Date()));
+            setCursorPosition(0);
+        }
+        // Over a whole date a digit takes the place of the one under the
+        // caret, as in a masked edit, so typing into today's date starts a new
+        // date from the first digit; inserting would push it out of its layout.
+        if (OverwriteDateDigit(*this, Typed))
+            return true;
+        if (text().size() - selectedText().size() >= maxLength())
+            return false;
+        insert(QString(Typed));
+        return true;
+    }
+    if (Typed != Sep)
+        return false;
+    if (!IsWholeDateLayout(text())) {
+        if (text().size() - selectedText().size() >= maxLength())
+            return false;
+        insert(QString(Typed));
+        return true;
+    }
+    // In a whole date the separator only steps over the one at the caret.
+    const int At = cursorPosition();
+    if (At < 10 && text().at(At) == Sep) {
+        setCursorPosition(At + 1);
+        return true;
+    }
+    return At > 0 && text().at(At - 1) == Sep;
+}
+
+void TDateEdit::PasteText(const QString& Text)
+{
+    if (isReadOnly())
+        return;
+    const QString Pasted = Text.trimmed();
+    const QChar Sep = FormatSettings().DateSeparator;
+    const bool OnlyDateChars =
+        !Pasted.isEmpty() && std::all_of(Pasted.begin(), Pasted.end(), [Sep](QChar C) { return C.isDigit() || C == Sep; });
+    // A date written out with its separators replaces an empty or wholly
+    // selected text as it stands; digits alone are typed one by one.
+    const bool Replaces = selectedText().size() == text().size();
+    if (OnlyDateChars && Replaces && Pasted.contains(Sep) && Pasted.size() <= maxLength()) {
+        insert(Pasted);
+        return;
+    }
+    const QString OldText = text();
+    const int OldCursor = cursorPosition(), OldStart = selectionStart(), OldLength = int(selectedText().size());
+    bool Refused = !OnlyDateChars;
+    for (int I = 0; I < Pasted.size() && !Refused; ++I)
+        Refused = !TypeChar(Pasted.at(I));
+    if (!Refused)
+        return;
+    setText(OldText);
+    if (OldStart >= 0)
+        setSelection(OldStart, OldLength);
+    else
+        setCursorPosition(OldCursor);
+    MessageBeep(TBeepKind::Warning);
+}
+
 void TDateEdit::keyPressEvent(QKeyEvent* Event)
 {
-    const QString Typed = Event->text();
-    const bool Digit = Typed.size() == 1 && Typed.at(0).isDigit() && !isReadOnly();
-    if (Digit && !StartsNonBlank(text())) {
-        setText(DateEditText(::Date()));
-        setCursorPosition(0);
-    }
-    // Over a whole date a digit takes the place of the one under the caret,
-    // as in a masked edit, so typing into today's date starts a new date from
-    // the first digit; inserting would push it out of its layout.
-    if (Digit && !hasSelectedText() && OverwriteDateDigit(*this, Typed.at(0)))
+    if (Event->matches(QKeySequence::Paste)) {
+        PasteText(QGuiApplication::clipboard()->text());
+        Event->accept();
         return;
+    }
+    const QString Typed = Event->text();
+    const bool Printable = Typed.size() == 1 && Typed.at(0).isPrint() &&
+                           !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (Printable && !isReadOnly()) {
+        // Only digits and the separator, as in the other date edits.
+        if (!TypeChar(Typed.at(0)))
+            MessageBeep(TBeepKind::Warning);
+        Event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(Event);
     if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier))
         AtControlEdge([this] { ButtonClick(); });
@@ -178,7 +266,16 @@ void TDateEdit::focusOutEvent(QFocusEvent* Event)
     QLineEdit::focusOutEvent(Event);
     if (CalPop && CalPop->isVisible())
         return;  // the calendar took the focus; it gives it back when it closes
+    // So does the context menu.
+    if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
+}
+
+void TDateEdit::focusInEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusInEvent(Event);
+    Entry.Enter();
 }
 
 void TDateEdit::HidePopup()

@@ -2,6 +2,7 @@
 // A date edit with a button that opens a one-month calendar below it. Dates
 // are written "dd/mm/yyyy" or "mm/dd/yyyy" by the first letter of the short
 // date format, "/" being the date separator, and read in the short date format.
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "platform/os/TDateTime.h"
 
@@ -24,6 +25,7 @@ public:
     ~TDateEdit() override;
 
     TDateTime Date() const { return FDate; }
+    // Shows the date and fires OnChange, also when the date was shown already.
     void SetDate(TDateTime Value);
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
@@ -33,17 +35,25 @@ public:
     void ButtonClick();
     // Leaving: an invalid date is reported and the focus stays.
     virtual void DoExit();
+    // A pasted or dropped text goes through the filter of typed keys: only
+    // digits and the date separator; anything else is refused as a whole.
+    void PasteText(const QString& Text);
     TNotifyEvent OnChange, OnExit;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void HidePopup();
 
 private:
+    // A typed digit or date separator; false when the edit refuses it.
+    bool TypeChar(QChar Typed);
     TDateTime FDate = 0;
+    bool SettingDate = false;
     bool Is3D = true;
     TSpeedButton* DateButton;
     TfrmCalPop* CalPop = nullptr;
+    TControlEntry Entry;
 };

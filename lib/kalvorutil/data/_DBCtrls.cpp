@@ -1,10 +1,13 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
+#include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Format.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -100,6 +103,7 @@ T_DBEdit::T_DBEdit(QWidget* Parent) : QLineEdit(Parent)
         if (OnChange)
             OnChange(this);
     });
+    RouteInsertedText(*this, [this](const QString& Text) { AtControlEdge([&] { PasteText(Text); }); });
 }
 
 T_DBEdit::~T_DBEdit()
@@ -152,7 +156,7 @@ void T_DBEdit::UpdateData()
     TField* F = Field();
     if (!F)
         return;
-    F->SetText(text());
+    SetFieldTextNamed(*this, *F, text());
     if (InAfterUpdate)
         return;
     InAfterUpdate = true;
@@ -195,8 +199,26 @@ bool T_DBEdit::EditBeforeKey(QKeyEvent* Event)
     return true;
 }
 
+void T_DBEdit::PasteText(const QString& Text)
+{
+    const QString Pasted = PastedLine(Text);
+    const TField* F = Field();
+    if (F && !FieldAcceptsText(*F, Pasted)) {
+        MessageBeep(TBeepKind::Plain);
+        return;
+    }
+    if (!Link.Edit())
+        return;
+    insert(Pasted);
+}
+
 void T_DBEdit::keyPressEvent(QKeyEvent* Event)
 {
+    if (Event->matches(QKeySequence::Paste)) {
+        AtControlEdge([this] { PasteText(QGuiApplication::clipboard()->text()); });
+        Event->accept();
+        return;
+    }
     if (EditBeforeKey(Event))
         QLineEdit::keyPressEvent(Event);
     else
@@ -206,6 +228,7 @@ void T_DBEdit::keyPressEvent(QKeyEvent* Event)
 void T_DBEdit::focusInEvent(QFocusEvent* Event)
 {
     QLineEdit::focusInEvent(Event);
+    Entry.Enter();
     if (Field() && Field()->Alignment != taLeftJustify)
         Link.Reset();
     ShowAlignment();
@@ -228,6 +251,9 @@ void T_DBEdit::DoExit()
 void T_DBEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
+    // The context menu takes the focus only while it is open: the edit is not left.
+    if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
 }
 
@@ -415,9 +441,17 @@ void T_DBComboBox::DoExit()
     }
 }
 
+void T_DBComboBox::focusInEvent(QFocusEvent* Event)
+{
+    QComboBox::focusInEvent(Event);
+    Entry.Enter();
+}
+
 void T_DBComboBox::focusOutEvent(QFocusEvent* Event)
 {
     QComboBox::focusOutEvent(Event);
+    if (!Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
 }
 
@@ -549,8 +583,16 @@ void T_DBMemo::DoExit()
     }
 }
 
+void T_DBMemo::focusInEvent(QFocusEvent* Event)
+{
+    QPlainTextEdit::focusInEvent(Event);
+    Entry.Enter();
+}
+
 void T_DBMemo::focusOutEvent(QFocusEvent* Event)
 {
     QPlainTextEdit::focusOutEvent(Event);
+    if (!Entry.Leave(*Event))
+        return;
     AtControlEdge([this] { DoExit(); });
 }

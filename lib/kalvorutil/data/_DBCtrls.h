@@ -63,6 +63,9 @@ public:
     // Leaving the control: the record is updated; an error selects the whole
     // text, keeps the focus and is raised again.
     void DoExit();
+    // A pasted or dropped text: edit mode first, then taken whole when the
+    // field accepts each of its characters, else refused with a beep.
+    void PasteText(const QString& Text);
 
     TNotifyEvent AfterUpdateField, OnChange, OnExit;
 
@@ -83,6 +86,7 @@ private:
     void EditingChange();
     bool InAfterUpdate = false;
     QString Mask;
+    TControlEntry Entry;
 };
 
 class T_DBEditButton : public T_DBEdit {
@@ -146,6 +150,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void showPopup() override;
     void hidePopup() override;
@@ -157,6 +162,7 @@ private:
     TFieldDataLink Link;
     bool Showing = false;
     bool Dropped = false;
+    TControlEntry Entry;
 };
 
 class T_DBMemo : public QPlainTextEdit {
@@ -185,6 +191,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
@@ -194,6 +201,7 @@ private:
     void UpdateData();
     void EditingChange();
     TFieldDataLink Link;
+    TControlEntry Entry;
     bool IsAutoDisplay = true;
     bool Loaded = false;
     bool Showing = false;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class PageControlTest : public testing::Test {
@@ -183,6 +186,40 @@ TEST_F(PageControlTest, BlockedSignalsSilenceTheAnnouncementButNotEnterAndExit)
     }
     EXPECT_EQ(Log, QStringList({"exit 0", "enter 2"}));
     Stimmt(2);
+}
+
+// Before, a widget that the switch of pages showed (or that the mouse pointer
+// then entered) could set the page control anew while the pages were still
+// switching: the page followed that request, the tab the click, and the two
+// disagreed. The page being left changes nothing then; another page wins.
+TEST_F(PageControlTest, APageSetWhileThePagesSwitchLeavesTabAndPageAgreeing)
+{
+    struct Case {
+        const char* Row;
+        int SetOnShow;
+        int Shown;
+    };
+    const Case Cases[] = {{"the page being left", 1, 2}, {"a third page", 0, 0}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Seiten->setCurrentIndex(1);
+        struct TOnShow : QObject {
+            std::function<void()> H;
+            bool eventFilter(QObject*, QEvent* E) override
+            {
+                if (E->type() == QEvent::Show && H)
+                    std::exchange(H, nullptr)();
+                return false;
+            }
+        } OnShow;
+        OnShow.H = [&] { Seiten->setCurrentIndex(C.SetOnShow); };
+        Felder[2]->installEventFilter(&OnShow);
+        Klick(2);
+        Felder[2]->removeEventFilter(&OnShow);
+        EXPECT_EQ(Seiten->tabBar()->currentIndex(), C.Shown);
+        EXPECT_EQ(Seiten->ActivePageIndex(), C.Shown);
+        EXPECT_TRUE(Seiten->widget(C.Shown)->isVisible());
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "platform/os/Format.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/support/EditRoutes.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -77,6 +78,93 @@ TEST_F(DateEditTest, DigitsTypedIntoAnEmptyEditStartADateOverToday)
     Edit.setCursorPosition(4);
     QTest::keyClicks(&Edit, QStringLiteral("26"));
     EXPECT_EQ(Edit.text(), QStringLiteral("1.4.26"));
+}
+
+// Before, the calendar's date edit took any character: "01012026xy" stood in it.
+TEST_F(DateEditTest, TypedKeysTakeOnlyDigitsAndTheSeparatorAndStopAtTenCharacters)
+{
+    TDateEdit Edit;
+    QTest::keyClicks(&Edit, QStringLiteral("01012026xy1"));
+    EXPECT_EQ(Edit.text(), QStringLiteral("01.01.2026"));
+    ExpectBeep(TBeepKind::Warning);
+    Edit.setText(QStringLiteral("1"));
+    Edit.setCursorPosition(1);
+    QTest::keyClicks(&Edit, QStringLiteral(".4.26"));
+    EXPECT_EQ(Edit.text(), QStringLiteral("1.4.26")) << "a short date is typed with its separators";
+}
+
+// Before, Ctrl+V, the menu and a drop put any text into the edit.
+TEST_F(DateEditTest, PastedAndDroppedTextGoesThroughTheSameFilter)
+{
+    struct Case {
+        const char* Before;
+        const char* Text;
+        const char* After;
+    };
+    const Case Cases[] = {
+        {"", "01012026xy", ""},                    // refused as a whole
+        {"", "24.12.2026", "24.12.2026"},          // a written date replaces the empty text
+        {"", "1.4.2026", "1.4.2026"},
+        {"", "24122026", "24.12.2026"},            // digits alone are typed one by one
+        {"24.12.2026", "0101", "24.12.2026"},      // a full date takes no more digits at its end
+        {"24.12.2026", "3.1a", "24.12.2026"},
+    };
+    for (const EditRoutes::TRoute Route : EditRoutes::AllRoutes) {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(EditRoutes::RouteName(Route)) + " \"" + C.Text + "\" into \"" + C.Before + "\"");
+            TestResponder().Reset();
+            QWidget Form;
+            auto* Edit = new TDateEdit(&Form);
+            Edit->resize(120, 21);
+            Form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+            QApplication::setActiveWindow(&Form);
+            Edit->setFocus();
+            Edit->setText(QString::fromLatin1(C.Before));
+            Edit->setCursorPosition(int(Edit->text().size()));
+            EXPECT_EQ(EditRoutes::Insert(*Edit, Route, QString::fromLatin1(C.Text)), QString::fromLatin1(C.After));
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+// Before, a digit typed over a selection replaced it, dots and all ("01012027").
+TEST_F(DateEditTest, DigitsTypedOverASelectionKeepTheDots)
+{
+    struct Case {
+        const char* Row;
+        int Start, Length;
+        const char* Keys;
+        const char* Text;
+    };
+    const Case Cases[] = {
+        {"the whole date", 0, 10, "01012027", "01.01.2027"},
+        {"the month", 3, 2, "03", "24.03.2026"},
+        {"month and year", 3, 7, "011999", "24.01.1999"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TDateEdit Edit;
+        Edit.SetDate(EncodeDate(2026, 12, 24));
+        Edit.setSelection(C.Start, C.Length);
+        QTest::keyClicks(&Edit, QString::fromLatin1(C.Keys));
+        EXPECT_EQ(Edit.text(), QString::fromLatin1(C.Text));
+    }
+}
+
+TEST_F(DateEditTest, SetDateFiresOnChangeAlsoForTheDateAlreadyShown)
+{
+    TDateEdit Edit;
+    int Changes = 0;
+    Edit.OnChange = [&](QObject*) { ++Changes; };
+    Edit.SetDate(EncodeDate(2026, 12, 24));
+    EXPECT_EQ(Changes, 1);
+    Edit.SetDate(EncodeDate(2026, 12, 24));
+    EXPECT_EQ(Changes, 2);
+    Edit.setCursorPosition(0);
+    QTest::keyClicks(&Edit, QStringLiteral("1"));
+    EXPECT_EQ(Edit.text(), QStringLiteral("14.12.2026"));
+    EXPECT_EQ(Changes, 3) << "typing fires it once per change";
 }
 
 TEST_F(DateEditTest, LeavingWithAnInvalidDateWarnsAndKeepsTheFocus)

@@ -3,10 +3,14 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/kalvorutil/data/Dateedit.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
+#include "tests/support/EditRoutes.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QFormLayout>
 #include <QTest>
 
 namespace {
@@ -242,6 +246,253 @@ TEST_F(DBCtrls, AnErrorOnLeavingKeepsTheFocusWithTheWholeTextSelected)
     EXPECT_EQ(QApplication::focusWidget(), Edit);
     EXPECT_EQ(Edit->selectedText(), QStringLiteral("12x"));
     Table->Cancel();
+}
+
+// Before, a control refusing its value set the focus back while it was being
+// left, so the control the focus was moving to was "left" without ever being
+// entered: its exit ran (a bound edit's OnExit works on the record that holds
+// the refused value) and brought a second message after the first one.
+// Real boxes here, since only they take the activation and give it back.
+TEST_F(DBCtrls, ARefusedValueBringsOneMessageAndTheNextControlIsNotLeft)
+{
+    int NextExits = 0;
+    struct Refusing {
+        const char* Row;
+        std::function<QLineEdit*(QWidget& Form)> Create;
+        QString Message;
+    };
+    const Refusing Refusings[] = {
+        {"data edit",
+         [this](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Datum"));
+             return E;
+         },
+         QStringLiteral("Ungültiger Wert für das Feld \"Letzter Termin\":\n'99.99.9999' ist kein gültiger Datumswert.")},
+        {"calendar date edit", [](QWidget& Form) { return new TDateEdit(&Form); },
+         QStringLiteral("ungültiges Datum : 99.99.9999")},
+    };
+    struct Next {
+        const char* Row;
+        std::function<QWidget*(QWidget& Form)> Create;
+    };
+    const Next Nexts[] = {
+        {"a data edit",
+         [&](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Gruppe"));
+             E->OnExit = [&](QObject*) { ++NextExits; };
+             return E;
+         }},
+        {"a calendar date edit",
+         [&](QWidget& Form) {
+             auto* E = new TDateEdit(&Form);
+             E->OnExit = [&](QObject*) { ++NextExits; };
+             return E;
+         }},
+    };
+    const std::pair<const char*, std::function<void(QLineEdit&, QWidget&)>> Leaves[] = {
+        {"Tab", [](QLineEdit& Edit, QWidget&) { QTest::keyClick(&Edit, Qt::Key_Tab); }},
+        {"a click", [](QLineEdit&, QWidget& Other) { QTest::mouseClick(&Other, Qt::LeftButton); }},
+    };
+    for (const Refusing& R : Refusings)
+        for (const Next& N : Nexts)
+            for (const auto& [LeaveRow, Leave] : Leaves) {
+                SCOPED_TRACE(QStringLiteral("%1, then %2, left by %3")
+                                 .arg(QLatin1String(R.Row), QLatin1String(N.Row), QLatin1String(LeaveRow))
+                                 .toStdString());
+                NextExits = 0;
+                QWidget Form;
+                auto* Rows = new QFormLayout(&Form);
+                QLineEdit* Edit = R.Create(Form);
+                Rows->addRow(QStringLiteral("Letzter &Termin:"), Edit);
+                QWidget* Other = N.Create(Form);
+                Rows->addRow(QStringLiteral("Gruppe"), Other);
+                Form.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+                Form.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+                Edit->setFocus();
+                QTest::keyClicks(Edit, QStringLiteral("99.99.9999"));
+                {
+                    RealBoxes Boxes;
+                    Leave(*Edit, *Other);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Form; }));
+                    EXPECT_EQ(Boxes.Texts(), QStringList{R.Message});
+                }
+                EXPECT_EQ(NextExits, 0) << "the next control was never entered";
+                EXPECT_EQ(QApplication::focusWidget(), Edit);
+                EXPECT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+
+                // Corrected, the edit is left for the next control, which is then left in its turn.
+                Edit->selectAll();
+                QTest::keyClicks(Edit, QStringLiteral("01.01.2026"));
+                QTest::keyClick(Edit, Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), Other);
+                QTest::keyClick(Other, Qt::Key_Backtab);
+                EXPECT_EQ(NextExits, 1);
+                if (Table->State() != dsBrowse)
+                    Table->Cancel();
+            }
+}
+
+}  // namespace
+
+namespace {
+
+// Before, only typed keys met the field's filter: Ctrl+V, the context menu and
+// a drop put "abc12.x3" into a number field, and leaving it then raised.
+TEST_F(DBCtrls, PastedAndDroppedTextMeetsTheFieldsFilterAsAWhole)
+{
+    struct Case {
+        const char* Field;
+        const char* Text;
+        const char* Taken;  // what the edit gains; nullptr: refused with a beep
+    };
+    const Case Cases[] = {
+        {"Gruppe", "abc12.x3", nullptr}, {"Gruppe", "12", "12"},  {"Gruppe", "12\r\n", "12"},
+        {"Betrag", "1,5x", nullptr},     {"Betrag", "25", "25"},  {"Name", "abc12.x3", "abc12.x3"},
+    };
+    for (const EditRoutes::TRoute Route : EditRoutes::AllRoutes) {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(EditRoutes::RouteName(Route)) + " " + C.Field + " " + C.Text);
+            TestResponder().Reset();
+            QWidget Form;
+            auto* Edit = new T_DBEdit(&Form);
+            Edit->resize(200, 22);
+            Edit->SetDataSource(&Source);
+            Edit->SetDataField(QString::fromLatin1(C.Field));
+            Form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+            QApplication::setActiveWindow(&Form);
+            Edit->setFocus();
+            Table->Edit();
+            Edit->setCursorPosition(int(Edit->text().size()));
+            const QString Before = Edit->text();
+
+            EXPECT_EQ(EditRoutes::Insert(*Edit, Route, QString::fromLatin1(C.Text)),
+                      Before + QString::fromLatin1(C.Taken ? C.Taken : ""));
+            if (!C.Taken)
+                ExpectBeep(TBeepKind::Plain);
+            Table->Cancel();
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(DBCtrls, CtrlVAsksForEditModeFirst)
+{
+    QWidget Form;
+    auto* Edit = new T_DBEdit(&Form);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Gruppe"));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EditRoutes::PasteWithKeys(*Edit, QStringLiteral("abc"));
+    EXPECT_EQ(Table->State(), dsBrowse) << "a refused paste starts no edit";
+    EditRoutes::PasteWithKeys(*Edit, QStringLiteral("42"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit->text(), QStringLiteral("42"));
+    Edit->UpdateRecord();
+    EXPECT_EQ(FieldOf("Gruppe").AsInteger(), 42);
+    Table->Cancel();
+    QApplication::clipboard()->clear();
+}
+
+// Before, the field's conversion error left the edit without saying which
+// field it meant; on a form the user knows the field by its caption.
+TEST_F(DBCtrls, AValueTheFieldCannotTakeIsNamedByItsCaptionAndKeepsTheFocus)
+{
+    struct Case {
+        const char* Row;
+        std::function<void(QWidget& Other)> Leave;
+    };
+    const Case Cases[] = {
+        {"Tab", [](QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"a click elsewhere", [](QWidget& Other) { QTest::mouseClick(&Other, Qt::LeftButton); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TestResponder().Reset();
+        QWidget Form;
+        auto* Rows = new QFormLayout(&Form);
+        auto* Datum = new T_DBEdit(&Form);
+        Datum->SetDataSource(&Source);
+        Datum->SetDataField(QStringLiteral("Datum"));
+        Rows->addRow(QStringLiteral("Letzter &Termin:"), Datum);
+        auto* Other = new QLineEdit(&Form);
+        Rows->addRow(QStringLiteral("Bemerkung"), Other);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QApplication::setActiveWindow(&Form);
+        Datum->setFocus();
+        QTest::keyClicks(Datum, QStringLiteral("99.99.9999"));
+        ASSERT_EQ(Table->State(), dsEdit);
+
+        C.Leave(*Other);
+        EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral(
+                                  "Ungültiger Wert für das Feld \"Letzter Termin\":\r'99.99.9999' ist kein gültiger Datumswert.")});
+        EXPECT_EQ(QApplication::focusWidget(), Datum);
+        EXPECT_EQ(Datum->text(), QStringLiteral("99.99.9999")) << "the typed text stays for correcting";
+        EXPECT_TRUE(FieldOf("Datum").IsNull());
+        Table->Cancel();
+    }
+}
+
+// Before, the window losing the activation counted as leaving the edit: the
+// message about a refused value took the activation and reported it a second
+// time, and switching to another program did the same.
+TEST_F(DBCtrls, AnotherWindowTakingTheActivationIsNoLeaving)
+{
+    struct Case {
+        const char* Row;
+        std::function<QLineEdit*(QWidget& Form)> Create;
+        QString Message;
+    };
+    const Case Cases[] = {
+        {"data edit",
+         [this](QWidget& Form) {
+             auto* E = new T_DBEdit(&Form);
+             E->SetDataSource(&Source);
+             E->SetDataField(QStringLiteral("Datum"));
+             return E;
+         },
+         QStringLiteral("Ungültiger Wert für das Feld \"Wert\":\r'99.99.9999' ist kein gültiger Datumswert.")},
+        {"calendar date edit", [](QWidget& Form) { return new TDateEdit(&Form); },
+         QStringLiteral("ungültiges Datum : 99.99.9999")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TestResponder().Reset();
+        QWidget Form;
+        auto* Rows = new QFormLayout(&Form);
+        QLineEdit* Edit = C.Create(Form);
+        Rows->addRow(QStringLiteral("Wert"), Edit);
+        Rows->addRow(QStringLiteral("Bemerkung"), new QLineEdit(&Form));
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QApplication::setActiveWindow(&Form);
+        Edit->setFocus();
+        QTest::keyClicks(Edit, QStringLiteral("99.99.9999"));
+        ASSERT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+
+        QWidget Other;
+        Other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
+        QApplication::setActiveWindow(&Other);
+        EXPECT_TRUE(MsgTexts().isEmpty());
+        QApplication::setActiveWindow(&Form);
+        EXPECT_EQ(QApplication::focusWidget(), Edit);
+
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        EXPECT_EQ(MsgTexts(), QStringList{C.Message});
+        EXPECT_EQ(QApplication::focusWidget(), Edit);
+        EXPECT_EQ(Edit->text(), QStringLiteral("99.99.9999"));
+        if (Table->State() != dsBrowse)
+            Table->Cancel();
+    }
 }
 
 }  // namespace
