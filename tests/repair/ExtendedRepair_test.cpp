@@ -95,7 +95,7 @@ TEST_F(ExtendedRepair, OpensWithTheTablesNotPickedAndShowsPropertiesOnlyOnceOneI
         EXPECT_EQ(W.TableCombo->count(), Dlg->SrcList->count());
         EXPECT_EQ(W.TableCombo->currentIndex(), 0);
         EXPECT_EQ(W.TableCombo->maxVisibleItems(), 12);
-        EXPECT_EQ(W.TableLocEdit->text(), QStringLiteral("TableLocEdit"));
+        EXPECT_EQ(W.TableLocEdit->text(), QString());  // no path until a table is chosen
         EXPECT_TRUE(W.TableLocEdit->isReadOnly());
         EXPECT_TRUE(W.ByDirectBtn->isHidden());
         EXPECT_EQ(W.VerifyBtn->text(), QStringLiteral("&Prüfen"));
