@@ -35,11 +35,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <typeinfo>
 
@@ -421,6 +423,92 @@ TEST_F(PlanAnsehenTest, TheJumboPickedInTheListIsNamedAndPlaced)
         ASSERT_EQ(T.RecordCount(), 1);
         EXPECT_EQ(T.FieldByName(S("Jumbo")).AsInteger(), 105);
         T.Close();
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// A click on a jaw with the symbol for absent teeth marks the whole jaw; one
+// press of the undo button takes back that whole click and nothing before it.
+TEST_F(PlanAnsehenTest, OneUndoTakesBackAWholeJawClick)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        // The findings bar stands right of the chart, as on a screen of the
+        // program's usual size.
+        F.resize(1600, 1000);
+        EbeneWaehlen(F, S("Befund"));
+        // The finding for absent teeth, from the findings bar.
+        const QString Fehlend = S("Fehlend");
+        if (std::any_of(Z.tbBefund1.Knoepfe.begin(), Z.tbBefund1.Knoepfe.end(),
+                        [&](const auto& K) { return K.Caption == Fehlend; }))
+            Leiste(F.tbBefund1, Z.tbBefund1, Fehlend);
+        else
+            Leiste(F.tbBefund2, Z.tbBefund2, Fehlend);
+        ASSERT_TRUE(F.ZahnSchemaPhoto->KieferAllowed());
+
+        // A point of the jaw's half of the picture, beside the teeth and in view:
+        // the chart names such a point 1 for the upper jaw, -1 for the lower.
+        auto Kieferpunkt = [&](bool Oben) {
+            QWidget* B = Bild(F);
+            TZahnschemaPhoto& C = *F.ZahnSchemaPhoto;
+            // From 1: a null point means the widget's centre to QTest.
+            for (int Y = 1; Y < B->height(); Y += 3)
+                for (int X = 1; X < B->width(); X += 3)
+                    if (C.GetZahnNo(C.UnZoomInt(X), C.UnZoomInt(Y)) == (Oben ? 1 : -1) &&
+                        B->visibleRegion().contains(QPoint(X, Y)))
+                        return QPoint(X, Y);
+            ADD_FAILURE() << "no free point on the " << (Oben ? "upper" : "lower") << " jaw";
+            return QPoint();
+        };
+        auto Kiefer = [&](bool Oben) {
+            const QPoint P = Kieferpunkt(Oben);
+            Maus(QTest::MousePress, Bild(F), Qt::LeftButton, P);
+            Maus(QTest::MouseRelease, Bild(F), Qt::LeftButton, P);
+        };
+        // The teeth with a finding of the plan shown.
+        auto Befunde = [] {
+            QSet<int> Menge;
+            for (const QString& Zeile : Planzeilen())
+                if (Zeile.section(QLatin1Char(':'), 0, 0) == QLatin1String("1") &&
+                    Zeile.section(QLatin1Char(':'), 1, 1) == QLatin1String("0"))
+                    Menge << Zeile.section(QLatin1Char(':'), 2, 2).toInt();
+            return Menge;
+        };
+        auto Kieferhaelfte = [](const QSet<int>& Menge, bool Oben) {
+            return std::all_of(Menge.begin(), Menge.end(),
+                               [&](int Zahn) { return Oben ? Zahn >= 11 && Zahn <= 28 : Zahn >= 31 && Zahn <= 48; });
+        };
+
+        const QSet<int> Vorher = Befunde();
+        Kiefer(true);
+        const QSet<int> NachOben = Befunde();
+        EXPECT_GE((NachOben - Vorher).size(), 8);
+        EXPECT_TRUE(Kieferhaelfte(NachOben - Vorher, true));
+        Kiefer(false);
+        EXPECT_GE((Befunde() - NachOben).size(), 8);
+        EXPECT_TRUE(Kieferhaelfte(Befunde() - NachOben, false));
+
+        struct Schritt {
+            const char* Name;
+            QSet<int> Bleibt;
+            bool UndoDanach;
+        };
+        const Schritt Schritte[] = {
+            {"the lower jaw's click is taken back whole", NachOben, true},
+            {"then the upper jaw's", Vorher, false},
+        };
+        for (const Schritt& Sch : Schritte) {
+            SCOPED_TRACE(Sch.Name);
+            ASSERT_TRUE(F.btnUndo->isEnabled());
+            Maus(QTest::MouseClick, F.btnUndo, Qt::LeftButton);
+            EXPECT_EQ(Befunde(), Sch.Bleibt);
+            EXPECT_EQ(F.btnUndo->isEnabled(), Sch.UndoDanach);
+        }
         ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         H->PlanResult = F.result();
