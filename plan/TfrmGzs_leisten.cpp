@@ -258,10 +258,11 @@ void TfrmGzs::LeistenBauen()
     });
     ZahnSchemaPhoto->setContextMenuPolicy(Qt::CustomContextMenu);
     // The chart is a scroll area: the menu's point comes in the viewport's
-    // coordinates, the tooth is looked up in the picture's.
+    // coordinates, the tooth is looked up in the unzoomed picture's.
     connect(ZahnSchemaPhoto, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
         const QPoint Bild = ZahnSchemaPhoto->PictureControl().mapFrom(ZahnSchemaPhoto->viewport(), P);
-        Sitzung->PopupZahn = ZahnSchemaPhoto->GetZahnNo(Bild.x(), Bild.y());
+        Sitzung->PopupZahn =
+            ZahnSchemaPhoto->GetZahnNo(ZahnSchemaPhoto->UnZoomInt(Bild.x()), ZahnSchemaPhoto->UnZoomInt(Bild.y()));
         puZahn->popup(ZahnSchemaPhoto->mapToGlobal(P));
     });
     connect(btnBearbeiten, &QAbstractButton::clicked, this, [this] { btnBearbeitenClick(); });

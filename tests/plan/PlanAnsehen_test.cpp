@@ -122,13 +122,17 @@ protected:
     }
 
     // A point on the crown of the tooth, in the chart picture.
+    // A point of the tooth in the picture as shown: the chart's own
+    // coordinates are those of the unzoomed picture.
     static QPoint Mitte(TZahnschemaPhoto& C, int Zahn)
     {
         const QRect Rechteck = C.GetZahnRect(Zahn);
         for (int D = 0; D < Rechteck.height(); ++D)
-            for (int Dy : {D, -D})
-                if (C.GetZahnNo(Rechteck.center().x(), Rechteck.center().y() + Dy) == Zahn)
-                    return {Rechteck.center().x(), Rechteck.center().y() + Dy};
+            for (int Dy : {D, -D}) {
+                const QPoint P(C.ZoomInt(Rechteck.center().x()), C.ZoomInt(Rechteck.center().y() + Dy));
+                if (C.GetZahnNo(C.UnZoomInt(P.x()), C.UnZoomInt(P.y())) == Zahn)
+                    return P;
+            }
         ADD_FAILURE() << "no point on tooth " << Zahn;
         return Rechteck.center();
     }
@@ -156,6 +160,8 @@ protected:
     // The screen shown and activated as the host shows it.
     static void Zeigen(TfrmGzs& F)
     {
+        // At the size of the program's screen the chart is drawn zoomed.
+        F.resize(1600, 1000);
         F.show();
         F.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
@@ -438,9 +444,6 @@ TEST_F(PlanAnsehenTest, OneUndoTakesBackAWholeJawClick)
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& Z = *F.Sitzung;
         Zeigen(F);
-        // The findings bar stands right of the chart, as on a screen of the
-        // program's usual size.
-        F.resize(1600, 1000);
         EbeneWaehlen(F, S("Befund"));
         // The finding for absent teeth, from the findings bar.
         const QString Fehlend = S("Fehlend");
