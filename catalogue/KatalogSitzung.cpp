@@ -346,7 +346,9 @@ void TKatalogSitzung::Schliessen()
         }
     }
     Oeffnet = true;
-    for (TTable* T : {&tblTranslate, &tblExport}) {
+    // The lines close before their jumbos: closed after them, they would
+    // fetch the empty rows of a closed master and show them once more.
+    for (TTable* T : {&tblTranslate, &tblExport, static_cast<TTable*>(&tblJumZeil)}) {
         try {
             T->Close();
         } catch (...) {

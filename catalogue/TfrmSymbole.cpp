@@ -140,11 +140,7 @@ void TfrmSymbole::SeitenBauen()
         if (Symbole)
             Symbole->Aktualisieren();
     };
-    // The group picture of "Gruppen" and the translation page's button.
-    DBImage2 = new TDBBild(Seite(ksGruppen));
-    DBImage2->setGeometry(600, 8, 160, 120);
-    DBImage2->SetDataSource(&S->dsGruppe);
-    DBImage2->SetDataField(DBImage2Feld);
+    // The translation page's button; the group picture comes with the page "Gruppen".
     SpeedButton8 = new QPushButton(QStringLiteral("Werks-Übersetzung"), Seite(ksImportExport));
     SpeedButton8->setGeometry(8, 8, 140, 25);
     btnNeuRef = new QPushButton(QStringLiteral("Neu"), Seite(ksKassenRef));
@@ -429,7 +425,8 @@ void TfrmSymbole::Vorbereiten(const TSymbolEditorVorgaben& V)
     }
     if (!V.BildFeld.isEmpty()) {
         DBImage2Feld = V.BildFeld;
-        DBImage2->SetDataField(V.BildFeld);
+        if (DBImage2)
+            DBImage2->SetDataField(V.BildFeld);
     }
     if (V.SeiteGruppen)
         SeiteZeigen(ksGruppen);

@@ -66,7 +66,8 @@ public:
     bool SeitenSperre = false;
     bool Eingeschraenkt = false;
     int AktZahn = 11, AktDefektZahn = 11;
-    // The field of the group picture on "Gruppen".
+    // The field of the group picture DBImage2 on "Gruppen", which exists
+    // once that page was first shown.
     QString DBImage2Feld = QStringLiteral("Bild");
     // Show refused: the restricted mode could not be set up.
     bool Verweigert() const { return AnzeigeVerweigert; }

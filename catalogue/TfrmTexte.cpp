@@ -237,7 +237,13 @@ void TTexteSeiten::GruppenBauen(QWidget* Blatt)
     lcbSpannenGruppe = Platz(new TDBWertCombo(Blatt), 420, 544, 350);
     lcbSpannenGruppe->SetDataSource(&S.dsSpanne);
     lcbSpannenGruppe->SetDataField(QStringLiteral("Gruppe"));
-    F.DBImage2->setGeometry(600, 8, 160, 120);
+    // The group picture in the chart mode the caller chose.
+    F.DBImage2 = Platz(new TDBBild(Blatt), 600, 8, 160, 120);
+    F.DBImage2->SetDataSource(&S.dsGruppe);
+    F.DBImage2->SetDataField(F.DBImage2Feld);
+    F.DBImage2->installEventFilter(new TMausFilter(F.DBImage2, [this](Qt::KeyboardModifiers Shift) {
+        DBImage2MouseUp(Shift);
+    }));
 }
 
 void TTexteSeiten::BefundBauen(QWidget* Blatt)
@@ -394,9 +400,6 @@ void TTexteSeiten::MaterialListen()
 void TTexteSeiten::Verbinden()
 {
     TKatalogSitzung& S = *F.S;
-    F.DBImage2->installEventFilter(new TMausFilter(F.DBImage2, [this](Qt::KeyboardModifiers Shift) {
-        DBImage2MouseUp(Shift);
-    }));
     F.cbPatLangChange = [this] { cbPatLangChange(); };
     QObject::connect(F.cbPatLang, &QComboBox::activated, &F, [this] { AtControlEdge([this] { cbPatLangChange(); }); });
     QObject::connect(F.chbAusblenden, &QCheckBox::clicked, &F, [this](bool An) {

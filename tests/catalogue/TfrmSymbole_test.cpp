@@ -8,6 +8,7 @@
 
 #include "core/TGzsDB.h"
 #include "core/TUserRights.h"
+#include "lib/jximports/controls/JXImage.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/help/HelpService.h"
+#include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/support/MsgScript.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -322,6 +325,84 @@ TEST_F(SymbolEditorTest, APageFirstShownOnTheOpenEditorShowsItsRowsAndLists)
     ASSERT_TRUE(E.Symbole);
     EXPECT_TRUE(E.Symbole->luDraufsicht->isVisible());
     EXPECT_GT(E.Symbole->luDraufsicht->count(), 0);
+}
+
+// Opened from the plan screen on the telescope group, the user pages on to
+// the next symbol and clicks the tabs of pages not built so far: each shows
+// the rows chosen before it existed, the group with its chart picture and
+// the symbol with its top-view pictures.
+TEST_F(SymbolEditorTest, ATabClickedLaterShowsTheGroupAndSymbolChosenBefore)
+{
+    constexpr int Teleskope = 5, Teleskopkrone = 30, TeleskopKasse = 301;
+    WaehleSymbol(Teleskope, Teleskopkrone, TeleskopKasse);
+    TTable Gruppen;
+    Gruppen.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Gruppen.SetTableName(QStringLiteral("GZSGruppe.db"));
+    Gruppen.Open();
+    ASSERT_TRUE(Gruppen.Locate(Counter, Teleskope, {}));
+    const QByteArray Blob = Gruppen.FieldByName(QStringLiteral("PhotoBild")).Value().toByteArray();
+    const QImage GruppenBild =
+        DecodeBlobPicture(Blob, QStringLiteral("PhotoBild")).Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(GruppenBild.isNull());
+
+    const auto TabKlicken = [](TfrmSymbole& E, const QString& Seite) {
+        QTabBar* Leiste = E.tnbZL->tabBar();
+        const int Tab = E.VorhandeneSeiten().indexOf(Seite);
+        ASSERT_GE(Tab, 0) << Seite.toStdString();
+        QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier, Leiste->tabRect(Tab).center());
+        QApplication::processEvents();
+        ASSERT_EQ(E.tnbZL->currentIndex(), Tab) << Seite.toStdString();
+    };
+    struct Gesehen {
+        bool Gelaufen = false, GruppenSeiteVorher = true, SymbolSeiteVorher = true;
+        QString GruppeImRaster, Planung, PlanungDesSymbols;
+        QImage Bild, Zahn14, Zahn14Neu;
+    } G;
+    TSymbolEditorFenster::Skript = [&](TfrmSymbole& E) {
+        QApplication::processEvents();
+        G.Gelaufen = true;
+        G.GruppenSeiteVorher = E.Texte.Gruppe().wwDBGrid3 != nullptr || E.DBImage2 != nullptr;
+        G.SymbolSeiteVorher = bool(E.Symbole);
+
+        TabKlicken(E, QStringLiteral("Gruppen"));
+        TDBGrid* Raster = E.Texte.Gruppe().wwDBGrid3;
+        if (Raster && E.DBImage2) {
+            const QModelIndex Zeile = Raster->currentIndex();
+            const int Spalte = [&] {
+                for (int i = 0; i < Raster->Model().columnCount(); ++i)
+                    if (const TField* F = Raster->Model().ColumnField(i);
+                        F && F->FieldName() == QLatin1String("Bezeichnung"))
+                        return i;
+                return -1;
+            }();
+            G.GruppeImRaster = Raster->Model().index(Zeile.row(), Spalte).data().toString();
+            G.Bild = E.DBImage2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+
+        TabKlicken(E, QStringLiteral("Jumbos"));
+        QTest::mouseClick(E.Navi->Buttons(nbNext), Qt::LeftButton);
+        QApplication::processEvents();
+        G.PlanungDesSymbols = E.S->tblJumSym.FieldByName(QStringLiteral("Planung")).AsString();
+        TabKlicken(E, QStringLiteral("Symbole"));
+        if (E.Symbole) {
+            G.Planung = E.Symbole->edPlanung->text();
+            G.Zahn14 = E.Symbole->imgZahn[14]->Picture().Image().convertToFormat(QImage::Format_RGB32);
+            // Loaded afresh for the current symbol, the pictures stay as shown.
+            E.Symbole->Aktualisieren();
+            G.Zahn14Neu = E.Symbole->imgZahn[14]->Picture().Image().convertToFormat(QImage::Format_RGB32);
+        }
+        return mrCancel;
+    };
+    Session->cmToolsBearbeitenClick();
+    ASSERT_TRUE(G.Gelaufen);
+    EXPECT_FALSE(G.GruppenSeiteVorher) << "the page \"Gruppen\" waits for its first showing";
+    EXPECT_FALSE(G.SymbolSeiteVorher) << "the page \"Symbole\" waits for its first showing";
+    EXPECT_EQ(G.GruppeImRaster, QStringLiteral("Teleskope"));
+    EXPECT_EQ(G.Bild, GruppenBild) << "the chart picture of the chosen group";
+    EXPECT_EQ(G.PlanungDesSymbols, QStringLiteral("TV")) << "the symbol after the telescope crown";
+    EXPECT_EQ(G.Planung, QStringLiteral("TV"));
+    EXPECT_FALSE(G.Zahn14.isNull());
+    EXPECT_EQ(G.Zahn14, G.Zahn14Neu);
 }
 
 // The buttons "Labor" and "Praxis" of the exclusion list on "Gruppen" show
