@@ -5,6 +5,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/W95Meter.h"
 #include "platform/os/Exception.h"
@@ -240,8 +241,10 @@ bool TArtikelPreisDialog::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edAenderung && Event->type() == QEvent::FocusOut) {
         const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
-        if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
+        if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason) {
             edAenderungExit();
+            KeepFocusAgainstPress(*edAenderung, *static_cast<QFocusEvent*>(Event));
+        }
     }
     return TForm::eventFilter(Watched, Event);
 }

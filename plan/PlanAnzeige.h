@@ -72,6 +72,7 @@ struct TPlanAnzeige {
     bool luLaufzeitWeiter = false, cbKasseWeiter = false;
     bool Panel4Vorn = false;
     bool cbPlanungNrOffen = false;  // the level list is dropped down
+    bool cbPlanungNrAufklappen = false;  // the form drops the level list down once and clears it
     bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
     bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front
     // The header switches: the photo tab's speed buttons of the optional

@@ -143,7 +143,7 @@ void TPlanSitzung::btnNeuePlanungClick()
         NachrichtenVerarbeiten();
         Anzeige.cbPlanungNr.FokusAnfordern = true;
         if (AktuelleEbene() != ParamWert(H.tblParam2, "VorgabePlanungNr"))
-            Anzeige.cbPlanungNrOffen = true;
+            Anzeige.cbPlanungNrAufklappen = true;
     }
     Anzeige.Melden();
     if (ParamWert(H.tblParam2, "PatEinblenden") == 1)

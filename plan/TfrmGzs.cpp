@@ -491,6 +491,13 @@ void TfrmGzs::Anwenden()
             showMinimized();
     }
     Anwendend = false;
+    // The level list opened at the session's request, once the screen shows
+    // its state: its drop-down handler runs as when the user opens it.
+    if (A.cbPlanungNrAufklappen) {
+        Sitzung->Anzeige.cbPlanungNrAufklappen = false;
+        if (cbPlanungNr->isVisible() && cbPlanungNr->isEnabled())
+            cbPlanungNr->showPopup();
+    }
     if (A.ModalResult != mrNone) {
         const int Result = A.ModalResult;
         Sitzung->Anzeige.ModalResult = mrNone;

@@ -298,6 +298,11 @@ void TfrmGzs::KopfAnwenden()
         Platzieren(W, *Z);
         W->setVisible(Z->Visible);
         W->setEnabled(Z->Enabled);
+        // The level choice after "&Neu" takes the focus from here.
+        if (Z->FokusAnfordern) {
+            W->setFocus();
+            Z->FokusAnfordern = false;
+        }
     }
     for (auto& [W, Z] : std::initializer_list<std::pair<QWidget*, const TControlZustand*>>{
              {edPatientenName, &A.edPatientenName}, {cbKasse, &A.cbKasse}}) {

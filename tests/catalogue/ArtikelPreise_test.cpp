@@ -9,12 +9,15 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -201,10 +204,9 @@ TEST_F(PreisDialogTest, SameSourceAndTargetChangeInPlaceAndNoKeepsEverything)
 
 // A percentage that is no number is refused with the conversion error's
 // words (it only beeped), the field keeps it, and OK changes nothing and
-// asks nothing.
-// Open work: Tab out of the percentage field sends the field two focus-outs,
-// so the refused text is reported twice; switched off until that is mended.
-TEST_F(PreisDialogTest, DISABLED_APercentageThatIsNoNumberIsRefusedWithAMessageAndChangesNothing)
+// asks nothing. Tab reported it twice: the dialog, watching the whole
+// application for its key preview, met the field's leaving once more.
+TEST_F(PreisDialogTest, APercentageThatIsNoNumberIsRefusedWithAMessageAndChangesNothing)
 {
     Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
     TdlgArtikelPreise D;
@@ -214,10 +216,21 @@ TEST_F(PreisDialogTest, DISABLED_APercentageThatIsNoNumberIsRefusedWithAMessageA
     D.edAenderung->setFocus();
     D.edAenderung->selectAll();
     QTest::keyClicks(D.edAenderung, QStringLiteral("ab10,5x"));
-    QTest::keyClick(D.edAenderung, Qt::Key_Tab);
-    ExpectBeep(TBeepKind::Warning);
-    EXPECT_EQ(MsgTexts(), QStringList{"'ab10,5x' ist kein gültiger Gleitkommawert"});
-    EXPECT_EQ(D.edAenderung->text(), QStringLiteral("ab10,5x"));
+    // A click on "OK" leaves the field too; the refusal ends the click.
+    const std::pair<const char*, std::function<void()>> Leaves[] = {
+        {"Tab", [&] { QTest::keyClick(D.edAenderung, Qt::Key_Tab); }},
+        {"a click on OK", [&] { QTest::mouseClick(D.btnOK, Qt::LeftButton); }},
+    };
+    for (const auto& [Row, Leave] : Leaves) {
+        SCOPED_TRACE(Row);
+        TestResponder().Reset();
+        Leave();
+        ExpectBeep(TBeepKind::Warning);
+        EXPECT_EQ(MsgTexts(), QStringList{"'ab10,5x' ist kein gültiger Gleitkommawert"});
+        EXPECT_EQ(D.edAenderung->text(), QStringLiteral("ab10,5x"));
+        EXPECT_EQ(QApplication::focusWidget(), D.edAenderung);
+        EXPECT_EQ(Preise(7, 0), QStringList{"0010|10"});
+    }
     TestResponder().Reset();
     D.btnOK->click();
     EXPECT_EQ(MsgTexts(), QStringList{"'ab10,5x' ist kein gültiger Gleitkommawert"});

@@ -322,8 +322,9 @@ TEST_F(PatientSheetTest, AnImpossibleRecallDateIsNamedAndKeptOnTabAClickAndOK)
 
 // Before, the message about the refused date came twice: "Intervall", where
 // Tab was heading, counted as left although it never got the focus, and its
-// recomputing of the next recall met the refused date once more. Real boxes
-// here, since only they take the activation and give it back.
+// recomputing of the next recall met the refused date once more. A click on
+// "OK" went on to the button after the refusal, and its save met the date
+// again. Real boxes here, since only they take the activation and give it back.
 TEST_F(PatientSheetTest, AnImpossibleRecallDateBringsOneRealMessagePerLeaving)
 {
     Sheet->edNummer->setText(QStringLiteral("N1"));
@@ -338,6 +339,7 @@ TEST_F(PatientSheetTest, AnImpossibleRecallDateBringsOneRealMessagePerLeaving)
     const std::pair<const char*, std::function<void()>> Leaves[] = {
         {"Tab", [&] { QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab); }},
         {"a click on another field", [&] { QTest::mouseClick(Sheet->edKontaktMail, Qt::LeftButton); }},
+        {"OK", [&] { QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton); }},
     };
     for (const auto& [Row, Leave] : Leaves) {
         SCOPED_TRACE(Row);
@@ -349,8 +351,13 @@ TEST_F(PatientSheetTest, AnImpossibleRecallDateBringsOneRealMessagePerLeaving)
         EXPECT_EQ(QApplication::focusWidget(), Sheet->edLastRecall);
         EXPECT_EQ(Sheet->edLastRecall->text(), QStringLiteral("99.99.9999"));
         EXPECT_TRUE(Sheet->isVisible());
+        EXPECT_NE(Sheet->result(), TdlgPatientDaten::mrOk);
     }
     Sheet->tblRecall.Cancel();
+    TTable Recall(&Session);
+    OpenTable(Recall, QStringLiteral("Recall"));
+    ASSERT_TRUE(Recall.Locate(QStringLiteral("PatNummer"), QStringLiteral("N1"), 0));
+    EXPECT_TRUE(Recall.FieldByName("LastRecall").IsNull());
 }
 
 TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)

@@ -30,6 +30,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,6 +67,15 @@ class AnsehenHost : public RecordingHost {
 public:
     using RecordingHost::RecordingHost;
     void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+    // Runs right after "&Neu" started its new voucher.
+    std::function<void()> NachNeuemBeleg;
+    bool NewVoucher(bool Save) override
+    {
+        const bool Ergebnis = TfrmMain::NewVoucher(Save);
+        if (NachNeuemBeleg)
+            NachNeuemBeleg();
+        return Ergebnis;
+    }
 };
 
 // The plan records of the data folder as "booking:level:tooth".
@@ -520,3 +530,38 @@ TEST_F(PlanAnsehenTest, OneUndoTakesBackAWholeJawClick)
 }
 
 }  // namespace
+
+
+// "&Neu" puts the focus on the level choice and drops its list down when the
+// new plan does not stand on the default level of the settings, which
+// another station may change while the plan is made; on the default level
+// the list stays closed. The screen used to drop the session's request, so
+// the list never opened.
+TEST_F(PlanAnsehenTest, NewOpensTheLevelListOnlyOffTheDefaultLevel)
+{
+    SetParam(H->tblParam2, "VorgabePlanungNr", 3);
+    struct Fall {
+        const char* Name;
+        int VorgabeDanach;
+        bool Offen;
+    };
+    const Fall Faelle[] = {{"on the default level", 3, false}, {"off the default level", 2, true}};
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            H->NachNeuemBeleg = [&] { SetParam(H->tblParam2, "VorgabePlanungNr", C.VorgabeDanach); };
+            Maus(QTest::MouseClick, F.btnNeuePlanung, Qt::LeftButton);
+            H->NachNeuemBeleg = nullptr;
+            EXPECT_EQ(F.Sitzung->AktuelleEbene(), 3);
+            EXPECT_EQ(F.focusWidget(), F.cbPlanungNr);
+            EXPECT_EQ(F.cbPlanungNr->view()->isVisible(), C.Offen);
+            EXPECT_EQ(F.cbPlanungNr->currentText(), S("2.Therapieplan"));
+            F.cbPlanungNr->hidePopup();
+            SetParam(H->tblParam2, "VorgabePlanungNr", 3);
+        }
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+}

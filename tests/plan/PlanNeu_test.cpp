@@ -123,7 +123,7 @@ TEST_F(NewPlanTest, ThePatientSheetFollowsWhenTheSettingAsksForItAndTheLevelList
     ASSERT_FALSE(Calls.isEmpty());
     EXPECT_EQ(Calls.last(), QStringLiteral("PatientendatenZeigen"));
     EXPECT_TRUE(Calls.contains(QStringLiteral("tbGruppePhotoErsterClick")));
-    EXPECT_EQ(S->Anzeige.cbPlanungNrOffen, S->AktuelleEbene() != 3);
+    EXPECT_EQ(S->Anzeige.cbPlanungNrAufklappen, S->AktuelleEbene() != 3);
 }
 
 TEST_F(NewPlanTest, AFailureInsideReenablesTheScreenAndPassesOn)

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+class QWidget;
+
 // An error goes to the user through the message service; an abort stays silent.
 void ReportControlError(const std::exception& E);
 // Runs a step that may raise from inside an event handler.
@@ -56,3 +58,11 @@ public:
 private:
     bool Inside = false;
 };
+
+// A mouse press that took the focus from a control which then kept it (its
+// value was refused on leaving and the user told so) is dropped before it
+// reaches the control under the mouse: the click never happens, so an "OK"
+// under the mouse does not meet the refused value again and report it twice.
+// Call it after the leaving was handled; it does nothing when the control
+// was left or the focus moved by other means than the mouse.
+void KeepFocusAgainstPress(const QWidget& Control, const QFocusEvent& Event);

@@ -75,8 +75,12 @@ public:
     {
         setWindowTitle(QStringLiteral(" "));
         SetKeyPreview(true);
+        // The window watches the whole application (from before the parts
+        // exist) for the mouse on its parts.
+        qApp->installEventFilter(this);
         move(200, 100);
     }
+    ~TJXPopupListWindow() override { qApp->removeEventFilter(this); }
     bool MouseDown = false;  // the form's mouse-down flag
     bool Modal = false;
 
@@ -89,8 +93,6 @@ protected:
     }
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        // Key preview has the window watch the whole application (from before
-        // the parts exist); the mouse on its parts is taken from there.
         const bool Part = FList->Grid() && (Watched == FList->Grid()->viewport() ||
                                             Watched == FList->InnerPanel() || Watched == FList->OuterPanel());
         if (Part && Event->type() >= QEvent::MouseButtonPress && Event->type() <= QEvent::MouseMove)

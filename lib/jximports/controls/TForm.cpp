@@ -7,6 +7,30 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
+class TForm::TKeyPreview : public QObject {
+public:
+    explicit TKeyPreview(TForm& Form) : QObject(&Form), Form(Form) {}
+
+protected:
+    // A key pressed in one of the form's controls goes to FormKeyDown first;
+    // a key the handler used up (set to 0) never reaches the control.
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+            return false;
+        auto* Widget = static_cast<QWidget*>(Watched);
+        if (Widget == &Form || !Form.isAncestorOf(Widget))
+            return false;
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        int Code = Key->key();
+        Form.FormKeyDown(Code, Key->modifiers());
+        return Code == 0;
+    }
+
+private:
+    TForm& Form;
+};
+
 TForm::TForm(QWidget* Owner, Qt::WindowFlags Flags) : QDialog(Owner, Flags)
 {
 }
@@ -82,10 +106,12 @@ void TForm::SetKeyPreview(bool Value)
     if (Value == Preview)
         return;
     Preview = Value;
+    if (!PreviewFilter)
+        PreviewFilter = new TKeyPreview(*this);
     if (Preview)
-        qApp->installEventFilter(this);
+        qApp->installEventFilter(PreviewFilter);
     else
-        qApp->removeEventFilter(this);
+        qApp->removeEventFilter(PreviewFilter);
 }
 
 void TForm::showEvent(QShowEvent* Event)
@@ -115,19 +141,6 @@ void TForm::changeEvent(QEvent* Event)
         FormActivate();
     else
         FormDeactivate();
-}
-
-bool TForm::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
-        return QDialog::eventFilter(Watched, Event);
-    auto* Widget = static_cast<QWidget*>(Watched);
-    if (Widget == this || !isAncestorOf(Widget))
-        return QDialog::eventFilter(Watched, Event);
-    auto* Key = static_cast<QKeyEvent*>(Event);
-    int Code = Key->key();
-    FormKeyDown(Code, Key->modifiers());
-    return Code == 0;
 }
 
 void TForm::keyPressEvent(QKeyEvent* Event)

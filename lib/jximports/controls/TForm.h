@@ -49,13 +49,18 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    // Watches the application's keys while the preview is on. It is an object
+    // of its own, not the form: a form also watches some of its controls for
+    // their own events, and as the application's filter as well it would see
+    // each of those events twice (a refused value reported twice on leaving).
+    class TKeyPreview;
     bool TryClose();
 
     int Result = 0;
     bool Preview = false;
+    TKeyPreview* PreviewFilter = nullptr;
     bool Closing = false;
 };

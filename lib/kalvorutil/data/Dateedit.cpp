@@ -270,6 +270,7 @@ void TDateEdit::focusOutEvent(QFocusEvent* Event)
     if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
+    KeepFocusAgainstPress(*this, *Event);
 }
 
 void TDateEdit::focusInEvent(QFocusEvent* Event)

@@ -255,6 +255,7 @@ void T_DBEdit::focusOutEvent(QFocusEvent* Event)
     if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
+    KeepFocusAgainstPress(*this, *Event);
 }
 
 // ---------------------------------------------------------------- button edits
@@ -453,6 +454,7 @@ void T_DBComboBox::focusOutEvent(QFocusEvent* Event)
     if (!Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
+    KeepFocusAgainstPress(*this, *Event);
 }
 
 // ---------------------------------------------------------------- T_DBMemo
@@ -595,4 +597,5 @@ void T_DBMemo::focusOutEvent(QFocusEvent* Event)
     if (!Entry.Leave(*Event))
         return;
     AtControlEdge([this] { DoExit(); });
+    KeepFocusAgainstPress(*this, *Event);
 }

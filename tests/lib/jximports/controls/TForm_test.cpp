@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -119,4 +120,48 @@ TEST(TFormTest, KeyPreviewShowsTheFormEveryKeyOfItsControlsFirst)
               QStringList({QStringLiteral("Key(%1)").arg(Qt::Key_B), QStringLiteral("Key(%1)").arg(Qt::Key_A)}));
     EXPECT_EQ(Form.Edit->text(), QStringLiteral("aa"));  // the swallowed b never reached the edit
     Form.SetKeyPreview(false);
+}
+
+// A form with key preview that also watches one of its own edits (to check
+// the value on leaving) saw every event of that edit twice: once as the
+// application's filter, once as the edit's. A refused value was reported
+// twice on Tab. Each leaving, entering and key now reaches it once.
+TEST(TFormTest, AFormWithKeyPreviewWatchingItsOwnEditSeesEachEventOnce)
+{
+    class Watcher : public Probe {
+    public:
+        Watcher()
+        {
+            Next = new QLineEdit(this);
+            Edit->installEventFilter(this);
+            SetKeyPreview(true);
+        }
+        QLineEdit* Next;
+        QStringList Seen;
+
+    protected:
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Watched == Edit && Event->type() == QEvent::FocusIn)
+                Seen << QStringLiteral("In");
+            else if (Watched == Edit && Event->type() == QEvent::FocusOut)
+                Seen << QStringLiteral("Out");
+            else if (Watched == Edit && Event->type() == QEvent::KeyPress)
+                Seen << QStringLiteral("Key");
+            return TForm::eventFilter(Watched, Event);
+        }
+    };
+    Watcher Form;
+    Form.show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.Edit->setFocus();
+    QTest::keyClick(Form.Edit, Qt::Key_X);
+    QTest::keyClick(Form.Edit, Qt::Key_Tab);
+    ASSERT_TRUE(Form.Next->hasFocus());
+    EXPECT_EQ(Form.Seen, QStringList({QStringLiteral("In"), QStringLiteral("Key"), QStringLiteral("Key"),
+                                      QStringLiteral("Out")}));
+    EXPECT_EQ(Form.Calls.filter(QStringLiteral("Key")),
+              QStringList({QStringLiteral("Key(%1)").arg(Qt::Key_X), QStringLiteral("Key(%1)").arg(Qt::Key_Tab)}));
+    EXPECT_EQ(Form.Edit->text(), QStringLiteral("x"));
 }
