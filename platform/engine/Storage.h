@@ -286,6 +286,10 @@ class SessionStore {
 public:
     virtual ~SessionStore() = default;
     virtual std::unique_ptr<FolderStore> OpenFolder(const QString& Folder) = 0;
+    // A run of reads that should see one commit of every shared file it
+    // reads (TReadScope); scopes nest.
+    virtual void BeginReadScope() {}
+    virtual void EndReadScope() {}
 };
 
 std::unique_ptr<SessionStore> CreateSessionStore();

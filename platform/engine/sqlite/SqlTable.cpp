@@ -368,6 +368,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
 {
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     bool Down = O.Descending != (S.Kind == SeekKind::Last || S.Kind == SeekKind::Before);
     bool Forward = Down == O.Descending;
     bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
@@ -538,6 +539,7 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
         }
     }
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     std::vector<Stage> All;
     if (Before)
         AddAfterStages(O, Before->Values, Before->RowId, false, !O.Descending, FixedFields(O, R, Before->Values), All);
@@ -571,6 +573,7 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
 {
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     CounterWatch Watch(*this, Rt);
     Statement& Q = Rt.Conn->PrepareSelect(SelectList(), " FROM " + Rt.Schema + ".data WHERE rowid = ?");
     CounterWatch::AfterStatement Seen(Watch);
@@ -583,6 +586,7 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
 QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     Statement& Q = Rt.Conn->Prepare("SELECT " + F->Columns[static_cast<size_t>(Column)] + " FROM " + Rt.Schema +
                                     ".data WHERE rowid = ?");
     StatementScope Scope(Q);
@@ -595,6 +599,7 @@ QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
 std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     Where W;
     AddRangeConditions(O, R, W);
     for (const Match& M : Matches) {
@@ -815,7 +820,18 @@ uint64_t SqlTable::DataVersion()
 {
     if (const uint64_t Held = WrittenVersion())
         return Held;
+    // Under a read scope's lock no other station commits, and a write of
+    // this process ends the hold first: the commit the hold read at stands.
+    HoldForScope(Folder.ReadRoute(*F));
+    if (const uint32_t Read = F->Conn->ReadCounter())
+        return (F->LocalWrites << 32) ^ Read;
     return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
+}
+
+void SqlTable::HoldForScope(const SqlFolder::Route& Rt)
+{
+    if (Rt.Conn == F->Conn.get())
+        F->Conn->HoldRead(F->InTransactions > 0);
 }
 
 }  // namespace EngineSql

@@ -79,6 +79,9 @@ private:
     int BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const;
     [[noreturn]] void RowChanged() const;
     const std::string& InsertSql(const std::string& Schema, bool Counted);
+    // Inside a read scope: the read through the file's own connection keeps
+    // its lock for the scope.
+    void HoldForScope(const SqlFolder::Route& Rt);
 
     class CounterWatch;
 
