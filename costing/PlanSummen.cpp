@@ -8,13 +8,17 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanKopf.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
+#include "platform/engine/TReadScope.h"
+#include "platform/engine/TSession.h"
 #include "platform/os/Exception.h"
 #include "platform/os/Format.h"
 
 #include <QChar>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 QString S(const char* Text)
@@ -111,6 +115,14 @@ void TPlanSummen::SummenBerechnen()
     Z.Anzeige.BildschirmAktiv = false;
     Z.Anzeige.stRate.Caption.clear();
     Z.Anzeige.Melden();
+
+    // The run reads catalogue and plan again and again: it prices them as
+    // they stood at one commit, and spares each read its own lock and its
+    // look at the file's version. Its positions and sums go into private
+    // tables, and a write to a shared one lets that file go first.
+    std::optional<TReadScope> EinStand;
+    if (TDatabase* Db = Z.tblPlanung.DatabaseObject())
+        EinStand.emplace(Db->Session());
 
     Z.PositionenBehalten = true;
     try {

@@ -1196,9 +1196,8 @@ int main(int argc, char** argv)
         {"Open+First, 200,000 against 100 rows (engine against itself)", "Engine_OpenFirst200000", "Engine_OpenFirst100",
          2.0},
         // The probe's shape; the raw side keeps what it reads in plain strings.
-        {"probe: full scan through Value(), raw copies into strings", "Engine_ProbeScanByValue", "Raw_ProbeScanCopy", 2.0,
-         false},
-        {"probe: walk reading no field", "Engine_ProbeWalk", "Raw_ProbeWalk", 2.0, false},
+        {"probe: full scan through Value(), raw copies into strings", "Engine_ProbeScanByValue", "Raw_ProbeScanCopy", 2.0},
+        {"probe: walk reading no field", "Engine_ProbeWalk", "Raw_ProbeWalk", 2.0},
         {"probe: prefix range walk, 20 x 1,000 rows", "Engine_ProbePrefixWalk", "Raw_ProbePrefixWalk", 1.5},
         {"probe: 10,000 appends in one transaction, one index", "Engine_ProbeAppend10000", "Raw_ProbeAppend10000", 2.0},
     });

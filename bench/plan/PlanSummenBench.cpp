@@ -206,10 +206,13 @@ int main(int argc, char** argv)
          // Beyond these reads the run posts its positions into temporary
          // tables, asks the plan tooth by tooth, opens and closes the tables
          // its parts ask for and builds the voucher lines. Of a run's time
-         // (profiled): reading rows 32%; the look at a shared file's version
+         // (profiled before the run read the shared files under one lock
+         // each): reading rows 32%; the look at a shared file's version
          // before each read or move, for other stations' commits, 13%;
          // posting and editing positions 25%; calculated fields 15%;
-         // opening tables 11%; look-ups 8%; voucher lines 7%.
+         // opening tables 11%; look-ups 8%; voucher lines 7%. The run now
+         // keeps each shared file's read lock from its first read to its
+         // end, so neither the locks nor those looks recur.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0}},
         [] { Env().Freigeben(); });
 }

@@ -146,6 +146,7 @@ QVariant RowBlock::Value(int Row, int Column) const
     const Cell& C = At(Row, Column);
     switch (C.Kind) {
     case CellKind::Null:
+    case CellKind::Absent:
         return QVariant();
     case CellKind::Integer:
     case CellKind::Blob:

@@ -31,7 +31,9 @@ QVariant FromStored(TFieldType Type, const QVariant& Value);
 // text is none.
 bool StoredToDateTime(QByteArrayView Text, TDateTime& Result);
 
-enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob };
+// Absent: a column the read left out, as a walk asks only for the columns
+// it reads; the row's value is read when first asked for.
+enum class CellKind : uint8_t { Null, Integer, Real, Text, Blob, Absent };
 
 // Rows read in one step, in the cursor's order. Text and blob bytes live in
 // one buffer, so a block of rows costs no allocation per value. Blob cells
@@ -144,8 +146,11 @@ public:
     virtual QString FileName() const = 0;
 
     // Up to Limit rows of the range in the order, from the seek; Skip rows
-    // are passed over first (First and Last only).
-    virtual void Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip = 0) = 0;
+    // are passed over first (First and Last only). With Wanted, only the
+    // columns it marks are read (it marks every field of the order); the
+    // others are Absent.
+    virtual void Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip = 0,
+                       const std::vector<bool>* Wanted = nullptr) = 0;
     // Rows of the range; with Before, only those before that place.
     virtual int64_t Count(const Order& O, const Range& R, const Position* Before) = 0;
     virtual bool ReadRow(int64_t RowId, RowBlock& Out) = 0;
@@ -286,6 +291,10 @@ class SessionStore {
 public:
     virtual ~SessionStore() = default;
     virtual std::unique_ptr<FolderStore> OpenFolder(const QString& Folder) = 0;
+    // A run of reads that should see one commit of every shared file it
+    // reads (TReadScope); scopes nest.
+    virtual void BeginReadScope() {}
+    virtual void EndReadScope() {}
 };
 
 std::unique_ptr<SessionStore> CreateSessionStore();

@@ -91,6 +91,16 @@ struct TTable::Impl {
     bool EndAfter = false, EndBefore = false;
     // Windows refilled in a row by a walk in one direction.
     int Refills = 0;
+    // The columns whose value was asked for since the window was read: the
+    // window a walk reads next asks the file for those and the order's
+    // fields alone, so a walk that reads few fields of a wide row, or none,
+    // spends nothing on the others. A value the window left out is read
+    // with its whole row when first asked for (Full), kept until the next
+    // move, and the walk's next window asks for its column again.
+    std::vector<bool> Asked;
+    std::vector<bool> Wanted;
+    Storage::RowBlock Full;
+    uint64_t FullVersion = 0;
     int WalkLimit() const { return Refills >= 2 ? WalkWindowRows : WindowRows; }
     std::array<std::vector<QVariant>, 3> Keys;
     std::array<std::vector<bool>, 3> Assigned;
@@ -409,17 +419,67 @@ struct TTable::Impl {
         return P;
     }
     Storage::Position Current() const { return PositionOf(Window, Pos); }
-    std::vector<QVariant> SeenRow() const
+    std::vector<QVariant> SeenRow()
     {
         std::vector<QVariant> Row(static_cast<size_t>(Window.Columns()));
-        for (int c = 0; c < Window.Columns(); ++c)
-            Row[static_cast<size_t>(c)] = Window.Value(Pos, c);
+        for (int c = 0; c < Window.Columns(); ++c) {
+            int At = 0;
+            const Storage::RowBlock& B = RowOf(c, At);
+            Row[static_cast<size_t>(c)] = B.Value(At, c);
+        }
         return Row;
+    }
+
+    // The block and row holding the current row's value of Column; a value
+    // the window left out is read with the whole row, once per move. The
+    // row is read as the file holds it now: where another station changed
+    // it since the window was read, the values are the newer ones, as the
+    // window would show them after the check of the next move.
+    const Storage::RowBlock& RowOf(int Column, int& Row)
+    {
+        if (static_cast<size_t>(Column) < Asked.size())
+            Asked[static_cast<size_t>(Column)] = true;
+        if (Window.At(Pos, Column).Kind != Storage::CellKind::Absent) {
+            Row = Pos;
+            return Window;
+        }
+        Row = 0;
+        if (Full.Count() == 1 && Full.RowId(0) == RowId() && FullVersion == Version)
+            return Full;
+        Storage::RowBlock B;
+        if (!Store->ReadRow(RowId(), B)) {
+            // Gone since: its fields read as empty until the next move.
+            B.Reset(Window.Columns());
+            B.AddRow(RowId());
+        }
+        Full = std::move(B);
+        FullVersion = Version;
+        return Full;
+    }
+
+    // The columns a walk's next window asks for; null: all of them.
+    const std::vector<bool>* WalkColumns()
+    {
+        const size_t N = static_cast<size_t>(Window.Columns());
+        if (Asked.size() != N)
+            return nullptr;
+        Wanted.assign(N, false);
+        bool All = true;
+        for (size_t c = 0; c < N; ++c) {
+            Wanted[c] = Asked[c];
+            All = All && Asked[c];
+        }
+        if (All)
+            return nullptr;
+        for (int c : Order.Columns)
+            Wanted[static_cast<size_t>(c)] = true;
+        return &Wanted;
     }
 
     // Reads rows from the seek into the window, in the order's direction.
     // SkipVisible: the skip passes over rows of the filter only.
-    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows, bool SkipVisible = false)
+    bool Load(const Storage::Seek& S, bool Backward, int64_t Skip = 0, int Limit = WindowRows, bool SkipVisible = false,
+              const std::vector<bool>* Columns = nullptr)
     {
         if (MasterEmpty)
             return false;
@@ -431,7 +491,7 @@ struct TTable::Impl {
         Storage::RowBlock B = std::move(Spare);
         Range.FilterCounts = SkipVisible;
         try {
-            Store->Fetch(Order, Range, S, Limit, B, Skip);
+            Store->Fetch(Order, Range, S, Limit, B, Skip, Columns);
         } catch (...) {
             Range.FilterCounts = false;
             throw;
@@ -451,6 +511,7 @@ struct TTable::Impl {
         EndBefore = Backward ? Short : S.Kind == Storage::SeekKind::First && Skip == 0;
         Spare = std::move(Window);
         Window = std::move(B);
+        Asked.assign(static_cast<size_t>(Window.Columns()), false);
         Pos = Backward ? Window.Count() - 1 : 0;
         Version = V;
         LocalWrites = Store->LocalVersion();
@@ -866,7 +927,7 @@ bool TTable::InternalNext()
     S.From = d->Current();
     const int Limit = d->WalkLimit();
     const int Refills = d->Refills > 0 ? d->Refills : 0;
-    const bool Loaded = d->Load(S, false, 0, Limit);
+    const bool Loaded = d->Load(S, false, 0, Limit, false, d->WalkColumns());
     d->Refills = Refills + 1;
     return Loaded;
 }
@@ -888,7 +949,7 @@ bool TTable::InternalPrior()
     S.From = d->Current();
     const int Limit = -d->Refills >= 2 ? WalkWindowRows : WindowRows;
     const int Refills = d->Refills < 0 ? d->Refills : 0;
-    const bool Loaded = d->Load(S, true, 0, Limit);
+    const bool Loaded = d->Load(S, true, 0, Limit, false, d->WalkColumns());
     d->Refills = Refills - 1;
     return Loaded;
 }
@@ -934,18 +995,21 @@ void TTable::InternalRefresh()
 
 QVariant TTable::InternalCurrentValue(const TField& Field) const
 {
-    const Storage::RowBlock::Cell& C = d->Window.At(d->Pos, Field.FieldNo());
+    int Row = 0;
+    const Storage::RowBlock& B = d->RowOf(Field.FieldNo(), Row);
+    const Storage::RowBlock::Cell& C = B.At(Row, Field.FieldNo());
     switch (C.Kind) {
     case Storage::CellKind::Null:
+    case Storage::CellKind::Absent:
         return QVariant();
     case Storage::CellKind::Blob:
         return InternalLoadBlob(Field);
     case Storage::CellKind::Text:
         if (IsDate(Field.DataType())) {
             TDateTime D = 0;
-            return Storage::StoredToDateTime(d->Window.Text(d->Pos, Field.FieldNo()), D) ? QVariant(D) : QVariant();
+            return Storage::StoredToDateTime(B.Text(Row, Field.FieldNo()), D) ? QVariant(D) : QVariant();
         }
-        return QVariant(QString::fromUtf8(d->Window.Text(d->Pos, Field.FieldNo())));
+        return QVariant(QString::fromUtf8(B.Text(Row, Field.FieldNo())));
     case Storage::CellKind::Integer:
         return FromStored(Field.DataType(), QVariant(static_cast<qint64>(C.Int)));
     case Storage::CellKind::Real:
@@ -956,8 +1020,11 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
 
 bool TTable::InternalStoredValue(const TField& Field, TStoredValue& Value) const
 {
-    const Storage::RowBlock::Cell& C = d->Window.At(d->Pos, Field.FieldNo());
+    int Row = 0;
+    const Storage::RowBlock& B = d->RowOf(Field.FieldNo(), Row);
+    const Storage::RowBlock::Cell& C = B.At(Row, Field.FieldNo());
     switch (C.Kind) {
+    case Storage::CellKind::Absent:
     case Storage::CellKind::Null:
         Value.Kind = TStoredValue::svNull;
         return true;
@@ -971,7 +1038,7 @@ bool TTable::InternalStoredValue(const TField& Field, TStoredValue& Value) const
         return true;
     case Storage::CellKind::Text:
         Value.Kind = TStoredValue::svText;
-        Value.Bytes = d->Window.Text(d->Pos, Field.FieldNo());
+        Value.Bytes = B.Text(Row, Field.FieldNo());
         return true;
     case Storage::CellKind::Blob:
         break;

@@ -19,6 +19,7 @@
 #include "plan/TdlgKredit.h"
 #include "platform/os/Exception.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/Python.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,8 +56,11 @@ public:
     {
         if (Calls)
             *Calls << QStringLiteral("BelegSummenBerechnen");
+        if (MittenImLauf)
+            MittenImLauf();
         return Brutto;
     }
+    std::function<void()> MittenImLauf;
 };
 
 // The practice window as the run opens it: records what it sees.
@@ -676,4 +680,45 @@ TEST_F(PlanSummenTest, TheTermsDialogPostsOnlyARealTerm)
         EXPECT_EQ(D.ModalResult(), mrOk);
         EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Eintrag bereits vorhanden !")});
     }
+}
+
+// The run prices catalogue and plan as they stood at one commit: while it
+// runs, another station cannot commit into a shared table the run has read,
+// and once the run is over it can.
+TEST_F(PlanSummenTest, WhileTheRunRunsNoOtherStationCommitsIntoTheSharedTablesItReadAndAfterwardsOneCan)
+{
+    BelegReferenzSetzen(Buchung);
+    ZaPos(2, QStringLiteral("13"), 0, 40.00, 5.50);
+    const QString Tabelle = H->tblBelege.TableName();
+    // Python's SQLite asks for the file's exclusive lock without waiting and
+    // gives it back at once, writing nothing.
+    auto AndereStation = [&] {
+        return QString::fromUtf8(RunPython(QStringLiteral("import os, sqlite3, sys\n"
+                                                          "d, t = sys.argv[1], sys.argv[2].upper()\n"
+                                                          "f = [n for n in os.listdir(d) if n.upper() in (t, t + '.DB')][0]\n"
+                                                          "c = sqlite3.connect(os.path.join(d, f), timeout=0, isolation_level=None)\n"
+                                                          "try:\n"
+                                                          "    c.execute('BEGIN EXCLUSIVE')\n"
+                                                          "    c.execute('ROLLBACK')\n"
+                                                          "    print('commits')\n"
+                                                          "except sqlite3.OperationalError:\n"
+                                                          "    print('waits')\n"),
+                                           {DataDir(), Tabelle}))
+            .trimmed()
+            .toStdString();
+    };
+    std::string ImLauf;
+    S->MittenImLauf = [&] {
+        // The voucher as the run reads it.
+        H->tblBelege.Refresh();
+        H->tblBelege.FieldByName(QStringLiteral("PatAnteil")).AsFloat();
+        ImLauf = AndereStation();
+    };
+
+    S->SummenBerechnen();
+    S->MittenImLauf = nullptr;
+
+    EXPECT_EQ(ImLauf, "waits");
+    EXPECT_EQ(AndereStation(), "commits");
+    EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 45.50);
 }

@@ -7,9 +7,11 @@
 #include "platform/engine/locks/TableLock.h"
 #include "platform/os/TPrivateFolder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +44,15 @@ std::vector<Connection*>& Holders()
     static std::vector<Connection*> List;
     return List;
 }
+
+// The connections that hold a shared file's read lock for a read scope, and
+// the scopes open now.
+std::vector<Connection*>& ReadHolders()
+{
+    static std::vector<Connection*> List;
+    return List;
+}
+int ReadScopes = 0;
 
 // The device and inode of a file, which name it while it is held open.
 bool FileIdentity(const QString& FileName, uint64_t& Device, uint64_t& Inode)
@@ -222,7 +233,7 @@ QVariant Statement::Value(int Column) const
 Connection::Connection(const QString& FileName, bool Create, const QString& TableName) : Name(TableName)
 {
     Private = TPrivateFolder::Holds(FileName);
-    if (Private)
+    if (Private || !ReadHolders().empty())
         ReleaseHeld(FileName);
     int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (Create ? SQLITE_OPEN_CREATE : 0);
     int Rc = sqlite3_open_v2(FileName.toUtf8().constData(), &Db, Flags, ChecksumVfsName());
@@ -310,6 +321,7 @@ Connection::~Connection()
     }
     auto& H = Holders();
     H.erase(std::remove(H.begin(), H.end(), this), H.end());
+    EndRead();
     DropStatements();
     sqlite3_close(Db);
 }
@@ -344,7 +356,7 @@ void Connection::Release()
 
 void Connection::ReleaseHeld(const QString& FileName)
 {
-    if (Holders().empty())
+    if (Holders().empty() && ReadHolders().empty())
         return;
     uint64_t Device = 0, Inode = 0;
     if (!FileIdentity(FileName, Device, Inode))
@@ -353,6 +365,74 @@ void Connection::ReleaseHeld(const QString& FileName)
     for (Connection* C : Now)
         if (C->HeldDevice == Device && C->HeldInode == Inode)
             C->Release();
+    const std::vector<Connection*> Reading = ReadHolders();
+    for (Connection* C : Reading)
+        if (C->ReadDevice == Device && C->ReadInode == Inode)
+            C->EndRead();
+}
+
+void Connection::BeginReadScope()
+{
+    // The program waits for the user or for events only with no hold left:
+    // a message box or a window shown in the middle of a run would keep
+    // every other station from committing for as long as it stands.
+    static QPointer<QAbstractEventDispatcher> Watched;
+    QAbstractEventDispatcher* D = QAbstractEventDispatcher::instance();
+    if (D && Watched != D) {
+        QObject::connect(D, &QAbstractEventDispatcher::aboutToBlock, D, [] { EndAllReads(); });
+        Watched = D;
+    }
+    ++ReadScopes;
+}
+
+void Connection::EndReadScope()
+{
+    if (ReadScopes > 0 && --ReadScopes == 0)
+        EndAllReads();
+}
+
+void Connection::EndAllReads()
+{
+    const std::vector<Connection*> Now = ReadHolders();
+    for (Connection* C : Now)
+        C->EndRead();
+}
+
+void Connection::HoldRead(bool Attached)
+{
+    if (ReadHeld || ReadScopes == 0 || Private || Holding || Attached || !sqlite3_get_autocommit(Db))
+        return;
+    if (!FileIdentity(QString::fromUtf8(sqlite3_db_filename(Db, "main")), ReadDevice, ReadInode))
+        return;
+    if (sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    // A read inside the transaction takes the file's read lock, which stays
+    // until the end; then the header holds the commit every read will see.
+    // Should another station hold the file just now, the reads go on as
+    // before, each waiting for its own lock.
+    uint32_t Counter = 0;
+    const int Rc = sqlite3_exec(Db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+    EndBusyWait();
+    if (Rc != SQLITE_OK || (Counter = ChangeCounter()) == 0) {
+        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    ReadHeldCounter = Counter;
+    ReadHeld = true;
+    ReadHolders().push_back(this);
+}
+
+void Connection::EndRead()
+{
+    if (!ReadHeld)
+        return;
+    ReadHeld = false;
+    ReadHeldCounter = 0;
+    auto& R = ReadHolders();
+    R.erase(std::remove(R.begin(), R.end(), this), R.end());
+    // Nothing was written in it, so the commit only lets the lock go.
+    if (!sqlite3_get_autocommit(Db) && sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Connection::Configure(const std::string& Schema)

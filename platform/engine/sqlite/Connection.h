@@ -112,6 +112,28 @@ public:
     // after its commit.
     void SetWaitLock(std::shared_ptr<EngineLocks::TableLock> Lock) { WaitLock = std::move(Lock); }
 
+    // One picture of the shared files for a run of reads (a costing run):
+    // while a read scope lasts, a shared table file read through its own
+    // connection keeps the read lock of its first read until the scope ends,
+    // so every read of the run sees the same commit and none takes a lock or
+    // looks at the file's version again. Whatever must write the file first
+    // lets it go (a write of this process, a transaction that takes the file
+    // in, another connection of this process), and so does every wait of the
+    // program for the user or for events, so another station's commit waits
+    // for the run's reads at most, never for a person.
+    static void BeginReadScope();
+    static void EndReadScope();
+    // Takes the lock for the scope when one is open and the file is shared,
+    // written by no open transaction of the process (Attached) and not yet
+    // held; a file another station holds busy is read as before, lock by lock.
+    void HoldRead(bool Attached);
+    // Ends this connection's hold; nothing when it holds none.
+    void EndRead();
+    // The change counter of the commit the hold reads at; 0 without a hold.
+    uint32_t ReadCounter() const { return ReadHeld ? ReadHeldCounter : 0; }
+    // Ends every read hold of the process.
+    static void EndAllReads();
+
 private:
     void ConfigureMain();
     void Release();
@@ -126,6 +148,9 @@ private:
     bool Holding = false;
     bool Gathering = false;
     uint64_t HeldDevice = 0, HeldInode = 0;
+    bool ReadHeld = false;
+    uint32_t ReadHeldCounter = 0;
+    uint64_t ReadDevice = 0, ReadInode = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
     std::unordered_map<std::string, Statement*> Selects;  // into Cache
 };

@@ -482,6 +482,8 @@ public:
     {
         LetGo(Key);
         if (File->Conn) {
+            // A kept file holds no lock another station could meet.
+            File->Conn->EndRead();
             try {
                 File->Conn->EndGathering();
             } catch (...) {
@@ -644,6 +646,16 @@ void SqlSession::LetGoOfKept(const QString& Folder) const
     Kept->LetGoIn(Folder);
 }
 
+void SqlSession::BeginReadScope()
+{
+    Connection::BeginReadScope();
+}
+
+void SqlSession::EndReadScope()
+{
+    Connection::EndReadScope();
+}
+
 SqlFolder::SqlFolder(SqlSession& Session, const QString& Folder) : Session(Session), Dir(Folder)
 {
     if (RemoveOrphanedSuperJournals(Folder))
@@ -661,6 +673,8 @@ SqlFolder::~SqlFolder()
         }
     }
     // A closed database leaves no connection on its files behind.
+    for (auto& Entry : TxFiles)
+        --Entry.first->InTransactions;
     TxFiles.clear();
     Session.LetGoOfKept(Dir);
 }
@@ -975,6 +989,7 @@ QString SqlFolder::CheckTable(const QString& TableName)
         return Lines.join(QLatin1Char('\n'));
     }
     // The pages are read from the file, which must hold every write.
+    F->Conn->EndRead();
     F->Conn->EndGathering();
     Route R = ReadRoute(*F);
     // The pages are read under a read lock, so no commit of another station
@@ -1030,6 +1045,7 @@ uint32_t SqlFolder::CopyOne(const QString& TableName, SqlFolder& To, const QStri
     QString Path = To.TargetPath(Name);
     if (QFileInfo(Path).canonicalFilePath() == F->Path)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(TableName));
+    F->Conn->EndRead();
     F->Conn->EndGathering();
     uint32_t Before = F->Conn->ChangeCounter();
     To.ReplaceFrom(F->Conn->Handle(), Path, Name, Progress, "main", F->Lock.get());
@@ -1131,6 +1147,7 @@ void SqlFolder::CopyHeld(const QStringList& TableNames, const std::vector<uint32
 void SqlFolder::ExportTable(const QString& TableName, const QString& FileName)
 {
     auto F = FileOf(TableName);
+    F->Conn->EndRead();
     F->Conn->EndGathering();
     QString Temp = FileName + QStringLiteral(".new");
     RemoveFileAndJournal(Temp, TableName);
@@ -1295,6 +1312,7 @@ void SqlFolder::CompactTable(const QString& TableName)
         DatabaseError(QStringLiteral("Die Tabelle %1 kann während einer Transaktion nicht komprimiert werden.").arg(TableName));
     ExclusiveHold Held(F->Path, TableName);
     Upgrade(*F);
+    F->Conn->EndRead();
     F->Conn->EndGathering();
     // VACUUM may number the rows anew; the ids used so far stay taken.
     F->Conn->Exec("UPDATE meta SET number = max(number, coalesce((SELECT max(rowid) FROM data), 0))"
@@ -1371,6 +1389,9 @@ void SqlFolder::CheckTransactionOpen() const
 
 SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
 {
+    // A read lock held for a read scope would keep the write's commit
+    // waiting on this very process.
+    File.Conn->EndRead();
     if (!TxActive) {
         Upgrade(File);
         File.Lock->YieldToWaiters(YieldMs);
@@ -1396,6 +1417,7 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
         C->Exec("BEGIN IMMEDIATE");
         Tx = std::move(C);
         TxFiles.emplace_back(Session.File(File.Path, File.TableName), "main");
+        ++TxFiles.back().first->InTransactions;
         return Route{Tx.get(), "main"};
     }
     std::string Schema = "a" + std::to_string(TxFiles.size());
@@ -1411,6 +1433,7 @@ SqlFolder::Route SqlFolder::WriteRoute(SqlFile& File)
     // Attached files keep the library's defaults, a rollback journal and
     // full synchronisation; the settings cannot change inside a transaction.
     TxFiles.emplace_back(Session.File(File.Path, File.TableName), Schema);
+    ++TxFiles.back().first->InTransactions;
     return Route{Tx.get(), Schema};
 }
 
@@ -1419,6 +1442,7 @@ void SqlFolder::ClearTransaction()
     for (auto& Entry : TxFiles) {
         ++Entry.first->LocalWrites;
         Entry.first->NextRowId = 0;
+        --Entry.first->InTransactions;
     }
     TxFiles.clear();
     Tx.reset();

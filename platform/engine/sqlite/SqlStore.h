@@ -47,6 +47,10 @@ struct SqlFile {
     int64_t NextRowId = 0;              // inside the transaction that wrote the file; 0: unknown
     uint64_t LocalWrites = 0;
     int64_t RowsRead = 0;
+    // Open transactions of this process that took the file in: its own
+    // connection holds no read lock for a read scope meanwhile, which would
+    // keep their commit waiting.
+    int InTransactions = 0;
 
     // Rows of the file's recent reads, all read at one version of the file:
     // a costing run asks the same catalogue lines again for every record
@@ -196,6 +200,8 @@ public:
     // Lets go of the connections kept on files in Folder, or on every file
     // when Folder is empty.
     void LetGoOfKept(const QString& Folder = QString()) const;
+    void BeginReadScope() override;
+    void EndReadScope() override;
 
 private:
     // The canonical path of a table file, the key of its connection. A

@@ -328,22 +328,30 @@ std::vector<SqlTable::Stage> SqlTable::Stages(const Order& O, const Seek& S, boo
     return Out;
 }
 
-void SqlTable::ReadRows(Statement& St, RowBlock& Out, int Limit)
+void SqlTable::ReadRows(Statement& St, RowBlock& Out, int Limit, const std::vector<int>* Columns)
 {
     sqlite3_stmt* H = St.Handle();
-    const int N = static_cast<int>(F->Columns.size());
+    const int N = Columns ? static_cast<int>(Columns->size()) : static_cast<int>(F->Columns.size());
+    const int All = static_cast<int>(F->Columns.size());
     while (Out.Count() < Limit && St.Step()) {
         ++F->RowsRead;
         Out.AddRow(sqlite3_column_int64(H, 0));
+        if (Columns)
+            for (int c = 0; c < All; ++c)
+                Out.Set(c).Kind = CellKind::Absent;
         // One look at each column's value: asking the statement for its
         // type, its text and its length one after the other costs three
         // calls through the statement, and a row of many fields is read
         // far more often than any of its fields is.
-        for (int c = 0; c < N; ++c) {
-            sqlite3_value* V = sqlite3_column_value(H, c + 1);
+        for (int i = 0; i < N; ++i) {
+            const int c = Columns ? (*Columns)[static_cast<size_t>(i)] : i;
+            sqlite3_value* V = sqlite3_column_value(H, i + 1);
             const int Type = sqlite3_value_type(V);
-            if (Type == SQLITE_NULL)
+            if (Type == SQLITE_NULL) {
+                if (Columns)
+                    Out.Set(c).Kind = CellKind::Null;
                 continue;
+            }
             if (F->IsBlob(c)) {
                 RowBlock::Cell& Cell = Out.Set(c);
                 Cell.Kind = CellKind::Blob;
@@ -364,10 +372,26 @@ void SqlTable::ReadRows(Statement& St, RowBlock& Out, int Limit)
     }
 }
 
-void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip)
+void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, RowBlock& Out, int64_t Skip,
+                     const std::vector<bool>* Wanted)
 {
+    // A walk that reads few of a wide row's fields asks for those alone.
+    std::vector<int> Columns;
+    std::string Partial;
+    if (Wanted) {
+        Partial = "rowid";
+        for (size_t i = 0; i < F->Columns.size(); ++i)
+            if (i < Wanted->size() && (*Wanted)[i]) {
+                Columns.push_back(static_cast<int>(i));
+                Partial += F->IsBlob(static_cast<int>(i)) ? ", length(" + F->Columns[i] + ")" : ", " + F->Columns[i];
+            }
+        if (Columns.size() == F->Columns.size())
+            Wanted = nullptr;
+    }
+    const std::vector<int>* Only = Wanted ? &Columns : nullptr;
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     bool Down = O.Descending != (S.Kind == SeekKind::Last || S.Kind == SeekKind::Before);
     bool Forward = Down == O.Descending;
     bool RowCheck = R.Active() && RangeNeedsRowCheck(O, R);
@@ -397,7 +421,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
     // remembered: a transaction's connection sees its own writes before any
     // version shows them, and a private file changes through this process
     // alone, so often that an answer would seldom be asked twice.
-    const bool Remembered = Skip == 0 && Rt.Conn == F->Conn.get() && !F->Conn->IsPrivate();
+    const bool Remembered = Skip == 0 && Rt.Conn == F->Conn.get() && !F->Conn->IsPrivate() && !Only;
     std::string MemoKey;
     // With nothing to skip, the statements of the key are those the read runs.
     std::vector<std::pair<std::string, Where>> Planned;
@@ -431,7 +455,7 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             const std::string Sql = Remembered ? Planned[Nr].first : Plan(All[Nr], Skip, Own);
             const Where& W = Remembered ? Planned[Nr].second : Own;
             bool SqlSkip = Skip > 0 && !RowCheck;
-            Statement& Q = Rt.Conn->PrepareSelect(SelectList(), Sql);
+            Statement& Q = Only ? Rt.Conn->Prepare("SELECT " + Partial + Sql) : Rt.Conn->PrepareSelect(SelectList(), Sql);
             CounterWatch::AfterStatement Seen(Watch);
             StatementScope Scope(Q);
             int B = 1;
@@ -443,11 +467,11 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
             }
             bool PastRange = false;
             if (!RowCheck) {
-                ReadRows(Q, Out, Limit);
+                ReadRows(Q, Out, Limit, Only);
             } else {
                 while (Out.Count() < Limit) {
                     Scratch.Reset(Out.Columns());
-                    ReadRows(Q, Scratch, 1);
+                    ReadRows(Q, Scratch, 1, Only);
                     if (Scratch.Count() == 0)
                         break;
                     int Where = RowAgainstRange(O, R, Scratch, 0);
@@ -526,7 +550,7 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
         RowBlock B;
         int64_t N = 0;
         for (;;) {
-            Fetch(O, R, S, 256, B, 0);
+            Fetch(O, R, S, 256, B, 0, nullptr);
             N += B.Count();
             if (B.Count() < 256)
                 return N;
@@ -538,6 +562,7 @@ int64_t SqlTable::Count(const Order& O, const Range& R, const Position* Before)
         }
     }
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     std::vector<Stage> All;
     if (Before)
         AddAfterStages(O, Before->Values, Before->RowId, false, !O.Descending, FixedFields(O, R, Before->Values), All);
@@ -571,6 +596,7 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
 {
     Out.Reset(static_cast<int>(F->Columns.size()));
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     CounterWatch Watch(*this, Rt);
     Statement& Q = Rt.Conn->PrepareSelect(SelectList(), " FROM " + Rt.Schema + ".data WHERE rowid = ?");
     CounterWatch::AfterStatement Seen(Watch);
@@ -583,6 +609,7 @@ bool SqlTable::ReadRow(int64_t RowId, RowBlock& Out)
 QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     Statement& Q = Rt.Conn->Prepare("SELECT " + F->Columns[static_cast<size_t>(Column)] + " FROM " + Rt.Schema +
                                     ".data WHERE rowid = ?");
     StatementScope Scope(Q);
@@ -595,6 +622,7 @@ QByteArray SqlTable::ReadBlob(int64_t RowId, int Column)
 std::optional<int64_t> SqlTable::Find(const Order& O, const Range& R, const std::vector<Match>& Matches, RowBlock& Row)
 {
     SqlFolder::Route Rt = Folder.ReadRoute(*F);
+    HoldForScope(Rt);
     Where W;
     AddRangeConditions(O, R, W);
     for (const Match& M : Matches) {
@@ -815,7 +843,18 @@ uint64_t SqlTable::DataVersion()
 {
     if (const uint64_t Held = WrittenVersion())
         return Held;
+    // Under a read scope's lock no other station commits, and a write of
+    // this process ends the hold first: the commit the hold read at stands.
+    HoldForScope(Folder.ReadRoute(*F));
+    if (const uint32_t Read = F->Conn->ReadCounter())
+        return (F->LocalWrites << 32) ^ Read;
     return (F->LocalWrites << 32) ^ F->Conn->ChangeCounter();
+}
+
+void SqlTable::HoldForScope(const SqlFolder::Route& Rt)
+{
+    if (Rt.Conn == F->Conn.get())
+        F->Conn->HoldRead(F->InTransactions > 0);
 }
 
 }  // namespace EngineSql

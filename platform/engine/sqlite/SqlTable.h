@@ -16,7 +16,7 @@ public:
     const Storage::TableMeta& Meta() const override { return F->Meta; }
     QString FileName() const override { return F->Path; }
     void Fetch(const Storage::Order& O, const Storage::Range& R, const Storage::Seek& S, int Limit,
-               Storage::RowBlock& Out, int64_t Skip) override;
+               Storage::RowBlock& Out, int64_t Skip, const std::vector<bool>* Wanted) override;
     int64_t Count(const Storage::Order& O, const Storage::Range& R, const Storage::Position* Before) override;
     bool ReadRow(int64_t RowId, Storage::RowBlock& Out) override;
     QByteArray ReadBlob(int64_t RowId, int Column) override;
@@ -62,7 +62,9 @@ private:
     void AddAfterStages(const Storage::Order& O, const Storage::Key& Values, int64_t RowId, bool Inclusive, bool Down,
                         int Fixed, std::vector<Stage>& Out) const;
     int FixedFields(const Storage::Order& O, const Storage::Range& R, const Storage::Key& From) const;
-    void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit);
+    // Columns: the table's columns in the statement's order after the row
+    // id; null when it reads them all. The others are left Absent.
+    void ReadRows(Statement& St, Storage::RowBlock& Out, int Limit, const std::vector<int>* Columns = nullptr);
     static void AppendMemoValue(std::string& Key, const QVariant& V);
     // Keeps the rows of a read under Key at the version the read saw.
     void Remember(const std::string& Key, const Storage::RowBlock& Rows);
@@ -79,6 +81,9 @@ private:
     int BindSameRow(Statement& St, int First, int64_t RowId, const std::vector<QVariant>& Seen) const;
     [[noreturn]] void RowChanged() const;
     const std::string& InsertSql(const std::string& Schema, bool Counted);
+    // Inside a read scope: the read through the file's own connection keeps
+    // its lock for the scope.
+    void HoldForScope(const SqlFolder::Route& Rt);
 
     class CounterWatch;
 
