@@ -191,16 +191,18 @@ void TSymbolSeite::Bauen(QWidget* Blatt)
         L->setGeometry(460, Y, 170, 18);
     };
     const auto Verweisliste = [&](const QString& Feld, int Y) {
+        // As wide as the longest symbol's name with its code, up to the
+        // page's right edge, below the side picture.
         auto* C = new TVerweisCombo(Blatt);
-        C->setGeometry(460, Y, 170, 22);
+        C->setGeometry(460, Y, 300, 22);
         C->SetDataSource(Ds);
         C->SetDataField(Feld);
         return C;
     };
-    Beschriftung(QStringLiteral("Draufsicht:"), 120);
-    luDraufsicht = Verweisliste(LinkDraufsicht, 138);
-    Beschriftung(QStringLiteral("3D-Grafik:"), 164);
-    luLinkSymbol = Verweisliste(LinkSymbol, 182);
+    Beschriftung(QStringLiteral("Draufsicht:"), 126);
+    luDraufsicht = Verweisliste(LinkDraufsicht, 144);
+    Beschriftung(QStringLiteral("3D-Grafik:"), 166);
+    luLinkSymbol = Verweisliste(LinkSymbol, 184);
     luLinkSymbol->setToolTip(QStringLiteral("Verweis auf die 3D-Grafiksymbole"));
     VDraufsicht->Combo = luDraufsicht;
     VDraufsicht->FeldName = LinkDraufsicht;

@@ -164,6 +164,8 @@ void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
     edNummer->SetDataSource(&L.dsZeilen);
     edNummer->SetDataField(S("Nummer"));
 
+    // Each box with its tooth number beside it.
+    const int ZahnBreite = 42;
     const auto& Z = KatalogZaehne();
     for (size_t i = 0; i < Z.size(); ++i) {
         // Upper jaw 18..11 21..28, lower jaw 48..41 31..38 as on the chart.
@@ -171,14 +173,16 @@ void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
         const int Quadrant = Zahn / 10, Stelle = Zahn % 10;
         const int Spalte = (Quadrant == 1 || Quadrant == 4) ? 8 - Stelle : 7 + Stelle;
         const int Zeile = Quadrant <= 2 ? 0 : 1;
-        chbZahn[i] = Platz(new TKatalogCheck(QString::number(Zahn), Blatt), 4 + Spalte * 40, 370 + Zeile * 22, 40);
+        chbZahn[i] = Platz(new TKatalogCheck(QString::number(Zahn), Blatt), 4 + Spalte * ZahnBreite, 370 + Zeile * 22,
+                           ZahnBreite);
         chbZahn[i]->setObjectName(QStringLiteral("chbZahn%1").arg(Zahn));
         chbZahn[i]->SetDataSource(&L.dsZeilen);
         chbZahn[i]->SetDataField(QStringLiteral("Zahn%1").arg(Zahn));
     }
-    btnAlle = Platz(new QPushButton(S("Alle"), Blatt), 650, 370, 40);
-    btnFZ = Platz(new QPushButton(S("FZ"), Blatt), 650, 394, 40);
-    btnSZ = Platz(new QPushButton(S("SZ"), Blatt), 694, 394, 40);
+    const int Knoepfe = 4 + 16 * ZahnBreite + 6;
+    btnAlle = Platz(new QPushButton(S("Alle"), Blatt), Knoepfe, 370, 40);
+    btnFZ = Platz(new QPushButton(S("FZ"), Blatt), Knoepfe, 394, 40);
+    btnSZ = Platz(new QPushButton(S("SZ"), Blatt), Knoepfe + 44, 394, 40);
     for (QPushButton* B : {btnAlle, btnFZ, btnSZ})
         B->setAutoDefault(false);
 
@@ -189,23 +193,28 @@ void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
-    cbNotFlag = Combo(S("NotFlag"), WerteListe(PruefNotFlagTexte()), 4, 420, 220);
-    cbFunAest = Combo(S("FunAest"), WerteListe(PruefAuswahlTexte(false)), 230, 420, 180);
+    // Each combo as wide as its longest entry: the conditions and the group
+    // descriptions are read whole when chosen. The alternatives and the
+    // further groups stand one under another.
+    cbNotFlag = Combo(S("NotFlag"), WerteListe(PruefNotFlagTexte()), 4, 420, 240);
+    cbFunAest = Combo(S("FunAest"), WerteListe(PruefAuswahlTexte(false)), 250, 420, 180);
     const TWertListe Flags = WerteListe(PruefFlagTexte());
+    const int Gruppe = 72, GruppeBreite = 244, Flag = Gruppe + GruppeBreite + 4, FlagBreite = 228;
+    const auto Zeile = [](int i) { return 446 + i * 24; };
     for (size_t i = 0; i < 4; ++i) {
-        const int X = i < 2 ? 4 : 390, Y = 446 + static_cast<int>(i % 2) * 24;
+        const int Y = Zeile(static_cast<int>(i));
         const QString Nr = i == 0 ? QString() : QString::number(i);
         if (i > 0)
-            lblOder[i - 1] = Beschriftung(Blatt, S("oder :"), X, Y, 46);
-        luNotGruppe[i] = Combo(S("NotGruppe") + Nr, {}, X + 48, Y, 150);
-        cbFlag[i] = Combo(S("Flag") + Nr, Flags, X + 202, Y, 180);
+            lblOder[i - 1] = Beschriftung(Blatt, S("oder :"), 4, Y, 66);
+        luNotGruppe[i] = Combo(S("NotGruppe") + Nr, {}, Gruppe, Y, GruppeBreite);
+        cbFlag[i] = Combo(S("Flag") + Nr, Flags, Flag, Y, FlagBreite);
     }
-    lblAndNot = Beschriftung(Blatt, S("und nicht :"), 4, 496, 60);
-    luAndNotGruppe = Combo(S("AndNotGruppe"), {}, 66, 496, 134);
-    cbAndNotFlag = Combo(S("AndNotFlag"), Flags, 206, 496, 180);
-    lblAnd = Beschriftung(Blatt, S("und :"), 390, 496, 46);
-    luAndGruppe = Combo(S("AndGruppe"), {}, 438, 496, 150);
-    cbAndFlag = Combo(S("AndFlag"), Flags, 592, 496, 180);
+    lblAndNot = Beschriftung(Blatt, S("und nicht :"), 4, Zeile(4), 66);
+    luAndNotGruppe = Combo(S("AndNotGruppe"), {}, Gruppe, Zeile(4), GruppeBreite);
+    cbAndNotFlag = Combo(S("AndNotFlag"), Flags, Flag, Zeile(4), FlagBreite);
+    lblAnd = Beschriftung(Blatt, S("und :"), 4, Zeile(5), 66);
+    luAndGruppe = Combo(S("AndGruppe"), {}, Gruppe, Zeile(5), GruppeBreite);
+    cbAndFlag = Combo(S("AndFlag"), Flags, Flag, Zeile(5), FlagBreite);
     for (TDBWertCombo* C : {luNotGruppe[0], luNotGruppe[1], luNotGruppe[2], luNotGruppe[3], luAndNotGruppe, luAndGruppe})
         C->FillFrom(L.tblGruppe, S("Counter"), S("Beschreibung"), false);
 }

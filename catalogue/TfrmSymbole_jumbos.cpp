@@ -139,22 +139,25 @@ void TfrmSymbole::SymbolBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
+    // The group lookup as wide as the longest group's description; the
+    // number, code and short name take what their few characters need.
     Beschriftung(Blatt, QStringLiteral("Nummer"), 4, 4, 54);
-    edCounter = Edit(QStringLiteral("Counter"), 58, 4, 48);
+    edCounter = Edit(QStringLiteral("Counter"), 58, 4, 42);
     edCounter->SetReadOnly(true);
-    Beschriftung(Blatt, QStringLiteral("Gruppe"), 108, 4, 48);
-    DBLookupComboBox1 = Lookup(QStringLiteral("Gruppe"), 156, 4, 170);
-    wwDBSpinEdit1 = Edit(QStringLiteral("Position"), 330, 4, 40);
+    Beschriftung(Blatt, QStringLiteral("Gruppe"), 104, 4, 46);
+    DBLookupComboBox1 = Lookup(QStringLiteral("Gruppe"), 150, 4, 242);
+    wwDBSpinEdit1 = Edit(QStringLiteral("Position"), 396, 4, 40);
     wwDBSpinEdit1->setToolTip(QStringLiteral("Position in der Auflistung"));
-    Beschriftung(Blatt, QStringLiteral("Kürzel / Plan."), 376, 4, 80);
-    _DBEdit4 = Edit(QStringLiteral("Planung"), 456, 4, 60);
-    _DBEdit1 = Edit(QStringLiteral("Bezeichnung"), 520, 4, 150);
+    Beschriftung(Blatt, QStringLiteral("Kürzel / Plan."), 440, 4, 80);
+    _DBEdit4 = Edit(QStringLiteral("Planung"), 520, 4, 46);
+    _DBEdit1 = Edit(QStringLiteral("Bezeichnung"), 570, 4, 106);
     DBImage1 = Platz(new TDBBild(Blatt), 680, 4, 90, 52);
     DBImage1->SetDataSource(&S->dsJumSym);
     DBImage1->SetDataField(QStringLiteral("SymPlan"));
-    _DBEdit3 = Edit(QStringLiteral("Beschreibung"), 4, 30, 322);
-    Beschriftung(Blatt, QStringLiteral("Befund"), 332, 30, 44);
-    wwDBLookupCombo1 = Lookup(QStringLiteral("PlanungExport"), 376, 30, 200);
+    // The finding lookup as wide as its longest code with description.
+    _DBEdit3 = Edit(QStringLiteral("Beschreibung"), 4, 30, 299);
+    Beschriftung(Blatt, QStringLiteral("Befund"), 309, 30, 44);
+    wwDBLookupCombo1 = Lookup(QStringLiteral("PlanungExport"), 353, 30, 223);
     chbAusblenden = Platz(new QCheckBox(QStringLiteral("Jumbo ausblenden"), Blatt), 580, 30, 130);
     chbAusblenden->hide();
     chbAlleAusblenden = Platz(new QCheckBox(QStringLiteral("für alle ausblenden"), Blatt), 580, 56, 130);
@@ -178,7 +181,7 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
     wwDBGrid4->SetDataSource(&S->dsJumbo);
     wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 250, 110);
     wwDBGrid1->SetDataSource(&S->dsKoTr);
-    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t20\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
+    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t18\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
                             QStringLiteral("Vorgabe\t5\tVorgabe")});
     grdZeilen = Platz(new TDBGrid(Blatt), 4, 358, 768, 118);
     grdZeilen->SetDataSource(&S->dsJumZeil);
@@ -275,13 +278,14 @@ void TfrmSymbole::BedingungenBauen(QWidget* Blatt)
         C->SetDataField(Feld);
         return C;
     };
-    cbNotFlag0 = Combo(QStringLiteral("NotFlag"), WerteListe(NotFlagTexte()), 4, 482, 200);
-    cbBerech = Combo(QStringLiteral("JeZKQAM"), ZeilenBerechnung(), 210, 482, 80);
-    cbMaxMengeAuf = Combo(QStringLiteral("MaxMengeAuf"), ZeilenMaximumJe(), 294, 482, 80);
+    // The line's own choices, each as wide as its longest entry.
+    cbNotFlag0 = Combo(QStringLiteral("NotFlag"), WerteListe(NotFlagTexte()), 4, 482, 240);
+    cbBerech = Combo(QStringLiteral("JeZKQAM"), ZeilenBerechnung(), 248, 482, 84);
+    cbMaxMengeAuf = Combo(QStringLiteral("MaxMengeAuf"), ZeilenMaximumJe(), 336, 482, 84);
     cbMaxMengeAuf->setToolTip(QStringLiteral("Maximalmenge je  Zahn, Quadrant, Kiefer oder Arbeit"));
-    cbFunAest = Combo(QStringLiteral("FunAest"), WerteListe(FunAestTexte()), 378, 482, 160);
-    cbPrivat = Combo(QStringLiteral("Kostentraeger"), ZeilenKostentraeger(), 542, 482, 80);
-    cbPG = Combo(QStringLiteral("Preis"), WerteListe(PreisTexte()), 626, 482, 70);
+    cbFunAest = Combo(QStringLiteral("FunAest"), WerteListe(FunAestTexte()), 424, 482, 184);
+    cbPrivat = Combo(QStringLiteral("Kostentraeger"), ZeilenKostentraeger(), 612, 482, 80);
+    cbPG = Combo(QStringLiteral("Preis"), WerteListe(PreisTexte()), 696, 482, 70);
 
     const TWertListe Flags = WerteListe(FlagTexte());
     // Alternatives one to four: two columns of two rows.
@@ -322,7 +326,7 @@ void TfrmSymbole::SpaltenSetzen()
         Jumbos << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
     Jumbos << QStringLiteral("RVNR\t5\tRVNR");
     wwDBGrid4->SetSelected(Jumbos);
-    QStringList Zeilen{QStringLiteral("Nummer\t6\tNummer"),          QStringLiteral("Bezeichnung\t28\tBezeichnung\tT"),
+    QStringList Zeilen{QStringLiteral("Nummer\t6\tNummer"),          QStringLiteral("Bezeichnung\t27\tBezeichnung\tT"),
                        QStringLiteral("MaxMenge\t6\tMaximal"),       QStringLiteral("MaxMengeAuf\t7\tMax. je\tT"),
                        QStringLiteral("Anzahl\t6\tAnzahl"),          QStringLiteral("JeZKQAM\t8\tBerech.\tT"),
                        QStringLiteral("FunAest\t12\tAuswahl\tT"),    QStringLiteral("Kostentraeger\t8\tPrivat\tT"),

@@ -254,9 +254,10 @@ void TTexteSeiten::BefundBauen(QWidget* Blatt)
                             QStringLiteral("Beschreibung\t30\tBeschreibung"), QStringLiteral("Symbol\t6\tSymbol"),
                             QStringLiteral("Berechnet\t5\tBerech."), QStringLiteral("HKPSymbol\t5\tHKP")});
     Beschriftung(Blatt, QStringLiteral("Gruppe"), 4, 492, 50);
-    lcbGruppe = Platz(new QComboBox(Blatt), 56, 490, 200);
-    Beschriftung(Blatt, QStringLiteral("Symbol"), 264, 492, 50);
-    lcbJumbo = Platz(new TDBWertCombo(Blatt), 316, 490, 200);
+    // Wide enough for the longest group's description.
+    lcbGruppe = Platz(new QComboBox(Blatt), 56, 490, 244);
+    Beschriftung(Blatt, QStringLiteral("Symbol"), 308, 492, 50);
+    lcbJumbo = Platz(new TDBWertCombo(Blatt), 360, 490, 200);
     lcbJumbo->SetDataSource(&dsBefund);
     lcbJumbo->SetDataField(QStringLiteral("Symbol"));
 }
@@ -272,7 +273,7 @@ void TTexteSeiten::TexteBauen(QWidget* Blatt)
         Art->addButton(B);
     }
     btnDetail->setChecked(true);
-    NaviTexte = Platz(new T_DBNavigator(Blatt), 390, 8, 240, 24);
+    NaviTexte = Platz(new T_DBNavigator(Blatt), 390, 8, 350, 24);
     NaviTexte->SetDataSource(&dsTexte);
     wwDBGrid2 = Platz(new TDBGrid(Blatt), 4, 40, 300, 300);
     wwDBGrid2->SetDataSource(&dsTexte);

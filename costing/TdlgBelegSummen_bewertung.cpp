@@ -106,6 +106,8 @@ void TdlgBelegSummen::BewertungAufbauen()
     grdKalk->SetReadOnly(true);
     grdKalk->SetRowSelect(true);
     grdKalk->verticalHeader()->hide();
+    // The page is as wide as the grid's columns, the last title included.
+    grdKalk->setMinimumWidth(grdKalk->WholeColumnsWidth());
 
     auto* Zahlen = new QWidget(Seite);
     auto* G = new QGridLayout(Zahlen);

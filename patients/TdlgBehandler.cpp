@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The salutation column offers the salutations in a drop-down of 12 rows;
@@ -63,8 +65,10 @@ TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
     Haupt->addLayout(Knoepfe);
     connect(btnOK, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnOKClick(); }); });
     connect(btnAbbruch, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbruchClick(); }); });
-    resize(640, 360);
     FormCreate();
+    // Wide enough for all four columns, the last title included.
+    const QMargins Rand = Haupt->contentsMargins();
+    resize(std::max(640, grdBehandler->WholeColumnsWidth() + Rand.left() + Rand.right()), 360);
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);
 }

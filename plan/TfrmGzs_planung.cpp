@@ -170,9 +170,12 @@ void TfrmGzs::SchemaSpalteAnordnen()
     const int Breite = A.SchemaBreite, Hoehe = A.SchemaHoehe;
     pnlSchema->setMinimumWidth(Breite);
     const int Knopf = 23;
+    // The undo button shows only its arrow, with the frame and a little air
+    // on either side, so the arrow is not cut at the button's edges.
+    const int UndoBreite = std::max(Knopf, btnUndo->iconSize().width() + 2 * 5);
     int X = 0;
     for (QPushButton* B : {btnUndo, static_cast<QPushButton*>(btnBearbeiten), btnHKPParam}) {
-        const int W = B == btnUndo ? Knopf : std::max(B->sizeHint().width(), 84);
+        const int W = B == btnUndo ? UndoBreite : std::max(B->sizeHint().width(), 84);
         B->setGeometry(X, Hoehe + 2, W, Knopf);
         X += W;
     }

@@ -81,7 +81,6 @@ int TitleFlags(const TTitleAttributes& A, bool TooWide)
 
 void TDBGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) const
 {
-    constexpr int TextMargin = 2;
     const TTitleAttributes A = Model().TitleAttributes(Section, horizontalHeader()->font());
     const QPalette& Pal = horizontalHeader()->palette();
     P.fillRect(Rect, ColorToQColor(A.Brush, Pal));
@@ -91,7 +90,7 @@ void TDBGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) const
     P.setPen(ColorToQColor(clBtnShadow, Pal));
     P.drawLine(Rect.bottomLeft(), Rect.bottomRight());
     P.drawLine(Rect.topRight(), Rect.bottomRight());
-    const QRect Text = Rect.adjusted(TextMargin, 1, -TextMargin, -1);
+    const QRect Text = Rect.adjusted(TitleTextMargin, 1, -TitleTextMargin, -1);
     P.setClipRect(Text);
     P.setFont(A.Font);
     P.setPen(ColorToQColor(A.FontColor, Pal));
@@ -217,18 +216,39 @@ int TDBGrid::CellPadding() const
     return std::max(4, TextMargins + (showGrid() ? 1 : 0));
 }
 
+int TDBGrid::WholeColumnsWidth() const
+{
+    int Width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int C = 0; C < GridModel->columnCount(); ++C)
+        if (!isColumnHidden(C))
+            Width += columnWidth(C);
+    return Width;
+}
+
 // A column of n characters holds n digits: a digit is wider than the
 // average character, and numbers, postcodes and telephone numbers are the
-// fields whose whole text matters.
+// fields whose whole text matters. As on the platform the column widths were
+// chosen for, a column is never narrower than its title: "Nummer" over a
+// field of seven digits, or "Maximal" over a small count, would otherwise
+// lose its last letters in this font.
 void TDBGrid::ApplyColumnWidths()
 {
     const qreal Digit = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
     const int Padding = CellPadding();
+    const QFont TitleFont = horizontalHeader()->font();
     for (int C = 0; C < GridModel->columnCount(); ++C) {
         const int Chars = GridModel->Columns()[static_cast<size_t>(C)].Width;
-        setColumnWidth(C, static_cast<int>(std::ceil(Chars * Digit)) + Padding);
+        const int Cells = static_cast<int>(std::ceil(Chars * Digit)) + Padding;
+        setColumnWidth(C, Chars > 0 ? std::max(Cells, TitleWidth(C, TitleFont)) : Cells);
     }
     Footer->update();
+}
+
+// The room PaintTitle needs for the title's text inside its margins.
+int TDBGrid::TitleWidth(int Column, const QFont& TitleFont) const
+{
+    const TTitleAttributes A = GridModel->TitleAttributes(Column, TitleFont);
+    return A.Text.isEmpty() ? 0 : QFontMetrics(A.Font).horizontalAdvance(A.Text) + 2 * TitleTextMargin;
 }
 
 void TDBGrid::SetFooterVisible(bool Value)

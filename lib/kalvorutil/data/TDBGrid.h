@@ -2,7 +2,8 @@
 // The data grid of the screens: a table view over TDBGridModel whose current
 // row and the data set's cursor follow each other, with whole-row or marked
 // multi-row selection, a title row drawn in the title font's colour and a
-// footer row that code fills per column. A column of n characters holds n digits.
+// footer row that code fills per column. A column of n characters holds n digits
+// and is never narrower than its title.
 //
 // Its keys are the platform's: Insert inserts a row before the current one,
 // Down on the last row (or on an empty grid) appends one, typing into an empty
@@ -55,6 +56,9 @@ public:
     }
     // Pixels a column needs beside its text: cell margins and grid line.
     int CellPadding() const;
+    // The width that shows every column whole, with the frame and room for
+    // a vertical scroll bar: for windows sized to their grid.
+    int WholeColumnsWidth() const;
     // Repaints the data set's current row (after code changed its fields).
     void RefreshCurrentRow();
 
@@ -91,6 +95,8 @@ private:
     static bool IsEnter(const QKeyEvent& Event);
     void DeleteRow();
     void ApplyColumnWidths();
+    int TitleWidth(int Column, const QFont& TitleFont) const;
+    static constexpr int TitleTextMargin = 2;  // beside a title's text, within its frame lines
     void PlaceFooter();
     TDBGridModel* GridModel;
     TFooter* Footer;

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 class Grid : public DataControlsFixture {
@@ -295,9 +297,44 @@ TEST_F(Grid, AColumnHoldsAsManyDigitsAsItHasCharactersMendsTheCutPostcode)
     }
 }
 
+// A column of few characters under a longer title cut the title ("Nummer"
+// over six digits lost its last letters): the column takes the title's width,
+// in the font the title event gives it, whichever way it aligns the title. A
+// field wider than its title keeps the width of its characters.
+TEST_F(Grid, AColumnIsNeverNarrowerThanItsTitleMendsTheCutNummer)
+{
+    const struct { const char* Name; QString Column; TAlignment Alignment; bool Bold; } Cases[] = {
+        {"six digits", QStringLiteral("Nr\t6\tNummer"), taLeftJustify, false},
+        {"three digits, centred", QStringLiteral("Nr\t3\tKassenzuschuss"), taCenter, false},
+        {"bold by the event, right", QStringLiteral("Nr\t5\tMaximal"), taRightJustify, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.OnCalcTitleAttributes = [&C](QObject*, TField* F, QFont& Font, TColor&, TColor&) {
+            if (F && F->FieldName() == QLatin1String("Nr"))
+                Font.setBold(C.Bold);
+        };
+        View.SetTitleAlignment(QStringLiteral("Nr"), C.Alignment);
+        View.SetSelected({C.Column, QStringLiteral("Name\t20\tName")});
+        const QImage Image = Shown();
+        const QString Text = C.Column.section(QLatin1Char('\t'), 2);
+        QFont Font = View.horizontalHeader()->font();
+        Font.setBold(C.Bold);
+        const QImage Alone = TextInk::Alone(Text, Font, RenderCheck::WindowText);
+        EXPECT_EQ(RenderCheck::Count(Image, Title(0), RenderCheck::WindowText),
+                  RenderCheck::Count(Alone, Alone.rect(), RenderCheck::WindowText))
+            << "the whole title drawn";
+        EXPECT_EQ(View.columnWidth(1),
+                  int(std::ceil(20 * QFontMetricsF(View.font()).horizontalAdvance(QLatin1Char('0')))) +
+                      View.CellPadding())
+            << "a field wider than its title keeps its characters' width";
+    }
+}
+
 // A title wider than its column was centred and cut on both sides ("Nummer"
-// showed as "umm"). It keeps its beginning at the column's left edge and is
-// cut at the end, whichever way the column aligns its title.
+// showed as "umm"). When the user drags a column narrower than its title, the
+// title keeps its beginning at the column's left edge and is cut at the end,
+// whichever way the column aligns its title.
 TEST_F(Grid, ATitleWiderThanItsColumnKeepsItsBeginningMendsTheCentredClip)
 {
     const QString Long = QStringLiteral("Kassenzuschuss");
@@ -310,6 +347,7 @@ TEST_F(Grid, ATitleWiderThanItsColumnKeepsItsBeginningMendsTheCentredClip)
         SCOPED_TRACE(C.Name);
         View.SetTitleAlignment(QStringLiteral("Nr"), C.Alignment);
         View.SetSelected({QStringLiteral("Nr\t3\t") + Long, QStringLiteral("Name\t12\tName")});
+        View.horizontalHeader()->resizeSection(0, QFontMetrics(View.font()).horizontalAdvance(QStringLiteral("000")) + 4);
         const QImage Image = Shown();
         const QRect T = Title(0);
         EXPECT_EQ(TextInk::FirstColumn(Image, T, RenderCheck::WindowText), T.left() + 2 + Bearing);
