@@ -57,7 +57,9 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     setWindowTitle(QStringLiteral("ZL-Jumbo bearbeiten"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(792, 654);
+    // Taller than the editor's classic 792 x 654 so that the jumbo lines'
+    // conditions stand one under the other with their texts whole.
+    setFixedSize(792, 726);
     SetKeyPreview(true);
     HelpContext = RahmenHilfeKontext;
     RahmenBauen();
@@ -103,7 +105,7 @@ void TfrmSymbole::RahmenBauen()
     btnCancel = Knopf(QStringLiteral("Abbrechen"), 618, 80);
     btnHelp = Knopf(QStringLiteral("&Hilfe"), 702, 80);
     tnbZL = new QTabWidget(this);
-    tnbZL->setGeometry(4, 34, 784, 616);
+    tnbZL->setGeometry(4, 34, 784, 688);
     connect(btnCancel, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnCancelClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnHelpClick(); }); });
 }

@@ -288,21 +288,23 @@ void TfrmSymbole::BedingungenBauen(QWidget* Blatt)
     cbPG = Combo(QStringLiteral("Preis"), WerteListe(PreisTexte()), 696, 482, 70);
 
     const TWertListe Flags = WerteListe(FlagTexte());
-    // Alternatives one to four: two columns of two rows.
+    // The conditions one under the other, each group and flag list as wide
+    // as its longest entry ("Kronen und Teilkronen", "im gleichen Quadrant
+    // vorhanden"): alternatives one to four, then "und nicht" and "und".
+    const auto Zeile = [](int i) { return 508 + i * 24; };
     for (int i = 0; i < 4; ++i) {
-        const int X = i < 2 ? 4 : 390, Y = 508 + (i % 2) * 24;
         const QString Nr = i == 0 ? QString() : QString::number(i);
         if (i > 0)
-            lblOder[static_cast<size_t>(i - 1)] = Beschriftung(Blatt, QStringLiteral("oder :"), X, Y, 46);
-        luNotGruppe[static_cast<size_t>(i)] = Combo(QStringLiteral("NotGruppe") + Nr, {}, X + 48, Y, 150);
-        cbFlag[static_cast<size_t>(i)] = Combo(QStringLiteral("Flag") + Nr, Flags, X + 202, Y, 180);
+            lblOder[static_cast<size_t>(i - 1)] = Beschriftung(Blatt, QStringLiteral("oder :"), 4, Zeile(i), 66);
+        luNotGruppe[static_cast<size_t>(i)] = Combo(QStringLiteral("NotGruppe") + Nr, {}, 72, Zeile(i), 242);
+        cbFlag[static_cast<size_t>(i)] = Combo(QStringLiteral("Flag") + Nr, Flags, 318, Zeile(i), 226);
     }
-    lblAndNot = Beschriftung(Blatt, QStringLiteral("und nicht :"), 4, 556, 66);
-    luAndNotGruppe = Combo(QStringLiteral("AndNotGruppe"), {}, 72, 556, 128);
-    cbAndNotFlag = Combo(QStringLiteral("AndNotFlag"), Flags, 206, 556, 180);
-    lblAnd = Beschriftung(Blatt, QStringLiteral("und :"), 390, 556, 46);
-    luAndGruppe = Combo(QStringLiteral("AndGruppe"), {}, 438, 556, 150);
-    cbAndFlag = Combo(QStringLiteral("AndFlag"), Flags, 592, 556, 180);
+    lblAndNot = Beschriftung(Blatt, QStringLiteral("und nicht :"), 4, Zeile(4), 66);
+    luAndNotGruppe = Combo(QStringLiteral("AndNotGruppe"), {}, 72, Zeile(4), 242);
+    cbAndNotFlag = Combo(QStringLiteral("AndNotFlag"), Flags, 318, Zeile(4), 226);
+    lblAnd = Beschriftung(Blatt, QStringLiteral("und :"), 4, Zeile(5), 66);
+    luAndGruppe = Combo(QStringLiteral("AndGruppe"), {}, 72, Zeile(5), 242);
+    cbAndFlag = Combo(QStringLiteral("AndFlag"), Flags, 318, Zeile(5), 226);
 }
 
 // The lookups' lists, once the tables are open.

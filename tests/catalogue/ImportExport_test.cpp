@@ -753,7 +753,7 @@ TEST_F(ImportExportTest, PicturesOfTheImportExportAndVezIruduPages)
         ASSERT_TRUE(E.SeiteZeigen(Seite));
         QApplication::processEvents();
         const QImage Bild = RenderCheck::Render(E);
-        EXPECT_EQ(Bild.size(), QSize(792, 654));
+        EXPECT_EQ(Bild.size(), QSize(792, 726));
         const QString Pfad = RenderCheck::SaveForReview(Bild, QLatin1String(Name));
         EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
         std::cout << Pfad.toStdString() << "\n";

@@ -690,7 +690,7 @@ TEST_F(SymbolBildTest, ThePageSymbolsWithTheDemonstrationCrown)
     E.show();
     QApplication::processEvents();
     const QImage Bild = RenderCheck::Render(E);
-    EXPECT_EQ(Bild.size(), QSize(792, 654));
+    EXPECT_EQ(Bild.size(), QSize(792, 726));
     // The crown's pictures stand on the tooth images.
     const QRect Zahn = Seite().imgZahn[14]->geometry().translated(Seite().imgZahn[14]->mapTo(&E, QPoint(0, 0))
                                                                   - Seite().imgZahn[14]->pos());

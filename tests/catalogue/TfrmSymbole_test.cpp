@@ -188,7 +188,7 @@ TEST_F(SymbolEditorTest, CreationOpensTheCatalogueAndLaysOutTheFrame)
 {
     TfrmSymbole& E = Editor();
     EXPECT_EQ(E.windowTitle(), QStringLiteral("ZL-Jumbo bearbeiten"));
-    EXPECT_EQ(E.size(), QSize(792, 654));
+    EXPECT_EQ(E.size(), QSize(792, 726));
     EXPECT_TRUE(E.KeyPreview());
     EXPECT_EQ(int(E.HelpContext), 4);
     EXPECT_EQ(E.VorhandeneSeiten(),
@@ -865,7 +865,7 @@ TEST_F(SymbolEditorTest, TheJumbosPageWithTheCrownFullAndRestricted)
         E.show();
         QApplication::processEvents();
         const QImage Bild = RenderCheck::Render(E);
-        EXPECT_EQ(Bild.size(), QSize(792, 654));
+        EXPECT_EQ(Bild.size(), QSize(792, 726));
         const QString Pfad = RenderCheck::SaveForReview(
             Bild, Eingeschraenkt ? QStringLiteral("TfrmSymbole_Jumbos_eingeschraenkt") : QStringLiteral("TfrmSymbole_Jumbos"));
         EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();

@@ -247,7 +247,7 @@ TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
                {QStringLiteral("MatGruppe"), 3}, {QStringLiteral("MengeJe"), 1}, {QStringLiteral("MengeOK1"), 1.0},
                {QStringLiteral("MengeUK1"), 1.0}});
     TfrmSymbole& E = Editor();
-    E.resize(792, 654);
+    E.resize(792, 726);
     E.show();
     ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
     TTexteSeiten& P = Seiten();
