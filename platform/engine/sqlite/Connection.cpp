@@ -402,24 +402,45 @@ void Connection::HoldRead(bool Attached)
 {
     if (ReadHeld || ReadScopes == 0 || Private || Holding || Attached || !sqlite3_get_autocommit(Db))
         return;
-    if (!FileIdentity(QString::fromUtf8(sqlite3_db_filename(Db, "main")), ReadDevice, ReadInode))
-        return;
-    if (sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // The file's identity is taken once: the connection keeps the file it
+    // opened, and a stat for every hold was a tenth of the hold's cost.
+    if (!ReadIdentityKnown) {
+        if (!FileIdentity(QString::fromUtf8(sqlite3_db_filename(Db, "main")), ReadDevice, ReadInode))
+            return;
+        ReadIdentityKnown = true;
+    }
+    if (StepOnce("BEGIN") != SQLITE_DONE)
         return;
     // A read inside the transaction takes the file's read lock, which stays
     // until the end; then the header holds the commit every read will see.
     // Should another station hold the file just now, the reads go on as
     // before, each waiting for its own lock.
     uint32_t Counter = 0;
-    const int Rc = sqlite3_exec(Db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+    const int Rc = StepOnce("SELECT count(*) FROM main.sqlite_master");
     EndBusyWait();
-    if (Rc != SQLITE_OK || (Counter = ChangeCounter()) == 0) {
+    if (Rc != SQLITE_ROW || (Counter = ChangeCounter()) == 0) {
         sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
         return;
     }
     ReadHeldCounter = Counter;
     ReadHeld = true;
     ReadHolders().push_back(this);
+}
+
+// Steps a statement of the cache once and resets it, keeping the result
+// code: the statements of a read hold ran once for every file of every
+// costing run, and parsing them anew each time cost more than their work.
+int Connection::StepOnce(const char* Sql)
+{
+    sqlite3_stmt* S = nullptr;
+    try {
+        S = Prepare(Sql).Handle();
+    } catch (const std::exception&) {
+        return SQLITE_ERROR;
+    }
+    const int Rc = sqlite3_step(S);
+    sqlite3_reset(S);
+    return Rc;
 }
 
 void Connection::EndRead()
@@ -431,7 +452,7 @@ void Connection::EndRead()
     auto& R = ReadHolders();
     R.erase(std::remove(R.begin(), R.end(), this), R.end());
     // Nothing was written in it, so the commit only lets the lock go.
-    if (!sqlite3_get_autocommit(Db) && sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!sqlite3_get_autocommit(Db) && StepOnce("COMMIT") != SQLITE_DONE)
         sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

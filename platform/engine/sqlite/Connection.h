@@ -137,6 +137,7 @@ public:
 private:
     void ConfigureMain();
     void Release();
+    int StepOnce(const char* Sql);
     static int BusyWait(void* Self, int Count);
 
     sqlite3* Db = nullptr;
@@ -151,6 +152,7 @@ private:
     bool ReadHeld = false;
     uint32_t ReadHeldCounter = 0;
     uint64_t ReadDevice = 0, ReadInode = 0;
+    bool ReadIdentityKnown = false;
     std::unordered_map<std::string, std::unique_ptr<Statement>> Cache;
     std::unordered_map<std::string, Statement*> Selects;  // into Cache
 };
