@@ -6,6 +6,7 @@
 #include "costing/PlanSummen.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/InternedName.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ namespace {
 
 QString S(const char* Text)
 {
-    return QString::fromLatin1(Text);
+    return InternedName(Text);
 }
 
 bool Bearbeitet(const TDataSet& D)

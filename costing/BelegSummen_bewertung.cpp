@@ -7,6 +7,7 @@
 #include "core/TfrmMain.h"
 #include "costing/BelegSaetze.h"
 #include "costing/FeldWerte.h"
+#include "platform/engine/InternedName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace {
 
 QString S(const char* Text)
 {
-    return QString::fromLatin1(Text);
+    return InternedName(Text);
 }
 
 // A price group outside 0 to 9 takes the nearest price field.

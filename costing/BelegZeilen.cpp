@@ -8,6 +8,7 @@
 #include "costing/LaborPositionen.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/InternedName.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,7 +24,7 @@ namespace {
 
 QString S(const char* Text)
 {
-    return QString::fromLatin1(Text);
+    return InternedName(Text);
 }
 
 QByteArray Blob(const TDataSet& D, const char* Feld)

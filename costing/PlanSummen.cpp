@@ -8,6 +8,7 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanKopf.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/InternedName.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TReadScope.h"
@@ -23,7 +24,7 @@
 namespace {
 QString S(const char* Text)
 {
-    return QString::fromLatin1(Text);
+    return InternedName(Text);
 }
 
 const char* const GespeicherteFelder[] = {"LaborKasse",  "LaborPrivat",  "LaborMat",     "LaborGesamt",

@@ -3,6 +3,7 @@
 // name, and the names of the collected quantity fields (per quadrant, its
 // deduction, per tooth).
 #include "platform/engine/TDataSet.h"
+#include "platform/engine/InternedName.h"
 #include "platform/engine/TField.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace PositionsFelder {
 
 inline QString S(const char* Text)
 {
-    return QLatin1String(Text);
+    return InternedName(Text);
 }
 
 inline double F(const TDataSet& T, const QString& Feld)

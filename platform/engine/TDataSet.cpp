@@ -102,6 +102,7 @@ TField& TDataSet::Declare(std::unique_ptr<TField> Field, TFieldKind Kind)
         Field->Bind(Field->DataType(), Field->Size(), CalcCount++);
     Field->SetIndex(static_cast<int>(DeclaredFields.size()));
     NameField(FieldsByFoldedName, Field->FieldName(), Field.get());
+    ForgetRecentNames();
     DeclaredFields.push_back(std::move(Field));
     return *DeclaredFields.back();
 }
@@ -137,6 +138,8 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
         F = std::make_unique<TField>(*this, Def, FieldNo);
     F->SetIndex(static_cast<int>(FieldList.size()));
     NameField(FieldsByFoldedName, Def.Name, F.get());
+    ForgetRecentNames();
+    NamesOnlyDeclared = false;
     FieldList.push_back(std::move(F));
     ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
@@ -148,51 +151,82 @@ void TDataSet::BindFields(const TFieldDefs& Defs)
     if (DeclaredFields.empty()) {
         for (int i = 0; i < Defs.Count(); ++i)
             AddField(Defs[i], i);
-        return;
+    } else {
+        // Declared fields mostly follow the file's order: the next column
+        // is looked at first, the whole list only when it is another one.
+        int Next = 0;
+        for (const auto& F : DeclaredFields) {
+            if (F->Calculated())
+                continue;
+            int No = Next < Defs.Count() && Defs[Next].Name.compare(F->FieldName(), Qt::CaseInsensitive) == 0
+                         ? Next
+                         : Defs.IndexOf(F->FieldName());
+            if (No < 0)
+                DatabaseError(QStringLiteral("Feld '%1' nicht gefunden (%2).").arg(F->FieldName(), DisplayName()),
+                              TDbErrorKind::FieldNotFound);
+            F->Bind(Defs[No].DataType, Defs[No].Size, No);
+            Next = No + 1;
+        }
+        for (const auto& F : DeclaredFields)
+            Declared.push_back(F.get());
     }
-    for (const auto& F : DeclaredFields) {
-        if (F->Calculated())
-            continue;
-        int No = Defs.IndexOf(F->FieldName());
-        if (No < 0)
-            DatabaseError(QStringLiteral("Feld '%1' nicht gefunden (%2).").arg(F->FieldName(), DisplayName()),
-                          TDbErrorKind::FieldNotFound);
-        F->Bind(Defs[No].DataType, Defs[No].Size, No);
+    ColumnFields.assign(static_cast<size_t>(std::max(ColumnCount, 0)), nullptr);
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField& F = Fields(i);
+        const int No = F.FieldNo();
+        if (!F.Calculated() && No >= 0 && No < ColumnCount && !ColumnFields[static_cast<size_t>(No)])
+            ColumnFields[static_cast<size_t>(No)] = &F;
     }
-    for (const auto& F : DeclaredFields)
-        Declared.push_back(F.get());
 }
 
 void TDataSet::ClearFields()
 {
-    FieldsByFoldedName.clear();
     FieldList.clear();
     Declared.clear();
+    ColumnFields.clear();
     CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
+    // Names of the declared fields alone need no new index: every open and
+    // close of a table with declared fields rebuilt the same one.
+    if (NamesOnlyDeclared)
+        return;
+    ForgetRecentNames();
+    FieldsByFoldedName.clear();
     for (const auto& F : DeclaredFields)
         NameField(FieldsByFoldedName, F->FieldName(), F.get());
+    NamesOnlyDeclared = true;
 }
 
-
-
-int TDataSet::FieldCount() const
+void TDataSet::FieldIndexError(int Index) const
 {
-    return static_cast<int>(Declared.empty() ? FieldList.size() : Declared.size());
+    DatabaseError(QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs (%2).").arg(Index).arg(DisplayName()),
+                  TDbErrorKind::FieldNotFound);
 }
 
-TField& TDataSet::Fields(int Index) const
-{
-    if (Index < 0 || Index >= FieldCount())
-        DatabaseError(QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs (%2).").arg(Index).arg(DisplayName()),
-                      TDbErrorKind::FieldNotFound);
-    return Declared.empty() ? *FieldList[static_cast<size_t>(Index)] : *Declared[static_cast<size_t>(Index)];
-}
-
+// The code asks for fields by names from literals, whose characters stay
+// at one place for the program's life, or by names it keeps: a field found
+// under such a name is found at the next ask by the place of the name's
+// characters, without hashing the name again. The slot keeps its own
+// reference to the name, so those characters are neither freed nor changed
+// while it stands: the same place and length is the same name. The costing
+// run asks for fields by name tens of thousands of times.
 TField* TDataSet::FindField(const QString& Name) const
 {
-    if (TField* F = FieldsByFoldedName.value(Name, nullptr))
-        return F;
-    return FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
+    if (Name.isEmpty())
+        return nullptr;
+    NameSlot& Slot = RecentNames[(reinterpret_cast<quintptr>(Name.constData()) >> 3) % RecentNames.size()];
+    if (Slot.Field && Slot.Name.constData() == Name.constData() && Slot.Name.size() == Name.size())
+        return Slot.Field;
+    TField* F = FieldsByFoldedName.value(Name, nullptr);
+    if (!F)
+        F = FieldsByFoldedName.value(Name.toCaseFolded(), nullptr);
+    if (F)
+        Slot = NameSlot{Name, F};
+    return F;
+}
+
+void TDataSet::ForgetRecentNames()
+{
+    RecentNames.fill(NameSlot{});
 }
 
 std::vector<const TField*> TDataSet::FieldsOf(const QString& FieldNames) const

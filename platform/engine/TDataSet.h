@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -108,8 +109,25 @@ public:
     void Close();
     TDataSetState State() const { return CurrentState; }
 
-    int FieldCount() const;
-    TField& Fields(int Index) const;
+    // Inline: walks over every field of a row (an edit, a post) ask for
+    // each field by its position.
+    int FieldCount() const
+    {
+        return static_cast<int>(Declared.empty() ? FieldList.size() : Declared.size());
+    }
+    TField& Fields(int Index) const
+    {
+        if (Index < 0 || Index >= FieldCount())
+            FieldIndexError(Index);
+        return Declared.empty() ? *FieldList[static_cast<size_t>(Index)] : *Declared[static_cast<size_t>(Index)];
+    }
+    // The field that shows column FieldNo of the table's rows; nullptr when
+    // none does or the data set is closed.
+    TField* FieldOfColumn(int FieldNo) const
+    {
+        return FieldNo >= 0 && static_cast<size_t>(FieldNo) < ColumnFields.size() ? ColumnFields[static_cast<size_t>(FieldNo)]
+                                                                                   : nullptr;
+    }
     TField& FieldByName(const QString& Name) const;  // raises when missing
     TField* FindField(const QString& Name) const;    // case-insensitive, umlauts included
     // "A;B" gives a list of the values.
@@ -282,6 +300,9 @@ private:
     TDataSetState CalcFrom = dsBrowse;  // whose buffer fields read in the calc and filter states
     std::vector<std::unique_ptr<TField>> FieldList;
     std::vector<TField*> Declared;
+    std::vector<TField*> ColumnFields;  // by column, see FieldOfColumn
+    bool NamesOnlyDeclared = true;      // FieldsByFoldedName holds the declared fields' names alone
+    [[noreturn]] void FieldIndexError(int Index) const;
     std::vector<std::unique_ptr<TField>> DeclaredFields;
     std::vector<QVariant> CalcBuffer;
     int CalcCount = 0;
@@ -296,6 +317,14 @@ private:
     std::unique_ptr<TFilterExpression> FilterExpr;
     bool NoVisibleRow = false;
     QHash<QString, TField*> FieldsByFoldedName;
+    // Fields found lately, each with the name asked for: a name whose
+    // characters lie at the same place is the same name (see FindField).
+    struct NameSlot {
+        QString Name;
+        TField* Field = nullptr;
+    };
+    mutable std::array<NameSlot, 32> RecentNames{};
+    void ForgetRecentNames();
     std::vector<QVariant> Buffer;  // edit and insert
     std::vector<bool> Changed;
     bool IsModified = false;

@@ -817,6 +817,8 @@ int TTable::IndexFieldCount() const
 TField& TTable::IndexFields(int Index) const
 {
     int Column = d->Order.Columns.at(static_cast<size_t>(Index));
+    if (TField* F = FieldOfColumn(Column))
+        return *F;
     for (int i = 0; i < FieldCount(); ++i)
         if (!Fields(i).Calculated() && Fields(i).FieldNo() == Column)
             return Fields(i);

@@ -2,6 +2,10 @@
 // field: display formats, Boolean display values and OnGetText.
 #include "tests/platform/engine/EngineFixture.h"
 
+#include "platform/engine/InternedName.h"
+
+#include <cstring>
+
 namespace {
 
 class DeclaredFields : public EngineFixture {
@@ -66,6 +70,58 @@ TEST_F(DeclaredFields, DeclaredDataFieldsAreASubsetInDeclaredOrderAndSurviveClos
         EXPECT_TRUE(QString::fromUtf8(E.what()).contains(QStringLiteral("Strasse")));
         EXPECT_FALSE(Other.Active());
     }
+}
+
+// Names are found again by the place of their characters; a name changed in
+// place, a field list built anew on open and declared fields in another
+// order than the file's must still lead to the right field and row.
+TEST_F(DeclaredFields, FieldsAreFoundByNameAndKeyWhateverTheOrderAndTheNamesHistory)
+{
+    TTable T(&Session);
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("ADRESSEN"));
+    T.SetIndexFieldNames(QStringLiteral("Typ;Nummer"));
+    T.AddCalcField(QStringLiteral("Kurz"), ftString, 10);
+    TField& Name = T.AddDataField(QStringLiteral("Name"));
+    T.AddDataField(QStringLiteral("Nummer"));
+    TField& Typ = T.AddDataField(QStringLiteral("Typ"));
+    T.Open();
+    EXPECT_EQ(&T.IndexFields(0), &Typ);
+    ASSERT_TRUE(T.FindKey({2, 10}));
+    EXPECT_EQ(Name.AsString(), QStringLiteral("Labor"));
+    T.SetRange({1}, {1});
+    T.Last();
+    EXPECT_EQ(Name.AsString(), QStringLiteral("Maier"));
+    T.Close();
+
+    TTable U(&Session);
+    U.SetDatabaseName(QStringLiteral("Daruze"));
+    U.SetTableName(QStringLiteral("ADRESSEN"));
+    U.Open();
+    QString Gefragt = QString::fromLatin1("Nummer");
+    ASSERT_EQ(U.FindField(Gefragt), &U.Fields(1));
+    // Changed where it stands: same place and length, another name.
+    Gefragt.replace(0, 6, QStringLiteral("Faktor"));
+    EXPECT_EQ(U.FindField(Gefragt), &U.Fields(3));
+    EXPECT_EQ(U.FindField(QStringLiteral("NUMMER")), &U.Fields(1));
+    U.Close();
+    U.Open();
+    EXPECT_EQ(U.FindField(QStringLiteral("NUMMER")), &U.Fields(1)) << "a field of the closed table was kept";
+    EXPECT_EQ(U.FieldByName(QStringLiteral("Nummer")).AsInteger(), 10);
+}
+
+TEST(InternedName, GivesTheTextThatStandsAtThePlaceNow)
+{
+    char Puffer[8];
+    std::strcpy(Puffer, "Wert1");
+    EXPECT_EQ(InternedName(Puffer), QStringLiteral("Wert1"));
+    EXPECT_EQ(InternedName(Puffer), QStringLiteral("Wert1"));
+    std::strcpy(Puffer, "Wert2");
+    EXPECT_EQ(InternedName(Puffer), QStringLiteral("Wert2"));
+    std::strcpy(Puffer, "Wert");
+    EXPECT_EQ(InternedName(Puffer), QStringLiteral("Wert"));
+    EXPECT_EQ(InternedName("Menge\xe4"), QString::fromLatin1("Menge\xe4"));
+    EXPECT_TRUE(InternedName(nullptr).isNull());
 }
 
 TEST_F(DeclaredFields, CalculatedAndLookupFieldsFollowTheCurrentRow)
