@@ -205,14 +205,14 @@ int main(int argc, char** argv)
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
          // Beyond these reads the run posts its positions into temporary
          // tables, asks the plan tooth by tooth, opens and closes the tables
-         // its parts ask for and builds the voucher lines. Of a run's time
-         // (profiled before the run read the shared files under one lock
-         // each): reading rows 32%; the look at a shared file's version
-         // before each read or move, for other stations' commits, 13%;
-         // posting and editing positions 25%; calculated fields 15%;
-         // opening tables 11%; look-ups 8%; voucher lines 7%. The run now
-         // keeps each shared file's read lock from its first read to its
-         // end, so neither the locks nor those looks recur.
+         // its parts ask for and builds the voucher lines. Counted in
+         // instructions (about 32 million a run against 11 million for the
+         // raw reads), a run spends: fetching rows 30%, of which SQLite's
+         // own steps are half; posting about 160 rows 22% and the edits
+         // before them 10%; calculated fields, computed again on every move
+         // and every value set, 16%; opening tables 4%; finding
+         // fields by name 4%. The raw side's text conversions of numbers
+         // are a good part of its own cost.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0}},
         [] { Env().Freigeben(); });
 }
