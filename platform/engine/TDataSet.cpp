@@ -139,7 +139,6 @@ TField& TDataSet::AddField(const TFieldDef& Def, int FieldNo)
     F->SetIndex(static_cast<int>(FieldList.size()));
     NameField(FieldsByFoldedName, Def.Name, F.get());
     ForgetRecentNames();
-    NamesOnlyDeclared = false;
     FieldList.push_back(std::move(F));
     ColumnCount = std::max(ColumnCount, FieldNo + 1);
     return *FieldList.back();
@@ -181,19 +180,20 @@ void TDataSet::BindFields(const TFieldDefs& Defs)
 
 void TDataSet::ClearFields()
 {
+    // Without fields made from the file's definition the index holds the
+    // declared fields' names alone and stays: every open and close of a
+    // table with declared fields rebuilt the same one.
+    const bool OnlyDeclared = FieldList.empty();
     FieldList.clear();
     Declared.clear();
     ColumnFields.clear();
     CalcBuffer.assign(static_cast<size_t>(CalcCount), QVariant());
-    // Names of the declared fields alone need no new index: every open and
-    // close of a table with declared fields rebuilt the same one.
-    if (NamesOnlyDeclared)
+    if (OnlyDeclared)
         return;
     ForgetRecentNames();
     FieldsByFoldedName.clear();
     for (const auto& F : DeclaredFields)
         NameField(FieldsByFoldedName, F->FieldName(), F.get());
-    NamesOnlyDeclared = true;
 }
 
 void TDataSet::FieldIndexError(int Index) const

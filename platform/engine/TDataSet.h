@@ -12,9 +12,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -301,7 +301,6 @@ private:
     std::vector<std::unique_ptr<TField>> FieldList;
     std::vector<TField*> Declared;
     std::vector<TField*> ColumnFields;  // by column, see FieldOfColumn
-    bool NamesOnlyDeclared = true;      // FieldsByFoldedName holds the declared fields' names alone
     [[noreturn]] void FieldIndexError(int Index) const;
     std::vector<std::unique_ptr<TField>> DeclaredFields;
     std::vector<QVariant> CalcBuffer;
