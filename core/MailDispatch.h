@@ -63,7 +63,8 @@ public:
     // The workstation's mail program component the dispatch works with.
     TJXMailApi& MailApi() { return EMailApi; }
 
-    // Whether the last SendMailNow left the program, and to whom.
+    // Whether the last SendMailNow left the program, and to whom; the program
+    // reads its own flag, so the first is a test seam.
     bool MailLeft() const { return FMailLeft; }
     const QStringList& Served() const { return FServed; }
 

@@ -193,12 +193,6 @@ QString IndexAnzeige(const QString& IndexName)
     return Text.isEmpty() ? IndexName : Text;
 }
 
-int NextJumboRelease()
-{
-    TIniFile Version(JoinPath(Settings.DatenPfad, QStringLiteral("_Version.ini")));
-    return Version.ReadInteger(QStringLiteral("ASSISTENT"), QStringLiteral("GzsJumboRelease"), 11) + 1;
-}
-
 void SetAskTextHandler(TAskTextHandler Handler)
 {
     AskTextHandler() = std::move(Handler);

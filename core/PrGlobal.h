@@ -37,7 +37,7 @@ void SavePicturePath(const QString& Path);
 // The printer list in the order the printer dialog shows it. The print dialog
 // registers its own; until then the platform's printers stand in. Tests set a
 // fixed list; an empty function returns to the platform's.
-void SetPrinterListProvider(std::function<QStringList()> Provider);
+void SetPrinterListProvider(std::function<QStringList()> Provider);  // test seam
 QStringList PrinterNames();
 // Index in the printer list of the first PDF printer, -1 when there is none.
 int FindPdfPrinter();
@@ -72,9 +72,6 @@ QString GetIndexFields(TTable& Table, const QString& IndexName);
 // The text a sort-order list shows for a secondary index: its name without
 // the full stop that ends the tables' index names ("Name." reads "Name").
 QString IndexAnzeige(const QString& IndexName);
-
-// The data folder's _Version.ini [ASSISTENT] GzsJumboRelease (default 11) + 1.
-int NextJumboRelease();
 
 // Asks for one line of text: prompt, default text, maximum length, help
 // context; the entered text, empty on cancel. The text-input dialog registers

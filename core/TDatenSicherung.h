@@ -61,6 +61,7 @@ public:
     // Puts back the previous backup when a backup was cut off between its
     // two renames, and removes what a cut backup left beside the target.
     static void RecoverBackupFolder(const QString& Ziel);
+    // A test seam: tests leave a stale journal where a cut-off run would.
     static QString JournalName();
 
     // True when the folder's "_Version.ini" has [Backup] Datum.

@@ -162,5 +162,5 @@ struct TSettings {
 
 extern TSettings Settings;
 
-// Back to the state before the first load.
+// Back to the state before the first load; a test seam, as the program loads once.
 void ResetSettings();

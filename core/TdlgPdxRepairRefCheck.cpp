@@ -9,8 +9,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
 // Inserts "-" before the 1-based Position, or appends it when the text is shorter.
@@ -95,9 +93,4 @@ int TdlgPdxRepairRefCheck::ShowReferences(std::vector<TBelegRec>& List)
 {
     FillReferences(List);
     return exec();
-}
-
-void ZeroFill(void* Block, std::size_t Length)
-{
-    std::memset(Block, 0, Length);
 }

@@ -39,6 +39,3 @@ public:
 
     QTableWidget* Grid;
 };
-
-// Writes Length zero bytes from the start of Block.
-void ZeroFill(void* Block, std::size_t Length);

@@ -57,9 +57,9 @@ using TDriveProbe = std::function<bool(const QString& Root)>;
 // Whether a path lies on a network file system (NFS, CIFS/SMB).
 using TNetworkFileSystemProbe = std::function<bool(const QString& Path)>;
 // An empty function returns to the real answer.
-void SetEngineVersionProbe(TEngineVersionProbe Probe);
-void SetDriveProbe(TDriveProbe Probe);
-void SetNetworkFileSystemProbe(TNetworkFileSystemProbe Probe);
+void SetEngineVersionProbe(TEngineVersionProbe Probe);          // test seam
+void SetDriveProbe(TDriveProbe Probe);                          // test seam
+void SetNetworkFileSystemProbe(TNetworkFileSystemProbe Probe);  // test seam
 
 bool IsOnNetworkFileSystem(const QString& Path);
 

@@ -87,6 +87,7 @@ TdlgLaborAuftrag::TdlgLaborAuftrag(TPlanSitzung& S_, QWidget* Owner) : TForm(Own
     connect(btnSenden, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSendenClick(); }); });
     connect(btnDrucken, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnDruckenClick(); }); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { ApplicationHelpRequest(HelpContext); });
 
     // The calendar on today; the up-downs on its month without moving the appointment.
     kalTermine->Set_Datum(Date());

@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/help/HelpService.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ TdlgPatinfoImport::TdlgPatinfoImport(QWidget* Owner) : QDialog(Owner)
     Haupt->addLayout(Knoepfe);
     connect(btnStarten, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnStartenClick(); }); });
     connect(btnAbbruch, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
 
     Import.Sender = this;
     Import.OnProgress = [this](QObject* Sender, int Zahl, bool IstMaximum) {

@@ -987,9 +987,7 @@ void TPlanSitzung::puStatusUserLoginClick()
 
 void TPlanSitzung::puStatusUserLogoutClick()
 {
-    CurrentUser.clear();
-    Anzeige.StatusPanel3.clear();
-    Anzeige.Melden();
+    Logout();
 }
 
 // ---------------------------------------------------------------------------

@@ -212,7 +212,7 @@ TdlgBuchungSuchen::TdlgBuchungSuchen(QWidget* Owner)
     connect(chbTyp, &QCheckBox::clicked, this, [this] { chbTypClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(HelpBtn, &QPushButton::clicked, this, [] {});
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { ApplicationHelpRequest(HelpContext); });
     connect(cmPlanungLoeschen, &QAction::triggered, this, [this] {
         try {
             cmPlanungLoeschenClick();

@@ -4,8 +4,8 @@
 #include "core/TSettings.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "plan/KatalogListen.h"
-#include "platform/help/HelpService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,7 +100,7 @@ TdlgPlanJumListe::TdlgPlanJumListe(QWidget* Owner) : TForm(Owner)
         B->setAutoDefault(false);
     connect(OKBtn, &QPushButton::clicked, this, [this] { AtControlEdge([this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { CallMsgHelpHandler(HelpContext); });
     connect(cbPraxis, &QComboBox::activated, this, [this] { cbPraxisChange(); });
     for (QComboBox* C : {cbVonGruppe, cbBisGruppe})
         connect(C, &QComboBox::activated, this, [this] { AtControlEdge([this] { GruppeGewaehlt(); }); });

@@ -452,6 +452,7 @@ void TdlgZahnPlanung::Anordnen()
     connect(btnZaKeinFunktion, &QPushButton::clicked, this, [this] { btnZaKeinFunktionClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(btnBeleg, &QPushButton::clicked, this, [this] { btnBelegClick(); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { ApplicationHelpRequest(HelpContext); });
 
     auto Block = [](QLabel* Titel, TDBGrid* G, QPushButton* Alle, QPushButton* Keine) {
         auto* L = new QGridLayout;

@@ -5,5 +5,6 @@
 #include <QString>
 
 QString WerksdatenOrdner();
-// An empty folder returns to the executable's.
+// Tests point it at the build's factory data, and an empty folder returns to
+// the executable's: a test seam.
 void SetWerksdatenOrdner(const QString& Ordner);

@@ -87,14 +87,6 @@ TEST_F(SharedHelpersTest, AnAmountCountsAsZeroWithinNineTenthsOfACent)
     }
 }
 
-TEST_F(SharedHelpersTest, NextJumboReleaseFollowsTheDataFoldersVersionFile)
-{
-    LoadSettings();
-    EXPECT_EQ(NextJumboRelease(), 12);
-    WriteIni(Tree.DataDir() + "/_VERSION.INI", {"[ASSISTENT]", "GzsJumboRelease=15"});
-    EXPECT_EQ(NextJumboRelease(), 16);
-}
-
 TEST_F(SharedHelpersTest, AskTextHandsItsArgumentsToTheRegisteredDialog)
 {
     QString Prompt, Default;

@@ -158,14 +158,6 @@ TEST(VoucherReferenceList, AnEmptyListShowsOnlyTheHeader)
     EXPECT_EQ(Dialog.Grid->columnCount(), 6);
 }
 
-TEST(ZeroFillTest, ClearsExactlyTheGivenLength)
-{
-    std::array<unsigned char, 8> Block;
-    Block.fill(0xAB);
-    ZeroFill(Block.data(), 5);
-    EXPECT_EQ(Block, (std::array<unsigned char, 8>{0, 0, 0, 0, 0, 0xAB, 0xAB, 0xAB}));
-}
-
 class TAboutSource : public TSysInfoSource {
 public:
     QString OsReleaseText() const override { return QStringLiteral("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"); }

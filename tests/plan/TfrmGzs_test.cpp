@@ -5,6 +5,7 @@
 
 #include "core/TAboutBox.h"
 #include "core/TSettings.h"
+#include "core/TUserRights.h"
 #include "core/TfrmParameter.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -15,12 +16,15 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -167,6 +171,36 @@ TEST_F(PlanScreenTest, TheStatusLineKeepsItsFivePanelsAndPanelOneFollowsTheBarsW
     const QImage Bar = RenderCheck::Render(*F.StatusBar1);
     const QString Path = RenderCheck::SaveForReview(Bar, QStringLiteral("plan_screen_status_line"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
+}
+
+// The status line's menu is the only way to log out: it offers the logout
+// while someone is logged in, then the login.
+TEST_F(PlanScreenTest, TheStatusMenuLogsTheUserOutAndThenOffersTheLogin)
+{
+    TfrmGzs& F = CreateForm();
+    F.show();
+    CurrentUser = QStringLiteral("BERT");
+    F.Sitzung->Anzeige.StatusPanel3 = CurrentUser;
+    F.Anwenden();
+    auto Oeffnen = [&] {
+        QContextMenuEvent Klick(QContextMenuEvent::Mouse, QPoint(300, 5), F.StatusBar1->mapToGlobal(QPoint(300, 5)));
+        QCoreApplication::sendEvent(F.StatusBar1, &Klick);
+        EXPECT_TRUE(F.puStatus->isVisible());
+        QStringList Sichtbar;
+        for (QAction* A : F.puStatus->actions())
+            if (A->isVisible())
+                Sichtbar << A->text();
+        return Sichtbar;
+    };
+    ASSERT_EQ(Oeffnen(), QStringList{QStringLiteral("Benutzer &abmelden")});
+    for (QAction* A : F.puStatus->actions())
+        if (A->isVisible())
+            A->trigger();
+    F.puStatus->close();
+    EXPECT_TRUE(CurrentUser.isEmpty());
+    EXPECT_TRUE(F.StatusBar1->Panels()->Items(3)->Text().isEmpty());
+    EXPECT_EQ(Oeffnen(), QStringList{QStringLiteral("Benutzer &anmelden")});
+    F.puStatus->close();
 }
 
 TEST_F(PlanScreenTest, TheFactoryMakesTheRealWindowsOfTheSettingsDialog)

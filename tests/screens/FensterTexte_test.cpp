@@ -3,9 +3,13 @@
 // title, combo entry or number in a list may be cut, and amounts stand
 // right-aligned. A picture of each window and page goes to the folder named
 // by QUORBEL_FENSTER_BILDER, else to Testing/Fenster under the build tree.
+// On the same windows every button a user can press must be answered, and
+// the help button and F1 ask for help on the window's own topic.
 #include "tests/programsupport/PlanScreenFixture.h"
+#include "tests/screens/Knoepfe.h"
 #include "tests/screens/TextPlatz.h"
 
+#include "catalogue/TdlgArtikelSuchen.h"
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
 #include "plan/PlanCursor.h"
@@ -13,18 +17,23 @@
 #include "plan/PlanLayout.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TfrmGzs.h"
+#include "lib/jximports/controls/TForm.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "platform/help/HelpContext.h"
+#include "platform/help/HelpService.h"
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,9 +73,9 @@ QString Schluessel(const QString& Befund)
 }
 
 // The open work: one finding per line, without its measures; "#" starts a comment.
-QStringList OffeneTexte()
+QStringList OffeneArbeit(const char* Name)
 {
-    QFile Datei(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/screens/offene-texte.txt"));
+    QFile Datei(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/screens/") + QLatin1String(Name));
     QStringList Liste;
     if (!Datei.open(QIODevice::ReadOnly))
         return Liste;
@@ -76,11 +85,46 @@ QStringList OffeneTexte()
     return Liste;
 }
 
+QStringList OffeneTexte()
+{
+    return OffeneArbeit("offene-texte.txt");
+}
+
+QStringList OffeneKnoepfe()
+{
+    return OffeneArbeit("offene-knoepfe.txt");
+}
+
 // What each edition's run found, for the check that the open list is current.
 std::map<QString, QStringList>& Gefunden()
 {
     static std::map<QString, QStringList> Je;
     return Je;
+}
+
+// The same for buttons nothing answers and help not asked as it should be.
+std::map<QString, QStringList>& KnoepfeGefunden()
+{
+    static std::map<QString, QStringList> Je;
+    return Je;
+}
+
+// The topic a caller may give the window before showing it; nullptr for a
+// window that has none.
+THelpContext* HilfeKontext(QWidget& Fenster)
+{
+    if (auto* Form = dynamic_cast<TForm*>(&Fenster))
+        return &Form->HelpContext;
+    if (auto* Suche = dynamic_cast<TArtikelSuchDialog*>(&Fenster))
+        return &Suche->HelpContext;
+    return nullptr;
+}
+
+// What the help system is asked for with a window's topic: the contents for
+// 9999, as the host answers that number, else the topic of the number.
+QString Anfrage(int Kontext)
+{
+    return Kontext == 9999 ? QStringLiteral("contents") : QStringLiteral("context: %1").arg(Kontext);
 }
 
 class FensterTexteTest : public PlanScreenTest {
@@ -105,9 +149,11 @@ protected:
                 Vorher(Art, Ort, Text);
         });
         AlterHandler = Vorher;
+        SetHelpService(&Hilfe);
     }
     void TearDown() override
     {
+        SetHelpService(nullptr);
         qInstallMessageHandler(AlterHandler);
         TestResponder().OnUnexpected = AlterEinwand;
         TestResponder().Reset();
@@ -122,6 +168,9 @@ protected:
         QCoreApplication::processEvents();
         Befunde << TextPlatz::Befunde(Fenster, Name);
         Befunde << TextPlatz::LinksBuendigeBetraege(Fenster, Name);
+        for (const QString& Befund : Knoepfe::Taube(Fenster, Basis))
+            if (!KnopfBefunde.contains(Befund))
+                KnopfBefunde << Befund;
         Fenster.grab().save(Ordner + QLatin1Char('/') + Dateiname(Name) + QStringLiteral(".png"));
         ++Geprueft;
         for (QTabWidget* Seiten : Fenster.findChildren<QTabWidget*>()) {
@@ -150,7 +199,76 @@ protected:
             for (QTabWidget* T : Fenster.findChildren<QTabWidget*>())
                 Erledigt.insert(T);
         Fenster.show();
+        Basis = Name;
         Pruefen(Fenster, Name, Erledigt);
+        HilfePruefen(Fenster, Name);
+    }
+
+    // The help system's requests since the last clear, without the help file.
+    QStringList Anfragen() const
+    {
+        QStringList Liste;
+        for (const QString& Aufruf : Hilfe.Calls)
+            if (!Aufruf.startsWith(QStringLiteral("file: ")))
+                Liste << Aufruf;
+        return Liste;
+    }
+
+    // Presses each help button of the shown window, then F1 with the window
+    // itself active: both must ask for the window's topic. A form that has
+    // none until its caller gives one gets a topic as from a caller; a
+    // window that cannot have one opens the contents. A help button that
+    // opens a menu (the plan screen's) must ask for help through the menu's
+    // "&Hilfe".
+    void HilfePruefen(QWidget& Fenster, const QString& Name)
+    {
+        if (!Fenster.isVisible())
+            return;
+        THelpContext* Form = HilfeKontext(Fenster);
+        const int Entwurf = Form ? int(*Form) : 0;
+        if (Form && Entwurf == 0)
+            *Form = 4711;
+        const int Kontext = FindHelpContext(&Fenster);
+        const QString Soll = Kontext == 0 ? QStringLiteral("contents") : Anfrage(Kontext);
+        for (QWidget* Knopf : Knoepfe::Hilfe(Fenster)) {
+            const QString Stelle = Name + QStringLiteral(" › ") + Knoepfe::Name(*Knopf);
+            ++HilfeGedrueckt;
+            MitHilfe << Name;
+            Hilfe.Calls.clear();
+            QTest::mouseClick(Knopf, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QStringList Ist = Anfragen();
+            if (auto* Menue = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* Aktion : Menue->actions())
+                    if (Aktion->text() == QStringLiteral("&Hilfe") && Aktion->isVisible())
+                        Aktion->trigger();
+                Menue->close();
+                Ist = Anfragen();
+                if (Ist.isEmpty())
+                    KnopfBefunde << Stelle + QStringLiteral(" › das Menü der Hilfe fragt nach keiner Hilfe");
+            } else if (Ist != QStringList{Soll})
+                KnopfBefunde << Stelle + QStringLiteral(" › fragt nach \"") + Ist.join(QStringLiteral(", ")) +
+                                    QStringLiteral("\" statt \"") + Soll + QLatin1Char('"');
+            if (!Fenster.isVisible())
+                return;
+        }
+        if (Kontext != 0)
+            FEinsPruefen(Fenster, Name, Soll);
+        if (Form)
+            *Form = Entwurf;
+    }
+
+    void FEinsPruefen(QWidget& Fenster, const QString& Name, const QString& Soll)
+    {
+        QApplication::setActiveWindow(&Fenster);
+        if (QWidget* Fokus = QApplication::focusWidget())
+            Fokus->clearFocus();
+        Hilfe.Calls.clear();
+        QTest::keyClick(&Fenster, Qt::Key_F1);
+        QCoreApplication::processEvents();
+        if (Anfragen() != QStringList{Soll})
+            KnopfBefunde << Name + QStringLiteral(" › F1 fragt nach \"") + Anfragen().join(QStringLiteral(", ")) +
+                                QStringLiteral("\" statt \"") + Soll + QLatin1Char('"');
     }
 
     // Closes what opening the windows left open beside the plan screen.
@@ -166,8 +284,13 @@ protected:
     std::function<void(const QString&)> AlterEinwand;
     QtMessageHandler AlterHandler = nullptr;
     QString Ordner;
+    QString Basis;
     QStringList Befunde;
+    QStringList KnopfBefunde;
+    THelpServiceDouble Hilfe;
     int Geprueft = 0;
+    int HilfeGedrueckt = 0;
+    QStringList MitHilfe;
 };
 
 void FensterTexteTest::AllePruefen()
@@ -264,6 +387,20 @@ void FensterTexteTest::AllePruefen()
     EXPECT_TRUE(Neu.isEmpty()) << Neu.size() << " abgeschnittene Texte:\n"
                                << Neu.join(QLatin1Char('\n')).toStdString();
     Gefunden()[QLatin1String(Programm())] = Befunde;
+
+    // Buttons likewise, from their own list of open work.
+    std::cout << HilfeGedrueckt << " Hilfe-Knöpfe gedrückt: " << MitHilfe.join(QStringLiteral(", ")).toStdString()
+              << "\n";
+    const QStringList OffenKnoepfe = OffeneKnoepfe();
+    QStringList Taub, BekannteKnoepfe;
+    for (const QString& Befund : KnopfBefunde)
+        (OffenKnoepfe.contains(Befund) ? BekannteKnoepfe : Taub) << Befund;
+    if (!BekannteKnoepfe.isEmpty())
+        std::cout << BekannteKnoepfe.size() << " bekannte offene Knöpfe:\n"
+                  << BekannteKnoepfe.join(QLatin1Char('\n')).toStdString() << "\n";
+    EXPECT_TRUE(Taub.isEmpty()) << Taub.size() << " Knöpfe ohne Antwort oder mit falscher Hilfe:\n"
+                                << Taub.join(QLatin1Char('\n')).toStdString();
+    KnoepfeGefunden()[QLatin1String(Programm())] = KnopfBefunde;
 }
 
 class PraxisFenster : public FensterTexteTest {
@@ -295,6 +432,19 @@ TEST(FensterTexteListe, EveryOpenEntryIsStillFound)
             Alle << Schluessel(Befund);
     for (const QString& Eintrag : OffeneTexte())
         EXPECT_TRUE(Alle.contains(Eintrag)) << "nicht mehr abgeschnitten: " << Eintrag.toStdString();
+}
+
+// The same for the buttons' open list.
+TEST(FensterKnoepfeListe, EveryOpenEntryIsStillFound)
+{
+    if (KnoepfeGefunden().size() < 2)
+        GTEST_SKIP() << "nur mit beiden Ausgaben im selben Lauf";
+    QSet<QString> Alle;
+    for (const auto& [Ausgabe, Befunde] : KnoepfeGefunden())
+        for (const QString& Befund : Befunde)
+            Alle << Befund;
+    for (const QString& Eintrag : OffeneKnoepfe())
+        EXPECT_TRUE(Alle.contains(Eintrag)) << "nicht mehr offen: " << Eintrag.toStdString();
 }
 
 }  // namespace
