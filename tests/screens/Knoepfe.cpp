@@ -47,10 +47,12 @@ bool AktionAntwortet(const QAction* Aktion)
 
 bool GruppeAntwortet(const QButtonGroup* Gruppe)
 {
-    return Gruppe && (Verbunden(Gruppe, &QButtonGroup::buttonClicked) || Verbunden(Gruppe, &QButtonGroup::buttonPressed) ||
-                      Verbunden(Gruppe, &QButtonGroup::buttonReleased) || Verbunden(Gruppe, &QButtonGroup::buttonToggled) ||
-                      Verbunden(Gruppe, &QButtonGroup::idClicked) || Verbunden(Gruppe, &QButtonGroup::idPressed) ||
-                      Verbunden(Gruppe, &QButtonGroup::idReleased) || Verbunden(Gruppe, &QButtonGroup::idToggled));
+    if (!Gruppe)
+        return false;
+    return Verbunden(Gruppe, &QButtonGroup::buttonClicked) || Verbunden(Gruppe, &QButtonGroup::buttonPressed) ||
+           Verbunden(Gruppe, &QButtonGroup::buttonReleased) || Verbunden(Gruppe, &QButtonGroup::buttonToggled) ||
+           Verbunden(Gruppe, &QButtonGroup::idClicked) || Verbunden(Gruppe, &QButtonGroup::idPressed) ||
+           Verbunden(Gruppe, &QButtonGroup::idReleased) || Verbunden(Gruppe, &QButtonGroup::idToggled);
 }
 
 // A button box answers its buttons through its own signals. It listens to
@@ -67,8 +69,10 @@ bool Antwortet(const QAbstractButton& Knopf)
     const auto* Kasten = qobject_cast<const QDialogButtonBox*>(Knopf.parentWidget());
     if (Kasten ? KastenAntwortet(*Kasten, Knopf) : Verbunden(&Knopf, &QAbstractButton::clicked))
         return true;
-    if (Verbunden(&Knopf, &QAbstractButton::pressed) || Verbunden(&Knopf, &QAbstractButton::released) ||
-        Verbunden(&Knopf, &QAbstractButton::toggled))
+    // A tool button listens to its own press and release for its menu.
+    const int Eigene = qobject_cast<const QToolButton*>(&Knopf) ? 1 : 0;
+    if (TEmpfaenger::Zahl(&Knopf, SIGNAL(pressed())) > Eigene ||
+        TEmpfaenger::Zahl(&Knopf, SIGNAL(released())) > Eigene || Verbunden(&Knopf, &QAbstractButton::toggled))
         return true;
     if (GruppeAntwortet(Knopf.group()))
         return true;
@@ -98,6 +102,13 @@ QString Text(const QWidget& Knopf)
     return T.remove(QLatin1Char('&')).simplified();
 }
 
+// Push, tool and speed buttons; check and radio boxes are choices, not commands.
+bool Knopf(const QWidget& W)
+{
+    return qobject_cast<const QPushButton*>(&W) || qobject_cast<const QToolButton*>(&W) ||
+           qobject_cast<const TSpeedButton*>(&W);
+}
+
 bool Druckbar(const QWidget& W)
 {
     return W.isVisible() && W.isEnabled();
@@ -119,7 +130,7 @@ QStringList Taube(QWidget& Fenster, const QString& FensterName)
         bool Taub = false;
         if (auto* S = qobject_cast<TSpeedButton*>(W))
             Taub = !Antwortet(*S);
-        else if (qobject_cast<QPushButton*>(W) || qobject_cast<QToolButton*>(W))
+        else if (Knopf(*W))
             Taub = !Antwortet(*static_cast<QAbstractButton*>(W));
         if (Taub)
             Befunde << FensterName + QStringLiteral(" › ") + Name(*W) + QStringLiteral(" › \"") + Text(*W) +
@@ -132,8 +143,7 @@ QList<QWidget*> Hilfe(QWidget& Fenster)
 {
     QList<QWidget*> Liste;
     for (QWidget* W : Fenster.findChildren<QWidget*>())
-        if (Druckbar(*W) && (qobject_cast<QPushButton*>(W) || qobject_cast<QToolButton*>(W) || qobject_cast<TSpeedButton*>(W)) &&
-            Text(*W) == QStringLiteral("Hilfe"))
+        if (Druckbar(*W) && Knopf(*W) && Text(*W) == QStringLiteral("Hilfe"))
             Liste << W;
     return Liste;
 }
