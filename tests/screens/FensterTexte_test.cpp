@@ -12,12 +12,12 @@
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/TForm.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TfrmGzs.h"
-#include "lib/jximports/controls/TForm.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "platform/help/HelpContext.h"
@@ -250,9 +250,9 @@ protected:
                 KnopfBefunde << Stelle + QStringLiteral(" › fragt nach \"") + Ist.join(QStringLiteral(", ")) +
                                     QStringLiteral("\" statt \"") + Soll + QLatin1Char('"');
             if (!Fenster.isVisible())
-                return;
+                break;
         }
-        if (Kontext != 0)
+        if (Kontext != 0 && Fenster.isVisible())
             FEinsPruefen(Fenster, Name, Soll);
         if (Form)
             *Form = Entwurf;
