@@ -122,6 +122,13 @@ public:
     TControlScrollBar VertScrollBar{this, Qt::Vertical};
 
     TJXImage& Image() { return *FImage; }
+    // The box's drag events; drags over the inner image arrive here too, with
+    // the box as sender and the point in the box's client coordinates.
+    TDragSupport Drag{this};
+    TDragMode DragMode() const { return Drag.DragMode; }
+    void SetDragMode(TDragMode Value);
+    Qt::CursorShape DragCursor() const { return Drag.DragCursor; }
+    void SetDragCursor(Qt::CursorShape Value);
     const TPicture& GetPicture() const { return FImage->Picture(); }
     void SetPicture(const TPicture& Value);
     void LoadFromFile(const QString& FileName);
@@ -166,10 +173,12 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
 
 private:
     friend class TControlScrollBar;
     void ForwardImageEvents();
+    void ForwardImageDrags();
     void ShowNewPicture();
     void ResetScroll();
     void UpdateRanges();
