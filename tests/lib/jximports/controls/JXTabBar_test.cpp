@@ -72,6 +72,33 @@ TEST_F(Ruler, DraggedMarksSnapToTheRasterInTheParentsCoordinates)
     EXPECT_EQ(Changed.last(), qMakePair(int(tmFirstLeft), 10));
 }
 
+// A wider border narrows the room of the marks: the left marks stay where
+// the user put them unless the new left limit passes them, and the right mark
+// keeps its distance from the bar's right edge.
+TEST_F(Ruler, ChangingTheBorderWidthKeepsTheLeftMarksWhereTheLimitsAllow)
+{
+    Drag(tmFirstLeft, 40);
+    Drag(tmOtherLeft, 3);
+    ASSERT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
+    Bar->SetBorderWidth(6);
+    EXPECT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
+    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 34);
+    EXPECT_EQ(Bar->Mark(tmOtherLeft)->x(), 6) << "pushed in by the left limit";
+    EXPECT_EQ(Bar->Mark(tmAllLeft)->x(), 6);
+    EXPECT_EQ(Bar->Mark(tmAllRight)->x(), 320 - 9 - 6);
+}
+
+TEST_F(Ruler, AnAlignedBarWiderThanItsParentPutsTheRightMarkAtTheParentsEdge)
+{
+    Bar->SetBorderWidth(5);
+    SetAlign(Bar, alTop);
+    ASSERT_EQ(Bar->width(), 400);
+    Bar->resize(520, 19);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar->width(), 400);
+    EXPECT_EQ(Bar->Mark(tmAllRight)->x(), 400 - 9 - 5);
+}
+
 TEST_F(Ruler, TheFirstLeftMarkStopsAtTheRightMarkAndARasterRefusesTheMove)
 {
     Bar->SetMarkPos(tmAllRight, 200);
@@ -140,6 +167,6 @@ TEST_F(Ruler, AnAlignedRichEditsTextStartsBorderWidthPlusTwoIn)
     EXPECT_FALSE(Path.isEmpty());
     delete Edit;
     EXPECT_EQ(Bar->AlignedEdit(), nullptr);
-    Bar->SetBorderWidth(2);   // still works without an edit
-    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 0);
+    Bar->SetBorderWidth(2);   // still works without an edit; the mark stays at 6
+    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 4);
 }
