@@ -25,12 +25,15 @@
 #include <QtDesigner/QFormBuilder>
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,17 +122,38 @@ std::vector<SaveCase> Cases()
                  emit F.edtText->textEdited("Bereit");
                  F.spnWidth->setValue(150);
                  F.btnAdd->click();
+                 F.btnAdd->click();
+                 // The third panel gets every property the form keeps, typed
+                 // and chosen as a user does.
+                 QTest::keyClicks(F.cbxStyle, "ValInteger");
+                 F.edtTextFormat->setFocus();
+                 QTest::keyClicks(F.edtTextFormat, "%d Stk");
+                 QTest::keyClick(F.edtTextFormat, Qt::Key_Return);
+                 QTest::keyClicks(F.edtText, "7");
+                 QTest::keyClicks(F.edtHint, "Anzahl");
+                 QTest::keyClicks(F.cbxBevel, "pbRaised");
+                 QTest::keyClicks(F.cbxAlignment, "taCenter");
+                 QTest::mouseClick(F.chkEnabled, Qt::LeftButton);
                  F.btnClose->click();
              });
              EXPECT_TRUE(RunComponentVerb(Verbs::PanelsEdit, &C, WriteDirect));
          },
          [](QWidget& L) {
              auto& Bar = dynamic_cast<TJXStatusBar&>(L);
-             ASSERT_EQ(Bar.Panels()->Count(), 2);
+             ASSERT_EQ(Bar.Panels()->Count(), 3);
              EXPECT_EQ(Bar.Panels()->Items(0)->Text(), "Bereit");
              EXPECT_EQ(Bar.Panels()->Items(0)->Width(), 150);
              EXPECT_EQ(Bar.Panels()->Items(1)->Style(), psText);
-             EXPECT_EQ(Bar.VisiblePartCount(), 2);
+             const TJXSBPanel& Third = *Bar.Panels()->Items(2);
+             EXPECT_EQ(Third.Style(), psValInteger);
+             EXPECT_EQ(Third.TextFormat(), "%d Stk");
+             EXPECT_EQ(Third.Text(), "7");
+             EXPECT_EQ(Third.Hint(), "Anzahl");
+             EXPECT_EQ(Third.Bevel(), pbRaised);
+             EXPECT_EQ(Third.TextAlignment(), taCenter);
+             EXPECT_FALSE(Third.Enabled());
+             EXPECT_TRUE(Third.Visible());
+             EXPECT_EQ(Bar.VisiblePartCount(), 3);
          }},
         {"ToolButtons", "TButWin",
          [](QWidget& C) {
