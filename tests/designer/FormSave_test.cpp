@@ -321,6 +321,63 @@ TEST_P(EditorResultInTheSavedForm, SurvivesSavingAndLoading)
     Case.Check(*Again);
 }
 
+// The display and base controls offer their published properties of plain
+// types to Designer's property editor, and a value changed there is in the
+// saved form.
+TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoading)
+{
+    const QStringList Units = {"JXLabel",  "JXPanels",         "JXHyperlink",   "JXImage",
+                               "JXGroupBox", "JXCheckBox",      "JXElectronic",  "JXAnimatedLabel",
+                               "JXProgressBar", "JXColorBar",   "JXScrollBox"};
+    QStringList Classes;
+    for (const TRegistration& R : Registrations())
+        if (Units.contains(R.Unit) && R.Kind == TKind::Widget)
+            Classes << R.ClassName;
+    ASSERT_EQ(Classes.size(), 22);
+    const int Own = QWidget::staticMetaObject.propertyCount();
+    int Total = 0;
+    for (const QString& ClassName : Classes) {
+        SCOPED_TRACE(ClassName.toStdString());
+        QWidget Form;
+        Form.setObjectName(QStringLiteral("Form"));
+        QWidget* Control = Create(ClassName, &Form);
+        ASSERT_NE(Control, nullptr);
+        const QMetaObject* Meta = Control->metaObject();
+        QVariantMap Expected;
+        for (int I = Own; I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            // ParentColor follows Color (a colour of one's own clears it); the
+            // saved form keeps them in no particular order.
+            if (!P.isWritable() || !P.isStored() || !P.isDesignable() || QByteArray(P.name()) == "ParentColor")
+                continue;
+            const QVariant Before = P.read(Control);
+            QVariant Changed;
+            switch (P.typeId()) {
+            case QMetaType::Bool: Changed = !Before.toBool(); break;
+            case QMetaType::Int: Changed = Before.toInt() + 3; break;
+            case QMetaType::QString: Changed = Before.toString() + QStringLiteral("X"); break;
+            default: continue;
+            }
+            P.write(Control, Changed);
+        }
+        // Read back after all writes: some properties follow others.
+        for (int I = Own; I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            if (P.isWritable() && P.isStored() && P.isDesignable())
+                Expected.insert(QString::fromLatin1(P.name()), P.read(Control));
+        }
+        Total += int(Expected.size());
+        const QByteArray Ui = Save(Form);
+        std::unique_ptr<QWidget> Loaded = Load(Ui);
+        ASSERT_NE(Loaded, nullptr);
+        QWidget* Again = Loaded->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Again, nullptr);
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It)
+            EXPECT_EQ(Again->property(It.key().toLatin1()), It.value()) << It.key().toStdString();
+    }
+    EXPECT_GE(Total, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, EditorResultInTheSavedForm, testing::ValuesIn(Cases()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 

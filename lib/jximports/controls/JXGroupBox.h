@@ -26,6 +26,8 @@ using TJXGroupChangeEvent = std::function<void(QObject* Sender, uint16_t ItemInd
 
 class TJXGroupBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXGroupBox(QWidget* Parent = nullptr);
 

@@ -15,6 +15,15 @@ using TProgressEvent = std::function<void(QObject* Sender, TProgressStage Stage,
 
 class TJXImage : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool AspectRatio READ AspectRatio WRITE SetAspectRatio)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool IncDisplay READ IncDisplay WRITE SetIncDisplay)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(int ZoomFactor READ ZoomFactor WRITE SetZoomFactor)
 public:
     explicit TJXImage(QWidget* Parent = nullptr);
     // DragMode, DragCursor and the drag events.
@@ -115,6 +124,11 @@ private:
 
 class TJXScrollImage : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool IncDisplay READ IncDisplay WRITE SetIncDisplay)
+    Q_PROPERTY(int ZoomFactor READ ZoomFactor WRITE SetZoomFactor)
 public:
     explicit TJXScrollImage(QWidget* Parent = nullptr);
 

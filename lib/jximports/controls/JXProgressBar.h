@@ -7,6 +7,15 @@
 
 class TJXProgressBar : public TJXCustomGraphicControl {
     Q_OBJECT
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegColor)
+    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
+    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
 public:
     explicit TJXProgressBar(QWidget* Parent = nullptr);
 
