@@ -8,6 +8,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,16 @@ TEST_F(Ruler, DraggedMarksSnapToTheRasterInTheParentsCoordinates)
 // keeps its distance from the bar's right edge.
 TEST_F(Ruler, ChangingTheBorderWidthKeepsTheLeftMarksWhereTheLimitsAllow)
 {
-    Drag(tmFirstLeft, 40);
-    Drag(tmOtherLeft, 3);
+    // Dragged with the mouse: grabbed 4 pixels in, let go where the mark's
+    // left edge is wanted.
+    const auto MouseDrag = [](TJXTBTextMark* M, int ParentX) {
+        QTest::mousePress(M, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTest::mouseMove(M, QPoint(ParentX - M->x() + 4, 4));
+        QTest::mouseRelease(M, Qt::LeftButton, Qt::NoModifier, QPoint(ParentX - M->x() + 4, 4));
+    };
+    MouseDrag(Bar->Mark(tmFirstLeft), 40);
+    MouseDrag(Bar->Mark(tmOtherLeft), 3);
+    ASSERT_EQ(Bar->Mark(tmOtherLeft)->x(), 3);
     ASSERT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
     Bar->SetBorderWidth(6);
     EXPECT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
