@@ -356,6 +356,7 @@ TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoadin
             case QMetaType::Bool: Changed = !Before.toBool(); break;
             case QMetaType::Int: Changed = Before.toInt() + 3; break;
             case QMetaType::QString: Changed = Before.toString() + QStringLiteral("X"); break;
+            case QMetaType::QStringList: Changed = Before.toStringList() + QStringList{QStringLiteral("X")}; break;
             default: continue;
             }
             P.write(Control, Changed);

@@ -36,6 +36,9 @@ class TJXCustomCheckBox : public QWidget {
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
     Q_PROPERTY(int BoxColor READ BoxColor WRITE SetBoxColor)
     Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked STORED false)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BoxIndent READ BoxIndent WRITE SetBoxIndent)
+    Q_PROPERTY(int CaptionIndent READ CaptionIndent WRITE SetCapIndent)
 public:
     explicit TJXCustomCheckBox(QWidget* Parent = nullptr);
 

@@ -94,6 +94,8 @@ private:
 // darkened) for one interval.
 class TJXLed : public TJXPictureControl {
     Q_OBJECT
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(int Loops READ Loops WRITE SetLoops)
 public:
     explicit TJXLed(QWidget* Parent = nullptr);
 
@@ -332,6 +334,12 @@ class TJXLCDPanel : public QWidget {
     Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
     Q_PROPERTY(int ColorOnPixel READ ColorOnPixel WRITE SetColorOnPixel)
     Q_PROPERTY(int ColorOffPixel READ ColorOffPixel WRITE SetColorOffPixel)
+    Q_PROPERTY(int BorderSpace READ BorderSpace WRITE SetBorderSpace)
+    Q_PROPERTY(int PixelChars READ PixelChars WRITE SetPixelChars)
+    Q_PROPERTY(int PixelCharSpace READ PixelCharSpace WRITE SetPixelCharSpace)
+    Q_PROPERTY(int PixelLines READ PixelLines WRITE SetPixelLines)
+    Q_PROPERTY(int PixelLineSpace READ PixelLineSpace WRITE SetPixelLineSpace)
+    Q_PROPERTY(int PixelSpace READ PixelSpace WRITE SetPixelSpace)
 public:
     explicit TJXLCDPanel(QWidget* Parent = nullptr);
 

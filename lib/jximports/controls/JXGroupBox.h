@@ -83,6 +83,8 @@ private:
 
 class TJXCustomObjectGroup : public TJXGroupBox {
     Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
 public:
     explicit TJXCustomObjectGroup(QWidget* Parent = nullptr);
 
