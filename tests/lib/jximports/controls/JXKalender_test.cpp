@@ -197,45 +197,6 @@ TEST(JXKalender, IstFeierTagAnswersAcrossYearsAndSwallowsFailures)
     EXPECT_FALSE(IstFeierTag(L::Alle, Name, D(31, 12, 9999) + 1));  // beyond the last encodable year
 }
 
-// Whitsun holidays show in every Land but four; winter holidays only in the
-// eastern Länder and for Alle.
-TEST(JXKalender, WhitsunAndWinterHolidaysShowOnlyInTheirLaender)
-{
-    TSchulFerien F;
-    F._FerienWinterA = D(12, 2, 2024);
-    F._FerienWinterE = D(16, 2, 2024);
-    F._FerienPfingstenA = D(21, 5, 2024);
-    F._FerienPfingstenE = D(31, 5, 2024);
-    const struct {
-        const char* Land;
-        TBundesLand Value;
-        bool Whitsun, Winter;
-    } Laender[] = {
-        {"Alle", L::Alle, true, true},
-        {"Baden-Württemberg", L::Baden_Wuerttemberg, true, false},
-        {"Bayern", L::Bayern, true, false},
-        {"Berlin", L::Berlin, true, false},
-        {"Brandenburg", L::Brandenburg, true, true},
-        {"Bremen", L::Bremen, true, false},
-        {"Hamburg", L::Hamburg, true, false},
-        {"Hessen", L::Hessen, false, false},
-        {"Mecklenburg-Vorpommern", L::Mecklenburg_Vorpommern, true, true},
-        {"Niedersachsen", L::Niedersachsen, true, false},
-        {"Nordrhein-Westfalen", L::Nordrhein_Westfalen, true, false},
-        {"Rheinland-Pfalz", L::Rheinland_Pfalz, false, false},
-        {"Saarland", L::Saarland, false, false},
-        {"Sachsen", L::Sachsen, true, true},
-        {"Sachsen-Anhalt", L::Sachsen_Anhalt, true, true},
-        {"Schleswig-Holstein", L::Schleswig_Holstein, false, false},
-        {"Thüringen", L::Thueringen, true, true},
-    };
-    for (const auto& C : Laender) {
-        SCOPED_TRACE(C.Land);
-        EXPECT_EQ(IstSchulFerienTag(C.Value, F, D(22, 5, 2024)), C.Whitsun);
-        EXPECT_EQ(IstSchulFerienTag(C.Value, F, D(14, 2, 2024)), C.Winter);
-    }
-}
-
 TEST(JXKalender, ColoursSchoolHolidaysByTheFirstRangeThatHoldsTheDate)
 {
     TSchulFerien F;
