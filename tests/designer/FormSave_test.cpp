@@ -25,12 +25,15 @@
 #include <QtDesigner/QFormBuilder>
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,17 +122,38 @@ std::vector<SaveCase> Cases()
                  emit F.edtText->textEdited("Bereit");
                  F.spnWidth->setValue(150);
                  F.btnAdd->click();
+                 F.btnAdd->click();
+                 // The third panel gets every property the form keeps, typed
+                 // and chosen as a user does.
+                 QTest::keyClicks(F.cbxStyle, "ValInteger");
+                 F.edtTextFormat->setFocus();
+                 QTest::keyClicks(F.edtTextFormat, "%d Stk");
+                 QTest::keyClick(F.edtTextFormat, Qt::Key_Return);
+                 QTest::keyClicks(F.edtText, "7");
+                 QTest::keyClicks(F.edtHint, "Anzahl");
+                 QTest::keyClicks(F.cbxBevel, "pbRaised");
+                 QTest::keyClicks(F.cbxAlignment, "taCenter");
+                 QTest::mouseClick(F.chkEnabled, Qt::LeftButton);
                  F.btnClose->click();
              });
              EXPECT_TRUE(RunComponentVerb(Verbs::PanelsEdit, &C, WriteDirect));
          },
          [](QWidget& L) {
              auto& Bar = dynamic_cast<TJXStatusBar&>(L);
-             ASSERT_EQ(Bar.Panels()->Count(), 2);
+             ASSERT_EQ(Bar.Panels()->Count(), 3);
              EXPECT_EQ(Bar.Panels()->Items(0)->Text(), "Bereit");
              EXPECT_EQ(Bar.Panels()->Items(0)->Width(), 150);
              EXPECT_EQ(Bar.Panels()->Items(1)->Style(), psText);
-             EXPECT_EQ(Bar.VisiblePartCount(), 2);
+             const TJXSBPanel& Third = *Bar.Panels()->Items(2);
+             EXPECT_EQ(Third.Style(), psValInteger);
+             EXPECT_EQ(Third.TextFormat(), "%d Stk");
+             EXPECT_EQ(Third.Text(), "7");
+             EXPECT_EQ(Third.Hint(), "Anzahl");
+             EXPECT_EQ(Third.Bevel(), pbRaised);
+             EXPECT_EQ(Third.TextAlignment(), taCenter);
+             EXPECT_FALSE(Third.Enabled());
+             EXPECT_TRUE(Third.Visible());
+             EXPECT_EQ(Bar.VisiblePartCount(), 3);
          }},
         {"ToolButtons", "TButWin",
          [](QWidget& C) {
@@ -295,6 +319,64 @@ TEST_P(EditorResultInTheSavedForm, SurvivesSavingAndLoading)
     ASSERT_NE(Again, nullptr) << Ui.toStdString();
     ASSERT_EQ(QString::fromLatin1(Again->metaObject()->className()), QString::fromLatin1(Case.ClassName));
     Case.Check(*Again);
+}
+
+// The display and base controls offer their published properties of plain
+// types to Designer's property editor, and a value changed there is in the
+// saved form.
+TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoading)
+{
+    const QStringList Units = {"JXLabel",  "JXPanels",         "JXHyperlink",   "JXImage",
+                               "JXGroupBox", "JXCheckBox",      "JXElectronic",  "JXAnimatedLabel",
+                               "JXProgressBar", "JXColorBar",   "JXScrollBox"};
+    QStringList Classes;
+    for (const TRegistration& R : Registrations())
+        if (Units.contains(R.Unit) && R.Kind == TKind::Widget)
+            Classes << R.ClassName;
+    ASSERT_EQ(Classes.size(), 22);
+    const int Own = QWidget::staticMetaObject.propertyCount();
+    int Total = 0;
+    for (const QString& ClassName : Classes) {
+        SCOPED_TRACE(ClassName.toStdString());
+        QWidget Form;
+        Form.setObjectName(QStringLiteral("Form"));
+        QWidget* Control = Create(ClassName, &Form);
+        ASSERT_NE(Control, nullptr);
+        const QMetaObject* Meta = Control->metaObject();
+        QVariantMap Expected;
+        for (int I = Own; I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            // ParentColor follows Color (a colour of one's own clears it); the
+            // saved form keeps them in no particular order.
+            if (!P.isWritable() || !P.isStored() || !P.isDesignable() || QByteArray(P.name()) == "ParentColor")
+                continue;
+            const QVariant Before = P.read(Control);
+            QVariant Changed;
+            switch (P.typeId()) {
+            case QMetaType::Bool: Changed = !Before.toBool(); break;
+            case QMetaType::Int: Changed = Before.toInt() + 3; break;
+            case QMetaType::QString: Changed = Before.toString() + QStringLiteral("X"); break;
+            case QMetaType::QStringList: Changed = Before.toStringList() + QStringList{QStringLiteral("X")}; break;
+            default: continue;
+            }
+            P.write(Control, Changed);
+        }
+        // Read back after all writes: some properties follow others.
+        for (int I = Own; I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            if (P.isWritable() && P.isStored() && P.isDesignable())
+                Expected.insert(QString::fromLatin1(P.name()), P.read(Control));
+        }
+        Total += int(Expected.size());
+        const QByteArray Ui = Save(Form);
+        std::unique_ptr<QWidget> Loaded = Load(Ui);
+        ASSERT_NE(Loaded, nullptr);
+        QWidget* Again = Loaded->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Again, nullptr);
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It)
+            EXPECT_EQ(Again->property(It.key().toLatin1()), It.value()) << It.key().toStdString();
+    }
+    EXPECT_GE(Total, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorResultInTheSavedForm, testing::ValuesIn(Cases()),

@@ -1,9 +1,12 @@
 #include "tools/designer/editors/GlyphsEditor.h"
 
 #include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QAction>
+#include <QDrag>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,6 +110,46 @@ TEST(GlyphsEditor, DropsCutsAndApply)
     Form.accept();
     EXPECT_EQ(Glyphs.Picture(TJXButtonGlyphs::Checked).Width(), 3);  // slot 4
     EXPECT_TRUE(Glyphs.Empty(TJXButtonGlyphs::NormalMouseDown));     // slot 3
+}
+
+// A click whose mouse trembles by a pixel is a click, not a drag that ends
+// nowhere and empties the slot; a move of the drag distance starts the drag.
+TEST(GlyphsEditor, OnlyAMoveOfTheDragDistanceStartsADrag)
+{
+    const auto Saved = TDragSupport::Runner;
+    int Drags = 0;
+    TDragSupport::Runner = [&Drags](QDrag&) {
+        ++Drags;
+        return Qt::IgnoreAction;   // released outside every slot
+    };
+    const int D = QApplication::startDragDistance();
+    const struct {
+        const char* Row;
+        int Moved;
+        int Drags;
+        bool Kept;
+    } Cases[] = {
+        {"a pixel", 1, 0, true},
+        {"just short of the distance", D - 1, 0, true},
+        {"the drag distance", D, 1, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TJXButtonGlyphs Glyphs;
+        Glyphs.SetPicture(TJXButtonGlyphs::Normal, Bitmap(Strip(16, 16)));
+        TJXButtonGlyphsPropEdit Form(Glyphs);
+        Form.show();
+        TGlyphSlot* Slot = Form.Slot(1);
+        Drags = 0;
+        QTest::mousePress(Slot, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QMouseEvent Move(QEvent::MouseMove, QPointF(20 + C.Moved, 20), Slot->mapToGlobal(QPointF(20 + C.Moved, 20)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Slot, &Move);
+        QTest::mouseRelease(Slot, Qt::LeftButton, Qt::NoModifier, QPoint(20 + C.Moved, 20));
+        EXPECT_EQ(Drags, C.Drags);
+        EXPECT_EQ(!Slot->Empty(), C.Kept);
+    }
+    TDragSupport::Runner = Saved;
 }
 
 TEST(GlyphsEditor, CutEntriesNeedABitmap)

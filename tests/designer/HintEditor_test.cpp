@@ -176,6 +176,29 @@ TEST_F(JXHintEditor, KeyboardOfTheTrays)
     EXPECT_EQ(QApplication::focusWidget(), Form.edtStatus);
 }
 
+// A tray keeps its selection when the user clicks back into the hint, and
+// Ctrl+digit inserts only that part.
+TEST_F(JXHintEditor, CtrlDigitInsertsTheTraysSelectedPart)
+{
+    TJXHintEditorForm Form;
+    Form.SetHint("Hallo");
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    QLineEdit* Tray = Form.Tray(3);
+    Tray->setText("Zahnersatz Krone");
+    QTest::mouseClick(Tray, Qt::LeftButton);
+    QTest::keyClick(Tray, Qt::Key_End);
+    for (int I = 0; I < 5; ++I)
+        QTest::keyClick(Tray, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(Tray->selectedText(), "Krone");
+    QTest::mouseClick(Form.edtHint, Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
+    ASSERT_EQ(QApplication::focusWidget(), Form.edtHint);
+    EXPECT_EQ(Tray->selectedText(), "Krone");
+    Form.edtHint->setCursorPosition(5);
+    QTest::keyClick(Form.edtHint, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Form.edtHint->text(), "HalloKrone");
+}
+
 TEST_F(JXHintEditor, DropsBetweenTraysAndEdits)
 {
     TJXHintEditorForm Form;

@@ -52,8 +52,10 @@ TEST(KeyNames, AWordThatIsNoKeyIsRefused)
         try {
             KHKeyFromText(Text);
             ADD_FAILURE() << Text.toStdString();
-        } catch (const EPropertyError& E) {
-            EXPECT_EQ(E.Text, "Unbekannte Taste!");
+        } catch (const Exception& E) {
+            // The library's property error, caught where the program catches its own.
+            EXPECT_NE(dynamic_cast<const EPropertyError*>(&E), nullptr);
+            EXPECT_EQ(E.Message(), "Unbekannte Taste!");
         }
     }
 }

@@ -3,11 +3,15 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/Verbs.h"
 
+#include "lib/jximports/controls/JXTabPages.h"
+
 #include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QFormBuilder>
 #include <QtDesigner/QExtensionManager>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 #include <QAction>
+#include <QBuffer>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -176,6 +180,88 @@ TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
                           "TJXDBComboBox", "TJXColorCombo", "TJXColorList", "TJXComboColor", "TJXCheckList",
                           "TJXUpDown", "TJXKalender", "TJXShowHotKey"})
         EXPECT_TRUE(Offered.contains(QLatin1String(C))) << C;
+}
+
+// A control dropped from the widget box has the size it gives itself at
+// creation, on the form and in the form file alike.
+TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    const QHash<QString, QSize> AtCreation = {
+        {"TJXLabel", {65, 15}},        {"TJXDBLabel", {65, 15}},       {"TJXStaticText", {185, 41}},
+        {"TJXPanel", {185, 41}},       {"TJXEdgedPanel", {185, 65}},   {"TJXImage", {105, 105}},
+        {"TJXScrollImage", {244, 184}}, {"TJXCheckBox", {100, 17}},    {"TJXDBCheckBox", {100, 17}},
+        {"TJXLCDPanel", {136, 19}},    {"TJXAnimatedLabel", {105, 20}}, {"TJXProgressBar", {250, 17}},
+        {"TJXColorBar", {104, 104}},   {"TJXScrollBox", {185, 41}},    {"TJXDBNavigator", {312, 24}},
+        {"TJXTabBar", {320, 19}},
+    };
+    int Seen = 0;
+    for (auto* W : Plugin.Collection->customWidgets()) {
+        const auto Size = AtCreation.constFind(W->name());
+        if (Size == AtCreation.constEnd())
+            continue;
+        ++Seen;
+        SCOPED_TRACE(W->name().toStdString());
+        QWidget Form;
+        std::unique_ptr<QWidget> Made(W->createWidget(&Form));
+        EXPECT_EQ(Made->size(), *Size);
+        EXPECT_TRUE(W->domXml().contains(QStringLiteral("<width>%1</width><height>%2</height>")
+                                             .arg(Size->width())
+                                             .arg(Size->height())));
+    }
+    EXPECT_EQ(Seen, AtCreation.size());
+}
+
+namespace {
+
+// Builds the form Designer makes from a widget-box entry's XML.
+class TDropBuilder : public QFormBuilder {
+protected:
+    QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
+    {
+        for (const TOfferedWidget& W : OfferedWidgets())
+            if (W.ClassName == ClassName) {
+                QWidget* Made = W.Create(Parent);
+                Made->setObjectName(Name);
+                return Made;
+            }
+        return QFormBuilder::createWidget(ClassName, Parent, Name);
+    }
+};
+
+std::unique_ptr<QWidget> Dropped(QDesignerCustomWidgetInterface& W)
+{
+    QByteArray Xml = W.domXml().toUtf8();
+    QBuffer Buffer(&Xml);
+    Buffer.open(QIODevice::ReadOnly);
+    TDropBuilder Builder;
+    return std::unique_ptr<QWidget>(Builder.load(&Buffer));
+}
+
+}  // namespace
+
+TEST(DesignerPlugin, ADroppedNotebookStartsWithItsPageVorgabe)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    for (auto* W : Plugin.Collection->customWidgets()) {
+        if (W->name() == "TJXTabPages") {
+            std::unique_ptr<QWidget> Made = Dropped(*W);
+            auto* Pages = dynamic_cast<TJXTabPages*>(Made.get());
+            ASSERT_NE(Pages, nullptr);
+            EXPECT_EQ(Pages->Items(), QStringList{"Vorgabe"});
+            ASSERT_EQ(Pages->PageCount(), 1);
+            EXPECT_EQ(Pages->Page(0)->PageCaption(), "Vorgabe");
+            EXPECT_EQ(Pages->Index(), 0);
+            EXPECT_FALSE(Pages->Page(0)->isHidden());
+        } else if (W->name() == "TJXTabSheet") {
+            std::unique_ptr<QWidget> Made = Dropped(*W);
+            auto* Sheet = dynamic_cast<TJXTabSheet*>(Made.get());
+            ASSERT_NE(Sheet, nullptr);
+            EXPECT_EQ(Sheet->Items(), QStringList{"Vorgabe"});
+        }
+    }
 }
 
 TEST(DesignerPlugin, TaskMenusCarryTheVerbs)

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -188,4 +189,28 @@ TEST(DesignerVerbs, StatusBarPanels)
     Form.btnDeleteClick();
     EXPECT_EQ(Bar.Panels()->Count(), Start);
     EXPECT_TRUE(Form.Changed());
+}
+
+// A format the panel's style cannot use is refused with the library's
+// message, and the panel and the field keep the format they had.
+TEST(DesignerVerbs, AStatusBarPanelRefusesAFormatItsStyleCannotUse)
+{
+    TJXStatusBar Bar;
+    TJXSBPanelsEditor Form(Bar);
+    Form.show();
+    Form.btnAddClick();
+    const int Row = Bar.Panels()->Count() - 1;
+    QTest::keyClicks(Form.cbxStyle, "ValInteger");
+    ASSERT_EQ(Bar.Panels()->Items(Row)->Style(), psValInteger);
+    Form.edtTextFormat->setFocus();
+    QTest::keyClicks(Form.edtTextFormat, "%d St");
+    QTest::keyClick(Form.edtTextFormat, Qt::Key_Return);
+    ASSERT_EQ(Bar.Panels()->Items(Row)->TextFormat(), "%d St");
+    Form.edtTextFormat->selectAll();
+    QTest::keyClicks(Form.edtTextFormat, "%s St");
+    QTest::keyClick(Form.edtTextFormat, Qt::Key_Return);
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_EQ(Bar.Panels()->Items(Row)->TextFormat(), "%d St");
+    EXPECT_EQ(Form.edtTextFormat->text(), "%d St");
+    EXPECT_EQ(Bar.Panels()->Count(), Row + 1) << "Enter adds no panel";
 }

@@ -25,6 +25,8 @@ enum TJXALabelTextStyle { altNormal, altRaised, altLowered };
 
 class TJXAnimatedLabel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 public:
     explicit TJXAnimatedLabel(QWidget* Parent = nullptr);
 

@@ -31,6 +31,12 @@ struct TJXBorderRing {
 // public the ones it publishes.
 class TJXFramedControl : public QWidget {
     Q_OBJECT
+    // What the form designer offers and its form files keep; each descendant adds
+    // the ones it publishes.
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
 public:
     ~TJXFramedControl() override;
 

@@ -30,6 +30,15 @@ void DrawCheckBox(QPainter& P, QPoint Box, TCheckBoxState State, bool Enabled, b
 
 class TJXCustomCheckBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(int BoxColor READ BoxColor WRITE SetBoxColor)
+    Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked STORED false)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BoxIndent READ BoxIndent WRITE SetBoxIndent)
+    Q_PROPERTY(int CaptionIndent READ CaptionIndent WRITE SetCapIndent)
 public:
     explicit TJXCustomCheckBox(QWidget* Parent = nullptr);
 
@@ -148,6 +157,10 @@ public:
 // that mean checked and unchecked.
 class TJXDBCheckBox : public TJXCustomCheckBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(QString ValueChecked READ ValueChecked WRITE SetValueChecked)
+    Q_PROPERTY(QString ValueUnchecked READ ValueUnchecked WRITE SetValueUnchecked)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TJXDBCheckBox(QWidget* Parent = nullptr);
     ~TJXDBCheckBox() override;

@@ -29,6 +29,10 @@ int MulDiv(int A, int B, int C);
 
 class TJXColorBar : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(int ColorBegin READ ColorBegin WRITE SetBeginColor)
+    Q_PROPERTY(int ColorEnd READ ColorEnd WRITE SetEndColor)
+    Q_PROPERTY(int Radius READ Radius WRITE SetRadius)
 public:
     explicit TJXColorBar(QWidget* Parent = nullptr);
 

@@ -255,6 +255,16 @@ void TJXBDNButton::RepeatTick()
         Click();
 }
 
+// Flat buttons show the colour of the form the navigator stands on, so the
+// row reads as part of it; raised buttons keep the button face.
+QColor TJXBDNButton::FaceColor() const
+{
+    const QWidget* Ground = Owner.parentWidget();
+    if (!Owner.ButtonsFlat() || !Ground)
+        return TSpeedButton::FaceColor();
+    return Ground->palette().color(Ground->backgroundRole());
+}
+
 void TJXBDNButton::paintEvent(QPaintEvent* Event)
 {
     TSpeedButton::paintEvent(Event);

@@ -57,6 +57,7 @@ public:
     bool Held() const { return FHeld; }
 
 protected:
+    QColor FaceColor() const override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;

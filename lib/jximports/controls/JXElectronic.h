@@ -94,6 +94,8 @@ private:
 // darkened) for one interval.
 class TJXLed : public TJXPictureControl {
     Q_OBJECT
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(int Loops READ Loops WRITE SetLoops)
 public:
     explicit TJXLed(QWidget* Parent = nullptr);
 
@@ -147,6 +149,10 @@ enum TJXFieldState { fsOff, fsOn, fsUndetermined };
 // A lamp that shows a field: on, off or undetermined.
 class TJXDBLed : public TJXPictureControl {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(QString ValueOn READ ValueOn WRITE SetValueOn)
+    Q_PROPERTY(QString ValueOff READ ValueOff WRITE SetValueOff)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
     explicit TJXDBLed(QWidget* Parent = nullptr);
     ~TJXDBLed() override;
@@ -239,6 +245,8 @@ enum TJXSegElement { seA, seB, seC, seD, seE, seF, seG, sePoint };
 // One seven-segment digit with decimal point, showing 0 to 15.
 class TJXSegment : public TJXPictureControl {
     Q_OBJECT
+    Q_PROPERTY(bool PointOn READ PointOn WRITE SetPointOn)
+    Q_PROPERTY(bool PointVisible READ PointVisible WRITE SetPointVis)
 public:
     explicit TJXSegment(QWidget* Parent = nullptr);
 
@@ -320,6 +328,18 @@ const uint8_t* LCDGlyph(TJXLCDMatrix Matrix, QChar Character);
 
 class TJXLCDPanel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(int ColorOnPixel READ ColorOnPixel WRITE SetColorOnPixel)
+    Q_PROPERTY(int ColorOffPixel READ ColorOffPixel WRITE SetColorOffPixel)
+    Q_PROPERTY(int BorderSpace READ BorderSpace WRITE SetBorderSpace)
+    Q_PROPERTY(int PixelChars READ PixelChars WRITE SetPixelChars)
+    Q_PROPERTY(int PixelCharSpace READ PixelCharSpace WRITE SetPixelCharSpace)
+    Q_PROPERTY(int PixelLines READ PixelLines WRITE SetPixelLines)
+    Q_PROPERTY(int PixelLineSpace READ PixelLineSpace WRITE SetPixelLineSpace)
+    Q_PROPERTY(int PixelSpace READ PixelSpace WRITE SetPixelSpace)
 public:
     explicit TJXLCDPanel(QWidget* Parent = nullptr);
 

@@ -1267,6 +1267,10 @@ void TJXDBFloatEdit::focusInEvent(QFocusEvent* Event)
 
 void TJXDBFloatEdit::focusOutEvent(QFocusEvent* Event)
 {
+    if (!LeavesTheEdit(*Event)) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     bool Failed = false;
     if (Typed() || FDataLink.Editing()) {
         AtControlEdge([&] {

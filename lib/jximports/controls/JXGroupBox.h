@@ -26,6 +26,8 @@ using TJXGroupChangeEvent = std::function<void(QObject* Sender, uint16_t ItemInd
 
 class TJXGroupBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXGroupBox(QWidget* Parent = nullptr);
 
@@ -81,6 +83,8 @@ private:
 
 class TJXCustomObjectGroup : public TJXGroupBox {
     Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
 public:
     explicit TJXCustomObjectGroup(QWidget* Parent = nullptr);
 

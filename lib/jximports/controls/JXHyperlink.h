@@ -8,6 +8,15 @@ enum TJXHLLinkType { ltURL, ltMail };
 
 class TJXHyperlink : public TJXCustomGraphicControl {
     Q_OBJECT
+    Q_PROPERTY(QString Link READ Link WRITE SetLink)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(int CaptionIndentHorz READ CaptionIndentHorz WRITE SetCaptionIndentHorz)
+    Q_PROPERTY(int CaptionIndentVert READ CaptionIndentVert WRITE SetCaptionIndentVert)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 public:
     explicit TJXHyperlink(QWidget* Parent = nullptr);
     JX_PUBLISH(AutoSize)

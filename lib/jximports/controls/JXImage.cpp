@@ -281,7 +281,9 @@ TJXScrollImage::TJXScrollImage(QWidget* Parent)
 {
     FImage->SetAutoSize(true);
     FImage->installEventFilter(this);
+    viewport()->setAcceptDrops(true);
     ForwardImageEvents();
+    ForwardImageDrags();
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int V) {
         if (!FArranging)
             HorzScrollBar.SetPosition(V);
@@ -322,6 +324,71 @@ void TJXScrollImage::ForwardImageEvents()
         if (OnProgress)
             OnProgress(this, Stage, Percent, Redraw, R, Msg);
     };
+}
+
+// The inner image is a part of the box: a drag over it, from it or dropped on
+// it is the box's, at the point shifted into the box's client coordinates.
+void TJXScrollImage::ForwardImageDrags()
+{
+    TDragSupport& Inner = FImage->Drag;
+    auto Shifted = [this](int X, int Y) { return QPoint(X + FImage->x(), Y + FImage->y()); };
+    Inner.OnStartDrag = [this](QObject*, TDragObject*& Object) {
+        if (Drag.OnStartDrag)
+            Drag.OnStartDrag(this, Object);
+    };
+    Inner.OnDragOver = [this, Shifted](QObject*, QObject* Source, int X, int Y, TDragState State,
+                                       bool& Accept) {
+        if (!Drag.OnDragOver) {
+            Accept = false;
+            return;
+        }
+        const QPoint P = Shifted(X, Y);
+        Drag.OnDragOver(this, Source, P.x(), P.y(), State, Accept);
+    };
+    Inner.OnDragDrop = [this, Shifted](QObject*, QObject* Source, int X, int Y) {
+        if (Drag.OnDragDrop) {
+            const QPoint P = Shifted(X, Y);
+            Drag.OnDragDrop(this, Source, P.x(), P.y());
+        }
+    };
+    Inner.OnEndDrag = [this, Shifted](QObject*, QObject* Target, int X, int Y) {
+        if (Drag.OnEndDrag) {
+            const QPoint P = Shifted(X, Y);
+            Drag.OnEndDrag(this, Target, P.x(), P.y());
+        }
+    };
+}
+
+void TJXScrollImage::SetDragMode(TDragMode Value)
+{
+    Drag.DragMode = Value;
+    FImage->Drag.DragMode = Value;
+}
+
+void TJXScrollImage::SetDragCursor(Qt::CursorShape Value)
+{
+    Drag.DragCursor = Value;
+    FImage->Drag.DragCursor = Value;
+}
+
+// The viewport is the box's client area: its mouse and drag events are the
+// box's own (its coordinates are the box's client coordinates).
+bool TJXScrollImage::viewportEvent(QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (static_cast<QObject&>(Drag).eventFilter(this, Event))
+            return true;
+        break;
+    default: break;
+    }
+    return QAbstractScrollArea::viewportEvent(Event);
 }
 
 void TJXScrollImage::EndLoading()

@@ -15,6 +15,15 @@ using TProgressEvent = std::function<void(QObject* Sender, TProgressStage Stage,
 
 class TJXImage : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool AspectRatio READ AspectRatio WRITE SetAspectRatio)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool IncDisplay READ IncDisplay WRITE SetIncDisplay)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(int ZoomFactor READ ZoomFactor WRITE SetZoomFactor)
 public:
     explicit TJXImage(QWidget* Parent = nullptr);
     // DragMode, DragCursor and the drag events.
@@ -115,6 +124,11 @@ private:
 
 class TJXScrollImage : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool IncDisplay READ IncDisplay WRITE SetIncDisplay)
+    Q_PROPERTY(int ZoomFactor READ ZoomFactor WRITE SetZoomFactor)
 public:
     explicit TJXScrollImage(QWidget* Parent = nullptr);
 
@@ -122,6 +136,13 @@ public:
     TControlScrollBar VertScrollBar{this, Qt::Vertical};
 
     TJXImage& Image() { return *FImage; }
+    // The box's drag events; drags over the inner image arrive here too, with
+    // the box as sender and the point in the box's client coordinates.
+    TDragSupport Drag{this};
+    TDragMode DragMode() const { return Drag.DragMode; }
+    void SetDragMode(TDragMode Value);
+    Qt::CursorShape DragCursor() const { return Drag.DragCursor; }
+    void SetDragCursor(Qt::CursorShape Value);
     const TPicture& GetPicture() const { return FImage->Picture(); }
     void SetPicture(const TPicture& Value);
     void LoadFromFile(const QString& FileName);
@@ -166,10 +187,12 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
 
 private:
     friend class TControlScrollBar;
     void ForwardImageEvents();
+    void ForwardImageDrags();
     void ShowNewPicture();
     void ResetScroll();
     void UpdateRanges();

@@ -217,7 +217,7 @@ void TJXOutlookBtn::Layout()
     if (FAutoSize) {
         const TJXGlyph& G = UsedGlyph();
         int Wanted = height();
-        if (FCaptionRect.isEmpty() || FCaptionRect.bottom() < FGlyphRect.top()) {
+        if (FCaptionRect.isEmpty() || FCaptionRect.bottom() < FGlyphRect.bottom()) {
             if (!FGlyphRect.isEmpty() && FGlyphRect.bottom() + 1 != height() - 2)
                 Wanted = FGlyphRect.height() + (FButtonLarge ? 4 : G.Indent() + 4);
         } else if (FCaptionRect.bottom() + 1 != height() - 2) {

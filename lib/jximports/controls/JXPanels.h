@@ -10,6 +10,10 @@ enum class TJXEPBorderStyle { bsNone, bsSingle, bsLowered, bsRaised, bsColor };
 
 class TJXEdgedPanel : public QWidget, public TAlignHost {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int EdgeLength READ EdgeLength WRITE SetEdgeLength)
+    Q_PROPERTY(bool EdgeVisible READ EdgeVisible WRITE SetEdgeVisible)
 public:
     explicit TJXEdgedPanel(QWidget* Parent = nullptr);
 

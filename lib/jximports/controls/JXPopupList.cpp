@@ -331,11 +331,14 @@ int TJXPopupList::ColorValue() const
 
 bool TJXPopupList::SearchItem(const QString& S)
 {
-    int I = FItems.indexOf(S);
-    if (I < 0)
-        for (int K = 0; K < FItems.size() && I < 0; ++K)
-            if (HasValue(FItems[K]) && NameOf(FItems[K]).compare(S, Qt::CaseInsensitive) == 0)
-                I = K;
+    // The string list's lookups ignore case: the whole line first, then the names.
+    int I = -1;
+    for (int K = 0; K < FItems.size() && I < 0; ++K)
+        if (FItems[K].compare(S, Qt::CaseInsensitive) == 0)
+            I = K;
+    for (int K = 0; K < FItems.size() && I < 0; ++K)
+        if (NameOf(FItems[K]).compare(S, Qt::CaseInsensitive) == 0)
+            I = K;
     if (I < 0 || IsSeparator(I) || FItems[I].isEmpty())
         return false;
     SetIndex(I);

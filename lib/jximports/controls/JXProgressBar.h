@@ -7,6 +7,17 @@
 
 class TJXProgressBar : public TJXCustomGraphicControl {
     Q_OBJECT
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegColor)
+    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
+    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(int SegmentIndent READ SegmentIndent WRITE SetSegIndent)
+    Q_PROPERTY(int SegmentSize READ SegmentSize WRITE SetSegSize)
 public:
     explicit TJXProgressBar(QWidget* Parent = nullptr);
 

@@ -91,6 +91,11 @@ private:
 
 class TJXScrollBox : public TJXCustomScrollBox {
     Q_OBJECT
+    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
 public:
     using TJXCustomScrollBox::TJXCustomScrollBox;
 

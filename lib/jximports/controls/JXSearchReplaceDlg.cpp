@@ -292,9 +292,9 @@ bool TJXSearchReplaceDlg::Execute()
     }
     const int Result = ModalRunner() ? ModalRunner()(*FForm) : FForm->ShowModal();
     const bool Done = Result == mrOk || Result == mrAll;
+    // A cancelled modal dialog leaves the texts and histories as they were.
     if (Done)
         Apply(false, Result == mrAll);
-    TakeOver();
     delete FForm.data();
     return Done;
 }

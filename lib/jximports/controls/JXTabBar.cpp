@@ -224,7 +224,9 @@ void TJXTabBar::SetBorderWidth(uint16_t Value)
     if (Value == FBorderWidth)
         return;
     FBorderWidth = Value;
-    BoundsChanged(true, false);
+    // Only the limits change: the left marks keep their places where the
+    // new limits allow them.
+    BoundsChanged(false, false);
     update();
     ApplyEditMargins();
 }
@@ -344,7 +346,11 @@ void TJXTabBar::BoundsChanged(bool LeftChanged, bool TopChanged)
     if (!FMarks[tmFirstLeft])
         return;
     TJXTBTextMark* Right = FMarks[tmAllRight];
-    Right->move(RightLimit(), Right->y());
+    // An aligned bar wider than its parent is about to be cut back to it: the
+    // right mark goes where the parent's edge will put it.
+    QWidget* Parent = parentWidget();
+    const bool Overhangs = GetAlign(this) != alNone && Parent && width() > Parent->width();
+    Right->move(Overhangs ? Parent->width() - TJXTBTextMark::MarkWidth - FBorderWidth : RightLimit(), Right->y());
     for (TJXTBTMKind K : {tmFirstLeft, tmOtherLeft}) {
         TJXTBTextMark* M = FMarks[K];
         const int Left = LeftChanged ? LeftLimit() : Constrained(K, M->x(), M->x());
@@ -353,6 +359,8 @@ void TJXTabBar::BoundsChanged(bool LeftChanged, bool TopChanged)
     FMarks[tmAllLeft]->move(FMarks[tmOtherLeft]->x(), FMarks[tmAllLeft]->y());
     if (TopChanged)
         PlaceTops();
+    if (Overhangs)
+        Realign(Parent);
 }
 
 void TJXTabBar::resizeEvent(QResizeEvent* Event)

@@ -257,13 +257,17 @@ void TSpeedButton::PaintFrame(QPainter& P, bool Sunken) const
     }
 }
 
+QColor TSpeedButton::FaceColor() const
+{
+    return ColorToQColor(clBtnFace, palette());
+}
+
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
     const State S = DrawState();
     const bool Sunken = S == State::Down || S == State::Exclusive;
-    const QColor Face = ColorToQColor(clBtnFace, palette());
-    P.fillRect(rect(), Face);
+    P.fillRect(rect(), FaceColor());
     if (S == State::Exclusive && !FPressed)
         P.fillRect(rect(), QBrush(ColorToQColor(clBtnHighlight, palette()), Qt::Dense4Pattern));
     PaintFrame(P, Sunken);

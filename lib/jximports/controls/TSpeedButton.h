@@ -63,6 +63,8 @@ public:
     TMouseMoveEvent OnMouseMove;
 
 protected:
+    // The colour the button's face is filled with.
+    virtual QColor FaceColor() const;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;

@@ -43,8 +43,10 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(Option, Index);
         const TField* F = Owner.Model().ColumnField(Index.column());
+        // From the field's own text: the delegate's display text has its line
+        // feeds turned into line separators already.
         if (F && F->DataType() == ftMemo)
-            Option->text = MemoFirstLine(Option->text);
+            Option->text = MemoFirstLine(Index.data(Qt::DisplayRole).toString());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "tools/designer/editors/GlyphsEditor.h"
 
 #include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/system/MessageDlg.h"
 
 #include <QApplication>
@@ -59,15 +60,18 @@ void TGlyphSlot::mousePressEvent(QMouseEvent* Event)
 
 void TGlyphSlot::mouseMoveEvent(QMouseEvent* Event)
 {
-    // A drag starts once the mouse moves with a picture under it.
+    // A drag starts once the mouse has moved the system's drag distance with
+    // a picture under it; a hand's tremble during a click stays a click.
     if (FPressed.x() < 0 || Empty() || !(Event->buttons() & Qt::LeftButton))
         return;
+    if ((Event->position().toPoint() - FPressed).manhattanLength() < QApplication::startDragDistance())
+        return;
     FPressed = QPoint(-1, -1);
-    auto* Drag = new QDrag(this);
+    QDrag Drag(this);
     auto* Data = new QMimeData;
     Data->setData(QString::fromLatin1(SlotFormat), QByteArray::number(FNumber));
-    Drag->setMimeData(Data);
-    const bool Accepted = Drag->exec(Qt::CopyAction) != Qt::IgnoreAction;
+    Drag.setMimeData(Data);
+    const bool Accepted = TDragSupport::Runner(Drag) != Qt::IgnoreAction;
     if (OnEndDrag)
         OnEndDrag(this, Accepted);
 }

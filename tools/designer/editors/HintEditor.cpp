@@ -328,6 +328,20 @@ bool TJXHintEditorForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     auto* Edit = qobject_cast<QLineEdit*>(Watched);
     switch (Event->type()) {
+    case QEvent::FocusOut:
+        // The edits keep their selection when they lose the focus: a tray's
+        // selected part is what Ctrl+digit inserts into the hint.
+        if (Edit && Edit->hasSelectedText()) {
+            const int Start = Edit->selectionStart(), Length = int(Edit->selectedText().size());
+            const bool CaretAtStart = Edit->cursorPosition() == Start;
+            static_cast<QObject*>(Edit)->event(Event);
+            if (CaretAtStart)
+                Edit->setSelection(Start + Length, -Length);
+            else
+                Edit->setSelection(Start, Length);
+            return true;
+        }
+        break;
     case QEvent::KeyPress: {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (Key->text() == QString(QChar(30)))

@@ -1,19 +1,12 @@
 #pragma once
 // German names of the key handler's key codes, as its Key property offers
 // them in the form designer.
+#include "lib/jximports/controls/ControlTypes.h"   // EPropertyError
+
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace DesignTime {
-
-// A value the property editor cannot take.
-class EPropertyError : public std::runtime_error {
-public:
-    explicit EPropertyError(const QString& Message) : std::runtime_error(Message.toStdString()), Text(Message) {}
-    QString Text;
-};
 
 // The name of a key code; empty for a code without name.
 QString KHKeyName(int Code);

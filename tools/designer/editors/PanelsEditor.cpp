@@ -2,6 +2,11 @@
 
 #include "lib/jximports/controls/JXStatusBar.h"
 
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Exception.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,42 +18,106 @@ namespace DesignTime {
 TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDialog(Parent), FBar(Bar)
 {
     setWindowTitle(QStringLiteral("Panels bearbeiten"));
-    setFixedSize(330, 230);
+    setFixedSize(500, 330);
     lstPanels = new QListWidget(this);
-    lstPanels->setGeometry(8, 8, 200, 214);
+    lstPanels->setGeometry(8, 8, 200, 314);
     btnAdd = new QPushButton(QStringLiteral("&Hinzufügen"), this);
-    btnAdd->setGeometry(216, 8, 106, 25);
+    btnAdd->setGeometry(216, 8, 134, 25);
     btnDelete = new QPushButton(QStringLiteral("&Löschen"), this);
-    btnDelete->setGeometry(216, 38, 106, 25);
-    (new QLabel(QStringLiteral("Text:"), this))->setGeometry(216, 74, 106, 17);
+    btnDelete->setGeometry(358, 8, 134, 25);
+    int Top = 44;
+    auto Row = [this, &Top](const QString& Caption, QWidget* Field) {
+        (new QLabel(Caption, this))->setGeometry(216, Top + 2, 90, 17);
+        Field->setGeometry(310, Top, 182, 21);
+        Top += 27;
+    };
+    cbxStyle = new QComboBox(this);
+    for (const char* Name : JXSBPanelStyleNames)
+        cbxStyle->addItem(QString::fromLatin1(Name));
+    Row(QStringLiteral("Style:"), cbxStyle);
     edtText = new QLineEdit(this);
-    edtText->setGeometry(216, 92, 106, 21);
-    (new QLabel(QStringLiteral("Breite:"), this))->setGeometry(216, 120, 106, 17);
+    Row(QStringLiteral("Text:"), edtText);
+    edtTextFormat = new QLineEdit(this);
+    Row(QStringLiteral("TextFormat:"), edtTextFormat);
+    edtHint = new QLineEdit(this);
+    Row(QStringLiteral("Hint:"), edtHint);
     spnWidth = new QSpinBox(this);
     spnWidth->setRange(1, 10000);
-    spnWidth->setGeometry(216, 138, 106, 21);
+    Row(QStringLiteral("Breite:"), spnWidth);
+    cbxBevel = new QComboBox(this);
+    cbxBevel->addItems({QStringLiteral("pbNone"), QStringLiteral("pbLowered"), QStringLiteral("pbRaised")});
+    Row(QStringLiteral("Bevel:"), cbxBevel);
+    cbxAlignment = new QComboBox(this);
+    cbxAlignment->addItems({QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"), QStringLiteral("taCenter")});
+    Row(QStringLiteral("Alignment:"), cbxAlignment);
+    chkVisible = new QCheckBox(QStringLiteral("Visible"), this);
+    chkVisible->setGeometry(310, Top, 90, 21);
+    chkEnabled = new QCheckBox(QStringLiteral("Enabled"), this);
+    chkEnabled->setGeometry(402, Top, 90, 21);
     btnClose = new QPushButton(QStringLiteral("&Schliessen"), this);
-    btnClose->setGeometry(216, 197, 106, 25);
+    btnClose->setGeometry(358, 297, 134, 25);
+    // Enter finishes a field's input; it must not add or delete a panel.
+    for (QPushButton* B : {btnAdd, btnDelete, btnClose})
+        B->setAutoDefault(false);
     connect(btnAdd, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lstPanels, &QListWidget::currentRowChanged, this, &TJXSBPanelsEditor::SelectPanel);
-    connect(edtText, &QLineEdit::textEdited, this, [this](const QString& Text) {
-        const int Row = lstPanels->currentRow();
-        if (Row < 0 || FFilling)
-            return;
-        FBar.Panels()->Items(Row)->SetText(Text);
-        lstPanels->item(Row)->setText(FBar.Panels()->Items(Row)->GetDisplayName());
-        FChanged = true;
+    connect(cbxStyle, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        Change([Index](TJXSBPanel& P) { P.SetStyle(TJXSBPanelStyle(Index)); });
     });
-    connect(spnWidth, &QSpinBox::valueChanged, this, [this](int Width) {
-        const int Row = lstPanels->currentRow();
-        if (Row < 0 || FFilling)
-            return;
-        FBar.Panels()->Items(Row)->SetWidth(Width);
-        FChanged = true;
+    connect(edtText, &QLineEdit::textEdited, this,
+            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetText(Text); }); });
+    connect(edtTextFormat, &QLineEdit::editingFinished, this, &TJXSBPanelsEditor::ApplyTextFormat);
+    connect(edtHint, &QLineEdit::textEdited, this,
+            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetHint(Text); }); });
+    connect(spnWidth, &QSpinBox::valueChanged, this,
+            [this](int Width) { Change([Width](TJXSBPanel& P) { P.SetWidth(Width); }); });
+    connect(cbxBevel, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        Change([Index](TJXSBPanel& P) { P.SetBevel(TJXSBPanelBevel(Index)); });
     });
+    connect(cbxAlignment, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        Change([Index](TJXSBPanel& P) { P.SetTextAlignment(TAlignment(Index)); });
+    });
+    connect(chkVisible, &QCheckBox::toggled, this,
+            [this](bool On) { Change([On](TJXSBPanel& P) { P.SetVisible(On); }); });
+    connect(chkEnabled, &QCheckBox::toggled, this,
+            [this](bool On) { Change([On](TJXSBPanel& P) { P.SetEnabled(On); }); });
     FillList();
+}
+
+void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply)
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || FFilling)
+        return;
+    TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
+    Apply(Panel);
+    lstPanels->item(Row)->setText(Panel.GetDisplayName());
+    FChanged = true;
+    // A style may refuse the text it had; show what the panel keeps.
+    FFilling = true;
+    if (!edtText->hasFocus())
+        edtText->setText(Panel.Text());
+    FFilling = false;
+}
+
+// A format the style cannot use is refused with its message; the panel keeps
+// the format it had.
+void TJXSBPanelsEditor::ApplyTextFormat()
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || FFilling)
+        return;
+    TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
+    if (edtTextFormat->text() == Panel.TextFormat())
+        return;
+    try {
+        Change([this](TJXSBPanel& P) { P.SetTextFormat(edtTextFormat->text()); });
+    } catch (const Exception& E) {
+        edtTextFormat->setText(Panel.TextFormat());
+        ShowMessage(E.Message());
+    }
 }
 
 void TJXSBPanelsEditor::FillList()
@@ -64,13 +133,22 @@ void TJXSBPanelsEditor::FillList()
 void TJXSBPanelsEditor::SelectPanel(int Index)
 {
     const bool Any = Index >= 0 && Index < FBar.Panels()->Count();
-    edtText->setEnabled(Any);
-    spnWidth->setEnabled(Any);
+    for (QWidget* Field : std::initializer_list<QWidget*>{cbxStyle, edtText, edtTextFormat, edtHint, spnWidth,
+                                                          cbxBevel, cbxAlignment, chkVisible, chkEnabled})
+        Field->setEnabled(Any);
     if (!Any)
         return;
+    const TJXSBPanel& P = *FBar.Panels()->Items(Index);
     FFilling = true;
-    edtText->setText(FBar.Panels()->Items(Index)->Text());
-    spnWidth->setValue(FBar.Panels()->Items(Index)->Width());
+    cbxStyle->setCurrentIndex(int(P.Style()));
+    edtText->setText(P.Text());
+    edtTextFormat->setText(P.TextFormat());
+    edtHint->setText(P.Hint());
+    spnWidth->setValue(P.Width());
+    cbxBevel->setCurrentIndex(int(P.Bevel()));
+    cbxAlignment->setCurrentIndex(int(P.TextAlignment()));
+    chkVisible->setChecked(P.Visible());
+    chkEnabled->setChecked(P.Enabled());
     FFilling = false;
 }
 

@@ -49,6 +49,9 @@
 #include "lib/kalvorutil/data/_DBRadio.h"
 
 #include <QHash>
+#include <QWidget>
+
+#include <memory>
 #include <QSet>
 
 namespace DesignTime {
@@ -186,6 +189,20 @@ TFactory Make(const char* Include, QSize Size)
     return {Include, Size, [](QWidget* Parent) -> QWidget* { return new C(Parent); }};
 }
 
+// A control that gives itself its size at creation is dropped at that size.
+template <class C>
+TFactory MakeOwnSize(const char* Include)
+{
+    return Make<C>(Include, QSize());
+}
+
+QSize SizeAtCreation(const std::function<QWidget*(QWidget*)>& Create)
+{
+    QWidget Form;
+    std::unique_ptr<QWidget> Made(Create(&Form));
+    return Made->size();
+}
+
 const QHash<QString, TFactory>& Factories()
 {
     static const QHash<QString, TFactory> F = {
@@ -208,33 +225,33 @@ const QHash<QString, TFactory>& Factories()
         {"tKesparReport", Make<tKesparReport>("lib/kalvorutil/chart/KesparReport.h", {300, 420})},
         {"TISDNButton", Make<TISDNButton>("lib/kalvorutil/data/Tisdn.h", {75, 25})},
         {"TDBLabel3D", Make<TDBLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
-        {"TJXLabel", Make<TJXLabel>("lib/jximports/controls/JXLabel.h", {65, 17})},
-        {"TJXDBLabel", {"lib/jximports/controls/JXLabel.h", {65, 17},
+        {"TJXLabel", MakeOwnSize<TJXLabel>("lib/jximports/controls/JXLabel.h")},
+        {"TJXDBLabel", {"lib/jximports/controls/JXLabel.h", {65, 15},
                         [](QWidget* Parent) -> QWidget* {
                             auto* Label = new TJXDBLabel(Parent);
                             Label->SetDesigning(true);
                             return Label;
                         }}},
-        {"TJXPanel", Make<TJXPanel>("lib/jximports/controls/JXLabel.h", {185, 41})},
-        {"TJXStaticText", Make<TJXStaticText>("lib/jximports/controls/JXLabel.h", {65, 17})},
-        {"TJXEdgedPanel", Make<TJXEdgedPanel>("lib/jximports/controls/JXPanels.h", {185, 41})},
+        {"TJXPanel", MakeOwnSize<TJXPanel>("lib/jximports/controls/JXLabel.h")},
+        {"TJXStaticText", MakeOwnSize<TJXStaticText>("lib/jximports/controls/JXLabel.h")},
+        {"TJXEdgedPanel", MakeOwnSize<TJXEdgedPanel>("lib/jximports/controls/JXPanels.h")},
         {"TJXHyperlink", Make<TJXHyperlink>("lib/jximports/controls/JXHyperlink.h", {65, 17})},
-        {"TJXImage", Make<TJXImage>("lib/jximports/controls/JXImage.h", {105, 105})},
-        {"TJXScrollImage", Make<TJXScrollImage>("lib/jximports/controls/JXImage.h", {105, 105})},
-        {"TJXGroupBox", Make<TJXGroupBox>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
-        {"TJXRadioGroup", Make<TJXRadioGroup>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
-        {"TJXCheckGroup", Make<TJXCheckGroup>("lib/jximports/controls/JXGroupBox.h", {185, 105})},
-        {"TJXCheckBox", Make<TJXCheckBox>("lib/jximports/controls/JXCheckBox.h", {97, 17})},
-        {"TJXDBCheckBox", Make<TJXDBCheckBox>("lib/jximports/controls/JXCheckBox.h", {97, 17})},
-        {"TJXDBLed", Make<TJXDBLed>("lib/jximports/controls/JXElectronic.h", {16, 16})},
-        {"TJXLed", Make<TJXLed>("lib/jximports/controls/JXElectronic.h", {16, 16})},
-        {"TJXSwitch", Make<TJXSwitch>("lib/jximports/controls/JXElectronic.h", {24, 24})},
-        {"TJXSegment", Make<TJXSegment>("lib/jximports/controls/JXElectronic.h", {16, 24})},
-        {"TJXLCDPanel", Make<TJXLCDPanel>("lib/jximports/controls/JXElectronic.h", {185, 41})},
-        {"TJXAnimatedLabel", Make<TJXAnimatedLabel>("lib/jximports/controls/JXAnimatedLabel.h", {150, 21})},
-        {"TJXProgressBar", Make<TJXProgressBar>("lib/jximports/controls/JXProgressBar.h", {150, 16})},
-        {"TJXColorBar", Make<TJXColorBar>("lib/jximports/controls/JXColorBar.h", {150, 25})},
-        {"TJXScrollBox", Make<TJXScrollBox>("lib/jximports/controls/JXScrollBox.h", {185, 105})},
+        {"TJXImage", MakeOwnSize<TJXImage>("lib/jximports/controls/JXImage.h")},
+        {"TJXScrollImage", MakeOwnSize<TJXScrollImage>("lib/jximports/controls/JXImage.h")},
+        {"TJXGroupBox", MakeOwnSize<TJXGroupBox>("lib/jximports/controls/JXGroupBox.h")},
+        {"TJXRadioGroup", MakeOwnSize<TJXRadioGroup>("lib/jximports/controls/JXGroupBox.h")},
+        {"TJXCheckGroup", MakeOwnSize<TJXCheckGroup>("lib/jximports/controls/JXGroupBox.h")},
+        {"TJXCheckBox", MakeOwnSize<TJXCheckBox>("lib/jximports/controls/JXCheckBox.h")},
+        {"TJXDBCheckBox", MakeOwnSize<TJXDBCheckBox>("lib/jximports/controls/JXCheckBox.h")},
+        {"TJXDBLed", MakeOwnSize<TJXDBLed>("lib/jximports/controls/JXElectronic.h")},
+        {"TJXLed", MakeOwnSize<TJXLed>("lib/jximports/controls/JXElectronic.h")},
+        {"TJXSwitch", MakeOwnSize<TJXSwitch>("lib/jximports/controls/JXElectronic.h")},
+        {"TJXSegment", MakeOwnSize<TJXSegment>("lib/jximports/controls/JXElectronic.h")},
+        {"TJXLCDPanel", MakeOwnSize<TJXLCDPanel>("lib/jximports/controls/JXElectronic.h")},
+        {"TJXAnimatedLabel", MakeOwnSize<TJXAnimatedLabel>("lib/jximports/controls/JXAnimatedLabel.h")},
+        {"TJXProgressBar", MakeOwnSize<TJXProgressBar>("lib/jximports/controls/JXProgressBar.h")},
+        {"TJXColorBar", MakeOwnSize<TJXColorBar>("lib/jximports/controls/JXColorBar.h")},
+        {"TJXScrollBox", MakeOwnSize<TJXScrollBox>("lib/jximports/controls/JXScrollBox.h")},
         {"TJXTabSet", Make<TJXTabSet>("lib/jximports/controls/JXTabSet.h", {185, 21})},
         {"TJXTabSheet", Make<TJXTabSheet>("lib/jximports/controls/JXTabPages.h", {289, 250})},
         {"TJXTabPages", Make<TJXTabPages>("lib/jximports/controls/JXTabPages.h", {289, 250})},
@@ -242,11 +259,11 @@ const QHash<QString, TFactory>& Factories()
         {"TJXHintButton", Make<TJXHintButton>("lib/jximports/controls/JXHintButton.h", {25, 25})},
         {"TJXDBListBoxEx", Make<TJXDBListBoxEx>("lib/jximports/controls/JXDBComps.h", {121, 97})},
         {"TJXDBComboBoxEx", Make<TJXDBComboBoxEx>("lib/jximports/controls/JXDBComps.h", {145, 21})},
-        {"TJXDBNavigator", Make<TJXDBNavigator>("lib/jximports/controls/JXDBNavigator.h", {240, 25})},
+        {"TJXDBNavigator", MakeOwnSize<TJXDBNavigator>("lib/jximports/controls/JXDBNavigator.h")},
         {"TJXDBShowGrid", Make<TJXDBShowGrid>("lib/kalvorutil/data/JXDBShowGrid.h", {320, 120})},
         {"TJXStatusBar", Make<TJXStatusBar>("lib/jximports/controls/JXStatusBar.h", {320, 19})},
         {"TJXOutlookBar", Make<TJXOutlookBar>("lib/jximports/controls/JXOutlookBar.h", {100, 250})},
-        {"TJXTabBar", Make<TJXTabBar>("lib/jximports/controls/JXTabBar.h", {320, 25})},
+        {"TJXTabBar", MakeOwnSize<TJXTabBar>("lib/jximports/controls/JXTabBar.h")},
         {"TJXRichEdit", Make<TJXRichEdit>("lib/jximports/controls/JXRichEdit.h", {185, 89})},
         {"TJXButtonEdit", Make<TJXButtonEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
         {"TJXDBButtonEdit", Make<TJXDBButtonEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
@@ -289,8 +306,9 @@ std::vector<TOfferedWidget> OfferedWidgets()
         Seen.insert(R.ClassName);
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
         const bool Container = R.ClassName == QLatin1String("tKesparReport");
+        const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
-            {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, F->Size, R.Library, F->Create, Container});
+            {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
     }
     return Result;
 }
@@ -337,6 +355,36 @@ QStringList PropertyVerbs(TLibrary Library)
     if (Library == TLibrary::KalvorUtil)
         return {Verbs::HintEditor, Verbs::HelpContext};
     return {Verbs::JXHintEditor};
+}
+
+}  // namespace DesignTime
+
+namespace DesignTime {
+
+namespace {
+
+QString StringListProperty(const QString& Name, const QStringList& Lines)
+{
+    QString Xml = QStringLiteral("  <property name=\"%1\">\n   <stringlist>\n").arg(Name);
+    for (const QString& Line : Lines)
+        Xml += QStringLiteral("    <string>%1</string>\n").arg(Line.toHtmlEscaped());
+    return Xml + QStringLiteral("   </stringlist>\n  </property>\n");
+}
+
+}  // namespace
+
+QString DropProperties(const QString& ClassName)
+{
+    const QString First = QStringLiteral("Vorgabe");
+    if (ClassName == QLatin1String("TJXTabPages")) {
+        TJXTabPages Pages;
+        Pages.InsertTab(0, First, Pages.Color());
+        return StringListProperty(QStringLiteral("Items"), Pages.Items()) +
+               StringListProperty(QStringLiteral("Pages"), Pages.PageLines());
+    }
+    if (ClassName == QLatin1String("TJXTabSheet"))
+        return StringListProperty(QStringLiteral("Items"), {First});
+    return QString();
 }
 
 }  // namespace DesignTime

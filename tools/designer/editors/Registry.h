@@ -62,4 +62,9 @@ QString DefaultVerb(const QString& ClassName);
 // (hint, help context).
 QStringList PropertyVerbs(TLibrary Library);
 
+// The properties, as Designer's form XML, that a control dropped from the
+// widget box starts with (a form being loaded brings its own): a notebook
+// gets its first tab "Vorgabe", with its page.
+QString DropProperties(const QString& ClassName);
+
 }  // namespace DesignTime

@@ -251,11 +251,13 @@ QString TDesignerWidget::domXml() const
                           "  <property name=\"geometry\">\n"
                           "   <rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect>\n"
                           "  </property>\n"
+                          "%5"
                           " </widget>\n"
                           "</ui>\n")
         .arg(Data->Offered.ClassName, Name)
         .arg(Data->Offered.DefaultSize.width())
-        .arg(Data->Offered.DefaultSize.height());
+        .arg(Data->Offered.DefaultSize.height())
+        .arg(DropProperties(Data->Offered.ClassName));
 }
 
 TDesignerCollection::TDesignerCollection(QObject* Parent) : QObject(Parent)

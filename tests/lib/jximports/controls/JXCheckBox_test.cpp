@@ -463,6 +463,49 @@ TEST_F(DBCheckBox, NoToggleWithoutEditRights)
     EXPECT_EQ(Table->State(), dsBrowse);
 }
 
+// Backspace and Space put the row into editing as they go down (Space's
+// click follows on its release); Esc gives the box the field's value back.
+TEST_F(DBCheckBox, BackspaceAndSpaceStartEditingAndEscShowsTheFieldAgain)
+{
+    enum Step { DownBackspace, DownSpace, ClickSpace, ClickEsc, ClickX };
+    const struct {
+        const char* Row;
+        QList<Step> Keys;
+        TDataSetState State;
+        bool Checked;
+    } Cases[] = {
+        {"backspace", {DownBackspace}, dsEdit, false},
+        {"space going down", {DownSpace}, dsEdit, false},
+        {"space clicked", {ClickSpace}, dsEdit, true},
+        {"space clicked, then esc", {ClickSpace, ClickEsc}, dsEdit, false},
+        {"another key", {ClickX}, dsBrowse, false},
+    };
+    W.resize(120, 40);
+    W.show();
+    QApplication::setActiveWindow(&W);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Table->Cancel();
+        Table->First();
+        Table->MoveBy(2);  // "nein"
+        Box->setFocus();
+        for (Step S : C.Keys) {
+            switch (S) {
+            case DownBackspace: QTest::keyPress(Box, Qt::Key_Backspace); break;
+            case DownSpace: QTest::keyPress(Box, Qt::Key_Space); break;
+            case ClickSpace: QTest::keyClick(Box, Qt::Key_Space); break;
+            case ClickEsc: QTest::keyClick(Box, Qt::Key_Escape); break;
+            case ClickX: QTest::keyClick(Box, Qt::Key_X); break;
+            }
+        }
+        EXPECT_EQ(Table->State(), C.State);
+        EXPECT_EQ(Box->GetChecked(), C.Checked);
+        if (C.Keys.value(0) == DownSpace || C.Keys.value(0) == DownBackspace)
+            QTest::keyRelease(Box, C.Keys.value(0) == DownSpace ? Qt::Key_Space : Qt::Key_Backspace);
+    }
+    Table->Cancel();
+}
+
 TEST_F(DBCheckBox, AFailingWriteOnLeavingShowsTheEnginesTextAndKeepsTheFocus)
 {
     auto* Other = new QLineEdit(&W);

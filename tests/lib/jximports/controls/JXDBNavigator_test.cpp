@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,64 @@ TEST_F(Navigator, JumpsMoveByStepsAndDoubleClicksJumpToTheEnds)
     Nav->DoubleClickButton(B::nbFirst);
     EXPECT_EQ(Table->RecNo(), 5) << "only Prior, Next, Insert and Append have double-click actions";
     EXPECT_EQ(Clicks, 0);
+}
+
+// The double click's own actions, from wherever the cursor stands: insert
+// puts the new row at the top, append starts a row at the end, and Prior and
+// Next jump to the ends.
+TEST_F(Navigator, DoubleClicksInsertAtTheTopAppendAtTheEndAndJumpToTheEnds)
+{
+    const struct {
+        const char* Row;
+        B Button;
+        int StartRecNo;
+        TDataSetState State;
+        bool Appending;
+        int Position;
+    } Cases[] = {
+        {"insert from the last row", B::nbInsert, 5, dsInsert, false, 0},
+        {"insert from the middle", B::nbInsert, 3, dsInsert, false, 0},
+        {"append from the first row", B::nbAppend, 1, dsInsert, true, -2},
+        {"append from the middle", B::nbAppend, 3, dsInsert, true, -2},
+        {"prior from the middle", B::nbPrior, 3, dsBrowse, false, 0},
+        {"next from the middle", B::nbNext, 3, dsBrowse, false, 4},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Table->Cancel();
+        Table->SetRecNo(C.StartRecNo);
+        TJXBDNButton* Button = Nav->Button(C.Button);
+        QTest::mouseDClick(Button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(Table->State(), C.State);
+        EXPECT_EQ(Table->Appending(), C.Appending);
+        if (C.Position != -2)
+            EXPECT_EQ(Table->VisiblePosition(), C.Position);
+        // The release of the second press clicks once more; let it go
+        // outside so the row stays as the double click left it.
+        QTest::mouseRelease(Button, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+        EXPECT_EQ(Table->RecordCount(), 5);
+    }
+}
+
+TEST_F(Navigator, FlatButtonsShowTheFormsColourAndRaisedOnesTheButtonFace)
+{
+    QWidget Form;
+    Pin(Form);
+    QPalette Yellow = Form.palette();
+    Yellow.setColor(QPalette::Window, QColor(255, 255, 0));
+    Form.setPalette(Yellow);
+    Form.setAutoFillBackground(true);
+    Form.resize(340, 60);
+    Nav->setParent(&Form);
+    Nav->move(10, 10);
+    Form.show();
+    const QPoint Corner = Nav->Button(B::nbFirst)->geometry().topLeft() + QPoint(10, 2);
+    Nav->SetFlat(true);
+    EXPECT_EQ(At(Render(Form, Window), 10 + Corner.x(), 10 + Corner.y()), QColor(255, 255, 0));
+    Nav->SetFlat(false);
+    EXPECT_EQ(At(Render(Form, Window), 10 + Corner.x(), 10 + Corner.y()),
+              ColorToQColor(clBtnFace, Nav->palette()));
+    Nav->setParent(nullptr);
 }
 
 TEST_F(Navigator, InsertAboveStandsBeforeTheCurrentRowAndASecondPressMovesItUp)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -507,6 +508,32 @@ TEST_F(DBFloatEdit, EscResetsToTheFieldsValue)
     EXPECT_EQ(Edit->selectedText(), Edit->text());
     Focus(Other);
     EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 1234.5);
+}
+
+// The context menu takes the focus only while it is open: the typed text
+// stays as typed and is not written to the field. (What follows the menu's
+// closing is left out: the offscreen platform deactivates the form then.)
+TEST_F(DBFloatEdit, OpeningTheContextMenuIsNotLeavingTheEdit)
+{
+    Focus(Edit);
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("7"));
+    bool MenuSeen = false;
+    QString TextWhileOpen;
+    double FieldWhileOpen = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* Menu = QApplication::activePopupWidget();
+        MenuSeen = Menu != nullptr;
+        TextWhileOpen = Edit->text();
+        FieldWhileOpen = Table->FieldByName(QStringLiteral("Betrag")).AsFloat();
+        if (Menu)
+            Menu->close();
+    });
+    QContextMenuEvent RightClick(QContextMenuEvent::Mouse, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Edit, &RightClick);
+    ASSERT_TRUE(MenuSeen);
+    EXPECT_EQ(TextWhileOpen, QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(FieldWhileOpen, 1234.5);
 }
 
 TEST(TJXSpinEdit, ReviewPicturesFocusedUnfocusedNegativeAndDisabled)

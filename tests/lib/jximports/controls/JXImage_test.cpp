@@ -2,10 +2,14 @@
 // box zooms and centres.
 #include "lib/jximports/controls/JXImage.h"
 
+#include "lib/jximports/controls/JXGroupBox.h"
+
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -292,4 +296,113 @@ TEST_F(ScrollImage, ImageMouseEventsArriveInBoxCoordinates)
     QApplication::sendEvent(&Box.Image(), &Press);
     EXPECT_EQ(Sender, &Box);
     EXPECT_EQ(Seen, QPoint(20, 20));
+}
+
+namespace {
+
+// What the box's drag handlers saw: the sender, the point and the kind.
+struct DragSeen {
+    QObject* Sender;
+    QString What;
+    QPoint At;
+    bool operator==(const DragSeen&) const = default;
+};
+
+class ScrollImageDrag : public ScrollImage {
+protected:
+    QWidget Form;
+    TJXGroupBox* Other = nullptr;
+    QList<DragSeen> Seen;
+    std::function<Qt::DropAction(QDrag&)> Saved;
+    void SetUp() override
+    {
+        ScrollImage::SetUp();
+        Saved = TDragSupport::Runner;
+        Other = new TJXGroupBox(&Form);
+        Other->setGeometry(0, 0, 100, 60);
+        Box.HorzScrollBar.SetPosition(50);
+        Box.VertScrollBar.SetPosition(20);
+        Box.Drag.OnDragOver = [this](QObject* S, QObject*, int X, int Y, TDragState State, bool& Accept) {
+            Seen.append({S, State == dsDragEnter ? QStringLiteral("enter") : State == dsDragMove
+                                                                                 ? QStringLiteral("move")
+                                                                                 : QStringLiteral("leave"),
+                         {X, Y}});
+            Accept = true;
+        };
+        Box.Drag.OnDragDrop = [this](QObject* S, QObject*, int X, int Y) {
+            Seen.append({S, QStringLiteral("drop"), {X, Y}});
+        };
+        Box.Drag.OnStartDrag = [this](QObject* S, TDragObject*&) {
+            Seen.append({S, QStringLiteral("start"), {}});
+        };
+        Box.Drag.OnEndDrag = [this](QObject* S, QObject*, int X, int Y) {
+            Seen.append({S, QStringLiteral("end"), {X, Y}});
+        };
+    }
+    void TearDown() override { TDragSupport::Runner = Saved; }
+    // The window system's part of a drag from Other: enter, move and drop
+    // at Target's point At.
+    void DragFromOtherTo(QWidget* Target, QPoint At)
+    {
+        TDragSupport::Runner = [Target, At](QDrag& D) {
+            const Qt::DropActions Actions = Qt::MoveAction | Qt::CopyAction;
+            QDragEnterEvent Enter(At, Actions, D.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(Target, &Enter);
+            QDragMoveEvent Move(At + QPoint(1, 0), Actions, D.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(Target, &Move);
+            QDropEvent Drop(At + QPoint(1, 0), Actions, D.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(Target, &Drop);
+            return Qt::MoveAction;
+        };
+        Other->Drag.BeginDrag(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(ScrollImageDrag, ADragOverTheImageReachesTheBoxAtTheShiftedPoint)
+{
+    // The image is scrolled by (50, 20): its (60, 30) is the box's (10, 10).
+    DragFromOtherTo(&Box.Image(), {60, 30});
+    EXPECT_EQ(Seen, (QList<DragSeen>{{&Box, QStringLiteral("enter"), {10, 10}},
+                                     {&Box, QStringLiteral("move"), {11, 10}},
+                                     {&Box, QStringLiteral("drop"), {11, 10}}}));
+}
+
+TEST_F(ScrollImageDrag, ADragOverTheBoxBesideTheImageReachesTheBox)
+{
+    Box.SetPicture(Bitmap(40, 30));
+    DragFromOtherTo(Box.viewport(), {100, 80});
+    EXPECT_EQ(Seen, (QList<DragSeen>{{&Box, QStringLiteral("enter"), {100, 80}},
+                                     {&Box, QStringLiteral("move"), {101, 80}},
+                                     {&Box, QStringLiteral("drop"), {101, 80}}}));
+}
+
+TEST_F(ScrollImageDrag, DraggingTheImageStartsAndEndsTheBoxsDrag)
+{
+    Box.SetDragMode(dmAutomatic);
+    Box.SetDragCursor(Qt::PointingHandCursor);
+    EXPECT_EQ(Box.Image().Drag.DragMode, dmAutomatic);
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
+    Other->Drag.OnDragOver = [](QObject*, QObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+    TDragSupport::Runner = [&](QDrag& D) {
+        const Qt::DropActions Actions = Qt::MoveAction | Qt::CopyAction;
+        QDragEnterEvent Enter(QPoint(5, 5), Actions, D.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(Other, &Enter);
+        Cursor = TDragSupport::CurrentCursor();
+        QDropEvent Drop(QPoint(5, 6), Actions, D.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(Other, &Drop);
+        return Qt::MoveAction;
+    };
+    const int D = QApplication::startDragDistance();
+    QMouseEvent Press(QEvent::MouseButtonPress, QPointF(70, 20), QPointF(70, 20), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Box.Image(), &Press);
+    QMouseEvent Move(QEvent::MouseMove, QPointF(70 + D, 20), QPointF(70 + D, 20), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Box.Image(), &Move);
+    EXPECT_EQ(Cursor, Qt::PointingHandCursor);
+    // The end names the target's point, shifted like every point of the image.
+    EXPECT_EQ(Seen, (QList<DragSeen>{{&Box, QStringLiteral("start"), {}},
+                                     {&Box, QStringLiteral("end"), {5 - 50, 6 - 20}}}));
 }

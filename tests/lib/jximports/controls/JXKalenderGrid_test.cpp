@@ -382,6 +382,52 @@ TEST_F(Calendar, ASchoolHolidayRangeColoursExactlyItsDays)
     EXPECT_EQ(Coloured, 12);
 }
 
+// Whitsun holidays show in every Land but four; winter holidays only in the
+// eastern Länder and for Alle.
+TEST_F(Calendar, WhitsunAndWinterHolidaysAreColouredOnlyInTheirLaender)
+{
+    using L = TBundesLand;
+    const struct {
+        const char* Land;
+        TBundesLand Value;
+        bool Whitsun, Winter;
+    } Laender[] = {
+        {"Alle", L::Alle, true, true},
+        {"Baden-Württemberg", L::Baden_Wuerttemberg, true, false},
+        {"Bayern", L::Bayern, true, false},
+        {"Berlin", L::Berlin, true, false},
+        {"Brandenburg", L::Brandenburg, true, true},
+        {"Bremen", L::Bremen, true, false},
+        {"Hamburg", L::Hamburg, true, false},
+        {"Hessen", L::Hessen, false, false},
+        {"Mecklenburg-Vorpommern", L::Mecklenburg_Vorpommern, true, true},
+        {"Niedersachsen", L::Niedersachsen, true, false},
+        {"Nordrhein-Westfalen", L::Nordrhein_Westfalen, true, false},
+        {"Rheinland-Pfalz", L::Rheinland_Pfalz, false, false},
+        {"Saarland", L::Saarland, false, false},
+        {"Sachsen", L::Sachsen, true, true},
+        {"Sachsen-Anhalt", L::Sachsen_Anhalt, true, true},
+        {"Schleswig-Holstein", L::Schleswig_Holstein, false, false},
+        {"Thüringen", L::Thueringen, true, true},
+    };
+    auto K = Make();
+    K->SetFerien(1, D(12, 2, 2024));
+    K->SetFerien(2, D(16, 2, 2024));
+    K->SetFerien(21, D(21, 5, 2024));
+    K->SetFerien(22, D(31, 5, 2024));
+    const auto Coloured = [&K](TDateTime Day) {
+        K->Set_Datum(Day);
+        const QPoint At = CellOf(*K, Day);
+        return K->Cell(At.x(), At.y()).Hintergrund == clGray;
+    };
+    for (const auto& C : Laender) {
+        SCOPED_TRACE(C.Land);
+        K->Set_ZeigeBundesLand(C.Value);
+        EXPECT_EQ(Coloured(D(22, 5, 2024)), C.Whitsun);
+        EXPECT_EQ(Coloured(D(14, 2, 2024)), C.Winter);
+    }
+}
+
 TEST_F(Calendar, AClickedDayIsTheNewDateAndFiresOnClick)
 {
     // The laboratory order's calendar.

@@ -144,6 +144,23 @@ TEST_F(NavigationBar, AnInvisibleItemKeepsItsPlaceAtHeightZero)
     EXPECT_EQ(Second->y(), 1 + 28);
 }
 
+// An AutoSize item grows to show the whole of its glyph or of its caption,
+// whichever ends lower.
+TEST_F(NavigationBar, AnAutoSizeItemShowsTheWholeGlyphBesideAShorterCaption)
+{
+    QImage Red(32, 32, QImage::Format_RGB32);
+    Red.fill(QColor(255, 0, 0));
+    Red.setPixel(0, 31, qRgb(0, 255, 0));   // the transparent colour
+    TJXOutlookPage* P = Bar.Page(2);
+    auto* Item = P->InsertItem();
+    Item->SetCaption(QStringLiteral("Neu"));
+    Item->GlyphSmall().SetGlyph(Red);
+    Item->SetAutoSize(true);
+    Bar.show();
+    EXPECT_EQ(Item->height(), 32 + Item->GlyphSmall().Indent() + 4);
+    EXPECT_EQ(Count(Render(*Item), Item->rect(), QColor(255, 0, 0)), 32 * 32 - 1);
+}
+
 TEST_F(NavigationBar, HeaderFramesShowNormalHoveredAndPressed)
 {
     TJXOutlookPageBtn& H = *Bar.Header(0);

@@ -156,6 +156,30 @@ TEST(TJXPopupList, SearchingByValueAndLookingUpNames)
     EXPECT_EQ(P.ColorValue(), -1);
 }
 
+// Item := and SearchItem find a line or a name in any case, in lines with
+// and without a value alike.
+TEST(TJXPopupList, SettingItemFindsTheLineOrTheNameWhateverItsCase)
+{
+    const struct {
+        const char* Row;
+        const char* Text;
+        int Index;
+    } Cases[] = {
+        {"name of a valued line, other case", "blau", 2},
+        {"whole valued line, other case", "ROT=255", 0},
+        {"line without a value, other case", "weiss", 3},
+        {"line without a value, as written", "Weiss", 3},
+        {"a value is no name", "255", -1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TJXPopupList P;
+        P.SetItems(Colours + QStringList{QStringLiteral("Weiss")});
+        P.SetItem(QString::fromUtf8(C.Text));
+        EXPECT_EQ(P.Index(), C.Index);
+    }
+}
+
 TEST(TJXPopupList, UnderAControlAtTheBottomTheWindowOpensAboveIt)
 {
     Fixture F;

@@ -141,6 +141,36 @@ TEST(TJXProgressBar, PercentRoundsHalvesToEvenAndIsZeroForAnEmptyRange)
     EXPECT_EQ(Count(Render(Form), Form.rect(), Navy), 0);
 }
 
+// The share of the bar counts from Min: with Min 20 and Max 120 the
+// position 60 is 40 per cent, ten of the twenty-five segments.
+TEST(TJXProgressBar, ARangeNotStartingAtZeroFillsAndCountsFromMin)
+{
+    const struct {
+        const char* Row;
+        int Position;
+        int Percent;
+        int Segments;
+    } Cases[] = {
+        {"at Min", 20, 0, 0},
+        {"forty per cent", 60, 40, 10},
+        {"at Max", 120, 100, 25},
+    };
+    QWidget Form;
+    Pin(Form);
+    auto* Bar = new TJXProgressBar(&Form);
+    Form.resize(Bar->size());
+    Bar->SetMax(120);
+    Bar->SetMin(20);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Bar->SetPosition(C.Position);
+        EXPECT_EQ(Bar->GetPercent(), C.Percent);
+        EXPECT_EQ(Runs(Render(Form), 8, Navy).size(), C.Segments);
+    }
+    Bar->SetPercent(50);
+    EXPECT_EQ(Bar->Position(), 70);
+}
+
 TEST(TJXProgressBar, ATallBarFillsFromTheBottomUp)
 {
     QWidget Form;

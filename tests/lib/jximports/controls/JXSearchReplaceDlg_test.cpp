@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,29 @@ TEST_F(SearchDialog, AModalRunAppliesOnceAfterItsButtonAndNotAfterCancel)
     UseCancel = true;
     EXPECT_FALSE(Dlg.Execute());
     EXPECT_EQ(Calls.size(), 1);
+}
+
+TEST_F(SearchDialog, AModalDialogClosedWithCancelKeepsTheTextsAndHistories)
+{
+    Dlg.SetFormat(dlgReplace);
+    Dlg.SetOptions({opModalDialog, opShowReplaceAll});
+    Dlg.SearchText = QStringLiteral("Krone");
+    Dlg.ReplaceText = QStringLiteral("Brücke");
+    Dlg.SearchTexts = {QStringLiteral("Krone")};
+    SetSRDModalRunner([&](TfrmJXSRDEditor& F) {
+        F.show();
+        F.cbxSearchText->lineEdit()->selectAll();
+        QTest::keyClicks(F.cbxSearchText->lineEdit(), QStringLiteral("Inlay"));
+        F.cbxReplaceText->lineEdit()->selectAll();
+        QTest::keyClicks(F.cbxReplaceText->lineEdit(), QStringLiteral("Teilkrone"));
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        return F.ModalResult();
+    });
+    EXPECT_FALSE(Dlg.Execute());
+    EXPECT_EQ(Dlg.SearchText, QStringLiteral("Krone"));
+    EXPECT_EQ(Dlg.ReplaceText, QStringLiteral("Brücke"));
+    EXPECT_EQ(Dlg.SearchTexts, QStringList{QStringLiteral("Krone")});
+    EXPECT_TRUE(Dlg.ReplaceTexts.isEmpty());
 }
 
 TEST_F(SearchDialog, TheFollowUpQuestionsAskWithTheirTextsAndAnswerWithTheirCodes)

@@ -584,6 +584,31 @@ TEST_F(StatusBar, GaugeBarsLightTheirSegmentsInGaugeColor)
     EXPECT_EQ(Run[0].second, qRound(Inner.width() * 0.25));
 }
 
+// A gauge bar counts its share from GaugeMin: 60 between 20 and 120 is 40
+// per cent of the 39 segments a 400-pixel panel holds.
+TEST_F(StatusBar, AGaugeBarWithALowerLimitAboveZeroCountsFromIt)
+{
+    TJXSBPanel* P = Add(psGaugeBar, 400);
+    P->SetGaugeColor(clRed);
+    P->SetGaugeMax(120);
+    P->SetGaugeMin(20);
+    Bar->SetSizeGrip(false);
+    const struct {
+        const char* Row;
+        const char* Text;
+        int Lit;
+    } Cases[] = {
+        {"at the lower limit", "20", 0},
+        {"forty per cent", "60", 16},
+        {"at the upper limit", "120", 39},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        P->SetText(QString::fromLatin1(C.Text));
+        EXPECT_EQ(Runs(Render(*Bar), 10, Red).size(), C.Lit);
+    }
+}
+
 TEST_F(StatusBar, BevelsAndDisabledPanelsArePaintedAsTheStylesSay)
 {
     Bar->SetSizeGrip(false);

@@ -8,6 +8,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,41 @@ TEST_F(Ruler, DraggedMarksSnapToTheRasterInTheParentsCoordinates)
     EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 10);
     ASSERT_FALSE(Changed.isEmpty());
     EXPECT_EQ(Changed.last(), qMakePair(int(tmFirstLeft), 10));
+}
+
+// A wider border narrows the room of the marks: the left marks stay where
+// the user put them unless the new left limit passes them, and the right mark
+// keeps its distance from the bar's right edge.
+TEST_F(Ruler, ChangingTheBorderWidthKeepsTheLeftMarksWhereTheLimitsAllow)
+{
+    // Dragged with the mouse: grabbed 4 pixels in, let go where the mark's
+    // left edge is wanted.
+    const auto MouseDrag = [](TJXTBTextMark* M, int ParentX) {
+        QTest::mousePress(M, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTest::mouseMove(M, QPoint(ParentX - M->x() + 4, 4));
+        QTest::mouseRelease(M, Qt::LeftButton, Qt::NoModifier, QPoint(ParentX - M->x() + 4, 4));
+    };
+    MouseDrag(Bar->Mark(tmFirstLeft), 40);
+    MouseDrag(Bar->Mark(tmOtherLeft), 3);
+    ASSERT_EQ(Bar->Mark(tmOtherLeft)->x(), 3);
+    ASSERT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
+    Bar->SetBorderWidth(6);
+    EXPECT_EQ(Bar->Mark(tmFirstLeft)->x(), 40);
+    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 34);
+    EXPECT_EQ(Bar->Mark(tmOtherLeft)->x(), 6) << "pushed in by the left limit";
+    EXPECT_EQ(Bar->Mark(tmAllLeft)->x(), 6);
+    EXPECT_EQ(Bar->Mark(tmAllRight)->x(), 320 - 9 - 6);
+}
+
+TEST_F(Ruler, AnAlignedBarWiderThanItsParentPutsTheRightMarkAtTheParentsEdge)
+{
+    Bar->SetBorderWidth(5);
+    SetAlign(Bar, alTop);
+    ASSERT_EQ(Bar->width(), 400);
+    Bar->resize(520, 19);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar->width(), 400);
+    EXPECT_EQ(Bar->Mark(tmAllRight)->x(), 400 - 9 - 5);
 }
 
 TEST_F(Ruler, TheFirstLeftMarkStopsAtTheRightMarkAndARasterRefusesTheMove)
@@ -140,6 +176,6 @@ TEST_F(Ruler, AnAlignedRichEditsTextStartsBorderWidthPlusTwoIn)
     EXPECT_FALSE(Path.isEmpty());
     delete Edit;
     EXPECT_EQ(Bar->AlignedEdit(), nullptr);
-    Bar->SetBorderWidth(2);   // still works without an edit
-    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 0);
+    Bar->SetBorderWidth(2);   // still works without an edit; the mark stays at 6
+    EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 4);
 }

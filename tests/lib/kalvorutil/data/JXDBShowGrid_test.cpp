@@ -81,6 +81,25 @@ TEST_F(ShowGrid, AMemoWithTwoLinesShowsItsFirstLine)
     EXPECT_EQ(Ink(I, Cell(1, 2), TextColor), Ink(Alone, Alone.rect(), TextColor));
 }
 
+// Only memo fields are cut to their first line, at a line feed as at a
+// carriage return: a text field keeps both lines of a text with a line break.
+TEST_F(ShowGrid, OnlyAMemoIsCutAtItsFirstLineFeed)
+{
+    View.verticalHeader()->setDefaultSectionSize(48);
+    Table->SetRecNo(2);
+    Table->Edit();
+    FieldOf("Name").SetAsString(QStringLiteral("Oben\nUnten"));
+    FieldOf("Notiz").SetAsString(QStringLiteral("Erste\nZweite"));
+    Table->Post();
+    Table->First();
+    const QImage I = Shown();
+    const QColor TextColor = ColorToQColor(clWindowText);
+    const QImage Top = TextInk::Alone(QStringLiteral("Oben"), View.font(), TextColor);
+    EXPECT_GT(Ink(I, Cell(1, 1), TextColor), Ink(Top, Top.rect(), TextColor));
+    const QImage First = TextInk::Alone(QStringLiteral("Erste"), View.font(), TextColor);
+    EXPECT_EQ(Ink(I, Cell(1, 2), TextColor), Ink(First, First.rect(), TextColor));
+}
+
 TEST_F(ShowGrid, ARightAlignedTitleStandsRightWhileItsDataStayLeft)
 {
     View.SetTitleAlignment(QStringLiteral("Name"), taRightJustify);
