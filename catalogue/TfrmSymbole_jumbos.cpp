@@ -24,6 +24,23 @@
 
 namespace {
 
+// Runs its handler when the focus enters the watched control.
+class TFokusEintritt : public QObject {
+public:
+    TFokusEintritt(QObject* Parent, std::function<void()> Handler) : QObject(Parent), Enter(std::move(Handler)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::FocusIn)
+            AtControlEdge(Enter);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> Enter;
+};
+
 const QStringList& FunAestTexte()
 {
     static const QStringList T{QStringLiteral("Obligat."),
@@ -325,14 +342,14 @@ void TfrmSymbole::SpaltenSetzen()
 {
     QStringList Jumbos{QStringLiteral("Bezeichnung\t30\tAuswahl-Jumbos"), QStringLiteral("Planung\t6\tPlanung")};
     if (!Eingeschraenkt)
-        Jumbos << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
+        Jumbos << QStringLiteral("Ausblenden\t5\tAusbl.\tTC");
     Jumbos << QStringLiteral("RVNR\t5\tRVNR");
     wwDBGrid4->SetSelected(Jumbos);
     QStringList Zeilen{QStringLiteral("Nummer\t6\tNummer"),          QStringLiteral("Bezeichnung\t27\tBezeichnung\tT"),
                        QStringLiteral("MaxMenge\t6\tMaximal"),       QStringLiteral("MaxMengeAuf\t7\tMax. je\tT"),
                        QStringLiteral("Anzahl\t6\tAnzahl"),          QStringLiteral("JeZKQAM\t8\tBerech.\tT"),
                        QStringLiteral("FunAest\t12\tAuswahl\tT"),    QStringLiteral("Kostentraeger\t8\tPrivat\tT"),
-                       QStringLiteral("Ausblenden\t4\tAusbl.\tT"),   QStringLiteral("Preis\t5\tPreis\tT")};
+                       QStringLiteral("Ausblenden\t4\tAusbl.\tTC"),  QStringLiteral("Preis\t5\tPreis\tT")};
     if (S->FaktorSichtbar)
         Zeilen << QStringLiteral("Faktor\t9\tFaktor\tT");
     grdZeilen->SetSelected(Zeilen);
@@ -413,6 +430,24 @@ void TfrmSymbole::EreignisseVerbinden()
         });
     });
     wwDBGrid1->OnRowChanged = [this](QObject*) { JumbosAnzeigen(); };
+
+    // The hide flags are the hide lists' rows, not fields of the jumbo or
+    // line: a click on the box toggles the row, the grid shows it computed anew.
+    const auto AusblendKlick = [this](TDBGrid* Grid, void (TKatalogSitzung::*Umschalten)()) {
+        connect(Grid, &QAbstractItemView::clicked, this, [this, Grid, Umschalten](const QModelIndex& Zelle) {
+            const auto& Spalten = Grid->Model().Columns();
+            if (Zelle.column() < 0 || Zelle.column() >= static_cast<int>(Spalten.size())
+                || Spalten[static_cast<size_t>(Zelle.column())].FieldName != QLatin1String("Ausblenden"))
+                return;
+            AtControlEdge([&] {
+                ((*S).*Umschalten)();
+                Grid->RefreshCurrentRow();
+            });
+        });
+    };
+    AusblendKlick(wwDBGrid4, &TKatalogSitzung::wwDBGrid4FieldChanged);
+    AusblendKlick(grdZeilen, &TKatalogSitzung::grdZeilenFieldChanged);
+    grdZeilen->installEventFilter(new TFokusEintritt(grdZeilen, [this] { S->grdZeilenEnter(); }));
 
     // Delete clears a condition's field; Ctrl + right click a group and its condition.
     const auto Leeren = [this](QWidget* W, const QString& Feld, std::function<void()> Rechts = {}) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -181,7 +182,7 @@ void TTexteSeiten::GruppenSpalten(bool MitAusblenden)
                         QStringLiteral("Bezeichnung\t16\tBezeichnung"),
                         QStringLiteral("Beschreibung\t30\tBeschreibung")};
     if (MitAusblenden)
-        Spalten << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
+        Spalten << QStringLiteral("Ausblenden\t5\tAusbl.\tTC");
     Spalten << QStringLiteral("ImportWahlJeZahn\t6\tje Zahn");
     wwDBGrid3->SetSelected(Spalten);
 }
@@ -405,6 +406,9 @@ void TTexteSeiten::Verbinden()
     QObject::connect(F.cbPatLang, &QComboBox::activated, &F, [this] { AtControlEdge([this] { cbPatLangChange(); }); });
     QObject::connect(F.chbAusblenden, &QCheckBox::clicked, &F, [this](bool An) {
         AtControlEdge([&] { Material.chbAusblendenClick(An); });
+        // The box shows what the hide list holds, also when nothing was written.
+        QSignalBlocker Sperre(F.chbAusblenden);
+        F.chbAusblenden->setChecked(F.S->SymbolAusgeblendet);
     });
     S.tblMatGru.FieldByName(QStringLiteral("MatGruppe")).OnGetText = [](TField& Fd, QString& Text, bool) {
         Text = TextVon(MatGruppenTexte(), Fd);
@@ -425,7 +429,10 @@ void TTexteSeiten::GruppenVerbinden()
     QObject::connect(btnPraxisNot, &QPushButton::clicked, &F, Edge([this] { btnPraxisNotClick(); }));
     cbArtNotNummer->OnButtonClick = [this](QObject*) { Regeln.cbArtNotNummerCustomDlg(); };
     cbArtNotNummer->AfterUpdateField = [this](QObject*) { Regeln.cbArtNotNummerAfterUpdateField(); };
-    wwDBGrid3->OnDblClick = [this](QObject*) { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); };
+    // The hide box toggles with one click, as a check box does.
+    QObject::connect(wwDBGrid3, &QAbstractItemView::clicked, &F, [this](const QModelIndex&) {
+        AtControlEdge([this] { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); });
+    });
     wwDBGrid3->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) {
         if (Key == Qt::Key_Delete && Shift.testFlag(ssCtrl)) {
             Key = 0;

@@ -146,7 +146,7 @@ void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
     wwDBGrid5->setObjectName(QStringLiteral("wwDBGrid5"));
     wwDBGrid5->SetDataSource(&S.dsTranslate);
     wwDBGrid5->SetSelected({QStringLiteral("Export\t6\tImport"), QStringLiteral("Planung\t6\tPlanung"),
-                            QStringLiteral("Jumbo\t6\tJumbo"), QStringLiteral("Bezeichnung\t30\tBezeichnung\tT"),
+                            QStringLiteral("Jumbo\t6\tJumbo\tT"), QStringLiteral("Bezeichnung\t30\tBezeichnung\tT"),
                             QStringLiteral("DSdefault\t6\tVorgabe\tC"), QStringLiteral("AufBefund\t6\tBefund\tC"),
                             QStringLiteral("AufPlanung\t6\tPlanung\tC"), QStringLiteral("Privat\t6\tPrivat\tC")});
     auto* Jumbos = Platz(new TJumboListe(Blatt), 4, 286, 300);
@@ -290,6 +290,12 @@ void TUebersetzungSeiten::ImportExportVerbinden()
         Karte.wwDBGrid5FieldChanged(Name);
         Karte.wwDBGrid5AfterUpdateField(Name);
     };
+    // The jumbo code names the jumbo that JumboCounterRef points at: it is
+    // chosen from the jumbo list, which sets both, never typed.
+    QObject::connect(wwDBGrid5, &QAbstractItemView::clicked, &F, [this](const QModelIndex& Zelle) {
+        if (SpaltenFeld(*wwDBGrid5, Zelle.column()) == QLatin1String("Jumbo"))
+            luJumbo->showPopup();
+    });
     QObject::connect(wwDBGrid5->horizontalHeader(), &QHeaderView::sectionClicked, &F, [this](int Spalte) {
         AtControlEdge([&] {
             Karte.wwDBGrid5TitleButtonClick(SpaltenFeld(*wwDBGrid5, Spalte));

@@ -19,6 +19,7 @@
 #include "platform/help/HelpService.h"
 #include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
+#include "tests/programsupport/GzsDBFixture.h"
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -577,6 +579,128 @@ TEST_F(SymbolEditorTest, EnterStaysInTheLinesGridAndMovesOnElsewhere)
 
 // ---------------------------------------------------------------------------
 // The page "Jumbos" through its widgets
+
+namespace {
+
+// Clicks the cell of the grid's column that shows Feld, in row Zeile.
+void ZelleKlicken(TDBGrid* G, int Zeile, const QString& Feld)
+{
+    int Spalte = -1;
+    const auto& Spalten = G->Model().Columns();
+    for (size_t i = 0; i < Spalten.size(); ++i)
+        if (Spalten[i].FieldName == Feld)
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0) << Feld.toStdString();
+    const QModelIndex Zelle = G->model()->index(Zeile, Spalte);
+    G->scrollTo(Zelle);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QApplication::processEvents();
+}
+
+// The hide rows the customer K7 has in the laboratory list.
+QStringList HideRowsOfK7()
+{
+    return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSAUSBLEND.DB"),
+                         QStringLiteral("Kunde;Datei;Datensatz"), QStringLiteral("RefNummer"))
+        .filter(QRegularExpression(QStringLiteral("^K7\\|")));
+}
+
+}  // namespace
+
+// For a booking's laboratory the editor offers the "Ausbl." boxes of the
+// jumbos and lines and "Jumbo ausblenden": a click hides the row for the
+// booking's customer, a second click shows it again, a symbol's only jumbo
+// stays, and without a customer the user learns why nothing happens.
+TEST_F(SymbolEditorTest, ClickingAHideBoxHidesTheRowForTheBookingsCustomer)
+{
+    AppendBooking(QStringLiteral("Muster"), QStringLiteral("Krone"));
+    Buchungsfeld("Kunden-Nr", QStringLiteral("K7"));
+    TTable Symbole;
+    Symbole.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Symbole.SetTableName(QStringLiteral("GZSJumSym.DB"));
+    Symbole.Open();
+    const QVariant Gruppe = Symbole.Lookup(Counter, Krone, QStringLiteral("Gruppe"));
+    Symbole.Close();
+    Anhaengen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMSYM.DB"),
+              {{"Counter", 5000}, {"Gruppe", Gruppe}, {"Planung", "EJ"}, {"Bezeichnung", "Einzeljumbo"}});
+    Anhaengen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"),
+              {{"Counter", 9000}, {"JumSym", 5000}, {"Bezeichnung", "einzig"}, {"Planung", "EJ"}});
+    TSymbolEditorVorgaben V;
+    V.CaptionZusatz = QStringLiteral(" (Dentallabor Nord)");
+    Editor().Vorbereiten(V);
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QApplication::processEvents();
+    ASSERT_GE(E.S->tblJumbo.RecordCount(), 2);
+    const int Jumbo = E.S->tblJumbo.FieldByName(Counter).AsInteger();
+    const QString JumboZeile = QStringLiteral("K7|3|%1").arg(Jumbo);
+
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{JumboZeile});
+    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("Ausblenden")).AsInteger(), 1);
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    // A click elsewhere in the row hides nothing.
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Planung"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    E.S->tblJumZeil.First();
+    const int Zeile = E.S->tblJumZeil.FieldByName(Counter).AsInteger();
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|4|%1").arg(Zeile)});
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    ASSERT_TRUE(E.chbAusblenden->isVisible());
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|2|%1").arg(Krone)});
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ExpectNothingAsked();
+
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, 5000, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(E.S->tblJumbo.RecordCount(), 1);
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts(), QStringList{NurEinzelneJumbos});
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    // Without a customer nothing is hidden for everyone, and the box says so.
+    const auto Alle = [] {
+        return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSAUSBLEND.DB"),
+                             QStringLiteral("Kunde;Datei;Datensatz"), QStringLiteral("RefNummer"));
+    };
+    const QStringList Vorher = Alle();
+    Buchungsfeld("Kunden-Nr", QVariant());
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts(), (QStringList{NurEinzelneJumbos, OhneKundeKeinAusblenden}));
+    EXPECT_FALSE(E.chbAusblenden->isChecked());
+    EXPECT_EQ(Alle(), Vorher);
+    E.hide();
+}
+
+// A jumbo being edited is saved as soon as the user clicks into its lines.
+TEST_F(SymbolEditorTest, ClickingIntoTheLinesPostsTheJumboBeingEdited)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QApplication::processEvents();
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    E.S->tblJumbo.Edit();
+    E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Vollkrone neu"));
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Bezeichnung"));
+    EXPECT_EQ(E.S->tblJumbo.State(), dsBrowse);
+    TTable Jumbos;
+    Jumbos.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Jumbos.SetTableName(QStringLiteral("GZSJUMBO.DB"));
+    Jumbos.Open();
+    EXPECT_EQ(Jumbos.Lookup(Counter, E.S->tblJumbo.FieldByName(Counter).Value(), QStringLiteral("Bezeichnung")),
+              QVariant(QStringLiteral("Vollkrone neu")));
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
 
 TEST_F(SymbolEditorTest, FrontAndSideTeethThroughTheToothBoxes)
 {
