@@ -320,11 +320,35 @@ TEST_F(JumboUpdateTest, NewTranslationsAreAppendedOnceWhateverTheUserAdded)
     Zeile(Daruze, Tr, {{"Planung", "EIG2"}, {"Jumbo", "E2"}, {"Export", "X2"}});
     Zeile(Werk(), Tr, {{"Planung", "NEU1"}, {"Jumbo", "N1"}, {"Export", "Y1"}});
     Zeile(Werk(), Tr, {{"Planung", "NEU2"}, {"Jumbo", "N2"}, {"Export", "Y2"}, {"AufBefund", 1}, {"AufPlanung", 0}});
+    // The user deleted one delivered row and re-coded another: neither
+    // comes back.
+    QString Geloescht, Umbenannt;
+    {
+        TTable Live;
+        Live.SetDatabaseName(Daruze);
+        Live.SetTableName(Tr);
+        Live.SetIndexFieldNames(QStringLiteral("Counter"));
+        Live.Open();
+        ASSERT_GE(Live.RecordCount(), 4);
+        Live.First();
+        Geloescht = Live.FieldByName(QStringLiteral("Planung")).AsString();
+        Live.Delete();
+        Live.Next();
+        Umbenannt = Live.FieldByName(QStringLiteral("Planung")).AsString();
+        ASSERT_NE(Umbenannt, Geloescht);
+        Live.Edit();
+        Live.FieldByName(QStringLiteral("Planung")).SetAsString(QStringLiteral("MEIN"));
+        Live.Post();
+    }
+    const int Geloeschte = Anzahl(Daruze, Tr, QStringLiteral("Planung"), Geloescht);
+    const int Umbenannte = Anzahl(Daruze, Tr, QStringLiteral("Planung"), Umbenannt);
     const int Vorher = Anzahl(Daruze, Tr);
     auto F = Fenster();
     for (int Lauf = 0; Lauf < 2; ++Lauf) {
         F->AppendNewTranslations();
         EXPECT_EQ(Anzahl(Daruze, Tr), Vorher + 2);
+        EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), Geloescht), Geloeschte);
+        EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), Umbenannt), Umbenannte);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("NEU1")), 1);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("NEU2")), 1);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("EIG1")), 1);

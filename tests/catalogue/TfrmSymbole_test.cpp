@@ -929,6 +929,25 @@ TEST_F(SymbolEditorTest, EachCallerOpensTheEditorOnItsPageAndRows)
     EXPECT_EQ(Fenster.JumboCounterRef(), KroneKasse);
 }
 
+// Opened from the findings list, the editor shows the finding's translation
+// with the focus in the translation grid; opened on that page otherwise, the
+// focus stays where the window puts it.
+TEST_F(SymbolEditorTest, TheFindingsCallerOpensWithTheFocusInTheTranslationGrid)
+{
+    for (bool Fokus : {true, false}) {
+        SCOPED_TRACE(Fokus);
+        TSymbolEditorVorgaben V;
+        V.Seite = ksImportExport;
+        V.TranslateFokus = Fokus;
+        Editor().Vorbereiten(V);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_EQ(E.AktuelleDesignSeite(), ksImportExport);
+        EXPECT_EQ(QApplication::focusWidget() == E.Uebersetzung.Gruppe().wwDBGrid5, Fokus);
+        E.hide();
+        Form.reset();
+    }
+}
+
 TEST_F(SymbolEditorTest, AfterPracticeModeTheModuleDescribesTheLaboratoryCatalogueAgain)
 {
     TSymbolEditorFenster::Skript = [](TfrmSymbole& E) {
