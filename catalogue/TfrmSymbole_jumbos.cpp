@@ -196,26 +196,28 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
 {
     wwDBGrid4 = Platz(new TDBGrid(Blatt), 4, 86, 380, 150);
     wwDBGrid4->SetDataSource(&S->dsJumbo);
-    wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 250, 110);
+    // The cost bearers' names whole ("Gesetzliche Krankenkasse"), the
+    // buttons and the number edit beside them.
+    wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 282, 110);
     wwDBGrid1->SetDataSource(&S->dsKoTr);
-    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t18\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
+    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t22\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
                             QStringLiteral("Vorgabe\t5\tVorgabe")});
     grdZeilen = Platz(new TDBGrid(Blatt), 4, 358, 768, 118);
     grdZeilen->SetDataSource(&S->dsJumZeil);
 
-    btnLabor = Platz(new QPushButton(QStringLiteral("&Labor"), Blatt), 260, 242, 70, 25);
-    btnPraxis = Platz(new QPushButton(QStringLiteral("&Praxis"), Blatt), 260, 270, 70, 25);
+    btnLabor = Platz(new QPushButton(QStringLiteral("&Labor"), Blatt), 290, 242, 70, 25);
+    btnPraxis = Platz(new QPushButton(QStringLiteral("&Praxis"), Blatt), 290, 270, 70, 25);
     auto* Modus = new QButtonGroup(Blatt);
     for (QPushButton* B : {btnLabor, btnPraxis}) {
         B->setCheckable(true);
         Modus->addButton(B);
     }
     btnLabor->setChecked(true);
-    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 260, 298, 112, 25);
-    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 260, 326, 112, 25);
+    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 290, 298, 112, 25);
+    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 290, 326, 112, 25);
 
-    Beschriftung(Blatt, QStringLiteral("Nummer"), 336, 242, 58);
-    edNummer = Platz(new T_DBEditButton(Blatt), 336, 262, 86);
+    Beschriftung(Blatt, QStringLiteral("Nummer"), 366, 242, 58);
+    edNummer = Platz(new T_DBEditButton(Blatt), 366, 262, 62);
     edNummer->SetDataSource(&S->dsJumZeil);
     edNummer->SetDataField(QStringLiteral("Nummer"));
     popNummer = new QMenu(this);

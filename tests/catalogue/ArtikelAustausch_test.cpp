@@ -494,6 +494,45 @@ TEST_F(ArtikelAustausch, ARowEditedOnTheEditPageIsImportedAndTheChosenFileStaysU
     EXPECT_EQ(Quellzeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), QStringLiteral("Tippfeler"));
 }
 
+// One price group exported: the catalogue's chosen price goes into the
+// file's chosen column, and no other column gets a price.
+TEST_F(ArtikelAustausch, ASinglePriceGroupGoesFromTheChosenPriceIntoTheChosenColumn)
+{
+    QVariantMap W{{QStringLiteral("Kenner"), 0}};
+    for (int p = 0; p < 10; ++p)
+        W[QStringLiteral("Preis%1").arg(p)] = 10.0 + p;
+    Artikel(VozevaRaved, 0, QStringLiteral("B130"), W);
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.cbAuswahl->setCurrentIndex(1);
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
+    D.btnOpen->click();
+    ASSERT_TRUE(D.DateiOffen());
+    D.cbListe->setCurrentIndex(0);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    D.cbNummerVon->setEditText(QStringLiteral("B130"));
+    D.cbNummerBis->setEditText(QStringLiteral("B130"));
+    D.chbPreis->setChecked(true);
+    D.cbPreisVon->setCurrentIndex(2);  // the catalogue's third price (12,00) ...
+    D.cbPreisAuf->setCurrentIndex(5);  // ... into the file's sixth column
+    D.btnOK->click();
+    const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(Zeilen.size(), 1);
+    const QJsonObject Z = Zeilen[0].toObject();
+    EXPECT_EQ(Z[QStringLiteral("NUMMER")].toString(), QStringLiteral("B130"));
+    for (int Spalte = 1; Spalte <= 10; ++Spalte) {
+        SCOPED_TRACE(Spalte);
+        const QJsonValue P = Z[QStringLiteral("P%1").arg(Spalte)];
+        if (Spalte == 6)
+            EXPECT_DOUBLE_EQ(P.toDouble(), 12.0);
+        else
+            EXPECT_TRUE(P.isNull() || P.toDouble() == 0.0) << P.toDouble();
+    }
+}
+
 // On export the number drop-downs offer the numbers the chosen article type
 // exports, not every row of the list.
 TEST_F(ArtikelAustausch, TheExportsNumberListsOfferOnlyTheChosenArticleType)

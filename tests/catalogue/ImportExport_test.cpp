@@ -333,6 +333,50 @@ TEST_F(ImportExportTest, TheJumboCellIsChosenFromTheJumboListAndSetsTheJumboItNa
     E.hide();
 }
 
+// A new export code typed into a translation row goes into its planning
+// symbol; a change of that symbol still pending is saved first, not lost
+// and not in the way.
+TEST_F(ImportExportTest, ATypedExportCodeReachesTheSymbolBesideItsPendingChange)
+{
+    Symbol(2041, 3, "ZR", "ZR");
+    Uebersetzung("ZR", "ZR1");
+    TfrmSymbole& E = AufImportExport();
+    E.show();
+    E.activateWindow();
+    QApplication::setActiveWindow(&E);
+    QApplication::processEvents();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(QStringLiteral("Counter"), 2041, 0));
+    E.S->tblJumSym.Edit();
+    E.S->tblJumSym.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Neu benannt"));
+    TTable& T = E.S->tblTranslate;
+    ASSERT_TRUE(T.Locate(QStringLiteral("Planung"), QStringLiteral("ZR"), 0));
+    QApplication::processEvents();
+    TDBGrid* G = E.Uebersetzung->wwDBGrid5;
+    int Spalte = -1;
+    for (size_t i = 0; i < G->Model().Columns().size(); ++i)
+        if (G->Model().Columns()[i].FieldName == QLatin1String("Export"))
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0);
+    const QModelIndex Zelle = G->model()->index(G->currentIndex().row(), Spalte);
+    G->scrollTo(Zelle);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, G);
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("ZR2"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    EXPECT_EQ(MsgTexts(), QStringList());
+    EXPECT_EQ(SymbolExport("ZR"), QStringLiteral("ZR2"));
+    TTable Symbole;
+    Symbole.SetDatabaseName(VozevaRaved);
+    Symbole.SetTableName(QStringLiteral("GZSJumSym.DB"));
+    Symbole.Open();
+    EXPECT_EQ(Symbole.Lookup(QStringLiteral("Counter"), 2041, QStringLiteral("Bezeichnung")).toString(),
+              QStringLiteral("Neu benannt"));
+    E.hide();
+}
+
 TEST_F(ImportExportTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)
 {
     Symbol(2031, 3, "ZQ", "ZQ");

@@ -707,7 +707,14 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     // The editor's own line under cost bearer 3 goes; its cost bearer-1 lines stay.
     JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90001}},
                         {{S("Jumbo"), 201}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
+    // The neighbours in the line order, before and after: another jumbo's
+    // lines under the same cost bearer.
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90002}},
+                        {{S("Jumbo"), 200}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90003}},
+                        {{S("Jumbo"), 202}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
     const auto Kasse = Labor(201, 1);
+    const auto Davor = Labor(200), Danach = Labor(202);
     TfrmSymbole& E = Editor();
     Auf(E, 20, 201, 3);
     E.btnJZIClick();
@@ -746,6 +753,8 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     const std::vector<TZeile> Erwartet{{S("0010"), 1, 3, 0, 0}, {S("0101"), 1, 3, 1, 1}, {S("X777"), 1, 3, 0, 0}};
     EXPECT_EQ(Labor(201, 3), Erwartet);
     EXPECT_EQ(Labor(201, 1), Kasse);
+    EXPECT_EQ(Labor(200), Davor);
+    EXPECT_EQ(Labor(202), Danach);
     EXPECT_FALSE(E.S->KopieLaeuft);
 
     // The window stays and takes the next jumbo.

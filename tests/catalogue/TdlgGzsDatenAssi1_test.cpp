@@ -223,6 +223,34 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
     EXPECT_TRUE(MsgTexts().last().endsWith(QStringLiteral("\r\rDer Assistent wird jetzt abgebrochen!")));
 }
 
+// While another station works, the last page refuses to install: the
+// assistant stays on it and reports no success.
+TEST_F(DatenAssiTest, WithoutExclusiveAccessTheLastPageInstallsNothing)
+{
+    FillCatalogue();
+    QString Package = Export(paStandard, false, false, Tree.Path(QStringLiteral("std.dpj")), QStringLiteral("x@y.de"));
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Mail"), QStringLiteral("X@Y.DE")}});
+    TdlgGzsDatenAssi1& D = Open(Package);
+    int Gefragt = 0;
+    D.ExklusivPruefen = [&Gefragt] {
+        ++Gefragt;
+        return false;
+    };
+    D.btnWeiterClick();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("bestimmtes Labor"));
+    D.btnWeiterClick();
+    D.btnWeiterClick();
+    ASSERT_EQ(D.PageIndex(), 8);
+    EXPECT_EQ(Gefragt, 0);
+    D.btnWeiterClick();
+    EXPECT_EQ(Gefragt, 1);
+    EXPECT_EQ(D.PageIndex(), 8);
+    EXPECT_NE(D.ModalResult(), 5);
+    for (const QString& Text : MsgTexts())
+        EXPECT_FALSE(Text.contains(QStringLiteral("erfolgreich"))) << Text.toStdString();
+}
+
 // With several laboratories, "Ja" to the laboratory question opens the
 // address search; the package is then checked against the chosen
 // laboratory's mail, and a cancelled search keeps the own laboratory.

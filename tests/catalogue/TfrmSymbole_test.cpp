@@ -503,6 +503,43 @@ TEST_F(SymbolEditorTest, ClosingWithAnEditedSymbolAsksAndFollowsTheAnswer)
     }
 }
 
+// A row of a group, a material default or assignment, or a standard-care
+// entry being edited keeps the editor open on "Abbrechen" of the question.
+TEST_F(SymbolEditorTest, ClosingAsksForEveryPageRowBeingEdited)
+{
+    struct Fall {
+        const char* Name;
+        int Seite;
+        std::function<TTable&(TfrmSymbole&)> Tabelle;
+    };
+    const Fall Faelle[] = {
+        {"group", ksGruppen, [](TfrmSymbole& E) -> TTable& { return E.S->tblGruppe; }},
+        {"material group", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatGru; }},
+        {"material default", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatVor; }},
+        {"standard care", ksRegelversorgung, [](TfrmSymbole& E) -> TTable& { return E.S->tblRV; }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.SeiteZeigen(F.Seite));
+        QApplication::processEvents();
+        TTable& T = F.Tabelle(E);
+        ASSERT_TRUE(T.Active());
+        ASSERT_FALSE(T.IsEmpty());
+        T.Edit();
+        ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_FALSE(E.CloseForm());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(T.State(), dsEdit);
+        for (TTable* Offen : {&T, static_cast<TTable*>(&E.S->tblJumSym)})
+            if (Offen->State() != dsBrowse)
+                Offen->Cancel();
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // While a cost bearer's lines are deleted the caption asks the user to wait,
 // the form takes no input and the hourglass shows; afterwards all come back.
 TEST_F(SymbolEditorTest, DeletingACostBearerShowsTheWaitCaptionMeanwhile)
@@ -678,6 +715,75 @@ TEST_F(SymbolEditorTest, ClickingAHideBoxHidesTheRowForTheBookingsCustomer)
     EXPECT_EQ(MsgTexts(), (QStringList{NurEinzelneJumbos, OhneKundeKeinAusblenden}));
     EXPECT_FALSE(E.chbAusblenden->isChecked());
     EXPECT_EQ(Alle(), Vorher);
+    E.hide();
+}
+
+// A practice line without a factor of its own shows the point value of its
+// cost bearer in the "Faktor" column: the statutory one for the statutory
+// bearers, the private one for the others.
+TEST_F(SymbolEditorTest, APracticeLineWithoutFactorShowsThePointValueOfItsCostBearer)
+{
+    SetParam(Host->tblParam, "Punktwert", 0.8123);
+    SetParam(Host->tblParam, "PunktwertPrivat", 1.125);
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QTest::mouseClick(E.btnPraxis, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    int Spalte = -1;
+    for (size_t i = 0; i < E.grdZeilen->Model().Columns().size(); ++i)
+        if (E.grdZeilen->Model().Columns()[i].FieldName == QLatin1String("Faktor"))
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0) << "the practice lines show their factor";
+    struct Fall {
+        const char* Name;
+        int Kostentraeger;
+        double Faktor;
+        const char* Text;
+    };
+    const Fall Faelle[] = {{"statutory", 0, 0, "0,8123"},
+                           {"second statutory", 1, 0, "0,8123"},
+                           {"private", 2, 0, "1,1250"},
+                           {"own factor", 2, 2.3, "2,3000"}};
+    TTable& Z = E.S->tblJumZeil;
+    Z.First();
+    Z.Edit();
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        Z.FieldByName(QStringLiteral("Kostentraeger")).SetAsInteger(C.Kostentraeger);
+        Z.FieldByName(QStringLiteral("Faktor")).SetAsFloat(C.Faktor);
+        QApplication::processEvents();
+        EXPECT_EQ(E.grdZeilen->model()->data(E.grdZeilen->model()->index(0, Spalte)).toString(),
+                  QLatin1String(C.Text));
+    }
+    Z.Cancel();
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// Typing into an exclusion row of the group page puts the symbol into edit
+// state, so that the one close question covers the row too.
+TEST_F(SymbolEditorTest, EditingAnExclusionRowMarksTheSymbolChanged)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    TDBGrid* G = E.Texte.Gruppe().wwDBGrid9;
+    ASSERT_NE(G, nullptr);
+    ASSERT_GT(G->Model().rowCount(), 0);
+    ASSERT_EQ(E.S->tblJumSym.State(), dsBrowse);
+    const QModelIndex Zelle = G->model()->index(0, 0);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, G);
+    QTest::keyClick(Editor, Qt::Key_End);
+    QTest::keyClicks(Editor, QStringLiteral("9"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    EXPECT_NE(E.S->tblArtNot.State(), dsBrowse);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);
+    E.S->tblArtNot.Cancel();
+    E.S->tblJumSym.Cancel();
     E.hide();
 }
 
