@@ -528,8 +528,14 @@ TEST_F(SymbolEditorTest, ClosingAsksForEveryPageRowBeingEdited)
         ASSERT_FALSE(T.IsEmpty());
         T.Edit();
         ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung abbrechen."));
-        EXPECT_FALSE(E.CloseForm());
+        const bool Geschlossen = E.CloseForm();
+        EXPECT_FALSE(Geschlossen);
         EXPECT_EQ(MsgTexts().size(), 1);
+        if (Geschlossen) {
+            Form.reset();
+            TestResponder().Reset();
+            continue;
+        }
         EXPECT_EQ(T.State(), dsEdit);
         for (TTable* Offen : {&T, static_cast<TTable*>(&E.S->tblJumSym)})
             if (Offen->State() != dsBrowse)
