@@ -767,6 +767,35 @@ TEST_F(SymbolEditorTest, APracticeLineWithoutFactorShowsThePointValueOfItsCostBe
     E.hide();
 }
 
+// For a booking's laboratory the group page offers the hide box of each
+// group: one click hides the group for the booking's customer, the next
+// shows it again.
+TEST_F(SymbolEditorTest, ClickingAGroupsHideBoxHidesItForTheBookingsCustomer)
+{
+    AppendBooking(QStringLiteral("Muster"), QStringLiteral("Krone"));
+    Buchungsfeld("Kunden-Nr", QStringLiteral("K7"));
+    const QString AlterZusatz = ActiveLabSuffix;
+    ActiveLabSuffix = QStringLiteral(" (Dentallabor Nord)");
+    TfrmSymbole& E = Gezeigt();
+    const bool Gezeigt = E.SeiteZeigen(ksGruppen);
+    ActiveLabSuffix = AlterZusatz;
+    ASSERT_TRUE(Gezeigt);
+    QApplication::processEvents();
+    TDBGrid* G = E.Texte.Gruppe().wwDBGrid3;
+    ASSERT_NE(G, nullptr);
+    ASSERT_GT(G->Model().rowCount(), 0);
+    E.S->tblGruppe.First();
+    const int Gruppe = E.S->tblGruppe.FieldByName(Counter).AsInteger();
+    ZelleKlicken(G, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|1|%1").arg(Gruppe)});
+    ZelleKlicken(G, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ZelleKlicken(G, 0, QStringLiteral("Bezeichnung"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ExpectNothingAsked();
+    E.hide();
+}
+
 // Typing into an exclusion row of the group page puts the symbol into edit
 // state, so that the one close question covers the row too.
 TEST_F(SymbolEditorTest, EditingAnExclusionRowMarksTheSymbolChanged)
