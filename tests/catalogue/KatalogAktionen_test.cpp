@@ -33,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,30 @@ TEST_F(KatalogAktionenTest, TheSelfInsertMakesANamedJumboWithTheCopysTeethCodesA
     EXPECT_EQ(Labor(J, 1), Erwartet);
     EXPECT_EQ(Labor(101, 1), Vorher);
     EXPECT_EQ(E.S->tblJumbo.FieldByName(Counter).AsInteger(), J);
+}
+
+// A self-insert copies the chosen lines without their telescope mark: a
+// line of the second telescope becomes one of the new jumbo's own lines.
+TEST_F(KatalogAktionenTest, TheSelfInsertDropsTheLinesTelescopeMark)
+{
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90011}},
+                        {{S("Jumbo"), 101}, {S("KoTr"), 1}, {S("Teleskop"), 1}, {S("Liste"), 1}, {S("Nummer"), S("0101")}});
+    const QList<int> Alt = Jumbos(10);
+    TfrmSymbole& E = Editor();
+    Auf(E, 10, 101);
+    Kopieren(E, {});
+    ExpectQuestion(S("Yes"), S("mit ausgewählten Jumbozeilen einfügen?"));
+    ExpectQuestion(S("=Vollgusskrone Kopie"), S("Bezeichnung"));
+    QTest::mouseClick(E.btnJumboEinfuegen, Qt::LeftButton);
+    QList<int> Neu = Jumbos(10);
+    for (int J : Alt)
+        Neu.removeAll(J);
+    ASSERT_EQ(Neu.size(), 1);
+    const auto Zeilen = Labor(Neu.first(), 1);
+    ASSERT_FALSE(Zeilen.empty());
+    EXPECT_TRUE(Nummern(Zeilen).contains(S("0101")));
+    for (const TZeile& Z : Zeilen)
+        EXPECT_EQ(Z.Teleskop, 0) << Z.Nummer.toStdString();
 }
 
 TEST_F(KatalogAktionenTest, ThePictureGoesToTheFirstSymbolWithoutOneOnly)
