@@ -330,6 +330,22 @@ TEST_F(DatenAssiTest, ProposedFoldersAndTheirMemory)
     EXPECT_EQ(D.ExportVorschlag, Tree.Path(QStringLiteral("stick/")) + DefaultMaintenanceFileName(Now()));
 }
 
+// A run on a package the host hands over leaves the station's proposed
+// folders as they were: the package's folder is no choice of the user.
+TEST_F(DatenAssiTest, ARunOnAGivenPackageKeepsTheProposedFolders)
+{
+    const QString Paket = Tree.Path(QStringLiteral("post/paket.dpj"));
+    QDir().mkpath(QFileInfo(Paket).path());
+    {
+        TdlgGzsDatenAssi1& D = Open(Paket);
+        EXPECT_TRUE(D.isVisible());
+        Dlg.reset();
+    }
+    TdlgGzsDatenAssi1& D = Open();
+    EXPECT_EQ(D.ImportVorschlag, Tree.ProgramDir() + QStringLiteral("/Import/") + DefaultMaintenanceFileName(Now()));
+    EXPECT_EQ(D.ExportVorschlag, Tree.ProgramDir() + QStringLiteral("/Export/") + DefaultMaintenanceFileName(Now()));
+}
+
 // The picker lists the ".dpj" attachments of the station's inbox only.
 TEST_F(DatenAssiTest, MailPickerOffersPackagesOfTheInbox)
 {
