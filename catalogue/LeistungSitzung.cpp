@@ -738,6 +738,9 @@ bool TLeistungSitzung::VorSuche()
 
 bool TLeistungSitzung::ReferenzSuchen(int Referenz, const TArtikelSuche& Suche)
 {
+    // A reference belongs to a service with its number.
+    if (tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+        return false;
     const bool ErsteVorhanden = !tblArtRef.IsEmpty() && !tblArtRef.FieldByName(Nummer).AsString().isEmpty();
     if (Referenz == 2 && !ErsteVorhanden)
         return false;

@@ -400,15 +400,24 @@ TEST_F(LeistungTest, TheReferenceSearchButtonsFillBothReferences)
     TfrmLeistung F;
     F.Vorbereiten();
     F.show();
-    Gehe(F.S, QStringLiteral("0010"));
-    EXPECT_FALSE(F._DBEditButton2->isEnabled());
-    QString Gewaehlt;
+    QString Gewaehlt = QStringLiteral("Q777");
     int Liste = -1;
     F.S.ArtikelSuche = [&](TTable& T, int L) {
         Liste = L;
         T.CancelRange();
         return T.FindKey({7, Gewaehlt}) ? 1 : 2;
     };
+    // The new service the editor opens on has no number yet: no reference.
+    const int Vorher = Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"),
+                              QStringLiteral("RefNummer"), [](const TTable&) { return true; })
+                           .size();
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"), QStringLiteral("RefNummer"),
+                     [](const TTable&) { return true; })
+                  .size(),
+              Vorher);
+    Gehe(F.S, QStringLiteral("0010"));
+    EXPECT_FALSE(F._DBEditButton2->isEnabled());
     const auto Referenzen = [] {
         return Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"),
                       QStringLiteral("Liste;Nummer;Liste2;Nummer2"), [](const TTable& T) {
