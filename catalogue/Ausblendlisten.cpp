@@ -138,8 +138,12 @@ void TMaterialVorgaben::Schliessen()
 
 void TMaterialVorgaben::chbAusblendenClick(bool Angehakt)
 {
-    if (!S.tblJumSym.Active() || S.tblJumSym.IsEmpty() || S.AusblendenNurLesen())
+    if (!S.tblJumSym.Active() || S.tblJumSym.IsEmpty())
         return;
+    if (!S.AusblendenMoeglich()) {
+        S.SymbolAusgeblendet = false;
+        return;
+    }
     const int Symbol = S.tblJumSym.FieldByName(Counter).AsInteger();
     if (S.Ausgeblendet(S.Kunde(), DateiJumSym, Symbol) != Angehakt)
         S.AusblendenUmschalten(S.Kunde(), DateiJumSym, Symbol);

@@ -59,6 +59,7 @@ public:
     TDatenpflege(const TDatenpflege&) = delete;
     TDatenpflege& operator=(const TDatenpflege&) = delete;
 
+    // test seam: where the run unpacks and builds its files.
     const QString& WorkFolder() const { return FWorkFolder; }
     QStringList Attachments;
 

@@ -174,7 +174,7 @@ void TGruppenTexte::wwDBGrid3FieldChanged(const QString& Feld)
         return;
     const int Nummer = S.tblGruppe.FieldByName(Counter).AsInteger();
     if (Feld == QLatin1String("Ausblenden")) {
-        if (S.AusblendenNurLesen())
+        if (!S.AusblendenMoeglich())
             return;
         S.AusblendenUmschalten(S.Kunde(), DateiGruppe, Nummer);
     } else if (Feld == QLatin1String("AlleAusblenden")) {

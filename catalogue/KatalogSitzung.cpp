@@ -46,6 +46,9 @@ QVariant KundenWert(const QString& Kunde)
 
 const QString NurEinzelneJumbos =
     QStringLiteral("Bitte nur einzelne Auswahljumbos oder das ganze Symbol ausblenden !");
+const QString OhneKundeKeinAusblenden =
+    QStringLiteral("Ausgeblendet wird für den Kunden der aktuellen Buchung.\rDiese Buchung hat keinen Kunden, "
+                   "daher wird nichts ausgeblendet.");
 const QString KostentraegerWirdEntfernt = QStringLiteral("Kostenträger wird entfernt. Bitte warten...");
 
 // ---------------------------------------------------------------------------
@@ -1076,9 +1079,17 @@ bool TKatalogSitzung::AusblendenUmschalten(const QString& K, int Datei, int Numm
     return true;
 }
 
+bool TKatalogSitzung::AusblendenMoeglich() const
+{
+    if (!AusblendenNurLesen())
+        return true;
+    MessageDlg(OhneKundeKeinAusblenden, mtInformation, mbOK);
+    return false;
+}
+
 void TKatalogSitzung::wwDBGrid4FieldChanged()
 {
-    if (!tblJumbo.Active() || tblJumbo.IsEmpty() || AusblendenNurLesen())
+    if (!tblJumbo.Active() || tblJumbo.IsEmpty() || !AusblendenMoeglich())
         return;
     AusblendenUmschalten(Kunde(), DateiJumbo, tblJumbo.FieldByName(Counter).AsInteger());
     if (tblJumbo.State() == dsBrowse)
@@ -1087,7 +1098,7 @@ void TKatalogSitzung::wwDBGrid4FieldChanged()
 
 void TKatalogSitzung::grdZeilenFieldChanged()
 {
-    if (!tblJumZeil.Active() || tblJumZeil.IsEmpty() || AusblendenNurLesen())
+    if (!tblJumZeil.Active() || tblJumZeil.IsEmpty() || !AusblendenMoeglich())
         return;
     AusblendenUmschalten(Kunde(), PraxisModus ? DateiPraxisZeile : DateiLaborZeile,
                          tblJumZeil.FieldByName(Counter).AsInteger());

@@ -53,6 +53,8 @@ enum class TZahnBindung { Therapie, Regelversorgung };
 
 // The message of a hide toggle that would hide a symbol's only jumbo.
 extern const QString NurEinzelneJumbos;
+// The message of a hide toggle while the booking has no customer.
+extern const QString OhneKundeKeinAusblenden;
 // The form's caption while a cost bearer's lines are deleted (Warten).
 extern const QString KostentraegerWirdEntfernt;
 
@@ -113,6 +115,9 @@ public:
     virtual QString Kunde() const;
     // The per-customer hide toggles cannot be used without a customer.
     bool AusblendenNurLesen() const { return Kunde().isEmpty(); }
+    // True when a hide toggle has a customer to write for; otherwise says why
+    // nothing is written.
+    bool AusblendenMoeglich() const;
 
     // ---- View state the form shows.
     TZahnBindung Bindung = TZahnBindung::Therapie;

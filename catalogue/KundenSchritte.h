@@ -60,6 +60,7 @@ public:
     void Abbrechen();
     // Turning to the page "Arbeitsschritte" (the two buttons disabled).
     void SeiteBetreten();
+    // test seam: the state the form receives through KnoepfeSetzen.
     bool KnoepfeAktiv() const { return Aktiv; }
     // Called whenever the two buttons change between enabled and disabled.
     std::function<void(bool Aktiv)> KnoepfeSetzen;

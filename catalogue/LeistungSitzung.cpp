@@ -717,6 +717,51 @@ bool TArtikelUmsatz::JahrWechseln(int Jahr)
 // ---------------------------------------------------------------------------
 // Reference services
 
+bool TLeistungSitzung::VorSuche()
+{
+    if (!Bearbeitet())
+        return true;
+    if (tblArtikel.FieldByName(Nummer).AsString().isEmpty()) {
+        tblArtikel.Cancel();
+        return true;
+    }
+    const int Antwort = MessageDlg(QStringLiteral("Suchen in ") + Titel + QStringLiteral(".\r") + Frage,
+                                   mtConfirmation, mbYes | mbNo | mbAbort);
+    if (Antwort == mrYes)
+        Speichern();
+    else if (Antwort == mrNo)
+        tblArtikel.Cancel();
+    else
+        return false;
+    return true;
+}
+
+bool TLeistungSitzung::ReferenzSuchen(int Referenz, const TArtikelSuche& Suche)
+{
+    // A reference belongs to a service with its number.
+    if (tblArtikel.FieldByName(Nummer).AsString().isEmpty())
+        return false;
+    const bool ErsteVorhanden = !tblArtRef.IsEmpty() && !tblArtRef.FieldByName(Nummer).AsString().isEmpty();
+    if (Referenz == 2 && !ErsteVorhanden)
+        return false;
+    Abbrechen(tblArtRef);
+    if (Suche(tblSuchen, TdlgArtikelSuchen::AktuelleListe) != 1 || tblSuchen.IsEmpty())
+        return false;
+    const QVariant GefundenListe = tblSuchen.FieldByName(Liste).Value();
+    const QString GefundenNummer = tblSuchen.FieldByName(Nummer).AsString();
+    if (tblArtRef.IsEmpty()) {
+        tblArtRef.Append();
+        tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());
+        tblArtRef.FieldByName(QStringLiteral("RefNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
+    } else {
+        tblArtRef.Edit();
+    }
+    tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Liste2") : Liste).SetValue(GefundenListe);
+    tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Nummer2") : Nummer).SetAsString(GefundenNummer);
+    tblArtRef.Post();
+    return true;
+}
+
 bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
 {
     const QString ListeFeld = Referenz == 2 ? QStringLiteral("Liste2") : Liste;

@@ -171,6 +171,9 @@ public:
     // ---- Number entry and search.
     using TFokus = TArtikelFokus;
     bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
+    // Before the search moves the table: a service being edited is saved or
+    // dropped as the user answers; false when the user aborted.
+    bool VorSuche();
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
 
@@ -186,6 +189,10 @@ public:
     // ---- Reference services: the number field of reference 1 or 2 left.
     // False keeps the focus in the field.
     bool ReferenzVerlassen(int Referenz, const QString& Nummer);
+    // The search button of reference 1 or 2: the chosen service's list and
+    // number are stored as that reference. False when nothing was chosen or
+    // reference 2 has no first reference beside it.
+    bool ReferenzSuchen(int Referenz, const TArtikelSuche& Suche);
 
     // ---- Material-proof links: a group chosen for the current link row
     // (MNListe from the group's positions, no number), or a position of its

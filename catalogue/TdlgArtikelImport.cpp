@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -244,6 +246,31 @@ TAustauschMelder TArtikelAustauschDialog::Melder()
     return M;
 }
 
+namespace {
+
+// The import's working copy of the chosen file, ProgramPath\Import\Import.dbf,
+// made anew; the chosen file itself when the user picked that copy.
+QString ImportKopieAnlegen(const QString& Quelle)
+{
+    const QString Ordner = JoinPath(Settings.ProgramPath, QStringLiteral("Import"));
+    QDir().mkpath(Ordner);
+    QString Kopie = JoinPath(Ordner, QStringLiteral("Import.dbf"));
+    QString Vorhanden;
+    if (FindFileNoCase(Kopie, Vorhanden)) {
+        if (QFileInfo(Vorhanden).canonicalFilePath() == QFileInfo(Quelle).canonicalFilePath())
+            return Vorhanden;
+        Kopie = Vorhanden;
+        QFile::remove(Kopie);
+    }
+    if (!QFile::copy(Quelle, Kopie))
+        throw Exception(QStringLiteral("Die Datei \"") + Kopie + QStringLiteral("\" konnte nicht angelegt werden!"));
+    // A file from a write-protected medium keeps its mode in the copy.
+    QFile::setPermissions(Kopie, QFile::permissions(Kopie) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Kopie;
+}
+
+}  // namespace
+
 void TArtikelAustauschDialog::OpenInterchangeFile()
 {
     if (Offen) {
@@ -304,13 +331,16 @@ bool TArtikelAustauschDialog::DateiOeffnen()
     }
     AustauschDateiPruefen(Gefunden);
     const QStringList Gruppen = InhaltLesen(Inhalt);
+    // The rows may be edited on "Datei bearbeiten" before the import: the
+    // dialog works on its own copy in the program's Import folder, and the
+    // chosen file (often on a medium of the publisher) stays as it came.
+    const QString Kopie = ImportKopieAnlegen(Gefunden);
     Datei = std::make_unique<TDBF>();
     Datei->Name = QStringLiteral("tblDatei");
-    Datei->ReadOnly = true;
-    Datei->SetTableName(Gefunden);
+    Datei->SetTableName(Kopie);
     Datei->Open();
     dsDatei.SetDataSet(Datei.get());
-    grdDatei->SetReadOnly(true);  // the chosen file is only read
+    grdDatei->SetReadOnly(false);
     cbPreisVon->blockSignals(true);
     cbPreisVon->clear();
     cbPreisVon->addItems(Gruppen);
@@ -375,7 +405,24 @@ void TArtikelAustauschDialog::TransferArticles()
                 Inhalt << cbPreisVon->itemText(i);
             ArtikelExportieren(tblArtikel, edPfad->text(), Inhalt, A, Melder());
         } else {
-            ArtikelImportieren(tblArtikel, Datei->TableName(), A, Melder());
+            // The import reads the file itself: a row edited on "Datei
+            // bearbeiten" is stored first, and the dialog lets go of the file
+            // meanwhile.
+            if (Datei->State() == dsEdit || Datei->State() == dsInsert)
+                Datei->Post();
+            const QString Pfad = Datei->TableName();
+            Datei->Close();
+            struct Wieder {
+                TDBF& D;
+                ~Wieder()
+                {
+                    try {
+                        D.Open();
+                    } catch (...) {
+                    }
+                }
+            } Danach{*Datei};
+            ArtikelImportieren(tblArtikel, Pfad, A, Melder());
         }
     } catch (const Exception& E) {
         // Nothing is reported as done: the error is shown, the dialog stays.
@@ -447,7 +494,8 @@ void TArtikelAustauschDialog::btnImportClick()
 void TArtikelAustauschDialog::cbAuswahlChange()
 {
     const bool Export = ExportModus();
-    setWindowTitle(Export ? QStringLiteral("Leistung/Material exportieren") : QStringLiteral("Leistung/Material importieren"));
+    setWindowTitle((Export ? QStringLiteral("Leistung/Material exportieren") : QStringLiteral("Leistung/Material importieren"))
+                   + TitelZusatz);
     lblPfad->setText(Export ? QStringLiteral("In welches Verzeichnis") : QStringLiteral("Von welchem Verzeichnis"));
     btnImport->setText(Export ? QStringLiteral("Export Verzeichnis") : QStringLiteral("Import Verzeichnis"));
 }
@@ -465,11 +513,11 @@ void TArtikelAustauschDialog::cbListeChange()
     for (tblArtikel.First(); !tblArtikel.Eof(); tblArtikel.Next()) {
         const QString Nummer = tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString();
         const QString Name = tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString();
-        NummerEintragen(cbNummerVon, Nummer, Name);
-        NummerEintragen(cbNummerBis, Nummer, Name);
         if (Typ >= 0 && !ArtikelTypPasst(Typ, tblArtikel.FieldByName(QStringLiteral("Kenner")).AsInteger(), Nummer,
                                          tblArtikel.FieldByName(QStringLiteral("Abteilung")).AsInteger()))
             continue;
+        NummerEintragen(cbNummerVon, Nummer, Name);
+        NummerEintragen(cbNummerBis, Nummer, Name);
         if (Erste.isNull())
             Erste = Nummer;
         Letzte = Nummer;
@@ -656,6 +704,9 @@ void TdlgZaLeiImport::PfadGewaehlt(const QString& Pfad)
 bool ArtikelImportZeigen(QWidget* Owner)
 {
     TdlgArtikelImport Dialog(Owner);
+    Dialog.TitelZusatz = ActiveLabSuffix;
+    Dialog.setWindowTitle(Dialog.windowTitle() + ActiveLabSuffix);
+    Dialog.HelpContext = 6;
     dlgArtikelImport = &Dialog;
     const bool Ok = Dialog.Execute();
     dlgArtikelImport = nullptr;

@@ -54,6 +54,9 @@ public:
 
     // Set by "Abbruch"; cleared only when the dialog is created.
     bool Abbruch = false;
+    // The laboratory's name the caller adds to the caption, kept when the
+    // caption changes with the mode.
+    QString TitelZusatz;
 
     void OpenInterchangeFile();
     void TransferArticles();

@@ -384,10 +384,13 @@ void TdlgArtikelSuchen::FilterSetzen(int Filter)
 {
     const int Eintrag = Filter >= 0 && Filter < ArtikelFilterNamen().size() ? Filter : 0;
     cbFilter->setCurrentIndex(Eintrag);
+    // The filter text selects in the engine; where it cannot say the whole
+    // rule (the length of a BEL number), the entry's rule decides each row.
     if (Eintrag == 2 || Eintrag == 3) {
-        const int Laenge = Eintrag == 2 ? 4 : 5;
-        tblSuchen->OnFilterRecord = [Laenge](TDataSet& D, bool& Accept) {
-            Accept = D.FieldByName(QStringLiteral("Nummer")).AsString().size() == Laenge;
+        tblSuchen->OnFilterRecord = [Eintrag](TDataSet& D, bool& Accept) {
+            Accept = ArtikelPasst(Eintrag, D.FieldByName(QStringLiteral("Kenner")).AsInteger(),
+                                  D.FieldByName(QStringLiteral("Nummer")).AsString(),
+                                  D.FieldByName(QStringLiteral("Abteilung")).AsInteger());
         };
     } else {
         tblSuchen->OnFilterRecord = nullptr;

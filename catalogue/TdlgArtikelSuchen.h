@@ -44,7 +44,8 @@ public:
     QPushButton* HelpBtn = nullptr;
     THelpContext HelpContext{this, 0};
 
-    // The index names beside cbIndex, in its order ("" for the primary index).
+    // The index names beside cbIndex, in its order ("" for the primary
+    // index); test seam.
     const QStringList& IndexNamen() const { return IndexNames; }
     void cbIndexChange();
     void cbListeChange();

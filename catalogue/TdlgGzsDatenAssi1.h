@@ -29,6 +29,7 @@ struct TPflegeDateiAnfrage {
     QString Pfad;
 };
 using TPflegeDateiDialog = std::function<std::optional<QString>(const TPflegeDateiAnfrage&)>;
+// test seam: tests answer the file dialog in place of the user.
 void SetPflegeDateiDialog(TPflegeDateiDialog Dialog);
 
 // The mounted removable medium proposed for packages: the first folder under

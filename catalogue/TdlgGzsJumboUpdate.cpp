@@ -750,8 +750,11 @@ void TdlgGzsJumboUpdate::AppendNewTranslations()
 {
     auto Neu = Cursor(Werk(), QStringLiteral("GZSTRANSLATE.DB"), Counter, true);
     auto Live = Cursor(Daruze, QStringLiteral("GZSTRANSLATE.DB"), Counter);
-    // A factory row is new when no live row has its codes; the live export
-    // codes may have been lower-cased by an earlier run.
+    // Only the factory rows after the last one the live table already holds
+    // are new: a row the user deleted or re-coded stays so. The live table
+    // holds a factory row when a live row has its codes (the live export code
+    // may have been lower-cased by an earlier run); counters cannot tell, as
+    // rows the user appended take the numbers of later factory rows.
     auto Schluessel = [](const TDataSet& T) {
         return (T.FieldByName(QStringLiteral("Export")).AsString() + QLatin1Char('\x1f') +
                 T.FieldByName(QStringLiteral("Planung")).AsString() + QLatin1Char('\x1f') +
@@ -761,14 +764,17 @@ void TdlgGzsJumboUpdate::AppendNewTranslations()
     QSet<QString> Vorhanden;
     for (Live->First(); !Live->Eof(); Live->Next())
         Vorhanden.insert(Schluessel(*Live));
+    for (Neu->Last(); !Neu->Bof() && !Neu->IsEmpty(); Neu->Prior())
+        if (Vorhanden.contains(Schluessel(*Neu)))
+            break;
+    if (Neu->Bof() && !Neu->IsEmpty() && !Vorhanden.contains(Schluessel(*Neu)))
+        Neu->First();
+    else
+        Neu->Next();
     TTransactionScope Schreiben(*Live->DatabaseObject());
     Fortschritt(Neu->RecordCount(), true);
-    for (Neu->First(); !Neu->Eof(); Neu->Next()) {
+    for (; !Neu->Eof(); Neu->Next()) {
         Fortschritt(-1, false);
-        const QString K = Schluessel(*Neu);
-        if (Vorhanden.contains(K))
-            continue;
-        Vorhanden.insert(K);
         Live->Append();
         Felder(*Neu, *Live);
         Live->Post();

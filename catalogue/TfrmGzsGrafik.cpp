@@ -579,6 +579,7 @@ void TfrmGzsGrafik::btnBearbeitenClick()
     Pause->start(BearbeitenPauseMs);
 }
 
+// test seam
 bool TfrmGzsGrafik::FrageOffen() const
 {
     return Pause->isActive();

@@ -99,7 +99,8 @@ public:
 
     // The pause before "Geänderte Grafik übernehmen ?" (tests set 0).
     static int BearbeitenPauseMs;
-    // The question is asked when the pause ends; true while it is pending.
+    // The question is asked when the pause ends; true while it is pending;
+    // test seam.
     bool FrageOffen() const;
 
     int AktZahn() const;

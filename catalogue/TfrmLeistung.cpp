@@ -159,6 +159,8 @@ TfrmLeistung::~TfrmLeistung()
     // Losing the focus while the form goes runs no number or reference check.
     edNummer->removeEventFilter(this);
     _DBEditButton1->removeEventFilter(this);
+    _DBEditButton2->removeEventFilter(this);
+    S.dsArtRef.OnDataChange = nullptr;
     SchrittSeite->Loesen();
     // The data-aware controls leave their sources before the session goes.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -203,18 +205,27 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     G->addWidget(Label41, 9, 0);
     G->addWidget(_DBEditButton1, 9, 1);
     G->addWidget(_DBEdit2, 9, 2, 1, 3);
+    lblReferenz2 = new QLabel(QStringLiteral("Referenzleistung 2 :"), Blatt);
+    _DBEditButton2 = new T_DBEditButton(Blatt);
+    _DBEditButton2->SetDataSource(&S.dsArtRef);
+    _DBEditButton2->SetDataField(QStringLiteral("Nummer2"));
+    _DBEdit3 = ArtikelEdit(Blatt, S.dsArtRef, QStringLiteral("Bezeichnung2"));
+    _DBEdit3->SetReadOnly(true);
+    G->addWidget(lblReferenz2, 10, 0);
+    G->addWidget(_DBEditButton2, 10, 1);
+    G->addWidget(_DBEdit3, 10, 2, 1, 3);
     lblKronen = new QLabel(QStringLiteral("Kronenzuschuss :"), Blatt);
     edKronenzu = ArtikelEdit(Blatt, A, QStringLiteral("Kronen"));
-    G->addWidget(lblKronen, 10, 0);
-    G->addWidget(edKronenzu, 10, 1);
+    G->addWidget(lblKronen, 11, 0);
+    G->addWidget(edKronenzu, 11, 1);
     chbOhneMwSt = new QCheckBox(QStringLiteral("ohne MwSt. drucken"), Blatt);
     chbPacking = new QCheckBox(QStringLiteral("in packing list"), Blatt);
-    G->addWidget(chbOhneMwSt, 11, 0, 1, 2);
-    G->addWidget(chbPacking, 11, 3, 1, 2);
+    G->addWidget(chbOhneMwSt, 12, 0, 1, 2);
+    G->addWidget(chbPacking, 12, 3, 1, 2);
     memInfoText = new T_DBMemo(Blatt);
     memInfoText->SetDataSource(&A);
     memInfoText->SetDataField(QStringLiteral("Zusatz"));
-    G->addWidget(memInfoText, 12, 0, 1, 5);
+    G->addWidget(memInfoText, 13, 0, 1, 5);
     const auto Nachschlag = [&](TDBWertCombo*& C, const char* Feld) {
         C = new TDBWertCombo(Blatt);
         C->SetDataSource(&A);
@@ -223,20 +234,20 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     Nachschlag(cbAbteilung, "Abteilung");
     Nachschlag(cbErloeskonto, "Erloeskonto");
     Nachschlag(cbFestkosten, "FestkostenNummer");
-    ArtikelZeile(G, 13, QStringLiteral("Abteilung :"), cbAbteilung);
-    ArtikelZeile(G, 13, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
-    G->addWidget(cbFestkosten, 14, 1);
+    ArtikelZeile(G, 14, QStringLiteral("Abteilung :"), cbAbteilung);
+    ArtikelZeile(G, 14, QStringLiteral("Erlöskonto :"), cbErloeskonto, 3);
+    G->addWidget(cbFestkosten, 15, 1);
     cbFestkosten->hide();
     memAbrInfo = new T_DBMemo(Blatt);
     memAbrInfo->SetDataSource(&S.dsAbrInfo);
     memAbrInfo->SetDataField(QStringLiteral("Info"));
-    G->addWidget(new QLabel(QStringLiteral("Abrech-Info :"), Blatt), 15, 0);
-    G->addWidget(memAbrInfo, 15, 1, 1, 4);
+    G->addWidget(new QLabel(QStringLiteral("Abrech-Info :"), Blatt), 16, 0);
+    G->addWidget(memAbrInfo, 16, 1, 1, 4);
     grdMNLink = new TDBGrid(Blatt);
     grdMNLink->SetDataSource(&S.dsMNLink);
     grdMNLink->SetSelected({QStringLiteral("Gruppe\t6\tGruppe"), QStringLiteral("MNNummer\t5\tNummer"),
                             QStringLiteral("Bezeichnung\t30\tBezeichnung")});
-    G->addWidget(grdMNLink, 16, 0, 1, 5);
+    G->addWidget(grdMNLink, 17, 0, 1, 5);
     // A group or a number typed into the grid fills the link as a choice does.
     grdMNLink->AfterUpdateField = [this](QObject*, TField* F) {
         if (F->FieldName() == QStringLiteral("Gruppe"))
@@ -250,7 +261,8 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
             if (Spalten.at(i).section(QLatin1Char('\t'), 0, 0) == Feld)
                 grdMNLink->setCurrentIndex(grdMNLink->Model().index(std::max(0, grdMNLink->currentIndex().row()), i));
     };
-    for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblKronen, edKronenzu})
+    for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblReferenz2, _DBEditButton2,
+                                                      _DBEdit3, lblKronen, edKronenzu})
         W->hide();
     connect(chbOhneMwSt, &QCheckBox::clicked, this, [this](bool An) {
         if (!S.Bearbeitet())
@@ -263,6 +275,11 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
         S.tblArtikel.FieldByName(QStringLiteral("Packing")).SetAsBoolean(An);
     });
     _DBEditButton1->installEventFilter(this);
+    _DBEditButton2->installEventFilter(this);
+    _DBEditButton1->OnButtonClick = [this](QObject*) { ReferenzSuchenClick(1); };
+    _DBEditButton2->OnButtonClick = [this](QObject*) { ReferenzSuchenClick(2); };
+    // The second reference is the alternative to a first one.
+    S.dsArtRef.OnDataChange = [this](TDataSource&, const TField*) { ReferenzenFreigeben(); };
 }
 
 void TfrmLeistung::SeiteParameter(QWidget* Blatt)
@@ -292,8 +309,8 @@ void TfrmLeistung::Vorbereiten()
 {
     if (!ActiveLabSuffix.isEmpty())
         setWindowTitle(windowTitle() + ActiveLabSuffix);
-    for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblKronen, edKronenzu,
-                                                      btnImport, btnPreiseAendern})
+    for (QWidget* W : std::initializer_list<QWidget*>{Label41, _DBEditButton1, _DBEdit2, lblReferenz2, _DBEditButton2,
+                                                      _DBEdit3, lblKronen, edKronenzu, btnImport, btnPreiseAendern})
         W->setVisible(true);
     HelpContext = 5;
 }
@@ -355,19 +372,44 @@ void TfrmLeistung::cbListeChange()
     Anzeigen();
 }
 
-void TfrmLeistung::btnSuchenClick()
+namespace {
+
+// The search over the services: entry 1 of its filter, "Leistungen allgemein".
+TArtikelSuche LeistungsSuche(const TArtikelSuche& Vorgabe)
 {
-    const auto Suche = S.ArtikelSuche ? S.ArtikelSuche : [](TTable& T, int Liste) {
+    if (Vorgabe)
+        return Vorgabe;
+    return [](TTable& T, int Liste) {
         TdlgArtikelSuchen Dialog;
-        // Entry 1 of the search's filter: "Leistungen allgemein".
         return Dialog.ShowSearch(T, Liste, QString(), 1);
     };
-    if (S.Bearbeitet())
-        S.tblArtikel.Cancel();
+}
+
+}  // namespace
+
+void TfrmLeistung::btnSuchenClick()
+{
+    const TArtikelSuche Suche = LeistungsSuche(S.ArtikelSuche);
+    // The search moves the table: what was typed is saved or dropped first, as the user says.
+    if (!S.VorSuche())
+        return;
     if (S.Suchen(Suche))
         cbListe->setCurrentIndex(LeistungZustand.Liste);
     Anzeigen();
     edBezeichnung->setFocus();
+}
+
+void TfrmLeistung::ReferenzSuchenClick(int Referenz)
+{
+    S.ReferenzSuchen(Referenz, LeistungsSuche(S.ArtikelSuche));
+    ReferenzenFreigeben();
+}
+
+void TfrmLeistung::ReferenzenFreigeben()
+{
+    const bool Erste = S.tblArtRef.Active() && !S.tblArtRef.IsEmpty()
+                       && !S.tblArtRef.FieldByName(Nummer).AsString().isEmpty();
+    _DBEditButton2->setEnabled(Erste);
 }
 
 void TfrmLeistung::btnImportClick()
@@ -504,9 +546,10 @@ bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edNummer) {
         ArtikelNummerEreignis(Event, [this] { edNummerEnter(); }, [this] { edNummerExit(); });
-    } else if (Watched == _DBEditButton1 && Event->type() == QEvent::FocusOut) {
-        if (!S.ReferenzVerlassen(1, _DBEditButton1->text()))
-            _DBEditButton1->setFocus();
+    } else if ((Watched == _DBEditButton1 || Watched == _DBEditButton2) && Event->type() == QEvent::FocusOut) {
+        auto* Feld = static_cast<T_DBEditButton*>(Watched);
+        if (!S.ReferenzVerlassen(Watched == _DBEditButton1 ? 1 : 2, Feld->text()))
+            Feld->setFocus();
     }
     return TForm::eventFilter(Watched, Event);
 }

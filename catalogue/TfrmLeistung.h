@@ -47,6 +47,9 @@ public:
     QLabel* Label41 = nullptr;
     T_DBEditButton* _DBEditButton1 = nullptr;
     T_DBEdit* _DBEdit2 = nullptr;
+    QLabel* lblReferenz2 = nullptr;
+    T_DBEditButton* _DBEditButton2 = nullptr;  // "Referenzleistung 2", the alternative
+    T_DBEdit* _DBEdit3 = nullptr;
     T_DBMemo* memInfoText = nullptr;
     T_DBMemo* memAbrInfo = nullptr;  // "Abrech-Info"
     TDBGrid* grdMNLink = nullptr;     // material-proof links
@@ -80,6 +83,8 @@ public:
     void edNummerExit();
     void cbListeChange();
     void btnSuchenClick();
+    // The search button of reference 1 or 2.
+    void ReferenzSuchenClick(int Referenz);
     void btnImportClick();
     void btnPreiseAendernClick();
     void btnDsWinExportClick();
@@ -117,6 +122,7 @@ private:
     void SeiteLeistung(QWidget* Blatt);
     void SeiteParameter(QWidget* Blatt);
     void FokusNach(TLeistungSitzung::TFokus Fokus);
+    void ReferenzenFreigeben();
     TDataSource dsTSplit;
     bool Zeigt = false;
 };

@@ -41,8 +41,8 @@ TfrmMaterial::TfrmMaterial(QWidget* Owner)
     SetKeyPreview(true);
     ImportDialog = [](QWidget* Eigner) {
         TdlgArtikelImport Dialog(Eigner);
-        if (!ActiveLabSuffix.isEmpty())
-            Dialog.setWindowTitle(Dialog.windowTitle() + ActiveLabSuffix);
+        Dialog.TitelZusatz = ActiveLabSuffix;
+        Dialog.setWindowTitle(Dialog.windowTitle() + ActiveLabSuffix);
         Dialog.cbArtikelTyp->setCurrentIndex(Dialog.cbArtikelTyp->findText(QStringLiteral("Material allgemein")));
         Dialog.HelpContext = 6;
         Dialog.ShowModal();

@@ -446,6 +446,10 @@ void TfrmSymbole::Vorbereiten(const TSymbolEditorVorgaben& V)
         if (V.TranslateSatz)
             S->tblTranslate.SetRecNo(*V.TranslateSatz);
     }
+    // The findings list's caller edits the finding's translation: the grid
+    // has the focus when the editor opens.
+    if (V.TranslateFokus && V.Seite == ksImportExport && Uebersetzung && Uebersetzung.Gruppe().wwDBGrid5)
+        Uebersetzung.Gruppe().wwDBGrid5->setFocus();
     if (V.ListenVerbergen) {
         btnListe->hide();
         btnPosListe->hide();

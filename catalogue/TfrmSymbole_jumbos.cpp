@@ -24,6 +24,23 @@
 
 namespace {
 
+// Runs its handler when the focus enters the watched control.
+class TFokusEintritt : public QObject {
+public:
+    TFokusEintritt(QObject* Parent, std::function<void()> Handler) : QObject(Parent), Enter(std::move(Handler)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::FocusIn)
+            AtControlEdge(Enter);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> Enter;
+};
+
 const QStringList& FunAestTexte()
 {
     static const QStringList T{QStringLiteral("Obligat."),
@@ -179,26 +196,28 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
 {
     wwDBGrid4 = Platz(new TDBGrid(Blatt), 4, 86, 380, 150);
     wwDBGrid4->SetDataSource(&S->dsJumbo);
-    wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 250, 110);
+    // The cost bearers' names whole ("Gesetzliche Krankenkasse"), the
+    // buttons and the number edit beside them.
+    wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 282, 110);
     wwDBGrid1->SetDataSource(&S->dsKoTr);
-    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t18\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
+    wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t22\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
                             QStringLiteral("Vorgabe\t5\tVorgabe")});
     grdZeilen = Platz(new TDBGrid(Blatt), 4, 358, 768, 118);
     grdZeilen->SetDataSource(&S->dsJumZeil);
 
-    btnLabor = Platz(new QPushButton(QStringLiteral("&Labor"), Blatt), 260, 242, 70, 25);
-    btnPraxis = Platz(new QPushButton(QStringLiteral("&Praxis"), Blatt), 260, 270, 70, 25);
+    btnLabor = Platz(new QPushButton(QStringLiteral("&Labor"), Blatt), 290, 242, 70, 25);
+    btnPraxis = Platz(new QPushButton(QStringLiteral("&Praxis"), Blatt), 290, 270, 70, 25);
     auto* Modus = new QButtonGroup(Blatt);
     for (QPushButton* B : {btnLabor, btnPraxis}) {
         B->setCheckable(true);
         Modus->addButton(B);
     }
     btnLabor->setChecked(true);
-    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 260, 298, 112, 25);
-    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 260, 326, 112, 25);
+    btnLeiBearb = Platz(new QPushButton(QStringLiteral("Leistung"), Blatt), 290, 298, 112, 25);
+    btnMatBearb = Platz(new QPushButton(QStringLiteral("Material"), Blatt), 290, 326, 112, 25);
 
-    Beschriftung(Blatt, QStringLiteral("Nummer"), 336, 242, 58);
-    edNummer = Platz(new T_DBEditButton(Blatt), 336, 262, 86);
+    Beschriftung(Blatt, QStringLiteral("Nummer"), 366, 242, 58);
+    edNummer = Platz(new T_DBEditButton(Blatt), 366, 262, 62);
     edNummer->SetDataSource(&S->dsJumZeil);
     edNummer->SetDataField(QStringLiteral("Nummer"));
     popNummer = new QMenu(this);
@@ -325,14 +344,14 @@ void TfrmSymbole::SpaltenSetzen()
 {
     QStringList Jumbos{QStringLiteral("Bezeichnung\t30\tAuswahl-Jumbos"), QStringLiteral("Planung\t6\tPlanung")};
     if (!Eingeschraenkt)
-        Jumbos << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
+        Jumbos << QStringLiteral("Ausblenden\t5\tAusbl.\tTC");
     Jumbos << QStringLiteral("RVNR\t5\tRVNR");
     wwDBGrid4->SetSelected(Jumbos);
     QStringList Zeilen{QStringLiteral("Nummer\t6\tNummer"),          QStringLiteral("Bezeichnung\t27\tBezeichnung\tT"),
                        QStringLiteral("MaxMenge\t6\tMaximal"),       QStringLiteral("MaxMengeAuf\t7\tMax. je\tT"),
                        QStringLiteral("Anzahl\t6\tAnzahl"),          QStringLiteral("JeZKQAM\t8\tBerech.\tT"),
                        QStringLiteral("FunAest\t12\tAuswahl\tT"),    QStringLiteral("Kostentraeger\t8\tPrivat\tT"),
-                       QStringLiteral("Ausblenden\t4\tAusbl.\tT"),   QStringLiteral("Preis\t5\tPreis\tT")};
+                       QStringLiteral("Ausblenden\t4\tAusbl.\tTC"),  QStringLiteral("Preis\t5\tPreis\tT")};
     if (S->FaktorSichtbar)
         Zeilen << QStringLiteral("Faktor\t9\tFaktor\tT");
     grdZeilen->SetSelected(Zeilen);
@@ -413,6 +432,24 @@ void TfrmSymbole::EreignisseVerbinden()
         });
     });
     wwDBGrid1->OnRowChanged = [this](QObject*) { JumbosAnzeigen(); };
+
+    // The hide flags are the hide lists' rows, not fields of the jumbo or
+    // line: a click on the box toggles the row, the grid shows it computed anew.
+    const auto AusblendKlick = [this](TDBGrid* Grid, void (TKatalogSitzung::*Umschalten)()) {
+        connect(Grid, &QAbstractItemView::clicked, this, [this, Grid, Umschalten](const QModelIndex& Zelle) {
+            const auto& Spalten = Grid->Model().Columns();
+            if (Zelle.column() < 0 || Zelle.column() >= static_cast<int>(Spalten.size())
+                || Spalten[static_cast<size_t>(Zelle.column())].FieldName != QLatin1String("Ausblenden"))
+                return;
+            AtControlEdge([&] {
+                ((*S).*Umschalten)();
+                Grid->RefreshCurrentRow();
+            });
+        });
+    };
+    AusblendKlick(wwDBGrid4, &TKatalogSitzung::wwDBGrid4FieldChanged);
+    AusblendKlick(grdZeilen, &TKatalogSitzung::grdZeilenFieldChanged);
+    grdZeilen->installEventFilter(new TFokusEintritt(grdZeilen, [this] { S->grdZeilenEnter(); }));
 
     // Delete clears a condition's field; Ctrl + right click a group and its condition.
     const auto Leeren = [this](QWidget* W, const QString& Feld, std::function<void()> Rechts = {}) {

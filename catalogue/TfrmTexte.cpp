@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -181,7 +182,7 @@ void TTexteSeiten::GruppenSpalten(bool MitAusblenden)
                         QStringLiteral("Bezeichnung\t16\tBezeichnung"),
                         QStringLiteral("Beschreibung\t30\tBeschreibung")};
     if (MitAusblenden)
-        Spalten << QStringLiteral("Ausblenden\t5\tAusbl.\tT");
+        Spalten << QStringLiteral("Ausblenden\t5\tAusbl.\tTC");
     Spalten << QStringLiteral("ImportWahlJeZahn\t6\tje Zahn");
     wwDBGrid3->SetSelected(Spalten);
 }
@@ -212,31 +213,33 @@ void TTexteSeiten::GruppenBauen(QWidget* Blatt)
     cbArtNotNummer->SetDataSource(&dsArtNot);
     cbArtNotNummer->SetDataField(QStringLiteral("Nummer"));
 
-    Beschriftung(Blatt, QStringLiteral("Gruppen-Ausschluss-Kriterien"), 420, 212, 200);
-    // The rule's three choices under the list, one below the other, so that
-    // "nicht zulassen wenn :", the group names and the selections show whole.
-    grdGrNot = Platz(new TDBGrid(Blatt), 420, 240, 350, 96);
-    grdGrNot->SetDataSource(&S.dsGrNot);
-    grdGrNot->SetSelected({QStringLiteral("NotFlag\t16\tKriterium"), QStringLiteral("GruppeNot\t16\tGruppe"),
-                           QStringLiteral("Flag\t20\tAuswahl")});
-    cbKriterium = Platz(new TDBWertCombo(Blatt), 420, 340, 170);
-    cbKriterium->SetDataSource(&S.dsGrNot);
-    cbKriterium->SetDataField(QStringLiteral("NotFlag"));
-    cbGrNotGruppe = Platz(new TDBWertCombo(Blatt), 420, 366, 350);
-    cbGrNotGruppe->SetDataSource(&S.dsGrNot);
-    cbGrNotGruppe->SetDataField(QStringLiteral("GruppeNot"));
-    cbAuswahl = Platz(new TDBWertCombo(Blatt), 420, 392, 350);
-    cbAuswahl->SetDataSource(&S.dsGrNot);
-    cbAuswahl->SetDataField(QStringLiteral("Flag"));
-
     // The span groups, with the group's choice under their list.
-    Beschriftung(Blatt, QStringLiteral("Spanne-Gruppen-Zuordnung"), 420, 422, 200);
-    grdSpanne = Platz(new TDBGrid(Blatt), 420, 440, 350, 100);
+    Beschriftung(Blatt, QStringLiteral("Spanne-Gruppen-Zuordnung"), 420, 212, 200);
+    grdSpanne = Platz(new TDBGrid(Blatt), 420, 240, 350, 120);
     grdSpanne->SetDataSource(&S.dsSpanne);
     grdSpanne->SetSelected({QStringLiteral("Gruppe\t30\tBezeichnung")});
-    lcbSpannenGruppe = Platz(new TDBWertCombo(Blatt), 420, 544, 350);
+    lcbSpannenGruppe = Platz(new TDBWertCombo(Blatt), 420, 364, 350);
     lcbSpannenGruppe->SetDataSource(&S.dsSpanne);
     lcbSpannenGruppe->SetDataField(QStringLiteral("Gruppe"));
+
+    // The exclusion rules across the page, so that the criterion
+    // ("nicht zulassen wenn :"), the group's name and the selection ("im
+    // gleichen Quadrant vorhanden") show whole; the rule's three choices
+    // under the list.
+    Beschriftung(Blatt, QStringLiteral("Gruppen-Ausschluss-Kriterien"), 4, 424, 200);
+    grdGrNot = Platz(new TDBGrid(Blatt), 4, 442, 766, 130);
+    grdGrNot->SetDataSource(&S.dsGrNot);
+    grdGrNot->SetSelected({QStringLiteral("NotFlag\t24\tKriterium"), QStringLiteral("GruppeNot\t32\tGruppe"),
+                           QStringLiteral("Flag\t32\tAuswahl")});
+    cbKriterium = Platz(new TDBWertCombo(Blatt), 4, 576, 170);
+    cbKriterium->SetDataSource(&S.dsGrNot);
+    cbKriterium->SetDataField(QStringLiteral("NotFlag"));
+    cbGrNotGruppe = Platz(new TDBWertCombo(Blatt), 180, 576, 350);
+    cbGrNotGruppe->SetDataSource(&S.dsGrNot);
+    cbGrNotGruppe->SetDataField(QStringLiteral("GruppeNot"));
+    cbAuswahl = Platz(new TDBWertCombo(Blatt), 180, 602, 350);
+    cbAuswahl->SetDataSource(&S.dsGrNot);
+    cbAuswahl->SetDataField(QStringLiteral("Flag"));
     // The group picture in the chart mode the caller chose.
     F.DBImage2 = Platz(new TDBBild(Blatt), 600, 8, 160, 120);
     F.DBImage2->SetDataSource(&S.dsGruppe);
@@ -405,6 +408,9 @@ void TTexteSeiten::Verbinden()
     QObject::connect(F.cbPatLang, &QComboBox::activated, &F, [this] { AtControlEdge([this] { cbPatLangChange(); }); });
     QObject::connect(F.chbAusblenden, &QCheckBox::clicked, &F, [this](bool An) {
         AtControlEdge([&] { Material.chbAusblendenClick(An); });
+        // The box shows what the hide list holds, also when nothing was written.
+        QSignalBlocker Sperre(F.chbAusblenden);
+        F.chbAusblenden->setChecked(F.S->SymbolAusgeblendet);
     });
     S.tblMatGru.FieldByName(QStringLiteral("MatGruppe")).OnGetText = [](TField& Fd, QString& Text, bool) {
         Text = TextVon(MatGruppenTexte(), Fd);
@@ -425,7 +431,10 @@ void TTexteSeiten::GruppenVerbinden()
     QObject::connect(btnPraxisNot, &QPushButton::clicked, &F, Edge([this] { btnPraxisNotClick(); }));
     cbArtNotNummer->OnButtonClick = [this](QObject*) { Regeln.cbArtNotNummerCustomDlg(); };
     cbArtNotNummer->AfterUpdateField = [this](QObject*) { Regeln.cbArtNotNummerAfterUpdateField(); };
-    wwDBGrid3->OnDblClick = [this](QObject*) { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); };
+    // The hide box toggles with one click, as a check box does.
+    QObject::connect(wwDBGrid3, &QAbstractItemView::clicked, &F, [this](const QModelIndex&) {
+        AtControlEdge([this] { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); });
+    });
     wwDBGrid3->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) {
         if (Key == Qt::Key_Delete && Shift.testFlag(ssCtrl)) {
             Key = 0;

@@ -146,7 +146,7 @@ void TUebersetzungSeiten::ImportExportBauen(QWidget* Blatt)
     wwDBGrid5->setObjectName(QStringLiteral("wwDBGrid5"));
     wwDBGrid5->SetDataSource(&S.dsTranslate);
     wwDBGrid5->SetSelected({QStringLiteral("Export\t6\tImport"), QStringLiteral("Planung\t6\tPlanung"),
-                            QStringLiteral("Jumbo\t6\tJumbo"), QStringLiteral("Bezeichnung\t30\tBezeichnung\tT"),
+                            QStringLiteral("Jumbo\t6\tJumbo\tT"), QStringLiteral("Bezeichnung\t44\tBezeichnung\tT"),
                             QStringLiteral("DSdefault\t6\tVorgabe\tC"), QStringLiteral("AufBefund\t6\tBefund\tC"),
                             QStringLiteral("AufPlanung\t6\tPlanung\tC"), QStringLiteral("Privat\t6\tPrivat\tC")});
     auto* Jumbos = Platz(new TJumboListe(Blatt), 4, 286, 300);
@@ -228,10 +228,12 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
 
 void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
 {
-    wwDBGrid8 = Platz(new TDBGrid(Blatt), 4, 4, 440, 250);
+    // The standard-care names whole ("Erhaltungswürdiger Zahn, weitgehend
+    // zerstört"), the texts beside them.
+    wwDBGrid8 = Platz(new TDBGrid(Blatt), 4, 4, 522, 250);
     wwDBGrid8->setObjectName(QStringLiteral("wwDBGrid8"));
     wwDBGrid8->SetDataSource(&Vez.dsRV);
-    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t6\tNummer"), QStringLiteral("Bezeichnung\t34\tBezeichnung"),
+    wwDBGrid8->SetSelected({QStringLiteral("Nummer\t6\tNummer"), QStringLiteral("Bezeichnung\t44\tBezeichnung"),
                             QStringLiteral("Festzuschuss\t10\tFestzuschuss")});
     const auto Memo = [&](const QString& Titel, const char* Feld, int X, int Y, int W, int H) {
         Beschriftung(Blatt, Titel, X, Y, W);
@@ -240,9 +242,9 @@ void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)
         M->SetDataField(QLatin1String(Feld));
         return M;
     };
-    DBMemo5 = Memo(QStringLiteral("Beschreibung :"), "Beschreibung", 452, 4, 318, 90);
-    DBMemo7 = Memo(QStringLiteral("Labor :"), "Labor", 452, 118, 156, 110);
-    DBMemo6 = Memo(QStringLiteral("Praxis :"), "Praxis", 614, 118, 156, 110);
+    DBMemo5 = Memo(QStringLiteral("Beschreibung :"), "Beschreibung", 532, 4, 238, 90);
+    DBMemo7 = Memo(QStringLiteral("Labor :"), "Labor", 532, 118, 116, 110);
+    DBMemo6 = Memo(QStringLiteral("Praxis :"), "Praxis", 654, 118, 116, 110);
     const auto Bild = [&](const QString& Titel, QChar Art, int X) {
         QLabel* L = Beschriftung(Blatt, Titel, X, 262, 180);
         auto* B = Platz(new TDBBild(Blatt), X, 284, 180, 140);
@@ -290,6 +292,12 @@ void TUebersetzungSeiten::ImportExportVerbinden()
         Karte.wwDBGrid5FieldChanged(Name);
         Karte.wwDBGrid5AfterUpdateField(Name);
     };
+    // The jumbo code names the jumbo that JumboCounterRef points at: it is
+    // chosen from the jumbo list, which sets both, never typed.
+    QObject::connect(wwDBGrid5, &QAbstractItemView::clicked, &F, [this](const QModelIndex& Zelle) {
+        if (SpaltenFeld(*wwDBGrid5, Zelle.column()) == QLatin1String("Jumbo"))
+            luJumbo->showPopup();
+    });
     QObject::connect(wwDBGrid5->horizontalHeader(), &QHeaderView::sectionClicked, &F, [this](int Spalte) {
         AtControlEdge([&] {
             Karte.wwDBGrid5TitleButtonClick(SpaltenFeld(*wwDBGrid5, Spalte));

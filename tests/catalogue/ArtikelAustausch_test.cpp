@@ -6,6 +6,7 @@
 
 #include "core/PrGlobal.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/TDBF.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
@@ -14,6 +15,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTabWidget>
 
 #include <cmath>
@@ -442,6 +446,120 @@ TEST_F(ArtikelAustausch, TheEditPageSavesOrDropsAPendingEditOfTheExportedFile)
         const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
         ASSERT_EQ(Zeilen.size(), 1);
         EXPECT_EQ(Zeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), Speichern ? S_("Geändert") : QStringLiteral("Alt"));
+    }
+}
+
+// On import the rows of the file can be corrected on "Datei bearbeiten"
+// before the start: the import takes the corrected row, and the chosen file
+// itself stays as it came.
+TEST_F(ArtikelAustausch, ARowEditedOnTheEditPageIsImportedAndTheChosenFileStaysUntouched)
+{
+    QuelleSchreiben({QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("Z0001")}, {QStringLiteral("BEZEICH"), QStringLiteral("Tippfeler")},
+                                 {QStringLiteral("P1"), 1.0}},
+                     QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("Z0002")}, {QStringLiteral("BEZEICH"), QStringLiteral("Zweite")},
+                                 {QStringLiteral("P1"), 2.0}}});
+    TdlgArtikelImport D;
+    ImportOeffnen(D);
+    D.show();
+    D.activateWindow();
+    QApplication::setActiveWindow(&D);
+    QTest::mouseClick(D.PageControl1->tabBar(), Qt::LeftButton, {}, D.PageControl1->tabBar()->tabRect(1).center());
+    ASSERT_EQ(D.PageControl1->currentWidget(), D.tshBearbeiten);
+    TDBGrid* G = D.grdDatei;
+    int Spalte = -1;
+    for (size_t i = 0; i < G->Model().Columns().size(); ++i)
+        if (G->Model().Columns()[i].FieldName.compare(QLatin1String("BEZEICH"), Qt::CaseInsensitive) == 0)
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0);
+    const QModelIndex Zelle = G->model()->index(0, Spalte);
+    QApplication::processEvents();
+    G->scrollTo(Zelle);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, nullptr);
+    ASSERT_NE(Editor, G);
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("Tippfehler"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QTest::keyClick(G, Qt::Key_Down);  // leaving the row stores it
+    D.btnOK->click();
+
+    EXPECT_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z0001"))[QStringLiteral("Bezeichnung")].toString(),
+              QStringLiteral("Tippfehler"));
+    EXPECT_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("Z0002"))[QStringLiteral("Bezeichnung")].toString(),
+              QStringLiteral("Zweite"));
+    const QJsonArray Quellzeilen = DbfLesen(Quelle())[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(Quellzeilen.size(), 2);
+    EXPECT_EQ(Quellzeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), QStringLiteral("Tippfeler"));
+}
+
+// One price group exported: the catalogue's chosen price goes into the
+// file's chosen column, and no other column gets a price.
+TEST_F(ArtikelAustausch, ASinglePriceGroupGoesFromTheChosenPriceIntoTheChosenColumn)
+{
+    QVariantMap W{{QStringLiteral("Kenner"), 0}};
+    for (int p = 0; p < 10; ++p)
+        W[QStringLiteral("Preis%1").arg(p)] = 10.0 + p;
+    Artikel(VozevaRaved, 0, QStringLiteral("B130"), W);
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.cbAuswahl->setCurrentIndex(1);
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
+    D.btnOpen->click();
+    ASSERT_TRUE(D.DateiOffen());
+    D.cbListe->setCurrentIndex(0);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    D.cbNummerVon->setEditText(QStringLiteral("B130"));
+    D.cbNummerBis->setEditText(QStringLiteral("B130"));
+    D.chbPreis->setChecked(true);
+    D.cbPreisVon->setCurrentIndex(2);  // the catalogue's third price (12,00) ...
+    D.cbPreisAuf->setCurrentIndex(5);  // ... into the file's sixth column
+    D.btnOK->click();
+    const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(Zeilen.size(), 1);
+    const QJsonObject Z = Zeilen[0].toObject();
+    EXPECT_EQ(Z[QStringLiteral("NUMMER")].toString(), QStringLiteral("B130"));
+    for (int Spalte = 1; Spalte <= 10; ++Spalte) {
+        SCOPED_TRACE(Spalte);
+        const QJsonValue P = Z[QStringLiteral("P%1").arg(Spalte)];
+        if (Spalte == 6)
+            EXPECT_DOUBLE_EQ(P.toDouble(), 12.0);
+        else
+            EXPECT_TRUE(P.isNull() || P.toDouble() == 0.0) << P.toDouble();
+    }
+}
+
+// On export the number drop-downs offer the numbers the chosen article type
+// exports, not every row of the list.
+TEST_F(ArtikelAustausch, TheExportsNumberListsOfferOnlyTheChosenArticleType)
+{
+    Artikel(VozevaRaved, 0, QStringLiteral("B120"), {{QStringLiteral("Kenner"), 0}});
+    Artikel(VozevaRaved, 0, QStringLiteral("M120"), {{QStringLiteral("Kenner"), 1}, {QStringLiteral("Abteilung"), 0}});
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.cbAuswahl->setCurrentIndex(1);
+    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+    QDir().mkpath(QFileInfo(Ziel).path());
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
+    D.btnOpen->click();
+    ASSERT_TRUE(D.DateiOffen());
+    D.cbListe->setCurrentIndex(0);
+    const struct {
+        int Typ;
+        const char *Drin, *Nicht;
+    } Faelle[] = {{0, "B120", "M120"}, {1, "M120", "B120"}};
+    for (const auto& C : Faelle) {
+        SCOPED_TRACE(C.Typ);
+        D.cbArtikelTyp->setCurrentIndex(C.Typ);
+        for (QComboBox* Liste : {D.cbNummerVon, D.cbNummerBis}) {
+            EXPECT_GE(Liste->findData(QLatin1String(C.Drin)), 0);
+            EXPECT_LT(Liste->findData(QLatin1String(C.Nicht)), 0);
+        }
     }
 }
 

@@ -113,6 +113,45 @@ TEST_F(PflegeTest, PricePackageCarriesOnlyItsDescriptionAndMergesPrices)
     EXPECT_EQ(ArtikelZeile(QStringLiteral("Ziel"), 3, QStringLiteral("B123")), QStringLiteral("Stift|2|1|1||0,75||"));
 }
 
+// A price package of one kind of article carries that kind only: services
+// by their marker, materials by marker and department together.
+TEST_F(PflegeTest, APricePackageCarriesTheArticlesOfTheChosenKindOnly)
+{
+    Artikel(QStringLiteral("Daruze"), 9, QStringLiteral("L100"), 0, 0, 1.0);
+    Artikel(QStringLiteral("Daruze"), 9, QStringLiteral("L101"), 0, 1, 1.0);
+    Artikel(QStringLiteral("Daruze"), 9, QStringLiteral("M100"), 1, 0, 1.0);
+    Artikel(QStringLiteral("Daruze"), 9, QStringLiteral("M102"), 1, 2, 1.0);
+    struct Fall {
+        int Art;
+        QStringList Nummern;
+    };
+    const Fall Faelle[] = {{2, {"L100", "L101"}}, {9, {"M100"}}, {11, {"M102"}}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Art);
+        TDatenpflege P;
+        P.Art = paPreis;
+        P.ArtikelArt = C.Art;
+        P.OhnePreise = false;
+        P.ExportListe = 9;
+        P.ExportPreis = 2;
+        P.Empfaenger = {PflegeEmpfaengerName, QString(), QString()};
+        P.ExportPfad = Tree.Path(QStringLiteral("preis%1.dpj").arg(C.Art));
+        P.WriteMaintenanceIni(Tag());
+        P.PackAndSendMaintenance(Tag());
+        QString Ini;
+        Members(P.ExportPfad, &Ini);
+        QStringList Nummern;
+        bool Artikelteil = false;
+        for (const QString& Zeile : Ini.split(QStringLiteral("<CRLF>"))) {
+            if (Zeile.startsWith(QLatin1Char('[')))
+                Artikelteil = Zeile == QLatin1String("[ARTIKEL]");
+            else if (Artikelteil && Zeile.startsWith(QLatin1Char('A')))
+                Nummern << Zeile.section(QLatin1Char('='), 1);
+        }
+        EXPECT_EQ(Nummern, C.Nummern);
+    }
+}
+
 TEST_F(PflegeTest, StandardPackageReplacesEveryCarriedTableAndNothingElse)
 {
     FillCatalogue();

@@ -274,6 +274,7 @@ TEST_F(SeitenRegelnTest, TwoTicksOnAGroupsHideColumnLeaveNoRow)
     S.TestKunde.clear();
     R->wwDBGrid3FieldChanged("Ausblenden");
     EXPECT_EQ(Anzahl(V, "GZSAUSBLEND.DB"), 1);
+    EXPECT_EQ(MsgTexts(), QStringList{OhneKundeKeinAusblenden});
 }
 
 TEST_F(SeitenRegelnTest, TheSymbolsHideBoxWritesOnTickAndDeletesOnClear)

@@ -29,7 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <iostream>
 #include <map>
@@ -283,6 +286,95 @@ TEST_F(ImportExportTest, AnImportCodeGoesIntoItsSymbolCutToFourAndARowWithoutSym
     K().wwDBGrid5AfterUpdateField(QStringLiteral("Export"));
     EXPECT_EQ(SymbolExport("K"), QStringLiteral("ABCD"));
     EXPECT_EQ(SymbolExport("KM"), Vorher.at("KM"));
+}
+
+// The "Jumbo" cell of a translation row is chosen from the jumbo list, so
+// the code and the jumbo the hand-over import uses always agree; typing into
+// the cell changes neither.
+TEST_F(ImportExportTest, TheJumboCellIsChosenFromTheJumboListAndSetsTheJumboItNames)
+{
+    TfrmSymbole& E = AufImportExport();
+    E.show();
+    QApplication::processEvents();
+    TTable& T = E.S->tblTranslate;
+    TDBGrid* G = E.Uebersetzung->wwDBGrid5;
+    int Spalte = -1;
+    for (size_t i = 0; i < G->Model().Columns().size(); ++i)
+        if (G->Model().Columns()[i].FieldName == QLatin1String("Jumbo"))
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0);
+    T.First();
+    const int Satz = T.FieldByName(QStringLiteral("Counter")).AsInteger();
+    const QVariant AlterJumbo = T.FieldByName(QStringLiteral("Jumbo")).Value();
+    const QVariant AlteRef = T.FieldByName(QStringLiteral("JumboCounterRef")).Value();
+    const QModelIndex Zelle = G->model()->index(0, Spalte);
+
+    QTest::mouseDClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClicks(G->focusWidget(), QStringLiteral("ZZ"));
+    QTest::keyClick(G->focusWidget(), Qt::Key_Return);
+    QComboBox* Liste = E.Uebersetzung->luJumbo;
+    if (Liste->view()->isVisible())
+        QTest::keyClick(Liste->view(), Qt::Key_Escape);
+    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), Satz, 0));
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Jumbo")).Value(), AlterJumbo);
+    EXPECT_EQ(T.FieldByName(QStringLiteral("JumboCounterRef")).Value(), AlteRef);
+
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    ASSERT_TRUE(Liste->view()->isVisible());
+    const int Eintrag = Liste->findData(101);
+    ASSERT_GE(Eintrag, 0);
+    Liste->view()->setCurrentIndex(Liste->model()->index(Eintrag, 0));
+    QTest::keyClick(Liste->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), Satz, 0));
+    EXPECT_EQ(T.State(), dsBrowse);
+    EXPECT_EQ(T.FieldByName(QStringLiteral("JumboCounterRef")).AsInteger(), 101);
+    EXPECT_EQ(T.FieldByName(QStringLiteral("Jumbo")).AsString(), QStringLiteral("K"));
+    E.hide();
+}
+
+// A new export code typed into a translation row goes into its planning
+// symbol; a change of that symbol still pending is saved first, not lost
+// and not in the way.
+TEST_F(ImportExportTest, ATypedExportCodeReachesTheSymbolBesideItsPendingChange)
+{
+    Symbol(2041, 3, "ZR", "ZR");
+    Uebersetzung("ZR", "ZR1");
+    TfrmSymbole& E = AufImportExport();
+    E.show();
+    E.activateWindow();
+    QApplication::setActiveWindow(&E);
+    QApplication::processEvents();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(QStringLiteral("Counter"), 2041, 0));
+    E.S->tblJumSym.Edit();
+    E.S->tblJumSym.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Neu benannt"));
+    TTable& T = E.S->tblTranslate;
+    ASSERT_TRUE(T.Locate(QStringLiteral("Planung"), QStringLiteral("ZR"), 0));
+    QApplication::processEvents();
+    TDBGrid* G = E.Uebersetzung->wwDBGrid5;
+    int Spalte = -1;
+    for (size_t i = 0; i < G->Model().Columns().size(); ++i)
+        if (G->Model().Columns()[i].FieldName == QLatin1String("Export"))
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0);
+    const QModelIndex Zelle = G->model()->index(G->currentIndex().row(), Spalte);
+    G->scrollTo(Zelle);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, G);
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("ZR2"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    EXPECT_EQ(MsgTexts(), QStringList());
+    EXPECT_EQ(SymbolExport("ZR"), QStringLiteral("ZR2"));
+    TTable Symbole;
+    Symbole.SetDatabaseName(VozevaRaved);
+    Symbole.SetTableName(QStringLiteral("GZSJumSym.DB"));
+    Symbole.Open();
+    EXPECT_EQ(Symbole.Lookup(QStringLiteral("Counter"), 2041, QStringLiteral("Bezeichnung")).toString(),
+              QStringLiteral("Neu benannt"));
+    E.hide();
 }
 
 TEST_F(ImportExportTest, TakingOverEveryTranslationKeepsThePlaceInTheGrid)

@@ -33,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,30 @@ TEST_F(KatalogAktionenTest, TheSelfInsertMakesANamedJumboWithTheCopysTeethCodesA
     EXPECT_EQ(Labor(J, 1), Erwartet);
     EXPECT_EQ(Labor(101, 1), Vorher);
     EXPECT_EQ(E.S->tblJumbo.FieldByName(Counter).AsInteger(), J);
+}
+
+// A self-insert copies the chosen lines without their telescope mark: a
+// line of the second telescope becomes one of the new jumbo's own lines.
+TEST_F(KatalogAktionenTest, TheSelfInsertDropsTheLinesTelescopeMark)
+{
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90011}},
+                        {{S("Jumbo"), 101}, {S("KoTr"), 1}, {S("Teleskop"), 1}, {S("Liste"), 1}, {S("Nummer"), S("0101")}});
+    const QList<int> Alt = Jumbos(10);
+    TfrmSymbole& E = Editor();
+    Auf(E, 10, 101);
+    Kopieren(E, {});
+    ExpectQuestion(S("Yes"), S("mit ausgewählten Jumbozeilen einfügen?"));
+    ExpectQuestion(S("=Vollgusskrone Kopie"), S("Bezeichnung"));
+    QTest::mouseClick(E.btnJumboEinfuegen, Qt::LeftButton);
+    QList<int> Neu = Jumbos(10);
+    for (int J : Alt)
+        Neu.removeAll(J);
+    ASSERT_EQ(Neu.size(), 1);
+    const auto Zeilen = Labor(Neu.first(), 1);
+    ASSERT_FALSE(Zeilen.empty());
+    EXPECT_TRUE(Nummern(Zeilen).contains(S("0101")));
+    for (const TZeile& Z : Zeilen)
+        EXPECT_EQ(Z.Teleskop, 0) << Z.Nummer.toStdString();
 }
 
 TEST_F(KatalogAktionenTest, ThePictureGoesToTheFirstSymbolWithoutOneOnly)
@@ -707,7 +732,14 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     // The editor's own line under cost bearer 3 goes; its cost bearer-1 lines stay.
     JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90001}},
                         {{S("Jumbo"), 201}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
+    // The neighbours in the line order, before and after: another jumbo's
+    // lines under the same cost bearer.
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90002}},
+                        {{S("Jumbo"), 200}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
+    JumboZeileAnhaengen(S("VozevaRaved"), S("GZSJumZeil.DB"), {{Counter, 90003}},
+                        {{S("Jumbo"), 202}, {S("KoTr"), 3}, {S("Liste"), 1}, {S("Nummer"), S("0010")}});
     const auto Kasse = Labor(201, 1);
+    const auto Davor = Labor(200), Danach = Labor(202);
     TfrmSymbole& E = Editor();
     Auf(E, 20, 201, 3);
     E.btnJZIClick();
@@ -746,6 +778,8 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     const std::vector<TZeile> Erwartet{{S("0010"), 1, 3, 0, 0}, {S("0101"), 1, 3, 1, 1}, {S("X777"), 1, 3, 0, 0}};
     EXPECT_EQ(Labor(201, 3), Erwartet);
     EXPECT_EQ(Labor(201, 1), Kasse);
+    EXPECT_EQ(Labor(200), Davor);
+    EXPECT_EQ(Labor(202), Danach);
     EXPECT_FALSE(E.S->KopieLaeuft);
 
     // The window stays and takes the next jumbo.

@@ -464,9 +464,9 @@ TEST_F(KatalogSitzungTest, WithoutACustomerNothingIsHiddenForEveryone)
     Sz.TestKunde.clear();
     EXPECT_TRUE(Sz.AusblendenNurLesen());
     Sz.wwDBGrid4FieldChanged();
+    EXPECT_EQ(MsgTexts(), QStringList{OhneKundeKeinAusblenden});
     EXPECT_FALSE(Sz.AusblendenUmschalten(QString(), 3, 5));
     EXPECT_EQ(Anzahl(VR, "GZSAUSBLEND.DB"), 0);
-    ExpectNothingAsked();
 }
 
 TEST(KatalogRegeln, GroupFifteenShowsTheFindingsControls)

@@ -1,10 +1,13 @@
 #include "catalogue/LeistungSitzung.h"
+#include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TdlgDsExport.h"
 #include "catalogue/TfrmLeistung.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
 #include "tests/catalogue/DsWinStub.h"
@@ -20,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -338,6 +342,128 @@ TEST_F(LeistungTest, ReferenceServicesAreLookedUpAndRefusedWhenMissing)
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Referenzleistung löschen?"));
     EXPECT_TRUE(F.S.ReferenzVerlassen(1, QString()));
     EXPECT_TRUE(F.S.tblArtRef.IsEmpty());
+}
+
+// F3 while a service is being edited: the search moves the table, so the
+// user decides first whether what was typed is saved, dropped or kept.
+TEST_F(LeistungTest, SearchingWhileAServiceIsEditedAsksWhatBecomesOfTheTypedText)
+{
+    struct Fall {
+        const char* Antwort;
+        bool Gespeichert, Gesucht;
+    };
+    const Fall Faelle[] = {{"Yes", true, true}, {"No", false, true}, {"Abort", false, false}};
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Ziel"));
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Antwort);
+        // A service of its own per case: what one case saved is no other's start.
+        const QString Nr = QStringLiteral("1") + QLatin1String(C.Antwort).left(3);
+        Leistung(7, Nr, QStringLiteral("Modell"));
+        TfrmLeistung F;
+        F.show();
+        Gehe(F.S, Nr);
+        F.edBezeichnung->setFocus();
+        F.edBezeichnung->selectAll();
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neu"));
+        ASSERT_EQ(F.S.tblArtikel.State(), dsEdit);
+        bool Gesucht = false;
+        F.S.ArtikelSuche = [&Gesucht](TTable& T, int) {
+            Gesucht = true;
+            T.CancelRange();
+            return T.FindKey({7, QStringLiteral("0020")}) ? 1 : 2;
+        };
+        ExpectQuestion(QLatin1String(C.Antwort), QStringLiteral("Suchen in Leistungs-Datei.\rSollen die geänderten Daten"));
+        QTest::keyClick(F.edBezeichnung, Qt::Key_F3);
+        EXPECT_EQ(Gesucht, C.Gesucht);
+        EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
+                         Von(7, Nr)),
+                  QStringList{C.Gespeichert ? QStringLiteral("Neu") : QStringLiteral("Modell")});
+        if (C.Gesucht) {
+            EXPECT_EQ(F.edNummer->text(), QStringLiteral("0020"));
+        } else {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Neu"));
+        }
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+    }
+}
+
+// The search buttons of the references store the chosen service as the
+// first reference and, beside it, as the alternative; the alternative is
+// offered only once there is a first one.
+TEST_F(LeistungTest, TheReferenceSearchButtonsFillBothReferences)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("Q777"), QStringLiteral("Referenz"));
+    Leistung(7, QStringLiteral("Q888"), QStringLiteral("Alternative"));
+    TfrmLeistung F;
+    F.Vorbereiten();
+    F.show();
+    QString Gewaehlt = QStringLiteral("Q777");
+    int Liste = -1;
+    F.S.ArtikelSuche = [&](TTable& T, int L) {
+        Liste = L;
+        T.CancelRange();
+        return T.FindKey({7, Gewaehlt}) ? 1 : 2;
+    };
+    // The new service the editor opens on has no number yet: no reference.
+    const int Vorher = Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"),
+                              QStringLiteral("RefNummer"), [](const TTable&) { return true; })
+                           .size();
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"), QStringLiteral("RefNummer"),
+                     [](const TTable&) { return true; })
+                  .size(),
+              Vorher);
+    Gehe(F.S, QStringLiteral("0010"));
+    EXPECT_FALSE(F._DBEditButton2->isEnabled());
+    const auto Referenzen = [] {
+        return Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"),
+                      QStringLiteral("Liste;Nummer;Liste2;Nummer2"), [](const TTable& T) {
+                          return T.FieldByName(QStringLiteral("RefNummer")).AsString() == QStringLiteral("0010");
+                      });
+    };
+    Gewaehlt = QStringLiteral("Q777");
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    EXPECT_EQ(Liste, 7);
+    EXPECT_EQ(Referenzen(), QStringList{"7|Q777||"});
+    EXPECT_EQ(F._DBEdit2->text(), QStringLiteral("Referenz"));
+    EXPECT_TRUE(F._DBEditButton2->isEnabled());
+
+    Gewaehlt = QStringLiteral("Q888");
+    QTest::mouseClick(F._DBEditButton2->Button(), Qt::LeftButton);
+    EXPECT_EQ(Referenzen(), QStringList{"7|Q777|7|Q888"});
+    EXPECT_EQ(F._DBEdit3->text(), QStringLiteral("Alternative"));
+    EXPECT_EQ(F._DBEditButton2->text(), QStringLiteral("Q888"));
+}
+
+// "Import/Export..." opens the interchange dialog on its help page, named
+// for the booking's laboratory in either mode.
+TEST_F(LeistungTest, ImportExportOpensWithItsHelpAndTheLaboratoryInTheCaption)
+{
+    const QString AlterZusatz = ActiveLabSuffix;
+    ActiveLabSuffix = QStringLiteral(" (Dentallabor Nord)");
+    TfrmLeistung F;
+    F.Vorbereiten();
+    F.show();
+    QString Titel, ExportTitel;
+    int Hilfe = -1;
+    QTimer::singleShot(0, [&] {
+        auto* D = dynamic_cast<TdlgArtikelImport*>(QApplication::activeModalWidget());
+        if (!D)
+            return;
+        Titel = D->windowTitle();
+        Hilfe = int(D->HelpContext);
+        D->cbAuswahl->setCurrentIndex(1);
+        ExportTitel = D->windowTitle();
+        D->SetModalResult(mrCancel);
+    });
+    QTest::mouseClick(F.btnImport, Qt::LeftButton);
+    ActiveLabSuffix = AlterZusatz;
+    EXPECT_EQ(Titel, QStringLiteral("Leistung/Material importieren (Dentallabor Nord)"));
+    EXPECT_EQ(ExportTitel, QStringLiteral("Leistung/Material exportieren (Dentallabor Nord)"));
+    EXPECT_EQ(Hilfe, 6);
 }
 
 TEST_F(LeistungTest, HelpContextsFollowThePagesOnlyWithTheDentalHelpFile)

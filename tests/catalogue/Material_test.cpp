@@ -10,6 +10,7 @@
 #include "tests/catalogue/LeistungFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -295,6 +296,42 @@ TEST_F(MaterialTest, TheEditorShowsItsFourPagesAndTakesManufacturerAndCompositio
     ASSERT_TRUE(QDir().mkpath(Ordner));
     EXPECT_TRUE(F.grab().save(Ordner + QStringLiteral("/material_parameter.png")));
     F.hide();
+}
+
+// A material info chosen for the material offers its name as the
+// material's new name: taken on "Ja", the old name kept on "Nein".
+TEST_F(MaterialTest, TheMaterialInfosNameReplacesTheMaterialsNameOnlyOnYes)
+{
+    Anfuegen(DZ, QStringLiteral("MATINFO.DB"),
+             {{"Bezeichnung", "Legierung X"}, {"Hersteller", "Metallwerk"}, {"Text", "Gold 75%"}});
+    for (const auto& [Antwort, Nr] : {std::pair{"Yes", "912"}, std::pair{"No", "913"}}) {
+        SCOPED_TRACE(Antwort);
+        const QString Nummer = QLatin1String(Nr);
+        Material(7, Nummer, 1, 2);
+        TfrmMaterial F;
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        F.cbListe->setCurrentIndex(7);
+        F.cbListeChange();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
+        F.Anzeigen();
+        F.Notebook->setCurrentIndex(1);
+        F.luMNBez->setFocus();
+        QApplication::processEvents();
+        const int Eintrag = F.luMNBez->findText(QStringLiteral("Legierung X"));
+        ASSERT_GE(Eintrag, 0);
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Hersteller und Zusammensetzung übernehmen ?"));
+        ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Neue Bezeichnung übernehmen ?"));
+        F.luMNBez->setCurrentIndex(Eintrag);
+        emit F.luMNBez->activated(Eintrag);
+        F.S.Speichern();
+        EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
+                         Von(7, Nummer)),
+                  QStringList{QLatin1String(Antwort) == QLatin1String("Yes") ? QStringLiteral("Legierung X")
+                                                                              : QStringLiteral("Material ") + Nummer});
+        F.hide();
+    }
 }
 
 TEST_F(MaterialTest, TheBulkActionsAskAndSetTheCurrentListOnlyWithoutHandOver)

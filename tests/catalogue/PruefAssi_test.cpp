@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -53,8 +54,12 @@ public:
         if (Werfen)
             throw Exception(S("Berechnung fehlgeschlagen"));
         TPlanSitzung::SummenBerechnen();
+        if (Danach)
+            Danach();
     }
     void LaborPositionenBerechnen() override { TPlanSitzung::LaborPositionenBerechnen(); }
+    // Runs after each costing run, on the rows it left.
+    std::function<void()> Danach;
 };
 
 // The rows of a table in key order, every field, "|"-joined.
@@ -300,6 +305,43 @@ TEST_F(PruefAssiTest, TheFactorColumnShowsTheLinesFactorOrTheParametersPointValu
 
 // ---------------------------------------------------------------------------
 // The window and the costing
+
+// The footers of the page "&Praxis" sum each value column of the practice
+// lines under its own column.
+TEST_F(PruefAssiTest, ThePracticePagesFootersSumEachValueColumnUnderItself)
+{
+    Hauptweg();
+    int Zeilen = 0;
+    Z->Danach = [this, &Zeilen] {
+        TTempTable& P = Z->tblTZaPos;
+        Zeilen = 0;
+        for (P.First(); !P.Eof(); P.Next(), ++Zeilen) {
+            P.Edit();
+            P.FieldByName(S("WertKasse")).SetAsFloat(1);
+            P.FieldByName(S("WertPrivat")).SetAsFloat(10);
+            P.FieldByName(S("WertAbzug")).SetAsFloat(100);
+            P.Post();
+        }
+    };
+    TdlgPruefAssi F(*Z);
+    F.show();
+    QTest::mouseClick(F.PageControl1->tabBar(), Qt::LeftButton, {},
+                      F.PageControl1->tabBar()->tabRect(F.PageControl1->indexOf(F.tshPraxis)).center());
+    ASSERT_EQ(F.PageControl1->currentWidget(), F.tshPraxis);
+    ASSERT_GT(Zeilen, 0) << "the main road gives practice lines";
+    const auto Fuss = [&F](const char* Feld) {
+        const auto& Spalten = F.grdPraxis->Model().Columns();
+        for (size_t i = 0; i < Spalten.size(); ++i)
+            if (Spalten[i].FieldName == QLatin1String(Feld))
+                return F.grdPraxis->Model().FooterText(static_cast<int>(i));
+        return QStringLiteral("?");
+    };
+    const auto Summe = [](double Wert) { return FormatFloat(QStringLiteral("#,##0.00"), Wert); };
+    EXPECT_EQ(Fuss("WertKasse"), Summe(Zeilen * 1.0));
+    EXPECT_EQ(Fuss("WertPrivat"), Summe(Zeilen * 10.0));
+    EXPECT_EQ(Fuss("WertAbzug"), Summe(Zeilen * 100.0));
+    Z->Danach = nullptr;
+}
 
 TEST_F(PruefAssiTest, ARecalculationShowsAChangedWorkLineWhileTheCatalogueFileStaysAsItWas)
 {

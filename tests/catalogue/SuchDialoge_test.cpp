@@ -11,6 +11,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/TempTree.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -148,6 +149,35 @@ TEST_F(SuchDialogTest, NumberPrefixAndDepartmentOrder)
     EXPECT_FALSE(Za.IndexNamen().contains(QStringLiteral("Abteilung.")));
     EXPECT_EQ(Za.cbIndex->currentText(), "Nummer");
     EXPECT_EQ(Za.cbListe->itemText(1), "Kasse (BEMA)");
+}
+
+// The practice search: "Nur Material zeigen" narrows the list to materials
+// and back, and OK hands the chosen row's list to the practice editor.
+TEST_F(SuchDialogTest, ThePracticeSearchShowsMaterialsOnRequestAndHandsItsListOn)
+{
+    Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"), {{"Liste", 3}, {"Nummer", "PL1"}, {"Bezeichnung", "Leistung"}, {"Kenner", 0}});
+    Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"), {{"Liste", 3}, {"Nummer", "PM1"}, {"Bezeichnung", "Material"}, {"Kenner", 1}});
+    TTable Praxis;
+    Praxis.SetDatabaseName(DZ);
+    Praxis.SetTableName(QStringLiteral("ZAARTIKEL.DB"));
+    Praxis.Open();
+    TdlgZaArtikelSuchen Za;
+    Za.Prepare(Praxis, 3, QString(), 0);
+    Za.show();
+    EXPECT_EQ(Gezeigt(*Za.tblSuchen, QStringLiteral("Nummer")), (QStringList{"PL1", "PM1"}));
+    QTest::mouseClick(Za.chbNurMaterial, Qt::LeftButton);
+    EXPECT_EQ(Gezeigt(*Za.tblSuchen, QStringLiteral("Nummer")), QStringList{"PM1"});
+    QTest::mouseClick(Za.chbNurMaterial, Qt::LeftButton);
+    EXPECT_EQ(Gezeigt(*Za.tblSuchen, QStringLiteral("Nummer")), (QStringList{"PL1", "PM1"}));
+
+    int Gemeldet = -1;
+    TdlgZaArtikelSuchen::PraxisEditorListe = [&Gemeldet](int Liste) { Gemeldet = Liste; };
+    ASSERT_TRUE(Za.tblSuchen->Locate(QStringLiteral("Nummer"), QStringLiteral("PM1"), 0));
+    QTest::mouseClick(Za.OKBtn, Qt::LeftButton);
+    TdlgZaArtikelSuchen::PraxisEditorListe = nullptr;
+    EXPECT_EQ(Za.result(), 1);
+    EXPECT_EQ(Gemeldet, 3);
+    EXPECT_EQ(Praxis.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("PM1"));
 }
 
 TEST_F(SuchDialogTest, OkOnAnEmptyGridGivesTwoInAllThreeSearches)

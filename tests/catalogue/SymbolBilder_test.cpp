@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -541,6 +542,45 @@ TEST_F(SymbolBildTest, TheChartScrollsToTheJawOfTheTooth)
         G->z18Click(15);
         EXPECT_EQ(V->value(), 0);
     }
+}
+
+// Overlaying a symbol keeps the picture under it: where the symbol is
+// transparent the earlier picture shows, elsewhere the symbol.
+TEST_F(SymbolBildTest, TheOverlayKeepsThePictureUnderTheSymbol)
+{
+    Editor();
+    auto G = Grafik(14);
+    {
+        TTable J;
+        J.SetDatabaseName(QStringLiteral("Daruze"));
+        J.SetTableName(QStringLiteral("GZSJUMSYM.DB"));
+        J.Open();
+        ASSERT_TRUE(G->tblGruppe.Locate(Counter, J.Lookup(Counter, 20, QStringLiteral("Gruppe")), 0));
+        ASSERT_TRUE(G->tblJumSym.Locate(Counter, 20, 0));
+    }
+    const QRgb Durchsicht = G->Quelle.TransparentColor() | 0xff000000;
+    const QImage Vorher = Rgb(G->imgZahn);
+    QTest::mouseClick(G->btnJS1, Qt::LeftButton);  // the symbol alone
+    const QImage Symbol = Rgb(G->imgZahn);
+    QTest::mouseClick(G->sbUndo, Qt::LeftButton);
+    ASSERT_EQ(Rgb(G->imgZahn), Vorher);
+    QTest::mouseClick(G->btnJS, Qt::LeftButton);  // the symbol over the picture
+    const QImage Ueber = Rgb(G->imgZahn);
+    ASSERT_EQ(Ueber.size(), Vorher.size());
+    ASSERT_EQ(Symbol.size(), Vorher.size());
+    int Darunter = 0, Darueber = 0;
+    for (int Y = 0; Y < Ueber.height(); ++Y)
+        for (int X = 0; X < Ueber.width(); ++X) {
+            if (Symbol.pixel(X, Y) == Durchsicht) {
+                ASSERT_EQ(Ueber.pixel(X, Y), Vorher.pixel(X, Y)) << X << "," << Y;
+                Darunter += Vorher.pixel(X, Y) != Durchsicht;
+            } else {
+                ASSERT_EQ(Ueber.pixel(X, Y), Symbol.pixel(X, Y)) << X << "," << Y;
+                ++Darueber;
+            }
+        }
+    EXPECT_GT(Darunter, 0) << "the picture shows beside the symbol";
+    EXPECT_GT(Darueber, 0);
 }
 
 TEST_F(SymbolBildTest, ShiftCropUnderlayAndUndo)

@@ -223,6 +223,34 @@ TEST_F(DatenAssiTest, TablePackageEndsWithResultFiveAndFailuresWithThree)
     EXPECT_TRUE(MsgTexts().last().endsWith(QStringLiteral("\r\rDer Assistent wird jetzt abgebrochen!")));
 }
 
+// While another station works, the last page refuses to install: the
+// assistant stays on it and reports no success.
+TEST_F(DatenAssiTest, WithoutExclusiveAccessTheLastPageInstallsNothing)
+{
+    FillCatalogue();
+    QString Package = Export(paStandard, false, false, Tree.Path(QStringLiteral("std.dpj")), QStringLiteral("x@y.de"));
+    Zeile(QStringLiteral("Daruze"), QStringLiteral("ADRESSEN.DB"),
+          {{QStringLiteral("Typ"), 19}, {QStringLiteral("Mail"), QStringLiteral("X@Y.DE")}});
+    TdlgGzsDatenAssi1& D = Open(Package);
+    int Gefragt = 0;
+    D.ExklusivPruefen = [&Gefragt] {
+        ++Gefragt;
+        return false;
+    };
+    D.btnWeiterClick();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("bestimmtes Labor"));
+    D.btnWeiterClick();
+    D.btnWeiterClick();
+    ASSERT_EQ(D.PageIndex(), 8);
+    EXPECT_EQ(Gefragt, 0);
+    D.btnWeiterClick();
+    EXPECT_EQ(Gefragt, 1);
+    EXPECT_EQ(D.PageIndex(), 8);
+    EXPECT_NE(D.ModalResult(), 5);
+    for (const QString& Text : MsgTexts())
+        EXPECT_FALSE(Text.contains(QStringLiteral("erfolgreich"))) << Text.toStdString();
+}
+
 // With several laboratories, "Ja" to the laboratory question opens the
 // address search; the package is then checked against the chosen
 // laboratory's mail, and a cancelled search keeps the own laboratory.
@@ -300,6 +328,22 @@ TEST_F(DatenAssiTest, ProposedFoldersAndTheirMemory)
     }
     TdlgGzsDatenAssi1& D = Open();
     EXPECT_EQ(D.ExportVorschlag, Tree.Path(QStringLiteral("stick/")) + DefaultMaintenanceFileName(Now()));
+}
+
+// A run on a package the host hands over leaves the station's proposed
+// folders as they were: the package's folder is no choice of the user.
+TEST_F(DatenAssiTest, ARunOnAGivenPackageKeepsTheProposedFolders)
+{
+    const QString Paket = Tree.Path(QStringLiteral("post/paket.dpj"));
+    QDir().mkpath(QFileInfo(Paket).path());
+    {
+        TdlgGzsDatenAssi1& D = Open(Paket);
+        EXPECT_TRUE(D.isVisible());
+        Dlg.reset();
+    }
+    TdlgGzsDatenAssi1& D = Open();
+    EXPECT_EQ(D.ImportVorschlag, Tree.ProgramDir() + QStringLiteral("/Import/") + DefaultMaintenanceFileName(Now()));
+    EXPECT_EQ(D.ExportVorschlag, Tree.ProgramDir() + QStringLiteral("/Export/") + DefaultMaintenanceFileName(Now()));
 }
 
 // The picker lists the ".dpj" attachments of the station's inbox only.

@@ -320,17 +320,87 @@ TEST_F(JumboUpdateTest, NewTranslationsAreAppendedOnceWhateverTheUserAdded)
     Zeile(Daruze, Tr, {{"Planung", "EIG2"}, {"Jumbo", "E2"}, {"Export", "X2"}});
     Zeile(Werk(), Tr, {{"Planung", "NEU1"}, {"Jumbo", "N1"}, {"Export", "Y1"}});
     Zeile(Werk(), Tr, {{"Planung", "NEU2"}, {"Jumbo", "N2"}, {"Export", "Y2"}, {"AufBefund", 1}, {"AufPlanung", 0}});
+    // The user deleted one delivered row and re-coded another: neither
+    // comes back.
+    QString Geloescht, Umbenannt;
+    {
+        TTable Live;
+        Live.SetDatabaseName(Daruze);
+        Live.SetTableName(Tr);
+        Live.SetIndexFieldNames(QStringLiteral("Counter"));
+        Live.Open();
+        ASSERT_GE(Live.RecordCount(), 4);
+        Live.First();
+        Geloescht = Live.FieldByName(QStringLiteral("Planung")).AsString();
+        Live.Delete();
+        Live.Next();
+        Umbenannt = Live.FieldByName(QStringLiteral("Planung")).AsString();
+        ASSERT_NE(Umbenannt, Geloescht);
+        Live.Edit();
+        Live.FieldByName(QStringLiteral("Planung")).SetAsString(QStringLiteral("MEIN"));
+        Live.Post();
+    }
+    const int Geloeschte = Anzahl(Daruze, Tr, QStringLiteral("Planung"), Geloescht);
+    const int Umbenannte = Anzahl(Daruze, Tr, QStringLiteral("Planung"), Umbenannt);
     const int Vorher = Anzahl(Daruze, Tr);
     auto F = Fenster();
     for (int Lauf = 0; Lauf < 2; ++Lauf) {
         F->AppendNewTranslations();
         EXPECT_EQ(Anzahl(Daruze, Tr), Vorher + 2);
+        EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), Geloescht), Geloeschte);
+        EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), Umbenannt), Umbenannte);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("NEU1")), 1);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("NEU2")), 1);
         EXPECT_EQ(Anzahl(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("EIG1")), 1);
         // Findings-only codes are written in lower case.
         EXPECT_EQ(Wert(Daruze, Tr, QStringLiteral("Planung"), QStringLiteral("NEU2"), QStringLiteral("Export")).toString(), QStringLiteral("y2"));
     }
+}
+
+// Replacing the findings symbols takes their pictures with them, drops the
+// tooth pictures of symbol 112, and brings the factory's symbols 102, 110
+// and 111 only where the practice lacks them.
+TEST_F(JumboUpdateTest, ReplacingTheFindingsTakesTheirPicturesAndAddsOnlyMissingSpecialSymbols)
+{
+    const QString Sym = QStringLiteral("GZSJUMSYM.DB"), Bild = QStringLiteral("GZSSYMBOLE.DB"),
+                  Seite = QStringLiteral("GZSSEISYM.DB");
+    Zeile(Daruze, Sym, {{"Counter", 8900}, {"Gruppe", 15}, {"Position", 99}, {"Beschreibung", "Alter Befund"}});
+    Zeile(Daruze, Bild, {{"JumSym", 8900}, {"Zahn", 11}});
+    Zeile(Daruze, Seite, {{"JumSym", 8900}, {"Zahn", 11}, {"Ansicht", "L"}});
+    // The factory has 102, 110 and 111; the practice lacks 102 and 110 and
+    // has its own 111 (of the same description, so nothing refers past it).
+    Zeile(Werk(), Sym, {{"Counter", 102}, {"Gruppe", 3}, {"Position", 98}, {"Beschreibung", "Werk 102"}});
+    const QString Werk110 = Wert(Werk(), Sym, QStringLiteral("Counter"), 110, QStringLiteral("Beschreibung")).toString();
+    const QString Werk111 = Wert(Werk(), Sym, QStringLiteral("Counter"), 111, QStringLiteral("Beschreibung")).toString();
+    ASSERT_FALSE(Werk110.isEmpty());
+    ASSERT_FALSE(Werk111.isEmpty());
+    {
+        TTable Live;
+        Live.SetDatabaseName(Daruze);
+        Live.SetTableName(Sym);
+        Live.SetIndexFieldNames(QStringLiteral("Counter"));
+        Live.Open();
+        ASSERT_TRUE(Live.FindKey({110}));
+        Live.Delete();
+        ASSERT_TRUE(Live.FindKey({111}));
+        Live.Edit();
+        Live.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Eigene 111"));
+        Live.Post();
+    }
+    const int Werk112 = Anzahl(Werk(), Bild, QStringLiteral("JumSym"), 112);
+    ASSERT_GT(Anzahl(Daruze, Bild, QStringLiteral("JumSym"), 112), 0);
+    auto F = Fenster();
+    F->ReplaceFindingJumbos();
+    EXPECT_EQ(Anzahl(Daruze, Bild, QStringLiteral("JumSym"), 8900), 0);
+    EXPECT_EQ(Anzahl(Daruze, Seite, QStringLiteral("JumSym"), 8900), 0);
+    EXPECT_EQ(Anzahl(Daruze, Bild, QStringLiteral("JumSym"), 112), Wert(Werk(), Sym, QStringLiteral("Counter"), 112,
+                                                                          QStringLiteral("Gruppe")).toInt() == 15
+                                                                        ? Werk112
+                                                                        : 0);
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), QStringLiteral("Werk 102")), 1);
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), Werk110), 1);
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Bezeichnung"), QStringLiteral("Eigene 111")), 1);
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), Werk111), 1);
 }
 
 TEST_F(JumboUpdateTest, PracticeOnlyTakeOverReplacesFivePracticeTablesAndVersand)

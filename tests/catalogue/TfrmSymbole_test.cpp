@@ -19,6 +19,7 @@
 #include "platform/help/HelpService.h"
 #include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
+#include "tests/programsupport/GzsDBFixture.h"
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -501,6 +503,49 @@ TEST_F(SymbolEditorTest, ClosingWithAnEditedSymbolAsksAndFollowsTheAnswer)
     }
 }
 
+// A row of a group, a material default or assignment, or a standard-care
+// entry being edited keeps the editor open on "Abbrechen" of the question.
+TEST_F(SymbolEditorTest, ClosingAsksForEveryPageRowBeingEdited)
+{
+    struct Fall {
+        const char* Name;
+        int Seite;
+        std::function<TTable&(TfrmSymbole&)> Tabelle;
+    };
+    const Fall Faelle[] = {
+        {"group", ksGruppen, [](TfrmSymbole& E) -> TTable& { return E.S->tblGruppe; }},
+        {"material group", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatGru; }},
+        {"material default", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatVor; }},
+        {"standard care", ksRegelversorgung, [](TfrmSymbole& E) -> TTable& { return E.S->tblRV; }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.SeiteZeigen(F.Seite));
+        QApplication::processEvents();
+        TTable& T = F.Tabelle(E);
+        ASSERT_TRUE(T.Active());
+        ASSERT_FALSE(T.IsEmpty());
+        T.Edit();
+        ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung abbrechen."));
+        const bool Geschlossen = E.CloseForm();
+        EXPECT_FALSE(Geschlossen);
+        EXPECT_EQ(MsgTexts().size(), 1);
+        if (Geschlossen) {
+            Form.reset();
+            TestResponder().Reset();
+            continue;
+        }
+        EXPECT_EQ(T.State(), dsEdit);
+        for (TTable* Offen : {&T, static_cast<TTable*>(&E.S->tblJumSym)})
+            if (Offen->State() != dsBrowse)
+                Offen->Cancel();
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // While a cost bearer's lines are deleted the caption asks the user to wait,
 // the form takes no input and the hourglass shows; afterwards all come back.
 TEST_F(SymbolEditorTest, DeletingACostBearerShowsTheWaitCaptionMeanwhile)
@@ -577,6 +622,226 @@ TEST_F(SymbolEditorTest, EnterStaysInTheLinesGridAndMovesOnElsewhere)
 
 // ---------------------------------------------------------------------------
 // The page "Jumbos" through its widgets
+
+namespace {
+
+// Clicks the cell of the grid's column that shows Feld, in row Zeile.
+void ZelleKlicken(TDBGrid* G, int Zeile, const QString& Feld)
+{
+    int Spalte = -1;
+    const auto& Spalten = G->Model().Columns();
+    for (size_t i = 0; i < Spalten.size(); ++i)
+        if (Spalten[i].FieldName == Feld)
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0) << Feld.toStdString();
+    const QModelIndex Zelle = G->model()->index(Zeile, Spalte);
+    G->scrollTo(Zelle);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QApplication::processEvents();
+}
+
+// The hide rows the customer K7 has in the laboratory list.
+QStringList HideRowsOfK7()
+{
+    return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSAUSBLEND.DB"),
+                         QStringLiteral("Kunde;Datei;Datensatz"), QStringLiteral("RefNummer"))
+        .filter(QRegularExpression(QStringLiteral("^K7\\|")));
+}
+
+}  // namespace
+
+// For a booking's laboratory the editor offers the "Ausbl." boxes of the
+// jumbos and lines and "Jumbo ausblenden": a click hides the row for the
+// booking's customer, a second click shows it again, a symbol's only jumbo
+// stays, and without a customer the user learns why nothing happens.
+TEST_F(SymbolEditorTest, ClickingAHideBoxHidesTheRowForTheBookingsCustomer)
+{
+    AppendBooking(QStringLiteral("Muster"), QStringLiteral("Krone"));
+    Buchungsfeld("Kunden-Nr", QStringLiteral("K7"));
+    TTable Symbole;
+    Symbole.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Symbole.SetTableName(QStringLiteral("GZSJumSym.DB"));
+    Symbole.Open();
+    const QVariant Gruppe = Symbole.Lookup(Counter, Krone, QStringLiteral("Gruppe"));
+    Symbole.Close();
+    Anhaengen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMSYM.DB"),
+              {{"Counter", 5000}, {"Gruppe", Gruppe}, {"Planung", "EJ"}, {"Bezeichnung", "Einzeljumbo"}});
+    Anhaengen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"),
+              {{"Counter", 9000}, {"JumSym", 5000}, {"Bezeichnung", "einzig"}, {"Planung", "EJ"}});
+    TSymbolEditorVorgaben V;
+    V.CaptionZusatz = QStringLiteral(" (Dentallabor Nord)");
+    Editor().Vorbereiten(V);
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QApplication::processEvents();
+    ASSERT_GE(E.S->tblJumbo.RecordCount(), 2);
+    const int Jumbo = E.S->tblJumbo.FieldByName(Counter).AsInteger();
+    const QString JumboZeile = QStringLiteral("K7|3|%1").arg(Jumbo);
+
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{JumboZeile});
+    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("Ausblenden")).AsInteger(), 1);
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    // A click elsewhere in the row hides nothing.
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Planung"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    E.S->tblJumZeil.First();
+    const int Zeile = E.S->tblJumZeil.FieldByName(Counter).AsInteger();
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|4|%1").arg(Zeile)});
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    ASSERT_TRUE(E.chbAusblenden->isVisible());
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|2|%1").arg(Krone)});
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ExpectNothingAsked();
+
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, 5000, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(E.S->tblJumbo.RecordCount(), 1);
+    ZelleKlicken(E.wwDBGrid4, 0, QStringLiteral("Ausblenden"));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(MsgTexts(), QStringList{NurEinzelneJumbos});
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+
+    // Without a customer nothing is hidden for everyone, and the box says so.
+    const auto Alle = [] {
+        return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSAUSBLEND.DB"),
+                             QStringLiteral("Kunde;Datei;Datensatz"), QStringLiteral("RefNummer"));
+    };
+    const QStringList Vorher = Alle();
+    Buchungsfeld("Kunden-Nr", QVariant());
+    QTest::mouseClick(E.chbAusblenden, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts(), (QStringList{NurEinzelneJumbos, OhneKundeKeinAusblenden}));
+    EXPECT_FALSE(E.chbAusblenden->isChecked());
+    EXPECT_EQ(Alle(), Vorher);
+    E.hide();
+}
+
+// A practice line without a factor of its own shows the point value of its
+// cost bearer in the "Faktor" column: the statutory one for the statutory
+// bearers, the private one for the others.
+TEST_F(SymbolEditorTest, APracticeLineWithoutFactorShowsThePointValueOfItsCostBearer)
+{
+    SetParam(Host->tblParam, "Punktwert", 0.8123);
+    SetParam(Host->tblParam, "PunktwertPrivat", 1.125);
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QTest::mouseClick(E.btnPraxis, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    int Spalte = -1;
+    for (size_t i = 0; i < E.grdZeilen->Model().Columns().size(); ++i)
+        if (E.grdZeilen->Model().Columns()[i].FieldName == QLatin1String("Faktor"))
+            Spalte = static_cast<int>(i);
+    ASSERT_GE(Spalte, 0) << "the practice lines show their factor";
+    struct Fall {
+        const char* Name;
+        int Kostentraeger;
+        double Faktor;
+        const char* Text;
+    };
+    const Fall Faelle[] = {{"statutory", 0, 0, "0,8123"},
+                           {"second statutory", 1, 0, "0,8123"},
+                           {"private", 2, 0, "1,1250"},
+                           {"own factor", 2, 2.3, "2,3000"}};
+    TTable& Z = E.S->tblJumZeil;
+    Z.First();
+    Z.Edit();
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        Z.FieldByName(QStringLiteral("Kostentraeger")).SetAsInteger(C.Kostentraeger);
+        Z.FieldByName(QStringLiteral("Faktor")).SetAsFloat(C.Faktor);
+        QApplication::processEvents();
+        EXPECT_EQ(E.grdZeilen->model()->data(E.grdZeilen->model()->index(0, Spalte)).toString(),
+                  QLatin1String(C.Text));
+    }
+    Z.Cancel();
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// For a booking's laboratory the group page offers the hide box of each
+// group: one click hides the group for the booking's customer, the next
+// shows it again.
+TEST_F(SymbolEditorTest, ClickingAGroupsHideBoxHidesItForTheBookingsCustomer)
+{
+    AppendBooking(QStringLiteral("Muster"), QStringLiteral("Krone"));
+    Buchungsfeld("Kunden-Nr", QStringLiteral("K7"));
+    const QString AlterZusatz = ActiveLabSuffix;
+    ActiveLabSuffix = QStringLiteral(" (Dentallabor Nord)");
+    TfrmSymbole& E = Gezeigt();
+    const bool Gezeigt = E.SeiteZeigen(ksGruppen);
+    ActiveLabSuffix = AlterZusatz;
+    ASSERT_TRUE(Gezeigt);
+    QApplication::processEvents();
+    TDBGrid* G = E.Texte.Gruppe().wwDBGrid3;
+    ASSERT_NE(G, nullptr);
+    ASSERT_GT(G->Model().rowCount(), 0);
+    E.S->tblGruppe.First();
+    const int Gruppe = E.S->tblGruppe.FieldByName(Counter).AsInteger();
+    ZelleKlicken(G, 0, QStringLiteral("Ausblenden"));
+    EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|1|%1").arg(Gruppe)});
+    ZelleKlicken(G, 0, QStringLiteral("Ausblenden"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ZelleKlicken(G, 0, QStringLiteral("Bezeichnung"));
+    EXPECT_TRUE(HideRowsOfK7().isEmpty());
+    ExpectNothingAsked();
+    E.hide();
+}
+
+// Typing into an exclusion row of the group page puts the symbol into edit
+// state, so that the one close question covers the row too.
+TEST_F(SymbolEditorTest, EditingAnExclusionRowMarksTheSymbolChanged)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    TDBGrid* G = E.Texte.Gruppe().wwDBGrid9;
+    ASSERT_NE(G, nullptr);
+    ASSERT_GT(G->Model().rowCount(), 0);
+    ASSERT_EQ(E.S->tblJumSym.State(), dsBrowse);
+    const QModelIndex Zelle = G->model()->index(0, 0);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, G);
+    QTest::keyClick(Editor, Qt::Key_End);
+    QTest::keyClicks(Editor, QStringLiteral("9"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    EXPECT_NE(E.S->tblArtNot.State(), dsBrowse);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);
+    E.S->tblArtNot.Cancel();
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// A jumbo being edited is saved as soon as the user clicks into its lines.
+TEST_F(SymbolEditorTest, ClickingIntoTheLinesPostsTheJumboBeingEdited)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QApplication::processEvents();
+    ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+    E.S->tblJumbo.Edit();
+    E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Vollkrone neu"));
+    ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Bezeichnung"));
+    EXPECT_EQ(E.S->tblJumbo.State(), dsBrowse);
+    TTable Jumbos;
+    Jumbos.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Jumbos.SetTableName(QStringLiteral("GZSJUMBO.DB"));
+    Jumbos.Open();
+    EXPECT_EQ(Jumbos.Lookup(Counter, E.S->tblJumbo.FieldByName(Counter).Value(), QStringLiteral("Bezeichnung")),
+              QVariant(QStringLiteral("Vollkrone neu")));
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
 
 TEST_F(SymbolEditorTest, FrontAndSideTeethThroughTheToothBoxes)
 {
@@ -803,6 +1068,25 @@ TEST_F(SymbolEditorTest, EachCallerOpensTheEditorOnItsPageAndRows)
     EXPECT_FALSE(G.ListeSichtbar);
     EXPECT_EQ(Satz, 2);
     EXPECT_EQ(Fenster.JumboCounterRef(), KroneKasse);
+}
+
+// Opened from the findings list, the editor shows the finding's translation
+// with the focus in the translation grid; opened on that page otherwise, the
+// focus stays where the window puts it.
+TEST_F(SymbolEditorTest, TheFindingsCallerOpensWithTheFocusInTheTranslationGrid)
+{
+    for (bool Fokus : {true, false}) {
+        SCOPED_TRACE(Fokus);
+        TSymbolEditorVorgaben V;
+        V.Seite = ksImportExport;
+        V.TranslateFokus = Fokus;
+        Editor().Vorbereiten(V);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_EQ(E.AktuelleDesignSeite(), ksImportExport);
+        EXPECT_EQ(QApplication::focusWidget() == E.Uebersetzung.Gruppe().wwDBGrid5, Fokus);
+        E.hide();
+        Form.reset();
+    }
 }
 
 TEST_F(SymbolEditorTest, AfterPracticeModeTheModuleDescribesTheLaboratoryCatalogueAgain)

@@ -192,6 +192,30 @@ TEST_F(UpdateAssi2Test, FindingsStepReplacesGroupFifteenFromTheFactory)
     ExpectNothingAsked();
 }
 
+// A mandatory step that fails is shown; it does not count as done, its
+// button stays off and "&Weiter >" with it, so only "Abbrechen" leaves.
+TEST_F(UpdateAssi2Test, AFailedMandatoryStepKeepsThePageClosedForward)
+{
+    {
+        TDatabase W;
+        W.SetDatabaseName(QStringLiteral("WerkOhneUebersetzung"));
+        W.SetDirectory(Werk());
+        W.Open();
+        W.DeleteTable(QStringLiteral("GZSTRANSLATE.DB"));
+    }
+    TdlgUpdateAssi2& A = Open(true, false);
+    A.cbSicherung->setChecked(true);
+    A.btnWeiterClick();
+    ASSERT_EQ(A.PageName(), QStringLiteral("Befund"));
+    A.btnBefund->click();
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_FALSE(A.BefundFertig);
+    EXPECT_FALSE(A.btnBefund->isEnabled());
+    EXPECT_FALSE(A.btnWeiter->isEnabled());
+    A.btnWeiter->click();
+    EXPECT_EQ(A.PageName(), QStringLiteral("Befund"));
+}
+
 // The silent text import reports a failure all the same; the step stays open.
 TEST_F(UpdateAssi2Test, FailingPatientTextImportIsShownAndStaysOpen)
 {
@@ -341,6 +365,33 @@ TEST_F(UpdateAssi1Test, InstalledFactoryJumbosPassOverTheirPagesBothWays)
     EXPECT_EQ(A.PageName(), QStringLiteral("Leistung"));
     A.btnZurueckClick();
     EXPECT_EQ(A.PageName(), QStringLiteral("JumboAlle"));
+}
+
+// "Neuen Stand betrachten" only shows the factory catalogue: the window
+// opens for viewing, nothing counts as installed and both buttons stay.
+TEST_F(UpdateAssi1Test, ViewingTheNewStateInstallsNothing)
+{
+    TdlgUpdateAssi1& A = Open();
+    bool Ansicht = false, Neu = true;
+    A.JumboFensterZeigen = [&](TdlgGzsJumboUpdate& F) {
+        Ansicht = F.NurAnsicht;
+        Neu = F.NeueZufuegen;
+        return 1;
+    };
+    A.btnWeiterClick();
+    ASSERT_EQ(A.PageName(), QStringLiteral("JumboAlle"));
+    const QStringList Vorher = GzsTest::Rows(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Counter"));
+    A.btnBetrachten->click();
+    EXPECT_TRUE(Ansicht);
+    EXPECT_FALSE(Neu);
+    EXPECT_FALSE(A.JumbosInstalliert);
+    EXPECT_TRUE(A.btnBetrachten->isEnabled());
+    EXPECT_TRUE(A.btnInstallieren->isEnabled());
+    EXPECT_EQ(GzsTest::Rows(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Counter")), Vorher);
+    ExpectNothingAsked();
+    // Not installed: the page for adding the new jumbos follows.
+    A.btnWeiterClick();
+    EXPECT_EQ(A.PageName(), QStringLiteral("JumboNeue"));
 }
 
 TEST_F(UpdateAssi1Test, DentistPageWaitsForTheTakeOverOrTheRefusal)
