@@ -278,6 +278,18 @@ TEST_F(BusinessPasses, ToursAreFilledFromTheCustomersTours)
     EXPECT_TRUE(Labels.contains(QStringLiteral("Touren-Upgrade mit 2 Datensätzen")));
 }
 
+// Only the upgrade that brings the planned-split flag widens the split: a
+// line whose flag exists, even empty, keeps its entries as they are.
+TEST_F(BusinessPasses, TheSplitIsWidenedOnlyByTheUpgradeThatBringsItsFlag)
+{
+    MakeOld(QStringLiteral("BZEILEN.DB"), {"Versand"},
+            {{{"RefNummer", 1}, {"Zeile", 1}, {"Liste", 0}, {"LNummer", "A1"}, {"TeSplit", Split(2)}}});
+    UpgradeToSchema(QStringLiteral("BZEILEN.DB"));
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(BlobSizes(QStringLiteral("BZEILEN.DB"), QStringLiteral("TeSplit")), QList<int>{136});
+    EXPECT_EQ(Values(QStringLiteral("BZEILEN.DB"), {"Versand", "IstTeSplitGeplant"}), QStringList{"False|~"});
+}
+
 // The certificate's end is compared with the program's day, which tests and
 // the users' clock setting fix, not with the machine's calendar.
 TEST_F(BusinessPasses, TheSpecialFormFollowsTheCertificateByTheProgramsDay)

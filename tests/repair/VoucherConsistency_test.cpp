@@ -147,6 +147,45 @@ TEST_F(VoucherConsistency, SecondVoucherMovesWithAllItsSplitPartsEvenInTheLastRo
     EXPECT_TRUE(Text.contains(QStringLiteral("Kunde B"))) << Text.toStdString();
 }
 
+// Split parts share the reference and the whole identity; a second part that
+// differs in its invoice number, its order number or its kind alone is
+// another voucher and moves away.
+TEST_F(VoucherConsistency, APartThatDiffersInNumberOrderOrKindAloneIsAnotherVoucher)
+{
+    struct Fall { const char* Feld; QVariant Erster, Zweiter; };
+    const Fall Faelle[] = {{"RG_Nummer", "20240100001", "20240100002"},
+                           {"AufNummer", "202400000001", "202400000002"},
+                           {"BelegTyp", 0, 6},
+                           {"Kunde", "K1", "K1"}};   // the same voucher: its split parts stay together
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Feld);
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("BELEG.DB"));
+        T.Open();
+        T.EmptyTable();
+        for (int Split = 0; Split < 2; ++Split) {
+            T.Append();
+            T.FieldByName(QStringLiteral("Referenz")).SetAsInteger(1);
+            T.FieldByName(QStringLiteral("Kunde")).SetAsString(QStringLiteral("K1"));
+            T.FieldByName(QStringLiteral("RG_Nummer")).SetAsString(QStringLiteral("20240100001"));
+            T.FieldByName(QStringLiteral("AufNummer")).SetAsString(QStringLiteral("202400000001"));
+            T.FieldByName(QStringLiteral("BelegTyp")).SetAsInteger(0);
+            T.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(Split);
+            T.FieldByName(QString::fromLatin1(F.Feld)).SetValue(Split == 0 ? F.Erster : F.Zweiter);
+            T.Post();
+        }
+        T.Close();
+        TVoucherConsistency Check(Db, Tree.DataDir());
+        const TVoucherCheckResult R = Run(Check);
+        ASSERT_TRUE(R.Error.isEmpty()) << R.Error.toStdString();
+        const bool Anderer = F.Erster != F.Zweiter;
+        const QStringList Erwartet = Anderer ? QStringList{"K1/0=1", "K1/1=2"} : QStringList{"K1/0=1", "K1/1=1"};
+        EXPECT_EQ(References(), Erwartet);
+        EXPECT_EQ(R.RowsChanged, Anderer ? 1 : 0);
+    }
+}
+
 TEST_F(VoucherConsistency, FailingPostLeavesEveryReferenceAsItWasWhereRowsUsedToStayRenumbered)
 {
     Fill({{1, "A", 0}, {1, "B", 0}, {1, "C", 0}, {3, "D", 0}, {3, "E", 0}});
