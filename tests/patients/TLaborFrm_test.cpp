@@ -15,6 +15,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -207,6 +208,36 @@ TEST_F(LaborFrmTest, DatenpflegeClosesWithFiveAndFillsTheHostsRequest)
     EXPECT_TRUE(Anfrage.MaintenancePending);
     EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("5"));
     EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("l5@x.de"));
+}
+
+// Going to the number field stores a change of a laboratory that has a
+// number; the home laboratory's change stays pending.
+TEST_F(LaborFrmTest, TheNumberFieldStoresAChangedLaboratoryWhenItGetsTheFocus)
+{
+    struct Fall { const char* Name; const char* Labor; TDataSetState Danach; const char* Gespeichert; };
+    const Fall Faelle[] = {{"laboratory 3", "3", dsBrowse, "Labor DreiX"},
+                           {"home laboratory", "", dsEdit, nullptr}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Oeffnen(QStringLiteral("5"));
+        Frm->tblAdressen.FindKey({LaborAdressTyp, QString::fromLatin1(F.Labor)});
+        Frm->show();
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+        Frm->edName->setFocus();
+        Frm->edName->setCursorPosition(int(Frm->edName->text().size()));
+        QTest::keyClicks(Frm->edName, QStringLiteral("X"));
+        ASSERT_NE(Frm->tblAdressen.State(), dsBrowse);
+        QTest::mouseClick(Frm->edNummer, Qt::LeftButton);
+        EXPECT_EQ(Frm->tblAdressen.State(), F.Danach);
+        if (F.Gespeichert)
+            EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(F.Gespeichert)), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("StammlaborX")), 0);
+        if (Frm->tblAdressen.State() != dsBrowse)
+            Frm->tblAdressen.Cancel();
+        Frm->hide();
+        Frm.reset();
+    }
 }
 
 // Before, the "Grafiken" page had only its buttons: an imported logo changed
