@@ -443,8 +443,9 @@ TEST_F(RecallListTest, BearbeitenOpensTheRealSheetOnThePatientAndItsChangeReache
         CreateTable(QString::fromLatin1(T));
     AddPatient(QStringLiteral("P1"), QStringLiteral("Albers"), QStringLiteral("Anna"));
     AddPatient(QStringLiteral("P2"), QStringLiteral("Berger"), QStringLiteral("Bernd"));
-    AddRecall({.Patient = "Berger, Bernd", .NextRecall = Heute - 1, .PatNummer = "P2"});
-    const int A = AddRecall({.Patient = "Albers, Anna", .NextRecall = Heute, .PatNummer = "P1"});
+    // The second patient's row: a sheet that missed the patient would stand on the first.
+    AddRecall({.Patient = "Albers, Anna", .NextRecall = Heute - 1, .PatNummer = "P1"});
+    const int A = AddRecall({.Patient = "Berger, Bernd", .NextRecall = Heute, .PatNummer = "P2"});
     Zeigen();
     Frm->show();
     ASSERT_TRUE(Frm->tblRecall.Locate(QStringLiteral("Counter"), A, {}));
@@ -470,7 +471,7 @@ TEST_F(RecallListTest, BearbeitenOpensTheRealSheetOnThePatientAndItsChangeReache
     Blatt.start(10);
     QTest::mouseClick(Frm->btnBearbeiten, Qt::LeftButton);
     Blatt.stop();
-    EXPECT_EQ(Gezeigt, QStringLiteral("P1"));
+    EXPECT_EQ(Gezeigt, QStringLiteral("P2"));
     EXPECT_EQ(RecallWert(A, "LastRecall").toDouble(), EncodeDate(2025, 12, 1));
     EXPECT_EQ(Frm->tblRecall.FieldByName("Counter").AsInteger(), A);
     EXPECT_EQ(Frm->tblRecall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2025, 12, 1));
