@@ -15,6 +15,7 @@
 #include "patients/PatientControls.h"
 #include "patients/PatientDatei.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
 #include "platform/help/HelpContext.h"
 #include "platform/imaging/Graphic.h"
@@ -93,7 +94,12 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
 
     tblAdressen.OnNewRecord = [](TDataSet& D) { LaborNeueZeile(D); };
     tblAdressen.BeforeDelete = [this](TDataSet&) { tblAdressenBeforeDelete(); };
-    dsAdressen.OnDataChange = [this](TDataSource&, const TField*) { dsAdressenDataChange(); };
+    dsAdressen.OnDataChange = [this](TDataSource&, const TField* Field) {
+        dsAdressenDataChange();
+        // Typing into an address field leaves the pictures as they are.
+        if (!Field || Field->DataType() == ftBlob || Field->DataType() == ftGraphic)
+            BilderZeigen();
+    };
     dsAdressen.OnStateChange = [this](TDataSource&) { dsAdressenDataChange(); };
     resize(720, 520);
     FormCreate();
@@ -271,6 +277,7 @@ void TLaborFrm::FormCreate()
         edNummer->setEnabled(false);
     }
     dsAdressenDataChange();
+    BilderZeigen();
 }
 
 void TLaborFrm::dsAdressenDataChange()
@@ -279,7 +286,6 @@ void TLaborFrm::dsAdressenDataChange()
         return;
     lblStatus->setText(DataSetStatusLabel(tblAdressen).Text);
     lblName->setText(tblAdressen.FieldByName(QStringLiteral("Name")).AsString());
-    BilderZeigen();
 }
 
 void TLaborFrm::BilderZeigen()
