@@ -27,10 +27,10 @@ public:
 constexpr int ContainerRotation = 3;
 constexpr int MaxMemberNameLength = 255;
 
-// Rotate every byte of the named file in place; true on success, file errors
-// raise EFOpenError or EInOutError.
-bool RotateFileRight(const QString& FileName);
-bool RotateFileLeft(const QString& FileName);
+// Rotate every byte of the named file in place, as the packing does in
+// memory; true on success, file errors raise EFOpenError or EInOutError.
+bool RotateFileRight(const QString& FileName);  // test seam
+bool RotateFileLeft(const QString& FileName);   // test seam
 
 // Appends one member: the file name alone, then the file's bytes. An empty
 // name appends nothing; an unreadable file raises EFOpenError.

@@ -49,6 +49,10 @@ void NummerAbweisen(TTable& Behandler, const QString& Wert)
 void BehandlerVorPost(TTable& Behandler)
 {
     const QString Wert = Nummer(Behandler);
+    // A row without a number is never stored, also not by leaving it in the
+    // grid: it waits for its number or goes with the dialog.
+    if (Wert.trimmed().isEmpty())
+        Abort();
     if (!NummerVorhanden(Behandler, Wert))
         return;
     NummerAbweisen(Behandler, Wert);

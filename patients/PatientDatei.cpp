@@ -106,6 +106,9 @@ void TPatientRecall::Attach()
     Patient.OnDeleteError = [this](TDataSet&, EDatabaseError&, TDataAction&) { RollBack(); };
     Recall.OnNewRecord = [this](TDataSet&) { RecallNewRecord(); };
     Recall.AfterEdit = [this](TDataSet&) { RecallAfterEdit(); };
+    // Typing the first recall of a patient appends its row: the patient has
+    // to be edited then too, or its post would not take the row along.
+    Recall.AfterInsert = [this](TDataSet&) { RecallAfterEdit(); };
     Recall.BeforePost = [this](TDataSet&) { RecallBeforePost(); };
 }
 
@@ -148,8 +151,12 @@ void TPatientRecall::RecallNewRecord()
     Param.SetTableName(QStringLiteral("DPARAM.DB"));
     Param.ReadOnly = true;
     Param.Open();
-    SetInt(Recall, "Intervall", F(Param, "PatRecallIntervall").AsInteger());
-    SetInt(Recall, "Laufzeit", F(Param, "PatRecallLaufzeit").AsInteger());
+    // The recall list stores these defaults on its first opening; until then
+    // the row must not get an interval of 0, its next recall would be its last.
+    const int Intervall = F(Param, "PatRecallIntervall").AsInteger();
+    const int Laufzeit = F(Param, "PatRecallLaufzeit").AsInteger();
+    SetInt(Recall, "Intervall", Intervall > 0 ? Intervall : 6);
+    SetInt(Recall, "Laufzeit", Laufzeit > 0 ? Laufzeit : 48);
     F(Recall, "Privat").SetAsBoolean(false);
 }
 

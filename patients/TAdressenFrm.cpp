@@ -90,14 +90,28 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     const auto Edge = [this](void (TAdressenFrm::*Handler)()) {
         return [this, Handler] { AtControlEdge([this, Handler] { (this->*Handler)(); }); };
     };
-    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    // An address typed into the list and not yet left is kept by "&OK".
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        AtControlEdge([this] {
+            if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert)
+                tblAdressen.Post();
+            done(mrOk);
+        });
+    });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(btnNeu, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnNeuClick));
     connect(btnLoeschen, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnLoeschenClick));
     connect(btnZufuegen, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnZufuegenClick));
     connect(btnEntfernen, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnEntfernenClick));
     grdKundenListe->OnDblClick = [this](QObject*) { AtControlEdge([this] { grdKundenListeDblClick(); }); };
-    grdKundenListe->OnCalcCellColors = [this](QObject*, TField* Field, bool, TColor& AFont, TColor&, bool&) {
+    grdKundenListe->OnCalcCellColors = [this](QObject*, TField* Field, bool Highlight, TColor& AFont, TColor& ABrush,
+                                              bool&) {
+        // The marked rows are the highlighted ones: the current row alone is
+        // drawn plain, or a row taken out of the marking would still look marked.
+        if (Highlight) {
+            AFont = clWindowText;
+            ABrush = clWindow;
+        }
         if (!Field || Field->FieldName() != QStringLiteral("TypText") || !tblAdressen.Active())
             return;
         if (const std::optional<QColor> Farbe = AdressTypFarbe(tblAdressen.FieldByName(QStringLiteral("Typ")).AsInteger()))
@@ -261,11 +275,29 @@ void TAdressenFrm::NameSpalteVerlassen(const QString& Text)
         return;
     const TNamensTeile Teile = ManuellenNamenTeilen(Text, tblAdressen.FieldByName(QStringLiteral("Name")).Size(),
                                                     tblAdressen.FieldByName(QStringLiteral("Vorname")).Size());
+    // Left by Enter or Tab (not by a click into another cell): the cursor is
+    // still on this row's name.
+    const QModelIndex Jetzt = grdKundenListe->currentIndex();
+    const bool AmNamen = Jetzt.isValid() && Jetzt.column() == 1 && Jetzt.row() == grdKundenListe->Model().CurrentRow();
     if (tblAdressen.State() != dsEdit && tblAdressen.State() != dsInsert)
         tblAdressen.Edit();
     tblAdressen.FieldByName(QStringLiteral("Name")).SetAsString(Teile.Name);
     tblAdressen.FieldByName(QStringLiteral("Vorname")).SetAsString(Teile.Vorname);
+    const QString Nummer = tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString();
     tblAdressen.Post();
+    if (!AmNamen)
+        return;
+    // The stored row moves to its place by name, and the grid, reading its
+    // rows anew, comes back on another one: the cursor goes on from this
+    // row's name to its mail address, or the address typed next is lost.
+    tblAdressen.Locate(QStringLiteral("Typ;Nummer"), QVariant(QVariantList{0, Nummer}), 0);
+    const int Zeile = grdKundenListe->Model().CurrentRow();
+    if (Zeile < 0)
+        return;
+    grdKundenListe->selectionModel()->setCurrentIndex(grdKundenListe->Model().index(Zeile, 2),
+                                                      QItemSelectionModel::NoUpdate);
+    // The name's editor went with the rows; the keys go to the grid again.
+    grdKundenListe->setFocus();
 }
 
 void TAdressenFrm::btnLoeschenClick()

@@ -5,6 +5,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/Hints.h"
+#include "lib/jximports/controls/JXImage.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/kalvorutil/data/_DBNavigator.h"
@@ -14,7 +15,10 @@
 #include "patients/PatientControls.h"
 #include "patients/PatientDatei.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
+#include "platform/help/HelpContext.h"
+#include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
 #include "platform/os/Process.h"
 
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,6 +71,10 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnAbbrechen->setAutoDefault(false);
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    SetHelpContext(this, HelpContext);
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    btnHilfe->setAutoDefault(false);
+    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
     auto* Kopf = new QHBoxLayout;
     Kopf->addWidget(DBNavigator1);
     Kopf->addWidget(DBNavigator2);
@@ -74,6 +83,7 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
     Status->addWidget(lblName);
     Kopf->addLayout(Status, 1);
     Kopf->addWidget(btnAbbrechen);
+    Kopf->addWidget(btnHilfe);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->addTab(SeiteAdresse(), QStringLiteral("Adresse"));
@@ -84,7 +94,12 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
 
     tblAdressen.OnNewRecord = [](TDataSet& D) { LaborNeueZeile(D); };
     tblAdressen.BeforeDelete = [this](TDataSet&) { tblAdressenBeforeDelete(); };
-    dsAdressen.OnDataChange = [this](TDataSource&, const TField*) { dsAdressenDataChange(); };
+    dsAdressen.OnDataChange = [this](TDataSource&, const TField* Field) {
+        dsAdressenDataChange();
+        // Typing into an address field leaves the pictures as they are.
+        if (!Field || Field->DataType() == ftBlob || Field->DataType() == ftGraphic)
+            BilderZeigen();
+    };
     dsAdressen.OnStateChange = [this](TDataSource&) { dsAdressenDataChange(); };
     resize(720, 520);
     FormCreate();
@@ -121,18 +136,19 @@ QWidget* TLaborFrm::SeiteAdresse()
     cbAnrede1->setMaxVisibleItems(12);
     edName = Edit("Name", "Nachname, max. 40 Zeichen");
     edAnsprechpartner = Edit("Ansprechpartner", "Ansprechpartner, max. 40 Zeichen");
-    edStrasse = Edit("Strasse", "Strasse, max. 40 Zeichen");
-    edPLZ = Edit("PLZ", "Postleitzahl, max. 6 Zeichen");
+    edStrasse = Edit("Strasse", "Strasse , max. 40 Zeichen");
+    edPLZ = Edit("PLZ", "Postleitzahl, max 6 Zeichen");
     edOrt = Edit("Ort", "Ort, max. 40 Zeichen");
     cbLand = new TDBWertCombo(Seite);
     cbLand->SetDataSource(&dsAdressen);
     cbLand->SetDataField(QStringLiteral("Land"));
     cbLand->view()->setMinimumWidth(420);
-    edTelFirma = Edit("TelFirma", "Telefon, max. 25 Zeichen");
-    edFaxFirma = Edit("FaxFirma", "Telefax, max. 25 Zeichen");
-    edModem = Edit("Modem", "DFÜ, max. 25 Zeichen");
-    edMatchcode = Edit("Matchcode", "Suchbegriff, max. 20 Zeichen");
-    edMail = Edit("Mail", "E-Mail, max. 50 Zeichen");
+    HinweisSetzen(*cbLand, QStringLiteral("Landeskennung für diese Adresse"));
+    edTelFirma = Edit("TelFirma", "Telefon Firma, max. 25 Zeichen");
+    edFaxFirma = Edit("FaxFirma", "Telefax Firma, max. 25 Zeichen");
+    edModem = Edit("Modem", "DFÜ, Modem-Anschluß, max. 25 Zeichen");
+    edMatchcode = Edit("Matchcode", "Matchcode, zusätzliche Suchbegriff, max. 20 Zeichen");
+    edMail = Edit("Mail", "E-Mail-Adresse, max. 50 Zeichen (z.B. info@dentallabor-muster.de)");
     btnPreisImport = new QPushButton(QStringLiteral("&DATENPFLEGE"), Seite);
     btnPreisImport->setToolTip(QStringLiteral("Labor-Preise einlesen (Preispflege)"));
     btnPreisImport->setAutoDefault(false);
@@ -163,25 +179,54 @@ QWidget* TLaborFrm::SeiteGrafiken()
     const char* Namen[3] = {"Logo", "Kopfgrafik", "Fußgrafik"};
     const char* Groessen[3] = {"(mit möglichst 911 x 322 Pixeln)", "(mit möglichst 2050 x 350 Pixeln)",
                                "(mit möglichst 2050 x 200 Pixeln)"};
+    const char* Titel[3] = {"Logo für die Patienten- Informationen", "Kopfgrafik für die Labor- Kalkulation",
+                            "Fußgrafik für die Labor- Kalkulation"};
+    const char* BildHinweise[3] = {"", "(Kopfgrafik wird gestaucht dargestellt)",
+                                   "(Fußgrafik wird gestaucht dargestellt)"};
     QPushButton** Knoepfe[3][3] = {{&btnLogoImportieren, &btnLogo, &btnLogoLoeschen},
                                    {&btnKopfImportieren, &btnKopf, &btnKopfLoeschen},
                                    {&btnFussImportieren, &btnFuss, &btnFussLoeschen}};
+    TJXImage** Bilder[3] = {&imgLogo, &imgKopf, &imgFuss};
+    // Each picture: its caption, its three buttons beside its view.
     for (int I = 0; I < 3; ++I) {
         const QString Name = QString::fromUtf8(Namen[I]);
         const auto Bild = TLaborBild(I);
+        const int Zeile = 2 * I;
+        Gitter->addWidget(new QLabel(QString::fromUtf8(Titel[I]), Seite), Zeile, 0, 1, 2);
+        auto* Ansicht = new TJXImage(Seite);
+        Ansicht->setObjectName(QStringLiteral("img") + QString::fromLatin1(LaborBildArt(Bild).Feld));
+        Ansicht->SetStretch(true);
+        Ansicht->setMinimumSize(I == 0 ? QSize(180, 64) : QSize(360, I == 1 ? 62 : 36));
+        Ansicht->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        if (*BildHinweise[I])
+            HinweisSetzen(*Ansicht, QString::fromUtf8(BildHinweise[I]));
+        *Bilder[I] = Ansicht;
+        auto* Spalte = new QVBoxLayout;
         const QString Texte[3] = {Name + QStringLiteral(" importieren"), Name + QStringLiteral(" bearbeiten"),
                                   Name + QStringLiteral(" löschen")};
         for (int K = 0; K < 3; ++K) {
             auto* B = new QPushButton(Texte[K], Seite);
             B->setAutoDefault(false);
             *Knoepfe[I][K] = B;
-            Gitter->addWidget(B, I, K);
+            Spalte->addWidget(B);
         }
+        Spalte->addStretch(1);
+        Gitter->addLayout(Spalte, Zeile + 1, 0);
+        // The frame shows where the picture goes while the field is empty.
+        auto* Rahmen = new QFrame(Seite);
+        Rahmen->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        auto* Innen = new QVBoxLayout(Rahmen);
+        Innen->setContentsMargins(1, 1, 1, 1);
+        Ansicht->setParent(Rahmen);
+        Innen->addWidget(Ansicht);
+        Gitter->addWidget(Rahmen, Zeile + 1, 1);
+        Gitter->setRowStretch(Zeile + 1, 1);
         (*Knoepfe[I][0])->setToolTip(Name + QStringLiteral(" importieren ") + QString::fromUtf8(Groessen[I]));
         connect(*Knoepfe[I][0], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildImportieren(Bild); }); });
         connect(*Knoepfe[I][1], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildBearbeiten(Bild); }); });
         connect(*Knoepfe[I][2], &QPushButton::clicked, this, [this, Bild] { AtControlEdge([&] { BildLoeschen(Bild); }); });
     }
+    Gitter->setColumnStretch(1, 1);
     btnUebernehmen = new QPushButton(QStringLiteral("Grafik übernehmen ?"), Seite);
     btnUebernehmen->setAutoDefault(false);
     btnUebernehmen->setVisible(false);
@@ -191,8 +236,7 @@ QWidget* TLaborFrm::SeiteGrafiken()
                 Uebernahme->Jetzt();
         });
     });
-    Gitter->addWidget(btnUebernehmen, 3, 0, 1, 3);
-    Gitter->setRowStretch(4, 1);
+    Gitter->addWidget(btnUebernehmen, 6, 0, 1, 2);
     return Seite;
 }
 
@@ -233,6 +277,7 @@ void TLaborFrm::FormCreate()
         edNummer->setEnabled(false);
     }
     dsAdressenDataChange();
+    BilderZeigen();
 }
 
 void TLaborFrm::dsAdressenDataChange()
@@ -241,6 +286,29 @@ void TLaborFrm::dsAdressenDataChange()
         return;
     lblStatus->setText(DataSetStatusLabel(tblAdressen).Text);
     lblName->setText(tblAdressen.FieldByName(QStringLiteral("Name")).AsString());
+}
+
+void TLaborFrm::BilderZeigen()
+{
+    const std::pair<TJXImage*, TLaborBild> Ansichten[] = {
+        {imgLogo, TLaborBild(0)}, {imgKopf, TLaborBild(1)}, {imgFuss, TLaborBild(2)}};
+    for (const auto& [Ansicht, Bild] : Ansichten) {
+        const QString Feld = QString::fromLatin1(LaborBildArt(Bild).Feld);
+        const QByteArray Bytes = tblAdressen.FieldByName(Feld).Value().toByteArray();
+        QImage Pixel;
+        try {
+            if (!Bytes.isEmpty())
+                Pixel = DecodeBlobPicture(Bytes, Feld).Image();
+        } catch (const std::exception&) {
+            // Another program's bytes the view cannot read: the field keeps
+            // them, the view stays empty.
+        }
+        if (Pixel.isNull())
+            Ansicht->Picture().Clear();
+        else
+            Ansicht->Picture().SetBitmap(Pixel);
+        Ansicht->Picture().Changed();
+    }
 }
 
 void TLaborFrm::edNummerEnter()

@@ -17,6 +17,7 @@ class QTabWidget;
 class T_DBEdit;
 class T_DBEditButton;
 class T_DBNavigator;
+class TJXImage;
 class TDBWertCombo;
 struct TMaintenanceRequest;
 
@@ -26,6 +27,7 @@ public:
     ~TLaborFrm() override;
 
     static constexpr int mrCancel = 2;
+    static constexpr int HelpContext = 85;
 
     TTable tblAdressen, tblSuchen, tblAnreden, tblLand;
     TDataSource dsAdressen;
@@ -35,6 +37,7 @@ public:
     QLabel* lblStatus;
     QLabel* lblName;
     QPushButton* btnAbbrechen;
+    QPushButton* btnHilfe;
     T_DBEditButton* edNummer;
     TDBWertCombo *cbAnrede1, *cbLand;
     T_DBEdit *edName, *edAnsprechpartner, *edStrasse, *edPLZ, *edOrt, *edTelFirma, *edFaxFirma, *edModem,
@@ -42,6 +45,8 @@ public:
     QPushButton* btnPreisImport;
     QPushButton *btnLogoImportieren, *btnLogo, *btnLogoLoeschen, *btnKopfImportieren, *btnKopf, *btnKopfLoeschen,
         *btnFussImportieren, *btnFuss, *btnFussLoeschen;
+    // One stretched view per picture field, showing the current laboratory's picture.
+    TJXImage *imgLogo, *imgKopf, *imgFuss;
     // The small note while a picture is out for editing: asks at once.
     QPushButton* btnUebernehmen;
 
@@ -63,6 +68,8 @@ public:
     bool FormCloseQuery();
     void BildImportieren(TLaborBild Bild);
     void BildBearbeiten(TLaborBild Bild);
+    // Shows the pictures of the current row; one that cannot be read stays empty.
+    void BilderZeigen();
     void BildLoeschen(TLaborBild Bild);
     void btnPreisImportClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);

@@ -5,8 +5,10 @@
 #include "patients/BehandlerDatei.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,7 +32,10 @@ public:
     }
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
     {
-        static_cast<QComboBox*>(Editor)->setCurrentText(Index.data(Qt::EditRole).toString());
+        auto* Box = static_cast<QComboBox*>(Editor);
+        Box->setCurrentText(Index.data(Qt::EditRole).toString());
+        // Typing replaces the salutation, as in the other columns.
+        Box->lineEdit()->selectAll();
     }
     void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
     {
@@ -100,6 +105,15 @@ void TdlgBehandler::FormCreate()
                                QStringLiteral("Name\t30\tName"), QStringLiteral("KZVNummer\t20\tKZVNummer")});
     grdBehandler->SetDataSource(&dsBehandler);
     grdBehandler->setItemDelegateForColumn(1, new TAnredeDelegate(AnredenListe, grdBehandler));
+    // A click that stores a row sorts the rows anew before the clicked cell
+    // is highlighted, so the highlight would land on the row that moved into
+    // the clicked place; it belongs to the current cell.
+    QItemSelectionModel* Auswahl = grdBehandler->selectionModel();
+    connect(Auswahl, &QItemSelectionModel::selectionChanged, this, [Auswahl] {
+        const QModelIndex Aktuell = Auswahl->currentIndex();
+        if (Aktuell.isValid() && !Auswahl->isSelected(Aktuell))
+            Auswahl->select(Aktuell, QItemSelectionModel::ClearAndSelect);
+    });
 }
 
 void TdlgBehandler::btnOKClick()

@@ -86,7 +86,13 @@ TfrmMail::TfrmMail(QWidget* Owner) : TForm(Owner)
     dsFloskel.SetDataSet(&tblFloskel);
     BuildControls();
     ConnectHandlers();
-    resize(640, 560);
+    // Opens big enough for the whole scroll box, the phrase buttons included.
+    auto* Box = findChild<QScrollArea*>(QStringLiteral("sbxMail"));
+    const int Rand = 2 * Box->frameWidth();
+    Box->setMinimumSize(Box->widget()->sizeHint() + QSize(Rand, Rand));
+    const QSize Ganz = sizeHint().expandedTo(QSize(640, 560));
+    Box->setMinimumSize(0, 0);
+    resize(Ganz);
     FormCreate();
 }
 

@@ -58,6 +58,7 @@ public:
     void btnSendenClick();
     void btnAbbrechenClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
+    // Test seam: whether a run is under way.
     bool Sending() const { return Sendet; }
     int ProviderCount() const { return AnzahlProvider; }
     int MessageCount() const { return AnzahlNachrichten; }

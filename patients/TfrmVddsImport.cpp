@@ -59,10 +59,12 @@ struct TSanduhr {
     ~TSanduhr() { QApplication::restoreOverrideCursor(); }
 };
 
-// The start folder of the open dialogs: the user's documents.
+// The start folder of the open dialogs: the user's documents, or the home
+// folder where the desktop keeps no documents folder.
 QString Dokumente()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString Ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(Ordner).isDir() ? Ordner : QDir::homePath();
 }
 
 const std::pair<int, const char*> Abrechnungsarten[] = {

@@ -47,6 +47,7 @@ public:
     QList<TRzRechnung> Rechnungen();
 
     bool Geaendert() const { return Changed; }
+    // Test seam: the running voucher number of the page-image names.
     int BelegNummer() const { return N; }
     QString Arbeitsordner() const { return Rz.Arbeitsordner; }
     QString Tempordner() const { return TempFolder; }

@@ -98,7 +98,7 @@ public:
     void OrdnerAblegen(QTreeWidgetItem* Quelle, QTreeWidgetItem* Ziel);
     // Dropping the marked mails on a folder.
     void MailsAblegen(QTreeWidgetItem* Ziel);
-    // Marks the rows of these mails in the list.
+    // Test seam: marks the rows of these mails in the list, as clicks would.
     void Markieren(const QList<TMailSchluessel>& Mails);
     QList<TMailSchluessel> Markierte() const;
     void ListeZeigen();

@@ -1003,6 +1003,15 @@ void TDataUpgrade::RebuildVoucherSearchTable()
         Check.ShowPath = [this](const QString& Text) { SetLabel(Text); };
         Check.Progress = [this](int Position, int Maximum) { Bar(Position, Maximum); };
         const TVoucherCheckResult R = Check.CheckVoucherConsistency();
+        // Vouchers that share a reference must not go into the search table
+        // as if all were well: the run ends here and says why.
+        if (R.RolledBack) {
+            Failed = true;
+            const QString Text = QStringLiteral("Die Konsistenz-Prüfung der Beleg-Tabelle ist fehlgeschlagen:") + CR + R.Error +
+                                 CR + QStringLiteral("Die Beleg-Referenzen wurden nicht geändert.");
+            SetStatus(QStringLiteral("Beleg-Konsistenz-Prüfung fehlgeschlagen: ") + R.Error);
+            throw EDatabaseError(Text);
+        }
         if (!R.Error.isEmpty())
             SetStatus(R.Error);
     }

@@ -51,7 +51,7 @@ struct TTablePass {
 
 // Passes registered besides the tables' own upgrade passes (which are in
 // UpgradePasses.h); one registered for a table takes the place of its own.
-void RegisterTablePass(const TTablePass& Pass);
+void RegisterTablePass(const TTablePass& Pass);  // test seam
 std::vector<TTablePass>& TablePasses();
 
 // The rule forms of the passes.

@@ -170,6 +170,21 @@ void TdlgPdxRepair::btnTableVerifyClick()
             MarkFailed(T);
             return false;
         };
+        // An error of a table's upgrade (a voucher check that changed
+        // nothing, a copy that broke off) ends the run as a failed open does:
+        // the table and those after it stay picked, and the summary says so.
+        auto Upgrade = [&] {
+            try {
+                UpgradeTableData(tblRep);
+            } catch (...) {
+                TableFailed = true;
+                Panel2->hide();
+                pBar->setRange(0, 100);
+                pBar->setValue(100);
+                ShowStatus(NotAllChecked);
+                throw;
+            }
+        };
         // The data folder; a table it lacks still gets the structure step.
         bool Sound = true;
         if (FileExistsNoCase(JoinPath(CurrentDataPath, T)))
@@ -177,7 +192,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
         ProcessMessages();
         if (Sound) {
             SetTableStructure(tblRep);
-            UpgradeTableData(tblRep);
+            Upgrade();
         }
         tblRep.Close();
         tblRep.SetTableName(T);
@@ -193,7 +208,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
             }
             SetTableStructure(tblRep);
             LabPass = true;
-            UpgradeTableData(tblRep);
+            Upgrade();
             LabPass = false;
         });
         Data.Open();
@@ -212,7 +227,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
             ProcessMessages();
             if (NeueSound) {
                 SetTableStructure(tblRep);
-                UpgradeTableData(tblRep);
+                Upgrade();
             }
         }
         tblRep.Close();

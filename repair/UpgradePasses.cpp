@@ -5,6 +5,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TDateTime.h"
 #include "repair/DataIntegrity.h"
 
 #include <QDate>
@@ -393,7 +394,7 @@ void SpecialForm(TTable& Row, TPassRun& Run)
     if (!Addresses.Locate(QStringLiteral("Typ;Nummer"), QVariant(QVariantList{1, F(Row, "Nummer").Value()}), 0))
         return;
     const TField& Until = Addresses.FieldByName(QStringLiteral("TestatBis"));
-    if (Until.IsNull() || Until.Value().toDate() < QDate::currentDate())
+    if (Until.IsNull() || Until.Value().toDate() < ToQDate(Date()))
         return;
     const TField& Ask = Addresses.FieldByName(QStringLiteral("DruckAbfrage"));
     Form.SetAsInteger(!Ask.IsNull() && Ask.AsBoolean() ? 1 : 2);

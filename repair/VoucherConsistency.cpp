@@ -162,6 +162,7 @@ TVoucherCheckResult TVoucherConsistency::CheckVoucherConsistency()
             Db.Rollback();
         }
         Result.Error = QString::fromUtf8(E.what());
+        Result.RolledBack = true;
         Result.Changes.clear();
         Result.Listed.clear();
     }

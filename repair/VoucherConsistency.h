@@ -5,6 +5,7 @@
 // is also written to "Referenzpruefung_<date>.txt" in the data folder, since
 // the lines and bookings of the vouchers concerned are then checked by hand.
 #include "core/TdlgPdxRepairRefCheck.h"
+#include "platform/os/TDateTime.h"
 
 #include <QDate>
 #include <QString>
@@ -24,6 +25,7 @@ struct TVoucherCheckResult {
     std::vector<TVoucherChange> Changes;  // one per voucher moved
     int RowsChanged = 0;
     QString Error;                        // empty when the table was checked
+    bool RolledBack = false;              // the check failed and changed nothing
     QString LogFile;                      // empty when nothing was renumbered
 };
 
@@ -37,7 +39,7 @@ public:
     std::function<void(std::vector<TBelegRec>&)> ShowReferences;
     // Called before each renumbered row is posted (for tests of a failing post).
     std::function<void(int Row)> BeforePost;
-    QDate Today = QDate::currentDate();
+    QDate Today = ToQDate(Date());
 
     static QString LogFileName(const QString& DataPath, const QDate& Day);
 

@@ -148,6 +148,24 @@ TEST(VoucherReferenceList, FillsOneRowPerVoucherAndWritesTheDashesBack)
     EXPECT_EQ(Dialog.Grid->columnWidth(2), 150);
 }
 
+// The kind column names every voucher kind the program writes, in the order
+// of their numbers; a number outside them stays empty.
+TEST(VoucherReferenceList, TheKindColumnNamesEachVoucherKind)
+{
+    const char* const Namen[] = {"Rechnung",         "Gutschrift",   "Kulanz",    "Reklamation", "Kostenvoranschlag",
+                                 "Alternativ-Beleg", "Lieferschein", "Umbuchung", "Auftrag",     ""};
+    std::vector<TBelegRec> List(std::size(Namen) + 1);
+    for (int Typ = 0; Typ < int(std::size(Namen)); ++Typ)
+        List[Typ].BelegTyp = Typ;
+    List.back().BelegTyp = -1;
+    TdlgPdxRepairRefCheck Dialog;
+    Dialog.FillReferences(List);
+    ASSERT_EQ(Dialog.Grid->rowCount(), int(List.size()));
+    for (int Typ = 0; Typ < int(std::size(Namen)); ++Typ)
+        EXPECT_EQ(Dialog.Grid->item(Typ, 0)->text(), QString::fromUtf8(Namen[Typ])) << Typ;
+    EXPECT_EQ(Dialog.Grid->item(int(List.size()) - 1, 0)->text(), QString());
+}
+
 TEST(VoucherReferenceList, AnEmptyListShowsOnlyTheHeader)
 {
     TdlgPdxRepairRefCheck Dialog;

@@ -82,6 +82,20 @@ TEST_F(PatientPrintTest, TheChosenPrinterAndCopiesPrintThisJobOnlyWithFormulaAnd
     EXPECT_EQ(Settings.Drucker[4], 3);
 }
 
+// The sheet goes across the page exactly when the sheet's own print class
+// says so; the other classes' settings do not count.
+TEST_F(PatientPrintTest, TheSheetPrintsAcrossExactlyWhenItsClassSaysSo)
+{
+    for (const bool Quer : {true, false}) {
+        SCOPED_TRACE(Quer ? "quer" : "hoch");
+        for (bool& Klasse : Settings.Querdruck)
+            Klasse = !Quer;
+        Settings.Querdruck[4] = Quer;
+        ASSERT_TRUE(PatientDatenDrucken(QStringLiteral("4711")));
+        EXPECT_EQ(R.Landscape, Quer);
+    }
+}
+
 TEST_F(PatientPrintTest, TheFormFlagOffGivesFalseInTheFormula)
 {
     Settings.KoFu[4] = false;

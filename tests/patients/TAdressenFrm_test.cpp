@@ -111,6 +111,60 @@ TEST_F(AdressenFrmTest, APlainClickMarksOneRowShiftExtendsAndZufuegenAddsExactly
     EXPECT_EQ(Frm->Empfaenger(), (QStringList{"anna@x.de", "max@x.de", "z@x.de", "johanna@x.de"}));
 }
 
+// Before, a row taken out of the marking with Ctrl+click stayed highlighted,
+// since the current row was drawn so whether marked or not.
+TEST_F(AdressenFrmTest, ARowUnmarkedWithCtrlClickLooksUnmarked)
+{
+    Oeffnen();
+    Klicken("max@x.de");
+    Markieren("johanna@x.de");
+    Markieren("johanna@x.de");
+    TDBGrid* G = Frm->grdKundenListe;
+    ASSERT_EQ(G->currentIndex().row(), ZeileVon("johanna@x.de"));
+    const QImage Bild = G->viewport()->grab().toImage();
+    const auto Farbe = [&](const char* Mail) {
+        const QRect R = G->visualRect(G->Model().index(ZeileVon(QString::fromLatin1(Mail)), 1));
+        return Bild.pixelColor(R.left() + 2, R.center().y());
+    };
+    EXPECT_EQ(Farbe("johanna@x.de"), Farbe("anna@x.de"));
+    EXPECT_NE(Farbe("max@x.de"), Farbe("anna@x.de"));
+    EXPECT_EQ(G->selectionModel()->selectedRows().size(), 1);
+}
+
+// Before, Enter or Tab after the name of a new manual address stored it and
+// put the cursor on the first row, so the mail address typed next went into
+// another row's name and was lost.
+TEST_F(AdressenFrmTest, AfterTheNameOfANewAddressEnterOrTabLeadsToItsMailAddress)
+{
+    for (const auto& [Taste, Mail] : {std::pair{Qt::Key_Tab, "tab@x.de"}, std::pair{Qt::Key_Return, "enter@x.de"}}) {
+        SCOPED_TRACE(Mail);
+        Oeffnen();
+        Frm->show();
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+        const auto Tippen = [](const QString& Text) {
+            for (const QChar C : Text)
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+        };
+        QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
+        const QString Name = QStringLiteral("Neu ") + QString::fromLatin1(Mail);
+        Tippen(Name);
+        QTest::keyClick(QApplication::focusWidget(), Taste);
+        Tippen(QString::fromLatin1(Mail));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::mouseClick(Frm->btnOK, Qt::LeftButton);
+        EXPECT_EQ(Frm->result(), TAdressenFrm::mrOk);
+        TTable T(&Session);
+        OpenTable(T, QStringLiteral("ADRESSEN.DB"));
+        ASSERT_TRUE(T.Locate(QStringLiteral("Mail"), QString::fromLatin1(Mail), 0));
+        EXPECT_EQ(T.FieldByName("Name").AsString(), Name);
+        EXPECT_EQ(T.FieldByName("Typ").AsInteger(), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Manuell")), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", QStringLiteral("max@x.de")), 1);
+        Frm.reset();
+    }
+}
+
 TEST_F(AdressenFrmTest, ZufuegenAddsTheMarkedAddressesAndAnnaAfterJohanna)
 {
     Oeffnen();

@@ -6,14 +6,19 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/controls/JXImage.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/LaborAdressen.h"
+#include "patients/PatientControls.h"
+#include "platform/help/HelpService.h"
 #include "platform/os/Process.h"
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -203,6 +208,112 @@ TEST_F(LaborFrmTest, DatenpflegeClosesWithFiveAndFillsTheHostsRequest)
     EXPECT_TRUE(Anfrage.MaintenancePending);
     EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("5"));
     EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("l5@x.de"));
+}
+
+// Going to the number field stores a change of a laboratory that has a
+// number; the home laboratory's change stays pending.
+TEST_F(LaborFrmTest, TheNumberFieldStoresAChangedLaboratoryWhenItGetsTheFocus)
+{
+    struct Fall { const char* Name; const char* Labor; TDataSetState Danach; const char* Gespeichert; };
+    const Fall Faelle[] = {{"laboratory 3", "3", dsBrowse, "Labor DreiX"},
+                           {"home laboratory", "", dsEdit, nullptr}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Oeffnen(QStringLiteral("5"));
+        Frm->tblAdressen.FindKey({LaborAdressTyp, QString::fromLatin1(F.Labor)});
+        Frm->show();
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+        Frm->edName->setFocus();
+        Frm->edName->setCursorPosition(int(Frm->edName->text().size()));
+        QTest::keyClicks(Frm->edName, QStringLiteral("X"));
+        ASSERT_NE(Frm->tblAdressen.State(), dsBrowse);
+        QTest::mouseClick(Frm->edNummer, Qt::LeftButton);
+        EXPECT_EQ(Frm->tblAdressen.State(), F.Danach);
+        if (F.Gespeichert)
+            EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(F.Gespeichert)), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("StammlaborX")), 0);
+        if (Frm->tblAdressen.State() != dsBrowse)
+            Frm->tblAdressen.Cancel();
+        Frm->hide();
+        Frm.reset();
+    }
+}
+
+// Before, the "Grafiken" page had only its buttons: an imported logo changed
+// nothing the user could see. Each field has its view, which follows the row.
+TEST_F(LaborFrmTest, EachPictureFieldIsShownInItsViewAndFollowsTheRow)
+{
+    struct Fall { const char* Name; QSize Groesse; QPushButton* TLaborFrm::*Import; TJXImage* TLaborFrm::*Ansicht; };
+    const Fall Faelle[] = {{"logo.bmp", {91, 32}, &TLaborFrm::btnLogoImportieren, &TLaborFrm::imgLogo},
+                           {"kopf.jpg", {205, 35}, &TLaborFrm::btnKopfImportieren, &TLaborFrm::imgKopf},
+                           {"fuss.bmp", {205, 20}, &TLaborFrm::btnFussImportieren, &TLaborFrm::imgFuss}};
+    Oeffnen();
+    Frm->show();
+    Frm->PageControl1->setCurrentIndex(1);
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        const QString Datei = Tree.Root() + QLatin1Char('/') + QString::fromLatin1(F.Name);
+        QImage Bild(F.Groesse, QImage::Format_RGB32);
+        Bild.fill(Qt::darkBlue);
+        ASSERT_TRUE(Bild.save(Datei));
+        Frm->BildDateiWaehlen = [&](const QString&, const QString&, const QString&) { return Datei; };
+        QTest::mouseClick((*Frm).*F.Import, Qt::LeftButton);
+        const TPicture& Gezeigt = ((*Frm).*F.Ansicht)->Picture();
+        ASSERT_TRUE(Gezeigt.HasGraphic());
+        EXPECT_EQ(QSize(Gezeigt.Width(), Gezeigt.Height()), F.Groesse);
+        EXPECT_TRUE(((*Frm).*F.Ansicht)->Stretch());
+    }
+    Frm->tblAdressen.Post();
+    // The next laboratory has no pictures; back on this one they are there again.
+    QTest::keyClick(Frm->btnLogo, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Nummer(), QStringLiteral("5"));
+    for (const Fall& F : Faelle)
+        EXPECT_FALSE(((*Frm).*F.Ansicht)->Picture().HasGraphic()) << F.Name;
+    QTest::keyClick(Frm->btnLogo, Qt::Key_PageUp, Qt::ControlModifier);
+    for (const Fall& F : Faelle)
+        EXPECT_TRUE(((*Frm).*F.Ansicht)->Picture().HasGraphic()) << F.Name;
+    // Deleting empties the view at once; a field holding bytes that are no
+    // picture leaves it empty as well, and the bytes stay in the field.
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Das Logo wirklich löschen?"));
+    QTest::mouseClick(Frm->btnLogoLoeschen, Qt::LeftButton);
+    EXPECT_FALSE(Frm->imgLogo->Picture().HasGraphic());
+    Frm->tblAdressen.FieldByName("KopfGrafik").SetValue(QByteArray("kein Bild"));
+    EXPECT_FALSE(Frm->imgKopf->Picture().HasGraphic());
+    EXPECT_EQ(Frm->tblAdressen.FieldByName("KopfGrafik").Value().toByteArray(), QByteArray("kein Bild"));
+    Frm->tblAdressen.Cancel();
+    Frm->hide();
+}
+
+TEST_F(LaborFrmTest, CaptionsHintsAndHelpAreTheWindowsOwn)
+{
+    Oeffnen();
+    QStringList Texte;
+    for (QLabel* L : Frm->PageControl1->widget(1)->findChildren<QLabel*>())
+        Texte << L->text();
+    for (const char* Titel : {"Logo für die Patienten- Informationen", "Kopfgrafik für die Labor- Kalkulation",
+                              "Fußgrafik für die Labor- Kalkulation"})
+        EXPECT_TRUE(Texte.contains(QString::fromUtf8(Titel))) << Titel;
+    const std::pair<QWidget*, const char*> Hinweise[] = {
+        {Frm->imgKopf, "(Kopfgrafik wird gestaucht dargestellt)"},
+        {Frm->imgFuss, "(Fußgrafik wird gestaucht dargestellt)"},
+        {Frm->edTelFirma, "Telefon Firma, max. 25 Zeichen"},
+        {Frm->edFaxFirma, "Telefax Firma, max. 25 Zeichen"},
+        {Frm->edModem, "DFÜ, Modem-Anschluß, max. 25 Zeichen"},
+        {Frm->edMatchcode, "Matchcode, zusätzliche Suchbegriff, max. 20 Zeichen"},
+        {static_cast<QWidget*>(Frm->cbLand), "Landeskennung für diese Adresse"},
+        {Frm->btnLogoImportieren, "Logo importieren (mit möglichst 911 x 322 Pixeln)"},
+    };
+    for (const auto& [Control, Hinweis] : Hinweise)
+        EXPECT_EQ(Control->toolTip(), QString::fromUtf8(Hinweis));
+    EXPECT_TRUE(Frm->edMail->toolTip().contains(QStringLiteral("max. 50 Zeichen")));
+    EXPECT_TRUE(Frm->edMail->toolTip().contains(QLatin1Char('@')));
+
+    THelpServiceDouble Hilfe;
+    SetHelpService(&Hilfe);
+    QTest::mouseClick(Frm->btnHilfe, Qt::LeftButton);
+    SetHelpService(nullptr);
+    EXPECT_EQ(Hilfe.Calls, QStringList{QStringLiteral("context: 85")});
 }
 
 // Pictures for a person to look at; nothing is compared.

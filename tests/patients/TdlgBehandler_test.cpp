@@ -236,6 +236,65 @@ TEST_F(BehandlerTest, ANumberThatExistsIsRefusedOnARowChangeAsOnOk)
     EXPECT_EQ(Zeilen(QStringLiteral("2")), 1) << "the changed row keeps its number";
 }
 
+// Before, a row without a number was stored as soon as the user left its
+// last column, which moves to the next row.
+TEST_F(BehandlerTest, ARowWithoutNumberStaysUnstoredWhenItsLastColumnIsLeft)
+{
+    Zeigen();
+    NeueZeile(QString(), QStringLiteral("Ohne Nummer"));
+    for (const Qt::Key Key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(Key == Qt::Key_Tab ? "Tab" : "Enter");
+        Zelle(Dlg->grdBehandler->currentIndex().row(), 3);
+        Tippen(QStringLiteral("KZV 9"));
+        Taste(Key);
+        Taste(Key);
+        EXPECT_EQ(Zeilen(QString()), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("BEHANDLER.DB"), "Name", QStringLiteral("Ohne Nummer")), 0);
+    }
+    // Given its number, the row is stored as any other.
+    Zelle(Dlg->grdBehandler->currentIndex().row(), 0);
+    Eintragen(0, QStringLiteral("9"));
+    QTest::mouseClick(Dlg->btnOK, Qt::LeftButton);
+    EXPECT_EQ(NameVon(QStringLiteral("9")), QStringLiteral("Ohne Nummer"));
+    ExpectNothingAsked();
+}
+
+// Before, typing into the salutation put the typed text after the old one.
+TEST_F(BehandlerTest, TypingIntoTheSalutationReplacesIt)
+{
+    Zeigen();
+    Zelle(0, 1);
+    Tippen(QStringLiteral("Prof."));
+    Taste(Qt::Key_Return);
+    Zelle(0, 1);
+    Tippen(QStringLiteral("Dipl."));
+    Taste(Qt::Key_Return);
+    QTest::mouseClick(Dlg->btnOK, Qt::LeftButton);
+    TTable T(&Session);
+    OpenTable(T, QStringLiteral("BEHANDLER.DB"));
+    ASSERT_TRUE(T.Locate(QStringLiteral("NummerBehandler"), QStringLiteral("1"), 0));
+    EXPECT_EQ(T.FieldByName("Anrede").AsString(), QStringLiteral("Dipl."));
+}
+
+// A row stored moves to its place in the number order; the highlighted cell
+// goes with the current row, never stays on a row the user did not pick.
+TEST_F(BehandlerTest, TheHighlightFollowsTheCurrentRowAfterTheRowsAreSortedAnew)
+{
+    Zeigen();
+    TDBGrid* G = Dlg->grdBehandler;
+    NeueZeile(QStringLiteral("5"), QStringLiteral("Fünf"));
+    Taste(Qt::Key_Up);
+    // "5" becomes "0" and is stored by the click on the row above, which then
+    // moves below it.
+    Zelle(1, 0);
+    Eintragen(0, QStringLiteral("0"));
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(G->model()->index(0, 2)).center());
+    ASSERT_EQ(G->model()->index(0, 0).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(Dlg->tblBehandler.FieldByName("NummerBehandler").AsString(), QStringLiteral("1"));
+    EXPECT_EQ(G->currentIndex(), G->model()->index(1, 2));
+    EXPECT_EQ(G->selectionModel()->selectedIndexes(), QModelIndexList{G->model()->index(1, 2)});
+}
+
 // A picture for a person to look at; nothing is compared.
 TEST_F(BehandlerTest, SavesAPictureOfTheDialog)
 {

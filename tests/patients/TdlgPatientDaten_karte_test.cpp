@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -381,6 +382,20 @@ TEST_F(CardSheetTest, AnInsurerFoundByItsMatchcodeKeepsItsOwnNumberAndName)
     TTable P(&Session);
     Find(P, QStringLiteral("PATIENT.DB"), QStringLiteral("VersNummer"), QStringLiteral("A123456789"));
     EXPECT_EQ(P.FieldByName("Kasse").AsString(), "77");
+}
+
+// An insurer whose row knows neither the card's number nor its match code is
+// still found by the name the card gives; no second insurer is made.
+TEST_F(CardSheetTest, AnInsurerKnownOnlyByTheCardsNameIsFoundByIt)
+{
+    AddInsurer(QStringLiteral("88"), QStringLiteral("AOKNW"), QStringLiteral("AOK Nordwest"));
+    OpenSheet();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("neu angelegt"));
+    QTest::mouseClick(Sheet->btnVKarte, Qt::LeftButton);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ"), QStringLiteral("6")), 1);
+    TTable P(&Session);
+    Find(P, QStringLiteral("PATIENT.DB"), QStringLiteral("VersNummer"), QStringLiteral("A123456789"));
+    EXPECT_EQ(P.FieldByName("Kasse").AsString(), "88");
 }
 
 TEST_F(CardSheetTest, NoToTheOverwriteQuestionChangesOnlyTheReadingDateAndAnEmptyNumber)

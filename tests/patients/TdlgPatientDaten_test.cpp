@@ -268,6 +268,44 @@ TEST_F(PatientSheetTest, ChangingTheLastRecallDateSetsTheNextOneThirtyDaysAMonth
     EXPECT_EQ(Sheet->tblRecall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
 }
 
+// Before, the first recall typed for a known patient was dropped: its new row
+// left the patient in browse mode, so "OK" posted nothing. And before the
+// recall list was first opened, the parameter row held no interval, so the
+// next recall fell on the last one.
+TEST_F(PatientSheetTest, TheFirstRecallOfAKnownPatientIsStoredByOKWithTheUsualInterval)
+{
+    {
+        TTable Param(&Session);
+        OpenTable(Param, QStringLiteral("DPARAM.DB"));
+        Param.First();
+        Param.Edit();
+        Param.FieldByName("PatRecallIntervall").Clear();
+        Param.FieldByName("PatRecallLaufzeit").Clear();
+        Param.Post();
+    }
+    GoToPatient(QStringLiteral("P1"));
+    ASSERT_EQ(Sheet->tblRecall.RecordCount(), 0);
+    Sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+    QApplication::setActiveWindow(Sheet.get());
+    Sheet->edLastRecall->setFocus();
+    QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("01.01.2026"));
+    QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab);
+    EXPECT_EQ(Sheet->edIntervall->text(), QStringLiteral("6"));
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrOk);
+
+    TTable Recall(&Session);
+    OpenTable(Recall, QStringLiteral("Recall"));
+    ASSERT_TRUE(Recall.Locate(QStringLiteral("PatNummer"), QStringLiteral("P1"), 0));
+    EXPECT_EQ(Recall.FieldByName("Patient").AsString(), QStringLiteral("Albers, Anna"));
+    EXPECT_EQ(Recall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2026, 1, 1));
+    EXPECT_EQ(Recall.FieldByName("Intervall").AsInteger(), 6);
+    EXPECT_EQ(Recall.FieldByName("Laufzeit").AsInteger(), 48);
+    EXPECT_EQ(Recall.FieldByName("NextRecall").AsDateTime(), EncodeDate(2026, 6, 30));
+    EXPECT_EQ(Recall.RecordCount(), 1);
+}
+
 // Before, "99.99.9999" in "Letzter Termin" ended the program on Tab, and the
 // sheet's input went with it; "abc12.x3" could be pasted into "Intervall".
 TEST_F(PatientSheetTest, AnImpossibleRecallDateIsNamedAndKeptOnTabAClickAndOK)

@@ -16,6 +16,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -552,6 +556,40 @@ TEST_F(ContactLogTest, AMailWithAttachmentOrWithoutMessageWritesNoContact)
     Senden(QStringLiteral("anna@x.de"), 0, QString());
     ExpectNothingAsked();
     EXPECT_TRUE(Kontakte().isEmpty());
+}
+
+// Before, the composer opened at a fixed size, smaller than its scroll box
+// wants, so its message, phrases and their buttons were squeezed, the more so
+// with a larger desktop font.
+TEST_F(MailFormTest, OpensBigEnoughForEveryButtonOfTheScrollBox)
+{
+    const QFont Vorher = QApplication::font();
+    for (const double Faktor : {1.0, 1.5}) {
+        SCOPED_TRACE(Faktor);
+        QFont Schrift = Vorher;
+        Schrift.setPointSizeF(Vorher.pointSizeF() * Faktor);
+        QApplication::setFont(Schrift);
+        Form.reset();
+        TfrmMail& F = Neu();
+        F.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+        auto* Box = F.findChild<QScrollArea*>(QStringLiteral("sbxMail"));
+        ASSERT_NE(Box, nullptr);
+        // The box shows its controls at their own size, none squeezed.
+        EXPECT_GE(Box->viewport()->height(), Box->widget()->sizeHint().height());
+        EXPECT_GE(Box->viewport()->width(), Box->widget()->sizeHint().width());
+        EXPECT_FALSE(Box->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(Box->horizontalScrollBar()->isVisible());
+        const QRect Sichtbar = Box->viewport()->rect();
+        for (QPushButton* B : {F.btnNeu, F.btnBearb, F.btnLoesch, F.btnUebern, F.btnNachLoesch}) {
+            SCOPED_TRACE(B->text().toStdString());
+            const QRect Wo(B->mapTo(Box->viewport(), QPoint(0, 0)), B->size());
+            EXPECT_TRUE(Sichtbar.contains(Wo)) << Wo.y() << "+" << Wo.height() << " in " << Sichtbar.height();
+            EXPECT_GE(B->height(), B->sizeHint().height());
+        }
+        F.hide();
+    }
+    QApplication::setFont(Vorher);
 }
 
 // A picture for a person to look at; nothing is compared.

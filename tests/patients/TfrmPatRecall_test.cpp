@@ -8,8 +8,10 @@
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/RecallGrid.h"
 #include "patients/RecallListe.h"
+#include "patients/TdlgPatientDaten.h"
 #include "patients/TfrmPatRecall.h"
 #include "patients/TfrmPatRecallDoit.h"
 #include "platform/engine/TField.h"
@@ -17,6 +19,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +31,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -428,6 +433,48 @@ TEST_F(RecallListTest, EditingOpensTheSheetOnThePatientAndReturnsToTheRowItWrote
     Frm->btnPatientInsertClick();
     EXPECT_EQ(Gezeigt, (QStringList{"P1", ""}));
     EXPECT_EQ(Frm->tblPatient.FieldByName("Patient").AsString(), QStringLiteral("B"));
+}
+
+// "Bearbeiten" opens the real record sheet on the row's patient; what the user
+// changes there is in the list when the sheet closes with OK.
+TEST_F(RecallListTest, BearbeitenOpensTheRealSheetOnThePatientAndItsChangeReachesTheList)
+{
+    for (const char* T : {"GZSKOTR.DB", "ZAGZSKOTR.DB", "BUCHUNG.DB", "BELEG.DB", "ZFARBEN.DB"})
+        CreateTable(QString::fromLatin1(T));
+    AddPatient(QStringLiteral("P1"), QStringLiteral("Albers"), QStringLiteral("Anna"));
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berger"), QStringLiteral("Bernd"));
+    // The second patient's row: a sheet that missed the patient would stand on the first.
+    AddRecall({.Patient = "Albers, Anna", .NextRecall = Heute - 1, .PatNummer = "P1"});
+    const int A = AddRecall({.Patient = "Berger, Bernd", .NextRecall = Heute, .PatNummer = "P2"});
+    Zeigen();
+    Frm->show();
+    ASSERT_TRUE(Frm->tblRecall.Locate(QStringLiteral("Counter"), A, {}));
+    QString Gezeigt = QStringLiteral("(kein Blatt)");
+    QTimer Blatt;
+    QObject::connect(&Blatt, &QTimer::timeout, [&] {
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            auto* Sheet = dynamic_cast<TdlgPatientDaten*>(W);
+            if (!Sheet || !Sheet->isVisible())
+                continue;
+            Blatt.stop();
+            Gezeigt = Sheet->tblPatient.FieldByName("PatNummer").AsString();
+            QApplication::setActiveWindow(Sheet);
+            Sheet->edLastRecall->setFocus();
+            Sheet->edLastRecall->selectAll();
+            QTest::keyClicks(Sheet->edLastRecall, QStringLiteral("01.12.2025"));
+            QTest::keyClick(Sheet->edLastRecall, Qt::Key_Tab);
+            QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+            if (Sheet->isVisible())
+                Sheet->reject();
+        }
+    });
+    Blatt.start(10);
+    QTest::mouseClick(Frm->btnBearbeiten, Qt::LeftButton);
+    Blatt.stop();
+    EXPECT_EQ(Gezeigt, QStringLiteral("P2"));
+    EXPECT_EQ(RecallWert(A, "LastRecall").toDouble(), EncodeDate(2025, 12, 1));
+    EXPECT_EQ(Frm->tblRecall.FieldByName("Counter").AsInteger(), A);
+    EXPECT_EQ(Frm->tblRecall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2025, 12, 1));
 }
 
 TEST_F(RecallListTest, ThreeTabsAreSavedAsPicturesForReview)

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,26 @@ TEST_F(VddsScreenTest, OpeningMakesTheFoldersAndEmptiesTheTemporaryOne)
     EXPECT_TRUE(Dialoge.first().startsWith(QStringLiteral(
         "Wähen Sie die VDDS-Datei|VDDS-Dateien (RZ*.*)|RZ*.*|Alle Dateien (*.*)|*.*|")));
     EXPECT_EQ(Frm->tblImp.RecordCount(), 0);
+}
+
+// Before, both open dialogs started in a "Documents" folder that need not
+// exist; without it they start in the home folder.
+TEST_F(VddsScreenTest, TheOpenDialogsStartInAFolderThatExists)
+{
+    Erzeugen();
+    Frm->show();
+    const QString Dokumente = Tree.HomeDir() + QStringLiteral("/Documents");
+    for (const bool Da : {false, true}) {
+        SCOPED_TRACE(Da ? "with Documents" : "without Documents");
+        if (Da)
+            ASSERT_TRUE(QDir().mkpath(Dokumente));
+        Dialoge.clear();
+        QTest::mouseClick(Frm->btnImport, Qt::LeftButton);
+        ASSERT_EQ(Dialoge.size(), 1);
+        const QString Ordner = Dialoge.first().section(QLatin1Char('|'), -1);
+        EXPECT_TRUE(QFileInfo(Ordner).isDir()) << Ordner.toStdString();
+        EXPECT_EQ(QDir(Ordner).canonicalPath(), QDir(Da ? Dokumente : Tree.HomeDir()).canonicalPath());
+    }
 }
 
 TEST_F(VddsScreenTest, ImportFromElsewhereEmptiesTheWorkingFolderTheOwnFileKeepsItsPages)

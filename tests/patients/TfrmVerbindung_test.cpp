@@ -247,6 +247,24 @@ TEST_F(MailboxWindow, NothingMarkedThenImportAsksAndYesClosesWithOkImportingNoth
     EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
 }
 
+// Only the mails the user marked come over from the mail client.
+TEST_F(MailboxWindow, OnlyTheMarkedMailsAreImportedFromTheMailClient)
+{
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TfrmVerbindungLocal Import(Box, Api);
+    Import.show();
+    Import.Lesen();
+    ASSERT_EQ(Import.grdMails->rowCount(), 2);
+    QTableWidget* G = Import.grdMails;
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualItemRect(G->item(1, 2)).center());
+    ASSERT_EQ(Import.Markiert(), QList<int>{1});
+    QTest::mouseClick(Import.btnImportieren, Qt::LeftButton);
+    const QStringList Importiert = Werte(QStringLiteral("Betreff"));
+    ASSERT_EQ(Importiert.size(), 1) << Importiert.join(u'|').toStdString();
+    EXPECT_TRUE(Importiert[0].endsWith(QStringLiteral(":Mail b"))) << Importiert[0].toStdString();
+}
+
 TEST_F(MailboxWindow, WithoutAMailProgramTheImportWindowGivesTheReasonAndCloses)
 {
     Mapi.Fehler = MapiFailure;

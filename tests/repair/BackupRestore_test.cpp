@@ -374,6 +374,36 @@ TEST_F(BackupRestore, ChoosingAFolderWithoutABackupForTheProgramEndRestoreDoesNo
     EXPECT_EQ(SupportAsked, 0);
 }
 
+// The program-end restore reads back the folder the user chose, not the one
+// proposed, and proposes the chosen one next time.
+TEST_F(BackupRestore, TheProgramEndRestoreReadsTheChosenFolderBack)
+{
+    OpenDialog();
+    const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
+    const auto Sichern = [&](const QString& Ziel) {
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("jetzt wirklich sichern"));
+        Dlg->btnBackup->Click();
+        Dlg->EndWork();
+        ASSERT_TRUE(QDir().rename(Manu, Ziel));
+    };
+    Sichern(Tree.Path(QStringLiteral("Vorher")));   // no articles
+    FillArticles(Tree.DataDir(), 2);
+    Sichern(Tree.Path(QStringLiteral("Ende")));     // two articles
+    {
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.Open();
+        T.EmptyTable();
+    }
+    Dlg->FinBackPath = Tree.Path(QStringLiteral("Vorher"));
+    Dlg->dlgAsk.Execute = [&](const TdlgPdxRepair::TFileChooser&) { return Tree.Path(QStringLiteral("Ende")); };
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wenn Sie die letzte Datensicherung"));
+    Dlg->btnFinishRestore->Click();
+    EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")).size(), 2) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Dlg->FinBackPath, Tree.Path(QStringLiteral("Ende")));
+}
+
 // After a restore every table of the schema runs through the check, the
 // support password is asked once per window, and the question names the date.
 TEST_F(BackupRestore, ARestorePutsTheBackupBackAndChecksEveryTable)

@@ -116,6 +116,53 @@ TEST_F(DataIntegrity, BookingWithoutVoucherStaysOnlyAsTypicalWorkTemplate)
     EXPECT_EQ(Column(QStringLiteral("BUCHUNG.DB"), QStringLiteral("Buchungs-Nr")), Left);
 }
 
+// Each plan, material, legend, choice and line table loses exactly the rows
+// whose booking, voucher or metal booking is gone, each with its notice.
+TEST_F(DataIntegrity, EachDependentTableLosesTheRowsWhoseParentIsGoneWithItsNotice)
+{
+    struct Fall {
+        const char* Tabelle;
+        const char* Eltern;
+        const char* ElternFeld;
+        const char* Schluessel;
+        const char* Zweites;   // a second field that tells the rows apart; empty: none
+        const char* Hinweis;   // for the row of parent 6
+    };
+    const Fall Faelle[] = {
+        {"GZSPLANUNG.DB", "BUCHUNG.DB", "Buchungs-Nr", "Buchung", "Zahn", "Planung 6 21 gelöscht !"},
+        {"GZSMATERIAL.DB", "BUCHUNG.DB", "Buchungs-Nr", "BuchungsNr", "Nummer", "Material 6 21 gelöscht !"},
+        {"GZSLEGENDE.DB", "BUCHUNG.DB", "Buchungs-Nr", "Buchung", "Planung", "Legende 6 21 gelöscht !"},
+        {"GZSPLANWAHL.DB", "BUCHUNG.DB", "Buchungs-Nr", "Buchung", "Zahn", "Wahlpos 6 21 gelöscht !"},
+        {"GZSPZEILEN.DB", "BUCHUNG.DB", "Buchungs-Nr", "BuchungNr", "", "P-Zeilen für fehl. Buchung 6 gelöscht !"},
+        {"BZEILENKA.DB", "BELEG.DB", "Referenz", "RefNummer", "Bezeichnung", "Zeile 6 21 gelöscht !"},
+        // The line numbers count by themselves: the second row is line 2.
+        {"GTRZEIL.DB", "GTRBUCH.DB", "Referenz", "Referenz", "", "Buchung-Nr. 6 Zeile 2 gelöscht !"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Tabelle);
+        const QString Tabelle = QString::fromLatin1(F.Tabelle);
+        if (Column(QString::fromLatin1(F.Eltern), QString::fromLatin1(F.ElternFeld)).isEmpty())
+            Add(QString::fromLatin1(F.Eltern), {{QString::fromLatin1(F.ElternFeld), 5}});
+        for (const int Nr : {5, 6}) {
+            QVariantMap Werte{{QString::fromLatin1(F.Schluessel), Nr}};
+            if (*F.Zweites)
+                Werte.insert(QString::fromLatin1(F.Zweites), 21);
+            Add(Tabelle, Werte);
+        }
+        QStringList Hinweise;
+        TDataIntegrity Check(Db, Tree.DataDir());
+        Check.ShowPath = [&Hinweise](const QString& Text) {
+            if (!Text.isEmpty())
+                Hinweise << Text;
+        };
+        const TOrphanResult R = Check.CheckDataIntegrity(Tabelle);
+        EXPECT_TRUE(R.Error.isEmpty()) << R.Error.toStdString();
+        EXPECT_EQ(R.Deleted, 1);
+        EXPECT_EQ(Column(Tabelle, QString::fromLatin1(F.Schluessel)), QStringList{QStringLiteral("5")});
+        EXPECT_TRUE(Hinweise.contains(QString::fromUtf8(F.Hinweis))) << Hinweise.join(u'/').toStdString();
+    }
+}
+
 TEST_F(DataIntegrity, OrphanPhotoTakesItsPictureFileAndAMissingFileIsNoError)
 {
     Add(QStringLiteral("BUCHUNG.DB"), {{QStringLiteral("Buchungs-Nr"), 5}});

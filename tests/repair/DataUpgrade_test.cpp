@@ -4,13 +4,17 @@
 #include "tests/repair/UpgradeFixture.h"
 
 #include "core/CreateDB.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "platform/engine/TField.h"
+#include "platform/imaging/Graphic.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -415,6 +419,118 @@ TEST_F(DataUpgrade, TheRepairWindowUpgradesTheTableItsDefinitionTableNames)
     Dlg->RebuildVoucherSearchTable(*Dlg);
     EXPECT_TRUE(Db.TableExists(QStringLiteral("BELEG2.DB")));
     EXPECT_EQ(Dlg->sb->currentMessage(), QStringLiteral("Tabelle [BELEG2.DB] rekonstruiert"));
+}
+
+// The check run moves the pictures of an old PHOTOS.DB into files named by
+// booking number, then picture number; the plan screen finds them there.
+TEST_F(DataUpgrade, TheCheckRunMovesEachPhotoIntoTheFileOfItsBookingThenPictureNumber)
+{
+    const auto Bmp = [](int W, int H) {
+        QImage Bild(W, H, QImage::Format_RGB32);
+        Bild.fill(Qt::red);
+        QByteArray Bytes;
+        QBuffer Puffer(&Bytes);
+        Puffer.open(QIODevice::WriteOnly);
+        Bild.save(&Puffer, "BMP");
+        return Bytes;
+    };
+    TFieldDefs F;
+    F.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
+    F.Add(QStringLiteral("Bild-Nr"), ftInteger);
+    F.Add(QStringLiteral("Bild"), ftBlob);
+    Make(QStringLiteral("PHOTOS.DB"), F, Primary(QStringLiteral("Buchungs-Nr;Bild-Nr")),
+         {{12, 3, Bmp(4, 3)}, {12, 4, Bmp(5, 2)}, {7, 12, QVariant()}});
+    OpenDialog();
+    Dlg->btnTableVerify->Click();
+    const QString Ordner = Tree.DataDir() + QStringLiteral("/Photos/");
+    const struct { const char* Datei; QSize Groesse; } Dateien[] = {{"Photo12_3.cmp", {4, 3}}, {"Photo12_4.cmp", {5, 2}}};
+    for (const auto& D : Dateien) {
+        SCOPED_TRACE(D.Datei);
+        ASSERT_TRUE(QFile::exists(Ordner + QString::fromLatin1(D.Datei)));
+        const TBitmap Bild = LoadGraphicFile(Ordner + QString::fromLatin1(D.Datei));
+        EXPECT_EQ(Bild.Image().size(), D.Groesse);
+    }
+    EXPECT_EQ(QDir(Ordner).entryList(QDir::Files).size(), 2) << QDir(Ordner).entryList(QDir::Files).join(',').toStdString();
+    EXPECT_EQ(Values(QStringLiteral("PHOTOS.DB"), {"Buchungs-Nr", "Bild-Nr", "Bild"}),
+              (QStringList{"7|12|~", "12|3|~", "12|4|~"}));
+}
+
+// The dunning levels of the old layout (a text field first) give way to the
+// table the update delivered; a table of the new layout stays as it is.
+TEST_F(DataUpgrade, OldDunningLevelsGiveWayToTheDeliveredTableAndNewOnesStay)
+{
+    TFieldDefs F;
+    TIndexDefs I;
+    Schema(QStringLiteral("R_MAHNST.DB"), F, I);
+    Make(QStringLiteral("R_MAHNNEU.DB"), F, I, {{1, QStringLiteral("Erste Mahnung")}});
+    Make(QStringLiteral("R_MAHNST.DB"),
+         Fields({{QStringLiteral("Mahnstufe"), ftString, 2}, {QStringLiteral("Bezeichnung"), ftString, 40}}),
+         Primary(QStringLiteral("Mahnstufe")), {{QStringLiteral("1"), QStringLiteral("alt")}});
+    UpgradeToSchema(QStringLiteral("R_MAHNST.DB"));
+    EXPECT_EQ(Values(QStringLiteral("R_MAHNST.DB"), {"Mahnstufe", "Bezeichnung"}), QStringList{"1|Erste Mahnung"});
+    EXPECT_EQ(Db.TableDefinition(QStringLiteral("R_MAHNST.DB")).Fields[0].DataType, ftInteger);
+    EXPECT_FALSE(Db.TableExists(QStringLiteral("R_MAHNNEU.DB")));
+
+    Make(QStringLiteral("R_MAHNNEU.DB"), F, I, {{2, QStringLiteral("Zweite Mahnung")}});
+    UpgradeToSchema(QStringLiteral("R_MAHNST.DB"));
+    EXPECT_EQ(Values(QStringLiteral("R_MAHNST.DB"), {"Mahnstufe", "Bezeichnung"}), QStringList{"1|Erste Mahnung"});
+}
+
+// A language copy of the patient texts ("L" + language + "GZSTEXTE.DB")
+// that is created starts with every text of GZSTEXTE.DB.
+TEST_F(DataUpgrade, ANewLanguageCopyOfThePatientTextsStartsWithTheirRows)
+{
+    TFieldDefs F;
+    TIndexDefs I;
+    Schema(QStringLiteral("GZSTEXTE.DB"), F, I);
+    Make(QStringLiteral("GZSTEXTE.DB"), F, I, {{1, QStringLiteral("Krone")}, {2, QStringLiteral("Brücke")}});
+    if (Db.TableExists(QStringLiteral("L2GZSTEXTE.DB")))
+        Db.DeleteTable(QStringLiteral("L2GZSTEXTE.DB"));
+    Up->UpgradeTableData(QStringLiteral("L2GZSTEXTE.DB"), F, I);
+    EXPECT_EQ(Values(QStringLiteral("L2GZSTEXTE.DB"), {"Counter", "Bezeichnung"}), (QStringList{"1|Krone", "2|Brücke"}));
+}
+
+// An old revenue account of text becomes the integer it reads as; what reads
+// as none becomes 0.
+TEST_F(DataUpgrade, OldRevenueAccountsOfTextBecomeIntegers)
+{
+    TFieldDefs F;
+    TIndexDefs I;
+    Schema(QStringLiteral("ARTIKEL.DB"), F, I);
+    TFieldDefs Old;
+    for (const TFieldDef& D : F)
+        Old.Add(D.Name, D.Name == QLatin1String("Erloeskonto") ? ftString : D.DataType,
+                D.Name == QLatin1String("Erloeskonto") ? 10 : D.Size);
+    const char* const Konten[] = {"0815", " 42 ", "", "abc"};
+    std::vector<QVariantList> Rows;
+    for (int N = 0; N < 4; ++N) {
+        QVariantList Row(Old.Count());
+        Row[Old.IndexOf(QStringLiteral("Liste"))] = 0;
+        Row[Old.IndexOf(QStringLiteral("Nummer"))] = QStringLiteral("A%1").arg(N);
+        Row[Old.IndexOf(QStringLiteral("Erloeskonto"))] = QString::fromLatin1(Konten[N]);
+        Rows.push_back(Row);
+    }
+    Make(QStringLiteral("ARTIKEL.DB"), Old, I, Rows);
+    UpgradeToSchema(QStringLiteral("ARTIKEL.DB"));
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(Db.TableDefinition(QStringLiteral("ARTIKEL.DB")).Fields[F.IndexOf(QStringLiteral("Erloeskonto"))].DataType,
+              ftInteger);
+    EXPECT_EQ(Values(QStringLiteral("ARTIKEL.DB"), {"Nummer", "Erloeskonto"}),
+              (QStringList{"A0|815", "A1|42", "A2|0", "A3|0"}));
+}
+
+// A quality table without the field its upgrade brings keeps its rows,
+// released on 01.01.1999.
+TEST_F(DataUpgrade, AQualityTableKeepsItsRowsReleasedOnTheFirstOf1999)
+{
+    Make(QStringLiteral("QUALKOPF.DB"),
+         Fields({{QStringLiteral("Nummer"), ftString, 10}, {QStringLiteral("Index"), ftInteger, 0},
+                 {QStringLiteral("Kurzbeschreibung"), ftString, 60}}),
+         Primary(QStringLiteral("Nummer;Index")), {{QStringLiteral("Q1"), 2, QStringLiteral("Abdruck prüfen")}});
+    UpgradeToSchema(QStringLiteral("QUALKOPF.DB"));
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(Values(QStringLiteral("QUALKOPF.DB"), {"Nummer", "Release", "Index", "Bezeichnung", "Kurzbeschreibung"}),
+              QStringList{"Q1|01.01.1999|2|~|Abdruck prüfen"});
 }
 
 TEST_F(DataUpgrade, OrderNumbersWidenToTwelveCharacters)

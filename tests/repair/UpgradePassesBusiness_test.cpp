@@ -4,6 +4,7 @@
 #include "tests/repair/PassFixture.h"
 
 #include "platform/engine/TDatabase.h"
+#include "platform/os/TDateTime.h"
 #include "repair/DataIntegrity.h"
 
 #include <QDate>
@@ -275,6 +276,35 @@ TEST_F(BusinessPasses, ToursAreFilledFromTheCustomersTours)
     EXPECT_FALSE(Up->Failed);
     EXPECT_EQ(Values(QStringLiteral("TOUREN.DB"), {"Nummer", "Bezeichnung"}), (QStringList{"3|~", "7|~"}));
     EXPECT_TRUE(Labels.contains(QStringLiteral("Touren-Upgrade mit 2 Datensätzen")));
+}
+
+// Only the upgrade that brings the planned-split flag widens the split: a
+// line whose flag exists, even empty, keeps its entries as they are.
+TEST_F(BusinessPasses, TheSplitIsWidenedOnlyByTheUpgradeThatBringsItsFlag)
+{
+    MakeOld(QStringLiteral("BZEILEN.DB"), {"Versand"},
+            {{{"RefNummer", 1}, {"Zeile", 1}, {"Liste", 0}, {"LNummer", "A1"}, {"TeSplit", Split(2)}}});
+    UpgradeToSchema(QStringLiteral("BZEILEN.DB"));
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(BlobSizes(QStringLiteral("BZEILEN.DB"), QStringLiteral("TeSplit")), QList<int>{136});
+    EXPECT_EQ(Values(QStringLiteral("BZEILEN.DB"), {"Versand", "IstTeSplitGeplant"}), QStringList{"False|~"});
+}
+
+// The certificate's end is compared with the program's day, which tests and
+// the users' clock setting fix, not with the machine's calendar.
+TEST_F(BusinessPasses, TheSpecialFormFollowsTheCertificateByTheProgramsDay)
+{
+    SetClockForTests(EncodeDate(2004, 3, 15) + 0.5);
+    Fill(QStringLiteral("ADRESSEN.DB"),
+         {{{"Typ", 1}, {"Nummer", "K1"}, {"TestatBis", QDate(2005, 1, 1)}, {"DruckAbfrage", false}},
+          {{"Typ", 1}, {"Nummer", "K2"}, {"TestatBis", QDate(2004, 3, 14)}, {"DruckAbfrage", true}},
+          {{"Typ", 1}, {"Nummer", "K3"}, {"TestatBis", QDate(2004, 3, 15)}, {"DruckAbfrage", true}}});
+    MakeOld(QStringLiteral("DKDZUS.DB"), {"SonderForm"},
+            {{{"Typ", 1}, {"Nummer", "K1"}}, {{"Typ", 1}, {"Nummer", "K2"}}, {{"Typ", 1}, {"Nummer", "K3"}}});
+    UpgradeToSchema(QStringLiteral("DKDZUS.DB"));
+    SetClockForTests(0);
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(Values(QStringLiteral("DKDZUS.DB"), {"Nummer", "SonderForm"}), (QStringList{"K1|2", "K2|0", "K3|1"}));
 }
 
 // The turnover and the metal bookings may be missing: their rules give way,

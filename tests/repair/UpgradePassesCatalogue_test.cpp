@@ -131,6 +131,18 @@ TEST_F(CataloguePasses, EachRuleFillsWhatTheNewLayoutBrings)
 
 // In a laboratory's folder the export code is left alone, and the priority
 // comes from the symbol pictures of the main data folder.
+// The defect mark goes to the symbols of the groups 0, 12 and 16 only.
+TEST_F(CataloguePasses, TheDefectMarkGoesToTheSymbolsOfGroupsZeroTwelveAndSixteen)
+{
+    MakeOld(QStringLiteral("GZSJUMSYM.DB"), {"Defekt"},
+            {{{"Counter", 1}, {"Gruppe", 0}}, {{"Counter", 2}, {"Gruppe", 12}}, {{"Counter", 3}, {"Gruppe", 16}},
+             {{"Counter", 4}, {"Gruppe", 15}}, {{"Counter", 5}, {"Gruppe", 17}}, {{"Counter", 6}}});
+    UpgradeToSchema(QStringLiteral("GZSJUMSYM.DB"));
+    EXPECT_FALSE(Up->Failed);
+    EXPECT_EQ(Values(QStringLiteral("GZSJUMSYM.DB"), {"Counter", "DefektSymbol"}),
+              (QStringList{"1|1", "2|1", "3|1", "4|~", "5|~", "6|~"}));
+}
+
 TEST_F(CataloguePasses, ALaboratoryPassLeavesTheExportCodeAndReadsThePrioritiesOfTheMainFolder)
 {
     Fill(QStringLiteral("GZSSYMBOLE.DB"), {{{"JumSym", 77}, {"Zahn", 11}, {"Prio", 5}}});

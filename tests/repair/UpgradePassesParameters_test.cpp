@@ -69,6 +69,24 @@ TEST_F(ParameterPasses, EveryNewParameterGetsItsStartingValue)
         EXPECT_TRUE(New[i] == QLatin1String("NettoText") || Cells[i] != QLatin1String("~")) << New[i].toStdString();
 }
 
+// The switches and choices that start at 0 when the upgrade brings them, as
+// the parameter layout lists them: every one of them, not only those the
+// pass happens to know.
+TEST_F(ParameterPasses, EverySwitchThatStartsAtZeroGetsIt)
+{
+    const QStringList Nullen{
+        "MitKdNr",          "MitZeitwert",       "EingabeKasse",      "EingabeListe",       "EingabePrKasse",
+        "EingabePrPrivat",  "Arbeitszettel",     "PrivatOhnePreis",   "AuftragArbSchSort",  "EingabeMetall",
+        "AufTermineTrennen", "KeinRabattAufUmsatz", "PlanLeiAuto",    "KassenSchublade",    "KLadeCom",
+        "KLadeStop",        "Menge0NichtPruefen", "KapLookAnsicht1",  "KapLookAnsicht2",    "KapLookAnsicht3",
+        "LaborBelegDrucken", "RechnungsBasis",   "GoldboxBuchungWenn", "GoldboxGussWenn",   "GoldboxFeilungWenn",
+        "GoldboxRueckgabeWenn", "VerlustBasis",  "ArbschMitSplitpos", "PatHistBeleg",       "PatHistAuftrag",
+        "PatHistAufFix",    "KapPlanVergangeneZeiten", "Bundesland",  "EingabeDatum",       "KapPlanSplitPrio"};
+    ASSERT_EQ(Nullen.size(), 35);
+    Check({{"DPARAM.DB", Nullen, {{{"AuftragNummer", 1}}}, Nullen, {QStringList(Nullen.size(), QStringLiteral("0")).join('|')},
+            "Parameter-Upgrade mit "}});
+}
+
 // Values that are there stay unless they are no valid setting; the address
 // text names the edition the program runs as.
 TEST_F(ParameterPasses, ExistingParametersKeepTheirValuesAndTheAddressNamesTheEdition)
