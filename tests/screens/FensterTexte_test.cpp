@@ -50,6 +50,7 @@
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/TForm.h"
+#include "plan/PlanBilder.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLayout.h"
@@ -438,6 +439,15 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     // The plan's material question.
     ModalPruefen<TdlgMaterial>(QStringLiteral("TdlgMaterial"),
                  [&] { F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgMaterial")); });
+    // The choice among the picture sources the system offers, with two of them.
+    ModalPruefen(
+        QStringLiteral("TdlgGeraetWahl"),
+        [](QWidget* W) { return W->windowTitle() == QStringLiteral("Quelle wählen"); },
+        [&] {
+            F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgGeraetWahl"), [](TPlanDialog& D) {
+                static_cast<TGeraetWahlDialog&>(D).Geraete = {QStringLiteral("Kamera"), QStringLiteral("Scanner")};
+            });
+        });
     // The symbol editor's picture editors and jumbo-line import.
     if (auto Editor = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmSymbole")))
         if (auto* Symbole = DialogFenster<TfrmSymbole>(*Editor)) {
