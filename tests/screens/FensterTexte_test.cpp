@@ -535,7 +535,15 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
         EinzelnPruefen(QStringLiteral("TdlgPdxRep"), std::make_unique<TdlgPdxRep>(Daten));
     }
     ModalPruefen<TdlgPdxRepairRefCheck>(QStringLiteral("TdlgPdxRepairRefCheck"), [&] {
-        std::vector<TBelegRec> Liste;
+        // A voucher as the check lists one, with the longest kind's name.
+        TBelegRec Beleg;
+        Beleg.BelegTyp = 4;
+        Beleg.RG_Nummer = QStringLiteral("202401000123");
+        Beleg.AufNummer = QStringLiteral("20240815");
+        Beleg.Kunde = QStringLiteral("10023");
+        Beleg.Name = QStringLiteral("Zahnarztpraxis Dr. Sommerfeld");
+        Beleg.BelegDatum = 45300;
+        std::vector<TBelegRec> Liste{Beleg};
         TdlgPdxRepairRefCheck Dialog;
         Dialog.ShowReferences(Liste);
     });
