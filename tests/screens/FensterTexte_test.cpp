@@ -407,8 +407,10 @@ void FensterTexteTest::EinzelnPruefen(const QString& Name, std::unique_ptr<QWidg
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The windows the plan screen's factory does not make: the host's and the
-// catalogue's own, the mail and recall windows and the repair.
+// The windows the plan screen's factory does not make, or makes without a
+// window of its own: the host's and the catalogue's own, the material and
+// picture-source questions, the mail and recall windows and the repair. The
+// open and save dialogs are the system's and not the program's to measure.
 void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
 {
     QWidget* Eigner = &F;
@@ -417,15 +419,16 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     ModalPruefen<TfrmLeistung>(QStringLiteral("TfrmLeistung"), [&] { LeistungsDateiOeffnen(Eigner); });
     ModalPruefen<TfrmZaLeistung>(QStringLiteral("TfrmZaLeistung"), [&] { ZaLeistungsDateiOeffnen(Eigner); });
     ModalPruefen<TdlgArtikelPreise>(QStringLiteral("TdlgArtikelPreise"), [&] { ArtikelPreiseZeigen(Eigner); });
-    ModalPruefen<TdlgZaArtikelPreise>(QStringLiteral("TdlgZaArtikelPreise"),
-                 [&] { ZaArtikelPreiseZeigen(Eigner); });
+    ModalPruefen<TdlgZaArtikelPreise>(QStringLiteral("TdlgZaArtikelPreise"), [&] { ZaArtikelPreiseZeigen(Eigner); });
     ModalPruefen<TdlgArtikelImport>(QStringLiteral("TdlgArtikelImport"), [&] { ArtikelImportZeigen(Eigner); });
     ModalPruefen<TdlgZaLeiImport>(QStringLiteral("TdlgZaLeiImport"), [&] { ZaLeiImportZeigen(Eigner); });
     {
         TfrmLeistung Leistung(Eigner);
         Leistung.Vorbereiten();
         for (const bool Import : {false, true})
-            ModalPruefen<TdlgDsExport>(Import ? QStringLiteral("TdlgDsExport Import") : QStringLiteral("TdlgDsExport"), [&] { DsExportZeigen(&Leistung, &Leistung, Import, ActiveLabSuffix); });
+            ModalPruefen<TdlgDsExport>(
+                Import ? QStringLiteral("TdlgDsExport Import") : QStringLiteral("TdlgDsExport"),
+                [&] { DsExportZeigen(&Leistung, &Leistung, Import, ActiveLabSuffix); });
     }
     ModalPruefen<TdlgTitelSuchen>(QStringLiteral("TdlgTitelSuchen"), [&] {
         TdlgTitelSuchen Suche;
@@ -438,7 +441,7 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     });
     // The plan's material question.
     ModalPruefen<TdlgMaterial>(QStringLiteral("TdlgMaterial"),
-                 [&] { F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgMaterial")); });
+                               [&] { F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgMaterial")); });
     // The choice among the picture sources the system offers, with two of them.
     ModalPruefen(
         QStringLiteral("TdlgGeraetWahl"),
