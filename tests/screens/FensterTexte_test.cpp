@@ -72,6 +72,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -231,14 +232,37 @@ protected:
             Seiten->setCurrentIndex(Vorher);
             QCoreApplication::processEvents();
         }
+        // An assistant's steps likewise, each shown as its own page.
+        for (QStackedWidget* Stapel : Fenster.findChildren<QStackedWidget*>()) {
+            if (!Stapel->isVisible() || qobject_cast<QTabWidget*>(Stapel->parentWidget()) || Gestapelt.count(Stapel))
+                continue;
+            Gestapelt.insert(Stapel);
+            const int Vorher = Stapel->currentIndex();
+            for (int i = 0; i < Stapel->count(); ++i) {
+                if (i == Vorher)
+                    continue;
+                Stapel->setCurrentIndex(i);
+                Pruefen(Fenster, Name + QStringLiteral(" › Seite %1").arg(i + 1), Erledigt);
+                if (!Fenster.isVisible())
+                    return;  // a step sent the window away
+            }
+            Stapel->setCurrentIndex(Vorher);
+            QCoreApplication::processEvents();
+        }
     }
+    // The steps walked in the window being checked.
+    std::set<QStackedWidget*> Gestapelt;
 
     void FensterPruefen(QWidget& Fenster, const QString& Name, bool Seiten = true)
     {
         std::set<QTabWidget*> Erledigt;
-        if (!Seiten)
+        Gestapelt.clear();
+        if (!Seiten) {
             for (QTabWidget* T : Fenster.findChildren<QTabWidget*>())
                 Erledigt.insert(T);
+            for (QStackedWidget* S : Fenster.findChildren<QStackedWidget*>())
+                Gestapelt.insert(S);
+        }
         Fenster.show();
         Basis = Name;
         Pruefen(Fenster, Name, Erledigt);
