@@ -154,6 +154,8 @@ TdlgGzsJumboUpdate::TdlgGzsJumboUpdate(QWidget* Owner) : TForm(Owner)
         G->SetDataSource(&Quelle);
         G->SetSelected(Spalten);
         G->SetReadOnly(true);
+        // The window opens wide enough for every column, the last title included.
+        G->setMinimumWidth(G->WholeColumnsWidth());
         return G;
     };
     grdJumbo = Grid(dsNeuJumbo, {QStringLiteral("Bezeichnung\t30\tAuswahl-Jumbos"), QStringLiteral("Planung\t8\tPlanung")});

@@ -159,8 +159,8 @@ void TfrmGzsGrafik::Bauen()
     btnBearbeiten = Knopf(QStringLiteral("Grafik bearbeiten"), QRect(8, 330, 190, 24));
     sbFehlend = Knopf(QStringLiteral("mit Fehlend unterlegen"), QRect(8, 358, 190, 24));
     btnGesund = Knopf(QStringLiteral("mit Gesund unterlegen"), QRect(8, 386, 190, 24));
-    btnJS = Knopf(QStringLiteral("aktuelle Grafik mit diesem Symbol überlagern"), QRect(8, 596, 300, 24));
-    btnJS1 = Knopf(QStringLiteral("aktuelle Grafik mit diesem Symbol überschreiben"), QRect(8, 568, 300, 24));
+    btnJS = Knopf(QStringLiteral("aktuelle Grafik mit diesem Symbol überlagern"), QRect(8, 596, 302, 24));
+    btnJS1 = Knopf(QStringLiteral("aktuelle Grafik mit diesem Symbol überschreiben"), QRect(8, 568, 302, 24));
     sbUndo = Knopf(QStringLiteral("Rückgängig"), QRect(312, 596, 100, 24));
     sbUndo->hide();
     SpeedButton2 = Knopf(QStringLiteral("Alle symbole zeigen und als BMP speichern"), QRect(210, 246, 300, 24));
@@ -190,12 +190,12 @@ void TfrmGzsGrafik::Bauen()
     tblJumSym.ReadOnly = true;
     dsJumSym.SetDataSet(&tblJumSym);
     wwDBGrid2 = new TDBGrid(this);
-    wwDBGrid2->setGeometry(8, 420, 250, 140);
+    wwDBGrid2->setGeometry(8, 420, 254, 140);
     wwDBGrid2->SetDataSource(&dsGruppe);
     wwDBGrid2->SetSelected({QStringLiteral("Counter\t5\tCounter"), QStringLiteral("Bezeichnung\t12\tBezeichnung"),
                             QStringLiteral("Beschreibung\t20\tBeschreibung")});
     wwDBGrid1 = new TDBGrid(this);
-    wwDBGrid1->setGeometry(262, 420, 250, 140);
+    wwDBGrid1->setGeometry(264, 420, 248, 140);
     wwDBGrid1->SetDataSource(&dsJumSym);
     wwDBGrid1->SetSelected({QStringLiteral("Counter\t5\tCounter"), QStringLiteral("LinkDraufsicht\t5\tLink"),
                             QStringLiteral("Planung\t6\tPlanung"), QStringLiteral("Bezeichnung\t12\tBezeichnung"),

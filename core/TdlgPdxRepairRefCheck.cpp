@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,9 +60,13 @@ TdlgPdxRepairRefCheck::TdlgPdxRepairRefCheck(QWidget* Owner)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A column is never narrower than its title.
     const int Widths[] = {100, 64, 150, 90, 90, 70};
-    for (int Column = 0; Column < 6; ++Column)
-        Grid->setColumnWidth(Column, Widths[Column]);
+    int Spalten = 0;
+    for (int Column = 0; Column < 6; ++Column) {
+        Grid->setColumnWidth(Column, std::max(Widths[Column], Grid->horizontalHeader()->sectionSizeHint(Column)));
+        Spalten += Grid->columnWidth(Column);
+    }
     auto* OKBtn = new QPushButton(QStringLiteral("OK"), this);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     auto* Buttons = new QHBoxLayout;
@@ -72,7 +79,11 @@ TdlgPdxRepairRefCheck::TdlgPdxRepairRefCheck(QWidget* Owner)
     Layout->addWidget(WrappedLabel(QStringLiteral("Bitte prüfen sie folgende Belege manuell:"), this));
     Layout->addWidget(Grid, 1);
     Layout->addLayout(Buttons);
-    resize(605, 367);
+    // Wide enough for every column beside the scroll bar.
+    const QMargins Rand = Layout->contentsMargins();
+    resize(std::max(605, Spalten + Grid->verticalScrollBar()->sizeHint().width() + 2 * Grid->frameWidth() +
+                             Rand.left() + Rand.right()),
+           367);
 }
 
 void TdlgPdxRepairRefCheck::FillReferences(std::vector<TBelegRec>& List)

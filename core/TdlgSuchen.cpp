@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TdlgSuchen* dlgSuchen = nullptr;
 
 namespace {
@@ -62,7 +64,8 @@ TdlgSuchen::TdlgSuchen(QWidget* Owner)
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Panel1);
     Layout->addWidget(grdSuchen, 1);
-    resize(593, 270);
+    // Wide enough for every address column, the fax number's title included.
+    resize(std::max(593, grdSuchen->WholeColumnsWidth()), 270);
     grdSuchen->setFocus();
 
     connect(cbIndex, &QComboBox::activated, this, &TdlgSuchen::cbIndexChange);

@@ -182,22 +182,22 @@ void TdlgPdxRepair::CreateControls()
     btnExtRepair = Button(this, QStringLiteral("Erweiterte Reparatur ..."),
                           QStringLiteral("erweiterte Reparatur|im Notfall können hier aus einer defekten Tabelle die "
                                          "intakten Datensätze repariert werden"),
-                          QRect(376, 58, 282, 26), &TdlgPdxRepair::btnExtRepairClick);
+                          QRect(370, 58, 290, 26), &TdlgPdxRepair::btnExtRepairClick);
     btnDelTempTables = Button(this, QStringLiteral("Temporäre Tabellen löschen"),
                               QStringLiteral("|Löscht alle überflüssigen Zwischentabellen des Programms"),
-                              QRect(376, 90, 282, 26), &TdlgPdxRepair::btnDelTempTablesClick);
+                              QRect(370, 90, 290, 26), &TdlgPdxRepair::btnDelTempTablesClick);
     btnBackup = Button(this, QStringLiteral("Manuelle Datensicherung erstellen"),
                        QStringLiteral("|Erstellt eine Datensicherung der aktuellen Orvanta-Daten"),
-                       QRect(376, 122, 282, 26), &TdlgPdxRepair::btnBackupClick);
+                       QRect(370, 122, 290, 26), &TdlgPdxRepair::btnBackupClick);
     btnManuRestore = Button(this, QStringLiteral("Manuelle Datensicherung zurücklesen"),
                             QStringLiteral("|Liest die letzte manuell erstellte Datensicherung zurück"),
-                            QRect(376, 154, 282, 26), nullptr);
+                            QRect(370, 154, 290, 26), nullptr);
     btnAutoRestore = Button(this, QStringLiteral("Automatische Datensicherung zurücklesen"),
                             QStringLiteral("|Liest die vor dem letzten Update automatisch erstellte Datensicherung zurück"),
-                            QRect(376, 186, 282, 26), nullptr);
+                            QRect(370, 186, 290, 26), nullptr);
     btnFinishRestore = Button(this, QStringLiteral("Datensicherung \"Programm beenden\" zurücklesen"),
                               QStringLiteral("|Liest die bei dem letzten Programmende erstellte Datensicherung zurück"),
-                              QRect(376, 218, 282, 26), nullptr);
+                              QRect(370, 218, 290, 26), nullptr);
 
     for (TSpeedButton* B : {btnManuRestore, btnAutoRestore, btnFinishRestore})
         B->OnClick = [this, B](QObject*) { Guarded([this, B] { btnRestoreClick(B); }); };
@@ -205,7 +205,7 @@ void TdlgPdxRepair::CreateControls()
     chbCheckConsist = new QCheckBox(QStringLiteral("Datenintegrität prüfen"), this);
     chbCheckConsist->setGeometry(8, 292, 200, 20);
     chbFinishRestore = new QCheckBox(QStringLiteral("Datensicherung \"Programm beenden\" abfragen"), this);
-    chbFinishRestore->setGeometry(376, 250, 282, 20);
+    chbFinishRestore->setGeometry(370, 250, 290, 20);
 
     Panel2 = new TJXPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

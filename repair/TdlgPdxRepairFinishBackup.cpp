@@ -103,7 +103,7 @@ TdlgPdxRepairFinishBackup::TdlgPdxRepairFinishBackup(QWidget* Owner)
     lblAsk->setGeometry(64, 12, 236, 40);
     lblAsk->setWordWrap(true);
     chbAsk = new QCheckBox(QStringLiteral("&Diese Abfrage nicht mehr anzeigen"), this);
-    chbAsk->setGeometry(64, 52, 236, 18);
+    chbAsk->setGeometry(64, 52, 238, 18);
     chbAsk->setLayoutDirection(Qt::RightToLeft);
     chbAsk->setFocusPolicy(Qt::NoFocus);
     btnYes = new QPushButton(QStringLiteral("&Ja"), this);

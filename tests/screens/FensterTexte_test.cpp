@@ -4,19 +4,58 @@
 // right-aligned. A picture of each window and page goes to the folder named
 // by QUORBEL_FENSTER_BILDER, else to Testing/Fenster under the build tree.
 // On the same windows every button a user can press must be answered, and
-// the help button and F1 ask for help on the window's own topic.
+// the help button and F1 ask for help on the window's own topic. With
+// QUORBEL_FENSTER_LAUT set, each window outside the plan screen's factory is
+// named as it opens, to find one that does not let go.
 #include "tests/programsupport/PlanScreenFixture.h"
 #include "tests/screens/Knoepfe.h"
 #include "tests/screens/TextPlatz.h"
 
+#include "catalogue/TdlgArtikelImport.h"
+#include "catalogue/TdlgArtikelPreise.h"
 #include "catalogue/TdlgArtikelSuchen.h"
+#include "catalogue/TdlgDsExport.h"
+#include "catalogue/TdlgGzsDatenAssi1.h"
+#include "catalogue/TdlgGzsJumboUpdate.h"
+#include "catalogue/TdlgJZImport.h"
+#include "catalogue/TdlgTitelSuchen.h"
+#include "catalogue/TdlgUpdateAssi1.h"
+#include "catalogue/TdlgUpdateAssi2.h"
+#include "catalogue/TdlgZahl.h"
+#include "catalogue/TfrmGzsGrafik.h"
+#include "catalogue/TfrmLeistung.h"
+#include "catalogue/TfrmMaterial.h"
+#include "catalogue/TfrmSymbole.h"
+#include "catalogue/TfrmZaLeistung.h"
+#include "core/TdlgFileCopyProgress.h"
+#include "core/TdlgFragen.h"
+#include "core/TdlgPdxRepairRefCheck.h"
+#include "core/TdlgSuchen.h"
+#include "core/TdlgUsername.h"
+#include "core/TfrmBackup.h"
+#include "core/TfrmMailVersenden.h"
+#include "costing/Preisspiegel.h"
+#include "costing/TdlgTechNummer.h"
+#include "patients/TAdressenFrm.h"
+#include "patients/TdlgPatinfoTexte.h"
+#include "patients/TfrmMail.h"
+#include "patients/TfrmPatRecallDoit.h"
+#include "patients/TfrmPatRecallSMS.h"
+#include "patients/TfrmVddsMail.h"
+#include "patients/TfrmVerbindung.h"
+#include "patients/TfrmVerbindungLocal.h"
+#include "repair/TdlgPdxRep.h"
+#include "repair/TdlgPdxRepair.h"
+#include "repair/TdlgPdxRepairFinishBackup.h"
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/TForm.h"
+#include "plan/PlanBilder.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLayout.h"
 #include "plan/PlanSitzung.h"
+#include "plan/TdlgMaterial.h"
 #include "plan/TfrmGzs.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
@@ -29,8 +68,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -190,14 +232,37 @@ protected:
             Seiten->setCurrentIndex(Vorher);
             QCoreApplication::processEvents();
         }
+        // An assistant's steps likewise, each shown as its own page.
+        for (QStackedWidget* Stapel : Fenster.findChildren<QStackedWidget*>()) {
+            if (!Stapel->isVisible() || qobject_cast<QTabWidget*>(Stapel->parentWidget()) || Gestapelt.count(Stapel))
+                continue;
+            Gestapelt.insert(Stapel);
+            const int Vorher = Stapel->currentIndex();
+            for (int i = 0; i < Stapel->count(); ++i) {
+                if (i == Vorher)
+                    continue;
+                Stapel->setCurrentIndex(i);
+                Pruefen(Fenster, Name + QStringLiteral(" › Seite %1").arg(i + 1), Erledigt);
+                if (!Fenster.isVisible())
+                    return;  // a step sent the window away
+            }
+            Stapel->setCurrentIndex(Vorher);
+            QCoreApplication::processEvents();
+        }
     }
+    // The steps walked in the window being checked.
+    std::set<QStackedWidget*> Gestapelt;
 
     void FensterPruefen(QWidget& Fenster, const QString& Name, bool Seiten = true)
     {
         std::set<QTabWidget*> Erledigt;
-        if (!Seiten)
+        Gestapelt.clear();
+        if (!Seiten) {
             for (QTabWidget* T : Fenster.findChildren<QTabWidget*>())
                 Erledigt.insert(T);
+            for (QStackedWidget* S : Fenster.findChildren<QStackedWidget*>())
+                Gestapelt.insert(S);
+        }
         Fenster.show();
         Basis = Name;
         Pruefen(Fenster, Name, Erledigt);
@@ -279,7 +344,26 @@ protected:
                 W->hide();
     }
 
+    // Opens the window as the program does, in its modal loop, checks it
+    // there and closes it. Klasse names the window awaited; another modal
+    // window showing first is closed as an answer the opening asks for.
+    void ModalPruefen(const QString& Name, const std::function<bool(QWidget*)>& Klasse,
+                      const std::function<void()>& Oeffnen);
+    template <class T>
+    void ModalPruefen(const QString& Name, const std::function<void()>& Oeffnen)
+    {
+        ModalPruefen(Name, [](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; }, Oeffnen);
+    }
+    // A window the program shows without a loop of its own, or that the test
+    // makes as its opener does.
+    void EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster);
+    void WeitereFensterPruefen(TfrmGzs& F);
+
     void AllePruefen();
+
+    // ModalPruefen waits for its window, then checks it.
+    bool ModalWarten = false;
+    QPointer<QWidget> ModalFenster;
 
     std::function<void(const QString&)> AlterEinwand;
     QtMessageHandler AlterHandler = nullptr;
@@ -292,6 +376,217 @@ protected:
     int HilfeGedrueckt = 0;
     QStringList MitHilfe;
 };
+
+
+void FensterTexteTest::ModalPruefen(const QString& Name, const std::function<bool(QWidget*)>& Klasse,
+                                     const std::function<void()>& Oeffnen)
+{
+    if (qEnvironmentVariableIsSet("QUORBEL_FENSTER_LAUT"))
+        std::cout << Name.toStdString() << std::endl;
+    bool Gesehen = false;
+    QTimer Fangen;
+    QObject::connect(&Fangen, &QTimer::timeout, [&] {
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (!Modal || ModalFenster)
+            return;
+        if (!Klasse(Modal)) {
+            if (auto* D = qobject_cast<QDialog*>(Modal))
+                D->reject();
+            return;
+        }
+        Fangen.stop();
+        ModalFenster = Modal;
+        Gesehen = true;
+        FensterPruefen(*Modal, Name);
+        // A window that would ask before it goes ends its loop all the same.
+        if (auto* D = qobject_cast<QDialog*>(ModalFenster.data())) {
+            D->reject();
+            if (ModalFenster && D->isVisible())
+                D->QDialog::done(QDialog::Rejected);
+        }
+    });
+    ModalWarten = true;
+    Fangen.start(1);
+    try {
+        Oeffnen();
+    } catch (const std::exception& E) {
+        ADD_FAILURE() << Name.toStdString() << " lässt sich nicht öffnen: " << E.what();
+    }
+    Fangen.stop();
+    ModalWarten = false;
+    ModalFenster = nullptr;
+    EXPECT_TRUE(Gesehen) << Name.toStdString() << " zeigt kein Fenster";
+    Aufraeumen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FensterTexteTest::EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster)
+{
+    if (qEnvironmentVariableIsSet("QUORBEL_FENSTER_LAUT"))
+        std::cout << Name.toStdString() << std::endl;
+    FensterPruefen(*Fenster, Name);
+    Fenster->hide();
+    Fenster.reset();
+    Aufraeumen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The windows the plan screen's factory does not make, or makes without a
+// window of its own: the host's and the catalogue's own, the material and
+// picture-source questions, the mail and recall windows and the repair. The
+// open and save dialogs are the system's and not the program's to measure.
+void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
+{
+    QWidget* Eigner = &F;
+    // Catalogue files, their imports and prices.
+    ModalPruefen<TfrmMaterial>(QStringLiteral("TfrmMaterial"), [&] { MaterialDateiOeffnen(Eigner); });
+    ModalPruefen<TfrmLeistung>(QStringLiteral("TfrmLeistung"), [&] { LeistungsDateiOeffnen(Eigner); });
+    ModalPruefen<TfrmZaLeistung>(QStringLiteral("TfrmZaLeistung"), [&] { ZaLeistungsDateiOeffnen(Eigner); });
+    ModalPruefen<TdlgArtikelPreise>(QStringLiteral("TdlgArtikelPreise"), [&] { ArtikelPreiseZeigen(Eigner); });
+    ModalPruefen<TdlgZaArtikelPreise>(QStringLiteral("TdlgZaArtikelPreise"), [&] { ZaArtikelPreiseZeigen(Eigner); });
+    ModalPruefen<TdlgArtikelImport>(QStringLiteral("TdlgArtikelImport"), [&] { ArtikelImportZeigen(Eigner); });
+    ModalPruefen<TdlgZaLeiImport>(QStringLiteral("TdlgZaLeiImport"), [&] { ZaLeiImportZeigen(Eigner); });
+    {
+        TfrmLeistung Leistung(Eigner);
+        Leistung.Vorbereiten();
+        for (const bool Import : {false, true})
+            ModalPruefen<TdlgDsExport>(
+                Import ? QStringLiteral("TdlgDsExport Import") : QStringLiteral("TdlgDsExport"),
+                [&] { DsExportZeigen(&Leistung, &Leistung, Import, ActiveLabSuffix); });
+    }
+    ModalPruefen<TdlgTitelSuchen>(QStringLiteral("TdlgTitelSuchen"), [&] {
+        TdlgTitelSuchen Suche;
+        Suche.ShowSearch(H->tblTitel, QString());
+    });
+    ModalPruefen<TdlgZahl>(QStringLiteral("TdlgZahl"), [&] {
+        TdlgZahl Zahl(Eigner);
+        double Menge = 2;
+        Zahl.AskQuantity(QStringLiteral("Menge:"), Menge);
+    });
+    // The plan's material question.
+    ModalPruefen<TdlgMaterial>(QStringLiteral("TdlgMaterial"),
+                               [&] { F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgMaterial")); });
+    // The choice among the picture sources the system offers, with two of them.
+    ModalPruefen(
+        QStringLiteral("TdlgGeraetWahl"),
+        [](QWidget* W) { return W->windowTitle() == QStringLiteral("Quelle wählen"); },
+        [&] {
+            F.Sitzung->Dialoge.Zeigen(QStringLiteral("TdlgGeraetWahl"), [](TPlanDialog& D) {
+                static_cast<TGeraetWahlDialog&>(D).Geraete = {QStringLiteral("Kamera"), QStringLiteral("Scanner")};
+            });
+        });
+    // The symbol editor's picture editors and jumbo-line import.
+    if (auto Editor = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmSymbole")))
+        if (auto* Symbole = DialogFenster<TfrmSymbole>(*Editor)) {
+            for (const bool Defekt : {false, true}) {
+                auto Grafik = Defekt ? std::make_unique<TfrmGzsGrafikDef>(*Symbole)
+                                     : std::make_unique<TfrmGzsGrafik>(*Symbole);
+                Grafik->Vorbereiten();
+                EinzelnPruefen(Defekt ? QStringLiteral("TfrmGzsGrafikDef") : QStringLiteral("TfrmGzsGrafik"),
+                               std::move(Grafik));
+            }
+            auto Import = std::make_unique<TdlgJZImport>(*Symbole);
+            Import->AufEditorSymbol();
+            EinzelnPruefen(QStringLiteral("TdlgJZImport"), std::move(Import));
+        }
+    // The price comparison over the plan's grid.
+    {
+        TPreisZeile Zeile;
+        Zeile.Buchung = 1;
+        Zeile.Planung = 1;
+        Zeile.LaborNr = QStringLiteral("1");
+        Zeile.LaborName = QStringLiteral("Dentallabor am Markt");
+        Zeile.Leistung = 1234.5;
+        btnPreisspiegelClick(&F, F.PageControl1, Zeile);
+        if (frmPreisspiegel)
+            FensterPruefen(*frmPreisspiegel, QStringLiteral("TfrmPreisspiegel"));
+        PreisspiegelFreigeben();
+        Aufraeumen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The local mail client's import, from the mail window's connect button.
+    if (auto Post = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmVerbindung")))
+        if (auto* Verbindung = DialogFenster<TfrmVerbindung>(*Post)) {
+            const bool Vorher = Settings.LocalClient;
+            Settings.LocalClient = true;
+            Verbindung->show();
+            ModalPruefen<TfrmVerbindungLocal>(QStringLiteral("TfrmVerbindungLocal"), [&] {
+                QTest::mouseClick(Verbindung->btnVerbinden, Qt::LeftButton);
+            });
+            Settings.LocalClient = Vorher;
+            Verbindung->hide();
+        }
+    // The voucher's technician and address search.
+    ModalPruefen<TdlgTechNummer>(QStringLiteral("TdlgTechNummer"), [&] {
+        TdlgTechNummer Abfrage(&H->tblAdressen, Eigner);
+        QString Techniker;
+        Abfrage.Execute(QStringLiteral("Techniker-Nummer:"), Techniker, false);
+    });
+    ModalPruefen<TdlgSuchen>(QStringLiteral("TdlgSuchen"), [&] {
+        TdlgSuchen Suche(Eigner);
+        Suche.SucheAdresse(H->tblAdressen, 2);
+    });
+    // The host's text question, login, assistants and services, made as the
+    // host makes them.
+    ModalPruefen<TdlgFragen>(QStringLiteral("TdlgFragen"), [&] {
+        TdlgFragen Fragen(H);
+        Fragen.Execute(QStringLiteral("Abfrage ?"), QString(), 40, 0);
+    });
+    EinzelnPruefen(QStringLiteral("TdlgUsername"), std::make_unique<TdlgUsername>());
+    ModalPruefen<TdlgGzsDatenAssi1>(QStringLiteral("TdlgGzsDatenAssi1"), [] { TdlgGzsDatenAssi1().ShowModal(); });
+    EinzelnPruefen(QStringLiteral("TdlgGzsDatenAssi2"), std::make_unique<TdlgGzsDatenAssi2>(H));
+    ModalPruefen<TdlgGzsJumboUpdate>(QStringLiteral("TdlgGzsJumboUpdate"), [] {
+        TdlgGzsJumboUpdate Dialog;
+        Dialog.SupportPasswort = true;
+        Dialog.ShowModal();
+    });
+    ModalPruefen<TdlgUpdateAssi1>(QStringLiteral("TdlgUpdateAssi1"), [] { TdlgUpdateAssi1().ShowModal(); });
+    ModalPruefen<TdlgUpdateAssi2>(QStringLiteral("TdlgUpdateAssi2"), [] { TdlgUpdateAssi2().ShowModal(); });
+    {
+        auto Fortschritt = std::make_unique<TdlgFileCopyProgress>();
+        Fortschritt->Start(12, QStringLiteral("Werksvorgaben werden wiederhergestellt..."));
+        Fortschritt->Progress(-1, QStringLiteral("GZSJumbo.db"));
+        EinzelnPruefen(QStringLiteral("TdlgFileCopyProgress"), std::move(Fortschritt));
+    }
+    EinzelnPruefen(QStringLiteral("TfrmMailVersenden"), std::make_unique<TfrmMailVersenden>());
+    EinzelnPruefen(QStringLiteral("TfrmBackup"), std::make_unique<TfrmBackup>());
+    // The repair and its pieces, on the data folder.
+    {
+        TDatabase Daten;
+        Daten.SetParams({QStringLiteral("Path=") + Settings.DatenPfad});
+        ModalPruefen<TdlgPdxRepair>(QStringLiteral("TdlgPdxRepair"), [&] {
+            TdlgPdxRepair Fenster(Daten);
+            Fenster.HelpContext = 43;
+            Fenster.ShowModal();
+        });
+        EinzelnPruefen(QStringLiteral("TdlgPdxRep"), std::make_unique<TdlgPdxRep>(Daten));
+    }
+    ModalPruefen<TdlgPdxRepairRefCheck>(QStringLiteral("TdlgPdxRepairRefCheck"), [&] {
+        // A voucher as the check lists one, with the longest kind's name.
+        TBelegRec Beleg;
+        Beleg.BelegTyp = 4;
+        Beleg.RG_Nummer = QStringLiteral("202401000123");
+        Beleg.AufNummer = QStringLiteral("20240815");
+        Beleg.Kunde = QStringLiteral("10023");
+        Beleg.Name = QStringLiteral("Zahnarztpraxis Dr. Sommerfeld");
+        Beleg.BelegDatum = 45300;
+        std::vector<TBelegRec> Liste{Beleg};
+        TdlgPdxRepairRefCheck Dialog;
+        Dialog.ShowReferences(Liste);
+    });
+    {
+        auto Sicherung = std::make_unique<TdlgPdxRepairFinishBackup>();
+        Sicherung->FinBackPath = Settings.DatenPfad + QStringLiteral("_BackupFinish");
+        EinzelnPruefen(QStringLiteral("TdlgPdxRepairFinishBackup"), std::move(Sicherung));
+    }
+    // Mail, addresses, recall and the patient texts.
+    EinzelnPruefen(QStringLiteral("TfrmMail"), std::make_unique<TfrmMail>());
+    EinzelnPruefen(QStringLiteral("TAdressenFrm"), std::make_unique<TAdressenFrm>(Eigner));
+    EinzelnPruefen(QStringLiteral("TfrmVddsMail"), std::make_unique<TfrmVddsMail>(Eigner));
+    EinzelnPruefen(QStringLiteral("TfrmPatRecallDoit"), std::make_unique<TfrmPatRecallDoit>(Eigner));
+    EinzelnPruefen(QStringLiteral("TfrmPatRecallSMS"), std::make_unique<TfrmPatRecallSMS>(Eigner));
+    EinzelnPruefen(QStringLiteral("TdlgPatinfoTexte"), std::make_unique<TdlgPatinfoTexte>(Eigner));
+}
 
 void FensterTexteTest::AllePruefen()
 {
@@ -309,8 +604,11 @@ void FensterTexteTest::AllePruefen()
     // measured on their own; here they are closed at once.
     QTimer Schliessen;
     QObject::connect(&Schliessen, &QTimer::timeout, [&] {
+        if (ModalWarten && !ModalFenster)
+            return;  // the window awaited is not yet there
         if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            D->reject();
+            if (D != ModalFenster)
+                D->reject();
     });
     Schliessen.start(5);
     FensterPruefen(F, QStringLiteral("TfrmGzs"));
@@ -370,6 +668,7 @@ void FensterTexteTest::AllePruefen()
             Suche.hide();
         }
     Aufraeumen();
+    WeitereFensterPruefen(F);
 
     std::cout << Geprueft << " Fenster und Seiten geprüft, Bilder in " << Ordner.toStdString() << "\n";
     if (!OhneFenster.isEmpty())
