@@ -124,6 +124,9 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     lbEmpfaenger->viewport()->installEventFilter(this);
     resize(760, 420);
     FormCreate();
+    // The list's columns are known once the form has set them up; the window
+    // grows until the last one shows its title whole.
+    grdKundenListe->setMinimumWidth(grdKundenListe->WholeColumnsWidth());
 }
 
 TAdressenFrm::~TAdressenFrm()
