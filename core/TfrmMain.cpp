@@ -6,6 +6,7 @@
 #include "core/ExecutableName.h"
 #include "core/MailDispatch.h"
 #include "core/TDatenSicherung.h"
+#include "core/TdlgFragen.h"
 #include "core/TUserRights.h"
 #include "core/SettingsKeys.h"
 #include "documents/DsWinOrt.h"
@@ -271,6 +272,7 @@ void TfrmMain::FormCreate()
 {
     TestRunActive = false;
     TestRunStop = false;
+    RegisterAskTextDialog(this);
     AppExec = new TJXAppExec(this);
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;

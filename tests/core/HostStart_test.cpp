@@ -1,6 +1,8 @@
 // The host window's first activation on a temporary data folder.
 #include "tests/programsupport/HostFixture.h"
 
+#include "core/PrGlobal.h"
+#include "core/TdlgFragen.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
@@ -63,6 +65,23 @@ protected:
     };
 };
 }  // namespace
+
+// Without the host's dialog the text question fell back to a general input
+// box, which knew neither the length nor the help context.
+TEST_F(HostStartTest, TheHostKeepsTheTextQuestionForTheWholeRun)
+{
+    PrepareDataFolder();
+    RecordingHost& H = CreateHost();
+    ASSERT_NE(dlgFragen, nullptr);
+    EXPECT_EQ(dlgFragen->parentWidget(), &H);
+    ExpectQuestion(QStringLiteral("=ADRESSEN-NEU-UND-VIEL-ZU-LANG.DB"), QStringLiteral("bereits vorhanden"));
+    EXPECT_EQ(AskText(QStringLiteral("Die Tabelle >ADRESSEN.DB< ist bereits vorhanden."), QStringLiteral("ADRESSEN.DB"),
+                      20, 0),
+              "ADRESSEN-NEU-UND-VIE");
+    ASSERT_EQ(MsgLog().size(), 1);
+    EXPECT_EQ(MsgLog()[0].MaxLength, 20);
+    EXPECT_EQ(MsgLog()[0].HelpContext, 9999);
+}
 
 TEST_F(HostStartTest, ANormalStartOpensTheTablesAndShowsThePlanScreen)
 {
