@@ -3,11 +3,14 @@
 #include "lib/kalvorutil/controls/Blotter2.h"
 #include "lib/kalvorutil/data/Preview.h"
 #include "lib/kalvorutil/data/PreviewSetup.h"
+#include "platform/help/HelpService.h"
+#include "platform/help/THelpViewer.h"
 #include "platform/reports/TCrpe.h"
 #include "tests/platform/reports/ReportFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
@@ -204,6 +207,51 @@ TEST_F(PreviewTest, PagesFiveToThreePrintPageThreeOnly)
     EXPECT_EQ(Job.StopPage, 3);
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).contains(QStringLiteral("Pages:           1")));
     EXPECT_TRUE(PdfText(Job.PrinterOutputFile).contains(QStringLiteral("Seite 3 von %1").arg(Job.PageCount())));
+}
+
+// The print server puts the chosen printer into the job before the preview
+// opens; printing from the preview must not fall back to the system default.
+TEST_F(PreviewTest, PrintingFromThePreviewKeepsTheJobsPrinter)
+{
+    Job.PrinterName = QStringLiteral("Empfangsdrucker");
+    QString Shown;
+    QTimer::singleShot(0, [&] {
+        WhenSetupShows([&](TfrmPreviewSetup& Setup) {
+            Shown = Setup.edtName->text();
+            QTest::keyClick(Setup.edtKopien, Qt::Key_Return);
+        });
+        Form.btnPrint->Click();
+    });
+    EXPECT_TRUE(Form.Execute(Job, false));
+    EXPECT_EQ(Shown, QStringLiteral("Empfangsdrucker"));
+    EXPECT_EQ(Job.PrinterName, QStringLiteral("Empfangsdrucker"));
+    EXPECT_TRUE(QFile::exists(Job.PrinterOutputFile));
+}
+
+// The preview is modal and stays on top: help asked from it must come above
+// it and take the keys, or nothing can be reached any more.
+TEST_F(PreviewTest, HelpOpensAboveThePreviewAndClosesWithEscape)
+{
+    TViewerHelpService Service;
+    SetHelpService(&Service);
+    struct TRestore {
+        ~TRestore() { SetHelpService(nullptr); }
+    } Restore;
+    bool OnTop = false, Modal = false, ClosedByEscape = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(Form.btnHelp, Qt::LeftButton);
+        THelpViewer* Viewer = Service.Viewer();
+        ASSERT_NE(Viewer, nullptr);
+        OnTop = Viewer->isVisible() && Viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        Modal = Viewer->isModal();
+        QTest::keyClick(Viewer->txtSeite, Qt::Key_Escape);
+        ClosedByEscape = !Viewer->isVisible();
+        Form.btnClose->Click();
+    });
+    EXPECT_FALSE(Form.Execute(Job, false));
+    EXPECT_TRUE(OnTop);
+    EXPECT_TRUE(Modal);
+    EXPECT_TRUE(ClosedByEscape);
 }
 
 TEST_F(PreviewTest, SendExportsTheShownReportAndEndsWithOk)
