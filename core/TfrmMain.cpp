@@ -8,6 +8,7 @@
 #include "core/TDatenSicherung.h"
 #include "core/TdlgFragen.h"
 #include "core/TUserRights.h"
+#include "lib/jximports/controls/Hints.h"
 #include "core/SettingsKeys.h"
 #include "documents/DsWinOrt.h"
 #include "documents/AuftragEmpfang.h"
@@ -273,6 +274,7 @@ void TfrmMain::FormCreate()
     TestRunActive = false;
     TestRunStop = false;
     RegisterAskTextDialog(this);
+    SetHintHidePause(5000);
     AppExec = new TJXAppExec(this);
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;

@@ -3,6 +3,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/TdlgFragen.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
@@ -68,12 +69,13 @@ protected:
 
 // Without the host's dialog the text question fell back to a general input
 // box, which knew neither the length nor the help context.
-TEST_F(HostStartTest, TheHostKeepsTheTextQuestionForTheWholeRun)
+TEST_F(HostStartTest, TheHostKeepsTheTextQuestionForTheWholeRunAndSetsTheHintsTime)
 {
     PrepareDataFolder();
     RecordingHost& H = CreateHost();
     ASSERT_NE(dlgFragen, nullptr);
     EXPECT_EQ(dlgFragen->parentWidget(), &H);
+    EXPECT_EQ(HintHidePause(), 5000);   // the hints' time, set by the host as well
     ExpectQuestion(QStringLiteral("=ADRESSEN-NEU-UND-VIEL-ZU-LANG.DB"), QStringLiteral("bereits vorhanden"));
     EXPECT_EQ(AskText(QStringLiteral("Die Tabelle >ADRESSEN.DB< ist bereits vorhanden."), QStringLiteral("ADRESSEN.DB"),
                       20, 0),
