@@ -103,6 +103,33 @@ TEST_F(HostStartTest, ANormalStartOpensTheTablesAndShowsThePlanScreen)
 // folder. The factory data beside the executable fill the folder before
 // anything is opened, and the first start ends on a plan screen one can plan
 // on, without a message on the way and without a release left to install.
+// The plan screen prices with the parameter record's two price groups, each
+// into its own variable.
+TEST_F(HostStartTest, ThePlanScreenOpensWithTheParameterRecordsPriceGroups)
+{
+    PrepareDataFolder();
+    {
+        DataTable Param(DataDir(), QStringLiteral("DPARAM.DB"));
+        if (Param.Table.IsEmpty())
+            Param.Table.Append();
+        else
+            Param.Table.Edit();
+        Param.Table.FieldByName(QStringLiteral("KassePreis")).SetAsInteger(2);
+        Param.Table.FieldByName(QStringLiteral("PrivatPreis")).SetAsInteger(6);
+        Param.Table.Post();
+    }
+    KassePreis = PrivatPreis = -1;
+    RecordingHost& H = CreateHost();
+    int Kasse = -1, Privat = -1;
+    H.WhilePlanScreenShows = [&] {
+        Kasse = KassePreis;
+        Privat = PrivatPreis;
+    };
+    H.FormActivate();
+    EXPECT_EQ(Kasse, 2);
+    EXPECT_EQ(Privat, 6);
+}
+
 TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlanning)
 {
     ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());

@@ -451,6 +451,25 @@ TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
     ExpectNothingAsked();
 }
 
+TEST_F(ParameterDialogTest, SavingStoresTheChosenCdDriveAndCardReader)
+{
+    TestMaschine M;
+    M.Mounts = QStringLiteral("/dev/sr0 /media/cdrom iso9660 ro 0 0\n/dev/sdb1 /media/anna/STICK vfat rw 0 0\n");
+    Settings.CDPfad = QStringLiteral("D:\\");
+    Settings.Kartenleser = 0;
+    TfrmParameter& D = Oeffnen();
+    D.Maschine = &M;
+    D.CDLaufwerkeFuellen();
+    ASSERT_EQ(D.cbCDLaufwerk->count(), 2);
+    D.cbCDLaufwerk->setCurrentIndex(1);
+    ASSERT_GT(D.cbKartenleser->count(), 1);
+    D.cbKartenleser->setCurrentIndex(1);
+    D.btnSpeichern->click();
+    ASSERT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.CDPfad, "E:\\");
+    EXPECT_EQ(Settings.Kartenleser, 1);
+}
+
 // The address used to be refused only after the first save steps had
 // written the DS-Win folder, the plan and send switches, the printer rows and
 // the Twain switch; "Abbrechen" then left them changed for the end of the run
