@@ -344,7 +344,9 @@ bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
         // and the data folder's own table would go.
         if (Info.isSymLink() || (Info.exists() && !Info.isFile()))
             return Fail(Found, NoRegularTable);
-        if (!Info.exists())
+        // A folder that never had the table gave a whole backup without it;
+        // only a table the data folder holds would be lost.
+        if (!Info.exists() && QFileInfo::exists(ResolvePathNoCase(QDir(DatenPfad).filePath(QString::fromUtf8(Table)))))
             return Fail(Expected, QStringLiteral("Die Tabelle fehlt in der Datensicherung."));
     }
     return true;

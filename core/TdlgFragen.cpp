@@ -1,6 +1,7 @@
 #include "core/TdlgFragen.h"
 
 #include "core/PrGlobal.h"
+#include "lib/jximports/system/MsgBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,26 @@ QString TdlgFragen::Execute(const QString& Prompt, const QString& Default, int M
     return exec() == QDialog::Accepted ? Edit1->text() : QString();
 }
 
+namespace {
+// While scripted answers stand in for the program's boxes, they stand in for
+// this dialog too: the same question with its length and help context.
+QString ScriptedAnswer(const QString& Prompt, const QString& Default, int MaxLength, int HelpContext)
+{
+    const int Laenge = MaxLength > 0 ? MaxLength : 32767;
+    MsgRequest R;
+    R.Kind = MsgRequest::TKind::Input;
+    R.Caption = QStringLiteral("Abfrage ?");
+    R.Text = Prompt;
+    R.Buttons = {msgOk, msgAbbrechen};
+    R.DefaultButton = msgOk;
+    R.CancelButton = msgAbbrechen;
+    R.Input = Default;
+    R.MaxLength = Laenge;
+    R.HelpContext = HelpContext > 0 ? HelpContext : 9999;
+    return RunMsgRequest(R) == msgOk ? R.Input.left(Laenge) : QString();
+}
+}  // namespace
+
 void RegisterAskTextDialog(QWidget* Owner)
 {
     if (dlgFragen)
@@ -55,6 +76,7 @@ void RegisterAskTextDialog(QWidget* Owner)
         SetAskTextHandler(nullptr);
     });
     SetAskTextHandler([](const QString& Prompt, const QString& Default, int MaxLength, int HelpContext) {
-        return dlgFragen->Execute(Prompt, Default, MaxLength, HelpContext);
+        return GetMsgResponder() ? ScriptedAnswer(Prompt, Default, MaxLength, HelpContext)
+                                 : dlgFragen->Execute(Prompt, Default, MaxLength, HelpContext);
     });
 }

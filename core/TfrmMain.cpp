@@ -6,7 +6,9 @@
 #include "core/ExecutableName.h"
 #include "core/MailDispatch.h"
 #include "core/TDatenSicherung.h"
+#include "core/TdlgFragen.h"
 #include "core/TUserRights.h"
+#include "lib/jximports/controls/Hints.h"
 #include "core/SettingsKeys.h"
 #include "documents/DsWinOrt.h"
 #include "documents/AuftragEmpfang.h"
@@ -271,6 +273,8 @@ void TfrmMain::FormCreate()
 {
     TestRunActive = false;
     TestRunStop = false;
+    RegisterAskTextDialog(this);
+    SetHintHidePause(5000);
     AppExec = new TJXAppExec(this);
     LocateDsWin();
     Settings.TerminalServerMode = CommandLine.TerminalServerMode;

@@ -245,6 +245,9 @@ void TfrmParameter::FormCloseQuery(bool& CanClose)
 
 void TfrmParameter::Speichern()
 {
+    // A refused address stops the save before any step has written a
+    // setting, so that "Abbrechen" afterwards leaves every one as it was.
+    EMailAdressePruefen();
     // A path typed into an edit that still has the focus counts as left.
     edDatenPfadExit();
     edVideoPfadExit();

@@ -277,6 +277,7 @@ private:
     void DruckerSpeichern();
     void EMailLaden();
     void EMailSpeichern();
+    void EMailAdressePruefen();
     void MailOrdnerWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel);
     TBlobField* Grafikfeld(bool Logo) const;
     TBenutzerPflege& Benutzer();

@@ -262,12 +262,17 @@ void TfrmParameter::EMailLaden()
         W->setEnabled(Logon);
 }
 
-void TfrmParameter::EMailSpeichern()
+// Leaving a refused address edit is impossible; a save must not store it either.
+void TfrmParameter::EMailAdressePruefen()
 {
-    // Leaving a refused address edit is impossible; a save must not store it either.
     QLineEdit* Adresse = cbMethode->currentIndex() == 1 ? edApiEMailAdresse : edEMailAdresse;
     if (!EMailAdresseZulaessig(Adresse->text()))
         edEMailAdresseExit(Adresse);
+}
+
+void TfrmParameter::EMailSpeichern()
+{
+    EMailAdressePruefen();
     edPostAusPfadExit();
     edPostEinPfadExit();
     TEMailWerte W;

@@ -71,13 +71,13 @@ QString EmpfaengerAnfuegen(QString An, const QStringList& Adressen)
     return An;
 }
 
+// The message is taken line by line, each line ending with a line break, so
+// the phrase starts a line of its own; a last line break opens no empty line.
 QString FloskelAnfuegen(const QString& Nachricht, const QString& Floskel)
 {
     if (Nachricht.isEmpty())
         return Floskel;
-    if (Nachricht.endsWith(QLatin1Char(' ')) || Nachricht.endsWith(QLatin1Char('\n')))
-        return Nachricht + Floskel;
-    return Nachricht + QLatin1Char(' ') + Floskel;
+    return Nachricht.endsWith(QLatin1Char('\n')) ? Nachricht + Floskel : Nachricht + QLatin1Char('\n') + Floskel;
 }
 
 // The substring test this replaces logged a contact for "anna@x.de" when the

@@ -25,8 +25,7 @@ bool PatientenNummerGueltig(const QString& Text);
 QString EmpfaengerAnfuegen(QString An, const QStringList& Adressen);
 
 // The message after appending the phrase: the phrase alone for an empty
-// message, else behind the text, with a blank unless the text already ends
-// with a blank or a line break.
+// message, else on a new line behind the text.
 QString FloskelAnfuegen(const QString& Nachricht, const QString& Floskel);
 
 // Whether Mail is one of the recipients (";"-separated, blanks around each

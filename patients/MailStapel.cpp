@@ -85,11 +85,19 @@ void TMailStapel::ZeigeStatus(const QString& Text)
 
 int TMailStapel::Senden()
 {
+    // A second run while one is under way would replace the client the first
+    // one is still waiting in.
+    if (FMail)
+        return 0;
     Rot = false;
     Abgebrochen = false;
     const int Gesamt = Summe();
     int Gesendet = 0;
     FMail = std::make_unique<TKalvorMail>();
+    struct TFreigabe {
+        std::unique_ptr<TKalvorMail>& Mail;
+        ~TFreigabe() { Mail.reset(); }
+    } Freigabe{FMail};
     for (int Art = 0; Art < 4 && !Rot && !Abgebrochen; ++Art)
         if (Gewaehlt[size_t(Art)])
             Gesendet += ArtSenden(Art, Gesendet, Gesamt);

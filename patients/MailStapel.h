@@ -59,7 +59,8 @@ public:
     std::function<void(int Percent)> Meter;
     std::function<bool()> Abbrechen;
 
-    // Sends the chosen kinds; the number of mails that left the stack. Rot
+    // Sends the chosen kinds; the number of mails that left the stack (0, and
+    // nothing done, when called again while a run is under way). Rot
     // tells whether the run ended short (a failed connection, a refused
     // recipient), Abgebrochen whether the user stopped it.
     int Senden();

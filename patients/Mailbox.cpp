@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTransactionScope.h"
+#include "platform/os/FileNames.h"
 #include "platform/os/Process.h"
 
 #include <QApplication>
@@ -86,22 +87,18 @@ QList<TAblage> AblagenInBaumordnung(const QList<TAblage>& Zeilen)
     return Baum;
 }
 
-TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, const QString& Zeile)
+namespace {
+
+bool LiegtIn(const QString& Echt, const QString& Ordner)
 {
-    TAnhangAktion A;
-    const QString Name = Zeile.trimmed();
-    if (Name.isEmpty())
-        return A;
-    const bool HatPfad = Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) ||
-                         Name.contains(QLatin1Char(':')) || Name == QLatin1String(".") || Name == QLatin1String("..");
-    if (HatPfad || Pfad.isEmpty() || Pfad.contains(QLatin1Char('/')) || Pfad.contains(QLatin1Char('\\'))) {
-        A.Art = TAnhangAktion::Abgelehnt;
-        A.Datei = Name;
-        A.Meldung = Abgelehnt(Name);
-        return A;
-    }
-    const QString Ordner = QDir(PostEinPfad).filePath(Pfad);
-    A.Datei = QDir(Ordner).filePath(Name);
+    const QString EchterOrdner = QFileInfo(Ordner).canonicalFilePath();
+    return !EchterOrdner.isEmpty() && Echt.startsWith(EchterOrdner + QLatin1Char('/'));
+}
+
+// The checks of a file that lies where it may: a plain file, an exchange
+// file, or anything but a program.
+TAnhangAktion GepruefteDatei(TAnhangAktion A, const QString& Name, const QStringList& Ordner)
+{
     static const QStringList Austausch = {QStringLiteral(".SVP"), QStringLiteral(".SVQ"), QStringLiteral(".DPJ"),
                                           QStringLiteral(".DPU")};
     const QFileInfo Info(A.Datei);
@@ -112,8 +109,7 @@ TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, cons
     }
     // A link inside the folder may point anywhere.
     const QString Echt = Info.canonicalFilePath();
-    const QString EchterOrdner = QFileInfo(Ordner).canonicalFilePath();
-    if (EchterOrdner.isEmpty() || !Echt.startsWith(EchterOrdner + QLatin1Char('/')) || !Info.isFile()) {
+    if (!Info.isFile() || std::none_of(Ordner.begin(), Ordner.end(), [&](const QString& O) { return LiegtIn(Echt, O); })) {
         A.Art = TAnhangAktion::Abgelehnt;
         A.Meldung = Abgelehnt(Name);
         return A;
@@ -129,6 +125,36 @@ TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, cons
     }
     A.Art = TAnhangAktion::Oeffnen;
     return A;
+}
+
+}  // namespace
+
+TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, const QString& Zeile,
+                           const QStringList& EigeneOrdner)
+{
+    TAnhangAktion A;
+    const QString Name = Zeile.trimmed();
+    if (Name.isEmpty())
+        return A;
+    // Sent and stacked mails name their files with the full path; such a
+    // file opens where it lies, as long as that is one of the program's own
+    // folders.
+    const QString Vollstaendig = NativePath(Name);
+    if (!EigeneOrdner.isEmpty() && QDir::isAbsolutePath(Vollstaendig) && !Vollstaendig.endsWith(QLatin1Char('/'))) {
+        A.Datei = QDir::cleanPath(Vollstaendig);
+        return GepruefteDatei(A, Name, EigeneOrdner);
+    }
+    const bool HatPfad = Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) ||
+                         Name.contains(QLatin1Char(':')) || Name == QLatin1String(".") || Name == QLatin1String("..");
+    if (HatPfad || Pfad.isEmpty() || Pfad.contains(QLatin1Char('/')) || Pfad.contains(QLatin1Char('\\'))) {
+        A.Art = TAnhangAktion::Abgelehnt;
+        A.Datei = Name;
+        A.Meldung = Abgelehnt(Name);
+        return A;
+    }
+    const QString Ordner = QDir(PostEinPfad).filePath(Pfad);
+    A.Datei = QDir(Ordner).filePath(Name);
+    return GepruefteDatei(A, Name, {Ordner});
 }
 
 QString AnhangOeffnen(const TAnhangAktion& Aktion)

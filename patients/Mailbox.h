@@ -67,8 +67,11 @@ struct TAnhangAktion {
 
 // A received file opens only from the mail's own folder and only when it is
 // no program: a line naming a path or a drive, a file that is executable, a
-// script or a desktop entry is refused with a warning naming it.
-TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, const QString& Zeile);
+// script or a desktop entry is refused with a warning naming it. A line with
+// a full path (a sent or stacked mail's) opens when the file lies inside one
+// of EigeneOrdner, the program's own folders.
+TAnhangAktion AnhangAktion(const QString& PostEinPfad, const QString& Pfad, const QString& Zeile,
+                           const QStringList& EigeneOrdner = {});
 
 // Opens the file through the desktop; the German error text when that failed.
 QString AnhangOeffnen(const TAnhangAktion& Aktion);

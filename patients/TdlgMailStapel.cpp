@@ -114,21 +114,35 @@ void TdlgMailStapel::Summe()
     btnStapelLoeschen->setEnabled(Etwas);
 }
 
+// The run lets events through (the meter, the abort question, the mail
+// client's waits), so whatever starts, empties or changes the stack is off
+// until it ends; only "Abbrechen" stays.
 void TdlgMailStapel::btnSendenClick()
 {
+    if (Sendet)
+        return;
     Abbruch = false;
     Sendet = true;
+    StapelBedienbar(false);
     tmrPunkte.start();
     Stapel.Senden();
     tmrPunkte.stop();
     Sendet = false;
+    StapelBedienbar(true);
     if (Stapel.Abgebrochen) {
         SetModalResult(mrCancel);
         return;
     }
     ZeigeStatus(lblStatus->text(), Stapel.Rot);
-    for (size_t Art = 0; Art < 4; ++Art)
-        Boxen[Art]->setEnabled(true);
+}
+
+void TdlgMailStapel::StapelBedienbar(bool An)
+{
+    for (QCheckBox* Box : Boxen)
+        Box->setEnabled(An);
+    const bool Etwas = An && Stapel.Summe() >= 1;
+    btnSenden->setEnabled(Etwas);
+    btnStapelLoeschen->setEnabled(Etwas);
 }
 
 void TdlgMailStapel::btnAbbrechenClick()
@@ -144,6 +158,8 @@ void TdlgMailStapel::btnAbbrechenClick()
 
 void TdlgMailStapel::btnStapelLoeschenClick()
 {
+    if (Sendet)
+        return;
     MessageBeep(TBeepKind::Warning);
     if (MessageDlg(QStringLiteral("Möchten Sie wirklich die ausgewählten Mailaufträge aus dem Mail-Stapel entfernen ?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)

@@ -53,4 +53,5 @@ protected:
 
 private:
     void ZeigeStatus(const QString& Text, bool Rot = false);
+    void StapelBedienbar(bool An);
 };

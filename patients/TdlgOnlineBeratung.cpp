@@ -25,6 +25,13 @@ QStringList OnlineBeratungAdressen(const QString& Server)
             Wurzel + QStringLiteral("/zahnx1/bplan.php3?service=planungpermail")};
 }
 
+QString OnlineBeratungOhneServer(const QString& IniDatei)
+{
+    return QStringLiteral("Für die Online-Beratung ist kein Server eingetragen. Bitte tragen Sie in der Datei ") +
+           IniDatei + QStringLiteral(" im Abschnitt [Vorgaben] unter \"OnlineBeratungServer\" die Adresse des "
+                                     "Beratungsservers ein (zum Beispiel \"https://beratung.beispiel.de\").");
+}
+
 namespace {
 
 TJXHyperlink* Link(QWidget* Owner, const char* Name, const QString& Caption, const QString& Adresse)
@@ -62,6 +69,11 @@ TdlgOnlineBeratung::TdlgOnlineBeratung(QWidget* Owner) : TForm(Owner)
         OnlineBeratungAdressen(Ini.ReadString(QStringLiteral("Vorgaben"), QStringLiteral("OnlineBeratungServer"), {}));
     auto Adresse = [&](int i) { return Adressen.isEmpty() ? QString() : Adressen[i]; };
     lblThema = new QLabel(QStringLiteral("Wählen Sie das gewünschte Thema"), this);
+    // Without a server the links are dead; the dialog says where it goes.
+    lblKeinServer = new QLabel(OnlineBeratungOhneServer(IniFileName(0)), this);
+    lblKeinServer->setObjectName(QStringLiteral("lblKeinServer"));
+    lblKeinServer->setWordWrap(true);
+    lblKeinServer->setVisible(Adressen.isEmpty());
     hlTypischeFaelle = Link(this, "hlTypischeFaelle", QStringLiteral("Typische Fälle"), Adresse(0));
     hlZahnversorgung = Link(this, "hlZahnversorgung", QStringLiteral("Zahnversorgung"), Adresse(1));
     hlBefundMail = Link(this, "hlBefundMail", QStringLiteral("Befund per E-Mail"), Adresse(2));
@@ -70,6 +82,7 @@ TdlgOnlineBeratung::TdlgOnlineBeratung(QWidget* Owner) : TForm(Owner)
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     auto* Spalte = new QVBoxLayout(this);
     Spalte->addWidget(lblThema);
+    Spalte->addWidget(lblKeinServer);
     for (TJXHyperlink* L : {hlTypischeFaelle, hlZahnversorgung, hlBefundMail, hlPlanungMail}) {
         Spalte->addWidget(L);
         L->OnClick = [this](QObject*) { LinkClick(); };

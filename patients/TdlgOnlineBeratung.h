@@ -15,12 +15,16 @@ class TJXHyperlink;
 // The four addresses in the order of the links; empty when the server is no
 // "https://" address.
 QStringList OnlineBeratungAdressen(const QString& Server);
+// What the dialog says instead when there is no such address: what to set in
+// which file.
+QString OnlineBeratungOhneServer(const QString& IniDatei);
 
 class TdlgOnlineBeratung : public TForm {
 public:
     explicit TdlgOnlineBeratung(QWidget* Owner = nullptr);
 
     QLabel* lblThema;
+    QLabel* lblKeinServer;
     TJXHyperlink* hlTypischeFaelle;
     TJXHyperlink* hlZahnversorgung;
     TJXHyperlink* hlBefundMail;

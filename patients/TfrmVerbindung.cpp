@@ -2,6 +2,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
+#include "core/TfrmMailVersenden.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
@@ -49,7 +50,10 @@ struct Sanduhr {
 
 void TKontenBaum::dragEnterEvent(QDragEnterEvent* Event)
 {
-    Event->acceptProposedAction();
+    if (Event->source() == this || (MailQuelle && Event->source() == MailQuelle))
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
 }
 
 void TKontenBaum::dragMoveEvent(QDragMoveEvent* Event)
@@ -58,7 +62,7 @@ void TKontenBaum::dragMoveEvent(QDragMoveEvent* Event)
     bool Ok = false;
     if (Event->source() == this)
         Ok = DarfOrdnerHin && DarfOrdnerHin(currentItem(), Ziel);
-    else
+    else if (MailQuelle && Event->source() == MailQuelle)
         Ok = Ziel && TfrmVerbindung::KontoVon(Ziel) != KontoPostfach && TfrmVerbindung::KontoVon(Ziel) != KontoAblagen;
     if (Ok)
         Event->acceptProposedAction();
@@ -75,7 +79,7 @@ void TKontenBaum::dropEvent(QDropEvent* Event)
     if (Event->source() == this) {
         if (OrdnerAbgelegt && DarfOrdnerHin && DarfOrdnerHin(currentItem(), Ziel))
             OrdnerAbgelegt(currentItem(), Ziel);
-    } else if (Ziel && MailsAbgelegt) {
+    } else if (MailQuelle && Event->source() == MailQuelle && Ziel && MailsAbgelegt) {
         MailsAbgelegt(Ziel);
     }
 }
@@ -105,6 +109,7 @@ TfrmVerbindung::TfrmVerbindung(TSession* Session, TKalvorMail& Client_, TJXMailA
     grdHeader->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdHeader->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    trvKonten->MailQuelle = grdHeader;
     grdHeader->setDragEnabled(true);
     grdHeader->setDragDropMode(QAbstractItemView::DragOnly);
     grdHeader->verticalHeader()->hide();
@@ -493,7 +498,18 @@ void TfrmVerbindung::btnVerbindenClick()
         }
         return;
     }
-    if (Settings.DFUE > 0 && OpenMailConnection && !OpenMailConnection())
+    // The status window the connection opens goes with this run: while it
+    // exists, opening the connection returns at once without dialling.
+    const bool Waehlen = Settings.DFUE > 0 && OpenMailConnection;
+    struct TStatusfenster {
+        bool Freigeben;
+        ~TStatusfenster()
+        {
+            if (Freigeben)
+                delete frmMailVersenden;
+        }
+    } Statusfenster{Waehlen};
+    if (Waehlen && !OpenMailConnection())
         return;
     btnVerbinden->setEnabled(false);
     {
@@ -563,7 +579,7 @@ void TfrmVerbindung::AnhangDoppelklick(int Zeile)
         return;
     const TAnhangAktion Aktion = AnhangAktion(
         Box.PostEinPfad, Box.tblEMail.IsEmpty() ? QString() : Box.tblEMail.FieldByName(QStringLiteral("Pfad")).AsString(),
-        Zeilen[Zeile]);
+        Zeilen[Zeile], {Settings.PostAusPfad, Box.PostEinPfad, Settings.DatenPfad});
     switch (Aktion.Art) {
     case TAnhangAktion::Nichts:
         return;

@@ -29,6 +29,9 @@ public:
     std::function<bool(QTreeWidgetItem* Quelle, QTreeWidgetItem* Ziel)> DarfOrdnerHin;
     std::function<void(QTreeWidgetItem* Quelle, QTreeWidgetItem* Ziel)> OrdnerAbgelegt;
     std::function<void(QTreeWidgetItem* Ziel)> MailsAbgelegt;
+    // The list whose marked mails may be dropped here; a drop from anywhere
+    // else, another program included, is refused.
+    QWidget* MailQuelle = nullptr;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;

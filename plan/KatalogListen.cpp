@@ -1,8 +1,10 @@
 #include "plan/KatalogListen.h"
 
+#include "lib/kalvorutil/data/Preview.h"
 #include "platform/reports/Formula.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 
 namespace {
@@ -100,12 +102,35 @@ bool ListenTaste(int Key, Qt::KeyboardModifiers Shift, const std::function<void(
     return true;
 }
 
+namespace {
+// The waiting dialog goes once the preview shows: the preview stays on top,
+// and a dialog left behind it only stands in the way of what the preview
+// opens (its help). The dialog closes after the print in any case.
+class TWegBeiVorschau : public QObject {
+public:
+    explicit TWegBeiVorschau(QWidget& Dialog) : Dialog(Dialog) { qApp->installEventFilter(this); }
+    ~TWegBeiVorschau() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && dynamic_cast<TfrmVorschau*>(Watched) && Dialog.isVisible())
+            Dialog.hide();
+        return false;
+    }
+
+private:
+    QWidget& Dialog;
+};
+}  // namespace
+
 void ListeErstellen(QWidget& Dialog, const QList<QPushButton*>& Knoepfe, const std::function<void()>& Drucken)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (QPushButton* B : Knoepfe)
         B->setEnabled(false);
     Dialog.setWindowTitle(Dialog.windowTitle() + QStringLiteral(" wird erstellt (Bitte warten)"));
+    TWegBeiVorschau Weg(Dialog);
     try {
         Drucken();
     } catch (...) {

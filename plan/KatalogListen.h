@@ -13,7 +13,8 @@ class QPushButton;
 class QWidget;
 
 // The print step of both list dialogs: its buttons off, a wait cursor and
-// " wird erstellt (Bitte warten)" in the caption while Drucken runs.
+// " wird erstellt (Bitte warten)" in the caption while Drucken runs; the
+// dialog is hidden once a preview of the list shows.
 void ListeErstellen(QWidget& Dialog, const QList<QPushButton*>& Knoepfe, const std::function<void()>& Drucken);
 
 // The keys both list dialogs share: Return moves to the next field, Ctrl+Down

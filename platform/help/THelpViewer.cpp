@@ -4,6 +4,7 @@
 #include "platform/os/Roots.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -65,6 +66,15 @@ QString ProjectFileOf(const QString& HelpFile)
     return Project;
 }
 }  // namespace
+
+void THelpViewer::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
 
 QString MissingHelpPageText(int HelpContext)
 {
@@ -211,11 +221,16 @@ THelpViewer& TViewerHelpService::BringUp()
     // Asked from a modal box or dialog, the viewer goes above it as a modal
     // window of its own, so it takes input; otherwise it stays beside the
     // program's windows.
+    // Asked from a window that stays on top (the report preview), it stays on
+    // top as well, or it would open out of reach behind that window.
     QWidget* Modal = QApplication::activeModalWidget();
     const Qt::WindowModality Wanted = Modal ? Qt::ApplicationModal : Qt::NonModal;
-    if (Modal != Window && Window->windowModality() != Wanted) {
+    const bool OnTop = Modal && Modal != Window && (Modal->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (Modal != Window &&
+        (Window->windowModality() != Wanted || Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != OnTop)) {
         Window->hide();
         Window->setWindowModality(Wanted);
+        Window->setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     }
     Window->show();
     Window->raise();

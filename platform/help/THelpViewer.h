@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -32,6 +33,10 @@ public:
     QPushButton* btnZurueck;
     QPushButton* btnVor;
     QPushButton* btnInhalt;
+
+protected:
+    // Esc closes the help, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void FillIndex();

@@ -49,6 +49,7 @@ struct TReportRunOptions {
     // mm; 0 keeps the report's margin.
     double MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
     std::optional<TOrientation> Orientation;
+    std::optional<TPaper> Paper;          // unset keeps the report's
 };
 
 struct TReportRunResult {

@@ -4,6 +4,7 @@
 #include "platform/os/Exception.h"
 #include "platform/reports/EReportError.h"
 #include "platform/reports/PdfFilePrinter.h"
+#include "platform/reports/PrinterPageSetup.h"
 #include "platform/reports/ReportFormat.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRtf.h"
@@ -134,7 +135,32 @@ TReportRunOptions TCrpe::RunOptions()
     O.MarginRight = TwipsToMm(MarginRight);
     if (Landscape)
         O.Orientation = *Landscape ? TOrientation::Landscape : TOrientation::Portrait;
+    if (Destination != toFile)
+        TakePrinterPageSetup(O);
     return O;
+}
+
+// What goes to the printer, and its preview, is laid out on the page set-up
+// the user chose for that printer in its properties; an export keeps the
+// report's own. A paper the reports do not know leaves the report's paper.
+void TCrpe::TakePrinterPageSetup(TReportRunOptions& O) const
+{
+    const std::optional<QPageLayout> Seite =
+        PrinterPageSetup(PrinterName.isEmpty() ? QPrinterInfo::defaultPrinterName() : PrinterName);
+    if (!Seite)
+        return;
+    O.Orientation = Seite->orientation() == QPageLayout::Landscape ? TOrientation::Landscape : TOrientation::Portrait;
+    switch (Seite->pageSize().id()) {
+    case QPageSize::A4: O.Paper = TPaper::A4; break;
+    case QPageSize::A5: O.Paper = TPaper::A5; break;
+    case QPageSize::Letter: O.Paper = TPaper::Letter; break;
+    default: break;
+    }
+    const QMarginsF Rand = Seite->margins(QPageLayout::Millimeter);
+    for (auto [Wert, Gewaehlt] : {std::pair{&O.MarginLeft, Rand.left()}, std::pair{&O.MarginTop, Rand.top()},
+                                  std::pair{&O.MarginRight, Rand.right()}, std::pair{&O.MarginBottom, Rand.bottom()}})
+        if (Gewaehlt > 0)
+            *Wert = Gewaehlt;
 }
 
 bool TCrpe::Execute()

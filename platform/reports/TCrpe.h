@@ -115,6 +115,7 @@ private:
 
     const TReportDefinition& Report();
     TReportRunOptions RunOptions();
+    void TakePrinterPageSetup(TReportRunOptions& O) const;
     void ShowInWindow();
     void PrintPages();
     void ExportPages();

@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/FileNames.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
@@ -277,6 +278,29 @@ TEST_F(BackupTest, ARestoreFromAFolderThatIsNoBackupChangesNothing)
         EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Rücksicherung wurde abgebrochen.")));
         EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
     }
+}
+
+// A backup of a folder without one of the listed tables was reported as
+// made, and its restore then refused it as incomplete.
+TEST_F(BackupTest, ABackupOfAFolderThatNeverHadATableRestoresButNotOverAFolderThatHasIt)
+{
+    const QString Abrinfo = ResolvePathNoCase(DataDir() + QStringLiteral("/ABRINFO.DB"));
+    ASSERT_TRUE(QFile::exists(Abrinfo));
+    const QByteArray Tabelle = ReadAll(Abrinfo);
+    ASSERT_TRUE(QFile::remove(Abrinfo));
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+    EXPECT_FALSE(QFile::exists(Abrinfo));
+    ExpectNothingAsked();
+
+    WriteFile(Abrinfo, Tabelle);   // the folder has the table now: the backup would lose it
+    const auto Before = Snapshot(DataDir());
+    EXPECT_FALSE(Backup->RunRestore(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Die Tabelle fehlt in der Datensicherung.")));
+    EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
 }
 
 TEST_F(BackupTest, ACopyFailingDuringTheRestoreLeavesTheDataFolderAsItWas)

@@ -1,6 +1,9 @@
 // The host window's first activation on a temporary data folder.
 #include "tests/programsupport/HostFixture.h"
 
+#include "core/PrGlobal.h"
+#include "core/TdlgFragen.h"
+#include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
@@ -64,6 +67,24 @@ protected:
 };
 }  // namespace
 
+// Without the host's dialog the text question fell back to a general input
+// box, which knew neither the length nor the help context.
+TEST_F(HostStartTest, TheHostKeepsTheTextQuestionForTheWholeRunAndSetsTheHintsTime)
+{
+    PrepareDataFolder();
+    RecordingHost& H = CreateHost();
+    ASSERT_NE(dlgFragen, nullptr);
+    EXPECT_EQ(dlgFragen->parentWidget(), &H);
+    EXPECT_EQ(HintHidePause(), 5000);   // the hints' time, set by the host as well
+    ExpectQuestion(QStringLiteral("=ADRESSEN-NEU-UND-VIEL-ZU-LANG.DB"), QStringLiteral("bereits vorhanden"));
+    EXPECT_EQ(AskText(QStringLiteral("Die Tabelle >ADRESSEN.DB< ist bereits vorhanden."), QStringLiteral("ADRESSEN.DB"),
+                      20, 0),
+              "ADRESSEN-NEU-UND-VIE");
+    ASSERT_EQ(MsgLog().size(), 1);
+    EXPECT_EQ(MsgLog()[0].MaxLength, 20);
+    EXPECT_EQ(MsgLog()[0].HelpContext, 9999);
+}
+
 TEST_F(HostStartTest, ANormalStartOpensTheTablesAndShowsThePlanScreen)
 {
     PrepareDataFolder();
@@ -82,6 +103,33 @@ TEST_F(HostStartTest, ANormalStartOpensTheTablesAndShowsThePlanScreen)
 // folder. The factory data beside the executable fill the folder before
 // anything is opened, and the first start ends on a plan screen one can plan
 // on, without a message on the way and without a release left to install.
+// The plan screen prices with the parameter record's two price groups, each
+// into its own variable.
+TEST_F(HostStartTest, ThePlanScreenOpensWithTheParameterRecordsPriceGroups)
+{
+    PrepareDataFolder();
+    {
+        DataTable Param(DataDir(), QStringLiteral("DPARAM.DB"));
+        if (Param.Table.IsEmpty())
+            Param.Table.Append();
+        else
+            Param.Table.Edit();
+        Param.Table.FieldByName(QStringLiteral("KassePreis")).SetAsInteger(2);
+        Param.Table.FieldByName(QStringLiteral("PrivatPreis")).SetAsInteger(6);
+        Param.Table.Post();
+    }
+    KassePreis = PrivatPreis = -1;
+    RecordingHost& H = CreateHost();
+    int Kasse = -1, Privat = -1;
+    H.WhilePlanScreenShows = [&] {
+        Kasse = KassePreis;
+        Privat = PrivatPreis;
+    };
+    H.FormActivate();
+    EXPECT_EQ(Kasse, 2);
+    EXPECT_EQ(Privat, 6);
+}
+
 TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlanning)
 {
     ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());

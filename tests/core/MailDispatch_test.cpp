@@ -11,6 +11,8 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -141,6 +143,24 @@ TEST_F(MailDispatchTest, ARefusedSecondRecipientIsReportedAndTheRowNamesOnlyTheF
     EXPECT_TRUE(QFileInfo::exists(Rows[0].value(QStringLiteral("Attachements")).toString()));
     EXPECT_EQ(frmMailVersenden, nullptr);
     EXPECT_FALSE(MailStapeln);
+}
+
+// A mail that never left takes its freshly made attachment with it.
+TEST_F(MailDispatchTest, AMailThatCannotConnectLeavesNoAttachmentBehind)
+{
+    InstallReport();
+    Mail.SMTPPort = ClosedPort;
+    QStringList Gemacht;
+    ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
+    const QStringList Shown = Messages();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith(Failed)) << Shown[0].toStdString();
+    EXPECT_TRUE(LogRows().isEmpty());
+    QDirIterator Reste(Tree.Path(QStringLiteral("postaus")), {QStringLiteral("*.pdf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (Reste.hasNext())
+        Gemacht << Reste.next();
+    EXPECT_EQ(Gemacht, QStringList());
 }
 
 // The SMTP client used to leave a missing file out and send the mail without it.

@@ -3,6 +3,7 @@
 #include "core/ExecutableName.h"
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
+#include "core/TUserRights.h"
 #include "lib/jximports/system/MsgResponder.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
@@ -105,6 +106,7 @@ protected:
 
 TEST_F(PrintReportTest, PrinterIndexCountsFromOneAndFrom99OnMeansTheDefault)
 {
+    CurrentUser = QStringLiteral("Dr. Weiß");   // the outside print server takes the job with its user
     const std::tuple<int, int, const char*> Cases[] = {
         {0, -1, ""}, {1, 0, "Laser"}, {3, 2, "Etiketten"}, {99, -1, ""}, {250, -1, ""}};
     for (const auto& [Argument, Index, Name] : Cases) {
@@ -114,6 +116,8 @@ TEST_F(PrintReportTest, PrinterIndexCountsFromOneAndFrom99OnMeansTheDefault)
         EXPECT_EQ(R.PrinterName, QString::fromLatin1(Name));
     }
     EXPECT_EQ(PrintServer->Title, QStringLiteral("quorbel Report"));
+    EXPECT_EQ(PrintServer->UserName, QStringLiteral("Dr. Weiß"));
+    CurrentUser.clear();
     EXPECT_EQ(PrintServer->ReportPath, Tree.ProgramDir());
     EXPECT_EQ(PrintServer->DataPath, Tree.DataDir());
 }

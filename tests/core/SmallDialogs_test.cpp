@@ -8,7 +8,9 @@
 #include "core/TdlgFragen.h"
 #include "core/TdlgPdxRepairRefCheck.h"
 #include "lib/kalvorutil/controls/Label3D.h"
+#include "lib/jximports/system/MsgResponder.h"
 #include "tests/programsupport/SettingsFixture.h"
+#include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
@@ -64,9 +66,27 @@ TEST(TextInputDialog, AskTextAsksThroughTheRegisteredDialog)
     RegisterAskTextDialog(Host.get());
     ASSERT_NE(dlgFragen, nullptr);
     TdlgFragen* Shared = dlgFragen;
-    QTimer::singleShot(0, Shared, [Shared] { QTest::keyClick(Shared->Edit1, Qt::Key_Return); });
-    EXPECT_EQ(AskText(QStringLiteral("Name?"), QStringLiteral("ADRESSEN.DB"), 20, -1), "ADRESSEN.DB");
-    EXPECT_EQ(Shared->HelpContext, 9999);
+    {
+        // The real dialog, as the user meets it when no answers are scripted.
+        SetMsgResponder(nullptr);
+        struct TZurueck {
+            ~TZurueck() { SetMsgResponder(&TestResponder()); }
+        } Zurueck;
+        QTimer::singleShot(0, Shared, [Shared] {
+            QTest::keyClicks(Shared->Edit1, QStringLiteral("ADRESSEN-NEU-UND-ZU-LANG.DB"));
+            QTest::keyClick(Shared->Edit1, Qt::Key_Return);
+        });
+        EXPECT_EQ(AskText(QStringLiteral("Name?"), QStringLiteral("ADRESSEN.DB"), 20, -1), "ADRESSEN-NEU-UND-ZU-");
+        EXPECT_EQ(Shared->HelpContext, 9999);
+    }
+    // Scripted answers stand in for it with the same length and help context.
+    ExpectQuestion(QStringLiteral("=Flyer-Ordner-mit-einem-Namen-der-weit-ueber-vierundsechzig-Zeichen-hinausreicht"),
+                   QStringLiteral("Ordner"));
+    EXPECT_EQ(AskText(QStringLiteral("Neuer Ordner"), QString(), 64, 0).size(), 64);
+    ASSERT_EQ(MsgLog().size(), 1);
+    EXPECT_EQ(MsgLog()[0].Caption, "Abfrage ?");
+    EXPECT_EQ(MsgLog()[0].MaxLength, 64);
+    EXPECT_EQ(MsgLog()[0].HelpContext, 9999);
     RegisterAskTextDialog(Host.get());
     EXPECT_EQ(dlgFragen, Shared);   // one dialog for the whole run
     Host.reset();

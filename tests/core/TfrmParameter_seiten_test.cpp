@@ -580,6 +580,35 @@ sys.stdout.write(json.dumps(dict(ini['EMail'])))
     H->EMail->SetAutoMail(false);
 }
 
+// Five boxes of one kind side by side: each must reach its own setting.
+TEST_F(SeitenTest, EachBoxOfTheMailProgramPageSavesIntoItsOwnSetting)
+{
+    struct TKasten {
+        const char* Name;
+        bool TSettings::*Wert;
+    };
+    const TKasten Kaesten[] = {{"chkLocalLogonSmtp", &TSettings::LocalLogonSmtp},
+                               {"chkLocalLogonPop3", &TSettings::LocalLogonPop3},
+                               {"chkLocalLogonStay", &TSettings::LocalLogonStay},
+                               {"chkLocalDialog", &TSettings::LocalDialog},
+                               {"chkLocalDelete", &TSettings::LocalDelete}};
+    for (const TKasten& Gewaehlt : Kaesten) {
+        SCOPED_TRACE(Gewaehlt.Name);
+        TfrmParameter& D = Oeffnen();
+        D.cbMethode->setCurrentIndex(1);
+        D.chkLocalLogon->setChecked(true);
+        for (const TKasten& K : Kaesten) {
+            auto* Box = D.findChild<QCheckBox*>(QLatin1String(K.Name));
+            ASSERT_NE(Box, nullptr);
+            Box->setChecked(&K == &Gewaehlt);
+        }
+        D.btnSpeichern->click();
+        ASSERT_FALSE(D.isVisible()) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        for (const TKasten& K : Kaesten)
+            EXPECT_EQ(Settings.*K.Wert, &K == &Gewaehlt) << K.Name;
+    }
+}
+
 TEST_F(SeitenTest, WithTheMailProgramChosenItsPagesAddressWins)
 {
     Settings.EMailAdresse = QStringLiteral("alt@beispiel.de");

@@ -4,6 +4,7 @@
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/ParameterRegeln.h"
+#include "core/ParameterSeitenRegeln.h"
 #include "core/PrGlobal.h"
 #include "core/SupportPassword.h"
 #include "core/TDBWertListe.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -447,6 +449,62 @@ TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
     EXPECT_EQ(Settings.VideoPfad, Vorher.VideoPfad);
     EXPECT_EQ(Settings.PlanAest, Vorher.PlanAest);
     ExpectNothingAsked();
+}
+
+TEST_F(ParameterDialogTest, SavingStoresTheChosenCdDriveAndCardReader)
+{
+    TestMaschine M;
+    M.Mounts = QStringLiteral("/dev/sr0 /media/cdrom iso9660 ro 0 0\n/dev/sdb1 /media/anna/STICK vfat rw 0 0\n");
+    Settings.CDPfad = QStringLiteral("D:\\");
+    Settings.Kartenleser = 0;
+    TfrmParameter& D = Oeffnen();
+    D.Maschine = &M;
+    D.CDLaufwerkeFuellen();
+    ASSERT_EQ(D.cbCDLaufwerk->count(), 2);
+    D.cbCDLaufwerk->setCurrentIndex(1);
+    ASSERT_GT(D.cbKartenleser->count(), 1);
+    D.cbKartenleser->setCurrentIndex(1);
+    D.btnSpeichern->click();
+    ASSERT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.CDPfad, "E:\\");
+    EXPECT_EQ(Settings.Kartenleser, 1);
+}
+
+// The address used to be refused only after the first save steps had
+// written the DS-Win folder, the plan and send switches, the printer rows and
+// the Twain switch; "Abbrechen" then left them changed for the end of the run
+// to store.
+TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveBehind)
+{
+    const QString DsWin = Tree.Root() + QStringLiteral("/DSWIN");
+    ASSERT_TRUE(QDir().mkpath(DsWin));
+    QFile Exe(DsWin + QStringLiteral("/dswin.exe"));
+    ASSERT_TRUE(Exe.open(QIODevice::WriteOnly));
+    Exe.close();
+    Settings.DsWinPfad = QStringLiteral("C:\\DSWIN");
+    const TSettings Vorher = Settings;
+    const TDruckEinstellung DruckVorher = DruckEinstellungLesen(Settings, 0);
+    TfrmParameter& D = Oeffnen();
+    D.edDsWinPfad->SetPath(DsWin);
+    D.chkPlanLabor->setChecked(!Vorher.PlanLabor);
+    D.chkSendPatInfo->setChecked(!Vorher.SendPatInfo);
+    D.chkTwain16Bit->setChecked(!Vorher.Twain16Bit);
+    D.DruckerZeilen[0].seAnzahl->setValue(DruckVorher.Anzahl == 3 ? 4 : 3);
+    D.DruckerZeilen[0].chkQuerdruck->setChecked(!DruckVorher.Querdruck);
+    for (QLineEdit* Adresse : {D.edEMailAdresse, D.edApiEMailAdresse})
+        Adresse->setText(QStringLiteral("praxis-ohne-at.de"));
+    D.btnSpeichern->click();
+    ASSERT_TRUE(D.isVisible());
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Keine gülige E-Mail-Adresse!")));
+    D.btnAbbrechen->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.DsWinPfad, Vorher.DsWinPfad);
+    EXPECT_EQ(Settings.PlanLabor, Vorher.PlanLabor);
+    EXPECT_EQ(Settings.SendPatInfo, Vorher.SendPatInfo);
+    EXPECT_EQ(Settings.Twain16Bit, Vorher.Twain16Bit);
+    EXPECT_EQ(DruckEinstellungLesen(Settings, 0), DruckVorher);
+    EXPECT_EQ(Settings.EMailAdresse, Vorher.EMailAdresse);
 }
 
 TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)

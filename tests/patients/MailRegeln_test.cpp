@@ -36,13 +36,13 @@ TEST(MailRecipients, AddressesFromTheAddressWindowJoinWithSingleSemicolons)
     EXPECT_EQ(EmpfaengerAnfuegen(QStringLiteral("c@z.de"), {}), "c@z.de");
 }
 
-TEST(MailPhrases, APhraseGoesAloneIntoAnEmptyMessageElseBehindItWithABlankWhereNeeded)
+TEST(MailPhrases, APhraseGoesAloneIntoAnEmptyMessageElseOnALineOfItsOwn)
 {
     const QString Floskel = QStringLiteral("Mit freundlichen Grüßen");
     EXPECT_EQ(FloskelAnfuegen(QString(), Floskel), Floskel);
-    EXPECT_EQ(FloskelAnfuegen(QStringLiteral("Danke. "), Floskel), "Danke. " + Floskel);
+    EXPECT_EQ(FloskelAnfuegen(QStringLiteral("Danke. "), Floskel), "Danke. \n" + Floskel);
     EXPECT_EQ(FloskelAnfuegen(QStringLiteral("Danke.\n"), Floskel), "Danke.\n" + Floskel);
-    EXPECT_EQ(FloskelAnfuegen(QStringLiteral("Danke."), Floskel), "Danke. " + Floskel);
+    EXPECT_EQ(FloskelAnfuegen(QStringLiteral("Danke."), Floskel), "Danke.\n" + Floskel);
 }
 
 TEST(MailPatientNumber, OnlyAWholeNumberOtherThanZeroWillDo)

@@ -1,6 +1,7 @@
 // The mail stack's run against the test SMTP sink, which refuses the
 // recipients named in a file; Python's email module reads what arrived.
 #include "patients/MailStapel.h"
+#include "patients/TdlgMailStapel.h"
 
 #include "core/TSettings.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
@@ -13,7 +14,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +238,60 @@ TEST_F(MailStackTest, AFailedConnectionStopsTheRunRedAndLeavesEveryMailStacked)
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts()[0].startsWith("Die Verbindung zum SMTP-Server \"127.0.0.1\" ist fehlgeschlagen!"));
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:True"}));
+}
+
+// The run lets events through, so a second click on "Senden" (or F4) used to
+// start a second run inside the first, which then sent with a destroyed
+// client; "Stapel löschen" took away mails the run was still sending.
+TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrechen)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "TEXT", QStringLiteral("b@example.org"), QStringLiteral("T2"));
+    Stapeln(3, "BELEG", QStringLiteral("c@example.org"), QStringLiteral("B1"));
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    const int Port = Server.Port();
+    Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+        M.SMTPBez.clear();
+        M.SMTPPort = Port;
+        M.AllowPlainAuth = true;
+        M.Timeout = 10;
+    };
+    const auto Anzeige = Dlg.Stapel.Status;
+    QStringList Bedienbar;
+    bool Versucht = false;
+    Dlg.Stapel.Status = [&](const QString& Text) {
+        Anzeige(Text);
+        if (Versucht || !Text.startsWith(QStringLiteral("TEXT-Mail 1 von 2")))
+            return;
+        Versucht = true;
+        for (QWidget* W : std::initializer_list<QWidget*>{Dlg.btnSenden, Dlg.btnStapelLoeschen, Dlg.chbText,
+                                                          Dlg.chbBeleg, Dlg.btnAbbrechen})
+            if (W->isEnabled())
+                Bedienbar << qobject_cast<QAbstractButton*>(W)->text();
+        QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+        QTest::keyClick(&Dlg, Qt::Key_F4);
+        QTest::mouseClick(Dlg.btnStapelLoeschen, Qt::LeftButton);
+        QTest::mouseClick(Dlg.chbBeleg, Qt::LeftButton);
+        Dlg.btnSendenClick();   // refused by the run in progress as well
+    };
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    EXPECT_TRUE(Versucht);
+    EXPECT_EQ(Bedienbar, QStringList{QStringLiteral("Abbrechen")});
+    EXPECT_EQ(Dlg.lblStatus->text(), "Fertig! 3 von 3 Mails wurden versendet.");
+    EXPECT_FALSE(Dlg.StatusRot());
+    const QList<QJsonObject> Post = Server.Messages(3);
+    QStringList Betreffe;
+    for (const QJsonObject& M : Post)
+        Betreffe << M["subject"].toString();
+    EXPECT_EQ(Betreffe, (QStringList{"T1", "T2", "B1"}));
+    EXPECT_EQ(Server.Messages(0, 0).size(), 3) << "a mail went out twice";
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:False", "3/1:False"}));
+    EXPECT_FALSE(MsgTexts().join(QLatin1Char('|')).contains(QStringLiteral("entfernen")));
+    EXPECT_TRUE(Dlg.chbText->isEnabled());   // the stack is the user's again
 }
 
 TEST_F(MailStackTest, RemovingTakesOnlyTheChosenKindsOffTheStack)

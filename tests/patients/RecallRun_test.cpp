@@ -268,6 +268,25 @@ TEST_F(RecallRunTest, AParticipantWithMailOnlyGetsOneMailAndIsAdvancedOrEnded)
     EXPECT_TRUE(Run->tPR.IsEmpty());
 }
 
+// A participation ends when the next reminder would fall on the last day of
+// its term or later; a day before it, the reminder still comes.
+TEST_F(RecallRunTest, AReminderFallingOnTheTermsLastDayEndsTheParticipation)
+{
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    // Every six months over twelve months: the next reminder lies 180 days ahead.
+    const int AmLetztenTag = AddRecall({.Patient = "Ende, Emma", .NextRecall = Heute, .Mail = "emma@x.test",
+                                        .Laufzeit = 12, .RgDatum = Heute + 180 - 360});
+    const int TagDavor = AddRecall({.Patient = "Davor, Dora", .NextRecall = Heute, .Mail = "dora@x.test",
+                                    .Laufzeit = 12, .RgDatum = Heute + 181 - 360});
+    Anlegen(Sink.Port());
+    EXPECT_EQ(Laufen(), TRecallRun::TLauf::Erfolgreich);
+    EXPECT_EQ(Sink.Messages(2).size(), 2);
+    EXPECT_FALSE(RecallDa(AmLetztenTag));
+    ASSERT_TRUE(RecallDa(TagDavor));
+    EXPECT_EQ(RecallWert(TagDavor, "NextRecall").toDouble(), Heute + 180);
+}
+
 TEST_F(RecallRunTest, ARefusedRecipientKeepsTheParticipantWithItsReason)
 {
     SmtpSink Sink;
@@ -322,6 +341,27 @@ TEST_F(RecallRunTest, WithoutAMailServerNoSendsNoMailAndCancelAbortsTheRun)
         EXPECT_EQ(RecallWert(Erika, "NextRecall").toDouble(), Heute);
         Run.reset();
     }
+}
+
+TEST_F(RecallRunTest, YesToRepeatingTheConnectionTriesAgainAndThenSends)
+{
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    const int Erika = AddRecall({.Patient = "Muster, Erika", .NextRecall = Heute, .Mail = "erika@x.test"});
+    Anlegen(1);
+    int Versuche = 0;
+    const int Port = Sink.Port();
+    // The first attempt goes where nobody listens, the repeated one to the server.
+    Run->Mail.ConfigureMailClient = [&Versuche, Port](TKalvorMail& M) { M.SMTPPort = ++Versuche == 1 ? 1 : Port; };
+    Run->Oeffnen();
+    ASSERT_TRUE(Run->PrepareRecall());
+    Run->RechnenEin();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt durchführen?"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Verbindungsaufbau wiederholt werden?"));
+    EXPECT_EQ(Run->RecallStarten(true), TRecallRun::TLauf::Erfolgreich);
+    EXPECT_EQ(Versuche, 2);
+    EXPECT_EQ(Sink.Messages(1).size(), 1);
+    EXPECT_EQ(RecallWert(Erika, "NextRecall").toDouble(), Heute + 180);
 }
 
 TEST_F(RecallRunTest, AFailedDialUpAbortsBeforeAnythingIsSent)

@@ -400,10 +400,10 @@ TEST_F(MailFormTest, APhraseIsAppendedOrReplacesTheMessageAsTheUserAnswers)
     };
     const Fall Faelle[] = {
         {"empty message", QString(), nullptr, G},
-        {"ends with a blank", QStringLiteral("Danke. "), "Yes", QStringLiteral("Danke. ") + G},
+        {"ends with a blank", QStringLiteral("Danke. "), "Yes", QStringLiteral("Danke. \n") + G},
         {"ends with a line feed", QStringLiteral("Hallo,\nanbei der Auftrag.\n"), "Yes",
          QStringLiteral("Hallo,\nanbei der Auftrag.\n") + G},
-        {"a blank goes between", QStringLiteral("Danke."), "Yes", QStringLiteral("Danke. ") + G},
+        {"the phrase starts a new line", QStringLiteral("Danke."), "Yes", QStringLiteral("Danke.\n") + G},
         {"No replaces the message", QStringLiteral("Danke."), "No", G},
     };
     for (const Fall& C : Faelle) {

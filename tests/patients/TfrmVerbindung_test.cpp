@@ -14,6 +14,9 @@
 #include "platform/mapi/SimpleMapi.h"
 #include "platform/os/TIniFile.h"
 #include "core/PrGlobal.h"
+#include "core/TSettings.h"
+#include "core/TfrmMailVersenden.h"
+#include "platform/os/Process.h"
 #include "tests/patients/MailboxFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -23,6 +26,12 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTcpServer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -207,6 +216,112 @@ TEST_F(MailboxWindow, AnExchangeFileEndsTheWindowWithResultFiveAndItsPath)
     EXPECT_EQ(F->AttachmentFile, Eingang() + QStringLiteral("/20260304_101010_1/Auftrag.sVp"));
 }
 
+// Records what the desktop was asked to open.
+class DesktopOpener : public TShellOpener {
+public:
+    QStringList Opened;
+    TProcessResult Open(const QString& Target) override
+    {
+        Opened << Target;
+        TProcessResult R;
+        R.Status = TProcessStatus::Started;
+        return R;
+    }
+};
+
+// Sent mails name their files with the full path, which the mail box used to
+// refuse in every case.
+TEST_F(MailboxWindow, ADoubleClickOnASentMailsFileOpensItInsideTheProgramsFoldersOnly)
+{
+    DesktopOpener Opener;
+    SetShellOpenerForTests(&Opener);
+    struct TZurueck {
+        ~TZurueck() { SetShellOpenerForTests(nullptr); }
+    } Zurueck;
+    Settings.PostAusPfad = Tree.Path(QStringLiteral("Postausgang"));
+    const QString Gesendet = Settings.PostAusPfad + QStringLiteral("/20260304_101010.pdf");
+    const QString Fremd = Tree.Path(QStringLiteral("Fremd/Kontoauszug.pdf"));
+    QDir().mkpath(Settings.PostAusPfad);
+    QDir().mkpath(QFileInfo(Fremd).path());
+    WriteFileBytes(Gesendet, "%PDF-1.4");
+    WriteFileBytes(Fremd, "%PDF-1.4");
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPostversand, .Versand = true,
+              .Anhaenge = Gesendet + QStringLiteral("\n") + Fremd + QStringLiteral("\n") + Settings.PostAusPfad +
+                          QStringLiteral("/weg.pdf")});
+    auto F = Oeffnen();
+    F->trvKonten->setCurrentItem(F->Knoten(KontoPostversand));
+    ASSERT_EQ(F->grdHeader->rowCount(), 1);
+    ASSERT_EQ(F->memAttachement->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    auto Doppelklick = [&](int Zeile) {
+        const QTextCursor Anfang(F->memAttachement->document()->findBlockByNumber(Zeile));
+        const QRect R = F->memAttachement->cursorRect(Anfang);
+        QTest::mouseDClick(F->memAttachement->viewport(), Qt::LeftButton, {}, QPoint(R.x() + 2, R.center().y()));
+    };
+    Doppelklick(0);
+    EXPECT_EQ(Opener.Opened, QStringList{Gesendet});
+    ExpectNothingAsked();
+    Doppelklick(1);
+    Doppelklick(2);
+    EXPECT_EQ(Opener.Opened, QStringList{Gesendet});
+    ASSERT_EQ(MsgTexts().size(), 2);
+    EXPECT_EQ(MsgTexts()[0], QStringLiteral("Die Datei \"%1\" wird aus Sicherheitsgründen nicht geöffnet.").arg(Fremd));
+    EXPECT_TRUE(MsgTexts()[1].contains(QStringLiteral("konnte nicht gefunden werden!")));
+}
+
+// While the status window of a connection exists, opening the connection
+// returns at once; the mail box kept it, so the next "Verbinden" never dialled.
+TEST_F(MailboxWindow, EachVerbindenOpensTheDialUpConnectionAgain)
+{
+    QTcpServer Frei;   // a port where nobody answers, so the retrieval fails at once
+    ASSERT_TRUE(Frei.listen(QHostAddress::LocalHost));
+    Mail.POPPort = Frei.serverPort();
+    Frei.close();
+    Settings.POP3 = QStringLiteral("127.0.0.1");
+    Settings.DFUE = 1;
+    Settings.VerbTrennen = false;
+    Settings.LocalClient = false;
+    int Gewaehlt = 0;
+    auto F = Oeffnen();
+    // What the host's connection does: dial only when no status window is open.
+    F->OpenMailConnection = [&] {
+        if (frmMailVersenden)
+            return true;
+        new TfrmMailVersenden;
+        ++Gewaehlt;
+        return true;
+    };
+    for (int Mal = 1; Mal <= 2; ++Mal) {
+        SCOPED_TRACE(Mal);
+        QTest::mouseClick(F->btnVerbinden, Qt::LeftButton);
+        EXPECT_EQ(Gewaehlt, Mal);
+        EXPECT_EQ(frmMailVersenden, nullptr);
+        EXPECT_TRUE(F->btnVerbinden->isEnabled());
+    }
+}
+
+// Anything dragged from another program onto a folder moved the marked mails.
+TEST_F(MailboxWindow, ADropFromOutsideTheMailBoxMovesNothing)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang});
+    auto F = Oeffnen();
+    F->trvKonten->setCurrentItem(F->Knoten(KontoPosteingang));
+    F->Markieren({{1, 1}});
+    QTreeWidgetItem* Ziel = Ordner(*F, "Privat");
+    const QPoint Punkt = F->trvKonten->visualItemRect(Ziel).center();
+    QMimeData Daten;
+    Daten.setUrls({QUrl::fromLocalFile(Tree.Path(QStringLiteral("fremd.txt")))});
+    QDragEnterEvent Enter(Punkt, Qt::CopyAction | Qt::MoveAction, &Daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(F->trvKonten->viewport(), &Enter);
+    EXPECT_FALSE(Enter.isAccepted());
+    QDragMoveEvent Move(Punkt, Qt::CopyAction | Qt::MoveAction, &Daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(F->trvKonten->viewport(), &Move);
+    EXPECT_FALSE(Move.isAccepted());
+    QDropEvent Drop(QPointF(Punkt), Qt::CopyAction | Qt::MoveAction, &Daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(F->trvKonten->viewport(), &Drop);
+    EXPECT_EQ(Werte(QStringLiteral("Konto")), QStringList{"1/1:-80"});
+    ExpectNothingAsked();
+}
+
 TEST_F(MailboxWindow, EmptyingTheTrashAsksAndNoKeepsTheMails)
 {
     Anfuegen({.SitzungNr = 1, .Konto = KontoPapierkorb});
@@ -372,11 +487,25 @@ TEST(OnlineLinks, OnlyAnHttpsServerGivesAddressesElseTheLinksAreDisabled)
               "https://a.example.org:8443/resc1/txtbox.php3");
 }
 
-TEST_F(MailboxTest, WithoutAServerTheFourLinksAreDisabled)
+// Four dead links and no word why was all a user without the setting saw.
+TEST_F(MailboxTest, WithoutAServerTheLinksAreDisabledAndTheDialogNamesTheSettingAndItsFile)
 {
-    TdlgOnlineBeratung Dlg;
-    for (TJXHyperlink* L : {Dlg.hlTypischeFaelle, Dlg.hlZahnversorgung, Dlg.hlBefundMail, Dlg.hlPlanungMail})
-        EXPECT_FALSE(L->isEnabled());
+    for (const char* Server : {"", "http://beratung.example.org", "https://beratung.example.org"}) {
+        SCOPED_TRACE(Server);
+        const bool Ohne = QLatin1String(Server) != QLatin1String("https://beratung.example.org");
+        TIniFile(IniFileName(0)).WriteString(QStringLiteral("Vorgaben"), QStringLiteral("OnlineBeratungServer"),
+                                             QString::fromLatin1(Server));
+        TdlgOnlineBeratung Dlg;
+        Dlg.show();
+        for (TJXHyperlink* L : {Dlg.hlTypischeFaelle, Dlg.hlZahnversorgung, Dlg.hlBefundMail, Dlg.hlPlanungMail})
+            EXPECT_EQ(L->isEnabled(), !Ohne);
+        EXPECT_EQ(Dlg.lblKeinServer->isVisible(), Ohne);
+        const QString Text = Dlg.lblKeinServer->text();
+        for (const QString& Teil : {QStringLiteral("kein Server eingetragen"), IniFileName(0),
+                                    QStringLiteral("[Vorgaben]"), QStringLiteral("\"OnlineBeratungServer\""),
+                                    QStringLiteral("https://")})
+            EXPECT_TRUE(Text.contains(Teil)) << Teil.toStdString();
+    }
 }
 
 }  // namespace

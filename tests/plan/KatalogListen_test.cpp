@@ -8,6 +8,7 @@
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/Preview.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/KatalogListen.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,40 @@ protected:
         return RunTool(S("pdftotext"), {S("-layout"), Pdf, S("-")}).Out;
     }
 };
+
+// The list dialog, captioned "... wird erstellt (Bitte warten)", stayed open
+// behind the preview, which is on top and modal.
+TEST_F(KatalogListenBerichte, TheWaitingListDialogIsGoneOnceThePreviewShows)
+{
+    PrintServer->CreateEngine = EchteEngine;
+    Settings.Vorschau[7] = true;
+    TdlgPlanJumListe D;
+    D.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+    bool DialogSichtbar = true;
+    bool VorschauGesehen = false;
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [&, Timer] {
+        if (auto* Vorschau = dynamic_cast<TfrmVorschau*>(QApplication::activeModalWidget())) {
+            Timer->stop();
+            Timer->deleteLater();
+            VorschauGesehen = true;
+            DialogSichtbar = D.isVisible();
+            Vorschau->btnCloseClick();
+        }
+    });
+    Timer->start();
+    QTimer::singleShot(20000, &D, [&] {
+        if (auto* Vorschau = dynamic_cast<TfrmVorschau*>(QApplication::activeModalWidget()))
+            Vorschau->btnCloseClick();   // never hang on a fault
+    });
+    QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(VorschauGesehen) << MsgTexts().join(S("|")).toStdString();
+    EXPECT_FALSE(DialogSichtbar);
+    EXPECT_TRUE(D.windowTitle().endsWith(S(" wird erstellt (Bitte warten)")));
+    EXPECT_EQ(D.ModalResult(), mrOk);
+}
 
 TEST_F(KatalogListenBerichte, TheFourFilesAreValidForTheSchema)
 {

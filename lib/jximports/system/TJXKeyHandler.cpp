@@ -85,9 +85,30 @@ void TJXKeyHandler::Notification(QObject* Component)
 
 bool TJXKeyHandler::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
+    switch (Event->type()) {
+    case QEvent::ShortcutOverride: return KeyBeforeShortcuts(Watched, static_cast<QKeyEvent&>(*Event));
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return KeyOfQueue(Watched, static_cast<QKeyEvent&>(*Event));
+    default: return false;
+    }
+}
+
+// A key bound as a shortcut in the window goes to its action and never
+// reaches the window. Before Qt looks for a shortcut it asks the window
+// whether it takes the key itself; that question is where the key is seen
+// first, and a key handled here is taken, so no shortcut runs.
+bool TJXKeyHandler::KeyBeforeShortcuts(QObject* Watched, QKeyEvent& Event)
+{
+    auto* Window = qobject_cast<QWindow*>(Watched);
+    auto* Target = Window ? qobject_cast<QWidget*>(Window->focusObject()) : nullptr;
+    if (!Target)
         return false;
-    return KeyOfQueue(Watched, static_cast<QKeyEvent&>(*Event));
+    const bool Handled = DoKeyDown(Target, WindowsKeyCode(Event.key(), Event.modifiers()), KeyShiftState(Event.modifiers()));
+    SeenBeforeShortcuts = TSeenKey{Event.key(), Event.modifiers(), Handled};
+    if (!Handled)
+        return false;
+    Event.accept();
+    return true;
 }
 
 // Queued input reaches the top-level window first; from there Qt hands it to
@@ -104,9 +125,19 @@ bool TJXKeyHandler::KeyOfQueue(QObject* Watched, QKeyEvent& Event)
         return false;
     const std::uint16_t Key = WindowsKeyCode(Event.key(), Event.modifiers());
     const TShiftState Shift = KeyShiftState(Event.modifiers());
-    if (Event.type() == QEvent::KeyRelease)
+    if (Event.type() == QEvent::KeyRelease) {
+        SeenBeforeShortcuts.reset();
         return DoKeyUp(Target, Key, Shift);
-    if (DoKeyDown(Target, Key, Shift))
+    }
+    // A key seen before the shortcuts is not seen twice.
+    bool Handled = false;
+    if (SeenBeforeShortcuts && SeenBeforeShortcuts->Key == Event.key() &&
+        SeenBeforeShortcuts->Modifiers == Event.modifiers())
+        Handled = SeenBeforeShortcuts->Handled;
+    else
+        Handled = DoKeyDown(Target, Key, Shift);
+    SeenBeforeShortcuts.reset();
+    if (Handled)
         return true;
     // The character message of a key comes only when its key-down went through.
     const QString Text = Event.text();

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -145,6 +146,14 @@ private:
     template <typename TItem>
     bool Matches(const TItem& Entry, const TDestination& Dest, std::uint16_t Key, TShiftState Shift) const;
     bool KeyOfQueue(QObject* Watched, QKeyEvent& Event);
+    bool KeyBeforeShortcuts(QObject* Watched, QKeyEvent& Event);
+
+    struct TSeenKey {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Handled;
+    };
+    std::optional<TSeenKey> SeenBeforeShortcuts;
 
     TJXKHControls FControlsToClick;
     TJXKHControls FControlsToFocus;

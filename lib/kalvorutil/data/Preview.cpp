@@ -183,7 +183,7 @@ void TfrmVorschau::btnPrintClick()
         ~TRelease() { frmPreviewSetup = nullptr; }
     } Release;
     try {
-        Engine->SelectPrinter();
+        Engine->SelectPrinter(Engine->PrinterName);
         Setup.PrinterName = Engine->PrinterName;
         Setup.Copies = static_cast<uint16_t>(Engine->PrinterCopies);
         Setup.PageCount = static_cast<uint16_t>(Engine->PageCount());

@@ -1,6 +1,8 @@
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/reports/PdfFilePrinter.h"
+#include "platform/reports/PrinterPageSetup.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,6 +16,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TfrmDialog::TfrmDialog(QWidget* Parent) : QDialog(Parent), List(InstalledPrinters())
 {
@@ -78,16 +82,26 @@ void TfrmDialog::cbxNameClick()
         OnChange();
 }
 
+// The set-up chosen here holds for the prints that follow on this printer.
 void TfrmDialog::btnSetupClick()
 {
-    const QPrinterInfo Info = QPrinterInfo::printerInfo(cbxName->currentText());
-    if (Info.isNull()) {
+    const QString Name = cbxName->currentText();
+    const QPrinterInfo Info = QPrinterInfo::printerInfo(Name);
+    std::unique_ptr<QPrinter> Printer;
+    if (IsPdfFilePrinter(Name)) {
+        Printer = std::make_unique<QPrinter>();
+        Printer->setOutputFormat(QPrinter::PdfFormat);
+    } else if (!Info.isNull()) {
+        Printer = std::make_unique<QPrinter>(Info);
+    } else {
         ShowMessage(QStringLiteral("Die Druckereigenschaften konnten nicht aufgerufen werden!"));
         return;
     }
-    QPrinter Printer(Info);
-    QPageSetupDialog Dialog(&Printer, this);
-    Dialog.exec();
+    if (const std::optional<QPageLayout> Gewaehlt = PrinterPageSetup(Name))
+        Printer->setPageLayout(*Gewaehlt);
+    QPageSetupDialog Dialog(Printer.get(), this);
+    if (Dialog.exec() == QDialog::Accepted)
+        SetPrinterPageSetup(Name, Printer->pageLayout());
     ShowPrinterValues();
 }
 

@@ -108,6 +108,18 @@ void T_DBRadioGroup::keyPressEvent(QKeyEvent* Event)
     case Qt::Key_Backspace:
     case Qt::Key_Space: Link.Edit(); break;
     case Qt::Key_Escape: Link.Reset(); break;
+    // The arrows move the choice to the neighbouring button, as they do in
+    // the platform's radio group; the first and last button stay put.
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        if (Selected > 0)
+            ClickButton(Selected - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        if (Selected + 1 < ItemList.size())
+            ClickButton(Selected + 1);
+        break;
     default: QGroupBox::keyPressEvent(Event); return;
     }
     Event->accept();
@@ -123,8 +135,12 @@ void T_DBRadioGroup::DoExit()
     }
 }
 
+// Another window taking the focus is no leaving of the control: the focus
+// comes back to it with its window.
 void T_DBRadioGroup::focusOutEvent(QFocusEvent* Event)
 {
     QGroupBox::focusOutEvent(Event);
+    if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason)
+        return;
     AtControlEdge([this] { DoExit(); });
 }

@@ -167,6 +167,52 @@ TEST(TJXKeyHandler, AMappedKeyStillReachesItsWidget)
     EXPECT_EQ(F.Edit->text(), QStringLiteral("a"));
 }
 
+// Qt hands a key bound as a shortcut in the window to its action before the
+// window gets it; the handler must see every key first all the same.
+TEST(TJXKeyHandler, AKeyBoundAsAShortcutInTheWindowIsSeenFirst)
+{
+    constexpr std::uint16_t VK_F6 = 0x75;
+    struct TFall {
+        const char* Name;
+        bool Zuordnung, Schlucken;
+        int Klicks, Ausgeloest;
+        QList<std::uint16_t> Gesehen;
+    };
+    const TFall Faelle[] = {
+        {"the event sees it, then the shortcut runs", false, false, 0, 1, {VK_F6}},
+        {"the event swallows it: no shortcut", false, true, 0, 0, {VK_F6}},
+        {"a mapping clicks, the shortcut runs all the same", true, false, 1, 1, {}},
+    };
+    for (const TFall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        TForm F;
+        QAction Kuerzel(QStringLiteral("Aktualisieren"), &F.Form);
+        Kuerzel.setShortcut(QKeySequence(Qt::Key_F6));
+        F.Form.addAction(&Kuerzel);
+        int Ausgeloest = 0;
+        QObject::connect(&Kuerzel, &QAction::triggered, [&] { ++Ausgeloest; });
+        F.Form.activateWindow();   // a window's shortcuts work while it is active
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F.Form));
+        TJXKeyHandler Handler(&F.Form);
+        if (C.Zuordnung)
+            AddControl(Handler.ControlsToClick(), F.Button1, VK_F6);
+        QList<std::uint16_t> Gesehen;
+        Handler.OnKeyDown = [&](QWidget*, QWidget* Control, std::uint16_t& Key, TShiftState) {
+            EXPECT_EQ(Control, F.Edit);
+            Gesehen << Key;
+            if (C.Schlucken && Key == VK_F6)
+                Key = 0;
+        };
+        F.Type(Qt::Key_F6);
+        EXPECT_EQ(F.Clicks1, C.Klicks);
+        EXPECT_EQ(Ausgeloest, C.Ausgeloest);
+        EXPECT_EQ(Gesehen, C.Gesehen);
+        F.Type(Qt::Key_A);   // an ordinary key is seen once, and typed
+        EXPECT_EQ(Gesehen, C.Gesehen + QList<std::uint16_t>{VK_A});
+        EXPECT_EQ(F.Edit->text(), QStringLiteral("a"));
+    }
+}
+
 TEST(TJXKeyHandler, AMenuEntryTriggersItsAction)
 {
     TForm F;

@@ -3,11 +3,20 @@
 #include "lib/kalvorutil/controls/Blotter2.h"
 #include "lib/kalvorutil/data/Preview.h"
 #include "lib/kalvorutil/data/PreviewSetup.h"
+#include "lib/kalvorutil/data/PrinterList.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "platform/help/HelpService.h"
+#include "platform/help/THelpViewer.h"
+#include "platform/reports/PrinterPageSetup.h"
 #include "platform/reports/TCrpe.h"
 #include "tests/platform/reports/ReportFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
@@ -204,6 +213,117 @@ TEST_F(PreviewTest, PagesFiveToThreePrintPageThreeOnly)
     EXPECT_EQ(Job.StopPage, 3);
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).contains(QStringLiteral("Pages:           1")));
     EXPECT_TRUE(PdfText(Job.PrinterOutputFile).contains(QStringLiteral("Seite 3 von %1").arg(Job.PageCount())));
+}
+
+// The print server puts the chosen printer into the job before the preview
+// opens; printing from the preview must not fall back to the system default.
+TEST_F(PreviewTest, PrintingFromThePreviewKeepsTheJobsPrinter)
+{
+    Job.PrinterName = QStringLiteral("Empfangsdrucker");
+    QString Shown;
+    QTimer::singleShot(0, [&] {
+        WhenSetupShows([&](TfrmPreviewSetup& Setup) {
+            Shown = Setup.edtName->text();
+            QTest::keyClick(Setup.edtKopien, Qt::Key_Return);
+        });
+        Form.btnPrint->Click();
+    });
+    EXPECT_TRUE(Form.Execute(Job, false));
+    EXPECT_EQ(Shown, QStringLiteral("Empfangsdrucker"));
+    EXPECT_EQ(Job.PrinterName, QStringLiteral("Empfangsdrucker"));
+    EXPECT_TRUE(QFile::exists(Job.PrinterOutputFile));
+}
+
+// The preview is modal and stays on top: help asked from it must come above
+// it and take the keys, or nothing can be reached any more.
+TEST_F(PreviewTest, HelpOpensAboveThePreviewAndClosesWithEscape)
+{
+    TViewerHelpService Service;
+    SetHelpService(&Service);
+    struct TRestore {
+        ~TRestore() { SetHelpService(nullptr); }
+    } Restore;
+    bool OnTop = false, Modal = false, ClosedByEscape = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(Form.btnHelp, Qt::LeftButton);
+        THelpViewer* Viewer = Service.Viewer();
+        ASSERT_NE(Viewer, nullptr);
+        OnTop = Viewer->isVisible() && Viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        Modal = Viewer->isModal();
+        QTest::keyClick(Viewer->txtSeite, Qt::Key_Escape);
+        ClosedByEscape = !Viewer->isVisible();
+        Form.btnClose->Click();
+    });
+    EXPECT_FALSE(Form.Execute(Job, false));
+    EXPECT_TRUE(OnTop);
+    EXPECT_TRUE(Modal);
+    EXPECT_TRUE(ClosedByEscape);
+}
+
+// Runs Action on the first modal window of type T as soon as it shows.
+template <typename T>
+void WhenModal(const std::function<void(T&)>& Action)
+{
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [Timer, Action] {
+        if (auto* Window = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            Timer->stop();
+            Timer->deleteLater();
+            Action(*Window);
+        }
+    });
+    Timer->start();
+}
+
+// "&Eigenschaften" showed a page set-up on a printer that was thrown away, so
+// paper and orientation chosen there never reached the print.
+TEST_F(PreviewTest, ThePageSetUpChosenUnderPropertiesReachesThePrintThatFollows)
+{
+    SetPrinterListSource([] { return WithPdfFilePrinter({}); });
+    struct TZurueck {
+        ~TZurueck()
+        {
+            SetPrinterListSource({});
+            ClearPrinterPageSetups();
+        }
+    } Zurueck;
+    struct TFall {
+        const char* Name;
+        bool Waehlen;
+        const char* Seitengroesse;   // as pdfinfo gives it
+    };
+    const TFall Faelle[] = {{"cancelled: the report's own A4 upright", false, "595 x 842 pts (A4)"},
+                            {"A5 across", true, "595 x 420 pts (A5)"}};
+    for (const TFall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        TQVPrinterDialog Auswahl;
+        Auswahl.Setup = true;
+        Auswahl.SetIndex(0);
+        WhenModal<TfrmDialog>([&](TfrmDialog& Form) {
+            QTimer::singleShot(10000, &Form, [&Form] { Form.reject(); });   // never hang on a fault
+            WhenModal<QPageSetupDialog>([&](QPageSetupDialog& Seite) {
+                if (C.Waehlen) {
+                    auto* Groesse = Seite.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                    auto* Quer = Seite.findChild<QRadioButton*>(QStringLiteral("landscape"));
+                    ASSERT_TRUE(Groesse && Quer);
+                    Groesse->setCurrentIndex(Groesse->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+                    Quer->click();
+                    Seite.accept();
+                } else {
+                    Seite.reject();
+                }
+                QTest::mouseClick(Form.btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(Form.btnSetup, Qt::LeftButton);
+        });
+        ASSERT_TRUE(Auswahl.Execute());
+        Job.PrinterName = Auswahl.GetPrinterName();
+        Job.Destination = toPrinter;
+        ASSERT_TRUE(Job.Execute());
+        EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).contains(QString::fromLatin1(C.Seitengroesse)))
+            << Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).toStdString();
+    }
 }
 
 TEST_F(PreviewTest, SendExportsTheShownReportAndEndsWithOk)

@@ -125,6 +125,12 @@ TEST_F(PrintServerTest, JobSettingsReachTheEngine)
     Server.PrinterIndex = -1;
     ASSERT_TRUE(Server.AddPrintJob());
     EXPECT_EQ(R.PrinterName, QString());
+
+    Server.Preview = true;   // printed from the preview, the job keeps its copies
+    Server.Copies = 4;
+    ASSERT_TRUE(Server.AddPrintJob());
+    EXPECT_EQ(R.Output, QStringLiteral("preview"));
+    EXPECT_EQ(R.Copies, 4);
 }
 
 // Each pair is numbered by its place among the pairs, not by its line: a

@@ -918,6 +918,17 @@ TEST_F(ScriptedPop, AutomaticCheck)
     EXPECT_EQ(NewMail, 1);
     EXPECT_EQ(MsgTexts().size(), 1);
     Mail.disconnect();
+
+    // A send asked for while the automatic check talks to the server is refused.
+    bool Verbunden = true;
+    QString Grund;
+    QTimer::singleShot(0, [&] {
+        Verbunden = Mail.connectSMTP(QStringLiteral("praxis@example.com"), Local);
+        Grund = Mail.ReplyText;
+    });
+    Mail.DoTimerTick();
+    EXPECT_FALSE(Verbunden);
+    EXPECT_EQ(Grund, QStringLiteral("automatic POP-Connection active!"));
     Mail.SetAutoMail(false);
     EXPECT_FALSE(Mail.AutoMail());
 }
