@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -684,6 +685,32 @@ void TKatalogSitzung::grdZeilenEnter()
 {
     if (Bearbeitet(tblJumbo))
         tblJumbo.Post();
+}
+
+// The catalogue module copies under its own current symbol, so it is put on
+// the editor's symbol first: group, then symbol, as its tables are linked.
+void TKatalogSitzung::JumboVorlageEinlesen()
+{
+    if (Bearbeitet(tblJumbo))
+        tblJumbo.Post();
+    if (!tblJumSym.Active() || tblJumSym.IsEmpty())
+        return;
+    const QVariant Gruppe = tblJumSym.FieldByName(QStringLiteral("Gruppe")).Value();
+    const QVariant Symbol = tblJumSym.FieldByName(Counter).Value();
+    if (!Modul.tblGruppe.Locate(Counter, Gruppe, {}) || !Modul.tblJumSymb.Locate(Counter, Symbol, {})) {
+        MessageDlg(QStringLiteral("Das Planungssymbol ist im Katalog nicht vorhanden."), mtWarning, mbOK);
+        return;
+    }
+    // The copy becomes the current jumbo: it is the one the symbol did not have.
+    QSet<int> Vorher;
+    for (tblJumbo.First(); !tblJumbo.Eof(); tblJumbo.Next())
+        Vorher.insert(tblJumbo.FieldByName(Counter).AsInteger());
+    Modul.CopyJumboFromTemplate();
+    tblJumbo.Refresh();
+    for (tblJumbo.First(); !tblJumbo.Eof(); tblJumbo.Next())
+        if (!Vorher.contains(tblJumbo.FieldByName(Counter).AsInteger()))
+            return;
+    tblJumbo.First();
 }
 
 // Practice lines belong to the jumbos of the data folder's own catalogue:

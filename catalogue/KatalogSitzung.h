@@ -159,6 +159,9 @@ public:
     void tblJumZeilCalcFields(TDataSet& DataSet);
     QString tblJumZeilFaktorGetText() const;
     void grdZeilenEnter();
+    // "Jumbo als Vorlage einlesen": a jumbo of the factory catalogue, with its
+    // lines, copied under the symbol shown.
+    void JumboVorlageEinlesen();
     // Deletes the jumbo's lines from both line tables, every cost bearer.
     void ZeilenBereinigen(int Jumbo);
 

@@ -122,6 +122,7 @@ public:
                 *btnLabor = nullptr, *btnPraxis = nullptr;
     T_DBEditButton* edNummer = nullptr;
     QMenu* popNummer = nullptr;
+    QMenu* popJumbo = nullptr;
     QPushButton *btnJumboKopieren = nullptr, *btnJumboEinfuegen = nullptr, *btnJZI = nullptr, *btnLeiBearb = nullptr,
                 *btnMatBearb = nullptr, *btnNeuRef = nullptr, *SpeedButton8 = nullptr;
     QComboBox* cbPatLang = nullptr;
@@ -154,6 +155,7 @@ public:
     TBildDialog od;
     void btnJumboKopierenClick();
     void btnJumboEinfuegenClick();
+    void JumboVorlageClick();
     void btnListeClick();
     void btnPosListeClick();
     void btnLeiBearbClick();

@@ -136,6 +136,12 @@ void TfrmSymbole::btnJumboEinfuegenClick()
     JumbosAnzeigen();
 }
 
+void TfrmSymbole::JumboVorlageClick()
+{
+    S->JumboVorlageEinlesen();
+    JumbosAnzeigen();
+}
+
 // ---------------------------------------------------------------------------
 // Lists
 

@@ -196,6 +196,13 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
 {
     wwDBGrid4 = Platz(new TDBGrid(Blatt), 4, 86, 380, 150);
     wwDBGrid4->SetDataSource(&S->dsJumbo);
+    // The jumbo list's own menu takes a jumbo from the factory catalogue.
+    popJumbo = new QMenu(this);
+    connect(popJumbo->addAction(QStringLiteral("Jumbo als Vorlage einlesen")), &QAction::triggered, this,
+            [this] { AtControlEdge([this] { JumboVorlageClick(); }); });
+    wwDBGrid4->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wwDBGrid4, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Punkt) { popJumbo->popup(wwDBGrid4->viewport()->mapToGlobal(Punkt)); });
     // The cost bearers' names whole ("Gesetzliche Krankenkasse"), the
     // buttons and the number edit beside them.
     wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 282, 110);

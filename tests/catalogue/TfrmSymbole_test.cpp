@@ -8,6 +8,7 @@
 
 #include "core/TGzsDB.h"
 #include "core/TUserRights.h"
+#include "plan/TdlgJumboSuch.h"
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -27,12 +28,15 @@
 #include "tests/support/CaptionCheck.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -840,6 +844,56 @@ TEST_F(SymbolEditorTest, ClickingIntoTheLinesPostsTheJumboBeingEdited)
     EXPECT_EQ(Jumbos.Lookup(Counter, E.S->tblJumbo.FieldByName(Counter).Value(), QStringLiteral("Bezeichnung")),
               QVariant(QStringLiteral("Vollkrone neu")));
     E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// The jumbo list's menu takes a template from the factory catalogue: the copy,
+// with its lines, stands under the symbol shown and becomes the current jumbo.
+TEST_F(SymbolEditorTest, TheJumboListsMenuCopiesAFactoryTemplateUnderTheSymbolShown)
+{
+    GzsDB->CreateJumboSuch = JumboSuchErzeugen;
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    QApplication::processEvents();
+    const int Vorher = E.S->tblJumbo.RecordCount();
+
+    QContextMenuEvent Rechts(QContextMenuEvent::Mouse, QPoint(20, 10),
+                             E.wwDBGrid4->viewport()->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(E.wwDBGrid4->viewport(), &Rechts);
+    QApplication::processEvents();
+    auto* Menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(Menue, nullptr);
+    ASSERT_EQ(Menue->actions().size(), 1);
+    EXPECT_EQ(Menue->actions().first()->text(), QStringLiteral("Jumbo als Vorlage einlesen"));
+
+    bool Gewaehlt = false;
+    QTimer::singleShot(0, [&Gewaehlt] {
+        auto* D = dynamic_cast<TdlgJumboSuch*>(QApplication::activeModalWidget());
+        ASSERT_NE(D, nullptr);
+        // The third template, "Situationsmodelle (Kasse)" with two lines.
+        const QPoint Punkt(30, D->DBGrid1->rowViewportPosition(2) + 3);
+        QTest::mouseClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
+        QTest::mouseDClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
+        Gewaehlt = true;
+    });
+    QTest::keyClick(Menue, Qt::Key_Down);
+    QTest::keyClick(Menue, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(Gewaehlt);
+
+    EXPECT_EQ(E.S->tblJumbo.RecordCount(), Vorher + 1);
+    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
+              QStringLiteral("Situationsmodelle (Kasse)"));
+    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("JumSym")).AsInteger(), Krone);
+    EXPECT_EQ(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Krone);
+    TTable Zeilen;
+    Zeilen.SetDatabaseName(QStringLiteral("VozevaRaved"));
+    Zeilen.SetTableName(QStringLiteral("GZSJUMZEIL.DB"));
+    Zeilen.Open();
+    int N = 0;
+    for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next())
+        N += Zeilen.FieldByName(QStringLiteral("Jumbo")).AsInteger() == E.S->tblJumbo.FieldByName(Counter).AsInteger();
+    EXPECT_EQ(N, 2);
     E.hide();
 }
 
