@@ -1,0 +1,249 @@
+// The notebook's pages in Designer's own form editor, with the plugin loaded
+// as Designer loads it: controls go on the page shown, and the form Designer
+// saves brings pages and controls back, forms of earlier versions included.
+#include "tools/designer/editors/TabPagesEditor.h"
+
+#include "lib/jximports/controls/JXTabPages.h"
+
+#include <QtDesigner/QDesignerComponents>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
+#include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetDataBaseInterface>
+#include <QtDesigner/QDesignerWidgetFactoryInterface>
+#include <QtDesigner/QExtensionManager>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Designer's form editor as Designer sets it up, once per test run.
+QDesignerFormEditorInterface* Core()
+{
+    static QDesignerFormEditorInterface* Made = [] {
+        QDir Plugins = QFileInfo(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE)).dir();
+        Plugins.cdUp();
+        QCoreApplication::addLibraryPath(Plugins.path());
+        QDesignerFormEditorInterface* C = QDesignerComponents::createFormEditor(nullptr);
+        QDesignerComponents::createTaskMenu(C, C);
+        QDesignerComponents::initializePlugins(C);
+        QDesignerComponents::initializeResources();
+        C->setWidgetBox(QDesignerComponents::createWidgetBox(C, nullptr));
+        C->setPropertyEditor(QDesignerComponents::createPropertyEditor(C, nullptr));
+        C->setObjectInspector(QDesignerComponents::createObjectInspector(C, nullptr));
+        new QDesignerIntegration(C, C);
+        return C;
+    }();
+    return Made;
+}
+
+const QString FormHead = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Form</class>\n"
+    " <widget class=\"QWidget\" name=\"Form\">\n  <property name=\"geometry\">\n"
+    "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
+
+// A form holding the notebook as the widget box drops it.
+QString FormWithDroppedNotebook()
+{
+    QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
+    auto* Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(Loader.instance());
+    EXPECT_NE(Collection, nullptr);
+    QString Xml;
+    for (QDesignerCustomWidgetInterface* W : Collection ? Collection->customWidgets() : decltype(Collection->customWidgets()){})
+        if (W->name() == QLatin1String("TJXTabPages"))
+            Xml = W->domXml();
+    const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
+    const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
+    const qsizetype Custom = Xml.indexOf(QLatin1String("<customwidgets>"));
+    EXPECT_GE(Custom, End);
+    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") +
+           Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom) + QStringLiteral("</ui>\n");
+}
+
+QDesignerFormWindowInterface* OpenForm(const QString& Ui)
+{
+    QDesignerFormWindowInterface* Form = Core()->formWindowManager()->createFormWindow(nullptr);
+    Form->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_TRUE(Form->setContents(Ui)) << Ui.toStdString();
+    Core()->formWindowManager()->setActiveFormWindow(Form);
+    return Form;
+}
+
+TJXTabPages* Notebook(QDesignerFormWindowInterface* Form)
+{
+    // The plugin builds the controls with its own copy of the library, so
+    // the class is checked by its type, not by Qt's meta object.
+    for (QWidget* W : Form->mainContainer()->findChildren<QWidget*>())
+        if (auto* Pages = dynamic_cast<TJXTabPages*>(W))
+            return Pages;
+    return nullptr;
+}
+
+// Puts a label where Designer drops one onto the notebook: into the
+// notebook's container, made by Designer's widget factory and managed by the
+// form.
+void DropLabel(QDesignerFormWindowInterface* Form, QWidget* Target, const QString& Name)
+{
+    QWidget* Container = Core()->widgetFactory()->containerOfWidget(Target);
+    ASSERT_TRUE(Core()->widgetDataBase()->isContainer(Container));
+    QWidget* Label = Core()->widgetFactory()->createWidget(QStringLiteral("QLabel"), Container);
+    ASSERT_NE(Label, nullptr);
+    Label->setObjectName(Name);
+    Label->setGeometry(10, 10, 80, 20);
+    Form->manageWidget(Label);
+}
+
+// Runs a verb of the control's context menu in Designer.
+void RunVerb(QWidget* Control, const QString& Verb)
+{
+    auto* Menu = qt_extension<QDesignerTaskMenuExtension*>(Core()->extensionManager(), Control);
+    ASSERT_NE(Menu, nullptr);
+    for (QAction* A : Menu->taskActions())
+        if (A->text() == Verb) {
+            A->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no verb " << Verb.toStdString();
+}
+
+template <class Dialog>
+void WhenShownFromPlugin(std::function<void(Dialog&)> Action)
+{
+    QTimer::singleShot(0, [Action] {
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* D = dynamic_cast<Dialog*>(W); D && D->isVisible()) {
+                Action(*D);
+                return;
+            }
+        ADD_FAILURE() << "no dialog shown";
+    });
+}
+
+// The caption of the page a control sits on.
+std::string PageOf(QWidget* Control)
+{
+    if (!Control)
+        return "(no control)";
+    QWidget* Parent = Control->parentWidget();
+    if (QByteArray(Parent->metaObject()->className()) != "TJXTabPage")
+        return std::string("(on ") + Parent->metaObject()->className() + ")";
+    return Parent->property("Caption").toString().toStdString();
+}
+
+}  // namespace
+
+TEST(DesignerNotebook, ControlsPutOnItsPagesStayOnThemThroughSavingAndLoading)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook());
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    ASSERT_EQ(Pages->PageCount(), 1);
+    // Designer drops onto the page shown.
+    EXPECT_TRUE(Core()->widgetDataBase()->isContainer(Pages));
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Pages), Pages->Page(0));
+    EXPECT_EQ(Pages->Page(0)->PageCaption(), "Vorgabe");
+    DropLabel(Form, Pages, QStringLiteral("lblVorgabe"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+
+    // A second page from the page-list editor, shown, and a label on it.
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        F.btnHinzufuegen->click();
+        QTest::keyClicks(F.edtCaption, "Befund");
+        QTest::keyClicks(F.edtHint, "Der Befund");
+        QTest::keyClicks(F.edtHelpContext, "42");
+        F.SetSwatch(0x123456);
+        F.btnOK->click();
+        F.Grid->setCurrentCell(0, 0);
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->Items(), (QStringList{"Befund=Der Befund", "Vorgabe"}));
+    ASSERT_EQ(Pages->Index(), 0);
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Pages), Pages->Page(0));
+    DropLabel(Form, Pages, QStringLiteral("lblBefund"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblBefund")), "Befund");
+
+    const QString Saved = Form->contents();
+    EXPECT_FALSE(Saved.contains(QLatin1String("name=\"Pages\""))) << Saved.toStdString();
+    EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 2) << Saved.toStdString();
+    Form->close();
+
+    // Loaded again, in Designer, the tab order and the controls are kept.
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXTabPages* Loaded = Notebook(Again);
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->PageCount(), 2);
+    EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Befund");
+    EXPECT_EQ(Loaded->Page(0)->HelpContext, 42);
+    EXPECT_EQ(Loaded->Page(0)->Color(), 0x123456);
+    EXPECT_EQ(Loaded->Page(1)->PageCaption(), "Vorgabe");
+    EXPECT_EQ(Loaded->Index(), 0);
+    EXPECT_TRUE(Loaded->Page(0)->isVisibleTo(Loaded));
+    EXPECT_FALSE(Loaded->Page(1)->isVisibleTo(Loaded));
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblBefund")), "Befund");
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+    // The next page verb shows the other page and its label.
+    RunVerb(Loaded, QStringLiteral("&Nächste Seite ..."));
+    EXPECT_EQ(Loaded->Index(), 1);
+    EXPECT_TRUE(Again->mainContainer()->findChild<QLabel*>("lblVorgabe")->isVisibleTo(Loaded));
+    EXPECT_FALSE(Again->mainContainer()->findChild<QLabel*>("lblBefund")->isVisibleTo(Loaded));
+    Again->close();
+}
+
+TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)
+{
+    const QString Old = FormHead + QStringLiteral(R"(  <widget class="TJXTabPages" name="tabs">
+   <property name="geometry"><rect><x>10</x><y>10</y><width>300</width><height>250</height></rect></property>
+   <property name="Items"><stringlist><string>Eins</string><string>Zwei=Die zweite</string></stringlist></property>
+   <property name="Pages"><stringlist><string>{"Caption":"Eins","HelpContext":0,"Color":-16777201}</string><string>{"Caption":"Zwei","HelpContext":7,"Color":255}</string></stringlist></property>
+   <property name="Index"><number>1</number></property>
+  </widget>
+ </widget>
+ <customwidgets>
+  <customwidget><class>TJXTabPages</class><extends>QWidget</extends><header>lib/jximports/controls/JXTabPages.h</header></customwidget>
+ </customwidgets>
+</ui>
+)");
+    QDesignerFormWindowInterface* Form = OpenForm(Old);
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    ASSERT_EQ(Pages->PageCount(), 2);
+    EXPECT_EQ(Pages->Index(), 1);
+    EXPECT_TRUE(Pages->Page(1)->isVisibleTo(Pages));
+    DropLabel(Form, Pages, QStringLiteral("lblZwei"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
+
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXTabPages* Loaded = Notebook(Again);
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->PageCount(), 2) << Saved.toStdString();
+    EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Eins");
+    EXPECT_EQ(Loaded->Page(1)->PageCaption(), "Zwei");
+    EXPECT_EQ(Loaded->Page(1)->HelpContext, 7);
+    EXPECT_EQ(Loaded->Page(1)->Color(), 255);
+    EXPECT_EQ(Loaded->Index(), 1);
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
+    Again->close();
+}
