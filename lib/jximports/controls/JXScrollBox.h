@@ -100,6 +100,8 @@ class TJXScrollBox : public TJXCustomScrollBox {
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders BorderEdges READ BorderEdges WRITE SetBorderEdges)
+    Q_PROPERTY(JXChoices::TJXBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
 public:
     using TJXCustomScrollBox::TJXCustomScrollBox;
 

@@ -1,6 +1,7 @@
-// The notebook's pages in Designer's own form editor, with the plugin loaded
-// as Designer loads it: controls go on the page shown, and the form Designer
-// saves brings pages and controls back, forms of earlier versions included.
+// The controls in Designer's own form editor, with the plugin loaded as
+// Designer loads it: what is set in the property editor and what is put on
+// the notebook's pages is in the form Designer saves and comes back with it.
+#include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/TabPagesEditor.h"
 
 #include "lib/jximports/controls/JXTabPages.h"
@@ -11,19 +12,24 @@
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
+#include <QtDesigner/QFormBuilder>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTableWidget>
@@ -33,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -138,15 +145,41 @@ void WhenShownFromPlugin(std::function<void(Dialog&)> Action)
     });
 }
 
-// The caption of the page a control sits on.
+// The caption of the page a control sits on (a page made in code moves its
+// controls into its scrolling contents).
 std::string PageOf(QWidget* Control)
 {
     if (!Control)
         return "(no control)";
-    QWidget* Parent = Control->parentWidget();
-    if (QByteArray(Parent->metaObject()->className()) != "TJXTabPage")
-        return std::string("(on ") + Parent->metaObject()->className() + ")";
-    return Parent->property("Caption").toString().toStdString();
+    for (QWidget* Parent = Control->parentWidget(); Parent; Parent = Parent->parentWidget())
+        if (QByteArray(Parent->metaObject()->className()) == "TJXTabPage")
+            return Parent->property("Caption").toString().toStdString();
+    return "(on no page)";
+}
+
+// Loads a form as the program's form loader does, building the libraries'
+// controls with this program's copy of them.
+class TLoader : public QFormBuilder {
+protected:
+    QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
+    {
+        for (const auto& Widgets : {DesignTime::OfferedWidgets(), DesignTime::InnerWidgets()})
+            for (const DesignTime::TOfferedWidget& W : Widgets)
+                if (W.ClassName == ClassName) {
+                    QWidget* Made = W.Create(Parent);
+                    Made->setObjectName(Name);
+                    return Made;
+                }
+        return QFormBuilder::createWidget(ClassName, Parent, Name);
+    }
+};
+
+std::unique_ptr<QWidget> LoadOutsideDesigner(const QString& Ui)
+{
+    QByteArray Bytes = Ui.toUtf8();
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    return std::unique_ptr<QWidget>(TLoader().load(&Buffer));
 }
 
 }  // namespace
@@ -187,6 +220,18 @@ TEST(DesignerNotebook, ControlsPutOnItsPagesStayOnThemThroughSavingAndLoading)
     EXPECT_FALSE(Saved.contains(QLatin1String("name=\"Pages\""))) << Saved.toStdString();
     EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 2) << Saved.toStdString();
     Form->close();
+
+    // A form loader outside Designer hands the pages to the notebook too.
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXTabPages*>();
+    ASSERT_NE(Built, nullptr);
+    ASSERT_EQ(Built->PageCount(), 2);
+    EXPECT_EQ(Built->Page(0)->PageCaption(), "Befund");
+    EXPECT_EQ(Built->Page(0)->HelpContext, 42);
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblBefund")), "Befund");
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+    EXPECT_TRUE(Built->Page(0)->isVisibleTo(Built));
 
     // Loaded again, in Designer, the tab order and the controls are kept.
     QDesignerFormWindowInterface* Again = OpenForm(Saved);
@@ -246,4 +291,62 @@ TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)
     EXPECT_EQ(Loaded->Index(), 1);
     EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
     Again->close();
+}
+
+// The choice lists and sets the display controls publish are offered by
+// Designer's property editor, and a value chosen there is in the saved form.
+TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavingAndLoading)
+{
+    using namespace DesignTime;
+    const QStringList Units = {"JXLabel",       "JXPanels",   "JXHyperlink",     "JXImage",
+                               "JXGroupBox",    "JXCheckBox", "JXElectronic",    "JXAnimatedLabel",
+                               "JXProgressBar", "JXColorBar", "JXScrollBox"};
+    int Choices = 0;
+    for (const TRegistration& R : Registrations()) {
+        if (!Units.contains(R.Unit) || R.Kind != TKind::Widget)
+            continue;
+        SCOPED_TRACE(R.ClassName.toStdString());
+        QDesignerFormWindowInterface* Form =
+            OpenForm(FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(R.ClassName));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Control);
+        ASSERT_NE(Sheet, nullptr);
+        const QMetaObject* Meta = Control->metaObject();
+        QMap<QByteArray, int> Expected;
+        for (int I = QWidget::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            if (!P.isEnumType() || !P.isWritable())
+                continue;
+            const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));
+            ASSERT_GE(Index, 0) << P.name();
+            EXPECT_TRUE(Sheet->isVisible(Index)) << P.name();
+            // The next value of a list, the first member of a set toggled,
+            // set as the property editor sets it.
+            const QMetaEnum E = P.enumerator();
+            const int Now = P.read(Control).toInt();
+            int Changed = Now ^ E.value(0);
+            if (!E.isFlag()) {
+                int Pos = 0;
+                while (Pos < E.keyCount() && E.value(Pos) != Now)
+                    ++Pos;
+                Changed = E.value((Pos + 1) % E.keyCount());
+            }
+            Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(P.name()), Changed);
+            ASSERT_EQ(P.read(Control).toInt(), Changed) << P.name();
+            Expected.insert(P.name(), Changed);
+        }
+        Choices += int(Expected.size());
+        const QString Saved = Form->contents();
+        Form->close();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It)
+            EXPECT_EQ(Loaded->property(It.key()).toInt(), It.value()) << It.key().toStdString() << "\n"
+                                                                      << Saved.toStdString();
+        Again->close();
+    }
+    // Border styles and sides, caption alignment, LED colours, switch kinds, ...
+    EXPECT_GE(Choices, 60);
 }
