@@ -69,14 +69,14 @@ const QString FormHead = QStringLiteral(
     "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
 
 // A form holding the notebook as the widget box drops it.
-QString FormWithDroppedNotebook()
+QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTabPages"))
 {
     QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
     auto* Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(Loader.instance());
     EXPECT_NE(Collection, nullptr);
     QString Xml;
     for (QDesignerCustomWidgetInterface* W : Collection ? Collection->customWidgets() : decltype(Collection->customWidgets()){})
-        if (W->name() == QLatin1String("TJXTabPages"))
+        if (W->name() == ClassName)
             Xml = W->domXml();
     const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
     const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
@@ -253,6 +253,39 @@ TEST(DesignerNotebook, ControlsPutOnItsPagesStayOnThemThroughSavingAndLoading)
     EXPECT_TRUE(Again->mainContainer()->findChild<QLabel*>("lblVorgabe")->isVisibleTo(Loaded));
     EXPECT_FALSE(Again->mainContainer()->findChild<QLabel*>("lblBefund")->isVisibleTo(Loaded));
     Again->close();
+}
+
+TEST(DesignerNotebook, ControlsPutOnASheetStayOnItsOnePage)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXTabSheet")));
+    QWidget* Sheet = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXTabSheet"));
+    ASSERT_NE(Sheet, nullptr);
+    QWidget* Page = Core()->widgetFactory()->containerOfWidget(Sheet);
+    ASSERT_NE(Page, Sheet);
+    EXPECT_EQ(Page->property("Caption").toString(), "Vorgabe");
+    DropLabel(Form, Sheet, QStringLiteral("lblSheet"));
+    const QString Saved = Form->contents();
+    Form->close();
+    EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 1) << Saved.toStdString();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("jXTabSheet"));
+    ASSERT_NE(Loaded, nullptr);
+    // The page of the form took the place of the one the sheet made.
+    int Pages = 0;
+    for (QWidget* W : Loaded->findChildren<QWidget*>())
+        Pages += QByteArray(W->metaObject()->className()) == "TJXTabPage";
+    EXPECT_EQ(Pages, 1);
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblSheet")), "Vorgabe");
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Loaded)->property("Caption").toString(), "Vorgabe");
+    Again->close();
+
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXTabSheet*>();
+    ASSERT_NE(Built, nullptr);
+    EXPECT_EQ(Built->findChildren<TJXTabPage*>().size(), 1);
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblSheet")), "Vorgabe");
 }
 
 TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)

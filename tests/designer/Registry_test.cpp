@@ -158,13 +158,13 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
             Groups << W->group();
     EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports", "JXDB"}));
     // The page renderer is on "stdUtil", and its page takes the controls laid
-    // out on it; the notebook's pages take them too; no other control is a
+    // out on it; the notebooks' pages take them too; no other control is a
     // container.
     QStringList Containers;
     for (auto* W : Widgets)
         if (W->isContainer())
             Containers << W->name() + QLatin1Char('@') + W->group();
-    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXTabPages@Imports"}));
+    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXTabSheet@Imports", "TJXTabPages@Imports"}));
 }
 
 TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
@@ -269,6 +269,9 @@ TEST(DesignerPlugin, ADroppedNotebookStartsWithItsPageVorgabe)
             auto* Sheet = dynamic_cast<TJXTabSheet*>(Made.get());
             ASSERT_NE(Sheet, nullptr);
             EXPECT_EQ(Sheet->Items(), QStringList{"Vorgabe"});
+            ASSERT_NE(Sheet->Page(), nullptr);
+            EXPECT_EQ(Sheet->Page()->PageCaption(), "Vorgabe");
+            EXPECT_EQ(Sheet->findChildren<TJXTabPage*>().size(), 1);
         }
     }
 }

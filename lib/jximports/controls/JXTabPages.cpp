@@ -325,3 +325,19 @@ TJXTabSheet::TJXTabSheet(QWidget* Parent) : TJXCustomTabPages(Parent)
     FPage->setEnabled(true);
     FPage->show();
 }
+
+void TJXTabSheet::AddPage(QWidget* Widget)
+{
+    auto* Page = qobject_cast<TJXTabPage*>(Widget);
+    if (!Page || Page == FPage)
+        return;
+    if (Page->parentWidget() != this)
+        Page->setParent(this);
+    delete FPage;
+    FPage = Page;
+    Page->setFocusPolicy(Qt::NoFocus);
+    Page->setEnabled(true);
+    Page->show();
+    SetAlign(Page, alClient);
+    Layout();
+}

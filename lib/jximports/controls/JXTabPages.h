@@ -124,6 +124,9 @@ class TJXTabSheet : public TJXCustomTabPages {
 public:
     explicit TJXTabSheet(QWidget* Parent = nullptr);
     TJXTabPage* Page() const { return FPage; }
+    // A page a form brings (made with its controls before it is added)
+    // becomes the sheet's page in place of the one it made itself.
+    Q_INVOKABLE void AddPage(QWidget* Page);
 
 private:
     TJXTabPage* FPage;

@@ -306,7 +306,8 @@ std::vector<TOfferedWidget> OfferedWidgets()
         Seen.insert(R.ClassName);
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
         const bool Container =
-            R.ClassName == QLatin1String("tKesparReport") || R.ClassName == QLatin1String("TJXTabPages");
+            R.ClassName == QLatin1String("tKesparReport") || R.ClassName == QLatin1String("TJXTabPages") ||
+            R.ClassName == QLatin1String("TJXTabSheet");
         const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
             {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
@@ -335,7 +336,8 @@ std::vector<TOfferedWidget> InnerWidgets()
 
 QString AddPageMethod(const QString& ClassName)
 {
-    return ClassName == QLatin1String("TJXTabPages") ? QStringLiteral("AddPage") : QString();
+    const bool Notebook = ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet");
+    return Notebook ? QStringLiteral("AddPage") : QString();
 }
 
 QStringList MissingWidgetClasses()
@@ -401,7 +403,7 @@ QString StringListProperty(const QString& Name, const QStringList& Lines)
 QString DropProperties(const QString& ClassName)
 {
     const QString First = QStringLiteral("Vorgabe");
-    if (ClassName == QLatin1String("TJXTabPages")) {
+    if (ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet")) {
         // The page is a child widget in the XML, so that Designer manages it
         // and keeps the controls put on it.
         const TJXTabPages Pages;
@@ -413,8 +415,6 @@ QString DropProperties(const QString& ClassName)
                    .arg(First)
                    .arg(int(Pages.Color()));
     }
-    if (ClassName == QLatin1String("TJXTabSheet"))
-        return StringListProperty(QStringLiteral("Items"), {First});
     return QString();
 }
 

@@ -44,7 +44,7 @@ struct TOfferedWidget {
     TLibrary Library;
     std::function<QWidget*(QWidget* Parent)> Create;
     // Designer lets controls be dropped on it (the page renderer's page, the
-    // notebook's pages).
+    // notebooks' pages).
     bool Container = false;
 };
 

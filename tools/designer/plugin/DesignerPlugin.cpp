@@ -187,23 +187,24 @@ protected:
     }
 };
 
-// The notebook's pages as Designer's pages: a control dropped on the
-// notebook goes on the page shown. Pages are added and removed with the
-// page-list editor only, which keeps tabs and pages in step.
+// The notebooks' pages as Designer's pages: a control dropped on a notebook
+// goes on the page shown. Pages are added and removed with the page-list
+// editor only, which keeps tabs and pages in step; a sheet has its one page.
 class TPagesContainer : public QObject, public QDesignerContainerExtension {
     Q_OBJECT
     Q_INTERFACES(QDesignerContainerExtension)
 public:
     TPagesContainer(TJXTabPages* Pages, QObject* Parent) : QObject(Parent), Pages(Pages) {}
+    TPagesContainer(TJXTabSheet* Sheet, QObject* Parent) : QObject(Parent), Sheet(Sheet) {}
 
-    int count() const override { return Pages ? Pages->PageCount() : 0; }
+    int count() const override { return Pages ? Pages->PageCount() : Sheet ? 1 : 0; }
     QWidget* widget(int Index) const override
     {
-        TJXTabPage* Page = Pages ? Pages->Page(Index) : nullptr;
+        TJXTabPage* Page = Pages ? Pages->Page(Index) : Sheet && Index == 0 ? Sheet->Page() : nullptr;
         ManagePage(Page);
         return Page;
     }
-    int currentIndex() const override { return Pages ? Pages->Index() : -1; }
+    int currentIndex() const override { return Pages ? Pages->Index() : Sheet ? 0 : -1; }
     void setCurrentIndex(int Index) override
     {
         if (Pages && Index >= 0 && Index < Pages->PageCount() && Index < Pages->Items().size())
@@ -214,17 +215,22 @@ public:
     {
         if (Pages)
             Pages->AddPage(Page);
+        else if (Sheet)
+            Sheet->AddPage(Page);
     }
     void insertWidget(int Index, QWidget* Page) override
     {
         if (Pages)
             Pages->InsertPage(Index, Page);
+        else if (Sheet)
+            Sheet->AddPage(Page);
     }
     bool canRemove(int) const override { return false; }
     void remove(int) override {}
 
 private:
     QPointer<TJXTabPages> Pages;
+    QPointer<TJXTabSheet> Sheet;
 };
 
 class TContainerFactory : public QExtensionFactory {
@@ -238,6 +244,8 @@ protected:
             return nullptr;
         if (auto* Pages = qobject_cast<TJXTabPages*>(Object))
             return new TPagesContainer(Pages, Parent);
+        if (auto* Sheet = qobject_cast<TJXTabSheet*>(Object))
+            return new TPagesContainer(Sheet, Parent);
         return nullptr;
     }
 };
