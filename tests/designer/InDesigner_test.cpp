@@ -349,8 +349,16 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
         QMap<QByteArray, int> Expected;
         for (int I = QWidget::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
             const QMetaProperty P = Meta->property(I);
-            if (!P.isEnumType() || !P.isWritable())
+            // Qt's own bases (the scroll image is a scroll area) bring theirs.
+            if (!P.isWritable() || QByteArray(P.enclosingMetaObject()->className()).startsWith('Q'))
                 continue;
+            // Every published property of a type of its own is a choice list
+            // or a set Qt knows by name.
+            const int Type = P.typeId();
+            if (Type == QMetaType::Bool || Type == QMetaType::Int || Type == QMetaType::QString ||
+                Type == QMetaType::QStringList)
+                continue;
+            ASSERT_TRUE(P.isEnumType()) << P.name() << " " << P.typeName();
             const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));
             ASSERT_GE(Index, 0) << P.name();
             EXPECT_TRUE(Sheet->isVisible(Index)) << P.name();
@@ -371,6 +379,13 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
         }
         Choices += int(Expected.size());
         const QString Saved = Form->contents();
+        // Kept by name.
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It) {
+            const QMetaEnum E = Meta->property(Meta->indexOfProperty(It.key())).enumerator();
+            if (!E.isFlag())
+                EXPECT_TRUE(Saved.contains(QString::fromLatin1(E.valueToKey(It.value())) + QLatin1String("</enum>")))
+                    << It.key().toStdString();
+        }
         Form->close();
         QDesignerFormWindowInterface* Again = OpenForm(Saved);
         QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
