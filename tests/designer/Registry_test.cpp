@@ -128,9 +128,15 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
 {
     LoadedPlugin Plugin;
     ASSERT_NE(Plugin.Collection, nullptr);
-    const QList<QDesignerCustomWidgetInterface*> Widgets = Plugin.Collection->customWidgets();
+    // The widget box shows the widgets with XML; the notebook's page, built
+    // from forms only, comes after them without.
+    QList<QDesignerCustomWidgetInterface*> Widgets = Plugin.Collection->customWidgets();
     const std::vector<TOfferedWidget> Expected = OfferedWidgets();
-    ASSERT_EQ(size_t(Widgets.size()), Expected.size());
+    ASSERT_EQ(size_t(Widgets.size()), Expected.size() + 1);
+    QDesignerCustomWidgetInterface* Page = Widgets.takeLast();
+    EXPECT_EQ(Page->name(), "TJXTabPage");
+    EXPECT_TRUE(Page->domXml().isEmpty());
+    EXPECT_TRUE(Page->isContainer());
     for (size_t I = 0; I < Expected.size(); ++I) {
         QDesignerCustomWidgetInterface* W = Widgets[qsizetype(I)];
         SCOPED_TRACE(Expected[I].ClassName.toStdString());
@@ -152,12 +158,13 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
             Groups << W->group();
     EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports", "JXDB"}));
     // The page renderer is on "stdUtil", and its page takes the controls laid
-    // out on it; no other control is a container.
+    // out on it; the notebooks' pages take them too; no other control is a
+    // container.
     QStringList Containers;
     for (auto* W : Widgets)
         if (W->isContainer())
             Containers << W->name() + QLatin1Char('@') + W->group();
-    EXPECT_EQ(Containers, QStringList{"tKesparReport@stdUtil"});
+    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXTabSheet@Imports", "TJXTabPages@Imports"}));
 }
 
 TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
@@ -166,7 +173,8 @@ TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
     ASSERT_NE(Plugin.Collection, nullptr);
     QStringList Offered;
     for (auto* W : Plugin.Collection->customWidgets())
-        Offered << W->name();
+        if (!W->domXml().isEmpty())
+            Offered << W->name();
     QStringList Registered;
     for (const TRegistration& R : Registrations())
         if (R.Kind == TKind::Widget && !Registered.contains(R.ClassName))
@@ -220,12 +228,13 @@ class TDropBuilder : public QFormBuilder {
 protected:
     QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
     {
-        for (const TOfferedWidget& W : OfferedWidgets())
-            if (W.ClassName == ClassName) {
-                QWidget* Made = W.Create(Parent);
-                Made->setObjectName(Name);
-                return Made;
-            }
+        for (const auto& Widgets : {OfferedWidgets(), InnerWidgets()})
+            for (const TOfferedWidget& W : Widgets)
+                if (W.ClassName == ClassName) {
+                    QWidget* Made = W.Create(Parent);
+                    Made->setObjectName(Name);
+                    return Made;
+                }
         return QFormBuilder::createWidget(ClassName, Parent, Name);
     }
 };
@@ -260,6 +269,9 @@ TEST(DesignerPlugin, ADroppedNotebookStartsWithItsPageVorgabe)
             auto* Sheet = dynamic_cast<TJXTabSheet*>(Made.get());
             ASSERT_NE(Sheet, nullptr);
             EXPECT_EQ(Sheet->Items(), QStringList{"Vorgabe"});
+            ASSERT_NE(Sheet->Page(), nullptr);
+            EXPECT_EQ(Sheet->Page()->PageCaption(), "Vorgabe");
+            EXPECT_EQ(Sheet->findChildren<TJXTabPage*>().size(), 1);
         }
     }
 }

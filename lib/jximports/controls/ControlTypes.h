@@ -1,6 +1,7 @@
 #pragma once
 // Types every control of the libraries shares: alignment of child controls,
 // mouse buttons and shift states, and the shapes of the controls' events.
+#include "lib/jximports/controls/Choices.h"
 #include "platform/os/Exception.h"
 
 #include <QFlags>
@@ -14,8 +15,6 @@ class QWidget;
 class QMouseEvent;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 

@@ -6,6 +6,7 @@
 // A position runs from 0 (the text just outside the edge it enters from) to
 // _PositionMax (just outside the opposite edge). Every change of text, font,
 // alignment, style, direction or bounds lays the label out again and stops it.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -15,18 +16,16 @@
 
 #include <cstdint>
 
-enum TJXALabelDir {
-    aldStatic, aldRightToLeft, aldLeftToRight, aldTopToBottom, aldBottomToTop, aldFlashing
-};
-enum TJXALabelHold { alsLoop, alsNever, alsTextAlign, alsMaximum };
-enum TJXALabelTextAlignHorz { alhLeft, alhCenter, alhRight };
-enum TJXALabelTextAlignVert { alvTop, alvCenter, alvBottom };
-enum TJXALabelTextStyle { altNormal, altRaised, altLowered };
 
 class TJXAnimatedLabel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(JXChoices::TJXALabelDir _Direction READ _Direction WRITE SetLabelDir)
+    Q_PROPERTY(JXChoices::TJXALabelHold _HoldOn READ _HoldOn WRITE SetLabelHold)
+    Q_PROPERTY(JXChoices::TJXALabelTextAlignHorz _TextAlignHorz READ _TextAlignHorz WRITE SetTextAlignHorz)
+    Q_PROPERTY(JXChoices::TJXALabelTextAlignVert _TextAlignVert READ _TextAlignVert WRITE SetTextAlignVert)
+    Q_PROPERTY(JXChoices::TJXALabelTextStyle _TextStyle READ _TextStyle WRITE SetTextStyle)
 public:
     explicit TJXAnimatedLabel(QWidget* Parent = nullptr);
 

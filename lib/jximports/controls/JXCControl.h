@@ -2,24 +2,14 @@
 // The framed controls' common model: border styles with rings, inner spacing,
 // and a caption laid out inside. TJXCustomControl holds and aligns children;
 // TJXCustomGraphicControl (JXCGrahpic.h) paints on its parent's background.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
 #include <QWidget>
 
-enum TJXEdgeBorder { ebLeft = 0x01, ebTop = 0x02, ebRight = 0x04, ebBottom = 0x08 };
-Q_DECLARE_FLAGS(TJXEdgeBorders, TJXEdgeBorder)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TJXEdgeBorders)
 constexpr TJXEdgeBorders ebAll = TJXEdgeBorders(ebLeft | ebTop | ebRight | ebBottom);
 
-enum TJXBorderStyle {
-    bsNone, bsSingle, bsCtl3D, bsCtl3DUp, bsButton, bsWindow, bsScroll,
-    bsLowered, bsRaised, bsInset, bsUpset
-};
-enum TJXCAHorz { haLeft, haCenter, haRight };
-enum TJXCAVert { vaTop, vaCenter, vaBottom };
-enum TJXCStyle { csNormal, csRaised, csLowered };
-enum TJXCType { ctNormal, ctEllipsisEnd, ctEllipsisPath };
 
 // One ring of a border style: top-left colour, bottom-right colour, width.
 struct TJXBorderRing {

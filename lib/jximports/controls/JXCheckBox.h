@@ -3,6 +3,7 @@
 // alignment), a box colour, a read-only mode and three states; and the same
 // bound to a field.
 #include "lib/jximports/controls/CaptionFit.h"
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -18,9 +19,7 @@
 
 class QPainter;
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 // Scoped: the names repeat those of the framed controls' border styles.
-enum class TCBBorderStyle { bsNone, bsSingle };
 
 // The 13 × 13 box of a check box at Box.topLeft(): with ThreeD two rings in
 // the 3-D colours, else a black frame (one pixel in for Single); the interior
@@ -39,6 +38,9 @@ class TJXCustomCheckBox : public QWidget {
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BoxIndent READ BoxIndent WRITE SetBoxIndent)
     Q_PROPERTY(int CaptionIndent READ CaptionIndent WRITE SetCapIndent)
+    Q_PROPERTY(TextAlignment::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(JXChoices::TCBBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(TextAlignment::TAlignment CaptionAlign READ CaptionAlign WRITE SetCapAlign)
 public:
     explicit TJXCustomCheckBox(QWidget* Parent = nullptr);
 
@@ -149,6 +151,7 @@ private:
 
 class TJXCheckBox : public TJXCustomCheckBox {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TCheckBoxState CheckState READ CheckState WRITE SetCheckState)
 public:
     using TJXCustomCheckBox::TJXCustomCheckBox;
 };

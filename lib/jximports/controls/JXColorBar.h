@@ -3,6 +3,7 @@
 // along an edge or out of a corner, optionally mirrored about the centre,
 // rotated by whole bands and clipped to a shape. Outside the shape the parent
 // shows through.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -15,11 +16,6 @@
 
 #include <cstdint>
 
-enum TJXCBFillDir {
-    fdBorderTopToBottom, fdBorderBottomToTop, fdBorderLeftToRight, fdBorderRightToLeft,
-    fdCornerTopLeft, fdCornerTopRight, fdCornerBottomLeft, fdCornerBottomRight
-};
-enum TJXCBFillShape { fsSquare, fsRoundSquare, fsCircle, fsRectangle, fsRoundRectangle, fsEllipse };
 using TJXCBNumCol = uint16_t;  // 1 .. 256
 using TJXCBNumInd = uint8_t;   // 0 .. 255
 
@@ -33,6 +29,8 @@ class TJXColorBar : public QWidget {
     Q_PROPERTY(int ColorBegin READ ColorBegin WRITE SetBeginColor)
     Q_PROPERTY(int ColorEnd READ ColorEnd WRITE SetEndColor)
     Q_PROPERTY(int Radius READ Radius WRITE SetRadius)
+    Q_PROPERTY(JXChoices::TJXCBFillDir Direction READ Direction WRITE SetDirection)
+    Q_PROPERTY(JXChoices::TJXCBFillShape Shape READ Shape WRITE SetShape)
 public:
     explicit TJXColorBar(QWidget* Parent = nullptr);
 

@@ -7,6 +7,7 @@
 // background and whose maroon pixels are the lit parts; both are recoloured at
 // paint time. Each of them keeps its picture's size: setting the bounds moves
 // it, never resizes it.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXCControl.h"
@@ -22,7 +23,6 @@
 #include <array>
 #include <cstdint>
 
-enum TJXLedColor { lcRed, lcGreen, lcYellow, lcBlue, lcWhite };
 // Dark shades (off) at 0 to 4, bright shades (on) at 5 to 9: a lamp of colour
 // c shows entry c when off and c + 5 when on.
 constexpr std::array<TColor, 10> TJXECColors{
@@ -31,12 +31,6 @@ constexpr std::array<TColor, 10> TJXECColors{
     RGBColor(0, 0, 255), RGBColor(255, 255, 255)};
 constexpr TColor LedShade(TJXLedColor Color, bool Bright) { return TJXECColors[Color + (Bright ? 5 : 0)]; }
 
-enum TJXLedLogic { llPositive, llNegative };
-enum TJXLedStatus { ldOff, ldOn, ldFlash, ldTime };
-enum TJXSwiLogic { slPositive, slNegative };
-enum TJXSwiStatus { swOff, swOn, swMiddle };
-enum TJXSwiType { stEvent, stTwoStepSwitch, stThreeStepSwitch, stButton };
-enum TJXSegEmulation { emTTL, emCAD, emHEX };
 using TJXSegStatus = uint8_t;  // 0 .. 15
 
 // The picture of that name, without regard to case: "TJXLEDBMP", "TJXSW0BMP",
@@ -96,6 +90,9 @@ class TJXLed : public TJXPictureControl {
     Q_OBJECT
     Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
     Q_PROPERTY(int Loops READ Loops WRITE SetLoops)
+    Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(JXChoices::TJXLedLogic Logic READ Logic WRITE SetLogic)
+    Q_PROPERTY(JXChoices::TJXLedStatus Status READ Status WRITE SetStatus)
 public:
     explicit TJXLed(QWidget* Parent = nullptr);
 
@@ -153,6 +150,8 @@ class TJXDBLed : public TJXPictureControl {
     Q_PROPERTY(QString ValueOn READ ValueOn WRITE SetValueOn)
     Q_PROPERTY(QString ValueOff READ ValueOff WRITE SetValueOff)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(JXChoices::TJXLedLogic Logic READ Logic WRITE SetLogic)
 public:
     explicit TJXDBLed(QWidget* Parent = nullptr);
     ~TJXDBLed() override;
@@ -197,6 +196,10 @@ private:
 // two lamps.
 class TJXSwitch : public TJXPictureControl {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(JXChoices::TJXSwiLogic Logic READ Logic WRITE SetLogic)
+    Q_PROPERTY(JXChoices::TJXSwiStatus Status READ Status WRITE SetStatus)
+    Q_PROPERTY(JXChoices::TJXSwiType SwitchType READ SwitchType WRITE SetSwitchType)
 public:
     explicit TJXSwitch(QWidget* Parent = nullptr);
 
@@ -247,6 +250,9 @@ class TJXSegment : public TJXPictureControl {
     Q_OBJECT
     Q_PROPERTY(bool PointOn READ PointOn WRITE SetPointOn)
     Q_PROPERTY(bool PointVisible READ PointVisible WRITE SetPointVis)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders Borders READ Borders WRITE SetBorders)
+    Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(JXChoices::TJXSegEmulation Emulation READ Emulation WRITE SetEmulation)
 public:
     explicit TJXSegment(QWidget* Parent = nullptr);
 
@@ -288,14 +294,6 @@ private:
 
 // ---- dot-matrix LCD panel -------------------------------------------------------
 
-// Scoped, as the frame styles of the framed controls use the same names.
-enum class TJXLCDBorder { bsLowered, bsRaised, bsSingle, bsNone };
-enum TJXLCDMatrix { mt05x07, mt05x08, mt07x09, mt09x12 };
-enum TJXLCDShape { shRound, shSquare, shShaped };
-enum TJXLCDSize {
-    px01x01, px02x02, px03x03, px04x04, px05x05, px06x06,
-    px07x07, px08x08, px09x09, px10x10, px11x11, px12x12
-};
 
 constexpr std::array<int, 4> LCDMatrixRows{7, 8, 9, 12};
 constexpr std::array<int, 4> LCDMatrixColumns{5, 5, 7, 9};
@@ -340,6 +338,10 @@ class TJXLCDPanel : public QWidget {
     Q_PROPERTY(int PixelLines READ PixelLines WRITE SetPixelLines)
     Q_PROPERTY(int PixelLineSpace READ PixelLineSpace WRITE SetPixelLineSpace)
     Q_PROPERTY(int PixelSpace READ PixelSpace WRITE SetPixelSpace)
+    Q_PROPERTY(JXChoices::TJXLCDBorder BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(JXChoices::TJXLCDMatrix PixelMatrix READ PixelMatrix WRITE SetPixMatrix)
+    Q_PROPERTY(JXChoices::TJXLCDShape PixelShape READ PixelShape WRITE SetPixShape)
+    Q_PROPERTY(JXChoices::TJXLCDSize PixelSize READ PixelSize WRITE SetPixSize)
 public:
     explicit TJXLCDPanel(QWidget* Parent = nullptr);
 

@@ -2,6 +2,7 @@
 // A framed group box with a raised or lowered frame and an embossed caption
 // when disabled; and groups that create and lay out one child control per
 // line of a string list: radio buttons or check boxes.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -19,8 +20,6 @@ class QCheckBox;
 class QRadioButton;
 
 // Scoped: the names repeat those of the framed controls' border styles.
-enum class TJXGBBorderStyle { bsLowered, bsRaised };
-enum TJXGBArrangement { caLeftToRight, caTopToBottom };
 
 using TJXGroupChangeEvent = std::function<void(QObject* Sender, uint16_t ItemIndex)>;
 
@@ -28,6 +27,7 @@ class TJXGroupBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(JXChoices::TJXGBBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
 public:
     explicit TJXGroupBox(QWidget* Parent = nullptr);
 
@@ -85,6 +85,7 @@ class TJXCustomObjectGroup : public TJXGroupBox {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
+    Q_PROPERTY(JXChoices::TJXGBArrangement ColArrange READ ColArrange WRITE SetColArrange)
 public:
     explicit TJXCustomObjectGroup(QWidget* Parent = nullptr);
 
@@ -154,6 +155,7 @@ private:
 // What the radio and the check group share: the buttons' text side and font.
 class TJXButtonObjectGroup : public TJXCustomObjectGroup {
     Q_OBJECT
+    Q_PROPERTY(TextAlignment::TAlignment BtnAlignment READ BtnAlignment WRITE SetBtnAlignment)
 public:
     explicit TJXButtonObjectGroup(QWidget* Parent = nullptr);
 

@@ -1,10 +1,9 @@
 #pragma once
 // A label that opens a web or mail address and keeps its hint equal to the
 // address it would open, until the user gives it a hint of their own.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/JXCGrahpic.h"
 
-enum TJXHLExecuteOn { eoMouseDown, eoMouseClick };
-enum TJXHLLinkType { ltURL, ltMail };
 
 class TJXHyperlink : public TJXCustomGraphicControl {
     Q_OBJECT
@@ -14,6 +13,15 @@ class TJXHyperlink : public TJXCustomGraphicControl {
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders BorderEdges READ BorderEdges WRITE SetBorderEdges)
+    Q_PROPERTY(JXChoices::TJXBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(JXChoices::TJXCAHorz CaptionAlignHorz READ CaptionAlignHorz WRITE SetCaptionAlignHorz)
+    Q_PROPERTY(JXChoices::TJXCAVert CaptionAlignVert READ CaptionAlignVert WRITE SetCaptionAlignVert)
+    Q_PROPERTY(JXChoices::TJXCStyle CaptionStyle READ CaptionStyle WRITE SetCaptionStyle)
+    Q_PROPERTY(JXChoices::TJXCType CaptionType READ CaptionType WRITE SetCaptionType)
+    Q_PROPERTY(JXChoices::TJXHLExecuteOn ExecuteOn READ ExecuteOn WRITE SetExecuteOn)
+    Q_PROPERTY(JXChoices::TJXHLLinkType LinkType READ LinkType WRITE SetLinkType)
+    Q_PROPERTY(JXChoices::TWindowState WindowState READ WindowState WRITE SetWindowState)
     Q_PROPERTY(int CaptionIndentHorz READ CaptionIndentHorz WRITE SetCaptionIndentHorz)
     Q_PROPERTY(int CaptionIndentVert READ CaptionIndentVert WRITE SetCaptionIndentVert)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)

@@ -1,12 +1,11 @@
 #pragma once
 // A panel with three nested frames and four decorative corner brackets.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
 #include <QWidget>
 
-// Scoped: the names repeat those of the framed controls' border styles.
-enum class TJXEPBorderStyle { bsNone, bsSingle, bsLowered, bsRaised, bsColor };
 
 class TJXEdgedPanel : public QWidget, public TAlignHost {
     Q_OBJECT
@@ -14,6 +13,9 @@ class TJXEdgedPanel : public QWidget, public TAlignHost {
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int EdgeLength READ EdgeLength WRITE SetEdgeLength)
     Q_PROPERTY(bool EdgeVisible READ EdgeVisible WRITE SetEdgeVisible)
+    Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderA READ BorderA WRITE SetBorderA)
+    Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderI READ BorderI WRITE SetBorderI)
+    Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderO READ BorderO WRITE SetBorderO)
 public:
     explicit TJXEdgedPanel(QWidget* Parent = nullptr);
 
@@ -22,6 +24,9 @@ public:
     // 32 BorderAWidth, 33 BorderIIndent, 34 BorderIWidth, 35 BorderOIndent,
     // 36 BorderOWidth. Each stores without comparing, realigns and repaints.
     void SetAnyStyle(int Index, TJXEPBorderStyle Value);
+    void SetBorderA(TJXEPBorderStyle Value) { SetAnyStyle(11, Value); }
+    void SetBorderI(TJXEPBorderStyle Value) { SetAnyStyle(12, Value); }
+    void SetBorderO(TJXEPBorderStyle Value) { SetAnyStyle(13, Value); }
     void SetAnyColor(int Index, TColor Value);
     void SetAnyIndentWidth(int Index, int Value);
 

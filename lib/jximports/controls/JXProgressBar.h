@@ -16,6 +16,8 @@ class TJXProgressBar : public TJXCustomGraphicControl {
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders BorderEdges READ BorderEdges WRITE SetBorderEdges)
+    Q_PROPERTY(JXChoices::TJXBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(int SegmentIndent READ SegmentIndent WRITE SetSegIndent)
     Q_PROPERTY(int SegmentSize READ SegmentSize WRITE SetSegSize)
 public:

@@ -138,7 +138,7 @@ void TJXCustomScrollBox::DoOnScroll(bool Horizontal)
 void TJXCustomScrollBox::childEvent(QChildEvent* Event)
 {
     TJXCustomControl::childEvent(Event);
-    if (Event->type() != QEvent::ChildAdded || !FScrollControl)
+    if (Event->type() != QEvent::ChildAdded || !FScrollControl || FKeepChildren)
         return;
     auto* Child = qobject_cast<QWidget*>(Event->child());
     if (!Child || Child == FScrollControl || Child->isWindow())

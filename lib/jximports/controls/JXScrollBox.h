@@ -65,6 +65,9 @@ public:
     // The widget to parent children to. A child given to the box itself is
     // moved there.
     QWidget* Contents() const { return FScrollControl->Contents(); }
+    // In the form designer children stay the box's own: the designer keeps
+    // in a form only the children it placed, where it placed them.
+    void SetKeepChildren(bool Value) { FKeepChildren = Value; }
 
     virtual void DoOnScroll(bool Horizontal);
     virtual bool GetAutoScroll() const { return FScrollControl->AutoScroll(); }
@@ -87,6 +90,7 @@ protected:
 
 private:
     TJXSBScrollControl* FScrollControl = nullptr;
+    bool FKeepChildren = false;
 };
 
 class TJXScrollBox : public TJXCustomScrollBox {
@@ -96,6 +100,8 @@ class TJXScrollBox : public TJXCustomScrollBox {
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders BorderEdges READ BorderEdges WRITE SetBorderEdges)
+    Q_PROPERTY(JXChoices::TJXBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
 public:
     using TJXCustomScrollBox::TJXCustomScrollBox;
 

@@ -221,9 +221,40 @@ void TJXTabPages::SetPageLines(const QStringList& Lines)
         const QJsonObject R = RecordFromFormText(Lines[I]);
         FPages.append(NewPage(R.value("Caption").toString(), TColor(R.value("Color").toInt(Color())),
                               R.value("HelpContext").toInt()));
+        Track(FPages.last());
     }
     ShowCurrentPage();
     ApplyFormIndex();
+}
+
+void TJXTabPages::AddPage(QWidget* Page)
+{
+    InsertPage(PageCount(), Page);
+}
+
+void TJXTabPages::InsertPage(int Position, QWidget* Widget)
+{
+    auto* Page = qobject_cast<TJXTabPage*>(Widget);
+    if (!Page || FPages.contains(Page))
+        return;
+    if (Page->parentWidget() != this)
+        Page->setParent(this);
+    Page->setEnabled(false);
+    Page->hide();
+    Page->setFocusPolicy(Qt::NoFocus);
+    Page->lower();
+    SetAlign(Page, alClient);
+    FPages.insert(std::clamp(Position, 0, int(FPages.size())), Page);
+    Track(Page);
+    Layout();
+    ShowCurrentPage();
+    // The selected tab of the form waits for its page.
+    ApplyFormIndex();
+}
+
+void TJXTabPages::Track(TJXTabPage* Page)
+{
+    connect(Page, &QObject::destroyed, this, [this, Page] { FPages.removeOne(Page); });
 }
 
 void TJXTabPages::CheckPosition(int Position) const
@@ -241,6 +272,7 @@ TJXTabPage* TJXTabPages::InsertTab(int Position, const QString& Line, TColor Col
     const int Eq = Line.indexOf(QLatin1Char('='));
     TJXTabPage* New = NewPage(Eq < 0 ? Line : Line.left(Eq), Color, HelpContext);
     FPages.insert(std::min(Position, int(FPages.size())), New);
+    Track(New);
     ShowCurrentPage();
     return New;
 }
@@ -292,4 +324,20 @@ TJXTabSheet::TJXTabSheet(QWidget* Parent) : TJXCustomTabPages(Parent)
     FPage = NewPage(QString(), Color(), 0);
     FPage->setEnabled(true);
     FPage->show();
+}
+
+void TJXTabSheet::AddPage(QWidget* Widget)
+{
+    auto* Page = qobject_cast<TJXTabPage*>(Widget);
+    if (!Page || Page == FPage)
+        return;
+    if (Page->parentWidget() != this)
+        Page->setParent(this);
+    delete FPage;
+    FPage = Page;
+    Page->setFocusPolicy(Qt::NoFocus);
+    Page->setEnabled(true);
+    Page->show();
+    SetAlign(Page, alClient);
+    Layout();
 }

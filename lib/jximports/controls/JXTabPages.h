@@ -15,6 +15,9 @@ class TJXCustomTabPages;
 // A scroll box with a caption; its enter and exit go to its container.
 class TJXTabPage : public TJXScrollBox {
     Q_OBJECT
+    // What a form keeps of a page besides its caption and its controls.
+    Q_PROPERTY(int Color READ Color WRITE SetPageColor)
+    Q_PROPERTY(int HelpContext MEMBER HelpContext)
 public:
     explicit TJXTabPage(QWidget* Parent = nullptr);
 
@@ -68,9 +71,10 @@ private:
 
 class TJXTabPages : public TJXCustomTabPages {
     Q_OBJECT
-    // The pages as the form designer stores them, one line per page in tab
-    // order.
-    Q_PROPERTY(QStringList Pages READ PageLines WRITE SetPageLines)
+    // The pages as forms of earlier versions stored them, one line per page in
+    // tab order; such a form still loads. A form now keeps the pages as the
+    // control's child widgets, with the controls on them.
+    Q_PROPERTY(QStringList Pages READ PageLines WRITE SetPageLines DESIGNABLE false STORED false)
 public:
     explicit TJXTabPages(QWidget* Parent = nullptr);
     ~TJXTabPages() override;
@@ -90,6 +94,10 @@ public:
     void ReplaceTab(int Position, const QString& Line, int HelpContext, TColor Color);
     void DeleteTab(int Position);
     void SwapTab(int Position, int Direction);
+    // A page a form brings (made with its controls before it is added): put
+    // in the page list at Position, or at the end, as a loaded page is.
+    Q_INVOKABLE void AddPage(QWidget* Page);
+    void InsertPage(int Position, QWidget* Page);
     // Shows the page of the selected tab and hides the others, as a loaded
     // form does.
     void ShowCurrentPage();
@@ -105,6 +113,9 @@ protected:
 
 private:
     void CheckPosition(int Position) const;
+    // Forgets a page freed by someone else (the form designer deletes pages
+    // it manages).
+    void Track(TJXTabPage* Page);
     QList<TJXTabPage*> FPages;
 };
 
@@ -113,6 +124,9 @@ class TJXTabSheet : public TJXCustomTabPages {
 public:
     explicit TJXTabSheet(QWidget* Parent = nullptr);
     TJXTabPage* Page() const { return FPage; }
+    // A page a form brings (made with its controls before it is added)
+    // becomes the sheet's page in place of the one it made itself.
+    Q_INVOKABLE void AddPage(QWidget* Page);
 
 private:
     TJXTabPage* FPage;

@@ -85,12 +85,12 @@ QString& HelpFolder()
     return Folder;
 }
 
-// Tabs, pages and the selected tab, in the order a loading form needs them.
+// Tabs and the selected tab; the pages are the control's child widgets,
+// which the form keeps as they are.
 void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
 {
     const int Index = Pages.Index();
     Write(&Pages, QStringLiteral("Items"), Pages.Items());
-    Write(&Pages, QStringLiteral("Pages"), Pages.PageLines());
     Write(&Pages, QStringLiteral("Index"), Index);
 }
 

@@ -305,12 +305,39 @@ std::vector<TOfferedWidget> OfferedWidgets()
             continue;
         Seen.insert(R.ClassName);
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
-        const bool Container = R.ClassName == QLatin1String("tKesparReport");
+        const bool Container =
+            R.ClassName == QLatin1String("tKesparReport") || R.ClassName == QLatin1String("TJXTabPages") ||
+            R.ClassName == QLatin1String("TJXTabSheet");
         const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
             {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
     }
     return Result;
+}
+
+std::vector<TOfferedWidget> InnerWidgets()
+{
+    TOfferedWidget Page{QStringLiteral("TJXTabPage"),
+                        QStringLiteral("Imports"),
+                        QStringLiteral("lib/jximports/controls/JXTabPages.h"),
+                        QStringLiteral("TJXTabPage (JXTabPages)"),
+                        {185, 41},
+                        TLibrary::JXImports,
+                        [](QWidget* Parent) -> QWidget* {
+                            // Made by Designer from a form: the controls
+                            // read with it stay where the form puts them.
+                            auto* Page = new TJXTabPage(Parent);
+                            Page->SetKeepChildren(true);
+                            return Page;
+                        },
+                        true};
+    return {Page};
+}
+
+QString AddPageMethod(const QString& ClassName)
+{
+    const bool Notebook = ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet");
+    return Notebook ? QStringLiteral("AddPage") : QString();
 }
 
 QStringList MissingWidgetClasses()
@@ -376,14 +403,18 @@ QString StringListProperty(const QString& Name, const QStringList& Lines)
 QString DropProperties(const QString& ClassName)
 {
     const QString First = QStringLiteral("Vorgabe");
-    if (ClassName == QLatin1String("TJXTabPages")) {
-        TJXTabPages Pages;
-        Pages.InsertTab(0, First, Pages.Color());
-        return StringListProperty(QStringLiteral("Items"), Pages.Items()) +
-               StringListProperty(QStringLiteral("Pages"), Pages.PageLines());
+    if (ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet")) {
+        // The page is a child widget in the XML, so that Designer manages it
+        // and keeps the controls put on it.
+        const TJXTabPages Pages;
+        return StringListProperty(QStringLiteral("Items"), {First}) +
+               QStringLiteral("  <widget class=\"TJXTabPage\" name=\"tabPage\">\n"
+                              "   <property name=\"Caption\">\n    <string>%1</string>\n   </property>\n"
+                              "   <property name=\"Color\">\n    <number>%2</number>\n   </property>\n"
+                              "  </widget>\n")
+                   .arg(First)
+                   .arg(int(Pages.Color()));
     }
-    if (ClassName == QLatin1String("TJXTabSheet"))
-        return StringListProperty(QStringLiteral("Items"), {First});
     return QString();
 }
 

@@ -43,11 +43,21 @@ struct TOfferedWidget {
     QSize DefaultSize;
     TLibrary Library;
     std::function<QWidget*(QWidget* Parent)> Create;
-    // Designer lets controls be dropped on it (the page renderer's page).
+    // Designer lets controls be dropped on it (the page renderer's page, the
+    // notebooks' pages).
     bool Container = false;
 };
 
 std::vector<TOfferedWidget> OfferedWidgets();
+
+// The widgets an offered control is made of in a form and that a form keeps
+// with their own controls (the notebook's pages). Designer builds them from
+// the form; the widget box does not show them.
+std::vector<TOfferedWidget> InnerWidgets();
+
+// The method Designer and a form loader call to hand a control the inner
+// widgets a form brings (empty: the control has none).
+QString AddPageMethod(const QString& ClassName);
 
 // Registered control classes the libraries do not build (so Designer cannot
 // offer them).
@@ -62,9 +72,9 @@ QString DefaultVerb(const QString& ClassName);
 // (hint, help context).
 QStringList PropertyVerbs(TLibrary Library);
 
-// The properties, as Designer's form XML, that a control dropped from the
-// widget box starts with (a form being loaded brings its own): a notebook
-// gets its first tab "Vorgabe", with its page.
+// The properties and inner widgets, as Designer's form XML, that a control
+// dropped from the widget box starts with (a form being loaded brings its
+// own): a notebook gets its first tab "Vorgabe", with its page.
 QString DropProperties(const QString& ClassName);
 
 }  // namespace DesignTime

@@ -4,12 +4,15 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/Verbs.h"
 
+#include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
 
+#include <QtDesigner/QDesignerContainerExtension>
 #include <QtDesigner/QDesignerDynamicPropertySheetExtension>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerMetaDataBaseInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QExtensionFactory>
@@ -65,6 +68,38 @@ TPropertyWriter CursorWriter()
             WriteDirect(Widget, Name, Value);
         }
     };
+}
+
+// Designer saves only the pages it manages, with only the properties marked
+// changed in their property sheets. Pages come from the page-list editor and
+// from forms of earlier versions without Designer knowing them: each is made
+// known, with its caption, colour and help context, whenever Designer asks
+// for it.
+void ManagePage(QWidget* Page)
+{
+    QDesignerFormWindowInterface* Form = Page ? QDesignerFormWindowInterface::findFormWindow(Page) : nullptr;
+    if (!Form || !Form->core())
+        return;
+    QDesignerFormEditorInterface* Core = Form->core();
+    if (auto* Box = qobject_cast<TJXCustomScrollBox*>(Page))
+        Box->SetKeepChildren(true);
+    if (!Core->metaDataBase()->item(Page)) {
+        if (Page->objectName().isEmpty())
+            Page->setObjectName(QStringLiteral("tabPage"));
+        Core->metaDataBase()->add(Page);
+        Form->ensureUniqueObjectName(Page);
+    }
+    if (auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core->extensionManager(), Page))
+        for (const char* Name : {"Caption", "Color", "HelpContext"})
+            if (const int Index = Sheet->indexOf(QString::fromLatin1(Name)); Index >= 0)
+                Sheet->setChanged(Index, true);
+}
+
+void ManagePages(QWidget* Widget)
+{
+    if (auto* Pages = qobject_cast<TJXTabPages*>(Widget))
+        for (int I = 0; I < Pages->PageCount(); ++I)
+            ManagePage(Pages->Page(I));
 }
 
 QList<QWidget*> SelectionOf(QWidget* Widget)
@@ -123,9 +158,11 @@ private:
         } catch (const std::exception& Error) {
             MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
         }
-        if (Changed)
+        if (Changed) {
+            ManagePages(Widget);
             if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget.data()))
                 Form->setDirty(true);
+        }
     }
 
     QPointer<QWidget> Widget;
@@ -150,6 +187,69 @@ protected:
     }
 };
 
+// The notebooks' pages as Designer's pages: a control dropped on a notebook
+// goes on the page shown. Pages are added and removed with the page-list
+// editor only, which keeps tabs and pages in step; a sheet has its one page.
+class TPagesContainer : public QObject, public QDesignerContainerExtension {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerContainerExtension)
+public:
+    TPagesContainer(TJXTabPages* Pages, QObject* Parent) : QObject(Parent), Pages(Pages) {}
+    TPagesContainer(TJXTabSheet* Sheet, QObject* Parent) : QObject(Parent), Sheet(Sheet) {}
+
+    int count() const override { return Pages ? Pages->PageCount() : Sheet ? 1 : 0; }
+    QWidget* widget(int Index) const override
+    {
+        TJXTabPage* Page = Pages ? Pages->Page(Index) : Sheet && Index == 0 ? Sheet->Page() : nullptr;
+        ManagePage(Page);
+        return Page;
+    }
+    int currentIndex() const override { return Pages ? Pages->Index() : Sheet ? 0 : -1; }
+    void setCurrentIndex(int Index) override
+    {
+        if (Pages && Index >= 0 && Index < Pages->PageCount() && Index < Pages->Items().size())
+            Pages->SetIndex(std::int16_t(Index));
+    }
+    bool canAddWidget() const override { return false; }
+    void addWidget(QWidget* Page) override
+    {
+        if (Pages)
+            Pages->AddPage(Page);
+        else if (Sheet)
+            Sheet->AddPage(Page);
+    }
+    void insertWidget(int Index, QWidget* Page) override
+    {
+        if (Pages)
+            Pages->InsertPage(Index, Page);
+        else if (Sheet)
+            Sheet->AddPage(Page);
+    }
+    bool canRemove(int) const override { return false; }
+    void remove(int) override {}
+
+private:
+    QPointer<TJXTabPages> Pages;
+    QPointer<TJXTabSheet> Sheet;
+};
+
+class TContainerFactory : public QExtensionFactory {
+public:
+    explicit TContainerFactory(QExtensionManager* Parent) : QExtensionFactory(Parent) {}
+
+protected:
+    QObject* createExtension(QObject* Object, const QString& Iid, QObject* Parent) const override
+    {
+        if (Iid != Q_TYPEID(QDesignerContainerExtension))
+            return nullptr;
+        if (auto* Pages = qobject_cast<TJXTabPages*>(Object))
+            return new TPagesContainer(Pages, Parent);
+        if (auto* Sheet = qobject_cast<TJXTabSheet*>(Object))
+            return new TPagesContainer(Sheet, Parent);
+        return nullptr;
+    }
+};
+
 // A picture of the control at its default size, for the widget box.
 QIcon RenderIcon(const TOfferedWidget& Offered)
 {
@@ -164,15 +264,28 @@ QIcon RenderIcon(const TOfferedWidget& Offered)
     return QIcon(Shot.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+// A container's add-page method, which Designer writes into the forms it
+// saves, so that a form loader hands the pages to the container.
+QString AddPageXml(const QString& ClassName)
+{
+    const QString Method = AddPageMethod(ClassName);
+    if (Method.isEmpty())
+        return QString();
+    return QStringLiteral(" <customwidgets>\n  <customwidget>\n   <class>%1</class>\n"
+                          "   <addpagemethod>%2</addpagemethod>\n  </customwidget>\n </customwidgets>\n")
+        .arg(ClassName, Method);
+}
+
 }  // namespace
 
 struct TDesignerWidget::TData {
     TOfferedWidget Offered;
+    bool InWidgetBox;
     mutable QIcon Icon;
 };
 
-TDesignerWidget::TDesignerWidget(const TOfferedWidget& Offered, QObject* Parent)
-    : QObject(Parent), Data(new TData{Offered, {}})
+TDesignerWidget::TDesignerWidget(const TOfferedWidget& Offered, QObject* Parent, bool InWidgetBox)
+    : QObject(Parent), Data(new TData{Offered, InWidgetBox, {}})
 {
 }
 
@@ -242,6 +355,9 @@ void TDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
 
 QString TDesignerWidget::domXml() const
 {
+    // Without XML the widget box leaves the class out.
+    if (!Data->InWidgetBox)
+        return QString();
     QString Name = Data->Offered.ClassName;
     Name = Name.mid(Name.startsWith(QLatin1String("T_")) ? 2 : 1);
     if (!Name.isEmpty())
@@ -253,22 +369,26 @@ QString TDesignerWidget::domXml() const
                           "  </property>\n"
                           "%5"
                           " </widget>\n"
+                          "%6"
                           "</ui>\n")
         .arg(Data->Offered.ClassName, Name)
         .arg(Data->Offered.DefaultSize.width())
         .arg(Data->Offered.DefaultSize.height())
-        .arg(DropProperties(Data->Offered.ClassName));
+        .arg(DropProperties(Data->Offered.ClassName), AddPageXml(Data->Offered.ClassName));
 }
 
 TDesignerCollection::TDesignerCollection(QObject* Parent) : QObject(Parent)
 {
     for (const TOfferedWidget& Offered : OfferedWidgets())
         Widgets << new TDesignerWidget(Offered, this);
+    for (const TOfferedWidget& Inner : InnerWidgets())
+        Widgets << new TDesignerWidget(Inner, this, false);
 }
 
 void TDesignerCollection::registerTaskMenus(QExtensionManager* Manager)
 {
     Manager->registerExtensions(new TTaskMenuFactory(Manager), Q_TYPEID(QDesignerTaskMenuExtension));
+    Manager->registerExtensions(new TContainerFactory(Manager), Q_TYPEID(QDesignerContainerExtension));
 }
 
 #include "DesignerPlugin.moc"

@@ -1,6 +1,7 @@
 #pragma once
-// The plugin Designer loads: one custom widget per offered control and the
-// task-menu extensions that carry the design-time editors.
+// The plugin Designer loads: one custom widget per offered control, the
+// task-menu extensions that carry the design-time editors and the container
+// extension that lets controls be put on the notebook's pages.
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
@@ -17,7 +18,8 @@ class TDesignerWidget : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 public:
-    TDesignerWidget(const DesignTime::TOfferedWidget& Offered, QObject* Parent);
+    // An inner widget (InWidgetBox false) is built from forms only.
+    TDesignerWidget(const DesignTime::TOfferedWidget& Offered, QObject* Parent, bool InWidgetBox = true);
     ~TDesignerWidget() override;
 
     QString name() const override;
@@ -46,8 +48,8 @@ public:
     explicit TDesignerCollection(QObject* Parent = nullptr);
     QList<QDesignerCustomWidgetInterface*> customWidgets() const override { return Widgets; }
 
-    // Registers the task-menu factory with an extension manager; Designer's
-    // own is used when the first widget is initialised.
+    // Registers the task-menu and container factories with an extension
+    // manager; Designer's own is used when the first widget is initialised.
     Q_INVOKABLE void registerTaskMenus(QExtensionManager* Manager);
 
 private:

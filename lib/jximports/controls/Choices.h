@@ -1,0 +1,171 @@
+#pragma once
+// The choice lists the display controls publish. They are registered with
+// Qt's meta-object system, so that the form designer offers each property's
+// values by name and its form files keep them by name; the type and value
+// names stay usable without the namespace.
+#include <QObject>
+
+namespace JXChoices {
+Q_NAMESPACE
+
+// Framed controls.
+enum TJXEdgeBorder { ebLeft = 0x01, ebTop = 0x02, ebRight = 0x04, ebBottom = 0x08 };
+Q_DECLARE_FLAGS(TJXEdgeBorders, TJXEdgeBorder)
+Q_FLAG_NS(TJXEdgeBorders)
+enum TJXBorderStyle {
+    bsNone, bsSingle, bsCtl3D, bsCtl3DUp, bsButton, bsWindow, bsScroll,
+    bsLowered, bsRaised, bsInset, bsUpset
+};
+Q_ENUM_NS(TJXBorderStyle)
+enum TJXCAHorz { haLeft, haCenter, haRight };
+Q_ENUM_NS(TJXCAHorz)
+enum TJXCAVert { vaTop, vaCenter, vaBottom };
+Q_ENUM_NS(TJXCAVert)
+enum TJXCStyle { csNormal, csRaised, csLowered };
+Q_ENUM_NS(TJXCStyle)
+enum TJXCType { ctNormal, ctEllipsisEnd, ctEllipsisPath };
+Q_ENUM_NS(TJXCType)
+
+// Edged panel. Scoped: the names repeat those of the framed controls' border
+// styles.
+enum class TJXEPBorderStyle { bsNone, bsSingle, bsLowered, bsRaised, bsColor };
+Q_ENUM_NS(TJXEPBorderStyle)
+
+// Hyperlink; the window state is also that of the forms.
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+Q_ENUM_NS(TWindowState)
+enum TJXHLExecuteOn { eoMouseDown, eoMouseClick };
+Q_ENUM_NS(TJXHLExecuteOn)
+enum TJXHLLinkType { ltURL, ltMail };
+Q_ENUM_NS(TJXHLLinkType)
+
+// Group boxes.
+enum class TJXGBBorderStyle { bsLowered, bsRaised };
+Q_ENUM_NS(TJXGBBorderStyle)
+enum TJXGBArrangement { caLeftToRight, caTopToBottom };
+Q_ENUM_NS(TJXGBArrangement)
+
+// Check box.
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+Q_ENUM_NS(TCheckBoxState)
+enum class TCBBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(TCBBorderStyle)
+
+// LED, switch, seven-segment display.
+enum TJXLedColor { lcRed, lcGreen, lcYellow, lcBlue, lcWhite };
+Q_ENUM_NS(TJXLedColor)
+enum TJXLedLogic { llPositive, llNegative };
+Q_ENUM_NS(TJXLedLogic)
+enum TJXLedStatus { ldOff, ldOn, ldFlash, ldTime };
+Q_ENUM_NS(TJXLedStatus)
+enum TJXSwiLogic { slPositive, slNegative };
+Q_ENUM_NS(TJXSwiLogic)
+enum TJXSwiStatus { swOff, swOn, swMiddle };
+Q_ENUM_NS(TJXSwiStatus)
+enum TJXSwiType { stEvent, stTwoStepSwitch, stThreeStepSwitch, stButton };
+Q_ENUM_NS(TJXSwiType)
+enum TJXSegEmulation { emTTL, emCAD, emHEX };
+Q_ENUM_NS(TJXSegEmulation)
+
+// Dot-matrix LCD panel. Scoped, as the frame styles of the framed controls
+// use the same names.
+enum class TJXLCDBorder { bsLowered, bsRaised, bsSingle, bsNone };
+Q_ENUM_NS(TJXLCDBorder)
+enum TJXLCDMatrix { mt05x07, mt05x08, mt07x09, mt09x12 };
+Q_ENUM_NS(TJXLCDMatrix)
+enum TJXLCDShape { shRound, shSquare, shShaped };
+Q_ENUM_NS(TJXLCDShape)
+enum TJXLCDSize {
+    px01x01, px02x02, px03x03, px04x04, px05x05, px06x06,
+    px07x07, px08x08, px09x09, px10x10, px11x11, px12x12
+};
+Q_ENUM_NS(TJXLCDSize)
+
+// Animated label.
+enum TJXALabelDir {
+    aldStatic, aldRightToLeft, aldLeftToRight, aldTopToBottom, aldBottomToTop, aldFlashing
+};
+Q_ENUM_NS(TJXALabelDir)
+enum TJXALabelHold { alsLoop, alsNever, alsTextAlign, alsMaximum };
+Q_ENUM_NS(TJXALabelHold)
+enum TJXALabelTextAlignHorz { alhLeft, alhCenter, alhRight };
+Q_ENUM_NS(TJXALabelTextAlignHorz)
+enum TJXALabelTextAlignVert { alvTop, alvCenter, alvBottom };
+Q_ENUM_NS(TJXALabelTextAlignVert)
+enum TJXALabelTextStyle { altNormal, altRaised, altLowered };
+Q_ENUM_NS(TJXALabelTextStyle)
+
+// Colour gradient bar.
+enum TJXCBFillDir {
+    fdBorderTopToBottom, fdBorderBottomToTop, fdBorderLeftToRight, fdBorderRightToLeft,
+    fdCornerTopLeft, fdCornerTopRight, fdCornerBottomLeft, fdCornerBottomRight
+};
+Q_ENUM_NS(TJXCBFillDir)
+enum TJXCBFillShape { fsSquare, fsRoundSquare, fsCircle, fsRectangle, fsRoundRectangle, fsEllipse };
+Q_ENUM_NS(TJXCBFillShape)
+
+}  // namespace JXChoices
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TJXEdgeBorders)
+
+using JXChoices::TJXEdgeBorder;
+using JXChoices::TJXEdgeBorders;
+using enum JXChoices::TJXEdgeBorder;
+using JXChoices::TJXBorderStyle;
+using enum JXChoices::TJXBorderStyle;
+using JXChoices::TJXCAHorz;
+using enum JXChoices::TJXCAHorz;
+using JXChoices::TJXCAVert;
+using enum JXChoices::TJXCAVert;
+using JXChoices::TJXCStyle;
+using enum JXChoices::TJXCStyle;
+using JXChoices::TJXCType;
+using enum JXChoices::TJXCType;
+using JXChoices::TJXEPBorderStyle;
+using JXChoices::TWindowState;
+using enum JXChoices::TWindowState;
+using JXChoices::TJXHLExecuteOn;
+using enum JXChoices::TJXHLExecuteOn;
+using JXChoices::TJXHLLinkType;
+using enum JXChoices::TJXHLLinkType;
+using JXChoices::TJXGBBorderStyle;
+using JXChoices::TJXGBArrangement;
+using enum JXChoices::TJXGBArrangement;
+using JXChoices::TCheckBoxState;
+using enum JXChoices::TCheckBoxState;
+using JXChoices::TCBBorderStyle;
+using JXChoices::TJXLedColor;
+using enum JXChoices::TJXLedColor;
+using JXChoices::TJXLedLogic;
+using enum JXChoices::TJXLedLogic;
+using JXChoices::TJXLedStatus;
+using enum JXChoices::TJXLedStatus;
+using JXChoices::TJXSwiLogic;
+using enum JXChoices::TJXSwiLogic;
+using JXChoices::TJXSwiStatus;
+using enum JXChoices::TJXSwiStatus;
+using JXChoices::TJXSwiType;
+using enum JXChoices::TJXSwiType;
+using JXChoices::TJXSegEmulation;
+using enum JXChoices::TJXSegEmulation;
+using JXChoices::TJXLCDBorder;
+using JXChoices::TJXLCDMatrix;
+using enum JXChoices::TJXLCDMatrix;
+using JXChoices::TJXLCDShape;
+using enum JXChoices::TJXLCDShape;
+using JXChoices::TJXLCDSize;
+using enum JXChoices::TJXLCDSize;
+using JXChoices::TJXALabelDir;
+using enum JXChoices::TJXALabelDir;
+using JXChoices::TJXALabelHold;
+using enum JXChoices::TJXALabelHold;
+using JXChoices::TJXALabelTextAlignHorz;
+using enum JXChoices::TJXALabelTextAlignHorz;
+using JXChoices::TJXALabelTextAlignVert;
+using enum JXChoices::TJXALabelTextAlignVert;
+using JXChoices::TJXALabelTextStyle;
+using enum JXChoices::TJXALabelTextStyle;
+using JXChoices::TJXCBFillDir;
+using enum JXChoices::TJXCBFillDir;
+using JXChoices::TJXCBFillShape;
+using enum JXChoices::TJXCBFillShape;

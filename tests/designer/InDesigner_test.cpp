@@ -1,0 +1,400 @@
+// The controls in Designer's own form editor, with the plugin loaded as
+// Designer loads it: what is set in the property editor and what is put on
+// the notebook's pages is in the form Designer saves and comes back with it.
+#include "tools/designer/editors/Registry.h"
+#include "tools/designer/editors/TabPagesEditor.h"
+
+#include "lib/jximports/controls/JXTabPages.h"
+
+#include <QtDesigner/QDesignerComponents>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
+#include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetDataBaseInterface>
+#include <QtDesigner/QDesignerWidgetFactoryInterface>
+#include <QtDesigner/QExtensionManager>
+#include <QtDesigner/QFormBuilder>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Designer's form editor as Designer sets it up, once per test run.
+QDesignerFormEditorInterface* Core()
+{
+    static QDesignerFormEditorInterface* Made = [] {
+        QDir Plugins = QFileInfo(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE)).dir();
+        Plugins.cdUp();
+        QCoreApplication::addLibraryPath(Plugins.path());
+        QDesignerFormEditorInterface* C = QDesignerComponents::createFormEditor(nullptr);
+        QDesignerComponents::createTaskMenu(C, C);
+        QDesignerComponents::initializePlugins(C);
+        QDesignerComponents::initializeResources();
+        C->setWidgetBox(QDesignerComponents::createWidgetBox(C, nullptr));
+        C->setPropertyEditor(QDesignerComponents::createPropertyEditor(C, nullptr));
+        C->setObjectInspector(QDesignerComponents::createObjectInspector(C, nullptr));
+        new QDesignerIntegration(C, C);
+        return C;
+    }();
+    return Made;
+}
+
+const QString FormHead = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Form</class>\n"
+    " <widget class=\"QWidget\" name=\"Form\">\n  <property name=\"geometry\">\n"
+    "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
+
+// A form holding the notebook as the widget box drops it.
+QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTabPages"))
+{
+    QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
+    auto* Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(Loader.instance());
+    EXPECT_NE(Collection, nullptr);
+    QString Xml;
+    for (QDesignerCustomWidgetInterface* W : Collection ? Collection->customWidgets() : decltype(Collection->customWidgets()){})
+        if (W->name() == ClassName)
+            Xml = W->domXml();
+    const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
+    const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
+    const qsizetype Custom = Xml.indexOf(QLatin1String("<customwidgets>"));
+    EXPECT_GE(Custom, End);
+    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") +
+           Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom) + QStringLiteral("</ui>\n");
+}
+
+QDesignerFormWindowInterface* OpenForm(const QString& Ui)
+{
+    QDesignerFormWindowInterface* Form = Core()->formWindowManager()->createFormWindow(nullptr);
+    Form->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_TRUE(Form->setContents(Ui)) << Ui.toStdString();
+    Core()->formWindowManager()->setActiveFormWindow(Form);
+    return Form;
+}
+
+TJXTabPages* Notebook(QDesignerFormWindowInterface* Form)
+{
+    // The plugin builds the controls with its own copy of the library, so
+    // the class is checked by its type, not by Qt's meta object.
+    for (QWidget* W : Form->mainContainer()->findChildren<QWidget*>())
+        if (auto* Pages = dynamic_cast<TJXTabPages*>(W))
+            return Pages;
+    return nullptr;
+}
+
+// Puts a label where Designer drops one onto the notebook: into the
+// notebook's container, made by Designer's widget factory and managed by the
+// form.
+void DropLabel(QDesignerFormWindowInterface* Form, QWidget* Target, const QString& Name)
+{
+    QWidget* Container = Core()->widgetFactory()->containerOfWidget(Target);
+    ASSERT_TRUE(Core()->widgetDataBase()->isContainer(Container));
+    QWidget* Label = Core()->widgetFactory()->createWidget(QStringLiteral("QLabel"), Container);
+    ASSERT_NE(Label, nullptr);
+    Label->setObjectName(Name);
+    Label->setGeometry(10, 10, 80, 20);
+    Form->manageWidget(Label);
+}
+
+// Runs a verb of the control's context menu in Designer.
+void RunVerb(QWidget* Control, const QString& Verb)
+{
+    auto* Menu = qt_extension<QDesignerTaskMenuExtension*>(Core()->extensionManager(), Control);
+    ASSERT_NE(Menu, nullptr);
+    for (QAction* A : Menu->taskActions())
+        if (A->text() == Verb) {
+            A->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no verb " << Verb.toStdString();
+}
+
+template <class Dialog>
+void WhenShownFromPlugin(std::function<void(Dialog&)> Action)
+{
+    QTimer::singleShot(0, [Action] {
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* D = dynamic_cast<Dialog*>(W); D && D->isVisible()) {
+                Action(*D);
+                return;
+            }
+        ADD_FAILURE() << "no dialog shown";
+    });
+}
+
+// The caption of the page a control sits on (a page made in code moves its
+// controls into its scrolling contents).
+std::string PageOf(QWidget* Control)
+{
+    if (!Control)
+        return "(no control)";
+    for (QWidget* Parent = Control->parentWidget(); Parent; Parent = Parent->parentWidget())
+        if (QByteArray(Parent->metaObject()->className()) == "TJXTabPage")
+            return Parent->property("Caption").toString().toStdString();
+    return "(on no page)";
+}
+
+// Loads a form as the program's form loader does, building the libraries'
+// controls with this program's copy of them.
+class TLoader : public QFormBuilder {
+protected:
+    QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
+    {
+        for (const auto& Widgets : {DesignTime::OfferedWidgets(), DesignTime::InnerWidgets()})
+            for (const DesignTime::TOfferedWidget& W : Widgets)
+                if (W.ClassName == ClassName) {
+                    QWidget* Made = W.Create(Parent);
+                    Made->setObjectName(Name);
+                    return Made;
+                }
+        return QFormBuilder::createWidget(ClassName, Parent, Name);
+    }
+};
+
+std::unique_ptr<QWidget> LoadOutsideDesigner(const QString& Ui)
+{
+    QByteArray Bytes = Ui.toUtf8();
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    return std::unique_ptr<QWidget>(TLoader().load(&Buffer));
+}
+
+}  // namespace
+
+TEST(DesignerNotebook, ControlsPutOnItsPagesStayOnThemThroughSavingAndLoading)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook());
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    ASSERT_EQ(Pages->PageCount(), 1);
+    // Designer drops onto the page shown.
+    EXPECT_TRUE(Core()->widgetDataBase()->isContainer(Pages));
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Pages), Pages->Page(0));
+    EXPECT_EQ(Pages->Page(0)->PageCaption(), "Vorgabe");
+    DropLabel(Form, Pages, QStringLiteral("lblVorgabe"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+
+    // A second page from the page-list editor, shown, and a label on it.
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        F.btnHinzufuegen->click();
+        QTest::keyClicks(F.edtCaption, "Befund");
+        QTest::keyClicks(F.edtHint, "Der Befund");
+        QTest::keyClicks(F.edtHelpContext, "42");
+        F.SetSwatch(0x123456);
+        F.btnOK->click();
+        F.Grid->setCurrentCell(0, 0);
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->Items(), (QStringList{"Befund=Der Befund", "Vorgabe"}));
+    ASSERT_EQ(Pages->Index(), 0);
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Pages), Pages->Page(0));
+    DropLabel(Form, Pages, QStringLiteral("lblBefund"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblBefund")), "Befund");
+
+    const QString Saved = Form->contents();
+    EXPECT_FALSE(Saved.contains(QLatin1String("name=\"Pages\""))) << Saved.toStdString();
+    EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 2) << Saved.toStdString();
+    Form->close();
+
+    // A form loader outside Designer hands the pages to the notebook too.
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXTabPages*>();
+    ASSERT_NE(Built, nullptr);
+    ASSERT_EQ(Built->PageCount(), 2);
+    EXPECT_EQ(Built->Page(0)->PageCaption(), "Befund");
+    EXPECT_EQ(Built->Page(0)->HelpContext, 42);
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblBefund")), "Befund");
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+    EXPECT_TRUE(Built->Page(0)->isVisibleTo(Built));
+
+    // Loaded again, in Designer, the tab order and the controls are kept.
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXTabPages* Loaded = Notebook(Again);
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->PageCount(), 2);
+    EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Befund");
+    EXPECT_EQ(Loaded->Page(0)->HelpContext, 42);
+    EXPECT_EQ(Loaded->Page(0)->Color(), 0x123456);
+    EXPECT_EQ(Loaded->Page(1)->PageCaption(), "Vorgabe");
+    EXPECT_EQ(Loaded->Index(), 0);
+    EXPECT_TRUE(Loaded->Page(0)->isVisibleTo(Loaded));
+    EXPECT_FALSE(Loaded->Page(1)->isVisibleTo(Loaded));
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblBefund")), "Befund");
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblVorgabe")), "Vorgabe");
+    // The next page verb shows the other page and its label.
+    RunVerb(Loaded, QStringLiteral("&Nächste Seite ..."));
+    EXPECT_EQ(Loaded->Index(), 1);
+    EXPECT_TRUE(Again->mainContainer()->findChild<QLabel*>("lblVorgabe")->isVisibleTo(Loaded));
+    EXPECT_FALSE(Again->mainContainer()->findChild<QLabel*>("lblBefund")->isVisibleTo(Loaded));
+    Again->close();
+}
+
+TEST(DesignerNotebook, ControlsPutOnASheetStayOnItsOnePage)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXTabSheet")));
+    QWidget* Sheet = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXTabSheet"));
+    ASSERT_NE(Sheet, nullptr);
+    QWidget* Page = Core()->widgetFactory()->containerOfWidget(Sheet);
+    ASSERT_NE(Page, Sheet);
+    EXPECT_EQ(Page->property("Caption").toString(), "Vorgabe");
+    DropLabel(Form, Sheet, QStringLiteral("lblSheet"));
+    const QString Saved = Form->contents();
+    Form->close();
+    EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 1) << Saved.toStdString();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("jXTabSheet"));
+    ASSERT_NE(Loaded, nullptr);
+    // The page of the form took the place of the one the sheet made.
+    int Pages = 0;
+    for (QWidget* W : Loaded->findChildren<QWidget*>())
+        Pages += QByteArray(W->metaObject()->className()) == "TJXTabPage";
+    EXPECT_EQ(Pages, 1);
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblSheet")), "Vorgabe");
+    EXPECT_EQ(Core()->widgetFactory()->containerOfWidget(Loaded)->property("Caption").toString(), "Vorgabe");
+    Again->close();
+
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXTabSheet*>();
+    ASSERT_NE(Built, nullptr);
+    EXPECT_EQ(Built->findChildren<TJXTabPage*>().size(), 1);
+    EXPECT_EQ(PageOf(Outside->findChild<QLabel*>("lblSheet")), "Vorgabe");
+}
+
+TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)
+{
+    const QString Old = FormHead + QStringLiteral(R"(  <widget class="TJXTabPages" name="tabs">
+   <property name="geometry"><rect><x>10</x><y>10</y><width>300</width><height>250</height></rect></property>
+   <property name="Items"><stringlist><string>Eins</string><string>Zwei=Die zweite</string></stringlist></property>
+   <property name="Pages"><stringlist><string>{"Caption":"Eins","HelpContext":0,"Color":-16777201}</string><string>{"Caption":"Zwei","HelpContext":7,"Color":255}</string></stringlist></property>
+   <property name="Index"><number>1</number></property>
+  </widget>
+ </widget>
+ <customwidgets>
+  <customwidget><class>TJXTabPages</class><extends>QWidget</extends><header>lib/jximports/controls/JXTabPages.h</header></customwidget>
+ </customwidgets>
+</ui>
+)");
+    QDesignerFormWindowInterface* Form = OpenForm(Old);
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    ASSERT_EQ(Pages->PageCount(), 2);
+    EXPECT_EQ(Pages->Index(), 1);
+    EXPECT_TRUE(Pages->Page(1)->isVisibleTo(Pages));
+    DropLabel(Form, Pages, QStringLiteral("lblZwei"));
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
+
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXTabPages* Loaded = Notebook(Again);
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->PageCount(), 2) << Saved.toStdString();
+    EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Eins");
+    EXPECT_EQ(Loaded->Page(1)->PageCaption(), "Zwei");
+    EXPECT_EQ(Loaded->Page(1)->HelpContext, 7);
+    EXPECT_EQ(Loaded->Page(1)->Color(), 255);
+    EXPECT_EQ(Loaded->Index(), 1);
+    EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
+    Again->close();
+}
+
+// The choice lists and sets the display controls publish are offered by
+// Designer's property editor, and a value chosen there is in the saved form.
+TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavingAndLoading)
+{
+    using namespace DesignTime;
+    const QStringList Units = {"JXLabel",       "JXPanels",   "JXHyperlink",     "JXImage",
+                               "JXGroupBox",    "JXCheckBox", "JXElectronic",    "JXAnimatedLabel",
+                               "JXProgressBar", "JXColorBar", "JXScrollBox"};
+    int Choices = 0;
+    for (const TRegistration& R : Registrations()) {
+        if (!Units.contains(R.Unit) || R.Kind != TKind::Widget)
+            continue;
+        SCOPED_TRACE(R.ClassName.toStdString());
+        QDesignerFormWindowInterface* Form =
+            OpenForm(FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(R.ClassName));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Control);
+        ASSERT_NE(Sheet, nullptr);
+        const QMetaObject* Meta = Control->metaObject();
+        QMap<QByteArray, int> Expected;
+        for (int I = QWidget::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            // Qt's own bases (the scroll image is a scroll area) bring theirs.
+            if (!P.isWritable() || QByteArray(P.enclosingMetaObject()->className()).startsWith('Q'))
+                continue;
+            // Every published property of a type of its own is a choice list
+            // or a set Qt knows by name.
+            const int Type = P.typeId();
+            if (Type == QMetaType::Bool || Type == QMetaType::Int || Type == QMetaType::QString ||
+                Type == QMetaType::QStringList)
+                continue;
+            ASSERT_TRUE(P.isEnumType()) << P.name() << " " << P.typeName();
+            const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));
+            ASSERT_GE(Index, 0) << P.name();
+            EXPECT_TRUE(Sheet->isVisible(Index)) << P.name();
+            // The next value of a list, the first member of a set toggled,
+            // set as the property editor sets it.
+            const QMetaEnum E = P.enumerator();
+            const int Now = P.read(Control).toInt();
+            int Changed = Now ^ E.value(0);
+            if (!E.isFlag()) {
+                int Pos = 0;
+                while (Pos < E.keyCount() && E.value(Pos) != Now)
+                    ++Pos;
+                Changed = E.value((Pos + 1) % E.keyCount());
+            }
+            Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(P.name()), Changed);
+            ASSERT_EQ(P.read(Control).toInt(), Changed) << P.name();
+            Expected.insert(P.name(), Changed);
+        }
+        Choices += int(Expected.size());
+        const QString Saved = Form->contents();
+        // Kept by name.
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It) {
+            const QMetaEnum E = Meta->property(Meta->indexOfProperty(It.key())).enumerator();
+            if (!E.isFlag())
+                EXPECT_TRUE(Saved.contains(QString::fromLatin1(E.valueToKey(It.value())) + QLatin1String("</enum>")))
+                    << It.key().toStdString();
+        }
+        Form->close();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        for (auto It = Expected.cbegin(); It != Expected.cend(); ++It)
+            EXPECT_EQ(Loaded->property(It.key()).toInt(), It.value()) << It.key().toStdString() << "\n"
+                                                                      << Saved.toStdString();
+        Again->close();
+    }
+    // Border styles and sides, caption alignment, LED colours, switch kinds, ...
+    EXPECT_GE(Choices, 60);
+}
