@@ -266,20 +266,16 @@ bool TPlanSitzung::BildNrBenutzt(int BildNr) const
 
 // The new picture, written to Neu, becomes the picture N of the slot: the
 // booking and the slot's row are posted first, then the file takes its place.
-// A refused post leaves booking, row and slot as they were.
+// A refused post leaves booking, row and slot as they were. The slot's row
+// starts anew with empty texts, as the picture it described is gone from the
+// slot; the former picture's file is never deleted here, so a capture can
+// cost no one a photograph.
 void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
 {
     TDateiWeg Weg{Neu};
     TTable& Zeile = SlotTabelle(*this, Slot);
     const int b = GezeigteBuchung();
     const int Alt = AlteBildNr(Slot);
-    QVariant Kategorie, Bemerkung;
-    bool AlteZeile = false;
-    if (Alt != 0 && Zeile.Active() && !Zeile.IsEmpty()) {
-        AlteZeile = true;
-        Kategorie = Zeile.FieldByName(QStringLiteral("Kategorie")).Value();
-        Bemerkung = Zeile.FieldByName(QStringLiteral("Bemerkung")).Value();
-    }
     {
         TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
@@ -296,10 +292,10 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
                 Zeile.FieldByName(QStringLiteral("Bild-Nr")).SetAsInteger(N);
             } else {
                 Zeile.Edit();
-            }
-            if (AlteZeile) {
-                Zeile.FieldByName(QStringLiteral("Kategorie")).SetValue(Kategorie);
-                Zeile.FieldByName(QStringLiteral("Bemerkung")).SetValue(Bemerkung);
+                if (Alt == N) {
+                    Zeile.FieldByName(QStringLiteral("Kategorie")).Clear();
+                    Zeile.FieldByName(QStringLiteral("Bemerkung")).Clear();
+                }
             }
             Zeile.Post();
         } catch (...) {
@@ -324,15 +320,14 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
         throw EInOutError(QStringLiteral("Die Bilddatei %1 konnte nicht geschrieben werden.").arg(NativePath(Ziel)));
     Weg.Pfad.clear();
 
-    // The former picture goes once nothing names it any more.
+    // The former picture's row goes once nothing names it any more; its
+    // file stays on disk.
     if (Alt != 0 && Alt != N && !BildNrBenutzt(Alt)) {
         TTable Bilder;
         PhotoTabelle(Bilder);
         Bilder.Open();
         if (Bilder.FindKey({b, Alt}))
             Bilder.Delete();
-        if (const QString Datei = Vorhanden(BildDateiName(Alt)); !Datei.isEmpty())
-            QFile::remove(Datei);
     }
     for (int k = 1; k <= 4; ++k)
         if (SlotTabelle(*this, k).Active())

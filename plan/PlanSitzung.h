@@ -321,6 +321,7 @@ public:
     virtual void PlanungNrListeAktualisieren();
     virtual void cbPlanungNrDropDown();
     virtual void cbPlanungNrCloseUp();
+    void VezIruduBeenden();
     virtual void KopfbereichAnpassen();
     virtual void LaborListeFuellen();
     virtual void LaborAnzeigen();
@@ -875,6 +876,8 @@ public:
     void VidSpeedButton1Click(int Tag);
     void ZeitUhrTimer();
     void MediaPlayer1Notify();
+    void MediaPlayer1Click(TMPBtnType Knopf);
+    void VideoSeiteVerlassen();
     void VideoScreenResize(int Breite, int Hoehe);
     void TrackBar1Change(int Position);
     void VideoTitelZeichnen(const QString& Text);

@@ -129,7 +129,7 @@ void TfrmGzs::BuildControls()
 
     lblKunde = Named(new QLabel(this), "lblKunde");
     edKunde = Named(new T_DBEdit(this), "edKunde");
-    edPatientenName = Named(new T_DBEdit(this), "edPatientenName");
+    edPatientenName = Named(new T_DBEditButton(this), "edPatientenName");
     edPatientenName->SetDataSource(&Sitzung->dsBuchung);
     edPatientenName->SetDataField(QStringLiteral("PatientenName"));
     edBenutzer = nullptr;
@@ -367,6 +367,11 @@ void TfrmGzs::RegisterDialogs()
     // The 3D views window.
     Ansicht3DRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
+    // The field's button fetches the patient's master data from the archive module.
+    edPatientenName->OnButtonClick = [this](QObject*) {
+        Handle([this] { Sitzung->edPatientenNameCustomDlg(); });
+        Anwenden();
+    };
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }

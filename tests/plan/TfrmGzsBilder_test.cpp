@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,87 @@ TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
     EXPECT_EQ(F.TextImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               VideoTitelKarte(F.VideoScreen->size(), QStringLiteral("Das Goldinlay")));
     RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_videos"));
+}
+
+// The player's buttons under the video answer its mode, stop and pause what
+// plays, and turning to another tab stops a video that plays or is about to
+// start.
+TEST_F(PlanBilderFormTest, ThePlayerStopsByItsButtonAndWhenTheTabIsLeft)
+{
+    Zeigen();
+    TfrmGzs& F = *Form;
+    const QString Ordner = Tree.Path(QStringLiteral("videos"));
+    QDir().mkpath(Ordner);
+    QFile Clip(Ordner + QStringLiteral("/video2.mpg"));
+    ASSERT_TRUE(Clip.open(QIODevice::WriteOnly));
+    Clip.write("mpeg");
+    Clip.close();
+    Settings.VideoPfad = Ordner;
+    auto Double = std::make_unique<TVideoSpielerDouble>();
+    TVideoSpielerDouble& P = *Double;
+    F.Sitzung->MediaPlayer1 = std::move(Double);
+    F.Sitzung->ZeitUhrIntervall = 0;  // the 2000 ms before a video starts are no part of this
+    QTabBar* Reiter = F.PageControl1->tabBar();
+    const auto ReiterKlicken = [&](TPlanSeite Seite) {
+        QTest::mouseClick(Reiter, Qt::LeftButton, {}, Reiter->tabRect(int(Seite)).center());
+        QCoreApplication::processEvents();
+    };
+    const auto Frei = [&] {
+        QString Text;
+        for (QPushButton* K : F.MediaPlayer1Knopf)
+            Text += K->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return Text;
+    };
+    const auto Starten = [&] {
+        QTest::mouseClick(F.VidSpeedButton[0], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    ReiterKlicken(TPlanSeite::tshVideos);
+    ASSERT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshVideos));
+    EXPECT_TRUE(F.MediaPlayer1->isVisible());
+    EXPECT_EQ(Frei(), QStringLiteral("000"));  // disabled at start
+    Starten();
+    ASSERT_EQ(P.Modus, mpWiedergabe) << P.Aufrufe.join(' ').toStdString();
+    EXPECT_EQ(Frei(), QStringLiteral("011"));
+    const struct {
+        const char* Name;
+        TMPBtnType Knopf;
+        const char* Aufruf;
+        int Modus;
+        const char* DanachFrei;
+    } Schritte[] = {
+        {"pause", btPause, "Pause", mpPause, "111"},
+        {"play again", btPlay, "Play", mpWiedergabe, "011"},
+        {"stop", btStop, "Stop", mpStop, "100"},
+        {"play after the stop", btPlay, "Play", mpWiedergabe, "011"},
+    };
+    for (const auto& Schritt : Schritte) {
+        SCOPED_TRACE(Schritt.Name);
+        P.Aufrufe.clear();
+        QTest::mouseClick(F.MediaPlayer1Knopf[Schritt.Knopf], Qt::LeftButton);
+        EXPECT_EQ(P.Aufrufe, QStringList{QString::fromLatin1(Schritt.Aufruf)});
+        EXPECT_EQ(P.Modus, Schritt.Modus);
+        EXPECT_EQ(Frei(), QString::fromLatin1(Schritt.DanachFrei));
+    }
+
+    // Leaving the tab stops the video that plays.
+    P.Aufrufe.clear();
+    ReiterKlicken(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_EQ(P.Aufrufe, QStringList{QStringLiteral("Stop")});
+    EXPECT_EQ(P.Modus, mpStop);
+
+    // A video chosen and left before its start never starts.
+    ReiterKlicken(TPlanSeite::tshVideos);
+    F.Sitzung->ZeitUhrIntervall = 60000;
+    P.Aufrufe.clear();
+    QTest::mouseClick(F.VidSpeedButton[0], Qt::LeftButton);
+    EXPECT_TRUE(F.ZeitUhr->isActive());
+    ReiterKlicken(TPlanSeite::tshBilder);
+    EXPECT_FALSE(F.ZeitUhr->isActive());
+    EXPECT_FALSE(P.Aufrufe.contains(QStringLiteral("Play")));
+    ExpectNothingAsked();
 }
 
 }  // namespace

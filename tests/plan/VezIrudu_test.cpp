@@ -477,6 +477,7 @@ TEST_F(EasyClickTest, AnUntranslatableCodeKeepsItsFindingAndAFailedWriteKeepsThe
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace {
@@ -504,6 +505,61 @@ TEST_F(VezIruduScreenTest, TheButtonSwapsTheGroupBarForTheOneClickBar)
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->sbxOCG->isVisible());
     EXPECT_TRUE(Form->sbxGruppe->isVisible());
+}
+
+// Leaving VezIrudu by another way than its button (back to the tab
+// "Planung", a new plan) ends it as its button would: the chart takes back
+// the chosen jumbo's allowed teeth and the button its caption.
+TEST_F(VezIruduScreenTest, LeavingVezIruduByTheTabOrANewPlanGivesTheChartBackItsAllowedTeeth)
+{
+    CreateForm();
+    const int Nr = AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
+    // 14 absent, 11 crowned: VezIrudu allows the gap, not the crown.
+    PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{0, 14, -2, 2, 15, QStringLiteral("f")},
+                             PlanSatzDaten{0, 11, 30, 2, 15, QStringLiteral("k")}});
+    Form->resize(1200, 800);
+    Form->show();
+    QCoreApplication::processEvents();
+    const auto Erlaubt = [this] {
+        QList<int> Zaehne;
+        for (int Q = 1; Q <= 4; ++Q)
+            for (int N = 1; N <= 8; ++N)
+                if (Form->ZahnSchemaPhoto->IsZahnAllowed(Q * 10 + N))
+                    Zaehne << Q * 10 + N;
+        return Zaehne;
+    };
+    // What VezIrudu's own button leaves behind is what every other way out
+    // has to leave.
+    Form->btnVezIrudu->click();
+    Form->btnVezIrudu->click();
+    QCoreApplication::processEvents();
+    const QList<int> Vorher = Erlaubt();
+    const struct {
+        const char* Name;
+        std::function<void()> Verlassen;
+    } Wege[] = {
+        {"the tab Planung again", [this] {
+             Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+             Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+         }},
+        {"Neu", [this] { Form->btnNeuePlanung->click(); }},
+    };
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Name);
+        Form->btnVezIrudu->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Form->Sitzung->Anzeige.VezIruduModus);
+        ASSERT_TRUE(Erlaubt().contains(14));
+        ASSERT_FALSE(Erlaubt().contains(11));
+        ASSERT_NE(Erlaubt(), Vorher);
+        Weg.Verlassen();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Form->Sitzung->Anzeige.VezIruduModus);
+        EXPECT_EQ(Form->btnVezIrudu->text(), QStringLiteral("VezIrudu"));
+        EXPECT_FALSE(Form->btnVezIrudu->isChecked());
+        EXPECT_FALSE(Form->sbxOCG->isVisible());
+        EXPECT_EQ(Erlaubt(), Vorher);
+    }
 }
 
 }  // namespace
