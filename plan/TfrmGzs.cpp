@@ -451,8 +451,15 @@ void TfrmGzs::Anwenden()
         }
         if (auto* B = qobject_cast<QPushButton*>(Widget); B && !Z->Caption.isEmpty())
             B->setText(Z->Caption);
+        // Only the enabled states take the red of stale sums; a disabled
+        // control keeps the grey text that tells the user so.
         QPalette Palette = Widget->palette();
-        Palette.setColor(QPalette::ButtonText, Z->RoteSchrift ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+        const QPalette& Standard = QApplication::palette();
+        for (QPalette::ColorGroup Gruppe : {QPalette::Active, QPalette::Inactive})
+            Palette.setColor(Gruppe, QPalette::ButtonText,
+                             Z->RoteSchrift ? QColor(Qt::red) : Standard.color(Gruppe, QPalette::ButtonText));
+        Palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         Standard.color(QPalette::Disabled, QPalette::ButtonText));
         Widget->setPalette(Palette);
         if (Z->FokusAnfordern) {
             Widget->setFocus();

@@ -14,6 +14,7 @@
 #include "tests/support/RenderCheck.h"
 #include "tests/support/SaneKonfig.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -233,6 +234,32 @@ TEST_F(PlanBilderFormTest, ThePlayerStopsByItsButtonAndWhenTheTabIsLeft)
     EXPECT_FALSE(F.ZeitUhr->isActive());
     EXPECT_FALSE(P.Aufrufe.contains(QStringLiteral("Play")));
     ExpectNothingAsked();
+}
+
+// The tab "Videos" disables the toolbar's print, open, save and new
+// buttons, and they show it: their text turns grey as anywhere else.
+TEST_F(PlanBilderFormTest, TheToolbarButtonsTheVideoTabDisablesLookDisabled)
+{
+    Zeigen();
+    TfrmGzs& F = *Form;
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    QCoreApplication::processEvents();
+    QPushButton* const Knoepfe[] = {F.btnDrucken, F.btnPlanungSuchen, F.btnOk, F.btnNeuePlanung};
+    std::vector<QImage> Frei;
+    for (QPushButton* K : Knoepfe) {
+        ASSERT_TRUE(K->isEnabled()) << K->objectName().toStdString();
+        Frei.push_back(K->grab().toImage());
+    }
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshVideos));
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i < std::size(Knoepfe); ++i) {
+        QPushButton* K = Knoepfe[i];
+        SCOPED_TRACE(K->objectName().toStdString());
+        EXPECT_FALSE(K->isEnabled());
+        EXPECT_EQ(K->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                  QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+        EXPECT_NE(K->grab().toImage(), Frei[i]);
+    }
 }
 
 }  // namespace
