@@ -12,6 +12,7 @@
 #include "plan/PlanCursor.h"
 #include "platform/engine/TField.h"
 #include "platform/imaging/BmpCodec.h"
+#include "platform/imaging/Graphic.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
 #include "platform/scanner/Scanner.h"
@@ -113,8 +114,20 @@ void TPlanSitzung::BildLaden(int Slot)
     if (tblBuchung.Active() && !tblBuchung.IsEmpty()) {
         const TField& Photo = PhotoFeld(*this, Slot);
         const QString Datei = Photo.IsNull() ? QString() : Vorhanden(BildDateiName(Photo.AsInteger()));
-        if (!Datei.isEmpty())
-            LoadLeadInImage(Datei, Bild);
+        if (!Datei.isEmpty()) {
+            // A picture that cannot be read leaves its slot empty and the
+            // booking usable; the user learns which file it is, once.
+            try {
+                LoadLeadInImage(Datei, Bild);
+            } catch (const EInvalidGraphic& E) {
+                Bild.Clear();
+                if (!UnlesbareBilder.contains(Datei)) {
+                    UnlesbareBilder.insert(Datei);
+                    MessageBeep(TBeepKind::Warning);
+                    MessageDlg(E.Message(), mtWarning, mbOK);
+                }
+            }
+        }
     }
     Anzeige.Melden();
 }

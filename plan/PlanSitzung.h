@@ -864,6 +864,8 @@ public:
     void imgVollbildClick();
     // The picture file of a number of the booking shown.
     QString BildDateiName(int BildNr) const;
+    // Picture files already reported as unreadable.
+    QSet<QString> UnlesbareBilder;
     // Video tab: the player (the form puts the real one here, tests a
     // double), the title picture, the timer and the position bar.
     std::unique_ptr<TVideoSpieler> MediaPlayer1;

@@ -8,6 +8,7 @@
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
+#include "platform/os/FileNames.h"
 #include "platform/scanner/Scanner.h"
 #include "tests/plan/PlanBilderFixture.h"
 #include "tests/support/MsgScript.h"
@@ -260,6 +261,41 @@ TEST_F(PlanBilderFormTest, TheToolbarButtonsTheVideoTabDisablesLookDisabled)
                   QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
         EXPECT_NE(K->grab().toImage(), Frei[i]);
     }
+}
+
+// A photograph an older installation stored in the LEAD CMP format cannot be
+// read here: the booking opens, the slot stays empty, the readable slot
+// shows its picture, and one message names the format and the file.
+TEST_F(PlanBilderFormTest, ALeadCmpPhotographIsNamedAndTheBookingStaysUsable)
+{
+    TfrmGzs& F = *Form;
+    const int b = F.Sitzung->GezeigteBuchung();
+    const QString Alt = F.Sitzung->BildDateiName(11);
+    QFile Lead(Alt);
+    ASSERT_TRUE(Lead.open(QIODevice::WriteOnly));
+    Lead.write(QByteArray("LEAD") + QByteArray(200, '\x7f'));
+    Lead.close();
+    ASSERT_TRUE(BildMuster(30, 20).save(F.Sitzung->BildDateiName(12), "JPEG"));
+    TTable& B = F.Sitzung->tblBuchung;
+    F.Sitzung->InternesSchreiben = true;
+    B.Edit();
+    B.FieldByName(QStringLiteral("Photo1")).SetAsInteger(11);
+    B.FieldByName(QStringLiteral("Photo2")).SetAsInteger(12);
+    B.Post();
+    F.Sitzung->InternesSchreiben = false;
+    ASSERT_EQ(F.Sitzung->GezeigteBuchung(), b);
+    Zeigen();
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));  // the slots load again: no second message
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F.ImgBild[0]->Picture().HasGraphic());
+    EXPECT_EQ(F.ImgBild[1]->Picture().Image().size(), QSize(30, 20));
+    ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(MsgTexts().first().contains(QStringLiteral("LEAD-CMP-Format")));
+    EXPECT_TRUE(MsgTexts().first().contains(NativePath(Alt))) << MsgTexts().first().toStdString();
+    // The rest of the screen goes on: another tab and back, a new picture.
+    EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshBilder));
+    EXPECT_TRUE(F.BtnBild[0][1]->isEnabled());
 }
 
 }  // namespace
