@@ -293,8 +293,6 @@ TEST_F(PlacementTest, EveryGroupRuleOfTheCatalogueRefusesWithItsMessageAndAllows
     const QList<Regelfall> Faelle{
         {0, 10, 101, 14, {{14, 13}}, {{15, 13}},
          "Kronen und Teilkronen mit\rImplantatgetragene Kronen\rauf gleichem Zahn nicht zulässig !"},
-        {2, 20, 201, 15, {{14, 0}}, {{14, 0}, {16, 0}},
-         "Brückenglieder nur mit\rKronen und Teilkronen\rauf Nachbar-Zahn zulässig !"},
         {5, 30, 301, 14, AlleAusser(1, 4, 6, 47), Alle(1, 4, 6),
          "Teleskopkronen nur mit\rErsatzzähne der Prothese\rin der Arbeit zulässig !"},
         {7, 41, 411, 14, {{27, 5}}, {{37, 5}},
@@ -309,8 +307,10 @@ TEST_F(PlacementTest, EveryGroupRuleOfTheCatalogueRefusesWithItsMessageAndAllows
          "Modellgussprothesen und Platten nur mit\rGegossene Klammern\rauf gleichem Kiefer zulässig !"},
         {22, 120, 1201, 14, AlleAusser(1, 1, 0, 11), Alle(1, 1, 0),
          "Geschiebe und Bügel nur mit\rKronen und Teilkronen\rin gleichem Quadrant zulässig !"},
-        {23, 130, 1301, 14, {{46, 13}}, {},
+        {23, 130, 1301, 14, {{46, 13}, {13, 0}, {15, 0}}, {{13, 0}, {15, 0}},
          "Nicht mehr angebotene Versorgung mit\rImplantatgetragene Kronen\rin der Arbeit nicht zulässig !"},
+        {23, 130, 1301, 14, {{13, 0}}, {{13, 0}, {15, 0}},
+         "Nicht mehr angebotene Versorgung nur mit\rKronen und Teilkronen\rauf Nachbar-Zahn zulässig !"},
     };
     int Stufe = 2;
     for (const Regelfall& F : Faelle) {

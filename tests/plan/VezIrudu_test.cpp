@@ -67,21 +67,6 @@ protected:
         PlanSaetzeEinfuegen(Buchung, {Satz{0, Zahn, Symbol, Jumbo, Gruppe, Export}});
     }
     void Eintrag(int Nr) { ASSERT_TRUE(GzsDB->tblOCJ.Locate(Counter, Nr, 0)); }
-    // The demonstration's rule that a pontic needs crowns on both sides
-    // refuses every pontic of a gap wider than one tooth; these tests lift it.
-    void BrueckenRegelAufheben()
-    {
-        TTable Regeln;
-        Regeln.SetDatabaseName(S->tblGrNot.DatabaseName());
-        Regeln.SetTableName(S->tblGrNot.TableName());
-        Regeln.Open();
-        for (Regeln.First(); !Regeln.Eof();)
-            if (Regeln.FieldByName(QStringLiteral("Gruppe")).AsInteger() == 2)
-                Regeln.Delete();
-            else
-                Regeln.Next();
-        S->tblGrNot.Close();
-    }
     // The records of a level as "tooth:symbol:jumbo".
     QStringList Saetze(int Stufe)
     {
@@ -196,7 +181,6 @@ TEST_F(VezIruduTest, TheFindingsPredicatesOneRowEach)
 TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClickAddsNothing)
 {
     Fehlend({14, 15});
-    BrueckenRegelAufheben();
     Eintrag(1);  // "Brücke": pontic on the gap, crowns on the anchors
     const TVezIruduLauf Lauf(*S, 15);
     EXPECT_TRUE(Lauf.Luecke);
@@ -205,7 +189,7 @@ TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClic
 
     const int Schritt = S->UndoSchritt;
     Klick(15);
-    ExpectNothingAsked();  // the crowns stand before the pontics come
+    ExpectNothingAsked();  // the factory catalogue refuses no pontic of a wide gap
     EXPECT_EQ(Saetze(2), (QStringList{QStringLiteral("13:11:111"), QStringLiteral("14:21:211"),
                                       QStringLiteral("15:21:211"), QStringLiteral("16:11:111")}));
     EXPECT_EQ(S->UndoSchritt, Schritt + 1);
@@ -219,8 +203,6 @@ TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClic
     EXPECT_TRUE(S->Ereignisse.isEmpty());
 }
 
-// The anchors are placed before the pontic, so the demonstration's rule
-// that a pontic needs crowns beside it lets a one-tooth gap through.
 TEST_F(VezIruduTest, AnAbsentCentralIncisorTakesTheFarAnchorAcrossTheMidline)
 {
     Fehlend({11});
@@ -236,7 +218,6 @@ TEST_F(VezIruduTest, AnAbsentCentralIncisorTakesTheFarAnchorAcrossTheMidline)
 TEST_F(VezIruduTest, AJawClickHasNoAnchorsAndReachesOnlyTheRecordedNeighbours)
 {
     Fehlend({14});
-    BrueckenRegelAufheben();  // the crowns beside come in the second pass
     Eintrag(1);
     const TVezIruduLauf Lauf(*S, 1);
     EXPECT_TRUE(Lauf.Kiefer);
