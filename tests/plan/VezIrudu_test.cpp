@@ -215,6 +215,46 @@ TEST_F(VezIruduTest, AnAbsentCentralIncisorTakesTheFarAnchorAcrossTheMidline)
                                       QStringLiteral("21:11:111")}));
 }
 
+// An absent central incisor whose neighbour across the midline is absent
+// too: the absent teeth across join the bridge and the first tooth after
+// them anchors it; a whole absent quadrant across leaves no far anchor; a
+// tooth across with symbol 79 is itself the far anchor.
+TEST_F(VezIruduTest, AbsentTeethAcrossTheMidlineJoinTheGapUpToTheFarAnchor)
+{
+    const struct {
+        const char* Name;
+        QList<int> Fehlend;
+        bool Mit79Auf21;
+        int Fern;
+        QStringList Saetze;
+    } Faelle[] = {
+        {"21 and 22 absent", {11, 21, 22}, false, 23,
+         {"11:21:211", "12:11:111", "21:21:211", "22:21:211", "23:11:111"}},
+        {"the whole quadrant absent", {11, 21, 22, 23, 24, 25, 26, 27, 28}, false, 0,
+         {"11:21:211", "12:11:111", "21:21:211", "22:21:211", "23:21:211", "24:21:211", "25:21:211", "26:21:211",
+          "27:21:211", "28:21:211"}},
+        {"21 with symbol 79", {11, 21}, true, 21, {"11:21:211", "12:11:111", "21:11:111", "21:79:791"}},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"), 0, 2);
+        for (int Zahn : F.Fehlend)
+            Fehlend({Zahn});
+        if (F.Mit79Auf21)
+            Befund(21, 79, 791, 15, QStringLiteral("pw"));
+        S->tblPlanung.Refresh();
+        Eintrag(1);
+        const TVezIruduLauf Lauf(*S, 11);
+        EXPECT_EQ(Lauf.Fern, F.Fern);
+        Klick(11);
+        QStringList Gesetzt = Saetze(2);
+        if (F.Mit79Auf21)
+            Gesetzt << Saetze(0).filter(QStringLiteral(":79:"));
+        Gesetzt.sort();
+        EXPECT_EQ(Gesetzt, F.Saetze);
+    }
+}
+
 TEST_F(VezIruduTest, AJawClickHasNoAnchorsAndReachesOnlyTheRecordedNeighbours)
 {
     Fehlend({14});
