@@ -781,6 +781,37 @@ TEST_F(PlacementTest, JumboChoiceSkipsTheDialogUnlessTwoJumbosAreVisibleAndAlway
     EXPECT_EQ(Zaehne(2), QList<int>({14, 15}));
 }
 
+// A jumbo hidden for the booking's customer only counts as hidden for that
+// customer's bookings: the other one of two is taken without asking; for
+// another customer both are offered.
+TEST_F(PlacementTest, AJumboHiddenForTheBookingsCustomerOnlyLeavesTheOtherWithoutAsking)
+{
+    TTable& J = GzsDB->tblJumbo;
+    Katalogzeile("GZSAUSBLEND.DB", {{"Kunde", "K7"}, {"Datei", 3}, {"Datensatz", 111}});
+    GzsDB->tblAusblend.Refresh();
+    int Gezeigt = 0;
+    S->Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [&] {
+        return std::make_unique<TSkriptDialog>(mrCancel, [&] { ++Gezeigt; });
+    });
+    const struct {
+        const char* Kunde;
+        int Gezeigt, Jumbo;
+    } Faelle[] = {{"K7", 0, 112}, {"K8", 1, 111}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Kunde);
+        S->InternesSchreiben = true;
+        S->tblBuchung.Edit();
+        S->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QLatin1String(F.Kunde));
+        S->tblBuchung.Post();
+        S->InternesSchreiben = false;
+        Gezeigt = 0;
+        WaehleSymbol(0, 11, 111);
+        S->JumboWaehlen();
+        EXPECT_EQ(Gezeigt, F.Gezeigt);
+        EXPECT_EQ(J.FieldByName(QStringLiteral("Counter")).AsInteger(), F.Jumbo);
+    }
+}
+
 TEST(JumboAuswahlLage, SixteenPixelsARowPlusThirtyBesideTheSymbolAndMovedUpToThePlanScreensBottom)
 {
     EXPECT_EQ(JumboAuswahlLage(4, {300, 100}, 3, 28, 430, 800), QRect(300, 156, 430, 94));
