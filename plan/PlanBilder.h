@@ -109,7 +109,7 @@ public:
     void SetPosition(qint64 Wert) override;
     qint64 TrackLength() const override { return Laenge; }
     void SetDisplayRect(const TAnzeigeRechteck& R) override;
-    // The player reports a finished operation.
+    // test seam: the player reports a finished operation.
     void Ausloesen() { Melden(); }
 };
 

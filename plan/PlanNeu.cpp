@@ -615,11 +615,6 @@ void TPlanSitzung::TypischeArbeitUebernehmen()
 // ---------------------------------------------------------------------------
 // Saving as typical work
 
-QString TPlanSitzung::TypischAddCaption()
-{
-    return QStringLiteral("Als \"&Wahlleistung\" speichern");
-}
-
 void TPlanSitzung::btnTypischAddClick()
 {
     TfrmMain& H = Host();

@@ -182,6 +182,7 @@ public:
 
     // Every data set above, by component name, in declaration order.
     const std::vector<TDataSet*>& DataSets() const { return AlleDataSets; }
+    // test seam: a data set by its component name.
     TDataSet* FindDataSet(const QString& Name) const;
 
     // ---- Private state shared by the plan and costing logic.
@@ -697,7 +698,6 @@ public:
     // ---- Laboratory positions, export codes and legend pictures (the
     // costing's classes in costing/ do the work).
     bool GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe);
-    bool GruppeFehlt(int Buchung, int Zahn, int Art, int Gruppe);
     void SpannenZaehlen(int Zahn, int Gruppe);
     bool Gruppe2AmZahn(int Zahn, int Ebene);
     bool Gruppe2AufZahn(int Zahn, int Ebene);
@@ -741,8 +741,6 @@ public:
     virtual void TypischeArbeitUebernehmen();
     virtual void TypischePlanungUebernehmen();
     void btnTypischAddClick();
-    // The caption of the menu item btnTypischAdd.
-    static QString TypischAddCaption();
     // Neighbours filled by their own parts; stand-ins until then.
     // A cost bearer chosen by the user.
     virtual void luKoTrCloseUp();

@@ -714,7 +714,7 @@ TEST_F(NewPlanTest, SavingAsTypicalWorkKeepsTheFixedAllowanceRowsAndTellsAFailed
     EXPECT_FALSE(S->PlanGeaendert);
     EXPECT_FALSE(S->UebergabeLaeuft);
     EXPECT_TRUE(Calls.contains(QStringLiteral("PlanungNrListeAktualisieren")));
-    EXPECT_EQ(TPlanSitzung::TypischAddCaption(), QStringLiteral("Als \"&Wahlleistung\" speichern"));
+    EXPECT_EQ(S->puZahn.btnTypischAdd.Caption, QStringLiteral("Als \"&Wahlleistung\" speichern"));
 }
 
 TEST_F(NewPlanTest, ThePatientButtonDoesNothingUntilTheArchiveModuleIsThere)
