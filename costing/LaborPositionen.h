@@ -70,7 +70,7 @@ public:
     void Berechnen();
 
     // Relation tests on the plan records of the current level (kinds 0 to 7;
-    // a higher kind never holds). GruppeFehlt is the exact negation.
+    // a higher kind never holds); a group absent is its negation.
     bool GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe);
     // Counts the bridge spans of the tooth's jaw once per run.
     void SpannenZaehlen(int Zahn, int Gruppe);

@@ -12,6 +12,7 @@
 #include "plan/PlanCursor.h"
 #include "platform/engine/TField.h"
 #include "platform/imaging/BmpCodec.h"
+#include "platform/imaging/Graphic.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
 #include "platform/scanner/Scanner.h"
@@ -113,8 +114,20 @@ void TPlanSitzung::BildLaden(int Slot)
     if (tblBuchung.Active() && !tblBuchung.IsEmpty()) {
         const TField& Photo = PhotoFeld(*this, Slot);
         const QString Datei = Photo.IsNull() ? QString() : Vorhanden(BildDateiName(Photo.AsInteger()));
-        if (!Datei.isEmpty())
-            LoadLeadInImage(Datei, Bild);
+        if (!Datei.isEmpty()) {
+            // A picture that cannot be read leaves its slot empty and the
+            // booking usable; the user learns which file it is, once.
+            try {
+                LoadLeadInImage(Datei, Bild);
+            } catch (const EInvalidGraphic& E) {
+                Bild.Clear();
+                if (!UnlesbareBilder.contains(Datei)) {
+                    UnlesbareBilder.insert(Datei);
+                    MessageBeep(TBeepKind::Warning);
+                    MessageDlg(E.Message(), mtWarning, mbOK);
+                }
+            }
+        }
     }
     Anzeige.Melden();
 }
@@ -266,20 +279,16 @@ bool TPlanSitzung::BildNrBenutzt(int BildNr) const
 
 // The new picture, written to Neu, becomes the picture N of the slot: the
 // booking and the slot's row are posted first, then the file takes its place.
-// A refused post leaves booking, row and slot as they were.
+// A refused post leaves booking, row and slot as they were. The slot's row
+// starts anew with empty texts, as the picture it described is gone from the
+// slot; the former picture's file is never deleted here, so a capture can
+// cost no one a photograph.
 void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
 {
     TDateiWeg Weg{Neu};
     TTable& Zeile = SlotTabelle(*this, Slot);
     const int b = GezeigteBuchung();
     const int Alt = AlteBildNr(Slot);
-    QVariant Kategorie, Bemerkung;
-    bool AlteZeile = false;
-    if (Alt != 0 && Zeile.Active() && !Zeile.IsEmpty()) {
-        AlteZeile = true;
-        Kategorie = Zeile.FieldByName(QStringLiteral("Kategorie")).Value();
-        Bemerkung = Zeile.FieldByName(QStringLiteral("Bemerkung")).Value();
-    }
     {
         TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
@@ -296,10 +305,10 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
                 Zeile.FieldByName(QStringLiteral("Bild-Nr")).SetAsInteger(N);
             } else {
                 Zeile.Edit();
-            }
-            if (AlteZeile) {
-                Zeile.FieldByName(QStringLiteral("Kategorie")).SetValue(Kategorie);
-                Zeile.FieldByName(QStringLiteral("Bemerkung")).SetValue(Bemerkung);
+                if (Alt == N) {
+                    Zeile.FieldByName(QStringLiteral("Kategorie")).Clear();
+                    Zeile.FieldByName(QStringLiteral("Bemerkung")).Clear();
+                }
             }
             Zeile.Post();
         } catch (...) {
@@ -324,15 +333,14 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
         throw EInOutError(QStringLiteral("Die Bilddatei %1 konnte nicht geschrieben werden.").arg(NativePath(Ziel)));
     Weg.Pfad.clear();
 
-    // The former picture goes once nothing names it any more.
+    // The former picture's row goes once nothing names it any more; its
+    // file stays on disk.
     if (Alt != 0 && Alt != N && !BildNrBenutzt(Alt)) {
         TTable Bilder;
         PhotoTabelle(Bilder);
         Bilder.Open();
         if (Bilder.FindKey({b, Alt}))
             Bilder.Delete();
-        if (const QString Datei = Vorhanden(BildDateiName(Alt)); !Datei.isEmpty())
-            QFile::remove(Datei);
     }
     for (int k = 1; k <= 4; ++k)
         if (SlotTabelle(*this, k).Active())

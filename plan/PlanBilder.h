@@ -40,6 +40,12 @@ enum TSpielerModus { mpNichtBereit, mpStop, mpWiedergabe, mpAufnahme, mpSuchen, 
 // "Nicht bereit" ... "Geöffnet" for the modes 0 to 6; empty for others.
 QString SpielerModusName(int Modus);
 
+// The player's own buttons under the video, left to right.
+enum TMPBtnType { btPlay, btPause, btStop };
+// Which of them the player's mode allows: play from stopped, paused or
+// open; pause and stop while playing or paused. A disabled player allows none.
+bool SpielerKnopfMoeglich(TMPBtnType Knopf, bool Enabled, int Modus);
+
 // A display rectangle as left, top, right and bottom.
 struct TAnzeigeRechteck {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -55,6 +61,7 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual void Play() = 0;
+    virtual void Pause() = 0;
     virtual void Stop() = 0;
     virtual void Rewind() = 0;
     virtual int Mode() const = 0;
@@ -94,6 +101,7 @@ public:
     void Open() override;
     void Close() override;
     void Play() override;
+    void Pause() override;
     void Stop() override;
     void Rewind() override;
     int Mode() const override { return Modus; }
@@ -101,7 +109,7 @@ public:
     void SetPosition(qint64 Wert) override;
     qint64 TrackLength() const override { return Laenge; }
     void SetDisplayRect(const TAnzeigeRechteck& R) override;
-    // The player reports a finished operation.
+    // test seam: the player reports a finished operation.
     void Ausloesen() { Melden(); }
 };
 

@@ -252,6 +252,17 @@ void TPlanSitzung::KopfbereichAnpassen()
     Anzeige.Melden();
 }
 
+// A running VezIrudu ends through its button's click, which gives the chart
+// back the current jumbo's allowed teeth; only clearing the flags would leave
+// VezIrudu's teeth and jaw clicks on the chart.
+void TPlanSitzung::VezIruduBeenden()
+{
+    if (Anzeige.VezIruduModus)
+        btnVezIruduClick();
+    Anzeige.btnVezIrudu.Checked = false;
+    Anzeige.VezIruduModus = false;
+}
+
 void TPlanSitzung::cbPlanungNrCloseUp()
 {
     const int Ebene = AktuelleEbene();
@@ -263,9 +274,7 @@ void TPlanSitzung::cbPlanungNrCloseUp()
     if (Befund) {
         Anzeige.SymbolGewaehlt = true;
         Anzeige.GewaehlteGruppePhoto = 15;
-        // A running VezIrudu ends with its button.
-        Anzeige.btnVezIrudu.Checked = false;
-        Anzeige.VezIruduModus = false;
+        VezIruduBeenden();
         Anzeige.btnVezIrudu.Enabled = false;
     } else {
         if (tbGruppePhoto.Count() > 0 && Anzeige.SymbolGewaehlt && GewaehlteGruppe == 15 &&
@@ -273,8 +282,7 @@ void TPlanSitzung::cbPlanungNrCloseUp()
             // The bar leaves the findings group through its way back.
             tbGruppePhotoButtonClick(true, 0);
         }
-        Anzeige.btnVezIrudu.Checked = false;
-        Anzeige.VezIruduModus = false;
+        VezIruduBeenden();
         Anzeige.btnVezIrudu.Enabled = true;
     }
     KopfbereichAnpassen();

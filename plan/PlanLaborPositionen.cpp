@@ -15,11 +15,6 @@ bool TPlanSitzung::GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe)
     return TLaborPositionen(*this).GruppeVorhanden(Buchung, Zahn, Art, Gruppe);
 }
 
-bool TPlanSitzung::GruppeFehlt(int Buchung, int Zahn, int Art, int Gruppe)
-{
-    return !GruppeVorhanden(Buchung, Zahn, Art, Gruppe);
-}
-
 void TPlanSitzung::SpannenZaehlen(int Zahn, int Gruppe)
 {
     TLaborPositionen(*this).SpannenZaehlen(Zahn, Gruppe);

@@ -63,9 +63,3 @@ int DropDownZeilen(int Zeilen)
     return std::clamp(Zeilen, 0, 10);
 }
 
-TKopfPositionen KopfPositionen(bool ZeileSichtbar, int ZeilenTop)
-{
-    if (ZeileSichtbar)
-        return {24, ZeilenTop + 31, ZeilenTop + 194};
-    return {0, ZeilenTop + 7, ZeilenTop + 170};
-}

@@ -33,10 +33,3 @@ TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe);
 // Rows a look-up list drops down for a table of that many rows.
 int DropDownZeilen(int Zeilen);
 
-// Tops in the header around the treating-dentist row.
-struct TKopfPositionen {
-    int BevelTop;     // Bevel5 and Bevel6
-    int BetraegeTop;  // gbBetraege
-    int KreditTop;    // gbKredit
-};
-TKopfPositionen KopfPositionen(bool ZeileSichtbar, int ZeilenTop);

@@ -176,7 +176,10 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         Dialoge.Aufrufe << QStringLiteral("TdlgBuchungSuchen");
         auto* Fenster = DialogFenster<TdlgBuchungSuchen>(*Dialog);
         if (Fenster) {
+            // Shown as well: the message after "Als Wahlleistung speichern"
+            // sends the user to this box.
             Fenster->chbTyp->setEnabled(true);
+            Fenster->chbTyp->setHidden(false);
             Fenster->Vorbereiten(Temp);
         }
         Ergebnis = Dialog->ShowModal();
@@ -611,11 +614,6 @@ void TPlanSitzung::TypischeArbeitUebernehmen()
 
 // ---------------------------------------------------------------------------
 // Saving as typical work
-
-QString TPlanSitzung::TypischAddCaption()
-{
-    return QStringLiteral("Als \"&Wahlleistung\" speichern");
-}
 
 void TPlanSitzung::btnTypischAddClick()
 {

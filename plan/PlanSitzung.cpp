@@ -506,6 +506,8 @@ void TPlanSitzung::PageControl1Change(TPlanSeite NeueSeite)
     // the page's show, leaving it puts the booking's level back first.
     if (LetzteSeite == TPlanSeite::tshZahnkreuz && NeueSeite != TPlanSeite::tshZahnkreuz)
         tshZahnkreuzExit();
+    if (LetzteSeite == TPlanSeite::tshVideos && NeueSeite != TPlanSeite::tshVideos)
+        VideoSeiteVerlassen();
     LetzteSeite = NeueSeite;
     GewoehnlicheSeite(NeueSeite);
     if (NeueSeite == TPlanSeite::tshZahnkreuz)
@@ -814,7 +816,11 @@ bool TPlanSitzung::SchliessenErlaubt()
         frmMain->AutostartWaiting = false;
         return true;
     }
+    // A screen started by a client is closed by that client; the user's
+    // close ends it only with a plain Yes to the question below.
+    bool KlientBehaeltFenster = false;
     if (KlientModus) {
+        KlientBehaeltFenster = true;
         MessageBeep(TBeepKind::Warning);
         MessageBeep(TBeepKind::Warning);
         const QString Frage = QStringLiteral("Das Programm wurde von einen Klienten gestartet") + LF +
@@ -834,14 +840,18 @@ bool TPlanSitzung::SchliessenErlaubt()
         case mrNo:
             LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
             Anzeige.ModalResult = mrCancel;
-            return true;
+            break;
         case mrYes:
             btnOKClick();
             Anzeige.ModalResult = mrOk;
-            return true;
+            break;
         default:
             return false;
         }
+    }
+    if (KlientBehaeltFenster) {
+        Anzeige.ModalResult = mrNone;
+        return false;
     }
     return true;
 }

@@ -182,6 +182,7 @@ public:
 
     // Every data set above, by component name, in declaration order.
     const std::vector<TDataSet*>& DataSets() const { return AlleDataSets; }
+    // test seam: a data set by its component name.
     TDataSet* FindDataSet(const QString& Name) const;
 
     // ---- Private state shared by the plan and costing logic.
@@ -321,6 +322,7 @@ public:
     virtual void PlanungNrListeAktualisieren();
     virtual void cbPlanungNrDropDown();
     virtual void cbPlanungNrCloseUp();
+    void VezIruduBeenden();
     virtual void KopfbereichAnpassen();
     virtual void LaborListeFuellen();
     virtual void LaborAnzeigen();
@@ -696,7 +698,6 @@ public:
     // ---- Laboratory positions, export codes and legend pictures (the
     // costing's classes in costing/ do the work).
     bool GruppeVorhanden(int Buchung, int Zahn, int Art, int Gruppe);
-    bool GruppeFehlt(int Buchung, int Zahn, int Art, int Gruppe);
     void SpannenZaehlen(int Zahn, int Gruppe);
     bool Gruppe2AmZahn(int Zahn, int Ebene);
     bool Gruppe2AufZahn(int Zahn, int Ebene);
@@ -740,8 +741,6 @@ public:
     virtual void TypischeArbeitUebernehmen();
     virtual void TypischePlanungUebernehmen();
     void btnTypischAddClick();
-    // The caption of the menu item btnTypischAdd.
-    static QString TypischAddCaption();
     // Neighbours filled by their own parts; stand-ins until then.
     // A cost bearer chosen by the user.
     virtual void luKoTrCloseUp();
@@ -863,6 +862,8 @@ public:
     void imgVollbildClick();
     // The picture file of a number of the booking shown.
     QString BildDateiName(int BildNr) const;
+    // Picture files already reported as unreadable.
+    QSet<QString> UnlesbareBilder;
     // Video tab: the player (the form puts the real one here, tests a
     // double), the title picture, the timer and the position bar.
     std::unique_ptr<TVideoSpieler> MediaPlayer1;
@@ -875,6 +876,8 @@ public:
     void VidSpeedButton1Click(int Tag);
     void ZeitUhrTimer();
     void MediaPlayer1Notify();
+    void MediaPlayer1Click(TMPBtnType Knopf);
+    void VideoSeiteVerlassen();
     void VideoScreenResize(int Breite, int Hoehe);
     void TrackBar1Change(int Position);
     void VideoTitelZeichnen(const QString& Text);

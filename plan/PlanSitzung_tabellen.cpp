@@ -236,8 +236,10 @@ void TPlanSitzung::SetUpCalculatedFields()
     if (FieldsDeclared)
         return;
     for (TTable* Table : {&tblJumbo, &tblTmpJumbo, &tblSuchJumbo, &tblTmpJumZeil, &tblSpanne, &tblPRV, &tblPlanungOK,
-                          &tblPlanungUK})
+                          &tblPlanungUK, &tblTranslate})
         DeclareTableFields(*Table);
+    // The translation rows' pick list names each row's jumbo.
+    tblTranslate.AddCalcField(QStringLiteral("Bezeichnung"), ftString, 60);
     // The jaw grids name each record's jumbo.
     for (TTable* Table : {&tblPlanungOK, &tblPlanungUK})
         Table->AddCalcField(QStringLiteral("JumboBezeichnung"), ftString, 60);

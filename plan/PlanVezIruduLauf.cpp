@@ -250,18 +250,15 @@ void TVezIruduLauf::Ausfuehren()
     GzsDB->tblJumSymb.SetIndexFieldNames(S("Counter"));
     TOrdnung PlanOrdnung(Z.tblPlanSuch, S("Buchung;PlanungNr;Zahn;Planung;Jumbo"));
 
-    // The anchors go first: a pontic is refused by the catalogue's rules
-    // unless crowns stand beside it.
-    for (bool Anker : {true, false})
-        for (Zuordnung.First(); !Zuordnung.Eof(); Zuordnung.Next()) {
-            const int Rolle = Wert(Zuordnung, "AllowedOn");
-            if ((Rolle == 1 || Rolle == 2) != Anker)
-                continue;
-            const TBookmark Zeile = Zuordnung.GetBookmark();
-            if (ZeileVorbereiten())
-                ErsterDurchgang(Rolle);
-            Zuordnung.GotoBookmark(Zeile);
-        }
+    // The rows in their order, the gap before the anchors: a catalogue rule
+    // that wanted crowns beside a pontic would refuse every pontic here.
+    for (Zuordnung.First(); !Zuordnung.Eof(); Zuordnung.Next()) {
+        const int Rolle = Wert(Zuordnung, "AllowedOn");
+        const TBookmark Zeile = Zuordnung.GetBookmark();
+        if (ZeileVorbereiten())
+            ErsterDurchgang(Rolle);
+        Zuordnung.GotoBookmark(Zeile);
+    }
     for (Zuordnung.First(); !Zuordnung.Eof(); Zuordnung.Next()) {
         const int Rolle = Wert(Zuordnung, "AllowedOn");
         if (Rolle != 1 && Rolle != 2)

@@ -38,6 +38,20 @@ QString SpielerModusName(int Modus)
     return Modus >= 0 && Modus <= 6 ? QString::fromUtf8(Namen[Modus]) : QString();
 }
 
+bool SpielerKnopfMoeglich(TMPBtnType Knopf, bool Enabled, int Modus)
+{
+    if (!Enabled)
+        return false;
+    switch (Knopf) {
+    case btPlay:
+        return Modus == mpStop || Modus == mpPause || Modus == mpGeoeffnet;
+    case btPause:
+    case btStop:
+        return Modus == mpWiedergabe || Modus == mpPause;
+    }
+    return false;
+}
+
 QImage VideoTitelKarte(const QSize& Groesse, const QString& Text)
 {
     QImage Karte(Groesse.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -93,6 +107,12 @@ void TVideoSpielerDouble::Play()
 {
     Aufrufe << QStringLiteral("Play");
     Modus = mpWiedergabe;
+}
+
+void TVideoSpielerDouble::Pause()
+{
+    Aufrufe << QStringLiteral("Pause");
+    Modus = mpPause;
 }
 
 void TVideoSpielerDouble::Stop()
@@ -198,6 +218,39 @@ void TPlanSitzung::MediaPlayer1Notify()
     } catch (const std::exception&) {
     }
     Anzeige.Melden();
+}
+
+void TPlanSitzung::MediaPlayer1Click(TMPBtnType Knopf)
+{
+    if (!MediaPlayer1 || !SpielerKnopfMoeglich(Knopf, MediaPlayer1->Enabled, MediaPlayer1->Mode()))
+        return;
+    try {
+        switch (Knopf) {
+        case btPlay:
+            MediaPlayer1->Play();
+            break;
+        case btPause:
+            MediaPlayer1->Pause();
+            break;
+        case btStop:
+            MediaPlayer1->Stop();
+            break;
+        }
+    } catch (const std::exception&) {
+    }
+    Anzeige.Melden();
+}
+
+// A video goes on only while its tab is shown: one that plays or is about
+// to start is stopped when the user turns to another tab.
+void TPlanSitzung::VideoSeiteVerlassen()
+{
+    try {
+        ZeitUhrAktiv = false;
+        if (MediaPlayer1 && (MediaPlayer1->Mode() == mpWiedergabe || MediaPlayer1->Mode() == mpPause))
+            MediaPlayer1->Stop();
+    } catch (const std::exception&) {
+    }
 }
 
 void TPlanSitzung::VideoScreenResize(int Breite, int Hoehe)

@@ -87,6 +87,10 @@ TdlgGZSJumZeilAuswahl::TdlgGZSJumZeilAuswahl(QWidget* Owner) : TForm(Owner)
         grdJumZeilWahl->SetTitleAlignment(QLatin1String(Feld), taLeftJustify);
     grdJumZeilWahl->SetReadOnly(true);
     grdJumZeilWahl->SetMultiSelect(true);
+    // A plain click or Space toggles the current row's mark and a move keeps
+    // the others; the grid's usual extended selection would leave only the
+    // clicked row marked.
+    grdJumZeilWahl->setSelectionMode(QAbstractItemView::MultiSelection);
     grdJumZeilWahl->verticalHeader()->hide();
     connect(grdJumZeilWahl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { AuswahlGezaehlt(); });
@@ -154,13 +158,6 @@ bool TdlgGZSJumZeilAuswahl::Execute(int Jumbo, int KoTr)
 void TdlgGZSJumZeilAuswahl::AuswahlGezaehlt()
 {
     AnzahlMarkiert = int(grdJumZeilWahl->selectionModel()->selectedRows().size());
-}
-
-void TdlgGZSJumZeilAuswahl::ZeileUmschalten()
-{
-    const QModelIndex Zeile = grdJumZeilWahl->currentIndex();
-    if (Zeile.isValid())
-        grdJumZeilWahl->selectionModel()->select(Zeile, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
 }
 
 void TdlgGZSJumZeilAuswahl::btnAuswahlClick()

@@ -28,8 +28,6 @@ public:
     bool Execute(int Jumbo, int KoTr);
     // The copy of Execute, without showing.
     void Fuellen(int Jumbo, int KoTr);
-    // Toggles the current row's mark, as a click or Space does.
-    void ZeileUmschalten();
     void btnAuswahlClick();
     int Markiert() const { return AnzahlMarkiert; }
     std::vector<TBookmark> MarkierteZeilen() const;

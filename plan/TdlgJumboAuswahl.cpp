@@ -33,6 +33,9 @@ int TdlgJumboAuswahl::ShowModal()
     SetModalResult(mrNone);
     QEventLoop Schleife;
     const QMetaObject::Connection Ende = connect(this, &QDialog::finished, &Schleife, &QEventLoop::quit);
+    // A pop-up hands the keyboard to its focus widget when it opens: the
+    // rows, so that the arrows, Enter and Space reach them.
+    DBGrid1->setFocus(Qt::PopupFocusReason);
     show();
     if (isVisible())
         Schleife.exec();

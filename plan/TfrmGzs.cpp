@@ -129,7 +129,7 @@ void TfrmGzs::BuildControls()
 
     lblKunde = Named(new QLabel(this), "lblKunde");
     edKunde = Named(new T_DBEdit(this), "edKunde");
-    edPatientenName = Named(new T_DBEdit(this), "edPatientenName");
+    edPatientenName = Named(new T_DBEditButton(this), "edPatientenName");
     edPatientenName->SetDataSource(&Sitzung->dsBuchung);
     edPatientenName->SetDataField(QStringLiteral("PatientenName"));
     edBenutzer = nullptr;
@@ -367,6 +367,12 @@ void TfrmGzs::RegisterDialogs()
     // The 3D views window.
     Ansicht3DRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
+    edKunde->AfterUpdateField = [this](QObject*) { Handle([this] { Sitzung->edKundeAfterUpdateField(); }); };
+    // The field's button fetches the patient's master data from the archive module.
+    edPatientenName->OnButtonClick = [this](QObject*) {
+        Handle([this] { Sitzung->edPatientenNameCustomDlg(); });
+        Anwenden();
+    };
     connect(edPatientenName, &QLineEdit::textChanged, this,
             [this] { Handle([this] { Sitzung->edPatientenNameChange(); }); });
 }
@@ -446,8 +452,15 @@ void TfrmGzs::Anwenden()
         }
         if (auto* B = qobject_cast<QPushButton*>(Widget); B && !Z->Caption.isEmpty())
             B->setText(Z->Caption);
+        // Only the enabled states take the red of stale sums; a disabled
+        // control keeps the grey text that tells the user so.
         QPalette Palette = Widget->palette();
-        Palette.setColor(QPalette::ButtonText, Z->RoteSchrift ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+        const QPalette& Standard = QApplication::palette();
+        for (QPalette::ColorGroup Gruppe : {QPalette::Active, QPalette::Inactive})
+            Palette.setColor(Gruppe, QPalette::ButtonText,
+                             Z->RoteSchrift ? QColor(Qt::red) : Standard.color(Gruppe, QPalette::ButtonText));
+        Palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         Standard.color(QPalette::Disabled, QPalette::ButtonText));
         Widget->setPalette(Palette);
         if (Z->FokusAnfordern) {
             Widget->setFocus();

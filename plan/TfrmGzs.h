@@ -56,7 +56,7 @@ public:
     TPageControl* PageControl1;
     // The customer of the shown voucher; the host binds it to a voucher field.
     T_DBEdit* edKunde;
-    T_DBEdit* edPatientenName;
+    T_DBEditButton* edPatientenName;
     T_DBEdit* edBenutzer;
     QLabel* lblKunde;
     QPushButton* btnImport;
@@ -220,6 +220,10 @@ public:
     QLabel* TextImage;
     QSlider* TrackBar1;
     QTimer* ZeitUhr;
+    // The player's buttons play, pause and stop (index btPlay ... btStop),
+    // enabled by the player's mode.
+    QWidget* MediaPlayer1 = nullptr;
+    std::array<QPushButton*, 3> MediaPlayer1Knopf;
     void pnlBilderResize();
     void pnlBilderTopResize();
     void BtnBild1234Resize(int Slot);

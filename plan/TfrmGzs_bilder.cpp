@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -231,6 +233,33 @@ void TfrmGzs::BilderBauen()
         });
         VidSpeedButton[t] = Knopf;
     }
+    MediaPlayer1 = new QWidget(VideoSeite);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    auto* Spielerleiste = new QHBoxLayout(MediaPlayer1);
+    Spielerleiste->setContentsMargins(0, 0, 0, 0);
+    Spielerleiste->setSpacing(2);
+    const struct {
+        TMPBtnType Knopf;
+        const char* Name;
+        QStyle::StandardPixmap Bild;
+        int Modus;
+    } Spielerknoepfe[3] = {{btPlay, "btPlay", QStyle::SP_MediaPlay, mpWiedergabe},
+                           {btPause, "btPause", QStyle::SP_MediaPause, mpPause},
+                           {btStop, "btStop", QStyle::SP_MediaStop, mpStop}};
+    for (const auto& K : Spielerknoepfe) {
+        auto* Knopf = new QPushButton(MediaPlayer1);
+        Knopf->setObjectName(QString::fromLatin1(K.Name));
+        Knopf->setIcon(style()->standardIcon(K.Bild));
+        Knopf->setToolTip(SpielerModusName(K.Modus));
+        Knopf->setEnabled(false);
+        Knopf->setFixedSize(32, 24);
+        Spielerleiste->addWidget(Knopf);
+        connect(Knopf, &QPushButton::clicked, this, [this, B = K.Knopf] {
+            Handle([this, B] { Sitzung->MediaPlayer1Click(B); });
+            Anwenden();
+        });
+        MediaPlayer1Knopf[K.Knopf] = Knopf;
+    }
     VideoKnoepfeAnordnen();
     ZeitUhr = new QTimer(this);
     ZeitUhr->setObjectName(QStringLiteral("ZeitUhr"));
@@ -251,6 +280,8 @@ void TfrmGzs::VideoKnoepfeAnordnen()
 {
     const QRect V = VideoScreen->geometry();
     TrackBar1->setGeometry(V.left(), V.bottom() + 6, V.width(), 24);
+    if (MediaPlayer1)
+        MediaPlayer1->setGeometry(V.left(), V.bottom() + 34, 3 * 32 + 2 * 2, 24);
     for (int t = 0; t < 11; ++t)
         VidSpeedButton[t]->setGeometry(V.right() + 12, V.top() + t * 30, 170, 26);
 }
@@ -326,6 +357,9 @@ void TfrmGzs::BilderAnwenden()
         TrackBar1->setRange(S.TrackBar1Min, std::max(S.TrackBar1Min, S.TrackBar1Max));
         TrackBar1->setValue(S.TrackBar1Position);
     }
+    for (int b = btPlay; b <= btStop; ++b)
+        MediaPlayer1Knopf[b]->setEnabled(S.MediaPlayer1 && SpielerKnopfMoeglich(TMPBtnType(b), S.MediaPlayer1->Enabled,
+                                                                                 S.MediaPlayer1->Mode()));
     if (S.ZeitUhrAktiv && !ZeitUhr->isActive())
         ZeitUhr->start(S.ZeitUhrIntervall);
     else if (!S.ZeitUhrAktiv && ZeitUhr->isActive())

@@ -115,6 +115,7 @@ public:
         AmEnde = false;
         Spieler().play();
     }
+    void Pause() override { Spieler().pause(); }
     void Stop() override { Spieler().stop(); }
     void Rewind() override
     {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -101,8 +102,16 @@ TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind)
         throw EFOpenError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
                               .arg(QDir::toNativeSeparators(FileName), File.errorString()));
     const QByteArray Bytes = File.readAll();
+    const TGraphicFormat Format = SniffGraphic(Bytes);
     if (Kind)
-        *Kind = SniffGraphic(Bytes);
+        *Kind = Format;
+    // Pictures an older installation stored in the imaging kit's own
+    // compressed format carry the name ".cmp" as ours do; no codec for that
+    // format exists here, so the message names it rather than a bare failure.
+    if (Format == TGraphicFormat::Unknown && QFileInfo(Found).suffix().compare(QLatin1String("cmp"), Qt::CaseInsensitive) == 0)
+        throw EInvalidGraphic(QStringLiteral("Die Datei \"%1\" ist ein Bild im LEAD-CMP-Format einer älteren "
+                                             "Installation. Dieses Format kann nicht gelesen werden.")
+                                  .arg(QDir::toNativeSeparators(FileName)));
     return DecodeGraphic(Bytes, QStringLiteral("Die Datei \"%1\"").arg(QDir::toNativeSeparators(FileName)));
 }
 

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QtTest/QTest>
 #include <QTabWidget>
 #include <QTest>
 
@@ -181,7 +182,7 @@ protected:
             for (int Zeile : Ab) {
                 D.grdJumZeilWahl->selectionModel()->setCurrentIndex(D.grdJumZeilWahl->model()->index(Zeile, 0),
                                                                     QItemSelectionModel::NoUpdate);
-                D.ZeileUmschalten();
+                QTest::keyClick(D.grdJumZeilWahl, Qt::Key_Space);
             }
             if (Gewaehlt) {
                 int i = 0;

@@ -365,7 +365,6 @@ TEST_F(LaborPositionenTest, RelationKindsFindTheGroupWhereTheyLook)
         Alle += F.Umfeld;
         Saetze(Alle);
         EXPECT_EQ(S->GruppeVorhanden(Buchung, 14, F.Art, F.Gruppe), F.Vorhanden);
-        EXPECT_EQ(S->GruppeFehlt(Buchung, 14, F.Art, F.Gruppe), !F.Vorhanden);
         Zeile({{QStringLiteral("NotFlag"), 2}, {QStringLiteral("NotGruppe"), F.Gruppe}, {QStringLiteral("Flag"), F.Art}});
         Rechnen();
         EXPECT_DOUBLE_EQ(Menge(), F.Vorhanden ? 1 : 0);

@@ -305,6 +305,36 @@ TEST_F(PlanSummenTest, TheBoxesAndTheLevelDecideWhatIsComputed)
     EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), 12.00);
 }
 
+// The run needs the photographic chart active: without it nothing is
+// computed and the screen stays as it was. Practice sums come from the
+// positions on the therapy levels up to 99; the findings level 100 shows
+// the typed fee like level 0.
+TEST_F(PlanSummenTest, AnInactiveChartComputesNothingAndTheFindingsLevelHundredHasNoPracticeSums)
+{
+    Schalter(true, true, 12.00);
+    S->Schema->SetActive(false);
+    S->Anzeige.stRate.Caption = QStringLiteral("alt");
+    S->SummenBerechnen();
+    EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(S->TtblSummen.IsEmpty());
+    EXPECT_EQ(S->Anzeige.stRate.Caption, QStringLiteral("alt"));
+    EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
+    S->Schema->SetActive(true);
+
+    const struct {
+        int Ebene;
+        double PraxisGesamt;
+    } Faelle[] = {{1, 40.00}, {99, 40.00}, {100, 12.00}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Ebene);
+        ZaPos(F.Ebene, QStringLiteral("13"), 0, 40.00, 0);
+        EbeneSetzen(F.Ebene);
+        Schalter(true, true, 12.00);
+        S->SummenBerechnen();
+        EXPECT_DOUBLE_EQ(Su("PraxisGesamt"), F.PraxisGesamt);
+    }
+}
+
 // The practice window comes once, for the button's run, on levels 1 to 99;
 // it is captioned with the level's text, sees its level's rows only and
 // shows its print button.

@@ -5,6 +5,9 @@
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXOutlookBar.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/Zschema.h"
+#include "platform/imaging/TBitmap.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
@@ -18,6 +21,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,4 +219,58 @@ TEST(DesignerVerbs, AStatusBarPanelRefusesAFormatItsStyleCannotUse)
     EXPECT_EQ(Bar.Panels()->Items(Row)->TextFormat(), "%d St");
     EXPECT_EQ(Form.edtTextFormat->text(), "%d St");
     EXPECT_EQ(Bar.Panels()->Count(), Row + 1) << "Enter adds no panel";
+}
+
+// "Zahnschema wählen ...": the chosen picture names database and table; the
+// schematic chart shows the picture at once, the photographic one empties
+// its own.
+TEST(DesignerVerbs, ChoosingTheChartPictureLoadsItIntoTheSchematicChartAndEmptiesThePhotographicOne)
+{
+    QTemporaryDir Dir;
+    const QString Datei = Dir.filePath(QStringLiteral("gzsdefault.bmp"));
+    QImage Bild(40, 30, QImage::Format_RGB32);
+    Bild.fill(Qt::darkCyan);
+    ASSERT_TRUE(Bild.save(Datei, "BMP"));
+    const auto Waehlen = [&Datei] {
+        WhenShown<QFileDialog>([&Datei](QFileDialog& D) {
+            D.selectFile(Datei);
+            QMetaObject::invokeMethod(&D, "accept");
+        });
+    };
+
+    TZahnSchema Schema;
+    Waehlen();
+    EXPECT_TRUE(RunComponentVerb(Verbs::Zahnschema, &Schema, WriteDirect));
+    EXPECT_EQ(Schema.GetBitmap().Image().size(), QSize(40, 30));
+    EXPECT_EQ(QColor(Schema.GetBitmap().Image().pixel(5, 5)), QColor(Qt::darkCyan));
+    EXPECT_EQ(Schema.property("TableName").toString(), QStringLiteral("gzsdefault.DB"));
+    EXPECT_EQ(Schema.property("DataBaseName").toString(), QDir::toNativeSeparators(QFileInfo(Dir.path()).absoluteFilePath()));
+
+    TZahnschemaPhoto Photo;
+    QImage Alt(20, 20, QImage::Format_RGB32);
+    Alt.fill(Qt::red);
+    Photo.GetBitmap() = TBitmap(Alt, pf24bit);
+    Waehlen();
+    EXPECT_TRUE(RunComponentVerb(Verbs::Zahnschema, &Photo, WriteDirect));
+    EXPECT_TRUE(Photo.GetBitmap().Empty());
+    EXPECT_EQ(Photo.property("TableName").toString(), QStringLiteral("gzsdefault.DB"));
+}
+
+// "DatabaseName ..." offers the databases the program registers when it
+// starts, though the designer's process has never run the program.
+TEST(DesignerVerbs, TheDatabaseListOffersTheProgramsDatabases)
+{
+    TZahnSchema Schema;
+    QStringList Angeboten;
+    WhenShown<QDialog>([&Angeboten](QDialog& D) {
+        auto* Box = D.findChild<QComboBox*>();
+        for (int I = 0; I < Box->count(); ++I)
+            Angeboten << Box->itemText(I);
+        Box->setCurrentText(QStringLiteral("Daruze"));
+        D.accept();
+    });
+    EXPECT_TRUE(RunComponentVerb(Verbs::DatabaseName, &Schema, WriteDirect));
+    for (const char* Name : {"Daruze", "DuzozeZevu", "VozevaRaved"})
+        EXPECT_TRUE(Angeboten.contains(QLatin1String(Name))) << Name << " in " << Angeboten.join(' ').toStdString();
+    EXPECT_EQ(Schema.property("DataBaseName").toString(), QStringLiteral("Daruze"));
 }

@@ -143,6 +143,43 @@ TEST_F(SelectionFamilyTest, ThePickListsDrawHiddenCatalogueRowsGrey)
     }
 }
 
+// The pick list of translation rows ("Regelversorgungs-Auswahl für >KM< auf
+// Zahn >25<") names each row's jumbo, or says that it is missing.
+TEST_F(SelectionFamilyTest, TheTranslationPickListNamesEachRowsJumbo)
+{
+    CreateForm();
+    TTable& J = GzsDB->tblJumbo;
+    J.SetFiltered(false);
+    J.CancelRange();
+    ASSERT_TRUE(J.Locate(Counter, 101, {}));
+    const QString Name = J.FieldByName(QStringLiteral("Bezeichnung")).AsString();
+    ASSERT_FALSE(Name.isEmpty());
+    TTable& T = Form->Sitzung->tblTranslate;
+    if (!T.Active())
+        T.Open();
+    for (int Ref : {101, 999999}) {
+        T.Append();
+        T.FieldByName(QStringLiteral("Export")).SetAsString(QStringLiteral("_XQ"));
+        T.FieldByName(QStringLiteral("AufPlanung")).SetAsInteger(1);
+        T.FieldByName(QStringLiteral("JumboCounterRef")).SetAsInteger(Ref);
+        T.Post();
+    }
+    T.SetRange({QStringLiteral("_XQ")}, {QStringLiteral("_XQ")});
+    T.First();
+    std::unique_ptr<TPlanDialog> Dialog = Form->Sitzung->Dialoge.Erzeugen(QStringLiteral("TdlgImportWahl"));
+    Dialog->Widget()->show();
+    QCoreApplication::processEvents();
+    auto* Grid = Dialog->Widget()->findChild<TDBGrid*>();
+    ASSERT_NE(Grid, nullptr);
+    QStringList Namen;
+    const QAbstractItemModel& M = *Grid->model();
+    for (int Zeile = 0; Zeile < M.rowCount(); ++Zeile)
+        Namen << M.data(M.index(Zeile, 1)).toString();
+    EXPECT_EQ(Namen, QStringList({Name, QStringLiteral("Jumbo nicht vorhanden !")}));
+    Dialog->Widget()->hide();
+    T.CancelRange();
+}
+
 // Sized by rows of the classic 16 pixels, the list showed three of four
 // jumbos; sized by its own rows it shows every row whole.
 TEST_F(SelectionFamilyTest, TheJumboListBesideTheSymbolBarShowsEveryRowWhole)

@@ -260,17 +260,36 @@ TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
     EXPECT_EQ(A.FieldByName(S("Jumbo")).AsInteger(), 101);
     EXPECT_FALSE(A.FieldByName(S("Counter")).IsNull());
 
-    D.grdJumZeilWahl->selectionModel()->setCurrentIndex(D.grdJumZeilWahl->model()->index(2, 0),
-                                                        QItemSelectionModel::NoUpdate);
-    D.ZeileUmschalten();
+    // A plain click or Space toggles one row's mark and keeps the others;
+    // moving with the keys changes no mark.
+    D.show();
+    QCoreApplication::processEvents();
+    TDBGrid& G = *D.grdJumZeilWahl;
+    const auto Klick = [&G](int Zeile) {
+        const QRect Zelle = G.visualRect(G.model()->index(Zeile, 0));
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, Zelle.center());
+    };
+    Klick(2);
     EXPECT_EQ(D.Markiert(), 8);
-    D.ZeileUmschalten();
+    EXPECT_EQ(D.MarkierteZeilen().size(), 8u);
+    Klick(4);
+    EXPECT_EQ(D.Markiert(), 7);
+    Klick(2);
+    EXPECT_EQ(D.Markiert(), 8);
+    QTest::keyClick(&G, Qt::Key_Down);
+    EXPECT_EQ(D.Markiert(), 8);
+    EXPECT_EQ(G.currentIndex().row(), 3);
+    QTest::keyClick(&G, Qt::Key_Down);
+    QTest::keyClick(&G, Qt::Key_Space);
     EXPECT_EQ(D.Markiert(), 9);
-    D.btnAuswahlClick();
+    QTest::keyClick(&G, Qt::Key_Space);
+    EXPECT_EQ(D.Markiert(), 8);
+    QTest::keyClick(&G, Qt::Key_Space);
+    D.btnAuswahl->click();
     EXPECT_EQ(D.Markiert(), 0);
     EXPECT_EQ(D.btnAuswahl->text(), S("&Alles markieren"));
     EXPECT_TRUE(D.MarkierteZeilen().empty());
-    D.btnAuswahlClick();
+    D.btnAuswahl->click();
     EXPECT_EQ(D.Markiert(), 9);
     EXPECT_EQ(D.btnAuswahl->text(), S("&Auswahl aufheben"));
     EXPECT_EQ(D.MarkierteZeilen().size(), 9u);

@@ -234,3 +234,32 @@ TEST_F(PlanActivationTest, TheCloseCommandPostsThePendingBookingAndEndsWithCance
     EXPECT_EQ(S->tblBuchung.State(), dsBrowse);
     EXPECT_EQ(S->Anzeige.ModalResult, mrCancel);
 }
+
+// The offer of a typical work and the patient sheet follow from what opening
+// the booking found: a new booking or another kind of work, not the same one.
+TEST_F(PlanActivationTest, OpeningANewBookingOrAnotherKindOfWorkLeadsToTheOfferAtTheFirstActivation)
+{
+    SetParam(H->tblParam2, "PatEinblenden", 1);
+    const int Vorhanden = S->GezeigteBuchung();
+    const struct {
+        const char* Name;
+        bool Neu;
+        const char* Arbeitsart;
+        bool Angeboten;
+    } Faelle[] = {
+        {"new booking", true, "Krone", true},
+        {"new booking without a kind of work", true, "", true},
+        {"another kind of work", false, "Brücke", true},
+        {"the same kind of work", false, "Krone", false},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        S->BuchungOeffnen(F.Neu ? 0 : Vorhanden, QStringLiteral("K1"), QStringLiteral("Erika Muster"), QString(),
+                          QString::fromUtf8(F.Arbeitsart), 4711, 0, 1, 19.0);
+        Calls.clear();
+        S->ErsteAktivierungErledigt = false;
+        S->FormActivate();
+        EXPECT_EQ(Calls.contains(QStringLiteral("TypischeArbeitAnbieten")), F.Angeboten) << Calls.join(' ').toStdString();
+        EXPECT_EQ(Calls.contains(QStringLiteral("PatientendatenZeigen")), F.Angeboten);
+    }
+}

@@ -32,6 +32,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -280,8 +281,14 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
         TfrmGzs& F = *frmGzs;
         Zeigen(F);
         // "Ö&ffnen" cancelled, then "&Neu": nothing to keep, nothing asked.
+        // The search offers "Nur Wahlleist.", which the message after saving
+        // an optional service names.
         Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
-                                    [](TdlgBuchungSuchen& D) { D.CancelBtn->click(); });
+                                    [](TdlgBuchungSuchen& D) {
+                                        EXPECT_TRUE(D.chbTyp->isVisible());
+                                        EXPECT_TRUE(D.chbTyp->isEnabled());
+                                        D.CancelBtn->click();
+                                    });
         F.btnNeuePlanung->click();
         EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(S("|")).toStdString();
         // The saved plan, chosen in the search.
@@ -335,6 +342,42 @@ TEST_F(PlanAnsehenTest, ARightClickOnAToothOffersThePlanningOnThatTooth)
         EXPECT_TRUE(Texte.contains(S("gesamte Planung anzeigen"))) << Texte.join(S(" | ")).toStdString();
         F.puZahn->hide();
         Beenden(F);
+    };
+    H->ZeigeGZS();
+}
+
+// "Jumbo-Auswahl" opens with the keyboard on its rows: Down moves to the
+// next jumbo, Enter or Space takes it.
+TEST_F(PlanAnsehenTest, TheJumboListTakesDownEnterAndSpace)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        for (Qt::Key Taste : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(Taste == Qt::Key_Space ? "Space" : "Enter");
+            int Erste = 0, Zweite = -1;
+            bool Offen = true;
+            Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
+                                       [&](TdlgJumboAuswahl& D) {
+                                           QWidget* Fokus = QApplication::focusWidget();
+                                           ASSERT_EQ(Fokus, static_cast<QWidget*>(D.DBGrid1));
+                                           Erste = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
+                                           QTest::keyClick(Fokus, Qt::Key_Down);
+                                           Zweite = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
+                                           QTest::keyClick(Fokus, Taste);
+                                           Offen = D.isVisible();
+                                       });
+            EXPECT_FALSE(Offen);
+            EXPECT_NE(Erste, Zweite);
+            EXPECT_EQ(GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger(), Zweite);
+        }
+        // The new level counts as a change.
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
     };
     H->ZeigeGZS();
 }

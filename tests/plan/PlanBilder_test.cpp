@@ -205,13 +205,13 @@ TEST_F(PlanBilderTest, AnUnreadableFileIsRefusedAndChangesNothing)
     }
 }
 
-TEST_F(PlanBilderTest, AReimportKeepsTheTextsAndDropsTheFormerPictureOnlyWhenNothingNamesIt)
+TEST_F(PlanBilderTest, ANewPictureStartsAnEmptyRowAndNeverDeletesTheFormerFile)
 {
     const struct {
         const char* Name;
         QList<std::pair<const char*, QVariant>> Buchung;
         QList<QVariant> Ebene1;  // pictures of level 1's supplement record
-        bool AltBleibt;
+        bool AltZeileBleibt;
     } Faelle[] = {
         {"nothing else names it", {{"Photo3", QVariant()}}, {}, false},
         {"another slot shows it", {{"Photo3", 7}}, {}, true},
@@ -219,31 +219,46 @@ TEST_F(PlanBilderTest, AReimportKeepsTheTextsAndDropsTheFormerPictureOnlyWhenNot
     };
     Oeffnen(ImportDatei(QStringLiteral("Neu.bmp")));
     for (const auto& F : Faelle) {
-        SCOPED_TRACE(F.Name);
-        BildZeile(7, QStringLiteral("Seitenansicht"), QStringLiteral("vor der Präparation"));
-        DateiAnlegen(7);
-        Buchung({{"PlanungNr", 2}, {"Photo1", 7}});
-        Buchung(F.Buchung);
-        ZusatzSatz(1, F.Ebene1);
-        ZusatzSatz(2, {7});  // the level shown: the booking is what counts
-        S->BtnBild1234OpenClick(1);
-        EXPECT_EQ(Photo(1), QVariant(21));
-        QStringList Erwartet{QStringLiteral("21:Seitenansicht:vor der Präparation")};
-        if (F.AltBleibt)
-            Erwartet.prepend(QStringLiteral("7:Seitenansicht:vor der Präparation"));
-        EXPECT_EQ(BildZeilen(), Erwartet);
-        EXPECT_EQ(QFile::exists(Datei(7)), F.AltBleibt);
+        for (bool Kamera : {false, true}) {
+            SCOPED_TRACE(F.Name);
+            SCOPED_TRACE(Kamera ? "capture" : "import");
+            BildZeile(7, QStringLiteral("Seitenansicht"), QStringLiteral("vor der Präparation"));
+            DateiAnlegen(7);
+            Buchung({{"PlanungNr", 2}, {"Photo1", 7}});
+            Buchung(F.Buchung);
+            ZusatzSatz(1, F.Ebene1);
+            ZusatzSatz(2, {7});  // the level shown: the booking is what counts
+            const auto Neu = [&] {
+                if (Kamera) {
+                    ExpectQuestion(QStringLiteral("No"), QStringLiteral("mehrere Bilder"));
+                    S->BtnBild1234TwainClick(1);
+                } else {
+                    S->BtnBild1234OpenClick(1);
+                }
+            };
+            Neu();
+            EXPECT_EQ(Photo(1), QVariant(21));
+            QStringList Erwartet{QStringLiteral("21::")};
+            if (F.AltZeileBleibt)
+                Erwartet.prepend(QStringLiteral("7:Seitenansicht:vor der Präparation"));
+            EXPECT_EQ(BildZeilen(), Erwartet);
+            EXPECT_TRUE(QFile::exists(Datei(7)));
 
-        // Importing again into the same number keeps the row and its texts.
-        S->BtnBild1234OpenClick(1);
-        EXPECT_EQ(BildZeilen(), Erwartet);
-        // Clean up for the next case.
-        TTable P;
-        Tabelle(P, "PHOTOS.DB", "Buchungs-Nr;Bild-Nr");
-        P.SetRange({b()}, {b()});
-        for (P.First(); !P.IsEmpty(); P.First())
-            P.Delete();
-        Buchung({{"Photo1", QVariant()}, {"Photo3", QVariant()}});
+            // A new picture into the same number replaces the texts as well.
+            S->tblPhoto1.Edit();
+            S->tblPhoto1.FieldByName(QStringLiteral("Kategorie")).SetAsString(QStringLiteral("Aufbiss"));
+            S->tblPhoto1.Post();
+            Neu();
+            EXPECT_EQ(BildZeilen(), Erwartet);
+            EXPECT_TRUE(QFile::exists(Datei(21)));
+            // Clean up for the next case.
+            TTable P;
+            Tabelle(P, "PHOTOS.DB", "Buchungs-Nr;Bild-Nr");
+            P.SetRange({b()}, {b()});
+            for (P.First(); !P.IsEmpty(); P.First())
+                P.Delete();
+            Buchung({{"Photo1", QVariant()}, {"Photo3", QVariant()}});
+        }
     }
 }
 

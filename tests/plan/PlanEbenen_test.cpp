@@ -45,6 +45,8 @@ public:
     void UndoLeeren() override { Calls << QStringLiteral("UndoLeeren"); }
     void PlanWahlSetzen() override { Calls << QStringLiteral("PlanWahlSetzen"); }
     void GruppenLeistePhotoFuellen() override { Calls << QStringLiteral("GruppenLeistePhotoFuellen"); }
+    void LaborAnzeigen() override { Calls << QStringLiteral("LaborAnzeigen"); }
+    void LaborWechseln(const QString& Labor) override { Calls << QStringLiteral("LaborWechseln(%1)").arg(Labor); }
     QByteArray SchemaBild() override { return QByteArrayLiteral("BM-Bild"); }
 };
 
@@ -165,6 +167,40 @@ TEST_F(PlanLevelTest, TheSupplementRecordCarriesEveryLevelFieldFromBookingAndVou
     EXPECT_EQ(V("Preis").AsInteger(), 3);
     EXPECT_EQ(V("PreisPrivat").AsInteger(), 4);
     EXPECT_EQ(V("PatAnteil").AsInteger(), 2);
+}
+
+// Each level names its laboratory: a switch to a level of another
+// laboratory takes that laboratory's number, shows it and switches the
+// catalogue and the group bar to it; a level of the same laboratory does not.
+TEST_F(PlanLevelTest, ALevelOfAnotherLaboratorySwitchesTheCatalogueToIt)
+{
+    // Level 1 holds a plan, so the switch to a therapy plan offers no
+    // standard care on level 1 first.
+    PlanSaetzeEinfuegen(40, {{1, 11, 1, 11, 1}});
+    Setzen({{"LaborNr", ""}});
+    S->BuchZusSpeichern(1);
+    Setzen({{"LaborNr", "3"}});
+    S->BuchZusSpeichern(2);
+    Setzen({{"LaborNr", "3"}});
+    S->BuchZusSpeichern(3);
+    const struct {
+        int Ebene;
+        const char* LaborNr;
+        const char* Wechsel;  // nullptr: no switch
+    } Schritte[] = {{1, "", "Labor"}, {2, "3", "Labor3"}, {3, "3", nullptr}, {1, "", "Labor"}};
+    for (const auto& Schritt : Schritte) {
+        SCOPED_TRACE(Schritt.Ebene);
+        S->Calls.clear();
+        EbeneWaehlen(Schritt.Ebene);
+        EXPECT_EQ(B("LaborNr").AsString(), QString::fromLatin1(Schritt.LaborNr));
+        const QStringList Wechsel = S->Calls.filter(QStringLiteral("Labor"));
+        if (Schritt.Wechsel)
+            EXPECT_EQ(Wechsel, QStringList({QStringLiteral("LaborAnzeigen"),
+                                            QStringLiteral("LaborWechseln(%1)").arg(QLatin1String(Schritt.Wechsel))}));
+        else
+            EXPECT_TRUE(Wechsel.isEmpty()) << Wechsel.join(' ').toStdString();
+        EXPECT_EQ(S->Calls.contains(QStringLiteral("GruppenLeistePhotoFuellen")), Schritt.Wechsel != nullptr);
+    }
 }
 
 TEST_F(PlanLevelTest, EmptyStoredValuesFollowTheirRules)

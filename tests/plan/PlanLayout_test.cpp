@@ -84,14 +84,3 @@ TEST(PlanLayout, DropDownListsShowTheirRowsUpToTen)
     EXPECT_EQ(DropDownZeilen(0), 0);
 }
 
-TEST(PlanLayout, TheTreatingDentistRowMovesTheAmountsAndFinancingPanels)
-{
-    const TKopfPositionen Sichtbar = KopfPositionen(true, 100);
-    EXPECT_EQ(Sichtbar.BevelTop, 24);
-    EXPECT_EQ(Sichtbar.BetraegeTop, 131);
-    EXPECT_EQ(Sichtbar.KreditTop, 294);
-    const TKopfPositionen Versteckt = KopfPositionen(false, 100);
-    EXPECT_EQ(Versteckt.BevelTop, 0);
-    EXPECT_EQ(Versteckt.BetraegeTop, 107);
-    EXPECT_EQ(Versteckt.KreditTop, 270);
-}

@@ -13,6 +13,7 @@
 #include "platform/engine/TTable.h"
 #include "tests/support/MsgScript.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,25 @@ TEST_F(NewPlanTest, OpenWithNoPostsTheBookingWithoutStoringLinesThenDiscardsTheW
     EXPECT_TRUE(S->Anzeige.cbPlanungNr.Modified);
     EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
     EXPECT_FALSE(H->tblBelegeTemp.Active());
+}
+
+// A typical work chosen under "Nur Wahlleist." is what the screen shows
+// afterwards, not the voucher's booking.
+TEST_F(NewPlanTest, OpenOnATypicalWorkShowsThatTypicalWork)
+{
+    PlanAblegen(QStringLiteral("Muster, Erika"), QStringLiteral("Brücke"));
+    const int Typisch = BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
+    ASSERT_NE(Gezeigt(), Typisch);
+    PlanSucheSkript([Typisch](TdlgBuchungSuchen& D) {
+        D.chbTyp->click();
+        EXPECT_TRUE(D.chbTyp->isChecked());
+        if (!D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Typisch, {}))
+            return 2;
+        return D.Abschluss(1);
+    });
+    S->btnPlanungSuchenClick();
+    EXPECT_EQ(Gezeigt(), Typisch);
+    EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Teleskop"));
 }
 
 TEST_F(NewPlanTest, OpenWithYesStoresLinesAndSupplementBeforeTheVoucherChanges)
@@ -694,7 +714,7 @@ TEST_F(NewPlanTest, SavingAsTypicalWorkKeepsTheFixedAllowanceRowsAndTellsAFailed
     EXPECT_FALSE(S->PlanGeaendert);
     EXPECT_FALSE(S->UebergabeLaeuft);
     EXPECT_TRUE(Calls.contains(QStringLiteral("PlanungNrListeAktualisieren")));
-    EXPECT_EQ(TPlanSitzung::TypischAddCaption(), QStringLiteral("Als \"&Wahlleistung\" speichern"));
+    EXPECT_EQ(S->puZahn.btnTypischAdd.Caption, QStringLiteral("Als \"&Wahlleistung\" speichern"));
 }
 
 TEST_F(NewPlanTest, ThePatientButtonDoesNothingUntilTheArchiveModuleIsThere)

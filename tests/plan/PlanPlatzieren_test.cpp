@@ -293,8 +293,6 @@ TEST_F(PlacementTest, EveryGroupRuleOfTheCatalogueRefusesWithItsMessageAndAllows
     const QList<Regelfall> Faelle{
         {0, 10, 101, 14, {{14, 13}}, {{15, 13}},
          "Kronen und Teilkronen mit\rImplantatgetragene Kronen\rauf gleichem Zahn nicht zulässig !"},
-        {2, 20, 201, 15, {{14, 0}}, {{14, 0}, {16, 0}},
-         "Brückenglieder nur mit\rKronen und Teilkronen\rauf Nachbar-Zahn zulässig !"},
         {5, 30, 301, 14, AlleAusser(1, 4, 6, 47), Alle(1, 4, 6),
          "Teleskopkronen nur mit\rErsatzzähne der Prothese\rin der Arbeit zulässig !"},
         {7, 41, 411, 14, {{27, 5}}, {{37, 5}},
@@ -309,8 +307,10 @@ TEST_F(PlacementTest, EveryGroupRuleOfTheCatalogueRefusesWithItsMessageAndAllows
          "Modellgussprothesen und Platten nur mit\rGegossene Klammern\rauf gleichem Kiefer zulässig !"},
         {22, 120, 1201, 14, AlleAusser(1, 1, 0, 11), Alle(1, 1, 0),
          "Geschiebe und Bügel nur mit\rKronen und Teilkronen\rin gleichem Quadrant zulässig !"},
-        {23, 130, 1301, 14, {{46, 13}}, {},
+        {23, 130, 1301, 14, {{46, 13}, {13, 0}, {15, 0}}, {{13, 0}, {15, 0}},
          "Nicht mehr angebotene Versorgung mit\rImplantatgetragene Kronen\rin der Arbeit nicht zulässig !"},
+        {23, 130, 1301, 14, {{13, 0}}, {{13, 0}, {15, 0}},
+         "Nicht mehr angebotene Versorgung nur mit\rKronen und Teilkronen\rauf Nachbar-Zahn zulässig !"},
     };
     int Stufe = 2;
     for (const Regelfall& F : Faelle) {
@@ -779,6 +779,37 @@ TEST_F(PlacementTest, JumboChoiceSkipsTheDialogUnlessTwoJumbosAreVisibleAndAlway
     Klick(15);
     EXPECT_EQ(S->Dialoge.Aufrufe.count(QStringLiteral("TdlgJumboAuswahl")), 3);
     EXPECT_EQ(Zaehne(2), QList<int>({14, 15}));
+}
+
+// A jumbo hidden for the booking's customer only counts as hidden for that
+// customer's bookings: the other one of two is taken without asking; for
+// another customer both are offered.
+TEST_F(PlacementTest, AJumboHiddenForTheBookingsCustomerOnlyLeavesTheOtherWithoutAsking)
+{
+    TTable& J = GzsDB->tblJumbo;
+    Katalogzeile("GZSAUSBLEND.DB", {{"Kunde", "K7"}, {"Datei", 3}, {"Datensatz", 111}});
+    GzsDB->tblAusblend.Refresh();
+    int Gezeigt = 0;
+    S->Dialoge.Registrieren(QStringLiteral("TdlgJumboAuswahl"), [&] {
+        return std::make_unique<TSkriptDialog>(mrCancel, [&] { ++Gezeigt; });
+    });
+    const struct {
+        const char* Kunde;
+        int Gezeigt, Jumbo;
+    } Faelle[] = {{"K7", 0, 112}, {"K8", 1, 111}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Kunde);
+        S->InternesSchreiben = true;
+        S->tblBuchung.Edit();
+        S->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QLatin1String(F.Kunde));
+        S->tblBuchung.Post();
+        S->InternesSchreiben = false;
+        Gezeigt = 0;
+        WaehleSymbol(0, 11, 111);
+        S->JumboWaehlen();
+        EXPECT_EQ(Gezeigt, F.Gezeigt);
+        EXPECT_EQ(J.FieldByName(QStringLiteral("Counter")).AsInteger(), F.Jumbo);
+    }
 }
 
 TEST(JumboAuswahlLage, SixteenPixelsARowPlusThirtyBesideTheSymbolAndMovedUpToThePlanScreensBottom)

@@ -200,8 +200,14 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
              S.KlientModus = true;
              S.UebergabeLaeuft = true;
          }, {"Yes"}, true, mrNone, true},
+        // The client closes the screen: "No" keeps it open, also after the
+        // plan was saved or dropped.
         {"client mode, No, then unchanged", [](TPlanSitzung& S, RecordingHost&) { S.KlientModus = true; },
-         {"No"}, true, mrNone, false},
+         {"No"}, false, mrNone, false},
+        {"client mode No, changed, No", [](TPlanSitzung& S, RecordingHost&) {
+             S.KlientModus = true;
+             S.PlanGeaendert = true;
+         }, {"No", "No"}, false, mrNone, true},
         {"changed, Cancel", [](TPlanSitzung& S, RecordingHost&) { S.PlanGeaendert = true; }, {"Cancel"}, false,
          mrNone, false},
         {"changed, No", [](TPlanSitzung& S, RecordingHost&) { S.PlanGeaendert = true; }, {"No"}, true, mrCancel,

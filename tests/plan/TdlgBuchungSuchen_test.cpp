@@ -7,6 +7,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "tests/support/ChildProcess.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAction>
@@ -16,6 +17,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
+
+#include <QApplication>
+
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +124,54 @@ TEST_F(PlanSearchTest, TheListShowsOpenPlansOnlyAndTheSwitchShowsTheTypicalWorks
     EXPECT_TRUE(D.TitelKursiv(QStringLiteral("Arbeitsart")));
     D.TitelClick(QStringLiteral("Benutzer"));
     EXPECT_EQ(D.tblBuchung.IndexFieldNames(), QStringLiteral("Arbeitsart"));
+}
+
+// The keys as the user presses them: Up and Down in the search edit move the
+// list, Enter in the edit or the list chooses, Enter elsewhere moves on.
+TEST_F(PlanSearchTest, UpDownMoveTheListFromTheSearchEditAndEnterChoosesOnlyThereOrInTheList)
+{
+    int Nr = 9101;
+    for (const char* Name : {"Adam", "Anna", "Arno"}) {
+        const int B = BuchungAnlegen(QString::fromLatin1(Name), QStringLiteral("Krone"), 0, Nr);
+        BelegAnlegen(Nr++, B);
+    }
+    const auto Name = [](TdlgBuchungSuchen& D) { return D.tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(); };
+    {
+        Suche D;
+        D.show();
+        QApplication::setActiveWindow(&D);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        D.SearchED->setFocus();
+        D.tblBuchung.First();
+        ASSERT_EQ(Name(D), QStringLiteral("Adam"));
+        const struct {
+            Qt::Key Taste;
+            const char* Danach;
+        } Schritte[] = {{Qt::Key_Down, "Anna"}, {Qt::Key_Down, "Arno"}, {Qt::Key_Up, "Anna"}};
+        for (const auto& Schritt : Schritte) {
+            QTest::keyClick(D.SearchED, Schritt.Taste);
+            EXPECT_EQ(Name(D), QString::fromLatin1(Schritt.Danach));
+        }
+        // Enter on the search button moves on and chooses nothing.
+        D.NearestBut->setFocus();
+        QTest::keyClick(D.NearestBut, Qt::Key_Return);
+        EXPECT_EQ(D.ModalResult(), mrNone);
+        EXPECT_NE(D.focusWidget(), static_cast<QWidget*>(D.NearestBut));
+        EXPECT_TRUE(D.isVisible());
+    }
+    for (bool ImGitter : {false, true}) {
+        SCOPED_TRACE(ImGitter ? "in the list" : "in the search edit");
+        Suche D;
+        D.show();
+        QApplication::setActiveWindow(&D);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        QWidget* Ziel = ImGitter ? static_cast<QWidget*>(D.grdSuchen) : D.SearchED;
+        Ziel->setFocus();
+        QTest::keyClick(Ziel, Qt::Key_Down);
+        QTest::keyClick(Ziel, Qt::Key_Return);
+        EXPECT_EQ(D.ModalResult(), mrOk);
+        EXPECT_EQ(Name(D), QStringLiteral("Anna"));
+    }
 }
 
 TEST_F(PlanSearchTest, TheTypicalWorkModesListTemplatesWithoutOrWithPlanRecords)

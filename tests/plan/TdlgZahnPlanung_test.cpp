@@ -316,6 +316,60 @@ TEST_F(ToothPlanDialogTest, PracticeCostBearerTextFollowsThePrivateTelescopeMark
     EXPECT_EQ(Dlg.tblZaJumZeil.FieldByName(QStringLiteral("KostenText")).AsString(), QStringLiteral("Kasse 2"));
 }
 
+// The obligatory lines follow the record's telescope kind: a private
+// telescope of kind 2 or 10 shows the telescope lines, any other kind the
+// ordinary ones.
+TEST_F(ToothPlanDialogTest, ThePrivateTelescopeKindsTwoAndTenShowTheTelescopeLines)
+{
+    Zeile("VozevaRaved", "GZSJumZeil.DB",
+          {{"Jumbo", 101}, {"Liste", 1}, {"Nummer", "TEL1"}, {"Kostentraeger", 0}, {"FunAest", 0}, {"Anzahl", 1},
+           {"JeZKQAM", 0}, {"KoTr", 1}, {"NotFlag", 0}, {"Teleskop", 1}, {"MaxMengeAuf", 0}});
+    for (int Privat : {0, 1, 2, 9, 10}) {
+        SCOPED_TRACE(Privat);
+        PlanFelder(Satz14, {{"TeleskopPrivat", Privat}});
+        TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+        const bool Teleskop = Privat == 2 || Privat == 10;
+        EXPECT_EQ(Nummern(Dlg.tblJumZeil).contains(QStringLiteral("TEL1")), Teleskop);
+        EXPECT_EQ(Nummern(Dlg.tblJumZeil).contains(QStringLiteral("1022")), !Teleskop);
+    }
+}
+
+// A practice line hidden for the booking's customer or for everyone is left
+// out of the practice lists; one hidden for another customer stays.
+TEST_F(ToothPlanDialogTest, APracticeLineHiddenForThisCustomerOrEveryoneIsLeftOut)
+{
+    Session->InternesSchreiben = true;
+    Session->tblBuchung.Edit();
+    Session->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QStringLiteral("K9"));
+    Session->tblBuchung.Post();
+    Session->InternesSchreiben = false;
+    TdlgZahnPlanung& Vorher = Oeffnen(QStringLiteral("Zahn=14"));
+    ASSERT_TRUE(Vorher.tblZaJumZeil.Locate(QStringLiteral("Nummer"), QStringLiteral("20a"), {}));
+    const int Counter = Vorher.tblZaJumZeil.FieldByName(QStringLiteral("Counter")).AsInteger();
+    const struct {
+        const char* Name;
+        QVariant Fuer;
+        bool Bleibt;
+    } Faelle[] = {{"another customer", QStringLiteral("K8"), true},
+                  {"this customer", QStringLiteral("K9"), false},
+                  {"everyone", QVariant(), false}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        {
+            auto T = Tabelle("Daruze", "ZAGZSAUSBLEND.DB", "");
+            while (!T->IsEmpty())
+                T->Delete();
+        }
+        QVariantMap Werte{{"Datei", 5}, {"Datensatz", Counter}};
+        if (F.Fuer.isValid())
+            Werte.insert(QStringLiteral("Kunde"), F.Fuer);
+        Zeile("Daruze", "ZAGZSAUSBLEND.DB", Werte);
+        GzsDB->tblZaAusblend.Refresh();
+        TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+        EXPECT_EQ(Nummern(Dlg.tblZaJumZeil).contains(QStringLiteral("20a")), F.Bleibt);
+    }
+}
+
 TEST_F(ToothPlanDialogTest, CellColoursMarkHiddenTitlePrivateAndOwnFactorLines)
 {
     Zeile("VozevaRaved", "GZSJumZeil.DB",

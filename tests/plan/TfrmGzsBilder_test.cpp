@@ -8,18 +8,21 @@
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
+#include "platform/os/FileNames.h"
 #include "platform/scanner/Scanner.h"
 #include "tests/plan/PlanBilderFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/SaneKonfig.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,148 @@ TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
     EXPECT_EQ(F.TextImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               VideoTitelKarte(F.VideoScreen->size(), QStringLiteral("Das Goldinlay")));
     RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_videos"));
+}
+
+// The player's buttons under the video answer its mode, stop and pause what
+// plays, and turning to another tab stops a video that plays or is about to
+// start.
+TEST_F(PlanBilderFormTest, ThePlayerStopsByItsButtonAndWhenTheTabIsLeft)
+{
+    Zeigen();
+    TfrmGzs& F = *Form;
+    const QString Ordner = Tree.Path(QStringLiteral("videos"));
+    QDir().mkpath(Ordner);
+    QFile Clip(Ordner + QStringLiteral("/video2.mpg"));
+    ASSERT_TRUE(Clip.open(QIODevice::WriteOnly));
+    Clip.write("mpeg");
+    Clip.close();
+    Settings.VideoPfad = Ordner;
+    auto Double = std::make_unique<TVideoSpielerDouble>();
+    TVideoSpielerDouble& P = *Double;
+    F.Sitzung->MediaPlayer1 = std::move(Double);
+    F.Sitzung->ZeitUhrIntervall = 0;  // the 2000 ms before a video starts are no part of this
+    QTabBar* Reiter = F.PageControl1->tabBar();
+    const auto ReiterKlicken = [&](TPlanSeite Seite) {
+        QTest::mouseClick(Reiter, Qt::LeftButton, {}, Reiter->tabRect(int(Seite)).center());
+        QCoreApplication::processEvents();
+    };
+    const auto Frei = [&] {
+        QString Text;
+        for (QPushButton* K : F.MediaPlayer1Knopf)
+            Text += K->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return Text;
+    };
+    const auto Starten = [&] {
+        QTest::mouseClick(F.VidSpeedButton[0], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    ReiterKlicken(TPlanSeite::tshVideos);
+    ASSERT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshVideos));
+    EXPECT_TRUE(F.MediaPlayer1->isVisible());
+    EXPECT_EQ(Frei(), QStringLiteral("000"));  // disabled at start
+    Starten();
+    ASSERT_EQ(P.Modus, mpWiedergabe) << P.Aufrufe.join(' ').toStdString();
+    EXPECT_EQ(Frei(), QStringLiteral("011"));
+    const struct {
+        const char* Name;
+        TMPBtnType Knopf;
+        const char* Aufruf;
+        int Modus;
+        const char* DanachFrei;
+    } Schritte[] = {
+        {"pause", btPause, "Pause", mpPause, "111"},
+        {"play again", btPlay, "Play", mpWiedergabe, "011"},
+        {"stop", btStop, "Stop", mpStop, "100"},
+        {"play after the stop", btPlay, "Play", mpWiedergabe, "011"},
+    };
+    for (const auto& Schritt : Schritte) {
+        SCOPED_TRACE(Schritt.Name);
+        P.Aufrufe.clear();
+        QTest::mouseClick(F.MediaPlayer1Knopf[Schritt.Knopf], Qt::LeftButton);
+        EXPECT_EQ(P.Aufrufe, QStringList{QString::fromLatin1(Schritt.Aufruf)});
+        EXPECT_EQ(P.Modus, Schritt.Modus);
+        EXPECT_EQ(Frei(), QString::fromLatin1(Schritt.DanachFrei));
+    }
+
+    // Leaving the tab stops the video that plays.
+    P.Aufrufe.clear();
+    ReiterKlicken(TPlanSeite::tshZahnschemaPhoto);
+    EXPECT_EQ(P.Aufrufe, QStringList{QStringLiteral("Stop")});
+    EXPECT_EQ(P.Modus, mpStop);
+
+    // A video chosen and left before its start never starts.
+    ReiterKlicken(TPlanSeite::tshVideos);
+    F.Sitzung->ZeitUhrIntervall = 60000;
+    P.Aufrufe.clear();
+    QTest::mouseClick(F.VidSpeedButton[0], Qt::LeftButton);
+    EXPECT_TRUE(F.ZeitUhr->isActive());
+    ReiterKlicken(TPlanSeite::tshBilder);
+    EXPECT_FALSE(F.ZeitUhr->isActive());
+    EXPECT_FALSE(P.Aufrufe.contains(QStringLiteral("Play")));
+    ExpectNothingAsked();
+}
+
+// The tab "Videos" disables the toolbar's print, open, save and new
+// buttons, and they show it: their text turns grey as anywhere else.
+TEST_F(PlanBilderFormTest, TheToolbarButtonsTheVideoTabDisablesLookDisabled)
+{
+    Zeigen();
+    TfrmGzs& F = *Form;
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    QCoreApplication::processEvents();
+    QPushButton* const Knoepfe[] = {F.btnDrucken, F.btnPlanungSuchen, F.btnOk, F.btnNeuePlanung};
+    std::vector<QImage> Frei;
+    for (QPushButton* K : Knoepfe) {
+        ASSERT_TRUE(K->isEnabled()) << K->objectName().toStdString();
+        Frei.push_back(K->grab().toImage());
+    }
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshVideos));
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i < std::size(Knoepfe); ++i) {
+        QPushButton* K = Knoepfe[i];
+        SCOPED_TRACE(K->objectName().toStdString());
+        EXPECT_FALSE(K->isEnabled());
+        EXPECT_EQ(K->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                  QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+        EXPECT_NE(K->grab().toImage(), Frei[i]);
+    }
+}
+
+// A photograph an older installation stored in the LEAD CMP format cannot be
+// read here: the booking opens, the slot stays empty, the readable slot
+// shows its picture, and one message names the format and the file.
+TEST_F(PlanBilderFormTest, ALeadCmpPhotographIsNamedAndTheBookingStaysUsable)
+{
+    TfrmGzs& F = *Form;
+    const int b = F.Sitzung->GezeigteBuchung();
+    const QString Alt = F.Sitzung->BildDateiName(11);
+    QFile Lead(Alt);
+    ASSERT_TRUE(Lead.open(QIODevice::WriteOnly));
+    Lead.write(QByteArray("LEAD") + QByteArray(200, '\x7f'));
+    Lead.close();
+    ASSERT_TRUE(BildMuster(30, 20).save(F.Sitzung->BildDateiName(12), "JPEG"));
+    TTable& B = F.Sitzung->tblBuchung;
+    F.Sitzung->InternesSchreiben = true;
+    B.Edit();
+    B.FieldByName(QStringLiteral("Photo1")).SetAsInteger(11);
+    B.FieldByName(QStringLiteral("Photo2")).SetAsInteger(12);
+    B.Post();
+    F.Sitzung->InternesSchreiben = false;
+    ASSERT_EQ(F.Sitzung->GezeigteBuchung(), b);
+    Zeigen();
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+    F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));  // the slots load again: no second message
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F.ImgBild[0]->Picture().HasGraphic());
+    EXPECT_EQ(F.ImgBild[1]->Picture().Image().size(), QSize(30, 20));
+    ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(MsgTexts().first().contains(QStringLiteral("LEAD-CMP-Format")));
+    EXPECT_TRUE(MsgTexts().first().contains(NativePath(Alt))) << MsgTexts().first().toStdString();
+    // The rest of the screen goes on: another tab and back, a new picture.
+    EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshBilder));
+    EXPECT_TRUE(F.BtnBild[0][1]->isEnabled());
 }
 
 }  // namespace

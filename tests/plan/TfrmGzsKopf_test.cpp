@@ -4,6 +4,7 @@
 
 #include "core/TSettings.h"
 #include "plan/TfrmGzs.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "tests/support/RenderCheck.h"
 
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +101,26 @@ TEST_F(PlanHeaderTest, TheHeaderShowsTheFindingsPanelOnBefundAndTheAmountsOnAThe
     const QString Path = RenderCheck::SaveForReview(Beide, QStringLiteral("plan_header_befund_and_therapy"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
+// The patient name carries the button that fetches the patient from the
+// archive module, on both header panels.
+TEST_F(PlanHeaderTest, ThePatientNamesButtonAsksTheArchiveModule)
+{
+    CreateForm();
+    AppendFormBooking(QStringLiteral("Muster, Erika"));
+    Form->resize(1280, 960);
+    Form->show();
+    QCoreApplication::processEvents();
+    int Gefragt = 0;
+    Form->Sitzung->PatStammHolen = [&] { ++Gefragt; };
+    for (int Nr : {1, 0}) {
+        SCOPED_TRACE(Nr);
+        Ebene(Nr);
+        QWidget* Knopf = Form->edPatientenName->Button();
+        ASSERT_TRUE(Knopf->isVisible());
+        const int Vorher = Gefragt;
+        QTest::mouseClick(Knopf, Qt::LeftButton, {}, Knopf->rect().center());
+        EXPECT_EQ(Gefragt, Vorher + 1);
+    }
+}
+
 }  // namespace

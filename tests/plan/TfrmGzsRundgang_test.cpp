@@ -261,10 +261,12 @@ TEST_F(PlanWalkTest, EveryReachableButtonMenuItemAndTabDoesSomethingOrIsDisabled
 
     EXPECT_GT(Geklickt, 60);
     EXPECT_TRUE(Wirkungslos.isEmpty()) << "clicked without effect:\n  " << Wirkungslos.join(QStringLiteral("\n  ")).toStdString();
-    // Disabled on purpose: undo with nothing to take back, and the archive
-    // button where no archive module is installed.
+    // Disabled on purpose: undo with nothing to take back, the archive
+    // button where no archive module is installed, and the player's buttons
+    // while no video is open.
     const QStringList Absichtlich = {QStringLiteral("btnUndo"), QStringLiteral("btnBrimmet"),
-                                     QStringLiteral("puZahn \"Letzte Planung(en) &rückgängig\"")};
+                                     QStringLiteral("puZahn \"Letzte Planung(en) &rückgängig\""),
+                                     QStringLiteral("btPlay"), QStringLiteral("btPause"), QStringLiteral("btStop")};
     QStringList Unerwartet;
     for (const QString& G : Gesperrt)
         if (std::none_of(Absichtlich.begin(), Absichtlich.end(), [&G](const QString& A) {

@@ -15,6 +15,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +118,45 @@ TEST_F(ZahnkreuzEingabeFormTest, TypedCodesOnBothJawsBecomePlanRecordsAndTheTabI
     QDir().mkpath(Ordner);
     QWidget* Seite = Form->PageControl1->widget(int(TPlanSeite::tshZahnkreuz));
     EXPECT_TRUE(Seite->grab().save(Ordner + S("/zahnkreuz_eingabe.png")));
+}
+
+// In a plan cell Up and Down walk the codes that begin with what was typed
+// and stop at the last of them; Enter goes on to the next cell. In a
+// findings cell Enter goes on and Shift+Enter back.
+TEST_F(ZahnkreuzEingabeFormTest, UpDownWalkTheMatchingCodesAndEnterMovesBetweenTheCells)
+{
+    TTable& Liste = Form->Sitzung->tblJumSymZK;
+    const auto Code = [&Liste] { return Liste.FieldByName(S("Planung")).AsString(); };
+    T_DBEdit& Plan = Zelle("edZK441");
+    Plan.setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(&Plan, S("ZKM"));
+    ASSERT_EQ(Code(), S("ZKM"));
+    const struct {
+        Qt::Key Taste;
+        const char* Danach;
+    } Schritte[] = {{Qt::Key_Down, "ZKMOD"}, {Qt::Key_Down, "ZKMOD"}, {Qt::Key_Up, "ZKM"}};
+    for (const auto& Schritt : Schritte) {
+        QTest::keyClick(&Plan, Schritt.Taste);
+        EXPECT_EQ(Code(), S(Schritt.Danach));
+        EXPECT_TRUE(Plan.hasFocus());
+    }
+    EXPECT_EQ(Plan.text(), S("ZKM"));
+    QTest::keyClick(&Plan, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Plan.hasFocus());
+    EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith(S("edZK")));
+
+    T_DBEdit& Befund = Zelle("edZK15B");
+    Befund.setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(&Befund, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QWidget* Zurueck = QApplication::focusWidget();
+    ASSERT_NE(Zurueck, static_cast<QWidget*>(&Befund));
+    QTest::keyClick(Zurueck, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&Befund));
 }
 
 TEST_F(ZahnkreuzEingabeFormTest, TheDoubleClickWritesWithoutTheCellsChangeHandlersAndTheCellIsMarked)

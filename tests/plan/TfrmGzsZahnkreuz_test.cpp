@@ -269,6 +269,37 @@ TEST_F(ZahnkreuzTabTest, LeavingTheCrossByATabClickPutsAFindingsBookingBackOnIts
     EXPECT_FALSE(Form->PageControl1->widget(int(TPlanSeite::tshParameter))->isVisible());
 }
 
+// Entering the cross puts the focus into the findings cell on a findings
+// level or when the cross is the start page for findings, else into the
+// first plan cell.
+TEST_F(ZahnkreuzTabTest, EnteringTheCrossFocusesTheFindingsCellOrTheFirstPlanCell)
+{
+    const struct {
+        const char* Name;
+        int Ebene, Startseite;
+        const char* Zelle;
+    } Faelle[] = {
+        {"findings level", 0, 0, "edZK18B"},
+        {"plan level", 1, 0, "edZK481"},
+        {"plan level, start page findings cross", 1, 3, "edZK18B"},
+        {"plan level, start page plan cross", 2, 2, "edZK481"},
+    };
+    Form->resize(1000, 740);
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Klick(TPlanSeite::tshZahnschemaPhoto);
+        SetParam(H->tblParam, "GZSStartseite", F.Startseite);
+        EbeneSetzenForm(F.Ebene);
+        Klick(TPlanSeite::tshZahnkreuz);
+        ASSERT_EQ(Form->PageControl1->currentIndex(), int(TPlanSeite::tshZahnkreuz));
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&Zelle(F.Zelle)))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+}
+
 TEST_F(ZahnkreuzFormTest, RenderedForReview)
 {
     Zeigen();

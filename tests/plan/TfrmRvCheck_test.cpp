@@ -142,6 +142,43 @@ TEST_F(RvCheckTest, ADeliveredCodeMissingInTheWorkingDataIsShownRed)
     EXPECT_FALSE(F.sbPrev->isEnabled());
 }
 
+// A working row whose planning code differs says so; a differing jumbo
+// for which the catalogue holds no jumbo of the delivered code asks the user
+// to pick and assign one.
+TEST_F(RvCheckTest, ADifferentPlanningCodeAndAJumboWithoutMatchesAreNamed)
+{
+    Arbeitszeile("_T", "Planung", S("XY"));
+    {
+        TfrmRvCheck F(nullptr, DataDir());
+        ASSERT_TRUE(F.ErsteAktivierung());
+        EXPECT_EQ(Feld(F, "sExport"), S("_T"));
+        EXPECT_EQ(Status(F), (QStringList{S("FEHLER"), S("Planungskürzel abweichend !")}));
+        EXPECT_EQ(Schrift(F), QColor(Qt::red));
+        EXPECT_FALSE(F.Pruefung.tblJumbo.IsEmpty());
+    }
+    Arbeitszeile("_T", "Planung", QVariant());
+    {
+        TTable J;
+        J.SetDatabaseName(S("VozevaRaved"));
+        J.SetTableName(S("GZSJUMBO.DB"));
+        J.Open();
+        for (J.First(); !J.Eof();)
+            if (J.FieldByName(S("Planung")).AsString().startsWith(S("T"), Qt::CaseInsensitive))
+                J.Delete();
+            else
+                J.Next();
+    }
+    TfrmRvCheck F(nullptr, DataDir());
+    ASSERT_TRUE(F.ErsteAktivierung());
+    ASSERT_EQ(Feld(F, "sExport"), S("_T"));
+    EXPECT_EQ(Status(F), (QStringList{S("FEHLER"), S("Exportkürzel abweichend !"), S("Jumbo abweichend !"),
+                                      S("Keine passenden Jumbos für diese RV gefunden !"),
+                                      S("Bitte einen Jumbo für :"), Feld(F, "sBez"),
+                                      S("auswählen und dieser RV zuordnen !")}));
+    // The picker offers every jumbo then.
+    EXPECT_FALSE(F.Pruefung.tblJumbo.IsEmpty());
+}
+
 TEST_F(RvCheckTest, AssigningAJumboWritesTheTranslationRowAndTheRowAgrees)
 {
     Arbeitszeile("_K", "JumboCounterRef", 99999);

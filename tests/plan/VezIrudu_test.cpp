@@ -67,21 +67,6 @@ protected:
         PlanSaetzeEinfuegen(Buchung, {Satz{0, Zahn, Symbol, Jumbo, Gruppe, Export}});
     }
     void Eintrag(int Nr) { ASSERT_TRUE(GzsDB->tblOCJ.Locate(Counter, Nr, 0)); }
-    // The demonstration's rule that a pontic needs crowns on both sides
-    // refuses every pontic of a gap wider than one tooth; these tests lift it.
-    void BrueckenRegelAufheben()
-    {
-        TTable Regeln;
-        Regeln.SetDatabaseName(S->tblGrNot.DatabaseName());
-        Regeln.SetTableName(S->tblGrNot.TableName());
-        Regeln.Open();
-        for (Regeln.First(); !Regeln.Eof();)
-            if (Regeln.FieldByName(QStringLiteral("Gruppe")).AsInteger() == 2)
-                Regeln.Delete();
-            else
-                Regeln.Next();
-        S->tblGrNot.Close();
-    }
     // The records of a level as "tooth:symbol:jumbo".
     QStringList Saetze(int Stufe)
     {
@@ -196,7 +181,6 @@ TEST_F(VezIruduTest, TheFindingsPredicatesOneRowEach)
 TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClickAddsNothing)
 {
     Fehlend({14, 15});
-    BrueckenRegelAufheben();
     Eintrag(1);  // "Brücke": pontic on the gap, crowns on the anchors
     const TVezIruduLauf Lauf(*S, 15);
     EXPECT_TRUE(Lauf.Luecke);
@@ -205,7 +189,7 @@ TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClic
 
     const int Schritt = S->UndoSchritt;
     Klick(15);
-    ExpectNothingAsked();  // the crowns stand before the pontics come
+    ExpectNothingAsked();  // the factory catalogue refuses no pontic of a wide gap
     EXPECT_EQ(Saetze(2), (QStringList{QStringLiteral("13:11:111"), QStringLiteral("14:21:211"),
                                       QStringLiteral("15:21:211"), QStringLiteral("16:11:111")}));
     EXPECT_EQ(S->UndoSchritt, Schritt + 1);
@@ -219,8 +203,6 @@ TEST_F(VezIruduTest, AGapGetsItsPonticsAndBothAnchorsInOneUndoStepAndASecondClic
     EXPECT_TRUE(S->Ereignisse.isEmpty());
 }
 
-// The anchors are placed before the pontic, so the demonstration's rule
-// that a pontic needs crowns beside it lets a one-tooth gap through.
 TEST_F(VezIruduTest, AnAbsentCentralIncisorTakesTheFarAnchorAcrossTheMidline)
 {
     Fehlend({11});
@@ -233,10 +215,49 @@ TEST_F(VezIruduTest, AnAbsentCentralIncisorTakesTheFarAnchorAcrossTheMidline)
                                       QStringLiteral("21:11:111")}));
 }
 
+// An absent central incisor whose neighbour across the midline is absent
+// too: the absent teeth across join the bridge and the first tooth after
+// them anchors it; a whole absent quadrant across leaves no far anchor; a
+// tooth across with symbol 79 is itself the far anchor.
+TEST_F(VezIruduTest, AbsentTeethAcrossTheMidlineJoinTheGapUpToTheFarAnchor)
+{
+    const struct {
+        const char* Name;
+        QList<int> Fehlend;
+        bool Mit79Auf21;
+        int Fern;
+        QStringList Saetze;
+    } Faelle[] = {
+        {"21 and 22 absent", {11, 21, 22}, false, 23,
+         {"11:21:211", "12:11:111", "21:21:211", "22:21:211", "23:11:111"}},
+        {"the whole quadrant absent", {11, 21, 22, 23, 24, 25, 26, 27, 28}, false, 0,
+         {"11:21:211", "12:11:111", "21:21:211", "22:21:211", "23:21:211", "24:21:211", "25:21:211", "26:21:211",
+          "27:21:211", "28:21:211"}},
+        {"21 with symbol 79", {11, 21}, true, 21, {"11:21:211", "12:11:111", "21:11:111", "21:79:791"}},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"), 0, 2);
+        for (int Zahn : F.Fehlend)
+            Fehlend({Zahn});
+        if (F.Mit79Auf21)
+            Befund(21, 79, 791, 15, QStringLiteral("pw"));
+        S->tblPlanung.Refresh();
+        Eintrag(1);
+        const TVezIruduLauf Lauf(*S, 11);
+        EXPECT_EQ(Lauf.Fern, F.Fern);
+        Klick(11);
+        QStringList Gesetzt = Saetze(2);
+        if (F.Mit79Auf21)
+            Gesetzt << Saetze(0).filter(QStringLiteral(":79:"));
+        Gesetzt.sort();
+        EXPECT_EQ(Gesetzt, F.Saetze);
+    }
+}
+
 TEST_F(VezIruduTest, AJawClickHasNoAnchorsAndReachesOnlyTheRecordedNeighbours)
 {
     Fehlend({14});
-    BrueckenRegelAufheben();  // the crowns beside come in the second pass
     Eintrag(1);
     const TVezIruduLauf Lauf(*S, 1);
     EXPECT_TRUE(Lauf.Kiefer);
@@ -477,6 +498,7 @@ TEST_F(EasyClickTest, AnUntranslatableCodeKeepsItsFindingAndAFailedWriteKeepsThe
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace {
@@ -504,6 +526,61 @@ TEST_F(VezIruduScreenTest, TheButtonSwapsTheGroupBarForTheOneClickBar)
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->sbxOCG->isVisible());
     EXPECT_TRUE(Form->sbxGruppe->isVisible());
+}
+
+// Leaving VezIrudu by another way than its button (back to the tab
+// "Planung", a new plan) ends it as its button would: the chart takes back
+// the chosen jumbo's allowed teeth and the button its caption.
+TEST_F(VezIruduScreenTest, LeavingVezIruduByTheTabOrANewPlanGivesTheChartBackItsAllowedTeeth)
+{
+    CreateForm();
+    const int Nr = AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
+    // 14 absent, 11 crowned: VezIrudu allows the gap, not the crown.
+    PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{0, 14, -2, 2, 15, QStringLiteral("f")},
+                             PlanSatzDaten{0, 11, 30, 2, 15, QStringLiteral("k")}});
+    Form->resize(1200, 800);
+    Form->show();
+    QCoreApplication::processEvents();
+    const auto Erlaubt = [this] {
+        QList<int> Zaehne;
+        for (int Q = 1; Q <= 4; ++Q)
+            for (int N = 1; N <= 8; ++N)
+                if (Form->ZahnSchemaPhoto->IsZahnAllowed(Q * 10 + N))
+                    Zaehne << Q * 10 + N;
+        return Zaehne;
+    };
+    // What VezIrudu's own button leaves behind is what every other way out
+    // has to leave.
+    Form->btnVezIrudu->click();
+    Form->btnVezIrudu->click();
+    QCoreApplication::processEvents();
+    const QList<int> Vorher = Erlaubt();
+    const struct {
+        const char* Name;
+        std::function<void()> Verlassen;
+    } Wege[] = {
+        {"the tab Planung again", [this] {
+             Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+             Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+         }},
+        {"Neu", [this] { Form->btnNeuePlanung->click(); }},
+    };
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Name);
+        Form->btnVezIrudu->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Form->Sitzung->Anzeige.VezIruduModus);
+        ASSERT_TRUE(Erlaubt().contains(14));
+        ASSERT_FALSE(Erlaubt().contains(11));
+        ASSERT_NE(Erlaubt(), Vorher);
+        Weg.Verlassen();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Form->Sitzung->Anzeige.VezIruduModus);
+        EXPECT_EQ(Form->btnVezIrudu->text(), QStringLiteral("VezIrudu"));
+        EXPECT_FALSE(Form->btnVezIrudu->isChecked());
+        EXPECT_FALSE(Form->sbxOCG->isVisible());
+        EXPECT_EQ(Erlaubt(), Vorher);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tools/designer/editors/ChartEditors.h"
 
+#include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
+#include "platform/os/FileNames.h"
+#include "platform/os/Roots.h"
+#include "platform/os/TIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +34,27 @@ QStringList DatabaseNameValues(const TSession& Session)
     QStringList Names = Session.GetAliasNames();
     Names.sort(Qt::CaseInsensitive);
     return Names;
+}
+
+void ProgrammDatenbankenRegistrieren(TSession& Session)
+{
+    static std::vector<std::unique_ptr<TDatabase>> Registriert;
+    // The data folder as the program finds it: "DatenPfad" in the program
+    // folder's Daruze.ini, else the folder "Daten" beside it.
+    QString Ini = JoinPath(ProgramDir(), QStringLiteral("Daruze.ini"));
+    FindFileNoCase(Ini, Ini);
+    const QString Daten = TIniFile(Ini).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"),
+                                                   JoinPath(ProgramDir(), QStringLiteral("Daten")));
+    const std::pair<const char*, QString> Datenbanken[] = {
+        {"Daruze", Daten}, {"VozevaRaved", Daten}, {"DuzozeZevu", TempDir()}};
+    for (const auto& [Name, Ordner] : Datenbanken) {
+        if (Session.FindDatabase(QLatin1String(Name)))
+            continue;
+        auto Db = std::make_unique<TDatabase>(&Session);
+        Db->SetDatabaseName(QLatin1String(Name));
+        Db->SetParams({QStringLiteral("Path=") + Ordner});
+        Registriert.push_back(std::move(Db));
+    }
 }
 
 QStringList TableNameValues(TSession& Session, const QString& DataBaseName)

@@ -17,6 +17,11 @@ TZahnschemaChoice ZahnschemaFromFile(const QString& PictureFile);
 // The value lists: the session's databases; the ".DB" tables of a database
 // with their extensions, sorted, without the engine's own tables.
 QStringList DatabaseNameValues(const TSession& Session);
+// The databases the program registers when it starts ("Daruze" and
+// "VozevaRaved" on the station's data folder, "DuzozeZevu" on the temporary
+// folder), registered once in Session, so that the database and table lists
+// of the form designer name what the program sees.
+void ProgrammDatenbankenRegistrieren(TSession& Session);
 QStringList TableNameValues(TSession& Session, const QString& DataBaseName);
 
 }  // namespace DesignTime

@@ -17,6 +17,8 @@
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabSet.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TSession.h"
@@ -195,6 +197,18 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
                                                           QStringLiteral("Zahnschemata (*.bmp)"));
         if (File.isEmpty())
             return false;
+        // The schematic chart shows the chosen picture at once; the
+        // photographic one shows its picture only when active, which it never
+        // is in the designer, so it is emptied.
+        if (auto* Schema = qobject_cast<TZahnSchema*>(Widget)) {
+            TBitmap Bild;
+            Bild.LoadFromFile(File);
+            Schema->SetBitmap(Bild);
+            Schema->update();
+        } else if (auto* Photo = qobject_cast<TZahnschemaPhoto*>(Widget)) {
+            Photo->GetBitmap() = TBitmap();
+            Photo->update();
+        }
         const TZahnschemaChoice Choice = ZahnschemaFromFile(File);
         Write(Widget, QStringLiteral("DataBaseName"), Choice.DataBaseName);
         Write(Widget, QStringLiteral("TableName"), Choice.TableName);
@@ -205,6 +219,7 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         QString Value = Widget->property(Database ? "DataBaseName" : "TableName").toString();
         QStringList Values;
         try {
+            ProgrammDatenbankenRegistrieren(TSession::Default());
             Values = Database ? DatabaseNameValues(TSession::Default())
                               : TableNameValues(TSession::Default(), Widget->property("DataBaseName").toString());
         } catch (const std::exception&) {

@@ -299,6 +299,24 @@ TEST_F(TZahnSchemaTest, OverlaysAddUpByKeyAndAReplacementTakesTheWholeList)
     EXPECT_EQ(Pixel(Z + QPoint(15, 5)), QColor(Qt::white));
 }
 
+// A replacement on a central incisor goes through the redraw of both
+// incisors at the midline; the tooth itself shows its new picture and its
+// partner across keeps its own.
+TEST_F(TZahnSchemaTest, AReplacementOnACentralIncisorDrawsTheToothAndKeepsItsPartner)
+{
+    TZahnSchema& C = Aktiv();
+    const std::pair<int, int> Paare[] = {{11, 21}, {21, 11}, {31, 41}, {41, 31}};
+    for (const auto& [Zahn, Partner] : Paare) {
+        SCOPED_TRACE(Zahn);
+        C.AddSymbol(Partner, 120);
+        C.AddSymbol(Zahn, 150);
+        EXPECT_EQ(Pixel(Lage(Zahn) + QPoint(15, 20)), SchemaFarben::Bruecke);
+        EXPECT_EQ(Pixel(Lage(Partner) + QPoint(15, 5)), SchemaFarben::Krone);
+        C.ClearSymbols(Zahn);
+        C.ClearSymbols(Partner);
+    }
+}
+
 TEST_F(TZahnSchemaTest, ClearSymbolsPutsBackThePlainToothOrMarksItAbsent)
 {
     TZahnSchema& C = Aktiv();
