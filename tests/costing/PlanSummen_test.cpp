@@ -556,6 +556,23 @@ TEST_F(PlanSummenTest, TheRunShowsTheInstalmentOnlyWithATerm)
     EXPECT_EQ(S->Anzeige.stRate.Caption, QStringLiteral("mtl. 25,10"));
     EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 0);
 
+    // The voucher keeps the interest the rate was computed with, for the
+    // patient information that prints both.
+    GzsDB->tblKredit.FindKey({112});
+    GzsDB->tblKredit.Edit();
+    GzsDB->tblKredit.FieldByName(QStringLiteral("Effektiv")).SetAsFloat(5);
+    GzsDB->tblKredit.Post();
+    Beleg("Laufzeit", 112);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(S->RatenBetrag, 12.89);  // 150.60 × annuity(5 %, 12) = 12.8924
+    // A term missing from the list computes no rate and prints no interest.
+    Beleg("Laufzeit", 7);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 0);
+    Beleg("Laufzeit", 6);
+    S->SummenBerechnen();
+
     Beleg("Laufzeit", 0);
     S->SummenBerechnen();
     EXPECT_TRUE(S->Anzeige.stRate.Caption.isEmpty());
