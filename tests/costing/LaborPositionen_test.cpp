@@ -894,6 +894,20 @@ TEST_F(LaborPositionenTest, TheMaterialQuestionGetsTheCountersInItsOrder)
     Rechnen();
     EXPECT_EQ(Aufrufe, (QStringList{QStringLiteral("%1|2|0,0,0,0|2|1,0,0,0||0").arg(Buchung),
                                     QStringLiteral("%1|2|0,0,0,0|3|1,0,0,0||0").arg(Buchung)}));
+
+    // The findings level asks nothing, whatever its records count.
+    Neu();
+    Aufrufe.clear();
+    S->Dialoge.Registrieren(QStringLiteral("TdlgMaterial"),
+                            [&Aufrufe] { return std::make_unique<MaterialDouble>(Aufrufe); });
+    MatabfrageZeigen = true;
+    Rec Befund = Satz(12, 96, 39, 1);
+    Befund.Ebene = 0;
+    Saetze({Befund});
+    EbeneSetzen(0);
+    S->SummenVeraltet = true;
+    Rechnen();
+    EXPECT_TRUE(Aufrufe.isEmpty()) << Aufrufe.join(QLatin1Char(' ')).toStdString();
 }
 
 // ---------------------------------------------------------------------------
