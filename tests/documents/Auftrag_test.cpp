@@ -3,6 +3,7 @@
 // takes back, and a whole order written and read into a new booking.
 #include "tests/documents/AuftragFixture.h"
 
+#include "core/TGzsDB.h"
 #include "platform/os/Format.h"
 #include "tests/support/Python.h"
 
@@ -280,6 +281,24 @@ TEST_F(AuftragLesenTest, PointValueWithCommaOrPoint)
     // Point value and share are taken together or not at all.
     Lesen({{S("KOTR"), {{S("PW"), S("1,5")}, {S("KA"), S("viel")}}}});
     EXPECT_DOUBLE_EQ(Belegwert("Punktwert").toDouble(), 0.882);
+}
+
+// The catalogue's cost-bearer rows follow the order's, so what is placed
+// afterwards carries the order's cost bearers, not the previous booking's.
+TEST_F(AuftragLesenTest, TheCataloguesCostBearersStandOnTheOrders)
+{
+    ASSERT_TRUE(GzsDB);
+    for (const int KoTr : {2, 1}) {
+        SCOPED_TRACE(KoTr);
+        for (TTable* T : {&GzsDB->tblKoTr, &GzsDB->tblKoTrPraxis}) {
+            TabelleOeffnen(*T);
+            ASSERT_TRUE(T->Locate(S("Counter"), 3 - KoTr, 0));
+        }
+        const QString Wert = QString::number(KoTr);
+        Lesen({{S("KOTR"), {{S("KoTrLabKasse"), Wert}, {S("KoTrZAKasse"), Wert}}}});
+        EXPECT_EQ(GzsDB->tblKoTr.FieldByName(S("Counter")).AsInteger(), KoTr);
+        EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(S("Counter")).AsInteger(), KoTr);
+    }
 }
 
 // Only level 3 is taken, onto the booking's level 4; the reader walks the
