@@ -83,7 +83,7 @@ TEST(PatInfoFormelTest, WithoutThePatientShareTheShareValuesAreZeroAndEveryVaria
     TPatInfoWerte W = MusterWerte();
     W.Mail = true;
     W.Langform = false;
-    PatInfoBetraegeSetzen(W, Muster(), false, 765.65, 0, 0);
+    PatInfoBetraegeSetzen(W, Muster(), false, 765.65, 12, 66.28);
     EXPECT_EQ(PatInfoFormel(W),
               S(Deklarationen) +
                   S("bNeueSummen := True;\rK_Honorar := 0.00;\rP_Honorar := 0.00;\rPraxisMaterial := 0.00;\r"
@@ -206,6 +206,9 @@ TEST_F(PatientenInfoTest, LandscapeAndTheThirdPictureCountChooseTheirReports)
 TEST_F(PatientenInfoTest, OnTheFindingsLevelNoShareAndNoCalculationIsOffered)
 {
     EbeneSetzen(0);
+    // What the costing run leaves behind: the voucher's raw term and its rate.
+    Z->RatenLaufzeit = 112;
+    Z->RatenBetrag = 85.72;
     TPatientenInfo(*Z).Ausfuehren(false);
     ASSERT_EQ(Dialoge.size(), 1u);
     EXPECT_FALSE(Dialoge[0].PatAnteilSichtbar);
