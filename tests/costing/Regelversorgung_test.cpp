@@ -732,6 +732,29 @@ TEST_F(UebersetzungTest, MissingCodeIsChosenOnceAndStored)
     EXPECT_TRUE(Titel.isEmpty());
     ExpectNothingAsked();
     EXPECT_EQ(Uebersetzungen(S("_OD")), 1);
+
+    // The chosen row is the code's default: a further row for the code,
+    // added later in the catalogue, brings no pick list.
+    {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSTRANSLATE.DB"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(S("Export"), S("_OD"), {}));
+        EXPECT_EQ(T.FieldByName(S("DSdefault")).AsInteger(), 1);
+        T.Append();
+        const std::pair<const char*, QVariant> Felder[] = {
+            {"Export", S("_OD")}, {"DSdefault", 0}, {"Planung", S("K")}, {"Jumbo", S("K")}, {"JumboCounterRef", 101},
+            {"AufBefund", 0},     {"AufPlanung", 1}, {"Privat", 0}};
+        for (const auto& [Feld, Wert] : Felder)
+            T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        T.Post();
+    }
+    Z->tblTranslate.Refresh();
+    TestResponder().Reset();
+    Uebersetzen(26, "OD");
+    EXPECT_TRUE(Z->Dialoge.Aufrufe.filter(S("TdlgImportWahl")).isEmpty()) << Z->Dialoge.Aufrufe.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Saetze().contains(S("26|OM|1|1|981"))) << Saetze().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(UebersetzungTest, SeveralRowsAskOncePerJawOrPerTooth)
