@@ -1219,6 +1219,18 @@ TEST_F(ExportKuerzelTest, AThirdAnchorOpensANewSpanAndPrivateMarksArePlus)
     EXPECT_EQ(Code(2, 14), QStringLiteral("+KV|+KV"));
 }
 
+// A span left open at the end of the upper jaw does not run on into the
+// lower: the first mark there opens a span again.
+TEST_F(ExportKuerzelTest, AnOpenSpanEndsWithItsJaw)
+{
+    Saetze({Anker(14), Verblockung(14), Anker(16), Verblockung(16), Anker(17), Verblockung(17), Anker(46),
+            Verblockung(46), Anker(44), Verblockung(44)});
+    S->ExportKuerzelSetzen();
+    EXPECT_EQ(Code(2, 14), QStringLiteral("-K|-K"));  // the upper jaw's open end
+    EXPECT_EQ(Code(2, 46), QStringLiteral("-K|-K"));
+    EXPECT_EQ(Code(2, 44), QStringLiteral("K-|K-"));
+}
+
 // The pass looks up the symbols and cost bearers of a level once each, but
 // leaves the symbol, export, cost-bearer and plan cursors where looking up
 // every record in turn leaves them: on the last symbol found (symbol 100
