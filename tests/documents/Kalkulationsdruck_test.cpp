@@ -15,6 +15,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
@@ -423,7 +424,17 @@ TEST_F(KalkulationsdruckTest, TheCrossTakesTheHkpCodesOfEachToothAndTheFindingsI
     K.FieldByName(S("PlanungNr")).SetAsInteger(2);
     K.FieldByName(S("15b")).SetAsString(S("F"));
     K.FieldByName(S("16b")).SetAsString(S("KW"));
+    K.FieldByName(S("17b")).SetAsString(S("QQ"));
     K.Post();
+    // A finding with an HKP symbol of its own prints that symbol.
+    {
+        TTable& B = Z->tblBefund;
+        TabelleOeffnen(B);
+        B.Append();
+        B.FieldByName(S("Planung")).SetAsString(S("QQ"));
+        B.FieldByName(S("HKPSymbol")).SetAsString(S("PW"));
+        B.Post();
+    }
     Z->ZahnkreuzPlanungEintragen();
     K.Refresh();
     auto Feld = [&K](const char* Name) { return K.FieldByName(QLatin1String(Name)).AsString(); };
@@ -432,6 +443,7 @@ TEST_F(KalkulationsdruckTest, TheCrossTakesTheHkpCodesOfEachToothAndTheFindingsI
     EXPECT_EQ(Feld("16p"), QString());
     EXPECT_EQ(Feld("15pb"), S("f"));
     EXPECT_EQ(Feld("16pb"), S("kw"));
+    EXPECT_EQ(Feld("17pb"), S("pw"));
 }
 
 TEST_F(KalkulationsdruckTest, WithoutStandardCareTheHkpIsRefusedAndTheBookingStaysOnLevelOne)
@@ -471,8 +483,18 @@ TEST_F(KalkulationsdruckTest, TheHkpPrinterDialogChoosesThePrinterForThisJobOnly
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer", "Menge"}), Vorher);
 
     Abbrechen = false;
+    // The practice's statutory amount on the HKP includes its material.
+    TabelleOeffnen(Z->TtblSummen);
+    if (!InBearbeitung(Z->TtblSummen))
+        Z->TtblSummen.Edit();
+    Z->TtblSummen.FieldByName(S("PraxisKasse")).SetAsFloat(100);
+    Z->TtblSummen.FieldByName(S("PraxisMat")).SetAsFloat(12.5);
+    Z->TtblSummen.FieldByName(S("PraxisPrivat")).SetAsFloat(7);
+    Z->TtblSummen.Post();
     Z->HKPDrucken();
     ASSERT_EQ(Auftraege.size(), 1u);
+    EXPECT_TRUE(Auftraege[0].Formel.contains(S("PraxisKasse := 112.50;\rPraxisPrivat := 7.00;")))
+        << Auftraege[0].Formel.toStdString();
     EXPECT_EQ(Auftraege[0].Bericht, S("GZSHKP2005.RPT"));
     EXPECT_EQ(Auftraege[0].Kopien, 3);
     EXPECT_EQ(Settings.Drucker[4], 3);
