@@ -17,6 +17,7 @@
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
+#include "platform/os/Format.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
@@ -280,6 +281,41 @@ TEST_F(KalkulationsdruckTest, ThePracticeCalculationPrintsOnlyAfterTheWindowSays
     EXPECT_EQ(Calls.filter(S("Zahnkreuz")), QStringList({S("tshZahnkreuzEnter"), S("tshZahnkreuzEnter")}));
     EXPECT_EQ(Z->AktuelleEbene(), 2);
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer"}), QStringList({S("20a")}));
+}
+
+// Both calculations read the voucher's head and VAT rate from the file: a
+// voucher still being entered is stored before the report runs.
+TEST_F(KalkulationsdruckTest, TheCalculationsFindTheVoucherBeingEnteredInTheFile)
+{
+    EbeneSetzen(2);
+    Zeile(1, "1022", 1, 98.5);
+    Z->ZeilenBehalten = true;
+    QStringList Gelesen;
+    AufzeichnendeDruckobjekte(R, [&] {
+        TTable B;
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("BELEG.DB"));
+        B.Open();
+        const bool Da = B.Locate(S("AufNummer"), S("A-2026-900"), {});
+        Gelesen << (Da ? B.FieldByName(S("Patient")).AsString() + S(" ") +
+                             FormatFloat(S("0.00"), B.FieldByName(S("MwSt_Satz")).AsFloat())
+                       : S("?"));
+    });
+    for (const bool Labor : {true, false}) {
+        SCOPED_TRACE(Labor);
+        H->tblBelege.Edit();
+        H->tblBelege.FieldByName(S("AufNummer")).SetAsString(S("A-2026-900"));
+        H->tblBelege.FieldByName(S("Patient")).SetAsString(Labor ? S("Maier, Petra") : S("Maier, Paul"));
+        H->tblBelege.FieldByName(S("MwSt_Satz")).SetAsFloat(Labor ? 7 : 19);
+        Gelesen.clear();
+        if (Labor)
+            Z->LaborKalkulationDrucken(1);
+        else
+            Z->PraxisKalkulationDrucken(1);
+        EXPECT_EQ(Gelesen, QStringList{Labor ? S("Maier, Petra 7,00") : S("Maier, Paul 19,00")});
+        EXPECT_TRUE(InBearbeitung(H->tblBelege));
+    }
+    H->tblBelege.Post();
 }
 
 TEST_F(KalkulationsdruckTest, TheLaboratoryCalculationIsOneDocumentOrOnePerMarkedGroup)
