@@ -202,6 +202,34 @@ TEST_F(AuftragsDialogeTest, ThePrintGoesToTheChosenPrinterWithItsCopiesAndTheSet
     EXPECT_EQ(H->tblBelege.FieldByName(S("Arbeitsart")).AsString(), S("Brücke 14-16"));
 }
 
+// Header and footer print only with the class's setting and a header
+// graphic in the parameters: both dialogs tell the report so.
+TEST_F(AuftragsDialogeTest, HeaderAndFooterNeedTheSettingAndTheHeaderGraphic)
+{
+    const struct {
+        bool KoFu;
+        const char* Kopf;
+        const char* Erwartet;
+    } Faelle[] = {{true, nullptr, "False"}, {false, "BMkopf", "False"}, {true, "", "False"}, {true, "BMkopf", "True"}};
+    DruckerWaehlen(true);
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.KoFu << " " << (F.Kopf ? F.Kopf : "null"));
+        Settings.KoFu[5] = F.KoFu;
+        H->tblParam.Edit();
+        if (F.Kopf)
+            H->tblParam.FieldByName(S("Kopf")).SetValue(QByteArray(F.Kopf));
+        else
+            H->tblParam.FieldByName(S("Kopf")).Clear();
+        H->tblParam.Post();
+        Auftraege.clear();
+        TdlgKostenAnfrage D(*Z);
+        D.btnDruckenClick();
+        ASSERT_EQ(Auftraege.size(), 1u);
+        const QString Formel = Auftraege.front().Formeln.begin()->second;
+        EXPECT_TRUE(Formel.contains(S("KoFuFlag:= ") + S(F.Erwartet) + S(";"))) << Formel.toStdString();
+    }
+}
+
 TEST_F(AuftragsDialogeTest, TheOrderSavesItsAppointmentsBeforeItPrints)
 {
     DruckerWaehlen(true);
