@@ -7,10 +7,12 @@
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/programsupport/DruckFixture.h"
 
+#include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/TdlgBelegSummen.h"
+#include "documents/ArchivSeiten.h"
 #include "documents/DruckAblauf.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/KostenAnfrage.h"
@@ -24,6 +26,7 @@
 #include "plan/PlanCursor.h"
 #include "platform/os/Format.h"
 #include "platform/os/TDateTime.h"
+#include "platform/os/TIniFile.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
@@ -227,6 +230,30 @@ TEST_F(AuftragsDialogeTest, HeaderAndFooterNeedTheSettingAndTheHeaderGraphic)
         ASSERT_EQ(Auftraege.size(), 1u);
         const QString Formel = Auftraege.front().Formeln.begin()->second;
         EXPECT_TRUE(Formel.contains(S("KoFuFlag:= ") + S(F.Erwartet) + S(";"))) << Formel.toStdString();
+    }
+}
+
+// The archive copy of a printed order needs DS-WIN present and the archive
+// switch on; either alone leaves the archive alone.
+TEST_F(AuftragsDialogeTest, TheArchiveCopyNeedsDsWinAndTheArchiveSwitch)
+{
+    Settings.DsWinPfad = Tree.Path(S("dswin"));
+    const struct {
+        bool DsWin;
+        int Schalter;
+        bool Archiv;
+    } Faelle[] = {{true, 0, false}, {false, 1, false}, {true, 1, true}};
+    DruckerWaehlen(true);
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.DsWin << " " << F.Schalter);
+        DsWinVorhanden = F.DsWin;
+        TIniFile(IniFileName(0)).WriteString(S("Vorgaben"), S("DSWIN_ARCHIV"), QString::number(F.Schalter));
+        QuensilWerteSetzen(QString(), QString());
+        TestResponder().Reset();
+        TdlgKostenAnfrage D(*Z);
+        D.btnDruckenClick();
+        EXPECT_EQ(QuensilZielordner(), F.Archiv ? Tree.Path(S("dswin/Kalvor/A-2026-900")) : QString());
+        EXPECT_EQ(QuensilDateistamm(), F.Archiv ? S("KA") : QString());
     }
 }
 
