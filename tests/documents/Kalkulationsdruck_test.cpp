@@ -50,6 +50,13 @@ public:
     int PraxisFenster = mrOk;
     // The voucher lines the test wrote stay: the rebuild is left out.
     bool ZeilenBehalten = false;
+    // The levels whose HKP codes were written into the tooth cross.
+    QList<int> KreuzEbenen;
+    void ZahnkreuzPlanungEintragen() override
+    {
+        KreuzEbenen << AktuelleEbene();
+        RecordingSession::ZahnkreuzPlanungEintragen();
+    }
     void BelegZeilenBauen() override
     {
         if (!ZeilenBehalten)
@@ -279,6 +286,8 @@ TEST_F(KalkulationsdruckTest, ThePracticeCalculationPrintsOnlyAfterTheWindowSays
     // Both crosses, the booking back on its level.
     EXPECT_EQ(Calls.filter(S("Positionen")), QStringList({S("LaborPositionenBerechnen(behalten)")}));
     EXPECT_EQ(Calls.filter(S("Zahnkreuz")), QStringList({S("tshZahnkreuzEnter"), S("tshZahnkreuzEnter")}));
+    // The standard care's cross first, then the printed level's.
+    EXPECT_EQ(Z->KreuzEbenen, (QList<int>{1, 2}));
     EXPECT_EQ(Z->AktuelleEbene(), 2);
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer"}), QStringList({S("20a")}));
 }
