@@ -301,6 +301,25 @@ TEST_F(AuftragLesenTest, TheCataloguesCostBearersStandOnTheOrders)
     }
 }
 
+// The order's appointments replace the voucher's list: what it held before
+// is gone.
+TEST_F(AuftragLesenTest, TheAppointmentsReplaceTheVouchersList)
+{
+    TTempTable& T = H->tblTTermine;
+    if (!T.Active())
+        T.Open();
+    T.Append();
+    T.FieldByName(S("Bemerkung")).SetAsString(S("Alt"));
+    T.Post();
+    Lesen({{S("TERMINE"),
+            {{S("1Text"), S("Gerüstanprobe")}, {S("1KdnAus"), S("")}, {S("2Text"), S("Fertig")},
+             {S("2KdnAus"), S("")}, {S("Anzahl"), S("2")}}}});
+    QStringList Texte;
+    for (T.First(); !T.Eof(); T.Next())
+        Texte << T.FieldByName(S("Bemerkung")).AsString();
+    EXPECT_EQ(Texte, QStringList({S("Gerüstanprobe"), S("Fertig")}));
+}
+
 // Only level 3 is taken, onto the booking's level 4; the reader walks the
 // writer's ranges, so a count smaller than the highest level and a fifth
 // record on one tooth lose nothing; a record already there is not doubled.
