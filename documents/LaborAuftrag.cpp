@@ -11,7 +11,6 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
-#include "platform/os/Format.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,7 +138,7 @@ public:
         const TField* F = Feld(Index);
         if (Editor == D.edtTermineKundeAus) {
             const bool Leer = !F || F->IsNull() || F->AsDateTime() <= 0;
-            D.edtTermineKundeAus->setText(Leer ? QString() : FormatDateTime(TerminFormat, F->AsDateTime()));
+            D.edtTermineKundeAus->setText(Leer ? QString() : TerminText(F->AsDateTime()));
             D.edtTermineKundeAus->setCursorPosition(0);
         } else {
             D.lcbTerBesch->setEditText(F ? F->AsString() : QString());
