@@ -55,7 +55,8 @@ struct TTitelPositionSatz {
     static TTitelPositionSatz Dekodieren(const QByteArray& Daten, int Offset = 0);
 };
 
-// The whole records of a blob, in order.
+// The whole records of a blob, in order. The split records are read only by
+// tests, which check what the writer stored (test seam).
 std::vector<TTechnikerSplitSatz> SplitSaetzeLesen(const QByteArray& Blob);
 std::vector<TTitelPositionSatz> TitelSaetzeLesen(const QByteArray& Blob);
 // True when the blob holds whole records only.

@@ -183,7 +183,9 @@ void TPlanSummen::SummenBerechnen()
     if (TTable* B = Beleg(); B && B->FieldByName(S("Laufzeit")).AsInteger() > 0) {
         Z.RatenLaufzeit = B->FieldByName(S("Laufzeit")).AsInteger();
         Bearbeiten(*B);
-        Setzen(*B, "EffJahreszins", 0);
+        // The patient information prints the interest beside the rate, so it
+        // is the one the rate was computed with.
+        Setzen(*B, "EffJahreszins", KreditZins(Z.RatenLaufzeit).value_or(0));
         Z.RatenBetrag = RateBerechnen(Wert(Su, "PatAnteil"));
         if (IsNonZeroAmount(Z.RatenBetrag))
             Z.Anzeige.stRate.Caption = RatenText(Z.RatenBetrag);
@@ -291,6 +293,21 @@ void TPlanSummen::FestzuschussBerechnen()
     Su.Post();
 }
 
+std::optional<double> TPlanSummen::KreditZins(int Laufzeit)
+{
+    if (!GzsDB)
+        return std::nullopt;
+    TTable& Kredit = GzsDB->tblKredit;
+    TabelleOeffnen(Kredit);
+    const TBookmark Stelle = Kredit.GetBookmark();
+    std::optional<double> Zins;
+    if (Kredit.FindKey({Laufzeit}))
+        Zins = Kredit.FieldByName(S("Effektiv")).AsFloat();
+    if (Stelle.Valid)
+        Kredit.GotoBookmark(Stelle);
+    return Zins;
+}
+
 double TPlanSummen::RateBerechnen(double Betrag)
 {
     if (!IsNonZeroAmount(Betrag))
@@ -300,17 +317,10 @@ double TPlanSummen::RateBerechnen(double Betrag)
     const int n = L >= 100 ? L - 100 : L;
     if (n == 0)
         return Betrag;
-    if (!GzsDB)
+    const std::optional<double> Zins = KreditZins(L);
+    if (!Zins)
         return 0;
-    TTable& Kredit = GzsDB->tblKredit;
-    TabelleOeffnen(Kredit);
-    const TBookmark Stelle = Kredit.GetBookmark();
-    const bool Gefunden = Kredit.FindKey({L});
-    const double r = Gefunden ? Kredit.FieldByName(S("Effektiv")).AsFloat() : 0;
-    if (Stelle.Valid)
-        Kredit.GotoBookmark(Stelle);
-    if (!Gefunden)
-        return 0;
+    const double r = *Zins;
     if (r != 0) {
         const double q = 1 + r * (1.0 / 1200);
         const double qn = std::pow(q, n);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TDataSet;
 class TPlanSitzung;
 
@@ -24,6 +26,9 @@ public:
     void FestzuschussBerechnen();
     // The monthly instalment of the amount over the voucher's term.
     double RateBerechnen(double Betrag);
+    // The effective annual interest stored for a term; none when the term
+    // is not in the list.
+    std::optional<double> KreditZins(int Laufzeit);
     // The term list's items, "Keine"#9"0" first.
     QStringList Laufzeiten();
     void LaufzeitenFuellen();

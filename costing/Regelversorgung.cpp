@@ -304,17 +304,13 @@ void TRegelversorgung::Erstellen(bool Uebernahme)
     const int R = Referenz();
 
     if (!IsNonZeroAmount(KassenAnteil())) {
-        // Without a share the engine's own rows go; rows entered by hand and
-        // answered questions stay (they count nothing while the share is 0).
+        // A plan without an insurer's share has no subsidy at all: every row
+        // goes, also those entered by hand, or the totals would list them.
         T.SetRange({R, 0}, {R, 0});
         TBereichAus Aus{T};
         T.First();
-        while (!T.Eof()) {
-            if (!T.FieldByName(S("Manuell")).AsBoolean() && !Beantwortet(T))
-                T.Delete();
-            else
-                T.Next();
-        }
+        while (!T.Eof())
+            T.Delete();
         return;
     }
 

@@ -41,7 +41,7 @@ public:
     QPushButton* btnHelp;
 
     // The total under the rows as last shown: the subsidy the plan stores
-    // for these rows, as a positive amount.
+    // for these rows, as a positive amount (test seam).
     double Festzuschusssumme() const { return Summe; }
 
     void FormShow() override;

@@ -395,7 +395,11 @@ void TfrmZaPos::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     // A manual row, or one already at 0, goes as the grid's own Ctrl+Del
-    // takes it: without a question.
+    // takes it: without a question, and only where the grid has the key; in
+    // any other control the key is that control's.
+    QWidget* Fokus = QApplication::focusWidget();
+    if (Fokus != grdSummen && !grdSummen->isAncestorOf(Fokus))
+        return;
     if (InBearbeitung(T))
         T.Cancel();
     T.Delete();

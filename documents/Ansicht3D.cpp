@@ -74,6 +74,7 @@ bool Ansicht3DFuerEbene(const QString& Eintrag, int Ebene, bool MitBefund)
     return Eintrag.contains(QString::number(Ebene - 1) + S(".Therapieplan"));
 }
 
+// test seam: the print asks per level with Ansicht3DFuerEbene.
 int Ansicht3DPlanEbene(const QString& Eintrag)
 {
     if (Eintrag.contains(S("Befund")))

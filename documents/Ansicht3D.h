@@ -23,7 +23,8 @@ int Ansicht3DArt(const QString& Eintrag);
 // An entry belongs to the patient information of level L: findings views
 // always (when asked for), else the level's own views.
 bool Ansicht3DFuerEbene(const QString& Eintrag, int Ebene, bool MitBefund);
-// The plan level an entry names, 1 to 5; 0 for findings entries.
+// The plan level an entry names, 1 to 5; 0 for findings entries (test seam:
+// the print asks per level with Ansicht3DFuerEbene).
 int Ansicht3DPlanEbene(const QString& Eintrag);
 
 // The print list: ordered entries, each owning a copy of its picture.

@@ -1,5 +1,6 @@
 #include "documents/Auftrag.h"
 
+#include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -458,6 +459,17 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
             TOrdnung Ordnung(Z.tblZaGZSKoTr, S("Counter"));
             Z.tblZaGZSKoTr.FindKey({KoTrPraxis});
         } catch (const std::exception&) {
+        }
+        // New records and materials take their cost bearers from the
+        // catalogue's current rows.
+        if (GzsDB) {
+            for (const auto& [Tabelle, Counter] : {std::pair{&GzsDB->tblKoTr, KoTr}, {&GzsDB->tblKoTrPraxis, KoTrPraxis}}) {
+                try {
+                    TabelleOeffnen(*Tabelle);
+                    Tabelle->Locate(S("Counter"), Counter, 0);
+                } catch (const std::exception&) {
+                }
+            }
         }
         Z.ImportKoTr = KoTr;
         Z.ImportKoTrPraxis = KoTrPraxis;

@@ -175,16 +175,6 @@ int TerminJahrMax()
     return J + 20;
 }
 
-int UpDownSchritt(int Wert, int Schritt, int Min, int Max)
-{
-    const int Neu = Wert + Schritt;
-    if (Neu > Max)
-        return Min;
-    if (Neu < Min)
-        return Max;
-    return Neu;
-}
-
 QString TerminZeitText(int Stunde, int Minute)
 {
     return QString::asprintf("%02d:%02d", Stunde, Minute) + S(" Uhr");

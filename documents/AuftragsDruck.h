@@ -65,8 +65,6 @@ TSchemaBefehle LaborAuftragSchemaBefehle(int Druckauswahl);
 inline constexpr int TerminJahrMin = 1998;
 // The year up-down reaches twenty years beyond the current one.
 int TerminJahrMax();
-// Steps an up-down by Schritt, wrapping around at its ends.
-int UpDownSchritt(int Wert, int Schritt, int Min, int Max);
 // "12:00 Uhr"
 QString TerminZeitText(int Stunde, int Minute);
 // "Jun. / 2000"

@@ -52,14 +52,15 @@ public:
     void btnDeleteClick();
     void MsgScrollBox1Resize();
 
-    // The current document's full path (empty when none) and its kind.
+    // The current document's full path (empty when none, test seam) and its kind.
     QString AktuelleDatei() const { return Datei; }
     int AktuelleArt() const;
-    // The view showing the current document: "Bild", "Browser", "Hinweis" or "".
+    // The view showing the current document: "Bild", "Browser", "Hinweis" or ""
+    // (test seam).
     QString AktiveAnsicht() const;
-    // The picture the picture view shows.
+    // The picture the picture view shows (test seam).
     QImage AngezeigtesBild() const { return Bild; }
-    // The own-flyer folder.
+    // The own-flyer folder (test seam).
     QString EigenerOrdner() const { return FlyerOrdner; }
 
     // Tests answer the choice of files to add in place of the window.

@@ -88,8 +88,19 @@ QString Wahrheit(bool Wert)
 
 // A calculation on the calculations printer, or as a mail attachment of one
 // copy while the send choice runs.
+// The reports read the voucher's head and VAT rate from the file: a new
+// voucher or one being changed is stored first and stays in edit.
+void BelegSichern()
+{
+    if (frmMain && InBearbeitung(frmMain->tblBelege)) {
+        frmMain->tblBelege.Post();
+        frmMain->tblBelege.Edit();
+    }
+}
+
 void KalkulationAusgeben(const QString& Bericht, const QString& Selektion, const QStringList& Formeln, int Kopien)
 {
+    BelegSichern();
     if (SendeModus)
         SetMailExportFile(Bericht);
     PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, SendeModus ? 1 : Kopien, 0,
@@ -414,6 +425,7 @@ void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, T
     } Zurueck{Vorschau};
     const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)};
     // The archive copy of a plan DS-WIN handed over, before the print.
+    BelegSichern();
     if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {
         QString Fehler;
         const QString Ordner = ArchivOrdner(

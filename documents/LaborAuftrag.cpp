@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 // Shared with the cost inquiry (KostenAnfrage.cpp).
@@ -119,6 +120,54 @@ TField* TdlgLaborAuftrag::KundeAus() const
     return frmMain ? frmMain->tblTTermine.FindField(S("KundeAus")) : nullptr;
 }
 
+// Hands the dialog's own two controls to the grid as the editors of their
+// columns and keeps them when the grid lets an editor go.
+class TdlgLaborAuftrag::TTermineEditor : public QStyledItemDelegate {
+public:
+    TTermineEditor(TdlgLaborAuftrag& Dialog, QObject* Parent) : QStyledItemDelegate(Parent), D(Dialog) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const override
+    {
+        QWidget* W = IstTermin(Index) ? static_cast<QWidget*>(D.edtTermineKundeAus) : D.lcbTerBesch;
+        if (W->parentWidget() != Parent)
+            W->setParent(Parent);
+        return W;
+    }
+    void destroyEditor(QWidget* Editor, const QModelIndex&) const override { Editor->hide(); }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        const TField* F = Feld(Index);
+        if (Editor == D.edtTermineKundeAus) {
+            const bool Leer = !F || F->IsNull() || F->AsDateTime() <= 0;
+            D.edtTermineKundeAus->setText(Leer ? QString() : TerminText(F->AsDateTime()));
+            D.edtTermineKundeAus->setCursorPosition(0);
+        } else {
+            D.lcbTerBesch->setEditText(F ? F->AsString() : QString());
+        }
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        if (Editor == D.edtTermineKundeAus) {
+            // Only a complete date is taken; Enter tells what is wrong.
+            const TTerminEingabe E = TerminEingabePruefen(D.edtTermineKundeAus->displayText());
+            if (E.Art == TTerminEingabe::Uebernehmen)
+                D.TerminUebernehmen(E.Wert);
+            return;
+        }
+        Model->setData(Index, D.lcbTerBesch->currentText(), Qt::EditRole);
+    }
+    void Schliessen(QWidget* Editor) { emit closeEditor(Editor, QAbstractItemDelegate::RevertModelCache); }
+
+private:
+    const TField* Feld(const QModelIndex& Index) const { return D.grdTermine->Model().ColumnField(Index.column()); }
+    bool IstTermin(const QModelIndex& Index) const
+    {
+        const TField* F = Feld(Index);
+        return F && F->FieldName().compare(QLatin1String("KundeAus"), Qt::CaseInsensitive) == 0;
+    }
+    TdlgLaborAuftrag& D;
+};
+
 QWidget* TdlgLaborAuftrag::TermineBauen()
 {
     auto* Box = new QGroupBox(S("Termine:"), this);
@@ -144,13 +193,16 @@ QWidget* TdlgLaborAuftrag::TermineBauen()
         Key = 0;
     };
     L->addWidget(grdTermine);
-    edtTermineKundeAus = new QLineEdit(Box);
+    // The two cell editors stand over the cell being edited: the description
+    // list over "Bezeichnung", the masked date over "Termin".
+    edtTermineKundeAus = new QLineEdit(grdTermine->viewport());
+    edtTermineKundeAus->setObjectName(S("edtTermineKundeAus"));
     edtTermineKundeAus->setInputMask(S("00.00.0000 00:00; "));
     edtTermineKundeAus->setVisible(false);
-    connect(edtTermineKundeAus, &QLineEdit::returnPressed, this,
-            [this] { AtControlEdge([this] { edtTermineKundeAusEnter(); }); });
-    lcbTerBesch = new QComboBox(Box);
+    lcbTerBesch = new QComboBox(grdTermine->viewport());
+    lcbTerBesch->setObjectName(S("lcbTerBesch"));
     lcbTerBesch->setEditable(true);
+    lcbTerBesch->setInsertPolicy(QComboBox::NoInsert);
     if (frmMain) {
         TTable& T = frmMain->tblTerBesch;
         if (!T.Active())
@@ -159,8 +211,12 @@ QWidget* TdlgLaborAuftrag::TermineBauen()
             lcbTerBesch->addItem(T.FieldByName(S("Beschreibung")).AsString());
     }
     lcbTerBesch->setVisible(false);
-    L->addWidget(edtTermineKundeAus);
-    L->addWidget(lcbTerBesch);
+    TermineEditor = new TTermineEditor(*this, grdTermine);
+    for (const char* Feld : {"Bemerkung", "KundeAus"})
+        for (int Spalte = 0; Spalte < grdTermine->Model().columnCount(); ++Spalte)
+            if (const TField* F = grdTermine->Model().ColumnField(Spalte);
+                F && F->FieldName().compare(QLatin1String(Feld), Qt::CaseInsensitive) == 0)
+                grdTermine->setItemDelegateForColumn(Spalte, TermineEditor);
     return Box;
 }
 
@@ -169,7 +225,14 @@ QWidget* TdlgLaborAuftrag::KalenderBauen()
     auto* Box = new QWidget(this);
     auto* L = new QGridLayout(Box);
     kalTermine = new TJXKalender(Box);
-    kalTermine->setMinimumSize(220, 150);
+    // The neighbouring months' days show their numbers, since a click on one
+    // takes that date; the up-downs, not the calendar, take the keys.
+    kalTermine->SetTabStop(false);
+    kalTermine->Set_ZeigeBundesLand(TBundesLand::Alle);
+    kalTermine->Set_ZeigeKalenderVoll(true);
+    kalTermine->Set_ZeigeKalenderWoche(false);
+    kalTermine->Set_ZeigeLangeNamen(true);
+    kalTermine->setMinimumSize(7 * 61 + 4, 7 * 19 + 4);
     kalTermine->OnClick = [this](QObject*, TDateTime D) { AtControlEdge([this, D] { kalTermineClick(D); }); };
     L->addWidget(kalTermine, 0, 0, 1, 3);
     updTermineMon = UpDown(Box, 1, 12, 6);
@@ -380,25 +443,40 @@ void TdlgLaborAuftrag::edtTermineKundeAusEnter()
     const TTerminEingabe E = TerminEingabePruefen(edtTermineKundeAus->displayText());
     switch (E.Art) {
     case TTerminEingabe::Abbrechen:
-        edtTermineKundeAus->setVisible(false);
-        grdTermine->setFocus();
+        TerminEditorSchliessen();
         return;
     case TTerminEingabe::Fehler:
+        // The edit stays open on the text, for the user to mend.
         ShowMessage(E.Meldung);
         return;
     case TTerminEingabe::Uebernehmen:
         break;
     }
+    TerminUebernehmen(E.Wert);
+    TerminEditorSchliessen();
+}
+
+void TdlgLaborAuftrag::TerminUebernehmen(TDateTime Wert)
+{
+    if (!frmMain)
+        return;
     TTempTable& T = frmMain->tblTTermine;
     if (!T.Active() || T.IsEmpty())
         return;
     if (!InBearbeitung(T))
         T.Edit();
-    T.FieldByName(S("KundeAus")).SetAsDateTime(E.Wert);
+    T.FieldByName(S("KundeAus")).SetAsDateTime(Wert);
     T.Post();
+    grdTermine->RefreshCurrentRow();
+    grdTermineAfterUpdateField();
+}
+
+void TdlgLaborAuftrag::TerminEditorSchliessen()
+{
+    if (edtTermineKundeAus->isVisible())
+        TermineEditor->Schliessen(edtTermineKundeAus);
     edtTermineKundeAus->setVisible(false);
     grdTermine->setFocus();
-    grdTermineAfterUpdateField();
 }
 
 void TdlgLaborAuftrag::luZfarbenExit()
@@ -423,8 +501,13 @@ void TdlgLaborAuftrag::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || (Shift & Qt::ControlModifier))
         return;
     QWidget* F = QApplication::focusWidget();
+    if (F == edtTermineKundeAus) {
+        Key = 0;
+        AtControlEdge([this] { edtTermineKundeAusEnter(); });
+        return;
+    }
     for (QWidget* W = F; W; W = W->parentWidget())
-        if (W == grdTermine || W == edtTermineKundeAus)
+        if (W == grdTermine)
             return;
     focusNextChild();
     Key = 0;

@@ -41,6 +41,8 @@ public:
     void grdTermineKeyDelete(const QString& Feld);
     // The date edit's Enter; a refusal is shown, not raised.
     void edtTermineKundeAusEnter();
+    void TerminUebernehmen(TDateTime Wert);
+    void TerminEditorSchliessen();
     void luZfarbenExit();
     void chbPatRecallClick();
     void chbFactoringClick();
@@ -70,6 +72,8 @@ private:
     void Synchronisieren();
     TField* KundeAus() const;
 
+    class TTermineEditor;
+    TTermineEditor* TermineEditor = nullptr;
     TPlanSitzung& Sitzung;
     TSchemaBefehleMerker Befehle;
     bool SyncLaeuft = false;

@@ -122,8 +122,10 @@ void PatInfoBetraegeSetzen(TPatInfoWerte& W, const TPatInfoSummen& Su, bool MitP
     W.Leistung = Su.LaborKasse + Su.LaborPrivat;
     W.Labor = Su.LaborGesamt;
     W.Praxis = Su.PraxisGesamt;
-    W.Laufzeit = Laufzeit;
-    W.KreditRate = KreditRate;
+    // The costing run leaves the voucher's term and its rate behind on every
+    // level; without the share (the findings level) there is no instalment.
+    W.Laufzeit = Anteil(Laufzeit);
+    W.KreditRate = Anteil(KreditRate);
     if (MitPatAnteil && VersGesamt < 0) {
         W.Patient = 0;
         W.Laufzeit = 0;

@@ -71,6 +71,7 @@ public:
     int Buchung() const { return BuchungsNr; }
     int BefundEbene() const { return BefEbene; }
     int PlanEbene() const { return PlEbene; }
+    // Whether a stored preset was found (test seam).
     bool VorgabeVorhanden() const { return VorgabeDa; }
 
 protected:

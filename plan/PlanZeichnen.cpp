@@ -403,9 +403,11 @@ void TPlanSitzung::btn3DClick()
     V.MitInfoText = true;
     V.LaborKalkulationSichtbar = Labor;
     V.LaborKalkulation = Labor && (LaborBelegDrucken == 1 || LaborBelegDrucken == 3);
-    V.PraxisKalkulationSichtbar = Praxis && !UebergabeAktiv;
+    // Only DS-WIN takes the practice's own costing and the archive pages;
+    // any other hand-over prints as a plain plan does.
+    V.PraxisKalkulationSichtbar = Praxis && !ModusDsWin;
     V.PraxisKalkulation = V.PraxisKalkulationSichtbar && LaborBelegDrucken >= 2;
-    V.ExportAnDsWin = UebergabeAktiv;
+    V.ExportAnDsWin = ModusDsWin;
     Dialoge.Zeigen(QStringLiteral("TfrmGzsAnsicht"), [&](TPlanDialog& Dialog) {
         if (auto* Fenster = dynamic_cast<TAnsichtDialog*>(&Dialog))
             Fenster->Vorbereiten(V);

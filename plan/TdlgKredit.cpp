@@ -34,6 +34,9 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     btnHilfe->setObjectName(QStringLiteral("btnHilfe"));
+    // Enter is the form's (next control) or the grid's: no button takes it.
+    for (QPushButton* Knopf : {btnOk, btnCancel, btnHilfe})
+        Knopf->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });

@@ -350,6 +350,21 @@ TEST_F(BelegSummenTest, ProfitableJobGetsTheFirstGradeItsProfitReaches)
     }
 }
 
+// Goodwill costs above what is billed leave no variable costs below zero
+// (unclamped they would be RoundMoney((Netto - Kulanz) x 0.4) < 0), and the
+// loss counts the goodwill once.
+TEST_F(BelegSummenTest, GoodwillBeyondTheBilledAmountGivesNoNegativeVariableCosts)
+{
+    Linie({{"Typ", 0}, {"Sonder", 0}, {"Menge", 1.0}, {"Preis", 20.0}, {"Zeitwert", 0.0}});
+    Linie({{"Typ", 0}, {"Sonder", 7}, {"Menge", 1.0}, {"Preis", 50.0}, {"Zeitwert", 240.0}, {"Abteilung", 0}});
+    TBelegSummen R(*Host);
+    ASSERT_GT(R.Wert("Kulanz"), R.Wert("NettoBetrag") - R.Wert("GesamtMaterial"));
+    SummenPruefen(R, {{"VariableKosten", 0}, {"PrVariableKosten", 0}});
+    EXPECT_NEAR(R.Wert("GesKosten"), R.Wert("MaterialSelbstKosten") + R.Wert("FixKosten") + R.Wert("Kulanz"), 1e-9);
+    EXPECT_NEAR(R.Wert("Gewinn"), R.Wert("NettoBetrag") - R.Wert("GesKosten"), 1e-9);
+    EXPECT_FALSE(R.ErgebnisGewinn);
+}
+
 // A private voucher (share 0) totalled while the plan screen is not the
 // active window keeps its share, and the totals leave it as they found it.
 TEST_F(BelegSummenTest, PrivateVoucherKeepsShareZeroOutsideThePlanScreen)

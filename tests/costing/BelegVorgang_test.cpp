@@ -406,6 +406,53 @@ TEST_F(VoucherTest, AppointmentsAreNumberedOnAndWrittenBackWithTheLatestOpenOutD
     EXPECT_EQ(Spalte("TerBesch.db", "Beschreibung").count(QStringLiteral("Anprobe")), 1);
 }
 
+// A done mark another station set while the voucher was open survives the
+// write-back; a mark changed here wins.
+TEST_F(VoucherTest, DoneMarksSetElsewhereSurviveTheWriteBackUnlessChangedHere)
+{
+    ASSERT_TRUE(H->NewVoucher(false));
+    const int Ref = Referenz();
+    const TDateTime Tag = EncodeDate(Jahr, 4, 1);
+    for (int N : {1, 2})
+        Zeile("Termine.db", {{"Referenz", Ref}, {"Nummer", N}, {"KundeAus", Tag + N}});
+    H->LoadAppointments();
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("Termine.db"));
+        T.SetIndexFieldNames(QStringLiteral("Referenz;Nummer"));
+        T.Open();
+        for (int N : {1, 2}) {
+            ASSERT_TRUE(T.FindKey({Ref, N}));
+            T.Edit();
+            T.FieldByName(QStringLiteral("AusgangErledigt")).SetAsBoolean(true);
+            T.FieldByName(QStringLiteral("AusgangErledigtTe")).SetAsString(QStringLiteral("AB"));
+            T.FieldByName(QStringLiteral("AusgangErledigtAm")).SetAsDateTime(Tag + 5);
+            T.Post();
+        }
+    }
+    // Here row 2's mark was taken back by hand.
+    TTempTable& T = H->tblTTermine;
+    ASSERT_TRUE(T.Locate(QStringLiteral("Nummer"), 2, {}));
+    T.Edit();
+    T.FieldByName(QStringLiteral("AusgangErledigt")).SetAsBoolean(false);
+    T.FieldByName(QStringLiteral("AusgangErledigtChanged")).SetAsBoolean(true);
+    T.Post();
+    QString LatestOut;
+    H->SaveAppointments(LatestOut);
+    TTable G;
+    G.SetDatabaseName(QStringLiteral("Daruze"));
+    G.SetTableName(QStringLiteral("Termine.db"));
+    G.SetIndexFieldNames(QStringLiteral("Referenz;Nummer"));
+    G.Open();
+    ASSERT_TRUE(G.FindKey({Ref, 1}));
+    EXPECT_TRUE(G.FieldByName(QStringLiteral("AusgangErledigt")).AsBoolean());
+    EXPECT_EQ(G.FieldByName(QStringLiteral("AusgangErledigtTe")).AsString(), QStringLiteral("AB"));
+    EXPECT_EQ(G.FieldByName(QStringLiteral("AusgangErledigtAm")).AsDateTime(), Tag + 5);
+    ASSERT_TRUE(G.FindKey({Ref, 2}));
+    EXPECT_FALSE(G.FieldByName(QStringLiteral("AusgangErledigt")).AsBoolean());
+}
+
 TEST_F(VoucherTest, AWriteBackThatFailsHalfwayKeepsTheStoredAppointmentsInsteadOfLosingThem)
 {
     ASSERT_TRUE(H->NewVoucher(false));

@@ -233,6 +233,26 @@ TEST_F(BelegZeilenTest, SurchargeRaisesServicePricesOfArticlesAndTitleRecords)
     EXPECT_EQ(R[0].ErloesKonto, 8400);
 }
 
+// A title's own cost-bearer group goes to a line of group 0 when it names
+// one of the groups 0 to 8; 9 and above name none.
+TEST_F(BelegZeilenTest, ATitlesGroupBelowNineIsTakenAndNineIsNot)
+{
+    const struct {
+        const char* Nummer;
+        int Privat, Sonder;
+    } Faelle[] = {{"T40", 4, 4}, {"T41", 12, 0}, {"T48", 8, 8}, {"T49", 9, 0}};
+    for (const auto& F : Faelle) {
+        BelegTest::Zeile("TITEL.DB", {{"Nummer", F.Nummer}, {"Bezeichnung", "Gruppe"}, {"Privat", F.Privat}});
+        Position(99, F.Nummer, 0, 1, 0);
+    }
+    Host->BuildVoucherLines();
+    for (int i = 0; i < int(std::size(Faelle)); ++i) {
+        SCOPED_TRACE(Faelle[i].Nummer);
+        ZeileNr(i);
+        FelderPruefen(Host->tblBTZeilen, {{"LNummer", Faelle[i].Nummer}, {"Sonder", Faelle[i].Sonder}});
+    }
+}
+
 // Titles of one kind each: only optional sub-positions, a sub-position whose
 // article is missing, a quantity of 0.
 TEST_F(BelegZeilenTest, TitleEdgeCasesKeepTheirSumsAndRecords)

@@ -321,6 +321,35 @@ TEST_F(KasseTest, NoKeepsTheCostBearersButTakesTheInsurer)
     EXPECT_EQ(Laeufe(), 1);
 }
 
+// The question comes as soon as either cost bearer is of the other kind
+// than the insurer, and only then.
+TEST_F(KasseTest, TheQuestionComesWhenEitherCostBearerDiffersFromTheInsurersKind)
+{
+    const struct {
+        int KoTr, KoTrPraxis;
+        bool Praxislabor, Frage;
+    } Faelle[] = {{1, 2, true, true},  {2, 1, true, true},   {2, 2, true, false},
+                  {2, 1, false, true}, {1, 2, false, true},  {1, 1, false, false}};
+    const char* Kassen[] = {"K100", "K200"};
+    int n = 0;
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.KoTr << "/" << F.KoTrPraxis << " Praxislabor " << F.Praxislabor);
+        BuchungSetzen({{"KoTr", F.KoTr}, {"KoTrPraxis", F.KoTrPraxis}});
+        // Each case changes the insurer, or nothing would run.
+        const char* Nummer = Kassen[n++ % 2];
+        Kasse(Nummer, QVariant(), F.Praxislabor);
+        if (F.Frage)
+            ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie die Kostenträger umstellen ?"));
+        S->luKasseCloseUp(QLatin1String(Nummer));
+        if (F.Frage)
+            ExpectBeep(TBeepKind::Warning);
+        else
+            ExpectNothingAsked();
+        EXPECT_EQ(BelegFeld("Kasse").toString(), QLatin1String(Nummer));
+        TestResponder().Reset();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Bonus class, price group, point value, practice fee, fixed allowance
 

@@ -24,6 +24,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanCursor.h"
 #include "platform/os/Format.h"
 #include "tests/support/MsgScript.h"
@@ -359,12 +360,18 @@ TEST_F(KostenFensterTest, CtrlDelZeroesAGeneratedRowThenDeletesItAndDeletesAManu
     Position("20a", 1, 0, 3, 148);
     Position("92", 1, 0, 1, 60, true);
     auto F = Fenster();
+    F->show();
+    QApplication::setActiveWindow(F.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
     EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("504,00"));
+    auto StrgEntf = [](QWidget* W, Qt::KeyboardModifiers M = Qt::ControlModifier) {
+        W->setFocus();
+        QTest::keyClick(W, Qt::Key_Delete, M);
+    };
 
+    // A generated row is zeroed from any control, even the number's edit.
     ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S("20a"), 0));
-    int Key = Qt::Key_Delete;
-    F->FormKeyDown(Key, Qt::ControlModifier);
-    EXPECT_EQ(Key, 0);
+    StrgEntf(F->edZaehne);
     EXPECT_DOUBLE_EQ(Wert("20a", "Menge"), 0);
     EXPECT_DOUBLE_EQ(Wert("20a", "WertKasse"), 0);
     EXPECT_TRUE(Z->tblTZaPos.FieldByName(S("Changed")).AsBoolean());
@@ -374,21 +381,33 @@ TEST_F(KostenFensterTest, CtrlDelZeroesAGeneratedRowThenDeletesItAndDeletesAManu
     F->grdSummenCalcCellColors(&Z->tblTZaPos.FieldByName(S("Menge")), false, Font, Brush, Fett);
     EXPECT_EQ(Font, clRed);
 
-    Key = Qt::Key_Delete;
-    F->FormKeyDown(Key, Qt::ControlModifier);
+    // A row at 0 or a manual one is deleted only by the grid: the key in
+    // another control, on either page, leaves it where it is.
+    ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S("20a"), 0));
+    for (QWidget* W : std::initializer_list<QWidget*>{F->edZaehne, F->cbZaArtikel}) {
+        SCOPED_TRACE(W->objectName().toStdString());
+        StrgEntf(W);
+        EXPECT_EQ(Zeilen().size(), 2);
+    }
+    F->PageControl1->setCurrentWidget(F->tshLabor);
+    StrgEntf(F->grdLaborSummen);
+    EXPECT_EQ(Zeilen().size(), 2);
+    F->PageControl1->setCurrentWidget(F->tshPraxis);
+
+    ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S("20a"), 0));
+    StrgEntf(F->grdSummen);
     EXPECT_EQ(Zeilen(), QStringList{S("92:1:0:1:True")});
 
     ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S("92"), 0));
-    Key = Qt::Key_Delete;
-    F->FormKeyDown(Key, Qt::ControlModifier);
+    StrgEntf(F->edZaehne);
+    EXPECT_EQ(Zeilen().size(), 1);
+    StrgEntf(F->grdSummen);
     EXPECT_TRUE(Zeilen().isEmpty());
     EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("0,00"));
 
-    // Del alone is the grid's.
+    // Del alone is the grid's and deletes nothing here.
     Position("20a", 1, 0, 3, 148);
-    Key = Qt::Key_Delete;
-    F->FormKeyDown(Key, Qt::NoModifier);
-    EXPECT_EQ(Key, int(Qt::Key_Delete));
+    StrgEntf(F->grdSummen, Qt::NoModifier);
     EXPECT_EQ(Zeilen().size(), 1);
     ExpectNothingAsked();
 }
@@ -786,6 +805,46 @@ TEST_F(KostenFensterTest, CtrlDelZeroesAnEngineRowAndDeletesAManualOne)
     EXPECT_FALSE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
     EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("0,00"));
     ExpectNothingAsked();
+}
+
+// A quantity the user changes makes the row his own, whether typed into the
+// grid or stepped in the spin box: the engine keeps it from then on.
+TEST_F(KostenFensterTest, AQuantityChangedInTheGridOrTheSpinBoxMakesTheRowManual)
+{
+    Zuschuss("1.1", 100);
+    Zuschuss("2.1", 480);
+    Zuschusszeile("1.1", 1, false);
+    Zuschusszeile("2.1", 1, false);
+    TfrmFKPos F(*Z);
+    F.show();
+    F.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    F.FormShow();
+    auto Manuell = [&](const char* Klasse) {
+        if (InBearbeitung(F.tblPRV))
+            F.tblPRV.Post();
+        EXPECT_TRUE(F.tblPRV.FindKey({Referenz, 0, S(Klasse)}));
+        return F.tblPRV.FieldByName(S("Manuell")).AsBoolean();
+    };
+
+    // Typed into the grid's quantity cell.
+    ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("1.1")}));
+    TDBGrid& G = *F.grdSummen;
+    G.setFocus();
+    G.setCurrentIndex(G.Model().index(G.Model().CurrentRow(), Spalte(G, "Menge")));
+    QTest::keyClick(&G, Qt::Key_3);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(Manuell("1.1"));
+    EXPECT_DOUBLE_EQ(F.tblPRV.FieldByName(S("Menge")).AsFloat(), 3);
+    EXPECT_FALSE(Manuell("2.1"));
+
+    // Stepped in the spin box.
+    ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
+    F.speMenge->setFocus();
+    QTest::keyClick(F.speMenge, Qt::Key_Up);
+    EXPECT_TRUE(Manuell("2.1"));
+    EXPECT_DOUBLE_EQ(F.tblPRV.FieldByName(S("Menge")).AsFloat(), 2);
 }
 
 TEST_F(KostenFensterTest, AnUnknownClassIsStoredByHandWithABeepAndCountsNothing)

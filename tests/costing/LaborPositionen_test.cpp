@@ -893,6 +893,20 @@ TEST_F(LaborPositionenTest, TheMaterialQuestionGetsTheCountersInItsOrder)
     Rechnen();
     EXPECT_EQ(Aufrufe, (QStringList{QStringLiteral("%1|2|0,0,0,0|2|1,0,0,0||0").arg(Buchung),
                                     QStringLiteral("%1|2|0,0,0,0|3|1,0,0,0||0").arg(Buchung)}));
+
+    // The findings level asks nothing, whatever its records count.
+    Neu();
+    Aufrufe.clear();
+    S->Dialoge.Registrieren(QStringLiteral("TdlgMaterial"),
+                            [&Aufrufe] { return std::make_unique<MaterialDouble>(Aufrufe); });
+    MatabfrageZeigen = true;
+    Rec Befund = Satz(12, 96, 39, 1);
+    Befund.Ebene = 0;
+    Saetze({Befund});
+    EbeneSetzen(0);
+    S->SummenVeraltet = true;
+    Rechnen();
+    EXPECT_TRUE(Aufrufe.isEmpty()) << Aufrufe.join(QLatin1Char(' ')).toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -1202,6 +1216,18 @@ TEST_F(ExportKuerzelTest, AThirdAnchorOpensANewSpanAndPrivateMarksArePlus)
     EXPECT_EQ(Code(2, 17), QStringLiteral("+KV|+KV"));
     EXPECT_EQ(Code(2, 16), QStringLiteral("KV+|KV+"));
     EXPECT_EQ(Code(2, 14), QStringLiteral("+KV|+KV"));
+}
+
+// A span left open at the end of the upper jaw does not run on into the
+// lower: the first mark there opens a span again.
+TEST_F(ExportKuerzelTest, AnOpenSpanEndsWithItsJaw)
+{
+    Saetze({Anker(14), Verblockung(14), Anker(16), Verblockung(16), Anker(17), Verblockung(17), Anker(46),
+            Verblockung(46), Anker(44), Verblockung(44)});
+    S->ExportKuerzelSetzen();
+    EXPECT_EQ(Code(2, 14), QStringLiteral("-K|-K"));  // the upper jaw's open end
+    EXPECT_EQ(Code(2, 46), QStringLiteral("-K|-K"));
+    EXPECT_EQ(Code(2, 44), QStringLiteral("K-|K-"));
 }
 
 // The pass looks up the symbols and cost bearers of a level once each, but

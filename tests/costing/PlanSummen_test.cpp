@@ -16,6 +16,7 @@
 #include "costing/PraxisPositionen.h"
 #include "costing/TfrmZaPos.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/TdlgKredit.h"
 #include "platform/os/Exception.h"
 #include "tests/support/MsgScript.h"
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -586,6 +589,23 @@ TEST_F(PlanSummenTest, TheRunShowsTheInstalmentOnlyWithATerm)
     EXPECT_EQ(S->Anzeige.stRate.Caption, QStringLiteral("mtl. 25,10"));
     EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 0);
 
+    // The voucher keeps the interest the rate was computed with, for the
+    // patient information that prints both.
+    GzsDB->tblKredit.FindKey({112});
+    GzsDB->tblKredit.Edit();
+    GzsDB->tblKredit.FieldByName(QStringLiteral("Effektiv")).SetAsFloat(5);
+    GzsDB->tblKredit.Post();
+    Beleg("Laufzeit", 112);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(S->RatenBetrag, 12.89);  // 150.60 × annuity(5 %, 12) = 12.8924
+    // A term missing from the list computes no rate and prints no interest.
+    Beleg("Laufzeit", 7);
+    S->SummenBerechnen();
+    EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("EffJahreszins")).AsFloat(), 0);
+    Beleg("Laufzeit", 6);
+    S->SummenBerechnen();
+
     Beleg("Laufzeit", 0);
     S->SummenBerechnen();
     EXPECT_TRUE(S->Anzeige.stRate.Caption.isEmpty());
@@ -710,6 +730,33 @@ TEST_F(PlanSummenTest, TheTermsDialogPostsOnlyARealTerm)
         EXPECT_EQ(D.ModalResult(), mrOk);
         EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Eintrag bereits vorhanden !")});
     }
+}
+
+// The terms dialog's keys: Enter leaves a button for the next control but is
+// the grid's own inside it, Ctrl+Down and Ctrl+Up move the focus, Esc
+// cancels.
+TEST_F(PlanSummenTest, TheTermsDialogsKeys)
+{
+    TdlgKredit D;
+    D.show();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.btnOk->setFocus();
+    QTest::keyClick(D.btnOk, Qt::Key_Return);
+    EXPECT_EQ(D.ModalResult(), mrNone) << "Enter moves on, it does not press the button";
+    EXPECT_EQ(QApplication::focusWidget(), D.btnCancel);
+    QTest::keyClick(D.btnCancel, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), D.btnOk);
+    QTest::keyClick(D.btnOk, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), D.btnCancel);
+    D.grdKredit->setFocus();
+    QTest::keyClick(D.grdKredit, Qt::Key_Return);
+    QWidget* Fokus = QApplication::focusWidget();
+    EXPECT_TRUE(Fokus == D.grdKredit || D.grdKredit->isAncestorOf(Fokus))
+        << (Fokus ? Fokus->metaObject()->className() : "keiner");
+    EXPECT_EQ(D.ModalResult(), mrNone) << "Enter in the grid does not close the dialog";
+    QTest::keyClick(D.grdKredit, Qt::Key_Escape);
+    EXPECT_EQ(D.ModalResult(), mrCancel);
 }
 
 // The run prices catalogue and plan as they stood at one commit: while it

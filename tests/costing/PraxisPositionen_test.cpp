@@ -561,6 +561,34 @@ TEST_F(PraxisPositionenTest, CatalogueChangesBetweenTwoRunsShowInTheNextRun)
     EXPECT_EQ(KatalogMerkerVon(*S), nullptr) << "the answers are the run's only";
 }
 
+// A row is private for a private practice cost bearer, for a chosen
+// optional line and for the cost-bearer kind 6; a plain statutory line is not.
+TEST_F(PraxisPositionenTest, ARowIsPrivateForAnOptionalLineAndForTheCostBearerKindSix)
+{
+    const struct {
+        const char* Name;
+        int Kostentraeger, FunAest, KoTrPraxis;
+        int Privat;
+    } Faelle[] = {
+        {"statutory line", 1, 0, 1, 0},      {"cost-bearer kind 6", 6, 0, 1, 1},
+        {"optional line 1, chosen", 1, 1, 1, 1}, {"optional line 3, chosen", 1, 3, 1, 1},
+        {"line of kind 6", 1, 6, 1, 0},      {"private practice cost bearer", 1, 0, 2, 1},
+    };
+    // The optional position is chosen on the tooth; other lines never look.
+    Anhaengen(Str("Daruze"), Str("ZaGZSPlanWahl.db"),
+              {{Str("Buchung"), Buchung}, {Str("PlanungNr"), 2}, {Str("Jumbo"), 9001}, {Str("Zahn"), 14},
+               {Str("Liste"), 1}, {Str("Nummer"), Str("20a")}});
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Neu();
+        Zeile({{Str("Kostentraeger"), F.Kostentraeger}, {Str("FunAest"), F.FunAest}, {Str("KoTr"), F.KoTrPraxis}});
+        Saetze({Mit(14, 9001, F.KoTrPraxis)});
+        Rechnen();
+        ASSERT_TRUE(Suche(Str("20a"), F.Kostentraeger)) << Zeilen().toStdString();
+        EXPECT_EQ(T().FieldByName(Str("Privat")).AsInteger(), F.Privat);
+    }
+}
+
 TEST_F(PraxisPositionenTest, TwoLinesOfOneServiceWithAFactorAndThePointValueMakeTwoRows)
 {
     Saetze({Mit(14, 101, 2), Mit(15, 102, 2)});

@@ -168,6 +168,14 @@ const QList<PFall>& Faelle()
           S("33 H2DP"), S("34 EP MP"), S("35 EP MP"), S("36 EP MP"), S("37 H2MP"), S("43 H2DP"), S("44 EP MP"),
           S("45 EP MP"), S("46 EP MP"), S("47 H2MP")},
          {}, {}, {}, {}, 1},
+        // A missing wisdom tooth under interim care takes status 50 but no
+        // interim denture and no clasps of its own: only 16 gets "EP", "MP".
+        {"interim with a missing wisdom tooth",
+         Fehlen({28, 16}),
+         {S("5.1 1 [OK] OK1 UK0 W0 A0")},
+         S("16:50 28:50"),
+         {S("15 H2DP"), S("16 EP MP"), S("17 H2MP")},
+         {}, {}, {}, {}, 1},
         // Rule 1, telescopes: 13 and 23 get status 41, "TV" and "4.7" each;
         // "4.6" optional 2, "4.1" once; "MOK" on 18; the missing teeth "ET",
         // the jaw's ends "EOB".

@@ -92,6 +92,18 @@ const QList<Fall>& Faelle()
          {S("Soll in der Regelversorgung eine Interimsversorgung geplant werden ?")},
          {ImportWahl},
          {S("No")}},
+        // 15: "2.1" with 16 and 14 (counter 1); 13, 12, 11 then make a
+        // three-unit "2.3" whose first abutment 14 already belongs to the
+        // bridge: it takes status 23 but no second crown and no second "2.7".
+        {"3-unit gap next to a bridge's abutment",
+         {{15, S("f")}, {13, S("f")}, {12, S("f")}, {11, S("f")}},
+         {S("2.1 1 [15] OK1 UK0 W0 A0"), S("2.3 1 [13-11] OK1 UK0 W0 A0"),
+          S("2.7 6 [15,14,13,12,11,21] OK6 UK0 W0 A0")},
+         S("16:21 15:21 14:23 13:23 12:23 11:23 21:23"),
+         {S("11|BM|1|1|211"), S("12|BM|1|1|211"), S("13|BM|1|1|211"), S("14|KM|1|1|111"), S("15|BM|1|1|211"),
+          S("16|K|1|1|101"), S("21|KM|1|1|111")},
+         {},
+         {ImportWahl}},
         // 16: "2.1" ending at slot 3; 14 two slots on shares 15: "2.5" (a)
         // over 14 and 13.
         {"2.5 variant a",
@@ -376,7 +388,7 @@ TEST_F(RegelversorgungTest, AnsweredOptionalRowsDoNotGrowOverRuns)
     EXPECT_EQ(Zeilen(), QStringList({S("1.4 1 [15] OK1 UK0 W0 A0"), S("4.6 0 [] OK-1 UK0 W1 A0")}));
 }
 
-TEST_F(RegelversorgungTest, ShareZeroKeepsManualAndAnsweredRows)
+TEST_F(RegelversorgungTest, ShareZeroDeletesEveryRowAlsoManualAndAnsweredOnes)
 {
     Befund({{15, S("f")}});
     Manuell(S("2.1"), 3);
@@ -386,13 +398,13 @@ TEST_F(RegelversorgungTest, ShareZeroKeepsManualAndAnsweredRows)
                                      S("4.5 0 [] OK-1 UK0 W1 A0")}));
     Anteil(0);
     Z->RegelversorgungErstellen(false);
-    EXPECT_EQ(Zeilen(), QStringList({S("2.1 3 [16] OK0 UK0 W0 A0"), S("4.5 0 [] OK-1 UK0 W1 A0")}));
+    EXPECT_TRUE(Zeilen().isEmpty());
     // Nothing else ran: no alignment, no status.
     EXPECT_EQ(Status(), QString());
+    // With a share again the engine starts afresh: no hand-made row is left.
     Anteil(50);
     Z->RegelversorgungErstellen(false);
-    EXPECT_EQ(Zeilen(), QStringList({S("2.1 3 [16] OK0 UK0 W0 A0"), S("2.7 2 [15,14] OK2 UK0 W0 A0"),
-                                     S("4.5 0 [] OK-1 UK0 W1 A0")}));
+    EXPECT_EQ(Zeilen(), QStringList({S("2.1 1 [15] OK1 UK0 W0 A0"), S("2.7 2 [15,14] OK2 UK0 W0 A0")}));
     ExpectNothingAsked();
 }
 
@@ -461,13 +473,15 @@ TEST_F(RegelversorgungTest, ScopeCheckInTheLowerJawStillAsksTheInterimQuestion)
 TEST_F(RegelversorgungTest, AlignmentRenewsPonticsAndCrownsForwardOnly)
 {
     Befund({{13, S("kw")}, {12, S("b")}, {11, S("b")}, {23, S("bw")}, {24, S("k")}, {28, S("bw")}, {38, S("b")},
-            {34, S("bw")}, {33, S("b")}, {32, S("k")}, {16, S("k")}, {15, S("bw")}});
+            {34, S("bw")}, {33, S("b")}, {32, S("k")}, {16, S("k")}, {15, S("bw")}, {18, S("bw")}, {17, S("k")}});
     Z->BrueckenBefundAngleichen();
     const QStringList Erwartet = {
         // 11 and 12 become pontics to be renewed (jumbo 3041, symbol 304).
         S("11|BW|0|1|3041"), S("12|BW|0|1|3041"), S("13|kw|0|1|801"),
         // 16 before 15 in slot order stays "k".
         S("15|bw|0|1|3041"), S("16|k|0|1|3031"),
+        // The crown rule starts at the second slot: "k" 17 after "bw" 18 stays.
+        S("17|k|0|1|3031"), S("18|bw|0|1|3041"),
         // 24 after "bw" 23 becomes a crown to be renewed (jumbo 801).
         S("23|bw|0|1|3041"), S("24|KW|0|1|801"),
         // 28 is the upper jaw's last slot: 38 stays.
@@ -718,6 +732,29 @@ TEST_F(UebersetzungTest, MissingCodeIsChosenOnceAndStored)
     EXPECT_TRUE(Titel.isEmpty());
     ExpectNothingAsked();
     EXPECT_EQ(Uebersetzungen(S("_OD")), 1);
+
+    // The chosen row is the code's default: a further row for the code,
+    // added later in the catalogue, brings no pick list.
+    {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("GZSTRANSLATE.DB"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(S("Export"), S("_OD"), {}));
+        EXPECT_EQ(T.FieldByName(S("DSdefault")).AsInteger(), 1);
+        T.Append();
+        const std::pair<const char*, QVariant> Felder[] = {
+            {"Export", S("_OD")}, {"DSdefault", 0}, {"Planung", S("K")}, {"Jumbo", S("K")}, {"JumboCounterRef", 101},
+            {"AufBefund", 0},     {"AufPlanung", 1}, {"Privat", 0}};
+        for (const auto& [Feld, Wert] : Felder)
+            T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        T.Post();
+    }
+    Z->tblTranslate.Refresh();
+    TestResponder().Reset();
+    Uebersetzen(26, "OD");
+    EXPECT_TRUE(Z->Dialoge.Aufrufe.filter(S("TdlgImportWahl")).isEmpty()) << Z->Dialoge.Aufrufe.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Saetze().contains(S("26|OM|1|1|981"))) << Saetze().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(UebersetzungTest, SeveralRowsAskOncePerJawOrPerTooth)

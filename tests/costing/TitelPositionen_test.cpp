@@ -16,6 +16,8 @@
 #include "tests/support/RenderCheck.h"
 #include "tests/support/Python.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -665,6 +668,38 @@ TEST_F(TitelTest, TheTechnicianQueryAnswersOneEightOrCancel)
         EXPECT_EQ(D.Execute(S("für Leistung : [0010] Modell"), Tech, false), F.Ergebnis);
         EXPECT_EQ(Tech, S(F.Techniker));
     }
+}
+
+// The title dialog's keys: Ctrl+Down and Ctrl+Up move the focus, Shift+F4
+// is not OK, Esc cancels.
+TEST_F(TitelTest, TheTitleDialogsKeys)
+{
+    Titel({"T09"});
+    TdlgTitelBeleg D(*Host);
+    // A window that OK would open is closed at once, so a key taken for OK
+    // shows as a closed dialog instead of waiting for the user.
+    QTimer Wache;
+    Wache.setInterval(20);
+    QObject::connect(&Wache, &QTimer::timeout, [&] {
+        if (auto* Anderer = qobject_cast<QDialog*>(QApplication::activeModalWidget()); Anderer && Anderer != &D)
+            Anderer->reject();
+    });
+    Wache.start();
+    QTimer::singleShot(50, &D, [&] {
+        D.activateWindow();
+        D.OKBtn->setFocus();
+        QTest::keyClick(D.OKBtn, Qt::Key_Down, Qt::ControlModifier);
+        QWidget* Weiter = D.focusWidget();
+        EXPECT_NE(Weiter, D.OKBtn);
+        QTest::keyClick(Weiter ? Weiter : &D, Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(D.focusWidget(), D.OKBtn);
+        QTest::keyClick(D.OKBtn, Qt::Key_F4, Qt::ShiftModifier);
+        EXPECT_TRUE(D.isVisible());
+        QTest::keyClick(D.OKBtn, Qt::Key_Escape);
+        if (D.isVisible())
+            D.CancelBtn->click();
+    });
+    EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrCancel);
 }
 
 TEST_F(TitelTest, ThePictureOfTheTitleDialogIsSavedForReview)

@@ -246,9 +246,14 @@ TEST_F(ArchivModulTest, AToothCrossWithOnePlanCellReplacesTheWholePlan)
 
 TEST_F(ArchivModulTest, UnknownCodesAreReportedOnceWhenSuppressedAndAllCleared)
 {
+    // A findings code the translation knows stays in its cell.
+    Anhaengen(S("Daruze"), S("GZSTRANSLATE.DB"), {{S("Export"), S("QK")}, {S("AufBefund"), 1}, {S("AufPlanung"), 0}});
     ArchivModulFake& M = ModulAnschliessen();
-    M.Antworten[S("PatKreuz")] = {
-        S(""), ZahnkreuzTabelle({{S("111"), S("XX1")}, {S("212"), S("XX2")}, {S("16B"), S("QQ")}, {S("OK1"), S("ab")}})};
+    M.Antworten[S("PatKreuz")] = {S(""), ZahnkreuzTabelle({{S("111"), S("XX1")},
+                                                           {S("212"), S("XX2")},
+                                                           {S("16B"), S("QQ")},
+                                                           {S("15B"), S("QK")},
+                                                           {S("OK1"), S("ab")}})};
     Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
     ExpectQuestion(S("Yes"), S("Fortfahren?"));
     ExpectQuestion(S("No"), S("Planung nicht gefunden: ") + QChar(13) + S("Zahn: 11     Planung: XX1") + QChar(13) +
@@ -261,6 +266,7 @@ TEST_F(ArchivModulTest, UnknownCodesAreReportedOnceWhenSuppressedAndAllCleared)
     EXPECT_EQ(Zelle("111"), S(""));
     EXPECT_EQ(Zelle("212"), S(""));
     EXPECT_EQ(Zelle("16B"), S(""));
+    EXPECT_EQ(Zelle("15B"), S("QK"));
     EXPECT_EQ(Zelle("OK1"), S("ab"));  // jaw cells are copied as they come
     EXPECT_TRUE(Gesetzt.empty());
 }

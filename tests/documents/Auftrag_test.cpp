@@ -3,6 +3,7 @@
 // takes back, and a whole order written and read into a new booking.
 #include "tests/documents/AuftragFixture.h"
 
+#include "core/TGzsDB.h"
 #include "platform/os/Format.h"
 #include "tests/support/Python.h"
 
@@ -280,6 +281,43 @@ TEST_F(AuftragLesenTest, PointValueWithCommaOrPoint)
     // Point value and share are taken together or not at all.
     Lesen({{S("KOTR"), {{S("PW"), S("1,5")}, {S("KA"), S("viel")}}}});
     EXPECT_DOUBLE_EQ(Belegwert("Punktwert").toDouble(), 0.882);
+}
+
+// The catalogue's cost-bearer rows follow the order's, so what is placed
+// afterwards carries the order's cost bearers, not the previous booking's.
+TEST_F(AuftragLesenTest, TheCataloguesCostBearersStandOnTheOrders)
+{
+    ASSERT_TRUE(GzsDB);
+    for (const int KoTr : {2, 1}) {
+        SCOPED_TRACE(KoTr);
+        for (TTable* T : {&GzsDB->tblKoTr, &GzsDB->tblKoTrPraxis}) {
+            TabelleOeffnen(*T);
+            ASSERT_TRUE(T->Locate(S("Counter"), 3 - KoTr, 0));
+        }
+        const QString Wert = QString::number(KoTr);
+        Lesen({{S("KOTR"), {{S("KoTrLabKasse"), Wert}, {S("KoTrZAKasse"), Wert}}}});
+        EXPECT_EQ(GzsDB->tblKoTr.FieldByName(S("Counter")).AsInteger(), KoTr);
+        EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(S("Counter")).AsInteger(), KoTr);
+    }
+}
+
+// The order's appointments replace the voucher's list: what it held before
+// is gone.
+TEST_F(AuftragLesenTest, TheAppointmentsReplaceTheVouchersList)
+{
+    TTempTable& T = H->tblTTermine;
+    if (!T.Active())
+        T.Open();
+    T.Append();
+    T.FieldByName(S("Bemerkung")).SetAsString(S("Alt"));
+    T.Post();
+    Lesen({{S("TERMINE"),
+            {{S("1Text"), S("Gerüstanprobe")}, {S("1KdnAus"), S("")}, {S("2Text"), S("Fertig")},
+             {S("2KdnAus"), S("")}, {S("Anzahl"), S("2")}}}});
+    QStringList Texte;
+    for (T.First(); !T.Eof(); T.Next())
+        Texte << T.FieldByName(S("Bemerkung")).AsString();
+    EXPECT_EQ(Texte, QStringList({S("Gerüstanprobe"), S("Fertig")}));
 }
 
 // Only level 3 is taken, onto the booking's level 4; the reader walks the

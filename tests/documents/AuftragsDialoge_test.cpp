@@ -7,10 +7,12 @@
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/programsupport/DruckFixture.h"
 
+#include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/TdlgBelegSummen.h"
+#include "documents/ArchivSeiten.h"
 #include "documents/DruckAblauf.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/KostenAnfrage.h"
@@ -19,13 +21,16 @@
 #include "lib/jximports/controls/JXUpDown.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanCursor.h"
 #include "platform/os/Format.h"
 #include "platform/os/TDateTime.h"
+#include "platform/os/TIniFile.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -198,6 +203,58 @@ TEST_F(AuftragsDialogeTest, ThePrintGoesToTheChosenPrinterWithItsCopiesAndTheSet
     // The voucher took the booking's patient and kind of work.
     EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Maier, Petra"));
     EXPECT_EQ(H->tblBelege.FieldByName(S("Arbeitsart")).AsString(), S("Brücke 14-16"));
+}
+
+// Header and footer print only with the class's setting and a header
+// graphic in the parameters: both dialogs tell the report so.
+TEST_F(AuftragsDialogeTest, HeaderAndFooterNeedTheSettingAndTheHeaderGraphic)
+{
+    const struct {
+        bool KoFu;
+        const char* Kopf;
+        const char* Erwartet;
+    } Faelle[] = {{true, nullptr, "False"}, {false, "BMkopf", "False"}, {true, "", "False"}, {true, "BMkopf", "True"}};
+    DruckerWaehlen(true);
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.KoFu << " " << (F.Kopf ? F.Kopf : "null"));
+        Settings.KoFu[5] = F.KoFu;
+        H->tblParam.Edit();
+        if (F.Kopf)
+            H->tblParam.FieldByName(S("Kopf")).SetValue(QByteArray(F.Kopf));
+        else
+            H->tblParam.FieldByName(S("Kopf")).Clear();
+        H->tblParam.Post();
+        Auftraege.clear();
+        TdlgKostenAnfrage D(*Z);
+        D.btnDruckenClick();
+        ASSERT_EQ(Auftraege.size(), 1u);
+        const QString Formel = Auftraege.front().Formeln.begin()->second;
+        EXPECT_TRUE(Formel.contains(S("KoFuFlag:= ") + S(F.Erwartet) + S(";"))) << Formel.toStdString();
+    }
+}
+
+// The archive copy of a printed order needs DS-WIN present and the archive
+// switch on; either alone leaves the archive alone.
+TEST_F(AuftragsDialogeTest, TheArchiveCopyNeedsDsWinAndTheArchiveSwitch)
+{
+    Settings.DsWinPfad = Tree.Path(S("dswin"));
+    const struct {
+        bool DsWin;
+        int Schalter;
+        bool Archiv;
+    } Faelle[] = {{true, 0, false}, {false, 1, false}, {true, 1, true}};
+    DruckerWaehlen(true);
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.DsWin << " " << F.Schalter);
+        DsWinVorhanden = F.DsWin;
+        TIniFile(IniFileName(0)).WriteString(S("Vorgaben"), S("DSWIN_ARCHIV"), QString::number(F.Schalter));
+        QuensilWerteSetzen(QString(), QString());
+        TestResponder().Reset();
+        TdlgKostenAnfrage D(*Z);
+        D.btnDruckenClick();
+        EXPECT_EQ(QuensilZielordner(), F.Archiv ? Tree.Path(S("dswin/Kalvor/A-2026-900")) : QString());
+        EXPECT_EQ(QuensilDateistamm(), F.Archiv ? S("KA") : QString());
+    }
 }
 
 TEST_F(AuftragsDialogeTest, TheOrderSavesItsAppointmentsBeforeItPrints)
@@ -447,21 +504,115 @@ TEST_F(AuftragsDialogeTest, TheAppointmentTableMovesTheControlsToItsCurrentRow)
     EXPECT_EQ(TerminText(KundeAus()), S("02.07.1990 08:30"));
 }
 
+// The order's own calendar: a day of the neighbouring month shows its number
+// before a click on it takes that date; the calendar takes no keys.
+TEST_F(AuftragsDialogeTest, TheCalendarShowsTheNeighbouringMonthsDaysItsClickTakes)
+{
+    SetClockForTests(EncodeDate(2026, 12, 13) + EncodeTime(9, 0, 0, 0));
+    Termin("Gerüstanprobe", 0);
+    TdlgLaborAuftrag D(*Z);
+    dlgLaborAuftrag = &D;
+    D.show();
+    TJXKalender& K = *D.kalTermine;
+    EXPECT_FALSE(K.TabStop());
+    EXPECT_FALSE(K._ZeigeKalenderWoche());
+    EXPECT_EQ(K.Cell(0, 0).Text, S("Montag"));
+
+    // 1 January 2027 stands in December's last row, with its number.
+    QPoint Zelle(-1, -1);
+    for (int Zeile = 1; Zeile < K.RowCount(); ++Zeile)
+        for (int Spalte = K.FixedCols(); Spalte < K.ColCount(); ++Spalte)
+            if (K.Cell(Spalte, Zeile).Datum == EncodeDate(2027, 1, 1))
+                Zelle = {Spalte, Zeile};
+    ASSERT_NE(Zelle.x(), -1);
+    EXPECT_EQ(K.Cell(Zelle.x(), Zelle.y()).Text, S("1"));
+    const QPoint Mitte = K.CellRect(Zelle.x(), Zelle.y()).center();
+    QTest::mousePress(&K, Qt::LeftButton, Qt::NoModifier, Mitte);
+    QTest::mouseRelease(&K, Qt::LeftButton, Qt::NoModifier, Mitte);
+    EXPECT_EQ(TerminText(KundeAus()), S("01.01.2027 12:00"));
+    EXPECT_EQ(D.edtTermineKal->text(), S("Jan. / 2027"));
+
+    // Page Down would move the calendar a month on: the key is discarded.
+    K.setFocus();
+    QTest::keyClick(&K, Qt::Key_PageDown);
+    EXPECT_EQ(K._Datum(), EncodeDate(2027, 1, 1));
+    EXPECT_EQ(TerminText(KundeAus()), S("01.01.2027 12:00"));
+}
+
+// The grid's "Termin" is edited in the masked date edit over the cell, its
+// "Bezeichnung" in the list of TerBesch.db over the cell.
 TEST_F(AuftragsDialogeTest, TheDateEditRefusesAnIncompleteDateWithAMessageAndTakesAComplete)
 {
     SetClockForTests(EncodeDate(2026, 12, 13));
     Termin("Fertigstellung", 0);
+    {
+        TTable& B = H->tblTerBesch;
+        if (!B.Active())
+            B.Open();
+        B.Append();
+        B.FieldByName(S("Beschreibung")).SetAsString(S("Zahnfarbbestimmung"));
+        B.Post();
+    }
     TdlgLaborAuftrag D(*Z);
-    D.edtTermineKundeAus->setText(S("04.01.27"));
-    EXPECT_NO_THROW(D.edtTermineKundeAusEnter());
+    dlgLaborAuftrag = &D;
+    D.show();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    TDBGrid& G = *D.grdTermine;
+    auto Zelle = [&](int Spalte) { return G.Model().index(G.Model().CurrentRow(), Spalte); };
+    auto Bearbeiten = [&](int Spalte) {
+        G.setFocus();
+        G.setCurrentIndex(Zelle(Spalte));
+        QTest::keyClick(&G, Qt::Key_F2);
+    };
+
+    Bearbeiten(2);
+    ASSERT_TRUE(D.edtTermineKundeAus->isVisible());
+    EXPECT_EQ(D.edtTermineKundeAus->geometry(), G.visualRect(Zelle(2)));
+    EXPECT_FALSE(D.lcbTerBesch->isVisible());
+    QTest::keyClicks(D.edtTermineKundeAus, S("040127"));
+    QTest::keyClick(D.edtTermineKundeAus, Qt::Key_Return);
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts().front().contains(S("ist kein gültiges Datum mit Uhrzeit")));
     EXPECT_EQ(KundeAus(), 0);
-    D.edtTermineKundeAus->setText(S("05.01.2027 10:30"));
-    D.edtTermineKundeAusEnter();
+    EXPECT_TRUE(D.edtTermineKundeAus->isVisible());
+
+    D.edtTermineKundeAus->setCursorPosition(0);
+    QTest::keyClicks(D.edtTermineKundeAus, S("050120271030"));
+    QTest::keyClick(D.edtTermineKundeAus, Qt::Key_Return);
     EXPECT_EQ(TerminText(KundeAus()), S("05.01.2027 10:30"));
-    D.grdTermineKeyDelete(S("KundeAus"));
+    EXPECT_FALSE(D.edtTermineKundeAus->isVisible());
+    EXPECT_EQ(D.updTermineStd->Position(), 10);
+    EXPECT_TRUE(Z->PlanGeaendert);
+
+    // An empty mask leaves the date as it was.
+    Bearbeiten(2);
+    ASSERT_TRUE(D.edtTermineKundeAus->isVisible());
+    D.edtTermineKundeAus->clear();
+    QTest::keyClick(D.edtTermineKundeAus, Qt::Key_Return);
+    EXPECT_FALSE(D.edtTermineKundeAus->isVisible());
+    EXPECT_EQ(TerminText(KundeAus()), S("05.01.2027 10:30"));
+
+    // The description comes from the list.
+    const int Index = D.lcbTerBesch->findText(S("Zahnfarbbestimmung"));
+    ASSERT_GE(Index, 0);
+    const QString Eintrag = D.lcbTerBesch->itemText(Index);
+    Bearbeiten(1);
+    ASSERT_TRUE(D.lcbTerBesch->isVisible());
+    EXPECT_EQ(D.lcbTerBesch->currentText(), S("Fertigstellung"));
+    D.lcbTerBesch->setCurrentIndex(Index);
+    QTest::keyClick(D.lcbTerBesch, Qt::Key_Return);
+    if (InBearbeitung(H->tblTTermine))
+        H->tblTTermine.Post();
+    EXPECT_EQ(H->tblTTermine.FieldByName(S("Bemerkung")).AsString(), Eintrag);
+    EXPECT_FALSE(D.lcbTerBesch->isVisible());
+
+    // Del in the grid clears the chosen field alone.
+    G.setCurrentIndex(Zelle(2));
+    QTest::keyClick(&G, Qt::Key_Delete);
     EXPECT_TRUE(H->tblTTermine.FieldByName(S("KundeAus")).IsNull());
+    EXPECT_EQ(H->tblTTermine.FieldByName(S("Bemerkung")).AsString(), Eintrag);
+    dlgLaborAuftrag = nullptr;
 }
 
 // The order once switched the program's date formats for good; its own

@@ -191,11 +191,6 @@ TEST_F(TerminTest, TheYearRangeReachesTwentyYearsBeyondToday)
 {
     SetClockForTests(EncodeDate(2026, 12, 13) + EncodeTime(10, 0, 0, 0));
     EXPECT_EQ(TerminJahrMax(), 2046);
-    EXPECT_EQ(UpDownSchritt(2046, 1, TerminJahrMin, TerminJahrMax()), 1998);
-    EXPECT_EQ(UpDownSchritt(1998, -1, TerminJahrMin, TerminJahrMax()), 2046);
-    EXPECT_EQ(UpDownSchritt(2026, 1, TerminJahrMin, TerminJahrMax()), 2027);
-    EXPECT_EQ(UpDownSchritt(12, 1, 1, 12), 1);
-    EXPECT_EQ(UpDownSchritt(0, -1, 0, 59), 59);
 }
 
 TEST_F(TerminTest, LabelsAndTheDateOfACalendarClick)

@@ -646,12 +646,34 @@ TEST_F(FlyerTest, TheLogoBoxesFollowTheLaboratoryLogoAndThePracticeHeader)
     static_cast<TBlobField&>(H->tblParam.FieldByName(S("Kopf"))).SetBytes(EncodeBmp(Logo, 24));
     H->tblParam.Post();
     for (bool KoFu : {false, true}) {
+        SCOPED_TRACE(KoFu);
         Settings.KoFu[4] = KoFu;
         TfrmFlyer F(*Session);
         EXPECT_TRUE(F.chbLaborLogo->isEnabled());
         EXPECT_TRUE(F.chbLaborLogo->isChecked());
         EXPECT_TRUE(F.chbEigenLogo->isEnabled());
         EXPECT_EQ(F.chbEigenLogo->isChecked(), KoFu);
+
+        // The flyer prints as the boxes stand when it is made, and finds the
+        // booking's chart picture stored.
+        F.FormShow();
+        F.pgcFlyer->setCurrentWidget(F.tshErzeugen);
+        if (KoFu)
+            F.chbLaborLogo->click();
+        F.edtFile->setText(KoFu ? S("Logos2") : S("Logos1"));
+        Auftraege.clear();
+        Session->InternesSchreiben = true;
+        Session->tblBuchung.Edit();
+        Session->tblBuchung.FieldByName(S("GrafikVorhanden")).SetAsBoolean(false);
+        Session->tblBuchung.Post();
+        Session->InternesSchreiben = false;
+        ExpectQuestion(S("No"), S("sollen die Daten jetzt exportiert werden?"));
+        F.btnSaveClick();
+        ASSERT_FALSE(Auftraege.empty());
+        EXPECT_EQ(Auftraege[0].Formeln.at(2), KoFu ? S("LbLogo=False") : S("LbLogo=True"));
+        EXPECT_EQ(Auftraege[0].Formeln.at(3), KoFu ? S("ZaLogo=True") : S("ZaLogo=False"));
+        Session->tblBuchung.Refresh();
+        EXPECT_TRUE(Session->tblBuchung.FieldByName(S("GrafikVorhanden")).AsBoolean());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "lib/jximports/system/OneInstFrame.h"
 #include "lib/jximports/system/OneInstRuntime.h"
 #include "lib/jximports/system/TJXOneInst.h"
+#include "plan/PlanCursor.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -315,6 +316,60 @@ TEST_F(HostUebergabeTest, OpenHandoverBookingNewAndUnknownNumbers)
         EXPECT_TRUE(Z->UebergabeImportAusstehend);
         EXPECT_FALSE(H->BelegVorhanden);
     }
+}
+
+// A new plan from a hand-over that names no program (the message hand-over)
+// reports its old booking as none (-1); the named programs' hand-overs keep
+// the new voucher's 0.
+TEST_F(HostUebergabeTest, OnlyTheMessageHandoverOfANewPlanForgetsTheOldBooking)
+{
+    const struct {
+        const char* Name;
+        bool DsWin, Klient;
+        int AlteBuchung;
+    } Faelle[] = {{"message", false, true, -1}, {"DS-WIN", true, false, 0}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        TestResponder().Reset();
+        Z->ModusDsWin = F.DsWin;
+        Z->ModusDios = Z->ModusPlanungImp = false;
+        Z->KlientModus = F.Klient;
+        Z->UebergabeAktiv = false;
+        Z->UebergabeImportAusstehend = false;
+        H->AlteBuchung = 4242;
+        Z->UebergabeImportDatei = ImpDatei("Planung.imp", "0", "Max Muster");
+        THostUebergabe(*H).BuchungOeffnen();
+        EXPECT_TRUE(Z->UebergabeImportAusstehend);
+        EXPECT_EQ(H->AlteBuchung, F.AlteBuchung);
+    }
+    Z->KlientModus = false;
+}
+
+// A stored voucher whose booking is gone: the voucher is taken, its booking
+// reference cleared and the old booking reported as none.
+TEST_F(HostUebergabeTest, AVoucherWhoseBookingIsGoneOpensWithANewBooking)
+{
+    H->tblBelege.Edit();
+    H->tblBelege.FieldByName(X("AufNummer")).SetAsString(X("A-4712"));
+    H->tblBelege.FieldByName(X("Typ")).SetAsInteger(8);
+    H->tblBelege.FieldByName(X("ZS_Referenz")).SetAsInteger(987654);
+    H->tblBelege.Post();
+    Z->ModusDsWin = true;
+    Z->UebergabeAktiv = false;
+    H->AlteBuchung = 4242;
+    Z->UebergabeImportDatei = ImpDatei("Planung.imp", "A-4712");
+    THostUebergabe(*H).BuchungOeffnen();
+    ExpectNothingAsked();
+    EXPECT_TRUE(H->BelegVorhanden);
+    EXPECT_EQ(H->AlteBuchung, -1);
+    EXPECT_EQ(H->tblBelege.FieldByName(X("AufNummer")).AsString(), X("A-4712"));
+    EXPECT_EQ(H->tblBelege.FieldByName(X("KasseTyp")).AsInteger(), 6);
+    const int Neu = H->tblBelege.FieldByName(X("ZS_Referenz")).AsInteger();
+    EXPECT_NE(Neu, 987654);
+    EXPECT_EQ(Z->tblBuchung.FieldByName(X("Buchungs-Nr")).AsInteger(), Neu);
+    EXPECT_TRUE(Z->UebergabeAktiv);
+    if (InBearbeitung(H->tblBelege))
+        H->tblBelege.Cancel();
 }
 
 // "NotChanged" decides whether the existing voucher's plan stays.

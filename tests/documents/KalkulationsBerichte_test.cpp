@@ -360,6 +360,37 @@ TEST_F(KalkulationsBerichteTest, ThePracticeCalculationShowsTitlePatientRowsAndG
     EXPECT_EQ(Bilder(Ziel, S("GZSPraxis")).size(), 1);
 }
 
+// A program-made order number prints as every window shows it, year and
+// number apart; a number typed otherwise prints as it stands.
+TEST_F(KalkulationsBerichteTest, BothCalculationsPrintTheOrderNumberAsTheWindowsShowIt)
+{
+    TKalkulationsDruck Druck(*Session);
+    Druck.PraxisZeilenFuellen();
+    Druck.LaborZeilenFuellen(false);
+    for (const auto& [Nummer, Gedruckt] : {std::pair{"202600000001", "2026-00000001"}, std::pair{"A-2026-815", "A-2026-815"}}) {
+        SCOPED_TRACE(Nummer);
+        TTable B;
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("BELEG.DB"));
+        B.Open();
+        ASSERT_TRUE(B.Locate(S("Referenz"), Referenz, {}));
+        B.Edit();
+        B.FieldByName(S("AufNummer")).SetAsString(S(Nummer));
+        B.Post();
+        B.Close();
+        const QString Praxis = Pdf("praxis-nr.pdf"), Labor = Pdf("labor-nr.pdf");
+        Drucken("GZSPraxis.rpt", BuchungsSelektion(Buchung), {S("Bereich"), Druck.PraxisFormel()}, Praxis);
+        Drucken("GZSlabor.rpt", BuchungsSelektion(Buchung),
+                {S("Bereich"), Druck.LaborFormel(TLaborUeberschrift::Keine, 0)}, Labor);
+        for (const QString& Ziel : {Praxis, Labor}) {
+            const QString T = Text(Ziel);
+            EXPECT_TRUE(T.contains(S(Gedruckt))) << T.toStdString();
+            if (QLatin1String(Nummer) != QLatin1String(Gedruckt))
+                EXPECT_FALSE(T.contains(S(Nummer))) << T.toStdString();
+        }
+    }
+}
+
 // Net, VAT and gross as the voucher totals compute them: each line rounded,
 // the VAT of the net rounded, half a cent away from zero. The VAT-free
 // article is left out of the rows and added below the gross.

@@ -15,7 +15,9 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
+#include "platform/os/Format.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
@@ -48,6 +50,13 @@ public:
     int PraxisFenster = mrOk;
     // The voucher lines the test wrote stay: the rebuild is left out.
     bool ZeilenBehalten = false;
+    // The levels whose HKP codes were written into the tooth cross.
+    QList<int> KreuzEbenen;
+    void ZahnkreuzPlanungEintragen() override
+    {
+        KreuzEbenen << AktuelleEbene();
+        RecordingSession::ZahnkreuzPlanungEintragen();
+    }
     void BelegZeilenBauen() override
     {
         if (!ZeilenBehalten)
@@ -277,8 +286,45 @@ TEST_F(KalkulationsdruckTest, ThePracticeCalculationPrintsOnlyAfterTheWindowSays
     // Both crosses, the booking back on its level.
     EXPECT_EQ(Calls.filter(S("Positionen")), QStringList({S("LaborPositionenBerechnen(behalten)")}));
     EXPECT_EQ(Calls.filter(S("Zahnkreuz")), QStringList({S("tshZahnkreuzEnter"), S("tshZahnkreuzEnter")}));
+    // The standard care's cross first, then the printed level's.
+    EXPECT_EQ(Z->KreuzEbenen, (QList<int>{1, 2}));
     EXPECT_EQ(Z->AktuelleEbene(), 2);
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer"}), QStringList({S("20a")}));
+}
+
+// Both calculations read the voucher's head and VAT rate from the file: a
+// voucher still being entered is stored before the report runs.
+TEST_F(KalkulationsdruckTest, TheCalculationsFindTheVoucherBeingEnteredInTheFile)
+{
+    EbeneSetzen(2);
+    Zeile(1, "1022", 1, 98.5);
+    Z->ZeilenBehalten = true;
+    QStringList Gelesen;
+    AufzeichnendeDruckobjekte(R, [&] {
+        TTable B;
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("BELEG.DB"));
+        B.Open();
+        const bool Da = B.Locate(S("AufNummer"), S("A-2026-900"), {});
+        Gelesen << (Da ? B.FieldByName(S("Patient")).AsString() + S(" ") +
+                             FormatFloat(S("0.00"), B.FieldByName(S("MwSt_Satz")).AsFloat())
+                       : S("?"));
+    });
+    for (const bool Labor : {true, false}) {
+        SCOPED_TRACE(Labor);
+        H->tblBelege.Edit();
+        H->tblBelege.FieldByName(S("AufNummer")).SetAsString(S("A-2026-900"));
+        H->tblBelege.FieldByName(S("Patient")).SetAsString(Labor ? S("Maier, Petra") : S("Maier, Paul"));
+        H->tblBelege.FieldByName(S("MwSt_Satz")).SetAsFloat(Labor ? 7 : 19);
+        Gelesen.clear();
+        if (Labor)
+            Z->LaborKalkulationDrucken(1);
+        else
+            Z->PraxisKalkulationDrucken(1);
+        EXPECT_EQ(Gelesen, QStringList{Labor ? S("Maier, Petra 7,00") : S("Maier, Paul 19,00")});
+        EXPECT_TRUE(InBearbeitung(H->tblBelege));
+    }
+    H->tblBelege.Post();
 }
 
 TEST_F(KalkulationsdruckTest, TheLaboratoryCalculationIsOneDocumentOrOnePerMarkedGroup)
@@ -423,7 +469,17 @@ TEST_F(KalkulationsdruckTest, TheCrossTakesTheHkpCodesOfEachToothAndTheFindingsI
     K.FieldByName(S("PlanungNr")).SetAsInteger(2);
     K.FieldByName(S("15b")).SetAsString(S("F"));
     K.FieldByName(S("16b")).SetAsString(S("KW"));
+    K.FieldByName(S("17b")).SetAsString(S("QQ"));
     K.Post();
+    // A finding with an HKP symbol of its own prints that symbol.
+    {
+        TTable& B = Z->tblBefund;
+        TabelleOeffnen(B);
+        B.Append();
+        B.FieldByName(S("Planung")).SetAsString(S("QQ"));
+        B.FieldByName(S("HKPSymbol")).SetAsString(S("PW"));
+        B.Post();
+    }
     Z->ZahnkreuzPlanungEintragen();
     K.Refresh();
     auto Feld = [&K](const char* Name) { return K.FieldByName(QLatin1String(Name)).AsString(); };
@@ -432,6 +488,7 @@ TEST_F(KalkulationsdruckTest, TheCrossTakesTheHkpCodesOfEachToothAndTheFindingsI
     EXPECT_EQ(Feld("16p"), QString());
     EXPECT_EQ(Feld("15pb"), S("f"));
     EXPECT_EQ(Feld("16pb"), S("kw"));
+    EXPECT_EQ(Feld("17pb"), S("pw"));
 }
 
 TEST_F(KalkulationsdruckTest, WithoutStandardCareTheHkpIsRefusedAndTheBookingStaysOnLevelOne)
@@ -471,8 +528,18 @@ TEST_F(KalkulationsdruckTest, TheHkpPrinterDialogChoosesThePrinterForThisJobOnly
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer", "Menge"}), Vorher);
 
     Abbrechen = false;
+    // The practice's statutory amount on the HKP includes its material.
+    TabelleOeffnen(Z->TtblSummen);
+    if (!InBearbeitung(Z->TtblSummen))
+        Z->TtblSummen.Edit();
+    Z->TtblSummen.FieldByName(S("PraxisKasse")).SetAsFloat(100);
+    Z->TtblSummen.FieldByName(S("PraxisMat")).SetAsFloat(12.5);
+    Z->TtblSummen.FieldByName(S("PraxisPrivat")).SetAsFloat(7);
+    Z->TtblSummen.Post();
     Z->HKPDrucken();
     ASSERT_EQ(Auftraege.size(), 1u);
+    EXPECT_TRUE(Auftraege[0].Formel.contains(S("PraxisKasse := 112.50;\rPraxisPrivat := 7.00;")))
+        << Auftraege[0].Formel.toStdString();
     EXPECT_EQ(Auftraege[0].Bericht, S("GZSHKP2005.RPT"));
     EXPECT_EQ(Auftraege[0].Kopien, 3);
     EXPECT_EQ(Settings.Drucker[4], 3);

@@ -10,6 +10,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/TdlgBelegSummen.h"
+#include "documents/ArchivSeiten.h"
 #include "documents/HostUebergabe.h"
 #include "documents/Kalkulationsdruck.h"
 #include "documents/PatientenInfo.h"
@@ -83,7 +84,7 @@ TEST(PatInfoFormelTest, WithoutThePatientShareTheShareValuesAreZeroAndEveryVaria
     TPatInfoWerte W = MusterWerte();
     W.Mail = true;
     W.Langform = false;
-    PatInfoBetraegeSetzen(W, Muster(), false, 765.65, 0, 0);
+    PatInfoBetraegeSetzen(W, Muster(), false, 765.65, 12, 66.28);
     EXPECT_EQ(PatInfoFormel(W),
               S(Deklarationen) +
                   S("bNeueSummen := True;\rK_Honorar := 0.00;\rP_Honorar := 0.00;\rPraxisMaterial := 0.00;\r"
@@ -206,6 +207,9 @@ TEST_F(PatientenInfoTest, LandscapeAndTheThirdPictureCountChooseTheirReports)
 TEST_F(PatientenInfoTest, OnTheFindingsLevelNoShareAndNoCalculationIsOffered)
 {
     EbeneSetzen(0);
+    // What the costing run leaves behind: the voucher's raw term and its rate.
+    Z->RatenLaufzeit = 112;
+    Z->RatenBetrag = 85.72;
     TPatientenInfo(*Z).Ausfuehren(false);
     ASSERT_EQ(Dialoge.size(), 1u);
     EXPECT_FALSE(Dialoge[0].PatAnteilSichtbar);
@@ -272,6 +276,32 @@ TEST_F(PatientenInfoTest, KoFuFlagNeedsTheClassSettingAndTheLaboratorysLogo)
         ASSERT_EQ(Auftraege.size(), 1u);
         EXPECT_TRUE(Auftraege[0].Formel.contains(S("\r") + S(Fall.Erwartet) + S("\r"))) << Fall.KoFu << Fall.Logo;
     }
+}
+
+// The archive copy of the printed patient information: only for a plan
+// DS-WIN handed over and with the archive switch on.
+TEST_F(PatientenInfoTest, TheArchiveCopyNeedsTheDsWinHandOverAndTheArchiveSwitch)
+{
+    Settings.DsWinPfad = Tree.Path(S("dswin"));
+    H->tblBelege.Edit();
+    H->tblBelege.FieldByName(S("AufNummer")).SetAsString(S("A-2026-815"));
+    H->tblBelege.Post();
+    const struct {
+        bool DsWin;
+        int Schalter;
+        bool Archiv;
+    } Faelle[] = {{true, 0, false}, {false, 1, false}, {true, 1, true}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.DsWin << " " << F.Schalter);
+        Z->ModusDsWin = F.DsWin;
+        TIniFile(IniFileName(0)).WriteString(S("Vorgaben"), S("DSWIN_ARCHIV"), QString::number(F.Schalter));
+        QuensilWerteSetzen(QString(), QString());
+        TestResponder().Reset();
+        TPatientenInfo(*Z).Ausfuehren(false);
+        EXPECT_EQ(QuensilZielordner(), F.Archiv ? Tree.Path(S("dswin/Kalvor/A-2026-815")) : QString());
+        EXPECT_EQ(QuensilDateistamm(), F.Archiv ? S("PI") : QString());
+    }
+    Z->ModusDsWin = false;
 }
 
 TEST_F(PatientenInfoTest, ACancelledDialogOrPrinterDialogEndsWithFlagsClearedAndButtonsBack)

@@ -210,6 +210,18 @@ TEST_F(PlanVergleichTest, ALevelShowsShareTermRateAndEachPatientTextOnce)
     Waehlen(F, F.cbPlan1, S("1.Therapieplan"));
     EXPECT_TRUE(F.LabelKredit1->text().isEmpty());
     EXPECT_FALSE(F.PanelKredit1->isVisibleTo(&F));
+    // The level's legend was made afresh, not added to: the report reads it.
+    {
+        TTable L;
+        L.SetDatabaseName(S("Daruze"));
+        L.SetTableName(S("GZSLEGENDE.DB"));
+        L.Open();
+        int Zeilen = 0;
+        for (L.First(); !L.Eof(); L.Next())
+            Zeilen += L.FieldByName(S("Buchung")).AsInteger() == Buchung &&
+                      L.FieldByName(S("PlanungNr")).AsInteger() == 2;
+        EXPECT_EQ(Zeilen, 3);
+    }
 
     // The rotation moves everything and recomputes nothing.
     const size_t Laeufe = Z->Laeufe.size();
@@ -289,7 +301,10 @@ TEST_F(PlanVergleichTest, APrintWritesTheRowOfTheFilledColumnsAndRunsTheReport)
         D.SetCopies(3);
         return true;
     };
+    Calls.clear();
     F.btnDruckenClick(false);
+    // The level's supplement record is stored for the report.
+    EXPECT_TRUE(Calls.contains(S("BuchZusSpeichern"))) << Calls.join(S(", ")).toStdString();
     EXPECT_EQ(Gezeigt, std::make_pair(2, 2));
     EXPECT_EQ(Settings.Drucker[4], 3);
     ASSERT_EQ(Auftraege, 1);

@@ -140,6 +140,45 @@ TEST_F(PlanungExportTest, ThreeStatutoryPositionsEachWithAllSevenKeys)
     EXPECT_EQ(Wert("KOSTEN", "ZAK"), X("30,00"));
 }
 
+// Cost-bearer kinds 0 and 1 are statutory practice positions, 2 private:
+// each goes to its section with the value of its kind.
+TEST_F(PlanungExportTest, CostBearerKindOneIsStatutoryAndTwoPrivate)
+{
+    Position("0010", 1, 10, 0, 0);
+    Position("0020", 1, 20, 0, 1);
+    Position("0030", 1, 0, 30, 2);
+    Exportieren();
+    const QStringList K = Abschnitt("ZALEIK"), P = Abschnitt("ZALEIP");
+    EXPECT_EQ(K.first(), X("Anzahl=2"));
+    EXPECT_TRUE(K.contains(X("Nr2=0020"))) << K.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(K.contains(X("SU2=20,00")));
+    EXPECT_EQ(P.first(), X("Anzahl=1"));
+    EXPECT_TRUE(P.contains(X("Nr1=0030")));
+    EXPECT_TRUE(P.contains(X("SU1=30,00")));
+}
+
+// A telescope planned privately (TeleskopPrivat 2) hands its code over as
+// private, in lower case, though both cost bearers are statutory; the other
+// telescope marks do not.
+TEST_F(PlanungExportTest, APrivatelyPlannedTelescopeIsHandedOverAsPrivate)
+{
+    Kreuz({{"111", "XK"}, {"131", "XK"}, {"141", "XK"}});
+    const struct {
+        int Zahn, TeleskopPrivat, Teleskop;
+        const char* Erwartet;
+    } Faelle[] = {{11, 2, 1, "111=k"}, {13, 2, 0, "131=K"}, {14, 1, 1, "141=K"}};
+    for (const auto& F : Faelle)
+        Anhaengen(X("Daruze"), X("GZSPlanung.db"),
+                  {{X("Buchung"), Buchung}, {X("PlanungNr"), 1}, {X("Zahn"), F.Zahn}, {X("ZahnIndex"), 1},
+                   {X("Planung"), SymKrone}, {X("Jumbo"), 0}, {X("Gruppe"), 1}, {X("Export"), X("K")},
+                   {X("ExportKasse"), X("")}, {X("KoTr"), 90}, {X("KoTrPraxis"), 90},
+                   {X("TeleskopPrivat"), F.TeleskopPrivat}, {X("Teleskop"), F.Teleskop}});
+    Exportieren();
+    const QStringList L = Abschnitt("PLANUNG");
+    for (const auto& F : Faelle)
+        EXPECT_TRUE(L.contains(X(F.Erwartet))) << F.Erwartet << ": " << L.join(QLatin1Char(' ')).toStdString();
+}
+
 // A name holding line breaks and text that looks like a section and a key
 // stays one value: the practice system still reads one KOSTEN section.
 TEST_F(PlanungExportTest, LineBreaksInAValueStayInsideTheValue)

@@ -310,14 +310,19 @@ TEST_F(RedrawTest, TheThreeDWindowGetsTheLevelsAndPrintPresets)
     S->InternesSchreiben = false;
     struct Fall {
         int Stufe, Befund, Plan, LaborBelegDrucken;
-        bool Uebergabe, LaborKalk, PraxisSichtbar, PraxisKalk;
+        bool Uebergabe, DsWin, LaborKalk, PraxisSichtbar, PraxisKalk;
     };
-    for (const Fall& F : {Fall{0, 0, 1, 1, false, true, true, false}, Fall{100, 100, 1, 2, false, false, true, true},
-                          Fall{2, 100, 2, 3, true, true, false, false}}) {
-        SCOPED_TRACE(F.Stufe);
+    // Any hand-over sets UebergabeAktiv; only DS-WIN's hides the practice
+    // costing and ticks the archive export.
+    for (const Fall& F : {Fall{0, 0, 1, 1, false, false, true, true, false},
+                          Fall{100, 100, 1, 2, false, false, false, true, true},
+                          Fall{2, 100, 2, 3, true, true, true, false, false},
+                          Fall{2, 100, 2, 3, true, false, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << F.Stufe << " DS-WIN " << F.DsWin);
         Ebene(F.Stufe);
         SetParam(frmMain->tblParam, "LaborBelegDrucken", F.LaborBelegDrucken);
         S->UebergabeAktiv = F.Uebergabe;
+        S->ModusDsWin = F.DsWin;
         Calls.clear();
         S->btn3DClick();
         EXPECT_EQ(Calls.value(0), QStringLiteral("BuchZusSpeichern"));
@@ -329,9 +334,10 @@ TEST_F(RedrawTest, TheThreeDWindowGetsTheLevelsAndPrintPresets)
         EXPECT_EQ(V.LaborKalkulation, F.LaborKalk);
         EXPECT_EQ(V.PraxisKalkulationSichtbar, F.PraxisSichtbar);
         EXPECT_EQ(V.PraxisKalkulation, F.PraxisKalk);
-        EXPECT_EQ(V.ExportAnDsWin, F.Uebergabe);
+        EXPECT_EQ(V.ExportAnDsWin, F.DsWin);
     }
     S->UebergabeAktiv = false;
+    S->ModusDsWin = false;
 }
 
 // ---------------------------------------------------------------------------
