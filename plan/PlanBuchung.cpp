@@ -245,8 +245,14 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     PlanGitterSetzen();
 
     if (GzsDB) {
+        bool LaborPrivat = false;
         if (GzsDB->tblKoTr.Active())
-            GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), tblBuchung.FieldByName(QStringLiteral("KoTr")).Value(), 0);
+            LaborPrivat =
+                GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), tblBuchung.FieldByName(QStringLiteral("KoTr")).Value(), 0) &&
+                GzsDB->tblKoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
+        // The price group shown is the one of this booking's kind of cost
+        // bearer, not the one of the plan shown before.
+        Anzeige.luPreisFeld = LaborPrivat ? QStringLiteral("PreisPrivat") : QStringLiteral("Preis");
         if (GzsDB->tblKoTrPraxis.Active())
             GzsDB->tblKoTrPraxis.Locate(QStringLiteral("Counter"),
                                         tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).Value(), 0);
