@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
 
@@ -142,17 +143,44 @@ bool TfrmMain::CheckAfterUpdate(bool& AssistantsRan)
 }
 
 namespace {
+// The table's file as the data folder holds it: the program's table names
+// differ in case from the files, and the user looks for the file.
+QString StoredName(const QString& Table)
+{
+    QString Found;
+    if (!Table.isEmpty() && FindFileNoCase(JoinPath(Settings.DatenPfad, Table), Found))
+        return QFileInfo(Found).fileName();
+    return Table;
+}
+
+// The table an open failed on, as the reason names it when it names one:
+// opening one table may read another's damaged file.
+QString FailedFile(const QString& Table, const QString& Reason)
+{
+    const QString Named = TabelleImText(Reason);
+    return StoredName(Named.isEmpty() ? Table : Named);
+}
+
+// The engine's reason with the table named by its file.
+QString ReasonForFile(QString Reason)
+{
+    const QString Named = TabelleImText(Reason);
+    if (!Named.isEmpty())
+        Reason.replace(Named, StoredName(Named), Qt::CaseInsensitive);
+    return Reason;
+}
+
 // The table's file name and, when it says more, the engine's reason.
 QString TableAndReason(const QString& Table, const QString& Reason)
 {
-    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + Reason;
+    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + ReasonForFile(Reason);
 }
 
 QString FailedTableText(const QString& FailedTable)
 {
     return QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
-           FailedTable + QStringLiteral(">") +
-           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + FailedReason);
+           FailedFile(FailedTable, FailedReason) + QStringLiteral(">") +
+           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + ReasonForFile(FailedReason));
 }
 
 void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
@@ -168,7 +196,8 @@ void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
 bool TfrmMain::CheckAfterFailedTable(const QString& FailedTable)
 {
     ShowMessage(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
-                TableAndReason(FailedTable, FailedReason) + CR + CR + QStringLiteral("Die Datenbank wird nun überprüft."));
+                TableAndReason(FailedFile(FailedTable, FailedReason), FailedReason) + CR + CR +
+                QStringLiteral("Die Datenbank wird nun überprüft."));
     UnattendedCheck = true;
     RepairTable = FailedTable;
     try {

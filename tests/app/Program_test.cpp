@@ -258,3 +258,55 @@ print(c['BUCHUNG']['Nummer'], '|', c['PATIENT']['Name'], '|', len(new), '|', new
     EXPECT_FALSE(Teile[0].isEmpty());
     EXPECT_EQ(Teile[0], Teile[3]);
 }
+
+// A catalogue table's file with 4 KB of random bytes over one of its pages:
+// the start names the file as it lies in the folder, its check offers to
+// rebuild the table, the plan screen opens after the rebuild, and the next
+// start asks nothing. Page 3 stops the check's open of the table, page 9
+// only its page check.
+TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStartAsksNothing)
+{
+    const struct {
+        const char* Row;
+        qint64 Offset;
+    } Cases[] = {{"page 3", 8192}, {"page 9", 32768}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        QDir(DataDir()).removeRecursively();
+        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+        const QString File = DataDir() + QStringLiteral("/GZSJUMZEIL.DB");
+        {
+            QFile F(File);
+            ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+            ASSERT_GT(F.size(), C.Offset + 4096);
+            QByteArray Noise(4096, '\0');
+            quint32 Seed = 20261215u + quint32(C.Offset);
+            for (char& B : Noise) {
+                Seed = Seed * 1664525u + 1013904223u;
+                B = char(Seed >> 24);
+            }
+            ASSERT_TRUE(F.seek(C.Offset));
+            ASSERT_EQ(F.write(Noise), 4096);
+        }
+        const RunResult First = Run(QStringLiteral("quorbel"), {},
+                                    {QStringLiteral("Yes\tSoll sie jetzt rekonstruiert werden?")});
+        const QString Seen = First.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(First.ExitCode, 0) << Seen.toStdString();
+        ASSERT_FALSE(First.Transcript.isEmpty());
+        EXPECT_TRUE(First.Transcript.first().startsWith(
+            QStringLiteral("MSG: Fehler in der Datenbank beim Öffnen einer Tabelle!\\r\\rGZSJUMZEIL.DB\\r")))
+            << Seen.toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
+        EXPECT_TRUE(Seen.contains(QStringLiteral("MSG: Die Tabelle GZSJUMZEIL.DB wurde rekonstruiert.")))
+            << Seen.toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("muss das Programm jetzt beendet"))) << Seen.toStdString();
+        EXPECT_TRUE(First.Transcript.last().startsWith(QStringLiteral("ZeigeGZS: "))) << Seen.toStdString();
+        // The damaged file is kept beside the data.
+        EXPECT_FALSE(QDir(DataDir() + QStringLiteral("/_Rekonstruktion")).isEmpty());
+
+        const RunResult Second = Run(QStringLiteral("quorbel"));
+        EXPECT_EQ(Second.ExitCode, 0);
+        EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+            << Second.Transcript.join(QLatin1Char('\n')).toStdString();
+    }
+}

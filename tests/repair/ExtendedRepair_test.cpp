@@ -337,7 +337,9 @@ TEST_F(ExtendedRepair, TheCheckRunNamesEveryDamagedPageAndAReconstructedTableLea
     EXPECT_FALSE(Said.contains(QStringLiteral("BUCHUNG")));
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird geprüft.")))
         << StatusLines.join(u'/').toStdString();
-    EXPECT_EQ(StatusLines.last(), QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft"));
+    // Both tables were checked; the status line names the damaged one.
+    EXPECT_EQ(StatusLines.last(),
+              QStringLiteral("Alle (2) angewählten Tabellen wurden geprüft, beschädigt: ARTIKEL.DB"));
     EXPECT_TRUE(Dlg->TableFailed);
     EXPECT_EQ(ReadFileBytes(ArtikelPath()), Damaged) << "the check wrote into the damaged table";
 
