@@ -242,6 +242,10 @@ void TBelegVorgang::SaveBooking(bool Save)
     TPlanSitzung* S = Sitzung();
     if (!S)
         return;
+    // Saved or discarded, the working copy is no leftover any more.
+    struct TVergessen {
+        ~TVergessen() { TPlanSitzung::ArbeitskopieVergessen(); }
+    } Vergessen;
     TBelegTable& B = H.tblBelege;
     // A voucher taken into the chart is kept in edit; one in browse state
     // was saved already or never taken in, and stays as it is.

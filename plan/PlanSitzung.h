@@ -310,6 +310,14 @@ public:
     // rows in the other tables go once that transaction has committed.
     void AusstehendeResteEntfernen();
     int ResteAusstehend = 0;
+    // Which working copy stands for which stored booking is known only to
+    // the session: the station notes the pair while the copy is being
+    // edited, so that a session that ended without saving or discarding
+    // (killed, power lost) leaves no second plan behind. The next start
+    // discards the copy and points the voucher back to the stored booking.
+    void ArbeitskopieMerken(int Kopie, int Buchung);
+    static void ArbeitskopieVergessen();
+    void VerlasseneArbeitskopieVerwerfen();
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
     // The supplement record of the level shown.

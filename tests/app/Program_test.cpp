@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -309,4 +310,95 @@ TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStar
         EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
             << Second.Transcript.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+namespace {
+// The bookings of every voucher and the booking each voucher points at:
+// "reference: voucher's booking | bookings of that reference".
+const char* const BelegeUndBuchungen = R"(
+import os, sqlite3, sys
+folder = sys.argv[1]
+files = {f.upper(): f for f in os.listdir(folder)}
+def rows(table):
+    con = sqlite3.connect('file:' + os.path.join(folder, files[table]) + '?mode=ro', uri=True)
+    cols = [d[1] for d in con.execute('PRAGMA table_info(data)')]
+    return [dict(zip(cols, r)) for r in con.execute('SELECT * FROM data')]
+bookings = rows('BUCHUNG.DB')
+for v in sorted(rows('BELEG.DB'), key=lambda v: v['Referenz']):
+    own = sorted(b['Buchungs-Nr'] for b in bookings if b['BelegReferenz'] == v['Referenz'])
+    print('%s %s: %s | %s' % (v['AufNummer'], v['Referenz'], v['ZS_Referenz'], ' '.join(map(str, own))))
+)";
+
+void HandOverFile(const QString& Path, const QString& Nummer)
+{
+    RunPython(QStringLiteral(R"(
+import configparser, os, sys
+os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
+c = configparser.RawConfigParser()
+c.optionxform = str
+c['BUCHUNG'] = {'Nummer': sys.argv[2], 'NotChanged': '1'}
+c['PATIENT'] = {'Nummer': 'P-88', 'Name': 'Maier, Petra', 'Arbeitsart': 'Brücke'}
+with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
+    c.write(f)
+)"),
+              {Path, Nummer});
+}
+}  // namespace
+
+// The program killed while a saved plan is open: the next start finds the
+// voucher on its saved booking and no second booking of it; the working
+// copy of the killed session is discarded.
+TEST_F(ProgramTest, AKilledSessionsWorkingCopyIsDiscardedAndTheSavedPlanStaysTheOnlyOne)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString Datei = Tree.Path(QStringLiteral("praxis/uebergabe.imp"));
+    HandOverFile(Datei, QStringLiteral("0"));
+    const RunResult Neu = RunInOwnHome(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Datei},
+                                       {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
+    ASSERT_EQ(Neu.ExitCode, 0) << Neu.Output.toStdString();
+    const QStringList Gespeichert =
+        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+    ASSERT_EQ(Gespeichert.size(), 1) << Gespeichert.join(u'/').toStdString();
+    const QString AufNummer = Gespeichert[0].section(u' ', 0, 0);
+    const QString Buchung = Gespeichert[0].section(QStringLiteral(": "), 1).section(QStringLiteral(" | "), 0, 0);
+    ASSERT_EQ(Gespeichert[0].section(QStringLiteral(" | "), 1), Buchung) << Gespeichert[0].toStdString();
+
+    // The saved plan opened again (a working copy is made) and the program
+    // killed while it shows.
+    HandOverFile(Datei, AufNummer);
+    {
+        const QString Antworten = Tree.Path(QStringLiteral("answers-kill.txt"));
+        WriteFileBytes(Antworten, QByteArray());
+        QProcess P;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), Antworten);
+        Env.remove(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"));
+        P.setProcessEnvironment(Env);
+        P.setProcessChannelMode(QProcess::MergedChannels);
+        P.setWorkingDirectory(Tree.HomeDir());
+        P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorbel"),
+                {QStringLiteral("DSWIN:") + Datei});
+        ASSERT_TRUE(P.waitForStarted(10000));
+        QString Stand;
+        for (int i = 0; i < 300 && !Stand.contains(QLatin1Char(' ')); ++i) {
+            QThread::msleep(100);
+            ASSERT_EQ(P.state(), QProcess::Running) << P.readAll().toStdString();
+            Stand = QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()}))
+                        .trimmed()
+                        .section(QStringLiteral(" | "), 1);
+        }
+        ASSERT_TRUE(Stand.contains(QLatin1Char(' '))) << "no working copy was made: " << Stand.toStdString();
+        P.kill();
+        ASSERT_TRUE(P.waitForFinished(10000));
+        EXPECT_EQ(P.exitStatus(), QProcess::CrashExit);
+    }
+
+    const RunResult Wieder = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Wieder.ExitCode, 0) << Wieder.Output.toStdString();
+    EXPECT_TRUE(Wieder.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Wieder.Transcript.join(u'\n').toStdString();
+    const QStringList Danach =
+        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+    EXPECT_EQ(Danach, Gespeichert);
 }
