@@ -462,7 +462,9 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     ASSERT_TRUE(D.chkGemeinschaftspraxis->GetChecked());
     ASSERT_TRUE(D.btnBehandler->isVisible());
     D.chkBelegSplit->SetChecked(true);
-    D.btnAbbrechen->click();
+    D.activateWindow();
+    D.chkGemeinschaftspraxis->setFocus();
+    QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(D.isVisible());
     for (TTable* T : {&H->tblParam, &H->tblParam2})
         EXPECT_EQ(T->State(), dsBrowse) << T->TableName().toStdString();
