@@ -153,34 +153,41 @@ QString StoredName(const QString& Table)
     return Table;
 }
 
-// The table an open failed on, as the reason names it when it names one:
-// opening one table may read another's damaged file.
-QString FailedFile(const QString& Table, const QString& Reason)
+// The table whose file failed: opening one table may read another's
+// damaged file, which the reason then names instead.
+QString FailedTableOf(const QString& Table, const QString& Reason)
 {
+    if (Table.isEmpty() || Reason.contains(Table, Qt::CaseInsensitive))
+        return Table;
     const QString Named = TabelleImText(Reason);
-    return StoredName(Named.isEmpty() ? Table : Named);
+    return Named.isEmpty() ? Table : Named;
 }
 
-// The engine's reason with the table named by its file.
-QString ReasonForFile(QString Reason)
+QString FailedFile(const QString& Table, const QString& Reason)
 {
-    const QString Named = TabelleImText(Reason);
-    if (!Named.isEmpty())
-        Reason.replace(Named, StoredName(Named), Qt::CaseInsensitive);
+    return StoredName(FailedTableOf(Table, Reason));
+}
+
+// The engine's reason with the failed table named by its file.
+QString ReasonForFile(QString Reason, const QString& Table)
+{
+    const QString Failed = FailedTableOf(Table, Reason);
+    if (!Failed.isEmpty())
+        Reason.replace(Failed, StoredName(Failed), Qt::CaseInsensitive);
     return Reason;
 }
 
 // The table's file name and, when it says more, the engine's reason.
 QString TableAndReason(const QString& Table, const QString& Reason)
 {
-    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + ReasonForFile(Reason);
+    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + ReasonForFile(Reason, Table);
 }
 
 QString FailedTableText(const QString& FailedTable)
 {
     return QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
            FailedFile(FailedTable, FailedReason) + QStringLiteral(">") +
-           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + ReasonForFile(FailedReason));
+           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + ReasonForFile(FailedReason, FailedTable));
 }
 
 void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
