@@ -331,14 +331,15 @@ void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
         tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).Value() != Referenz ||
         tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
         return ArbeitskopieVergessen();
+    // The copy goes only once no voucher points at it any more.
     TTable& Beleg = Host().tblBelege;
-    if (Beleg.Active() && !Bearbeitet(Beleg)) {
-        Beleg.CancelRange();
-        if (Beleg.Locate(QStringLiteral("ZS_Referenz"), Kopie, 0)) {
-            Beleg.Edit();
-            Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
-            Beleg.Post();
-        }
+    if (!Beleg.Active() || Bearbeitet(Beleg))
+        return;
+    Beleg.CancelRange();
+    if (Beleg.Locate(QStringLiteral("ZS_Referenz"), Kopie, 0)) {
+        Beleg.Edit();
+        Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
+        Beleg.Post();
     }
     BuchungLoeschen(Kopie, true, false);
     ArbeitskopieVergessen();
