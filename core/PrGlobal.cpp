@@ -36,6 +36,13 @@ TAskTextHandler& AskTextHandler()
     return Handler;
 }
 
+[[noreturn]] void CannotRound(double Value)
+{
+    throw EConvertError(QStringLiteral("Der Betrag %1 kann nicht gerundet werden.").arg(Value));
+}
+
+}  // namespace
+
 QString StationIniFileName(const QString& Kind)
 {
     QString Name = Settings.ComputerName + Kind;
@@ -43,13 +50,6 @@ QString StationIniFileName(const QString& Kind)
         Name += QLatin1Char('_') + Settings.WindowsUserName;
     return JoinPath(Settings.ProgramPath, Name + QStringLiteral(".Ini"));
 }
-
-[[noreturn]] void CannotRound(double Value)
-{
-    throw EConvertError(QStringLiteral("Der Betrag %1 kann nicht gerundet werden.").arg(Value));
-}
-
-}  // namespace
 
 QString IniFileName(int Kind)
 {

@@ -26,6 +26,9 @@ void ReloadSettingsIfChanged();
 // 0 the site ini, 1 the station's printer ini, 2 the station's user ini,
 // 3 the parameter ini of the data folder; any other kind gives ".Ini" alone.
 QString IniFileName(int Kind);
+// The station's own ini file of the kind: computer name (and, on a terminal
+// server, user name) plus the kind, in the program folder.
+QString StationIniFileName(const QString& Kind);
 // The maker's machine-wide ini in the Windows folder.
 QString KalvorIniFileName();
 // The Windows user in terminal-server mode, else the computer name.

@@ -111,6 +111,12 @@ void TfrmMain::PreparePlanScreen()
     ReadCallerFromCommandLine();
     SetOkButtonByCaller();
     Anzeige.Melden();
+    try {
+        Gzs.Sitzung->VerlasseneArbeitskopieVerwerfen();
+    } catch (const std::exception& Error) {
+        ShowMessage(QStringLiteral("Die Arbeitskopie einer nicht gespeicherten Planung konnte nicht entfernt werden:") +
+                    CR + CR + QString::fromUtf8(Error.what()));
+    }
     OpenHandoverBooking();
     if (CommandLine.ExchangeImport) {
         try {

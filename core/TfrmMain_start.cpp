@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
 
@@ -142,17 +143,51 @@ bool TfrmMain::CheckAfterUpdate(bool& AssistantsRan)
 }
 
 namespace {
+// The table's file as the data folder holds it: the program's table names
+// differ in case from the files, and the user looks for the file.
+QString StoredName(const QString& Table)
+{
+    QString Found;
+    if (!Table.isEmpty() && FindFileNoCase(JoinPath(Settings.DatenPfad, Table), Found))
+        return QFileInfo(Found).fileName();
+    return Table;
+}
+
+// The table whose file failed: opening one table may read another's
+// damaged file, which the reason then names instead.
+QString FailedTableOf(const QString& Table, const QString& Reason)
+{
+    if (Table.isEmpty() || Reason.contains(Table, Qt::CaseInsensitive))
+        return Table;
+    const QString Named = TabelleImText(Reason);
+    return Named.isEmpty() ? Table : Named;
+}
+
+QString FailedFile(const QString& Table, const QString& Reason)
+{
+    return StoredName(FailedTableOf(Table, Reason));
+}
+
+// The engine's reason with the failed table named by its file.
+QString ReasonForFile(QString Reason, const QString& Table)
+{
+    const QString Failed = FailedTableOf(Table, Reason);
+    if (!Failed.isEmpty())
+        Reason.replace(Failed, StoredName(Failed), Qt::CaseInsensitive);
+    return Reason;
+}
+
 // The table's file name and, when it says more, the engine's reason.
 QString TableAndReason(const QString& Table, const QString& Reason)
 {
-    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + Reason;
+    return Reason.isEmpty() || Reason == Table ? Table : Table + CR + ReasonForFile(Reason, Table);
 }
 
 QString FailedTableText(const QString& FailedTable)
 {
     return QStringLiteral("Einige Tabellen konnten nicht geöffnet werden!") + CR + QStringLiteral("Tabelle <") +
-           FailedTable + QStringLiteral(">") +
-           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + FailedReason);
+           FailedFile(FailedTable, FailedReason) + QStringLiteral(">") +
+           (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + ReasonForFile(FailedReason, FailedTable));
 }
 
 void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
@@ -168,7 +203,8 @@ void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
 bool TfrmMain::CheckAfterFailedTable(const QString& FailedTable)
 {
     ShowMessage(QStringLiteral("Fehler in der Datenbank beim Öffnen einer Tabelle!") + CR + CR +
-                TableAndReason(FailedTable, FailedReason) + CR + CR + QStringLiteral("Die Datenbank wird nun überprüft."));
+                TableAndReason(FailedFile(FailedTable, FailedReason), FailedReason) + CR + CR +
+                QStringLiteral("Die Datenbank wird nun überprüft."));
     UnattendedCheck = true;
     RepairTable = FailedTable;
     try {

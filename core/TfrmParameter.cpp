@@ -234,13 +234,31 @@ void TfrmParameter::FormCloseQuery(bool& CanClose)
             CanClose = false;
             return;
         }
-        if (ModalResult() != mrOk && ModalResult() != mrParameterDienst)
+        if (ModalResult() != mrOk && ModalResult() != mrParameterDienst) {
+            Verwerfen();
             return;
+        }
         Speichern();
     } catch (const std::exception& E) {
         ReportControlError(E);
         CanClose = false;
     }
+}
+
+// "Abbrechen" stores nothing: what a ticked box or a typed value put into
+// the parameter records and the bank row is dropped, not posted later by
+// whoever next saves them.
+void TfrmParameter::Verwerfen()
+{
+    auto Zurueck = [](TDataSet& T) {
+        if (T.Active() && (T.State() == dsEdit || T.State() == dsInsert))
+            T.Cancel();
+    };
+    if (frmMain) {
+        Zurueck(frmMain->tblParam);
+        Zurueck(frmMain->tblParam2);
+    }
+    Zurueck(tblBank);
 }
 
 void TfrmParameter::Speichern()

@@ -264,6 +264,7 @@ private:
     void BankenBauen();
     void FormCreate();
     void EinstellungenLaden();
+    void Verwerfen();
     void Speichern();
     void PfadWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel, const QString& Filter,
                      const QString& Datei, const QString& Erweiterung);

@@ -242,6 +242,10 @@ void TBelegVorgang::SaveBooking(bool Save)
     TPlanSitzung* S = Sitzung();
     if (!S)
         return;
+    // Saved or discarded, the working copy is no leftover any more.
+    struct TVergessen {
+        ~TVergessen() { TPlanSitzung::ArbeitskopieVergessen(); }
+    } Vergessen;
     TBelegTable& B = H.tblBelege;
     // A voucher taken into the chart is kept in edit; one in browse state
     // was saved already or never taken in, and stays as it is.
@@ -418,6 +422,18 @@ void TBelegVorgang::tblBelegeNewRecord(TDataSet& D)
     Setzen("FestkostenDM", 0.0);
     Setzen("Waehrung", ParamFeld(P, "Waehrung"));
     Setzen("PatAnteil", ParamFeld(P, "PatientenAnteil"));
+    // A new voucher is a new patient's: its price groups are the settings',
+    // not those of the voucher edited before, and the process-wide groups
+    // follow it as they follow every voucher put into edit.
+    auto Vorgabe = [&P](const char* Name, int& Prozessweit) {
+        const QVariant Wert = ParamFeld(P, Name);
+        bool Zahl = false;
+        const int Gruppe = Wert.toInt(&Zahl);
+        if (Zahl && Gruppe >= 0 && Gruppe <= 9)
+            Prozessweit = Gruppe;
+    };
+    Vorgabe("KassePreis", KassePreis);
+    Vorgabe("PrivatPreis", PrivatPreis);
     Setzen("Preis", KassePreis);
     Setzen("PreisPrivat", PrivatPreis);
     if (P.Active() && !P.IsEmpty() && !P.FieldByName(QStringLiteral("Festkosten")).AsBoolean()) {

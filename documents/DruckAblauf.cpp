@@ -66,14 +66,18 @@ void TDruckAblauf::Ausfuehren(int Wahl)
 {
     TPlanSitzung& Z = Sitzung;
     switch (Wahl) {
-    case dwKostenanfrage:
+    case dwKostenanfrage: {
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         Z.OhneAenderungsMarke([&Z] { Z.tshZahnkreuzEnter(); });
         Z.Dialoge.Zeigen(S("TdlgKostenAnfrage"));
         break;
-    case dwLaborauftrag:
+    }
+    case dwLaborauftrag: {
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         Z.OhneAenderungsMarke([&Z] { Z.tshZahnkreuzEnter(); });
         Z.Dialoge.Zeigen(S("TdlgLaborAuftrag"));
         break;
+    }
     case dwLaborkalkulation:
         Z.LaborKalkulationDrucken(Settings.DruckAnzahl[0]);
         break;
@@ -83,13 +87,16 @@ void TDruckAblauf::Ausfuehren(int Wahl)
     case dwLoesungsvorschlaege:
         Z.PlanVergleichZeigen();
         break;
-    case dwHKPFormulare:
+    case dwHKPFormulare: {
+        // The check leaves a plan without standard care on level 1.
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         if (Z.RegelversorgungPruefen())
             Z.Dialoge.Zeigen(S("TdlgFormularAuswahl"), [](TPlanDialog& D) {
                 if (auto* F = DialogFenster<TdlgFormularAuswahl>(D))
                     F->HelpContext = 79;
             });
         break;
+    }
     case dwAnkaufanfrage:
         Z.AnkaufanfrageDrucken();
         break;

@@ -109,6 +109,7 @@ void TVersandAblauf::Ausfuehren(int Wahl)
     switch (Wahl) {
     case vwKostenanfrage: {
         const TSendeModusAn An;
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         Z.tshZahnkreuzEnter();
         Z.PendingVoucherKind = 4;
         Z.Dialoge.Zeigen(S("TdlgKostenAnfrage"), MitHilfe(50));
@@ -116,6 +117,7 @@ void TVersandAblauf::Ausfuehren(int Wahl)
     }
     case vwLaborauftrag: {
         const TSendeModusAn An;
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         Z.tshZahnkreuzEnter();
         Z.PendingVoucherKind = 8;
         const TSolangeOffen<TLaborAuftragDialog> Offen(dlgLaborAuftrag);
@@ -169,12 +171,15 @@ void TVersandAblauf::Ausfuehren(int Wahl)
         Z.PlanVergleichZeigen();
         break;
     }
-    case vwHKPFormulare:
+    case vwHKPFormulare: {
+        // The check leaves a plan without standard care on level 1.
+        const TZahnkreuzEbeneBewahren Ebene(Z);
         if (Z.RegelversorgungPruefen()) {
             const TSendeModusAn An;
             Z.Dialoge.Zeigen(S("TdlgFormularAuswahl"), MitHilfe(80));
         }
         break;
+    }
     default:
         break;
     }

@@ -8,6 +8,7 @@
 // reserved. A copy is one transaction: it appears whole or not at all.
 #include "plan/PlanSitzung.h"
 
+#include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/TIniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,6 +210,8 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
         tblBuchung.Edit();
         Schreiben();
         tblBuchung.Post();
+        if (Neu != BuchungsNr)
+            ArbeitskopieMerken(Neu, BuchungsNr);
     } else {
         if (BuchungsNr > 0)
             BuchungLoeschen(BuchungsNr, true, false);
@@ -245,8 +249,14 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     PlanGitterSetzen();
 
     if (GzsDB) {
+        bool LaborPrivat = false;
         if (GzsDB->tblKoTr.Active())
-            GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), tblBuchung.FieldByName(QStringLiteral("KoTr")).Value(), 0);
+            LaborPrivat =
+                GzsDB->tblKoTr.Locate(QStringLiteral("Counter"), tblBuchung.FieldByName(QStringLiteral("KoTr")).Value(), 0) &&
+                GzsDB->tblKoTr.FieldByName(QStringLiteral("Privat")).AsBoolean();
+        // The price group shown is the one of this booking's kind of cost
+        // bearer, not the one of the plan shown before.
+        Anzeige.luPreisFeld = LaborPrivat ? QStringLiteral("PreisPrivat") : QStringLiteral("Preis");
         if (GzsDB->tblKoTrPraxis.Active())
             GzsDB->tblKoTrPraxis.Locate(QStringLiteral("Counter"),
                                         tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).Value(), 0);
@@ -255,6 +265,84 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     PraxisZeilenLaden(Neu);
     Anzeige.Melden();
     return Neu;
+}
+
+namespace {
+const QString KopieAbschnitt = QStringLiteral("Arbeitskopie");
+
+QString KopieDatei()
+{
+    return StationIniFileName(QStringLiteral("Sitzung"));
+}
+}  // namespace
+
+void TPlanSitzung::ArbeitskopieMerken(int Kopie, int Buchung)
+{
+    if (Settings.ProgramPath.isEmpty())
+        return;
+    try {
+        TIniFile Ini(KopieDatei());
+        Ini.WriteString(KopieAbschnitt, QStringLiteral("Daten"), QDir::cleanPath(Settings.DatenPfad));
+        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Kopie"), Kopie);
+        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Buchung"), Buchung);
+    } catch (const std::exception&) {
+        // Without the note the session works as before; only a killed
+        // session's copy stays then.
+    }
+}
+
+void TPlanSitzung::ArbeitskopieVergessen()
+{
+    if (Settings.ProgramPath.isEmpty())
+        return;
+    try {
+        TIniFile Ini(KopieDatei());
+        Ini.EraseSection(KopieAbschnitt);
+    } catch (const std::exception&) {
+    }
+}
+
+void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
+{
+    int Kopie = 0;
+    int Buchung = 0;
+    QString Daten;
+    if (Settings.ProgramPath.isEmpty())
+        return;
+    try {
+        const TIniFile Ini(KopieDatei());
+        Daten = Ini.ReadString(KopieAbschnitt, QStringLiteral("Daten"), QString());
+        Kopie = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Kopie"), 0);
+        Buchung = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Buchung"), 0);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (Kopie <= 0 || Buchung <= 0 || Kopie == Buchung || Daten != QDir::cleanPath(Settings.DatenPfad))
+        return;
+    // Only a copy that still stands beside its booking, for the same
+    // voucher, is the leftover of a session that ended unsaved.
+    if (!tblBuchSuch.Active())
+        tblBuchSuch.Open();
+    tblBuchSuch.Refresh();
+    if (!tblBuchSuch.FindKey({Buchung}))
+        return ArbeitskopieVergessen();
+    const QVariant Referenz = tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).Value();
+    if (!tblBuchSuch.FindKey({Kopie}) || Referenz.isNull() ||
+        tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).Value() != Referenz ||
+        tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
+        return ArbeitskopieVergessen();
+    // The copy goes only once no voucher points at it any more.
+    TTable& Beleg = Host().tblBelege;
+    if (!Beleg.Active() || Bearbeitet(Beleg))
+        return;
+    Beleg.CancelRange();
+    if (Beleg.Locate(QStringLiteral("ZS_Referenz"), Kopie, 0)) {
+        Beleg.Edit();
+        Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
+        Beleg.Post();
+    }
+    BuchungLoeschen(Kopie, true, false);
+    ArbeitskopieVergessen();
 }
 
 void TPlanSitzung::PlanGitterSetzen()

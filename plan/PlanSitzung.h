@@ -311,6 +311,14 @@ public:
     // rows in the other tables go once that transaction has committed.
     void AusstehendeResteEntfernen();
     int ResteAusstehend = 0;
+    // Which working copy stands for which stored booking is known only to
+    // the session: the station notes the pair while the copy is being
+    // edited, so that a session that ended without saving or discarding
+    // (killed, power lost) leaves no second plan behind. The next start
+    // discards the copy and points the voucher back to the stored booking.
+    void ArbeitskopieMerken(int Kopie, int Buchung);
+    static void ArbeitskopieVergessen();
+    void VerlasseneArbeitskopieVerwerfen();
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
     // The supplement record of the level shown.
@@ -467,6 +475,9 @@ public:
     int ZahnkreuzPlanungNr = 1;
     // The booking's level at the start of the last rebuild; -1 before the first.
     int PlanungNrVorZahnkreuz = -1;
+    // Puts the booking back on Ebene after a print or send run built the
+    // cross, with the cross's remembered level as it was before the run.
+    void ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz);
     // The tooth of the planning cell entered last (1, -1 a jaw, 0 none).
     int ZahnkreuzZahn = 0;
     bool ZahnkreuzKieferGesetzt = false;
@@ -996,6 +1007,25 @@ private:
     TZahnschemaPhoto* Chart = nullptr;
     bool FieldsDeclared = false;
     int PageControlTag = 0;
+};
+
+// A print or send run builds the tooth cross, which moves a findings level
+// to level 1: whichever way the run ends, cancel or failure included, the
+// screen returns to the level the user stood on.
+class TZahnkreuzEbeneBewahren {
+public:
+    explicit TZahnkreuzEbeneBewahren(TPlanSitzung& Z)
+        : Sitzung(Z), Ebene(Z.AktuelleEbene()), VorZahnkreuz(Z.PlanungNrVorZahnkreuz)
+    {
+    }
+    ~TZahnkreuzEbeneBewahren();
+    TZahnkreuzEbeneBewahren(const TZahnkreuzEbeneBewahren&) = delete;
+    TZahnkreuzEbeneBewahren& operator=(const TZahnkreuzEbeneBewahren&) = delete;
+
+private:
+    TPlanSitzung& Sitzung;
+    int Ebene;
+    int VorZahnkreuz;
 };
 
 // The plan session while one exists, else nullptr.

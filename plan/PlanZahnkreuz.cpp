@@ -373,6 +373,39 @@ void TPlanSitzung::ImgZSClick()
     ++Anzeige.Zahnkreuz.ImgZsStand;
 }
 
+void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
+{
+    PlanungNrVorZahnkreuz = VorZahnkreuz;
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty() || AktuelleEbene() == Ebene)
+        return;
+    {
+        TFlagSetzen Intern(InternesSchreiben);
+        const bool Offen = InBearbeitung(tblBuchung);
+        if (!Offen)
+            tblBuchung.Edit();
+        tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
+        if (!Offen)
+            tblBuchung.Post();
+    }
+    const int Buchung = GezeigteBuchung();
+    if (tblPlanungOK.Active())
+        tblPlanungOK.SetRange({Buchung, Ebene, 11}, {Buchung, Ebene, 28});
+    if (tblPlanungUK.Active())
+        tblPlanungUK.SetRange({Buchung, Ebene, 31}, {Buchung, Ebene, 48});
+    Anzeige.cbPlanungNr.Modified = false;
+    cbPlanungNrCloseUp();
+    ZahnschemaNeuZeichnen();
+}
+
+TZahnkreuzEbeneBewahren::~TZahnkreuzEbeneBewahren()
+{
+    try {
+        Sitzung.ZahnkreuzEbeneZurueck(Ebene, VorZahnkreuz);
+    } catch (...) {
+        // The run's own failure, if any, is the one the user is told of.
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Leaving the tab
 

@@ -17,6 +17,7 @@
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
+#include "repair/BDEUtil.h"
 #include "repair/ScopeExit.h"
 #include "repair/TableRestructure.h"
 
@@ -575,6 +576,68 @@ void TdlgPdxRepair::MarkMended(const QString& T)
 {
     if (FailedTables.remove(FailedKey(T)) && FailedTables.isEmpty())
         TableFailed = false;
+}
+
+bool TdlgPdxRepair::MendDamagedTable(const QString& T)
+{
+    tblRep.Close();
+    ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] wird rekonstruiert."));
+    ProcessMessages();
+    QString Text;
+    try {
+        if (!Data.Connected())
+            Data.Open();
+        TSalvageResult Result;
+        {
+            TWaitCursor Hourglass;
+            Result = TBDEUtil::RebuildTable(Data, T);
+        }
+        Text = TBDEUtil::RebuildResultText(Result);
+    } catch (const std::exception& Error) {
+        ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] konnte nicht rekonstruiert werden."));
+        MarkFailed(T);
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(QStringLiteral("Die Tabelle ") + T + QStringLiteral(" konnte nicht rekonstruiert werden:") + CR +
+                       QString::fromUtf8(Error.what()),
+                   mtError, mbOK);
+        return false;
+    }
+    if (!DamageOf(T).isEmpty()) {
+        ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] ist nach der Rekonstruktion noch beschädigt."));
+        MarkFailed(T);
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(QStringLiteral("Die Tabelle ") + T + QStringLiteral(" ist nach der Rekonstruktion noch beschädigt.") +
+                       CR + Text,
+                   mtError, mbOK);
+        return false;
+    }
+    MarkMended(T);
+    ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] wurde rekonstruiert."));
+    ShowMessage(QStringLiteral("Die Tabelle ") + T + QStringLiteral(" wurde rekonstruiert.") + CR + Text);
+    return true;
+}
+
+bool TdlgPdxRepair::OfferMend(const QString& T)
+{
+    MessageBeep(TBeepKind::Warning);
+    if (MessageDlg(QStringLiteral("Die Tabelle ") + T + QStringLiteral(" ist beschädigt.") + CR +
+                       QStringLiteral("Soll sie jetzt rekonstruiert werden?") + CR +
+                       QStringLiteral("Was sich noch lesen lässt, wird übernommen; die beschädigte Datei wird vorher "
+                                      "gesichert."),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    return MendDamagedTable(T);
+}
+
+QStringList TdlgPdxRepair::FailedInDataFolder() const
+{
+    const QString Prefix = QDir::cleanPath(Settings.DatenPfad) + QLatin1Char('/');
+    QStringList Names;
+    for (const QString& Key : FailedTables)
+        if (Key.startsWith(Prefix) && !Key.mid(Prefix.size()).contains(QLatin1Char('/')))
+            Names << Key.mid(Prefix.size());
+    Names.sort();
+    return Names;
 }
 
 QStringList TdlgPdxRepair::DamageOf(const QString& T)

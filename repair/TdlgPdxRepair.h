@@ -64,6 +64,10 @@ public:
     // stations still run the program; a failed check run raises.
     bool RunUnattendedTableCheck();
     int ShowModal();
+    // Rebuilds table T of the data folder from what of its damaged file
+    // still reads, the damaged file kept aside, and tells the user the
+    // outcome. True when the table then reads sound.
+    bool MendDamagedTable(const QString& T);
 
     // Controls.
     QLabel* SrcLabel;
@@ -232,6 +236,11 @@ private:
     bool AskCreate(const QString& T);
     void CreateOneTable(const QString& T);
     void OpenFailed();
+    // Asks whether damaged table T of the data folder is to be rebuilt now,
+    // and does so; true when it was mended.
+    bool OfferMend(const QString& T);
+    // The tables of the data folder that a run found damaged or could not open.
+    QStringList FailedInDataFolder() const;
     void TakeOverParadoxTables();
     // Runs a handler and shows what it raised, as every control's handler does.
     void Guarded(const std::function<void()>& Handler);

@@ -105,6 +105,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
     // Every damaged table of the run, named with its pages once the run
     // ends, also when an open failure ends it.
     QStringList Damaged;
+    QStringList DamagedNames;
     TFinally TellDamage{[&Damaged] {
         if (Damaged.isEmpty())
             return;
@@ -131,6 +132,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
             const QString Where = QDir::cleanPath(CurrentDataPath) == QDir::cleanPath(Settings.DatenPfad)
                                       ? QString()
                                       : QStringLiteral(" (") + QDir::toNativeSeparators(CurrentDataPath) + QLatin1Char(')');
+            DamagedNames << T + Where;
             Damaged << QStringLiteral("Tabelle [") + T + QLatin1Char(']') + Where + QStringLiteral(": ") +
                            Damage.mid(0, 5).join(QStringLiteral("; "));
             ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] ist beschädigt: ") + Damage.first());
@@ -239,11 +241,16 @@ void TdlgPdxRepair::btnTableVerifyClick()
     // Read by the data upgrade; a run that reached its end is done with it.
     if (FileExistsNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("ANRUPD.TMP"))))
         QFile::remove(ResolvePathNoCase(JoinPath(Settings.ProgramPath, QStringLiteral("ANRUPD.TMP"))));
-    if (TableFailed)
+    // Every table of the run was checked: the ones found damaged are named,
+    // since "not checked" would send the user to check them again.
+    const QString Checked = QStringLiteral("Alle (") + QString::number(pBar->maximum()) + QStringLiteral(") ") +
+                            QStringLiteral("angewählten Tabellen wurden geprüft");
+    if (!Damaged.isEmpty())
+        ShowStatus(Checked + QStringLiteral(", beschädigt: ") + DamagedNames.join(QStringLiteral(", ")));
+    else if (TableFailed)
         ShowStatus(NotAllChecked);
     else
-        ShowStatus(QStringLiteral("Alle (") + QString::number(pBar->maximum()) + QStringLiteral(") ") +
-                   QStringLiteral("angewählten Tabellen wurden geprüft"));
+        ShowStatus(Checked);
     MessageBeep(TBeepKind::Warning);
     Panel2->hide();
     pBar->setRange(0, 100);
@@ -323,7 +330,24 @@ bool TdlgPdxRepair::RunUnattendedTableCheck()
         AutoBackupBeforeUpdate();
     TableFailed = false;
     FailedTables.clear();
-    btnTableVerifyClick();
+    // A table whose damaged file stops the run is offered for mending at
+    // once; the run then goes on with it and the tables after it. Damaged
+    // tables the run went past are offered once it ends, so the start can
+    // go on instead of ending at every start.
+    for (;;) {
+        try {
+            btnTableVerifyClick();
+            break;
+        } catch (const EDatabaseError& Error) {
+            const QString T = DstList->count() > 0 ? DstList->item(0)->text() : QString();
+            if (Error.Kind() != TDbErrorKind::DamagedFile || !FailedInDataFolder().contains(T.toUpper()) ||
+                !OfferMend(T))
+                throw;
+        }
+    }
+    for (const QString& T : FailedInDataFolder())
+        if (!DamageOf(T).isEmpty())
+            OfferMend(T);
     Panel2->hide();
     ProcessMessages();
     MessageBeep(TBeepKind::Warning);

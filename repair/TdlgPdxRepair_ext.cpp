@@ -21,8 +21,18 @@ void TdlgPdxRepair::btnExtRepairClick()
     // Preselected only: its properties show once an entry is chosen. A
     // table highlighted in the list (the one the start could not open) comes
     // first.
+    const int Highlighted = GetFirstSelection(SrcList);
     if (Window.TableCombo->count() > 0)
-        Window.TableCombo->setCurrentIndex(std::max(0, GetFirstSelection(SrcList)));
+        Window.TableCombo->setCurrentIndex(std::max(0, Highlighted));
+    // The highlighted table is the one the user came for: it is chosen, so
+    // it can be checked and rebuilt at once.
+    if (Highlighted >= 0 && Highlighted < Window.TableCombo->count()) {
+        try {
+            Window.TableComboChange();
+        } catch (const std::exception&) {
+            // Its properties stay empty; choosing it again tells why.
+        }
+    }
     if (ShowExtendedRepair)
         ShowExtendedRepair(Window);
     else

@@ -7,6 +7,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/os/FileNames.h"
 #include "repair/ScopeExit.h"
 
 #include <QApplication>
@@ -66,6 +67,11 @@ void TdlgPdxRepair::RepairTable(const QString& T)
             ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] kann noch nicht neu aufgebaut werden."));
             ++RunFailures;
         }
+    } else if (FileExistsNoCase(JoinPath(CurrentDataPath, T)) && !DamageOf(T).isEmpty()) {
+        // A damaged page cannot be restructured: the table is rebuilt from
+        // what still reads, as "Rekonstruieren" of the extended repair does.
+        if (!MendDamagedTable(T))
+            ++RunFailures;
     } else {
         if (ShowRepairing(QStringLiteral("Tabelle "), T))
             RestructureTable(tblRep, false);

@@ -1396,6 +1396,8 @@ void TTable::CancelRange()
     if (Had) {
         d->PositionOn(RowId);
         SettleOnVisible();
+        // The ends the range's walk reached are no ends of the whole table.
+        SetBofEof(!HasRow(), !HasRow());
         CalculateFields();
         DataEvent(deDataSetChange);
     } else {

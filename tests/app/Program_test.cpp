@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -257,4 +258,147 @@ print(c['BUCHUNG']['Nummer'], '|', c['PATIENT']['Name'], '|', len(new), '|', new
     EXPECT_EQ(Teile[2], QStringLiteral("1"));
     EXPECT_FALSE(Teile[0].isEmpty());
     EXPECT_EQ(Teile[0], Teile[3]);
+}
+
+// A catalogue table's file with 4 KB of random bytes over one of its pages:
+// the start names the file as it lies in the folder, its check offers to
+// rebuild the table, the plan screen opens after the rebuild, and the next
+// start asks nothing. Page 3 stops the check's open of the table, page 9
+// only its page check.
+TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStartAsksNothing)
+{
+    const struct {
+        const char* Row;
+        qint64 Offset;
+    } Cases[] = {{"page 3", 8192}, {"page 9", 32768}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        QDir(DataDir()).removeRecursively();
+        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+        const QString File = DataDir() + QStringLiteral("/GZSJUMZEIL.DB");
+        {
+            QFile F(File);
+            ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+            ASSERT_GT(F.size(), C.Offset + 4096);
+            QByteArray Noise(4096, '\0');
+            quint32 Seed = 20261215u + quint32(C.Offset);
+            for (char& B : Noise) {
+                Seed = Seed * 1664525u + 1013904223u;
+                B = char(Seed >> 24);
+            }
+            ASSERT_TRUE(F.seek(C.Offset));
+            ASSERT_EQ(F.write(Noise), 4096);
+        }
+        const RunResult First = Run(QStringLiteral("quorbel"), {},
+                                    {QStringLiteral("Yes\tSoll sie jetzt rekonstruiert werden?")});
+        const QString Seen = First.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(First.ExitCode, 0) << Seen.toStdString();
+        ASSERT_FALSE(First.Transcript.isEmpty());
+        EXPECT_TRUE(First.Transcript.first().startsWith(
+            QStringLiteral("MSG: Fehler in der Datenbank beim Öffnen einer Tabelle!\\r\\rGZSJUMZEIL.DB\\r")))
+            << Seen.toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
+        EXPECT_TRUE(Seen.contains(QStringLiteral("MSG: Die Tabelle GZSJUMZEIL.DB wurde rekonstruiert.")))
+            << Seen.toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("muss das Programm jetzt beendet"))) << Seen.toStdString();
+        EXPECT_TRUE(First.Transcript.last().startsWith(QStringLiteral("ZeigeGZS: "))) << Seen.toStdString();
+        // The damaged file is kept beside the data.
+        EXPECT_FALSE(QDir(DataDir() + QStringLiteral("/_Rekonstruktion")).isEmpty());
+
+        const RunResult Second = Run(QStringLiteral("quorbel"));
+        EXPECT_EQ(Second.ExitCode, 0);
+        EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+            << Second.Transcript.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+namespace {
+// The bookings of every voucher and the booking each voucher points at:
+// "reference: voucher's booking | bookings of that reference".
+const char* const BelegeUndBuchungen = R"(
+import os, sqlite3, sys
+folder = sys.argv[1]
+files = {f.upper(): f for f in os.listdir(folder)}
+def rows(table):
+    con = sqlite3.connect('file:' + os.path.join(folder, files[table]) + '?mode=ro', uri=True)
+    cols = [d[1] for d in con.execute('PRAGMA table_info(data)')]
+    return [dict(zip(cols, r)) for r in con.execute('SELECT * FROM data')]
+bookings = rows('BUCHUNG.DB')
+for v in sorted(rows('BELEG.DB'), key=lambda v: v['Referenz']):
+    own = sorted(b['Buchungs-Nr'] for b in bookings if b['BelegReferenz'] == v['Referenz'])
+    print('%s %s: %s | %s' % (v['AufNummer'], v['Referenz'], v['ZS_Referenz'], ' '.join(map(str, own))))
+)";
+
+void HandOverFile(const QString& Path, const QString& Nummer)
+{
+    RunPython(QStringLiteral(R"(
+import configparser, os, sys
+os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
+c = configparser.RawConfigParser()
+c.optionxform = str
+c['BUCHUNG'] = {'Nummer': sys.argv[2], 'NotChanged': '1'}
+c['PATIENT'] = {'Nummer': 'P-88', 'Name': 'Maier, Petra', 'Arbeitsart': 'Brücke'}
+with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
+    c.write(f)
+)"),
+              {Path, Nummer});
+}
+}  // namespace
+
+// The program killed while a saved plan is open: the next start finds the
+// voucher on its saved booking and no second booking of it; the working
+// copy of the killed session is discarded.
+TEST_F(ProgramTest, AKilledSessionsWorkingCopyIsDiscardedAndTheSavedPlanStaysTheOnlyOne)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString Datei = Tree.Path(QStringLiteral("praxis/uebergabe.imp"));
+    HandOverFile(Datei, QStringLiteral("0"));
+    const RunResult Neu = RunInOwnHome(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Datei},
+                                       {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
+    ASSERT_EQ(Neu.ExitCode, 0) << Neu.Output.toStdString();
+    const QStringList Gespeichert =
+        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+    ASSERT_EQ(Gespeichert.size(), 1) << Gespeichert.join(u'/').toStdString();
+    const QString AufNummer = Gespeichert[0].section(u' ', 0, 0);
+    const QString Buchung = Gespeichert[0].section(QStringLiteral(": "), 1).section(QStringLiteral(" | "), 0, 0);
+    ASSERT_EQ(Gespeichert[0].section(QStringLiteral(" | "), 1), Buchung) << Gespeichert[0].toStdString();
+
+    // The saved plan opened again (a working copy is made) and the program
+    // killed while it shows.
+    HandOverFile(Datei, AufNummer);
+    {
+        const QString Antworten = Tree.Path(QStringLiteral("answers-kill.txt"));
+        WriteFileBytes(Antworten, QByteArray());
+        QProcess P;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), Antworten);
+        Env.remove(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"));
+        P.setProcessEnvironment(Env);
+        P.setProcessChannelMode(QProcess::MergedChannels);
+        P.setWorkingDirectory(Tree.HomeDir());
+        P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorbel"),
+                {QStringLiteral("DSWIN:") + Datei});
+        ASSERT_TRUE(P.waitForStarted(10000));
+        QString Stand;
+        for (int i = 0; i < 300 && !Stand.contains(QLatin1Char(' ')); ++i) {
+            QThread::msleep(100);
+            ASSERT_EQ(P.state(), QProcess::Running) << P.readAll().toStdString();
+            Stand = QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()}))
+                        .trimmed()
+                        .section(QStringLiteral(" | "), 1);
+        }
+        ASSERT_TRUE(Stand.contains(QLatin1Char(' '))) << "no working copy was made: " << Stand.toStdString();
+        P.kill();
+        ASSERT_TRUE(P.waitForFinished(10000));
+        EXPECT_EQ(P.exitStatus(), QProcess::CrashExit);
+    }
+
+    const RunResult Wieder = Run(QStringLiteral("quorbel"));
+    EXPECT_EQ(Wieder.ExitCode, 0) << Wieder.Output.toStdString();
+    EXPECT_TRUE(Wieder.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Wieder.Transcript.join(u'\n').toStdString();
+    const QStringList Danach =
+        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+    EXPECT_EQ(Danach, Gespeichert);
 }

@@ -209,6 +209,9 @@ TEST_F(HostStartTest, ADamagedTableIsNamedAndItsOfferedRepairLetsTheStartGoOn)
         WriteFileBytes(File, Bytes);
 
         RecordingHost& H = CreateHost();
+        // The check's own offer to rebuild declined, the start's repair window
+        // remains the way.
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll sie jetzt rekonstruiert werden?"));
         ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
         QString Chosen, Preselected, Rebuilt;
         H.WhileRepairShows = [&](TdlgPdxRepair& Window) {
@@ -255,6 +258,7 @@ TEST_F(HostStartTest, AForeignFileUnderATablesNameIsNamedByTheTable)
     ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/ADRESSEN.DB"), Adressen));
     WriteFileBytes(Titel, ReadFileBytes(Adressen));
     RecordingHost& H = CreateHost();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll sie jetzt rekonstruiert werden?"));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
     H.FormActivate();
     EXPECT_EQ(H.ExitCode, 1);

@@ -507,6 +507,35 @@ TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveB
     EXPECT_EQ(Settings.EMailAdresse, Vorher.EMailAdresse);
 }
 
+// Ticked boxes of both parameter records, then "Abbrechen": nothing of it
+// stays in force, neither in the records the program reads nor when the
+// dialog opens again.
+TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterRecords)
+{
+    SetParam(H->tblParam2, "Gemeinschaftspraxis", false);
+    SetParam(H->tblParam, "BelegSplit", false);
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshStammdaten);
+    QTest::mouseClick(D.chkGemeinschaftspraxis, Qt::LeftButton, {}, QPoint(6, D.chkGemeinschaftspraxis->height() / 2));
+    ASSERT_TRUE(D.chkGemeinschaftspraxis->GetChecked());
+    ASSERT_TRUE(D.btnBehandler->isVisible());
+    D.chkBelegSplit->SetChecked(true);
+    D.activateWindow();
+    D.chkGemeinschaftspraxis->setFocus();
+    QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
+    EXPECT_FALSE(D.isVisible());
+    for (TTable* T : {&H->tblParam, &H->tblParam2})
+        EXPECT_EQ(T->State(), dsBrowse) << T->TableName().toStdString();
+    EXPECT_FALSE(H->tblParam2.FieldByName(QStringLiteral("Gemeinschaftspraxis")).AsBoolean());
+    EXPECT_FALSE(H->tblParam.FieldByName(QStringLiteral("BelegSplit")).AsBoolean());
+    Dlg.reset();
+    TfrmParameter& Wieder = Oeffnen();
+    EXPECT_FALSE(Wieder.chkGemeinschaftspraxis->GetChecked());
+    EXPECT_FALSE(Wieder.btnBehandler->isVisible());
+    EXPECT_FALSE(Wieder.chkBelegSplit->GetChecked());
+    ExpectNothingAsked();
+}
+
 TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)
 {
     TfrmParameter& D = Oeffnen();

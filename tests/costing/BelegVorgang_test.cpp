@@ -197,8 +197,11 @@ TEST_F(VoucherTest, NumberingEdgeCases)
 TEST_F(VoucherTest, ANewVoucherTakesItsDefaultsAndANewBooking)
 {
     Settings.PraxisName = QStringLiteral("Praxis Sonnenschein");
-    KassePreis = 3;
-    PrivatPreis = 4;
+    // The groups of the voucher edited before are not the new one's.
+    SetParam(H->tblParam, "KassePreis", 3);
+    SetParam(H->tblParam, "PrivatPreis", 4);
+    KassePreis = 6;
+    PrivatPreis = 7;
     CurrentUser.clear();
     S->Anzeige.StatusPanel3 = QStringLiteral("anna");
     ASSERT_TRUE(H->NewVoucher(false));
@@ -216,6 +219,8 @@ TEST_F(VoucherTest, ANewVoucherTakesItsDefaultsAndANewBooking)
     EXPECT_EQ(F("ZeilenTyp").toInt(), 9);
     EXPECT_EQ(F("Preis").toInt(), 3);
     EXPECT_EQ(F("PreisPrivat").toInt(), 4);
+    EXPECT_EQ(KassePreis, 3);
+    EXPECT_EQ(PrivatPreis, 4);
     EXPECT_TRUE(F("Festkosten").toBool());
     EXPECT_TRUE(F("NichtGespeichert").toBool());
     EXPECT_EQ(ToQDate(B.FieldByName(QStringLiteral("BelegDatum")).AsDateTime()), QDate(Jahr, 3, 12));

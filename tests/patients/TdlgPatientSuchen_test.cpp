@@ -181,6 +181,35 @@ TEST_F(PatientSearchTest, KeysInTheEditMoveRowsAndCtrlArrowsMoveFocus)
     EXPECT_EQ(Patienten.FieldByName("Name").AsString(), Second);
 }
 
+TEST_F(PatientSearchTest, ArrowsWalkTheWholeListOnceAPresetTextIsErased)
+{
+    const struct { const char* Row; int DownsBefore; } Cases[] = {
+        {"standing at the start of the text's names", 0},
+        {"after Down ran past the end of them", 2},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        ShowDialog(QStringLiteral("Mv"));
+        for (int i = 0; i < C.DownsBefore; ++i)
+            QTest::keyClick(Dialog.SearchED, Qt::Key_Down);
+        ASSERT_EQ(Dialog.tblSuchen->FieldByName("Name").AsString(), "Mv");
+        QTest::keyClick(Dialog.SearchED, Qt::Key_Backspace);
+        QTest::keyClick(Dialog.SearchED, Qt::Key_Backspace);
+        ASSERT_EQ(Dialog.SearchED->text(), QString());
+        const QStringList All = Shown();
+        ASSERT_EQ(All.size(), 8);
+        const int Here = All.indexOf("Mv");
+        ASSERT_GT(Here, 0);
+        ASSERT_LT(Here, All.size() - 1);
+        QTest::keyClick(Dialog.SearchED, Qt::Key_Up);
+        EXPECT_EQ(Dialog.tblSuchen->FieldByName("Name").AsString(), All.at(Here - 1));
+        QTest::keyClick(Dialog.SearchED, Qt::Key_Down);
+        QTest::keyClick(Dialog.SearchED, Qt::Key_Down);
+        EXPECT_EQ(Dialog.tblSuchen->FieldByName("Name").AsString(), All.at(Here + 1));
+        Dialog.hide();
+    }
+}
+
 TEST_F(PatientSearchTest, ZeigeSucheReturnsOneWithTheCallerOnTheDoubleClickedPatient)
 {
     QTimer::singleShot(0, &Dialog, [this] {

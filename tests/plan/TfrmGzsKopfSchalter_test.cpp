@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,41 @@ TEST_F(KopfSchalterFormTest, TheScreensOwnWritesLeaveTheBoxesHandlersOut)
     Form->Anwenden();
     EXPECT_FALSE(Form->chbFunktion->isChecked());
     EXPECT_TRUE(Form->chbLabor->isChecked());
+}
+
+// A new plan is a new patient's: its price groups, bonus class, cost bearers
+// and allowances come from the settings, whatever the plan before had.
+TEST_F(KopfSchalterFormTest, ANewPlanAfterAPrivatePatientsTakesTheDefaultsNotThatPlansTerms)
+{
+    SetParam(H->tblParam, "KassePreis", 0);
+    SetParam(H->tblParam, "PrivatPreis", 2);
+    SetParam(H->tblParam, "PatientenAnteil", 60);
+    SetParam(H->tblParam, "GZSKoTr", 1);
+    SetParam(H->tblParam, "GZSKoTrPraxis", 1);
+    // The private patient's plan: bonus class "Privat", private price group 5.
+    Waehlen(Form->cbBonus, QStringLiteral("Privat\t0"));
+    ASSERT_EQ(Form->Sitzung->Anzeige.luPreisFeld, QStringLiteral("PreisPrivat"));
+    emit Form->luPreis->activated(4);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Beleg("PreisPrivat").toInt(), 4);
+    const int Vorher = Beleg("Referenz").toInt();
+
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("gespeichert"));
+    QTest::mouseClick(Form->btnNeuePlanung, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Form->Anwenden();
+
+    ASSERT_NE(Beleg("Referenz").toInt(), Vorher);
+    EXPECT_EQ(Beleg("Preis").toInt(), 0);
+    EXPECT_EQ(Beleg("PreisPrivat").toInt(), 2);
+    EXPECT_EQ(Beleg("PatAnteil").toDouble(), 60.0);
+    EXPECT_EQ(Buchung("KoTr").toInt(), 1);
+    EXPECT_EQ(Buchung("KoTrPraxis").toInt(), 1);
+    EXPECT_EQ(Form->Sitzung->Anzeige.luPreisFeld, QStringLiteral("Preis"));
+    EXPECT_EQ(Form->luPreis->currentText(), QStringLiteral("1."));
+    EXPECT_EQ(Form->cbBonus->currentText(), QStringLiteral("20% Bonus"));
+    EXPECT_EQ(Form->luKoTr->currentText(), QStringLiteral("Gesetzliche Krankenkasse"));
+    EXPECT_EQ(Form->luKoTrPraxis->currentText(), QStringLiteral("Gesetzliche Krankenkasse"));
 }
 
 TEST_F(KopfSchalterFormTest, TheHeaderWithItsSwitchesIsSavedForReview)

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +127,28 @@ TEST_F(ExtendedRepair, OpensWithTheTablesNotPickedAndShowsPropertiesOnlyOnceOneI
         EXPECT_TRUE(W.RebuildBtn->isEnabled());
         EXPECT_TRUE(W.MessageLB->text().isEmpty());
     });
+}
+
+// The table the start could not open is highlighted in the list: the
+// extended repair opens with it chosen, ready to be rebuilt.
+TEST_F(ExtendedRepair, TheHighlightedTableIsChosenAndCanBeRebuiltAtOnce)
+{
+    FillArticles(Tree.DataDir(), 600);
+    DamageOnePage();
+    OpenDialog();
+    const QList<QListWidgetItem*> Items = Dlg->SrcList->findItems(Artikel, Qt::MatchFixedString);
+    ASSERT_EQ(Items.size(), 1);
+    Dlg->SrcList->setCurrentItem(Items.first());
+    Run([&](TdlgPdxRep& W) {
+        EXPECT_EQ(W.TableCombo->currentText(), Artikel);
+        EXPECT_EQ(QDir::fromNativeSeparators(W.TableLocEdit->text()), ArtikelPath());
+        ASSERT_TRUE(W.RebuildBtn->isEnabled());
+        W.RebuildBtn->click();
+        EXPECT_TRUE(W.MessageLB->text().startsWith(QStringLiteral("Rekonstruktion durchgeführt.")))
+            << W.MessageLB->text().toStdString();
+    });
+    Repair.Open();
+    EXPECT_EQ(Repair.CheckTable(Artikel), QStringLiteral("ok"));
 }
 
 TEST_F(ExtendedRepair, AProtectedOrOldTableCanBeCheckedButNotRebuilt)
@@ -337,7 +361,9 @@ TEST_F(ExtendedRepair, TheCheckRunNamesEveryDamagedPageAndAReconstructedTableLea
     EXPECT_FALSE(Said.contains(QStringLiteral("BUCHUNG")));
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird geprüft.")))
         << StatusLines.join(u'/').toStdString();
-    EXPECT_EQ(StatusLines.last(), QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft"));
+    // Both tables were checked; the status line names the damaged one.
+    EXPECT_EQ(StatusLines.last(),
+              QStringLiteral("Alle (2) angewählten Tabellen wurden geprüft, beschädigt: ARTIKEL.DB"));
     EXPECT_TRUE(Dlg->TableFailed);
     EXPECT_EQ(ReadFileBytes(ArtikelPath()), Damaged) << "the check wrote into the damaged table";
 

@@ -155,22 +155,41 @@ TEST_F(RepairTables, ADamagedTableFailsItsCheckAndIsLeftAsItWas)
 
 // A run whose first table failed and whose last one succeeded used to end
 // with "Alle (n) angewählten Tabellen wurden repariert".
-TEST_F(RepairTables, ARunWithADamagedTableIsNotReportedAsRepairedEvenWhenALaterTableSucceeds)
+// A damaged page cannot be restructured: "Tabelle reparieren" rebuilds the
+// table from what still reads, keeping the damaged file, as the extended
+// repair's "Rekonstruieren" does.
+TEST_F(RepairTables, ADamagedTableIsRebuiltFromWhatStillReadsWithItsFileKept)
 {
     FillArticles(Tree.DataDir(), 200);
     DamageRows(QStringLiteral("ARTIKEL.DB"));
-    const QByteArray Damaged = ReadFileBytes(FilePath(QStringLiteral("ARTIKEL.DB")));
     OpenDialog();
     Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB")});
-    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Fehler in Tabellenreparatur"));
+    Dlg->btnTableRepair->Click();
+    ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(u'/').toStdString();
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Tabelle ARTIKEL.DB wurde rekonstruiert.\r")))
+        << MsgTexts()[0].toStdString();
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [ARTIKEL.DB] wurde rekonstruiert.")))
+        << StatusLines.join(u'/').toStdString();
+    ASSERT_FALSE(StatusLines.isEmpty());
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle (2) angewählten Tabellen wurden repariert"));
+    EXPECT_EQ(Dlg->RunFailures, 0);
+    EXPECT_FALSE(Dlg->TableFailed);
+    EXPECT_EQ(Dlg->Database().CheckTable(QStringLiteral("ARTIKEL.DB")), QStringLiteral("ok"));
+    EXPECT_FALSE(QDir(Tree.DataDir() + QStringLiteral("/_Rekonstruktion")).isEmpty());
+}
+
+// A table left unrepaired fails the run, also when a later table succeeds.
+TEST_F(RepairTables, ARunWithATableLeftUnrepairedIsNotReportedAsRepairedEvenWhenALaterTableSucceeds)
+{
+    OpenDialog();
+    Dlg->RebuildVoucherSearchTable = nullptr;  // the voucher search table stays as it was
+    Pick({QStringLiteral("BELEG2.DB"), QStringLiteral("BUCHUNG.DB")});
     Dlg->btnTableRepair->Click();
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB] rekonstruiert")))
         << StatusLines.join(u'/').toStdString() << MsgTexts().join(u'/').toStdString();
     ASSERT_FALSE(StatusLines.isEmpty());
     EXPECT_EQ(StatusLines.last(), QStringLiteral("Einige der angewählten Tabellen wurden nicht repariert"));
     EXPECT_EQ(Dlg->RunFailures, 1);
-    EXPECT_TRUE(Dlg->TableFailed);  // a later success does not clear it
-    EXPECT_EQ(ReadFileBytes(FilePath(QStringLiteral("ARTIKEL.DB"))), Damaged);
     EXPECT_TRUE(Entries(Dlg->DstList).isEmpty());
 }
 

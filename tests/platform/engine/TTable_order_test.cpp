@@ -175,6 +175,69 @@ TEST_F(Ordering, NavigationCountsAndStopsAtTheEnds)
     EXPECT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), 5);
 }
 
+// A list that dropped its search text walks on from the row it stood on,
+// however the range was set and at whichever end of it the cursor stopped.
+TEST_F(Ordering, CancelledRangeLetsTheWholeTableBeWalkedBothWays)
+{
+    auto T = OpenTable(QStringLiteral("NAMEN"), QStringLiteral("Name"));
+    enum How { ByBounds, ByPrefix, ByKeyBuffer };
+    struct Case {
+        const char* Row;
+        How Set;
+        bool WalkedForward;  // else walked backward, standing at the range's start
+        QString Stands;
+    } Cases[] = {
+        {"bounds, stopped at the end", ByBounds, true, QStringLiteral("Müller")},
+        {"bounds, stopped at the start", ByBounds, false, QStringLiteral("Mueller")},
+        {"prefix, stopped at the end", ByPrefix, true, QStringLiteral("Müller")},
+        {"prefix, stopped at the start", ByPrefix, false, QStringLiteral("Mueller")},
+        {"key buffer, stopped at the end", ByKeyBuffer, true, QStringLiteral("Müller")},
+        {"key buffer, stopped at the start", ByKeyBuffer, false, QStringLiteral("Mueller")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        switch (C.Set) {
+        case ByBounds:
+            T->SetRange({QStringLiteral("mu")}, {QStringLiteral("mu{")});
+            break;
+        case ByPrefix:
+            T->SetPrefixRange({}, QStringLiteral("mu"));
+            break;
+        case ByKeyBuffer:
+            T->SetRangeStart();
+            T->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("mu"));
+            T->SetRangeEnd();
+            T->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("mu{"));
+            T->ApplyRange();
+            break;
+        }
+        ASSERT_EQ(T->RecordCount(), 3);
+        if (C.WalkedForward) {
+            for (T->First(); !T->Eof();)
+                T->Next();
+        } else {
+            for (T->Last(); !T->Bof();)
+                T->Prior();
+        }
+        T->CancelRange();
+        EXPECT_EQ(T->FieldByName(QStringLiteral("Name")).AsString(), C.Stands);
+        EXPECT_FALSE(T->Bof());
+        EXPECT_FALSE(T->Eof());
+        QStringList Before;
+        for (T->Prior(); !T->Bof(); T->Prior())
+            Before.prepend(T->FieldByName(QStringLiteral("Name")).AsString());
+        EXPECT_EQ(Before, Expected.mid(0, Expected.indexOf(C.Stands)));
+        QStringList Forward{T->FieldByName(QStringLiteral("Name")).AsString()};
+        for (T->Next(); !T->Eof(); T->Next())
+            Forward << T->FieldByName(QStringLiteral("Name")).AsString();
+        EXPECT_EQ(Forward, Expected);
+        QStringList Backward{T->FieldByName(QStringLiteral("Name")).AsString()};
+        for (T->Prior(); !T->Bof(); T->Prior())
+            Backward.prepend(T->FieldByName(QStringLiteral("Name")).AsString());
+        EXPECT_EQ(Backward, Expected);
+    }
+}
+
 TEST_F(Ordering, BookmarksSurviveAnOrderSwitchAndFailOnADeletedRow)
 {
     auto T = OpenTable(QStringLiteral("NAMEN"));
