@@ -16,6 +16,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanAnzeige.h"
 #include "plan/TOpenDialog.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
@@ -34,7 +35,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -753,5 +756,73 @@ TEST_F(PlanScreenSettingsTest, TheSettingsTabMakesThisDialogWhoseFolderButtonsUs
     EXPECT_EQ(Form->od->FileName, "Video1.mpg");
     EXPECT_EQ(Form->od->DefaultExt, "mpg");
     EXPECT_EQ(D->VideoPfad, Settings.VideoPfad);   // nothing chosen, nothing changed
+    ExpectNothingAsked();
+}
+
+// What the user changes in the dialog and then cancels is gone from the
+// running program too: the records the controls wrote into are as before,
+// and the plan screen shows what they held (the dentist row follows the
+// joint practice switch).
+TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParameterRecords)
+{
+    RecordingHost& Host = OpenPlanHost();
+    SetParam(Host.tblParam2, "Gemeinschaftspraxis", false);
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const QString Anschrift = Host.tblParam.FieldByName(QStringLiteral("Labor_1")).AsString();
+    const double Anteil = Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat();
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmParameter&)> Tun;
+    };
+    const Fall Faelle[] = {
+        {"Praxisgemeinschaft angekreuzt",
+         [](TfrmParameter& D) {
+             QTest::mouseClick(D.chkGemeinschaftspraxis, Qt::LeftButton, Qt::NoModifier,
+                               D.chkGemeinschaftspraxis->rect().center());
+             EXPECT_TRUE(D.chkGemeinschaftspraxis->GetChecked());
+             EXPECT_TRUE(D.btnBehandler->isVisible());
+         }},
+        {"Kassenanteil gewählt",
+         [](TfrmParameter& D) {
+             D.pgcParameter->setCurrentWidget(D.tshParameter);
+             D.cbKassenanteil->setFocus();
+             QTest::keyClick(D.cbKassenanteil, Qt::Key_End);
+             EXPECT_EQ(D.cbKassenanteil->currentText(), QStringLiteral("Härtefall"));
+         }},
+        {"Anschrift getippt",
+         [](TfrmParameter& D) {
+             D.edLabor[0]->setFocus();
+             QTest::keyClick(D.edLabor[0], Qt::Key_End);
+             QTest::keyClicks(D.edLabor[0], QStringLiteral(" GmbH"));
+         }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        bool Gezeigt = false;
+        QTimer::singleShot(0, Form.get(), [&] {
+            auto* D = dynamic_cast<TfrmParameter*>(QApplication::activeModalWidget());
+            if (!D)
+                return;
+            Gezeigt = true;
+            QApplication::setActiveWindow(D);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+            F.Tun(*D);
+            QTest::mouseClick(D->btnAbbrechen, Qt::LeftButton);
+        });
+        QTabBar* Leiste = Form->PageControl1->tabBar();
+        QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier,
+                          Leiste->tabRect(int(TPlanSeite::tshParameter)).center());
+        ASSERT_TRUE(Gezeigt) << "the settings dialog did not open";
+        for (TTable* T : {&Host.tblParam, &Host.tblParam2})
+            EXPECT_EQ(T->State(), dsBrowse) << T->TableName().toStdString();
+        EXPECT_FALSE(Host.tblParam2.FieldByName(QStringLiteral("Gemeinschaftspraxis")).AsBoolean());
+        EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("Labor_1")).AsString(), Anschrift);
+        EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat(), Anteil);
+        EXPECT_FALSE(Form->luBehandler->isVisible());
+    }
     ExpectNothingAsked();
 }
