@@ -474,6 +474,31 @@ TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)
     }
 }
 
+// Help from the dialog stays on the screen, also when the viewer had been
+// left low or wide at an earlier call.
+TEST_F(ParameterDialogTest, HelpFromTheDialogStaysOnTheScreen)
+{
+    TfrmParameter& D = Oeffnen();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    const QRect Frei = D.screen()->availableGeometry();
+    const QPoint Orte[] = {{Frei.left() + 40, Frei.bottom() - 80}, {Frei.right() - 80, Frei.top() + 20},
+                           {Frei.left() - 300, Frei.top() - 200}};
+    for (const QPoint& Ort : Orte) {
+        SCOPED_TRACE(Ort.x());
+        QTest::mouseClick(D.btnHilfe, Qt::LeftButton);
+        THelpViewer* V = dynamic_cast<TViewerHelpService&>(HelpService()).Viewer();
+        ASSERT_TRUE(V && V->isVisible());
+        V->hide();
+        V->move(Ort);
+        QTest::mouseClick(D.btnHilfe, Qt::LeftButton);
+        ASSERT_TRUE(V->isVisible());
+        EXPECT_TRUE(Frei.contains(V->frameGeometry())) << V->frameGeometry().y() << " " << V->frameGeometry().height();
+        EXPECT_EQ(V->PageTitle(), QStringLiteral("Parameter: Stammdaten"));
+        V->hide();
+    }
+}
+
 TEST_F(ParameterDialogTest, ANewBankIsPostedByNameAndBecomesTheFormsBank)
 {
     TfrmParameter& D = Oeffnen();
