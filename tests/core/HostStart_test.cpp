@@ -161,6 +161,40 @@ TEST_F(HostStartTest, TheFirstPlanOnAnEmptyFolderHasItsCostBearersPointValueAndB
     EXPECT_EQ(Punktwerte.Table.FieldByName(QStringLiteral("Punktwert")).AsFloat(), 0.7143);
 }
 
+// The start box is on the screen, painted, before the start's work (here
+// the filling of a new data folder, which takes seconds) holds the event loop.
+TEST_F(HostStartTest, TheStartBoxIsPaintedBeforeTheStartWorks)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    Host = std::make_unique<RecordingHost>(QStringList());
+    RecordingHost& H = *Host;
+    frmMain = &H;
+    // Paints of the box, and whether the folder was still empty then.
+    int PaintsOnEmptyFolder = 0;
+    struct PaintSpy : QObject {
+        std::function<void()> OnPaint;
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            if (E->type() == QEvent::Paint && OnPaint)
+                OnPaint();
+            return false;
+        }
+    } Spy;
+    Spy.OnPaint = [&] {
+        if (QDir(DataDir()).entryList(QDir::Files).isEmpty())
+            ++PaintsOnEmptyFolder;
+    };
+    QLabel* Box = H.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(Box, nullptr);
+    Box->installEventFilter(&Spy);
+    H.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return H.Calls.contains(QStringLiteral("ShowPlanScreen")); }, 20000));
+    EXPECT_GT(PaintsOnEmptyFolder, 0);
+    H.hide();
+}
+
 // A damaged table met at start, on the demonstration data: every message
 // names the table by its file name with the engine's reason, the start
 // offers the table repair with that table chosen, the extended repair
