@@ -851,3 +851,83 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
     }
     ExpectNothingAsked();
 }
+
+namespace {
+// The host with the start's own voucher and booking.
+class StartHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+}  // namespace
+
+// Right after the start, the settings opened and cancelled, or saved without
+// a change the plan takes, leave nothing to save: "&Ende" then asks nothing.
+// New price groups that the voucher takes are a change of the plan.
+TEST_F(PlanScreenSettingsTest, SettingsAfterTheStartLeaveSomethingToSaveOnlyWhenTheVoucherTookNewPriceGroups)
+{
+    CopyDemoFolder();
+    auto Eigener = std::make_unique<StartHost>(QStringList());
+    StartHost* H = Eigener.get();
+    Host = std::move(Eigener);
+    frmMain = H;
+    QString Failed;
+    H->OpenTables(Failed);
+    ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+    GzsDB = new TGzsDB();
+    Settings.DatenPfad = DataDir();
+    Settings.MehrLaborModus = false;
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmParameter&)> Tun;
+        bool Geaendert;
+    };
+    const Fall Faelle[] = {
+        {"Abbrechen", [](TfrmParameter& D) { QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton); }, false},
+        {"Speichern ohne Änderung", [](TfrmParameter& D) { QTest::mouseClick(D.btnSpeichern, Qt::LeftButton); },
+         false},
+        {"neue Preisgruppe übernommen",
+         [](TfrmParameter& D) {
+             D.pgcParameter->setCurrentWidget(D.tshParameter);
+             D.cbKassePreis->setFocus();
+             QTest::keyClick(D.cbKassePreis, Qt::Key_Down);
+             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll die Planung auf die neuen Preisgruppen umgestellt werden?"));
+             QTest::mouseClick(D.btnSpeichern, Qt::LeftButton);
+         },
+         true},
+    };
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        F.show();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            bool Gezeigt = false;
+            QTimer::singleShot(0, &F, [&] {
+                if (auto* D = dynamic_cast<TfrmParameter*>(QApplication::activeModalWidget())) {
+                    Gezeigt = true;
+                    QApplication::setActiveWindow(D);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    C.Tun(*D);
+                }
+            });
+            QTabBar* Leiste = F.PageControl1->tabBar();
+            QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier,
+                              Leiste->tabRect(int(TPlanSeite::tshParameter)).center());
+            EXPECT_TRUE(Gezeigt);
+            EXPECT_EQ(F.Sitzung->PlanGeaendert, C.Geaendert);
+            if (!C.Geaendert)
+                ExpectNothingAsked();
+        }
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+    // The price-group question and the one at the end, nothing more.
+    EXPECT_EQ(MsgTexts().size(), 2) << MsgTexts().join(QStringLiteral(" / ")).toStdString();
+}
