@@ -356,7 +356,22 @@ void TfrmMain::showEvent(QShowEvent* Event)
     if (Event->spontaneous() || Activated)
         return;
     FormShow();
-    QTimer::singleShot(0, this, [this] { FormActivate(); });
+    QTimer::singleShot(0, this, [this] { ActivateWhenShown(100); });
+}
+
+// The start's long work waits until the start box is on the screen: a shown
+// window is exposed a little later (under a window manager, or on a busy
+// machine), and a box painted before that stayed black for as long as the
+// start worked without the event loop. An invisible or zero-width box (the
+// automatic start) is not waited for, nor anything longer than a second.
+void TfrmMain::ActivateWhenShown(int Tries)
+{
+    const QWindow* Native = windowHandle();
+    if (Native && !Native->isExposed() && Tries > 0 && isVisible() && width() > 0) {
+        QTimer::singleShot(10, this, [this, Tries] { ActivateWhenShown(Tries - 1); });
+        return;
+    }
+    FormActivate();
 }
 
 void TfrmMain::LocateDsWin()

@@ -217,6 +217,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void ActivateWhenShown(int Tries);
     // The steps of the start and the plan screen's end that call other
     // subsystems' windows; tests record them.
     virtual int ShowPlanScreen();

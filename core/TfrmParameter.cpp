@@ -9,6 +9,7 @@
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/JXButtonEdit.h"
 #include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanDialoge.h"
@@ -160,6 +161,7 @@ void TfrmParameter::showEvent(QShowEvent* Event)
 
 void TfrmParameter::FormShow()
 {
+    ZustandMerken();
     EinstellungenLaden();
     DruckerSeite(TSeitenSchritt::Laden);
     EMailSeite(TSeitenSchritt::Laden);
@@ -273,6 +275,52 @@ void TfrmParameter::Speichern()
     Schritte.DruckerSeiteSpeichern = [this] { DruckerSeite(TSeitenSchritt::Speichern); };
     Schritte.EMailSeiteSpeichern = [this] { EMailSeite(TSeitenSchritt::Speichern); };
     Schritte.Ausfuehren(Werte());
+}
+
+// The data-aware controls write into the records at once; the running
+// program reads those records (the plan screen's dentist row reads the joint
+// practice switch), so a cancelled dialog takes back what they did not post.
+QList<TDataSet*> TfrmParameter::BearbeiteteTabellen() const
+{
+    QList<TDataSet*> Tabellen;
+    if (frmMain)
+        Tabellen << &frmMain->tblParam << &frmMain->tblParam2;
+    Tabellen << const_cast<TTable*>(&tblBank);
+    for (const TDBGrid* G : {grdPunktwerte, grdKassenanteile, grdZahnfarben, grdTermine, grdKassen})
+        if (G && G->DataSource() && G->DataSource()->DataSet() && !Tabellen.contains(G->DataSource()->DataSet()))
+            Tabellen << G->DataSource()->DataSet();
+    return Tabellen;
+}
+
+void TfrmParameter::ZustandMerken()
+{
+    Gemerkt.clear();
+    for (TDataSet* Tabelle : BearbeiteteTabellen()) {
+        TGemerkteTabelle G;
+        G.Tabelle = Tabelle;
+        G.Bearbeitet = Tabelle->Active() && (Tabelle->State() == dsEdit || Tabelle->State() == dsInsert);
+        if (G.Bearbeitet)
+            for (int i = 0; i < Tabelle->FieldCount(); ++i)
+                G.Werte << Tabelle->Fields(i).Value();
+        Gemerkt << G;
+    }
+}
+
+void TfrmParameter::Verwerfen()
+{
+    for (const TGemerkteTabelle& G : std::as_const(Gemerkt)) {
+        TDataSet& T = *G.Tabelle;
+        if (!T.Active() || (T.State() != dsEdit && T.State() != dsInsert))
+            continue;
+        if (!G.Bearbeitet) {
+            T.Cancel();
+            continue;
+        }
+        // Someone else's edit was open before: it keeps its own values.
+        for (int i = 0; i < T.FieldCount() && i < G.Werte.size(); ++i)
+            if (!T.Fields(i).Calculated() && T.Fields(i).Value() != G.Werte[i])
+                T.Fields(i).SetValue(G.Werte[i]);
+    }
 }
 
 // ---- Pages and help

@@ -266,6 +266,10 @@ private:
     void EinstellungenLaden();
     void Verwerfen();
     void Speichern();
+    // The tables the dialog's controls edit, and what they held when it opened.
+    QList<TDataSet*> BearbeiteteTabellen() const;
+    void ZustandMerken();
+    void Verwerfen();
     void PfadWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel, const QString& Filter,
                      const QString& Datei, const QString& Erweiterung);
     TOpenDialog& OpenDialog();
@@ -294,6 +298,12 @@ private:
     int LetzteSeite = 0;
     // Set by the users page's close check.
     bool BenutzerErlaubenSchliessen = true;
+    struct TGemerkteTabelle {
+        TDataSet* Tabelle = nullptr;
+        bool Bearbeitet = false;   // already in edit or insert state when the dialog opened
+        QList<QVariant> Werte;     // its record then, for a table that was
+    };
+    QList<TGemerkteTabelle> Gemerkt;
     // The mail folders as the dialog holds them until it saves.
     QString PostAusPfad, PostEinPfad;
     // While a refused address edit takes the focus back, the other address

@@ -553,6 +553,17 @@ void TPlanSitzung::ParameterOeffnen()
 {
     if (!RechtPruefen(QStringLiteral("Parameter"), true))
         return;
+    // The settings change the plan only when the voucher takes the new price
+    // groups; showing the plan again under the settings (the costing run
+    // edits the booking) leaves nothing new to save.
+    const bool GeaendertVorher = PlanGeaendert;
+    const auto Preisgruppen = [this] {
+        TTable& B = Host().tblBelege;
+        if (!B.Active() || B.IsEmpty())
+            return std::pair<QVariant, QVariant>();
+        return std::pair(B.FieldByName(QStringLiteral("Preis")).Value(), B.FieldByName(QStringLiteral("PreisPrivat")).Value());
+    };
+    const std::pair<QVariant, QVariant> PreisgruppenVorher = Preisgruppen();
     // The settings dialog answers 5 when the user asked for the table check.
     if (Dialoge.Zeigen(QStringLiteral("TfrmParameter")) == 5) {
         Anzeige.ModalResult = mrCancel;
@@ -564,6 +575,7 @@ void TPlanSitzung::ParameterOeffnen()
     KopfbereichAnpassen();
     BehandlerZeileAnordnen();
     SummenBerechnen();
+    PlanGeaendert = GeaendertVorher || Preisgruppen() != PreisgruppenVorher;
 }
 
 void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)

@@ -12,9 +12,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString ContentsFallback = QStringLiteral("HELP_Contents");
@@ -64,6 +67,28 @@ QString ProjectFileOf(const QString& HelpFile)
         FindFileNoCase(JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("Hilfe"), Name), Found))
         return Found;
     return Project;
+}
+
+// The viewer opens on the screen of the window that asked for it and keeps
+// all of itself, frame included, on that screen's free area: a place it had
+// before, a window placed low or a smaller screen would otherwise put its
+// lower part and its buttons out of reach.
+void AufDenSchirm(QWidget& Viewer, const QWidget* Frager)
+{
+    const QScreen* Schirm = Frager ? Frager->screen() : Viewer.screen();
+    if (!Schirm)
+        return;
+    const QRect Frei = Schirm->availableGeometry();
+    const QSize Rahmen = Viewer.frameGeometry().size() - Viewer.size();
+    const QSize Groesse = Viewer.size().boundedTo(Frei.size() - Rahmen);
+    if (Groesse != Viewer.size())
+        Viewer.resize(Groesse);
+    QPoint Ort = Viewer.frameGeometry().topLeft();
+    if (!Frei.contains(QRect(Ort, Groesse + Rahmen))) {
+        Ort.setX(std::clamp(Ort.x(), Frei.left(), Frei.right() + 1 - Groesse.width() - Rahmen.width()));
+        Ort.setY(std::clamp(Ort.y(), Frei.top(), Frei.bottom() + 1 - Groesse.height() - Rahmen.height()));
+        Viewer.move(Ort);
+    }
 }
 }  // namespace
 
@@ -232,6 +257,7 @@ THelpViewer& TViewerHelpService::BringUp()
         Window->setWindowModality(Wanted);
         Window->setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     }
+    AufDenSchirm(*Window, Modal && Modal != Window ? Modal : QApplication::activeWindow());
     Window->show();
     Window->raise();
     Window->activateWindow();

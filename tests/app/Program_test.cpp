@@ -70,6 +70,26 @@ TEST_F(ProgramTest, AnEmptyFolderGetsEveryTableAndTheParametersThenASecondRunAsk
     Param.Open();
     EXPECT_EQ(Param.RecordCount(), 1);
     EXPECT_TRUE(Param.FieldByName(QStringLiteral("Festkosten")).AsBoolean());
+    // A new plan's cost bearers, point value and bonus class: the catalogue's
+    // default statutory cost bearers, the statutory point value (also a row
+    // of the point-value list) and no bonus.
+    for (const auto& [Feld, Tabelle] : {std::pair{"GZSKoTr", "GZSKOTR.DB"}, std::pair{"GZSKoTrPraxis", "ZAGZSKOTR.DB"}}) {
+        TTable KoTr(&Session);
+        KoTr.SetDatabaseName(QStringLiteral("Daruze"));
+        KoTr.SetTableName(QLatin1String(Tabelle));
+        KoTr.Open();
+        ASSERT_TRUE(KoTr.Locate(QStringLiteral("Counter"), Param.FieldByName(QLatin1String(Feld)).AsInteger(), 0)) << Feld;
+        EXPECT_TRUE(KoTr.FieldByName(QStringLiteral("Vorgabe")).AsBoolean()) << Feld;
+        EXPECT_FALSE(KoTr.FieldByName(QStringLiteral("Privat")).AsBoolean()) << Feld;
+    }
+    EXPECT_EQ(Param.FieldByName(QStringLiteral("PraxisPunktwert")).AsFloat(), 0.7143);
+    EXPECT_EQ(Param.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat(), 50.0);
+    TTable Punktwerte(&Session);
+    Punktwerte.SetDatabaseName(QStringLiteral("Daruze"));
+    Punktwerte.SetTableName(QStringLiteral("PRAXIS.DB"));
+    Punktwerte.Open();
+    EXPECT_EQ(Punktwerte.RecordCount(), 1);
+    EXPECT_EQ(Punktwerte.FieldByName(QStringLiteral("Punktwert")).AsFloat(), 0.7143);
     TTable Param2(&Session);
     Param2.SetDatabaseName(QStringLiteral("Daruze"));
     Param2.SetTableName(QStringLiteral("DPARAM2.DB"));

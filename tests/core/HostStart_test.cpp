@@ -174,6 +174,75 @@ TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlannin
     ExpectNothingAsked();
 }
 
+// The first plan on a new folder, started with "&Neu" on the real screen,
+// stands on the catalogue's statutory cost bearers, the statutory point
+// value and the bonus class without bonus, as a plan on the demonstration
+// folder stands on its own: the new parameter row carries them. Another
+// station's later start finds the row and keeps it.
+TEST_F(HostStartTest, TheFirstPlanOnAnEmptyFolderHasItsCostBearersPointValueAndBonus)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    RecordingHost& H = CreateHost();
+    QStringList Kopf;
+    H.WhilePlanScreenShows = [&] {
+        ASSERT_NE(frmGzs, nullptr);
+        frmGzs->show();
+        frmGzs->Aktivieren();
+        QTest::mouseClick(frmGzs->btnNeuePlanung, Qt::LeftButton);
+        for (const QComboBox* Liste : {frmGzs->luKoTr, frmGzs->luKoTrPraxis, frmGzs->cbPraxis, frmGzs->cbBonus})
+            Kopf << Liste->currentText();
+        frmGzs->hide();
+    };
+    H.FormActivate();
+    ExpectNothingAsked();
+    EXPECT_EQ(Kopf, QStringList({QStringLiteral("Gesetzliche Krankenkasse"), QStringLiteral("Gesetzliche Krankenkasse"),
+                                 QStringLiteral("0,7143"), QStringLiteral("0% Bonus")}));
+    Host.reset();
+
+    DataTable Param(DataDir(), QStringLiteral("DPARAM.DB"));
+    ASSERT_EQ(Param.Table.RecordCount(), 1);
+    EXPECT_TRUE(Param.Table.FieldByName(QStringLiteral("Festkosten")).AsBoolean());
+    DataTable Punktwerte(DataDir(), QStringLiteral("PRAXIS.DB"));
+    ASSERT_EQ(Punktwerte.Table.RecordCount(), 1);
+    EXPECT_EQ(Punktwerte.Table.FieldByName(QStringLiteral("Punktwert")).AsFloat(), 0.7143);
+}
+
+// The start box is on the screen, painted, before the start's work (here
+// the filling of a new data folder, which takes seconds) holds the event loop.
+TEST_F(HostStartTest, TheStartBoxIsPaintedBeforeTheStartWorks)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    Host = std::make_unique<RecordingHost>(QStringList());
+    RecordingHost& H = *Host;
+    frmMain = &H;
+    // Paints of the box, and whether the folder was still empty then.
+    int PaintsOnEmptyFolder = 0;
+    struct PaintSpy : QObject {
+        std::function<void()> OnPaint;
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            if (E->type() == QEvent::Paint && OnPaint)
+                OnPaint();
+            return false;
+        }
+    } Spy;
+    Spy.OnPaint = [&] {
+        if (QDir(DataDir()).entryList(QDir::Files).isEmpty())
+            ++PaintsOnEmptyFolder;
+    };
+    QLabel* Box = H.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(Box, nullptr);
+    Box->installEventFilter(&Spy);
+    H.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return H.Calls.contains(QStringLiteral("ShowPlanScreen")); }, 20000));
+    EXPECT_GT(PaintsOnEmptyFolder, 0);
+    H.hide();
+}
+
 // A damaged table met at start, on the demonstration data: every message
 // names the table by its file name with the engine's reason, the start
 // offers the table repair with that table chosen, the extended repair

@@ -17,6 +17,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanAnzeige.h"
 #include "plan/TOpenDialog.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
@@ -36,7 +37,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -558,6 +561,31 @@ TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)
     }
 }
 
+// Help from the dialog stays on the screen, also when the viewer had been
+// left low or wide at an earlier call.
+TEST_F(ParameterDialogTest, HelpFromTheDialogStaysOnTheScreen)
+{
+    TfrmParameter& D = Oeffnen();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    const QRect Frei = D.screen()->availableGeometry();
+    const QPoint Orte[] = {{Frei.left() + 40, Frei.bottom() - 80}, {Frei.right() - 80, Frei.top() + 20},
+                           {Frei.left() - 300, Frei.top() - 200}};
+    for (const QPoint& Ort : Orte) {
+        SCOPED_TRACE(Ort.x());
+        QTest::mouseClick(D.btnHilfe, Qt::LeftButton);
+        THelpViewer* V = dynamic_cast<TViewerHelpService&>(HelpService()).Viewer();
+        ASSERT_TRUE(V && V->isVisible());
+        V->hide();
+        V->move(Ort);
+        QTest::mouseClick(D.btnHilfe, Qt::LeftButton);
+        ASSERT_TRUE(V->isVisible());
+        EXPECT_TRUE(Frei.contains(V->frameGeometry())) << V->frameGeometry().y() << " " << V->frameGeometry().height();
+        EXPECT_EQ(V->PageTitle(), QStringLiteral("Parameter: Stammdaten"));
+        V->hide();
+    }
+}
+
 TEST_F(ParameterDialogTest, ANewBankIsPostedByNameAndBecomesTheFormsBank)
 {
     TfrmParameter& D = Oeffnen();
@@ -841,4 +869,152 @@ TEST_F(PlanScreenSettingsTest, TheSettingsTabMakesThisDialogWhoseFolderButtonsUs
     EXPECT_EQ(Form->od->DefaultExt, "mpg");
     EXPECT_EQ(D->VideoPfad, Settings.VideoPfad);   // nothing chosen, nothing changed
     ExpectNothingAsked();
+}
+
+// What the user changes in the dialog and then cancels is gone from the
+// running program too: the records the controls wrote into are as before,
+// and the plan screen shows what they held (the dentist row follows the
+// joint practice switch).
+TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParameterRecords)
+{
+    RecordingHost& Host = OpenPlanHost();
+    SetParam(Host.tblParam2, "Gemeinschaftspraxis", false);
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const QString Anschrift = Host.tblParam.FieldByName(QStringLiteral("Labor_1")).AsString();
+    const double Anteil = Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat();
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmParameter&)> Tun;
+    };
+    const Fall Faelle[] = {
+        {"Praxisgemeinschaft angekreuzt",
+         [](TfrmParameter& D) {
+             QTest::mouseClick(D.chkGemeinschaftspraxis, Qt::LeftButton, Qt::NoModifier,
+                               D.chkGemeinschaftspraxis->rect().center());
+             EXPECT_TRUE(D.chkGemeinschaftspraxis->GetChecked());
+             EXPECT_TRUE(D.btnBehandler->isVisible());
+         }},
+        {"Kassenanteil gewählt",
+         [](TfrmParameter& D) {
+             D.pgcParameter->setCurrentWidget(D.tshParameter);
+             D.cbKassenanteil->setFocus();
+             QTest::keyClick(D.cbKassenanteil, Qt::Key_End);
+             EXPECT_EQ(D.cbKassenanteil->currentText(), QStringLiteral("Härtefall"));
+         }},
+        {"Anschrift getippt",
+         [](TfrmParameter& D) {
+             D.edLabor[0]->setFocus();
+             QTest::keyClick(D.edLabor[0], Qt::Key_End);
+             QTest::keyClicks(D.edLabor[0], QStringLiteral(" GmbH"));
+         }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        bool Gezeigt = false;
+        QTimer::singleShot(0, Form.get(), [&] {
+            auto* D = dynamic_cast<TfrmParameter*>(QApplication::activeModalWidget());
+            if (!D)
+                return;
+            Gezeigt = true;
+            QApplication::setActiveWindow(D);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+            F.Tun(*D);
+            QTest::mouseClick(D->btnAbbrechen, Qt::LeftButton);
+        });
+        QTabBar* Leiste = Form->PageControl1->tabBar();
+        QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier,
+                          Leiste->tabRect(int(TPlanSeite::tshParameter)).center());
+        ASSERT_TRUE(Gezeigt) << "the settings dialog did not open";
+        for (TTable* T : {&Host.tblParam, &Host.tblParam2})
+            EXPECT_EQ(T->State(), dsBrowse) << T->TableName().toStdString();
+        EXPECT_FALSE(Host.tblParam2.FieldByName(QStringLiteral("Gemeinschaftspraxis")).AsBoolean());
+        EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("Labor_1")).AsString(), Anschrift);
+        EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat(), Anteil);
+        EXPECT_FALSE(Form->luBehandler->isVisible());
+    }
+    ExpectNothingAsked();
+}
+
+namespace {
+// The host with the start's own voucher and booking.
+class StartHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+}  // namespace
+
+// Right after the start, the settings opened and cancelled, or saved without
+// a change the plan takes, leave nothing to save: "&Ende" then asks nothing.
+// New price groups that the voucher takes are a change of the plan.
+TEST_F(PlanScreenSettingsTest, SettingsAfterTheStartLeaveSomethingToSaveOnlyWhenTheVoucherTookNewPriceGroups)
+{
+    CopyDemoFolder();
+    auto Eigener = std::make_unique<StartHost>(QStringList());
+    StartHost* H = Eigener.get();
+    Host = std::move(Eigener);
+    frmMain = H;
+    QString Failed;
+    H->OpenTables(Failed);
+    ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+    GzsDB = new TGzsDB();
+    Settings.DatenPfad = DataDir();
+    Settings.MehrLaborModus = false;
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmParameter&)> Tun;
+        bool Geaendert;
+    };
+    const Fall Faelle[] = {
+        {"Abbrechen", [](TfrmParameter& D) { QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton); }, false},
+        {"Speichern ohne Änderung", [](TfrmParameter& D) { QTest::mouseClick(D.btnSpeichern, Qt::LeftButton); },
+         false},
+        {"neue Preisgruppe übernommen",
+         [](TfrmParameter& D) {
+             D.pgcParameter->setCurrentWidget(D.tshParameter);
+             D.cbKassePreis->setFocus();
+             QTest::keyClick(D.cbKassePreis, Qt::Key_Down);
+             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll die Planung auf die neuen Preisgruppen umgestellt werden?"));
+             QTest::mouseClick(D.btnSpeichern, Qt::LeftButton);
+         },
+         true},
+    };
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        F.show();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            bool Gezeigt = false;
+            QTimer::singleShot(0, &F, [&] {
+                if (auto* D = dynamic_cast<TfrmParameter*>(QApplication::activeModalWidget())) {
+                    Gezeigt = true;
+                    QApplication::setActiveWindow(D);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    C.Tun(*D);
+                }
+            });
+            QTabBar* Leiste = F.PageControl1->tabBar();
+            QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier,
+                              Leiste->tabRect(int(TPlanSeite::tshParameter)).center());
+            EXPECT_TRUE(Gezeigt);
+            EXPECT_EQ(F.Sitzung->PlanGeaendert, C.Geaendert);
+            if (!C.Geaendert)
+                ExpectNothingAsked();
+        }
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+    // The price-group question and the one at the end, nothing more.
+    EXPECT_EQ(MsgTexts().size(), 2) << MsgTexts().join(QStringLiteral(" / ")).toStdString();
 }
