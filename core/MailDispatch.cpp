@@ -6,6 +6,7 @@
 #include "core/TfrmMailVersenden.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
+#include "patients/AustauschPdf.h"
 #include "lib/jximports/system/TJXDfuAccess.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
@@ -66,6 +67,34 @@ public:
     TSendModeOff(const TSendModeOff&) = delete;
     TSendModeOff& operator=(const TSendModeOff&) = delete;
 };
+
+// The prints of the attachment go into the PDF printer's file, and the
+// printer is left as it was whatever happens.
+class TPdfPrinterOutput {
+public:
+    explicit TPdfPrinterOutput(const QString& File) { SetPdfPrinterOutput(File); }
+    ~TPdfPrinterOutput() { SetPdfPrinterOutput(QString()); }
+    TPdfPrinterOutput(const TPdfPrinterOutput&) = delete;
+    TPdfPrinterOutput& operator=(const TPdfPrinterOutput&) = delete;
+};
+
+void RemoveIfExists(const QString& File)
+{
+    if (QFileInfo::exists(NativePath(File)))
+        QFile::remove(NativePath(File));
+}
+
+// Ghostscript's negative code ends the send; the caller shows the text.
+void ConvertAttachment(const QString& PsFile, const QString& PdfFile)
+{
+    const int Code = ConvertPsToPdf(PsFile, PdfFile);
+    if (Code < 0) {
+        // Ghostscript's own report says what it could not read; the user gets the code.
+        qWarning("Ghostscript %d bei %s:\n%s", Code, qPrintable(PsFile), qPrintable(GhostscriptOutput()));
+        throw Exception(QStringLiteral("Der Bericht konnte nicht in die PDF-Datei ") + PdfFile +
+                        QStringLiteral(" umgewandelt werden (Ghostscript-Fehler %1).").arg(Code));
+    }
+}
 
 }  // namespace
 
@@ -226,20 +255,38 @@ void TMailDispatch::FailSend(const QString& Attachment, const QString& ErrorText
 QString TMailDispatch::MakePdfAttachment(QStringList& Attachments)
 {
     const QString Folder = MailAttachmentFolder();
+    const QString PsFile = PdfPrinterInputFile();
+    RemoveIfExists(PsFile);
+    QDir().mkpath(QFileInfo(NativePath(PsFile)).path());
     QString Report = Request->ReportFile;
-    auto Print = [&](const QString& Pdf) {
-        PrintReport(Request->PrinterIndex, Report, Request->SelectionFormula, false, &Request->Formulas,
-                    Request->Copies, Request->DocKind, Pdf, Request->Landscape);
+    auto Print = [&] {
+        TSendModeOff Off;
+        TPdfPrinterOutput Output(PsFile);
+        PrintReport(FindPdfPrinter() + 1, Report, Request->SelectionFormula, false, &Request->Formulas,
+                    Request->Copies, Request->DocKind, QString(), Request->Landscape);
     };
-    TSendModeOff Off;
-    if (Request->DocKind == 31) {
-        Attachments << Folder + QStringLiteral("Anfrage1.pdf");
-        Print(Attachments.last());
-        Report = FolderPart(Report) + QStringLiteral("Anfrage2.rpt");
+    // A failed conversion leaves none of this send's files behind.
+    QStringList Made;
+    try {
+        if (Request->DocKind == 31) {
+            Print();
+            Made << Folder + QStringLiteral("Anfrage1.pdf");
+            ConvertAttachment(PsFile, Made.last());
+            Report = FolderPart(Report) + QStringLiteral("Anfrage2.rpt");
+            RemoveIfExists(PsFile);
+        }
+        Print();
+        const QString Attachment = Folder + PdfName(Report);
+        Made << Attachment;
+        ConvertAttachment(PsFile, Attachment);
+        Attachments << Made.mid(0, Made.size() - 1);
+        return Attachment;
+    } catch (...) {
+        for (const QString& File : Made)
+            RemoveIfExists(File);
+        QDir().rmdir(NativePath(Folder));
+        throw;
     }
-    const QString Attachment = Folder + PdfName(Report);
-    Print(Attachment);
-    return Attachment;
 }
 
 QString TMailDispatch::MakeOrderAttachment()

@@ -26,6 +26,7 @@ bool DruckerDialogZeigen()
 }
 bool SendeModus = false;
 QString MailExportFile;
+static QString PdfPrinterOutput;   // set by SetPdfPrinterOutput
 QString KostenAnfrageText;
 bool MailStapeln = false;
 
@@ -141,7 +142,7 @@ bool RunPrintJob(int PrinterIndex, const QString& ReportFile, const QString& Sel
         return Job.AddPrintJob();   // refused with its message; the running job's fields stay as they are
     Job.InitializeJob();
     const int Pdf = FindPdfPrinter();
-    const bool PdfChosen = Pdf >= 0 && Pdf == PrinterIndex - 1;
+    const bool PdfChosen = (Pdf >= 0 && Pdf == PrinterIndex - 1) || !PdfPrinterOutput.isEmpty();
     StartOutsideServerIfWanted(PdfChosen);
     Job.UseOleServer = UseOleServerFor(DocKind, PdfChosen, !ExportFile.isEmpty(), SendeModus, Settings);
     Job.Title = ExecutableBaseName() + QStringLiteral(" Report");
@@ -149,6 +150,7 @@ bool RunPrintJob(int PrinterIndex, const QString& ReportFile, const QString& Sel
     Job.Preview = Preview;
     if (PrinterIndex < 99)
         Job.PrinterIndex = PrinterIndex - 1;
+    Job.PrinterOutputFile = PdfPrinterOutput;
     Job.Landscape = Landscape;
     const QString Folder = FolderPart(ReportFile);
     Job.ReportPath = Folder.size() < 2 ? Settings.ProgramPath : Folder;
@@ -273,6 +275,16 @@ QString VoucherTitle(const TReportVoucher& V)
     if (V.BelegSplit > 0)
         Title += QLatin1Char('.') + QString::number(V.BelegSplit);
     return Title;
+}
+
+void SetPdfPrinterOutput(const QString& File)
+{
+    PdfPrinterOutput = File;
+}
+
+QString PdfPrinterInputFile()
+{
+    return FolderPart(QDir::cleanPath(NativePath(Settings.ProgramPath))) + QStringLiteral("DereriDoz/PdfInp.ps");
 }
 
 void SetMailExportFile(const QString& Name)

@@ -60,6 +60,12 @@ QString ResolveNewReportVariant(const QString& ReportFile);
 QString VoucherTitle();
 QString VoucherTitle(const TReportVoucher& Voucher);
 void SetMailExportFile(const QString& Name);
+// While set, the prints go to the PDF printer, which writes its output into
+// this file and not onto paper; empty: the prints go where they are sent.
+void SetPdfPrinterOutput(const QString& File);
+// "DereriDoz/PdfInp.ps" in the parent folder of the program folder: where the
+// mail routine has the PDF printer write a report before converting it.
+QString PdfPrinterInputFile();
 // A new folder under PostAusPfad for one mailed document, with a trailing separator.
 QString MailAttachmentFolder();
 

@@ -4,6 +4,7 @@
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
+#include "patients/AustauschPdf.h"
 #include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -167,12 +169,14 @@ TEST_F(MailDispatchTest, AMailThatCannotConnectLeavesNoAttachmentBehind)
 TEST_F(MailDispatchTest, AMissingAttachmentSendsNothingAndLogsNothing)
 {
     Mail.SMTPPort = ClosedPort;
-    ASSERT_TRUE(Send(QStringLiteral("fehlt.rpt"), 0));   // no such report: no PDF
+    ASSERT_TRUE(Send(QStringLiteral("fehlt.rpt"), 0));   // no such report: nothing to convert
     const QStringList Shown = Messages();
     ASSERT_EQ(Shown.size(), 2) << Shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Shown[1].startsWith(Failed + QStringLiteral("Die Anlage ") + Tree.Path(QStringLiteral("postaus/"))))
+    EXPECT_TRUE(Shown[1].startsWith(Failed + QStringLiteral("Der Bericht konnte nicht in die PDF-Datei ") +
+                                    Tree.Path(QStringLiteral("postaus/"))))
         << Shown[1].toStdString();
-    EXPECT_TRUE(Shown[1].endsWith(QStringLiteral("/fehlt.pdf ist nicht vorhanden."))) << Shown[1].toStdString();
+    EXPECT_TRUE(Shown[1].contains(QRegularExpression(QStringLiteral("/fehlt\\.pdf umgewandelt werden \\(Ghostscript-Fehler -\\d+\\)\\.$"))))
+        << Shown[1].toStdString();
     EXPECT_TRUE(LogRows().isEmpty());
     EXPECT_EQ(frmMailVersenden, nullptr);
 }
@@ -257,6 +261,105 @@ TEST_F(MailDispatchTest, APurchaseRequestMailsBothReportsAsPdfsFromOneFolder)
     EXPECT_EQ(QFileInfo(Files[0]).path(), QFileInfo(Files[1]).path());
     for (const QString& F : Files)
         ExpectInOrder(PdfText(F), {QStringLiteral("Leistungsliste für Schäfer")});
+}
+
+// Ghostscript's arguments of each conversion; the PostScript file is the last.
+struct GhostscriptCalls {
+    QList<QStringList> Seen;
+    std::function<void(int, const QString&)> Before;   // conversion number from 1, PostScript file
+    GhostscriptCalls()
+    {
+        OnGhostscriptArguments = [this](const QStringList& Arguments) {
+            Seen << Arguments;
+            if (Before)
+                Before(Seen.size(), Arguments.last());
+        };
+    }
+    ~GhostscriptCalls() { OnGhostscriptArguments = nullptr; }
+};
+
+// The engine's own PDF went out before; now the report is printed on the PDF
+// printer into the program folder's neighbour and Ghostscript writes the
+// attachment, which names it as producer.
+TEST_F(MailDispatchTest, APdfMailIsPrintedOnThePdfPrinterAndConvertedByGhostscript)
+{
+    InstallReport();
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = Sink.Port();
+    const QString PsFile = QDir::cleanPath(Tree.ProgramDir() + QStringLiteral("/../DereriDoz/PdfInp.ps"));
+    QDir().mkpath(QFileInfo(PsFile).path());
+    QFile Old(PsFile);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("%!PS\nvom letzten Mal\n") > 0);
+    Old.close();
+    GhostscriptCalls Gs;
+
+    ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Gs.Seen.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(Gs.Seen[0].last()), PsFile);
+
+    const QList<QJsonObject> Got = Sink.Messages(1);
+    ASSERT_EQ(Got.size(), 1);
+    const QJsonArray Files = Got[0].value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(Files.size(), 1);
+    EXPECT_EQ(Files[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("liste.pdf"));
+    const QString Pdf = WriteAttachment(Files[0].toObject(), Tree.Path(QStringLiteral("empfangen.pdf")));
+    const QString Info = Tool(QStringLiteral("pdfinfo"), {Pdf});
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Producer:\\s+GPL Ghostscript")))) << Info.toStdString();
+    EXPECT_TRUE(Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << Info.toStdString();
+    ExpectInOrder(PdfText(Pdf), {QStringLiteral("Leistungsliste für Schäfer"), QStringLiteral("Leistung 1")});
+    EXPECT_EQ(LogRows().size(), 1);
+}
+
+// A PostScript file Ghostscript cannot read ends the send with its code; no
+// mail leaves, no row is written, and no PDF of the send stays behind, also
+// not the first of a request's two.
+TEST_F(MailDispatchTest, ADamagedPrinterFileEndsTheSendWithGhostscriptsCodeAndLeavesNoPdf)
+{
+    const struct {
+        const char* Report;
+        int Kind;
+        int DamageAt;
+        int Conversions;
+    } Cases[] = {
+        {"liste.rpt", 0, 1, 1},
+        {"Anfrage1.rpt", 31, 1, 1},
+        {"Anfrage1.rpt", 31, 2, 2},
+    };
+    InstallReport({QStringLiteral("liste.rpt"), QStringLiteral("Anfrage1.rpt"), QStringLiteral("Anfrage2.rpt")});
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = Sink.Port();
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Report) + " Umwandlung " + std::to_string(C.DamageAt));
+        Answers.Reset();
+        GhostscriptCalls Gs;
+        Gs.Before = [&](int Number, const QString& PsFile) {
+            if (Number != C.DamageAt)
+                return;
+            QFile F(PsFile);
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            F.write("%!PS\ndas ist kaputt\n");
+        };
+
+        ASSERT_TRUE(Send(QString::fromLatin1(C.Report), C.Kind));
+        EXPECT_EQ(Gs.Seen.size(), C.Conversions);
+        const QStringList Shown = Messages();
+        ASSERT_EQ(Shown.size(), 1) << Shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Shown[0].startsWith(Failed + QStringLiteral("Der Bericht konnte nicht in die PDF-Datei ")))
+            << Shown[0].toStdString();
+        EXPECT_TRUE(Shown[0].contains(QRegularExpression(QStringLiteral("\\(Ghostscript-Fehler -\\d+\\)\\.$"))))
+            << Shown[0].toStdString();
+        QStringList Left;
+        QDirIterator Files(Tree.Path(QStringLiteral("postaus")), QDir::Files, QDirIterator::Subdirectories);
+        while (Files.hasNext())
+            Left << Files.next();
+        EXPECT_EQ(Left, QStringList());
+        EXPECT_TRUE(LogRows().isEmpty());
+        EXPECT_TRUE(SendeModus);
+    }
+    EXPECT_TRUE(Sink.Messages(1, 300).isEmpty());
 }
 
 TEST_F(MailDispatchTest, APdfOfAListKindIsSentButWritesNoRow)

@@ -110,6 +110,7 @@ public:
         Job.PrinterName = Name;
         Job.Landscape = Landscape;
     }
+    void SetPrinterOutputFile(const QString& File) override { Job.PrinterOutputFile = File; }
     void SetReportName(const QString& Name) override { Job.ReportName = Name; }
     void SetDataFilesLocation(const QString& Folder) override { Job.DataFilesLocation = Folder; }
     QStringList RetrieveDataFiles() override
@@ -313,6 +314,7 @@ void TQVPrintServer::SelectPrinter()
     if (Name.isEmpty() && IsPdfFilePrinter(List.DefaultPrinter))
         Name = List.DefaultPrinter;
     Engine->SetPrinter(Name, Landscape);
+    Engine->SetPrinterOutputFile(PrinterOutputFile);
 }
 
 void TQVPrintServer::SetReportAndData()

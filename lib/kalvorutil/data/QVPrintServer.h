@@ -46,6 +46,7 @@ struct TQVPrintJob {
     bool SmtpAuth = false;
     QString SmtpUser;
     QString SmtpPassword;
+    QString PrinterOutputFile;   // set: the print goes into this file, as on the PDF-file printer
 };
 
 enum class TQVDestination { Printer, File };
@@ -57,6 +58,8 @@ public:
     virtual ~TQVReportEngine() = default;
     virtual void Clear() = 0;
     virtual void SetPrinter(const QString& Name, bool Landscape) = 0;   // empty name: default printer
+    // The file the print goes into instead of a printer; empty: the printer.
+    virtual void SetPrinterOutputFile(const QString&) {}
     virtual void SetReportName(const QString& Name) = 0;
     virtual void SetDataFilesLocation(const QString& Folder) = 0;
     virtual QStringList RetrieveDataFiles() = 0;

@@ -63,7 +63,7 @@ TEST_F(PrintServerTest, InitializeJobRestoresEveryResetValueButMailJob)
 {
     TQVPrintJob& J = Server;
     J = TQVPrintJob{nullptr, true, "T", "U", 5.0, "P", "F", "E", 3, "D", "DF", "SF", "S", "Fo", 2, 7.0, true, 4,
-                    true, 1, 2, 3, 4, "MF", "MT", "SMTP", "Sub", "Text", true, true, true, true, "SU", "SP"};
+                    true, 1, 2, 3, 4, "MF", "MT", "SMTP", "Sub", "Text", true, true, true, true, "SU", "SP", "PO"};
     const TDateTime Before = Now();
     Server.InitializeJob();
     const TQVPrintJob Fresh;
@@ -71,7 +71,8 @@ TEST_F(PrintServerTest, InitializeJobRestoresEveryResetValueButMailJob)
     EXPECT_GE(Server.JobTime, Before);
     for (const QString* S : {&J.Title, &J.UserName, &J.ReportPath, &J.ReportFile, &J.ExportFile, &J.DataPath,
                              &J.DataFiles, &J.SectionFont, &J.SelectionFormula, &J.Formulas, &J.MailFrom, &J.MailTo,
-                             &J.SmtpServer, &J.MailSubject, &J.MailText, &J.SmtpUser, &J.SmtpPassword})
+                             &J.SmtpServer, &J.MailSubject, &J.MailText, &J.SmtpUser, &J.SmtpPassword,
+                             &J.PrinterOutputFile})
         EXPECT_TRUE(S->isEmpty());
     EXPECT_EQ(J.ExportFormat, 1);
     EXPECT_EQ(J.PrinterIndex, -1);
