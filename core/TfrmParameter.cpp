@@ -247,22 +247,6 @@ void TfrmParameter::FormCloseQuery(bool& CanClose)
     }
 }
 
-// "Abbrechen" stores nothing: what a ticked box or a typed value put into
-// the parameter records and the bank row is dropped, not posted later by
-// whoever next saves them.
-void TfrmParameter::Verwerfen()
-{
-    auto Zurueck = [](TDataSet& T) {
-        if (T.Active() && (T.State() == dsEdit || T.State() == dsInsert))
-            T.Cancel();
-    };
-    if (frmMain) {
-        Zurueck(frmMain->tblParam);
-        Zurueck(frmMain->tblParam2);
-    }
-    Zurueck(tblBank);
-}
-
 void TfrmParameter::Speichern()
 {
     // A refused address stops the save before any step has written a
@@ -306,6 +290,8 @@ void TfrmParameter::ZustandMerken()
     }
 }
 
+// "Abbrechen" stores nothing: what a ticked box or a typed value put into
+// the records is dropped, not posted later by whoever next saves them.
 void TfrmParameter::Verwerfen()
 {
     for (const TGemerkteTabelle& G : std::as_const(Gemerkt)) {

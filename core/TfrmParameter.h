@@ -264,7 +264,6 @@ private:
     void BankenBauen();
     void FormCreate();
     void EinstellungenLaden();
-    void Verwerfen();
     void Speichern();
     // The tables the dialog's controls edit, and what they held when it opened.
     QList<TDataSet*> BearbeiteteTabellen() const;
