@@ -346,7 +346,7 @@ void TfrmFlyer::FormCreate()
 void TfrmFlyer::FormShow()
 {
     try {
-        btnScan->setVisible(Scanner().IsAvailable());
+        btnScan->setVisible(Scanner().HasDriver());
         AnsichtenVerbergen();
         const QString Ordner = Settings.DocumentFolder;
         if (!Settings.DokumentePfad.trimmed().isEmpty() && !Ordner.isEmpty() &&

@@ -155,6 +155,16 @@ public:
         return !Sitzung.Geraete().isEmpty();
     }
 
+    bool HasDriver() override
+    {
+        try {
+            const TSaneSitzung Sitzung;
+            return true;
+        } catch (const EScanFehler&) {
+            return false;
+        }
+    }
+
     int SelectSource(const TWahl& Waehlen) override
     {
         TSaneSitzung Sitzung;

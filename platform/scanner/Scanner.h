@@ -27,8 +27,12 @@ struct TScanGeraet {
 class TScanner {
 public:
     virtual ~TScanner() = default;
-    // At least one device is there.
+    // At least one device is there. Searching can take seconds: backends
+    // look for devices on the network.
     virtual bool IsAvailable() = 0;
+    // A driver for sources is installed. Quick: no device is searched, so a
+    // window may ask it while it opens.
+    virtual bool HasDriver() = 0;
     // Waehlen gets the device list and gives the index chosen, or a negative
     // number for cancel. Returns 1 when a device was chosen, else 0.
     using TWahl = std::function<int(const QList<TScanGeraet>& Geraete)>;
@@ -63,7 +67,15 @@ public:
     bool Sechzehn = false;  // what the last Acquire asked for
     QString Gewaehlt;
 
-    bool IsAvailable() override { return !Geraete.isEmpty(); }
+    bool Treiber = false;
+    int Suchen = 0;  // IsAvailable calls
+
+    bool IsAvailable() override
+    {
+        ++Suchen;
+        return !Geraete.isEmpty();
+    }
+    bool HasDriver() override { return Treiber; }
     int SelectSource(const TWahl& Waehlen) override;
     int Acquire(bool SixteenBit, QImage& Ziel) override;
 };

@@ -37,6 +37,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,31 @@ protected:
     }
 };
 
+// Searching the scanners can take seconds (backends look on the network), and
+// the window stayed blank that long before it showed: a user clicked the tab
+// again. Opening asks only whether a driver is there; the search waits for
+// "Flyer scannen".
+TEST_F(FlyerTest, OpeningSearchesNoScannerAndTheButtonFollowsTheDriver)
+{
+    for (const bool Treiber : {true, false}) {
+        SCOPED_TRACE(Treiber ? "driver" : "no driver");
+        Scan->Treiber = Treiber;
+        Scan->Suchen = 0;
+        TfrmFlyer F(*Session);
+        F.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+        EXPECT_EQ(Scan->Suchen, 0);
+        EXPECT_EQ(F.btnScan->isVisible(), Treiber);
+        if (Treiber) {
+            // No device behind the driver: the click says so.
+            ExpectQuestion(S("OK"), S("Kein Twain-Treiber vorhanden !"));
+            QTest::mouseClick(F.btnScan, Qt::LeftButton);
+            ExpectBeep(TBeepKind::Warning);
+            EXPECT_EQ(Scan->Suchen, 1);
+        }
+    }
+}
+
 // The lists of the tree, the kinds, and a file "Logo.HTML" shown in the
 // browser whose print and edit do nothing.
 TEST_F(FlyerTest, TheStandardPageListsTheTreeAndShowsTheFirstDocument)
@@ -359,6 +385,7 @@ TEST_F(FlyerTest, AddingScanningPrintingAndDeletingDocuments)
     Scan->Geraete = {{S("test:0"), S("Kalvor"), S("Flachbett"), S("flatbed scanner")}};
     Scan->Bild = QImage(50, 40, QImage::Format_RGB888);
     Scan->Bild.fill(Qt::darkGreen);
+    Scan->Treiber = true;
     F.FormShow();
     EXPECT_TRUE(F.btnScan->isVisibleTo(&F));
     TOpenDialog::TestAnswer = [&](const TOpenDialog& D) {

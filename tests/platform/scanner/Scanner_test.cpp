@@ -32,6 +32,8 @@ TEST_F(SaneScannerTest, NoBackendMeansNoDevice)
 {
     Konfiguration("");
     auto Quelle = CreateSaneScanner();
+    // The library is the driver; the devices are another matter.
+    EXPECT_TRUE(Quelle->HasDriver());
     EXPECT_FALSE(Quelle->IsAvailable());
     bool Gefragt = false;
     EXPECT_EQ(Quelle->SelectSource([&](const QList<TScanGeraet>&) {
