@@ -749,17 +749,24 @@ bool TLeistungSitzung::ReferenzSuchen(int Referenz, const TArtikelSuche& Suche)
         return false;
     const QVariant GefundenListe = tblSuchen.FieldByName(Liste).Value();
     const QString GefundenNummer = tblSuchen.FieldByName(Nummer).AsString();
-    if (tblArtRef.IsEmpty()) {
-        tblArtRef.Append();
-        tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());
-        tblArtRef.FieldByName(QStringLiteral("RefNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
-    } else {
-        tblArtRef.Edit();
-    }
+    ReferenzZeileBearbeiten();
     tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Liste2") : Liste).SetValue(GefundenListe);
     tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Nummer2") : Nummer).SetAsString(GefundenNummer);
     tblArtRef.Post();
     return true;
+}
+
+// The service's reference row opened for editing; a new one names the
+// service it belongs to.
+void TLeistungSitzung::ReferenzZeileBearbeiten()
+{
+    if (!tblArtRef.IsEmpty()) {
+        tblArtRef.Edit();
+        return;
+    }
+    tblArtRef.Append();
+    tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());
+    tblArtRef.FieldByName(QStringLiteral("RefNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
 }
 
 bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
@@ -796,15 +803,8 @@ bool TLeistungSitzung::ReferenzVerlassen(int Referenz, const QString& RefNummer)
     }
     if (Referenz == 2 && (tblArtRef.IsEmpty() || tblArtRef.FieldByName(Nummer).AsString().isEmpty()))
         return false;
-    if (!::Bearbeitet(tblArtRef)) {
-        if (tblArtRef.IsEmpty()) {
-            tblArtRef.Append();
-            tblArtRef.FieldByName(QStringLiteral("RefListe")).SetValue(tblArtikel.FieldByName(Liste).Value());
-            tblArtRef.FieldByName(QStringLiteral("RefNummer")).SetValue(tblArtikel.FieldByName(Nummer).Value());
-        } else {
-            tblArtRef.Edit();
-        }
-    }
+    if (!::Bearbeitet(tblArtRef))
+        ReferenzZeileBearbeiten();
     tblArtRef.FieldByName(ListeFeld).SetAsInteger(*Gefunden);
     tblArtRef.FieldByName(NummerFeld).SetAsString(RefNummer);
     tblArtRef.Post();

@@ -225,6 +225,7 @@ public:
     bool Bearbeitet() const;
 
 private:
+    void ReferenzZeileBearbeiten();
     TArtikelEditorKern Kern();
     void DefineTables();
     void tblArtikelAfterInsert(TDataSet& DataSet);
