@@ -91,6 +91,7 @@ void TdlgMailStapel::ZeigeStatus(const QString& Text, bool Rot)
     lblStatus->repaint();
 }
 
+// test seam: the colour of the status line
 bool TdlgMailStapel::StatusRot() const
 {
     return lblStatus->palette().color(QPalette::WindowText) == QColor(Qt::red);

@@ -3,10 +3,11 @@
 #include "plan/TdlgMaterial.h"
 
 #include <QAction>
+#include <QLineEdit>
 
-// The tooth menu's "&Material bearbeiten" is the screen's one way to the
-// material dialog: it opens on the private side when the catalogue's cost
-// bearer is private, as the command of that caption does.
+// The tooth menu's "&Material bearbeiten" opens the material dialog on the
+// private side when the catalogue's cost bearer is private, as the command of
+// that caption does.
 void TfrmGzs::MaterialAnbinden()
 {
     MaterialDialogRegistrieren(Sitzung->Dialoge, *Sitzung, this);
@@ -16,4 +17,12 @@ void TfrmGzs::MaterialAnbinden()
                 Handle([this] { Sitzung->cmMaterialbearbeitenClick(); });
                 Anwenden();
             });
+    // The material amount's own menu opens the dialog on the statutory side,
+    // whatever the catalogue's cost bearer.
+    auto* Befehl = new QAction(QStringLiteral("Material bearbeiten"), edMaterial);
+    edMaterial->addAction(Befehl);
+    connect(Befehl, &QAction::triggered, this, [this] {
+        Handle([this] { Sitzung->cmMaterialClick(); });
+        Anwenden();
+    });
 }

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -839,6 +840,40 @@ TEST_F(MaterialScreenTest, TheToothMenusCommandShowsTheMaterialDialogOverThePlan
                  EXPECT_EQ(D.windowTitle(), QStringLiteral("Material-Auswahl (Regelversorgung)"));
                  EXPECT_EQ(D.Auswahl.Buchung, 1);
              });
+    EXPECT_EQ(Form->Sitzung->Dialoge.Aufrufe, QStringList{QStringLiteral("TdlgMaterial")});
+    frmGzs = nullptr;
+}
+
+// The material amount's own menu opens the dialog on the statutory side.
+TEST_F(MaterialScreenTest, TheMaterialAmountsMenuShowsTheMaterialDialog)
+{
+    OpenHost();
+    Form = std::make_unique<TfrmGzs>();
+    frmGzs = Form.get();
+    TTable& B = Form->Sitzung->tblBuchung;
+    B.Append();
+    B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(1);
+    B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
+    B.Post();
+    QString Eintrag;
+    ImDialog(
+        [&] {
+            QTimer::singleShot(0, [&Eintrag] {
+                auto* Menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(Menue, nullptr);
+                Eintrag = Menue->actions().last()->text();
+                // Up from no entry chooses the last one.
+                QTest::keyClick(Menue, Qt::Key_Up);
+                QTest::keyClick(Menue, Qt::Key_Return);
+            });
+            QContextMenuEvent Rechts(QContextMenuEvent::Mouse, QPoint(5, 5), Form->edMaterial->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(Form->edMaterial, &Rechts);
+        },
+        [&](TdlgMaterial& D) {
+            EXPECT_EQ(D.parentWidget(), Form.get());
+            EXPECT_EQ(D.Auswahl.Buchung, 1);
+        });
+    EXPECT_EQ(Eintrag, QStringLiteral("Material bearbeiten"));
     EXPECT_EQ(Form->Sitzung->Dialoge.Aufrufe, QStringList{QStringLiteral("TdlgMaterial")});
     frmGzs = nullptr;
 }

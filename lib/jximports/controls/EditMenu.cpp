@@ -28,6 +28,11 @@ QMenu* FilteredEditMenu(QLineEdit& Edit, const std::function<void()>& Paste)
         Action->disconnect();
         QObject::connect(Action, &QAction::triggered, &Edit, [Paste] { Paste(); });
     }
+    // Commands a screen gives the edit itself stand below its edit entries.
+    if (!Edit.actions().isEmpty()) {
+        Menu->addSeparator();
+        Menu->addActions(Edit.actions());
+    }
     return Menu;
 }
 

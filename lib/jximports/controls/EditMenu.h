@@ -16,7 +16,8 @@ class QMenu;
 // entries only in later versions, so the entry is known by its caption too.
 bool IsPasteAction(const QAction& Action);
 
-// The edit's standard menu whose paste entry calls Paste; owned by the caller.
+// The edit's standard menu whose paste entry calls Paste, followed by the
+// edit's own actions (QWidget::addAction); owned by the caller.
 QMenu* FilteredEditMenu(QLineEdit& Edit, const std::function<void()>& Paste);
 // Shows that menu at the event's position.
 void ExecFilteredEditMenu(QLineEdit& Edit, QContextMenuEvent* Event, const std::function<void()>& Paste);
