@@ -73,6 +73,21 @@ protected:
         D.cbListe->setCurrentIndex(1);
         D.cbArtikelTyp->setCurrentIndex(5);
     }
+
+    // Opens ziel/Dentnorm.dbf in export mode without a window, on list 0.
+    QString ExportOeffnen(TdlgArtikelImport& D)
+    {
+        D.Silent = true;
+        D.cbAuswahl->setCurrentIndex(1);
+        const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
+        QDir().mkpath(QFileInfo(Ziel).path());
+        D.edPfad->setText(Ziel);
+        ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
+        D.btnOpen->click();
+        EXPECT_TRUE(D.DateiOffen());
+        D.cbListe->setCurrentIndex(0);
+        return Ziel;
+    }
 };
 
 TEST_F(ArtikelAustausch, AnExportOfListZeroWithAllTenPricesIsReadByDbfreadInTheDecidedLayout)
@@ -97,15 +112,8 @@ TEST_F(ArtikelAustausch, AnExportOfListZeroWithAllTenPricesIsReadByDbfreadInTheD
     }
 
     TdlgArtikelImport D;
-    D.Silent = true;
-    D.cbAuswahl->setCurrentIndex(1);
-    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
-    QDir().mkpath(QFileInfo(Ziel).path());
-    D.edPfad->setText(Ziel);
-    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
-    D.btnOpen->click();
+    const QString Ziel = ExportOeffnen(D);
     ASSERT_TRUE(D.DateiOffen());
-    D.cbListe->setCurrentIndex(0);
     D.cbArtikelTyp->setCurrentIndex(5);
     EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("B120"));
     EXPECT_EQ(D.cbNummerBis->currentText(), QStringLiteral("B122"));
@@ -303,8 +311,9 @@ TEST_F(ArtikelAustausch, AnEngineErrorPartWayLeavesTheCatalogueAsItWasAndAnAbort
         else
             EXPECT_EQ(ArtikelImportieren(Katalog, Quelle(), A, M), F.Abbruch);
         Katalog.Close();
-        if (F.Behalten == 0)
+        if (F.Behalten == 0) {
             EXPECT_EQ(Abbild(VozevaRaved), Vorher);
+        }
         EXPECT_EQ(Abbild(VozevaRaved).count(QStringLiteral("|Neu|")) - Vorher.count(QStringLiteral("|Neu|")), F.Behalten);
     }
 }
@@ -503,15 +512,8 @@ TEST_F(ArtikelAustausch, ASinglePriceGroupGoesFromTheChosenPriceIntoTheChosenCol
         W[QStringLiteral("Preis%1").arg(p)] = 10.0 + p;
     Artikel(VozevaRaved, 0, QStringLiteral("B130"), W);
     TdlgArtikelImport D;
-    D.Silent = true;
-    D.cbAuswahl->setCurrentIndex(1);
-    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
-    QDir().mkpath(QFileInfo(Ziel).path());
-    D.edPfad->setText(Ziel);
-    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
-    D.btnOpen->click();
+    const QString Ziel = ExportOeffnen(D);
     ASSERT_TRUE(D.DateiOffen());
-    D.cbListe->setCurrentIndex(0);
     D.cbArtikelTyp->setCurrentIndex(5);
     D.cbNummerVon->setEditText(QStringLiteral("B130"));
     D.cbNummerBis->setEditText(QStringLiteral("B130"));
@@ -540,15 +542,8 @@ TEST_F(ArtikelAustausch, TheExportsNumberListsOfferOnlyTheChosenArticleType)
     Artikel(VozevaRaved, 0, QStringLiteral("B120"), {{QStringLiteral("Kenner"), 0}});
     Artikel(VozevaRaved, 0, QStringLiteral("M120"), {{QStringLiteral("Kenner"), 1}, {QStringLiteral("Abteilung"), 0}});
     TdlgArtikelImport D;
-    D.Silent = true;
-    D.cbAuswahl->setCurrentIndex(1);
-    const QString Ziel = Tree.Path(QStringLiteral("ziel/Dentnorm.dbf"));
-    QDir().mkpath(QFileInfo(Ziel).path());
-    D.edPfad->setText(Ziel);
-    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten im Ziel-Verzeichnis"));
-    D.btnOpen->click();
+    ExportOeffnen(D);
     ASSERT_TRUE(D.DateiOffen());
-    D.cbListe->setCurrentIndex(0);
     const struct {
         int Typ;
         const char *Drin, *Nicht;
