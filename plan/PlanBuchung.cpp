@@ -210,8 +210,6 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
         tblBuchung.Edit();
         Schreiben();
         tblBuchung.Post();
-        if (Neu != BuchungsNr)
-            ArbeitskopieMerken(Neu, BuchungsNr);
     } else {
         if (BuchungsNr > 0)
             BuchungLoeschen(BuchungsNr, true, false);
@@ -276,6 +274,29 @@ QString KopieDatei()
 }
 }  // namespace
 
+TPlanSitzung::TArbeitskopieNotiz TPlanSitzung::ArbeitskopieNotizLesen()
+{
+    TArbeitskopieNotiz Notiz;
+    if (Settings.ProgramPath.isEmpty())
+        return Notiz;
+    try {
+        const TIniFile Ini(KopieDatei());
+        Notiz.Daten = Ini.ReadString(KopieAbschnitt, QStringLiteral("Daten"), QString());
+        Notiz.Kopie = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Kopie"), 0);
+        Notiz.Buchung = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Buchung"), 0);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return Notiz;
+}
+
+void TPlanSitzung::ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz)
+{
+    if (Notiz.Kopie <= 0 || Notiz.Daten != QDir::cleanPath(Settings.DatenPfad))
+        return ArbeitskopieVergessen();
+    ArbeitskopieMerken(Notiz.Kopie, Notiz.Buchung);
+}
+
 void TPlanSitzung::ArbeitskopieMerken(int Kopie, int Buchung)
 {
     if (Settings.ProgramPath.isEmpty())
@@ -304,19 +325,9 @@ void TPlanSitzung::ArbeitskopieVergessen()
 
 void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
 {
-    int Kopie = 0;
-    int Buchung = 0;
-    QString Daten;
     if (Settings.ProgramPath.isEmpty())
         return;
-    try {
-        const TIniFile Ini(KopieDatei());
-        Daten = Ini.ReadString(KopieAbschnitt, QStringLiteral("Daten"), QString());
-        Kopie = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Kopie"), 0);
-        Buchung = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Buchung"), 0);
-    } catch (const std::exception&) {
-        return;
-    }
+    const auto [Daten, Kopie, Buchung] = ArbeitskopieNotizLesen();
     if (Kopie <= 0 || Buchung <= 0 || Kopie == Buchung || Daten != QDir::cleanPath(Settings.DatenPfad))
         return;
     // Only a copy that still stands beside its booking, for the same
@@ -425,6 +436,9 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
     const int S = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
     TDatabase& Db = Datenbank(tblBuchung);
+    // A copy that fails leaves the note of the copy shown before.
+    const TArbeitskopieNotiz NotizVorher = ArbeitskopieNotizLesen();
+    bool NotizGeschrieben = false;
     // Picture files: copied under temporary names, put in place after the commit.
     QList<std::pair<QString, QString>> Bilder;
     auto BilderWeg = [&] {
@@ -483,10 +497,18 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
             if (KopierSchritt)
                 KopierSchritt(Name);
         }
+        // The note goes before the commit: a session killed right after it
+        // would otherwise leave a copy that no later start knows to remove.
+        // A note whose copy never got committed names no booking and is
+        // forgotten at the next start.
+        ArbeitskopieMerken(T, S);
+        NotizGeschrieben = true;
         Scope.Commit();
         NeueNummer = T;
     } catch (const std::exception& E) {
         BilderWeg();
+        if (NotizGeschrieben)
+            ArbeitskopieNotizZurueck(NotizVorher);
         KopierFehler = QString::fromUtf8(E.what());
         const auto* Db = dynamic_cast<const EDatabaseError*>(&E);
         KopieBelegt = Db && Db->Kind() == TDbErrorKind::Busy;

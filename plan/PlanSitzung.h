@@ -316,7 +316,14 @@ public:
     // edited, so that a session that ended without saving or discarding
     // (killed, power lost) leaves no second plan behind. The next start
     // discards the copy and points the voucher back to the stored booking.
+    struct TArbeitskopieNotiz {
+        QString Daten;
+        int Kopie = 0;
+        int Buchung = 0;
+    };
     void ArbeitskopieMerken(int Kopie, int Buchung);
+    static TArbeitskopieNotiz ArbeitskopieNotizLesen();
+    void ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz);
     static void ArbeitskopieVergessen();
     void VerlasseneArbeitskopieVerwerfen();
     // Called inside the copy's transaction after each table; tests raise here.

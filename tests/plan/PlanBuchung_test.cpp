@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,42 @@ TEST_F(PlanBookingTest, AFailedCopyRollsBackWholeShowsWhyAndLeavesTheStoredBooki
     // The number is free again.
     S->KopierSchritt = nullptr;
     EXPECT_EQ(Oeffnen(17), 18);
+}
+
+// The station notes which copy stands for which booking, so that the next
+// start removes the copy of a session that died. The note must stand once the
+// copy is committed, even when the next write of the open fails; a copy that
+// fails leaves the note of the copy shown before.
+TEST_F(PlanBookingTest, TheWorkingCopyIsNotedWithItsCommitAndAFailedCopyKeepsTheFormerNote)
+{
+    QTemporaryDir Programm;
+    ASSERT_TRUE(Programm.isValid());
+    const QString VorherPfad = Settings.ProgramPath;
+    Settings.ProgramPath = Programm.path();
+    struct Zurueck {
+        QString Pfad;
+        ~Zurueck() { Settings.ProgramPath = Pfad; }
+    } PfadZurueck{VorherPfad};
+    VolleBuchung17();
+
+    S->tblBuchung.BeforePost = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Datenträger voll.")); };
+    EXPECT_THROW(Oeffnen(17), EDatabaseError);
+    S->tblBuchung.BeforePost = nullptr;
+    ASSERT_EQ(Zeilen("BUCHUNG.DB", "Buchungs-Nr", 18).size(), 1);
+    auto Notiz = TPlanSitzung::ArbeitskopieNotizLesen();
+    EXPECT_EQ(Notiz.Kopie, 18);
+    EXPECT_EQ(Notiz.Buchung, 17);
+    EXPECT_EQ(Notiz.Daten, QDir::cleanPath(DataDir()));
+
+    S->KopierSchritt = [](const QString& Tabelle) {
+        if (Tabelle == QLatin1String("GZSKreuz.DB"))
+            throw EDatabaseError(QStringLiteral("Datenträger voll."));
+    };
+    EXPECT_THROW(Oeffnen(17), EBuchungKopieren);
+    S->KopierSchritt = nullptr;
+    Notiz = TPlanSitzung::ArbeitskopieNotizLesen();
+    EXPECT_EQ(Notiz.Kopie, 18);
+    EXPECT_EQ(Notiz.Buchung, 17);
 }
 
 TEST_F(PlanBookingTest, DeletingABookingRemovesEveryRowAndPictureAndTheFixedAllowanceOnlyWhenAsked)
