@@ -54,6 +54,11 @@ protected:
     }
 
     static THelpViewer* Viewer() { return dynamic_cast<TViewerHelpService&>(HelpService()).Viewer(); }
+    static void HideViewer()
+    {
+        if (THelpViewer* V = Viewer())
+            V->hide();
+    }
     static QString Shown()
     {
         return Viewer() && Viewer()->isVisible() ? Viewer()->PageTitle() : QString();
@@ -100,10 +105,10 @@ TEST_F(HostHelpTest, ThePatientWindowsOpenTheirOwnPageByHelpButtonAndFOne)
         ASSERT_NE(Hilfe, nullptr);
         PressFOne(*Fenster, nullptr);
         EXPECT_EQ(Shown(), QLatin1String(F.Titel));
-        Viewer()->hide();
+        HideViewer();
         QTest::mouseClick(Hilfe, Qt::LeftButton);
         EXPECT_EQ(Shown(), QLatin1String(F.Titel));
-        Viewer()->hide();
+        HideViewer();
     }
 }
 
@@ -131,7 +136,7 @@ TEST_F(HostHelpTest, EachNumberOpensThePageOfItsWindowUnderItsHelpFile)
         HelpService().SetHelpFile(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(F.Datei));
         ApplicationHelpRequest(F.Kontext);
         EXPECT_EQ(Shown(), QLatin1String(F.Titel));
-        Viewer()->hide();
+        HideViewer();
     }
     HelpService().SetHelpFile(Settings.HelpFile);
 }
