@@ -15,6 +15,7 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
 #include "patients/TdlgBehandler.h"
+#include "patients/TdlgPatinfoTexte.h"
 #include "plan/TOpenDialog.h"
 #include "plan/TdlgKredit.h"
 #include "plan/TfrmGzs.h"
@@ -448,11 +449,19 @@ void ParameterDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
     Fabrik.Registrieren(QStringLiteral("TdlgBehandler"), [Owner] {
         return std::make_unique<TFensterDialog<TdlgBehandler>>(std::make_unique<TdlgBehandler>(Owner));
     });
+    Fabrik.Registrieren(QStringLiteral("TdlgPatinfoTexte"), [Owner] {
+        return std::make_unique<TFensterDialog<TdlgPatinfoTexte>>(std::make_unique<TdlgPatinfoTexte>(Owner));
+    });
 }
 
 void TfrmParameter::btnBehandlerClick()
 {
     Dialoge().Zeigen(QStringLiteral("TdlgBehandler"));
+}
+
+void TfrmParameter::btnPatinfoTexteClick()
+{
+    Dialoge().Zeigen(QStringLiteral("TdlgPatinfoTexte"));
 }
 
 void TfrmParameter::btnKreditClick()

@@ -93,6 +93,7 @@ public:
     TJXDBCheckBox* chkPatEinblenden;
     TJXDBCheckBox* chkPatEinlesen;
     QPushButton* btnBehandler;
+    QPushButton* btnPatinfoTexte;
     QPushButton* btnTabellenreparatur;
     QPushButton* btnWerksvorgaben;
 
@@ -215,6 +216,7 @@ public:
     void cbKartenleserChange();
     void chkGemeinschaftspraxisClick();
     void btnBehandlerClick();
+    void btnPatinfoTexteClick();
     void btnKreditClick();
     void btnTabellenreparaturClick();
     void btnWerksvorgabenClick();

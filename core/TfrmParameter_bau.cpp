@@ -400,6 +400,9 @@ void TfrmParameter::TexteBauen()
     grdZahnfarben->setFixedWidth(150);
     grdTermine->setFixedWidth(230);
     grdKassen->setMinimumWidth(420);
+    btnPatinfoTexte = Knopf(S, "btnPatinfoTexte", QStringLiteral("Patienten-Info-Texte bearbeiten"));
+    Layout->addWidget(btnPatinfoTexte, 3, 0, 1, 2, Qt::AlignLeft);
+    connect(btnPatinfoTexte, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnPatinfoTexteClick(); }); });
 }
 
 void TfrmParameter::BankenBauen()

@@ -138,6 +138,7 @@ TfrmFlyer::TfrmFlyer(TPlanSitzung& Z, QWidget* Owner) : TForm(Owner), Sitzung(Z)
 {
     setObjectName(S("frmFlyer"));
     setWindowTitle(S("Flyer bearbeiten"));
+    HelpContext = 96;
     SetKeyPreview(true);
     resize(820, 600);
     auto Knopf = [this](const char* Name, const char* Text, QWidget* Eltern) {

@@ -1,8 +1,10 @@
 #include "patients/TdlgBehandler.h"
 
+#include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "patients/BehandlerDatei.h"
+#include "platform/help/HelpContext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,17 +61,21 @@ TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
     btnOK->setToolTip(QStringLiteral("Daten speichern und beenden"));
     btnAbbruch = new QPushButton(QStringLiteral("Abbruch"), this);
     btnAbbruch->setToolTip(QStringLiteral("Bearbeitung ohne Änderung abbrechen"));
-    btnOK->setAutoDefault(false);
-    btnAbbruch->setAutoDefault(false);
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    SetHelpContext(this, HelpContext);
+    for (QPushButton* B : {btnOK, btnAbbruch, btnHilfe})
+        B->setAutoDefault(false);
     auto* Knoepfe = new QHBoxLayout;
     Knoepfe->addStretch(1);
     Knoepfe->addWidget(btnOK);
     Knoepfe->addWidget(btnAbbruch);
+    Knoepfe->addWidget(btnHilfe);
     auto* Haupt = new QVBoxLayout(this);
     Haupt->addWidget(grdBehandler, 1);
     Haupt->addLayout(Knoepfe);
     connect(btnOK, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnOKClick(); }); });
     connect(btnAbbruch, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbruchClick(); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
     FormCreate();
     // Wide enough for all four columns, the last title included.
     const QMargins Rand = Haupt->contentsMargins();

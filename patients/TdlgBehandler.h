@@ -16,12 +16,14 @@ public:
 
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
+    static constexpr int HelpContext = 95;
 
     TTable tblBehandler, tblAnreden;
     TDataSource dsBehandler;
     TDBGrid* grdBehandler;
     QPushButton* btnOK;
     QPushButton* btnAbbruch;
+    QPushButton* btnHilfe;
 
     void FormCreate();
     void btnOKClick();

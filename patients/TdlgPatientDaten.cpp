@@ -12,6 +12,7 @@
 #include "patients/PatientControls.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "platform/ctapi/CtApi.h"
+#include "platform/help/HelpContext.h"
 #include "platform/imaging/Graphic.h"
 #include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
@@ -84,6 +85,8 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     btnVKarte = new QPushButton(QStringLiteral("Vers.-Karte"), this);
     BitBtn3 = new QPushButton(QStringLiteral("OK"), this);
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    SetHelpContext(this, HelpContext);
     auto* Bar = new QHBoxLayout;
     Bar->addWidget(DBNavigator1);
     Bar->addWidget(lblStatus);
@@ -95,6 +98,7 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     Buttons->addStretch(1);
     Buttons->addWidget(BitBtn3);
     Buttons->addWidget(btnAbbrechen);
+    Buttons->addWidget(btnHilfe);
     auto* Layout = new QVBoxLayout(this);
     Layout->addLayout(Bar);
     Layout->addWidget(PageControl1, 1);
@@ -104,6 +108,7 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     connect(btnVKarte, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnVKarteClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { AtControlEdge([this] { BitBtn3Click(); }); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
     connect(btnDokusBearb, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnDokusBearbClick(); }); });
     edNummer->OnExit = [this](QObject*) { AtControlEdge([this] { edNummerExit(); }); };
     edNummer->OnButtonClick = [this](QObject*) { AtControlEdge([this] { edNummerButtonClick(); }); };

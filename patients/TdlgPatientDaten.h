@@ -34,6 +34,7 @@ public:
 
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
+    static constexpr int HelpContext = 94;
 
     QString PatSuchText;
     int DokuReferenz = -1;
@@ -55,6 +56,7 @@ public:
     QPushButton* btnVKarte;
     QPushButton* BitBtn3;    // "OK"
     QPushButton* btnAbbrechen;
+    QPushButton* btnHilfe;
 
     T_DBEditButton* edNummer;
     T_DBEdit *edName, *edVorname, *edStrasse, *edPLZ, *edOrt, *edGeburtstag, *edTitel, *edNamenZusatz, *edLand;

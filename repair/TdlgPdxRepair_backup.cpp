@@ -11,6 +11,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
+#include "platform/os/TDateTime.h"
 #include "platform/os/TFileLock.h"
 #include "platform/os/TIniFile.h"
 #include "repair/ScopeExit.h"
@@ -29,11 +30,12 @@ namespace {
 const QString CR = QStringLiteral("\r");
 
 // The scratch files of processes that no longer run: their private folders
-// under the temporary root whose lock is free. Files dated today stay.
+// under the temporary root whose lock is free. Files dated today stay, today
+// as the program's clock has it, like every other date of the program.
 int RemoveOldScratchFiles()
 {
     int Removed = 0;
-    const QDate Today = QDate::currentDate();
+    const QDate Today = ToQDate(Date());
     const QFileInfoList Folders =
         QDir(TempDir()).entryInfoList({QStringLiteral("Priv-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& Folder : Folders) {

@@ -62,7 +62,17 @@ void TdlgPdxRepair::RepairTable(const QString& T)
     tblRep.SetTableName(T);
     if (T.toUpper() == QLatin1String("BELEG2.DB")) {
         if (RebuildVoucherSearchTable) {
-            RebuildVoucherSearchTable(*this);
+            // A rebuild that fails (a voucher check that changed nothing)
+            // is a table of the run that failed: told, counted in the
+            // summary, and the run goes on with the next table.
+            try {
+                RebuildVoucherSearchTable(*this);
+            } catch (const std::exception& Error) {
+                MessageBeep(TBeepKind::Warning);
+                MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
+                MarkFailed(T);
+                ++RunFailures;
+            }
         } else {
             ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] kann noch nicht neu aufgebaut werden."));
             ++RunFailures;

@@ -37,6 +37,11 @@ bool SameVoucher(const TBelegRec& A, const TBelegRec& B)
     return A.RG_Nummer == B.RG_Nummer && A.AufNummer == B.AufNummer && A.Kunde == B.Kunde && A.BelegTyp == B.BelegTyp;
 }
 
+QString IdentityOf(const TBelegRec& R)
+{
+    return QStringList{R.RG_Nummer, R.AufNummer, R.Kunde, QString::number(R.BelegTyp)}.join(QChar(0x1f));
+}
+
 }  // namespace
 
 TVoucherConsistency::TVoucherConsistency(TDatabase& Database, QString DataPath)
@@ -98,12 +103,26 @@ TVoucherCheckResult TVoucherConsistency::CheckVoucherConsistency()
         // does not move in this walk.
         int Remembered = -1;
         TBelegRec Kept;
+        // The vouchers already moved away from the remembered reference. The
+        // order "Referenz;BelegSplit" interleaves the split parts of vouchers
+        // that share a reference (A/0, B/0, A/1, B/1), so a later part of a
+        // moved voucher must follow the reference its first part got.
+        QHash<QString, int> MovedAway;
         size_t i = 0;
         while (i < Rows.size()) {
             const TBelegRec& Cur = Rows[i].Rec;
             if (Cur.Referenz != Remembered || SameVoucher(Cur, Kept)) {
+                if (Cur.Referenz != Remembered)
+                    MovedAway.clear();
                 Remembered = Cur.Referenz;
                 Kept = Cur;
+                ++i;
+                if (Progress)
+                    Progress(++Read, 2 * Count);
+                continue;
+            }
+            if (auto Moved = MovedAway.constFind(IdentityOf(Cur)); Moved != MovedAway.constEnd()) {
+                NewReferenz.insert(Rows[i].PrimaryKey, Moved.value());
                 ++i;
                 if (Progress)
                     Progress(++Read, 2 * Count);
@@ -124,6 +143,7 @@ TVoucherCheckResult TVoucherConsistency::CheckVoucherConsistency()
             Result.Listed.push_back(Moved);
             Result.Changes.push_back({Moved, Cur.Referenz});
             const TBelegRec Identity = Cur;
+            MovedAway.insert(IdentityOf(Identity), N);
             while (i < Rows.size() && SameVoucher(Rows[i].Rec, Identity)) {
                 NewReferenz.insert(Rows[i].PrimaryKey, N);
                 ++i;

@@ -84,7 +84,16 @@ void AufDenSchirm(QWidget& Viewer, const QWidget* Frager)
     if (Groesse != Viewer.size())
         Viewer.resize(Groesse);
     QPoint Ort = Viewer.frameGeometry().topLeft();
-    if (!Frei.contains(QRect(Ort, Groesse + Rahmen))) {
+    // A viewer that was never placed is left to the window manager, which
+    // puts a window without a parent where it likes, with some below the
+    // screen's bottom edge; it opens centred over the window that asked, as
+    // it does over a modal dialog.
+    const bool Platziert = Viewer.testAttribute(Qt::WA_Moved);
+    if (!Platziert) {
+        const QRect Ueber = Frager && Frager != &Viewer && Frager->isVisible() ? Frager->frameGeometry() : Frei;
+        Ort = Ueber.center() - QPoint((Groesse.width() + Rahmen.width()) / 2, (Groesse.height() + Rahmen.height()) / 2);
+    }
+    if (!Platziert || !Frei.contains(QRect(Ort, Groesse + Rahmen))) {
         Ort.setX(std::clamp(Ort.x(), Frei.left(), Frei.right() + 1 - Groesse.width() - Rahmen.width()));
         Ort.setY(std::clamp(Ort.y(), Frei.top(), Frei.bottom() + 1 - Groesse.height() - Rahmen.height()));
         Viewer.move(Ort);
@@ -257,8 +266,12 @@ THelpViewer& TViewerHelpService::BringUp()
         Window->setWindowModality(Wanted);
         Window->setWindowFlag(Qt::WindowStaysOnTopHint, OnTop);
     }
-    AufDenSchirm(*Window, Modal && Modal != Window ? Modal : QApplication::activeWindow());
+    const QWidget* Frager = Modal && Modal != Window ? Modal : QApplication::activeWindow();
+    AufDenSchirm(*Window, Frager);
     Window->show();
+    // The frame of a window is known only once it is shown: the first
+    // placement saw none, so the whole window is kept on the screen again.
+    AufDenSchirm(*Window, Frager);
     Window->raise();
     Window->activateWindow();
     return *Window;

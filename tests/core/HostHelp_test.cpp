@@ -4,6 +4,10 @@
 
 #include "core/TdlgFragen.h"
 #include "core/TdlgUsername.h"
+#include "core/TSettings.h"
+#include "patients/TLaborFrm.h"
+#include "patients/TdlgBehandler.h"
+#include "patients/TdlgPatientDaten.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/data/Preview.h"
@@ -16,11 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +54,11 @@ protected:
     }
 
     static THelpViewer* Viewer() { return dynamic_cast<TViewerHelpService&>(HelpService()).Viewer(); }
+    static void HideViewer()
+    {
+        if (THelpViewer* V = Viewer())
+            V->hide();
+    }
     static QString Shown()
     {
         return Viewer() && Viewer()->isVisible() ? Viewer()->PageTitle() : QString();
@@ -68,6 +80,65 @@ TEST_F(HostHelpTest, FOneInTheLoginDialogOpensItsPage)
     TdlgUsername Dialog;
     PressFOne(Dialog, Dialog.Edit1);
     EXPECT_EQ(Shown(), QStringLiteral("Anmeldung"));
+}
+
+// The patient sheet, the treating dentists and the laboratory addresses:
+// their help button and F1 open each window's own page.
+TEST_F(HostHelpTest, ThePatientWindowsOpenTheirOwnPageByHelpButtonAndFOne)
+{
+    struct Fall {
+        const char* Titel;
+        std::function<std::unique_ptr<QWidget>()> Oeffnen;
+    };
+    const Fall Faelle[] = {
+        {"Patienten Datenblatt", [] { return std::make_unique<TdlgPatientDaten>(); }},
+        {"Behandler bearbeiten", [] { return std::make_unique<TdlgBehandler>(); }},
+        {"Laboradressen bearbeiten", [] { return std::make_unique<TLaborFrm>(); }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Titel);
+        const std::unique_ptr<QWidget> Fenster = F.Oeffnen();
+        QPushButton* Hilfe = nullptr;
+        for (QPushButton* B : Fenster->findChildren<QPushButton*>())
+            if (B->text().remove(QLatin1Char('&')) == QStringLiteral("Hilfe"))
+                Hilfe = B;
+        ASSERT_NE(Hilfe, nullptr);
+        PressFOne(*Fenster, nullptr);
+        EXPECT_EQ(Shown(), QLatin1String(F.Titel));
+        HideViewer();
+        QTest::mouseClick(Hilfe, Qt::LeftButton);
+        EXPECT_EQ(Shown(), QLatin1String(F.Titel));
+        HideViewer();
+    }
+}
+
+// The cost inquiry and the laboratory order sent from "Senden" ask 50 and 51,
+// which the service file's pages ask as well, but only under the help file
+// "DENTAL.HLP": each help file has its own map of the numbers.
+TEST_F(HostHelpTest, EachNumberOpensThePageOfItsWindowUnderItsHelpFile)
+{
+    struct Fall {
+        const char* Datei;
+        int Kontext;
+        const char* Titel;
+    } const Faelle[] = {
+        {"QUORBEL.HLP", 50, "Kostenanfrage senden"},
+        {"QUORBEL.HLP", 51, "Laborauftrag senden"},
+        {"QUORBEL.HLP", 85, "Laboradressen bearbeiten"},
+        {"QUORBEL.HLP", 96, "Flyer bearbeiten"},
+        {"QUORBEL.HLP", 52, "Leistungs-Datei: Umsatz"},
+        {"DENTAL.HLP", 50, "Leistungs-Datei: Leistung"},
+        {"DENTAL.HLP", 51, "Leistungs-Datei: Parameter"},
+        {"DENTAL.HLP", 309, "Leistungs-Datei: Splitting"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(F.Datei)).arg(F.Kontext).toStdString());
+        HelpService().SetHelpFile(Tree.ProgramDir() + QLatin1Char('/') + QLatin1String(F.Datei));
+        ApplicationHelpRequest(F.Kontext);
+        EXPECT_EQ(Shown(), QLatin1String(F.Titel));
+        HideViewer();
+    }
+    HelpService().SetHelpFile(Settings.HelpFile);
 }
 
 TEST_F(HostHelpTest, FOneInAControlWithoutANumberAsksItsForm)
@@ -127,7 +198,7 @@ TEST_F(HostHelpTest, SavesAPictureOfTheViewerOnTheContents)
 // number adds it here, and its page to the help folder.
 TEST(HelpPages, EveryHelpContextOfTheProgramHasAMapLineAndAPage)
 {
-    const int Used[] = {5, 41, 42, 43, 44, 45, 46, 88, 89, 90, 91, 92, 93, 111, 128, 131, 9999};
+    const int Used[] = {5, 41, 42, 43, 44, 45, 46, 50, 51, 85, 88, 89, 90, 91, 92, 93, 94, 95, 96, 111, 128, 131, 9999};
     THelpMap Map;
     ASSERT_TRUE(Map.Load(HelpSource + QStringLiteral("/Quorbel.hpj")));
     EXPECT_EQ(Map.ContentsTopic, QStringLiteral("HELP_Contents"));

@@ -17,6 +17,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/TdlgPatinfoTexte.h"
 #include "plan/PlanAnzeige.h"
 #include "plan/TOpenDialog.h"
 #include "plan/TfrmGzs.h"
@@ -799,6 +800,35 @@ TEST_F(ParameterDialogTest, TheDentistsAndFinancingButtonsOpenTheirDialogsByClas
     EXPECT_EQ(Gezeigt, 2);
     EXPECT_TRUE(D.isVisible());
     H->tblParam2.Cancel();
+}
+
+// The editor of the patient-information texts is opened from the page
+// "Texte", by the maker the plan screen registers, on the practice's texts.
+TEST_F(ParameterDialogTest, ThePatientTextsButtonOnTheTextsPageOpensTheTextsEditor)
+{
+    ParameterDialogeRegistrieren(Session->Dialoge, nullptr);
+    Session->Dialoge.Aufrufe.clear();
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshTexte);
+    ASSERT_TRUE(D.btnPatinfoTexte->isVisible());
+    QString Titel;
+    bool TexteOffen = false;
+    QTimer Schliessen;
+    QObject::connect(&Schliessen, &QTimer::timeout, [&] {
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* Editor = dynamic_cast<TdlgPatinfoTexte*>(W); Editor && Editor->isVisible()) {
+                Titel = Editor->windowTitle();
+                TexteOffen = Editor->tblTexte.Active() && Editor->tblTexte.TableName().compare(QStringLiteral("GZSTexte.db"), Qt::CaseInsensitive) == 0;
+                Editor->reject();
+            }
+    });
+    Schliessen.start(10);
+    QTest::mouseClick(D.btnPatinfoTexte, Qt::LeftButton);
+    Schliessen.stop();
+    EXPECT_EQ(Titel, QStringLiteral("Patienten-Info-Texte bearbeiten")) << MsgTexts().join(u'/').toStdString();
+    EXPECT_TRUE(TexteOffen);
+    EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList{QStringLiteral("TdlgPatinfoTexte")});
+    EXPECT_TRUE(D.isVisible());
 }
 
 // A settings file that cannot be written must not close the dialog as if

@@ -13,6 +13,7 @@
 #include "documents/FlyerLogik.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
+#include "platform/help/HelpService.h"
 #include "platform/imaging/BmpCodec.h"
 #include "platform/os/Process.h"
 #include "platform/os/TIniFile.h"
@@ -559,6 +560,20 @@ TEST_F(FlyerTest, KeptFlyersAreRenamedAndDeleted)
     ExpectQuestion(S("Yes"), S("tatsächlich löschen?"));
     F.btnDeleteClick();
     EXPECT_EQ(F.lbxFiles->count(), 0);
+}
+
+// The flyer window's "Hilfe" asks for the window's own topic, not for none.
+TEST_F(FlyerTest, TheHelpButtonAsksTheFlyerWindowsOwnTopic)
+{
+    TfrmFlyer F(*Session);
+    F.show();
+    F.pgcFlyer->setCurrentWidget(F.tshDrucken);
+    ASSERT_TRUE(F.btnHelp->isVisible());
+    THelpServiceDouble Hilfe;
+    SetHelpService(&Hilfe);
+    QTest::mouseClick(F.btnHelp, Qt::LeftButton);
+    SetHelpService(nullptr);
+    EXPECT_EQ(Hilfe.Calls, QStringList{S("context: 96")});
 }
 
 TEST_F(FlyerTest, TheSettingsAreKeptAndThePagesPictured)

@@ -398,6 +398,28 @@ TEST_F(CardSheetTest, AnInsurerKnownOnlyByTheCardsNameIsFoundByIt)
     EXPECT_EQ(P.FieldByName("Kasse").AsString(), "88");
 }
 
+// Some practices typed the insurer's name into its number field. Such a row
+// knows neither the card's number, nor its match code, nor the card's name
+// in its name field, and is still the card's insurer: no second one is made.
+TEST_F(CardSheetTest, AnInsurerWhoseNumberFieldHoldsTheCardsNameIsFoundByIt)
+{
+    TKarte Karte;
+    Karte.KassenName = QStringLiteral("BKK Ost");
+    SetCard(Karte);
+    AddInsurer(QStringLiteral("BKK Ost"), QStringLiteral("BKKO"), QStringLiteral("Betriebskrankenkasse Ost"));
+    OpenSheet();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("neu angelegt"));
+    QTest::mouseClick(Sheet->btnVKarte, Qt::LeftButton);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ"), QStringLiteral("6")), 1);
+    TTable Kasse(&Session);
+    Find(Kasse, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Nummer"), QStringLiteral("BKK Ost"));
+    EXPECT_EQ(Kasse.FieldByName("Matchcode").AsString(), "BKKO");
+    EXPECT_EQ(Kasse.FieldByName("Name").AsString(), "Betriebskrankenkasse Ost");
+    TTable P(&Session);
+    Find(P, QStringLiteral("PATIENT.DB"), QStringLiteral("VersNummer"), QStringLiteral("A123456789"));
+    EXPECT_EQ(P.FieldByName("Kasse").AsString(), "BKK Ost");
+}
+
 TEST_F(CardSheetTest, NoToTheOverwriteQuestionChangesOnlyTheReadingDateAndAnEmptyNumber)
 {
     AddInsuredPatient(QString(), QStringLiteral("A123456789"));

@@ -16,10 +16,12 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/TempTree.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,39 @@ TEST_F(SmsFormTest, AbbrechenOutsideARunClosesTheWindowAndF4Sends)
     EXPECT_FALSE(Frm->HasSms());
     // Closed: the queue is gone and takes nothing more.
     EXPECT_FALSE(Frm->AddSms(QStringLiteral("01711234"), QStringLiteral("x"), 9, {}));
+}
+
+// Enter moves on like Tab, Ctrl+Down and Ctrl+Up step forward and back; with
+// another modifier, or without Ctrl, the keys stay with the control.
+TEST_F(SmsFormTest, EnterAndCtrlDownMoveToTheNextControlAndCtrlUpToThePrevious)
+{
+    Create();
+    Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    Frm->chkNebenstelle->setFocus();
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Shift;
+        QWidget* Then;
+    } Schritte[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, Frm->edtAmt},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, Frm->edtMeldungen},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, Frm->edtAmt},
+        {"Enter of the keypad", Qt::Key_Enter, Qt::NoModifier, Frm->edtMeldungen},
+        {"Ctrl+Up again", Qt::Key_Up, Qt::ControlModifier, Frm->edtAmt},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, Frm->edtAmt},
+        {"Down", Qt::Key_Down, Qt::NoModifier, Frm->edtAmt},
+        {"Ctrl+Shift+Down", Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, Frm->edtAmt},
+    };
+    for (const auto& S : Schritte) {
+        SCOPED_TRACE(S.Name);
+        QTest::keyClick(QApplication::focusWidget(), S.Key, S.Shift);
+        EXPECT_EQ(QApplication::focusWidget(), S.Then)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    EXPECT_TRUE(Frm->isVisible());
 }
 
 // A picture for a person to look at; nothing is compared.

@@ -9,6 +9,7 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Roots.h"
+#include "platform/os/TDateTime.h"
 #include "platform/os/TIniFile.h"
 #include "platform/os/TPrivateFolder.h"
 #include "repair/ParadoxTakeover.h"
@@ -149,6 +150,43 @@ TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramUsesAndCou
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("xtmp_a.tmp"))));
     EXPECT_TRUE(QFile::exists(Data(QStringLiteral("ARTIKEL.DB"))));
     Station.CloseInput();
+}
+
+// Which scratch files count as today's follows the program's clock, not the
+// machine's: a file of the program's day stays, one of the machine's day goes.
+TEST_F(BackupRestore, TheScratchCleanUpKeepsTheFilesOfTheProgramsTodayNotOfTheMachines)
+{
+    SetTempDir(Tree.TempDir());
+    const QDateTime ProgramNoon(QDate(2026, 3, 10), QTime(12, 0));
+    ASSERT_NE(ProgramNoon.date(), QDate::currentDate());
+    SetClockForTests(FromQDateTime(ProgramNoon));
+    struct ClockBack {
+        ~ClockBack() { SetClockForTests(0); }
+    } Back;
+    const QString Dead = Tree.TempDir() + QStringLiteral("/Priv-quorbel-999998-abcdef");
+    WriteFile(Dead + QStringLiteral("/.lock"), "");
+    struct Fall {
+        const char* Name;
+        QDateTime Stamp;
+        bool Stays;
+    } const Faelle[] = {
+        {"ProgrammHeute.db", ProgramNoon.addSecs(-3600), true},
+        {"ProgrammGestern.db", ProgramNoon.addDays(-1), false},
+        {"RechnerHeute.db", QDateTime::currentDateTime(), false},
+    };
+    for (const Fall& F : Faelle) {
+        const QString Path = Dead + QLatin1Char('/') + QLatin1String(F.Name);
+        WriteFile(Path, "x");
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(File.setFileTime(F.Stamp, QFileDevice::FileModificationTime));
+    }
+    OpenDialog();
+    Dlg->btnDelTempTables->Click();
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        EXPECT_EQ(QFile::exists(Dead + QLatin1Char('/') + QLatin1String(F.Name)), F.Stays);
+    }
 }
 
 TEST_F(BackupRestore, TheScratchCleanUpWaitsForOtherStations)

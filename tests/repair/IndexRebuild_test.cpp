@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +174,45 @@ TEST_F(IndexRebuild, IndexButtonRebuildsPickedTablesAndRemovesOrphansWhenTicked)
         QStringLiteral("Datenintegrität für [BZEILEN.DB] geprüft: 1 verwaiste Datensätze gelöscht.")));
     EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (2) angewählte Tabellen wurden neu erstellt"));
     EXPECT_TRUE(Dlg->DstList->count() == 0);
+}
+
+// Without "Datenintegrität prüfen" the run only rebuilds indexes: a voucher
+// line without its voucher stays, whether the box was never ticked or the
+// user ticked it and took the tick away again.
+TEST_F(IndexRebuild, OrphansStayWhenDatenintegritaetPruefenIsNotTicked)
+{
+    struct Fall {
+        const char* Name;
+        int Clicks;
+    } const Faelle[] = {{"as opened", 0}, {"ticked and unticked", 2}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        {
+            TTable Lines(&Session);
+            Lines.SetDatabaseName(QStringLiteral("Daruze"));
+            Lines.SetTableName(QStringLiteral("BZEILEN.DB"));
+            Lines.Open();
+            Lines.EmptyTable();
+            Lines.Append();
+            Lines.FieldByName(QStringLiteral("RefNummer")).SetAsInteger(8);
+            Lines.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("ohne Beleg"));
+            Lines.Post();
+            Lines.Close();
+        }
+        StatusLines.clear();
+        OpenDialog();
+        Dlg->show();
+        for (int i = 0; i < F.Clicks; ++i)
+            QTest::mouseClick(Dlg->chbCheckConsist, Qt::LeftButton);
+        ASSERT_FALSE(Dlg->chbCheckConsist->isChecked());
+        Pick({QStringLiteral("BZEILEN.DB")});
+        Dlg->btnIndexCreate->Click();
+        EXPECT_EQ(Rows(QStringLiteral("BZEILEN.DB")).size(), 1);
+        for (const QString& Line : StatusLines)
+            EXPECT_FALSE(Line.startsWith(QStringLiteral("Datenintegrität"))) << Line.toStdString();
+        EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (1) angewählte Tabellen wurden neu erstellt"));
+        Dlg.reset();
+    }
 }
 
 // A failed rebuild once went only to the status line, which the next table

@@ -147,6 +147,50 @@ TEST_F(VoucherConsistency, SecondVoucherMovesWithAllItsSplitPartsEvenInTheLastRo
     EXPECT_TRUE(Text.contains(QStringLiteral("Kunde B"))) << Text.toStdString();
 }
 
+// In the order "Referenz;BelegSplit" the parts of vouchers that share a
+// reference come interleaved (A/0, B/0, A/1, B/1); every part of a moved
+// voucher follows its first part, so one voucher never ends up with two
+// references of its own.
+TEST_F(VoucherConsistency, TheInterleavedSplitPartsOfVouchersSharingAReferenceKeepOneReferencePerVoucher)
+{
+    struct Fall {
+        const char* Name;
+        std::vector<V> Rows;
+        QStringList After;
+        QStringList Listed;
+        int RowsChanged;
+    };
+    const Fall Faelle[] = {
+        {"two vouchers of two parts",
+         {{1, "A", 0}, {1, "A", 1}, {1, "B", 0}, {1, "B", 1}, {2, "C", 0}},
+         {"A/0=1", "A/1=1", "B/0=3", "B/1=3", "C/0=2"},
+         {"A=1", "B=3"},
+         2},
+        {"three vouchers of two parts",
+         {{1, "A", 0}, {1, "A", 1}, {1, "B", 0}, {1, "B", 1}, {1, "C", 0}, {1, "C", 1}},
+         {"A/0=1", "A/1=1", "B/0=2", "B/1=2", "C/0=3", "C/1=3"},
+         {"A=1", "B=2", "A=1", "C=3"},
+         4},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        {
+            TTable T(&Session);
+            T.SetDatabaseName(QStringLiteral("Daruze"));
+            T.SetTableName(QStringLiteral("BELEG.DB"));
+            T.Open();
+            T.EmptyTable();
+        }
+        Fill(F.Rows);
+        TVoucherConsistency Check(Db, Tree.DataDir());
+        const TVoucherCheckResult R = Run(Check);
+        ASSERT_TRUE(R.Error.isEmpty()) << R.Error.toStdString();
+        EXPECT_EQ(References(), F.After);
+        EXPECT_EQ(Listed(R), F.Listed);
+        EXPECT_EQ(R.RowsChanged, F.RowsChanged);
+    }
+}
+
 // Split parts share the reference and the whole identity; a second part that
 // differs in its invoice number, its order number or its kind alone is
 // another voucher and moves away.
@@ -266,6 +310,35 @@ TEST_F(VoucherConsistency, ACheckThatFailsDuringTheUpgradeEndsTheRunWithItsMessa
     EXPECT_EQ(References(), (QStringList{"A/0=1", "B/0=2", "C/0=3"}));
     EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle (2) angewählten Tabellen wurden geprüft"))
         << StatusLines.join(u'/').toStdString();
+}
+
+// The repair run rebuilds the search table through the same check: a check
+// that fails is told with its reason, counts in the run's summary, and the
+// run still repairs the tables after it.
+TEST_F(VoucherConsistency, ACheckThatFailsDuringTheRepairIsToldCountedAndTheRunGoesOn)
+{
+    Fill({{1, "A", 0}, {1, "B", 0}, {3, "C", 0}});
+    const QStringList Before = References();
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("VoucherEditingStation"), {Tree.DataDir(), QStringLiteral("B")}));
+    ASSERT_EQ(Station.ReadLine(20000), QStringLiteral("editing")) << Station.StandardError().toStdString();
+
+    OpenDialog();
+    Pick({QStringLiteral("BELEG2.DB"), QStringLiteral("BUCHUNG.DB")});
+    Dlg->btnTableRepair->Click();
+    Station.CloseInput();
+    ASSERT_TRUE(Station.WaitForExit(20000));
+    ASSERT_EQ(MsgTexts().size(), 1) << StatusLines.join(u'/').toStdString();
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die Konsistenz-Prüfung der Beleg-Tabelle ist fehlgeschlagen:")))
+        << MsgTexts()[0].toStdString();
+    EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB] rekonstruiert")))
+        << StatusLines.join(u'/').toStdString();
+    ASSERT_FALSE(StatusLines.isEmpty());
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Einige der angewählten Tabellen wurden nicht repariert"))
+        << StatusLines.join(u'/').toStdString();
+    EXPECT_EQ(Dlg->RunFailures, 1);
+    EXPECT_TRUE(Entries(Dlg->DstList).isEmpty());
+    EXPECT_EQ(References(), Before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -147,6 +148,37 @@ TEST_F(HelpFolder, AskedFromAModalDialogTheViewerGoesAboveItAndTakesInput)
     EXPECT_EQ(Seen, Qt::ApplicationModal);
     Service.ShowContext(5);
     EXPECT_EQ(Service.Viewer()->windowModality(), Qt::NonModal);
+}
+
+// Asked from a window that is not modal, a viewer that was never placed
+// would be placed by the window manager, below the screen's bottom edge with
+// some; it opens centred over the window that asked, whole on the screen.
+TEST_F(HelpFolder, AskedFromAWindowThatIsNotModalTheViewerOpensPlacedOverItAndWholeOnTheScreen)
+{
+    QWidget Asker;
+    Asker.resize(300, 200);
+    const QRect Frei = Asker.screen()->availableGeometry();
+    const QPoint Orte[] = {{Frei.left() + 20, Frei.bottom() - 210}, {Frei.center().x() - 150, Frei.center().y() - 100}};
+    for (const QPoint& Ort : Orte) {
+        SCOPED_TRACE(Ort.y());
+        TViewerHelpService Neu;
+        Neu.SetHelpFile(Dir.path() + QStringLiteral("/QUORBEL.HLP"));
+        Asker.move(Ort);
+        Asker.show();
+        QApplication::setActiveWindow(&Asker);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Asker));
+        Neu.ShowContext(5);
+        THelpViewer* V = Neu.Viewer();
+        ASSERT_TRUE(V && V->isVisible());
+        EXPECT_EQ(V->windowModality(), Qt::NonModal);
+        EXPECT_TRUE(V->testAttribute(Qt::WA_Moved));
+        EXPECT_TRUE(Frei.contains(V->frameGeometry())) << V->frameGeometry().y() << " " << V->frameGeometry().height();
+        const QPoint Abstand = V->frameGeometry().center() - Asker.frameGeometry().center();
+        if (Frei.contains(Asker.frameGeometry().center() - QPoint(V->frameGeometry().width() / 2, V->frameGeometry().height() / 2)) &&
+            Frei.contains(Asker.frameGeometry().center() + QPoint(V->frameGeometry().width() / 2, V->frameGeometry().height() / 2)))
+            EXPECT_LE(Abstand.manhattanLength(), 2);
+        V->close();
+    }
 }
 
 TEST(HelpContexts, AControlsOwnNumberWinsAndZeroAsksTheParent)
