@@ -6,6 +6,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/AustauschFixture.h"
@@ -277,5 +278,34 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Datensatz löschen?"));
     QTest::keyClick(F.Notebook, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(ArtikelLesen(DZ, 1, QStringLiteral("02"), QStringLiteral("ZAARTIKEL.DB")).isEmpty());
+    F.hide();
+}
+
+// Before, the kind box took a typed text as a third item, and saving wrote
+// its index 2 into Kenner, a kind the catalogue does not know.
+TEST_F(ZaLeistungTest, ATextTypedIntoTheKindBoxSavesOnlyAKindItNames)
+{
+    TfrmZaLeistung F;
+    F.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+    F.S.tblArtikel.Cancel();
+    struct Case {
+        const char* Row;
+        const char* Typed;
+        int Kenner;
+    } Cases[] = {{"no kind", "Zahnarzt", 0}, {"a kind in other case", "material", 1}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({0, QStringLiteral("2197")}));
+        F.cbKenner->setFocus();
+        F.cbKenner->lineEdit()->selectAll();
+        QTest::keyClicks(F.cbKenner, QString::fromLatin1(C.Typed));
+        QTest::keyClick(F.cbKenner, Qt::Key_Return);
+        QTest::keyClick(F.Notebook, Qt::Key_F4);
+        EXPECT_EQ(ArtikelLesen(DZ, 0, QStringLiteral("2197"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Kenner")).toInt(),
+                  C.Kenner);
+        EXPECT_EQ(F.cbKenner->count(), 2);
+        F.S.tblArtikel.Cancel();
+    }
     F.hide();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/os/Exception.h"
 #include "platform/os/Format.h"
+#include "platform/engine/TDataSource.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -124,4 +125,23 @@ void PostEditText(const QLineEdit& Edit, TField& Field)
     if (!Edit.inputMask().isEmpty() && !Edit.hasAcceptableInput())
         throw EConvertError(QStringLiteral("Ungültiger Eingabewert. Mit Esc wird die Änderung verworfen."));
     SetFieldTextNamed(Edit, Field, Edit.text());
+}
+
+namespace {
+
+constexpr int NoMaxLength = 32767;  // QLineEdit's default: no limit
+
+}  // namespace
+
+void TakeFieldMaxLength(QLineEdit& Edit, const TField& Field)
+{
+    if (Field.DataType() == ftString && Field.Size() > 0 && Edit.maxLength() == NoMaxLength)
+        Edit.setMaxLength(Field.Size());
+}
+
+void DropFieldMaxLength(QLineEdit& Edit, const TFieldDataLink& Link)
+{
+    const TField* Field = Link.Field();
+    if (Field && Field->DataType() == ftString && Edit.maxLength() != NoMaxLength && Edit.maxLength() == Field->Size())
+        Edit.setMaxLength(NoMaxLength);
 }

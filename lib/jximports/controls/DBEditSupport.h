@@ -8,6 +8,7 @@
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
+class TFieldDataLink;
 
 // The class library's edit mask ("!99/99/0000;1;_") as Qt's input mask.
 QString InputMaskOf(const QString& EditMask);
@@ -37,3 +38,11 @@ TDBEditKey ClassifyDBEditKey(const QKeyEvent& Event, const TField* Field);
 // Writes the edit's text into the field; a text that does not fill the edit
 // mask raises EConvertError and leaves the field as it was.
 void PostEditText(const QLineEdit& Edit, TField& Field);
+
+// MaxLength of a data-aware edit: a string field gives an edit without a limit
+// of its own (the class library's 0, Qt's 32767) the field's size. Before the
+// edit binds another field, a limit equal to the size of the string field it
+// is bound to came from that field and is dropped again, so the next field
+// sets its own; a limit the form set stays.
+void TakeFieldMaxLength(QLineEdit& Edit, const TField& Field);
+void DropFieldMaxLength(QLineEdit& Edit, const TFieldDataLink& Link);

@@ -575,6 +575,7 @@ void TJXDBButtonEdit::SetDataSource(TDataSource* Value)
 
 void TJXDBButtonEdit::SetDataField(const QString& Value)
 {
+    DropFieldMaxLength(*this, FDataLink);
     FDataLink.SetFieldName(Value);
     DataChange();
 }
@@ -596,8 +597,7 @@ void TJXDBButtonEdit::DataChange()
                                                   : Qt::AlignLeft);
     }
     setInputMask(InputMaskOf(F->EditMask));
-    if (F->DataType() == ftString && F->Size() > 0)
-        setMaxLength(F->Size());
+    TakeFieldMaxLength(*this, *F);
     if (FFocused && FDataLink.CanModify()) {
         setText(F->Text());
     } else {

@@ -42,6 +42,8 @@ public:
     void SetHint(const QString& Value) { setToolTip(Value); }
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+    // The colour the control fills with, for children that take their parent's.
+    QColor ShownColor() const { return BackgroundColor(); }
 
     // While a form reads its controls, writers only store; Loaded runs after.
     bool Loading() const { return FLoading; }

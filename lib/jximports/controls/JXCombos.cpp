@@ -277,9 +277,9 @@ void TJXCustomComboBox::SetItems(const QStringList& Lines)
     if (FSorted)
         std::stable_sort(FItems.begin(), FItems.end(),
                          [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
-    const int Index = FItemIndex;
-    FItemIndex = -2;  // forces the writer to apply it again
-    SetItemIndex(Index);
+    // The index is applied again for the new texts; it changes (and is
+    // reported) only when the shorter list no longer holds it.
+    SetItemIndex(FItemIndex);
 }
 
 void TJXCustomComboBox::SetSorted(bool Value)
@@ -307,10 +307,11 @@ int TJXCustomComboBox::AddItem(const QString& S)
 // While the list is open without DropDownChangeEvent the change waits for the close.
 void TJXCustomComboBox::SetItemIndex(int Value)
 {
-    const bool Changed = Value != FItemIndex;
+    const int NewIndex = Value < 0 ? -1 : std::min(Value, ItemCount() - 1);
+    const bool Changed = NewIndex != FItemIndex;
     bool Report = false;
     if (Changed) {
-        FItemIndex = Value < 0 ? -1 : std::min(Value, ItemCount() - 1);
+        FItemIndex = NewIndex;
         Report = !FDroppedDown || FDropDownChangeEvent;
         if (!Report)
             FPendingChange = true;
@@ -662,6 +663,7 @@ void TJXCustomDBComboBox::SetDataSource(TDataSource* Value)
 
 void TJXCustomDBComboBox::SetDataField(const QString& Value)
 {
+    DropFieldMaxLength(*this, FDataLink);
     FDataLink.SetFieldName(Value);
     DataChange();
 }
@@ -688,8 +690,7 @@ void TJXCustomDBComboBox::DataChange()
                                                   : Qt::AlignLeft);
     }
     setInputMask(InputMaskOf(F->EditMask));
-    if (F->DataType() == ftString && F->Size() > 0 && maxLength() == 32767)
-        setMaxLength(F->Size());
+    TakeFieldMaxLength(*this, *F);
     const QString FieldText = F->Text();
     // The index follows the field without an event: the field already says it.
     if (FDataLink.CanModify()) {

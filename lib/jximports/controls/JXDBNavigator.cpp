@@ -1,6 +1,8 @@
 #include "lib/jximports/controls/JXDBNavigator.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/JXCControl.h"
+#include "lib/jximports/controls/JXPanels.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -262,6 +264,11 @@ QColor TJXBDNButton::FaceColor() const
     const QWidget* Ground = Owner.parentWidget();
     if (!Owner.ButtonsFlat() || !Ground)
         return TSpeedButton::FaceColor();
+    // The library's own panels paint their Color rather than the palette's.
+    if (auto* Framed = qobject_cast<const TJXFramedControl*>(Ground))
+        return Framed->ShownColor();
+    if (auto* Edged = qobject_cast<const TJXEdgedPanel*>(Ground))
+        return ColorToQColor(Edged->Color(), Edged->palette());
     return Ground->palette().color(Ground->backgroundRole());
 }
 
@@ -454,8 +461,19 @@ void TJXDBNavigator::SetBounds(int Left, int Top, int Width, int Height)
         FButtonW = Width;
         Height = FButtonH * N;
     }
+    FPlacing = true;
     setGeometry(Left, Top, Width, Height);
+    FPlacing = false;
     PlaceButtons();
+}
+
+// A size given from outside (a layout, a form stored at another width, a
+// plain resize) goes through the same rule, so the buttons always fill the row.
+void TJXDBNavigator::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    if (!FPlacing)
+        SetBounds(x(), y(), width(), height());
 }
 
 void TJXDBNavigator::PlaceButtons()

@@ -137,6 +137,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     class TJXDBNDataLink;
@@ -161,6 +162,7 @@ private:
     TColor FColor = clBtnFace;
     int FActive = 0;
     bool FSized = false;
+    bool FPlacing = false;
     bool FBusy = false;
     bool FSpaceDown = false;
     int FButtonW = 24;

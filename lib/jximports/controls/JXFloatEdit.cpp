@@ -1174,6 +1174,7 @@ void TJXDBFloatEdit::SetDataSource(TDataSource* Value)
 
 void TJXDBFloatEdit::SetDataField(const QString& Value)
 {
+    DropFieldMaxLength(*this, FDataLink);
     FDataLink.SetFieldName(Value);
     DataChange();
 }
@@ -1190,6 +1191,7 @@ void TJXDBFloatEdit::DataChange()
         setText(QString());
         return;
     }
+    TakeFieldMaxLength(*this, *F);
     double V = 0;
     try {
         V = F->IsNull() ? 0 : TextToFloat(F->Text());

@@ -146,10 +146,7 @@ void TJXOutlookBtn::SetVisible(bool Value)
     } else {
         resize(width(), FHiddenHeight);
     }
-    if (auto* Bar = qobject_cast<TJXOutlookBar*>(parentWidget()))
-        Bar->ResizeItems();
-    else if (auto* Page = qobject_cast<TJXOutlookPage*>(parentWidget()))
-        Page->AlignControls();
+    RealignParent();
 }
 
 QRect TJXOutlookBtn::GetGlyphRect()
@@ -295,6 +292,17 @@ void TJXOutlookBtn::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     Layout();
+    // A new height (AutoSize after a caption or glyph change) moves the items below.
+    if (Event->oldSize().isValid() && Event->oldSize().height() != height())
+        RealignParent();
+}
+
+void TJXOutlookBtn::RealignParent()
+{
+    if (auto* Bar = qobject_cast<TJXOutlookBar*>(parentWidget()))
+        Bar->ResizeItems();
+    else if (auto* Page = qobject_cast<TJXOutlookPage*>(parentWidget()))
+        Page->AlignControls();
 }
 
 void TJXOutlookBtn::enterEvent(QEnterEvent* Event)

@@ -120,6 +120,8 @@ private:
     int FHiddenHeight = 0;
     bool FInLayout = false;
     QRect FGlyphRect, FCaptionRect, FBorderRect;
+    // Lays out the page or bar again after this item's height changed.
+    void RealignParent();
 };
 
 class TJXOutlookPageBtn : public TJXOutlookBtn {

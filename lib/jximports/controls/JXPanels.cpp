@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/Canvas.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -16,6 +17,8 @@ TJXEdgedPanel::TJXEdgedPanel(QWidget* Parent) : QWidget(Parent)
     // FullRepaint.
     setAttribute(Qt::WA_StaticContents);
     setGeometry(0, 0, 185, 65);
+    // OnMouseMove reports every move over the panel, with or without a button.
+    setMouseTracking(true);
 }
 
 void TJXEdgedPanel::Changed()
@@ -249,4 +252,29 @@ void TJXEdgedPanel::paintEvent(QPaintEvent*)
     P.setFont(font());
     P.setPen(ColorToQColor(clWindowText, palette()));
     P.drawText(R, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, FCaption);
+}
+
+void TJXEdgedPanel::mousePressEvent(QMouseEvent* Event)
+{
+    FireMousePress(*this, *Event, FPressed, OnMouseDown);
+}
+
+void TJXEdgedPanel::mouseReleaseEvent(QMouseEvent* Event)
+{
+    FireMouseRelease(*this, *Event, FPressed, OnMouseUp, OnClick);
+}
+
+void TJXEdgedPanel::mouseMoveEvent(QMouseEvent* Event)
+{
+    FireMouseMove(*this, *Event, OnMouseMove);
+}
+
+// The second press of a double click is reported as a press as well, but
+// its release is no further click.
+void TJXEdgedPanel::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (OnDblClick)
+        OnDblClick(this);
+    mousePressEvent(Event);
+    FPressed = false;
 }

@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXDrag.h"
 
 #include <QWidget>
 
@@ -69,10 +70,21 @@ public:
     int MinEdgeLength() const;
 
     TNotifyEvent OnResize;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    // DragMode, DragCursor and the drag events.
+    TDragSupport Drag{this};
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
     void Changed();
@@ -94,4 +106,5 @@ private:
     bool FEdgeVisible = true;
     QString FCaption;
     TColor FColor = clBtnFace;
+    bool FPressed = false;
 };

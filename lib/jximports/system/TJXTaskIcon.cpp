@@ -137,7 +137,9 @@ bool TJXTaskIcon::Restore()
     // Shown minimised first, so the restore below is a state change like the user's own.
     if (FApplicationWindow->isHidden())
         FApplicationWindow->showMinimized();
-    FApplicationWindow->showNormal();
+    // Back as it was before the minimise: a maximised window stays maximised.
+    FApplicationWindow->setWindowState(FApplicationWindow->windowState() & ~Qt::WindowMinimized);
+    FApplicationWindow->show();
     FApplicationWindow->activateWindow();
     return Was;
 }

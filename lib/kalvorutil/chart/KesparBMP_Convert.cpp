@@ -149,7 +149,7 @@ public:
 
     void Teile(Box B, int Farben)
     {
-        const quint64 N = Schrumpfe(B);
+        const quint64 N = Anzahl(B);
         if (N == 0 || Farben <= 0)
             return;
         const bool EineZelle = B.Lo[0] == B.Hi[0] && B.Lo[1] == B.Hi[1] && B.Lo[2] == B.Hi[2];
@@ -174,10 +174,9 @@ public:
             if (2 * Laufend >= N)
                 break;
         }
-        // The box is shrunk to its pixels, so the top slice holds some: cutting
-        // below it keeps both halves smaller than the box.
-        if (Schnitt == B.Hi[Achse])
-            --Schnitt;
+        // The box keeps its bounds: its longest side is that of the cell range,
+        // not of the pixels in it, and a cut at the top slice leaves an empty
+        // upper half, which adds no colour. The halving of the colours ends it.
         Box Unten = B, Oben = B;
         Unten.Hi[Achse] = Schnitt;
         Oben.Lo[Achse] = Schnitt + 1;
@@ -195,30 +194,6 @@ private:
             for (int G = B.Lo[1]; G <= B.Hi[1]; ++G)
                 for (int Bl = B.Lo[2]; Bl <= B.Hi[2]; ++Bl)
                     N += Z[Index(R, G, Bl)];
-        return N;
-    }
-
-    // Narrows the box to the cells that hold pixels; returns its count.
-    quint64 Schrumpfe(Box& B) const
-    {
-        int Lo[3] = {32, 32, 32}, Hi[3] = {-1, -1, -1};
-        quint64 N = 0;
-        for (int R = B.Lo[0]; R <= B.Hi[0]; ++R)
-            for (int G = B.Lo[1]; G <= B.Hi[1]; ++G)
-                for (int Bl = B.Lo[2]; Bl <= B.Hi[2]; ++Bl)
-                    if (const quint32 C = Z[Index(R, G, Bl)]) {
-                        N += C;
-                        const int V[3] = {R, G, Bl};
-                        for (int K = 0; K < 3; ++K) {
-                            Lo[K] = std::min(Lo[K], V[K]);
-                            Hi[K] = std::max(Hi[K], V[K]);
-                        }
-                    }
-        if (N)
-            for (int K = 0; K < 3; ++K) {
-                B.Lo[K] = Lo[K];
-                B.Hi[K] = Hi[K];
-            }
         return N;
     }
 

@@ -70,12 +70,13 @@ void tKesparReport::Exceute(TBitmap& Target)
         TBitmap Bild;
         if (MacroBefore)
             MacroBefore(this);
-        QFont SeitenFont = font();
+        // A new page's font writes black until a label gives it its own.
+        TSeitenSchrift Schrift{font(), Qt::black};
         Seite.Canvas()->fillRect(0, 0, width(), height(), ColorToQColor(Color(), palette()));
         for (QObject* O : children()) {
             auto* Kind = qobject_cast<QWidget*>(O);
             if (Kind && !Kind->isHidden() && Kind->parentWidget() == this)
-                ZeichneKind(*Kind, Seite, Bild, SeitenFont);
+                ZeichneKind(*Kind, Seite, Bild, Schrift);
         }
         copybmp(Seite, Target);
     } catch (...) {
@@ -90,8 +91,9 @@ void tKesparReport::Exceute(TBitmap& Target)
         MacroAfter(this);
 }
 
-void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QFont& SeitenFont)
+void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, TSeitenSchrift& Schrift)
 {
+    QFont& SeitenFont = Schrift.Font;
     const int X = Kind.x(), Y = Kind.y();
     const int Rechts = X + Kind.width() - 1;
     const QColor Grund = ColorToQColor(Color(), palette());
@@ -126,12 +128,12 @@ void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QF
     // their own font, colours and alignment.
     auto Beschriften = [&](auto& L, const QString& Text) {
         SeitenFont = L.font();
+        Schrift.Farbe = ColorToQColor(L.FontColor(), L.palette());
         const Qt::Alignment A = L.CaptionAlignHorz() == haRight    ? Qt::AlignRight
                                 : L.CaptionAlignHorz() == haCenter ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft;
         const int Links = TextLinks(X, Rechts, QFontMetrics(SeitenFont).horizontalAdvance(Text), A);
-        SchreibeText(Seite, SeitenFont, ColorToQColor(L.FontColor(), L.palette()),
-                     ColorToQColor(L.Color(), L.palette()), Links, Y, Text);
+        SchreibeText(Seite, SeitenFont, Schrift.Farbe, ColorToQColor(L.Color(), L.palette()), Links, Y, Text);
     };
     if (auto* L = qobject_cast<TJXLabel*>(&Kind)) {
         Beschriften(*L, Beschriftung(L->Caption(), PageNumber));
@@ -143,10 +145,10 @@ void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QF
     }
     if (auto* L = qobject_cast<QLabel*>(&Kind)) {
         SeitenFont = L->font();
+        Schrift.Farbe = L->palette().color(QPalette::WindowText);
         const QString Text = Beschriftung(L->text(), PageNumber);
         const int Links = TextLinks(X, Rechts, QFontMetrics(SeitenFont).horizontalAdvance(Text), L->alignment());
-        SchreibeText(Seite, SeitenFont, L->palette().color(QPalette::WindowText),
-                     L->palette().color(QPalette::Window), Links, Y, Text);
+        SchreibeText(Seite, SeitenFont, Schrift.Farbe, L->palette().color(QPalette::Window), Links, Y, Text);
         return;
     }
 
@@ -179,7 +181,7 @@ void tKesparReport::ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QF
     if (Zeilenkind) {
         const int H = QFontMetrics(SeitenFont).size(Qt::TextSingleLine, QStringLiteral("Tach")).height();
         for (int K = 0; K < Zeilen.size(); ++K)
-            SchreibeText(Seite, SeitenFont, Qt::black, Grund, X, Y + K * H, Zeilen[K]);
+            SchreibeText(Seite, SeitenFont, Schrift.Farbe, Grund, X, Y + K * H, Zeilen[K]);
         return;
     }
 

@@ -48,5 +48,10 @@ public:
     void WriteDFM(const QString& FileName);
 
 private:
-    void ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, QFont& SeitenFont);
+    // The page's font as the last label set it: face and colour.
+    struct TSeitenSchrift {
+        QFont Font;
+        QColor Farbe;
+    };
+    void ZeichneKind(QWidget& Kind, TBitmap& Seite, TBitmap& Bild, TSeitenSchrift& Schrift);
 };

@@ -3,19 +3,35 @@
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 
+#include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
 TdlgStartBox::TdlgStartBox(QWidget* Parent)
     : QDialog(Parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Bevel1(new QFrame(this)), Panel1(new QFrame(this)), Image1(new QLabel(Panel1)), Bevel2(new QFrame(this)),
       lblApplication(new TLabel3D(this)), lblText(new TLabel3D(this)),
       lblLaden(new QLabel(QStringLiteral("Programm wird geladen..."), this)),
       Timer1(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Infos"));
     setFixedSize(276, 205);
+    // The picture stands in a lowered panel inside the first bevel, the texts
+    // in the second one below it.
+    for (QFrame* Bevel : {Bevel1, Bevel2}) {
+        Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        Bevel->lower();
+    }
+    Bevel1->setGeometry(4, 4, 269, 129);
+    Bevel2->setGeometry(4, 134, 269, 67);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(6, 6, 265, 125);
+    Image1->setGeometry(1, 1, 263, 123);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QGuiApplication::windowIcon().pixmap(263, 123));
     QFont Bold = font();
     Bold.setBold(true);
     for (TLabel3D* Label : {lblApplication, lblText}) {

@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/Calpop.h"
 
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/Dateedit.h"
 #include "platform/os/Format.h"
 
@@ -214,6 +215,10 @@ void TfrmCalPop::TrackTo(int Cell)
 void TfrmCalPop::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint P = Event->position().toPoint();
+    if (!rect().contains(P)) {
+        PressOutside(*Event);
+        return;
+    }
     if (PriorButtonRect().contains(P)) {
         PriorMonth();
         return;
@@ -227,6 +232,19 @@ void TfrmCalPop::mousePressEvent(QMouseEvent* Event)
         return;
     IsTracking = HoldsDay(Cell);
     TrackTo(Cell);
+}
+
+// A press anywhere else closes the calendar, as every popup closes. The press
+// then reaches what lies under it, except the edit's own date button: that one
+// would open the calendar again at once instead of closing it.
+void TfrmCalPop::PressOutside(QMouseEvent& Event)
+{
+    IsTracking = false;
+    const QWidget* Button = Owner.Button();
+    const QPoint OnButton = Button->mapFromGlobal(Event.globalPosition().toPoint());
+    setAttribute(Qt::WA_NoMouseReplay, Button->isVisible() && Button->rect().contains(OnButton));
+    Event.accept();
+    close();
 }
 
 void TfrmCalPop::mouseMoveEvent(QMouseEvent* Event)

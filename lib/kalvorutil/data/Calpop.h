@@ -55,6 +55,7 @@ private:
     bool HoldsDay(int Cell) const;
     void TrackTo(int Cell);
     void PickAndClose();
+    void PressOutside(QMouseEvent& Event);
     void DrawFrame3D(class QPainter& P, const QRect& R) const;
 
     TDateEdit& Owner;

@@ -243,6 +243,10 @@ void T_DBEdit::DoExit()
         setFocus();
         throw;
     }
+    // Entering showed the edit text of an aligned field; without the focus it
+    // shows the display format again, also when nothing was typed.
+    if (Field() && Field()->Alignment != taLeftJustify && !hasFocus())
+        Link.Reset();
     ShowAlignment();
     if (OnExit)
         OnExit(this);
@@ -330,6 +334,10 @@ void T_EditButton::keyPressEvent(QKeyEvent* Event)
 T_DBComboBox::T_DBComboBox(QWidget* Parent) : QComboBox(Parent)
 {
     setEditable(true);
+    // The list is the field's fixed set of choices: a typed text never becomes
+    // an item (on an index-bound field it would write an index the list did
+    // not have).
+    setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
@@ -383,11 +391,20 @@ void T_DBComboBox::UpdateData()
     if (!F)
         return;
     if (BoundByIndex()) {
-        if (currentIndex() >= 0)
-            F->SetAsInteger(currentIndex());
+        const int Index = ChosenIndex();
+        if (Index >= 0)
+            F->SetAsInteger(Index);
         return;
     }
     F->SetText(currentText());
+}
+
+// A typed text counts by the item it names; one that names none chooses nothing.
+int T_DBComboBox::ChosenIndex() const
+{
+    if (!isEditable() || currentText() == itemText(currentIndex()))
+        return currentIndex();
+    return findText(currentText(), Qt::MatchFixedString);
 }
 
 void T_DBComboBox::Choose(int Index)

@@ -157,6 +157,7 @@ protected:
 
 private:
     bool BoundByIndex() const;
+    int ChosenIndex() const;
     void DataChange();
     void UpdateData();
     TFieldDataLink Link;

@@ -312,3 +312,18 @@ TEST_F(DBButtonEdit, ARefusedCharacterBeepsAndEscResetsTheText)
     Focus(Other);
     EXPECT_EQ(Table->FieldByName(QStringLiteral("Menge")).AsInteger(), 3);
 }
+
+// A string field gives an edit without a limit its size; before, every data
+// change set it again (over a limit the form chose) and a second field kept
+// the first one's.
+TEST_F(DBButtonEdit, TheMaxLengthComesFromTheStringFieldOnlyWhereTheFormSetNone)
+{
+    EXPECT_EQ(Edit->maxLength(), 20);
+    Edit->SetDataField(QStringLiteral("Menge"));
+    EXPECT_EQ(Edit->maxLength(), 32767) << "the string field's limit is given back";
+    Edit->setMaxLength(8);
+    Edit->SetDataField(QStringLiteral("Name"));
+    Table->Next();
+    Table->First();
+    EXPECT_EQ(Edit->maxLength(), 8) << "the form's own limit stays through data changes";
+}

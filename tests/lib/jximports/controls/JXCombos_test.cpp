@@ -383,6 +383,37 @@ TEST_F(DBCombo, ADataChangeWhileTheListIsOpenIsIgnored)
     EXPECT_EQ(Combo->ItemIndex(), 0);
 }
 
+// Before, new items re-applied the index as a change: OnIndexChange fired,
+// and the data-aware combo put its record into edit and marked it modified.
+TEST_F(DBCombo, NewItemsThatKeepTheIndexReportNoChangeAndLeaveTheRecordAlone)
+{
+    int Changes = 0;
+    Combo->OnIndexChange = [&Changes](QObject*) { ++Changes; };
+    Combo->SetItems({QStringLiteral("Apfel"), QStringLiteral("BIRNE"), QStringLiteral("Kirsche")});
+    EXPECT_EQ(Combo->ItemIndex(), 1);
+    EXPECT_EQ(Combo->text(), QStringLiteral("BIRNE"));
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Table->State(), dsBrowse);
+
+    // A list too short for the index does change it, and says so.
+    Combo->SetItems({QStringLiteral("Apfel")});
+    EXPECT_EQ(Combo->ItemIndex(), 0);
+    EXPECT_EQ(Changes, 1);
+    Table->Cancel();
+}
+
+// A string field limits the typing to its size; binding another field must
+// not keep the first field's limit, while a limit the form set stays.
+TEST_F(DBCombo, TheMaxLengthFollowsTheBoundStringFieldUnlessTheFormSetOne)
+{
+    EXPECT_EQ(Combo->maxLength(), 20);
+    Combo->SetDataField(QStringLiteral("Nr"));
+    EXPECT_EQ(Combo->maxLength(), 32767) << "the string field's limit is given back";
+    Combo->setMaxLength(5);
+    Combo->SetDataField(QStringLiteral("Obst"));
+    EXPECT_EQ(Combo->maxLength(), 5) << "the form's own limit stays";
+}
+
 TEST(ComboReview, AComboOpenBelowAndAbove)
 {
     for (bool Above : {false, true}) {

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace RenderCheck;
@@ -260,6 +262,36 @@ TEST_F(LookupList, LineScrollsMoveTheWindowAndKeepTheCurrentRecord)
     Table->Last();
     List.VScroll(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(Table->RecNo(), 500) << "a line down at the end does nothing";
+}
+
+// Dragging the thumb scrolls the window by one line towards the thumb per
+// move, and the arrow keys step the current record.
+TEST_F(LookupList, TheThumbScrollsALineTowardsItAndTheArrowKeysStepTheRecord)
+{
+    MakeRows(50);
+    TJXDBListBoxEx List;
+    List.SetDataSource(&Source);
+    List.SetDataField(QStringLiteral("Name"));
+    Table->SetRecNo(12);
+    Table->MoveBy(-3);  // record 9 on the fifth row of the window 5..12
+    ASSERT_EQ(List.DataLink().WindowTop(), 4);
+    struct Case {
+        const char* Row;
+        int ThumbFromWindowStart;
+        int WindowTop;
+    } Cases[] = {{"thumb below the window's start", 6, 5}, {"thumb at it", 0, 5}, {"thumb above it", -3, 4}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        const int WindowStart = Table->RecNo() - List.DataLink().ActiveRecord() - 1;
+        List.VScroll(QAbstractSlider::SliderMove, WindowStart + C.ThumbFromWindowStart);
+        EXPECT_EQ(List.DataLink().WindowTop(), C.WindowTop);
+        EXPECT_EQ(Table->RecNo(), 9) << "the current record stays";
+    }
+    QTest::keyClick(&List, Qt::Key_Up);
+    EXPECT_EQ(Table->RecNo(), 8);
+    QTest::keyClick(&List, Qt::Key_Down);
+    QTest::keyClick(&List, Qt::Key_Down);
+    EXPECT_EQ(Table->RecNo(), 10);
 }
 
 TEST_F(LookupList, PagesMoveByRowCountAndReadABoundedNumberOfRows)

@@ -1,4 +1,6 @@
 #include "lib/jximports/controls/JXDBNavigator.h"
+#include "lib/jximports/controls/JXLabel.h"
+#include "lib/jximports/controls/JXPanels.h"
 
 #include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/RenderCheck.h"
@@ -155,6 +157,68 @@ TEST_F(Navigator, LayoutDividesTheRequestedSizeAmongTheVisibleButtons)
     EXPECT_EQ(Nav->width(), 210);
 }
 
+// Before, only SetBounds applied the rule: a layout, a plain resize or a form
+// stored at another width left the thirteen buttons at 24 pixels.
+TEST_F(Navigator, ASizeGivenFromOutsideIsLaidOutByTheSameRule)
+{
+    QWidget Form;
+    Nav->setParent(&Form);
+    Form.resize(500, 300);
+    Form.show();
+    struct Case {
+        const char* Name;
+        TJXNBAlign Align;
+        QSize Given, Expected;
+        int Button;
+    } Cases[] = {{"wider row", alHorizontal, {400, 30}, {390, 30}, 30},
+                 {"narrower row", alHorizontal, {130, 24}, {260, 24}, 20},
+                 {"taller column", alVertikal, {28, 290}, {28, 286}, 22}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Nav->SetAlignment(C.Align);
+        Nav->resize(C.Given);
+        EXPECT_EQ(Nav->size(), C.Expected);
+        const QRect Last = Nav->Button(B::nbRefresh)->geometry();
+        EXPECT_EQ(C.Align == alHorizontal ? Last.width() : Last.height(), C.Button);
+        EXPECT_EQ(C.Align == alHorizontal ? Last.right() : Last.bottom(),
+                  (C.Align == alHorizontal ? Nav->width() : Nav->height()) - 1)
+            << "the last button ends at the navigator's edge";
+    }
+    Nav->setParent(nullptr);
+}
+
+// The writers of the button size set the row's or the column's length from
+// the visible buttons: a vertical navigator's ButtonHeight is per button.
+TEST_F(Navigator, ButtonSizeWritersSizeEachButtonOfARowOrColumn)
+{
+    TJXNBBtnSet Five;
+    for (B Btn : {B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbPost})
+        Five.set(static_cast<size_t>(Btn));
+    Nav->SetVisibleBtns(Five);
+    struct Case {
+        const char* Name;
+        TJXNBAlign Align;
+        bool Width;
+        int Value;
+        QSize Expected;
+    } Cases[] = {{"vertical ButtonHeight", alVertikal, false, 30, {24, 150}},
+                 {"vertical ButtonWidth", alVertikal, true, 40, {40, 150}},
+                 {"vertical ButtonHeight below 20", alVertikal, false, 12, {40, 100}},
+                 {"horizontal ButtonWidth", alHorizontal, true, 26, {130, 100}},
+                 {"horizontal ButtonHeight", alHorizontal, false, 22, {130, 22}}};
+    Nav->SetAlignment(alVertikal);
+    Nav->SetBounds(0, 0, 24, 24 * 5);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Nav->SetAlignment(C.Align);
+        if (C.Width)
+            Nav->SetButtonWidth(C.Value);
+        else
+            Nav->SetButtonHeight(C.Value);
+        EXPECT_EQ(Nav->size(), C.Expected);
+    }
+}
+
 TEST_F(Navigator, ButtonStatesFollowStateAndPosition)
 {
     // Order: First Reward Prior Next Forward Last Insert Append Delete Edit Post Cancel Refresh.
@@ -295,6 +359,29 @@ TEST_F(Navigator, FlatButtonsShowTheFormsColourAndRaisedOnesTheButtonFace)
     EXPECT_EQ(At(Render(Form, Window), 10 + Corner.x(), 10 + Corner.y()),
               ColorToQColor(clBtnFace, Nav->palette()));
     Nav->setParent(nullptr);
+}
+
+// The library's framed and edged panels paint their Color, not the palette's
+// grey; flat buttons on them showed the grey before.
+TEST_F(Navigator, FlatButtonsOnTheLibrarysPanelsShowThePanelsColour)
+{
+    auto* Framed = new TJXPanel;
+    auto* Edged = new TJXEdgedPanel;
+    Framed->SetColor(clAqua);
+    Edged->SetColor(clLime);
+    for (QWidget* Ground : {static_cast<QWidget*>(Framed), static_cast<QWidget*>(Edged)}) {
+        std::unique_ptr<QWidget> Owner(Ground);
+        Pin(*Ground);
+        Ground->resize(340, 60);
+        Nav->setParent(Ground);
+        Nav->move(10, 10);
+        Nav->SetFlat(true);
+        Ground->show();
+        const QPoint Corner = Nav->Button(B::nbFirst)->geometry().topLeft() + QPoint(10, 2);
+        const QColor Expected = Ground == Framed ? QColor(0, 255, 255) : QColor(0, 255, 0);
+        EXPECT_EQ(At(Render(*Ground, Window), 10 + Corner.x(), 10 + Corner.y()), Expected);
+        Nav->setParent(nullptr);
+    }
 }
 
 TEST_F(Navigator, InsertAboveStandsBeforeTheCurrentRowAndASecondPressMovesItUp)

@@ -481,6 +481,15 @@ TEST_F(DBFloatEdit, ShowsTheFieldsValueAndReadsAnUnreadableTextAsZero)
     EXPECT_DOUBLE_EQ(Edit->Value(), 12.25);
 }
 
+TEST_F(DBFloatEdit, AStringFieldLimitsTheTypingToItsSizeUntilAnotherFieldIsBound)
+{
+    EXPECT_EQ(Edit->maxLength(), 32767);
+    Edit->SetDataField(QStringLiteral("Notiz"));
+    EXPECT_EQ(Edit->maxLength(), 10);
+    Edit->SetDataField(QStringLiteral("Betrag"));
+    EXPECT_EQ(Edit->maxLength(), 32767);
+}
+
 TEST_F(DBFloatEdit, TypingStartsEditingAndLeavingWritesTheFieldThroughTheLink)
 {
     Focus(Edit);

@@ -161,6 +161,29 @@ TEST_F(NavigationBar, AnAutoSizeItemShowsTheWholeGlyphBesideAShorterCaption)
     EXPECT_EQ(Count(Render(*Item), Item->rect(), QColor(255, 0, 0)), 32 * 32 - 1);
 }
 
+// Before, an item that grew after it was placed (AutoSize meeting a glyph or
+// a longer caption) left the item below where it was, under its own bottom.
+TEST_F(NavigationBar, AnItemThatChangesItsHeightMovesTheItemsBelow)
+{
+    QImage Red(32, 32, QImage::Format_RGB32);
+    Red.fill(QColor(255, 0, 0));
+    Bar.SetActivePage(Bar.Page(2));
+    Bar.show();
+    TJXOutlookPage* P = Bar.Page(2);
+    auto* First = qobject_cast<TJXOutlookBtn*>(P->children().value(0));
+    auto* Second = qobject_cast<TJXOutlookBtn*>(P->children().value(1));
+    ASSERT_TRUE(First && Second);
+    First->SetAutoSize(true);
+    First->GlyphSmall().SetGlyph(Red);
+    First->Layout();
+    ASSERT_GT(First->height(), 28);
+    EXPECT_EQ(Second->y(), First->y() + First->height());
+    First->GlyphSmall().SetGlyph(QImage());
+    First->SetCaption(QStringLiteral("Neu"));
+    First->Layout();
+    EXPECT_EQ(Second->y(), First->y() + First->height()) << "and back when it shrinks";
+}
+
 TEST_F(NavigationBar, HeaderFramesShowNormalHoveredAndPressed)
 {
     TJXOutlookPageBtn& H = *Bar.Header(0);

@@ -4,6 +4,10 @@
 
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace RenderCheck;
@@ -159,4 +163,60 @@ TEST(TJXEdgedPanel, SizeChangeRepaintsTheFrameStripsUnlessFullRepaint)
     EXPECT_EQ(Panel.ResizeInvalidRegion(Old), QRegion(QRect(179, 0, 6, 65)));
     Panel.SetCaption(QStringLiteral("x"));
     EXPECT_EQ(Panel.ResizeInvalidRegion(Old), QRegion(QRect(0, 0, 200, 65)));
+}
+
+// The edged panel publishes the mouse, click and drag events of a control;
+// it had none, so a form could not react to it at all.
+TEST(TJXEdgedPanel, ReportsPressesClicksDoubleClicksMovesAndStartsDrags)
+{
+    TJXEdgedPanel Panel;
+    Panel.resize(185, 65);
+    Panel.show();
+    QStringList Seen;
+    Panel.OnMouseDown = [&](QObject* S, TMouseButton B, TShiftState Shift, int X, int Y) {
+        EXPECT_EQ(S, &Panel);
+        Seen << QStringLiteral("down %1 %2,%3%4").arg(int(B)).arg(X).arg(Y).arg(Shift & ssDouble ? " double" : "");
+    };
+    Panel.OnMouseUp = [&](QObject*, TMouseButton B, TShiftState, int X, int Y) {
+        Seen << QStringLiteral("up %1 %2,%3").arg(int(B)).arg(X).arg(Y);
+    };
+    Panel.OnMouseMove = [&](QObject*, TShiftState, int X, int Y) { Seen << QStringLiteral("move %1,%2").arg(X).arg(Y); };
+    Panel.OnClick = [&](QObject* S) {
+        EXPECT_EQ(S, &Panel);
+        Seen << QStringLiteral("click");
+    };
+    Panel.OnDblClick = [&](QObject*) { Seen << QStringLiteral("dblclick"); };
+
+    const QPoint At(20, 30);
+    QTest::mouseClick(&Panel, Qt::LeftButton, {}, At);
+    QTest::mouseMove(&Panel, QPoint(40, 30));
+    // A double click as the window system delivers it.
+    QTest::mousePress(&Panel, Qt::LeftButton, {}, At);
+    QTest::mouseRelease(&Panel, Qt::LeftButton, {}, At);
+    QTest::mouseDClick(&Panel, Qt::LeftButton, {}, At);
+    QTest::mouseRelease(&Panel, Qt::LeftButton, {}, At);
+    QTest::mouseClick(&Panel, Qt::RightButton, {}, At);
+    const QString L = QString::number(int(mbLeft)), R = QString::number(int(mbRight));
+    EXPECT_EQ(Seen, (QStringList{QStringLiteral("down %1 20,30").arg(L), QStringLiteral("up %1 20,30").arg(L),
+                                 QStringLiteral("click"), QStringLiteral("move 40,30"),
+                                 QStringLiteral("down %1 20,30").arg(L), QStringLiteral("up %1 20,30").arg(L),
+                                 QStringLiteral("click"), QStringLiteral("dblclick"),
+                                 QStringLiteral("down %1 20,30 double").arg(L), QStringLiteral("up %1 20,30").arg(L),
+                                 QStringLiteral("down %1 20,30").arg(R),
+                                 QStringLiteral("up %1 20,30").arg(R)}))
+        << Seen.join(QLatin1String(" | ")).toStdString();
+
+    const auto Saved = TDragSupport::Runner;
+    int Drags = 0;
+    TDragSupport::Runner = [&Drags](QDrag&) {
+        ++Drags;
+        return Qt::IgnoreAction;
+    };
+    Panel.Drag.DragMode = dmAutomatic;
+    QTest::mousePress(&Panel, Qt::LeftButton, {}, QPoint(20, 30));
+    QMouseEvent Move(QEvent::MouseMove, QPointF(60, 30), Panel.mapToGlobal(QPointF(60, 30)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&Panel, &Move);
+    TDragSupport::Runner = Saved;
+    EXPECT_EQ(Drags, 1) << "a panel set to drag automatically starts a drag";
 }

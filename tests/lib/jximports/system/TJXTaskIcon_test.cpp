@@ -190,6 +190,27 @@ TEST(TJXTaskIcon, OpenCloseMinimizeAndRestoreReturnThePreviousState)
     EXPECT_FALSE(F.Icon->Active());
 }
 
+// Before, the restore always showed the window normal, so a maximised
+// window came back from the icon at its small size.
+TEST(TJXTaskIcon, ADoubleClickRestoresAWindowAsItWasMinimised)
+{
+    for (bool Maximized : {true, false}) {
+        SCOPED_TRACE(Maximized ? "maximised" : "normal");
+        TIconOnWindow F;
+        if (Maximized)
+            F.Window.showMaximized();
+        F.Window.showMinimized();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(F.Window.isVisible());
+        F.Area->Activate(QSystemTrayIcon::DoubleClick);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(F.Window.isVisible());
+        EXPECT_FALSE(F.Window.isMinimized());
+        EXPECT_EQ(F.Window.isMaximized(), Maximized);
+        EXPECT_EQ(F.Restored, 1);
+    }
+}
+
 TEST(TJXTaskIcon, DestroyingAnActiveIconRemovesIt)
 {
     TIconOnWindow F;

@@ -271,6 +271,26 @@ TEST(KesparBMPPalette, PopularityAndMedianCutOfFourColoursGiveExactlyThoseColour
     }
 }
 
+// The boxes keep their cell bounds: the first cut goes across red, the
+// longest side of the whole cube by the tie rule, even though every pixel has
+// red 0, so half of the colours go to an empty box. A green ramp of 32 cells
+// then gets four colours of sixteen, each the mean of eight neighbouring
+// cells (0 to 7 give cell 3, 8 to 15 cell 11, ...). Boxes shrunk to their
+// pixels first would give all 32 cells a colour of their own.
+TEST(KesparBMPPalette, MedianCutCutsTheCellRangeNotThePixelsBoundingBox)
+{
+    const TBitmap Rampe = Bild24(32, 1, [](int X, int) { return qRgb(0, X * 8, 0); });
+    QList<QRgb> Erwartet = {qRgb(0, 24, 0), qRgb(0, 88, 0), qRgb(0, 152, 0), qRgb(0, 216, 0)};
+    while (Erwartet.size() < 16)
+        Erwartet << qRgb(0, 0, 0);
+    EXPECT_EQ(MedianCutPalette(Rampe, 16), Erwartet);
+
+    TBitmap Vier;
+    QList<QRgb> Palette;
+    Conv24TO4(Rampe, Vier, dth_None, 5, ed_None, Palette);
+    EXPECT_EQ(Palette, Erwartet) << "the conversion uses and hands back that palette";
+}
+
 TEST(KesparBMPPalette, CallersPaletteIsUsedAndHandedBack)
 {
     QList<QRgb> Palette = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0)};

@@ -187,6 +187,25 @@ TEST_F(KesparReportTest, TextsAndLinesOfEditsMemosAndListsAreWritten)
     EXPECT_EQ(Tinte(I, QRect(150, 10 + 3 * H + 2, 140, 100 - 3 * H - 2)).second, -1);
 }
 
+// Memo and list lines are written in the page font's colour, which the last
+// label set; before, they were always black.
+TEST_F(KesparReportTest, LinesOfMemosAndListsTakeTheColourTheLastLabelGaveThePageFont)
+{
+    TJXLabel* Rot = Label(QStringLiteral("Überschrift"), QRect(10, 10, 120, 20));
+    Rot->SetFontColor(clRed);
+    auto* Memo = new QPlainTextEdit(Seite.get());
+    Memo->setGeometry(10, 40, 140, 60);
+    Memo->setPlainText(QStringLiteral("eins\nzwei"));
+    auto* Liste = new QListWidget(Seite.get());
+    Liste->setGeometry(160, 40, 130, 60);
+    Liste->addItems({QStringLiteral("drei"), QStringLiteral("vier")});
+    const QImage I = Seitenbild();
+    for (const QRect& R : {QRect(10, 40, 140, 60), QRect(160, 40, 130, 60)}) {
+        EXPECT_GT(RenderCheck::Count(I, R, QColor(255, 0, 0)), 10);
+        EXPECT_EQ(RenderCheck::Count(I, R, QColor(0, 0, 0)), 0);
+    }
+}
+
 // A page with a data-aware label bound to a table of names.
 class KesparReportDatenTest : public NamedRowsFixture {
 protected:

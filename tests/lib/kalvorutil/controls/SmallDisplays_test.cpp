@@ -8,6 +8,10 @@
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QTimer>
 
@@ -182,6 +186,28 @@ TEST(TdlgStartBox, ShowsTheApplicationAndClosesOnTheTimer)
     Box.show();
     Box.Timer1Timer();
     EXPECT_FALSE(Box.isVisible());
+}
+
+// The picture stands stretched in a lowered panel inside a bevel, the texts
+// in a second bevel below it; the box had only the labels.
+TEST(TdlgStartBox, ThePictureAndTheTextsStandInTwoBevels)
+{
+    QImage Logo(40, 20, QImage::Format_RGB32);
+    Logo.fill(QColor(0, 128, 0));
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(Logo)));
+    TdlgStartBox Box;
+    QGuiApplication::setWindowIcon(QIcon());
+    EXPECT_EQ(Box.Image1->size(), QSize(263, 123));
+    EXPECT_TRUE(Box.Image1->hasScaledContents());
+    EXPECT_FALSE(Box.Image1->pixmap().isNull());
+    EXPECT_TRUE(Box.Bevel1->geometry().contains(Box.Image1->mapTo(&Box, Box.Image1->rect().bottomRight())));
+    EXPECT_TRUE(Box.Bevel1->geometry().contains(Box.Panel1->geometry()));
+    for (QWidget* Label : {static_cast<QWidget*>(Box.lblApplication), static_cast<QWidget*>(Box.lblText),
+                           static_cast<QWidget*>(Box.lblLaden)})
+        EXPECT_TRUE(Box.Bevel2->geometry().contains(Label->geometry()));
+    EXPECT_LE(Box.Bevel1->geometry().bottom(), Box.Bevel2->geometry().top());
+    EXPECT_EQ(Box.Bevel1->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(Box.Panel1->frameShadow(), QFrame::Sunken);
 }
 
 // ---- data-aware 3-D label ----------------------------------------------------------

@@ -207,6 +207,41 @@ TEST_F(DateEditTest, TheButtonOpensAndClosesTheCalendarAndAnInvalidTextOpensNone
     EXPECT_EQ(Broken.Popup(), nullptr);
 }
 
+// The calendar is a popup: a press anywhere else closes it, and a press on
+// the date button while it is open closes it rather than opening it anew.
+// Before, it stayed open until Enter, Esc or a day.
+TEST_F(DateEditTest, APressOutsideTheCalendarClosesItAndTheDateButtonTogglesIt)
+{
+    QWidget Form;
+    auto* Edit = new TDateEdit(&Form);
+    auto* Other = new QLineEdit(&Form);
+    Edit->setGeometry(10, 10, 120, 21);
+    Other->setGeometry(10, 200, 120, 21);
+    Form.resize(300, 260);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Edit->setText(QStringLiteral("24.12.2026"));
+    QWidget* Button = Edit->Button();
+    const QPoint OnButton = Button->mapTo(&Form, Button->rect().center());
+    const QPoint OnOther = Other->mapTo(&Form, Other->rect().center());
+    const auto Press = [&Form](QPoint At) { QTest::mouseClick(Form.windowHandle(), Qt::LeftButton, {}, At); };
+
+    Press(OnButton);
+    ASSERT_NE(Edit->Popup(), nullptr);
+    ASSERT_TRUE(Edit->Popup()->isVisible());
+    Press(OnOther);
+    EXPECT_FALSE(Edit->Popup()->isVisible()) << "a press on another control closes it";
+    EXPECT_EQ(Edit->Date(), EncodeDate(2026, 12, 24));
+
+    Press(OnButton);
+    ASSERT_TRUE(Edit->Popup()->isVisible());
+    Press(OnButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Edit->Popup()->isVisible()) << "the date button closes the open calendar";
+    Press(OnButton);
+    EXPECT_TRUE(Edit->Popup()->isVisible()) << "and opens it again on the next press";
+}
+
 class CalPop : public DateEditTest {
 protected:
     std::unique_ptr<TfrmCalPop> PopupOn(int Year, int Month, int Day)

@@ -185,6 +185,72 @@ TEST_F(DBCtrls, AComboBoxBindsNumericFieldsByItemIndex)
     EXPECT_EQ(FieldOf("Gruppe").AsInteger(), 0) << "no selection leaves the field unchanged";
 }
 
+// Before, the editable combo took a typed text as a new item at the bottom
+// of the list, and an index-bound field got that new item's index.
+TEST_F(DBCtrls, ATypedTextOnAnIndexBoundComboWritesOnlyTheItemItNames)
+{
+    QWidget Form;
+    auto* Combo = new T_DBComboBox(&Form);
+    auto* Other = new QLineEdit(&Form);
+    Other->move(0, 40);
+    Combo->addItems({QStringLiteral("keine"), QStringLiteral("Hand"), QStringLiteral("Maschine")});
+    Combo->SetDataSource(&Source);
+    Combo->SetDataField(QStringLiteral("Gruppe"));
+    Table->Edit();
+    FieldOf("Gruppe").SetAsInteger(1);
+    Table->Post();
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    struct Case {
+        const char* Row;
+        const char* Typed;
+        int Expected;
+    } Cases[] = {{"a text the list lacks", "Kenner", 1},
+                 {"an item's text in other case", "MASCHINE", 2},
+                 {"an item's text", "keine", 0}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Combo->setFocus();
+        Combo->lineEdit()->selectAll();
+        QTest::keyClicks(Combo, QString::fromLatin1(C.Typed));
+        QTest::keyClick(Combo, Qt::Key_Return);
+        Other->setFocus();
+        Table->Post();
+        EXPECT_EQ(FieldOf("Gruppe").AsInteger(), C.Expected);
+        EXPECT_EQ(Combo->count(), 3) << "no typed text joins the list";
+        Table->Edit();
+        FieldOf("Gruppe").SetAsInteger(1);
+        Table->Post();
+    }
+}
+
+// Entering an aligned field shows its edit text; leaving it unchanged must
+// bring back the display format rather than keep the edit text.
+TEST_F(DBCtrls, ARightAlignedFieldLeftUnchangedShowsItsDisplayFormatAgain)
+{
+    FieldOf("Betrag").DisplayFormat = QStringLiteral("#,##0.00");
+    FieldOf("Betrag").EditFormat = QStringLiteral("0.00");
+    FieldOf("Betrag").Alignment = taRightJustify;
+    Table->Edit();
+    FieldOf("Betrag").SetAsFloat(1234.5);
+    Table->Post();
+    QWidget Form;
+    auto* Edit = new T_DBEdit(&Form);
+    auto* Other = new QLineEdit(&Form);
+    Other->move(0, 40);
+    Edit->SetDataSource(&Source);
+    Edit->SetDataField(QStringLiteral("Betrag"));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Other->setFocus();
+    EXPECT_EQ(Edit->text(), QStringLiteral("1.234,50"));
+    Edit->setFocus();
+    EXPECT_EQ(Edit->text(), QStringLiteral("1234,50"));
+    Other->setFocus();
+    EXPECT_EQ(Edit->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(Edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
 TEST_F(DBCtrls, AComboBoxBindsTextFieldsByText)
 {
     T_DBComboBox Combo;

@@ -251,6 +251,23 @@ TEST_F(Navigator, DeleteBeepsAsksAndDeletesUnlessTheAnswerIsNo)
     EXPECT_EQ(Table->RecordCount(), 28);
 }
 
+// Delete needs a record to delete: the last one still can be, an empty data
+// set offers nothing.
+TEST_F(Navigator, DeleteIsOfferedUntilTheLastRecordIsGone)
+{
+    Nav.ConfirmDelete = false;
+    while (Table->RecordCount() > 1)
+        Nav.BtnClick(nbDelete);
+    Table->First();
+    EXPECT_TRUE(Enabled(nbDelete)) << "one record left";
+    Nav.BtnClick(nbDelete);
+    EXPECT_EQ(Table->RecordCount(), 0);
+    EXPECT_FALSE(Enabled(nbDelete)) << "nothing left";
+    Nav.BtnClick(nbInsert);
+    EXPECT_FALSE(Enabled(nbDelete)) << "a new record not yet posted";
+    Table->Cancel();
+}
+
 TEST_F(Navigator, GotoStaysDisabledUntilAMarkIsSet)
 {
     Nav.SetVisibleButtons({nbFirst, nbNext, nbMark, nbGoto});
