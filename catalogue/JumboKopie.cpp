@@ -171,6 +171,22 @@ QString TJumboKopie::Benennen(const QString& Vorschlag) const
     return Name.isEmpty() ? Vorschlag : Name;
 }
 
+// A jumbo as the editor's new-jumbo button makes it (every tooth, the
+// symbol's code), named by the user.
+void TJumboKopie::NeuerJumbo(const QString& Name)
+{
+    S.KopieLaeuft = false;
+    try {
+        S.tblJumbo.Append();
+    } catch (...) {
+        S.KopieLaeuft = true;
+        throw;
+    }
+    S.KopieLaeuft = true;
+    S.tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(Name);
+    S.tblJumbo.Post();
+}
+
 bool TJumboKopie::Einfuegen()
 {
     if (!Auswahl || !Lesezeichen)
@@ -197,9 +213,8 @@ bool TJumboKopie::Einfuegen()
     const int KoTrJetzt = AktuellerKoTr(S);
     const int Ausgangsjumbo = AktuellerJumbo(S);
     const bool Selbst = Ausgangsjumbo == JumboNummer && KoTrJetzt == KoTr;
+    // A symbol without a jumbo gets one for the lines: there is nothing to overwrite.
     const bool HatJumbo = S.tblJumbo.Active() && !S.tblJumbo.IsEmpty();
-    if (!Selbst && !HatJumbo)
-        return false;
 
     const QString Frage = Selbst
         ? QStringLiteral("Jumbo \"") + KopieName + QStringLiteral("\" mit ausgewählten Jumbozeilen einfügen?")
@@ -208,7 +223,9 @@ bool TJumboKopie::Einfuegen()
         return false;
     bool Ueberschreiben = false;
     QString ZielName;
-    if (!Selbst) {
+    if (!Selbst && !HatJumbo) {
+        ZielName = Benennen(KopieName);
+    } else if (!Selbst) {
         const QString Aktuell = S.tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).AsString();
         Ueberschreiben = MessageDlg(QStringLiteral("Die bestehenden Jumbozeilen von \"") + Aktuell +
                                         QStringLiteral("\" überschreiben?"),
@@ -248,7 +265,7 @@ bool TJumboKopie::Einfuegen()
             ZeilenTransaktion.emplace(*ZeilenDb);
 
         // The target's old lines.
-        if (!Selbst) {
+        if (!Selbst && HatJumbo) {
             if (Ueberschreiben) {
                 tblZiel.SetRange({Ausgangsjumbo, KoTrJetzt}, {Ausgangsjumbo, KoTrJetzt});
                 for (tblZiel.First(); !tblZiel.IsEmpty(); tblZiel.First())
@@ -273,6 +290,9 @@ bool TJumboKopie::Einfuegen()
             FelderKopieren(Kopie, S.tblJumbo, {Counter, QStringLiteral("Bezeichnung")});
             S.tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(ZielName);
             S.tblJumbo.Post();
+            Zieljumbo = AktuellerJumbo(S);
+        } else if (!HatJumbo) {
+            NeuerJumbo(ZielName);
             Zieljumbo = AktuellerJumbo(S);
         } else if (!ZielName.isEmpty()) {
             S.tblJumbo.Edit();

@@ -62,6 +62,7 @@ public:
 private:
     void DialogTabellen(bool PraxisZeilen);
     QString Benennen(const QString& Vorschlag) const;
+    void NeuerJumbo(const QString& Name);
 
     TKatalogSitzung& S;
 };

@@ -76,6 +76,8 @@ public:
     void Oeffnen();
     // Closes the cursors and gives the module's tables back to the laboratory.
     void Schliessen();
+    // While the session itself opens, closes or rebinds its cursors.
+    bool OeffnetGerade() const { return Oeffnet; }
 
     // ---- Cursors.
     TTable tblArtikel;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 TLeistungZustand LeistungZustand;
@@ -202,7 +203,6 @@ void TLeistungSitzung::DefineTables()
 
 void TLeistungSitzung::Oeffnen()
 {
-    LeistungZustand.Liste = TdlgArtikelSuchen::AktuelleListe;
     if (LeistungZustand.Monat < 1 || LeistungZustand.Monat > 12)
         LeistungZustand.Monat = Settings.StatistikMonat >= 1 && Settings.StatistikMonat <= 12 ? Settings.StatistikMonat : 1;
     if (LeistungZustand.Jahr <= 0)
@@ -213,6 +213,11 @@ void TLeistungSitzung::Oeffnen()
         PlzBpFaktor = tblParam.FieldByName(QStringLiteral("PLZBPFaktor")).AsFloat();
         KasseListe = tblParam.FieldByName(QStringLiteral("KasseListe")).AsInteger();
     }
+    // List 0 may hold nothing at all: a run that chose no list yet opens the
+    // editor and its searches on the laboratory's statutory services.
+    if (TdlgArtikelSuchen::AktuelleListe < 0)
+        TdlgArtikelSuchen::AktuelleListe = std::clamp(KasseListe, 0, 9);
+    LeistungZustand.Liste = TdlgArtikelSuchen::AktuelleListe;
     tblSuchen.Open();
     tblSplit.Open();
     tblAbrInfo.Open();

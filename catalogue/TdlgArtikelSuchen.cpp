@@ -24,7 +24,9 @@
 
 TdlgArtikelSuchen* dlgArtikelSuchen = nullptr;
 TdlgZaArtikelSuchen* dlgZaArtikelSuchen = nullptr;
-int TdlgArtikelSuchen::AktuelleListe = 0;
+// Below 0 until a list is chosen in this run; the service editor then starts
+// on the parameter record's statutory list.
+int TdlgArtikelSuchen::AktuelleListe = -1;
 int TdlgZaArtikelSuchen::AktuelleListe = 0;
 std::function<void(int)> TdlgZaArtikelSuchen::PraxisEditorListe;
 

@@ -198,6 +198,10 @@ void TdlgPruefAssi::EditorBauen(QWidget* Blatt)
     // further groups stand one under another.
     cbNotFlag = Combo(S("NotFlag"), WerteListe(PruefNotFlagTexte()), 4, 420, 240);
     cbFunAest = Combo(S("FunAest"), WerteListe(PruefAuswahlTexte(false)), 250, 420, 180);
+    cbBerech = Combo(S("JeZKQAM"), ZeilenBerechnung(), 434, 420, 84);
+    cbMaxMengeAuf = Combo(S("MaxMengeAuf"), ZeilenMaximumJe(), 522, 420, 84);
+    cbMaxMengeAuf->setToolTip(S("Maximalmenge je  Zahn, Quadrant, Kiefer oder Arbeit"));
+    cbPrivat = Combo(S("Kostentraeger"), ZeilenKostentraeger(), 610, 420, 80);
     const TWertListe Flags = WerteListe(PruefFlagTexte());
     const int Gruppe = 72, GruppeBreite = 244, Flag = Gruppe + GruppeBreite + 4, FlagBreite = 228;
     const auto Zeile = [](int i) { return 446 + i * 24; };

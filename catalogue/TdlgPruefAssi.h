@@ -60,6 +60,8 @@ public:
     std::array<TKatalogCheck*, 32> chbZahn{};
     QPushButton *btnAlle = nullptr, *btnFZ = nullptr, *btnSZ = nullptr;
     TDBWertCombo *cbNotFlag = nullptr, *cbFunAest = nullptr;
+    // "Berech.", "Max. je" and "Privat" of the line, as the catalogue editor edits them.
+    TDBWertCombo *cbBerech = nullptr, *cbMaxMengeAuf = nullptr, *cbPrivat = nullptr;
     std::array<TDBWertCombo*, 4> luNotGruppe{}, cbFlag{};
     std::array<QLabel*, 3> lblOder{};
     QLabel *lblAndNot = nullptr, *lblAnd = nullptr;

@@ -280,6 +280,7 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     _DBEditButton2->OnButtonClick = [this](QObject*) { ReferenzSuchenClick(2); };
     // The second reference is the alternative to a first one.
     S.dsArtRef.OnDataChange = [this](TDataSource&, const TField*) { ReferenzenFreigeben(); };
+    connect(edNummer, &QLineEdit::textChanged, this, [this] { ReferenzenFreigeben(); });
 }
 
 void TfrmLeistung::SeiteParameter(QWidget* Blatt)
@@ -327,6 +328,7 @@ void TfrmLeistung::Anzeigen()
     chbPacking->setChecked(Zeile && S.tblArtikel.FieldByName(QStringLiteral("Packing")).AsBoolean());
     lblNavi->setText(S.NaviText());
     UmsatzSeite->Anzeigen();
+    ReferenzenFreigeben();
 }
 
 void TfrmLeistung::FokusNach(TLeistungSitzung::TFokus Fokus)
@@ -405,8 +407,12 @@ void TfrmLeistung::ReferenzSuchenClick(int Referenz)
     ReferenzenFreigeben();
 }
 
+// A reference belongs to a service with its number: without one the first
+// reference cannot be chosen, and a click there would only leave the number
+// field, which drops the empty new service.
 void TfrmLeistung::ReferenzenFreigeben()
 {
+    _DBEditButton1->setEnabled(!edNummer->text().trimmed().isEmpty());
     const bool Erste = S.tblArtRef.Active() && !S.tblArtRef.IsEmpty()
                        && !S.tblArtRef.FieldByName(Nummer).AsString().isEmpty();
     _DBEditButton2->setEnabled(Erste);

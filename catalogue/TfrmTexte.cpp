@@ -17,10 +17,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -77,6 +79,71 @@ protected:
 private:
     std::function<void(Qt::KeyboardModifiers)> Los;
 };
+
+// Alt+Down searches in the cell and stays there: passed on, it would move
+// the grid to the next row.
+class TSuchEdit : public T_EditButton {
+public:
+    using T_EditButton::T_EditButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        T_EditButton::keyPressEvent(Event);
+        if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier))
+            Event->accept();
+    }
+};
+
+// The cell editor of a number column that has a search: an edit with the
+// search button. A typed number reaches the row through the grid, whose
+// field hook checks it; a found one is written by the search itself.
+class TSuchZelle : public QStyledItemDelegate {
+public:
+    TSuchZelle(std::function<void()> Suchen, QObject* Parent) : QStyledItemDelegate(Parent), Suchen(std::move(Suchen)) {}
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* Edit = new TSuchEdit(Parent);
+        auto* Zelle = const_cast<TSuchZelle*>(this);
+        Edit->OnButtonClick = [Zelle, Edit](QObject*) {
+            // The cell closes unstored, so that its text does not overwrite the found number.
+            emit Zelle->closeEditor(Edit, QAbstractItemDelegate::NoHint);
+            AtControlEdge(Zelle->Suchen);
+        };
+        return Edit;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        auto* Edit = static_cast<QLineEdit*>(Editor);
+        Edit->setText(Index.data(Qt::EditRole).toString());
+        Edit->selectAll();
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        Model->setData(Index, static_cast<QLineEdit*>(Editor)->text(), Qt::EditRole);
+    }
+
+private:
+    std::function<void()> Suchen;
+};
+
+int SpalteVon(const TDBGrid& Grid, const QString& Feld)
+{
+    for (int i = 0; i < Grid.Selected().size(); ++i)
+        if (Grid.Selected().at(i).section(QLatin1Char('\t'), 0, 0) == Feld)
+            return i;
+    return -1;
+}
+
+// A number typed into the grid's column gets the checks of its edit below the grid.
+void NummerSpalte(TDBGrid& Grid, const QString& Feld, std::function<void()> Suchen, std::function<void()> Eingegeben)
+{
+    Grid.setItemDelegateForColumn(SpalteVon(Grid, Feld), new TSuchZelle(std::move(Suchen), &Grid));
+    Grid.AfterUpdateField = [Feld, Eingegeben = std::move(Eingegeben)](QObject*, TField* F) {
+        if (F && F->FieldName() == Feld)
+            Eingegeben();
+    };
+}
 
 // A lookup whose list is prepared when it opens and released when it closes.
 class TAufklappCombo : public TDBWertCombo {
@@ -145,9 +212,16 @@ void TTexteSeiten::SeiteBauen(int Design)
             QObject::connect(lcbGruppe, &QComboBox::activated, &F, [this](int i) {
                 AtControlEdge([&] { lcbGruppeCloseUp(i); });
             });
+            dsBefund.OnDataChange = [this](TDataSource&, const TField* Fd) {
+                if (!Fd || Fd->FieldName() == QLatin1String("Gruppe"))
+                    GruppeZeigen();
+            };
             if (Offen)
                 BefundListen();
         });
+    } else if (Design == ksBefund && Offen) {
+        // Groups added or renamed on "Gruppen" meanwhile are offered.
+        GruppenWahlFuellen();
     } else if (Design == ksPatinfoTexte && !wwDBGrid2) {
         AufSeiteBauen(Blatt, [this](QWidget* Flaeche) {
             TexteBauen(Flaeche);
@@ -382,12 +456,33 @@ void TTexteSeiten::GruppenListen()
 void TTexteSeiten::BefundListen()
 {
     TKatalogSitzung& S = *F.S;
-    lcbGruppe->clear();
-    if (S.tblSuchGruppe.Active())
-        for (S.tblSuchGruppe.First(); !S.tblSuchGruppe.Eof(); S.tblSuchGruppe.Next())
-            lcbGruppe->addItem(S.tblSuchGruppe.FieldByName(QStringLiteral("Beschreibung")).AsString(),
-                               S.tblSuchGruppe.FieldByName(Counter).AsInteger());
+    GruppenWahlFuellen();
     lcbJumbo->FillFrom(S.tblTmpJumSym, QStringLiteral("Planung"), QStringLiteral("Bezeichnung"), true);
+}
+
+void TTexteSeiten::GruppenWahlFuellen()
+{
+    TTable& G = F.S->tblSuchGruppe;
+    QSignalBlocker Sperre(lcbGruppe);
+    lcbGruppe->clear();
+    if (G.Active()) {
+        G.Refresh();
+        for (G.First(); !G.Eof(); G.Next())
+            lcbGruppe->addItem(G.FieldByName(QStringLiteral("Beschreibung")).AsString(),
+                               G.FieldByName(Counter).AsInteger());
+    }
+    GruppeZeigen();
+}
+
+void TTexteSeiten::GruppeZeigen()
+{
+    if (!lcbGruppe)
+        return;
+    const TTable& B = F.S->tblBefund;
+    const bool Zeile = B.Active() && (!B.IsEmpty() || B.State() == dsInsert);
+    const TField* Gruppe = Zeile ? &B.FieldByName(QStringLiteral("Gruppe")) : nullptr;
+    QSignalBlocker Sperre(lcbGruppe);
+    lcbGruppe->setCurrentIndex(Gruppe && !Gruppe->IsNull() ? lcbGruppe->findData(Gruppe->AsInteger()) : -1);
 }
 
 void TTexteSeiten::MaterialListen()
@@ -431,6 +526,8 @@ void TTexteSeiten::GruppenVerbinden()
     QObject::connect(btnPraxisNot, &QPushButton::clicked, &F, Edge([this] { btnPraxisNotClick(); }));
     cbArtNotNummer->OnButtonClick = [this](QObject*) { Regeln.cbArtNotNummerCustomDlg(); };
     cbArtNotNummer->AfterUpdateField = [this](QObject*) { Regeln.cbArtNotNummerAfterUpdateField(); };
+    NummerSpalte(*wwDBGrid9, QStringLiteral("Nummer"), [this] { Regeln.cbArtNotNummerCustomDlg(); },
+                 [this] { Regeln.cbArtNotNummerAfterUpdateField(); });
     // The hide box toggles with one click, as a check box does.
     QObject::connect(wwDBGrid3, &QAbstractItemView::clicked, &F, [this](const QModelIndex&) {
         AtControlEdge([this] { wwDBGrid3HideClick(SpaltenFeld(*wwDBGrid3)); });
@@ -457,6 +554,8 @@ void TTexteSeiten::MaterialVerbinden()
     const auto Edge = [](std::function<void()> Tun) { return [Tun] { AtControlEdge(Tun); }; };
     cbMaterial->OnButtonClick = [this](QObject*) { Material.cbMaterialCustomDlg(); };
     cbMaterial->AfterUpdateField = [this](QObject*) { Material.cbMaterialAfterUpdateField(); };
+    NummerSpalte(*grdMatGru, QStringLiteral("MatNummer"), [this] { Material.cbMaterialCustomDlg(); },
+                 [this] { Material.cbMaterialAfterUpdateField(); });
     QObject::connect(cbMengeJe, &QComboBox::activated, &F, Edge([this] { cbMengeJeCloseUp(); }));
 }
 

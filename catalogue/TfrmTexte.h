@@ -72,6 +72,9 @@ public:
     QComboBox* lcbGruppe = nullptr;
     TDBWertCombo* lcbJumbo = nullptr;
     void lcbGruppeCloseUp(int Index);
+    // The group choice shows the current finding's group, from the groups as they are now.
+    void GruppenWahlFuellen();
+    void GruppeZeigen();
 
     // ---- "Patinfo-Texte".
     QPushButton *btnDetail = nullptr, *btnGruppenTexte = nullptr, *SpeedButton9 = nullptr;

@@ -195,7 +195,17 @@ void TVezIrudu::EreignisseSetzen()
             NummerNeuVergeben(D, E, A, [T] { return TCounterTable::HighestPlusOne(*T, 1); });
         };
     }
+    // A changed assignment ("Für Befund", "Gültig für:", "Für Plan:") is a
+    // change of the symbol as much as a new one: without the symbol in edit
+    // state, closing the editor would ask nothing and drop it.
     S.tblOCZ.AfterInsert = [this](TDataSet& D) { tblOCGAfterEdit(D); };
+    S.tblOCZ.AfterEdit = [this](TDataSet& D) { tblOCGAfterEdit(D); };
+    // The session opens every view when the editor starts; that is no
+    // change of the symbol, and the close would ask every time.
+    S.tblOCZ.AfterOpen = [this](TDataSet& D) {
+        if (!S.OeffnetGerade())
+            tblOCGAfterEdit(D);
+    };
     S.tblOCZ.OnCalcFields = [this](TDataSet& D) { tblOCZCalcFields(D); };
     S.tblOCG.OnCalcFields = [this](TDataSet& D) { tblOCGCalcFields(D); };
     S.tblOCJ.OnCalcFields = [this](TDataSet& D) { tblOCJCalcFields(D); };

@@ -551,11 +551,27 @@ void TGzsDB::AppendCopy(TDataSet& Vorlage, TDataSet& Zeilen)
     CopyByName(Vorlage, tblJumbo, {"Counter", "Planung", "JumSym"});
     tblJumbo.Post();
     const QVariant Jumbo = tblJumbo.FieldByName(Counter).Value();
+    // The module's line view declares only what its screens show; the
+    // line's tooth flags, billing mode, maximum and conditions are written
+    // through a view of every field, or the copy would charge nothing.
+    TTable Voll(&tblJumZeil.DatabaseObject()->Session());
+    Voll.SetDatabaseName(tblJumZeil.DatabaseName());
+    Voll.SetTableName(tblJumZeil.TableName());
+    Voll.SetIndexFieldNames(Counter);
+    Voll.Open();
     for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next()) {
         tblJumZeil.Append();
         tblJumZeil.FieldByName(QStringLiteral("Jumbo")).SetValue(Jumbo);
         CopyByName(Zeilen, tblJumZeil, {"Counter", "Jumbo"});
+        // Read before the post: a line of another cost bearer leaves the
+        // view's range, and the cursor stands elsewhere afterwards.
+        const QVariant Neu = tblJumZeil.FieldByName(Counter).Value();
         tblJumZeil.Post();
+        if (!Voll.FindKey({Neu}) || Voll.FieldByName(QStringLiteral("Jumbo")).Value() != Jumbo)
+            DatabaseError(QStringLiteral("Die kopierte Jumbozeile wurde nicht gefunden."));
+        Voll.Edit();
+        CopyByName(Zeilen, Voll, {"Counter", "Jumbo"});
+        Voll.Post();
     }
     Scope.Commit();
 }

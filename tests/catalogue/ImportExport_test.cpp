@@ -748,6 +748,53 @@ TEST_F(VezIruduTest, SavingTheSymbolSavesTheRowsOfTheOtherPages)
     EXPECT_EQ(MsgTexts(), QStringList());
 }
 
+// The choices under the assignment grid change a stored assignment; the
+// change belongs to the symbol, so closing asks and keeps or drops it.
+TEST_F(VezIruduTest, ChangingAnAssignmentMarksTheSymbolAndClosingAsksWhetherToKeepIt)
+{
+    GruppeMitAuswahl();
+    struct Fall {
+        const char* Name;
+        int Auswahl, Befund;  // the assignment changed: its choice and finding
+        TDBWertCombo* TUebersetzungSeiten::*Wahl;
+        const char* Feld;
+        const char* Antwort;
+        int Gespeichert;  // Key_End chooses the list's last entry
+    };
+    const Fall Faelle[] = {
+        {"finding kept", 60, 0, &TUebersetzungSeiten::cbAllowedOn, "AllowedOn", "Yes", 9},
+        {"teeth kept", 60, 1, &TUebersetzungSeiten::cbValidFor, "ValidFor", "Yes", 4},
+        {"plan level kept", 60, 2, &TUebersetzungSeiten::cbValidPlan, "ValidPlan", "Yes", 2},
+        {"plan level dropped", 61, 0, &TUebersetzungSeiten::cbValidPlan, "ValidPlan", "No", 0},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Editor();
+        E.show();
+        ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+        QApplication::processEvents();
+        TKatalogSitzung& S = *E.S;
+        ASSERT_TRUE(S.tblOCG.Locate(Counter, 50, 0));
+        ASSERT_TRUE(S.tblOCJ.Locate(Counter, F.Auswahl, 0));
+        ASSERT_TRUE(S.tblOCZ.Locate(QStringLiteral("AllowedOn"), F.Befund, 0));
+        const int Zuordnung = S.tblOCZ.FieldByName(Counter).AsInteger();
+        ASSERT_EQ(S.tblOCZ.FieldByName(S_(F.Feld)).AsInteger(), 0);
+        ASSERT_EQ(S.tblJumSym.State(), dsBrowse);
+
+        QTest::keyClick((*E.Uebersetzung).*F.Wahl, Qt::Key_End);
+        EXPECT_EQ(S.tblOCZ.State(), dsEdit);
+        EXPECT_EQ(S.tblJumSym.State(), dsEdit);
+        ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_TRUE(E.CloseForm());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        const auto Z = Zeilen(Daruze, QStringLiteral("GZSOCZ.DB"), QStringLiteral("Counter = %1").arg(Zuordnung));
+        ASSERT_EQ(Z.size(), 1u);
+        EXPECT_EQ(Z.front().value(S_(F.Feld)).toInt(), F.Gespeichert);
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(VezIruduTest, AnAssignmentOfAMissingJumboSaysSo)
 {
     Anhaengen(Daruze, QStringLiteral("GZSOCZ.DB"), {{"OCREF", 1}, {"AllowedOn", 9}, {"Jumbo", 777777}});

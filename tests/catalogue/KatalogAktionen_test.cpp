@@ -331,6 +331,57 @@ TEST_F(KatalogAktionenTest, TheSelfInsertDropsTheLinesTelescopeMark)
         EXPECT_EQ(Z.Teleskop, 0) << Z.Nummer.toStdString();
 }
 
+// The copied jumbo shown under another cost bearer is a target like any
+// other: the lines go into it under that cost bearer, no jumbo is made.
+TEST_F(KatalogAktionenTest, InsertingIntoTheCopiedJumboUnderAnotherCostBearerFillsThatCostBearer)
+{
+    const QList<int> Alt = Jumbos(10);
+    const auto Kasse = Labor(101, 1);
+    TfrmSymbole& E = Editor();
+    Auf(E, 10, 101, 1);
+    QStringList Gewaehlt;
+    Kopieren(E, {}, &Gewaehlt);
+    Auf(E, 10, 101, 2);
+    ExpectQuestion(S("Yes"), S("Ausgewählte Jumbo(zeilen) von"));
+    ExpectQuestion(S("Yes"), S("überschreiben?"));
+    E.btnJumboEinfuegenClick();
+    EXPECT_EQ(MsgTexts().size(), 2);
+    EXPECT_EQ(Jumbos(10), Alt);
+    Gewaehlt.sort();
+    EXPECT_EQ(Nummern(Labor(101, 2)), Gewaehlt);
+    EXPECT_EQ(Labor(101, 1), Kasse);
+}
+
+// A symbol without a jumbo gets one for the inserted lines, named by the
+// user, with the new-jumbo defaults; there is nothing to overwrite.
+TEST_F(KatalogAktionenTest, InsertingIntoASymbolWithoutJumboMakesANamedJumboForTheLines)
+{
+    Anhaengen(S("VozevaRaved"), S("GZSJumSym.DB"),
+              {{Counter, 990}, {S("Gruppe"), 1}, {S("Position"), 99}, {S("Planung"), S("QQ")},
+               {S("Bezeichnung"), S("Ohne")}, {S("Beschreibung"), S("Ohne Jumbo")}});
+    TfrmSymbole& E = Editor();
+    Auf(E, 110, 1101);
+    QStringList Gewaehlt;
+    Kopieren(E, {0}, &Gewaehlt);
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, 990, 0));
+    ASSERT_TRUE(E.S->tblJumbo.IsEmpty());
+    ExpectQuestion(S("Yes"), S("einfügen?"));
+    ExpectQuestion(S("=Neuer Jumbo"), S("Bezeichnung"));
+    E.btnJumboEinfuegenClick();
+    EXPECT_EQ(MsgTexts().size(), 2);
+    const QList<int> Neu = Jumbos(990);
+    ASSERT_EQ(Neu.size(), 1);
+    const int J = Neu.first();
+    EXPECT_EQ(Feld(S("GZSJumbo.DB"), J, S("Bezeichnung")).toString(), S("Neuer Jumbo"));
+    EXPECT_EQ(Feld(S("GZSJumbo.DB"), J, S("Planung")).toString(), S("QQ"));
+    EXPECT_TRUE(Feld(S("GZSJumbo.DB"), J, S("Zahn18")).toBool());
+    Gewaehlt.sort();
+    EXPECT_EQ(Nummern(Labor(J, 1)), Gewaehlt);
+    EXPECT_EQ(E.S->tblJumbo.FieldByName(Counter).AsInteger(), J);
+    EXPECT_EQ(E.S->tblJumZeil.RecordCount(), Gewaehlt.size());
+    EXPECT_FALSE(E.S->KopieLaeuft);
+}
+
 TEST_F(KatalogAktionenTest, ThePictureGoesToTheFirstSymbolWithoutOneOnly)
 {
     SymbolSetzen(11, S("SymPlan"), QVariant());

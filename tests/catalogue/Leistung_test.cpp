@@ -438,6 +438,63 @@ TEST_F(LeistungTest, TheReferenceSearchButtonsFillBothReferences)
     EXPECT_EQ(F._DBEditButton2->text(), QStringLiteral("Q888"));
 }
 
+// A run that chose no list yet opens the editor and its reference search on
+// the statutory services of the parameter record (list 1 of the
+// demonstration data), not on the empty list 0.
+TEST_F(LeistungTest, ANewRunOpensTheEditorAndItsReferenceSearchOnTheStatutoryList)
+{
+    TdlgArtikelSuchen::AktuelleListe = -1;
+    TfrmLeistung F;
+    F.Vorbereiten();
+    EXPECT_EQ(F.cbListe->currentIndex(), 1);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger(), 1);
+    EXPECT_EQ(TdlgArtikelSuchen::AktuelleListe, 1);
+    int Liste = -1;
+    F.S.ArtikelSuche = [&](TTable&, int L) {
+        Liste = L;
+        return 2;
+    };
+    Gehe(F.S, QStringLiteral("0010"));
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Modell"));
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    EXPECT_EQ(Liste, 1);
+}
+
+// The new service the editor opens on has no number: its first reference
+// cannot be chosen, and a click there leaves the new service as it is.
+TEST_F(LeistungTest, TheReferenceOfANewServiceWithoutNumberIsOfferedOnlyOnceANumberIsTyped)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    F.Vorbereiten();
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    int Suchen = 0;
+    F.S.ArtikelSuche = [&](TTable&, int) {
+        ++Suchen;
+        return 2;
+    };
+    F.edNummer->setFocus();
+    EXPECT_FALSE(F._DBEditButton1->isEnabled());
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    QTest::mouseClick(F._DBEditButton1, Qt::LeftButton);
+    EXPECT_EQ(Suchen, 0);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Liste")).AsInteger(), 7);
+    EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+    EXPECT_EQ(MsgTexts(), QStringList());
+
+    QTest::keyClicks(F.edNummer, QStringLiteral("0010"));
+    EXPECT_TRUE(F._DBEditButton1->isEnabled());
+    QTest::keyClick(F.edNummer, Qt::Key_Tab);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0010"));
+    QTest::mouseClick(F._DBEditButton1->Button(), Qt::LeftButton);
+    EXPECT_EQ(Suchen, 1);
+    F.hide();
+}
+
 // "Import/Export..." opens the interchange dialog on its help page, named
 // for the booking's laboratory in either mode.
 TEST_F(LeistungTest, ImportExportOpensWithItsHelpAndTheLaboratoryInTheCaption)

@@ -340,6 +340,9 @@ TEST_F(PruefAssiTest, ThePracticePagesFootersSumEachValueColumnUnderItself)
     EXPECT_EQ(Fuss("WertKasse"), Summe(Zeilen * 1.0));
     EXPECT_EQ(Fuss("WertPrivat"), Summe(Zeilen * 10.0));
     EXPECT_EQ(Fuss("WertAbzug"), Summe(Zeilen * 100.0));
+    // "Betrag" sums the three, "Gesamt" names the row under "Menge".
+    EXPECT_EQ(Fuss("Gesamt"), Summe(Zeilen * 111.0));
+    EXPECT_EQ(Fuss("Menge"), S("Gesamt"));
     Z->Danach = nullptr;
 }
 
@@ -390,6 +393,54 @@ TEST_F(PruefAssiTest, ARecalculationShowsAChangedWorkLineWhileTheCatalogueFileSt
     // Without the assistant the catalogue's line counts again.
     Z->TPlanSitzung::LaborPositionenBerechnen();
     EXPECT_EQ(Menge("1022"), 3);
+}
+
+// "Berech.", "Max. je" and "Privat" are chosen under the grid, as in the
+// catalogue editor; a recalculation counts with the chosen value.
+TEST_F(PruefAssiTest, TheLineEditorChoosesBerechMaxJeAndPrivatOfTheWorkLine)
+{
+    struct Fall {
+        const char* Name;
+        TDBWertCombo* TdlgPruefAssi::*Wahl;
+        int Schritte;  // Down presses from the first entry
+        const char* Feld;
+        int Wert;
+        const char* Text;
+        double Menge;  // of service 1022 after recalculating; < 0: not looked at
+    };
+    // Line 1013 of jumbo 101 counts per tooth on 14, 16 and 21.
+    const Fall Faelle[] = {
+        {"per quadrant", &TdlgPruefAssi::cbBerech, 2, "JeZKQAM", 2, "Quadrant", 2},
+        {"per work", &TdlgPruefAssi::cbBerech, 3, "JeZKQAM", 3, "Arbeit", 1},
+        {"maximum per jaw", &TdlgPruefAssi::cbMaxMengeAuf, 2, "MaxMengeAuf", 2, "Kiefer", -1},
+        {"private price list", &TdlgPruefAssi::cbPrivat, 2, "Kostentraeger", 2, "Privat 1", -1},
+    };
+    Hauptweg();
+    auto Menge = [this](const char* Nummer) {
+        TTable& P = Z->tblTPos;
+        for (P.First(); !P.Eof(); P.Next())
+            if (P.FieldByName(S("Nummer")).AsString() == QLatin1String(Nummer))
+                return P.FieldByName(S("Menge")).AsFloat();
+        return -1.0;
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        TdlgPruefAssi F(*Z);
+        F.show();
+        TPruefAssi& A = F.Logik();
+        ASSERT_TRUE(A.tblLaborZeilen.Locate(S("Counter"), 1013, {}));
+        ASSERT_EQ(A.tblLaborZeilen.FieldByName(S(C.Feld)).AsInteger(), 0);
+        TDBWertCombo* Wahl = F.*C.Wahl;
+        EXPECT_TRUE(Wahl->isEnabled());
+        for (int i = 0; i < C.Schritte; ++i)
+            QTest::keyClick(Wahl, Qt::Key_Down);
+        EXPECT_EQ(A.tblLaborZeilen.FieldByName(S(C.Feld)).AsInteger(), C.Wert);
+        EXPECT_EQ(A.tblLaborZeilen.FieldByName(S(C.Feld)).DisplayText(), S(C.Text));
+        F.btnNeuBerechnen->click();
+        if (C.Menge >= 0) {
+            EXPECT_EQ(Menge("1022"), C.Menge);
+        }
+    }
 }
 
 TEST_F(PruefAssiTest, ThePointerIsClearedWhenTheWindowGoesAlsoAfterARecalculationRaised)

@@ -90,6 +90,55 @@ TEST_F(SuchDialogTest, ServicesOfAListByDescriptionWithoutMaterials)
     EXPECT_EQ(Gezeigt(*Dlg.tblSuchen, QStringLiteral("Nummer")), (QStringList{"M001", "M002"}));
 }
 
+// Each filter entry, chosen in the dialog, shows the articles of its kind:
+// the filter texts select in the engine, so a wrong comparison or bound
+// shows the wrong rows.
+TEST_F(SuchDialogTest, EveryFilterEntryShowsTheArticlesOfItsKind)
+{
+    struct Artikel_ {
+        const char* Nummer;
+        int Kenner, Abteilung;
+    };
+    for (const Artikel_& A : {Artikel_{"0010", 0, 1}, {"B123", 0, 1}, {"B1234", 0, 1}, {"7001", 0, 1}, {"6001", 0, 1},
+                              {"9330", 0, 1}, {"M0", 1, 0}, {"M1", 1, 1}, {"M2", 1, 2}, {"S2", 2, 0}, {"T3", 3, 0},
+                              {"T4", 4, 0}}) {
+        Artikel.Append();
+        Artikel.FieldByName("Liste").SetAsInteger(9);
+        Artikel.FieldByName("Nummer").SetAsString(QLatin1String(A.Nummer));
+        Artikel.FieldByName("Bezeichnung").SetAsString(QLatin1String(A.Nummer));
+        Artikel.FieldByName("Kenner").SetAsInteger(A.Kenner);
+        Artikel.FieldByName("Abteilung").SetAsInteger(A.Abteilung);
+        Artikel.Post();
+    }
+    const QStringList Erwartet[] = {
+        {"0010", "6001", "7001", "9330", "B123", "B1234", "M0", "M1", "M2", "S2", "T3", "T4"},
+        {"0010", "6001", "7001", "9330", "B123", "B1234"},
+        {"B123"},
+        {"B1234"},
+        {"7001"},
+        {"6001"},
+        {"9330"},
+        {"M0", "M1", "M2"},
+        {"M0"},
+        {"M1"},
+        {"M2"},
+        {"T3", "T4"},
+        {"S2"},
+    };
+    TdlgArtikelSuchen Dlg;
+    Dlg.Prepare(Artikel, 9, QString(), 0);
+    Dlg.cbFilter->setFocus();
+    for (int Eintrag = 0; Eintrag < int(std::size(Erwartet)); ++Eintrag) {
+        SCOPED_TRACE(ArtikelFilterNamen().value(Eintrag).toStdString());
+        if (Eintrag > 0)
+            QTest::keyClick(Dlg.cbFilter, Qt::Key_Down);
+        ASSERT_EQ(Dlg.cbFilter->currentIndex(), Eintrag);
+        QStringList Zeilen = Gezeigt(*Dlg.tblSuchen, QStringLiteral("Nummer"));
+        Zeilen.sort();
+        EXPECT_EQ(Zeilen, Erwartet[Eintrag]);
+    }
+}
+
 TEST(ArtikelFilter, EntriesAsListed)
 {
     ASSERT_EQ(ArtikelFilterNamen().size(), 13);

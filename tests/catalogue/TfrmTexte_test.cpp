@@ -5,6 +5,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXPathDlg.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -313,4 +315,181 @@ TEST_F(TexteSeitenTest, TheGroupPageSwitchesTheExclusionListWithTheLineModeAndAs
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen ?"));
     P.GruppeLoeschen();
     EXPECT_EQ(G.RecordCount(), Gruppen);
+}
+
+// ---------------------------------------------------------------------------
+// Number columns with a search
+
+namespace {
+
+// Opens the editor of the grid's cell in the current row's column of Feld.
+QWidget* ZelleOeffnen(TDBGrid& G, const QString& Feld)
+{
+    int Spalte = -1;
+    for (int i = 0; i < G.Selected().size(); ++i)
+        if (G.Selected().at(i).section(QLatin1Char('\t'), 0, 0) == Feld)
+            Spalte = i;
+    EXPECT_GE(Spalte, 0);
+    G.setFocus();
+    G.setCurrentIndex(G.model()->index(std::max(0, G.Model().CurrentRow()), Spalte));
+    QTest::keyClick(&G, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    EXPECT_NE(Editor, &G);
+    return Editor;
+}
+
+QVariant Gespeichert(const QString& Db, const QString& Tabelle, const QString& Schluessel, const QVariant& Wert,
+                     const QString& Feld)
+{
+    TTable T;
+    T.SetDatabaseName(Db);
+    T.SetTableName(Tabelle);
+    T.Open();
+    return T.Lookup(Schluessel, Wert, Feld);
+}
+
+}  // namespace
+
+// The grid's number cell is the exclusion's number edit: upper case, the
+// list of the last search, and the search behind its button (Alt+Down).
+TEST_F(TexteSeitenTest, ANumberTypedIntoTheExclusionGridGetsTheListOfTheLastSearchAndUpperCase)
+{
+    const QString V = QStringLiteral("VozevaRaved");
+    for (const char* Nummer : {"B012", "B013"})
+        Anhaengen(V, QStringLiteral("ARTIKEL.DB"),
+                  {{QStringLiteral("Liste"), 2}, {QStringLiteral("Nummer"), QLatin1String(Nummer)},
+                   {QStringLiteral("Bezeichnung"), QStringLiteral("Krone")}, {QStringLiteral("Zusatz"), QStringLiteral("Voll")}});
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    TTable& A = E.S->tblArtNot;
+    TDBGrid& G = *Seiten().wwDBGrid9;
+    E.S->LetzteLeistungsListe = 2;  // a search on another page chose list 2
+
+    G.setFocus();
+    QTest::keyClick(&G, Qt::Key_Insert);
+    ASSERT_EQ(A.State(), dsInsert);
+    QWidget* Zelle = ZelleOeffnen(G, QStringLiteral("Nummer"));
+    ASSERT_NE(qobject_cast<T_EditButton*>(Zelle), nullptr);
+    QTest::keyClicks(Zelle, QStringLiteral("b012"));
+    QTest::keyClick(Zelle, Qt::Key_Return);
+    EXPECT_EQ(A.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("B012"));
+    EXPECT_EQ(A.FieldByName(QStringLiteral("Liste")).AsInteger(), 2);
+    EXPECT_EQ(A.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Voll Krone"));
+    A.Post();
+    EXPECT_EQ(Gespeichert(QStringLiteral("Daruze"), QStringLiteral("GZSARTNOT.DB"), QStringLiteral("Nummer"),
+                          QStringLiteral("B012"), QStringLiteral("Liste")),
+              QVariant(2));
+
+    int Suchen = 0;
+    E.S->ArtikelSuche = [&](TTable& Artikel, int) {
+        ++Suchen;
+            Artikel.Locate(QStringLiteral("Liste;Nummer"), QVariantList{2, QStringLiteral("B013")}, 0);
+        return int(mrOk);
+    };
+    G.setFocus();
+    QTest::keyClick(&G, Qt::Key_Insert);
+    Zelle = ZelleOeffnen(G, QStringLiteral("Nummer"));
+    ASSERT_NE(qobject_cast<T_EditButton*>(Zelle), nullptr);
+    QTest::keyClicks(Zelle, QStringLiteral("x"));
+    QTest::keyClick(Zelle, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Suchen, 1);
+    EXPECT_EQ(A.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("B013"));
+    EXPECT_EQ(A.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Voll Krone"));
+    A.Post();
+    EXPECT_EQ(MsgTexts(), QStringList());
+    if (E.S->tblJumSym.State() != dsBrowse)
+        E.S->tblJumSym.Cancel();
+}
+
+// The group choice under the findings shows the current finding's group and
+// offers a group added on "Gruppen" without reopening the editor.
+TEST_F(TexteSeitenTest, TheFindingsGroupChoiceFollowsTheRowAndOffersNewGroups)
+{
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksBefund));
+    QApplication::processEvents();
+    TTexteSeiten& P = Seiten();
+    TTable& B = E.S->tblBefund;
+    ASSERT_GE(B.RecordCount(), 2);
+    for (B.First(); !B.Eof(); B.Next()) {
+        SCOPED_TRACE(B.FieldByName(QStringLiteral("Planung")).AsString().toStdString());
+        EXPECT_EQ(P.lcbGruppe->currentText(), B.FieldByName(QStringLiteral("GruppeAnzeige")).AsString());
+        EXPECT_EQ(P.lcbGruppe->currentData().toInt(), B.FieldByName(QStringLiteral("Gruppe")).AsInteger());
+    }
+
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    TTable& G = E.S->tblGruppe;
+    G.Append();
+    G.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Neu"));
+    G.FieldByName(QStringLiteral("Beschreibung")).SetAsString(QStringLiteral("Neue Gruppe"));
+    G.Post();
+    const int Neu = G.FieldByName(Counter).AsInteger();
+    ASSERT_TRUE(E.SeiteZeigen(ksBefund));
+    QApplication::processEvents();
+    const int Eintrag = P.lcbGruppe->findText(QStringLiteral("Neue Gruppe"));
+    ASSERT_GE(Eintrag, 0);
+    P.lcbGruppe->setFocus();
+    B.First();
+    P.lcbGruppe->setCurrentIndex(Eintrag == 0 ? 1 : 0);
+    while (P.lcbGruppe->currentIndex() != Eintrag)
+        QTest::keyClick(P.lcbGruppe, P.lcbGruppe->currentIndex() < Eintrag ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(B.FieldByName(QStringLiteral("Gruppe")).AsInteger(), Neu);
+    EXPECT_EQ(B.FieldByName(QStringLiteral("GruppeAnzeige")).AsString(), QStringLiteral("Neue Gruppe"));
+    B.Cancel();
+    if (E.S->tblJumSym.State() != dsBrowse)
+        E.S->tblJumSym.Cancel();
+}
+
+// A material number typed into the grid is checked as one typed below it:
+// a number missing from the articles is refused with a beep, emptied and
+// searched for; an existing one stays.
+TEST_F(TexteSeitenTest, AMaterialNumberTypedIntoTheGridIsCheckedAgainstTheArticles)
+{
+    const QString V = QStringLiteral("VozevaRaved");
+    Anhaengen(V, QStringLiteral("ARTIKEL.DB"),
+              {{QStringLiteral("Liste"), 3}, {QStringLiteral("Nummer"), QStringLiteral("M01")},
+               {QStringLiteral("Bezeichnung"), QStringLiteral("Gold")}, {QStringLiteral("Kenner"), 1}});
+    Anhaengen(V, QStringLiteral("GZSMATGRU.DB"),
+              {{Counter, 901}, {QStringLiteral("Bezeichnung"), QStringLiteral("Legierung")},
+               {QStringLiteral("MatGruppe"), 0}, {QStringLiteral("MengeJe"), 0}});
+    struct Fall {
+        const char* Name;
+        const char* Getippt;
+        const char* Gespeichert;
+        int Suchen;
+    };
+    const Fall Faelle[] = {{"missing", "X99", "", 1}, {"existing", "M01", "M01", 0}};
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
+    QApplication::processEvents();
+    TTable& M = E.S->tblMatGru;
+    int Suchen = 0;
+    Seiten().Material.MaterialSuche = [&](TTable&, int, int) {
+        ++Suchen;
+        return int(mrCancel);
+    };
+    E.S->LetzteLeistungsListe = 3;
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        Suchen = 0;
+        ASSERT_TRUE(M.Locate(Counter, 901, 0));
+        QApplication::processEvents();
+        QWidget* Zelle = ZelleOeffnen(*Seiten().grdMatGru, QStringLiteral("MatNummer"));
+        ASSERT_NE(qobject_cast<T_EditButton*>(Zelle), nullptr);
+        QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Zelle, QLatin1String(C.Getippt));
+        QTest::keyClick(Zelle, Qt::Key_Return);
+        if (C.Suchen)
+            ExpectBeep(TBeepKind::Warning);
+        EXPECT_EQ(Suchen, C.Suchen);
+        EXPECT_EQ(M.FieldByName(QStringLiteral("MatNummer")).AsString(), QLatin1String(C.Gespeichert));
+        M.Post();
+        EXPECT_EQ(Gespeichert(V, QStringLiteral("GZSMATGRU.DB"), Counter, 901, QStringLiteral("MatNummer")).toString(),
+                  QLatin1String(C.Gespeichert));
+    }
 }

@@ -106,6 +106,41 @@ TEST_F(GzsTemplateCopy, TheCopyLandsUnderTheCurrentSymbolWithItsLinesRenumbered)
     EXPECT_EQ(VisibleJumbos(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
+// The module's line view shows only a few fields; a copied line keeps every
+// value it has in the template, or it charges nothing on any tooth.
+TEST_F(GzsTemplateCopy, ACopiedLineKeepsItsTeethBillingModeMaximumAndConditions)
+{
+    MakeTemplateCatalogue();
+    {
+        TDatabase Template;
+        Template.SetDatabaseName(QStringLiteral("Vorlagen"));
+        Template.SetDirectory(JoinPath(Tree.DataDir(), QStringLiteral("NeueGzsDb")));
+        TTable Z;
+        Z.SetDatabaseName(QStringLiteral("Vorlagen"));
+        Z.SetTableName(Lines);
+        Z.SetIndexFieldNames(QStringLiteral("Counter"));
+        Z.Open();
+        ASSERT_TRUE(Z.FindKey({900}));
+        Z.Edit();
+        for (const char* Tooth : {"Zahn11", "Zahn21", "Zahn48"})
+            Z.FieldByName(QLatin1String(Tooth)).SetAsBoolean(true);
+        Z.FieldByName(QStringLiteral("JeZKQAM")).SetAsInteger(3);
+        Z.FieldByName(QStringLiteral("MaxMengeAuf")).SetAsInteger(2);
+        Z.FieldByName(QStringLiteral("MaxMenge")).SetAsFloat(4);
+        Z.FieldByName(QStringLiteral("NotFlag")).SetAsInteger(1);
+        Z.FieldByName(QStringLiteral("NotGruppe")).SetAsInteger(7);
+        Z.Post();
+    }
+    CreateModule();
+    Choose(500);
+    Gzs->CopyJumboFromTemplate();
+    ExpectNothingAsked();
+    EXPECT_EQ(Rows(Vozeva, Lines, QStringLiteral("Nummer;Zahn11;Zahn21;Zahn48;Zahn12;JeZKQAM;MaxMengeAuf;MaxMenge;NotFlag;NotGruppe"),
+                   QStringLiteral("Counter")),
+              (QStringList{QStringLiteral("|||||||||"), QStringLiteral("0010|True|True|True||3|2|4|1|7"),
+                           QStringLiteral("0030|||||||||"), QStringLiteral("0020|||||||||")}));
+}
+
 TEST_F(GzsTemplateCopy, ALineThatFailsToPostLeavesNeitherJumboNorLines)
 {
     MakeTemplateCatalogue();
