@@ -128,10 +128,13 @@ void EMailWerteSpeichern(const TEMailWerte& W, TSettings& S, TKalvorMail* Client
         Client->POPUser = S.KontoName;
         Client->POPPass = S.UserPW;
         Client->Interval = S.Zeitintervall;
-        Client->SetAutoMail(S.AutoMail);
         Client->AbsenderName = S.Absender;
+        // Switching the automatic check on counts the server's mails at once;
+        // without the plain-login and certificate settings that login fails,
+        // the count stays 0 and the first check reports the old mails as new.
         if (Konfigurieren)
             Konfigurieren(*Client);
+        Client->SetAutoMail(S.AutoMail);
     }
     S.LocalClient = W.LocalClient;
     if (S.LocalClient) {

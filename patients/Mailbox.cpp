@@ -492,6 +492,13 @@ bool TMailAbruf::Anmelden()
     ZeigeStatus(QStringLiteral("Fehler"));
     if (Ergebnis == -2 || Ergebnis == -3)
         Fehler(QStringLiteral("Falscher Kontoname oder falsches Passwort!"));
+    else if (Ergebnis == TKalvorMail::PopNichtVerschluesselt)
+        Fehler(QStringLiteral("Der Server ") + Quoted(Settings.POP3) +
+               QStringLiteral(" bietet keine verschlüsselte Verbindung an; Kontoname und Passwort wurden deshalb "
+                              "nicht gesendet.") +
+               QChar(13) +
+               QStringLiteral("Soll die Anmeldung trotzdem unverschlüsselt erfolgen, setzen Sie in den Einstellungen "
+                              "auf der Seite \"E-Mail\" das Häkchen bei \"Anmeldung ohne Verschlüsselung erlauben\"."));
     else if (Ergebnis == -4)
         Fehler(QStringLiteral("Es besteht bereits eine SMTP-Verbindung!"));
     else

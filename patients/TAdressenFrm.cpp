@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -127,6 +128,13 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     // The list's columns are known once the form has set them up; the window
     // grows until the last one shows its title whole.
     grdKundenListe->setMinimumWidth(grdKundenListe->WholeColumnsWidth());
+    // The recipients are whole addresses; the list keeps room for a long one
+    // beside the address grid rather than what the grid leaves over.
+    const int Rahmen = 2 * lbEmpfaenger->frameWidth() + lbEmpfaenger->verticalScrollBar()->sizeHint().width() + 8;
+    lbEmpfaenger->setMinimumWidth(
+        lbEmpfaenger->fontMetrics().horizontalAdvance(QStringLiteral("dr.hans-peter.mustermann@zahnarztpraxis-nord.de")) +
+        Rahmen);
+    resize(size().expandedTo(sizeHint()));
 }
 
 TAdressenFrm::~TAdressenFrm()

@@ -86,14 +86,28 @@ TfrmMail::TfrmMail(QWidget* Owner) : TForm(Owner)
     dsFloskel.SetDataSet(&tblFloskel);
     BuildControls();
     ConnectHandlers();
-    // Opens big enough for the whole scroll box, the phrase buttons included.
+    resize(640, 560);
+    Einpassen();
+    FormCreate();
+}
+
+// Big enough for the whole scroll box, the phrase buttons included. Run
+// again when the form shows: the caller may have shown the note under the
+// attachment kind since, and the phrase list would be cut by its height.
+void TfrmMail::Einpassen()
+{
     auto* Box = findChild<QScrollArea*>(QStringLiteral("sbxMail"));
     const int Rand = 2 * Box->frameWidth();
     Box->setMinimumSize(Box->widget()->sizeHint() + QSize(Rand, Rand));
-    const QSize Ganz = sizeHint().expandedTo(QSize(640, 560));
+    QSize Ganz = sizeHint().expandedTo(size());
     Box->setMinimumSize(0, 0);
     resize(Ganz);
-    FormCreate();
+    // A wrapped note needs more height when the form is narrower than the
+    // note's own width.
+    layout()->activate();
+    const int Fehlt = Box->widget()->heightForWidth(Box->viewport()->width()) - Box->viewport()->height();
+    if (Fehlt > 0)
+        resize(width(), height() + Fehlt);
 }
 
 TfrmMail::~TfrmMail()
@@ -262,6 +276,7 @@ bool TfrmMail::ZeigeMail(const QString& Sender)
 
 void TfrmMail::FormShow()
 {
+    Einpassen();
     if (Settings.LocalClient) {
         btnStapel->hide();
         btnAdressen->show();
@@ -370,10 +385,15 @@ void TfrmMail::SpeedButton2Click()
         edAn->setText(EmpfaengerAnfuegen(edAn->text(), Fenster.Empfaenger()));
 }
 
+// A mail program without an address book of its own to show gets the
+// program's address list, as the direct mode has it; otherwise the button
+// would do nothing at all.
 void TfrmMail::btnAdressenClick()
 {
-    if (!EMailApi)
+    if (!EMailApi || !EMailApi->HasAddressBook()) {
+        SpeedButton2Click();
         return;
+    }
     TJXMailApi& Api = *EMailApi;
     Api.LogonName = Settings.LocalKontoName;
     Api.LogonPass = Settings.LocalKontoPW;

@@ -81,6 +81,7 @@ public:
 private:
     void BuildControls();
     void ConnectHandlers();
+    void Einpassen();
     void LaborAdresseUebernehmen();
     void EmpfaengerSperren();
     void FloskelBearbeitung(bool An);

@@ -33,6 +33,8 @@ public:
     int FindNext(std::uintptr_t, const QString&, QString&) override { return MapiNoMessages; }
     int ReadMail(std::uintptr_t, const QString&, TMapiMessage&) override { return MapiNoMessages; }
     int DeleteMail(std::uintptr_t, const QString&) override { return MapiNoMessages; }
+    // The desktop's mail programs offer no address book to other programs.
+    bool HasAddressBook() const override { return false; }
     bool Address(std::uintptr_t, const QString&, int, const QList<TMapiRecipient>&, QList<TMapiRecipient>&) override
     {
         return false;

@@ -60,6 +60,8 @@ public:
     virtual int FindNext(std::uintptr_t Session, const QString& Seed, QString& Found) = 0;
     virtual int ReadMail(std::uintptr_t Session, const QString& MessageId, TMapiMessage& Message) = 0;
     virtual int DeleteMail(std::uintptr_t Session, const QString& MessageId) = 0;
+    // Whether Address can show an address book at all.
+    virtual bool HasAddressBook() const { return true; }
     // The address book; false when it cannot be shown or was cancelled.
     virtual bool Address(std::uintptr_t Session, const QString& Caption, int EditFields,
                          const QList<TMapiRecipient>& Given, QList<TMapiRecipient>& Chosen) = 0;

@@ -782,10 +782,12 @@ void TLevel::Sort()
 
 // --- TRun -------------------------------------------------------------------
 
-QSizeF PaperSize(const TReportPage& Page, std::optional<TOrientation> Override, std::optional<TPaper> PaperOverride)
+QSizeF PaperSize(const TReportPage& Page, std::optional<TOrientation> Override, std::optional<QSizeF> PaperOverride)
 {
-    const TPaper Paper = PaperOverride.value_or(Page.Paper);
+    const TPaper Paper = Page.Paper;
     QSizeF S = Paper == TPaper::A5 ? QSizeF(148, 210) : Paper == TPaper::Letter ? QSizeF(215.9, 279.4) : QSizeF(210, 297);
+    if (PaperOverride)
+        S = *PaperOverride;
     if (Override.value_or(Page.Orientation) == TOrientation::Landscape)
         S.transpose();
     return S;
@@ -872,7 +874,7 @@ std::vector<TReportSourceUse> TRun::SourceUses() const
 
 void TRun::SetUpPage()
 {
-    Size = PaperSize(Def.Page, Options.Orientation, Options.Paper);
+    Size = PaperSize(Def.Page, Options.Orientation, Options.PaperSize);
     Left = Options.MarginLeft > 0 ? Options.MarginLeft : Def.Page.Left;
     Top = Options.MarginTop > 0 ? Options.MarginTop : Def.Page.Top;
     Right = Options.MarginRight > 0 ? Options.MarginRight : Def.Page.Right;

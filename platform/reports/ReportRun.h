@@ -5,6 +5,7 @@
 #include "platform/os/TDateTime.h"
 #include "platform/reports/ReportPages.h"
 
+#include <QSizeF>
 #include <QString>
 #include <map>
 #include <memory>
@@ -49,7 +50,8 @@ struct TReportRunOptions {
     // mm; 0 keeps the report's margin.
     double MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
     std::optional<TOrientation> Orientation;
-    std::optional<TPaper> Paper;          // unset keeps the report's
+    // Upright width and height in mm; unset keeps the report's paper.
+    std::optional<QSizeF> PaperSize;
 };
 
 struct TReportRunResult {

@@ -140,27 +140,24 @@ TReportRunOptions TCrpe::RunOptions()
     return O;
 }
 
-// What goes to the printer, and its preview, is laid out on the page set-up
-// the user chose for that printer in its properties; an export keeps the
-// report's own. A paper the reports do not know leaves the report's paper.
+// What goes to the printer, and its preview, is laid out on the paper the
+// user chose for that printer in its properties, whatever paper that is. The
+// set-up's orientation only serves a job that asks for none: a landscape
+// document stays landscape after an upright set-up, and margins stay the
+// job's or the report's (forms printed onto pre-printed paper rely on them).
+// An export keeps the report's own page.
 void TCrpe::TakePrinterPageSetup(TReportRunOptions& O) const
 {
     const std::optional<QPageLayout> Seite =
         PrinterPageSetup(PrinterName.isEmpty() ? QPrinterInfo::defaultPrinterName() : PrinterName);
     if (!Seite)
         return;
-    O.Orientation = Seite->orientation() == QPageLayout::Landscape ? TOrientation::Landscape : TOrientation::Portrait;
-    switch (Seite->pageSize().id()) {
-    case QPageSize::A4: O.Paper = TPaper::A4; break;
-    case QPageSize::A5: O.Paper = TPaper::A5; break;
-    case QPageSize::Letter: O.Paper = TPaper::Letter; break;
-    default: break;
-    }
-    const QMarginsF Rand = Seite->margins(QPageLayout::Millimeter);
-    for (auto [Wert, Gewaehlt] : {std::pair{&O.MarginLeft, Rand.left()}, std::pair{&O.MarginTop, Rand.top()},
-                                  std::pair{&O.MarginRight, Rand.right()}, std::pair{&O.MarginBottom, Rand.bottom()}})
-        if (Gewaehlt > 0)
-            *Wert = Gewaehlt;
+    if (!O.Orientation)
+        O.Orientation =
+            Seite->orientation() == QPageLayout::Landscape ? TOrientation::Landscape : TOrientation::Portrait;
+    const QSizeF Papier = Seite->pageSize().size(QPageSize::Millimeter);
+    if (Papier.isValid() && !Papier.isEmpty())
+        O.PaperSize = Papier.width() <= Papier.height() ? Papier : Papier.transposed();
 }
 
 bool TCrpe::Execute()

@@ -4,6 +4,7 @@
 #include "patients/TdlgMailStapel.h"
 
 #include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/patients/MailboxFixture.h"
@@ -293,6 +294,67 @@ TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrec
     EXPECT_FALSE(MsgTexts().join(QLatin1Char('|')).contains(QStringLiteral("entfernen")));
     EXPECT_TRUE(Dlg.chbText->isEnabled());   // the stack is the user's again
 }
+
+struct TAbbruchFall {
+    const char* Antwort;
+    QStringList Gesendet;   // subjects that reached the server
+    QStringList Stapel;     // the rows' Stapel afterwards
+    int Ergebnis;           // the dialog's modal result
+};
+void PrintTo(const TAbbruchFall& Fall, std::ostream* Out)
+{
+    *Out << Fall.Antwort;
+}
+class MailStackAbbruch : public MailStackTest, public testing::WithParamInterface<TAbbruchFall> {};
+
+// "Abbrechen" while the stack is sent asks first: Yes stops before the next
+// mail and closes the dialog, leaving the rest stacked; No lets the run
+// finish as if nothing had been clicked.
+TEST_P(MailStackAbbruch, AbbrechenWhileSendingAsksAndOnlyYesStopsTheRun)
+{
+    const TAbbruchFall& C = GetParam();
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "TEXT", QStringLiteral("b@example.org"), QStringLiteral("T2"));
+    Stapeln(3, "BELEG", QStringLiteral("c@example.org"), QStringLiteral("B1"));
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    const int Port = Server.Port();
+    Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+        M.SMTPBez.clear();
+        M.SMTPPort = Port;
+        M.AllowPlainAuth = true;
+        M.Timeout = 10;
+    };
+    const auto Anzeige = Dlg.Stapel.Status;
+    bool Geklickt = false;
+    Dlg.Stapel.Status = [&](const QString& Text) {
+        Anzeige(Text);
+        if (Geklickt || !Text.startsWith(QStringLiteral("TEXT-Mail 1 von 2")))
+            return;
+        Geklickt = true;
+        ExpectQuestion(QString::fromLatin1(C.Antwort), QStringLiteral("Stapelversand wirklich abbrechen"));
+        QTest::mouseClick(Dlg.btnAbbrechen, Qt::LeftButton);
+    };
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    ASSERT_TRUE(Geklickt);
+    EXPECT_EQ(Dlg.ModalResult(), C.Ergebnis);
+    QStringList Betreffe;
+    for (const QJsonObject& M : Server.Messages(int(C.Gesendet.size())))
+        Betreffe << M["subject"].toString();
+    EXPECT_EQ(Betreffe, C.Gesendet);
+    EXPECT_EQ(Server.Messages(0, 500).size(), C.Gesendet.size()) << "a mail went out after Yes";
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), C.Stapel);
+    EXPECT_EQ(MsgTexts(), QStringList{"Möchten Sie den Stapelversand wirklich abbrechen ?"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Antworten, MailStackAbbruch,
+    testing::Values(TAbbruchFall{"Yes", {"T1"}, {"1/1:False", "2/1:True", "3/1:True"}, mrCancel},
+                    TAbbruchFall{"No", {"T1", "T2", "B1"}, {"1/1:False", "2/1:False", "3/1:False"}, mrNone}),
+    [](const auto& Info) { return std::string(Info.param.Antwort); });
 
 TEST_F(MailStackTest, RemovingTakesOnlyTheChosenKindsOffTheStack)
 {

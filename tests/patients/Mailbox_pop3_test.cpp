@@ -232,6 +232,27 @@ TEST_F(MailboxPop3, AWrongPasswordAndAClosedPortGiveTheirMessagesAndStoreNothing
     EXPECT_EQ(Status.last(), "Fehler");
 }
 
+// A server without encryption used to be reported as a wrong account name
+// or password, though the account was right and the login never sent.
+TEST_F(MailboxPop3, AServerWithoutEncryptionIsNamedAsTheCauseWithTheSettingThatAllowsTheLogin)
+{
+    ASSERT_TRUE(Starten());
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TMailAbruf Abruf(Box, Mail);
+    Settings.KlartextAnmeldung = false;
+    EXPECT_EQ(Abruf.Abrufen(), 0);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    const QString Text = MsgTexts().first();
+    EXPECT_TRUE(Text.startsWith("Der Server \"127.0.0.1\" bietet keine verschlüsselte Verbindung an")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("\"Anmeldung ohne Verschlüsselung erlauben\"")) << Text.toStdString();
+    EXPECT_FALSE(Text.contains("Passwort!"));
+    EXPECT_EQ(AufDemServer().size(), 3);
+
+    Settings.KlartextAnmeldung = true;   // what the message tells the user to do
+    EXPECT_EQ(Abruf.Abrufen(), 3);
+}
+
 // A server that refuses to hand out one message: the others are stored and
 // deleted, the refused one stays on the server and in no row.
 TEST_F(MailboxTest, AMailThatCannotBeLoadedIsReportedAndNeitherStoredNorDeleted)

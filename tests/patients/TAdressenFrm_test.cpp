@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,34 @@ TEST_F(AdressenFrmTest, DelRemovesTheSelectedLinesAndARightClickOnlyMovesTheCurr
     QTest::keyClick(Frm->lbEmpfaenger, Qt::Key_Delete);
     EXPECT_EQ(Frm->Empfaenger(), QStringList{"b@x.de"});
     Frm->hide();
+}
+
+// The recipient list got what the address grid left of the window, 70
+// pixels, and showed "hans@exam…".
+TEST_F(AdressenFrmTest, ALongRecipientAddressShowsWholeInTheRecipientList)
+{
+    const QString Lang = QStringLiteral("hans.mustermann@zahnarztpraxis-nord.de");
+    {
+        TTable Adressen(&Session);
+        OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"));
+        Adressen.Append();
+        Adressen.FieldByName("Typ").SetAsInteger(1);
+        Adressen.FieldByName("Nummer").SetAsString(QStringLiteral("903"));
+        Adressen.FieldByName("Name").SetAsString(QStringLiteral("Mustermann"));
+        Adressen.FieldByName("Mail").SetAsString(Lang);
+        Adressen.Post();
+    }
+    Oeffnen();
+    Klicken(Lang);
+    Frm->btnZufuegen->click();
+    ASSERT_EQ(Frm->Empfaenger(), QStringList{Lang});
+    QListWidget* L = Frm->lbEmpfaenger;
+    const QRect Zeile = L->visualItemRect(L->item(0));
+    EXPECT_GE(L->viewport()->width(), L->fontMetrics().horizontalAdvance(Lang));
+    EXPECT_TRUE(L->viewport()->rect().contains(Zeile)) << Zeile.width() << " in " << L->viewport()->width();
+    EXPECT_FALSE(L->horizontalScrollBar()->isVisible());
+    // The address grid keeps its whole columns beside it.
+    EXPECT_GE(Frm->grdKundenListe->width(), Frm->grdKundenListe->WholeColumnsWidth());
 }
 
 // A picture for a person to look at; nothing is compared.

@@ -373,17 +373,28 @@ TEST_F(MailFormTest, TheMailProgramsAddressBookGetsTheLocalAccountAndFillsTheRec
     EXPECT_EQ(F.edAn->text(), "Labor Nord");
 }
 
-TEST_F(MailFormTest, WithoutALocalMailProgramTheAddressBookLeavesTheRecipientAsItWas)
+// The desktop's mail program has no address book to offer; "A&dressen"
+// asked it anyway and nothing happened.
+TEST_F(MailFormTest, WithTheDesktopMailProgramAdressenOpensTheProgramsOwnAddressList)
 {
-    TJXMailApi Api;   // the platform's own: no address book there
+    CreateTable(QStringLiteral("LAENDER.DB"));
+    CreateTable(QStringLiteral("ANREDEN.DB"));
+    Settings.LocalClient = true;
+    TJXMailApi Api;   // the platform's own
     TfrmMail& F = Neu();
     F.EMailApi = &Api;
     F.FormShow();
-    EXPECT_FALSE(F.btnStapel->isHidden());
-    EXPECT_TRUE(F.btnAdressen->isHidden());
+    ASSERT_FALSE(F.btnAdressen->isHidden());
+    int Gezeigt = 0;
+    F.AdressenFensterZeigen = [&](TAdressenFrm& A) {
+        ++Gezeigt;
+        A.lbEmpfaenger->addItems({QStringLiteral("a@x.de")});
+        return int(TAdressenFrm::mrOk);
+    };
     F.edAn->setText(QStringLiteral("labor@x.de"));
-    F.btnAdressenClick();
-    EXPECT_EQ(F.edAn->text(), "labor@x.de");
+    F.btnAdressen->click();
+    EXPECT_EQ(Gezeigt, 1);
+    EXPECT_EQ(F.edAn->text(), "labor@x.de;a@x.de");
 }
 
 TEST_F(MailFormTest, APhraseIsAppendedOrReplacesTheMessageAsTheUserAnswers)
@@ -560,35 +571,53 @@ TEST_F(ContactLogTest, AMailWithAttachmentOrWithoutMessageWritesNoContact)
 
 // Before, the composer opened at a fixed size, smaller than its scroll box
 // wants, so its message, phrases and their buttons were squeezed, the more so
-// with a larger desktop font.
+// with a larger desktop font. Later it still sized itself before the caller
+// showed the note under the attachment kind (orders with the .SVP kind), and
+// that note pushed the phrase list out of sight.
 TEST_F(MailFormTest, OpensBigEnoughForEveryButtonOfTheScrollBox)
 {
+    const QString SvpHinweis = QStringLiteral(
+        "Für die Online-Abrechnung mit Ihrem Labor, das ORVANTA der Firma KALVOR einsetzt, wählen Sie bitte "
+        "SVP-Dateien. SVP-Dateien können elektronisch weiterverarbeitet werden.");
     const QFont Vorher = QApplication::font();
-    for (const double Faktor : {1.0, 1.5}) {
-        SCOPED_TRACE(Faktor);
-        QFont Schrift = Vorher;
-        Schrift.setPointSizeF(Vorher.pointSizeF() * Faktor);
-        QApplication::setFont(Schrift);
-        Form.reset();
-        TfrmMail& F = Neu();
-        F.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
-        auto* Box = F.findChild<QScrollArea*>(QStringLiteral("sbxMail"));
-        ASSERT_NE(Box, nullptr);
-        // The box shows its controls at their own size, none squeezed.
-        EXPECT_GE(Box->viewport()->height(), Box->widget()->sizeHint().height());
-        EXPECT_GE(Box->viewport()->width(), Box->widget()->sizeHint().width());
-        EXPECT_FALSE(Box->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(Box->horizontalScrollBar()->isVisible());
-        const QRect Sichtbar = Box->viewport()->rect();
-        for (QPushButton* B : {F.btnNeu, F.btnBearb, F.btnLoesch, F.btnUebern, F.btnNachLoesch}) {
-            SCOPED_TRACE(B->text().toStdString());
-            const QRect Wo(B->mapTo(Box->viewport(), QPoint(0, 0)), B->size());
-            EXPECT_TRUE(Sichtbar.contains(Wo)) << Wo.y() << "+" << Wo.height() << " in " << Sichtbar.height();
-            EXPECT_GE(B->height(), B->sizeHint().height());
+    for (const double Faktor : {1.0, 1.5})
+        for (const bool Hinweis : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "font x" << Faktor << (Hinweis ? ", with the .SVP note" : ""));
+            QFont Schrift = Vorher;
+            Schrift.setPointSizeF(Vorher.pointSizeF() * Faktor);
+            QApplication::setFont(Schrift);
+            Form.reset();
+            TfrmMail& F = Neu();
+            if (Hinweis) {   // as the send step fills the form before it shows
+                F.Label7->setText(SvpHinweis);
+                F.Label7->setVisible(true);
+            }
+            F.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+            auto* Box = F.findChild<QScrollArea*>(QStringLiteral("sbxMail"));
+            ASSERT_NE(Box, nullptr);
+            // The box shows its controls at their own size, none squeezed.
+            EXPECT_GE(Box->viewport()->height(), Box->widget()->sizeHint().height());
+            EXPECT_GE(Box->viewport()->width(), Box->widget()->sizeHint().width());
+            EXPECT_FALSE(Box->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(Box->horizontalScrollBar()->isVisible());
+            const QRect Sichtbar = Box->viewport()->rect();
+            for (QWidget* W : std::initializer_list<QWidget*>{F.btnNeu, F.btnBearb, F.btnLoesch, F.btnUebern,
+                                                              F.btnNachLoesch, F.dbGridFloskeln, F.Label7}) {
+                if (W->isHidden())
+                    continue;
+                SCOPED_TRACE(W->objectName().toStdString());
+                const QRect Wo(W->mapTo(Box->viewport(), QPoint(0, 0)), W->size());
+                EXPECT_TRUE(Sichtbar.contains(Wo)) << Wo.y() << "+" << Wo.height() << " in " << Sichtbar.height();
+                if (qobject_cast<QPushButton*>(W)) {
+                    EXPECT_GE(W->height(), W->sizeHint().height());
+                }
+            }
+            if (Hinweis) {   // every line of the note shows
+                EXPECT_GE(F.Label7->height(), F.Label7->heightForWidth(F.Label7->width()));
+            }
+            F.hide();
         }
-        F.hide();
-    }
     QApplication::setFont(Vorher);
 }
 

@@ -362,6 +362,43 @@ TEST_F(MailboxWindow, NothingMarkedThenImportAsksAndYesClosesWithOkImportingNoth
     EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
 }
 
+// "&Abbrechen" with marked mails asks before the marking is thrown away:
+// No keeps the window and its marks, Yes closes it importing nothing. With
+// nothing marked there is nothing to lose and nothing is asked.
+TEST_F(MailboxWindow, AbbrechenWithMarkedMailsAsksAndOnlyYesClosesWithoutImporting)
+{
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    {
+        TfrmVerbindungLocal Import(Box, Api);
+        Import.show();
+        Import.Lesen();
+        QTest::mouseClick(Import.btnAlle, Qt::LeftButton);
+        ASSERT_EQ(Import.Markiert().size(), 2);
+        const QString Frage =
+            QStringLiteral("Es wurden 2 E-Mails zum Import markiert!\rSoll der Import wirklich abgebrochen werden?");
+        ExpectQuestion(QStringLiteral("No"), Frage);
+        QTest::mouseClick(Import.btnAbbrechen, Qt::LeftButton);
+        EXPECT_TRUE(Import.isVisible());
+        EXPECT_EQ(Import.Markiert().size(), 2);
+        ExpectQuestion(QStringLiteral("Yes"), Frage);
+        QTest::mouseClick(Import.btnAbbrechen, Qt::LeftButton);
+        EXPECT_FALSE(Import.isVisible());
+        EXPECT_EQ(Import.ModalResult(), mrCancel);
+        EXPECT_EQ(MsgTexts().filter(QStringLiteral("zum Import markiert")), (QStringList{Frage, Frage}));
+    }
+    {
+        TfrmVerbindungLocal Import(Box, Api);
+        Import.show();
+        Import.Lesen();
+        const qsizetype Vorher = MsgTexts().size();
+        QTest::mouseClick(Import.btnAbbrechen, Qt::LeftButton);
+        EXPECT_FALSE(Import.isVisible());
+        EXPECT_EQ(MsgTexts().size(), Vorher);
+    }
+    EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
+}
+
 // Only the mails the user marked come over from the mail client.
 TEST_F(MailboxWindow, OnlyTheMarkedMailsAreImportedFromTheMailClient)
 {

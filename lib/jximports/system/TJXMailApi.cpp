@@ -355,6 +355,11 @@ bool TJXMailApi::DeleteMail(const QString& Id)
     return GetOnError(Result);
 }
 
+bool TJXMailApi::HasAddressBook() const
+{
+    return Mapi.HasAddressBook();
+}
+
 bool TJXMailApi::AdrBook()
 {
     QStringList To, Cc, Bcc;

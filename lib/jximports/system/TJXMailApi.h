@@ -58,6 +58,8 @@ public:
     bool ReadNext() { return IntReadMail(false); }
     bool DeleteMail(const QString& Id);
     bool AdrBook();
+    // False where the mail program has no address book to show.
+    bool HasAddressBook() const;
     bool Logon() { return IntLogon() == 0; }
     bool Logoff() { return IntLogoff() == 0; }
 

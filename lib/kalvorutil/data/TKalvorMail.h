@@ -98,7 +98,11 @@ public:
     TConnectionTypes ConnectionType() const;
     void Execute(TExecuteAnweisung Anweisung);
 
-    // POP3.
+    // POP3. connectPOP gives 1 when logged in; -1 no greeting or an SMTP
+    // connection open; -2 USER refused; -3 PASS refused; -4 STAT refused;
+    // PopNichtVerschluesselt when the login was not sent because the server
+    // offers no encryption and AllowPlainAuth is off.
+    static constexpr int PopNichtVerschluesselt = -5;
     int connectPOP(const QString& User, const QString& Password, const QString& Host);
     void HoleMultiBlockAntwort(const QString& Command);
     bool GetHeaders();

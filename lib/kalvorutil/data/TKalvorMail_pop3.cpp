@@ -90,8 +90,10 @@ int TKalvorMail::connectPOP(const QString& User, const QString& Password, const 
     };
     if (!ReplyIs("+OK"))
         return Fail(-1, false);
+    // A refusal of our own is told apart from the server's: the user must
+    // learn that the account is fine and which setting allows the login.
     if (!SecurePop())
-        return Fail(ReplyText.startsWith(QStringLiteral("Anmeldung abgelehnt")) ? -2 : -1, true);
+        return Fail(ReplyText.startsWith(QStringLiteral("Anmeldung abgelehnt")) ? PopNichtVerschluesselt : -1, true);
     if (!Command(QStringLiteral("USER ") + User, "+OK"))
         return Fail(-2, true);
     if (!Command(QStringLiteral("PASS ") + Password, "+OK", QStringLiteral("PASS ***")))

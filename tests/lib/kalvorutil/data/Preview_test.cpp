@@ -7,12 +7,14 @@
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "platform/help/HelpService.h"
 #include "platform/help/THelpViewer.h"
+#include "platform/reports/PdfFilePrinter.h"
 #include "platform/reports/PrinterPageSetup.h"
 #include "platform/reports/TCrpe.h"
 #include "tests/platform/reports/ReportFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QLineEdit>
@@ -276,18 +278,49 @@ void WhenModal(const std::function<void(T&)>& Action)
     Timer->start();
 }
 
+// Opens "&Eigenschaften" in the printer dialog on the PDF-file printer, lets
+// Choose act on the page set-up (accepting or rejecting it), then confirms
+// the printer. Returns the chosen printer's name.
+QString ChoosePageSetUp(const std::function<void(QPageSetupDialog&)>& Choose)
+{
+    TQVPrinterDialog Auswahl;
+    Auswahl.Setup = true;
+    Auswahl.SetIndex(0);
+    WhenModal<TfrmDialog>([&](TfrmDialog& Form) {
+        QTimer::singleShot(10000, &Form, [&Form] { Form.reject(); });   // never hang on a fault
+        WhenModal<QPageSetupDialog>([&](QPageSetupDialog& Seite) {
+            Choose(Seite);
+            QTest::mouseClick(Form.btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(Form.btnSetup, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Auswahl.Execute());
+    return Auswahl.GetPrinterName();
+}
+
+void PickPaper(QPageSetupDialog& Seite, const QString& Papier, bool Quer)
+{
+    auto* Groesse = Seite.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    auto* Richtung = Seite.findChild<QRadioButton*>(Quer ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    ASSERT_TRUE(Groesse && Richtung);
+    Groesse->setCurrentIndex(Groesse->findText(Papier, Qt::MatchStartsWith));
+    Richtung->click();
+}
+
+struct TSetUpsCleared {
+    TSetUpsCleared() { SetPrinterListSource([] { return WithPdfFilePrinter({}); }); }
+    ~TSetUpsCleared()
+    {
+        SetPrinterListSource({});
+        ClearPrinterPageSetups();
+    }
+};
+
 // "&Eigenschaften" showed a page set-up on a printer that was thrown away, so
 // paper and orientation chosen there never reached the print.
 TEST_F(PreviewTest, ThePageSetUpChosenUnderPropertiesReachesThePrintThatFollows)
 {
-    SetPrinterListSource([] { return WithPdfFilePrinter({}); });
-    struct TZurueck {
-        ~TZurueck()
-        {
-            SetPrinterListSource({});
-            ClearPrinterPageSetups();
-        }
-    } Zurueck;
+    TSetUpsCleared Zurueck;
     struct TFall {
         const char* Name;
         bool Waehlen;
@@ -297,32 +330,65 @@ TEST_F(PreviewTest, ThePageSetUpChosenUnderPropertiesReachesThePrintThatFollows)
                             {"A5 across", true, "595 x 420 pts (A5)"}};
     for (const TFall& C : Faelle) {
         SCOPED_TRACE(C.Name);
-        TQVPrinterDialog Auswahl;
-        Auswahl.Setup = true;
-        Auswahl.SetIndex(0);
-        WhenModal<TfrmDialog>([&](TfrmDialog& Form) {
-            QTimer::singleShot(10000, &Form, [&Form] { Form.reject(); });   // never hang on a fault
-            WhenModal<QPageSetupDialog>([&](QPageSetupDialog& Seite) {
-                if (C.Waehlen) {
-                    auto* Groesse = Seite.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-                    auto* Quer = Seite.findChild<QRadioButton*>(QStringLiteral("landscape"));
-                    ASSERT_TRUE(Groesse && Quer);
-                    Groesse->setCurrentIndex(Groesse->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
-                    Quer->click();
-                    Seite.accept();
-                } else {
-                    Seite.reject();
-                }
-                QTest::mouseClick(Form.btnOK, Qt::LeftButton);
-            });
-            QTest::mouseClick(Form.btnSetup, Qt::LeftButton);
+        Job.PrinterName = ChoosePageSetUp([&](QPageSetupDialog& Seite) {
+            if (C.Waehlen) {
+                PickPaper(Seite, QStringLiteral("A5"), true);
+                Seite.accept();
+            } else {
+                Seite.reject();
+            }
         });
-        ASSERT_TRUE(Auswahl.Execute());
-        Job.PrinterName = Auswahl.GetPrinterName();
         Job.Destination = toPrinter;
         ASSERT_TRUE(Job.Execute());
         EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).contains(QString::fromLatin1(C.Seitengroesse)))
             << Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile}).toStdString();
+    }
+}
+
+// One page set-up used to rule every later print on that printer: a landscape
+// document came out upright, a form's margins became the set-up's, and a
+// paper other than A4, A5 or Letter was printed on A4 without a word.
+TEST_F(PreviewTest, AfterAPageSetUpEachJobKeepsItsOrientationAndMarginsOnTheChosenPaper)
+{
+    TSetUpsCleared Zurueck;
+    const auto ErsteEcke = [](const TReportPages& Seiten) {
+        QPointF Ecke(1e9, 1e9);
+        for (const TPageItem& Teil : Seiten.Pages.at(0))
+            Ecke = QPointF(std::min(Ecke.x(), Teil.Rect.left()), std::min(Ecke.y(), Teil.Rect.top()));
+        return Ecke;
+    };
+    const int Rand3mm = 170, Rand4mm = 227;   // twips, as the print server hands a form's margins on
+    Job.MarginTop = Rand3mm;
+    Job.MarginLeft = Rand4mm;
+    Job.Destination = toPrinter;
+    Job.PrinterName = PdfFilePrinterName();
+    ASSERT_TRUE(Job.Execute());
+    const QPointF EckeOhneEinrichtung = ErsteEcke(Job.RenderedPages());
+
+    Job.PrinterName = ChoosePageSetUp([](QPageSetupDialog& Seite) {
+        PickPaper(Seite, QStringLiteral("A3"), false);
+        for (const char* Name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"}) {
+            auto* Rand = Seite.findChild<QDoubleSpinBox*>(QString::fromLatin1(Name));
+            ASSERT_TRUE(Rand) << Name;
+            Rand->setValue(40);
+        }
+        Seite.accept();
+    });
+    struct TFall {
+        const char* Name;
+        std::optional<bool> Quer;
+        const char* Seitengroesse;   // as pdfinfo gives it
+    };
+    const TFall Faelle[] = {{"a landscape job stays landscape, on A3", true, "1191 x 842 pts (A3)"},
+                            {"an upright job stays upright, on A3", false, "842 x 1191 pts (A3)"},
+                            {"a job without orientation takes the set-up's", std::nullopt, "842 x 1191 pts (A3)"}};
+    for (const TFall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        Job.Landscape = C.Quer;
+        ASSERT_TRUE(Job.Execute());
+        const QString Info = Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile});
+        EXPECT_TRUE(Info.contains(QString::fromLatin1(C.Seitengroesse))) << Info.toStdString();
+        EXPECT_EQ(ErsteEcke(Job.RenderedPages()), EckeOhneEinrichtung) << "the job's margins, not the set-up's";
     }
 }
 

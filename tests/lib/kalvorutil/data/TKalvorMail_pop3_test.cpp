@@ -280,7 +280,7 @@ TEST_F(DovecotPop, PlainLoginNeedsConsentAndStlsChecksTheCertificate)
         DovecotServer Plain;
         ASSERT_TRUE(Plain.Start());
         Mail.POPPort = Plain.Port();
-        EXPECT_EQ(Login(), -2);
+        EXPECT_EQ(Login(), TKalvorMail::PopNichtVerschluesselt);   // not the code of a refused user
         EXPECT_TRUE(Mail.ReplyText.contains(QStringLiteral("nicht verschlüsselt")));
         EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
         Mail.AllowPlainAuth = true;

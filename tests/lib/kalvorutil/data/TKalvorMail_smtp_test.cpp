@@ -229,6 +229,41 @@ TEST_F(AioSmtp, LoginAndPlainAuthenticateAndAWrongPasswordFails)
     }
 }
 
+// "SMTP wie POP3": the server learns the POP3 account, whatever stands in the
+// SMTP account fields.
+TEST_F(AioSmtp, WithSmtpLikePop3TheLoginIsThePop3Account)
+{
+    AioSmtpServer::Options O;
+    O.User = QStringLiteral("praxis");
+    O.Password = QStringLiteral("pop#Wort");
+    O.PlainAuth = true;
+    ASSERT_TRUE(Start(O));
+    Mail.AllowPlainAuth = true;
+    struct Case { const char* Name; TAuthentTypes Kind; bool FromPop; bool Ok; } Cases[] = {
+        {"LOGIN like POP3", TAuthentTypes::Login, true, true},
+        {"PLAIN like POP3", TAuthentTypes::Plain, true, true},
+        {"LOGIN with its own account", TAuthentTypes::Login, false, false},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Mail.SMTPAuthentifizierung = c.Kind;
+        Mail.SMTP_from_POP3 = c.FromPop;
+        Mail.POPUser = O.User;
+        Mail.POPPass = O.Password;
+        Mail.SMTPUser = QStringLiteral("smtpkonto");
+        Mail.SMTPPass = QStringLiteral("smtp#Wort");
+        EXPECT_EQ(Mail.connectSMTP(Sender, Local), c.Ok) << Mail.ReplyText.toStdString();
+        if (c.Ok) {
+            EXPECT_TRUE(Mail.SendMail(Sender, QStringLiteral("a@example.com"), QStringLiteral("x"), nullptr, nullptr));
+            EXPECT_FALSE(Server.NextMessage().isEmpty());
+            EXPECT_TRUE(Mail.disconnect());
+            EXPECT_EQ(Mail.SMTPUser, O.User);   // the copy stays in the SMTP fields
+        } else {
+            EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("535"))) << Mail.ReplyText.toStdString();
+        }
+    }
+}
+
 TEST_F(AioSmtp, CredentialsAreNotSentOverAPlainConnectionUnlessAllowed)
 {
     AioSmtpServer::Options O;
