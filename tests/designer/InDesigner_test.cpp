@@ -4,6 +4,7 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/TabPagesEditor.h"
 
+#include "lib/jximports/controls/JXScrollBox.h"
 #include "lib/jximports/controls/JXTabPages.h"
 
 #include <QtDesigner/QDesignerComponents>
@@ -68,7 +69,8 @@ const QString FormHead = QStringLiteral(
     " <widget class=\"QWidget\" name=\"Form\">\n  <property name=\"geometry\">\n"
     "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
 
-// A form holding the notebook as the widget box drops it.
+// A form holding the control (the notebook unless named) as the widget box
+// drops it.
 QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTabPages"))
 {
     QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
@@ -81,9 +83,9 @@ QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTa
     const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
     const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
     const qsizetype Custom = Xml.indexOf(QLatin1String("<customwidgets>"));
-    EXPECT_GE(Custom, End);
-    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") +
-           Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom) + QStringLiteral("</ui>\n");
+    const QString Tail = Custom < 0 ? QString() : Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom);
+    EXPECT_TRUE(Custom < 0 || Custom >= End);
+    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") + Tail + QStringLiteral("</ui>\n");
 }
 
 QDesignerFormWindowInterface* OpenForm(const QString& Ui)
@@ -324,6 +326,40 @@ TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)
     EXPECT_EQ(Loaded->Index(), 1);
     EXPECT_EQ(PageOf(Again->mainContainer()->findChild<QLabel*>("lblZwei")), "Zwei");
     Again->close();
+}
+
+TEST(DesignerScrollBox, ControlsPutOnItStayInItThroughSavingAndScrollWithItOutsideDesigner)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXScrollBox")));
+    QWidget* Box = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXScrollBox"));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Core()->widgetDataBase()->isContainer(Box));
+    DropLabel(Form, Box, QStringLiteral("lblInBox"));
+    QLabel* Label = Form->mainContainer()->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(Label, nullptr);
+    EXPECT_EQ(Label->parentWidget(), Box);
+    const QString Saved = Form->contents();
+    Form->close();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("jXScrollBox"));
+    ASSERT_NE(Loaded, nullptr);
+    QLabel* LoadedLabel = Again->mainContainer()->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(LoadedLabel, nullptr) << Saved.toStdString();
+    EXPECT_EQ(LoadedLabel->parentWidget(), Loaded);
+    EXPECT_EQ(LoadedLabel->pos(), QPoint(10, 10));
+    Again->close();
+
+    // The program's form loader puts the label on the scrolling contents,
+    // where it stays.
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXScrollBox*>();
+    ASSERT_NE(Built, nullptr);
+    auto* OutsideLabel = Outside->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(OutsideLabel, nullptr);
+    EXPECT_EQ(OutsideLabel->parentWidget(), Built->Contents());
+    EXPECT_EQ(OutsideLabel->pos(), QPoint(10, 10));
 }
 
 // The choice lists and sets the display controls publish are offered by

@@ -104,6 +104,11 @@ Q_ENUM_NS(TJXCBFillDir)
 enum TJXCBFillShape { fsSquare, fsRoundSquare, fsCircle, fsRectangle, fsRoundRectangle, fsEllipse };
 Q_ENUM_NS(TJXCBFillShape)
 
+// A control's alignment in its parent (the values of TAlign), for the
+// controls whose alignment a form sets. Scoped: the names are TAlign's.
+enum class TJXAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+Q_ENUM_NS(TJXAlign)
+
 }  // namespace JXChoices
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TJXEdgeBorders)

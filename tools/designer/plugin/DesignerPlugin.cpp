@@ -335,6 +335,11 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
 {
     QWidget* W = Data->Offered.Create(Parent);
     W->resize(Data->Offered.DefaultSize);
+    // Controls put on a scroll box in Designer stay the box's own children,
+    // which Designer keeps in the form; a form loader outside Designer hands
+    // them to the box's scrolling contents.
+    if (auto* Box = qobject_cast<TJXCustomScrollBox*>(W))
+        Box->SetKeepChildren(true);
     return W;
 }
 
