@@ -22,6 +22,7 @@
 #include <QtDesigner/QExtensionManager>
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QMetaEnum>
@@ -90,6 +91,27 @@ std::vector<TPublished> Rows()
         {"TJXColorBar",
          {{"Center"}, {"Direction"}, {"Shape"}, {"Radius"}, {"ColorBegin"}, {"ColorEnd"}, {"ColorCount", 8},
           {"Indent", 5}}},
+        {"TJXButtonEdit",
+         {{"ButtonBitmap"}, {"ButtonClickArrow"}, {"ButtonClickEnter"}, {"ButtonCursor"}, {"ButtonEnabled"},
+          {"ButtonEnabledParent"}, {"ButtonVisible"}, {"ButtonWidth"}, {"CorrectLeft"}, {"CorrectTop"},
+          {"AutoSelect"}, {"Ctl3D"}}},
+        {"TJXDBButtonEdit",
+         {{"ButtonBitmap"}, {"ButtonClickEnter"}, {"ButtonCursor"}, {"ButtonWidth"}, {"CorrectTop"}, {"DataField"},
+          {"ReadOnly"}}},
+        {"TJXUpDown",
+         {{"Alignment"}, {"ArrowKeys"}, {"AutoSize"}, {"BorderStyle"}, {"Increment"}, {"Max"}, {"Min"},
+          {"Orientation"}, {"Position", 50}, {"Thousands"}, {"Wrap"}}},
+        {"TJXFloatEdit",
+         {{"AllowUndo"}, {"AutoSelect"}, {"CorrectTop"}, {"FontNegative"}, {"ValueMax", 500.0}, {"ValueMin", 10.0},
+          {"ValuePrecision"}, {"ShowSeparator"}, {"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"Value", 42.5}}},
+        {"TJXSpinEdit",
+         {{"ValueMax", 100.0}, {"Value", 7.0}, {"Steps", 0.5}, {"StepsLarge", 5.0}, {"ValuePrecision"}}},
+        {"TJXDBFloatEdit", {{"ValuePrecision"}, {"FixTextAfterValue"}, {"DataField"}, {"ReadOnly"}}},
+        // Value and its range are dates; their own editors have tests of
+        // their own.
+        {"TJXDateEdit",
+         {{"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"ShowFixDay"}, {"ShowFixMonth"}, {"AllowUndo"},
+          {"AutoSelect"}}},
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
@@ -115,6 +137,8 @@ QVariant Other(const QMetaProperty& P, const QVariant& Now)
     case QMetaType::Double: return Now.toDouble() + 1.25;
     case QMetaType::QString: return Now.toString() + QStringLiteral("X");
     case QMetaType::QStringList: return Now.toStringList() + QStringList{QStringLiteral("X")};
+    case QMetaType::QCursor:
+        return QCursor(Now.value<QCursor>().shape() == Qt::CrossCursor ? Qt::ArrowCursor : Qt::CrossCursor);
     case QMetaType::QFont: {
         QFont F = Now.value<QFont>();
         F.setBold(!F.bold());
