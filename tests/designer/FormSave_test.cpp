@@ -64,6 +64,18 @@ protected:
     {
         return QFormBuilder::createDom(Widget, ParentDom, Recursive && !Widget->parentWidget());
     }
+    // A property shown for editing that another one carries (the progress
+    // bar's percentage, a check box's Checked) is not kept: Designer keeps
+    // only what was set, and this builder writes the properties in no fixed
+    // order. The notebook's hidden page lines are kept.
+    bool checkProperty(QObject* Object, const QString& Name) const override
+    {
+        const int Index = Object->metaObject()->indexOfProperty(Name.toLatin1());
+        const QMetaProperty P = Index >= 0 ? Object->metaObject()->property(Index) : QMetaProperty();
+        if (Index >= 0 && !P.isStored() && P.isDesignable())
+            return false;
+        return QFormBuilder::checkProperty(Object, Name);
+    }
 };
 
 QByteArray Save(QWidget& Form)
@@ -364,7 +376,8 @@ TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoadin
         // Read back after all writes: some properties follow others.
         for (int I = Own; I < Meta->propertyCount(); ++I) {
             const QMetaProperty P = Meta->property(I);
-            if (P.isWritable() && P.isStored() && P.isDesignable())
+            // A picture is kept as the name of its file (a test of its own).
+            if (P.isWritable() && P.isStored() && P.isDesignable() && P.typeId() != QMetaType::QPixmap)
                 Expected.insert(QString::fromLatin1(P.name()), P.read(Control));
         }
         Total += int(Expected.size());
@@ -374,7 +387,7 @@ TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoadin
         QWidget* Again = Loaded->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Again, nullptr);
         for (auto It = Expected.cbegin(); It != Expected.cend(); ++It)
-            EXPECT_EQ(Again->property(It.key().toLatin1()), It.value()) << It.key().toStdString();
+            EXPECT_EQ(Again->property(It.key().toLatin1()), It.value()) << It.key().toStdString() << "\n" << Ui.toStdString();
     }
     EXPECT_GE(Total, 100);
 }

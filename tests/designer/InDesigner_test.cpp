@@ -3,7 +3,9 @@
 // the notebook's pages is in the form Designer saves and comes back with it.
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/TabPagesEditor.h"
+#include "tests/designer/InDesigner.h"
 
+#include "lib/jximports/controls/JXScrollBox.h"
 #include "lib/jximports/controls/JXTabPages.h"
 
 #include <QtDesigner/QDesignerComponents>
@@ -43,32 +45,8 @@
 
 namespace {
 
-// Designer's form editor as Designer sets it up, once per test run.
-QDesignerFormEditorInterface* Core()
-{
-    static QDesignerFormEditorInterface* Made = [] {
-        QDir Plugins = QFileInfo(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE)).dir();
-        Plugins.cdUp();
-        QCoreApplication::addLibraryPath(Plugins.path());
-        QDesignerFormEditorInterface* C = QDesignerComponents::createFormEditor(nullptr);
-        QDesignerComponents::createTaskMenu(C, C);
-        QDesignerComponents::initializePlugins(C);
-        QDesignerComponents::initializeResources();
-        C->setWidgetBox(QDesignerComponents::createWidgetBox(C, nullptr));
-        C->setPropertyEditor(QDesignerComponents::createPropertyEditor(C, nullptr));
-        C->setObjectInspector(QDesignerComponents::createObjectInspector(C, nullptr));
-        new QDesignerIntegration(C, C);
-        return C;
-    }();
-    return Made;
-}
-
-const QString FormHead = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Form</class>\n"
-    " <widget class=\"QWidget\" name=\"Form\">\n  <property name=\"geometry\">\n"
-    "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
-
-// A form holding the notebook as the widget box drops it.
+// A form holding the control (the notebook unless named) as the widget box
+// drops it.
 QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTabPages"))
 {
     QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
@@ -81,18 +59,9 @@ QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTa
     const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
     const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
     const qsizetype Custom = Xml.indexOf(QLatin1String("<customwidgets>"));
-    EXPECT_GE(Custom, End);
-    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") +
-           Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom) + QStringLiteral("</ui>\n");
-}
-
-QDesignerFormWindowInterface* OpenForm(const QString& Ui)
-{
-    QDesignerFormWindowInterface* Form = Core()->formWindowManager()->createFormWindow(nullptr);
-    Form->setAttribute(Qt::WA_DeleteOnClose);
-    EXPECT_TRUE(Form->setContents(Ui)) << Ui.toStdString();
-    Core()->formWindowManager()->setActiveFormWindow(Form);
-    return Form;
+    const QString Tail = Custom < 0 ? QString() : Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom);
+    EXPECT_TRUE(Custom < 0 || Custom >= End);
+    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") + Tail + QStringLiteral("</ui>\n");
 }
 
 TJXTabPages* Notebook(QDesignerFormWindowInterface* Form)
@@ -326,6 +295,87 @@ TEST(DesignerNotebook, AFormWithPagesStoredAsLinesLoadsAndIsSavedWithItsPages)
     Again->close();
 }
 
+TEST(DesignerScrollBox, ControlsPutOnItStayInItThroughSavingAndScrollWithItOutsideDesigner)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXScrollBox")));
+    QWidget* Box = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXScrollBox"));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Core()->widgetDataBase()->isContainer(Box));
+    DropLabel(Form, Box, QStringLiteral("lblInBox"));
+    QLabel* Label = Form->mainContainer()->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(Label, nullptr);
+    EXPECT_EQ(Label->parentWidget(), Box);
+    const QString Saved = Form->contents();
+    Form->close();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("jXScrollBox"));
+    ASSERT_NE(Loaded, nullptr);
+    QLabel* LoadedLabel = Again->mainContainer()->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(LoadedLabel, nullptr) << Saved.toStdString();
+    EXPECT_EQ(LoadedLabel->parentWidget(), Loaded);
+    EXPECT_EQ(LoadedLabel->pos(), QPoint(10, 10));
+    Again->close();
+
+    // The program's form loader puts the label on the scrolling contents,
+    // where it stays.
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    auto* Built = Outside->findChild<TJXScrollBox*>();
+    ASSERT_NE(Built, nullptr);
+    auto* OutsideLabel = Outside->findChild<QLabel*>(QStringLiteral("lblInBox"));
+    ASSERT_NE(OutsideLabel, nullptr);
+    EXPECT_EQ(OutsideLabel->parentWidget(), Built->Contents());
+    EXPECT_EQ(OutsideLabel->pos(), QPoint(10, 10));
+}
+
+TEST(DesignerAnimatedLabel, ADroppedLabelShowsItsNameAndFollowsARenameUntilItHasATextOfItsOwn)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXAnimatedLabel")));
+    QWidget* Label = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXAnimatedLabel"));
+    ASSERT_NE(Label, nullptr);
+    EXPECT_EQ(Label->property("_Text").toString(), "jXAnimatedLabel");
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("objectName"), QStringLiteral("lblLauf"));
+    EXPECT_EQ(Label->property("_Text").toString(), "lblLauf");
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Text"), QStringLiteral("Willkommen"));
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("objectName"), QStringLiteral("lblGruss"));
+    EXPECT_EQ(Label->property("_Text").toString(), "Willkommen");
+    // An emptied text shows the name again.
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Text"), QString());
+    EXPECT_EQ(Label->property("_Text").toString(), "lblGruss");
+    Form->close();
+}
+
+TEST(DesignerAnimatedLabel, ItsPreviewRunsInDesignerAndAgainWhenTheFormIsOpenedButNeverInTheProgram)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXAnimatedLabel")));
+    QWidget* Label = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("jXAnimatedLabel"));
+    ASSERT_NE(Label, nullptr);
+    // A static label has nothing to preview.
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Designing"), true);
+    EXPECT_FALSE(Label->property("_Designing").toBool());
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Direction"), 1);
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Designing"), true);
+    EXPECT_TRUE(Label->property("_Designing").toBool());
+    const QString Saved = Form->contents();
+    Form->cursor()->setWidgetProperty(Label, QStringLiteral("_Designing"), false);
+    EXPECT_FALSE(Label->property("_Designing").toBool());
+    Form->close();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("jXAnimatedLabel"));
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_TRUE(Loaded->property("_Designing").toBool()) << Saved.toStdString();
+    Again->close();
+
+    std::unique_ptr<QWidget> Outside = LoadOutsideDesigner(Saved);
+    ASSERT_NE(Outside, nullptr);
+    QWidget* InProgram = Outside->findChild<QWidget*>(QStringLiteral("jXAnimatedLabel"));
+    ASSERT_NE(InProgram, nullptr);
+    EXPECT_FALSE(InProgram->property("_Designing").toBool());
+    EXPECT_EQ(InProgram->property("_Text").toString(), "jXAnimatedLabel");
+}
+
 // The choice lists and sets the display controls publish are offered by
 // Designer's property editor, and a value chosen there is in the saved form.
 TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavingAndLoading)
@@ -353,10 +403,11 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
             if (!P.isWritable() || QByteArray(P.enclosingMetaObject()->className()).startsWith('Q'))
                 continue;
             // Every published property of a type of its own is a choice list
-            // or a set Qt knows by name.
+            // or a set Qt knows by name; fonts and pictures have Designer's
+            // own editors.
             const int Type = P.typeId();
             if (Type == QMetaType::Bool || Type == QMetaType::Int || Type == QMetaType::QString ||
-                Type == QMetaType::QStringList)
+                Type == QMetaType::QStringList || Type == QMetaType::QFont || Type == QMetaType::QPixmap)
                 continue;
             ASSERT_TRUE(P.isEnumType()) << P.name() << " " << P.typeName();
             const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));

@@ -4,6 +4,7 @@
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXTabPages.h"
+#include "lib/kalvorutil/controls/Blotter2.h"
 
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QFormBuilder>
@@ -53,6 +54,7 @@ TEST(DesignerRegistry, UnitsRegisterTheirClassesOnTheirPagesInOrder)
           "TDBLabel3D", "T_DBRadioGroup", "TDBF"}},
         {"UtilReg", "stdUtil", {"T_EditButton", "TDateEdit", "TLabel3D", "TW95Meter", "TVSSComm32", "TBlotter", "TTips"}},
         {"UtilReg", "StdUtil", {"TJustOne", "TSysInfo", "TZahnSchema", "TButWin", "TZahnschemaPhoto", "TGZSAnsicht"}},
+        {"JXButtonBar", "JXButtonBar", {"TJXButtonBar"}},
         {"_DBCtrls", "dbUtil", {"T_DBEdit", "T_DBEditButton", "T_DBComboBox", "T_DBMemo", "T_DBNavigator"}},
         {"ZSchemaPhoto", "stdUtil", {"TZahnschemaPhoto"}},
         {"Zschema", "stdUtil", {"TZahnSchema"}},
@@ -156,7 +158,7 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
     for (auto* W : Widgets)
         if (!Groups.contains(W->group()))
             Groups << W->group();
-    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "IsdnTB3", "Imports", "JXDB"}));
+    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "JXButtonBar", "IsdnTB3", "Imports", "JXDB"}));
     // The page renderer is on "stdUtil", and its page takes the controls laid
     // out on it; the notebooks' pages take them too; no other control is a
     // container.
@@ -164,7 +166,8 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
     for (auto* W : Widgets)
         if (W->isContainer())
             Containers << W->name() + QLatin1Char('@') + W->group();
-    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXTabSheet@Imports", "TJXTabPages@Imports"}));
+    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXScrollBox@Imports", "TJXTabSheet@Imports",
+                                       "TJXTabPages@Imports"}));
 }
 
 TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
@@ -202,7 +205,8 @@ TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
         {"TJXScrollImage", {244, 184}}, {"TJXCheckBox", {100, 17}},    {"TJXDBCheckBox", {100, 17}},
         {"TJXLCDPanel", {136, 19}},    {"TJXAnimatedLabel", {105, 20}}, {"TJXProgressBar", {250, 17}},
         {"TJXColorBar", {104, 104}},   {"TJXScrollBox", {185, 41}},    {"TJXDBNavigator", {312, 24}},
-        {"TJXTabBar", {320, 19}},
+        {"TJXTabBar", {320, 19}},       {"TJXDBListBoxEx", {150, 108}},
+        {"TJXHintButton", {100, 25}},  {"TBlotter", {185, 41}},
     };
     int Seen = 0;
     for (auto* W : Plugin.Collection->customWidgets()) {
@@ -219,6 +223,17 @@ TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
                                              .arg(Size->height())));
     }
     EXPECT_EQ(Seen, AtCreation.size());
+    // These give themselves only a width: the navigation bar and the button
+    // bar are left-aligned and take their parent's height, the combo's
+    // height follows its font.
+    const QHash<QString, int> Widths = {{"TJXOutlookBar", 104}, {"TJXButtonBar", 100}, {"TJXDBComboBoxEx", 150}};
+    for (auto* W : Plugin.Collection->customWidgets()) {
+        if (!Widths.contains(W->name()))
+            continue;
+        QWidget Form;
+        std::unique_ptr<QWidget> Made(W->createWidget(&Form));
+        EXPECT_EQ(Made->width(), Widths.value(W->name())) << W->name().toStdString();
+    }
 }
 
 namespace {
@@ -274,6 +289,28 @@ TEST(DesignerPlugin, ADroppedNotebookStartsWithItsPageVorgabe)
             EXPECT_EQ(Sheet->findChildren<TJXTabPage*>().size(), 1);
         }
     }
+}
+
+TEST(DesignerPlugin, ADroppedBlotterFillsItsParentFramedInGreenWhileOneMadeInCodeStaysPlain)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    QDesignerCustomWidgetInterface* Blotter = nullptr;
+    for (auto* W : Plugin.Collection->customWidgets())
+        if (W->name() == "TBlotter")
+            Blotter = W;
+    ASSERT_NE(Blotter, nullptr);
+    std::unique_ptr<QWidget> Made = Dropped(*Blotter);
+    ASSERT_NE(Made, nullptr);
+    EXPECT_EQ(Made->property("BorderWidth").toInt(), 8);
+    EXPECT_EQ(Made->property("Color").toInt(), 0x008000);
+    EXPECT_EQ(Made->property("Align").value<JXChoices::TJXAlign>(), JXChoices::TJXAlign::alClient);
+
+    QWidget Form;
+    TBlotter InCode(&Form);
+    EXPECT_EQ(InCode.BorderWidth, 0);
+    EXPECT_EQ(InCode.Color(), clBtnFace);
+    EXPECT_EQ(InCode.Align(), alNone);
 }
 
 TEST(DesignerPlugin, TaskMenusCarryTheVerbs)

@@ -104,6 +104,38 @@ Q_ENUM_NS(TJXCBFillDir)
 enum TJXCBFillShape { fsSquare, fsRoundSquare, fsCircle, fsRectangle, fsRoundRectangle, fsEllipse };
 Q_ENUM_NS(TJXCBFillShape)
 
+// A control's alignment in its parent (the values of TAlign), for the
+// controls whose alignment a form sets. Scoped: the names are TAlign's.
+enum class TJXAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+Q_ENUM_NS(TJXAlign)
+
+// Choice lists the edits, buttons and lists keep in their own headers: the
+// form designer edits these copies, with the same names and values. They are
+// not brought into the global namespace; each control converts.
+enum class TJXBEBitmap { bmLeft, bmUp, bmRight, bmDown, bmDots };
+Q_ENUM_NS(TJXBEBitmap)
+enum class TJXUDAlignment { alLeft, alRight };
+Q_ENUM_NS(TJXUDAlignment)
+enum class TJXUDOrientation { orVertical, orHorizontal };
+Q_ENUM_NS(TJXUDOrientation)
+enum class TUDBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(TUDBorderStyle)
+enum class THKBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(THKBorderStyle)
+enum class TJXButtonBorderStyle { bsStandard, bsRaised, bsInset, bsSingle, bsPalette, bsNone };
+Q_ENUM_NS(TJXButtonBorderStyle)
+enum TJXButtonButtonStyles { tsCheckButton = 0x1, tsChecked = 0x2, tsExplorer = 0x4, tsTransparent = 0x8 };
+Q_DECLARE_FLAGS(TJXButtonStyle, TJXButtonButtonStyles)
+Q_FLAG_NS(TJXButtonStyle)
+enum class TJXButtonAlign { gaCenter, gaLeft, gaRight, gaTop, gaBottom };
+Q_ENUM_NS(TJXButtonAlign)
+enum class TJXNBAlign { alHorizontal, alVertikal };
+Q_ENUM_NS(TJXNBAlign)
+enum class TScrollBarTypes { sbNone, sbNecessary, sbAlways };
+Q_ENUM_NS(TScrollBarTypes)
+enum class TJXDBBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(TJXDBBorderStyle)
+
 }  // namespace JXChoices
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TJXEdgeBorders)

@@ -174,10 +174,38 @@ void TJXAnimatedLabel::SetPosStart(uint16_t Value)
 
 void TJXAnimatedLabel::SetText(const QString& Value)
 {
-    if (Value == FText)
+    const QString Text = FDesignTime && Value.isEmpty() ? objectName() : Value;
+    if (Text == FText)
         return;
-    FText = Value;
+    FText = Text;
     CalcLayout();
+}
+
+void TJXAnimatedLabel::SetDesigning(bool Value)
+{
+    if (!FDesignTime)
+        return;
+    if (Value)
+        StartLabel();
+    else
+        StopLabel();
+}
+
+void TJXAnimatedLabel::SetDesignTime(bool Value)
+{
+    if (FDesignTime == Value)
+        return;
+    FDesignTime = Value;
+    FDesignName = objectName();
+    if (!Value) {
+        disconnect(this, &QObject::objectNameChanged, this, nullptr);
+        return;
+    }
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& Name) {
+        if (FText == FDesignName)
+            SetText(Name);
+        FDesignName = Name;
+    });
 }
 
 void TJXAnimatedLabel::SetTextAlignHorz(TJXALabelTextAlignHorz Value)

@@ -26,6 +26,16 @@ class TJXAnimatedLabel : public QWidget {
     Q_PROPERTY(JXChoices::TJXALabelTextAlignHorz _TextAlignHorz READ _TextAlignHorz WRITE SetTextAlignHorz)
     Q_PROPERTY(JXChoices::TJXALabelTextAlignVert _TextAlignVert READ _TextAlignVert WRITE SetTextAlignVert)
     Q_PROPERTY(JXChoices::TJXALabelTextStyle _TextStyle READ _TextStyle WRITE SetTextStyle)
+    Q_PROPERTY(QString _Text READ _Text WRITE SetText)
+    Q_PROPERTY(bool _TextVisible READ _TextVisible WRITE SetTextVisible)
+    Q_PROPERTY(int _TimeLoops READ _TimeLoops WRITE SetTimeLoops)
+    Q_PROPERTY(int _TimeSteps READ _TimeSteps WRITE SetTimeSteps)
+    Q_PROPERTY(int _TimeDelay READ _TimeDelay WRITE SetDelay)
+    Q_PROPERTY(int _PositionMax READ _PositionMax WRITE SetPosMax)
+    Q_PROPERTY(int _PositionStart READ _PositionStart WRITE SetPosStart)
+    // Last: every other setting lays the label out and stops it, so a form
+    // that stored a running preview starts it again once all is set.
+    Q_PROPERTY(bool _Designing READ _Designing WRITE SetDesigning)
 public:
     explicit TJXAnimatedLabel(QWidget* Parent = nullptr);
 
@@ -37,10 +47,15 @@ public:
     // The timer's handler: one step of the animation.
     void TimerTick();
 
-    // True while the animation runs. Writing it does nothing: only a designer
-    // previews an animation through it.
+    // True while the animation runs. Writing it starts or stops the
+    // animation only in the form designer, as its preview; in the program a
+    // stored true starts nothing.
     bool _Designing() const { return FTimer.isActive(); }
-    void SetDesigning(bool) {}
+    void SetDesigning(bool Value);
+    // In the form designer an empty text shows the label's name, and a
+    // label whose text is its name follows a new name.
+    bool DesignTime() const { return FDesignTime; }
+    void SetDesignTime(bool Value);
     TJXALabelDir _Direction() const { return FDirection; }
     void SetLabelDir(TJXALabelDir Value);
     TJXALabelHold _HoldOn() const { return FHoldOn; }
@@ -130,4 +145,6 @@ private:
     bool FParentColor = true;
     bool FPressed = false;
     QSize FLaidOutSize;  // the size the last layout used
+    bool FDesignTime = false;
+    QString FDesignName;  // the name before a rename in the designer
 };

@@ -3,6 +3,7 @@
 // shows an arrow or three dots; clicking it, Enter, or Alt with the matching
 // arrow fires OnButtonClick and can drop a menu under the edit.
 #include "lib/jximports/controls/Canvas.h"
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "lib/jximports/controls/KeyEvents.h"
@@ -68,6 +69,8 @@ public:
 
     TJXBEBitmap ButtonBitmap() const { return FButton->Bitmap(); }
     void SetButtonBitmap(TJXBEBitmap Value) { FButton->SetBitmap(Value); }
+    JXChoices::TJXBEBitmap ButtonBitmapChoice() const { return JXChoices::TJXBEBitmap(ButtonBitmap()); }
+    void SetButtonBitmapChoice(JXChoices::TJXBEBitmap Value) { SetButtonBitmap(TJXBEBitmap(Value)); }
     bool ButtonClickArrow() const { return FButtonClickArrow; }
     void SetButtonClickArrow(bool Value) { FButtonClickArrow = Value; }
     bool ButtonClickEnter() const { return FButtonClickEnter; }
@@ -146,6 +149,18 @@ private:
 
 class TJXButtonEdit : public TJXCustomButtonEdit {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXBEBitmap ButtonBitmap READ ButtonBitmapChoice WRITE SetButtonBitmapChoice)
+    Q_PROPERTY(bool ButtonClickArrow READ ButtonClickArrow WRITE SetButtonClickArrow)
+    Q_PROPERTY(bool ButtonClickEnter READ ButtonClickEnter WRITE SetButtonClickEnter)
+    Q_PROPERTY(QCursor ButtonCursor READ ButtonCursor WRITE SetButtonCursor)
+    Q_PROPERTY(bool ButtonEnabled READ ButtonEnabled WRITE SetButtonEnabled)
+    Q_PROPERTY(bool ButtonEnabledParent READ ButtonEnabledParent WRITE SetButtonEnabledParent)
+    Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     using TJXCustomButtonEdit::TJXCustomButtonEdit;
 };
@@ -238,6 +253,20 @@ private:
 
 class TJXDBButtonEdit : public TJXCustomButtonEdit {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXBEBitmap ButtonBitmap READ ButtonBitmapChoice WRITE SetButtonBitmapChoice)
+    Q_PROPERTY(bool ButtonClickArrow READ ButtonClickArrow WRITE SetButtonClickArrow)
+    Q_PROPERTY(bool ButtonClickEnter READ ButtonClickEnter WRITE SetButtonClickEnter)
+    Q_PROPERTY(QCursor ButtonCursor READ ButtonCursor WRITE SetButtonCursor)
+    Q_PROPERTY(bool ButtonEnabled READ ButtonEnabled WRITE SetButtonEnabled)
+    Q_PROPERTY(bool ButtonEnabledParent READ ButtonEnabledParent WRITE SetButtonEnabledParent)
+    Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TJXDBButtonEdit(QWidget* Parent = nullptr);
     ~TJXDBButtonEdit() override;

@@ -41,6 +41,7 @@ class TJXCustomCheckBox : public QWidget {
     Q_PROPERTY(TextAlignment::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(JXChoices::TCBBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(TextAlignment::TAlignment CaptionAlign READ CaptionAlign WRITE SetCapAlign)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXCustomCheckBox(QWidget* Parent = nullptr);
 
@@ -152,6 +153,7 @@ private:
 class TJXCheckBox : public TJXCustomCheckBox {
     Q_OBJECT
     Q_PROPERTY(JXChoices::TCheckBoxState CheckState READ CheckState WRITE SetCheckState)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     using TJXCustomCheckBox::TJXCustomCheckBox;
 };

@@ -31,6 +31,9 @@ class TJXColorBar : public QWidget {
     Q_PROPERTY(int Radius READ Radius WRITE SetRadius)
     Q_PROPERTY(JXChoices::TJXCBFillDir Direction READ Direction WRITE SetDirection)
     Q_PROPERTY(JXChoices::TJXCBFillShape Shape READ Shape WRITE SetShape)
+    // Before Indent, which is kept below the number of bands.
+    Q_PROPERTY(int ColorCount READ ColorCount WRITE SetColors)
+    Q_PROPERTY(int Indent READ Indent WRITE SetIndent)
 public:
     explicit TJXColorBar(QWidget* Parent = nullptr);
 

@@ -93,6 +93,8 @@ class TJXLed : public TJXPictureControl {
     Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
     Q_PROPERTY(JXChoices::TJXLedLogic Logic READ Logic WRITE SetLogic)
     Q_PROPERTY(JXChoices::TJXLedStatus Status READ Status WRITE SetStatus)
+    // The lamp's own: a disabled lamp shows dark and does not blink.
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabledTime)
 public:
     explicit TJXLed(QWidget* Parent = nullptr);
 
@@ -253,6 +255,9 @@ class TJXSegment : public TJXPictureControl {
     Q_PROPERTY(JXChoices::TJXEdgeBorders Borders READ Borders WRITE SetBorders)
     Q_PROPERTY(JXChoices::TJXLedColor Color READ Color WRITE SetColor)
     Q_PROPERTY(JXChoices::TJXSegEmulation Emulation READ Emulation WRITE SetEmulation)
+    Q_PROPERTY(int Status READ Status WRITE SetStatus)
+    // The digit's own: a disabled digit shows dark.
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabledTime)
 public:
     explicit TJXSegment(QWidget* Parent = nullptr);
 

@@ -18,6 +18,18 @@
 
 class TJXFloatEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(bool AllowUndo READ AllowUndo WRITE SetAllowUndo)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(QFont FontNegative READ FontNegative WRITE SetFontNegativeFont)
+    Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
+    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
+    Q_PROPERTY(int ValuePrecision READ ValuePrecision WRITE SetValuePrecision)
+    Q_PROPERTY(bool ShowSeparator READ ShowSeparator WRITE SetShowSeparator)
+    Q_PROPERTY(QString FixTextBeforeValue READ FixTextBeforeValue WRITE SetFixTextBeforeValue)
+    Q_PROPERTY(QString FixTextAfterValue READ FixTextAfterValue WRITE SetFixTextAfterValue)
+    // Last: the range and the precision it is kept in come first.
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
 public:
     explicit TJXFloatEdit(QWidget* Parent = nullptr);
 
@@ -50,6 +62,8 @@ public:
     QFont FontNegative() const { return FFontNegative; }
     QColor FontNegativeColor() const { return FFontNegativeColor; }
     void SetFontNegative(const QFont& Font, const QColor& Color);
+    // The form designer sets the face; negative values stay in their colour.
+    void SetFontNegativeFont(const QFont& Font) { SetFontNegative(Font, FontNegativeColor()); }
 
     // The number with ValuePrecision decimals, as shown while focused.
     QString BareText() const;
@@ -151,6 +165,8 @@ private:
 // The float edit with two arrow buttons at its right edge that step the value.
 class TJXSpinEdit : public TJXFloatEdit {
     Q_OBJECT
+    Q_PROPERTY(double Steps READ Steps WRITE SetSteps)
+    Q_PROPERTY(double StepsLarge READ StepsLarge WRITE SetStepsLarge)
 public:
     explicit TJXSpinEdit(QWidget* Parent = nullptr);
 
@@ -197,6 +213,12 @@ class TJXDateEdit : public QLineEdit {
     Q_PROPERTY(double Value READ Value WRITE SetValue)
     Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
     Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
+    Q_PROPERTY(QString FixTextBeforeValue READ FixTextBeforeValue WRITE SetFixTextBeforeValue)
+    Q_PROPERTY(QString FixTextAfterValue READ FixTextAfterValue WRITE SetFixTextAfterValue)
+    Q_PROPERTY(bool ShowFixDay READ ShowFixDay WRITE SetShowFixDay)
+    Q_PROPERTY(bool ShowFixMonth READ ShowFixMonth WRITE SetShowFixMonth)
+    Q_PROPERTY(bool AllowUndo READ AllowUndo WRITE SetAllowUndo)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
 public:
     explicit TJXDateEdit(QWidget* Parent = nullptr);
 
@@ -281,6 +303,8 @@ private:
 
 class TJXDBFloatEdit : public TJXFloatEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TJXDBFloatEdit(QWidget* Parent = nullptr);
     ~TJXDBFloatEdit() override;

@@ -28,6 +28,7 @@ class TJXGroupBox : public QWidget {
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(JXChoices::TJXGBBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXGroupBox(QWidget* Parent = nullptr);
 
@@ -86,6 +87,15 @@ class TJXCustomObjectGroup : public TJXGroupBox {
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
     Q_PROPERTY(JXChoices::TJXGBArrangement ColArrange READ ColArrange WRITE SetColArrange)
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(int ObjFixedWidth READ ObjFixedWidth WRITE SetObjFixedWidth)
+    Q_PROPERTY(int ObjFixedHeight READ ObjFixedHeight WRITE SetObjFixedHeight)
+    Q_PROPERTY(int ObjHorzIndent READ ObjHorzIndent WRITE SetObjHorzIndent)
+    Q_PROPERTY(int ObjHorzSpacing READ ObjHorzSpacing WRITE SetObjHorzSpacing)
+    Q_PROPERTY(int ObjVertIndent READ ObjVertIndent WRITE SetObjVertIndent)
+    Q_PROPERTY(int ObjVertSpacing READ ObjVertSpacing WRITE SetObjVertSpacing)
+    // After Items, which a form sets first: the index is kept within them.
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
 public:
     explicit TJXCustomObjectGroup(QWidget* Parent = nullptr);
 
@@ -113,6 +123,13 @@ public:
     uint16_t ObjVertSpacing() const { return FObjVertSpacing; }
     uint16_t ItemIndex() const { return FItemIndex; }
     void SetItemIndex(uint16_t Value) { SetWordValue(wvItemIndex, Value); }
+    void SetColumns(uint16_t Value) { SetWordValue(wvColumns, Value); }
+    void SetObjFixedWidth(uint16_t Value) { SetWordValue(wvObjFixedWidth, Value); }
+    void SetObjFixedHeight(uint16_t Value) { SetWordValue(wvObjFixedHeight, Value); }
+    void SetObjHorzIndent(uint16_t Value) { SetWordValue(wvObjHorzIndent, Value); }
+    void SetObjHorzSpacing(uint16_t Value) { SetWordValue(wvObjHorzSpacing, Value); }
+    void SetObjVertIndent(uint16_t Value) { SetWordValue(wvObjVertIndent, Value); }
+    void SetObjVertSpacing(uint16_t Value) { SetWordValue(wvObjVertSpacing, Value); }
     int ObjectCount() const { return int(FObjects.size()); }
     QWidget* Object(int Index) const;
 
@@ -156,6 +173,7 @@ private:
 class TJXButtonObjectGroup : public TJXCustomObjectGroup {
     Q_OBJECT
     Q_PROPERTY(TextAlignment::TAlignment BtnAlignment READ BtnAlignment WRITE SetBtnAlignment)
+    Q_PROPERTY(QFont BtnFont READ BtnFont WRITE SetBtnFont)
 public:
     explicit TJXButtonObjectGroup(QWidget* Parent = nullptr);
 

@@ -7,6 +7,8 @@
 #include "lib/jximports/controls/JXDrag.h"
 #include "platform/imaging/TPicture.h"
 
+#include <QPixmap>
+
 #include <QAbstractScrollArea>
 #include <QWidget>
 
@@ -15,6 +17,8 @@ using TProgressEvent = std::function<void(QObject* Sender, TProgressStage Stage,
 
 class TJXImage : public QWidget {
     Q_OBJECT
+    // First, as a new picture returns the zoom to 100.
+    Q_PROPERTY(QPixmap Picture READ PicturePixmap WRITE SetPicturePixmap)
     Q_PROPERTY(bool AspectRatio READ AspectRatio WRITE SetAspectRatio)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
@@ -33,6 +37,15 @@ public:
     TPicture& Picture() { return FPicture; }
     // Takes a copy; the zoom returns to 100.
     void SetPicture(const TPicture& Value);
+    // The picture as a form file keeps it: a bitmap.
+    QPixmap PicturePixmap() const { return QPixmap::fromImage(FPicture.Image()); }
+    void SetPicturePixmap(const QPixmap& Value)
+    {
+        TPicture Picture;
+        if (!Value.isNull())
+            Picture.SetBitmap(Value.toImage());
+        SetPicture(Picture);
+    }
     bool AspectRatio() const { return FAspectRatio; }
     void SetAspectRatio(bool Value);
     bool AutoSize() const { return FAutoSize; }
@@ -124,6 +137,7 @@ private:
 
 class TJXScrollImage : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(QPixmap Picture READ PicturePixmap WRITE SetPicturePixmap)
     Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -145,6 +159,14 @@ public:
     void SetDragCursor(Qt::CursorShape Value);
     const TPicture& GetPicture() const { return FImage->Picture(); }
     void SetPicture(const TPicture& Value);
+    QPixmap PicturePixmap() const { return FImage->PicturePixmap(); }
+    void SetPicturePixmap(const QPixmap& Value)
+    {
+        TPicture Picture;
+        if (!Value.isNull())
+            Picture.SetBitmap(Value.toImage());
+        SetPicture(Picture);
+    }
     void LoadFromFile(const QString& FileName);
     void SaveToFile(const QString& FileName) const { FImage->SaveToFile(FileName); }
     bool Stretch() const { return FStretch; }

@@ -17,6 +17,19 @@ class TJXEdgedPanel : public QWidget, public TAlignHost {
     Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderA READ BorderA WRITE SetBorderA)
     Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderI READ BorderI WRITE SetBorderI)
     Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderO READ BorderO WRITE SetBorderO)
+    Q_PROPERTY(int BorderAColor READ BorderAColor WRITE SetBorderAColor)
+    Q_PROPERTY(int BorderAIndent READ BorderAIndent WRITE SetBorderAIndent)
+    Q_PROPERTY(int BorderAWidth READ BorderAWidth WRITE SetBorderAWidth)
+    Q_PROPERTY(int BorderIColor READ BorderIColor WRITE SetBorderIColor)
+    Q_PROPERTY(int BorderIIndent READ BorderIIndent WRITE SetBorderIIndent)
+    Q_PROPERTY(int BorderIWidth READ BorderIWidth WRITE SetBorderIWidth)
+    Q_PROPERTY(int BorderOColor READ BorderOColor WRITE SetBorderOColor)
+    Q_PROPERTY(int BorderOIndent READ BorderOIndent WRITE SetBorderOIndent)
+    Q_PROPERTY(int BorderOWidth READ BorderOWidth WRITE SetBorderOWidth)
+    Q_PROPERTY(int EdgeColorFore READ EdgeColorFore WRITE SetEdgeColorFore)
+    Q_PROPERTY(int EdgeColorBack READ EdgeColorBack WRITE SetEdgeColorBack)
+    Q_PROPERTY(bool FullRepaint MEMBER FullRepaint)
+    Q_PROPERTY(bool Locked MEMBER Locked)
 public:
     explicit TJXEdgedPanel(QWidget* Parent = nullptr);
 
@@ -30,6 +43,17 @@ public:
     void SetBorderO(TJXEPBorderStyle Value) { SetAnyStyle(13, Value); }
     void SetAnyColor(int Index, TColor Value);
     void SetAnyIndentWidth(int Index, int Value);
+    void SetBorderAColor(TColor Value) { SetAnyColor(21, Value); }
+    void SetBorderIColor(TColor Value) { SetAnyColor(22, Value); }
+    void SetBorderOColor(TColor Value) { SetAnyColor(23, Value); }
+    void SetEdgeColorFore(TColor Value) { SetAnyColor(24, Value); }
+    void SetEdgeColorBack(TColor Value) { SetAnyColor(25, Value); }
+    void SetBorderAIndent(int Value) { SetAnyIndentWidth(31, Value); }
+    void SetBorderAWidth(int Value) { SetAnyIndentWidth(32, Value); }
+    void SetBorderIIndent(int Value) { SetAnyIndentWidth(33, Value); }
+    void SetBorderIWidth(int Value) { SetAnyIndentWidth(34, Value); }
+    void SetBorderOIndent(int Value) { SetAnyIndentWidth(35, Value); }
+    void SetBorderOWidth(int Value) { SetAnyIndentWidth(36, Value); }
 
     TJXEPBorderStyle BorderA() const { return FBorderA; }
     TJXEPBorderStyle BorderI() const { return FBorderI; }

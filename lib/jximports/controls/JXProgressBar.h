@@ -9,6 +9,9 @@ class TJXProgressBar : public TJXCustomGraphicControl {
     Q_OBJECT
     Q_PROPERTY(int Min READ Min WRITE SetMin)
     Q_PROPERTY(int Max READ Max WRITE SetMax)
+    // Position carries it in a form: kept too, it would round Position to a
+    // whole percent of a range other than 0 to 100.
+    Q_PROPERTY(int Percent READ GetPercent WRITE SetPercent STORED false)
     Q_PROPERTY(int Position READ Position WRITE SetPosition)
     Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegColor)
     Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)

@@ -3,6 +3,7 @@
 // It sits beside its associated control (the buddy) instead of inside it,
 // writes the position into an edit buddy, and reports every change through
 // OnChanged with the old and the new position.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
 #include <QPointer>
@@ -26,6 +27,18 @@ using TJXUDChangedEvent = std::function<void(QObject* Sender, std::int16_t FromP
 
 class TJXUpDown : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXUDAlignment Alignment READ AlignmentChoice WRITE SetAlignmentChoice)
+    Q_PROPERTY(bool ArrowKeys READ ArrowKeys WRITE SetArrowKeys)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(JXChoices::TUDBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(JXChoices::TJXUDOrientation Orientation READ OrientationChoice WRITE SetOrientationChoice)
+    // After the range it is kept in.
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(bool Thousands READ Thousands WRITE SetThousands)
+    Q_PROPERTY(bool Wrap READ Wrap WRITE SetWrap)
 public:
     explicit TJXUpDown(QWidget* Parent = nullptr);
     ~TJXUpDown() override;
@@ -42,6 +55,12 @@ public:
     std::int16_t Position() const { return GetPosition(); }
     bool Thousands() const { return FThousands; }
     bool Wrap() const { return FWrap; }
+    JXChoices::TJXUDAlignment AlignmentChoice() const { return JXChoices::TJXUDAlignment(Alignment()); }
+    void SetAlignmentChoice(JXChoices::TJXUDAlignment Value) { SetAlignment(TJXUDAlignment(Value)); }
+    JXChoices::TUDBorderStyle BorderStyleChoice() const { return JXChoices::TUDBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::TUDBorderStyle Value) { SetBorderStyle(TUDBorderStyle(Value)); }
+    JXChoices::TJXUDOrientation OrientationChoice() const { return JXChoices::TJXUDOrientation(Orientation()); }
+    void SetOrientationChoice(JXChoices::TJXUDOrientation Value) { SetOrientation(TJXUDOrientation(Value)); }
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
     QString Hint() const { return toolTip(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A panel painted as a framed blotter with ornamented corners; the report
 // preview hosts its report in one.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
@@ -10,6 +11,9 @@ enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
 class TBlotter : public QWidget, public TAlignHost {
     Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int BorderWidth MEMBER BorderWidth)
+    Q_PROPERTY(JXChoices::TJXAlign Align READ AlignChoice WRITE SetAlignChoice)
 public:
     explicit TBlotter(QWidget* Parent = nullptr);
 
@@ -23,6 +27,8 @@ public:
     int BevelWidth = 1;
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+    JXChoices::TJXAlign AlignChoice() const { return JXChoices::TJXAlign(Align()); }
+    void SetAlignChoice(JXChoices::TJXAlign Value) { SetAlign(TAlign(Value)); }
 
     QRect AlignRect() const override;
 

@@ -38,6 +38,7 @@
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/Blotter2.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "lib/kalvorutil/controls/W95Meter.h"
 #include "lib/kalvorutil/data/Dateedit.h"
@@ -101,6 +102,8 @@ std::vector<TRegistration> BuildTable()
     Unit(T, "Label3D", "stdUtil", K, {{"TLabel3D", W}});
     Unit(T, "Blotter2", "stdUtil", K, {{"TBlotter", W}});
     Unit(T, "W95Meter", "stdUtil", K, {{"TW95Meter", W}});
+    // The button bar has a palette page of its own.
+    Unit(T, "JXButtonBar", "JXButtonBar", K, {{"TJXButtonBar", W}});
     Unit(T, "Tisdn", "IsdnTB3", K, {{"IsdnTB", N}, {"TISDNButton", W}});
     Unit(T, "VSSComm32", "VSS", K, {{"TVSSComm32", N}});
     Unit(T, "Tips", "stdUtil", K, {{"TTips", N}});
@@ -217,7 +220,8 @@ const QHash<QString, TFactory>& Factories()
         {"TDateEdit", Make<TDateEdit>("lib/kalvorutil/data/Dateedit.h", {121, 23})},
         {"TLabel3D", Make<TLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
         {"TW95Meter", Make<TW95Meter>("lib/kalvorutil/controls/W95Meter.h", {150, 16})},
-        {"TBlotter", Make<TBlotter>("lib/kalvorutil/controls/Blotter2.h", {185, 41})},
+        {"TBlotter", MakeOwnSize<TBlotter>("lib/kalvorutil/controls/Blotter2.h")},
+        {"TJXButtonBar", MakeOwnSize<TJXButtonBar>("lib/kalvorutil/controls/JXButtonBar.h")},
         {"TZahnSchema", Make<TZahnSchema>("lib/kalvorutil/chart/Zschema.h", {320, 240})},
         {"TButWin", Make<TButWin>("lib/kalvorutil/controls/ButWin.h", {185, 41})},
         {"TZahnschemaPhoto", Make<TZahnschemaPhoto>("lib/kalvorutil/chart/ZSchemaPhoto.h", {320, 240})},
@@ -256,13 +260,13 @@ const QHash<QString, TFactory>& Factories()
         {"TJXTabSheet", Make<TJXTabSheet>("lib/jximports/controls/JXTabPages.h", {289, 250})},
         {"TJXTabPages", Make<TJXTabPages>("lib/jximports/controls/JXTabPages.h", {289, 250})},
         {"TJXButton", Make<TJXButton>("lib/jximports/controls/JXButton.h", {75, 25})},
-        {"TJXHintButton", Make<TJXHintButton>("lib/jximports/controls/JXHintButton.h", {25, 25})},
-        {"TJXDBListBoxEx", Make<TJXDBListBoxEx>("lib/jximports/controls/JXDBComps.h", {121, 97})},
-        {"TJXDBComboBoxEx", Make<TJXDBComboBoxEx>("lib/jximports/controls/JXDBComps.h", {145, 21})},
+        {"TJXHintButton", Make<TJXHintButton>("lib/jximports/controls/JXHintButton.h", {100, 25})},
+        {"TJXDBListBoxEx", MakeOwnSize<TJXDBListBoxEx>("lib/jximports/controls/JXDBComps.h")},
+        {"TJXDBComboBoxEx", MakeOwnSize<TJXDBComboBoxEx>("lib/jximports/controls/JXDBComps.h")},
         {"TJXDBNavigator", MakeOwnSize<TJXDBNavigator>("lib/jximports/controls/JXDBNavigator.h")},
         {"TJXDBShowGrid", Make<TJXDBShowGrid>("lib/kalvorutil/data/JXDBShowGrid.h", {320, 120})},
         {"TJXStatusBar", Make<TJXStatusBar>("lib/jximports/controls/JXStatusBar.h", {320, 19})},
-        {"TJXOutlookBar", Make<TJXOutlookBar>("lib/jximports/controls/JXOutlookBar.h", {100, 250})},
+        {"TJXOutlookBar", MakeOwnSize<TJXOutlookBar>("lib/jximports/controls/JXOutlookBar.h")},
         {"TJXTabBar", MakeOwnSize<TJXTabBar>("lib/jximports/controls/JXTabBar.h")},
         {"TJXRichEdit", Make<TJXRichEdit>("lib/jximports/controls/JXRichEdit.h", {185, 89})},
         {"TJXButtonEdit", Make<TJXButtonEdit>("lib/jximports/controls/JXButtonEdit.h", {121, 21})},
@@ -307,7 +311,7 @@ std::vector<TOfferedWidget> OfferedWidgets()
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
         const bool Container =
             R.ClassName == QLatin1String("tKesparReport") || R.ClassName == QLatin1String("TJXTabPages") ||
-            R.ClassName == QLatin1String("TJXTabSheet");
+            R.ClassName == QLatin1String("TJXTabSheet") || R.ClassName == QLatin1String("TJXScrollBox");
         const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
             {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
@@ -402,6 +406,14 @@ QString StringListProperty(const QString& Name, const QStringList& Lines)
 
 QString DropProperties(const QString& ClassName)
 {
+    if (ClassName == QLatin1String("TBlotter")) {
+        // Placed on a form, a blotter frames the whole of it; the report
+        // preview, which makes its blotter in code, sets its own.
+        return QStringLiteral("  <property name=\"BorderWidth\">\n   <number>8</number>\n  </property>\n"
+                              "  <property name=\"Color\">\n   <number>%1</number>\n  </property>\n"
+                              "  <property name=\"Align\">\n   <enum>JXChoices::TJXAlign::alClient</enum>\n  </property>\n")
+            .arg(int(clGreen));
+    }
     const QString First = QStringLiteral("Vorgabe");
     if (ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet")) {
         // The page is a child widget in the XML, so that Designer manages it

@@ -4,6 +4,7 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/Verbs.h"
 
+#include "lib/jximports/controls/JXAnimatedLabel.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
 
@@ -53,6 +54,17 @@ void MakeKnown(QDesignerFormWindowInterface* Form, QWidget* Widget, const QStrin
     auto* Dynamic = qt_extension<QDesignerDynamicPropertySheetExtension*>(Manager, Widget);
     if (Dynamic && Dynamic->dynamicPropertiesAllowed() && Dynamic->canAddDynamicProperty(Name))
         Dynamic->addDynamicProperty(Name, Value);
+}
+
+// Has Designer save a property the control changed itself.
+void MarkChanged(QWidget* Widget, const char* Name)
+{
+    QDesignerFormWindowInterface* Form = QDesignerFormWindowInterface::findFormWindow(Widget);
+    if (!Form || !Form->core())
+        return;
+    if (auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Form->core()->extensionManager(), Widget))
+        if (const int Index = Sheet->indexOf(QString::fromLatin1(Name)); Index >= 0)
+            Sheet->setChanged(Index, true);
 }
 
 // Writes through the form window's cursor when the widget sits on a form,
@@ -335,6 +347,18 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
 {
     QWidget* W = Data->Offered.Create(Parent);
     W->resize(Data->Offered.DefaultSize);
+    // Controls put on a scroll box in Designer stay the box's own children,
+    // which Designer keeps in the form; a form loader outside Designer hands
+    // them to the box's scrolling contents.
+    if (auto* Box = qobject_cast<TJXCustomScrollBox*>(W))
+        Box->SetKeepChildren(true);
+    // The animated label previews its animation and shows its name; the
+    // name it took as its text is saved with the form, so the program shows
+    // it too.
+    if (auto* Label = qobject_cast<TJXAnimatedLabel*>(W)) {
+        Label->SetDesignTime(true);
+        QObject::connect(Label, &QObject::objectNameChanged, Label, [Label] { MarkChanged(Label, "_Text"); });
+    }
     return W;
 }
 

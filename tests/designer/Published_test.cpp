@@ -1,0 +1,230 @@
+// The properties a control publishes are the ones a form designer sets: each
+// is shown in Designer's property editor, takes a value set there, and the
+// form Designer saves brings it back.
+//
+// One row per control, listing what its library publishes beyond what Qt's
+// own properties carry. Left out of the rows, because Designer offers them
+// in its own way or cannot edit them:
+// - events (OnClick, OnChange, ...): code connects them;
+// - references to other components (DataSource, PopupMenu, DropDownMenu,
+//   Associate, StatusLed, Control): Designer edits no pointers to objects
+//   outside Qt's widgets; the screens set them in code;
+// - Align, TabOrder, DragMode, DragCursor: Designer's layouts, tab order
+//   editor and Qt's drag handling stand for them;
+// - Enabled, Font, Visible, Hint, ShowHint, Cursor, TabStop and the Parent...
+//   flags: Qt's enabled, font, visible, toolTip, cursor and focusPolicy, and
+//   Qt's inheritance of palette and font, which Designer shows already.
+#include "tests/designer/InDesigner.h"
+#include "tools/designer/editors/Registry.h"
+
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QExtensionManager>
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+struct TProp {
+    const char* Name;
+    // The value to set; none: one derived from the control's own value.
+    QVariant Value = {};
+};
+
+struct TPublished {
+    const char* ClassName;
+    std::vector<TProp> Properties;
+};
+
+// Every row names its control's published properties in the order a form
+// sets them; values are given where the derived one would be refused.
+std::vector<TPublished> Rows()
+{
+    return {
+        {"TJXEdgedPanel",
+         {{"BorderA"}, {"BorderAColor"}, {"BorderAIndent"}, {"BorderAWidth"}, {"BorderI"}, {"BorderIColor"},
+          {"BorderIIndent"}, {"BorderIWidth"}, {"BorderO"}, {"BorderOColor"}, {"BorderOIndent"}, {"BorderOWidth"},
+          {"EdgeColorFore"}, {"EdgeColorBack"}, {"EdgeLength", 40}, {"EdgeVisible"}, {"FullRepaint"}, {"Locked"},
+          {"Caption"}, {"Color"}}},
+        {"TJXImage",
+         {{"AspectRatio"}, {"AutoSize"}, {"Center"}, {"Transparent"}, {"IncDisplay"}, {"Color"}, {"ZoomFactor"}}},
+        {"TJXScrollImage", {{"Stretch"}, {"Center"}, {"ZoomFactor"}, {"Transparent"}, {"IncDisplay"}}},
+        {"TJXGroupBox", {{"BorderStyle"}, {"Caption"}, {"Color"}, {"Ctl3D"}}},
+        {"TJXRadioGroup",
+         {{"Items", QStringList{"Eins", "Zwei", "Drei"}}, {"Hints"}, {"ColArrange"}, {"Columns"}, {"ObjFixedWidth"},
+          {"ObjFixedHeight"}, {"ObjHorzIndent"}, {"ObjHorzSpacing"}, {"ObjVertIndent"}, {"ObjVertSpacing"},
+          {"ItemIndex", 2}, {"BtnAlignment"}, {"BtnFont"}, {"Caption"}, {"Ctl3D"}}},
+        {"TJXCheckGroup",
+         {{"Items", QStringList{"Eins", "Zwei"}}, {"Columns"}, {"ItemIndex", 1}, {"BtnAlignment"}, {"BtnFont"},
+          {"Ctl3D"}}},
+        {"TJXLed", {{"Color"}, {"Logic"}, {"Status"}, {"Interval"}, {"Loops"}, {"Enabled"}}},
+        {"TJXSwitch", {{"Color"}, {"Logic"}, {"Status"}, {"SwitchType"}}},
+        {"TJXSegment",
+         {{"Borders"}, {"Color"}, {"Emulation"}, {"Status", 9}, {"PointOn"}, {"PointVisible"}, {"Enabled"}}},
+        // _PositionMax is computed from the text and the size; its writer
+        // ignores the value. _Designing runs the preview (its own test). A
+        // scrolling direction (1, right to left) lets a start position take.
+        {"TJXAnimatedLabel",
+         {{"_Direction", 1}, {"_HoldOn"}, {"_Text", "Willkommen"},
+          {"_PositionStart", 5}, {"_TextAlignHorz"}, {"_TextAlignVert"}, {"_TextStyle"}, {"_TextVisible"},
+          {"_TimeLoops"}, {"_TimeSteps"}, {"_TimeDelay"}, {"Color"}}},
+        // The percentage is set through the position, which the form keeps:
+        // a position between two whole percents of a wide range stays exact.
+        {"TJXProgressBar",
+         {{"Min"}, {"Max", 1000}, {"Percent", 55}, {"Position", 37}, {"SegmentColor"}, {"SegmentIndent"},
+          {"SegmentSize"}, {"ShowPercent"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
+          {"BorderWidth"}}},
+        {"TJXCheckBox",
+         {{"AutoSize"}, {"Alignment"}, {"BorderIndent"}, {"BorderStyle"}, {"AllowGrayed"}, {"BoxColor"},
+          {"BoxIndent"}, {"CaptionAlign"}, {"CaptionIndent"}, {"CheckState"}, {"ReadOnly"}, {"Caption"},
+          {"Color"}, {"Ctl3D"}}},
+        {"TJXDBCheckBox", {{"DataField"}, {"ValueChecked"}, {"ValueUnchecked"}, {"ReadOnly"}, {"Ctl3D"}}},
+        {"TJXColorBar",
+         {{"Center"}, {"Direction"}, {"Shape"}, {"Radius"}, {"ColorBegin"}, {"ColorEnd"}, {"ColorCount", 8},
+          {"Indent", 5}}},
+        {"TJXButtonEdit",
+         {{"ButtonBitmap"}, {"ButtonClickArrow"}, {"ButtonClickEnter"}, {"ButtonCursor"}, {"ButtonEnabled"},
+          {"ButtonEnabledParent"}, {"ButtonVisible"}, {"ButtonWidth"}, {"CorrectLeft"}, {"CorrectTop"},
+          {"AutoSelect"}, {"Ctl3D"}}},
+        {"TJXDBButtonEdit",
+         {{"ButtonBitmap"}, {"ButtonClickEnter"}, {"ButtonCursor"}, {"ButtonWidth"}, {"CorrectTop"}, {"DataField"},
+          {"ReadOnly"}}},
+        {"TJXUpDown",
+         {{"Alignment"}, {"ArrowKeys"}, {"AutoSize"}, {"BorderStyle"}, {"Increment"}, {"Max"}, {"Min"},
+          {"Orientation"}, {"Position", 50}, {"Thousands"}, {"Wrap"}}},
+        {"TJXFloatEdit",
+         {{"AllowUndo"}, {"AutoSelect"}, {"CorrectTop"}, {"FontNegative"}, {"ValueMax", 500.0}, {"ValueMin", 10.0},
+          {"ValuePrecision"}, {"ShowSeparator"}, {"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"Value", 42.5}}},
+        {"TJXSpinEdit",
+         {{"ValueMax", 100.0}, {"Value", 7.0}, {"Steps", 0.5}, {"StepsLarge", 5.0}, {"ValuePrecision"}}},
+        {"TJXDBFloatEdit", {{"ValuePrecision"}, {"FixTextAfterValue"}, {"DataField"}, {"ReadOnly"}}},
+        // Value and its range are dates; their own editors have tests of
+        // their own.
+        {"TJXDateEdit",
+         {{"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"ShowFixDay"}, {"ShowFixMonth"}, {"AllowUndo"},
+          {"AutoSelect"}}},
+        {"TJXScrollBox",
+         {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
+          {"BorderWidth"}}},
+    };
+}
+
+// A value other than Now, of the property's type.
+QVariant Other(const QMetaProperty& P, const QVariant& Now)
+{
+    if (P.isEnumType()) {
+        const QMetaEnum E = P.enumerator();
+        const int Value = Now.toInt();
+        if (E.isFlag())
+            return Value ^ E.value(0);
+        int Pos = 0;
+        while (Pos < E.keyCount() && E.value(Pos) != Value)
+            ++Pos;
+        return E.value((Pos + 1) % E.keyCount());
+    }
+    switch (P.typeId()) {
+    case QMetaType::Bool: return !Now.toBool();
+    case QMetaType::Int: return Now.toInt() + 3;
+    case QMetaType::Double: return Now.toDouble() + 1.25;
+    case QMetaType::QString: return Now.toString() + QStringLiteral("X");
+    case QMetaType::QStringList: return Now.toStringList() + QStringList{QStringLiteral("X")};
+    case QMetaType::QCursor:
+        return QCursor(Now.value<QCursor>().shape() == Qt::CrossCursor ? Qt::ArrowCursor : Qt::CrossCursor);
+    case QMetaType::QFont: {
+        QFont F = Now.value<QFont>();
+        F.setBold(!F.bold());
+        F.setPointSize(F.pointSize() + 3);
+        return F;
+    }
+    default: ADD_FAILURE() << P.name() << ": no value to try for " << P.typeName(); return Now;
+    }
+}
+
+class PublishedInDesigner : public testing::TestWithParam<TPublished> {};
+
+TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithTheSavedForm)
+{
+    const TPublished& Row = GetParam();
+    QDesignerFormWindowInterface* Form = OpenForm(
+        FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(Row.ClassName));
+    QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Control, nullptr);
+    auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Control);
+    ASSERT_NE(Sheet, nullptr);
+    const QMetaObject* Meta = Control->metaObject();
+    std::vector<std::pair<QByteArray, QVariant>> Expected;
+    for (const TProp& Prop : Row.Properties) {
+        SCOPED_TRACE(Prop.Name);
+        const int At = Meta->indexOfProperty(Prop.Name);
+        ASSERT_GE(At, 0) << "not a property";
+        const QMetaProperty P = Meta->property(At);
+        const int Index = Sheet->indexOf(QString::fromLatin1(Prop.Name));
+        ASSERT_GE(Index, 0) << "not in Designer's property editor";
+        EXPECT_TRUE(Sheet->isVisible(Index));
+        EXPECT_TRUE(P.isWritable() && P.isDesignable());
+        const QVariant Before = Control->property(Prop.Name);
+        const QVariant Wanted = Prop.Value.isValid() ? Prop.Value : Other(P, Before);
+        Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(Prop.Name), Wanted);
+        const QVariant After = Control->property(Prop.Name);
+        EXPECT_NE(After, Before) << "the value set in Designer did not take";
+        Expected.emplace_back(Prop.Name, After);
+    }
+    // Read back after all writes: some properties follow others.
+    for (auto& [Name, Value] : Expected)
+        Value = Control->property(Name);
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Loaded, nullptr);
+    for (const auto& [Name, Value] : Expected)
+        EXPECT_EQ(Loaded->property(Name), Value) << Name.toStdString() << "\n" << Saved.toStdString();
+    Again->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PublishedInDesigner, testing::ValuesIn(Rows()),
+                         [](const auto& Info) { return std::string(Info.param.ClassName); });
+
+// A picture is chosen in Designer as a file; the form keeps the file's name
+// and the control shows the picture, in Designer and in the program.
+TEST(PublishedPicture, APictureFileChosenForAnImageIsShownAndKeptWithTheForm)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString File = Dir.filePath(QStringLiteral("bild.png"));
+    QImage Image(12, 7, QImage::Format_RGB32);
+    Image.fill(Qt::red);
+    ASSERT_TRUE(Image.save(File));
+    for (const char* ClassName : {"TJXImage", "TJXScrollImage"}) {
+        SCOPED_TRACE(ClassName);
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\">\n"
+                                      "   <property name=\"Picture\"><pixmap>%2</pixmap></property>\n"
+                                      "  </widget>\n </widget>\n</ui>\n")
+                           .arg(QLatin1String(ClassName), File));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        const QPixmap Shown = Control->property("Picture").value<QPixmap>();
+        ASSERT_EQ(Shown.size(), QSize(12, 7));
+        EXPECT_EQ(Shown.toImage().pixelColor(3, 3), QColor(Qt::red));
+        const QString Saved = Form->contents();
+        Form->close();
+        EXPECT_TRUE(Saved.contains(QLatin1String("bild.png"))) << Saved.toStdString();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        EXPECT_EQ(Loaded->property("Picture").value<QPixmap>().size(), QSize(12, 7));
+        Again->close();
+    }
+}
+
+}  // namespace
