@@ -10,6 +10,7 @@
 #include "documents/PatientenInfo.h"
 #include "documents/ZeilenWerte.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/uMsgIO.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -37,6 +38,17 @@ void EbeneSetzen(TPlanSitzung& Z, int Ebene)
         Z.tblBuchung.Edit();
     Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
     Z.tblBuchung.Post();
+}
+
+// The characters the second parameter table keeps of the cover sheet's
+// slogan; without that table nothing is stored and the cover sheet's own
+// 250 hold.
+int SloganPlatz()
+{
+    if (frmMain && Offen(frmMain->tblParam2))
+        if (const TField* F = frmMain->tblParam2.FindField(S("Slogan")); F && F->Size() > 0)
+            return F->Size();
+    return 250;
 }
 
 QString Nr2(int n)
@@ -127,12 +139,17 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
     if (MappeModus) {
         QString Slogan = frmMain ? Text(frmMain->tblParam2, "Slogan") : QString();
         const QString Alt = Slogan;
+        // The stored field is shorter than the cover sheet could print: the
+        // box takes no more than the field keeps, so nothing is cut unseen.
+        const int Platz = SloganPlatz();
         do {
             QString Antwort = Slogan;
-            if (!InputQuery(S("Texteingabe für das Deckblatt"), S("Ihr Slogan (max. 250 Zeichen):"), Antwort))
+            if (MsgInp(S("Texteingabe für das Deckblatt"), S("Ihr Slogan (max. %1 Zeichen):").arg(Platz),
+                       msgNoPicture, {msgOk, msgAbbrechen}, {}, msgOk, msgAbbrechen, TMsgCharCase::Normal, QChar(),
+                       Platz, Antwort) != msgOk)
                 Antwort = Alt;
             Slogan = Antwort;
-        } while (Slogan.size() > 250);
+        } while (Slogan.size() > Platz);
         if (Slogan != Alt && frmMain && Offen(frmMain->tblParam2)) {
             TTable& P = frmMain->tblParam2;
             if (!InBearbeitung(P))

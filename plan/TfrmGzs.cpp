@@ -165,6 +165,7 @@ void TfrmGzs::BuildControls()
     A.btnImport.Visible = false;
     A.btnUndo.Enabled = false;
     A.btnUndo.Hint = QStringLiteral("Letzte Änderung in der Planung rückgänging machen");
+    A.btnDrucken.Hint = QStringLiteral("Belege / PatientenInfo drucken");
     A.btnSenden.Hint = QStringLiteral("Belege / PatientenInfo / Zahnkreuz versenden");
     Gespiegelt = {{btnOk, &A.btnOk},
                   {btnCancel, &A.btnCancel},

@@ -198,6 +198,39 @@ TEST_F(AuftragsBerichteTest, TheOrderListsTheStoredAppointmentsRecallAndFactorin
     EXPECT_FALSE(T2.contains(S("Factoring"))) << T2.toStdString();
 }
 
+// A program-made order number prints as every window shows it, year and
+// number apart; a number typed otherwise prints as it stands.
+TEST_F(AuftragsBerichteTest, BothPrintsShowTheOrderNumberAsTheWindowsShowIt)
+{
+    const QStringList AnfrageFormeln{S("Bereich"), KostenAnfrageBereich(TAnfrageWahl{}, false)};
+    const QStringList AuftragFormeln{S("Bereich"),   LaborAuftragBereich({0, 0, 0}, false, false),
+                                     S("PatHandy"),  RecallFormel(QString()),
+                                     S("PatEMail"),  RecallFormel(QString()),
+                                     S("Factoring"), FactoringFormel({})};
+    for (const auto& [Nummer, Gedruckt] :
+         {std::pair{"202600000002", "2026-00000002"}, std::pair{"A-2026-817", "A-2026-817"}}) {
+        SCOPED_TRACE(Nummer);
+        TTable B;
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("BELEG.DB"));
+        B.Open();
+        ASSERT_TRUE(B.Locate(S("Referenz"), Referenz, {}));
+        B.Edit();
+        B.FieldByName(S("AufNummer")).SetAsString(S(Nummer));
+        B.Post();
+        B.Close();
+        for (const auto& [Bericht, Formeln] :
+             {std::pair{S("KostenAnfrage.rpt"), AnfrageFormeln}, std::pair{S("LaborAuftrag.rpt"), AuftragFormeln}}) {
+            SCOPED_TRACE(Bericht.toStdString());
+            const QString T = Text(Drucken(Bericht, Formeln));
+            EXPECT_TRUE(T.contains(S("Auftrag-Nr. ") + S(Gedruckt))) << T.toStdString();
+            if (QLatin1String(Nummer) != QLatin1String(Gedruckt)) {
+                EXPECT_FALSE(T.contains(S(Nummer))) << T.toStdString();
+            }
+        }
+    }
+}
+
 // Beside DS-WIN with the archive switched on, the order's pages go into
 // the voucher's archive folder under "LA", then the normal print runs.
 TEST_F(AuftragsBerichteTest, AnOrderPrintedBesideDsWinFilesItsPagesAsLAAndThenPrints)

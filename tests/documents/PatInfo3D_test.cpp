@@ -10,8 +10,12 @@
 #include "lib/kalvorutil/chart/GZSAnsicht.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -123,6 +127,48 @@ TEST_F(PatInfo3DTest, TheSloganIsAskedUntilItFitsAndTheSumsDialogFollowsThePatie
     EXPECT_TRUE(Calls.contains(S("PraxisKalkulationDrucken(4,1)")));
     EXPECT_TRUE(Optionen.PraxisMarkiert);
     EXPECT_FALSE(LaborkalkulationMitPatInfo);
+}
+
+// The second parameter table keeps 150 characters of the slogan: the real
+// box takes no more, so what the user sees typed is what the cover sheet
+// prints next time.
+TEST_F(PatInfo3DTest, TheSloganBoxTakesNoMoreThanTheParameterTableKeeps)
+{
+    Ansicht("Regelversorgung Frontansicht");
+    // Typed key by key, so plain letters only.
+    const QString Satz = S("Gesunde Zaehne sind kein Zufall, sondern das Ergebnis guter Planung. ");
+    const QString Getippt = (Satz + Satz + Satz).left(170);
+    ASSERT_EQ(Getippt.size(), 170);
+    QString Frage, Im_Feld;
+    // The real box: no scripted answer for it, typed into as a user does.
+    struct TAntwortenZurueck {
+        ~TAntwortenZurueck() { SetMsgResponder(&TestResponder()); }
+    } Zurueck;
+    SetMsgResponder(nullptr);
+    QTimer Takt;
+    QObject::connect(&Takt, &QTimer::timeout, [&] {
+        QWidget* Box = QApplication::activeModalWidget();
+        auto* Feld = Box ? Box->findChild<QLineEdit*>(S("edInput")) : nullptr;
+        if (!Feld)
+            return;
+        Takt.stop();
+        for (QLabel* L : Box->findChildren<QLabel*>())
+            Frage += L->text();
+        Feld->selectAll();
+        QTest::keyClicks(Feld, Getippt);
+        Im_Feld = Feld->text();
+        SetMsgResponder(&TestResponder());
+        QTest::keyClick(Feld, Qt::Key_Return);
+    });
+    Takt.start(5);
+    TPatInfo3DDruck(*Z, Liste, Optionen).btnDruckenClick(TPatInfo3DDruck::Mappe);
+    Takt.stop();
+
+    EXPECT_TRUE(Frage.contains(S("Ihr Slogan (max. 150 Zeichen):"))) << Frage.toStdString();
+    EXPECT_EQ(Im_Feld, Getippt.left(150));
+    EXPECT_EQ(H->tblParam2.FieldByName(S("Slogan")).AsString(), Getippt.left(150));
+    ASSERT_FALSE(Auftraege.empty());
+    EXPECT_EQ(Auftraege[0].Bericht, S("PATINFODECKBLATT.RPT"));
 }
 
 // The language of the patient information is the sums dialog's choice, also

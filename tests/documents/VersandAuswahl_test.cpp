@@ -535,14 +535,15 @@ TEST_F(VersandAuswahlTest, ARaisingRoutineLeavesSendModeOffAndTheButtonsRestored
     EXPECT_TRUE(Z->Anzeige.btnSenden.Enabled);
 }
 
-// On the screen: the send button's hint, and a raising routine shown once
-// at the screen's edge with the buttons usable again.
+// On the screen: the print and send buttons' hints, and a raising routine
+// shown once at the screen's edge with the buttons usable again.
 TEST_F(PlanScreenTest, TheSendButtonShowsARaisingRunsErrorOnceAndIsUsableAgain)
 {
     TfrmGzs& F = CreateForm();
     AppendFormBooking(S("Maier, Petra"), S("Krone"));
     TPlanSitzung& Z = *F.Sitzung;
     F.Anwenden();
+    EXPECT_EQ(F.btnDrucken->statusTip(), S("Belege / PatientenInfo drucken"));
     EXPECT_EQ(F.btnSenden->statusTip(), S("Belege / PatientenInfo / Zahnkreuz versenden"));
     ASSERT_TRUE(F.btnSenden->isEnabled());
     bool ImSendeModus = false;
