@@ -398,7 +398,8 @@ void TfrmMain::FinishStart()
                 }
                 MessageBeep(TBeepKind::Warning);
                 ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
-                            Reason + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+                            (Table.isEmpty() ? Reason : ReasonForFile(Reason, Table)) + CR + CR +
+                            QStringLiteral("Das Programm wird jetzt beendet!"));
                 break;
             }
         }

@@ -380,6 +380,33 @@ TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStar
     }
 }
 
+// The user declines the rebuild of a catalogue table whose damage the
+// opening does not meet (page 9): the plan screen cannot be opened, and
+// every message names the file as it lies in the folder, GZSJUMZEIL.DB, also
+// the last one, which named the program's own spelling of the table.
+TEST_F(ProgramTest, ADeclinedRebuildEndsNamingTheFileAsItLiesInTheFolder)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString File = DataDir() + QStringLiteral("/GZSJUMZEIL.DB");
+    {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(F.seek(32768));
+        ASSERT_EQ(F.write(QByteArray(4096, '\x5a')), 4096);
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"), {},
+                                 {QStringLiteral("No\tSoll sie jetzt rekonstruiert werden?"),
+                                  QStringLiteral("Yes\tSoll das Programm jetzt beendet werden?")});
+    const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
+    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+    EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
+    const QStringList Named = Result.Transcript.filter(QStringLiteral("MSG: "));
+    ASSERT_FALSE(Named.isEmpty()) << Seen.toStdString();
+    EXPECT_TRUE(Named.last().startsWith(QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden.")))
+        << Seen.toStdString();
+    EXPECT_TRUE(Named.last().contains(QStringLiteral("GZSJUMZEIL.DB"))) << Seen.toStdString();
+}
+
 namespace {
 // The bookings of every voucher and the booking each voucher points at:
 // "reference: voucher's booking | bookings of that reference".
