@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     SetApplicationTitle(EditionCaption());
     auto* Guard = new TJXOneInst;
     Guard->Message = QStringLiteral("Quorbel");
+    Guard->Ready = false;  // the host's first activation sets it once the start is through
     Guard->Start();
 
     const QStringList Params = ProgramParameters();

@@ -8,6 +8,8 @@
 #include "platform/os/Version.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 std::optional<QStringList> CatalogTables;
 
@@ -101,4 +103,14 @@ void BuildCatalogTableList()
                                 QStringLiteral("GZSJUMBO"),  QStringLiteral("GZSJUMZEIL"), QStringLiteral("GZSGRNOT"),
                                 QStringLiteral("GZSJUMSYM"), QStringLiteral("GZSKOTR"),   QStringLiteral("GZSGRUPPE"),
                                 QStringLiteral("GZSMATGRU"), QStringLiteral("GZSMATVOR")};
+}
+
+bool DataFolderReadOnly(const QString& Folder)
+{
+    if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+        return false;
+    // Trying is the only sure test: permission bits say nothing about a
+    // read-only mount, nor about root, who writes whatever the bits say.
+    QTemporaryFile Probe(QDir(Folder).filePath(QStringLiteral("~schreibprobe~XXXXXX")));
+    return !Probe.open();
 }

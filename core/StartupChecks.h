@@ -16,6 +16,11 @@ QString VersionStamp();  // of the program's version
 // nothing is started. A missing or unreadable Daruze.ini means no check.
 bool CheckNetworkUpdate();
 
+// True when the folder exists and no file can be created in it (a read-only
+// medium or mount, or no write permission). A missing folder is not
+// read-only: the start creates it.
+bool DataFolderReadOnly(const QString& Folder);
+
 // The tables that live in a laboratory's own folder in multi-laboratory mode;
 // absent until BuildCatalogTableList first runs.
 extern std::optional<QStringList> CatalogTables;

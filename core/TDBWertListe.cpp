@@ -51,14 +51,28 @@ void TDBWertListe::EintraegeAus(TDataSet& Tabelle, const QString& TextFeld, cons
     SetEintraege(Eintraege);
 }
 
+void TDBWertListe::ZeigeAls(const QVariant& Gespeichert, const QVariant& Eintrag)
+{
+    Gleichwertig.append({Gespeichert, Eintrag});
+    DataChange();
+}
+
 void TDBWertListe::DataChange()
 {
     const TField* F = Field();
     int Index = -1;
-    if (F && !F->IsNull())
-        for (int i = 0; i < count() && Index < 0; ++i)
-            if (GleicherWert(itemData(i), F->Value()))
-                Index = i;
+    if (F) {
+        QVariant Wert = F->IsNull() ? QVariant() : F->Value();
+        for (const auto& [Gespeichert, Eintrag] : Gleichwertig)
+            if (Gespeichert.isValid() == Wert.isValid() && (!Wert.isValid() || GleicherWert(Gespeichert, Wert))) {
+                Wert = Eintrag;
+                break;
+            }
+        if (Wert.isValid())
+            for (int i = 0; i < count() && Index < 0; ++i)
+                if (GleicherWert(itemData(i), Wert))
+                    Index = i;
+    }
     setCurrentIndex(Index);
 }
 

@@ -27,9 +27,14 @@ public:
     void EintraegeAus(TDataSet& Tabelle, const QString& TextFeld, const QString& WertFeld);
     // A choice of the user: edit mode first; a refusal shows the field again.
     void Choose(int Index);
+    // A stored value (an invalid QVariant: an empty field) that the field's
+    // reader takes as another entry's value is shown as that entry; the
+    // field keeps its value until the user chooses.
+    void ZeigeAls(const QVariant& Gespeichert, const QVariant& Eintrag);
 
 private:
     void DataChange();
     void UpdateData();
     TFieldDataLink Link;
+    QList<std::pair<QVariant, QVariant>> Gleichwertig;
 };

@@ -2,6 +2,7 @@
 
 #include "core/CreateDB.h"
 #include "core/TDateiTausch.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Format.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +26,10 @@ namespace {
 const QString VersionIni = QStringLiteral("_Version.ini");
 const QString TempPrefix = QStringLiteral("~rst~");
 const QString JournalFile = QStringLiteral("_Ruecksicherung.jnl");
-const QString StagingSuffix = QStringLiteral(".~neu~");
-const QString AsideSuffix = QStringLiteral(".~alt~");
+// The tables a backup holds, relative to its folder; "|" cannot be part of
+// a file name the program makes, nor of one on the practices' file shares.
+const QString TablesKey = QStringLiteral("Tabellen");
+const QChar TablesSeparator(u'|');
 const QString NoRegularTable = QStringLiteral("Die Datensicherung enthält die Tabelle nicht als Datei, sondern als "
                                               "Verknüpfung oder Ordner. Es wurde nichts zurückgelesen.");
 
@@ -48,6 +52,12 @@ QString Join(const QString& Root, const QString& Relative)
     return Relative.isEmpty() ? Root : QDir(Root).filePath(Relative);
 }
 
+// A file's name relative to the backup's folder, as the backup lists it.
+QString InBackup(const QString& Folder, const QString& Name)
+{
+    return Folder.isEmpty() ? Name : Folder + QLatin1Char('/') + Name;
+}
+
 std::unique_ptr<TDatabase> FolderDatabase(const QString& Folder)
 {
     auto Database = std::make_unique<TDatabase>();
@@ -56,6 +66,11 @@ std::unique_ptr<TDatabase> FolderDatabase(const QString& Folder)
     Database->Open();
     return Database;
 }
+
+// The user frees room on the medium or takes another one; the data
+// folder's file is not at fault.
+const QString TargetFull = QStringLiteral("Der Datenträger dieses Ordners ist voll. Bitte schaffen Sie dort Platz "
+                                          "oder wählen Sie einen anderen Datenträger.");
 
 QString ErrorText(const std::exception& Error)
 {
@@ -143,20 +158,29 @@ bool TDatenSicherung::CopyEntry(const QString& Quelle, const QString& Ziel, cons
     Step(QStringLiteral("Kopiere: ") + Shown(From) + Entry.Name);
     if (!QDir().mkpath(To))
         return Fail(To, QStringLiteral("Der Ordner kann nicht angelegt werden."));
+    const QString Target = QDir(To).filePath(TargetName);
     if (Entry.Table) {
         try {
             Ordner(From).CopyTable(Entry.Name, To, TargetName);
+        } catch (const EDatabaseError& Error) {
+            if (Error.Kind() == TDbErrorKind::DiskFull)
+                return Fail(QDir::toNativeSeparators(ZielOrdner.isEmpty() ? To : ZielOrdner), TargetFull);
+            return Fail(QDir(From).filePath(Entry.Name), ErrorText(Error));
         } catch (const std::exception& Error) {
             return Fail(QDir(From).filePath(Entry.Name), ErrorText(Error));
         }
         return true;
     }
     QFile Source(QDir(From).filePath(Entry.Name));
-    const QString Target = QDir(To).filePath(TargetName);
     if (QFile::exists(Target) && !QFile::remove(Target))
         return Fail(Target, QStringLiteral("Die Datei kann nicht überschrieben werden."));
-    if (!Source.copy(Target))
+    if (!Source.copy(Target)) {
+        // The copy removed what it wrote; a file larger than the room left
+        // did not fit.
+        if (QStorageInfo(To).bytesAvailable() < Source.size())
+            return Fail(QDir::toNativeSeparators(ZielOrdner.isEmpty() ? To : ZielOrdner), TargetFull);
         return Fail(Source.fileName(), Source.errorString());
+    }
     return true;
 }
 
@@ -210,9 +234,13 @@ bool TDatenSicherung::CopyTree(const QString& Quelle, const QString& Ziel, const
     }
     Start(static_cast<int>(Entries.size()));
     const TOrdnerZu Zu{*this};
-    for (const TEntry& Entry : Entries)
+    Tabellen.clear();
+    for (const TEntry& Entry : Entries) {
         if (!CopyEntry(From, To, Entry, Entry.Name))
             return false;
+        if (Entry.Table)
+            Tabellen << InBackup(Entry.Folder, Entry.Name);
+    }
     return true;
 }
 
@@ -238,8 +266,11 @@ bool TDatenSicherung::WriteBackupDate(const QString& Ziel)
         QString Found;
         const QString File = QDir(Plain(Ziel)).filePath(VersionIni);
         TIniFile Ini(FindFileNoCase(File, Found) ? Found : File);
+        TIniBatch Batch(Ini);
         Ini.WriteString(QStringLiteral("Backup"), QStringLiteral("Datum"),
                         FormatDateTime(FormatSettings().ShortDateFormat, Now()));
+        Ini.WriteString(QStringLiteral("Backup"), TablesKey, Tabellen.join(TablesSeparator));
+        Batch.Commit();
     } catch (const std::exception& Error) {
         return Fail(VersionIni, ErrorText(Error));
     }
@@ -251,18 +282,109 @@ QString TDatenSicherung::JournalName()
     return JournalFile;
 }
 
-void TDatenSicherung::RecoverBackupFolder(const QString& Ziel)
+namespace {
+// Names inside a backup folder while a new backup is made there. The copy
+// is written beside the old backup on the same medium, so putting it in
+// place takes renames only, also where the folder is the root of a medium
+// (a stick or a share) and nothing beside it can be written.
+const QString Writing = QStringLiteral(".~neu~");    // the copy, not yet whole
+const QString Whole = QStringLiteral(".~fertig~");   // whole; the old backup still in place
+const QString Placing = QStringLiteral(".~einsetzen~");  // the old backup set aside; moving up
+const QString SetAside = QStringLiteral(".~alt~");
+
+bool IsWorkName(const QString& Name)
 {
-    const QString Folder = Plain(Ziel);
-    const QString Aside = Folder + AsideSuffix;
+    return Name == Writing || Name == Whole || Name == Placing || Name == SetAside;
+}
+
+bool MoveInto(const QString& From, const QString& To)
+{
+    if (!QDir().mkpath(QFileInfo(To).path()))
+        return false;
+    if (QFileInfo(To).isFile() || QFileInfo(To).isSymLink())
+        QFile::remove(To);
+    return QDir().rename(From, To);
+}
+
+// The old backup's files that the new one replaces go aside; its
+// sub-folders that the new one lacks (put there by someone else) stay.
+// Runs again where a cut left it: a file already aside is no longer found.
+bool SetOldAside(const QString& Old, const QString& New, const QString& Aside)
+{
+    for (const QFileInfo& Entry :
+         QDir(Old).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString Name = Entry.fileName();
+        if (Old == QFileInfo(New).path() && IsWorkName(Name))
+            continue;
+        const QFileInfo InNew(QDir(New).filePath(Name));
+        if (Entry.isDir() && !Entry.isSymLink()) {
+            if (!InNew.exists())
+                continue;
+            if (InNew.isDir() && !InNew.isSymLink()) {
+                if (!SetOldAside(Entry.filePath(), InNew.filePath(), QDir(Aside).filePath(Name)))
+                    return false;
+                continue;
+            }
+        }
+        if (!MoveInto(Entry.filePath(), QDir(Aside).filePath(Name)))
+            return false;
+    }
+    return true;
+}
+
+// Moves the new backup up into the folder; what is already there went on
+// an earlier run.
+bool MoveUp(const QString& New, const QString& Folder)
+{
+    for (const QFileInfo& Entry :
+         QDir(New).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString Target = QDir(Folder).filePath(Entry.fileName());
+        if (Entry.isDir() && !Entry.isSymLink() && QFileInfo(Target).isDir()) {
+            if (!MoveUp(Entry.filePath(), Target))
+                return false;
+            QDir().rmdir(Entry.filePath());
+            continue;
+        }
+        if (!MoveInto(Entry.filePath(), Target))
+            return false;
+    }
+    return true;
+}
+
+// A backup the previous program version cut off beside its folder.
+void RecoverBesideFolder(const QString& Folder)
+{
+    const QString Aside = Folder + SetAside;
     if (QFileInfo(Aside).isDir()) {
         if (!QFileInfo::exists(Folder))
-            QDir().rename(Aside, Folder);  // cut between the two renames: the previous backup comes back
+            QDir().rename(Aside, Folder);
         else
-            QDir(Aside).removeRecursively();  // cut after them: the new backup is in place
+            QDir(Aside).removeRecursively();
     }
-    if (QFileInfo(Folder + StagingSuffix).isDir())
-        QDir(Folder + StagingSuffix).removeRecursively();
+    if (QFileInfo(Folder + Writing).isDir())
+        QDir(Folder + Writing).removeRecursively();
+}
+}  // namespace
+
+bool TDatenSicherung::RecoverBackupFolder(const QString& Ziel)
+{
+    const QString Folder = Plain(Ziel);
+    RecoverBesideFolder(Folder);
+    QDir Dir(Folder);
+    if (Dir.exists(Writing))
+        QDir(Dir.filePath(Writing)).removeRecursively();  // not whole: the old backup stays
+    if (Dir.exists(Whole)) {
+        if (!SetOldAside(Folder, Dir.filePath(Whole), Dir.filePath(SetAside)) || !Dir.rename(Whole, Placing))
+            return false;
+    }
+    if (Dir.exists(Placing)) {
+        if (!MoveUp(Dir.filePath(Placing), Folder))
+            return false;
+        QDir(Dir.filePath(Placing)).removeRecursively();
+    }
+    if (Dir.exists(SetAside))
+        QDir(Dir.filePath(SetAside)).removeRecursively();
+    return true;
 }
 
 bool TDatenSicherung::AutoBackup(const QString& Ziel)
@@ -270,54 +392,36 @@ bool TDatenSicherung::AutoBackup(const QString& Ziel)
     Fehler.clear();
     Ausgelassen.clear();
     const QString Folder = Plain(Ziel);
-    RecoverBackupFolder(Folder);
+    if (!RecoverBackupFolder(Folder))
+        return Fail(Folder, QStringLiteral("Eine abgebrochene Datensicherung in diesem Ordner kann nicht abgeschlossen werden."));
     if (!QFileInfo(Folder).isDir())
         return Fail(Folder, QStringLiteral("Der Sicherungsordner ist nicht vorhanden."));
     // Sub-folders stay with the backup; plain files of someone else's would go.
     if (!QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty() && !IsBackupFolder(Folder))
         return Fail(Folder, QStringLiteral("Der Ordner ist nicht leer und enthält keine Datensicherung. "
                                            "Bitte wählen Sie einen leeren Ordner oder eine frühere Sicherung."));
-    const QString Staging = Folder + StagingSuffix;
+    const QString Staging = QDir(Folder).filePath(Writing);
+    ZielOrdner = Folder;
     if (!QDir().mkpath(Staging))
         return Fail(Staging, QStringLiteral("Der Ordner kann nicht angelegt werden."));
-    if (!CopyTree(DatenPfad, Staging, {Folder, Staging, Folder + AsideSuffix}) || !WriteBackupDate(Staging)) {
+    if (!CopyTree(DatenPfad, Staging, {Folder}) || !WriteBackupDate(Staging)) {
         QDir(Staging).removeRecursively();
         return false;
     }
     return PlaceBackup(Folder, Staging);
 }
 
-namespace {
-// Sub-folders of the old backup that the new one lacks (put there by
-// someone else) move into the new one.
-void KeepForeignFolders(const QString& Old, const QString& New)
-{
-    for (const QString& Sub : QDir(Old).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString Target = QDir(New).filePath(Sub);
-        if (!QFileInfo::exists(Target))
-            QDir().rename(QDir(Old).filePath(Sub), Target);
-        else if (QFileInfo(Target).isDir())
-            KeepForeignFolders(QDir(Old).filePath(Sub), Target);
-    }
-}
-}  // namespace
-
-// The complete backup takes the target's name; the old one steps aside first
-// and goes only when the new one is in place.
+// The whole new backup is marked as such before the old one steps aside, so
+// a cut from here on is finished by the next look at the folder.
 bool TDatenSicherung::PlaceBackup(const QString& Folder, const QString& Staging)
 {
-    KeepForeignFolders(Folder, Staging);
-    const QString Aside = Folder + AsideSuffix;
-    if (!QDir().rename(Folder, Aside)) {
-        QDir(Staging).removeRecursively();
-        return Fail(Folder, QStringLiteral("Der Sicherungsordner kann nicht umbenannt werden."));
-    }
-    if (!QDir().rename(Staging, Folder)) {
-        QDir().rename(Aside, Folder);
+    if (!QDir(Folder).rename(QFileInfo(Staging).fileName(), Whole)) {
         QDir(Staging).removeRecursively();
         return Fail(Folder, QStringLiteral("Die neue Datensicherung kann nicht an ihren Platz gebracht werden."));
     }
-    QDir(Aside).removeRecursively();
+    if (!RecoverBackupFolder(Folder))
+        return Fail(Folder, QStringLiteral("Die neue Datensicherung kann nicht an ihren Platz gebracht werden. "
+                                           "Sie wird bei der nächsten Datensicherung in diesen Ordner abgeschlossen."));
     return true;
 }
 
@@ -331,11 +435,31 @@ bool TDatenSicherung::Backup(const QString& Ziel)
     return AutoBackup(Ziel);
 }
 
+// The tables the backup says it holds; a backup made before backups named
+// their tables claims none, so a table it lacks counts as one its folder
+// did not have then.
+QStringList TDatenSicherung::ClaimedTables(const QString& Quelle)
+{
+    QString Found;
+    if (!FindFileNoCase(QDir(Plain(Quelle)).filePath(VersionIni), Found))
+        return {};
+    return TIniFile(Found).ReadString(QStringLiteral("Backup"), TablesKey, QString()).split(TablesSeparator, Qt::SkipEmptyParts);
+}
+
 bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
 {
     if (!IsBackupFolder(Quelle))
         return Fail(QDir(Plain(Quelle)).filePath(VersionIni),
                     QStringLiteral("Der Ordner enthält keine Datensicherung (kein Sicherungsdatum)."));
+    Tabellen = ClaimedTables(Quelle);
+    for (const QString& Table : Tabellen) {
+        const QString Expected = QDir(Plain(Quelle)).filePath(Table);
+        const QFileInfo Info(ResolvePathNoCase(Expected));
+        if (Info.isSymLink() || (Info.exists() && !Info.isFile()))
+            return Fail(Info.filePath(), NoRegularTable);
+        if (!Info.exists())
+            return Fail(Expected, QStringLiteral("Die Tabelle fehlt in der Datensicherung."));
+    }
     for (const char* Table : ListedTableNames()) {
         const QString Expected = QDir(Plain(Quelle)).filePath(QString::fromUtf8(Table));
         const QString Found = ResolvePathNoCase(Expected);
@@ -344,10 +468,10 @@ bool TDatenSicherung::CheckRestoreSource(const QString& Quelle)
         // and the data folder's own table would go.
         if (Info.isSymLink() || (Info.exists() && !Info.isFile()))
             return Fail(Found, NoRegularTable);
-        // A folder that never had the table gave a whole backup without it;
-        // only a table the data folder holds would be lost.
-        if (!Info.exists() && QFileInfo::exists(ResolvePathNoCase(QDir(DatenPfad).filePath(QString::fromUtf8(Table)))))
-            return Fail(Expected, QStringLiteral("Die Tabelle fehlt in der Datensicherung."));
+        // A listed table the backup lacks was not in its folder when it was
+        // made (the check after a restore, the mail box and the check after
+        // an update create such tables later): the restore takes the folder
+        // back as it was then.
     }
     return true;
 }
@@ -371,6 +495,9 @@ bool TDatenSicherung::Restore(const QString& Quelle)
     if (!FinishInterruptedRestore())
         return false;
     const QString From = Plain(Quelle);
+    // A backup cut off while it was put in place is finished first.
+    if (!RecoverBackupFolder(From))
+        return Fail(From, QStringLiteral("Eine abgebrochene Datensicherung in diesem Ordner kann nicht abgeschlossen werden."));
     if (!CheckRestoreSource(From))
         return false;
     QList<TEntry> Entries;
@@ -392,7 +519,8 @@ bool TDatenSicherung::Restore(const QString& Quelle)
     for (const TEntry& Entry : Entries) {
         const QString Path = QDir(Join(From, Entry.Folder)).filePath(Entry.Name);
         if (!Entry.Table) {
-            if (Entry.Folder.isEmpty() && Listed.contains(Entry.Name, Qt::CaseInsensitive))
+            if ((Entry.Folder.isEmpty() && Listed.contains(Entry.Name, Qt::CaseInsensitive)) ||
+                Tabellen.contains(InBackup(Entry.Folder, Entry.Name), Qt::CaseInsensitive))
                 return Fail(Path, QStringLiteral("Die Datensicherung ist beschädigt, die Datei ist keine Tabelle. "
                                                  "Es wurde nichts zurückgelesen."));
             continue;
@@ -420,6 +548,7 @@ bool TDatenSicherung::Restore(const QString& Quelle)
             return Fail(Link, QStringLiteral("Der Ordner ist eine Verknüpfung; die Datensicherung wird nicht "
                                              "dorthin zurückgelesen. Es wurde nichts zurückgelesen."));
     }
+    ZielOrdner = DatenPfad;
     if (!CopyToTemporaries(From, Entries))
         return false;
     QList<TEntry> Old;

@@ -9,9 +9,12 @@
 // Every step that fails stops the operation with the file and the reason in
 // Fehler; nothing is skipped silently.
 //
-// A backup is written into a staging folder beside the target and put in
-// place by renames only when it is complete, so a failed or cut backup leaves
-// the previous one whole. A restore first checks the source (its
+// A backup is written into a work folder inside the target and put in place
+// by renames only when it is complete, so a failed or cut backup leaves the
+// previous one whole, and the target may be the root of a medium. The
+// backup's "_Version.ini" also names the tables it holds ([Backup]
+// Tabellen): a restore refuses a backup that lost one of them, and takes a
+// table it never held as absent, as its folder was when it was made. A restore first checks the source (its
 // "_Version.ini" and every table file through the engine's integrity check),
 // copies everything beside its target under a temporary name, then marks its
 // journal in the data folder complete and renames the copies over the old
@@ -58,9 +61,9 @@ public:
     // Finishes (journal complete) or undoes (journal missing) a restore that
     // was cut off; false with Fehler when a step failed. Nothing to do: true.
     bool FinishInterruptedRestore();
-    // Puts back the previous backup when a backup was cut off between its
-    // two renames, and removes what a cut backup left beside the target.
-    static void RecoverBackupFolder(const QString& Ziel);
+    // Finishes putting a whole new backup in place, or removes a copy that
+    // was not whole, where a backup was cut off; false when a rename failed.
+    static bool RecoverBackupFolder(const QString& Ziel);
     // A test seam: tests leave a stale journal where a cut-off run would.
     static QString JournalName();
 
@@ -77,6 +80,7 @@ private:
     QList<TEntry> CollectFiles(const QString& Root, const QStringList& Skip);
     bool CopyEntry(const QString& Quelle, const QString& Ziel, const TEntry& Entry, const QString& TargetName);
     bool CheckRestoreSource(const QString& Quelle);
+    static QStringList ClaimedTables(const QString& Quelle);
     bool CheckLinksLeftOut(const QString& Quelle);
     QString LinkOnTheWay(const QString& Relative) const;
     bool CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip);
@@ -103,6 +107,11 @@ private:
     };
 
     QString DatenPfad;
+    // The tables the last copy wrote, or those the restore's backup claims.
+    QStringList Tabellen;
+    // The folder the user named as the copy's target, for the message of a
+    // full medium (the copy itself goes to a work name inside it).
+    QString ZielOrdner;
     QString OffenerOrdner;
     std::unique_ptr<TDatabase> OffeneDatenbank;
 };

@@ -43,33 +43,53 @@ void Restore(TTable& Table, const TLockState& State) noexcept
     }
 }
 
-// False when another station's lock refuses the mode. The engine tells a
-// missing table file only by raising; that table is created, and opened only
-// when OpenCreated asks for it.
-bool OpenLockTable(TTable& Table, bool Exclusive, bool OpenCreated)
+// Only another station's lock refuses the mode; any other failure (a
+// read-only folder, a damaged file) is told as what it is, not blamed on
+// other users.
+struct TOpenResult {
+    bool Opened = false;
+    QString Failure;  // empty when another station's lock refused
+};
+
+bool IsOtherStationsLock(const EDatabaseError& E)
+{
+    return E.Kind() == TDbErrorKind::TableInUse || E.Kind() == TDbErrorKind::Busy ||
+           E.Kind() == TDbErrorKind::RecordLocked;
+}
+
+// The engine tells a missing table file only by raising; that table is
+// created, and opened only when OpenCreated asks for it.
+TOpenResult OpenLockTable(TTable& Table, bool Exclusive, bool OpenCreated)
 {
     Table.Exclusive = Exclusive;
     try {
         Table.Open();
-        return true;
+        return {true, {}};
     } catch (const EDatabaseError& E) {
+        if (IsOtherStationsLock(E))
+            return {false, {}};
         if (E.Kind() != TDbErrorKind::TableNotFound)
-            return false;
+            return {false, QString::fromUtf8(E.what())};
     }
     try {
         CreateLockTable(Table);
         if (OpenCreated)
             Table.Open();
-        return true;
-    } catch (const EDatabaseError&) {
-        return false;
+        return {true, {}};
+    } catch (const EDatabaseError& E) {
+        return {false, IsOtherStationsLock(E) ? QString() : QString::fromUtf8(E.what())};
     }
 }
 
-void ReportRefused(bool AtStart)
+void ReportRefused(bool AtStart, const QString& Failure)
 {
     MessageBeep(TBeepKind::Warning);
-    if (AtStart)
+    if (!Failure.isEmpty())
+        MessageDlg(QStringLiteral("Auf die Daten konnte nicht zugegriffen werden!\r"
+                                  "Die Sperrtabelle 007Ex.db kann nicht geöffnet oder angelegt werden:\r") +
+                       Failure + (AtStart ? QStringLiteral("\rDas Programm wird jetzt beendet!") : QString()),
+                   mtError, mbOK);
+    else if (AtStart)
         MessageDlg(RefusedAtStartText, mtError, mbOK);
     else
         MessageDlg(OtherUsersText, mtWarning, mbOK);
@@ -88,21 +108,22 @@ void CreateLockTable(TTable& tblZugriff)
 bool CheckExclusiveAccess(TTable& tblZugriff, bool AtStart)
 {
     const TLockState Before = SaveAndClose(tblZugriff);
-    const bool Opened = OpenLockTable(tblZugriff, !AtStart, false);
+    const TOpenResult Result = OpenLockTable(tblZugriff, !AtStart, false);
     Restore(tblZugriff, Before);
-    if (!Opened)
-        ReportRefused(AtStart);
-    return Opened;
+    if (!Result.Opened)
+        ReportRefused(AtStart, Result.Failure);
+    return Result.Opened;
 }
 
 TExclusiveAccess AcquireExclusiveAccess(TTable& tblZugriff, bool TellUser)
 {
     const TLockState Before = SaveAndClose(tblZugriff);
-    if (OpenLockTable(tblZugriff, true, true))
+    const TOpenResult Result = OpenLockTable(tblZugriff, true, true);
+    if (Result.Opened)
         return TExclusiveAccess(tblZugriff, Before.Exclusive, Before.Active);
     Restore(tblZugriff, Before);
     if (TellUser)
-        ReportRefused(false);
+        ReportRefused(false, Result.Failure);
     return TExclusiveAccess();
 }
 

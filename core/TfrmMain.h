@@ -238,6 +238,7 @@ private:
     void FinishInterruptedRestore();
     void CloseDatabases();
     bool FirstActivation();
+    bool CheckDataFolderWritable();
     bool CheckAfterUpdate(bool& AssistantsRan);
     bool CheckAfterFailedTable(const QString& FailedTable);
     bool AskEndAfterCheckError(const QString& ErrorText);

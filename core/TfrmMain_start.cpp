@@ -13,12 +13,14 @@
 #include "core/TExclusiveAccess.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXOneInst.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/TdlgJumboSuch.h"
 #include "plan/TfrmGzs.h"
 #include "plan/Werksdaten.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
+#include "platform/os/TDateTime.h"
 #include "platform/os/TIniFile.h"
 #include "repair/TdlgPdxRepair.h"
 
@@ -57,9 +59,40 @@ void TfrmMain::FormActivate()
     if (Activated)
         return;
     Activated = true;
-    if (!FirstActivation())
+    // An error no step of the start catches would leave the start box on
+    // the screen and the process running without a window, and every later
+    // start would hand itself over to it: the program ends instead.
+    try {
+        if (!FirstActivation())
+            return;
+    } catch (const std::exception& Error) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
+                    QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+        EndProgram(1);
         return;
+    }
+    // From now on a second start is handed over to this instance.
+    if (JXOneInstQuorbel)
+        JXOneInstQuorbel->Ready = true;
     FinishStart();
+}
+
+// A data folder the program may not write to cannot be started on: every
+// check and every table would fail at its first write. The user learns which
+// folder it is.
+bool TfrmMain::CheckDataFolderWritable()
+{
+    if (!DataFolderReadOnly(Settings.DatenPfad))
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    MessageDlg(QStringLiteral("Der Datenordner ist schreibgeschützt:") + CR + QDir::toNativeSeparators(Settings.DatenPfad) +
+                   CR + CR + QStringLiteral("Das Programm kann nur mit einem Datenordner arbeiten, in den es schreiben "
+                                            "darf. Bitte geben Sie den Ordner zum Schreiben frei.") +
+                   CR + QStringLiteral("Das Programm wird jetzt beendet!"),
+               mtError, mbOK);
+    EndProgram(1);
+    return false;
 }
 
 // False when the program ends.
@@ -67,6 +100,8 @@ bool TfrmMain::FirstActivation()
 {
     repaint();
     ProcessMessages();
+    if (!CheckDataFolderWritable())
+        return false;
     // A new data folder gets the factory data and its tables before the
     // update assistants and the tables' opening look at it. When that fails
     // the user is told what failed, and the start's check creates what is
@@ -363,7 +398,8 @@ void TfrmMain::FinishStart()
                 }
                 MessageBeep(TBeepKind::Warning);
                 ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
-                            Reason + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+                            (Table.isEmpty() ? Reason : ReasonForFile(Reason, Table)) + CR + CR +
+                            QStringLiteral("Das Programm wird jetzt beendet!"));
                 break;
             }
         }
@@ -462,7 +498,7 @@ void TfrmMain::ReleaseTables()
 bool TfrmMain::CheckAndReopenDatabase()
 {
     if (Settings.StatistikJahr <= 0)
-        Settings.StatistikJahr = QDate::currentDate().year();
+        Settings.StatistikJahr = ToQDate(Date()).year();
     ReleaseTables();
     if (!RunTableRepair(UnattendedCheck)) {
         EndProgram(1);

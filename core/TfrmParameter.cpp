@@ -456,7 +456,12 @@ void ParameterDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
 
 void TfrmParameter::btnBehandlerClick()
 {
-    Dialoge().Zeigen(QStringLiteral("TdlgBehandler"));
+    // The settings dialog is modal too: a window over it that belongs to the
+    // plan screen would send the settings behind the plan screen.
+    Dialoge().Zeigen(QStringLiteral("TdlgBehandler"), [this](TPlanDialog& Dialog) {
+        if (QWidget* Fenster = Dialog.Widget(); Fenster && Fenster->parentWidget() != this)
+            Fenster->setParent(this, Fenster->windowFlags());
+    });
 }
 
 void TfrmParameter::btnPatinfoTexteClick()

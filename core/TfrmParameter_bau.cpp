@@ -192,6 +192,10 @@ void TfrmParameter::StammdatenBauen()
                               {QStringLiteral("Zahnkreuz (Planung)"), 2},
                               {QStringLiteral("Zahnkreuz (Befund)"), 3},
                               {QStringLiteral("Bilder"), 4}});
+    // The plan screen opens on "Planung" for an empty or 0 value, as new and
+    // demonstration data folders hold it.
+    cbStartseite->ZeigeAls(QVariant(), 1);
+    cbStartseite->ZeigeAls(0, 1);
     Z.Zeile(QStringLiteral("Startseite bei Aufruf"), cbStartseite);
 
     edDsWinPfad = Benannt(new TJXPathEdit(S), "edDsWinPfad");

@@ -19,6 +19,7 @@ enum class TDbErrorKind {
     TooManyTables,
     DamagedFile,
     RecordChanged,  // changed or deleted by another user since the cursor read it
+    DiskFull,       // the medium written to has no room left
 };
 
 class EDatabaseError : public Exception {

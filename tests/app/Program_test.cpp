@@ -8,6 +8,7 @@
 #include "platform/engine/TTable.h"
 #include "platform/os/TIniFile.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/core/TestMount.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
@@ -206,6 +207,53 @@ TEST_F(ProgramTest, AStationHoldingTheLockTableKeepsTheProgramFromStarting)
     EXPECT_TRUE(Holder.WaitForExit(20000));
 }
 
+// A data folder the program may not write to, on a read-only mount (the
+// test runs as root, for whom permission bits stop nothing). A fresh folder
+// was said to be checked or saved by another user; a folder with its lock
+// table threw out of the start, the start box stayed and the process ran on
+// without a window, and every later start handed itself over to it and
+// ended without a word. Now the folder is named as read-only, the program
+// ends, and the next start on a writable folder runs as usual.
+TEST_F(ProgramTest, AReadOnlyDataFolderIsNamedAndTheNextStartRuns)
+{
+    const struct {
+        const char* Row;
+        bool WithData;
+    } Rows[] = {{"fresh folder", false}, {"folder with its tables and lock table", true}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        QDir(DataDir()).removeRecursively();
+        QDir().mkpath(DataDir());
+        QString Why;
+        std::unique_ptr<TestMount> ReadOnly;
+        if (Row.WithData) {
+            CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+            ASSERT_EQ(RunInOwnHome(QStringLiteral("quorbel")).ExitCode, 0);  // makes the lock table
+            ASSERT_TRUE(QFile::exists(DataDir() + QLatin1Char('/') + LockTableName));
+            ReadOnly = TestMount::ReadOnlyBind(DataDir(), Why);
+        } else {
+            ReadOnly = TestMount::Tmpfs(DataDir(), 1 << 20, true, Why);
+        }
+        if (!ReadOnly)
+            GTEST_SKIP() << Why.toStdString();
+        const RunResult First = RunInOwnHome(QStringLiteral("quorbel"));
+        const QString Seen = First.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(First.ExitCode, 1) << Seen.toStdString() << First.Output.toStdString();
+        const QStringList Named = First.Transcript.filter(QStringLiteral("Der Datenordner ist schreibgeschützt:"));
+        ASSERT_EQ(Named.size(), 1) << Seen.toStdString();
+        EXPECT_TRUE(Named[0].contains(QStringLiteral("schreibgeschützt:\\r") + DataDir())) << Named[0].toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("anderen Benutzer"))) << Seen.toStdString();
+        EXPECT_TRUE(First.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+        ReadOnly.reset();
+
+        const RunResult Second = RunInOwnHome(QStringLiteral("quorbel"));
+        EXPECT_EQ(Second.ExitCode, 0) << Second.Output.toStdString();
+        ASSERT_FALSE(Second.Transcript.isEmpty());
+        EXPECT_EQ(Second.Transcript.last(), QStringLiteral("ZeigeGZS: Quorbel | Labor"))
+            << Second.Transcript.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(ProgramTest, AStartWithoutAHandOverClosedWithCancelDiscardsItsNewVoucherAndBooking)
 {
     CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
@@ -330,6 +378,33 @@ TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStar
         EXPECT_EQ(Second.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
             << Second.Transcript.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The user declines the rebuild of a catalogue table whose damage the
+// opening does not meet (page 9): the plan screen cannot be opened, and
+// every message names the file as it lies in the folder, GZSJUMZEIL.DB, also
+// the last one, which named the program's own spelling of the table.
+TEST_F(ProgramTest, ADeclinedRebuildEndsNamingTheFileAsItLiesInTheFolder)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    const QString File = DataDir() + QStringLiteral("/GZSJUMZEIL.DB");
+    {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(F.seek(32768));
+        ASSERT_EQ(F.write(QByteArray(4096, '\x5a')), 4096);
+    }
+    const RunResult Result = Run(QStringLiteral("quorbel"), {},
+                                 {QStringLiteral("No\tSoll sie jetzt rekonstruiert werden?"),
+                                  QStringLiteral("Yes\tSoll das Programm jetzt beendet werden?")});
+    const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
+    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+    EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
+    const QStringList Named = Result.Transcript.filter(QStringLiteral("MSG: "));
+    ASSERT_FALSE(Named.isEmpty()) << Seen.toStdString();
+    EXPECT_TRUE(Named.last().startsWith(QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden.")))
+        << Seen.toStdString();
+    EXPECT_TRUE(Named.last().contains(QStringLiteral("GZSJUMZEIL.DB"))) << Seen.toStdString();
 }
 
 namespace {

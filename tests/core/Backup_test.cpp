@@ -8,6 +8,7 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
+#include "tests/core/TestMount.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
@@ -261,11 +262,15 @@ TEST_F(BackupTest, ARestoreFromAFolderThatIsNoBackupChangesNothing)
         const char* Name;
         std::function<void()> Spoil;
     };
+    const QByteArray Version = ReadAll(Target(QStringLiteral("_Version.ini")));
     const Row Rows[] = {
         {"no backup date", [&] { WriteFile(Target(QStringLiteral("_Version.ini")), "[ASSISTENT]\r\n"); }},
-        {"a table missing", [&] {
-             WriteFile(Target(QStringLiteral("_Version.ini")), "[Backup]\r\nDatum=01.02.2026\r\n");
+        {"a table it names missing", [&] {
+             WriteFile(Target(QStringLiteral("_Version.ini")), Version);
              ASSERT_TRUE(QFile::remove(Target(QStringLiteral("BELEG.DB"))));
+         }},
+        {"a table of a subfolder it names missing", [&] {
+             ASSERT_TRUE(QFile::remove(Target(QStringLiteral("Labor1/LABART.DB"))));
          }},
     };
     const auto Before = Snapshot(DataDir());
@@ -281,26 +286,42 @@ TEST_F(BackupTest, ARestoreFromAFolderThatIsNoBackupChangesNothing)
 }
 
 // A backup of a folder without one of the listed tables was reported as
-// made, and its restore then refused it as incomplete.
-TEST_F(BackupTest, ABackupOfAFolderThatNeverHadATableRestoresButNotOverAFolderThatHasIt)
+// made, and once the table check after its restore (or the mail box, or the
+// check after an update) had created the table, the same backup was refused
+// as incomplete. It restores any number of times, each time as its folder
+// was.
+TEST_F(BackupTest, ABackupOfAFolderThatLackedATableRestoresAgainAfterTheTableWasCreated)
 {
     const QString Abrinfo = ResolvePathNoCase(DataDir() + QStringLiteral("/ABRINFO.DB"));
     ASSERT_TRUE(QFile::exists(Abrinfo));
     const QByteArray Tabelle = ReadAll(Abrinfo);
     ASSERT_TRUE(QFile::remove(Abrinfo));
     ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    for (int Restore = 1; Restore <= 2; ++Restore) {
+        SCOPED_TRACE(Restore);
+        TestResponder().Reset();
+        WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+        WriteFile(Abrinfo, Tabelle);  // created by the check, as after every restore
+        ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        ExpectNothingAsked();
+        EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+        EXPECT_FALSE(QFile::exists(Abrinfo));
+    }
+}
+
+// Backups made before backups named their tables hold no such list: they
+// restore as they were made, a listed table they lack included.
+TEST_F(BackupTest, ABackupThatNamesNoTablesStillRestores)
+{
+    ASSERT_TRUE(Backup->RunBackup(Target()));
+    WriteFile(Target(QStringLiteral("_Version.ini")), "[Backup]\r\nDatum=01.02.2026\r\n");
+    ASSERT_TRUE(QFile::remove(ResolvePathNoCase(Target(QStringLiteral("ABRINFO.DB")))));
     WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
     ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
-    EXPECT_FALSE(QFile::exists(Abrinfo));
     ExpectNothingAsked();
-
-    WriteFile(Abrinfo, Tabelle);   // the folder has the table now: the backup would lose it
-    const auto Before = Snapshot(DataDir());
-    EXPECT_FALSE(Backup->RunRestore(Target()));
-    ASSERT_EQ(MsgTexts().size(), 1);
-    EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Die Tabelle fehlt in der Datensicherung.")));
-    EXPECT_EQ(Snapshot(DataDir()), Before) << Differences(Snapshot(DataDir()), Before);
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "vorher");
+    EXPECT_FALSE(QFile::exists(ResolvePathNoCase(DataDir() + QStringLiteral("/ABRINFO.DB"))));
+    EXPECT_TRUE(QFile::exists(ResolvePathNoCase(DataDir() + QStringLiteral("/BELEG.DB"))));
 }
 
 TEST_F(BackupTest, ACopyFailingDuringTheRestoreLeavesTheDataFolderAsItWas)
@@ -722,4 +743,66 @@ TEST_F(BackupTest, ARestoreNeitherCopiesALinkNorWritesThroughOne)
     EXPECT_TRUE(MsgTexts()[0].contains(QStringLiteral("Verknüpfung"))) << MsgTexts()[0].toStdString();
     EXPECT_EQ(Snapshot(Outside), Before) << Differences(Snapshot(Outside), Before);
     EXPECT_EQ(Snapshot(DataDir()), DataBefore) << Differences(Snapshot(DataDir()), DataBefore);
+}
+
+namespace {
+qint64 FolderBytes(const QString& Folder)
+{
+    qint64 Bytes = 0;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        It.next();
+        Bytes += It.fileInfo().size();
+    }
+    return Bytes;
+}
+}  // namespace
+
+// A stick or a share mounted as the backup folder: the backup was staged
+// beside it, on the parent file system, and the rename of the mount point
+// failed. Now it is written on the medium and replaces the older backup
+// there; nothing is written beside the folder.
+TEST_F(BackupTest, ABackupToTheRootOfAMediumReplacesTheOlderOneThere)
+{
+    QString Why;
+    const auto Medium = TestMount::Tmpfs(Tree.Path(QStringLiteral("Sicherung")), 4 * FolderBytes(DataDir()) + (4 << 20),
+                                         false, Why);
+    if (!Medium)
+        GTEST_SKIP() << Why.toStdString();
+    const QStringList Expected = DataFiles();
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    ExpectNothingAsked();
+    EXPECT_EQ(Snapshot(Target()).keys(), Expected) << Differences(Snapshot(Target()), Snapshot(DataDir()));
+    EXPECT_EQ(ReadAll(Target(QStringLiteral("Notiz.txt"))), "nachher");
+    EXPECT_EQ(QDir(Tree.Path(QString())).entryList({QStringLiteral("Sicherung*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("Sicherung")});
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "danach");
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(DataDir() + QStringLiteral("/Notiz.txt")), "nachher");
+}
+
+// A medium with room for one backup but not for a second beside it: the new
+// backup fails naming the medium as full (the message named a table of the
+// data folder), and the older backup on it stays whole.
+TEST_F(BackupTest, ABackupToAFullMediumIsNamedAsFullAndKeepsTheOlderBackup)
+{
+    const qint64 Data = FolderBytes(DataDir());
+    QString Why;
+    const auto Medium = TestMount::Tmpfs(Tree.Path(QStringLiteral("Sicherung")), Data + Data / 2, false, Why);
+    if (!Medium)
+        GTEST_SKIP() << Why.toStdString();
+    ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    const auto Before = Snapshot(Target());
+    WriteFile(DataDir() + QStringLiteral("/Notiz.txt"), "nachher");
+    EXPECT_FALSE(Backup->RunBackup(Target()));
+    ASSERT_EQ(MsgTexts().size(), 1);
+    const QString Text = MsgTexts()[0];
+    EXPECT_TRUE(Text.contains(QStringLiteral("ist voll"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(Tree.Path(QStringLiteral("Sicherung"))) + QStringLiteral(": ")))
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains(DataDir())) << Text.toStdString();
+    EXPECT_EQ(Snapshot(Target()), Before) << Differences(Snapshot(Target()), Before);
+    EXPECT_EQ(ReadAll(Target(QStringLiteral("Notiz.txt"))), "vorher");
 }

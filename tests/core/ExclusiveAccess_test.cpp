@@ -8,6 +8,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "tests/core/TestMount.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/TempTree.h"
@@ -136,6 +137,34 @@ TEST_F(ExclusiveAccess, AMissingLockTableIsCreatedWithItsOneFieldAndLeftClosed)
         EXPECT_EQ(tblZugriff.FieldDefs[0].DataType, ftAutoInc);
     }
     ExpectNothingAsked();
+}
+
+// A lock table that cannot be created (a read-only data folder, here a
+// read-only mount) used to be told as another user's check or backup; the
+// user now reads the engine's reason.
+TEST_F(ExclusiveAccess, ALockTableThatCannotBeCreatedIsNotBlamedOnOtherUsers)
+{
+    const QString Folder = Tree.Path(QStringLiteral("NurLesen"));
+    QString Why;
+    const auto ReadOnly = TestMount::Tmpfs(Folder, 1 << 20, true, Why);
+    if (!ReadOnly)
+        GTEST_SKIP() << Why.toStdString();
+    Db.Close();
+    Db.SetDirectory(Folder);
+    Db.Open();
+    for (bool AtStart : {true, false}) {
+        SCOPED_TRACE(AtStart ? "at start" : "maintenance");
+        TestResponder().Reset();
+        EXPECT_FALSE(CheckExclusiveAccess(tblZugriff, AtStart));
+        ASSERT_EQ(MsgTexts().size(), 1);
+        const QString Text = MsgTexts()[0];
+        EXPECT_TRUE(Text.startsWith(QStringLiteral("Auf die Daten konnte nicht zugegriffen werden!\r"
+                                                   "Die Sperrtabelle 007Ex.db kann nicht geöffnet oder angelegt werden:\r")))
+            << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("anderen Benutzer"))) << Text.toStdString();
+        EXPECT_EQ(Text.endsWith(QStringLiteral("Das Programm wird jetzt beendet!")), AtStart) << Text.toStdString();
+    }
+    Db.Close();
 }
 
 TEST_F(ExclusiveAccess, AtStartAStationSucceedsWhileAnotherRuns)

@@ -12,6 +12,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TDateTime.h"
 #include "platform/os/TIniFile.h"
 #include "platform/os/FileNames.h"
 #include "repair/TdlgPdxRep.h"
@@ -357,6 +358,23 @@ TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
                                                      "Bitte die Enter Taste drücken um fortzufahren."),
                                       QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen")}));
     EXPECT_FALSE(H.UnattendedCheck);
+}
+
+// The statistics year the check sets comes from the program's clock, which
+// every other date of the program reads, not from the system's.
+TEST_F(HostStartTest, TheCheckAfterAnUpdateSetsTheStatisticsYearByTheProgramsClock)
+{
+    PrepareDataFolder();
+    WriteFileBytes(Tree.ProgramDir() + QStringLiteral("/UPDATE.TMP"), "x");
+    SetClockForTests(EncodeDate(2031, 3, 4) + 0.5);
+    const struct ClockBack {
+        ~ClockBack() { SetClockForTests(0); }
+    } Back;
+    RecordingHost& H = CreateHost();
+    Settings.StatistikJahr = 0;
+    H.FormActivate();
+    ASSERT_TRUE(H.Calls.contains(QStringLiteral("CheckAndReopenDatabase")));
+    EXPECT_EQ(Settings.StatistikJahr, 2031);
 }
 
 TEST_F(HostStartTest, ATableThatFailsIsRecreatedAndTheStartGoesOn)

@@ -725,6 +725,47 @@ TEST_F(SeitenTest, TheControlsFollowEachActionOnTheUsers)
     ExpectNothingAsked();
 }
 
+// Each box, found by the caption the user reads, clears its own right of
+// the user and no other.
+TEST_F(SeitenTest, EachRightsBoxSavesItsOwnRight)
+{
+    const struct {
+        const char* Caption;
+        const char* Field;
+    } Rows[] = {{"Jumbo's bearbeiten", "ZLJumbos"},     {"Labordaten bearbeiten", "Kunden"},
+                {"Parameter bearbeiten", "Parameter"}, {"Mailadressen ändern", "ELab"},
+                {"Benutzer bearbeiten", "BenutzerBearbeiten"}};
+    const QStringList Rechte{"ZLJumbos", "Kunden", "Parameter", "ELab", "BenutzerBearbeiten"};
+    BenutzerAnlegen(QStringLiteral("ANNA"), Rechte);
+    BenutzerAnlegen(QStringLiteral("BERT"), Rechte);
+    CurrentUser = QStringLiteral("ANNA");
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshBenutzer);
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Caption);
+        ASSERT_TRUE(H->tblUser.Locate(QStringLiteral("Benutzer"), QStringLiteral("BERT"), 0));
+        D.btnBenutzerBearbeiten->Click();
+        QList<TJXDBCheckBox*> Boxes;
+        for (TJXDBCheckBox* Box : D.pnlBenutzer->findChildren<TJXDBCheckBox*>())
+            if (Box->Caption() == QString::fromUtf8(Row.Caption))
+                Boxes << Box;
+        ASSERT_EQ(Boxes.size(), 1);
+        for (TJXDBCheckBox* Box : D.pnlBenutzer->findChildren<TJXDBCheckBox*>())
+            if (!Box->GetChecked())
+                QTest::mouseClick(Box, Qt::LeftButton);  // the previous row's box back on
+        QTest::mouseClick(Boxes[0], Qt::LeftButton);
+        D.btnBenutzerSpeichern->Click();
+        TTable U(&TSession::Default());
+        U.SetDatabaseName(QStringLiteral("Daruze"));
+        U.SetTableName(QStringLiteral("DUsr.DB"));
+        U.Open();
+        ASSERT_TRUE(U.Locate(QStringLiteral("Benutzer"), QStringLiteral("BERT"), 0));
+        for (const QString& Recht : Rechte)
+            EXPECT_EQ(U.FieldByName(Recht).AsBoolean(), Recht != QLatin1String(Row.Field)) << Recht.toStdString();
+    }
+    ExpectNothingAsked();
+}
+
 TEST_F(SeitenTest, TheNameIsKeptInUpperCaseAndADuplicateNameIsTold)
 {
     BenutzerAnlegen(QStringLiteral("ANNA"), {"BenutzerBearbeiten", "Parameter"});

@@ -41,6 +41,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
+#include <QAbstractItemView>
 #include <QToolButton>
 #include <QTest>
 
@@ -829,6 +831,71 @@ TEST_F(ParameterDialogTest, ThePatientTextsButtonOnTheTextsPageOpensTheTextsEdit
     EXPECT_TRUE(TexteOffen);
     EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList{QStringLiteral("TdlgPatinfoTexte")});
     EXPECT_TRUE(D.isVisible());
+}
+
+// The demonstration data (like a new folder) hold 0 as start page, which the
+// plan screen opens as "Planung"; the list showed nothing for it.
+TEST_F(ParameterDialogTest, TheStartPageShowsWhatThePlanScreenOpens)
+{
+    TTable& P = H->tblParam;
+    TField& Start = P.FieldByName(QStringLiteral("GZSStartseite"));
+    EXPECT_EQ(Start.AsInteger(), 0) << "the demonstration data's start page";
+    const struct {
+        const char* Row;
+        QVariant Stored;
+        const char* Shown;
+    } Rows[] = {{"demonstration data", 0, "Planung"},
+                {"empty field", QVariant(), "Planung"},
+                {"Zahnkreuz (Befund)", 3, "Zahnkreuz (Befund)"}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        P.Edit();
+        if (Row.Stored.isValid())
+            Start.SetAsInteger(Row.Stored.toInt());
+        else
+            Start.Clear();
+        P.Post();
+        TfrmParameter& D = Oeffnen();
+        EXPECT_EQ(D.cbStartseite->currentText(), QString::fromUtf8(Row.Shown));
+        Dlg.reset();
+    }
+    TfrmParameter& D = Oeffnen();
+    D.cbStartseite->showPopup();
+    QTest::keyClick(D.cbStartseite->view(), Qt::Key_End);
+    QTest::keyClick(D.cbStartseite->view(), Qt::Key_Return);
+    EXPECT_EQ(D.cbStartseite->currentText(), QStringLiteral("Bilder"));
+    D.btnSpeichern->click();
+    P.Refresh();
+    EXPECT_EQ(Start.AsInteger(), 4);
+}
+
+// "Behandler bearbeiten" opened from the settings dialog that the plan
+// screen shows: the settings dialog, modal itself, dropped behind the plan
+// screen. The dentists' window now belongs to the settings dialog.
+TEST_F(ParameterDialogTest, TheDentistsWindowStaysAboveTheSettingsDialog)
+{
+    QWidget PlanScreen;
+    PlanScreen.show();
+    ParameterDialogeRegistrieren(Session->Dialoge, &PlanScreen);
+    TfrmParameter& D = Oeffnen();
+    D.chkGemeinschaftspraxis->SetChecked(true);
+    QWidget* Parent = nullptr;
+    QWindow* Transient = nullptr;
+    bool Seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* Dentists = QApplication::activeModalWidget();
+        Seen = Dentists && Dentists->objectName() == QStringLiteral("dlgBehandler");
+        if (!Seen)
+            return;
+        Parent = Dentists->parentWidget();
+        Transient = Dentists->windowHandle() ? Dentists->windowHandle()->transientParent() : nullptr;
+        Dentists->close();
+    });
+    QTest::mouseClick(D.btnBehandler, Qt::LeftButton);
+    ASSERT_TRUE(Seen);
+    EXPECT_EQ(Parent, &D);
+    EXPECT_EQ(Transient, D.windowHandle());
+    H->tblParam2.Cancel();
 }
 
 // A settings file that cannot be written must not close the dialog as if

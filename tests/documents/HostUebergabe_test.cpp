@@ -223,9 +223,16 @@ TEST_F(HostUebergabeTest, GuardFramesReachTheHandlersOnlyFromTheOwnUser)
     }
     const QString Fehlt = QDir(DataDir()).filePath(X("fehlt/a.imp"));
     // Each frame from its own connection, which the guard closes once it
-    // has read the frame or refused the peer.
+    // has read the frame or refused the peer; a start's frame is acted on
+    // once the peer confirmed the guard's answer, as a second start does.
     const auto Senden = [&](const QByteArray& Rahmen) {
         QLocalSocket Peer;
+        QObject::connect(&Peer, &QLocalSocket::readyRead, &Peer, [&Peer] {
+            if (Peer.readAll().contains('\x06')) {
+                Peer.write("\x07", 1);
+                Peer.flush();
+            }
+        });
         Peer.connectToServer(OneInstSocketPath(Name, false));
         EXPECT_TRUE(Peer.waitForConnected(5000));
         Peer.write(Rahmen);

@@ -21,6 +21,15 @@ constexpr int HandOverMs = 5000;
 constexpr int FrameArrivalMs = 2000;
 constexpr int ConnectRetryMs = 20;
 constexpr qint64 ReadChunk = 64 * 1024;
+// The running instance answers a whole start's frame with Taken; a start that gets
+// no answer within the hand-over time was not taken (the instance is still
+// starting, ended its start without a window, or hangs) and runs on by
+// itself. A start that got the answer confirms, and only then does the
+// running instance act on the frame: a start that gave up just before the
+// answer came is not acted on twice. Commands (from other programs) are
+// sent without waiting for an answer.
+constexpr char Taken = '\x06';
+constexpr char Confirmed = '\x07';
 
 QStringList OwnCommandLine()
 {
@@ -45,7 +54,7 @@ bool ConnectWithin(QLocalSocket& Socket, const QString& SocketPath, const QDeadl
 
 // Retry covers the moment between a first instance taking its lock and
 // listening on its socket.
-bool SendFrame(const QString& SocketPath, const QByteArray& Frame, bool RetryConnect)
+bool SendFrame(const QString& SocketPath, const QByteArray& Frame, bool RetryConnect, bool Answered)
 {
     if (SocketPath.isEmpty() || Frame.size() > OneInstFrame::MaxFrameSize)
         return false;
@@ -58,6 +67,20 @@ bool SendFrame(const QString& SocketPath, const QByteArray& Frame, bool RetryCon
         if (!Socket.waitForBytesWritten(qMax(1, int(Deadline.remainingTime()))))
             return false;
     }
+    if (!Answered) {
+        Socket.disconnectFromServer();
+        return true;
+    }
+    while (Socket.bytesAvailable() < 1) {
+        if (Deadline.hasExpired() || !Socket.waitForReadyRead(qMax(1, int(Deadline.remainingTime()))))
+            return false;
+    }
+    char Answer = 0;
+    if (Socket.read(&Answer, 1) != 1 || Answer != Taken)
+        return false;
+    Socket.write(&Confirmed, 1);
+    if (!Socket.waitForBytesWritten(qMax(1, int(Deadline.remainingTime()))))
+        return false;
     Socket.disconnectFromServer();
     return true;
 }
@@ -107,7 +130,13 @@ struct TJXOneInst::Impl {
     void AcceptPending();
     bool PeerAllowed(QLocalSocket& Socket) const;
     void Watch(QLocalSocket* Socket);
-    void ReadFrom(QLocalSocket& Socket, QByteArray& Buffer);
+    struct TIncoming {
+        QByteArray Buffer;
+        OneInstFrame::TMessage Message;
+        bool Answered = false;
+    };
+    void ReadFrom(QLocalSocket& Socket, TIncoming& In);
+    void Take(OneInstFrame::TMessage Message);
     void DeliverPending();
     void Deliver(const OneInstFrame::TMessage& Message);
 };
@@ -129,7 +158,7 @@ void TJXOneInst::Impl::SecondStart(const QString& SocketPath)
 {
     // A hand-over that cannot be made leaves this start running unguarded,
     // rather than ending it with its command line lost.
-    if (Q.Activate && !SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true))
+    if (Q.Activate && !SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true, true))
         return;
     if (Q.OnTerminate)
         Q.OnTerminate(&Q);
@@ -162,28 +191,46 @@ bool TJXOneInst::Impl::PeerAllowed(QLocalSocket& Socket) const
 void TJXOneInst::Impl::Watch(QLocalSocket* Socket)
 {
     Socket->setReadBufferSize(ReadChunk);
-    auto Buffer = std::make_shared<QByteArray>();
+    auto State = std::make_shared<TIncoming>();
     QObject::connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
-    QObject::connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket, Buffer] { ReadFrom(*Socket, *Buffer); });
+    QObject::connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket, State] { ReadFrom(*Socket, *State); });
     // A peer that never finishes its frame must not hold a connection open.
     QTimer::singleShot(FrameArrivalMs, Socket, [Socket] { Socket->abort(); });
-    ReadFrom(*Socket, *Buffer);
+    ReadFrom(*Socket, *State);
 }
 
-void TJXOneInst::Impl::ReadFrom(QLocalSocket& Socket, QByteArray& Buffer)
+void TJXOneInst::Impl::ReadFrom(QLocalSocket& Socket, TIncoming& In)
 {
-    Buffer += Socket.readAll();
-    OneInstFrame::TMessage Message;
-    OneInstFrame::Status Result = OneInstFrame::Decode(Buffer, Message);
+    if (In.Answered) {
+        if (!Socket.readAll().contains(Confirmed))
+            return;
+        QObject::disconnect(&Socket, &QLocalSocket::readyRead, nullptr, nullptr);
+        Socket.disconnectFromServer();
+        Take(std::move(In.Message));
+        return;
+    }
+    In.Buffer += Socket.readAll();
+    OneInstFrame::Status Result = OneInstFrame::Decode(In.Buffer, In.Message);
     if (Result == OneInstFrame::Status::Incomplete)
         return;
-    QObject::disconnect(&Socket, &QLocalSocket::readyRead, nullptr, nullptr);
-    Socket.abort();
-    if (Result == OneInstFrame::Status::Complete) {
-        Pending.push_back(std::move(Message));
-        // Handlers run from the event loop, not from inside this socket's signal.
-        QMetaObject::invokeMethod(&Q, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    const bool Command = In.Message.MessageKind == OneInstFrame::Kind::Command;
+    if (Result != OneInstFrame::Status::Complete || Command || !Q.Ready) {
+        QObject::disconnect(&Socket, &QLocalSocket::readyRead, nullptr, nullptr);
+        Socket.abort();
+        if (Result == OneInstFrame::Status::Complete && Command)
+            Take(std::move(In.Message));
+        return;
     }
+    In.Answered = true;
+    Socket.write(&Taken, 1);
+    Socket.flush();
+}
+
+void TJXOneInst::Impl::Take(OneInstFrame::TMessage Message)
+{
+    Pending.push_back(std::move(Message));
+    // Handlers run from the event loop, not from inside this socket's signal.
+    QMetaObject::invokeMethod(&Q, [this] { DeliverPending(); }, Qt::QueuedConnection);
 }
 
 // A handler may run a modal loop while further starts arrive; they wait in
@@ -258,5 +305,5 @@ bool TJXOneInst::SendCommand(const QString& Message, bool PathSensitive, TJXOneI
     if (Message.isEmpty())
         return false;
     return SendFrame(OneInstSocketPath(Message, PathSensitive),
-                     OneInstFrame::EncodeCommand(quint32(Command), WParam, LParam), false);
+                     OneInstFrame::EncodeCommand(quint32(Command), WParam, LParam), false, false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a program to one running instance per name. A second start hands its
-// whole command line to the running instance over a per-user local socket and
-// ends; the running instance then reports that command line through ParamCount
+// whole command line to the running instance over a per-user local socket and,
+// once that instance answered that it took it, ends; the running instance then reports that command line through ParamCount
 // and ParamStr and fires OnSecondStart. Local commands (such as cancelling a
 // waiting automatic start) travel the same way.
 #include "lib/jximports/controls/ControlTypes.h"
@@ -31,6 +31,10 @@ public:
     bool Immediately = true;   // a second start ends its process at once with exit code 0
     QString Message;           // name of the guard; empty switches it off
     bool PathSensitive = false;  // the name also carries the executable's path
+    // While false a second start is not taken: it gets no answer and runs on
+    // as its own instance. The program clears it until its start is through,
+    // so no start is handed to an instance that never opened its window.
+    bool Ready = true;
 
     TNotifyEvent OnSecondStart;  // in the running instance; Sender is the guard
     TNotifyEvent OnTerminate;    // in a second start, before it ends

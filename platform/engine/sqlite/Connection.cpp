@@ -135,7 +135,8 @@ void Fail(sqlite3* Db, int Code, const QString& TableName)
     case SQLITE_READONLY:
         DatabaseError(QStringLiteral("Die Tabelle %1 ist schreibgeschützt.").arg(TableName), TDbErrorKind::ReadOnly);
     case SQLITE_FULL:
-        DatabaseError(QStringLiteral("Der Datenträger ist voll: Tabelle %1 kann nicht geschrieben werden.").arg(TableName));
+        DatabaseError(QStringLiteral("Der Datenträger ist voll: Tabelle %1 kann nicht geschrieben werden.").arg(TableName),
+                      TDbErrorKind::DiskFull);
     default:
         if (Detail.contains(QLatin1String("too many attached")))
             DatabaseError(QStringLiteral("Zu viele Tabellen in einem Schritt: höchstens 11 Tabellendateien (Tabelle %1).")
@@ -562,8 +563,14 @@ namespace EngineSql {
 
 namespace {
 
+// Called right after the failed system call, whose errno tells a full
+// medium apart: the user then frees room or takes another medium.
 [[noreturn]] void CopyFailed(const QString& TableName)
 {
+    if (errno == ENOSPC || errno == EDQUOT)
+        DatabaseError(QStringLiteral("Der Datenträger ist voll: die Kopie der Tabelle %1 kann nicht geschrieben werden.")
+                          .arg(TableName),
+                      TDbErrorKind::DiskFull);
     DatabaseError(QStringLiteral("Die Kopie der Tabelle %1 kann nicht geschrieben werden.").arg(TableName));
 }
 

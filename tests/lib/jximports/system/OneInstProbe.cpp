@@ -19,6 +19,7 @@ struct ProbeOptions {
     bool Activate = true;
     bool Immediately = true;
     bool HoldUntilTold = false;  // run no event loop before the parent writes a line
+    bool Ready = true;
 };
 
 void Report(const QString& Tag, const TJXOneInst& Guard)
@@ -37,6 +38,7 @@ int RunProbe(const ProbeOptions& Options)
     Guard.PathSensitive = Options.PathSensitive;
     Guard.Activate = Options.Activate;
     Guard.Immediately = Options.Immediately;
+    Guard.Ready = Options.Ready;
     Guard.OnSecondStart = [&Guard](QObject*) { Report(QStringLiteral("EVENT"), Guard); };
     Guard.OnCommand = [](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
         ChildSay(QStringLiteral("COMMAND %1 %2 %3").arg(Command).arg(WParam).arg(LParam));
@@ -61,6 +63,11 @@ QUORBEL_CHILD_ENTRY(OneInstProbe)
 QUORBEL_CHILD_ENTRY(OneInstProbeHeld)
 {
     return RunProbe({.HoldUntilTold = true});
+}
+
+QUORBEL_CHILD_ENTRY(OneInstProbeNotReady)
+{
+    return RunProbe({.Ready = false});
 }
 
 QUORBEL_CHILD_ENTRY(OneInstProbeNoGuard)

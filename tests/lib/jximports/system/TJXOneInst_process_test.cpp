@@ -1,5 +1,6 @@
 // Second starts as real processes: the test binary runs as the probe of
 // OneInstProbe.cpp, once as first instance and again as second starts.
+#include "lib/jximports/system/TJXOneInst.h"
 #include "tests/lib/jximports/system/OneInstProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempTree.h"
@@ -108,12 +109,34 @@ TEST_F(OneInstProcess, SecondStartHandsOverEveryParameterWhole)
 TEST_F(OneInstProcess, TwoRapidSecondStartsArriveOnceEachInStartOrder)
 {
     ChildProcess First;
-    StartFirst(First, QStringLiteral("OneInstProbeHeld"));
+    StartFirst(First, QStringLiteral("OneInstProbe"));
     RunSecond({QStringLiteral("erste.svp")});
     RunSecond({QStringLiteral("zweite.svp")});
-    First.WriteLine(QStringLiteral("weiter"));
     EXPECT_EQ(ReadReport(First, QStringLiteral("EVENT")).value(3), QStringLiteral("erste.svp"));
     EXPECT_EQ(ReadReport(First, QStringLiteral("EVENT")).value(3), QStringLiteral("zweite.svp"));
+}
+
+// An instance that is not through its start, or that does not answer (its
+// event loop does not run), is not handed a start: the second start runs on
+// by itself, and the first never acts on it, also when it answers later.
+TEST_F(OneInstProcess, AStartIsNotHandedToAnInstanceThatIsNotReadyOrDoesNotAnswer)
+{
+    for (const char* Entry : {"OneInstProbeNotReady", "OneInstProbeHeld"}) {
+        SCOPED_TRACE(Entry);
+        ChildProcess First;
+        StartFirst(First, QLatin1String(Entry));
+        ChildProcess Second;
+        ASSERT_TRUE(Second.Start(QStringLiteral("OneInstProbe"), {QStringLiteral("danach")}));
+        EXPECT_EQ(Second.ReadLine(3 * Deadline), QStringLiteral("UNGUARDED")) << Second.StandardError().toStdString();
+        EXPECT_EQ(ReadReport(Second, QStringLiteral("OWN")).value(3), QStringLiteral("danach"));
+        Second.Kill();
+        First.WriteLine(QStringLiteral("weiter"));
+        // A command still arrives, so the first instance's loop runs; the
+        // start did not arrive before it.
+        ASSERT_TRUE(TJXOneInst::SendCommand(QStringLiteral("Quorbel"), false, TJXOneInstCommand::MinimizeApp, 1, 2));
+        EXPECT_EQ(First.ReadLine(Deadline), QStringLiteral("COMMAND 3 1 2"));
+        First.Kill();
+    }
 }
 
 TEST_F(OneInstProcess, KilledFirstInstanceIsReplacedByTheNextStart)

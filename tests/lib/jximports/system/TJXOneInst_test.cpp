@@ -23,11 +23,18 @@ QString RuntimeFolder(const TempTree& Tree)
     return Tree.Path(QStringLiteral("runtime/quorbel"));
 }
 
-// A peer that writes its bytes and stays connected until the guard hangs up.
+// A peer that writes its bytes, confirms the guard's answer as a second
+// start does, and stays connected until the guard hangs up.
 class Peer {
 public:
     explicit Peer(const QByteArray& Bytes)
     {
+        QObject::connect(&Socket, &QLocalSocket::readyRead, &Socket, [this] {
+            if (Socket.readAll().contains('\x06')) {
+                Socket.write("\x07", 1);
+                Socket.flush();
+            }
+        });
         Socket.connectToServer(OneInstSocketPath(Name, false));
         if (Socket.waitForConnected(5000)) {
             Socket.write(Bytes);
