@@ -32,6 +32,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -153,6 +154,15 @@ std::vector<TPublished> Rows()
         {"TJXDBNavigator",
          {{"Hints", QStringList{"Anfang", "Zurück"}}, {"Steps"}, {"Alignment"}, {"ButtonsFlat"},
           {"ButtonsVisible"}, {"TimerStart"}, {"TimerDelay"}, {"Color"}}},
+        {"TJXDBListBoxEx",
+         {{"BorderStyle"}, {"DataField"}, {"RowCount"}, {"ScrollBarHorizontal"}, {"ScrollBarVertikal"},
+          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}, {"Color"}}},
+        {"TJXDBComboBoxEx",
+         {{"BorderStyle"}, {"DataField"}, {"RowCount"}, {"ScrollBarHorizontal"}, {"ScrollBarVertikal"},
+          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}}},
+        // The grid's other settings are the data grid's, the rich edit's
+        // those of Qt's text edit.
+        {"TJXDBShowGrid", {{"DefaultDrawingTitles"}}},
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
@@ -335,16 +345,19 @@ TEST(PublishedItems, ADroppedColourComboShowsTheDefaultColoursOnceThroughSavingA
         SCOPED_TRACE(ClassName);
         QDesignerFormWindowInterface* Form = OpenForm(
             FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(ClassName));
-        Form->show();
         QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Control, nullptr);
+        // Shown as the form shows it (a form window shown here would outlive
+        // the test in Designer's bookkeeping).
+        QShowEvent Shown;
+        QCoreApplication::sendEvent(Control, &Shown);
         EXPECT_EQ(ItemsOf(Control), DefaultColorItems());
         const QString Saved = Form->contents();
         Form->close();
         QDesignerFormWindowInterface* Again = OpenForm(Saved);
-        Again->show();
         QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Loaded, nullptr);
+        QCoreApplication::sendEvent(Loaded, &Shown);
         EXPECT_EQ(ItemsOf(Loaded), DefaultColorItems());
         Again->close();
     }
