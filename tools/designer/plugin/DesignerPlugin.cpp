@@ -6,6 +6,7 @@
 
 #include "lib/jximports/controls/JXAnimatedLabel.h"
 #include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
 
@@ -360,6 +361,9 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
         Combo->SetItems({});
     if (auto* List = qobject_cast<TJXColorList*>(W))
         List->SetItems({});
+    // Owner-drawn and data panels show what they are.
+    if (auto* Bar = qobject_cast<TJXStatusBar*>(W))
+        Bar->SetDesigning(true);
     // The animated label previews its animation and shows its name; the
     // name it took as its text is saved with the form, so the program shows
     // it too.
