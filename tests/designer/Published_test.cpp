@@ -163,6 +163,9 @@ std::vector<TPublished> Rows()
         // The grid's other settings are the data grid's, the rich edit's
         // those of Qt's text edit.
         {"TJXDBShowGrid", {{"DefaultDrawingTitles"}}},
+        // A blotter a form places frames the form (its alignment is the
+        // form's to keep).
+        {"TBlotter", {{"BorderWidth"}, {"Color"}, {"Align"}}},
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
