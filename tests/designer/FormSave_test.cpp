@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 using namespace DesignTime;
@@ -166,6 +167,71 @@ std::vector<SaveCase> Cases()
              EXPECT_FALSE(Third.Enabled());
              EXPECT_TRUE(Third.Visible());
              EXPECT_EQ(Bar.VisiblePartCount(), 3);
+         }},
+        {"StatusBarPanelLook", "TJXStatusBar",
+         [](QWidget& C) {
+             static QTemporaryDir Dir;
+             const QString File = Dir.filePath("glyph.png");
+             ASSERT_TRUE(Picture(5, 4, Qt::blue).save(File, "PNG"));
+             WhenShown<TJXSBPanelsEditor>([File](TJXSBPanelsEditor& F) {
+                 F.ChooseFont = [](const QFont& Current) -> std::optional<QFont> {
+                     QFont Font = Current;
+                     Font.setBold(true);
+                     Font.setPointSize(14);
+                     return Font;
+                 };
+                 F.ChooseGlyphFile = [File] { return File; };
+                 auto Type = [](QSpinBox* Box, const char* Value) {
+                     Box->setFocus();
+                     Box->selectAll();
+                     QTest::keyClicks(Box, Value);
+                 };
+                 F.btnAdd->click();
+                 QTest::keyClicks(F.cbxStyle, "GaugeBarText");
+                 Type(F.spnGaugeMax, "200");
+                 Type(F.spnGaugeMin, "10");
+                 Type(F.spnGaugeColor, "255");
+                 Type(F.spnGaugeSpeed, "4");
+                 Type(F.spnBarIndent, "3");
+                 Type(F.spnBarSize, "6");
+                 Type(F.spnTextIndent, "5");
+                 Type(F.spnColor, "65280");
+                 F.edtText->setFocus();
+                 QTest::keyClicks(F.edtText, "40");
+                 QTest::mouseClick(F.btnFont, Qt::LeftButton);
+                 QTest::mouseClick(F.btnGlyph, Qt::LeftButton);
+                 F.btnAdd->click();
+                 F.cbxStyle->setCurrentIndex(F.cbxStyle->findText("DataField"));
+                 F.edtDataField->setFocus();
+                 QTest::keyClicks(F.edtDataField, "Name");
+                 F.btnClose->click();
+             });
+             EXPECT_TRUE(RunComponentVerb(Verbs::PanelsEdit, &C, WriteDirect));
+         },
+         [](QWidget& L) {
+             auto& Bar = dynamic_cast<TJXStatusBar&>(L);
+             ASSERT_EQ(Bar.Panels()->Count(), 2);
+             const TJXSBPanel& Gauge = *Bar.Panels()->Items(0);
+             EXPECT_EQ(Gauge.Style(), psGaugeBarText);
+             EXPECT_EQ(Gauge.GaugeMin(), 10);
+             EXPECT_EQ(Gauge.GaugeMax(), 200);
+             EXPECT_EQ(Gauge.GaugeColor(), 255);
+             EXPECT_EQ(Gauge.GaugeSpeed(), 4);
+             EXPECT_EQ(Gauge.BarIndent(), 3);
+             EXPECT_EQ(Gauge.BarSize(), 6);
+             EXPECT_EQ(Gauge.TextIndent(), 5);
+             EXPECT_EQ(Gauge.Color(), 65280);
+             EXPECT_FALSE(Gauge.ParentColor());
+             EXPECT_TRUE(Gauge.Font().bold());
+             EXPECT_EQ(Gauge.Font().pointSize(), 14);
+             EXPECT_FALSE(Gauge.ParentFont());
+             ASSERT_EQ(Gauge.Glyph().size(), QSize(5, 4));
+             EXPECT_EQ(Gauge.Glyph().pixelColor(2, 2), QColor(Qt::blue));
+             EXPECT_EQ(Gauge.Text(), "40");
+             // The format follows the maximum, as when it is set in the program.
+             EXPECT_TRUE(Gauge.TextFormat().endsWith("200")) << Gauge.TextFormat().toStdString();
+             EXPECT_EQ(Bar.Panels()->Items(1)->Style(), psDataField);
+             EXPECT_EQ(Bar.Panels()->Items(1)->DataField(), "Name");
          }},
         {"ToolButtons", "TButWin",
          [](QWidget& C) {

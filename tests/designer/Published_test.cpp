@@ -17,6 +17,10 @@
 #include "tests/designer/InDesigner.h"
 #include "tools/designer/editors/Registry.h"
 
+#include "lib/jximports/controls/JXCheckList.h"
+#include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/JXComboColor.h"
+
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QExtensionManager>
@@ -28,6 +32,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -112,6 +117,55 @@ std::vector<TPublished> Rows()
         {"TJXDateEdit",
          {{"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"ShowFixDay"}, {"ShowFixMonth"}, {"AllowUndo"},
           {"AutoSelect"}}},
+        {"TJXComboBox",
+         {{"AllowCancel"}, {"AllowEmpty"}, {"AllowNewItems"}, {"AutoDropDown"}, {"AutoSearch"},
+          {"DropDownChangeEvent"}, {"DropDownCount"}, {"Sorted"}, {"Items", QStringList{"Anna", "Berta", "Cäsar"}},
+          {"ItemIndex", 1}, {"ButtonCursor"}, {"ButtonVisible"}, {"ButtonWidth"}, {"CorrectLeft"}, {"CorrectTop"},
+          {"AutoSelect"}, {"Ctl3D"}}},
+        {"TJXDBComboBox",
+         {{"AllowCancel"}, {"AutoSearch"}, {"DropDownCount"}, {"Items", QStringList{"Ja", "Nein"}}, {"ButtonWidth"},
+          {"DataField"}, {"ReadOnly"}}},
+        // The colour lists' and the check list's items are those of Qt's
+        // item views, which Designer's item editor keeps (a test of their own).
+        {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}}},
+        {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"Color"}}},
+        {"TJXComboColor",
+         {{"AllowCancel"}, {"AutoDropDown"}, {"AutoSearch"}, {"DropDownCount"}, {"Sorted"},
+          {"Items", QStringList{"Rot=255", "Grün=32768"}}, {"ItemIndex", 1}, {"ButtonWidth"}, {"CorrectTop"}}},
+        {"TJXCheckList",
+         {{"Alignment"}, {"AllowGrayed"}, {"Columns"}, {"Ctl3D"}, {"ExtendedSelect"}, {"ItemHeight"},
+          {"TabWidth"}}},
+        // With AutoSize the tab height follows the fonts: the notebook's row
+        // sets it.
+        {"TJXTabSet",
+         {{"Items", QStringList{"Eins", "Zwei=Die zweite"}}, {"Index", 1}, {"AutoSize"}, {"FontTab"}, {"FontSel"},
+          {"ItemsColor"}, {"ItemsSelColor"}, {"ItemsSelFocusColor"}, {"ItemWidth"}, {"ItemDiag"},
+          {"Indeterminate"}, {"HotTrack"}, {"Margin"}, {"MarginLeft"}, {"MarginRight"}, {"TextAlignment"},
+          {"TextMargin"}, {"TextWordWrap"}, {"ShowButtons"}, {"ShowMargins"}, {"StandAlone"}, {"Color"}, {"Ctl3D"}}},
+        {"TJXTabPages",
+         {{"BorderIndent"}, {"ItemsColor"}, {"ItemHeight"}, {"ItemDiag"}, {"HotTrack"}, {"TextAlignment"},
+          {"ShowButtons"}}},
+        {"TJXShowHotKey", {{"ShowHotKey"}, {"BorderStyle"}, {"Ctl3D"}}},
+        {"TJXButton",
+         {{"BorderStyle"}, {"ButtonStyle"}, {"GlyphIndent"}, {"GlyphLayout"}, {"GlyphStretched"},
+          {"GlyphTransparent"}, {"TextAlign"}, {"TextIndent"}, {"ShowGlyph"}, {"ShowText"}, {"Text"}, {"Color"}}},
+        // The glyph and the number of pictures in it: the picture test.
+        {"TJXHintButton", {{"Caption"}, {"Color"}, {"Down"}}},
+        {"TJXDBNavigator",
+         {{"Hints", QStringList{"Anfang", "Zurück"}}, {"Steps"}, {"Alignment"}, {"ButtonsFlat"},
+          {"ButtonsVisible"}, {"TimerStart"}, {"TimerDelay"}, {"Color"}}},
+        {"TJXDBListBoxEx",
+         {{"BorderStyle"}, {"DataField"}, {"RowCount"}, {"ScrollBarHorizontal"}, {"ScrollBarVertikal"},
+          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}, {"Color"}}},
+        {"TJXDBComboBoxEx",
+         {{"BorderStyle"}, {"DataField"}, {"RowCount"}, {"ScrollBarHorizontal"}, {"ScrollBarVertikal"},
+          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}}},
+        // The grid's other settings are the data grid's, the rich edit's
+        // those of Qt's text edit.
+        {"TJXDBShowGrid", {{"DefaultDrawingTitles"}}},
+        // A blotter a form places frames the form (its alignment is the
+        // form's to keep).
+        {"TBlotter", {{"BorderWidth"}, {"Color"}, {"Align"}}},
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
@@ -195,8 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, PublishedInDesigner, testing::ValuesIn(Rows()
                          [](const auto& Info) { return std::string(Info.param.ClassName); });
 
 // A picture is chosen in Designer as a file; the form keeps the file's name
-// and the control shows the picture, in Designer and in the program.
-TEST(PublishedPicture, APictureFileChosenForAnImageIsShownAndKeptWithTheForm)
+// and the control shows the picture, in Designer and when the form is opened
+// again. The hint button's glyph holds up to three pictures side by side.
+TEST(PublishedPicture, APictureFileChosenForAControlIsShownAndKeptWithTheForm)
 {
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
@@ -204,16 +259,26 @@ TEST(PublishedPicture, APictureFileChosenForAnImageIsShownAndKeptWithTheForm)
     QImage Image(12, 7, QImage::Format_RGB32);
     Image.fill(Qt::red);
     ASSERT_TRUE(Image.save(File));
-    for (const char* ClassName : {"TJXImage", "TJXScrollImage"}) {
-        SCOPED_TRACE(ClassName);
+    struct Case {
+        const char* ClassName;
+        const char* Property;
+        const char* More;  // further properties the form sets after the picture
+    };
+    const Case Cases[] = {
+        {"TJXImage", "Picture", ""},
+        {"TJXScrollImage", "Picture", ""},
+        {"TJXHintButton", "Glyph", "   <property name=\"GlyphCount\"><number>2</number></property>\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.ClassName);
         QDesignerFormWindowInterface* Form = OpenForm(
             FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\">\n"
-                                      "   <property name=\"Picture\"><pixmap>%2</pixmap></property>\n"
+                                      "   <property name=\"%2\"><pixmap>%3</pixmap></property>\n%4"
                                       "  </widget>\n </widget>\n</ui>\n")
-                           .arg(QLatin1String(ClassName), File));
+                           .arg(QLatin1String(C.ClassName), QLatin1String(C.Property), File, QLatin1String(C.More)));
         QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Control, nullptr);
-        const QPixmap Shown = Control->property("Picture").value<QPixmap>();
+        const QPixmap Shown = Control->property(C.Property).value<QPixmap>();
         ASSERT_EQ(Shown.size(), QSize(12, 7));
         EXPECT_EQ(Shown.toImage().pixelColor(3, 3), QColor(Qt::red));
         const QString Saved = Form->contents();
@@ -222,7 +287,81 @@ TEST(PublishedPicture, APictureFileChosenForAnImageIsShownAndKeptWithTheForm)
         QDesignerFormWindowInterface* Again = OpenForm(Saved);
         QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Loaded, nullptr);
-        EXPECT_EQ(Loaded->property("Picture").value<QPixmap>().size(), QSize(12, 7));
+        EXPECT_EQ(Loaded->property(C.Property).value<QPixmap>().size(), QSize(12, 7));
+        if (*C.More)
+            EXPECT_EQ(Loaded->property("GlyphCount").toInt(), 2) << Saved.toStdString();
+        Again->close();
+    }
+}
+
+// The plugin builds the controls with its own copy of the library: the class
+// is told by its type, not by Qt's meta object.
+QStringList ItemsOf(QWidget* Control)
+{
+    if (auto* Combo = dynamic_cast<TJXColorCombo*>(Control))
+        return Combo->Items();
+    if (auto* List = dynamic_cast<TJXColorList*>(Control))
+        return List->Items();
+    if (auto* Combo = dynamic_cast<TJXComboColor*>(Control))
+        return Combo->Items();
+    if (auto* List = dynamic_cast<TJXCheckList*>(Control))
+        return List->Items();
+    return {QStringLiteral("(no list)")};
+}
+
+// The colour pickers and the check list keep their lines as the items of
+// Qt's item views: Designer's item editor writes them into the form, and the
+// control reads them as its Items.
+TEST(PublishedItems, ItemsWrittenByDesignersItemEditorAreTheControlsItemsAndComeBack)
+{
+    for (const char* ClassName : {"TJXColorCombo", "TJXColorList", "TJXComboColor", "TJXCheckList"}) {
+        SCOPED_TRACE(ClassName);
+        const bool ItemView = QByteArray(ClassName) != "TJXComboColor";
+        const QString Items =
+            ItemView ? QStringLiteral("   <item><property name=\"text\"><string>Rot=255</string></property></item>\n"
+                                      "   <item><property name=\"text\"><string>Grün=32768</string></property></item>\n")
+                     : QStringLiteral("   <property name=\"Items\"><stringlist><string>Rot=255</string>"
+                                      "<string>Grün=32768</string></stringlist></property>\n");
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\">\n%2  </widget>\n </widget>\n</ui>\n")
+                           .arg(QLatin1String(ClassName), Items));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        EXPECT_EQ(ItemsOf(Control), (QStringList{"Rot=255", "Grün=32768"}));
+        const QString Saved = Form->contents();
+        Form->close();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        EXPECT_EQ(ItemsOf(Loaded), (QStringList{"Rot=255", "Grün=32768"})) << Saved.toStdString();
+        Again->close();
+    }
+}
+
+// A colour combo dropped without items shows the default colours once shown,
+// and a form saved with them opens with them once, not twice. (Designer
+// keeps a list widget's items only when its item editor made them, so the
+// colour list's default colours are not kept this way.)
+TEST(PublishedItems, ADroppedColourComboShowsTheDefaultColoursOnceThroughSavingAndLoading)
+{
+    for (const char* ClassName : {"TJXColorCombo"}) {
+        SCOPED_TRACE(ClassName);
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(ClassName));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        // Shown as the form shows it (a form window shown here would outlive
+        // the test in Designer's bookkeeping).
+        QShowEvent Shown;
+        QCoreApplication::sendEvent(Control, &Shown);
+        EXPECT_EQ(ItemsOf(Control), DefaultColorItems());
+        const QString Saved = Form->contents();
+        Form->close();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        QCoreApplication::sendEvent(Loaded, &Shown);
+        EXPECT_EQ(ItemsOf(Loaded), DefaultColorItems());
         Again->close();
     }
 }

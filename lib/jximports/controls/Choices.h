@@ -131,6 +131,14 @@ enum class TJXButtonAlign { gaCenter, gaLeft, gaRight, gaTop, gaBottom };
 Q_ENUM_NS(TJXButtonAlign)
 enum class TJXNBAlign { alHorizontal, alVertikal };
 Q_ENUM_NS(TJXNBAlign)
+// The navigator's buttons as a set, bit n for button n.
+enum TJXNBButton {
+    nbFirst = 0x1, nbReward = 0x2, nbPrior = 0x4, nbNext = 0x8, nbForward = 0x10, nbLast = 0x20,
+    nbInsert = 0x40, nbAppend = 0x80, nbDelete = 0x100, nbEdit = 0x200, nbPost = 0x400, nbCancel = 0x800,
+    nbRefresh = 0x1000
+};
+Q_DECLARE_FLAGS(TJXNBBtnSet, TJXNBButton)
+Q_FLAG_NS(TJXNBBtnSet)
 enum class TScrollBarTypes { sbNone, sbNecessary, sbAlways };
 Q_ENUM_NS(TScrollBarTypes)
 enum class TJXDBBorderStyle { bsNone, bsSingle };

@@ -4,6 +4,7 @@
 // styles, an optional check-button behaviour and an optional flat look until
 // the mouse is over it.
 #include "lib/jximports/controls/CaptionFit.h"
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -74,6 +75,18 @@ class TJXButton : public QWidget {
     Q_OBJECT
     // The eight pictures as the form designer stores them.
     Q_PROPERTY(QStringList Glyphs READ GlyphTexts WRITE SetGlyphTexts)
+    Q_PROPERTY(JXChoices::TJXButtonBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(JXChoices::TJXButtonStyle ButtonStyle READ ButtonStyleChoice WRITE SetButtonStyleChoice)
+    Q_PROPERTY(int GlyphIndent READ GlyphIndent WRITE SetGlyphIndent)
+    Q_PROPERTY(JXChoices::TJXButtonAlign GlyphLayout READ GlyphLayoutChoice WRITE SetGlyphLayoutChoice)
+    Q_PROPERTY(bool GlyphStretched READ GlyphStretched WRITE SetGlyphStretched)
+    Q_PROPERTY(bool GlyphTransparent READ GlyphTransparent WRITE SetGlyphTransparent)
+    Q_PROPERTY(TextAlignment::TAlignment TextAlign READ TextAlign WRITE SetTextAlign)
+    Q_PROPERTY(int TextIndent READ TextIndent WRITE SetTextIndent)
+    Q_PROPERTY(bool ShowGlyph READ ShowGlyph WRITE SetShowGlyph)
+    Q_PROPERTY(bool ShowText READ ShowText WRITE SetShowText)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXButton(QWidget* Parent = nullptr);
 
@@ -105,6 +118,12 @@ public:
     void SetShowGlyph(bool Value);
     bool ShowText() const { return FShowText; }
     void SetShowText(bool Value);
+    JXChoices::TJXButtonBorderStyle BorderStyleChoice() const { return JXChoices::TJXButtonBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::TJXButtonBorderStyle Value) { SetBorderStyle(TJXButtonBorderStyle(Value)); }
+    JXChoices::TJXButtonStyle ButtonStyleChoice() const { return JXChoices::TJXButtonStyle(int(ButtonStyle())); }
+    void SetButtonStyleChoice(JXChoices::TJXButtonStyle Value) { SetButtonStyle(TJXButtonStyle(int(Value))); }
+    JXChoices::TJXButtonAlign GlyphLayoutChoice() const { return JXChoices::TJXButtonAlign(GlyphLayout()); }
+    void SetGlyphLayoutChoice(JXChoices::TJXButtonAlign Value) { SetGlyphLayout(TJXButtonAlign(Value)); }
 
     QString Text() const { return FText; }
     void SetText(const QString& Value);

@@ -20,6 +20,14 @@ using TJXCLCheckEvent =
 
 class TJXCheckList : public QListWidget {
     Q_OBJECT
+    Q_PROPERTY(TextAlignment::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(bool ExtendedSelect READ ExtendedSelect WRITE SetExtendedSelect)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    // Items are the list's own, which Designer's item editor keeps.
+    Q_PROPERTY(int TabWidth READ TabWidth WRITE SetTabWidth)
 public:
     explicit TJXCheckList(QWidget* Parent = nullptr);
 

@@ -36,6 +36,10 @@ void DrawColorItem(QPainter& P, const QRect& R, const QStringList& Items, int In
 
 class TJXColorCombo : public QComboBox {
     Q_OBJECT
+    // Items are the combo box's own, which Designer's item editor keeps.
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXColorCombo(QWidget* Parent = nullptr);
 
@@ -75,6 +79,11 @@ private:
 
 class TJXColorList : public QListWidget {
     Q_OBJECT
+    // Items are the list's own, which Designer's item editor keeps.
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXColorList(QWidget* Parent = nullptr);
 

@@ -13,6 +13,18 @@ public:
 
 class TJXComboColor : public TJXCustomComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool AllowCancel READ AllowCancel WRITE SetAllowCancel)
+    Q_PROPERTY(bool AutoDropDown READ AutoDropDown WRITE SetAutoDropDown)
+    Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE SetAutoSearch)
+    Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(QCursor ButtonCursor READ ButtonCursor WRITE SetButtonCursor)
+    Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
 public:
     explicit TJXComboColor(QWidget* Parent = nullptr);
 

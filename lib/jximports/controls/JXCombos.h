@@ -163,6 +163,24 @@ private:
 
 class TJXComboBox : public TJXCustomComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool AllowCancel READ AllowCancel WRITE SetAllowCancel)
+    Q_PROPERTY(bool AllowEmpty READ AllowEmpty WRITE SetAllowEmpty)
+    Q_PROPERTY(bool AllowNewItems READ AllowNewItems WRITE SetAllowNewItems)
+    Q_PROPERTY(bool AutoDropDown READ AutoDropDown WRITE SetAutoDropDown)
+    Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE SetAutoSearch)
+    Q_PROPERTY(bool DropDownChangeEvent READ DropDownChangeEvent WRITE SetDropDownChangeEvent)
+    Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    // After the items it chooses from.
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(QCursor ButtonCursor READ ButtonCursor WRITE SetButtonCursor)
+    Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     using TJXCustomComboBox::TJXCustomComboBox;
 };
@@ -204,6 +222,24 @@ private:
 
 class TJXDBComboBox : public TJXCustomDBComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool AllowCancel READ AllowCancel WRITE SetAllowCancel)
+    Q_PROPERTY(bool AllowEmpty READ AllowEmpty WRITE SetAllowEmpty)
+    Q_PROPERTY(bool AllowNewItems READ AllowNewItems WRITE SetAllowNewItems)
+    Q_PROPERTY(bool AutoDropDown READ AutoDropDown WRITE SetAutoDropDown)
+    Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE SetAutoSearch)
+    Q_PROPERTY(bool DropDownChangeEvent READ DropDownChangeEvent WRITE SetDropDownChangeEvent)
+    Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(QCursor ButtonCursor READ ButtonCursor WRITE SetButtonCursor)
+    Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     using TJXCustomDBComboBox::TJXCustomDBComboBox;
 };

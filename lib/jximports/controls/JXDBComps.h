@@ -9,6 +9,7 @@
 // must to keep the current record inside, and stays full where the data set
 // allows. Rows are read beside the cursor (VisitRows), so painting never
 // moves it and reads one window per paint.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
@@ -64,6 +65,15 @@ private:
 
 class TJXDBListBoxEx : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(JXChoices::TScrollBarTypes ScrollBarHorizontal READ ScrollBarHorizontalChoice WRITE SetScrollBarHorizontalChoice)
+    Q_PROPERTY(JXChoices::TScrollBarTypes ScrollBarVertikal READ ScrollBarVertikalChoice WRITE SetScrollBarVertikalChoice)
+    Q_PROPERTY(bool TrackingHorizontal MEMBER TrackingHorizontal)
+    Q_PROPERTY(bool TrackingVertikal MEMBER TrackingVertikal)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXDBListBoxEx(QWidget* Parent = nullptr);
     ~TJXDBListBoxEx() override;
@@ -86,6 +96,12 @@ public:
     void SetScrollBarHorizontal(TScrollBarTypes Value);
     TScrollBarTypes ScrollBarVertikal() const { return FSBVertikal; }
     void SetScrollBarVertikal(TScrollBarTypes Value);
+    JXChoices::TJXDBBorderStyle BorderStyleChoice() const { return JXChoices::TJXDBBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::TJXDBBorderStyle Value) { SetBorderStyle(TJXDBBorderStyle(Value)); }
+    JXChoices::TScrollBarTypes ScrollBarHorizontalChoice() const { return JXChoices::TScrollBarTypes(ScrollBarHorizontal()); }
+    void SetScrollBarHorizontalChoice(JXChoices::TScrollBarTypes Value) { SetScrollBarHorizontal(TScrollBarTypes(Value)); }
+    JXChoices::TScrollBarTypes ScrollBarVertikalChoice() const { return JXChoices::TScrollBarTypes(ScrollBarVertikal()); }
+    void SetScrollBarVertikalChoice(JXChoices::TScrollBarTypes Value) { SetScrollBarVertikal(TScrollBarTypes(Value)); }
     bool TrackingHorizontal = true;
     bool TrackingVertikal = true;
     TColor Color() const { return FColor; }
@@ -202,6 +218,14 @@ public:
 
 class TJXDBComboBoxEx : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(JXChoices::TScrollBarTypes ScrollBarHorizontal READ ScrollBarHorizontalChoice WRITE SetScrollBarHorizontalChoice)
+    Q_PROPERTY(JXChoices::TScrollBarTypes ScrollBarVertikal READ ScrollBarVertikalChoice WRITE SetScrollBarVertikalChoice)
+    Q_PROPERTY(bool TrackingHorizontal READ TrackingHorizontal WRITE SetTrackingHorizontal)
+    Q_PROPERTY(bool TrackingVertikal READ TrackingVertikal WRITE SetTrackingVertikal)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXDBComboBoxEx(QWidget* Parent = nullptr);
     ~TJXDBComboBoxEx() override;
@@ -228,6 +252,12 @@ public:
     void SetTrackingHorizontal(bool Value) { FPopup->TrackingHorizontal = Value; }
     bool TrackingVertikal() const { return FPopup->TrackingVertikal; }
     void SetTrackingVertikal(bool Value) { FPopup->TrackingVertikal = Value; }
+    JXChoices::TJXDBBorderStyle BorderStyleChoice() const { return JXChoices::TJXDBBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::TJXDBBorderStyle Value) { SetBorderStyle(TJXDBBorderStyle(Value)); }
+    JXChoices::TScrollBarTypes ScrollBarHorizontalChoice() const { return JXChoices::TScrollBarTypes(ScrollBarHorizontal()); }
+    void SetScrollBarHorizontalChoice(JXChoices::TScrollBarTypes Value) { SetScrollBarHorizontal(TScrollBarTypes(Value)); }
+    JXChoices::TScrollBarTypes ScrollBarVertikalChoice() const { return JXChoices::TScrollBarTypes(ScrollBarVertikal()); }
+    void SetScrollBarVertikalChoice(JXChoices::TScrollBarTypes Value) { SetScrollBarVertikal(TScrollBarTypes(Value)); }
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     TColor FontColor() const { return FFontColor; }

@@ -4,6 +4,7 @@
 // step count, insert above and below the current record, auto-repeat while a
 // button is held, double-click actions, German hints, keyboard operation and
 // an event that can veto each action.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "platform/engine/TDataSource.h"
@@ -78,6 +79,17 @@ private:
 
 class TJXDBNavigator : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
+    Q_PROPERTY(int Steps READ StepsValue WRITE SetSteps)
+    Q_PROPERTY(JXChoices::TJXNBAlign Alignment READ AlignmentChoice WRITE SetAlignmentChoice)
+    Q_PROPERTY(bool ButtonsFlat READ ButtonsFlat WRITE SetFlat)
+    // The control's size carries them.
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth STORED false)
+    Q_PROPERTY(int ButtonHeight READ ButtonHeight WRITE SetButtonHeight STORED false)
+    Q_PROPERTY(JXChoices::TJXNBBtnSet ButtonsVisible READ ButtonsVisibleChoice WRITE SetButtonsVisibleChoice)
+    Q_PROPERTY(int TimerStart READ TimerStart WRITE SetTimerStart)
+    Q_PROPERTY(int TimerDelay READ TimerDelay WRITE SetTimerDelay)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXDBNavigator(QWidget* Parent = nullptr);
     ~TJXDBNavigator() override;
@@ -99,6 +111,15 @@ public:
     TJXNBBtnSet ButtonsVisible() const { return FVisible; }
     // The empty set means all thirteen.
     void SetVisibleBtns(TJXNBBtnSet Value);
+    JXChoices::TJXNBBtnSet ButtonsVisibleChoice() const
+    {
+        return JXChoices::TJXNBBtnSet::fromInt(int(ButtonsVisible().to_ulong()));
+    }
+    void SetButtonsVisibleChoice(JXChoices::TJXNBBtnSet Value) { SetVisibleBtns(TJXNBBtnSet(unsigned(Value.toInt()))); }
+    JXChoices::TJXNBAlign AlignmentChoice() const { return JXChoices::TJXNBAlign(Alignment()); }
+    void SetAlignmentChoice(JXChoices::TJXNBAlign Value) { SetAlignment(TJXNBAlign(Value)); }
+    int StepsValue() const { return Steps; }
+    void SetSteps(int Value) { Steps = uint16_t(Value); }
     // 10 to 1000 ms.
     int TimerStart() const { return FTimerStart; }
     void SetTimerStart(int Value);

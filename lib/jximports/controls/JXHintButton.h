@@ -7,12 +7,19 @@
 #include "lib/jximports/controls/ControlTypes.h"
 #include "platform/imaging/TBitmap.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
 
 class TJXHintButton : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool Down READ Down WRITE SetDown)
+    Q_PROPERTY(QPixmap Glyph READ GlyphPixmap WRITE SetGlyphPixmap)
+    Q_PROPERTY(int GlyphCount READ GlyphCount WRITE SetGlyphCount)
 public:
     explicit TJXHintButton(QWidget* Parent = nullptr);
 
@@ -24,6 +31,9 @@ public:
     // Counts the strip's square cells (not capped); a strip whose width is no
     // whole multiple of its height leaves the count as it was.
     void SetGlyph(const TBitmap& Value);
+    // The glyph as a form file keeps it.
+    QPixmap GlyphPixmap() const { return QPixmap::fromImage(FGlyph.Image()); }
+    void SetGlyphPixmap(const QPixmap& Value) { SetGlyph(TBitmap(Value.toImage(), pf24bit)); }
     uint16_t GlyphCount() const { return FGlyphCount; }
     // 0 without a glyph; at most 3 (normal, disabled, under the mouse).
     void SetGlyphCount(uint16_t Value);

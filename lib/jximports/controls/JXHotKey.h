@@ -3,6 +3,7 @@
 // names ("Strg + Alt + Entf") and keeps its shortcut code for the program.
 // The code is the class library's shortcut encoding (virtual-key code plus
 // 8192 Shift, 16384 Ctrl, 32768 Alt), which stored settings may hold.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
 #include <QLineEdit>
@@ -13,6 +14,9 @@ enum class THKBorderStyle { bsNone, bsSingle };
 
 class TJXShowHotKey : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(bool ShowHotKey READ ShowHotKey WRITE SetShowHotKey)
+    Q_PROPERTY(JXChoices::THKBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXShowHotKey(QWidget* Parent = nullptr);
 
@@ -22,6 +26,8 @@ public:
     void SetShowHotKey(bool Value) { FShowHotKey = Value; }
     THKBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(THKBorderStyle Value);
+    JXChoices::THKBorderStyle BorderStyleChoice() const { return JXChoices::THKBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::THKBorderStyle Value) { SetBorderStyle(THKBorderStyle(Value)); }
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }

@@ -15,6 +15,7 @@
 #include "platform/os/TRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -834,11 +835,22 @@ QString TJXSBPanel::ClockText() const
     return FormatDateTime(FTextFormat, Now());
 }
 
+namespace {
+
+bool InDesigner(const TJXSBPanel& Panel)
+{
+    return Panel.StatusBar() && Panel.StatusBar()->Designing();
+}
+
+}  // namespace
+
 QString TJXSBPanel::DataFieldText() const
 {
+    if (!FDataLink || !FDataLink->Active())
+        return InDesigner(*this) ? QStringLiteral("DB: ") + FDataField : QString();
     TField* F = Field();
-    if (!F || !FDataLink->Active())
-        return QString();
+    if (!F)
+        return InDesigner(*this) ? QStringLiteral("*DB*") : QString();
     if (F->IsNull())
         return QString();
     if (FTextFormat.isEmpty())
@@ -1073,10 +1085,15 @@ void TJXSBPanel::Invalidate(QPainter& Canvas, QRect Rect, bool FullPaint)
         break;
     }
     case psOwnerDraw:
-        if (OnDrawPanel)
-            OnDrawPanel(this, Canvas, Rect);
-        else
+        if (InDesigner(*this)) {
             FillRect(Canvas, Rect);
+            Canvas.setPen(Q(FFontColor));
+            Canvas.drawText(Rect, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("*OD*"));
+        } else if (OnDrawPanel) {
+            OnDrawPanel(this, Canvas, Rect);
+        } else {
+            FillRect(Canvas, Rect);
+        }
         break;
     case psGaugeBar:
     case psGaugeBarText:
@@ -1223,6 +1240,59 @@ int StyleOfName(const QString& Name)
 
 }  // namespace
 
+namespace {
+
+// A glyph in a panel line: PNG, in base 64; empty for none.
+QString GlyphToFormText(const QImage& Glyph)
+{
+    if (Glyph.isNull())
+        return QString();
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    Glyph.save(&Buffer, "PNG");
+    return QString::fromLatin1(Png.toBase64());
+}
+
+QImage GlyphFromFormText(const QString& Text)
+{
+    QImage Glyph;
+    if (!Text.isEmpty())
+        Glyph.loadFromData(QByteArray::fromBase64(Text.toLatin1()), "PNG");
+    return Glyph;
+}
+
+// The gauge, indents, colours, font, glyph and field of a panel line; a line
+// of an older form without them keeps the panel's defaults.
+void SetPanelLook(TJXSBPanel& P, const QJsonObject& R)
+{
+    // The maximum first when the minimum rises above the old maximum; each
+    // is kept only on its side of the other.
+    const int Min = R.value("GaugeMin").toInt(P.GaugeMin());
+    const int Max = R.value("GaugeMax").toInt(P.GaugeMax());
+    P.SetGaugeMax(std::max(Max, P.GaugeMax()));
+    P.SetGaugeMin(Min);
+    P.SetGaugeMax(Max);
+    P.SetGaugeColor(R.value("GaugeColor").toInt(P.GaugeColor()));
+    P.SetGaugeSpeed(uint16_t(std::clamp(R.value("GaugeSpeed").toInt(P.GaugeSpeed()), 0, 65535)));
+    // BarSize is kept only while BarIndent is not 0.
+    P.SetBarIndent(uint16_t(std::clamp(R.value("BarIndent").toInt(P.BarIndent()), 0, 65535)));
+    P.SetBarSize(uint16_t(std::clamp(R.value("BarSize").toInt(P.BarSize()), 0, 65535)));
+    P.SetTextIndent(uint16_t(std::clamp(R.value("TextIndent").toInt(P.TextIndent()), 0, 65535)));
+    if (R.contains("Color"))
+        P.SetColor(R.value("Color").toInt());
+    P.SetParentColor(R.value("ParentColor").toBool(P.ParentColor()));
+    if (QFont Font; R.contains("Font") && Font.fromString(R.value("Font").toString()))
+        P.SetFont(Font);
+    if (R.contains("FontColor"))
+        P.SetFontColor(R.value("FontColor").toInt());
+    P.SetParentFont(R.value("ParentFont").toBool(P.ParentFont()));
+    P.SetGlyph(GlyphFromFormText(R.value("Glyph").toString()));
+    P.SetDataField(R.value("DataField").toString());
+}
+
+}  // namespace
+
 QStringList TJXStatusBar::PanelLines() const
 {
     QStringList Lines;
@@ -1236,7 +1306,21 @@ QStringList TJXStatusBar::PanelLines() const
                                    {"Bevel", int(P->Bevel())},
                                    {"Alignment", int(P->TextAlignment())},
                                    {"Visible", P->Visible()},
-                                   {"Enabled", P->Enabled()}});
+                                   {"Enabled", P->Enabled()},
+                                   {"GaugeMin", P->GaugeMin()},
+                                   {"GaugeMax", P->GaugeMax()},
+                                   {"GaugeColor", int(P->GaugeColor())},
+                                   {"GaugeSpeed", int(P->GaugeSpeed())},
+                                   {"BarIndent", int(P->BarIndent())},
+                                   {"BarSize", int(P->BarSize())},
+                                   {"TextIndent", int(P->TextIndent())},
+                                   {"Color", int(P->Color())},
+                                   {"ParentColor", P->ParentColor()},
+                                   {"Font", P->Font().toString()},
+                                   {"FontColor", int(P->FontColor())},
+                                   {"ParentFont", P->ParentFont()},
+                                   {"Glyph", GlyphToFormText(P->Glyph())},
+                                   {"DataField", P->DataField()}});
     }
     return Lines;
 }
@@ -1254,6 +1338,7 @@ void TJXStatusBar::SetPanelLines(const QStringList& Lines)
         P->SetBevel(TJXSBPanelBevel(std::clamp(R.value("Bevel").toInt(int(P->Bevel())), 0, int(pbRaised))));
         P->SetTextAlignment(TAlignment(std::clamp(R.value("Alignment").toInt(int(P->TextAlignment())), 0, 2)));
         P->SetHint(R.value("Hint").toString());
+        SetPanelLook(*P, R);
         // A format or text the style refuses is left out, as a form the
         // library reads would leave it.
         try {
@@ -1264,6 +1349,12 @@ void TJXStatusBar::SetPanelLines(const QStringList& Lines)
         P->SetVisible(R.value("Visible").toBool(true));
         P->SetEnabled(R.value("Enabled").toBool(true));
     }
+}
+
+void TJXStatusBar::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
 }
 
 TJXStatusBar::~TJXStatusBar()

@@ -272,6 +272,9 @@ public:
     TColor FontColor() const { return FFontColor; }
     QString Hint() const { return FHint; }
     void SetHint(const QString& Value) { FHint = Value; }
+    // In the form designer owner-drawn and data panels show what they are.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
 
     int VisibleIndexToPanelsItem(int VisibleIndex) const;
     int PanelsItemToVisibleIndex(int Item) const;
@@ -314,6 +317,7 @@ private:
     QList<Part> FParts;
     QSizeGrip* FGrip = nullptr;
     bool FSizeGrip = true;
+    bool FDesigning = false;
     TColor FColor = clBtnFace;
     TColor FFontColor = clWindowText;
     QString FHint;

@@ -36,6 +36,7 @@ class TJXCustomTabPages : public TJXCustomTabSet, public TAlignHost {
     Q_OBJECT
     Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight STORED false)
     Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth STORED false)
+    Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
 public:
     explicit TJXCustomTabPages(QWidget* Parent = nullptr);
 

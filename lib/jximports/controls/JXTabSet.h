@@ -32,6 +32,26 @@ class TJXCustomTabSet : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetTabs)
     Q_PROPERTY(int Index READ Index WRITE SetIndexFromForm)
+    Q_PROPERTY(QFont FontTab READ FontTab WRITE SetFontTab)
+    Q_PROPERTY(QFont FontSel READ FontSel WRITE SetFontSel)
+    Q_PROPERTY(int ItemsColor READ ItemsColor WRITE SetTabColor)
+    Q_PROPERTY(int ItemsSelColor READ ItemsSelColor WRITE SetTabSelColor)
+    Q_PROPERTY(int ItemsSelFocusColor READ ItemsSelFocusColor WRITE SetTabSelFocusColor)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetTabHeight)
+    Q_PROPERTY(int ItemWidth READ ItemWidth WRITE SetTabWidth)
+    Q_PROPERTY(int ItemDiag READ ItemDiag WRITE SetTabDiag)
+    Q_PROPERTY(bool Indeterminate READ Indeterminate WRITE SetIndeterminate)
+    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
+    Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
+    Q_PROPERTY(int MarginLeft READ MarginLeft WRITE SetMarginLeft)
+    Q_PROPERTY(int MarginRight READ MarginRight WRITE SetMarginRight)
+    Q_PROPERTY(TextAlignment::TAlignment TextAlignment READ TextAlignment WRITE SetTextAlignment)
+    Q_PROPERTY(int TextMargin READ TextMargin WRITE SetTextMargin)
+    Q_PROPERTY(bool TextWordWrap READ TextWordWrap WRITE SetTextWordWrap)
+    Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
+    Q_PROPERTY(bool ShowMargins READ ShowMargins WRITE SetShowMargins)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXCustomTabSet(QWidget* Parent = nullptr);
     ~TJXCustomTabSet() override;
@@ -215,6 +235,9 @@ private:
 
 class TJXTabSet : public TJXCustomTabSet {
     Q_OBJECT
+    // The notebooks leave these two out.
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool StandAlone READ StandAlone WRITE SetStandAlone)
 public:
     using TJXCustomTabSet::TJXCustomTabSet;
 };

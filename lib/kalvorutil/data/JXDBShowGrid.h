@@ -25,6 +25,7 @@ QString MemoFirstLine(const QString& Text);
 
 class TJXDBShowGrid : public TDBGrid {
     Q_OBJECT
+    Q_PROPERTY(bool DefaultDrawingTitles MEMBER DefaultDrawingTitles)
 public:
     explicit TJXDBShowGrid(QWidget* Parent = nullptr);
     ~TJXDBShowGrid() override;

@@ -6,6 +6,9 @@
 #include "platform/os/Exception.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,14 +16,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <climits>
+
 namespace DesignTime {
 
 TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDialog(Parent), FBar(Bar)
 {
     setWindowTitle(QStringLiteral("Panels bearbeiten"));
-    setFixedSize(500, 330);
+    setFixedSize(730, 350);
     lstPanels = new QListWidget(this);
-    lstPanels->setGeometry(8, 8, 200, 314);
+    lstPanels->setGeometry(8, 8, 200, 334);
     btnAdd = new QPushButton(QStringLiteral("&Hinzufügen"), this);
     btnAdd->setGeometry(216, 8, 134, 25);
     btnDelete = new QPushButton(QStringLiteral("&Löschen"), this);
@@ -54,10 +59,52 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     chkVisible->setGeometry(310, Top, 90, 21);
     chkEnabled = new QCheckBox(QStringLiteral("Enabled"), this);
     chkEnabled->setGeometry(402, Top, 90, 21);
+    // The second column: gauge, indents, colours, font, glyph and field.
+    Top = 44;
+    auto Row2 = [this, &Top](const QString& Caption, QWidget* Field) {
+        (new QLabel(Caption, this))->setGeometry(504, Top + 2, 90, 17);
+        Field->setGeometry(598, Top, 124, 21);
+        Top += 27;
+    };
+    auto Spin = [this](int Min, int Max) {
+        auto* S = new QSpinBox(this);
+        S->setRange(Min, Max);
+        return S;
+    };
+    spnGaugeMin = Spin(INT_MIN, INT_MAX);
+    Row2(QStringLiteral("GaugeMin:"), spnGaugeMin);
+    spnGaugeMax = Spin(INT_MIN, INT_MAX);
+    Row2(QStringLiteral("GaugeMax:"), spnGaugeMax);
+    spnGaugeColor = Spin(INT_MIN, INT_MAX);
+    Row2(QStringLiteral("GaugeColor:"), spnGaugeColor);
+    spnGaugeSpeed = Spin(0, 65535);
+    Row2(QStringLiteral("GaugeSpeed:"), spnGaugeSpeed);
+    spnBarIndent = Spin(0, 65535);
+    Row2(QStringLiteral("BarIndent:"), spnBarIndent);
+    spnBarSize = Spin(0, 65535);
+    Row2(QStringLiteral("BarSize:"), spnBarSize);
+    spnTextIndent = Spin(0, 65535);
+    Row2(QStringLiteral("TextIndent:"), spnTextIndent);
+    spnColor = Spin(INT_MIN, INT_MAX);
+    Row2(QStringLiteral("Color:"), spnColor);
+    edtDataField = new QLineEdit(this);
+    Row2(QStringLiteral("DataField:"), edtDataField);
+    chkParentColor = new QCheckBox(QStringLiteral("ParentColor"), this);
+    chkParentColor->setGeometry(598, Top, 124, 21);
+    Top += 27;
+    btnFont = new QPushButton(QStringLiteral("Font ..."), this);
+    btnFont->setGeometry(504, Top, 90, 23);
+    chkParentFont = new QCheckBox(QStringLiteral("ParentFont"), this);
+    chkParentFont->setGeometry(598, Top, 124, 21);
+    Top += 27;
+    btnGlyph = new QPushButton(QStringLiteral("Glyph ..."), this);
+    btnGlyph->setGeometry(504, Top, 90, 23);
+    btnGlyphClear = new QPushButton(QStringLiteral("Glyph löschen"), this);
+    btnGlyphClear->setGeometry(598, Top, 124, 23);
     btnClose = new QPushButton(QStringLiteral("&Schliessen"), this);
-    btnClose->setGeometry(358, 297, 134, 25);
+    btnClose->setGeometry(588, 317, 134, 25);
     // Enter finishes a field's input; it must not add or delete a panel.
-    for (QPushButton* B : {btnAdd, btnDelete, btnClose})
+    for (QPushButton* B : {btnAdd, btnDelete, btnClose, btnFont, btnGlyph, btnGlyphClear})
         B->setAutoDefault(false);
     connect(btnAdd, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnDeleteClick);
@@ -67,7 +114,7 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
         Change([Index](TJXSBPanel& P) { P.SetStyle(TJXSBPanelStyle(Index)); });
     });
     connect(edtText, &QLineEdit::textEdited, this,
-            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetText(Text); }); });
+            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText); });
     connect(edtTextFormat, &QLineEdit::editingFinished, this, &TJXSBPanelsEditor::ApplyTextFormat);
     connect(edtHint, &QLineEdit::textEdited, this,
             [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetHint(Text); }); });
@@ -83,10 +130,41 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
             [this](bool On) { Change([On](TJXSBPanel& P) { P.SetVisible(On); }); });
     connect(chkEnabled, &QCheckBox::toggled, this,
             [this](bool On) { Change([On](TJXSBPanel& P) { P.SetEnabled(On); }); });
+    auto OnSpin = [this](QSpinBox* Box, std::function<void(TJXSBPanel&, int)> Set) {
+        connect(Box, &QSpinBox::valueChanged, this,
+                [this, Box, Set](int V) { Change([&](TJXSBPanel& P) { Set(P, V); }, Box); });
+    };
+    OnSpin(spnGaugeMin, [](TJXSBPanel& P, int V) { P.SetGaugeMin(V); });
+    OnSpin(spnGaugeMax, [](TJXSBPanel& P, int V) { P.SetGaugeMax(V); });
+    OnSpin(spnGaugeColor, [](TJXSBPanel& P, int V) { P.SetGaugeColor(V); });
+    OnSpin(spnGaugeSpeed, [](TJXSBPanel& P, int V) { P.SetGaugeSpeed(uint16_t(V)); });
+    OnSpin(spnBarIndent, [](TJXSBPanel& P, int V) { P.SetBarIndent(uint16_t(V)); });
+    OnSpin(spnBarSize, [](TJXSBPanel& P, int V) { P.SetBarSize(uint16_t(V)); });
+    OnSpin(spnTextIndent, [](TJXSBPanel& P, int V) { P.SetTextIndent(uint16_t(V)); });
+    OnSpin(spnColor, [](TJXSBPanel& P, int V) { P.SetColor(V); });
+    connect(chkParentColor, &QCheckBox::toggled, this,
+            [this](bool On) { Change([On](TJXSBPanel& P) { P.SetParentColor(On); }); });
+    connect(chkParentFont, &QCheckBox::toggled, this,
+            [this](bool On) { Change([On](TJXSBPanel& P) { P.SetParentFont(On); }); });
+    connect(edtDataField, &QLineEdit::textEdited, this,
+            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetDataField(Text); }, edtDataField); });
+    connect(btnFont, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnFontClick);
+    connect(btnGlyph, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnGlyphClick);
+    connect(btnGlyphClear, &QPushButton::clicked, this,
+            [this] { Change([](TJXSBPanel& P) { P.SetGlyph(QImage()); }); });
+    ChooseFont = [this](const QFont& Current) -> std::optional<QFont> {
+        bool Ok = false;
+        const QFont Font = QFontDialog::getFont(&Ok, Current, this);
+        return Ok ? std::optional<QFont>(Font) : std::nullopt;
+    };
+    ChooseGlyphFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("Bilder (*.bmp *.png *.ico *.jpg)"));
+    };
     FillList();
 }
 
-void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply)
+void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source)
 {
     const int Row = lstPanels->currentRow();
     if (Row < 0 || FFilling)
@@ -95,11 +173,59 @@ void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply)
     Apply(Panel);
     lstPanels->item(Row)->setText(Panel.GetDisplayName());
     FChanged = true;
-    // A style may refuse the text it had; show what the panel keeps.
+    // A style may refuse the text it had, a setter couple or refuse a
+    // value; show what the panel keeps.
+    ShowPanel(Source);
+}
+
+void TJXSBPanelsEditor::btnFontClick()
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || !ChooseFont)
+        return;
+    if (const std::optional<QFont> Font = ChooseFont(FBar.Panels()->Items(Row)->Font()))
+        Change([&Font](TJXSBPanel& P) { P.SetFont(*Font); });
+}
+
+// A file that is no picture is refused with a message; the glyph stays.
+void TJXSBPanelsEditor::btnGlyphClick()
+{
+    const int Row = lstPanels->currentRow();
+    const QString File = Row >= 0 && ChooseGlyphFile ? ChooseGlyphFile() : QString();
+    if (File.isEmpty())
+        return;
+    QImage Glyph;
+    if (!Glyph.load(File)) {
+        ShowMessage(QStringLiteral("Die Datei %1 ist kein Bild.").arg(File));
+        return;
+    }
+    Change([&Glyph](TJXSBPanel& P) { P.SetGlyph(Glyph); });
+}
+
+void TJXSBPanelsEditor::ShowPanel(QWidget* Source)
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || Row >= FBar.Panels()->Count())
+        return;
+    const TJXSBPanel& P = *FBar.Panels()->Items(Row);
+    const bool Was = FFilling;
     FFilling = true;
-    if (!edtText->hasFocus())
-        edtText->setText(Panel.Text());
-    FFilling = false;
+    if (Source != edtText && !edtText->hasFocus())
+        edtText->setText(P.Text());
+    for (auto [Box, Value] : {std::pair{spnGaugeMin, P.GaugeMin()}, std::pair{spnGaugeMax, P.GaugeMax()},
+                              std::pair{spnGaugeColor, int(P.GaugeColor())}, std::pair{spnGaugeSpeed, int(P.GaugeSpeed())},
+                              std::pair{spnBarIndent, int(P.BarIndent())}, std::pair{spnBarSize, int(P.BarSize())},
+                              std::pair{spnTextIndent, int(P.TextIndent())}, std::pair{spnColor, int(P.Color())}})
+        if (Box != Source && !Box->hasFocus())
+            Box->setValue(Value);
+    chkParentColor->setChecked(P.ParentColor());
+    chkParentFont->setChecked(P.ParentFont());
+    if (Source != edtDataField && !edtDataField->hasFocus())
+        edtDataField->setText(P.DataField());
+    btnGlyphClear->setEnabled(!P.Glyph().isNull());
+    // Only a data panel has a field.
+    edtDataField->setEnabled(P.Style() == psDataField);
+    FFilling = Was;
 }
 
 // A format the style cannot use is refused with its message; the panel keeps
@@ -133,8 +259,10 @@ void TJXSBPanelsEditor::FillList()
 void TJXSBPanelsEditor::SelectPanel(int Index)
 {
     const bool Any = Index >= 0 && Index < FBar.Panels()->Count();
-    for (QWidget* Field : std::initializer_list<QWidget*>{cbxStyle, edtText, edtTextFormat, edtHint, spnWidth,
-                                                          cbxBevel, cbxAlignment, chkVisible, chkEnabled})
+    for (QWidget* Field : std::initializer_list<QWidget*>{
+             cbxStyle, edtText, edtTextFormat, edtHint, spnWidth, cbxBevel, cbxAlignment, chkVisible, chkEnabled,
+             spnGaugeMin, spnGaugeMax, spnGaugeColor, spnGaugeSpeed, spnBarIndent, spnBarSize, spnTextIndent,
+             spnColor, chkParentColor, edtDataField, btnFont, chkParentFont, btnGlyph, btnGlyphClear})
         Field->setEnabled(Any);
     if (!Any)
         return;
@@ -150,6 +278,7 @@ void TJXSBPanelsEditor::SelectPanel(int Index)
     chkVisible->setChecked(P.Visible());
     chkEnabled->setChecked(P.Enabled());
     FFilling = false;
+    ShowPanel();
 }
 
 void TJXSBPanelsEditor::btnAddClick()

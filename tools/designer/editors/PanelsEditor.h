@@ -3,8 +3,10 @@
 // properties that the form keeps (the list editor of a collection with the
 // inspector's part for the chosen item).
 #include <QDialog>
+#include <QFont>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,12 @@ public:
     void btnDeleteClick();
     void SelectPanel(int Index);
     bool Changed() const { return FChanged; }
+    void btnFontClick();
+    void btnGlyphClick();
+
+    // The font and glyph dialogs; empty: cancelled.
+    std::function<std::optional<QFont>(const QFont& Current)> ChooseFont;
+    std::function<QString()> ChooseGlyphFile;
 
     QListWidget* lstPanels;
     QComboBox* cbxStyle;
@@ -38,14 +46,31 @@ public:
     QComboBox* cbxAlignment;
     QCheckBox* chkVisible;
     QCheckBox* chkEnabled;
+    QSpinBox* spnGaugeMin;
+    QSpinBox* spnGaugeMax;
+    QSpinBox* spnGaugeColor;
+    QSpinBox* spnGaugeSpeed;
+    QSpinBox* spnBarIndent;
+    QSpinBox* spnBarSize;
+    QSpinBox* spnTextIndent;
+    QSpinBox* spnColor;
+    QCheckBox* chkParentColor;
+    QLineEdit* edtDataField;
+    QPushButton* btnFont;
+    QCheckBox* chkParentFont;
+    QPushButton* btnGlyph;
+    QPushButton* btnGlyphClear;
     QPushButton* btnAdd;
     QPushButton* btnDelete;
     QPushButton* btnClose;
 
 private:
     // Applies a change to the chosen panel and refreshes its line.
-    void Change(const std::function<void(TJXSBPanel&)>& Apply);
+    // Source, the field the change was typed into, keeps what was typed.
+    void Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source = nullptr);
     void ApplyTextFormat();
+    // Shows the chosen panel's values again (a setter may refuse or couple).
+    void ShowPanel(QWidget* Source = nullptr);
 
     TJXStatusBar& FBar;
     bool FChanged = false;

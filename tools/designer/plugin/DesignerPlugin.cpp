@@ -5,6 +5,8 @@
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXAnimatedLabel.h"
+#include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
 
@@ -352,6 +354,16 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
     // them to the box's scrolling contents.
     if (auto* Box = qobject_cast<TJXCustomScrollBox*>(W))
         Box->SetKeepChildren(true);
+    // The colour lists fill themselves with their default colours at once;
+    // in Designer the list is an item view's items, which a form brings, so
+    // they start empty and fill themselves only when shown without items.
+    if (auto* Combo = qobject_cast<TJXColorCombo*>(W))
+        Combo->SetItems({});
+    if (auto* List = qobject_cast<TJXColorList*>(W))
+        List->SetItems({});
+    // Owner-drawn and data panels show what they are.
+    if (auto* Bar = qobject_cast<TJXStatusBar*>(W))
+        Bar->SetDesigning(true);
     // The animated label previews its animation and shows its name; the
     // name it took as its text is saved with the form, so the program shows
     // it too.
