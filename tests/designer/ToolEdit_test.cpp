@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -161,4 +162,32 @@ TEST(ToolEdit, CancelAfterApply)
     EXPECT_EQ(Form.Preview->NumGlyphs(), 2);
     Form.btnLoadClick(Dir.filePath("fehlt.bmp"));
     EXPECT_EQ(Form.Preview->NumGlyphs(), 2);
+}
+
+// The "Allow all Up" and "Down" boxes show a definition's flags, "Down"
+// presses the preview, and taking over stores both for the bar's button.
+TEST(ToolEdit, AllowAllUpAndDownBoxesShowAndStoreTheFlags)
+{
+    TButWin Bar;
+    AddButton(Bar, "Eins", 1);
+    TToolBtn& Def = Bar.Buttons.GetBtn(0);
+    Def.GroupIndex = 1;
+    Def.AllowAllUp = true;
+    Def.Down = false;
+    TfrmToolEdit Form(Bar);
+    Form.Open();
+    Form.show();
+    EXPECT_TRUE(Form.chkAllowAllUp->isChecked());
+    EXPECT_FALSE(Form.chkDown->isChecked());
+    const auto ClickDown = [&Form] { QTest::mouseClick(Form.chkDown, Qt::LeftButton, {}, QPoint(4, Form.chkDown->height() / 2)); };
+    ClickDown();
+    EXPECT_TRUE(Form.Preview->Down());
+    ClickDown();
+    EXPECT_FALSE(Form.Preview->Down()) << "and releases it";
+    ClickDown();
+    QTest::mouseClick(Form.chkAllowAllUp, Qt::LeftButton, {}, QPoint(4, Form.chkAllowAllUp->height() / 2));
+    QTest::mouseClick(Form.btnApply, Qt::LeftButton);
+    const TToolBtn& Stored = Bar.Buttons.GetBtn(0);
+    EXPECT_FALSE(Stored.AllowAllUp);
+    EXPECT_TRUE(Stored.Down);
 }

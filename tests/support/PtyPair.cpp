@@ -129,3 +129,27 @@ bool PtyPair::ParityChecked() const
     termios T{};
     return ::tcgetattr(FKeepOpen, &T) == 0 && (T.c_iflag & INPCK);
 }
+
+QString PtyPair::SpeedAndStopBits() const
+{
+    termios T{};
+    if (::tcgetattr(FKeepOpen, &T) != 0)
+        return {};
+    int Baud = -1;
+    switch (::cfgetospeed(&T)) {
+    case B110: Baud = 110; break;
+    case B300: Baud = 300; break;
+    case B600: Baud = 600; break;
+    case B1200: Baud = 1200; break;
+    case B2400: Baud = 2400; break;
+    case B4800: Baud = 4800; break;
+    case B9600: Baud = 9600; break;
+    case B19200: Baud = 19200; break;
+    case B38400: Baud = 38400; break;
+    case B57600: Baud = 57600; break;
+    case B115200: Baud = 115200; break;
+    case B230400: Baud = 230400; break;
+    default: break;
+    }
+    return QStringLiteral("%1 %2").arg(Baud).arg(T.c_cflag & CSTOPB ? 2 : 1);
+}

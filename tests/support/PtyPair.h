@@ -32,6 +32,10 @@ public:
     // XON/XOFF on output and input, as a terminal line starts.
     void SetSoftwareFlow(bool On);
     bool ParityChecked() const;
+    // Speed and stop bits of the line as the terminal side's driver holds
+    // them, written "9600 1". (A pseudo-terminal keeps every line at eight
+    // data bits without parity, whatever is set, so those cannot be read back.)
+    QString SpeedAndStopBits() const;
     // The far end goes away: the terminal side sees its line hang up.
     void CloseFarEnd();
 

@@ -110,6 +110,10 @@ TfrmToolEdit::TfrmToolEdit(TButWin& Edited, QWidget* Parent)
     Preview = new TSpeedButton(PreviewBox);
     Preview->setGeometry(40, 22, 60, 46);
     Preview->SetLayout(blGlyphTop);
+    // A speed button stays up outside a group: the preview is a group of its
+    // own that may be released, so that "Down" can press and release it.
+    Preview->SetGroupIndex(1);
+    Preview->SetAllowAllUp(true);
     (new QLabel(QStringLiteral("Standard-Bilder :"), Page))->setGeometry(262, 90, 140, 17);
     lstStandard = new QListWidget(Page);
     lstStandard->setGeometry(262, 108, 140, 163);

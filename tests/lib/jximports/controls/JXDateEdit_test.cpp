@@ -130,6 +130,26 @@ TEST(TJXDateEdit, ACompletionInDecemberRollsIntoJanuaryOfTheNextYear)
     EXPECT_EQ(F.Edit->text(), QStringLiteral("05.01.2002"));
 }
 
+// Late in a century a small two-digit year lies in the next one: in 2080
+// "30" is 2130, while "31", 49 years back, stays in this century.
+TEST(TJXDateEdit, ATwoDigitYearFarBelowTodaysIsInTheNextCentury)
+{
+    struct Case {
+        const char* Keys;
+        const char* Text;
+    } Cases[] = {{"1.1.20", "01.01.2120"}, {"1.1.30", "01.01.2130"}, {"1.1.31", "01.01.2031"}, {"1.1.95", "01.01.2095"}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Keys);
+        Form F;
+        SetClockForTests(EncodeDate(2080, 6, 1));
+        F.Edit->SetShowFixDay(false);
+        F.Enter();
+        F.Type(QString::fromLatin1(C.Keys));
+        F.Leave();
+        EXPECT_EQ(F.Edit->text(), QString::fromLatin1(C.Text));
+    }
+}
+
 TEST(TJXDateEdit, PlusAndMinusStepThePartUnderTheCaretWithTheFallbacks)
 {
     struct Case {

@@ -507,6 +507,31 @@ TEST_F(DBFloatEdit, TypingStartsEditingAndLeavingWritesTheFieldThroughTheLink)
     EXPECT_DOUBLE_EQ(Reader->FieldByName(QStringLiteral("Betrag")).AsFloat(), 7.5);
 }
 
+// Delete and Shift+Insert change the text, so they ask for edit mode like a
+// typed digit; a data set that refuses it keeps the text.
+TEST_F(DBFloatEdit, DeleteAndShiftInsertAskForEditModeFirst)
+{
+    QApplication::clipboard()->setText(QStringLiteral("5"));
+    struct Case {
+        const char* Row;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+    } Cases[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}};
+    for (bool AutoEdit : {false, true}) {
+        Source.AutoEdit = AutoEdit;
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(C.Row) + (AutoEdit ? " allowed" : " refused"));
+            Focus(Edit);
+            Edit->setCursorPosition(0);
+            QTest::keyClick(Edit, C.Key, C.Mods);
+            EXPECT_EQ(Table->State(), AutoEdit ? dsEdit : dsBrowse);
+            EXPECT_EQ(Edit->text() != QStringLiteral("1234,50"), AutoEdit);
+            Table->Cancel();
+            Focus(Other);
+        }
+    }
+}
+
 TEST_F(DBFloatEdit, EscResetsToTheFieldsValue)
 {
     Focus(Edit);

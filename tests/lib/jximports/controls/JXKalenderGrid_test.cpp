@@ -428,6 +428,41 @@ TEST_F(Calendar, WhitsunAndWinterHolidaysAreColouredOnlyInTheirLaender)
     }
 }
 
+// UpdateBeforeClick takes the clicked day before OnClick and hands OnClick
+// the date shown until then; UpdateAfterClick takes it after OnClick.
+TEST_F(Calendar, UpdateBeforeAndAfterClickDecideWhenTheDateIsTakenAndWhatOnClickGets)
+{
+    struct Case {
+        const char* Row;
+        bool Before, After;
+        TDateTime Reported, DuringClick, Afterwards;
+    } Cases[] = {
+        {"before", true, false, D(12, 3, 2025), D(20, 3, 2025), D(20, 3, 2025)},
+        {"after", false, true, D(20, 3, 2025), D(12, 3, 2025), D(20, 3, 2025)},
+        {"neither", false, false, D(20, 3, 2025), D(12, 3, 2025), D(12, 3, 2025)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        auto K = Make();
+        K->resize(7 * 61 + 4, 7 * 19 + 4);
+        K->show();
+        K->UpdateBeforeClick = C.Before;
+        K->UpdateAfterClick = C.After;
+        QList<TDateTime> Reported, During;
+        K->OnClick = [&](QObject*, TDateTime Datum) {
+            Reported << Datum;
+            During << K->_Datum();
+        };
+        const QPoint Cell = CellOf(*K, D(20, 3, 2025));
+        Press(*K, Centre(*K, Cell.x(), Cell.y()));
+        Release(*K, Centre(*K, Cell.x(), Cell.y()));
+        ASSERT_EQ(Reported.size(), 1);
+        EXPECT_EQ(Reported[0], C.Reported);
+        EXPECT_EQ(During[0], C.DuringClick);
+        EXPECT_EQ(K->_Datum(), C.Afterwards);
+    }
+}
+
 TEST_F(Calendar, AClickedDayIsTheNewDateAndFiresOnClick)
 {
     // The laboratory order's calendar.

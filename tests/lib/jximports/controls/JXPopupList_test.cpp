@@ -115,6 +115,31 @@ TEST(TJXPopupList, DownSkipsTheSeparatorAndEnterChoosesTheThirdLine)
     EXPECT_EQ(F.Closes, QList<bool>{true});
 }
 
+// PageUp and PageDown move by RowCount rows and stop at the first or the last
+// row where a page would leave the list.
+TEST(TJXPopupList, PageKeysMoveByRowCountAndStopAtTheEnds)
+{
+    Fixture F;
+    QStringList Items;
+    for (int I = 0; I < 12; ++I)
+        Items << QStringLiteral("Zeile %1=%1").arg(I);
+    F.P.SetItems(Items);
+    F.P.SetRowCount(4);
+    F.P.SetIndex(1);
+    F.P.PopupAt(50, 50);
+    ASSERT_EQ(F.P.Grid()->currentRow(), 1);
+    struct Step {
+        int Key;
+        int Row;
+    } Steps[] = {{Qt::Key_PageDown, 5}, {Qt::Key_PageDown, 9}, {Qt::Key_PageDown, 11},
+                 {Qt::Key_PageUp, 7},   {Qt::Key_PageUp, 3},   {Qt::Key_PageUp, 0}};
+    for (const Step& S : Steps) {
+        F.Key(S.Key);
+        EXPECT_EQ(F.P.Grid()->currentRow(), S.Row);
+    }
+    EXPECT_TRUE(F.P.Window()->isVisible()) << "paging chooses nothing";
+}
+
 TEST(TJXPopupList, ClicksChooseARowButNotASeparatorAndARightClickCancels)
 {
     Fixture F;

@@ -119,6 +119,28 @@ TEST_F(Ruler, TheFirstLeftMarkStopsAtTheRightMarkAndARasterRefusesTheMove)
     EXPECT_EQ(Bar->GetMarkPos(tmFirstLeft), 0);
 }
 
+// The right mark stops at the right edge of whichever left mark stands
+// further right; with a raster such a correction refuses the move.
+TEST_F(Ruler, TheRightMarkStopsAtTheFurtherLeftMarksRightEdge)
+{
+    struct Case {
+        const char* Row;
+        int First, Other, Raster, Expected;
+    } Cases[] = {{"other-left further right", 40, 100, 1, 109},
+                 {"first-left further right", 80, 20, 1, 89},
+                 {"with a raster the move is refused", 40, 100, 10, 250}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        Bar->SetMarksRaster(1);
+        Bar->SetMarkPos(tmAllRight, 250);
+        Bar->SetMarkPos(tmFirstLeft, C.First);
+        Bar->SetMarkPos(tmOtherLeft, C.Other);
+        Bar->SetMarksRaster(C.Raster);
+        Drag(tmAllRight, 50);
+        EXPECT_EQ(Bar->GetMarkPos(tmAllRight), C.Expected);
+    }
+}
+
 TEST_F(Ruler, DraggingAllLeftMovesBothLeftMarksAndReportsThreeChanges)
 {
     Bar->SetMarkPos(tmFirstLeft, 30);

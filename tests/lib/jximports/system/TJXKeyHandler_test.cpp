@@ -247,6 +247,32 @@ TEST(TJXKeyHandler, OnKeyDownSettingTheKeyToZeroSwallowsIt)
     EXPECT_EQ(F.Edit->text(), QStringLiteral("b"));
 }
 
+// A handler for its own form offers only that form's keys to its events;
+// one for the whole application offers every form's.
+TEST(TJXKeyHandler, KeyEventsSeeOnlyTheOwnFormsKeysUnlessTheWholeApplicationIsWatched)
+{
+    struct Case {
+        const char* Row;
+        TJXKHDestination Destination;
+        bool TypedInOwner;
+        bool Seen;
+    } Cases[] = {{"own form, typed there", dsToParentForm, true, true},
+                 {"own form, typed in another", dsToParentForm, false, false},
+                 {"whole application, typed in another", dsToHoleApplication, false, true}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        TForm Owner, Other;
+        TJXKeyHandler Handler(&Owner.Form);
+        Handler.Destination = C.Destination;
+        int Downs = 0, Presses = 0;
+        Handler.OnKeyDown = [&](QWidget*, QWidget*, std::uint16_t&, TShiftState) { ++Downs; };
+        Handler.OnKeyPress = [&](QWidget*, QWidget*, QChar&, TShiftState) { ++Presses; };
+        (C.TypedInOwner ? Owner : Other).Type(Qt::Key_X);
+        EXPECT_EQ(Downs, C.Seen ? 1 : 0);
+        EXPECT_EQ(Presses, C.Seen ? 1 : 0);
+    }
+}
+
 TEST(TJXKeyHandler, OnKeyPressGetsTheCharacterAndZeroSwallowsIt)
 {
     TForm F;

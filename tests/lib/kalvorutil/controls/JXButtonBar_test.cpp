@@ -132,3 +132,22 @@ TEST(TJXButtonBar, ClickReportsBarButtonAndIndex)
     EXPECT_EQ(Button, Bar.GetBtn(2));
     EXPECT_EQ(Index, 2);
 }
+
+// With AllowAllUp a grouped bar starts with every button up, and a click on
+// the pressed button releases it; without, one button stays down.
+TEST(TJXButtonBar, AGroupedBarWithAllowAllUpStartsAllUpAndLetsThePressedButtonGo)
+{
+    for (bool AllUp : {true, false}) {
+        SCOPED_TRACE(AllUp ? "AllowAllUp" : "one always down");
+        TJXButtonBar Bar;
+        Bar.ButtonOptions.SetGrouped(true);
+        Bar.ButtonOptions.SetAllowAllUp(AllUp);
+        Bar.ButtonOptions.SetCount(3);
+        EXPECT_EQ(Bar.GetBtn(0)->Down(), !AllUp);
+        ClickAt(*Bar.GetBtn(1));
+        EXPECT_TRUE(Bar.GetBtn(1)->Down());
+        EXPECT_FALSE(Bar.GetBtn(0)->Down()) << "the group lets one down at a time";
+        ClickAt(*Bar.GetBtn(1));
+        EXPECT_EQ(Bar.GetBtn(1)->Down(), !AllUp);
+    }
+}

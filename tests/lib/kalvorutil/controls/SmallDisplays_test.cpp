@@ -132,6 +132,30 @@ TEST(TLabel3D, RaisedTextHasShadowBelowRightAndHighlightAboveLeft)
     EXPECT_GT(Count(Disabled, Disabled.rect(), GrayText), 0);
 }
 
+// A new label is lowered, as the about box's second label shows it: the
+// highlight below right of the text and the shadow above left; tsNone draws
+// the text alone.
+TEST(TLabel3D, LoweredTextHasHighlightBelowRightAndPlainTextNoEdges)
+{
+    TLabel3D Label;
+    Pin(Label);
+    Label.SetCaption(QStringLiteral("I"));
+    EXPECT_EQ(Label.TextStyle(), tsLowered);
+    const QImage Lowered = Render(Label);
+    int Found = 0;
+    for (int Y = 1; Y + 1 < Lowered.height(); ++Y)
+        for (int X = 1; X + 1 < Lowered.width(); ++X)
+            if (At(Lowered, X, Y) == WindowText && At(Lowered, X + 1, Y + 1) == Highlight3D &&
+                At(Lowered, X - 1, Y - 1) == Shadow3D)
+                ++Found;
+    EXPECT_GT(Found, 0);
+
+    Label.SetTextStyle(tsNone);
+    const QImage Plain = Render(Label);
+    EXPECT_GT(Count(Plain, Plain.rect(), WindowText), 0);
+    EXPECT_EQ(Count(Plain, Plain.rect(), Shadow3D), 0);
+}
+
 TEST(TLabel3D, EmptyOrLoneAmpersandCaptionsMeasureAsOneBlank)
 {
     TLabel3D Label;

@@ -150,6 +150,35 @@ TEST_F(VSSCommTest, StartAndStopInTheWrongStateFollowTheirRules)
     EXPECT_TRUE(Com->Connected());
 }
 
+// The line is opened with the speed and stop bits the component holds, as
+// the driver then reports them; one and a half stop bits are the two-stop-bit
+// setting of a five-bit line.
+TEST_F(VSSCommTest, TheLineIsOpenedWithTheSpeedAndStopBitsSet)
+{
+    struct Case {
+        TBaudRate Rate;
+        TDataBits Bits;
+        TStopBits Stop;
+        const char* Line;
+    } Cases[] = {
+        {TBaudRate::___9600, TDataBits::_8, TStopBits::_1, "9600 1"},
+        {TBaudRate::__19200, TDataBits::_7, TStopBits::_2, "19200 2"},
+        {TBaudRate::___1200, TDataBits::_6, TStopBits::_1, "1200 1"},
+        {TBaudRate::__38400, TDataBits::_8, TStopBits::_2, "38400 2"},
+        {TBaudRate::____300, TDataBits::_5, TStopBits::_1_5, "300 2"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Line);
+        Com->BaudRate = C.Rate;
+        Com->DataBits = C.Bits;
+        Com->Parity = TParity::Even;
+        Com->StopBits = C.Stop;
+        ASSERT_TRUE(Com->StartComm());
+        EXPECT_EQ(Far.SpeedAndStopBits(), QString::fromLatin1(C.Line));
+        Com->StopComm();
+    }
+}
+
 TEST_F(VSSCommTest, PortsThatCannotBeOpenedGiveTheOpenFailureTexts)
 {
     QString PlainFile = Dir.filePath(QStringLiteral("datei"));

@@ -251,6 +251,43 @@ TEST_F(DBCtrls, ARightAlignedFieldLeftUnchangedShowsItsDisplayFormatAgain)
     EXPECT_EQ(Edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
+// The combo's keys and its list change the field: each asks for edit mode
+// first, and a data set that refuses it keeps the combo as it is.
+TEST_F(DBCtrls, ComboKeysAndTheListAskForEditModeAndARefusalChangesNothing)
+{
+    T_DBComboBox Combo;
+    Combo.addItems({QStringLiteral("keine"), QStringLiteral("Hand"), QStringLiteral("Maschine")});
+    Combo.SetDataSource(&Source);
+    Combo.SetDataField(QStringLiteral("Gruppe"));
+    Table->Edit();
+    FieldOf("Gruppe").SetAsInteger(1);
+    Table->Post();
+    struct Case {
+        const char* Row;
+        std::function<void()> Act;
+        int IndexWhenAllowed;
+    } Cases[] = {
+        {"Down", [&] { QTest::keyClick(&Combo, Qt::Key_Down); }, 2},
+        {"Up", [&] { QTest::keyClick(&Combo, Qt::Key_Up); }, 0},
+        {"a typed letter", [&] { QTest::keyClick(&Combo, Qt::Key_M); }, 1},
+        {"F4 opening the list", [&] {
+             QTest::keyClick(&Combo, Qt::Key_F4);
+             static_cast<QComboBox&>(Combo).hidePopup();
+         }, 1},
+    };
+    for (bool AutoEdit : {false, true}) {
+        Source.AutoEdit = AutoEdit;
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(C.Row) + (AutoEdit ? " allowed" : " refused"));
+            C.Act();
+            EXPECT_EQ(Table->State(), AutoEdit ? dsEdit : dsBrowse);
+            EXPECT_EQ(Combo.currentIndex(), AutoEdit ? C.IndexWhenAllowed : 1);
+            Table->Cancel();
+            Combo.setCurrentIndex(1);
+        }
+    }
+}
+
 TEST_F(DBCtrls, AComboBoxBindsTextFieldsByText)
 {
     T_DBComboBox Combo;
