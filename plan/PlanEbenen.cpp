@@ -263,6 +263,20 @@ void TPlanSitzung::VezIruduBeenden()
     Anzeige.VezIruduModus = false;
 }
 
+// A tooth click places the symbol table's current row. On the findings
+// level a findings button shown pressed stands for the choice: the table is
+// moved to it, else the click placed whatever symbol an earlier level or a
+// refilled group bar left there, a crown among the findings.
+void TPlanSitzung::BefundSymbolFolgen()
+{
+    for (int Leiste : {1, 2}) {
+        const TLeiste& L = Leiste == 2 ? tbBefund2 : tbBefund1;
+        for (int i = 0; i < L.Count(); ++i)
+            if (L.Knoepfe[size_t(i)].Down && L.Knoepfe[size_t(i)].Visible)
+                return tbBefundButtonClick(Leiste, i);
+    }
+}
+
 void TPlanSitzung::cbPlanungNrCloseUp()
 {
     const int Ebene = AktuelleEbene();
@@ -274,6 +288,7 @@ void TPlanSitzung::cbPlanungNrCloseUp()
     if (Befund) {
         Anzeige.SymbolGewaehlt = true;
         Anzeige.GewaehlteGruppePhoto = 15;
+        BefundSymbolFolgen();
         VezIruduBeenden();
         Anzeige.btnVezIrudu.Enabled = false;
     } else {

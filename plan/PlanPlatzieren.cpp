@@ -2,6 +2,7 @@
 // of the current booking and level under the catalogue's rules, and a level
 // can be cleared. The choice is the current rows of the catalogue module.
 #include "plan/PlanSitzung.h"
+#include "plan/PlanKopf.h"
 
 #include "plan/PlanCursor.h"
 
@@ -224,6 +225,11 @@ void TPlanSitzung::ZahnSchemaZahnClick(QObject* Sender, int Zahn, TShiftState Sh
         Anzeige.Melden();
         return;
     }
+    // A catalogue reopened for the plan's laboratory refills the group bar
+    // and moves the symbol table while a findings button stays pressed: the
+    // click places what the bar shows.
+    if (GzsDB && IstBefundEbene(Ebene) && !Anzeige.VezIruduModus)
+        BefundSymbolFolgen();
     if (Anzeige.AktiveSeite == TPlanSeite::tshZahnschemaPhoto && !Anzeige.SymbolGewaehlt && !Anzeige.VezIruduModus)
         return;
     if (!GzsDB)
@@ -552,6 +558,16 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
             tblPlanung.Post();
         } catch (...) {
             tblPlanung.Cancel();
+            // The symbol is drawn before the record is written (a failed
+            // mask must stop the placement first); a record that could not
+            // be written must not stay on the chart, or the next save stores
+            // that picture for the plan.
+            if (SchemaAktiv) {
+                try {
+                    ZahnNeuZeichnen(Zahn);
+                } catch (...) {
+                }
+            }
             throw;
         }
         if (UebergabeAktiv)

@@ -17,7 +17,9 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/Label3D.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanLayout.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Format.h"
@@ -657,12 +659,26 @@ void TPlanSitzung::btnOKClick()
         if (Antwort == mrYes)
             PatientendatenZeigen();
     }
+    const int Buchung = GezeigteBuchung();
+    if (!GezeigteBuchungGespeichert()) {
+        VerloreneBuchungNeuLaden(Buchung);
+        return;
+    }
     Anzeige.BildschirmAktiv = false;
     Anzeige.Sanduhr = true;
     InternesSchreiben = true;
     Anzeige.Melden();
     try {
         Speichern();
+    } catch (const EDatabaseError& E) {
+        InternesSchreiben = false;
+        Anzeige.BildschirmAktiv = true;
+        Anzeige.Sanduhr = false;
+        Anzeige.Melden();
+        if (E.Kind() != TDbErrorKind::RecordChanged || GezeigteBuchungGespeichert())
+            throw;
+        VerloreneBuchungNeuLaden(Buchung);
+        return;
     } catch (...) {
         InternesSchreiben = false;
         Anzeige.BildschirmAktiv = true;
@@ -672,6 +688,58 @@ void TPlanSitzung::btnOKClick()
     }
     AufrufModiBeenden();
     Anzeige.Melden();
+}
+
+// The booking shown is this station's own working copy; it is gone only when
+// another station or a data check deleted it meanwhile.
+bool TPlanSitzung::GezeigteBuchungGespeichert()
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return true;
+    TabelleOeffnen(tblBuchSuch);
+    tblBuchSuch.Refresh();
+    return tblBuchSuch.FindKey({GezeigteBuchung()});
+}
+
+// A save cannot bring back a booking another station deleted: the rows this
+// station added under its number would stay behind without it, and the
+// voucher would point at nothing. They go, the user is told, and the voucher
+// is opened again as it is stored now, so list, chart and voucher agree and
+// no later save claims to have kept the lost change.
+void TPlanSitzung::VerloreneBuchungNeuLaden(int Buchung)
+{
+    {
+        TFlagSetzen Intern(InternesSchreiben);
+        if (tblBuchung.Active() && Bearbeitet(tblBuchung))
+            tblBuchung.Cancel();
+        BuchungLoeschen(Buchung, true, false);
+    }
+    PlanGeaendert = false;
+    BefundGeaendert = false;
+    MessageBeep(TBeepKind::Warning);
+    MessageDlg(QStringLiteral("Die Planung wurde inzwischen an einer anderen Station geändert oder gelöscht.") + CR +
+                   QStringLiteral("Ihre Änderungen konnten nicht gespeichert werden.") + CR +
+                   QStringLiteral("Die gespeicherte Planung wird jetzt neu geladen."),
+               mtWarning, mbOK);
+    TfrmMain& H = Host();
+    TTable& Beleg = H.tblBelege;
+    const QVariantList Schluessel{Beleg.FieldByName(QStringLiteral("Referenz")).Value(),
+                                  Beleg.FieldByName(QStringLiteral("BelegSplit")).Value()};
+    TTable& Temp = H.tblBelegeTemp;
+    TabelleOeffnen(Temp);
+    Temp.Refresh();
+    if (Temp.Locate(QStringLiteral("Referenz;BelegSplit"), Schluessel, {})) {
+        btnPlanungSuchenClick(false);
+        return;
+    }
+    // The voucher went as well: a new plan, and whatever "&Neu" stored for
+    // the lost number goes after it.
+    Temp.Close();
+    btnNeuePlanungClick();
+    if (GezeigteBuchung() != Buchung) {
+        TFlagSetzen Intern(InternesSchreiben);
+        BuchungLoeschen(Buchung, true, false);
+    }
 }
 
 int TPlanSitzung::AktuelleEbene() const
@@ -751,6 +819,11 @@ void TPlanSitzung::VoucherSchreiben()
     }
     LegendeLoeschen(Buchung, AktuelleEbene(), true);
     H.AlteBuchung = Buchung;
+    // The plan stays open, so the voucher stays held: another station's plan
+    // search then refuses it instead of making a second working copy, whose
+    // save would delete this station's booking under it.
+    if (!Bearbeitet(Beleg))
+        Beleg.Edit();
 }
 
 void TPlanSitzung::TermineSpeichern()

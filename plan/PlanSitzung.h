@@ -661,6 +661,7 @@ public:
     void tbJumboPhotoButtonClick(bool Sender, int Index);
     // Leiste: 1 or 2.
     void tbBefundButtonClick(int Leiste, int Index);
+    void BefundSymbolFolgen();
     void SymbolLeistePhotoFuellen();
     void SichtbaresSymbolWaehlen(int Index);
     // Jaw clicks of the chart for the current symbol.
@@ -950,6 +951,8 @@ private:
     void ParameterOeffnen();
     void GewoehnlicheSeite(TPlanSeite Seite);
     void Speichern();
+    bool GezeigteBuchungGespeichert();
+    void VerloreneBuchungNeuLaden(int Buchung);
     void EbeneWechseln(int Ebene);
     bool SchliessenErlaubt();
     void VoucherSchreiben();

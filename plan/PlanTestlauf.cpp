@@ -92,6 +92,10 @@ void TPlanSitzung::RGTestLauf(int MaxDurchlaeufe)
         }
     } Ende{*this};
     JumboGewaehlt = true;
+    // The run chooses its symbols itself; a findings button left pressed
+    // would take the findings clicks over.
+    tbBefund1.AlleLoesen();
+    tbBefund2.AlleLoesen();
     if (GzsDB) {
         TabelleOeffnen(GzsDB->tblJumSymb);
         TabelleOeffnen(GzsDB->tblJumbo);

@@ -26,13 +26,20 @@
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "plan/TfrmGzs.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/FileNames.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,6 +99,61 @@ QStringList Planzeilen()
         L << T.FieldByName(S("Buchung")).AsString() + QLatin1Char(':') + T.FieldByName(S("PlanungNr")).AsString() +
                  QLatin1Char(':') + T.FieldByName(S("Zahn")).AsString();
     return L;
+}
+
+// Another station on the same data folder: "pruefen" tries the voucher as
+// the plan search's closing check does (an edit taken and dropped at once),
+// "loeschen" deletes a booking and its plan records.
+QUORBEL_CHILD_ENTRY(AnsehenAndereStation)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(S("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    const int Nummer = Args.value(2).toInt();
+    if (Args.value(1) == QLatin1String("pruefen")) {
+        TTable B(&Session);
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("BELEG.DB"));
+        B.SetIndexFieldNames(S("Referenz;BelegSplit"));
+        B.Open();
+        if (!B.FindKey({Nummer, 0})) {
+            ChildSay(S("fehlt"));
+            return 1;
+        }
+        try {
+            B.Edit();
+            B.Cancel();
+            ChildSay(S("frei"));
+        } catch (const EDatabaseError& E) {
+            ChildSay(E.Kind() == TDbErrorKind::RecordLocked ? S("gesperrt") : S("fehler ") + QString::fromUtf8(E.what()));
+        }
+        return 0;
+    }
+    for (const auto& [Tabelle, Feld] : {std::pair{"BUCHUNG.DB", "Buchungs-Nr"}, std::pair{"GZSPlanung.db", "Buchung"}}) {
+        TTable T(&Session);
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S(Tabelle));
+        T.Open();
+        for (T.First(); !T.Eof();)
+            if (T.FieldByName(S(Feld)).AsInteger() == Nummer)
+                T.Delete();
+            else
+                T.Next();
+    }
+    ChildSay(S("geloescht"));
+    return 0;
+}
+
+QString AndereStation(const QString& Daten, const char* Befehl, int Nummer)
+{
+    ChildProcess C;
+    if (!C.Start(S("AnsehenAndereStation"), {Daten, S(Befehl), QString::number(Nummer)}))
+        return S("nicht gestartet");
+    const QString Antwort = C.ReadLine(20000);
+    C.WaitForExit(20000);
+    return Antwort.isEmpty() ? C.StandardError() : Antwort;
 }
 
 class PlanAnsehenTest : public PlanSessionTest {
@@ -210,7 +272,8 @@ protected:
         QStringList Texte;
         for (int I = 0; I < F.cbPlanungNr->count(); ++I)
             Texte << F.cbPlanungNr->itemText(I);
-        const int Index = F.cbPlanungNr->findText(Ebene);
+        // A level holding a plan carries its mark: "Befund *".
+        const int Index = F.cbPlanungNr->findText(Ebene, Qt::MatchStartsWith);
         ASSERT_GE(Index, 0) << Texte.join(S(" | ")).toStdString();
         F.cbPlanungNr->setCurrentIndex(Index);
         emit F.cbPlanungNr->activated(Index);
@@ -607,4 +670,186 @@ TEST_F(PlanAnsehenTest, NewOpensTheLevelListOnlyOffTheDefaultLevel)
         Beenden(F);
     };
     H->ZeigeGZS();
+}
+
+// Two stations on one plan. Station A saved and keeps the plan open: the
+// voucher stays held, so another station's plan search finds it taken (it
+// used to be free after the save, the other station made its own working
+// copy, and its save deleted A's booking under A). Should the booking go all
+// the same, A's next save says so, removes the rows A added under the lost
+// number and opens the voucher again as stored, so list and chart agree and
+// nothing is reported as saved that was not.
+TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIsReloadedWithoutLeftovers)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        const int Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
+        const int Buchung = F.Sitzung->GezeigteBuchung();
+        EXPECT_EQ(AndereStation(DataDir(), "pruefen", Referenz).toStdString(), "gesperrt");
+
+        ASSERT_EQ(AndereStation(DataDir(), "loeschen", Buchung).toStdString(), "geloescht");
+        Klicken(F, 22);
+        F.btnOk->click();
+        ASSERT_TRUE(MsgTexts().join(S("|")).contains(S("an einer anderen Station geändert oder gelöscht")))
+            << MsgTexts().join(S("|")).toStdString();
+        const QString Verloren = QString::number(Buchung) + QLatin1Char(':');
+        EXPECT_TRUE(std::none_of(Planzeilen().begin(), Planzeilen().end(),
+                                 [&](const QString& Z) { return Z.startsWith(Verloren); }))
+            << Planzeilen().join(S(" ")).toStdString();
+        // The voucher points at the booking shown, which exists; the list and
+        // the chart show the same plan: nothing on 21 and 22.
+        const int Jetzt = F.Sitzung->GezeigteBuchung();
+        TTable Buchungen;
+        Buchungen.SetDatabaseName(S("Daruze"));
+        Buchungen.SetTableName(S("BUCHUNG.DB"));
+        Buchungen.SetIndexFieldNames(S("Buchungs-Nr"));
+        Buchungen.Open();
+        EXPECT_TRUE(Buchungen.FindKey({Jetzt}));
+        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), Jetzt);
+        F.Sitzung->tblPlanung.Refresh();
+        EXPECT_EQ(F.Sitzung->tblPlanung.RecordCount(), 0);
+        for (int Zahn : {21, 22})
+            EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(Zahn).Count(), 0) << Zahn;
+        // Held again: the other station still finds the voucher taken.
+        EXPECT_EQ(AndereStation(DataDir(), "pruefen", Referenz).toStdString(), "gesperrt");
+        // "&Ende" asks nothing: nothing is pending.
+        const int Vorher = int(MsgTexts().size());
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+        EXPECT_EQ(MsgTexts().size(), Vorher) << MsgTexts().join(S("|")).toStdString();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// A full disk refuses the record of a placement: the symbol drawn for it
+// goes again, so the chart shows what is stored and a later save does not
+// keep a picture of a crown that was never planned.
+TEST_F(PlanAnsehenTest, APlacementTheFullDiskRefusesLeavesNoSymbolOnTheChart)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
+                                   [](TdlgJumboAuswahl& D) { D.SetModalResult(mrOk); });
+        const QStringList Leer = F.ZahnSchemaPhoto->GetSymbols(11).Keys();
+        Klicken(F, 21);
+        const QStringList Krone = F.ZahnSchemaPhoto->GetSymbols(21).Keys();
+        ASSERT_NE(Krone, Leer);
+        {
+            // No file of this process may grow: the plan table's journal
+            // write fails part-way, as on a full disk.
+            FileSizeLimit Voll(1000);
+            Klicken(F, 11);
+        }
+        // The storage library calls the refused write an I/O error.
+        ASSERT_TRUE(MsgTexts().join(S("|")).contains(S("GZSPLANUNG.DB")))
+            << MsgTexts().join(S("|")).toStdString();
+        EXPECT_EQ(Planzeilen(), QStringList({"1:2:21"}));
+        // Tooth 11 carries none of the crown's layers; 21 keeps its crown.
+        for (const QString& Schicht : Krone)
+            EXPECT_FALSE(F.ZahnSchemaPhoto->GetSymbols(11).Keys().contains(Schicht)) << Schicht.toStdString();
+        EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(21).Keys(), Krone);
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// A findings plan saved with "Fehlend" or "Löschen" pressed and opened again
+// through "Ö&ffnen": the bar still shows that button pressed, and a tooth
+// click places that finding. Opening the plan's laboratory refills the group
+// bar and moves the symbol table to its first group, the crowns: the click
+// then placed nothing, or, once the level list had made a choice active
+// again, opened "Jumbo-Auswahl" with crowns and put a crown among the
+// findings.
+TEST_F(PlanAnsehenTest, AnOpenedFindingsPlanPlacesTheFindingShownPressedNotACrown)
+{
+    struct Fall {
+        const char* Knopf;
+        int Zahn;
+        QSet<int> Befunde;
+    };
+    const Fall Faelle[] = {{"Fehlend", 22, {21, 22}}, {"Löschen", 21, {}}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Knopf);
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            TPlanSitzung& Z = *F.Sitzung;
+            Zeigen(F);
+            auto Befund = [&](const QString& Caption) {
+                const bool Oben = std::any_of(Z.tbBefund1.Knoepfe.begin(), Z.tbBefund1.Knoepfe.end(),
+                                              [&](const auto& K) { return K.Caption == Caption; });
+                Leiste(Oben ? F.tbBefund1 : F.tbBefund2, Oben ? Z.tbBefund1 : Z.tbBefund2, Caption);
+            };
+            auto Gedrueckt = [&](const QString& Caption) {
+                for (const TLeiste* L : {&Z.tbBefund1, &Z.tbBefund2})
+                    for (const TLeistenKnopf& K : L->Knoepfe)
+                        if (K.Caption == Caption)
+                            return K.Down;
+                return false;
+            };
+            auto Befunde = [&] {
+                QSet<int> Menge;
+                const QString Vorne = QString::number(Z.GezeigteBuchung()) + S(":0:");
+                for (const QString& Zeile : Planzeilen())
+                    if (Zeile.startsWith(Vorne))
+                        Menge << Zeile.mid(Vorne.size()).toInt();
+                return Menge;
+            };
+            F.edPatientenName->setFocus();
+            QTest::keyClicks(F.edPatientenName, S("Maier, Petra"));
+            QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+            EbeneWaehlen(F, S("Befund"));
+            Befund(S("Fehlend"));
+            Klicken(F, 21);
+            Befund(S(C.Knopf));
+            F.btnOk->click();
+            const int Gespeichert = Z.GezeigteBuchung();
+            F.btnNeuePlanung->click();
+            // The findings were stored under the second laboratory: opening
+            // them switches the catalogue, which refills the group bar.
+            {
+                TTable Zus;
+                Zus.SetDatabaseName(S("Daruze"));
+                Zus.SetTableName(S("BUCHZUS.DB"));
+                Zus.Open();
+                ASSERT_TRUE(Zus.FindKey({Gespeichert, 0}));
+                Zus.Edit();
+                Zus.FieldByName(S("LaborNr")).SetAsString(S("2"));
+                Zus.Post();
+            }
+            Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                        [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+            ASSERT_EQ(Z.AktuelleEbene(), 0);
+            ASSERT_EQ(Befunde(), QSet<int>({21}));
+            ASSERT_TRUE(Gedrueckt(S(C.Knopf)));
+
+            bool ListeOffen = false;
+            QTimer Uhr;
+            QObject::connect(&Uhr, &QTimer::timeout, [&] {
+                for (QWidget* W : QApplication::topLevelWidgets())
+                    if (auto* D = dynamic_cast<TdlgJumboAuswahl*>(W); D && D->isVisible()) {
+                        ListeOffen = true;
+                        D->reject();
+                    }
+            });
+            Uhr.start(10);
+            Klicken(F, C.Zahn);
+            QCoreApplication::processEvents();
+            Uhr.stop();
+            EXPECT_FALSE(ListeOffen);
+            EXPECT_EQ(Befunde(), C.Befunde);
+            ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+    }
 }
