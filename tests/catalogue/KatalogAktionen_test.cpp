@@ -407,6 +407,56 @@ TEST_F(KatalogAktionenTest, ThePictureGoesToTheFirstSymbolWithoutOneOnly)
     EXPECT_FALSE(E.Kopie->Bild.has_value());
 }
 
+// In the line selection a click or Space into any cell of a marked row
+// takes the mark off the whole row, and a second one puts it on the whole
+// row again: no cell keeps a mark of its own.
+TEST_F(KatalogAktionenTest, AClickOrSpaceInAnyCellTogglesTheWholeRowsMark)
+{
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(101, 1);
+    const int Alle = D.tblAuswahl.RecordCount();
+    ASSERT_GE(Alle, 4);
+    D.show();
+    QCoreApplication::processEvents();
+    TDBGrid& G = *D.grdJumZeilWahl;
+    const auto Markierte = [&G](int Zeile) {
+        int n = 0;
+        for (int Spalte = 0; Spalte < G.model()->columnCount(); ++Spalte)
+            n += G.selectionModel()->isSelected(G.model()->index(Zeile, Spalte)) ? 1 : 0;
+        return n;
+    };
+    const int Spalten = G.model()->columnCount();
+    struct Fall {
+        const char* Name;
+        int Zeile, Spalte;
+        bool Taste;
+    };
+    for (const Fall& F : {Fall{"click on the name", 1, 1, false}, Fall{"Space on the cost bearer", 2, 2, true},
+                          Fall{"click on the number", 3, 0, false}}) {
+        SCOPED_TRACE(F.Name);
+        const QModelIndex Zelle = G.model()->index(F.Zeile, F.Spalte);
+        const auto Umschalten = [&] {
+            if (F.Taste) {
+                G.selectionModel()->setCurrentIndex(Zelle, QItemSelectionModel::NoUpdate);
+                QTest::keyClick(&G, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, G.visualRect(Zelle).center());
+            }
+        };
+        const int Vorher = D.Markiert();
+        Umschalten();
+        EXPECT_EQ(Markierte(F.Zeile), 0);
+        EXPECT_EQ(D.Markiert(), Vorher - 1);
+        EXPECT_EQ(int(D.MarkierteZeilen().size()), Vorher - 1);
+        Umschalten();
+        EXPECT_EQ(Markierte(F.Zeile), Spalten);
+        EXPECT_EQ(D.Markiert(), Vorher);
+        Umschalten();
+    }
+    EXPECT_EQ(D.Markiert(), Alle - 3);
+    EXPECT_EQ(int(D.MarkierteZeilen().size()), Alle - 3);
+}
+
 TEST_F(KatalogAktionenTest, ACancelledOrEmptySelectionDisablesInsert)
 {
     TfrmSymbole& E = Editor();
