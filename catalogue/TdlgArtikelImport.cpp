@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -93,6 +94,10 @@ void TArtikelAustauschDialog::Aufbauen()
     cbAuswahl->addItems({QStringLiteral("Daten importieren"), QStringLiteral("Daten exportieren")});
     lblPfad = new QLabel(QStringLiteral("Von welchem Verzeichnis"), this);
     edPfad = new QLineEdit(this);
+    connect(edPfad, &QLineEdit::textChanged, this, [this] {
+        if (isVisible())
+            BreiteAnpassen();
+    });
     btnPfad = new QPushButton(QStringLiteral("..."), this);
     btnImport = new QPushButton(QStringLiteral("Import Verzeichnis"), this);
     btnOpen = new QPushButton(Oeffnen, this);
@@ -486,6 +491,31 @@ void TArtikelAustauschDialog::edPfadButtonClick()
     PfadGewaehlt(Pfad);
 }
 
+void TArtikelAustauschDialog::FormShow()
+{
+    BreiteAnpassen();
+}
+
+// The caption names the mode and the laboratory, the path field holds a
+// folder of the network: both are read whole. The frame's icon and buttons
+// beside the caption take about 150 pixels.
+void TArtikelAustauschDialog::BreiteAnpassen()
+{
+    const int Grenze = screen() ? screen()->availableGeometry().width() : 1920;
+    const auto Breiter = [this, Grenze](int Breite) {
+        Breite = std::min(Breite, Grenze);
+        if (Breite > width())
+            resize(Breite, height());
+        if (layout())
+            layout()->activate();
+    };
+    Breiter(fontMetrics().horizontalAdvance(windowTitle()) + 150);
+    // The field's frame and text margins take some pixels beside the text.
+    const int Feld = edPfad->fontMetrics().horizontalAdvance(edPfad->text()) + 16;
+    if (edPfad->width() < Feld)
+        Breiter(width() + Feld - edPfad->width());
+}
+
 void TArtikelAustauschDialog::btnImportClick()
 {
     edPfad->setText(StandardPfad());
@@ -498,6 +528,8 @@ void TArtikelAustauschDialog::cbAuswahlChange()
                    + TitelZusatz);
     lblPfad->setText(Export ? QStringLiteral("In welches Verzeichnis") : QStringLiteral("Von welchem Verzeichnis"));
     btnImport->setText(Export ? QStringLiteral("Export Verzeichnis") : QStringLiteral("Import Verzeichnis"));
+    if (isVisible())
+        BreiteAnpassen();
 }
 
 void TArtikelAustauschDialog::cbListeChange()

@@ -87,6 +87,9 @@ protected:
     virtual void PfadGewaehlt(const QString& Pfad) = 0;
     // The page "Datei bearbeiten" over the written file, with its own buttons.
     void BearbeitenZeigen(const QString& Pfad);
+    // As wide as the caption and the whole path need, within the screen.
+    void BreiteAnpassen();
+    void FormShow() override;
 
     const TKatalogArt Art;
 

@@ -5,6 +5,7 @@
 #include "catalogue/TdlgArtikelImport.h"
 
 #include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/TDBF.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTabWidget>
 
 #include <cmath>
@@ -663,6 +665,31 @@ TEST_F(ArtikelAustausch, MissingFilesAreNamedAndLeaveTheDialogClosed)
                                        QStringLiteral("Die Inhalts-Datei \"") + Tree.Path(QStringLiteral("disk/DENTNORM.inh")) +
                                            QStringLiteral("\" konnte nicht gefunden werden!")}));
     EXPECT_TRUE(D.cbAuswahl->isEnabled());
+}
+
+// The dialog opens as wide as its caption with the laboratory's name and the
+// whole remembered path need: neither is cut.
+TEST_F(ArtikelAustausch, TheImportDialogShowsItsWholeCaptionAndPath)
+{
+    const QString AlterZusatz = ActiveLabSuffix;
+    ActiveLabSuffix = S_(" (Zahntechnisches Labor am Stadtpark Nord GmbH & Co. KG)");
+    // Not longer than the test screen's 800 pixels allow.
+    Settings.DentnormPfad = QStringLiteral("/srv/netz/labor/austausch/dentnorm/aktuell/2024/jan");
+    bool Gesehen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(dlgArtikelImport, nullptr);
+        TdlgArtikelImport& D = *dlgArtikelImport;
+        QApplication::processEvents();
+        Gesehen = true;
+        EXPECT_EQ(D.windowTitle(), S_("Leistung/Material importieren") + ActiveLabSuffix);
+        EXPECT_GE(D.width(), D.fontMetrics().horizontalAdvance(D.windowTitle()));
+        EXPECT_EQ(D.edPfad->text(), Settings.DentnormPfad);
+        EXPECT_GE(D.edPfad->width(), D.edPfad->fontMetrics().horizontalAdvance(D.edPfad->text()));
+        D.reject();
+    });
+    ArtikelImportZeigen(nullptr);
+    ActiveLabSuffix = AlterZusatz;
+    EXPECT_TRUE(Gesehen);
 }
 
 TEST(ArtikelTyp, EachEntryPassesItsRows)

@@ -302,6 +302,63 @@ TEST_F(PreisDialogTest, AFailureOnTheTenthRowRollsBackTheWholeRun)
         EXPECT_TRUE(Z.endsWith(QStringLiteral("|11"))) << Z.toStdString();
 }
 
+// "Leistungen" and "Material" choose the rows of the practice list whose
+// points change: services (Kenner 0), materials (Kenner 1) or both.
+TEST_F(PreisDialogTest, ThePracticeDialogChangesTheServicesOrMaterialsItsBoxesChoose)
+{
+    auto Modul = std::make_unique<TGzsDB>();
+    GzsDB = Modul.get();
+    struct ModulAbmelden {
+        ~ModulAbmelden() { GzsDB = nullptr; }
+    } Abmelden;
+    Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"),
+             {{"Liste", 0}, {"Nummer", "TL"}, {"Bezeichnung", "Leistung"}, {"Kenner", 0}, {"Preis0", 100}, {"Preis1", 100}});
+    Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"),
+             {{"Liste", 0}, {"Nummer", "TM"}, {"Bezeichnung", "Material"}, {"Kenner", 1}, {"Preis0", 100}, {"Preis1", 100}});
+    const auto Punkte = [] {
+        return Zeilen(DZ, QStringLiteral("ZAARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer;Preis1"),
+                      [](const TTable& T) {
+                          return T.FieldByName(QStringLiteral("Liste")).AsInteger() == 0 &&
+                                 T.FieldByName(QStringLiteral("Nummer")).AsString().startsWith(QLatin1Char('T'));
+                      });
+    };
+    struct Fall {
+        const char* Name;
+        bool Leistungen, Material;
+        QStringList Nachher;
+    };
+    const auto Zuruecksetzen = [] {
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("ZAARTIKEL.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        T.Open();
+        for (const char* Nummer : {"TL", "TM"}) {
+            ASSERT_TRUE(T.FindKey({0, QLatin1String(Nummer)}));
+            T.Edit();
+            T.FieldByName(QStringLiteral("Preis1")).SetAsFloat(100);
+            T.Post();
+        }
+    };
+    for (const Fall& F : {Fall{"services", true, false, {"TL|110", "TM|100"}},
+                          Fall{"materials", false, true, {"TL|100", "TM|110"}}}) {
+        SCOPED_TRACE(F.Name);
+        Zuruecksetzen();
+        TdlgZaArtikelPreise D;
+        D.cbListe->setCurrentIndex(0);
+        D.chbLeistungen->setChecked(F.Leistungen);
+        D.chbMaterial->setChecked(F.Material);
+        D.cbPreisVon->setCurrentIndex(0);
+        D.cbPreisAuf->setCurrentIndex(1);
+        D.edAenderung->setText(QStringLiteral("10"));
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle bestehenden Preise in dieser Preisgruppe"));
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen noch weitere Punktänderungen"));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        EXPECT_EQ(Punkte(), F.Nachher);
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(PreisDialogTest, ThePracticeDialogWithBothBoxesClearedChangesNothing)
 {
     auto Modul = std::make_unique<TGzsDB>();

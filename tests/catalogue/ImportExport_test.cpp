@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 
@@ -410,13 +411,33 @@ TEST_F(ImportExportTest, TitlesOrderTheTranslationsAndNamesShowMissingJumbos)
     Anhaengen(Daruze, QStringLiteral("GZSTRANSLATE.DB"),
               {{"Planung", "K"}, {"Export", "AAB"}, {"JumboCounterRef", 999999}});
     TfrmSymbole& E = AufImportExport();
+    E.show();
+    QApplication::processEvents();
     TTable& T = E.S->tblTranslate;
+    TDBGrid& G = *E.Uebersetzung->wwDBGrid5;
+    // A click on the column's title, as the user orders the list.
+    const auto Titel = [&G](const char* Feld) {
+        int Spalte = -1;
+        for (int i = 0; i < G.Selected().size(); ++i)
+            if (G.Selected().at(i).section(QLatin1Char('\t'), 0, 0) == QLatin1String(Feld))
+                Spalte = i;
+        ASSERT_GE(Spalte, 0) << Feld;
+        QHeaderView* Kopf = G.horizontalHeader();
+        QTest::mouseClick(Kopf->viewport(), Qt::LeftButton, {},
+                          QPoint(Kopf->sectionViewportPosition(Spalte) + Kopf->sectionSize(Spalte) / 2, Kopf->height() / 2));
+    };
     EXPECT_EQ(K().TranslateOrdnung(), QStringLiteral("Export"));
-    for (const char* F : {"Planung", "Jumbo", "JumboCounterRef", "Import", "Export"}) {
+    for (const char* F : {"Planung", "Jumbo", "Export"}) {
+        Titel(F);
+        EXPECT_EQ(K().TranslateOrdnung(), S_(F));
+    }
+    // Orders the grid does not show a title for.
+    for (const char* F : {"JumboCounterRef", "Import"}) {
         K().wwDBGrid5TitleButtonClick(S_(F));
         EXPECT_EQ(K().TranslateOrdnung(), S_(F));
     }
-    K().wwDBGrid5TitleButtonClick(QStringLiteral("Bezeichnung"));
+    Titel("Export");
+    Titel("Bezeichnung");
     EXPECT_EQ(K().TranslateOrdnung(), QStringLiteral("Export"));
 
     // A known jumbo shows its name; the jumbo view keeps its order.
@@ -498,9 +519,10 @@ TEST_F(ImportExportTest, TheStatutoryCodeIsTheFirstOwnTranslationThatIsNoInterna
     Uebersetzung("QE", "\u201D");
     Uebersetzung("QF", "ŠK-");
     TfrmSymbole& E = AufImportExport();
-    (void)E;
+    E.show();
     ExpectQuestion(QStringLiteral("Yes"), ExportNeuErstellen);
-    K().SpeedButton7Click();
+    QTest::mouseClick(E.Uebersetzung->SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts().value(0), ExportNeuErstellen);
     const auto Neu = Karte();
     EXPECT_EQ(Feld(Neu.at("QA"), "Kasse"), QStringLiteral("Y"));
     EXPECT_EQ(Feld(Neu.at("QB"), "Kasse"), QStringLiteral("Z"));
@@ -665,28 +687,48 @@ TEST_F(VezIruduTest, AFailureInTheCascadeLeavesGroupChoicesAndAssignments)
 TEST_F(VezIruduTest, NewRowsStartWithTheirDefaultsAndPutTheSymbolIntoEditState)
 {
     TfrmSymbole& E = Editor();
+    E.show();
+    E.activateWindow();
+    QApplication::setActiveWindow(&E);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&E));
+    ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+    QApplication::processEvents();
+    TUebersetzungSeiten& P = *E.Uebersetzung;
+    // Moving the focus as the user does: into a grid, or out to the choice
+    // lists under the assignments.
+    const auto Fokus = [](QWidget* W) {
+        W->setFocus();
+        QApplication::processEvents();
+    };
     TKatalogSitzung& S = *E.S;
     ASSERT_EQ(S.tblJumSym.State(), dsBrowse);
+    Fokus(P.grdOCG);
     S.tblOCG.Append();
     EXPECT_EQ(S.tblOCG.FieldByName(QStringLiteral("Position")).AsInteger(), 0);
     EXPECT_EQ(S.tblOCG.FieldByName(Counter).AsInteger(), 3);
     EXPECT_EQ(S.tblJumSym.State(), dsEdit);
     // Leaving the group grid unnamed keeps the row unposted.
-    V().grdOCGExit();
+    Fokus(P.cbAllowedOn);
     EXPECT_EQ(S.tblOCG.State(), dsInsert);
     S.tblOCG.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Neu"));
-    V().grdOCJEnter();
+    Fokus(P.grdOCJ);
     EXPECT_EQ(S.tblOCG.State(), dsBrowse);
 
     S.tblOCJ.Append();
     EXPECT_EQ(S.tblOCJ.FieldByName(Counter).AsInteger(), 8);
     EXPECT_EQ(S.tblOCJ.FieldByName(QStringLiteral("Gruppe")).AsInteger(), 3);
-    V().grdOCJExit();
+    Fokus(P.cbAllowedOn);
     EXPECT_EQ(S.tblOCJ.State(), dsInsert);
     EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCJ.DB")), 7);
     S.tblOCJ.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Wahl"));
-    V().grdOCZEnter();
+    Fokus(P.grdOCZ);
     EXPECT_EQ(S.tblOCJ.State(), dsBrowse);
+    // Leaving a grid with a named row posts it.
+    Fokus(P.grdOCG);
+    S.tblOCG.Edit();
+    S.tblOCG.FieldByName(QStringLiteral("Kurztext")).SetAsString(QStringLiteral("kurz"));
+    Fokus(P.cbAllowedOn);
+    EXPECT_EQ(S.tblOCG.State(), dsBrowse);
     EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCJ.DB")), 8);
 
     S.tblOCZ.Append();

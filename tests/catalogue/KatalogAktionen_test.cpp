@@ -13,6 +13,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "catalogue/KatalogRahmen.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "patients/PatientControls.h"
 #include "plan/TOpenDialog.h"
 #include "plan/TdlgGZSJumZeilAuswahl.h"
 #include "plan/TdlgPlanJumListe.h"
@@ -407,6 +408,56 @@ TEST_F(KatalogAktionenTest, ThePictureGoesToTheFirstSymbolWithoutOneOnly)
     EXPECT_FALSE(E.Kopie->Bild.has_value());
 }
 
+// In the line selection a click or Space into any cell of a marked row
+// takes the mark off the whole row, and a second one puts it on the whole
+// row again: no cell keeps a mark of its own.
+TEST_F(KatalogAktionenTest, AClickOrSpaceInAnyCellTogglesTheWholeRowsMark)
+{
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(101, 1);
+    const int Alle = D.tblAuswahl.RecordCount();
+    ASSERT_GE(Alle, 4);
+    D.show();
+    QCoreApplication::processEvents();
+    TDBGrid& G = *D.grdJumZeilWahl;
+    const auto Markierte = [&G](int Zeile) {
+        int n = 0;
+        for (int Spalte = 0; Spalte < G.model()->columnCount(); ++Spalte)
+            n += G.selectionModel()->isSelected(G.model()->index(Zeile, Spalte)) ? 1 : 0;
+        return n;
+    };
+    const int Spalten = G.model()->columnCount();
+    struct Fall {
+        const char* Name;
+        int Zeile, Spalte;
+        bool Taste;
+    };
+    for (const Fall& F : {Fall{"click on the name", 1, 1, false}, Fall{"Space on the cost bearer", 2, 2, true},
+                          Fall{"click on the number", 3, 0, false}}) {
+        SCOPED_TRACE(F.Name);
+        const QModelIndex Zelle = G.model()->index(F.Zeile, F.Spalte);
+        const auto Umschalten = [&] {
+            if (F.Taste) {
+                G.selectionModel()->setCurrentIndex(Zelle, QItemSelectionModel::NoUpdate);
+                QTest::keyClick(&G, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, G.visualRect(Zelle).center());
+            }
+        };
+        const int Vorher = D.Markiert();
+        Umschalten();
+        EXPECT_EQ(Markierte(F.Zeile), 0);
+        EXPECT_EQ(D.Markiert(), Vorher - 1);
+        EXPECT_EQ(int(D.MarkierteZeilen().size()), Vorher - 1);
+        Umschalten();
+        EXPECT_EQ(Markierte(F.Zeile), Spalten);
+        EXPECT_EQ(D.Markiert(), Vorher);
+        Umschalten();
+    }
+    EXPECT_EQ(D.Markiert(), Alle - 3);
+    EXPECT_EQ(int(D.MarkierteZeilen().size()), Alle - 3);
+}
+
 TEST_F(KatalogAktionenTest, ACancelledOrEmptySelectionDisablesInsert)
 {
     TfrmSymbole& E = Editor();
@@ -627,10 +678,10 @@ TEST_F(KatalogAktionenTest, TheSymbolPictureLoadsAndSavesWithASmallCopy)
         EXPECT_EQ(D.Filter, S("Bilder (*.bmp)|*.bmp"));
         return Antwort;
     };
-    // Without Ctrl nothing is saved.
-    E.DBImage1MouseUp(Qt::NoModifier);
+    // Without Ctrl nothing is saved; the button released with Ctrl saves.
+    QTest::mouseClick(E.DBImage1, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(Titel.isEmpty());
-    E.DBImage1MouseUp(Qt::ControlModifier);
+    QTest::mouseClick(E.DBImage1, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(Titel, QStringList{S("Grafik speichern")});
     EXPECT_EQ(MussDa, QList<bool>{false});
     EXPECT_EQ(E.od.Title, S("Symbol"));
@@ -649,7 +700,7 @@ TEST_F(KatalogAktionenTest, TheSymbolPictureLoadsAndSavesWithASmallCopy)
     Rot.fill(Qt::red);
     Antwort = QDir(Ordner).filePath(S("Rot.bmp"));
     ASSERT_TRUE(Rot.save(Antwort, "BMP"));
-    E.DBImage1DblClick();
+    QTest::mouseDClick(E.DBImage1, Qt::LeftButton);
     EXPECT_EQ(Titel.last(), S("Symbol"));
     EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);
     const TBitmap Geladen =
@@ -662,7 +713,7 @@ TEST_F(KatalogAktionenTest, TheSymbolPictureLoadsAndSavesWithASmallCopy)
     TfrmSymbole& R = Editor();
     R.RestrictEditing();
     const int Vorher = Titel.size();
-    R.DBImage1DblClick();
+    QTest::mouseDClick(R.DBImage1, Qt::LeftButton);
     EXPECT_EQ(Titel.size(), Vorher);
 }
 
@@ -808,7 +859,7 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     EXPECT_TRUE(W.btnOK->isEnabled());
 
     Gewaehlt = Fremd;
-    W.btnDirClick();
+    QTest::mouseClick(W.btnDir, Qt::LeftButton);
     EXPECT_EQ(JZImportVerzeichnis(), Fremd);
     EXPECT_EQ(W.windowTitle(), S("Jumbo Zeilen Import aus : ") + Fremd);
     EXPECT_EQ(W.tblJumSym.FieldByName(Counter).AsInteger(), 20);
@@ -822,11 +873,11 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     // No changes nothing.
     const auto Vorher = Labor(201);
     ExpectQuestion(S("No"), S("Wirklich alle Jumbozeilen übernehmen ?"));
-    W.btnOKClick();
+    QTest::mouseClick(W.btnOK, Qt::LeftButton);
     EXPECT_EQ(Labor(201), Vorher);
 
     ExpectQuestion(S("Yes"), S("Wirklich alle Jumbozeilen übernehmen ?"));
-    W.btnOKClick();
+    QTest::mouseClick(W.btnOK, Qt::LeftButton);
     const std::vector<TZeile> Erwartet{{S("0010"), 1, 3, 0, 0}, {S("0101"), 1, 3, 1, 1}, {S("X777"), 1, 3, 0, 0}};
     EXPECT_EQ(Labor(201, 3), Erwartet);
     EXPECT_EQ(Labor(201, 1), Kasse);
@@ -840,7 +891,7 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     Auf(E, 20, 202, 3);
     ASSERT_TRUE(W.tblJumbo.Locate(Counter, 201, 0));
     ExpectQuestion(S("Yes"));
-    W.btnOKClick();
+    QTest::mouseClick(W.btnOK, Qt::LeftButton);
     EXPECT_EQ(Labor(202, 3).size(), 3u);
 
     // "Abbrechen" is the only way to close it.
@@ -866,7 +917,7 @@ TEST_F(JZImportTest, LaboratoryLinesGoIntoTheLaboratoryLinesOnly)
     Auf(E, 20, 201);
     Gewaehlt = Fremd;
     E.btnJZIClick();
-    dlgJZImport->btnDirClick();
+    QTest::mouseClick(dlgJZImport->btnDir, Qt::LeftButton);
     ASSERT_TRUE(dlgJZImport->tblJumbo.Locate(Counter, 201, 0));
     ASSERT_TRUE(dlgJZImport->tblKoTr.Locate(Counter, 1, 0));
     ExpectQuestion(S("Yes"));
@@ -882,7 +933,7 @@ TEST_F(JZImportTest, LaboratoryLinesGoIntoTheLaboratoryLinesOnly)
     R.RestrictEditing();
     Auf(R, 20, 202);
     R.btnJZIClick();
-    dlgJZImport->btnDirClick();
+    QTest::mouseClick(dlgJZImport->btnDir, Qt::LeftButton);
     ASSERT_TRUE(dlgJZImport->tblJumbo.Locate(Counter, 202, 0));
     EXPECT_FALSE(dlgJZImport->btnOK->isEnabled());
 }
@@ -895,7 +946,7 @@ TEST_F(JZImportTest, AFolderWithoutTheCatalogueShowsTheErrorAndAnEmptyWindow)
     ASSERT_NE(dlgJZImport, nullptr);
     Gewaehlt = Tree.Path(S("Leer"));
     QDir().mkpath(Gewaehlt);
-    dlgJZImport->btnDirClick();
+    QTest::mouseClick(dlgJZImport->btnDir, Qt::LeftButton);
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_FALSE(dlgJZImport->tblJumSym.Active());
     EXPECT_FALSE(dlgJZImport->tblJumZeil.Active());

@@ -507,6 +507,54 @@ TEST_F(MaterialTest, KeysSearchImportAndClosingOfTheMaterialEditor)
                     .isEmpty());
 }
 
+// Choosing a material info offers its manufacturer and composition unless
+// the material has a manufacturer and the choice left the shown name as it
+// was.
+TEST_F(MaterialTest, TheManufacturerIsOfferedForAnotherInfoOrAMaterialWithoutOne)
+{
+    Anfuegen(DZ, QStringLiteral("MATINFO.DB"), {{"Bezeichnung", "Legierung Y"}, {"Hersteller", "Metallwerk"}});
+    struct Fall {
+        const char* Name;
+        const char* Nummer;
+        const char* Hersteller;  // of the material's proof row; empty: none
+        const char* Info;        // the info chosen
+        bool Gefragt;
+    };
+    const Fall Faelle[] = {
+        {"same name, with manufacturer", "912", "Zahnwerk", "Material 912", false},
+        {"another info, with manufacturer", "914", "Zahnwerk", "Legierung Y", true},
+        {"same name, without manufacturer", "913", "", "Material 913", true},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        const QString Nummer = QLatin1String(C.Nummer);
+        Material(7, Nummer, 1, 2);
+        Anfuegen(DZ, QStringLiteral("MATINFO.DB"),
+                 {{"Bezeichnung", QStringLiteral("Material ") + Nummer}, {"Hersteller", "Eigen"}});
+        if (*C.Hersteller)
+            Anfuegen(DZ, QStringLiteral("MNPOS.DB"),
+                     {{"Gruppe", 2}, {"Liste", 7}, {"Nummer", Nummer}, {"Hersteller", QLatin1String(C.Hersteller)}});
+        TfrmMaterial F;
+        F.cbListe->setCurrentIndex(7);
+        F.cbListeChange();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
+        F.Anzeigen();
+        QFocusEvent Betreten(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(F.luMNBez, &Betreten);
+        const int Eintrag = F.luMNBez->findText(QLatin1String(C.Info));
+        ASSERT_GE(Eintrag, 0);
+        if (C.Gefragt)
+            ExpectQuestion(QStringLiteral("No"), QStringLiteral("Hersteller und Zusammensetzung übernehmen ?"));
+        F.luMNBez->setCurrentIndex(Eintrag);
+        emit F.luMNBez->activated(Eintrag);
+        EXPECT_EQ(MsgTexts().size(), C.Gefragt ? 1 : 0);
+        EXPECT_EQ(F.S.tblMnPos.IsEmpty() ? QString() : F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(),
+                  QLatin1String(C.Hersteller));
+        F.S.tblArtikel.Cancel();
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(MaterialTest, TheProofGroupLookUpAndTheQualityDocumentsOfTheEditor)
 {
     Material(7, QStringLiteral("912"), 1, 2);

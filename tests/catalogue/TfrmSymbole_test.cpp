@@ -654,6 +654,36 @@ QStringList HideRowsOfK7()
 
 }  // namespace
 
+// On "VezIrudu" a click into the "Ausbl." column hides the group or choice
+// for the booking's customer, a second click shows it again.
+TEST_F(SymbolEditorTest, ClickingTheHideColumnOfAVezIruduGroupOrChoiceHidesItForTheCustomer)
+{
+    AppendBooking(QStringLiteral("Muster"), QStringLiteral("Krone"));
+    Buchungsfeld("Kunden-Nr", QStringLiteral("K7"));
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+    QApplication::processEvents();
+    ASSERT_TRUE(E.S->tblOCG.Locate(Counter, 1, 0));
+    ASSERT_TRUE(E.S->tblOCJ.Locate(Counter, 1, 0));
+    TUebersetzungSeiten& P = *E.Uebersetzung;
+    struct Fall {
+        const char* Name;
+        TDBGrid* Grid;
+        TTable* Tabelle;
+        int Datei;
+    };
+    for (const Fall& F : {Fall{"group", P.grdOCG, &E.S->tblOCG, 10}, Fall{"choice", P.grdOCJ, &E.S->tblOCJ, 11}}) {
+        SCOPED_TRACE(F.Name);
+        const int Zeile = F.Grid->Model().CurrentRow();
+        ZelleKlicken(F.Grid, Zeile, QStringLiteral("Ausblenden"));
+        EXPECT_EQ(HideRowsOfK7(), QStringList{QStringLiteral("K7|%1|1").arg(F.Datei)});
+        EXPECT_EQ(F.Tabelle->FieldByName(QStringLiteral("Ausblenden")).AsInteger(), 1);
+        ZelleKlicken(F.Grid, Zeile, QStringLiteral("Ausblenden"));
+        EXPECT_TRUE(HideRowsOfK7().isEmpty());
+        EXPECT_EQ(F.Tabelle->FieldByName(QStringLiteral("Ausblenden")).AsInteger(), 0);
+    }
+}
+
 // For a booking's laboratory the editor offers the "Ausbl." boxes of the
 // jumbos and lines and "Jumbo ausblenden": a click hides the row for the
 // booking's customer, a second click shows it again, a symbol's only jumbo

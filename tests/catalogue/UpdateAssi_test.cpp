@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -190,6 +191,60 @@ TEST_F(UpdateAssi2Test, FindingsStepReplacesGroupFifteenFromTheFactory)
     EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("Counter"), 89000), 0);
     EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Counter"), 890000), 0);
     ExpectNothingAsked();
+}
+
+// The optional steps run from their buttons: "Zahnarztpositionen jetzt
+// aktualisieren" takes the factory's practice lines, "Positionen in Jumbos
+// jetzt aktualisieren" the new line kinds; each opens "&Weiter >". Without
+// exclusive access the practice lines stay and the page stays closed until
+// the user chooses to do it later.
+TEST_F(UpdateAssi2Test, TheOptionalStepsRunFromTheirButtonsAndARefusedAccessKeepsThePracticeLines)
+{
+    const QString Praxis = QStringLiteral("ZAGZSJUMZEIL.DB");
+    Zeile(Daruze, Praxis, {{"Counter", 990100}, {"Jumbo", 1}, {"Nummer", "ALT"}});
+    Zeile(Daruze, QStringLiteral("GZSJUMZEIL.DB"), {{"Counter", 990101}, {"Jumbo", 1}, {"FunAest", 5}});
+    const int WerkZeilen = Anzahl(Werk(), Praxis);
+    ASSERT_GT(WerkZeilen, 0);
+    struct Fall {
+        const char* Name;
+        bool Zugriff;
+    };
+    for (const Fall& F : {Fall{"refused", false}, Fall{"granted", true}}) {
+        SCOPED_TRACE(F.Name);
+        TdlgUpdateAssi2& A = Open(true, false);
+        A.JumboFensterEinrichten = [this, Zugriff = F.Zugriff](TdlgGzsJumboUpdate& J) {
+            J.NeuePfad = Werk();
+            J.ExklusivPruefen = [Zugriff] { return Zugriff; };
+        };
+        A.cbSicherung->setChecked(true);
+        A.btnWeiterClick();
+        A.BefundFertig = true;
+        A.btnWeiterClick();
+        ASSERT_EQ(A.PageName(), QStringLiteral("ZaPos"));
+        ASSERT_FALSE(A.btnWeiter->isEnabled());
+        QTest::mouseClick(A.btnZaPos, Qt::LeftButton);
+        EXPECT_EQ(A.ZaPosFertig, F.Zugriff);
+        EXPECT_EQ(A.btnWeiter->isEnabled(), F.Zugriff);
+        EXPECT_FALSE(A.btnZaPos->isEnabled());
+        EXPECT_EQ(Anzahl(Daruze, Praxis, QStringLiteral("Counter"), 990100), F.Zugriff ? 0 : 1);
+        if (F.Zugriff) {
+            EXPECT_EQ(Anzahl(Daruze, Praxis), WerkZeilen);
+        } else {
+            A.cbZaPosNicht->setChecked(true);
+            EXPECT_TRUE(A.btnWeiter->isEnabled());
+        }
+    }
+
+    TdlgUpdateAssi2& B = Open(false, true);
+    B.cbSicherung->setChecked(true);
+    B.btnWeiterClick();
+    B.PunktwertFertig = true;
+    B.btnWeiterClick();
+    ASSERT_EQ(B.PageName(), QStringLiteral("FunAest"));
+    QTest::mouseClick(B.btnFunAest, Qt::LeftButton);
+    EXPECT_TRUE(B.FunAestFertig);
+    EXPECT_TRUE(B.btnWeiter->isEnabled());
+    EXPECT_EQ(Wert(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Counter"), 990101, QStringLiteral("FunAest")).toInt(), 4);
 }
 
 // A mandatory step that fails is shown; it does not count as done, its
