@@ -191,7 +191,8 @@ void TBelegSummen::tSumCalcFields(TDataSet& D)
 
 // ---------------------------------------------------------------------------
 
-TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner)
+TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner,
+                                                   const std::function<bool(const TDataSet&)>& Auswahl)
 {
     TTempTable& Zeilen = Host.tblBTZeilen;
     const TOhneFolgen Still(Zeilen);
@@ -200,13 +201,19 @@ TBelegSummen::Summen TBelegSummen::ZeilenSummieren(TfrmMain& Host, TBelegSummen*
     Summen Sm;
     if (Zeilen.Active())
         for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next())
-            ZeileSummieren(Zeilen, Sm, Rechner);
+            if (!Auswahl || Auswahl(Zeilen))
+                ZeileSummieren(Zeilen, Sm, Rechner);
     return Sm;
 }
 
 TBelegBrutto TBelegSummen::LaborBrutto(TfrmMain& Host)
 {
-    const Summen Sm = ZeilenSummieren(Host, nullptr);
+    return LaborBrutto(Host, {});
+}
+
+TBelegBrutto TBelegSummen::LaborBrutto(TfrmMain& Host, const std::function<bool(const TDataSet&)>& Auswahl)
+{
+    const Summen Sm = ZeilenSummieren(Host, nullptr, Auswahl);
     const TRabatte R = Rabatte(Host, Sm.KasseLeistung, Sm.PrivatLeistung);
     // Summed in the order of Mehrwertsteuer, so each amount is the very one
     // the sum record would hold.
@@ -216,6 +223,7 @@ TBelegBrutto TBelegSummen::LaborBrutto(TfrmMain& Host)
     B.PrivatBrutto = Brutto(Sm.PrivatLeistung + R.Privat, Satz);
     B.MaterialBrutto = MaterialBrutto(Sm.KasseMaterial + Sm.PrivatMaterial, Satz);
     B.GesamtBrutto = B.KasseBrutto + B.PrivatBrutto + B.MaterialBrutto;
+    B.GesamtNetto = Sm.KasseLeistung + R.Kasse + Sm.PrivatLeistung + R.Privat + Sm.KasseMaterial + Sm.PrivatMaterial;
     return B;
 }
 

@@ -44,6 +44,10 @@ public:
     // (practice sums and subsidy, which rewrite the plan sums): all the
     // costing run needs.
     static TBelegBrutto LaborBrutto(TfrmMain& Host);
+    // The same totals over the lines Auswahl takes, for a document that
+    // prints only part of the voucher: the VAT of each cost bearer and of
+    // the material rounded as the whole voucher's is.
+    static TBelegBrutto LaborBrutto(TfrmMain& Host, const std::function<bool(const TDataSet& Zeile)>& Auswahl);
 
     void CalcTotals();
     void ShowSubsidies();
@@ -94,7 +98,8 @@ private:
     void AbteilungenKopieren();
     // One pass over the host's voucher lines; Rechner, when given, adds the
     // time of each line to its department.
-    static Summen ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner);
+    static Summen ZeilenSummieren(TfrmMain& Host, TBelegSummen* Rechner,
+                                  const std::function<bool(const TDataSet&)>& Auswahl = {});
     static void ZeileSummieren(const TDataSet& Zeile, Summen& Sm, TBelegSummen* Rechner);
     static void TitelSummieren(Summen& Sm, int Sonder, double LineMenge, const QByteArray& Titel,
                                TBelegSummen* Rechner);

@@ -15,6 +15,8 @@ class TPlanSitzung;
 // The laboratory amounts of the voucher totals the run copies.
 struct TBelegBrutto {
     double KasseBrutto = 0, PrivatBrutto = 0, MaterialBrutto = 0, GesamtBrutto = 0;
+    // Services with their surcharge, and the material, before VAT.
+    double GesamtNetto = 0;
 };
 
 class TPlanSummen {

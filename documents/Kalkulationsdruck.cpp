@@ -6,6 +6,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSplit.h"
+#include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
 #include "documents/ArchivSeiten.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -159,15 +160,41 @@ QString TKalkulationsDruck::PraxisFormel() const
            S(";") + CR + CR + QLatin1Char('"') + PraxisTitel(Sitzung.AktuelleEbene()) + QLatin1Char('"');
 }
 
-QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst) const
+QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst, TLaborGruppe Gruppe) const
 {
     const QString Flag = S("KoFuFlag:= ") + Wahrheit(LaborKopfFuss()) + S(";") + CR;
     const QString Summe = S("SummeOhneMwst:= ") + Zahl(OhneMwst) + S(";") + CR;
     if (Ueberschrift == TLaborUeberschrift::Keine)
-        return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag;
+        return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag +
+               BelegSummenFormel(Gruppe);
     static const char* const Texte[] = {"", "(Mehrkosten)", "(Privat)", "(Kasse)", "(Alternativ)"};
     return S("BooleanVar KoFuFlag;") + CR + S("StringVar MKVText;") + CR + S("NumberVar SummeOhneMwst;") + CR +
-           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR;
+           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR + BelegSummenFormel(Gruppe);
+}
+
+// Summing the printed rows again would round the VAT once over all of them,
+// where the voucher rounds it per cost bearer and with the material: a cent
+// apart from the screen. The document takes the voucher's own totals of its
+// lines instead; VAT-free articles stay out, they come below the gross.
+QString TKalkulationsDruck::BelegSummenFormel(TLaborGruppe Gruppe) const
+{
+    TBelegBrutto B;
+    if (frmMain) {
+        auto Artikel = Tabelle("ARTIKEL.DB", "Liste;Nummer");
+        B = TBelegSummen::LaborBrutto(*frmMain, [&](const TDataSet& Zeile) {
+            const int Sonder = I(Zeile, "Sonder");
+            const bool InGruppe = Gruppe == TLaborGruppe::Alle ||
+                                  (Gruppe == TLaborGruppe::Kasse && Sonder <= 1) ||
+                                  (Gruppe == TLaborGruppe::Privat1 && Sonder == 2) ||
+                                  (Gruppe == TLaborGruppe::PrivatWeitere && Sonder >= 3 && Sonder <= 6);
+            return InGruppe && !(Artikel->FindKey({I(Zeile, "Liste"), Text(Zeile, "LNummer")}) &&
+                                 I(*Artikel, "ohneMWST") > 0);
+        });
+    }
+    return S("NumberVar SummeNetto;") + CR + S("NumberVar SummeMwst;") + CR + S("NumberVar SummeBrutto;") + CR +
+           S("SummeNetto:= ") + Zahl(B.GesamtNetto) + S(";") + CR + S("SummeMwst:= ") +
+           Zahl(RoundMoney(B.GesamtBrutto - B.GesamtNetto)) + S(";") + CR + S("SummeBrutto:= ") +
+           Zahl(B.GesamtBrutto) + S(";") + CR;
 }
 
 bool TKalkulationsDruck::ListePrivat(int Liste)
@@ -403,27 +430,27 @@ void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
     } else {
         if (A[9] || A[10])
             LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} in [0, 1]"), TLaborUeberschrift::Kasse,
-                                        Kopien);
+                                        Kopien, TLaborGruppe::Kasse);
         if (A[11])
             LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} = 2"),
                                         Z.ModusDsWin ? TLaborUeberschrift::Mehrkosten : TLaborUeberschrift::Privat,
-                                        Kopien);
+                                        Kopien, TLaborGruppe::Privat1);
         if (A[12] || A[13] || A[14] || A[15])
             LaborKalkulationArchivieren(Selektion + S(" and {bzeilen.Sonder} in [3, 4, 5, 6]"),
-                                        TLaborUeberschrift::Privat, Kopien);
+                                        TLaborUeberschrift::Privat, Kopien, TLaborGruppe::PrivatWeitere);
     }
     LaborkalkulationMitPatInfo = false;
 }
 
 void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift,
-                                                     int Kopien)
+                                                     int Kopien, TLaborGruppe Gruppe)
 {
     const bool Vorschau = Settings.Vorschau[0];
     struct TZurueck {
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
-    const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst)};
+    const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst, Gruppe)};
     // The archive copy of a plan DS-WIN handed over, before the print.
     BelegSichern();
     if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {

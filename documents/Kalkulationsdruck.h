@@ -17,6 +17,11 @@ extern bool LaborkalkulationMitPatInfo;
 // The heading of one laboratory document.
 enum class TLaborUeberschrift { Keine, Mehrkosten, Privat, Kasse, Alternativ };
 
+// The voucher lines one laboratory document prints, by their split group:
+// all, the statutory ones (0 and 1), the first private one (2), the further
+// private ones (3 to 6).
+enum class TLaborGruppe { Alle, Kasse, Privat1, PrivatWeitere };
+
 class TKalkulationsDruck {
 public:
     explicit TKalkulationsDruck(TPlanSitzung& S) : Sitzung(S) {}
@@ -24,7 +29,8 @@ public:
     void PraxisKalkulationDrucken(int Kopien);
     void LaborKalkulationDrucken(int Kopien);
     // One laboratory document of the rows the last fill wrote.
-    void LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift, int Kopien = 1);
+    void LaborKalkulationArchivieren(const QString& Selektion, TLaborUeberschrift Ueberschrift, int Kopien = 1,
+                                     TLaborGruppe Gruppe = TLaborGruppe::Alle);
 
     // The practice print rows of the booking's current level (all rows of
     // the booking deleted first). Returns the statutory fee list "nr*qty,…"
@@ -38,14 +44,18 @@ public:
     // booking ending on its level.
     void ZahnkreuzeBauen();
 
-    // The formula texts of the reports ("Bereich").
+    // The formula texts of the reports ("Bereich"). The laboratory's ends
+    // with the net, VAT and gross of the group's lines as the voucher totals
+    // them, so the document shows the amounts the screen shows.
     QString PraxisFormel() const;
-    QString LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst) const;
+    QString LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst,
+                        TLaborGruppe Gruppe = TLaborGruppe::Alle) const;
     static QString PraxisTitel(int Ebene);
 
 private:
     bool PraxisKopfFuss() const;
     bool LaborKopfFuss() const;
+    QString BelegSummenFormel(TLaborGruppe Gruppe) const;
     bool ListePrivat(int Liste);
 
     TPlanSitzung& Sitzung;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -192,6 +193,13 @@ QWidget* TdlgLaborAuftrag::TermineBauen()
             AtControlEdge([this, Name = F->FieldName()] { grdTermineKeyDelete(Name); });
         Key = 0;
     };
+    // Every column shows without a sideways scroll, so no title is ever
+    // scrolled out of sight while its column still shows.
+    int Breite = 2 * grdTermine->frameWidth() + grdTermine->verticalScrollBar()->sizeHint().width();
+    for (int Spalte = 0; Spalte < grdTermine->model()->columnCount(); ++Spalte)
+        if (!grdTermine->isColumnHidden(Spalte))
+            Breite += grdTermine->columnWidth(Spalte);
+    grdTermine->setMinimumWidth(std::max(380, Breite));
     L->addWidget(grdTermine);
     // The two cell editors stand over the cell being edited: the description
     // list over "Bezeichnung", the masked date over "Termin".
@@ -232,7 +240,14 @@ QWidget* TdlgLaborAuftrag::KalenderBauen()
     kalTermine->Set_ZeigeKalenderVoll(true);
     kalTermine->Set_ZeigeKalenderWoche(false);
     kalTermine->Set_ZeigeLangeNamen(true);
-    kalTermine->setMinimumSize(7 * 61 + 4, 7 * 19 + 4);
+    // Each day column takes the longest day name in the heading's bold face.
+    QFont Fett = kalTermine->font();
+    Fett.setBold(true);
+    const QFontMetrics Fm(Fett);
+    int Tag = 61;
+    for (const char* Name : {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"})
+        Tag = std::max(Tag, Fm.horizontalAdvance(S(Name)) + 8);
+    kalTermine->setMinimumSize(7 * Tag + 4, 7 * 19 + 4);
     kalTermine->OnClick = [this](QObject*, TDateTime D) { AtControlEdge([this, D] { kalTermineClick(D); }); };
     L->addWidget(kalTermine, 0, 0, 1, 3);
     updTermineMon = UpDown(Box, 1, 12, 6);

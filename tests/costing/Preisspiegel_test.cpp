@@ -5,6 +5,8 @@
 #include "tests/costing/BelegFixture.h"
 
 #include "core/PrGlobal.h"
+#include "core/TGzsDB.h"
+#include "plan/PlanCursor.h"
 #include "costing/Preisspiegel.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -134,6 +136,45 @@ TEST_F(PreisspiegelTest, RowOfTheShownBookingComesFromBookingHeaderAndPlanSums)
                                                 {Z.Kasse, -196.00}, {Z.Patient, 734.00}};
     for (const auto& [Ist, Soll] : Werte)
         EXPECT_NEAR(Ist, Soll, 1e-9);
+}
+
+// The laboratory's and the practice's cost bearer are named from their own
+// catalogues, each by its own field: number 3 is "Sonstige Kostenträger" in
+// the laboratory's and "Selbstzahler" in the practice's.
+TEST_F(PreisspiegelTest, TheTwoCostBearersAreNamedFromTheirOwnCatalogues)
+{
+    ASSERT_NE(GzsDB, nullptr);
+    for (TTable* T : {&GzsDB->tblKoTr, &GzsDB->tblKoTrPraxis})
+        if (!T->Active())
+            T->Open();
+    GzsDB->tblKoTr.First();
+    GzsDB->tblKoTrPraxis.First();
+    const QVariant LaborVorher = GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).Value();
+    const QVariant PraxisVorher = GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).Value();
+    TTable& B = Session->tblBuchung;
+    Session->InternesSchreiben = true;
+    if (!InBearbeitung(B))
+        B.Edit();
+    B.FieldByName(QStringLiteral("KoTr")).SetAsInteger(3);
+    B.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(2);
+    B.Post();
+    Session->InternesSchreiben = false;
+
+    const TPreisZeile Z = PreisZeileLesen(*Session);
+    EXPECT_EQ(Z.KoTrLabor, QStringLiteral("Sonstige Kostenträger"));
+    EXPECT_EQ(Z.KoTrPraxis, QStringLiteral("Privat"));
+    EXPECT_EQ(GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).Value(), LaborVorher);
+    EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).Value(), PraxisVorher);
+
+    // Both on 3: each catalogue's own name.
+    Session->InternesSchreiben = true;
+    B.Edit();
+    B.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(3);
+    B.Post();
+    Session->InternesSchreiben = false;
+    const TPreisZeile Z3 = PreisZeileLesen(*Session);
+    EXPECT_EQ(Z3.KoTrLabor, QStringLiteral("Sonstige Kostenträger"));
+    EXPECT_EQ(Z3.KoTrPraxis, QStringLiteral("Selbstzahler"));
 }
 
 TEST_F(PreisspiegelTest, EscapeAndTheCloseButtonOnlyHideAndThePlanCloseFreesIt)

@@ -702,6 +702,53 @@ TEST_F(TitelTest, TheTitleDialogsKeys)
     EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrCancel);
 }
 
+// The lists as a user works them: Return takes the row under the cursor,
+// a double click takes the clicked row (asking, as it is there already), and
+// F4 saves the title with both rows.
+TEST_F(TitelTest, TheListsTakeRowsOnReturnAndDoubleClickAndF4SavesThem)
+{
+    Titel({"T01"});
+    TdlgTitelBeleg D(*Host);
+    int NachReturn = 0, NachDoppelklick = 0;
+    // A window that OK would open is closed at once, so a key taken for OK
+    // shows as a closed dialog instead of waiting for the user.
+    QTimer Wache;
+    Wache.setInterval(20);
+    QObject::connect(&Wache, &QTimer::timeout, [&] {
+        if (auto* Anderer = qobject_cast<QDialog*>(QApplication::activeModalWidget()); Anderer && Anderer != &D)
+            Anderer->reject();
+    });
+    Wache.start();
+    auto Arbeiten = [&] {
+        TDBGrid* Wahl = D.grdListen[2];
+        ASSERT_GT(Wahl->model()->rowCount(), 0);
+        D.activateWindow();
+        Wahl->setFocus();
+        Wahl->setCurrentIndex(Wahl->model()->index(0, 1));
+        QTest::keyClick(Wahl, Qt::Key_Return);
+        NachReturn = D.Logik.tblTiPos.RecordCount();
+        ExpectQuestion(S("Yes"), S("bereits vorhanden"));
+        const QRect Zelle = Wahl->visualRect(Wahl->model()->index(0, 1));
+        QTest::mouseClick(Wahl->viewport(), Qt::LeftButton, {}, Zelle.center());
+        QTest::mouseDClick(Wahl->viewport(), Qt::LeftButton, {}, Zelle.center());
+        NachDoppelklick = D.Logik.tblTiPos.RecordCount();
+        QTest::keyClick(Wahl, Qt::Key_F4);
+    };
+    QTimer::singleShot(50, &D, [&] {
+        Arbeiten();
+        if (D.isVisible())
+            D.CancelBtn->click();
+    });
+    EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, true), mrOk);
+    EXPECT_EQ(NachReturn, 4);
+    EXPECT_EQ(NachDoppelklick, 5);
+    ZeileNr(0);
+    int Keramik = 0;
+    for (const TTitelPositionSatz& R : TitelSaetzeLesen(BlobFeld("Titel")))
+        Keramik += R.Nummer == S("1602");
+    EXPECT_EQ(Keramik, 2);
+}
+
 TEST_F(TitelTest, ThePictureOfTheTitleDialogIsSavedForReview)
 {
     Titel({"T09"});

@@ -364,4 +364,31 @@ TEST_F(ArchivModulTest, PicturesOfSlotThreeOnlyReplaceThatSlot)
     ExpectNothingAsked();
 }
 
+// The module names a picture file that is gone: the slot still gets its
+// number and its row with the remark, only without a picture.
+TEST_F(ArchivModulTest, AnAnswerWhosePictureFileIsMissingKeepsItsRow)
+{
+    const QString Photos = DataDir() + S("/Photos");
+    QDir().mkpath(Photos);
+    ArchivModulFake& M = ModulAnschliessen();
+    QStringList A(13);
+    A[7] = S("9");
+    A[8] = Tree.Path(S("tessaly/fehlt.png"));
+    A[9] = S("Seitenansicht");
+    M.Antworten[S("PatInfo")] = A;
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshBilder;
+    Adapter().btnBrimmetClick();
+
+    EXPECT_EQ(Buchungswert("Photo3"), S("9"));
+    EXPECT_FALSE(QFile::exists(Photos + QStringLiteral("/Photo%1_9.cmp").arg(Buchung)));
+    TTable P;
+    P.SetDatabaseName(S("Daruze"));
+    P.SetTableName(S("PHOTOS.DB"));
+    P.SetIndexFieldNames(S("Buchungs-Nr;Bild-Nr"));
+    P.Open();
+    ASSERT_TRUE(P.FindKey({Buchung, 9}));
+    EXPECT_EQ(P.FieldByName(S("Bemerkung")).AsString(), S("Seitenansicht"));
+    ExpectNothingAsked();
+}
+
 }  // namespace

@@ -137,6 +137,27 @@ TEST_F(AuftragEmpfangTest, EstimatePagesReplaceTheOlderOnesInTheArchive)
     EXPECT_TRUE(Inhalt(Svg).contains("<svg"));
 }
 
+// A laboratory voucher's pages (kind 0) go to the archive as "LB" pages and
+// replace the older voucher pages; the estimate's pages stay.
+TEST_F(AuftragEmpfangTest, VoucherPagesReplaceTheOlderVoucherPagesInTheArchive)
+{
+    DsWinVorhanden = true;
+    for (int k = 1; k <= 3; ++k)
+        Alt(QDir(Seitenordner("202417")).filePath(QStringLiteral("LB%1.EMF").arg(k)));
+    Alt(QDir(Seitenordner("202417")).filePath(S("KA1.EMF")));
+    Abschnitte Beleg = Kostenvoranschlag("2024-17");
+    Beleg[0].second[0].second = S("0");
+    const QString Datei = Senden("LB.SVQ", "Beleg.ini", Beleg, {S("Seite1.jpg"), S("Seite2.jpg")});
+    ExpectQuestion(S("Yes"), S("an DS-WIN-PLUS übergeben werden ?"));
+    ExpectQuestion(S("No"), S("als neue Planung angelegt werden ?"));
+
+    Importieren(Datei);
+
+    EXPECT_EQ(Dateien(Seitenordner("202417")), QStringList({S("KA1.EMF"), S("LB1.EMF"), S("LB2.EMF")}));
+    EXPECT_NE(Inhalt(QDir(Seitenordner("202417")).filePath(S("LB1.EMF"))), QByteArray("alt"));
+    EXPECT_EQ(Inhalt(QDir(Seitenordner("202417")).filePath(S("KA1.EMF"))), QByteArray("alt"));
+}
+
 // A page that fails keeps the archive and the pictures as they were, says
 // so, and the plan step still runs.
 TEST_F(AuftragEmpfangTest, AFailingPageKeepsTheOlderPagesAndThePlanStepStillAsks)

@@ -37,10 +37,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -339,6 +342,56 @@ TEST_F(AuftragsDialogeTest, TheOrderLeavesRecallAndFactoringForTheWriter)
     EXPECT_EQ(Mails.front().ReportFile, S("LaborAuftrag.rpt"));
     EXPECT_TRUE(Mails.front().Formulas.contains(S("\"Privat (mit Patienten-Teilzahlung)\"")));
     EXPECT_FALSE(SendeModus);
+}
+
+// What the user ticks or chooses is what the laboratory gets: each box of
+// the cost inquiry sets its own variable alone, each button of the order's
+// three groups sets its group's number.
+TEST_F(AuftragsDialogeTest, EveryTickedBoxAndChosenButtonReachesWhatIsSent)
+{
+    using Box = QCheckBox* TdlgKostenAnfrage::*;
+    const std::pair<const char*, Box> Boxen[] = {
+        {"GesMax", &TdlgKostenAnfrage::chbGesMax}, {"GesStd", &TdlgKostenAnfrage::chbGesStd},
+        {"GesMin", &TdlgKostenAnfrage::chbGesMin}, {"MatKe", &TdlgKostenAnfrage::chbMatKe},
+        {"MatKs", &TdlgKostenAnfrage::chbMatKs},   {"MatAu", &TdlgKostenAnfrage::chbMatAu},
+        {"MatGa", &TdlgKostenAnfrage::chbMatGa},   {"MatAg", &TdlgKostenAnfrage::chbMatAg},
+        {"MatTi", &TdlgKostenAnfrage::chbMatTi},   {"VerTeil", &TdlgKostenAnfrage::chbVerTeil},
+        {"VerVoll", &TdlgKostenAnfrage::chbVerVoll}};
+    for (const auto& [Name, Feld] : Boxen) {
+        SCOPED_TRACE(Name);
+        Mails.clear();
+        SendeModus = true;
+        TdlgKostenAnfrage D(*Z);
+        D.show();
+        // On the box itself: a box the layout stretches takes clicks only there.
+        QTest::mouseClick(D.*Feld, Qt::LeftButton, {}, QPoint(6, (D.*Feld)->height() / 2));
+        D.btnSenden->click();
+        ASSERT_EQ(Mails.size(), 1u);
+        const QString Formeln = Mails.front().Formulas.join(QLatin1Char('\n'));
+        for (const auto& [Anderer, Unbenutzt] : Boxen)
+            EXPECT_TRUE(Formeln.contains(S(Anderer) + S(":= ") + (S(Anderer) == S(Name) ? S("True;") : S("False;"))))
+                << Anderer << "\n" << Formeln.toStdString();
+    }
+
+    using Gruppe = TRadioGruppe* TdlgLaborAuftrag::*;
+    const std::tuple<const char*, Gruppe, int> Knoepfe[] = {
+        {"ParamGes", &TdlgLaborAuftrag::rgpGes, 2}, {"ParamMat", &TdlgLaborAuftrag::rgpMat, 5},
+        {"ParamMat", &TdlgLaborAuftrag::rgpMat, 3}, {"ParamVer", &TdlgLaborAuftrag::rgpVer, 2},
+        {"ParamVer", &TdlgLaborAuftrag::rgpVer, 1}};
+    for (const auto& [Name, Feld, Index] : Knoepfe) {
+        SCOPED_TRACE(std::string(Name) + " " + std::to_string(Index));
+        Mails.clear();
+        SendeModus = true;
+        TdlgLaborAuftrag D(*Z);
+        D.show();
+        QRadioButton* Knopf = (D.*Feld)->Knoepfe[Index];
+        QTest::mouseClick(Knopf, Qt::LeftButton, {}, QPoint(6, Knopf->height() / 2));
+        D.btnSenden->click();
+        ASSERT_EQ(Mails.size(), 1u);
+        const QString Formeln = Mails.front().Formulas.join(QLatin1Char('\n'));
+        EXPECT_TRUE(Formeln.contains(S(Name) + S(":= ") + QString::number(Index) + S(";"))) << Formeln.toStdString();
+    }
+    SendeModus = false;
 }
 
 // Mailing the report without its container would send the laboratory an

@@ -8,6 +8,7 @@
 #include "documents/DruckAblauf.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/FormularAuswahl.h"
+#include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
@@ -330,6 +331,28 @@ TEST_F(DruckAuswahlTest, ThePlanComparisonReturnsToTheFormerLevelWithNewSums)
     Calls.clear();
     Z->PlanVergleichZeigen();
     EXPECT_TRUE(Calls.contains(S("BuchZusSpeichern")));
+}
+
+// The comparison window opens on the help topic of printing, or of sending
+// while the send choice runs.
+TEST_F(DruckAuswahlTest, ThePlanComparisonOpensOnTheHelpOfPrintingOrOfSending)
+{
+    Z->EchterPlanVergleich = true;
+    int Hilfe = 0;
+    Z->Dialoge.Registrieren(S("TfrmPlanVergleich"), [&] {
+        return std::make_unique<TFensterDialog<TForm>>(std::make_unique<TForm>(), [&](TForm& F) {
+            Hilfe = int(F.HelpContext);
+            return mrOk;
+        });
+    });
+    for (const bool Senden : {false, true}) {
+        SCOPED_TRACE(Senden ? "sending" : "printing");
+        SendeModus = Senden;
+        Hilfe = 0;
+        Z->PlanVergleichZeigen();
+        EXPECT_EQ(Hilfe, Senden ? 78 : 77);
+    }
+    SendeModus = false;
 }
 
 }  // namespace

@@ -379,6 +379,48 @@ TEST_F(HostUebergabeTest, AVoucherWhoseBookingIsGoneOpensWithANewBooking)
         H->tblBelege.Cancel();
 }
 
+// A hand-over that opens a stored voucher brings its appointments into the
+// host's appointment table and puts the laboratory list on the booking's
+// laboratory.
+TEST_F(HostUebergabeTest, AHandoverOpeningAStoredVoucherLoadsItsAppointmentsAndLaboratory)
+{
+    H->tblBelege.Edit();
+    H->tblBelege.FieldByName(X("AufNummer")).SetAsString(X("A-4711"));
+    H->tblBelege.FieldByName(X("Typ")).SetAsInteger(8);
+    H->tblBelege.FieldByName(X("ZS_Referenz")).SetAsInteger(Buchung);
+    H->tblBelege.Post();
+    const int Referenz = H->tblBelege.FieldByName(X("Referenz")).AsInteger();
+    Anhaengen(X("Daruze"), X("Termine.db"),
+              {{X("Referenz"), Referenz}, {X("Nummer"), 1}, {X("Bemerkung"), X("Gerüstanprobe")},
+               {X("KundeAus"), EncodeDate(2027, 3, 5) + EncodeTime(14, 45, 0, 0)}});
+    TTempTable& Termine = H->tblTTermine;
+    if (Termine.Active())
+        while (!Termine.IsEmpty()) {
+            Termine.First();
+            Termine.Delete();
+        }
+    Z->ModusDsWin = true;
+    Z->ModusDios = false;
+    Z->UebergabeAktiv = false;
+    const QString Pfad = ImpDatei("Planung.imp", "A-4711");
+    TIniFile(Pfad).WriteString(X("BUCHUNG"), X("NotChanged"), X("0"));
+    Z->UebergabeImportDatei = Pfad;
+    THostUebergabe(*H).BuchungOeffnen();
+    ExpectNothingAsked();
+
+    ASSERT_TRUE(Termine.Active());
+    ASSERT_EQ(Termine.RecordCount(), 1);
+    Termine.First();
+    EXPECT_EQ(Termine.FieldByName(X("Bemerkung")).AsString(), X("Gerüstanprobe"));
+    ASSERT_TRUE(Z->tblTLabor.Active());
+    if (!Z->tblTLabor.IsEmpty()) {
+        EXPECT_EQ(Z->tblTLabor.FieldByName(X("Nummer")).AsString(),
+                  Z->tblBuchung.FieldByName(X("LaborNr")).AsString());
+    }
+    if (InBearbeitung(H->tblBelege))
+        H->tblBelege.Cancel();
+}
+
 // "NotChanged" decides whether the existing voucher's plan stays.
 TEST_F(HostUebergabeTest, ExistingVoucherKeepsOrDropsThePlan)
 {

@@ -10,6 +10,7 @@
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/BelegSummen.h"
 #include "documents/HKPDruck.h"
 #include "documents/Kalkulationsdruck.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
@@ -135,8 +136,10 @@ protected:
         PlanSessionTest::SetUp();
         H = &OpenPlanHost();
         CreateSession();
+        // The plan's voucher: its VAT rate is the printed voucher's.
         H->tblBelege.Append();
         H->tblBelege.FieldByName(S("Punktwert")).SetAsFloat(1.1);
+        H->tblBelege.FieldByName(S("MwSt_Satz")).SetAsFloat(7);
         H->tblBelege.Post();
         Buchung = AppendBooking(S("Maier, Petra"), S("Brücke 14-16, Krone 21"), 0, 2);
 
@@ -422,6 +425,64 @@ TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationShowsTheVoucherTotalsAn
     // The VAT-free article prints only as the sum.
     EXPECT_FALSE(T.contains(S("9330"))) << T.toStdString();
     EXPECT_EQ(Bilder(Ziel, S("GZSlabor")).size(), 1);
+}
+
+// A costing not yet saved: the voucher holds neither patient nor customer
+// number, and its name is still the setting's placeholder. The print names
+// the booking's patient and the practice, and its totals are the screen's to
+// the cent: the voucher rounds the VAT per cost bearer (0,70 + 0,70), not
+// once over both (1,41).
+TEST_F(KalkulationsBerichteTest, AnUnsavedCostingPrintsThePatientThePracticeAndTheScreensTotal)
+{
+    TTempTable& Z = H->tblBTZeilen;
+    Z.Open();
+    while (!Z.IsEmpty()) {
+        Z.First();
+        Z.Delete();
+    }
+    for (const auto& [Nummer, Sonder] : {std::pair{"1022", 0}, std::pair{"0212", 2}}) {
+        Z.Append();
+        Z.FieldByName(S("Typ")).SetAsInteger(0);
+        Z.FieldByName(S("Liste")).SetAsInteger(1);
+        Z.FieldByName(S("LNummer")).SetAsString(QLatin1String(Nummer));
+        Z.FieldByName(S("Sonder")).SetAsInteger(Sonder);
+        Z.FieldByName(S("Menge")).SetAsFloat(1);
+        Z.FieldByName(S("Preis")).SetAsFloat(10.07);
+        Z.Post();
+    }
+    TTable B;
+    B.SetDatabaseName(S("Daruze"));
+    B.SetTableName(S("BELEG.DB"));
+    B.Open();
+    ASSERT_TRUE(B.Locate(S("Referenz"), Referenz, {}));
+    B.Edit();
+    B.FieldByName(S("Patient")).Clear();
+    B.FieldByName(S("Kunde")).Clear();
+    B.FieldByName(S("Name")).SetAsString(Settings.PraxisName);
+    B.Post();
+    B.Close();
+    SetParam(H->tblParam, "AnschriftText", S("Zahnarztpraxis Dr. Lind"));
+
+    // What the voucher's sums window shows as the laboratory's gross.
+    TBelegSummen Rechner(*H, false);
+    Rechner.CalcTotals();
+    auto Geld = [](double V) { return FormatFloat(S("#,##0.00"), V); };
+    const QString Bildschirm = Geld(Rechner.Wert("GesamtBrutto"));
+    EXPECT_EQ(Bildschirm, S("21,54"));
+
+    TKalkulationsDruck Druck(*Session);
+    Druck.LaborZeilenFuellen(false);
+    const QString Ziel = Pdf("ungespeichert.pdf");
+    Drucken("GZSlabor.rpt", BuchungsSelektion(Buchung) + S(" and not ({ARTIKEL1.ohneMWST} > 0)"),
+            {S("Bereich"), Druck.LaborFormel(TLaborUeberschrift::Keine, 0)}, Ziel);
+    const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
+    for (const QString& Erwartet : {S("Kunde Zahnarztpraxis Dr. Lind"), S("Patient Maier, Petra"),
+                                    S("Summe netto 20,14"), S("MwSt. 7,00 % 1,40"), S("Summe brutto ") + Bildschirm,
+                                    S("Zu zahlender Betrag ") + Bildschirm}) {
+        SCOPED_TRACE(Erwartet.toStdString());
+        EXPECT_TRUE(T.contains(Erwartet)) << T.toStdString();
+    }
+    EXPECT_FALSE(T.contains(Settings.PraxisName)) << T.toStdString();
 }
 
 // A line whose article is missing from the catalogue counts as not VAT-free

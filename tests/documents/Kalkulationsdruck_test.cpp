@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 QString S(const char* Text)
@@ -215,6 +217,28 @@ TEST_F(KalkulationsdruckTest, PracticeRowsOfTheLevelWithTheirSinglePriceAndTheFe
     EXPECT_EQ(Bema, S("20a*2,98a*1"));
 }
 
+// A private position of a private list is priced by its factor, except a
+// telescope row of mark 2, which the point value prices like a statutory one.
+TEST_F(KalkulationsdruckTest, APrivateRowIsPricedByItsFactorUnlessItsTelescopeMarkIsTwo)
+{
+    const std::pair<int, const char*> Faelle[] = {{0, "230"}, {1, "230"}, {2, "110"}, {3, "230"}};
+    for (const auto& [Teleskop, Einzel] : Faelle) {
+        SCOPED_TRACE(Teleskop);
+        TTempTable& T = Z->tblTZaPos;
+        if (T.Active())
+            while (!T.IsEmpty()) {
+                T.First();
+                T.Delete();
+            }
+        Position(2, "2210", 1, 100, 2, 0, 0, 2.3, 20);  // private list 0, 100 points
+        T.Edit();
+        T.FieldByName(S("Teleskop")).SetAsInteger(Teleskop);
+        T.Post();
+        TKalkulationsDruck(*Z).PraxisZeilenFuellen();
+        EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer", "Einzel"}), QStringList{S("2210|") + S(Einzel)});
+    }
+}
+
 // The combined voucher merges one article at one price; every merged line of
 // a VAT-free article counts in the VAT-free sum; material of the department
 // "ohne Berechnung" prints without price; texts and deposits without price
@@ -254,11 +278,18 @@ TEST_F(KalkulationsdruckTest, TheFormulaTextsOfTheThreeReports)
                   S("NumberVar PlanungNummer;\rBooleanVar KofuFlag;\rPlanungNummer:= ") + QString::number(F.Ebene) +
                       S(";\rKoFuFlag:= False;\r\r\"") + S(F.Titel) + S("\""));
     }
-    EXPECT_EQ(TKalkulationsDruck(*Z).LaborFormel(TLaborUeberschrift::Keine, 19.5),
-              S("BooleanVar KoFuFlag;\rNumberVar SummeOhneMwst;\rSummeOhneMwst:= 19.5;\rKoFuFlag:= False;\r"));
-    EXPECT_EQ(TKalkulationsDruck(*Z).LaborFormel(TLaborUeberschrift::Mehrkosten, 0),
-              S("BooleanVar KoFuFlag;\rStringVar MKVText;\rNumberVar SummeOhneMwst;\rSummeOhneMwst:= 0;\r"
-                "KoFuFlag:= False;\rMKVText:= \"(Mehrkosten)\";\r"));
+    // The laboratory's text as the report expects it, then the voucher's
+    // totals of the printed lines.
+    const QString Summen = S("NumberVar SummeNetto;\rNumberVar SummeMwst;\rNumberVar SummeBrutto;\rSummeNetto:= ");
+    for (const auto& [Ueberschrift, OhneMwst, Text] :
+         {std::tuple{TLaborUeberschrift::Keine, 19.5,
+                     "BooleanVar KoFuFlag;\rNumberVar SummeOhneMwst;\rSummeOhneMwst:= 19.5;\rKoFuFlag:= False;\r"},
+          std::tuple{TLaborUeberschrift::Mehrkosten, 0.0,
+                     "BooleanVar KoFuFlag;\rStringVar MKVText;\rNumberVar SummeOhneMwst;\rSummeOhneMwst:= 0;\r"
+                     "KoFuFlag:= False;\rMKVText:= \"(Mehrkosten)\";\r"}}) {
+        const QString Formel = TKalkulationsDruck(*Z).LaborFormel(Ueberschrift, OhneMwst);
+        EXPECT_TRUE(Formel.startsWith(S(Text) + Summen)) << Formel.toStdString();
+    }
     // A quote in the justification stays inside its string.
     EXPECT_EQ(THKPDruck::Formel(590, 12.5, 692.39, 1282.39, S("20a*3,92*1"), S("Zahn \"15\" fehlt")),
               S("NumberVar PraxisKasse;\rNumberVar PraxisPrivat;\rNumberVar Laborkosten;\rNumberVar Gesamt;\r"

@@ -8,9 +8,12 @@
 #include "documents/PatInfo3D.h"
 #include "documents/TfrmGzsAnsicht.h"
 #include "lib/kalvorutil/chart/GZSAnsicht.h"
+#include "tests/documents/LaborLogo.h"
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,6 +174,51 @@ TEST_F(PatInfo3DTest, TheSloganBoxTakesNoMoreThanTheParameterTableKeeps)
     EXPECT_EQ(Auftraege[0].Bericht, S("PATINFODECKBLATT.RPT"));
 }
 
+// The laboratory's logo needs the class setting and the laboratory's own
+// logo, the practice's needs the setting and the header graphic; each goes
+// into its own variable.
+TEST_F(PatInfo3DTest, TheLogosFollowTheClassSettingTheLaboratorysLogoAndThePracticesHeader)
+{
+    Ansicht("Regelversorgung Frontansicht");
+    const QString LaborNr = Z->tblBuchung.FieldByName(S("LaborNr")).AsString();
+    const struct {
+        bool KoFu, Logo, Kopf;
+        const char *LogoLabor, *LogoPraxis;
+    } Faelle[] = {{false, true, true, "False", "False"},
+                  {true, true, false, "True", "False"},
+                  {true, false, true, "False", "True"}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(testing::Message() << F.KoFu << F.Logo << F.Kopf);
+        Settings.KoFu[4] = F.KoFu;
+        LaborLogoSetzen(LaborNr, QImage(4, 4, QImage::Format_RGB32));
+        if (!F.Logo) {
+            TTable A;
+            A.SetDatabaseName(S("Daruze"));
+            A.SetTableName(S("ADRESSEN.DB"));
+            A.SetIndexFieldNames(S("Typ;Nummer"));
+            A.Open();
+            ASSERT_TRUE(A.FindKey({19, LaborNr}));
+            A.Edit();
+            A.FieldByName(S("Logo")).Clear();
+            A.Post();
+        }
+        if (!InBearbeitung(H->tblParam))
+            H->tblParam.Edit();
+        if (F.Kopf)
+            H->tblParam.FieldByName(S("Kopf")).SetValue(QByteArray("BMkopf"));
+        else
+            H->tblParam.FieldByName(S("Kopf")).Clear();
+        H->tblParam.Post();
+        Auftraege.clear();
+        TPatInfo3DDruck(*Z, Liste, Optionen).btnDruckenClick(TPatInfo3DDruck::Drucken);
+        ASSERT_EQ(Auftraege.size(), 1u);
+        EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rLogoLabor := ") + S(F.LogoLabor) + S(";")))
+            << Auftraege[0].Formel.toStdString();
+        EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rLogoPraxis := ") + S(F.LogoPraxis) + S(";")))
+            << Auftraege[0].Formel.toStdString();
+    }
+}
+
 // The language of the patient information is the sums dialog's choice, also
 // when the patient share is not asked for and the dialog stays hidden.
 TEST_F(PatInfo3DTest, ThePatientsLanguageIsPrintedWithAndWithoutThePatientShare)
@@ -275,6 +323,51 @@ TEST_F(AnsichtFensterTest, FourteenViewsAtMostAndTheFaceOnlyOnFrontAndSides)
     QDir().mkpath(Ordner);
     F->resize(1100, 560);
     F->grab().save(Ordner + S("/3D-Ansichten.png"));
+}
+
+// The window as a user works it: a level picked in the plan list puts the
+// booking on that level; "&Löschen" empties the print list only after Yes;
+// F4 prints the list; Esc closes.
+TEST_F(AnsichtFensterTest, TheLevelListTheClearButtonF4AndEscWorkTheWindow)
+{
+    // A plan record on the standard care, so the list offers two levels.
+    Anhaengen(S("Daruze"), S("GZSPlanung.db"), {{S("Buchung"), Buchung}, {S("PlanungNr"), 1}, {S("Zahn"), 14}});
+    auto F = Fenster();
+    F->show();
+    F->ErsteAktivierung();
+    QComboBox* Ebenen = F->cbPlanungNr;
+    const int Vorher = Ebenen->currentIndex();
+    ASSERT_GT(Ebenen->count(), 1);
+    const int Ziel = Vorher > 0 ? Vorher - 1 : Vorher + 1;
+    Ebenen->setFocus();
+    QTest::keyClick(Ebenen, Vorher > 0 ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(Ebenen->currentIndex(), Ziel);
+    Z->tblBuchung.Refresh();
+    EXPECT_EQ(Z->AktuelleEbene(), Ebenen->itemData(Ziel).toInt());
+    // Back to the level the views below are of.
+    QTest::keyClick(Ebenen, Vorher > 0 ? Qt::Key_Down : Qt::Key_Up);
+    Z->tblBuchung.Refresh();
+    EXPECT_EQ(Z->AktuelleEbene(), Ebenen->itemData(Vorher).toInt());
+
+    Waehlen(*F, true, 0, false);
+    QTest::mouseClick(F->chbBefundDrucken, Qt::LeftButton, {}, QPoint(6, F->chbBefundDrucken->height() / 2));
+    ASSERT_EQ(F->Druckliste.Anzahl(), 1);
+    ExpectQuestion(S("No"), S("gesamte Druckauswahl"));
+    QTest::mouseClick(F->btnAllesWeg, Qt::LeftButton);
+    EXPECT_EQ(F->Druckliste.Anzahl(), 1);
+    ExpectQuestion(S("Yes"), S("gesamte Druckauswahl"));
+    QTest::mouseClick(F->btnAllesWeg, Qt::LeftButton);
+    EXPECT_EQ(F->Druckliste.Anzahl(), 0);
+
+    Waehlen(*F, false, 0, false);
+    QTest::mouseClick(F->chbPlanungDrucken, Qt::LeftButton, {}, QPoint(6, F->chbPlanungDrucken->height() / 2));
+    ASSERT_EQ(F->Druckliste.Anzahl(), 1);
+    Auftraege.clear();
+    QTest::keyClick(F->btnCancel, Qt::Key_F4);
+    EXPECT_FALSE(Auftraege.empty());
+    EXPECT_EQ(F->ModalResult(), mrNone);
+    QTest::keyClick(F->btnCancel, Qt::Key_Escape);
+    EXPECT_EQ(F->ModalResult(), mrCancel);
 }
 
 TEST_F(AnsichtFensterTest, TheDefaultIsStoredOfferedAgainAndAVanishedLevelIsSkipped)

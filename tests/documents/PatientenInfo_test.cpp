@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRadioButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -190,6 +192,25 @@ TEST_F(PatientenInfoTest, PrintingRecalculatesAsksPrintsAndTheCalculationsFollow
     EXPECT_TRUE(Z->DruckGrafikBuchungen->contains(QString::number(Buchung)));
     EXPECT_FALSE(Z->PraxisDruckDirekt);
     Abgeschlossen();
+}
+
+// The texts the user picks in the sums dialog, long or short, reach the
+// printed information.
+TEST_F(PatientenInfoTest, TheLongOrShortTextsChosenInTheDialogArePrinted)
+{
+    const std::pair<int, const char*> Faelle[] = {{1, "\rLangform := False;"}, {0, "\rLangform := True;"}};
+    for (const auto& [Knopf, Formel] : Faelle) {
+        SCOPED_TRACE(Formel);
+        Auftraege.clear();
+        Dialoge.clear();
+        ImDialog = [Knopf = Knopf](TdlgBelegSummen& D) {
+            D.rgrPatTexte->SetItemIndex(1 - Knopf);
+            QTest::mouseClick(D.rgrPatTexte->Knoepfe[Knopf], Qt::LeftButton);
+        };
+        TPatientenInfo(*Z).Ausfuehren(false);
+        ASSERT_EQ(Auftraege.size(), 1u);
+        EXPECT_TRUE(Auftraege[0].Formel.contains(S(Formel))) << Auftraege[0].Formel.toStdString();
+    }
 }
 
 TEST_F(PatientenInfoTest, LandscapeAndTheThirdPictureCountChooseTheirReports)

@@ -1,7 +1,7 @@
 // Every window the program can show, opened at its own size on a screen of
 // 1600 × 1000 with the program's font, page by page: no caption, tab, column
-// title, combo entry or number in a list may be cut, and amounts stand
-// right-aligned. A picture of each window and page goes to the folder named
+// title (also scrolled sideways), combo or list entry, calendar heading, or
+// number, date or time in a grid may be cut, and amounts stand right-aligned. A picture of each window and page goes to the folder named
 // by QUORBEL_FENSTER_BILDER, else to Testing/Fenster under the build tree.
 // On the same windows every button a user can press must be answered, and
 // the help button and F1 ask for help on the window's own topic. With

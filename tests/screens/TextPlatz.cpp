@@ -1,18 +1,22 @@
 #include "tests/screens/TextPlatz.h"
 
+#include "lib/jximports/controls/JXKalender.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -187,11 +191,15 @@ QString Anzeige(const QVariant& Wert)
     return Wert.toString().section(QLatin1Char('\t'), 0, 0);
 }
 
-// Numbers, amounts, percentages and codes of digits: cut, they are wrong.
+// Numbers, amounts, percentages, codes of digits, dates and times: cut,
+// they are wrong.
 bool IstZahl(const QString& Text)
 {
     static const QRegularExpression Zahl(QStringLiteral(R"(^[-+]?\d[\d.,]*( ?[€%])?$)"));
-    return Zahl.match(Text.trimmed()).hasMatch();
+    static const QRegularExpression Zeit(
+        QStringLiteral(R"(^(\d{1,2}\.\d{1,2}\.\d{2,4})?( ?\d{1,2}:\d{2}(:\d{2})?( Uhr)?)?$)"));
+    const QString T = Text.trimmed();
+    return Zahl.match(T).hasMatch() || (!T.isEmpty() && Zeit.match(T).hasMatch());
 }
 
 bool IstBetrag(const QString& Text)
@@ -213,6 +221,38 @@ std::pair<int, int> SichtbareZeilen(QTableView* T)
     return {Erste, std::min(Letzte, Erste + 60)};
 }
 
+// The titles of the columns the grid shows at its current sideways
+// position: a title its left or right edge cuts is cut; one wholly beyond
+// an edge is scrolled to.
+void Titel(QTableView* T, const QString& Fenster, const QString& Stelle, QStringList& Liste)
+{
+    QAbstractItemModel* Modell = T->model();
+    QHeaderView* Kopf = T->horizontalHeader();
+    if (!Kopf->isVisible())
+        return;
+    auto* Gitter = dynamic_cast<TDBGrid*>(T);
+    const int TitelRand = Gitter ? 2 * 2 : 2 * Kopf->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Kopf);
+    for (int C = 0; C < Modell->columnCount(); ++C) {
+        if (T->isColumnHidden(C) || T->columnWidth(C) <= 0)
+            continue;
+        const int Links = Kopf->sectionViewportPosition(C);
+        const int Rechts = std::min(Links + T->columnWidth(C), Kopf->viewport()->width());
+        const int Sichtbar = Rechts - std::max(Links, 0);
+        if (Sichtbar <= 0)
+            continue;
+        Messung M;
+        M.Text = Anzeige(Modell->headerData(C, Qt::Horizontal, Qt::DisplayRole));
+        if (M.Text.isEmpty())
+            continue;
+        const QVariant Schrift = Modell->headerData(C, Qt::Horizontal, Qt::FontRole);
+        const QFont F = Schrift.isValid() ? Schrift.value<QFont>() : Kopf->font();
+        M.BrauchtBreite = QFontMetrics(F).horizontalAdvance(M.Text) + TitelRand;
+        M.HatBreite = Sichtbar;
+        if (!Passt(M))
+            Melden(Liste, Fenster, Bezeichnung(T) + Stelle, M);
+    }
+}
+
 void Tabelle(QTableView* T, const QString& Fenster, QStringList& Liste)
 {
     QAbstractItemModel* Modell = T->model();
@@ -220,30 +260,24 @@ void Tabelle(QTableView* T, const QString& Fenster, QStringList& Liste)
         return;
     QHeaderView* Kopf = T->horizontalHeader();
     auto* Gitter = dynamic_cast<TDBGrid*>(T);
-    const int TitelRand = Gitter ? 2 * 2 : 2 * Kopf->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Kopf);
     const int ZellRand =
         Gitter ? Gitter->CellPadding() : 2 * (T->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, T) + 1);
+    Titel(T, Fenster, QStringLiteral(" Spaltentitel"), Liste);
+    // Scrolled sideways to the end, as a user does to reach the last
+    // columns: the first column still showing must show its title.
+    if (QScrollBar* Quer = T->horizontalScrollBar(); Quer && Quer->isVisible() && Quer->maximum() > Quer->minimum()) {
+        const int Vorher = Quer->value();
+        Quer->setValue(Quer->maximum());
+        QCoreApplication::processEvents();
+        Titel(T, Fenster, QStringLiteral(" Spaltentitel seitlich gerollt"), Liste);
+        Quer->setValue(Vorher);
+        QCoreApplication::processEvents();
+    }
     const auto [Erste, Letzte] = SichtbareZeilen(T);
     for (int C = 0; C < Modell->columnCount(); ++C) {
         if (T->isColumnHidden(C) || T->columnWidth(C) <= 0)
             continue;
         const int Breite = T->columnWidth(C);
-        // A title the grid's right edge cuts is cut; one wholly beyond it is
-        // scrolled to.
-        const int Links = Kopf->sectionViewportPosition(C);
-        const int Sichtbar = std::min(Breite, Kopf->viewport()->width() - Links);
-        if (Kopf->isVisible() && Sichtbar > 0) {
-            Messung M;
-            M.Text = Anzeige(Modell->headerData(C, Qt::Horizontal, Qt::DisplayRole));
-            const QVariant Schrift = Modell->headerData(C, Qt::Horizontal, Qt::FontRole);
-            const QFont F = Schrift.isValid() ? Schrift.value<QFont>() : Kopf->font();
-            if (!M.Text.isEmpty()) {
-                M.BrauchtBreite = QFontMetrics(F).horizontalAdvance(M.Text) + TitelRand;
-                M.HatBreite = Sichtbar;
-                if (!Passt(M))
-                    Melden(Liste, Fenster, Bezeichnung(T) + QStringLiteral(" Spaltentitel"), M);
-            }
-        }
         const bool Gestreckt = Kopf->sectionResizeMode(C) == QHeaderView::Stretch;
         for (int R = Erste; R <= Letzte; ++R) {
             const QModelIndex I = Modell->index(R, C);
@@ -292,6 +326,68 @@ void Auswahl(QComboBox* Box, const QString& Fenster, QStringList& Liste)
     }
 }
 
+// The calendar's heading row (the day names) and its week column, each
+// text against its cell, in the cell's own font.
+void Kalender(TJXKalender* K, const QString& Fenster, QStringList& Liste)
+{
+    const QRect Sicht = Sichtbar(K);
+    for (int Spalte = 0; Spalte < K->ColCount(); ++Spalte)
+        for (int Zeile = 0; Zeile < K->RowCount(); ++Zeile) {
+            if (Zeile != 0 && Spalte >= K->FixedCols())
+                continue;
+            const TTagesDatum& Z = K->Cell(Spalte, Zeile);
+            Messung M;
+            M.Text = Z.Text.trimmed();
+            if (M.Text.isEmpty())
+                continue;
+            QFont F = K->font();
+            F.setBold(Z.FontStyle & fsBold);
+            F.setItalic(Z.FontStyle & fsItalic);
+            const QFontMetrics Fm(F);
+            const QRect R = K->CellRect(Spalte, Zeile) & Sicht;
+            M.BrauchtBreite = Fm.horizontalAdvance(M.Text) + 2;
+            M.BrauchtHoehe = Fm.height();
+            M.HatBreite = R.width();
+            M.HatHoehe = R.height();
+            if (!Passt(M)) {
+                Melden(Liste, Fenster, Bezeichnung(K) + QStringLiteral(" Kopf"), M);
+                return;  // one cut heading names the calendar
+            }
+        }
+}
+
+// Entries of a list against the place each has; a list that shows its
+// sideways scroll bar lets the user scroll to the rest.
+void Eintraege(QListView* L, const QString& Fenster, QStringList& Liste)
+{
+    QAbstractItemModel* Modell = L->model();
+    if (!Modell || (L->horizontalScrollBar() && L->horizontalScrollBar()->isVisible()))
+        return;
+    const int Rand = 2 * (L->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, L) + 1);
+    const int Sicht = L->viewport()->width();
+    for (int R = 0; R < std::min(Modell->rowCount(L->rootIndex()), 200); ++R) {
+        const QModelIndex I = Modell->index(R, L->modelColumn(), L->rootIndex());
+        if (L->isRowHidden(R))
+            continue;
+        Messung M;
+        M.Text = Anzeige(Modell->data(I, Qt::DisplayRole));
+        if (M.Text.isEmpty())
+            continue;
+        const QVariant Schrift = Modell->data(I, Qt::FontRole);
+        const QFont F = Schrift.isValid() ? Schrift.value<QFont>() : L->font();
+        const bool MitBild = !Modell->data(I, Qt::DecorationRole).isNull();
+        const QRect Platz = L->visualRect(I);
+        const bool Nebeneinander = L->viewMode() == QListView::ListMode;
+        M.BrauchtBreite = QFontMetrics(F).horizontalAdvance(M.Text) + Rand +
+                          (MitBild && Nebeneinander ? L->iconSize().width() + 4 : 0);
+        M.HatBreite = std::min(Platz.width(), Sicht - std::max(0, Platz.left()));
+        if (M.HatBreite > 0 && !Passt(M)) {
+            Melden(Liste, Fenster, Bezeichnung(L) + QStringLiteral(" Eintrag"), M);
+            return;  // one cut entry names the list
+        }
+    }
+}
+
 }  // namespace
 
 QStringList Befunde(QWidget& Fenster, const QString& FensterName)
@@ -313,6 +409,14 @@ QStringList Befunde(QWidget& Fenster, const QString& FensterName)
         }
         if (auto* Box = qobject_cast<QComboBox*>(W)) {
             Auswahl(Box, FensterName, Liste);
+            continue;
+        }
+        if (auto* K = dynamic_cast<TJXKalender*>(W)) {
+            Kalender(K, FensterName, Liste);
+            continue;
+        }
+        if (auto* L = qobject_cast<QListView*>(W)) {
+            Eintraege(L, FensterName, Liste);
             continue;
         }
         Messung M;

@@ -1,10 +1,13 @@
 #pragma once
 // Texts a user cannot read whole on a shown window: captions of labels,
 // buttons, check and radio boxes and group boxes; tab captions; column
-// titles against their column; combo entries against the closed combo; and
-// grid cells that are meant to show whole (numbers, amounts, and the columns
-// a list stretches to fill). A text cut by a parent's edge counts as cut; a
-// text inside a scroll area may be scrolled to and does not.
+// titles against their column, also while the grid is scrolled sideways;
+// combo entries against the closed combo; the day names and week column of
+// a calendar against their cells; list entries against their place when the
+// list cannot scroll sideways; and grid cells that are meant to show whole
+// (numbers, amounts, dates and times, and the columns a list stretches to
+// fill). A text cut by a parent's edge counts as cut; a text inside a scroll
+// area may be scrolled to and does not.
 #include <QStringList>
 
 class QWidget;
