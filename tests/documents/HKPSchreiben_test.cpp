@@ -14,6 +14,7 @@
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
+#include "tests/support/QtPrint.h"
 
 #include <QDir>
 
