@@ -10,6 +10,7 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanKopf.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TTransactionScope.h"
 #include "platform/reports/Formula.h"
 
 namespace {
@@ -168,9 +169,15 @@ QString THKPDruck::Formel(double PraxisKasse, double PraxisPrivat, double Labork
            Zeilen.join(CR);
 }
 
-void THKPDruck::Drucken()
+// Every record the run writes before the printer dialog (standard care,
+// both crosses, the booking's level) commits at once: one wait for the disk
+// instead of one per record, no station sees half of it, and a failure on the
+// way leaves the stored plan as it was. The commit comes before the dialog,
+// so no lock is held while the user chooses the printer.
+QString THKPDruck::PlanFuerDruckSchreiben()
 {
     TPlanSitzung& Z = Sitzung;
+    TTransactionScope Transaktion(*Z.tblBuchung.DatabaseObject());
     const int Start = Z.AktuelleEbene();
     Z.ZahnschemaNeuZeichnen();
     Z.Anzeige.btnSumme.RoteSchrift = true;
@@ -201,6 +208,14 @@ void THKPDruck::Drucken()
         TFlagSetzen Intern(Z.InternesSchreiben);
         Z.tblBuchung.Post();
     }
+    Transaktion.Commit();
+    return Text;
+}
+
+void THKPDruck::Drucken()
+{
+    TPlanSitzung& Z = Sitzung;
+    const QString Text = PlanFuerDruckSchreiben();
 
     const int Drucker = Settings.Drucker[4];
     struct TZurueck {

@@ -28,5 +28,8 @@ public:
     static bool HKPKuerzel(const QString& Kuerzel);
 
 private:
+    // Writes what the form prints from; returns the justification.
+    QString PlanFuerDruckSchreiben();
+
     TPlanSitzung& Sitzung;
 };

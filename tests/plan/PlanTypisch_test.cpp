@@ -2,10 +2,12 @@
 // the current level.
 #include "tests/plan/PlanNeuFixture.h"
 
+#include "core/TGzsDB.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanSchema.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,42 @@ TEST_F(TypicalPlanTest, TheRecordsOfAllTemplateLevelsLandOnTheCurrentLevelDrawnA
     EXPECT_FALSE(S->tblPlanWahl.Active());
     // The template itself is unchanged.
     EXPECT_EQ(Plan(Vorlage), QStringList({"1/22:1/11", "3/14:20/201"}));
+}
+
+// A copied record carries the template record's own values and the cost
+// bearers chosen in the catalogue module now, each in its own field.
+TEST_F(TypicalPlanTest, ACopiedRecordKeepsTheTemplatesValuesAndTakesTheCostBearersChosenNow)
+{
+    const int Quelle = PlanSaetzeEinfuegen(Vorlage, {{1, 22, 1, 11, 7, QString(), 2, 1}});
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSPlanung.db"));
+    T.Open();
+    ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), Quelle, {}));
+    T.Edit();
+    T.FieldByName(QStringLiteral("Defekt")).SetAsInteger(3);
+    T.FieldByName(QStringLiteral("Anzahl")).SetAsInteger(4);
+    T.FieldByName(QStringLiteral("Gold")).SetAsBoolean(true);
+    T.Post();
+    // The last laboratory and the first practice cost bearer, which differ.
+    GzsDB->tblKoTr.Last();
+    GzsDB->tblKoTrPraxis.First();
+    const int KoTr = GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).AsInteger();
+    const int KoTrPraxis = GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).AsInteger();
+    ASSERT_NE(KoTr, 0);
+    ASSERT_NE(KoTrPraxis, 0);
+    ASSERT_NE(KoTr, KoTrPraxis);
+
+    S->TypischePlanungUebernehmen();
+
+    T.Refresh();
+    ASSERT_TRUE(T.Locate(QStringLiteral("Buchung;PlanungNr;Zahn"), QVariantList{n, 2, 22}, {}));
+    const std::pair<const char*, QVariant> Erwartet[] = {
+        {"Planung", 1}, {"Jumbo", 11},        {"Gruppe", 7},  {"Teleskop", 2},        {"TeleskopPrivat", 1},
+        {"Defekt", 3},  {"Anzahl", 4},        {"Gold", true}, {"KoTr", KoTr},         {"KoTrPraxis", KoTrPraxis},
+    };
+    for (const auto& [Feld, Wert] : Erwartet)
+        EXPECT_EQ(T.FieldByName(QLatin1String(Feld)).Value().toString(), Wert.toString()) << Feld;
 }
 
 TEST_F(TypicalPlanTest, RetiredSymbolsAreReplacedInTheTemplateAndInTheCopy)

@@ -314,6 +314,28 @@ TEST_F(LinkedItemsTest, OneUndoAfterAPlacementWithTwoLinkedItemsRemovesAllThree)
     EXPECT_TRUE(S->UndoListe.empty());
 }
 
+// Every linked item counts the level's records before it, those linked in
+// the same placement included: with one standard-care record on another
+// tooth, the two items linked to the crown on 16 are the level's second and
+// third.
+TEST_F(LinkedItemsTest, EachLinkedItemOfAPlacementTakesTheNextIndexOnLevelOne)
+{
+    PlanSaetzeEinfuegen(Buchung, {{1, 24, 10, 101, 1}});
+    ReferenzAnfuegen(101, 1, 96);
+    WaehleSymbol(0, 10, 101);
+    Klick(16);
+
+    auto T_ = Tabelle("GZSPlanung.db", "Buchung;PlanungNr;Zahn;ZahnIndex");
+    TTable& T = *T_;
+    T.SetRange({Buchung, 1, 16}, {Buchung, 1, 16});
+    QStringList Gefunden;
+    for (T.First(); !T.Eof(); T.Next())
+        Gefunden << QStringLiteral("%1@%2")
+                        .arg(T.FieldByName(QStringLiteral("Jumbo")).AsInteger())
+                        .arg(T.FieldByName(QStringLiteral("ZahnIndex")).AsInteger());
+    EXPECT_EQ(Gefunden, QStringList({"911@2", "96@3"}));
+}
+
 TEST_F(LinkedItemsTest, AFailedInsertionLeavesTheSharedCursorsAsTheyWere)
 {
     WaehleSymbol(0, 10, 101);

@@ -289,6 +289,79 @@ TEST_F(RedrawTest, MaskedSymbolsAreDrawnFromMemoryMendsTheRedrawThatWroteTheCata
     EXPECT_FALSE(S->ZahnSchemaPhoto().GetSymbols(24).Keys().filter(QStringLiteral("-10202")).isEmpty());
 }
 
+// The catalogue keeps symbol pictures of quadrants 1 and 4 only: a mask in
+// quadrant 3 takes the picture row of the tooth opposite in quadrant 4 and,
+// as in quadrant 2, is mirrored so that the chart's own mirroring of the
+// left side shows it as stored. A mask on 45 stays as it is.
+TEST_F(RedrawTest, MasksOnLowerLeftTeethTakeTheLowerRightPictureAndAreMirroredForTheChart)
+{
+    // Copies of the demonstration mask of the pontic (202) on 45 onto further
+    // teeth, and of its picture row where the catalogue lacks one.
+    auto Kopieren = [](const char* Tabelle, const char* Index, const QVariantList& Von, const char* ZahnFeld,
+                       std::initializer_list<const char*> ZahnFelder, int Zahn) {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QLatin1String(Tabelle));
+        T.SetIndexFieldNames(QLatin1String(Index));
+        T.Open();
+        if (!ZahnFelder.size() && T.FindKey({Von[0], Zahn}))
+            return;  // the picture row is there already
+        ASSERT_TRUE(T.FindKey(Von)) << Tabelle;
+        QList<std::pair<QString, QVariant>> Werte;
+        for (int I = 0; I < T.FieldCount(); ++I)
+            if (T.Fields(I).FieldName() != QLatin1String("Counter"))
+                Werte << std::pair{T.Fields(I).FieldName(), T.Fields(I).Value()};
+        T.Append();
+        for (const auto& [Name, Wert] : Werte)
+            T.FieldByName(Name).SetValue(Wert);
+        T.FieldByName(QLatin1String(ZahnFeld)).SetAsInteger(Zahn);
+        for (const char* Feld : ZahnFelder)
+            T.FieldByName(QLatin1String(Feld)).SetAsInteger(Zahn);
+        T.Post();
+    };
+    for (int Zahn : {41, 48})
+        Kopieren("GZSSYMBOLE.DB", "JumSym;Zahn", {202, 45}, "Zahn", {}, Zahn);
+    for (int Zahn : {31, 35, 38})
+        Kopieren("Gzsmaske.DB", "JumSymb;ZahnNr", {202, 45}, "ZahnNr", {"MaskenNr"}, Zahn);
+    {
+        // A picture looked up under the mask's own tooth would go unseen.
+        TTable Bilder;
+        Bilder.SetDatabaseName(QStringLiteral("Daruze"));
+        Bilder.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+        Bilder.SetIndexFieldNames(QStringLiteral("JumSym;Zahn"));
+        Bilder.Open();
+        for (int Zahn : {31, 35, 38})
+            ASSERT_FALSE(Bilder.FindKey({202, Zahn})) << Zahn;
+    }
+    TTable Maske;
+    Maske.SetDatabaseName(QStringLiteral("Daruze"));
+    Maske.SetTableName(QStringLiteral("Gzsmaske.DB"));
+    Maske.SetIndexFieldNames(QStringLiteral("JumSymb;ZahnNr"));
+    Maske.Open();
+    ASSERT_TRUE(Maske.FindKey({202, 45}));
+    TBitmap Gespeichert;
+    UnzipBlobToBitmap(Gespeichert, static_cast<TBlobField&>(Maske.FieldByName(QStringLiteral("Bitmap"))), false);
+    const QImage Bild = Gespeichert.Image().convertToFormat(QImage::Format_RGB32);
+    // Otherwise a missing mirror would go unseen.
+    ASSERT_NE(Bild.mirrored(true, false), Bild);
+
+    Einfuegen({{2, 31, 21, 211, 2}, {2, 35, 21, 211, 2}, {2, 38, 21, 211, 2}, {2, 45, 21, 211, 2}});
+    S->ZahnschemaNeuZeichnen();
+
+    for (int Zahn : {31, 35, 38, 45}) {
+        SCOPED_TRACE(Zahn);
+        EXPECT_TRUE(Aufz->Gezeichnet.contains(QStringLiteral("%1:10202").arg(Zahn)));
+        const TSymbolListe Liste = S->ZahnSchemaPhoto().GetSymbols(Zahn);
+        bool Gefunden = false;
+        for (int I = 0; I < Liste.Count(); ++I)
+            if (Liste.Keys()[I].endsWith(QLatin1String("-10202"))) {
+                Gefunden = true;
+                EXPECT_EQ(Liste[I].Bild.Image().convertToFormat(QImage::Format_RGB32), Bild);
+            }
+        EXPECT_TRUE(Gefunden);
+    }
+}
+
 class AnsichtStandIn : public TAnsichtDialog {
 public:
     explicit AnsichtStandIn(TAnsichtVorgaben& Z) : Ziel(Z) {}

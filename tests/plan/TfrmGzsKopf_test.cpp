@@ -6,6 +6,7 @@
 #include "plan/TfrmGzs.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QComboBox>
@@ -121,6 +122,34 @@ TEST_F(PlanHeaderTest, ThePatientNamesButtonAsksTheArchiveModule)
         QTest::mouseClick(Knopf, Qt::LeftButton, {}, Knopf->rect().center());
         EXPECT_EQ(Gefragt, Vorher + 1);
     }
+}
+
+// A user picks the other laboratory in the header's list with the keyboard:
+// the booking takes that laboratory's number and the header shows its name.
+TEST_F(PlanHeaderTest, TheLaboratoryPickedInTheHeadersListGoesOnTheBooking)
+{
+    CreateForm();
+    AppendFormBooking(QStringLiteral("Muster, Erika"));
+    Form->resize(1280, 960);
+    Form->show();
+    QCoreApplication::processEvents();
+    Ebene(2);
+    QComboBox* Liste = Form->luLabor;
+    ASSERT_EQ(Liste->count(), 2);
+    const int Vorher = Liste->currentIndex();
+    ASSERT_GE(Vorher, 0);
+    const int Anderer = Vorher == 1 ? 0 : 1;
+    const QString Nummer = Liste->itemData(Anderer).toString();
+    const QString Name = Liste->itemText(Anderer);
+    ASSERT_NE(Form->Sitzung->tblBuchungLaborNr().AsString(), Nummer);
+
+    Liste->setFocus();
+    QTest::keyClick(Liste, Anderer > Vorher ? Qt::Key_Down : Qt::Key_Up);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Form->Sitzung->tblBuchungLaborNr().AsString(), Nummer);
+    EXPECT_EQ(Form->Sitzung->tblTLabor.FieldByName(QStringLiteral("Nummer")).AsString(), Nummer);
+    EXPECT_EQ(Liste->currentText(), Name);
 }
 
 }  // namespace

@@ -188,6 +188,32 @@ TEST_F(ZahnkreuzEingabeFormTest, TheDoubleClickWritesWithoutTheCellsChangeHandle
     ExpectNothingAsked();
 }
 
+// A double click on a row of the findings list fills the findings cell used
+// last and places that finding on the tooth's findings level, as typing the
+// code and leaving the cell would.
+TEST_F(ZahnkreuzEingabeFormTest, ADoubleClickInTheFindingsListPlacesTheFindingOnTheLastCellsTooth)
+{
+    Zelle("edZK14B").setFocus();
+    QCoreApplication::processEvents();
+    TDBGrid* Liste = Form->grdBefund;
+    Liste->setFocus();
+    QCoreApplication::processEvents();
+    QModelIndex Zeile;
+    for (int R = 0; R < Liste->model()->rowCount() && !Zeile.isValid(); ++R)
+        if (Liste->model()->index(R, 0).data().toString() == QLatin1String("qx"))
+            Zeile = Liste->model()->index(R, 0);
+    ASSERT_TRUE(Zeile.isValid());
+    Liste->scrollTo(Zeile);
+    const QPoint Punkt = Liste->visualRect(Zeile).center();
+    QTest::mouseClick(Liste->viewport(), Qt::LeftButton, {}, Punkt);
+    QTest::mouseDClick(Liste->viewport(), Qt::LeftButton, {}, Punkt);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Zelle("edZK14B").text(), "qx");
+    EXPECT_EQ(Saetze(0), QStringList({"14:9111"}));
+    ExpectNothingAsked();
+}
+
 TEST_F(ZahnkreuzEingabeFormTest, TheMenuShowsTheCaptionsOfItsCell)
 {
     auto Text = [this](const char* Name) {
