@@ -2,6 +2,9 @@
 #include "tests/programsupport/HostFixture.h"
 
 #include "core/PrGlobal.h"
+#include "catalogue/TdlgGzsDatenAssi1.h"
+#include "core/PrintReport.h"
+#include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "core/TdlgFragen.h"
 #include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -19,7 +22,10 @@
 #include "repair/TdlgPdxRepair.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -358,6 +364,101 @@ TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
                                                      "Bitte die Enter Taste drücken um fortzufahren."),
                                       QStringLiteral("Die Überprüfung der Tabellen ist abgeschlossen")}));
     EXPECT_FALSE(H.UnattendedCheck);
+}
+
+namespace {
+// The host as the program has it: its data-maintenance request reaches the
+// real assistant.
+class AssistantHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+
+protected:
+    int ShowDatenAssi() override { return TfrmMain::ShowDatenAssi(); }
+};
+}  // namespace
+
+// A received package is handed to the real data-maintenance assistant with
+// the whole request: import without asking, the laboratory, its mail
+// address and the package file.
+TEST_F(HostStartTest, TheDataMaintenanceAssistantGetsTheWholeRequest)
+{
+    PrepareDataFolder();
+    const QString Package = Tree.Path(QStringLiteral("paket.dpj"));
+    WriteFileBytes(Package, "x");
+    Host = std::make_unique<AssistantHost>(QStringList());
+    frmMain = Host.get();
+    RecordingHost& H = *Host;
+    const struct {
+        const char* Row;
+        bool Import;
+        const char* Lab;
+        const char* Mail;
+    } Rows[] = {{"received package", true, "4711", "labor@example.org"}, {"asked for", false, "", ""}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        H.MaintenancePending = true;
+        H.MaintenanceImport = Row.Import;
+        H.MaintenanceLab = QLatin1String(Row.Lab);
+        H.MaintenanceLabMail = QLatin1String(Row.Mail);
+        H.MaintenanceFile = Package;
+        bool Seen = false;
+        QTimer Watch;
+        Watch.setInterval(10);
+        QObject::connect(&Watch, &QTimer::timeout, [&] {
+            auto* Assistant = dynamic_cast<TdlgGzsDatenAssi1*>(QApplication::activeModalWidget());
+            if (!Assistant || !Assistant->isVisible())
+                return;
+            Watch.stop();
+            Seen = true;
+            EXPECT_EQ(Assistant->ImportWithoutAsking, Row.Import);
+            EXPECT_EQ(Assistant->Labor, QLatin1String(Row.Lab));
+            EXPECT_EQ(Assistant->LaborMail, QLatin1String(Row.Mail));
+            EXPECT_EQ(Assistant->PackageFile, Package);
+            EXPECT_EQ(Assistant->edImportPfad->text(), Package.toUpper());
+            Assistant->reject();
+        });
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll der Assistent wirklich abgebrochen werden?"));
+        Watch.start();
+        H.RunDataMaintenance();
+        EXPECT_TRUE(Seen);
+        EXPECT_FALSE(H.MaintenancePending);
+        TestResponder().Reset();
+    }
+}
+
+// The printer dialog offers "&Eigenschaften" only on a site whose three
+// print flags are all off; one flag on keeps the button disabled.
+TEST_F(HostStartTest, ThePrinterDialogsPropertiesButtonFollowsTheSitesPrintFlags)
+{
+    PrepareDataFolder();
+    const bool HadPrintObjects = PrinterDialog != nullptr;
+    if (!HadPrintObjects)
+        CreatePrintObjects();
+    const struct {
+        const char* Row;
+        bool HDBE, HDST, HDSA, Enabled;
+    } Rows[] = {{"all off", false, false, false, true},
+                {"HDBE on", true, false, false, false},
+                {"HDST on", false, true, false, false},
+                {"HDSA on", false, false, true, false}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        PrinterDialog->Setup = false;
+        RecordingHost& H = CreateHost();
+        Settings.HDBE = Row.HDBE;
+        Settings.HDST = Row.HDST;
+        Settings.HDSA = Row.HDSA;
+        H.FormActivate();
+        ASSERT_TRUE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+        TfrmDialog Form;
+        PrinterDialog->Prepare(Form);
+        EXPECT_EQ(Form.btnSetup->text(), QStringLiteral("&Eigenschaften"));
+        EXPECT_EQ(Form.btnSetup->isEnabled(), Row.Enabled);
+        Host.reset();
+    }
+    if (!HadPrintObjects)
+        FreePrintObjects();
 }
 
 // The statistics year the check sets comes from the program's clock, which

@@ -4,6 +4,8 @@
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
+
+#include <QApplication>
 #include "patients/AustauschPdf.h"
 #include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
@@ -504,6 +506,28 @@ TEST_F(MailDispatchTest, DialUpConnectsAdoptsRedialsAndHangsUpOnRequest)
     delete frmMailVersenden;
     EXPECT_EQ(DialUp.Dialled.UserName, QString());
     EXPECT_EQ(DialUp.Dialled.Password, QString());
+}
+
+// While the status window of a send is open, a further send uses it and the
+// line it opened: no second window, no second dial.
+TEST_F(MailDispatchTest, AConnectionWhileTheStatusWindowIsOpenReusesItAndDoesNotDialAgain)
+{
+    Settings.DFUE = 2;
+    DialUp.Entries = {QStringLiteral("Büro"), QStringLiteral("T-Online")};
+    DialUp.States = {{DialUpConnected, 0}};
+    ASSERT_TRUE(Dispatch->OpenMailConnection());
+    TfrmMailVersenden* First = frmMailVersenden;
+    ASSERT_NE(First, nullptr);
+    const int Dials = int(DialUp.Calls.filter(QStringLiteral("Dial(")).size());
+    EXPECT_EQ(Dials, 1);
+    ASSERT_TRUE(Dispatch->OpenMailConnection());
+    EXPECT_EQ(frmMailVersenden, First);
+    int Windows = 0;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        Windows += dynamic_cast<TfrmMailVersenden*>(W) != nullptr;
+    EXPECT_EQ(Windows, 1);
+    EXPECT_EQ(DialUp.Calls.filter(QStringLiteral("Dial(")).size(), Dials);
+    delete frmMailVersenden;
 }
 
 // A connect that heard nothing more used to stay "changing" for ever.

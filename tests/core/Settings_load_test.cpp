@@ -7,9 +7,12 @@
 #include "platform/os/TRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +34,59 @@ TEST_F(LoadSettingsTest, FirstStartWithoutIniFilesWritesDataFolderAndPrintFlagsT
     EXPECT_FALSE(Settings.HDBE);
     EXPECT_FALSE(Settings.HDST);
     EXPECT_FALSE(Settings.HDSA);
+}
+
+// Neighbouring keys that are easily mixed up: each lives in its own file
+// under its own name and reaches only its own variable, when saved and when
+// loaded again.
+TEST_F(LoadSettingsTest, EachKeyTravelsBetweenItsOwnFileAndItsOwnVariable)
+{
+    const QString User = UserIni(), Printer = PrinterIni(), Site = SiteIni();
+    const struct Row {
+        const char* Key;
+        QString File;
+        std::function<void()> Set;
+        std::function<QString()> Get;
+        const char* Stored;
+    } Rows[] = {
+        {"Vorschau5", User, [] { Settings.Vorschau[5] = true; },
+         [] { return QString::number(Settings.Vorschau[5]); }, "1"},
+        {"Querdruck5", User, [] { Settings.Querdruck[5] = true; },
+         [] { return QString::number(Settings.Querdruck[5]); }, "1"},
+        {"KoFu5", Printer, [] { Settings.KoFu[5] = true; },
+         [] { return QString::number(Settings.KoFu[5]); }, "1"},
+        {"KopieKoFu5", Printer, [] { Settings.KopieKoFu[5] = true; },
+         [] { return QString::number(Settings.KopieKoFu[5]); }, "1"},
+        {"CDPfad", User, [] { Settings.CDPfad = QStringLiteral("E:\\"); },
+         [] { return Settings.CDPfad; }, "E:\\"},
+        {"DSWIN_PATH", Site, [] { Settings.DsWinPfad = QStringLiteral("C:\\DSWIN"); },
+         [] { return Settings.DsWinPfad; }, "C:\\DSWIN"},
+    };
+    const QString Files[] = {Site, Printer, User};
+    auto Fresh = [&] {
+        for (const QString& F : Files)
+            QFile::remove(F);
+        Restart();
+    };
+    Fresh();
+    QStringList Defaults;
+    for (const Row& R : Rows)
+        Defaults << R.Get();
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Key);
+        Fresh();
+        R.Set();
+        SaveSettings();
+        for (const QString& F : Files) {
+            if (F == R.File)
+                EXPECT_EQ(IniValue(F, QStringLiteral("Vorgaben"), QLatin1String(R.Key)), QLatin1String(R.Stored));
+            else
+                EXPECT_FALSE(IniHas(F, QStringLiteral("Vorgaben"), QLatin1String(R.Key))) << F.toStdString();
+        }
+        Restart();
+        for (size_t i = 0; i < std::size(Rows); ++i)
+            EXPECT_EQ(Rows[i].Get(), &Rows[i] == &R ? QLatin1String(R.Stored) : Defaults[int(i)]) << Rows[i].Key;
+    }
 }
 
 TEST_F(LoadSettingsTest, PrintFlagsFollowTheMarksOfTheSite)
