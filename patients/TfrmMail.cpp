@@ -99,7 +99,7 @@ void TfrmMail::Einpassen()
     auto* Box = findChild<QScrollArea*>(QStringLiteral("sbxMail"));
     const int Rand = 2 * Box->frameWidth();
     Box->setMinimumSize(Box->widget()->sizeHint() + QSize(Rand, Rand));
-    QSize Ganz = sizeHint().expandedTo(size());
+    const QSize Ganz = sizeHint().expandedTo(size());
     Box->setMinimumSize(0, 0);
     resize(Ganz);
     // A wrapped note needs more height when the form is narrower than the

@@ -785,9 +785,10 @@ void TLevel::Sort()
 QSizeF PaperSize(const TReportPage& Page, std::optional<TOrientation> Override, std::optional<QSizeF> PaperOverride)
 {
     const TPaper Paper = Page.Paper;
-    QSizeF S = Paper == TPaper::A5 ? QSizeF(148, 210) : Paper == TPaper::Letter ? QSizeF(215.9, 279.4) : QSizeF(210, 297);
-    if (PaperOverride)
-        S = *PaperOverride;
+    QSizeF S = PaperOverride                ? *PaperOverride
+               : Paper == TPaper::A5     ? QSizeF(148, 210)
+               : Paper == TPaper::Letter ? QSizeF(215.9, 279.4)
+                                         : QSizeF(210, 297);
     if (Override.value_or(Page.Orientation) == TOrientation::Landscape)
         S.transpose();
     return S;
