@@ -35,6 +35,7 @@
 #include <QShowEvent>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -49,6 +50,11 @@ struct TPublished {
     const char* ClassName;
     std::vector<TProp> Properties;
 };
+
+void PrintTo(const TPublished& Row, std::ostream* Out)
+{
+    *Out << Row.ClassName;
+}
 
 // Every row names its control's published properties in the order a form
 // sets them; values are given where the derived one would be refused.
