@@ -344,13 +344,12 @@ TEST(PublishedItems, ItemsWrittenByDesignersItemEditorAreTheControlsItemsAndCome
     }
 }
 
-// A colour combo dropped without items shows the default colours once shown,
-// and a form saved with them opens with them once, not twice. (Designer
-// keeps a list widget's items only when its item editor made them, so the
-// colour list's default colours are not kept this way.)
-TEST(PublishedItems, ADroppedColourComboShowsTheDefaultColoursOnceThroughSavingAndLoading)
+// A colour list dropped without items shows the default colours once shown,
+// and a form saved with them opens with them once, not twice, with their
+// names.
+TEST(PublishedItems, ADroppedColourListShowsTheDefaultColoursOnceThroughSavingAndLoading)
 {
-    for (const char* ClassName : {"TJXColorCombo"}) {
+    for (const char* ClassName : {"TJXColorCombo", "TJXColorList"}) {
         SCOPED_TRACE(ClassName);
         QDesignerFormWindowInterface* Form = OpenForm(
             FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(ClassName));
