@@ -35,6 +35,7 @@
 #include <QShowEvent>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -49,6 +50,11 @@ struct TPublished {
     const char* ClassName;
     std::vector<TProp> Properties;
 };
+
+void PrintTo(const TPublished& Row, std::ostream* Out)
+{
+    *Out << Row.ClassName;
+}
 
 // Every row names its control's published properties in the order a form
 // sets them; values are given where the derived one would be refused.
@@ -338,13 +344,12 @@ TEST(PublishedItems, ItemsWrittenByDesignersItemEditorAreTheControlsItemsAndCome
     }
 }
 
-// A colour combo dropped without items shows the default colours once shown,
-// and a form saved with them opens with them once, not twice. (Designer
-// keeps a list widget's items only when its item editor made them, so the
-// colour list's default colours are not kept this way.)
-TEST(PublishedItems, ADroppedColourComboShowsTheDefaultColoursOnceThroughSavingAndLoading)
+// A colour list dropped without items shows the default colours once shown,
+// and a form saved with them opens with them once, not twice, with their
+// names.
+TEST(PublishedItems, ADroppedColourListShowsTheDefaultColoursOnceThroughSavingAndLoading)
 {
-    for (const char* ClassName : {"TJXColorCombo"}) {
+    for (const char* ClassName : {"TJXColorCombo", "TJXColorList"}) {
         SCOPED_TRACE(ClassName);
         QDesignerFormWindowInterface* Form = OpenForm(
             FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(ClassName));

@@ -22,6 +22,7 @@
 #include <QtDesigner/QExtensionManager>
 
 #include <QAction>
+#include <QListWidget>
 #include <QIcon>
 #include <QPixmap>
 
@@ -359,8 +360,19 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
     // they start empty and fill themselves only when shown without items.
     if (auto* Combo = qobject_cast<TJXColorCombo*>(W))
         Combo->SetItems({});
-    if (auto* List = qobject_cast<TJXColorList*>(W))
+    if (auto* List = qobject_cast<TJXColorList*>(W)) {
         List->SetItems({});
+        // Designer keeps a list widget's items by the role its item editor
+        // sets; the colours the list fills itself with get it too, or the
+        // form would keep them without their names.
+        QObject::connect(List->model(), &QAbstractItemModel::rowsInserted, List,
+                         [List](const QModelIndex&, int First, int Last) {
+                             for (int I = First; I <= Last; ++I)
+                                 if (QListWidgetItem* Item = List->item(I);
+                                     Item && !Item->data(Qt::DisplayPropertyRole).isValid())
+                                     Item->setData(Qt::DisplayPropertyRole, Item->text());
+                         });
+    }
     // Owner-drawn and data panels show what they are.
     if (auto* Bar = qobject_cast<TJXStatusBar*>(W))
         Bar->SetDesigning(true);
