@@ -101,6 +101,27 @@ TEST_F(PlanHeaderTest, TheHeaderShowsTheFindingsPanelOnBefundAndTheAmountsOnAThe
     const QString Path = RenderCheck::SaveForReview(Beide, QStringLiteral("plan_header_befund_and_therapy"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
+// The laboratory chosen in the header's list becomes the booking's: the list
+// moves the laboratory table to the row chosen before the choice is taken.
+TEST_F(PlanHeaderTest, TheLaboratoryChosenInTheListBecomesTheBookings)
+{
+    CreateForm();
+    AppendFormBooking(QStringLiteral("Muster, Erika"));
+    Form->resize(1280, 960);
+    Form->show();
+    Ebene(2);
+    ASSERT_EQ(Form->luLabor->count(), 2);
+    for (int Index : {1, 0}) {
+        SCOPED_TRACE(Index);
+        const QString Nummer = Form->luLabor->itemData(Index).toString();
+        Form->luLabor->setCurrentIndex(Index);
+        emit Form->luLabor->activated(Index);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form->Sitzung->tblBuchung.FieldByName(QStringLiteral("LaborNr")).AsString(), Nummer);
+        EXPECT_EQ(Form->Sitzung->Anzeige.luLabor.Caption, Form->luLabor->itemText(Index));
+    }
+}
+
 // The patient name carries the button that fetches the patient from the
 // archive module, on both header panels.
 TEST_F(PlanHeaderTest, ThePatientNamesButtonAsksTheArchiveModule)
