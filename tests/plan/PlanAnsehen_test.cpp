@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -432,6 +433,22 @@ TEST_F(PlanAnsehenTest, TheJumboListTakesDownEnterAndSpace)
                                            Erste = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
                                            QTest::keyClick(Fokus, Qt::Key_Down);
                                            Zweite = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
+                                           // Only the current row is highlighted: the first one
+                                           // looks as an ordinary row again.
+                                           // What the window shows, as painted: a row left out of
+                                           // the repaint keeps its old highlight there.
+                                           QCoreApplication::processEvents();
+                                           const QImage Bild = D.screen()->grabWindow(D.winId()).toImage();
+                                           auto Grund = [&](int Zeile) {
+                                               QWidget* V = D.DBGrid1->viewport();
+                                               const QRect R = D.DBGrid1->visualRect(D.DBGrid1->model()->index(Zeile, 1));
+                                               const QPoint P = V->mapTo(&D, QPoint(std::min(R.right(), V->width() - 1) - 3,
+                                                                                  R.center().y()));
+                                               return Bild.pixelColor(P).rgb();
+                                           };
+                                           ASSERT_GE(D.DBGrid1->model()->rowCount(), 3);
+                                           EXPECT_NE(Grund(1), Grund(0));
+                                           EXPECT_EQ(Grund(0), Grund(2));
                                            QTest::keyClick(Fokus, Taste);
                                            Offen = D.isVisible();
                                        });
