@@ -2,6 +2,8 @@
 // the current level.
 #include "tests/plan/PlanNeuFixture.h"
 
+#include "core/TGzsDB.h"
+
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanSchema.h"
@@ -112,6 +114,41 @@ TEST_F(TypicalPlanTest, TheRecordsOfAllTemplateLevelsLandOnTheCurrentLevelDrawnA
     EXPECT_FALSE(S->tblPlanWahl.Active());
     // The template itself is unchanged.
     EXPECT_EQ(Plan(Vorlage), QStringList({"1/22:1/11", "3/14:20/201"}));
+}
+
+// A copied record keeps what the template planned (group, telescope marks,
+// defect) and takes the cost bearers chosen now, not the template's.
+TEST_F(TypicalPlanTest, ACopiedRecordKeepsTheTemplatesPlanningAndTakesTheCurrentCostBearers)
+{
+    const int Satz = PlanSaetzeEinfuegen(Vorlage, {{1, 22, 1, 11, 7, QString(), 1, 2}});
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSPlanung.db"));
+        T.Open();
+        ASSERT_TRUE(T.Locate(QStringLiteral("Counter"), Satz, {}));
+        T.Edit();
+        T.FieldByName(QStringLiteral("Defekt")).SetAsInteger(3);
+        T.FieldByName(QStringLiteral("KoTr")).SetAsInteger(77);
+        T.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(78);
+        T.Post();
+    }
+    ASSERT_FALSE(GzsDB->tblKoTr.IsEmpty());
+    ASSERT_FALSE(GzsDB->tblKoTrPraxis.IsEmpty());
+    const int KoTr = GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).AsInteger();
+    const int KoTrPraxis = GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).AsInteger();
+    S->TypischePlanungUebernehmen();
+
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSPlanung.db"));
+    T.SetIndexFieldNames(QStringLiteral("Buchung;PlanungNr;Zahn;Counter"));
+    T.Open();
+    ASSERT_TRUE(T.FindKey({n, 2, 22}));
+    const std::pair<const char*, int> Erwartet[] = {{"Gruppe", 7},     {"Teleskop", 1}, {"TeleskopPrivat", 2},
+                                                    {"Defekt", 3},     {"KoTr", KoTr},  {"KoTrPraxis", KoTrPraxis}};
+    for (const auto& [Feld, Wert] : Erwartet)
+        EXPECT_EQ(T.FieldByName(QLatin1String(Feld)).AsInteger(), Wert) << Feld;
 }
 
 TEST_F(TypicalPlanTest, RetiredSymbolsAreReplacedInTheTemplateAndInTheCopy)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 namespace {
@@ -308,6 +310,19 @@ TEST_F(LinkedItemsTest, OneUndoAfterAPlacementWithTwoLinkedItemsRemovesAllThree)
     Klick(16);
     ASSERT_EQ(Saetze(1).size(), 2);
     ASSERT_EQ(Saetze(2), QStringList{"16:10:101"});
+    // Each linked item counts the level's records before it: 1, then 2.
+    {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSPlanung.db"));
+        T.Open();
+        QList<int> Indizes;
+        for (T.First(); !T.Eof(); T.Next())
+            if (T.FieldByName(QStringLiteral("PlanungNr")).AsInteger() == 1)
+                Indizes << T.FieldByName(QStringLiteral("ZahnIndex")).AsInteger();
+        std::sort(Indizes.begin(), Indizes.end());
+        EXPECT_EQ(Indizes, QList<int>({1, 2}));
+    }
     EXPECT_TRUE(S->LetztePlanungZurueck());
     EXPECT_EQ(Saetze(1), QStringList{});
     EXPECT_EQ(Saetze(2), QStringList{});
