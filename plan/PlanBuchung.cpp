@@ -539,6 +539,13 @@ bool TPlanSitzung::BuchungLoeschen(int Buchung, bool, bool FestzuschussLoeschen)
         TPlanAnzeige& A;
         ~Cursor() { A.Sanduhr = false; }
     } Zurueck{Anzeige};
+    // Building the tooth cross leaves its row in edit for the calculated
+    // fields. A row of the booking that goes must not be posted back later:
+    // the next move of the booking table did that, and "Neu" or "Öffnen"
+    // after a cost inquiry failed on a row deleted under it.
+    if (tblZahnkreuz.Active() && (tblZahnkreuz.State() == dsEdit || tblZahnkreuz.State() == dsInsert) &&
+        tblZahnkreuz.FieldByName(QStringLiteral("Buchung")).AsInteger() == Buchung)
+        tblZahnkreuz.Cancel();
     try {
         TDatabase& Db = Datenbank(tblBuchung);
         QList<int> BildNummern;

@@ -277,6 +277,31 @@ void TPlanSitzung::BefundSymbolFolgen()
     }
 }
 
+// The level chosen in the level list. Choosing a level only shows another
+// plan of the booking: the level written into it and the values loaded for
+// it are no change to ask about at the end. A standard care taken over on
+// the way writes plan records, and those do count.
+void TPlanSitzung::EbeneGewaehlt(int Ebene)
+{
+    const bool Geaendert = PlanGeaendert;
+    const int Saetze = PlanSatzAenderungen;
+    InBearbeitung(tblBuchung);
+    tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+    Anzeige.cbPlanungNr.Modified = true;
+    struct Ende {
+        TPlanSitzung& S;
+        bool Geaendert;
+        int Saetze;
+        ~Ende()
+        {
+            S.Anzeige.cbPlanungNr.Modified = false;
+            if (S.PlanSatzAenderungen == Saetze)
+                S.PlanGeaendert = Geaendert;
+        }
+    } Zurueck{*this, Geaendert, Saetze};
+    cbPlanungNrCloseUp();
+}
+
 void TPlanSitzung::cbPlanungNrCloseUp()
 {
     const int Ebene = AktuelleEbene();

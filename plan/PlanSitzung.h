@@ -189,6 +189,9 @@ public:
     std::array<int, 34> ZahnFolge{};
     bool InternesSchreiben = false;
     bool PlanGeaendert = false;
+    // Counts the plan records inserted and deleted: a level switch that
+    // takes none over leaves the changed mark as it was.
+    int PlanSatzAenderungen = 0;
     bool SummenVeraltet = false;
     bool ArbeitsartNeu = false;
     bool SchrittweiseUebernahme = false;
@@ -662,6 +665,7 @@ public:
     // Leiste: 1 or 2.
     void tbBefundButtonClick(int Leiste, int Index);
     void BefundSymbolFolgen();
+    void EbeneGewaehlt(int Ebene);
     void SymbolLeistePhotoFuellen();
     void SichtbaresSymbolWaehlen(int Index);
     // Jaw clicks of the chart for the current symbol.

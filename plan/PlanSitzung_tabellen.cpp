@@ -280,11 +280,13 @@ void TPlanSitzung::tblBuchungBeforeEdit(TDataSet&)
 
 void TPlanSitzung::tblPlanungAfterInsert(TDataSet&)
 {
+    ++PlanSatzAenderungen;
     PlanGeaendert = true;
 }
 
 void TPlanSitzung::tblPlanungAfterDelete(TDataSet&)
 {
+    ++PlanSatzAenderungen;
     PlanGeaendert = true;
 }
 

@@ -359,8 +359,11 @@ void TdlgZahnPlanung::GitterAnlegen()
     grdWahl = Gitter("grdWahl", dsWahl, Wahlspalten, true);
     grdFun = Gitter("grdFun", dsFun, Wahlspalten, true);
     grdAest = Gitter("grdAest", dsAest, Wahlspalten, true);
+    // The practice lines carry a fourth column, "Faktor": their text is
+    // narrower than the laboratory lines' above, so that the factor shows
+    // whole in the same width.
     wwDBGrid3 = Gitter("wwDBGrid3", dsZaJumZeil,
-                       {QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t26"),
+                       {QStringLiteral("Nummer\t6\tNr."), QStringLiteral("Bezeichnung\t20"),
                         QStringLiteral("KostenText\t8\tKostentr."), QStringLiteral("Faktor\t8")},
                        true);
     grdZaWahl = Gitter("grdZaWahl", dsZaWahl, Wahlspalten, true);

@@ -250,15 +250,7 @@ void TfrmGzs::KopfBauen()
     };
     connect(cbPlanungNr, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
         Sitzung->Anzeige.cbPlanungNrOffen = false;
-        Handle([this, Index] {
-            TTable& B = Sitzung->tblBuchung;
-            if (B.State() != dsEdit && B.State() != dsInsert)
-                B.Edit();
-            B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(cbPlanungNr->itemData(Index).toInt());
-            Sitzung->Anzeige.cbPlanungNr.Modified = true;
-            Sitzung->cbPlanungNrCloseUp();
-            Sitzung->Anzeige.cbPlanungNr.Modified = false;
-        });
+        Handle([this, Index] { Sitzung->EbeneGewaehlt(cbPlanungNr->itemData(Index).toInt()); });
         Anwenden();
     });
     connect(luLabor, qOverload<int>(&QComboBox::activated), this, [this](int Index) {

@@ -15,6 +15,8 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "documents/DruckAuswahl.h"
+#include "documents/KostenAnfrage.h"
+#include "documents/VersandAuswahl.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -430,6 +433,22 @@ TEST_F(PlanAnsehenTest, TheJumboListTakesDownEnterAndSpace)
                                            Erste = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
                                            QTest::keyClick(Fokus, Qt::Key_Down);
                                            Zweite = GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger();
+                                           // Only the current row is highlighted: the first one
+                                           // looks as an ordinary row again.
+                                           // What the window shows, as painted: a row left out of
+                                           // the repaint keeps its old highlight there.
+                                           QCoreApplication::processEvents();
+                                           const QImage Bild = D.screen()->grabWindow(D.winId()).toImage();
+                                           auto Grund = [&](int Zeile) {
+                                               QWidget* V = D.DBGrid1->viewport();
+                                               const QRect R = D.DBGrid1->visualRect(D.DBGrid1->model()->index(Zeile, 1));
+                                               const QPoint P = V->mapTo(&D, QPoint(std::min(R.right(), V->width() - 1) - 3,
+                                                                                  R.center().y()));
+                                               return Bild.pixelColor(P).rgb();
+                                           };
+                                           ASSERT_GE(D.DBGrid1->model()->rowCount(), 3);
+                                           EXPECT_NE(Grund(1), Grund(0));
+                                           EXPECT_EQ(Grund(0), Grund(2));
                                            QTest::keyClick(Fokus, Taste);
                                            Offen = D.isVisible();
                                        });
@@ -437,8 +456,7 @@ TEST_F(PlanAnsehenTest, TheJumboListTakesDownEnterAndSpace)
             EXPECT_NE(Erste, Zweite);
             EXPECT_EQ(GzsDB->tblJumbo.FieldByName(S("Counter")).AsInteger(), Zweite);
         }
-        // The new level counts as a change.
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        // Only a level and a jumbo were chosen: nothing to ask.
         F.btnCancel->click();
         H->PlanResult = F.result();
     };
@@ -848,6 +866,103 @@ TEST_F(PlanAnsehenTest, AnOpenedFindingsPlanPlacesTheFindingShownPressedNotACrow
             EXPECT_EQ(Befunde(), C.Befunde);
             ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
             F.btnCancel->click();
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+    }
+}
+
+// Nothing the user changed, nothing to ask: neither "&Ende" nor "&Neu" nor
+// "Ö&ffnen" asks whether to save after the cost inquiry was only opened
+// from "Senden" and cancelled, after a new plan was only moved to another
+// level, or after the tabs were only visited and a dialog cancelled.
+TEST_F(PlanAnsehenTest, OnlyLookingAtAPlanAsksNothingWhenItEndsOrMovesOn)
+{
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmGzs&)> Ansehen;
+        std::function<void(TfrmGzs&)> Weiter;
+    };
+    auto Ende = [](TfrmGzs& F) { F.btnCancel->click(); };
+    auto Neu = [](TfrmGzs& F) { F.btnNeuePlanung->click(); };
+    auto Oeffnen = [](TfrmGzs& F) {
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+    };
+    // "Senden", "Kostenanfrage als E-Mail", then "Abbrechen" in the inquiry.
+    auto Anfrage = [](TfrmGzs& F) {
+        bool Gewaehlt = false, Abgebrochen = false;
+        QTimer Uhr;
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            for (QWidget* W : QApplication::topLevelWidgets()) {
+                if (!W->isVisible())
+                    continue;
+                if (auto* V = dynamic_cast<TdlgVersandAuswahl*>(W); V && !Gewaehlt) {
+                    Gewaehlt = true;
+                    V->BitBtn1->click();
+                } else if (auto* K = dynamic_cast<TdlgKostenAnfrage*>(W); K && !Abgebrochen) {
+                    Abgebrochen = true;
+                    K->btnAbbrechen->click();
+                } else if (auto* D = qobject_cast<QDialog*>(W); D && W != &F) {
+                    D->reject();
+                }
+            }
+        });
+        Uhr.start(10);
+        F.btnSenden->click();
+        Uhr.stop();
+        EXPECT_TRUE(Gewaehlt && Abgebrochen);
+    };
+    auto NurEbene = [](TfrmGzs& F) {
+        F.btnNeuePlanung->click();
+        EbeneWaehlen(F, S("2.Therapieplan"));
+    };
+    auto Seiten = [](TfrmGzs& F) {
+        for (int Seite = 0; Seite < F.PageControl1->count(); ++Seite) {
+            const QString Titel = F.PageControl1->tabText(Seite);
+            if (Titel == S("Zahnkreuz") || Titel == S("Bilder") || Titel == S("Planung"))
+                F.PageControl1->setCurrentIndex(Seite);
+        }
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) { D.reject(); });
+        for (int Seite = 0; Seite < F.PageControl1->count(); ++Seite)
+            if (F.PageControl1->tabText(Seite) == S("Planung"))
+                F.PageControl1->setCurrentIndex(Seite);
+    };
+    const Fall Faelle[] = {
+        {"cost inquiry cancelled, then Ende", Anfrage, Ende},
+        {"cost inquiry cancelled, then Neu", Anfrage, Neu},
+        {"new plan on another level, then Ende", NurEbene, Ende},
+        {"tabs visited and printing cancelled, then Oeffnen", Seiten, Oeffnen},
+    };
+    bool Erster = true;
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            if (Erster) {
+                KroneSpeichern(F);
+                F.btnNeuePlanung->click();
+                Erster = false;
+            }
+            // The screen is shown again for every case; the first activation,
+            // which clears the mark at the program's start, runs only once.
+            if (F.Sitzung->PlanGeaendert)
+                ExpectQuestion(S("No"), S("gespeichert bleiben"));
+            // The saved plan, opened as the user opens it.
+            Oeffnen(F);
+            ASSERT_FALSE(F.Sitzung->PlanGeaendert);
+            const int Vorher = int(MsgTexts().size());
+            C.Ansehen(F);
+            EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+            C.Weiter(F);
+            EXPECT_EQ(MsgTexts().mid(Vorher), QStringList()) << MsgTexts().join(S("|")).toStdString();
+            // Whatever the case left open ends unasked: the answer is not the point.
+            const auto Einwand = TestResponder().OnUnexpected;
+            TestResponder().OnUnexpected = [](const QString&) {};
+            if (F.isVisible())
+                F.btnCancel->click();
+            TestResponder().OnUnexpected = Einwand;
             H->PlanResult = F.result();
         };
         H->ZeigeGZS();

@@ -2,6 +2,7 @@
 // new booking, deletion, the practice lines and the booking's handlers.
 #include "tests/programsupport/PlanFixture.h"
 
+#include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "platform/engine/EDatabaseError.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/TSession.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -413,6 +415,30 @@ TEST_F(PlanBookingTest, OnlyPracticeLinesEnteredOrChangedByHandSurviveASaveAndLo
     Zeile("GZSPZEILEN.DB", {{"BuchungNr", 30}, {"PlanungNr", 1}, {"Liste", 1}, {"Nummer", "13b"}, {"Manuell", true}});
     Oeffnen(30);
     EXPECT_EQ(Z.RecordCount(), 0);
+}
+
+// A stored practice line takes its kind (1 material, 0 service) from the
+// practice article it names; a line whose article is gone counts as a
+// service. The print and the sums tell materials from services by it.
+TEST_F(PlanBookingTest, ReloadedPracticeLinesTakeTheirKindFromTheirArticle)
+{
+    TTempTable& Z = S->tblTZaPos;
+    for (const auto& [Name, Typ] : std::initializer_list<std::pair<const char*, TFieldType>>{
+             {"PlanungNr", ftInteger}, {"Liste", ftSmallint}, {"Nummer", ftString}, {"KoTr", ftSmallint},
+             {"Changed", ftBoolean}, {"Manuell", ftBoolean}, {"Menge", ftFloat}, {"Faktor", ftFloat},
+             {"Punkte", ftFloat}, {"Abdingung", ftSmallint}, {"Kenner", ftSmallint}, {"Counter", ftAutoInc}})
+        Z.AddDataField(QLatin1String(Name), Typ, Typ == ftString ? 5 : 0);
+    ASSERT_TRUE(GzsDB && GzsDB->tblZaArtikel.Active());
+    Buchung(17);
+    // "M99" of list 1 is a material of the practice catalogue.
+    for (const char* Nummer : {"M99", "XX9"})
+        Zeile("GZSPZEILEN.DB", {{"BuchungNr", 17}, {"PlanungNr", 2}, {"Liste", 1}, {"Nummer", Nummer},
+                                {"Manuell", true}, {"Menge", 1.0}});
+    Oeffnen(17);
+    QMap<QString, int> Kenner;
+    for (Z.First(); !Z.Eof(); Z.Next())
+        Kenner[Z.FieldByName(QStringLiteral("Nummer")).AsString()] = Z.FieldByName(QStringLiteral("Kenner")).AsInteger();
+    EXPECT_EQ(Kenner, (QMap<QString, int>{{QStringLiteral("M99"), 1}, {QStringLiteral("XX9"), 0}}));
 }
 
 TEST_F(PlanBookingTest, SavingATypicalWorkStoresTheChartsPictureAndDropsPatientAndVoucher)

@@ -305,6 +305,13 @@ TEST_F(PlanLevelTest, ChoosingTheSecondTherapyPlanWithoutStandardCareOffersItOnL
     S->Calls.clear();
     EbeneWaehlen(4);
     EXPECT_EQ(S->Calls.mid(0, 3), QStringList({"BuchZusLaden(4)", "ErlaubteZaehneSetzen", "RegelversorgungUebernehmen"}));
+
+    // Changed findings take it again: the standard care follows the findings.
+    S->BefundGeaendert = true;
+    S->Calls.clear();
+    EbeneWaehlen(3);
+    EXPECT_EQ(S->Calls.mid(0, 5), QStringList({"BuchZusLaden(3)", "ErlaubteZaehneSetzen", "BuchZusLaden(1)",
+                                               "RegelversorgungUebernehmen", "BuchZusLaden(3)"}));
 }
 
 TEST_F(PlanLevelTest, ChoosingBefundShowsTheFindingsPanelAndDisablesVezIrudu)

@@ -365,6 +365,24 @@ TEST_F(PlanCommandTest, NoToTheDeletionQuestionLeavesPlanChangedMarkAndVoucher)
     EXPECT_FALSE(Calls.join(QLatin1Char(' ')).contains(QStringLiteral("BuchungLoeschen")));
 }
 
+// Yes deletes the voucher with its plan, and the new plan that follows asks
+// nothing: there is nothing left to keep.
+TEST_F(PlanCommandTest, YesToTheDeletionQuestionDeletesTheVoucherAndTheNewPlanAsksNothing)
+{
+    H->tblBelege.Append();
+    H->tblBelege.FieldByName(QStringLiteral("Referenz")).SetAsInteger(4711);
+    H->tblBelege.Post();
+    H->tblBelege.Edit();
+    const int Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
+    PlanSaetzeEinfuegen(Buchung, {{1, 16, 10, 101, 1}});
+    S->PlanGeaendert = true;
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Möchten Sie wirklich den Befund und alle Planungen löschen ?"));
+    S->cmGesamtePlanungLoeschenClick();
+    EXPECT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(H->tblBelege.Locate(QStringLiteral("Referenz"), 4711, {}));
+    EXPECT_FALSE(S->PlanGeaendert);
+}
+
 // ---------------------------------------------------------------------------
 // Help menu
 

@@ -174,6 +174,12 @@ TEST_F(PlacementTest, ACrownOnLevelTwoWritesTheRecordOfTheDataModelAndDrawsItsSy
     EXPECT_TRUE(S->SummenVeraltet);
     EXPECT_TRUE(S->PlanGeaendert);
     EXPECT_FALSE(S->BefundGeaendert);
+    EXPECT_FALSE(S->UebergabePlanGeaendert);
+
+    // During a hand-over the placement tells the hand-over file to be written anew.
+    S->UebergabeAktiv = true;
+    Klick(15);
+    EXPECT_TRUE(S->UebergabePlanGeaendert);
 }
 
 TEST_F(PlacementTest, ExportCodeComesFromTheSymbolTheGivenCodeOrOnTheFindingsLevelTheFindingsCode)

@@ -528,3 +528,27 @@ TEST_F(ToothPlanDialogTest, AfterAPlacementTheDialogOpensOnTheToothOnlyForALineK
     EXPECT_FALSE(Gezeigt);
     EXPECT_EQ(Session->Dialoge.Aufrufe, QStringList{"TdlgZahnPlanung"});
 }
+
+namespace {
+// "Faktor" of the practice lines is shown whole at the dialog's size: the
+// column lies inside the grid, and its title and the widest factor, bold as
+// a line's own factor is drawn, fit the column.
+TEST_F(ToothPlanDialogTest, ThePracticeLinesShowTheFactorColumnWhole)
+{
+    TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+    Dlg.show();
+    QCoreApplication::processEvents();
+    TDBGrid& G = *Dlg.wwDBGrid3;
+    int Spalte = -1;
+    for (int C = 0; C < G.model()->columnCount(); ++C)
+        if (G.model()->headerData(C, Qt::Horizontal).toString() == QStringLiteral("Faktor"))
+            Spalte = C;
+    ASSERT_GE(Spalte, 0);
+    EXPECT_LE(G.columnViewportPosition(Spalte) + G.columnWidth(Spalte), G.viewport()->width());
+    QFont Fett = G.font();
+    Fett.setBold(true);
+    const QFontMetrics M(Fett);
+    for (const QString& Text : {QStringLiteral("Faktor"), QStringLiteral("99,9999")})
+        EXPECT_LE(M.horizontalAdvance(Text) + 4, G.columnWidth(Spalte)) << Text.toStdString();
+}
+}  // namespace

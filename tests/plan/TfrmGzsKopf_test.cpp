@@ -102,6 +102,7 @@ TEST_F(PlanHeaderTest, TheHeaderShowsTheFindingsPanelOnBefundAndTheAmountsOnAThe
     const QString Path = RenderCheck::SaveForReview(Beide, QStringLiteral("plan_header_befund_and_therapy"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
+
 // The patient name carries the button that fetches the patient from the
 // archive module, on both header panels.
 TEST_F(PlanHeaderTest, ThePatientNamesButtonAsksTheArchiveModule)
