@@ -479,6 +479,13 @@ TEST_F(FlyerTest, AnOwnFlyerIsKeptWithItsDataAndPrintsFromThem)
     EXPECT_TRUE(F.btnSave->isEnabled());
     ExpectQuestion(S("Yes"), S("Ist der Ausdruck bzw. die Ansicht so in Ordnung\rund sollen die Daten jetzt exportiert werden?"));
     F.btnSaveClick();
+    // The report finds the chart as the screen draws it in the booking.
+    ASSERT_TRUE(Session->Schema && Session->Schema->Active());
+    Session->tblBuchung.Refresh();
+    EXPECT_TRUE(Session->tblBuchung.FieldByName(S("GrafikVorhanden")).AsBoolean());
+    EXPECT_FALSE(Session->tblBuchung.FieldByName(S("ZahnschemaPhoto")).IsNull());
+    EXPECT_EQ(Session->tblBuchung.FieldByName(S("ZahnschemaPhoto")).Value().toByteArray(),
+              Session->SchemaBild());
     ASSERT_EQ(Auftraege.size(), 2u);
     EXPECT_EQ(Auftraege[0].Ausgabe, S("preview"));
     EXPECT_EQ(Auftraege[0].Selektion, S("{buchung.Buchungs-Nr} = ") + QString::number(Buchung));

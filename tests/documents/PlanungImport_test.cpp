@@ -252,6 +252,31 @@ void PlanungImportTest::Pruefen(const Stil& C)
     EXPECT_EQ(Kopie, Erwartet);
 }
 
+// After the import the laboratory's and the practice's cost-bearer lists
+// stand on the cost bearers the file named, each on its own.
+TEST_F(PlanungImportTest, TheCostBearerListsStandOnTheImportedCostBearers)
+{
+    ASSERT_NE(GzsDB, nullptr);
+    for (TTable* T : {&GzsDB->tblKoTr, &GzsDB->tblKoTrPraxis}) {
+        if (!T->Active())
+            T->Open();
+        T->First();
+    }
+    Abschnitte Datei = VollerPlan(S("1,05"));
+    for (auto& [Key, Wert] : Datei[0].second) {
+        if (Key == S("KotrLabKasse"))
+            Wert = S("3");
+        else if (Key == S("KotrZAKasse"))
+            Wert = S("2");
+    }
+    Schreiben(Datei);
+    EXPECT_EQ(Importieren(), TImportErgebnis::Importiert);
+    EXPECT_EQ(Z->ImportKoTr, 3);
+    EXPECT_EQ(Z->ImportKoTrPraxis, 2);
+    EXPECT_EQ(GzsDB->tblKoTr.FieldByName(S("Counter")).AsInteger(), 3);
+    EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(S("Counter")).AsInteger(), 2);
+}
+
 TEST_F(PlanungImportTest, MissingKeysTakeTheirDefaultsAndKnownCardDataIsOnlyLinked)
 {
     Anhaengen(S("Daruze"), S("PATIENT.DB"),
