@@ -302,10 +302,14 @@ void TPlanSitzung::ArbeitskopieMerken(int Kopie, int Buchung)
     if (Settings.ProgramPath.isEmpty())
         return;
     try {
+        // One write of the file: the note is made while the copy holds the
+        // booking tables, which other stations wait for.
         TIniFile Ini(KopieDatei());
+        TIniBatch Batch(Ini);
         Ini.WriteString(KopieAbschnitt, QStringLiteral("Daten"), QDir::cleanPath(Settings.DatenPfad));
         Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Kopie"), Kopie);
         Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Buchung"), Buchung);
+        Batch.Commit();
     } catch (const std::exception&) {
         // Without the note the session works as before; only a killed
         // session's copy stays then.
