@@ -188,6 +188,28 @@ TEST_F(ZahnkreuzEingabeFormTest, TheDoubleClickWritesWithoutTheCellsChangeHandle
     ExpectNothingAsked();
 }
 
+// A double click on a code of the findings list writes it into the findings
+// cell last left and goes on to the next cell, which places the finding.
+TEST_F(ZahnkreuzEingabeFormTest, ADoubleClickInTheFindingsListPlacesTheFinding)
+{
+    Zelle("edZK14B").setFocus();
+    QCoreApplication::processEvents();
+    Form->grdBefund->setFocus();
+    QCoreApplication::processEvents();
+    TTable& L = Form->Sitzung->tblBefundZK;
+    ASSERT_TRUE(L.Locate(S("Export"), S("qx"), {}));
+    QCoreApplication::processEvents();
+    const QModelIndex Zeile = Form->grdBefund->currentIndex();
+    ASSERT_TRUE(Zeile.isValid());
+    QTest::mouseDClick(Form->grdBefund->viewport(), Qt::LeftButton, {}, Form->grdBefund->visualRect(Zeile).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zelle("edZK14B").text(), "qx");
+    Zelle("edZK16B").setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Saetze(0), QStringList({"14:9111"}));
+    ExpectNothingAsked();
+}
+
 TEST_F(ZahnkreuzEingabeFormTest, TheMenuShowsTheCaptionsOfItsCell)
 {
     auto Text = [this](const char* Name) {
