@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 TdlgVersandAuswahl* dlgVersandAuswahl = nullptr;
 
 namespace {
 
-const int KnopfLinks = 8, KnopfBreite = 273, KnopfHoehe = 25, Breite = 289;
+const int KnopfLinks = 8, KnopfBreite = 273, KnopfHoehe = 25;
 
 // The mail stack stands apart: 4 pixels more above it and below it.
 const int StapelAbstand = 4;
@@ -40,7 +42,6 @@ TdlgVersandAuswahl::TdlgVersandAuswahl(QWidget* Owner) : TForm(Owner)
     HelpContext = 44;
     Label1 = new QLabel(QStringLiteral("Was soll versendet werden ?"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(KnopfLinks, 8, KnopfBreite, 16);
 
     auto Knopf = [this](const char* Name, const QString& Caption, int Ergebnis) {
         return AuswahlKnopf(this, Name, Caption, Ergebnis);
@@ -81,14 +82,20 @@ void TdlgVersandAuswahl::KnoepfeSetzen(const TVersandKnoepfe& Vorgabe)
 {
     const TVersandStapel S = VersandKnoepfeStapeln(Vorgabe, KnopfHoehe);
     const auto K = Knoepfe();
+    // The buttons keep their width unless a caption needs more in the font
+    // at hand; then all of them and the dialog grow alike.
+    int Weite = std::max(KnopfBreite, Label1->sizeHint().width());
+    for (QPushButton* B : findChildren<QPushButton*>())
+        Weite = std::max(Weite, B->sizeHint().width());
+    Label1->setGeometry(KnopfLinks, 8, Weite, 16);
     for (size_t I = 0; I < K.size(); ++I) {
         K[I]->setVisible(Vorgabe.Sichtbar[I]);
         if (Vorgabe.Sichtbar[I])
-            K[I]->setGeometry(KnopfLinks, S.Oben[I], KnopfBreite, KnopfHoehe);
+            K[I]->setGeometry(KnopfLinks, S.Oben[I], Weite, KnopfHoehe);
     }
     btnStapel->setVisible(Vorgabe.Stapel);
     if (Vorgabe.Stapel)
-        btnStapel->setGeometry(KnopfLinks, S.Stapel, KnopfBreite, KnopfHoehe);
+        btnStapel->setGeometry(KnopfLinks, S.Stapel, Weite, KnopfHoehe);
     // Without the module its two hand-overs cannot run: they stay in place,
     // disabled, and say why.
     const QString Grund = Vorgabe.ModulVerfuegbar ? QString() : ArchivModulNichtGeladenText();
@@ -97,7 +104,7 @@ void TdlgVersandAuswahl::KnoepfeSetzen(const TVersandKnoepfe& Vorgabe)
         B->setToolTip(Grund);
         B->setStatusTip(Grund);
     }
-    BitBtn8->setGeometry(KnopfLinks, S.Abbrechen, KnopfBreite, KnopfHoehe);
-    BitBtn9->setGeometry(KnopfLinks, S.Hilfe, KnopfBreite, KnopfHoehe);
-    setFixedSize(Breite, S.Hoehe);
+    BitBtn8->setGeometry(KnopfLinks, S.Abbrechen, Weite, KnopfHoehe);
+    BitBtn9->setGeometry(KnopfLinks, S.Hilfe, Weite, KnopfHoehe);
+    setFixedSize(Weite + 2 * KnopfLinks, S.Hoehe);
 }

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -110,6 +112,13 @@ void THelpViewer::keyPressEvent(QKeyEvent* Event)
     QWidget::keyPressEvent(Event);
 }
 
+// The splitter knows its panes' widths only once the window is laid out.
+void THelpViewer::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    FitIndexPane();
+}
+
 QString MissingHelpPageText(int HelpContext)
 {
     return QStringLiteral("Zu diesem Thema ist keine Hilfeseite vorhanden.") + QStringLiteral(" (Hilfe-Kontext ") +
@@ -141,7 +150,7 @@ THelpViewer::THelpViewer(QWidget* Parent) : QWidget(Parent, Qt::Window)
     IndexLayout->setContentsMargins(0, 0, 0, 0);
     IndexLayout->addWidget(edIndex);
     IndexLayout->addWidget(lstIndex);
-    auto* Splitter = new QSplitter(this);
+    Splitter = new QSplitter(this);
     Splitter->addWidget(IndexPane);
     Splitter->addWidget(txtSeite);
     Splitter->setStretchFactor(1, 3);
@@ -183,6 +192,25 @@ void THelpViewer::FillIndex()
     }
     lstIndex->sortItems();
     FilterIndex(edIndex->text());
+    if (isVisible())
+        FitIndexPane();
+}
+
+// The index pane widens to its longest title, so no title ends cut off behind
+// a sideways scroll bar; the page keeps at least half of the window.
+void THelpViewer::FitIndexPane()
+{
+    const QList<int> Sizes = Splitter->sizes();
+    int Total = 0;
+    for (int Size : Sizes)
+        Total += Size;
+    if (Total <= 0)
+        return;
+    const int Needed = lstIndex->sizeHintForColumn(0) + 2 * lstIndex->frameWidth() +
+                       lstIndex->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstIndex) + 4;
+    const int Index = std::min(Needed, Total / 2);
+    if (Index > Sizes.first())
+        Splitter->setSizes({Index, Total - Index});
 }
 
 void THelpViewer::FilterIndex(const QString& Text)

@@ -9,9 +9,11 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QShowEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 
 // The text of a number the map lacks or whose page is missing.
@@ -37,13 +39,16 @@ public:
 protected:
     // Esc closes the help, as it closes the program's dialogs.
     void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void FillIndex();
+    void FitIndexPane();
     void FilterIndex(const QString& Text);
     void ShowContentsPage();
 
     THelpMap Map;
+    QSplitter* Splitter = nullptr;
 };
 
 class TViewerHelpService : public THelpService {

@@ -309,6 +309,32 @@ TEST_F(VersandAuswahlTest, TheFourteenButtonsCarryTheirCaptionsAndResults)
     EXPECT_FALSE(RenderCheck::SaveForReview(Bild, S("VersandAuswahl")).isEmpty());
 }
 
+// "Patienteninformation nach Tessaly / Dramsel" filled its button to the
+// border in the program's own font; in a wider font it was cut off.
+TEST_F(VersandAuswahlTest, EveryCaptionFitsItsButtonInTheProgramsFontAndInAWiderOne)
+{
+    for (int Punkte : {0, 11}) {
+        SCOPED_TRACE(Punkte);
+        TdlgVersandAuswahl D;
+        if (Punkte) {
+            QFont Breiter = D.font();
+            Breiter.setPointSize(Punkte);
+            D.setFont(Breiter);
+        }
+        TVersandKnoepfe Alle;
+        Alle.Sichtbar.fill(true);
+        Alle.Stapel = true;
+        D.KnoepfeSetzen(Alle);
+        D.show();
+        for (QPushButton* B : D.findChildren<QPushButton*>()) {
+            SCOPED_TRACE(B->text().toStdString());
+            EXPECT_GE(B->width(), B->sizeHint().width());
+            EXPECT_LE(B->x() + B->width(), D.width());
+        }
+        EXPECT_GE(D.Label1->width(), D.Label1->sizeHint().width());
+    }
+}
+
 // Every send setting off: "Lösungsvorschläge als E-Mail" alone, the mail
 // stack hidden; each setting brings its own buttons back.
 TEST_F(VersandAuswahlTest, EachSettingGovernsItsButtonsAndTheMailStackFollowsTheMailSettings)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +133,27 @@ TEST_F(HelpFolder, ContentsLinksBackAndForwardAndTheFilteredIndexWork)
     EXPECT_EQ(V.PageTitle(), QStringLiteral("Druck-Vorschau"));
     V.btnInhalt->click();
     EXPECT_EQ(V.PageTitle(), QStringLiteral("Inhalt"));
+}
+
+// The real index holds titles such as "Finanzierungs-Daten bearbeiten"; a
+// pane sized for short titles cut them off behind a sideways scroll bar.
+TEST_F(HelpFolder, TheIndexPaneShowsItsLongestTitleWholeWithoutScrollingSideways)
+{
+    Write(HelpDir() + QStringLiteral("/Quorbel.hpj"),
+          "[OPTIONS]\r\nCONTENTS=HELP_Contents\r\n[MAP]\r\nHELP_Contents=1\r\nFinanzierung=2\r\n");
+    Write(HelpDir() + QStringLiteral("/Finanzierung.html"), Page("Finanzierungs-Daten bearbeiten und Raten festlegen"));
+    Service.SetHelpFile(Dir.path() + QStringLiteral("/QUORBEL.HLP"));
+    Service.ShowContext(2);
+    THelpViewer& V = Viewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&V));
+    QListWidget& Index = *V.lstIndex;
+    const QList<QListWidgetItem*> Lang =
+        Index.findItems(QStringLiteral("Finanzierungs-Daten bearbeiten und Raten festlegen"), Qt::MatchExactly);
+    ASSERT_EQ(Lang.size(), 1);
+    EXPECT_FALSE(Index.horizontalScrollBar()->isVisible());
+    EXPECT_LE(Index.fontMetrics().horizontalAdvance(Lang.first()->text()), Index.viewport()->width());
+    // The page keeps the larger part of the window.
+    EXPECT_GT(V.txtSeite->width(), Index.width());
 }
 
 TEST_F(HelpFolder, AskedFromAModalDialogTheViewerGoesAboveItAndTakesInput)
