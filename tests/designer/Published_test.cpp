@@ -168,7 +168,9 @@ std::vector<TPublished> Rows()
           {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}}},
         // The grid's other settings are the data grid's, the rich edit's
         // those of Qt's text edit.
-        {"TJXDBShowGrid", {{"DefaultDrawingTitles"}}},
+        {"TJXDBShowGrid",
+         {{"BorderStyle"}, {"Color"}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
+          {"ParentCtl3D"}, {"ParentFont"}, {"TitleFont"}, {"DefaultDrawingTitles"}}},
         // A blotter a form places frames the form (its alignment is the
         // form's to keep).
         {"TBlotter", {{"BorderWidth"}, {"Color"}, {"Align"}}},

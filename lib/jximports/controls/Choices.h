@@ -144,9 +144,27 @@ Q_ENUM_NS(TScrollBarTypes)
 enum class TJXDBBorderStyle { bsNone, bsSingle };
 Q_ENUM_NS(TJXDBBorderStyle)
 
+// The data grid.
+enum TDBGridOption {
+    dgEditing = 0x001,
+    dgTitles = 0x002,
+    dgIndicator = 0x004,
+    dgColumnResize = 0x008,
+    dgColLines = 0x010,
+    dgRowLines = 0x020,
+    dgTabs = 0x040,
+    dgConfirmDelete = 0x080,
+    dgCancelOnExit = 0x100
+};
+Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
+Q_FLAG_NS(TDBGridOptions)
+enum class TGridBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(TGridBorderStyle)
+
 }  // namespace JXChoices
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TJXEdgeBorders)
+Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TDBGridOptions)
 
 using JXChoices::TJXEdgeBorder;
 using JXChoices::TJXEdgeBorders;
@@ -209,3 +227,7 @@ using JXChoices::TJXCBFillDir;
 using enum JXChoices::TJXCBFillDir;
 using JXChoices::TJXCBFillShape;
 using enum JXChoices::TJXCBFillShape;
+using JXChoices::TDBGridOption;
+using JXChoices::TDBGridOptions;
+using enum JXChoices::TDBGridOption;
+using JXChoices::TGridBorderStyle;

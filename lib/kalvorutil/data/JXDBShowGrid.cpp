@@ -2,7 +2,9 @@
 
 #include "lib/jximports/controls/ControlEdge.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -19,7 +21,9 @@ public:
 
     void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
-        QStyledItemDelegate::paint(P, Option, Index);
+        if (Owner.FDefaultDrawing)
+            QStyledItemDelegate::paint(P, Option, Index);
+        PaintOneLine(*P, Option);
         if (!Owner.OnDrawColumnCell)
             return;
         const int Col = Index.column();
@@ -36,6 +40,27 @@ public:
                                    State);
         });
         P->restore();
+    }
+
+private:
+    // The table draws its grid only with both kinds of line; one kind alone
+    // is drawn along each cell's right or bottom edge.
+    void PaintOneLine(QPainter& P, const QStyleOptionViewItem& Option) const
+    {
+        const bool Col = Owner.FOptions.testFlag(dgColLines);
+        const bool Row = Owner.FOptions.testFlag(dgRowLines);
+        if (Col == Row)
+            return;
+        P.save();
+        const QStyleOptionViewItem& O = Option;
+        P.setPen(QColor::fromRgba(static_cast<QRgb>(
+            Owner.style()->styleHint(QStyle::SH_Table_GridLineColor, &O, &Owner))));
+        const QRect& R = Option.rect;
+        if (Col)
+            P.drawLine(R.topRight(), R.bottomRight());
+        else
+            P.drawLine(R.bottomLeft(), R.bottomRight());
+        P.restore();
     }
 
 protected:
@@ -56,9 +81,141 @@ private:
 TJXDBShowGrid::TJXDBShowGrid(QWidget* Parent) : TDBGrid(Parent)
 {
     setItemDelegate(new TMemoCells(*this));
+    EditingTriggers = editTriggers();
 }
 
 TJXDBShowGrid::~TJXDBShowGrid() = default;
+
+void TJXDBShowGrid::SetBorderStyle(TGridBorderStyle Value)
+{
+    FBorderStyle = Value;
+    ApplyFrame();
+}
+
+void TJXDBShowGrid::SetColor(TColor Value)
+{
+    FColor = Value;
+    FParentColor = false;
+    ApplyColor();
+}
+
+void TJXDBShowGrid::SetCtl3D(bool Value)
+{
+    FCtl3D = Value;
+    FParentCtl3D = false;
+    ApplyFrame();
+}
+
+void TJXDBShowGrid::SetDefaultDrawing(bool Value)
+{
+    FDefaultDrawing = Value;
+    viewport()->update();
+}
+
+void TJXDBShowGrid::SetFixedColor(TColor Value)
+{
+    Model().TitleColor = Value;
+    horizontalHeader()->viewport()->update();
+}
+
+void TJXDBShowGrid::SetOptions(TDBGridOptions Value)
+{
+    FOptions = Value;
+    horizontalHeader()->setVisible(Value.testFlag(dgTitles));
+    setShowGrid(Value.testFlag(dgColLines) && Value.testFlag(dgRowLines));
+    horizontalHeader()->setSectionResizeMode(Value.testFlag(dgColumnResize) ? QHeaderView::Interactive
+                                                                             : QHeaderView::Fixed);
+    setEditTriggers(Value.testFlag(dgEditing) ? EditingTriggers : QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(Value.testFlag(dgTabs));
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void TJXDBShowGrid::SetParentColor(bool Value)
+{
+    FParentColor = Value;
+    ApplyColor();
+}
+
+void TJXDBShowGrid::SetParentCtl3D(bool Value)
+{
+    FParentCtl3D = Value;
+    ApplyFrame();
+}
+
+bool TJXDBShowGrid::ParentFont() const
+{
+    return !testAttribute(Qt::WA_SetFont);
+}
+
+void TJXDBShowGrid::SetParentFont(bool Value)
+{
+    if (Value == ParentFont())
+        return;
+    // An empty font resolves to the parent's; the current font set again is the grid's own.
+    setFont(Value ? QFont() : font());
+    setAttribute(Qt::WA_SetFont, !Value);
+}
+
+QFont TJXDBShowGrid::TitleFont() const
+{
+    return horizontalHeader()->font();
+}
+
+void TJXDBShowGrid::SetTitleFont(const QFont& Value)
+{
+    horizontalHeader()->setFont(Value);
+    // The grid's column widths and title heights follow its title font.
+    QEvent Changed(QEvent::FontChange);
+    TDBGrid::changeEvent(&Changed);
+    horizontalHeader()->viewport()->update();
+}
+
+void TJXDBShowGrid::changeEvent(QEvent* Event)
+{
+    TDBGrid::changeEvent(Event);
+    if (Event->type() == QEvent::ParentChange) {
+        if (FParentColor)
+            ApplyColor();
+        if (FParentCtl3D)
+            ApplyFrame();
+    }
+}
+
+// Without tabs, Tab is not the grid's: the table view would still move the
+// current cell with a Tab that found no other control to go to.
+void TJXDBShowGrid::keyPressEvent(QKeyEvent* Event)
+{
+    if (!FOptions.testFlag(dgTabs) && (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab)) {
+        Event->ignore();
+        return;
+    }
+    TDBGrid::keyPressEvent(Event);
+}
+
+void TJXDBShowGrid::ApplyColor()
+{
+    QPalette Pal = palette();
+    const QWidget* Parent = parentWidget();
+    Pal.setColor(QPalette::Base, FParentColor && Parent ? Parent->palette().color(QPalette::Window)
+                                                        : ColorToQColor(FColor, Pal));
+    setPalette(Pal);
+    viewport()->update();
+}
+
+void TJXDBShowGrid::ApplyFrame()
+{
+    bool Raised3D = FCtl3D;
+    if (FParentCtl3D && parentWidget()) {
+        const QVariant Of = parentWidget()->property("Ctl3D");
+        if (Of.isValid())
+            Raised3D = Of.toBool();
+    }
+    if (FBorderStyle == TGridBorderStyle::bsNone)
+        setFrameStyle(QFrame::NoFrame);
+    else
+        setFrameStyle(Raised3D ? (QFrame::StyledPanel | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
+}
 
 // The title's own alignment, whatever the column's data use; a raised inner
 // edge only while row lines are drawn.
@@ -78,7 +235,7 @@ void TJXDBShowGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) cons
                                                         : Qt::AlignLeft;
         P.drawText(Text, Align | Qt::AlignTop | Qt::TextSingleLine, A.Text);
         P.restore();
-        if (showGrid()) {
+        if (FOptions.testFlag(dgRowLines)) {
             P.setPen(ColorToQColor(clBtnHighlight, Pal));
             P.drawLine(Rect.topLeft(), Rect.topRight());
             P.drawLine(Rect.topLeft(), Rect.bottomLeft());

@@ -5,6 +5,7 @@
 #include "tests/lib/kalvorutil/data/TextInk.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 
@@ -121,7 +122,7 @@ TEST_F(ShowGrid, TitlesHaveARaisedInnerEdgeOnlyWithRowLines)
     const QRect T = Title(1);
     EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.top()), RenderCheck::Highlight3D);
     EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.bottom()), RenderCheck::Shadow3D);
-    View.setShowGrid(false);
+    View.SetOptions(View.Options() & ~TDBGridOptions(dgRowLines));
     I = RenderCheck::Render(View);
     EXPECT_EQ(RenderCheck::At(I, T.left() + 3, T.top()), RenderCheck::Face);
 }
@@ -148,6 +149,69 @@ TEST_F(ShowGrid, WithoutDefaultDrawingTitlesOnlyOnDrawColumnCellPaintsThem)
     EXPECT_GT(Ink(I, Title(1), Qt::red), 0);
     EXPECT_GE(TitleCells.size(), 3u);
     EXPECT_GT(DataCells, 0) << "data cells reach the handler after their default drawing";
+}
+
+// Each option a form switches off changes what the user sees or can do; with
+// all of them on the grid shows its titles and lines, opens an editor on
+// typing and moves between cells with Tab.
+TEST_F(ShowGrid, SwitchedOffOptionsHideTitlesAndLinesAndStopEditingAndTabbing)
+{
+    struct Case {
+        const char* Name;
+        TDBGridOptions Off;
+        bool Titles, Grid, Editor, TabMovesCell;
+    };
+    const Case Cases[] = {
+        {"all on", {}, true, true, true, true},
+        {"titles off", dgTitles, false, true, true, true},
+        {"row lines off", dgRowLines, true, false, true, true},
+        {"column lines off", dgColLines, true, false, true, true},
+        {"editing off", dgEditing, true, true, false, true},
+        {"tabs off", dgTabs, true, true, true, false},
+    };
+    const TDBGridOptions All = View.Options();
+    QWidget Next;  // where Tab goes when it leaves the grid
+    Next.setFocusPolicy(Qt::StrongFocus);
+    View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.SetOptions(All & ~C.Off);
+        QApplication::processEvents();
+        EXPECT_EQ(View.horizontalHeader()->isVisible(), C.Titles);
+        EXPECT_EQ(View.showGrid(), C.Grid);
+        View.setFocus();
+        View.setCurrentIndex(View.Model().index(1, 1));
+        QTest::keyClick(View.viewport(), Qt::Key_X);
+        EXPECT_EQ(View.indexWidget(View.Model().index(1, 1)) != nullptr, C.Editor) << "typing opens an editor";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        View.setCurrentIndex(View.Model().index(1, 0));
+        View.setFocus();
+        ASSERT_EQ(View.currentIndex().column(), 0);
+        QTest::keyClick(&View, Qt::Key_Tab);
+        EXPECT_EQ(View.currentIndex().column() == 1, C.TabMovesCell);
+    }
+}
+
+// With only one kind of line on, the grid still draws that kind along the
+// cells: column lines at each cell's right edge, row lines at its bottom.
+TEST_F(ShowGrid, OneKindOfLineAloneIsStillDrawn)
+{
+    const TDBGridOptions All = View.Options();
+    QImage I = Shown();
+    QRect C = Cell(1, 1);
+    const QColor Line = RenderCheck::At(I, C.right() + 1, C.center().y());  // the table's own grid line
+    View.SetOptions(All & ~TDBGridOptions(dgRowLines));
+    I = RenderCheck::Render(View);
+    C = Cell(1, 1);
+    EXPECT_EQ(RenderCheck::At(I, C.right(), C.center().y()), Line) << "column line";
+    EXPECT_NE(RenderCheck::At(I, C.center().x(), C.bottom()), Line) << "no row line";
+    View.SetOptions(All & ~TDBGridOptions(dgColLines));
+    I = RenderCheck::Render(View);
+    C = Cell(1, 1);
+    EXPECT_NE(RenderCheck::At(I, C.right(), C.center().y()), Line) << "no column line";
+    EXPECT_EQ(RenderCheck::At(I, C.center().x(), C.bottom()), Line) << "row line";
 }
 
 TEST_F(ShowGrid, ReviewPictureWithAMemoColumn)
