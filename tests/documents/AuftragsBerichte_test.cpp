@@ -210,15 +210,7 @@ TEST_F(AuftragsBerichteTest, BothPrintsShowTheOrderNumberAsTheWindowsShowIt)
     for (const auto& [Nummer, Gedruckt] :
          {std::pair{"202600000002", "2026-00000002"}, std::pair{"A-2026-817", "A-2026-817"}}) {
         SCOPED_TRACE(Nummer);
-        TTable B;
-        B.SetDatabaseName(S("Daruze"));
-        B.SetTableName(S("BELEG.DB"));
-        B.Open();
-        ASSERT_TRUE(B.Locate(S("Referenz"), Referenz, {}));
-        B.Edit();
-        B.FieldByName(S("AufNummer")).SetAsString(S(Nummer));
-        B.Post();
-        B.Close();
+        ASSERT_TRUE(Aendern(S("Daruze"), S("BELEG.DB"), S("Referenz"), Referenz, {{S("AufNummer"), S(Nummer)}}));
         for (const auto& [Bericht, Formeln] :
              {std::pair{S("KostenAnfrage.rpt"), AnfrageFormeln}, std::pair{S("LaborAuftrag.rpt"), AuftragFormeln}}) {
             SCOPED_TRACE(Bericht.toStdString());

@@ -372,15 +372,7 @@ TEST_F(KalkulationsBerichteTest, BothCalculationsPrintTheOrderNumberAsTheWindows
     Druck.LaborZeilenFuellen(false);
     for (const auto& [Nummer, Gedruckt] : {std::pair{"202600000001", "2026-00000001"}, std::pair{"A-2026-815", "A-2026-815"}}) {
         SCOPED_TRACE(Nummer);
-        TTable B;
-        B.SetDatabaseName(S("Daruze"));
-        B.SetTableName(S("BELEG.DB"));
-        B.Open();
-        ASSERT_TRUE(B.Locate(S("Referenz"), Referenz, {}));
-        B.Edit();
-        B.FieldByName(S("AufNummer")).SetAsString(S(Nummer));
-        B.Post();
-        B.Close();
+        ASSERT_TRUE(Aendern(S("Daruze"), S("BELEG.DB"), S("Referenz"), Referenz, {{S("AufNummer"), S(Nummer)}}));
         const QString Praxis = Pdf("praxis-nr.pdf"), Labor = Pdf("labor-nr.pdf");
         Drucken("GZSPraxis.rpt", BuchungsSelektion(Buchung), {S("Bereich"), Druck.PraxisFormel()}, Praxis);
         Drucken("GZSlabor.rpt", BuchungsSelektion(Buchung),

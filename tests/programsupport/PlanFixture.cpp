@@ -167,6 +167,22 @@ void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& W
     T.Post();
 }
 
+bool Aendern(const QString& Datenbank, const QString& Tabelle, const QString& Schluessel, const QVariant& Wert,
+            const Felder& Werte)
+{
+    TTable T;
+    T.SetDatabaseName(Datenbank);
+    T.SetTableName(Tabelle);
+    T.Open();
+    if (!T.Locate(Schluessel, Wert, {}))
+        return false;
+    T.Edit();
+    for (const auto& [Name, Neu] : Werte)
+        T.FieldByName(Name).SetValue(Neu);
+    T.Post();
+    return true;
+}
+
 void JumboZeileAnhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Vorgaben,
                          const Felder& Werte)
 {

@@ -110,6 +110,9 @@ struct PlanSatzDaten {
 using Felder = QList<std::pair<QString, QVariant>>;
 // Appends one row to a table of a database through the engine.
 void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte);
+// Sets fields of the row whose field Schluessel holds Wert; false when no row does.
+bool Aendern(const QString& Datenbank, const QString& Tabelle, const QString& Schluessel, const QVariant& Wert,
+            const Felder& Werte);
 // Appends a jumbo line valid on every tooth (Zahn11 … Zahn48 set): the
 // defaults, with Werte over them.
 void JumboZeileAnhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Vorgaben,
