@@ -30,10 +30,6 @@ TAuswahlListe::TAuswahlListe(const QString& Name, const QString& Caption, TDataS
         }
     };
     DBGrid1->viewport()->installEventFilter(this);
-    // The grid repaints the row it leaves while the list still stands on it,
-    // so that row kept the highlight beside the new one: the rows are
-    // painted again once the list has moved.
-    DBGrid1->OnRowChanged = [this](QObject*) { DBGrid1->viewport()->update(); };
 }
 
 void TAuswahlListe::VerborgeneGrau(std::function<bool(const TDataSet&)> Verborgen)

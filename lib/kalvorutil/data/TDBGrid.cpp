@@ -156,8 +156,7 @@ void TDBGrid::CurrentRowChanged(int Row)
         FollowDataSet();
         return;
     }
-    if (OnRowChanged)
-        OnRowChanged(this);
+    RowMoved();
 }
 
 void TDBGrid::SetMultiSelect(bool Value)
@@ -187,6 +186,16 @@ std::vector<TBookmark> TDBGrid::SelectedBookmarks() const
     return Marks;
 }
 
+// The rows are painted again once the grid stands on its new row: the row it
+// left was repainted while the data set still stood on it and kept its
+// highlight beside the new one.
+void TDBGrid::RowMoved()
+{
+    viewport()->update();
+    if (OnRowChanged)
+        OnRowChanged(this);
+}
+
 void TDBGrid::FollowDataSet()
 {
     const int Row = GridModel->CurrentRow();
@@ -203,8 +212,7 @@ void TDBGrid::FollowDataSet()
                                                                    : QItemSelectionModel::NoUpdate));
     scrollTo(Target);
     Following = false;
-    if (OnRowChanged)
-        OnRowChanged(this);
+    RowMoved();
 }
 
 // Four pixels beside the text as the class library's grids leave; here the

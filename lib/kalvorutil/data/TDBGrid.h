@@ -85,6 +85,7 @@ protected:
 private:
     class TFooter;
     class TTitleRow;
+    void RowMoved();
     void FollowDataSet();
     void CurrentRowChanged(int Row);
     bool RowsEditable() const;
