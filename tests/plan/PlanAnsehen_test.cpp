@@ -968,3 +968,51 @@ TEST_F(PlanAnsehenTest, OnlyLookingAtAPlanAsksNothingWhenItEndsOrMovesOn)
         H->ZeigeGZS();
     }
 }
+
+// The fixed subsidy follows the findings, not the planned work: a tooth 11
+// found missing is a gap for a bridge (class 2.1, 480,00) with three veneered
+// faces (class 2.7, 60,00 each) in the demonstration allowances, 660,00 at
+// 50 percent and 792,00 at the voucher's 60 percent, shown as the negative
+// amount the sums store. Placing the finding only marks the sums stale; the
+// costing run (the red "QK", and every opening of a plan) computes it, so the
+// sums after "QK" and after reopening the saved plan agree.
+TEST_F(PlanAnsehenTest, AFindingsOnlyPlanShowsTheSameSubsidyOnceSummedAsAfterReopening)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        F.btnNeuePlanung->click();
+        ASSERT_EQ(frmMain->tblBelege.FieldByName(S("PatAnteil")).AsFloat(), 60);
+        F.edPatientenName->setFocus();
+        QTest::keyClicks(F.edPatientenName, S("Maier, Petra"));
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+        EbeneWaehlen(F, S("Befund"));
+        const bool Oben = std::any_of(Z.tbBefund1.Knoepfe.begin(), Z.tbBefund1.Knoepfe.end(),
+                                      [](const auto& K) { return K.Caption == S("Fehlend"); });
+        Leiste(Oben ? F.tbBefund1 : F.tbBefund2, Oben ? Z.tbBefund1 : Z.tbBefund2, S("Fehlend"));
+        Klicken(F, 11);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.edKasse->text(), S("0,00"));
+        EXPECT_TRUE(Z.Anzeige.btnSumme.RoteSchrift) << "the sums before the run must be marked stale";
+
+        F.btnSumme->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.edKasse->text(), S("-792,00"));
+        EXPECT_EQ(F.edPatient->text(), S("0,00"));
+        F.btnOk->click();
+
+        F.btnNeuePlanung->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.edKasse->text(), S("0,00"));
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Z.AktuelleEbene(), 0);
+        EXPECT_EQ(F.edKasse->text(), S("-792,00"));
+        EXPECT_EQ(F.edPatient->text(), S("0,00"));
+        EXPECT_FALSE(Z.Anzeige.btnSumme.RoteSchrift);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+}
