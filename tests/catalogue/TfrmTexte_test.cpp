@@ -1,4 +1,5 @@
 #include "catalogue/KatalogRahmen.h"
+#include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TfrmSymbole.h"
 #include "catalogue/TfrmTexte.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -442,6 +444,56 @@ TEST_F(TexteSeitenTest, TheFindingsGroupChoiceFollowsTheRowAndOffersNewGroups)
     B.Cancel();
     if (E.S->tblJumSym.State() != dsBrowse)
         E.S->tblJumSym.Cancel();
+}
+
+// The demonstration's material groups show their kind by name in the grid,
+// and the material search below the grid opens on the articles of that kind:
+// two alloys under "Edelmetall", ready-made front and side teeth under
+// "Zähne". The kind is not the group's number: groups numbered 1 to 4 with
+// their number as kind showed the last as a bare "4", and its search opened
+// on every material.
+TEST_F(TexteSeitenTest, TheDemonstrationMaterialGroupsShowTheirKindAndSearchItsArticles)
+{
+    TfrmSymbole& E = Editor();
+    E.resize(792, 726);
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
+    QApplication::processEvents();
+    TTexteSeiten& P = Seiten();
+    TTable& M = E.S->tblMatGru;
+
+    const QAbstractItemModel& Modell = P.grdMatGru->Model();
+    ASSERT_EQ(Modell.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+    ASSERT_EQ(Modell.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Gruppe"));
+    QStringList Gezeigt;
+    for (int Zeile = 0; Zeile < Modell.rowCount(); ++Zeile)
+        Gezeigt << Modell.index(Zeile, 0).data().toString() + QLatin1Char(' ') + Modell.index(Zeile, 1).data().toString();
+    EXPECT_EQ(Gezeigt.join(QStringLiteral(" | ")).toStdString(), "1 Edelmetall | 2 Edelmetall | 3 Zähne | 4 Zähne");
+
+    struct Fall {
+        int Nummer;
+        const char* Filter;
+    };
+    const Fall Faelle[] = {{1, "Edelmetall"}, {2, "Edelmetall"}, {3, "Zähne"}, {4, "Zähne"}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Nummer);
+        ASSERT_TRUE(M.Locate(Counter, C.Nummer, 0));
+        QApplication::processEvents();
+        QString Filter;
+        QTimer Uhr;
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* D = dynamic_cast<TdlgArtikelSuchen*>(W); D && D->isVisible()) {
+                    Filter = D->cbFilter->currentText();
+                    D->reject();
+                }
+        });
+        Uhr.start(10);
+        P.cbMaterial->Button()->Click();
+        Uhr.stop();
+        EXPECT_EQ(Filter.toStdString(), C.Filter);
+        EXPECT_EQ(M.State(), dsBrowse);
+    }
 }
 
 // A material number typed into the grid is checked as one typed below it:

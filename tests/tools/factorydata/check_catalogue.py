@@ -130,8 +130,15 @@ covers('ValidFor', [r['ValidFor'] for r in ocz], range(7))
 covers('ValidPlan', [r['ValidPlan'] for r in ocz], range(3))
 matgru = rows('GZSMATGRU.DB')
 covers('MengeJe', [r['MengeJe'] > 0 for r in matgru], (False, True))
-if len({r['MatGruppe'] for r in matgru}) != 4:
+if len(matgru) != 4:
     need('not four material groups')
+# MatGruppe is the group's kind, which the editor names (0 "Edelmetall" to
+# 3 "Abform") and from which its article search takes its filter; it is not
+# the group's number.
+covers('material group kinds', [r['MatGruppe'] for r in matgru], (0, 1))
+odd = sorted(r['Counter'] for r in matgru if r['MatGruppe'] not in range(4))
+if odd:
+    need('material groups of no kind: %s' % odd)
 terms = [r['Laufzeit'] for r in rows('GZSKREDIT.DB')]
 if not any(t > 100 for t in terms):
     need('no subsidised instalment term')
