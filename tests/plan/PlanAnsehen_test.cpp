@@ -16,6 +16,7 @@
 #include "core/TfrmMain.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/KostenAnfrage.h"
+#include "documents/LaborAuftrag.h"
 #include "documents/VersandAuswahl.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -33,22 +34,28 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
+#include "platform/help/HelpMap.h"
+#include "platform/help/HelpService.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -1015,4 +1022,107 @@ TEST_F(PlanAnsehenTest, AFindingsOnlyPlanShowsTheSameSubsidyOnceSummedAsAfterReo
         Beenden(F);
     };
     H->ZeigeGZS();
+}
+
+// The help a user gets with "&Hilfe" in the cost inquiry and the laboratory
+// order, printed and sent: a button the page names in quotes must be one the
+// window shows. The window opened for sending has no print button (it prints
+// only when opened from "&Drucken"), and its pages once told the user to
+// press one.
+TEST_F(PlanAnsehenTest, TheHelpOfTheCostInquiryAndTheOrderNamesOnlyButtonsTheirWindowShows)
+{
+    struct Fall {
+        const char* Name;
+        bool Senden;
+        const char* Wahl;
+    };
+    const Fall Faelle[] = {{"cost inquiry printed", false, "&Kostenanfrage"},
+                           {"order printed", false, "Labor&auftrag"},
+                           {"cost inquiry sent", true, "&Kostenanfrage als E-Mail"},
+                           {"order sent", true, "Labor&auftrag als E-Mail"}};
+    struct Gesehen {
+        QStringList Knoepfe;
+        QStringList Hilfe;
+    };
+    std::vector<Gesehen> Fenster;
+    THelpServiceDouble Hilfe;
+    SetHelpService(&Hilfe);
+    auto OhneKuerzel = [](QString Text) { return Text.remove(QLatin1Char('&')); };
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            bool Gewaehlt = false;
+            Gesehen G;
+            QTimer Uhr;
+            QObject::connect(&Uhr, &QTimer::timeout, [&] {
+                for (QWidget* W : QApplication::topLevelWidgets()) {
+                    if (!W->isVisible() || W == &F)
+                        continue;
+                    auto* Dialog = qobject_cast<QDialog*>(W);
+                    if (dynamic_cast<TdlgKostenAnfrage*>(W) || dynamic_cast<TdlgLaborAuftrag*>(W)) {
+                        QAbstractButton* Hilfeknopf = nullptr;
+                        for (QAbstractButton* K : W->findChildren<QAbstractButton*>())
+                            if (K->isVisible() && qobject_cast<QPushButton*>(K)) {
+                                G.Knoepfe << OhneKuerzel(K->text());
+                                if (K->text() == S("&Hilfe"))
+                                    Hilfeknopf = K;
+                            }
+                        Hilfe.Calls.clear();
+                        if (Hilfeknopf)
+                            Hilfeknopf->click();
+                        G.Hilfe = Hilfe.Calls;
+                        Dialog->reject();
+                    } else if (!Gewaehlt) {
+                        for (QPushButton* K : W->findChildren<QPushButton*>())
+                            if (K->isVisible() && K->text() == S(C.Wahl)) {
+                                Gewaehlt = true;
+                                K->click();
+                                break;
+                            }
+                    } else if (Dialog) {
+                        Dialog->reject();
+                    }
+                }
+            });
+            Uhr.start(10);
+            (C.Senden ? F.btnSenden : F.btnDrucken)->click();
+            Uhr.stop();
+            EXPECT_TRUE(Gewaehlt);
+            Fenster.push_back(G);
+        }
+        const auto Einwand = TestResponder().OnUnexpected;
+        TestResponder().OnUnexpected = [](const QString&) {};
+        F.btnCancel->click();
+        TestResponder().OnUnexpected = Einwand;
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    SetHelpService(nullptr);
+
+    THelpMap Karte;
+    ASSERT_TRUE(Karte.Load(S(QUORBEL_SOURCE_DIR "/data/help/Quorbel.hpj")));
+    const QRegularExpression Genannt(S("„([^“]+)“"));
+    ASSERT_EQ(Fenster.size(), std::size(Faelle));
+    for (size_t I = 0; I < Fenster.size(); ++I) {
+        const Gesehen& G = Fenster[I];
+        SCOPED_TRACE(Faelle[I].Name);
+        ASSERT_EQ(G.Hilfe.size(), 1) << G.Hilfe.join(S(" | ")).toStdString();
+        ASSERT_TRUE(G.Hilfe[0].startsWith(S("context: ")));
+        const int Kontext = G.Hilfe[0].mid(9).toInt();
+        const QString Seite = Karte.PageFileOf(Karte.TopicOf(Kontext));
+        ASSERT_FALSE(Seite.isEmpty()) << Kontext;
+        QFile Datei(Seite);
+        ASSERT_TRUE(Datei.open(QIODevice::ReadOnly));
+        QTextDocument Text;
+        Text.setHtml(QString::fromUtf8(Datei.readAll()));
+        for (auto Treffer = Genannt.globalMatch(Text.toPlainText()); Treffer.hasNext();) {
+            const QString Name = Treffer.next().captured(1);
+            EXPECT_TRUE(G.Knoepfe.contains(Name))
+                << QFileInfo(Seite).fileName().toStdString() << " names \"" << Name.toStdString()
+                << "\", the window shows " << G.Knoepfe.join(S(", ")).toStdString();
+        }
+    }
 }
