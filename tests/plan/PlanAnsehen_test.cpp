@@ -1000,24 +1000,24 @@ TEST_F(PlanAnsehenTest, AFindingsOnlyPlanShowsTheSameSubsidyOnceSummedAsAfterReo
         Leiste(Oben ? F.tbBefund1 : F.tbBefund2, Oben ? Z.tbBefund1 : Z.tbBefund2, S("Fehlend"));
         Klicken(F, 11);
         QCoreApplication::processEvents();
-        EXPECT_EQ(F.edKasse->text(), S("0,00"));
+        EXPECT_EQ(F.edKasse->text().toStdString(), "0,00");
         EXPECT_TRUE(Z.Anzeige.btnSumme.RoteSchrift) << "the sums before the run must be marked stale";
 
         F.btnSumme->click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(F.edKasse->text(), S("-792,00"));
-        EXPECT_EQ(F.edPatient->text(), S("0,00"));
+        EXPECT_EQ(F.edKasse->text().toStdString(), "-792,00");
+        EXPECT_EQ(F.edPatient->text().toStdString(), "0,00");
         F.btnOk->click();
 
         F.btnNeuePlanung->click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(F.edKasse->text(), S("0,00"));
+        EXPECT_EQ(F.edKasse->text().toStdString(), "0,00");
         Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
                                     [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
         QCoreApplication::processEvents();
         EXPECT_EQ(Z.AktuelleEbene(), 0);
-        EXPECT_EQ(F.edKasse->text(), S("-792,00"));
-        EXPECT_EQ(F.edPatient->text(), S("0,00"));
+        EXPECT_EQ(F.edKasse->text().toStdString(), "-792,00");
+        EXPECT_EQ(F.edPatient->text().toStdString(), "0,00");
         EXPECT_FALSE(Z.Anzeige.btnSumme.RoteSchrift);
         Beenden(F);
     };
