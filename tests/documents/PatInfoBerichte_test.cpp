@@ -251,6 +251,32 @@ TEST_F(PatInfoBerichteTest, TheThreeFilesOfThe3DPatientInformation)
     EXPECT_GE(Bilder(Anlage), 3);
 }
 
+// The printer dialog is opened for the orientation the chosen report prints
+// in, so that its "&Eigenschaften" show that one.
+TEST_F(PatInfoBerichteTest, ThePrinterDialogKnowsTheOrientationOfTheChosenReport)
+{
+    Session->Dialoge.Registrieren(S("TdlgBelegSummen"), [this] {
+        return std::make_unique<TFensterDialog<TdlgBelegSummen>>(std::make_unique<TdlgBelegSummen>(*H),
+                                                                 [](TdlgBelegSummen&) { return mrOk; });
+    });
+    Settings.Vorschau[4] = false;
+    RecordedEngine R;
+    PrintServer->CreateEngine = [&R] { return std::make_unique<RecordingEngine>(R); };
+    for (const bool Quer : {true, false}) {
+        SCOPED_TRACE(Quer);
+        Settings.Querdruck[4] = Quer;   // the format the sums dialog proposes
+        std::optional<bool> Gezeigt;
+        DruckerDialogAusfuehren = [&Gezeigt](TQVPrinterDialog& D) {
+            Gezeigt = D.Landscape;
+            return true;
+        };
+        TPatientenInfo(*Session).Ausfuehren(false);
+        DruckerDialogAusfuehren = nullptr;
+        EXPECT_EQ(QFileInfo(R.ReportName).fileName(), Quer ? S("patinfoQuer.rpt") : S("patinfo.rpt"));
+        EXPECT_EQ(Gezeigt, std::optional<bool>(Quer));
+    }
+}
+
 // A plan the practice system handed over leaves its pages in the practice
 // system's archive with the stem "PI", and is printed as well.
 TEST_F(PatInfoBerichteTest, TheArchiveGetsThePagesOfAHandedOverPlan)
