@@ -18,10 +18,11 @@ TQVPrintServer* PrintServer = nullptr;
 TQVPrinterDialog* PrinterDialog = nullptr;
 std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
 
-bool DruckerDialogZeigen()
+bool DruckerDialogZeigen(bool Querformat)
 {
     if (!PrinterDialog)
         return false;
+    PrinterDialog->Landscape = Querformat;
     return DruckerDialogAusfuehren ? DruckerDialogAusfuehren(*PrinterDialog) : PrinterDialog->Execute();
 }
 bool SendeModus = false;

@@ -14,10 +14,11 @@ struct TSettings;
 
 extern TQVPrintServer* PrintServer;
 extern TQVPrinterDialog* PrinterDialog;
-// Runs the printer dialog (its preset index and copies set by the caller);
-// tests put a script in DruckerDialogAusfuehren.
+// Runs the printer dialog (its preset index and copies set by the caller)
+// for a job printed upright or, with Querformat, in landscape; tests put a
+// script in DruckerDialogAusfuehren.
 extern std::function<bool(TQVPrinterDialog&)> DruckerDialogAusfuehren;
-bool DruckerDialogZeigen();
+bool DruckerDialogZeigen(bool Querformat = false);
 
 // Created before the host window, freed after it (the print server first).
 void CreatePrintObjects();

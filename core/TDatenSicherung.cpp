@@ -404,11 +404,40 @@ bool TDatenSicherung::AutoBackup(const QString& Ziel)
     ZielOrdner = Folder;
     if (!QDir().mkpath(Staging))
         return Fail(Staging, QStringLiteral("Der Ordner kann nicht angelegt werden."));
-    if (!CopyTree(DatenPfad, Staging, {Folder}) || !WriteBackupDate(Staging)) {
+    if (!CopyTree(DatenPfad, Staging, {Folder}) || !RemoveEngineFiles(Staging) || !WriteBackupDate(Staging)) {
         QDir(Staging).removeRecursively();
         return false;
     }
     return PlaceBackup(Folder, Staging);
+}
+
+// The engine's copy of a table takes the target's lock while it writes, and
+// its lock file stays beside the copy. A lock file belongs to the stations
+// that have a table open, so a backup holds none; nothing but this copy
+// knows the work folder, so none of its lock files can be in use. What the
+// engine lists as no file of a folder of its own is such a helper file.
+bool TDatenSicherung::RemoveEngineFiles(const QString& Staging)
+{
+    QStringList Folders{Staging};
+    QDirIterator Sub(Staging, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (Sub.hasNext())
+        Folders << Sub.next();
+    for (const QString& Folder : Folders) {
+        QStringList Data;
+        try {
+            Data = FolderDatabase(Folder)->GetTableNames(QString(), true);
+        } catch (const std::exception& Error) {
+            return Fail(Folder, ErrorText(Error));
+        }
+        for (const QString& Name : QDir(Folder).entryList(QDir::Files)) {
+            if (Data.contains(Name))
+                continue;
+            const QString Path = QDir(Folder).filePath(Name);
+            if (!QFile::remove(Path))
+                return Fail(Path, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+        }
+    }
+    return true;
 }
 
 // The whole new backup is marked as such before the old one steps aside, so

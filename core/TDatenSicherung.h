@@ -84,6 +84,7 @@ private:
     bool CheckLinksLeftOut(const QString& Quelle);
     QString LinkOnTheWay(const QString& Relative) const;
     bool CopyTree(const QString& Quelle, const QString& Ziel, const QStringList& Skip);
+    bool RemoveEngineFiles(const QString& Staging);
     bool PlaceBackup(const QString& Folder, const QString& Staging);
     bool WriteJournal(const QList<TEntry>& Entries, const QList<TEntry>& Old);
     bool RollForward();

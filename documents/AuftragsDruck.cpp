@@ -312,7 +312,7 @@ bool TAuftragsDruck::Drucken(const std::function<QStringList()>& Formeln, const 
         return false;
     PrinterDialog->SetIndex(Settings.Drucker[5] - 1);
     PrinterDialog->SetCopies(Settings.DruckAnzahl[5]);
-    if (!DruckerDialogZeigen())
+    if (!DruckerDialogZeigen(Settings.Querdruck[5]))
         return false;
     // The chosen printer serves this print only.
     struct TDruckerZurueck {

@@ -460,7 +460,7 @@ void TPatientenInfo::Drucken(const QString& Selektion, bool Quer)
         return;
     PrinterDialog->SetIndex(Settings.Drucker[4] - 1);
     PrinterDialog->SetCopies(Settings.DruckAnzahl[4]);
-    if (!DruckerDialogZeigen())
+    if (!DruckerDialogZeigen(Quer))
         return;
     const int Index = PrinterDialog->Index();
     const int Kopien = PrinterDialog->Copies();

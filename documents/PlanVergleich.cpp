@@ -463,7 +463,7 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
             return;
         PrinterDialog->SetIndex(Drucker - 1);
         PrinterDialog->SetCopies(Settings.DruckAnzahl[4]);
-        if (!DruckerDialogZeigen())
+        if (!DruckerDialogZeigen(true))
             return;
         Settings.Drucker[4] = PrinterDialog->Index() + 1;
         Kopien = PrinterDialog->Copies();

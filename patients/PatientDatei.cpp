@@ -349,7 +349,7 @@ bool PatientDatenDrucken(const QString& PatNummer)
     } Zurueck{Gemerkt};
     PrinterDialog->SetIndex(Gemerkt - 1);
     PrinterDialog->SetCopies(Settings.DruckAnzahl[Klasse]);
-    if (!DruckerDialogZeigen())
+    if (!DruckerDialogZeigen(Settings.Querdruck[Klasse]))
         return false;
     Settings.Drucker[Klasse] = PrinterDialog->Index() + 1;
     const QStringList Formeln = PatientDruckFormeln(Settings.KoFu[Klasse]);

@@ -1070,6 +1070,22 @@ void TRun::Put(TBand& Band)
     Y += Band.Height;
 }
 
+// Whether an item puts anything on the paper: a sub-report's spacer (a box
+// without line or fill) only holds room, and so does a text box without
+// frame or fill whose lines are blank.
+bool Shows(const TPageItem& I)
+{
+    switch (I.Kind) {
+    case TPageItem::Box: return I.LineWidth > 0 || I.Fill.isValid();
+    case TPageItem::Text:
+        return I.Border > 0 || I.Fill.isValid()
+               || std::any_of(I.Lines.begin(), I.Lines.end(), [](const QString& L) { return !L.trimmed().isEmpty(); });
+    case TPageItem::Line:
+    case TPageItem::Picture: return true;
+    }
+    return true;
+}
+
 void TRun::Place(const TReportSection& S, int GroupLevel)
 {
     if (Main->Condition(S.Suppress))
@@ -1094,13 +1110,20 @@ void TRun::Place(const TReportSection& S, int GroupLevel)
         Cells.clear();
         Band = BuildBand(*Main, S, GroupLevel, ToSheet ? &Cells : nullptr);
     }
-    // A grown band (a long memo) continues on the next pages.
+    // A grown band (a long memo) continues on the next pages. Only what
+    // shows goes on: the room below the last line of a grown band (a
+    // sub-report's sections are taller than their objects) ends with the
+    // page, or the document got a page holding nothing but its footer.
     while (Y + Band.Height > BodyBottom + 1e-6 && Band.Grown && BodyBottom - Y > 0) {
         auto [First, Rest] = Split(Band, BodyBottom - Y);
         if (First.Items.empty() && !PageHasBody)
             break;
         Put(First);
         PageHasBody = true;
+        if (std::none_of(Rest.Items.begin(), Rest.Items.end(), Shows)) {
+            Band = TBand();
+            break;
+        }
         NewPage();
         Band = std::move(Rest);
     }
@@ -1133,12 +1156,17 @@ std::pair<TBand, TBand> TRun::Split(const TBand& Band, double Avail) const
                 Tail.Wrapped.assign(Cut, I.Wrapped.end());
                 Tail.Rect = QRectF(I.Rect.left(), 0, I.Rect.width(), Tail.Lines.size() * I.LineHeight);
                 First.Items.push_back(Head);
-                Rest.Items.push_back(Tail);
+                // Every line fitted: the box's room below them stays here.
+                if (Shows(Tail))
+                    Rest.Items.push_back(Tail);
                 continue;
             }
         }
         TPageItem Moved = I;
         Moved.Rect.moveTop(std::max(0.0, I.Rect.top() - Avail));
+        // Room crossing the cut goes on only with its part below it.
+        if (!Shows(I) && I.Rect.top() < Avail)
+            Moved.Rect.setHeight(I.Rect.bottom() - Avail);
         Rest.Items.push_back(Moved);
     }
     for (const TPageItem& I : Rest.Items)

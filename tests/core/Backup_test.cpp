@@ -61,6 +61,18 @@ QMap<QString, QByteArray> Snapshot(const QString& Folder)
     return Files;
 }
 
+// The engine's lock files below the folder, relative to it.
+QStringList LockFiles(const QString& Folder)
+{
+    QStringList Files;
+    QDirIterator It(Folder, {QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Files << QDir(Folder).relativeFilePath(It.next());
+    Files.sort();
+    return Files;
+}
+
 // The files that differ between two snapshots, for a failure message.
 std::string Differences(const QMap<QString, QByteArray>& A, const QMap<QString, QByteArray>& B)
 {
@@ -173,6 +185,55 @@ TEST_F(BackupTest, ABackupHoldsTheDataFolderWithItsSubfoldersButNoEngineFiles)
     EXPECT_EQ(TextTable(Target(QStringLiteral("Labor1")), QStringLiteral("LABART.DB"), false).Rows(),
               QStringList{QStringLiteral("Lab")});
     EXPECT_EQ(ReadAll(Target(QStringLiteral("Photos/Bild1.jpg"))), "JPEG");
+}
+
+// A lock file is a station's state while it has a table open, not data:
+// the backup held one beside every table, those of the data folder and those
+// its own copies left, and a restore of an old backup must not bring any
+// back. The locks themselves live with the open file, so a table stays free
+// whatever lock files lie beside it.
+TEST_F(BackupTest, ABackupHoldsNoLockFilesAndARestoreBringsNoneBack)
+{
+    // Stations at work: tables of the data folder and of a laboratory open.
+    auto Open = std::make_unique<TextTable>(DataDir(), QStringLiteral("Offen.db"), true);
+    auto Lab = std::make_unique<TextTable>(DataDir() + QStringLiteral("/Labor1"), QStringLiteral("LABART.DB"), false);
+    const QStringList DataLocks = LockFiles(DataDir());
+    ASSERT_TRUE(DataLocks.contains(QStringLiteral("Offen.db.lck"))) << DataLocks.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(DataLocks.contains(QStringLiteral("Labor1/LABART.DB.lck")));
+
+    // A backup made by an earlier version, with lock files, is replaced.
+    WriteFile(Target(QStringLiteral("_Version.ini")), "[Backup]\r\nDatum=01.02.2026\r\n");
+    WriteFile(Target(QStringLiteral("BELEG.DB.lck")), QByteArray());
+    for (int Backups = 1; Backups <= 2; ++Backups) {
+        SCOPED_TRACE(Backups);
+        ASSERT_TRUE(Backup->RunBackup(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(LockFiles(Target()).join(QLatin1Char(' ')), QString());
+        EXPECT_EQ(TextTable(Target(), QStringLiteral("Offen.db"), false).Rows(), QStringList());
+    }
+
+    // The stations close their tables (their lock files stay), and an old
+    // backup has a lock file beside its tables and one of a table it does
+    // not hold.
+    Open.reset();
+    Lab.reset();
+    for (const char* Name : {"BELEG.DB.lck", "Labor1/LABART.DB.lck", "Weg.db.lck"})
+        WriteFile(Target(QString::fromLatin1(Name)), QByteArray());
+    ASSERT_TRUE(Backup->RunRestore(Target())) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    // The data folder's own lock files are the engine's business; none
+    // came from the backup.
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/Weg.db.lck")));
+    // A lock file restored beside a table would not lock it: another
+    // station opens the table for itself alone.
+    TSession Other;
+    TDatabase Db(&Other);
+    Db.SetDatabaseName(QStringLiteral("Andere"));
+    Db.SetDirectory(DataDir());
+    Db.Open();
+    TTable Beleg(&Other);
+    Beleg.SetDatabaseName(QStringLiteral("Andere"));
+    Beleg.SetTableName(QStringLiteral("BELEG.DB"));
+    Beleg.Exclusive = true;
+    EXPECT_NO_THROW(Beleg.Open());
 }
 
 TEST_F(BackupTest, TheBackupDateReadsBackWithConfigparserAsTodaysShortDate)

@@ -186,6 +186,35 @@ TEST_F(PatInfoBerichteTest, TheFivePatientInformationsShowPatientAmountsTextsAnd
     }
 }
 
+// The landscape patient informations printed to the PDF printer ended on a
+// second page that held only "Seite 2 von 2": the room below the last
+// explanation of the treatment went on where its text did not.
+TEST_F(PatInfoBerichteTest, ThePatientInformationOnThePdfPrinterHasNoPageWithOnlyItsFooter)
+{
+    TPatInfoWerte W;
+    W.Langform = true;
+    const QStringList Formeln{S("Bereich"), PatInfoFormel(W)};
+    for (const char* Name : {"patinfo.rpt", "patinfo2.rpt", "patinfoQuer.rpt", "patinfo2Quer.rpt", "patinfo3Quer.rpt"}) {
+        SCOPED_TRACE(Name);
+        const QString Ziel = Pdf(S(Name) + S(".pdf"));
+        SetPdfPrinterOutput(Ziel);
+        PrintReport(1, S(Name), BuchungsSelektion(Buchung), false, &Formeln, 1, 4, QString(), PatInfoQuer(S(Name)));
+        SetPdfPrinterOutput(QString());
+        const auto Seiten = QRegularExpression(S("Pages:\\s+(\\d+)")).match(RunTool(S("pdfinfo"), {Ziel}).Out);
+        ASSERT_TRUE(Seiten.hasMatch()) << "kein PDF";
+        const int Anzahl = Seiten.captured(1).toInt();
+        EXPECT_EQ(Anzahl, 1);
+        EXPECT_EQ(Quer(Ziel), PatInfoQuer(S(Name)));
+        for (int Seite = 1; Seite <= Anzahl; ++Seite) {
+            QString T = RunTool(S("pdftotext"), {S("-f"), QString::number(Seite), S("-l"), QString::number(Seite), Ziel,
+                                                 S("-")}).Out;
+            T.remove(S("Seite %1 von %2").arg(Seite).arg(Anzahl));
+            EXPECT_FALSE(T.trimmed().isEmpty()) << "Seite " << Seite << " ist leer";
+        }
+        EXPECT_TRUE(Text(Ziel).contains(S("Eine Krone ganz aus Keramik"))) << Text(Ziel).toStdString();
+    }
+}
+
 TEST_F(PatInfoBerichteTest, TheThreeFilesOfThe3DPatientInformation)
 {
     TDruckliste3D Liste;
@@ -220,6 +249,32 @@ TEST_F(PatInfoBerichteTest, TheThreeFilesOfThe3DPatientInformation)
     for (const char* Teil : {"Bemerkung 1", "Bemerkung 2", "Bemerkung 3"})
         EXPECT_TRUE(A.contains(S(Teil))) << Teil;
     EXPECT_GE(Bilder(Anlage), 3);
+}
+
+// The printer dialog is opened for the orientation the chosen report prints
+// in, so that its "&Eigenschaften" show that one.
+TEST_F(PatInfoBerichteTest, ThePrinterDialogKnowsTheOrientationOfTheChosenReport)
+{
+    Session->Dialoge.Registrieren(S("TdlgBelegSummen"), [this] {
+        return std::make_unique<TFensterDialog<TdlgBelegSummen>>(std::make_unique<TdlgBelegSummen>(*H),
+                                                                 [](TdlgBelegSummen&) { return mrOk; });
+    });
+    Settings.Vorschau[4] = false;
+    RecordedEngine R;
+    PrintServer->CreateEngine = [&R] { return std::make_unique<RecordingEngine>(R); };
+    for (const bool Quer : {true, false}) {
+        SCOPED_TRACE(Quer);
+        Settings.Querdruck[4] = Quer;   // the format the sums dialog proposes
+        std::optional<bool> Gezeigt;
+        DruckerDialogAusfuehren = [&Gezeigt](TQVPrinterDialog& D) {
+            Gezeigt = D.Landscape;
+            return true;
+        };
+        TPatientenInfo(*Session).Ausfuehren(false);
+        DruckerDialogAusfuehren = nullptr;
+        EXPECT_EQ(QFileInfo(R.ReportName).fileName(), Quer ? S("patinfoQuer.rpt") : S("patinfo.rpt"));
+        EXPECT_EQ(Gezeigt, std::optional<bool>(Quer));
+    }
 }
 
 // A plan the practice system handed over leaves its pages in the practice

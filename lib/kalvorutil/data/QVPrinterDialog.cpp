@@ -99,6 +99,8 @@ void TfrmDialog::btnSetupClick()
     }
     if (const std::optional<QPageLayout> Gewaehlt = PrinterPageSetup(Name))
         Printer->setPageLayout(*Gewaehlt);
+    if (Landscape)
+        Printer->setPageOrientation(*Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog Dialog(Printer.get(), this);
     if (Dialog.exec() == QDialog::Accepted)
         SetPrinterPageSetup(Name, Printer->pageLayout());
@@ -149,6 +151,7 @@ void TQVPrinterDialog::Prepare(TfrmDialog& Form)
     Form.OnClose = [this] { DoCloseEvent(); };
     Form.OnChange = [this] { DoChangeEvent(); };
     Form.btnSetup->setEnabled(Setup);
+    Form.Landscape = Landscape;
     Form.edtKopien->setText(QString::number(FCopies));
     Form.cbxName->setCurrentIndex(FIndex >= 0 && FIndex < Form.cbxName->count() ? FIndex : 0);
     Form.ShowPrinterValues();

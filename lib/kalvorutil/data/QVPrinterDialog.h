@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -27,6 +28,9 @@ public:
     QPushButton* btnCancel;
 
     std::function<void()> OnChange, OnShow, OnClose;
+    // The orientation of the job the printer is chosen for (true: landscape);
+    // unset: the job takes the one of the printer's set-up.
+    std::optional<bool> Landscape;
 
     void cbxNameClick();
     void btnSetupClick();
@@ -47,6 +51,9 @@ public:
     virtual ~TQVPrinterDialog() = default;
 
     bool Setup = false;
+    // The job's orientation, which "&Eigenschaften" shows: a job prints in
+    // its own orientation whatever the printer's set-up says.
+    std::optional<bool> Landscape;
     int Copies() const { return FCopies; }
     void SetCopies(int Value);
     int Index() const { return FIndex; }

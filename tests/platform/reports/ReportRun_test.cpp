@@ -216,6 +216,62 @@ TEST_F(ReportRunTest, ASectionBelowATallReportHeaderMovesToTheNextPage)
     }
 }
 
+// A grown section whose lines all fit but whose room below them did not
+// (a sub-report's sections are taller than their objects, a memo's box taller
+// than its text) gave the document a page holding nothing but its footer.
+// Landscape A4 with 10 mm margins and a 6 mm footer: the report footer
+// starts 160 mm down and has 34 mm left on the page.
+TEST_F(ReportRunTest, RoomBelowTheLastLineOfAGrownSectionEndsWithThePage)
+{
+    CreateBookings();
+    auto Sub = [](const char* Selection, const char* Height) {
+        return QByteArray("<subreport x=\"0\" y=\"0\" width=\"200\" height=\"4\">"
+                          "<link field=\"bzeilen.RefNummer\" parent=\"{buchung.Buchungs-Nr}\"/><report format=\"1\">"
+                          "<data><source alias=\"bzeilen\" table=\"GZSBZEILEN.DB\"><sort field=\"Zeile\"/></source></data>"
+                          "<selection>") + Selection + "</selection><details height=\"" + Height + "\">"
+               "<field x=\"0\" y=\"0\" width=\"100\" height=\"5\" expr=\"{bzeilen.Bezeichnung}\"/></details></report></subreport>";
+    };
+    const struct {
+        const char* Name;
+        QByteArray Footer;
+        std::vector<QStringList> Pages;
+    } Cases[] = {
+        {"room below a sub-report's only row", Sub("{bzeilen.Zeile}=1", "40"),
+         {{"Schäfer", "Leistung 1", "Seite 1 von 1"}}},
+        {"a memo's box below its one line",
+         "<memo x=\"0\" y=\"0\" width=\"100\" height=\"40\">Ende</memo>", {{"Schäfer", "Ende", "Seite 1 von 1"}}},
+        {"a sub-report's row below the page's end goes on", Sub("", "12"),
+         {{"Schäfer", "Leistung 1", "Leistung 2", "Leistung 3", "Seite 1 von 2"}, {"Leistung 4", "Seite 2 von 2"}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Xml =
+            "<report format=\"1\"><page orientation=\"landscape\"/>"
+            "<data><source alias=\"buchung\" table=\"BUCHUNG.DB\"/></data><selection>{buchung.Buchungs-Nr}=2</selection>"
+            "<pageFooter height=\"6\"><text x=\"0\" y=\"0\" width=\"100\" height=\"5\">Seite {PageNumber} von "
+            "{TotalPageCount}</text></pageFooter>"
+            "<details height=\"150\"><field x=\"0\" y=\"0\" width=\"100\" height=\"5\" expr=\"{buchung.PatientenName}\"/>"
+            "</details><reportFooter height=\"5\" canGrow=\"true\">" + C.Footer + "</reportFooter></report>";
+        const TReportRunResult R = RunReport(ReadReportXml(Xml, QStringLiteral("rest.rpt")), Options());
+        // One line per page with its texts, as they read.
+        auto Shown = [](const std::vector<QStringList>& Pages) {
+            QStringList Lines;
+            for (const QStringList& Page : Pages)
+                Lines << Page.join(QStringLiteral(" | "));
+            return Lines.join(QLatin1Char('\n')).toStdString();
+        };
+        std::vector<QStringList> Pages;
+        for (const auto& Page : R.Pages.Pages) {
+            QStringList Texts;
+            for (const TPageItem& I : Page)
+                if (!I.Lines.join(QString()).trimmed().isEmpty())
+                    Texts << I.Lines.join(QLatin1Char(' '));
+            Pages.push_back(Texts);
+        }
+        EXPECT_EQ(Shown(Pages), Shown(C.Pages));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // Runs Action on the set-up dialog as soon as it shows modally.
@@ -389,6 +391,54 @@ TEST_F(PreviewTest, AfterAPageSetUpEachJobKeepsItsOrientationAndMarginsOnTheChos
         const QString Info = Tool(QStringLiteral("pdfinfo"), {Job.PrinterOutputFile});
         EXPECT_TRUE(Info.contains(QString::fromLatin1(C.Seitengroesse))) << Info.toStdString();
         EXPECT_EQ(ErsteEcke(Job.RenderedPages()), EckeOhneEinrichtung) << "the job's margins, not the set-up's";
+    }
+}
+
+// "&Eigenschaften" showed "Hochformat" for a landscape patient information,
+// which then printed across as it should: the set-up shows the orientation
+// the job prints in, and for a job without one the set-up's own.
+TEST_F(PreviewTest, PropertiesShowTheOrientationTheJobPrintsIn)
+{
+    TSetUpsCleared Zurueck;
+    struct TFall {
+        const char* Name;
+        std::optional<bool> GespeichertQuer;   // a set-up chosen earlier on this printer
+        std::optional<bool> AuftragQuer;
+        const char* Gezeigt;                   // the radio button checked
+    };
+    const TFall Faelle[] = {
+        {"a landscape job", std::nullopt, true, "landscape"},
+        {"a landscape job after an upright set-up", false, true, "landscape"},
+        {"an upright job after a landscape set-up", true, false, "portrait"},
+        {"a job without orientation after a landscape set-up", true, std::nullopt, "landscape"},
+    };
+    for (const TFall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        ClearPrinterPageSetups();
+        if (C.GespeichertQuer)
+            SetPrinterPageSetup(PdfFilePrinterName(),
+                                QPageLayout(QPageSize(QPageSize::A4),
+                                            *C.GespeichertQuer ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                            QMarginsF(10, 10, 10, 10)));
+        TQVPrinterDialog Auswahl;
+        Auswahl.Setup = true;
+        Auswahl.SetIndex(0);
+        Auswahl.Landscape = C.AuftragQuer;
+        QString Gezeigt;
+        WhenModal<TfrmDialog>([&](TfrmDialog& Form) {
+            QTimer::singleShot(10000, &Form, [&Form] { Form.reject(); });   // never hang on a fault
+            WhenModal<QPageSetupDialog>([&](QPageSetupDialog& Seite) {
+                for (const char* Name : {"portrait", "landscape"})
+                    if (auto* Knopf = Seite.findChild<QRadioButton*>(QString::fromLatin1(Name)); Knopf && Knopf->isChecked())
+                        Gezeigt = QString::fromLatin1(Name);
+                Seite.reject();
+                QTest::mouseClick(Form.btnOK, Qt::LeftButton);
+            });
+            ASSERT_EQ(Form.cbxName->currentText(), PdfFilePrinterName());
+            QTest::mouseClick(Form.btnSetup, Qt::LeftButton);
+        });
+        EXPECT_TRUE(Auswahl.Execute());
+        EXPECT_EQ(Gezeigt, QString::fromLatin1(C.Gezeigt));
     }
 }
 
