@@ -151,7 +151,9 @@ void TdlgPruefAssi::JumboSeiteBauen(QWidget* Blatt)
     }
     btnLabor->setChecked(true);
 
-    grdZeilen = Platz(new TDBGrid(Blatt), 4, 182, 740, 180);
+    // As wide as the page allows: the name column and the practice "Faktor"
+    // column need it for "Privat" and "Faktor" to be read without scrolling.
+    grdZeilen = Platz(new TDBGrid(Blatt), 4, 182, 850, 180);
     grdZeilen->SetDataSource(&L.dsZeilen);
     EditorBauen(Blatt);
 }
