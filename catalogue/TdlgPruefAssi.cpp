@@ -324,7 +324,7 @@ void TdlgPruefAssi::SpaltenSetzen()
                         S("MaxMengeAuf\t7\tMax. je\tT"),
                         S("Anzahl\t6\tAnzahl"),
                         S("JeZKQAM\t8\tBerech.\tT"),
-                        S("FunAest\t12\tAuswahl\tT"),
+                        S("FunAest\t15\tAuswahl\tT"),  // "Pos.ausblenden" whole
                         S("Kostentraeger\t8\tPrivat\tT")};
     if (Praxis)
         Spalten << S("Faktor\t9\tFaktor\tT");
