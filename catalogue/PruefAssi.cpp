@@ -357,6 +357,12 @@ void TPruefAssi::JumbosKopieren()
         Kopiert.insert(Jumbo);
         NachPositionKopieren(Live, Arbeit);
         Arbeit.FieldByName(QStringLiteral("Kostentraeger")).SetAsInteger(KoTr);
+        // A jumbo made in the editor keeps an empty telescope flag; its lines
+        // are statutory lines (0), and the line link compares the flag with
+        // them, so empty would show none of them.
+        TField& Teleskop = Arbeit.FieldByName(QStringLiteral("TeleskopFlag"));
+        if (Teleskop.IsNull())
+            Teleskop.SetAsInteger(0);
         Arbeit.Post();
         const int PraxisKoTr = Wert(Planung, "KoTrPraxis");
         ZeilenKopieren(Daruze, LivePraxisZeilen, ArbeitsPraxisZeilen().Name, Jumbo, PraxisKoTr);

@@ -151,7 +151,9 @@ void TdlgPruefAssi::JumboSeiteBauen(QWidget* Blatt)
     }
     btnLabor->setChecked(true);
 
-    grdZeilen = Platz(new TDBGrid(Blatt), 4, 182, 740, 180);
+    // As wide as the page allows: the name column and the practice "Faktor"
+    // column need it for "Privat" and "Faktor" to be read without scrolling.
+    grdZeilen = Platz(new TDBGrid(Blatt), 4, 182, 850, 180);
     grdZeilen->SetDataSource(&L.dsZeilen);
     EditorBauen(Blatt);
 }
@@ -322,7 +324,7 @@ void TdlgPruefAssi::SpaltenSetzen()
                         S("MaxMengeAuf\t7\tMax. je\tT"),
                         S("Anzahl\t6\tAnzahl"),
                         S("JeZKQAM\t8\tBerech.\tT"),
-                        S("FunAest\t12\tAuswahl\tT"),
+                        S("FunAest\t15\tAuswahl\tT"),  // "Pos.ausblenden" whole
                         S("Kostentraeger\t8\tPrivat\tT")};
     if (Praxis)
         Spalten << S("Faktor\t9\tFaktor\tT");

@@ -204,6 +204,13 @@ void TfrmZaPos::Aufbauen()
         Summen->addWidget(L, 1, Spalte);
         return L;
     };
+    // The laboratory page hides the practice page's own controls; their room
+    // stays, so the buttons beside and below the pages keep their places.
+    for (QWidget* W : std::initializer_list<QWidget*>{Label1, edZaehne, Memo1, chbWahlPos}) {
+        QSizePolicy Platz = W->sizePolicy();
+        Platz.setRetainSizeWhenHidden(true);
+        W->setSizePolicy(Platz);
+    }
     pnlSumme = Wert("Gesamtsumme Brutto", 0, false);
     pnlFZ = Wert("Festzuschüsse", 1, false);
     pnlPatanteil = Wert("Patientenanteil", 2, true);

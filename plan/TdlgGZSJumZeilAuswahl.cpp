@@ -10,14 +10,16 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-int JumZeilAuswahlHoehe(int Zeilen, int PanelHoehe, int Rahmen, int BildschirmHoehe)
+int JumZeilAuswahlHoehe(int Zeilen, int ZeilenHoehe, int KopfHoehe, int PanelHoehe, int Rahmen,
+                        int BildschirmHoehe)
 {
-    const int Hoehe = Zeilen * 17 + 22 + PanelHoehe + Rahmen;
+    const int Hoehe = Zeilen * ZeilenHoehe + KopfHoehe + PanelHoehe + Rahmen;
     return std::min(Hoehe, BildschirmHoehe - 24);
 }
 
@@ -185,6 +187,16 @@ void TdlgGZSJumZeilAuswahl::FormShow()
     const QScreen* S = screen() ? screen() : QGuiApplication::primaryScreen();
     const int Bildschirm = S ? S->geometry().height() : 768;
     const int Rahmen = frameGeometry().height() - height();
-    const int Hoehe = JumZeilAuswahlHoehe(tblAuswahl.RecordCount(), pnlKnoepfe->sizeHint().height(), Rahmen, Bildschirm);
-    resize(width(), Hoehe - Rahmen);
+    // The grid's own row and title heights: the font here is not the class
+    // library's, and 17 pixels a row would hide the last line behind the
+    // panel.
+    TDBGrid& G = *grdJumZeilWahl;
+    const int GitterRahmen = 2 * G.frameWidth();
+    const int Hoehe = JumZeilAuswahlHoehe(tblAuswahl.RecordCount(), G.verticalHeader()->defaultSectionSize(),
+                                          G.horizontalHeader()->height() + GitterRahmen,
+                                          pnlKnoepfe->sizeHint().height(), Rahmen, Bildschirm);
+    // Wide enough for all four columns, with room for the scroll bar that a
+    // list taller than the screen needs.
+    const int Breite = G.horizontalHeader()->length() + GitterRahmen + G.verticalScrollBar()->sizeHint().width();
+    resize(std::max(width(), Breite), Hoehe - Rahmen);
 }

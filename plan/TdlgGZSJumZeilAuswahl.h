@@ -12,10 +12,12 @@ class QPushButton;
 class QWidget;
 class TDBGrid;
 
-// The dialog's height for Zeilen lines: the client height of 17 pixels per
-// line, 22 and the button panel, plus the frame; at most the screen height
-// less 24.
-int JumZeilAuswahlHoehe(int Zeilen, int PanelHoehe, int Rahmen, int BildschirmHoehe);
+// The dialog's height for Zeilen lines: the client height of one grid row
+// per line (17 pixels in the class library's grid), the grid's title and
+// frame (22 there) and the button panel, plus the window frame; at most the
+// screen height less 24.
+int JumZeilAuswahlHoehe(int Zeilen, int ZeilenHoehe, int KopfHoehe, int PanelHoehe, int Rahmen,
+                        int BildschirmHoehe);
 // "Kasse", "Kasse 2", "Privat 1" … "Privat 5" for the cost-bearer numbers 0 to 6.
 QString KoTrText(int Kostentraeger);
 

@@ -28,6 +28,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -237,6 +239,32 @@ TEST_F(PruefAssiTest, AJumboOfSeveralRecordsIsCopiedOnceWithTheFirstRecordsCostB
     EXPECT_EQ(Zeilen(S("DuzozeZevu"), Praxis, S("Jumbo=101")), Zeilen(S("Daruze"), Praxis, Filter(101, 2)));
     EXPECT_EQ(Zeilen(S("DuzozeZevu"), Labor, S("Jumbo=201")), Zeilen(S("VozevaRaved"), Labor, Filter(201, 2)));
     EXPECT_FALSE(Zeilen(S("DuzozeZevu"), Labor, S("Jumbo=101")).isEmpty());
+}
+
+// A jumbo made in the catalogue editor keeps an empty telescope flag; its
+// lines are statutory lines (telescope 0) and the line grid shows them.
+TEST_F(PruefAssiTest, AJumboWithoutTelescopeFlagShowsItsLines)
+{
+    {
+        TTable J;
+        J.SetDatabaseName(S("VozevaRaved"));
+        J.SetTableName(S("GZSJumbo.DB"));
+        J.SetIndexFieldNames(S("Counter"));
+        J.Open();
+        ASSERT_TRUE(J.FindKey({101}));
+        J.Edit();
+        J.FieldByName(S("TeleskopFlag")).Clear();
+        J.Post();
+    }
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    F.show();
+    TPruefAssi& A = F.Logik();
+    ASSERT_TRUE(A.tblJumbo.Locate(S("Counter"), 101, {}));
+    EXPECT_EQ(A.tblJumbo.FieldByName(S("TeleskopFlag")).AsInteger(), 0);
+    EXPECT_FALSE(A.tblJumbo.FieldByName(S("TeleskopFlag")).IsNull());
+    EXPECT_GT(F.grdZeilen->model()->rowCount(), 0);
+    EXPECT_TRUE(A.Zeilen().Locate(S("Counter"), 1013, {}));
 }
 
 TEST_F(PruefAssiTest, ANewWorkLineTakesTheJumbosTeethAndTheNextKeyOfItsMode)
@@ -519,6 +547,26 @@ TEST_F(PruefAssiTest, TheModeSwitchesBearersArticlesAndColumnsAndClosingGivesThe
     EXPECT_EQ(Z->tblTZaPos.IndexFieldNames(), S("PlanungNr;Liste;Nummer;KoTr;Manuell;Abdingung;Counter"));
     EXPECT_EQ(GzsDB->tblArtikel.TableName(), S("Artikel.db"));
     EXPECT_EQ(GzsDB->tblArtikel.DatabaseName(), S("VozevaRaved"));
+}
+
+// The line grid shows every column whole in both modes, so "Privat" and the
+// practice "Faktor" are read without scrolling the grid sideways.
+TEST_F(PruefAssiTest, TheLineGridShowsEveryColumnWithinThePageInBothModes)
+{
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    F.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+    for (QPushButton* Modus : {F.btnLabor, F.btnPraxis}) {
+        SCOPED_TRACE(Modus->text().toStdString());
+        QTest::mouseClick(Modus, Qt::LeftButton);
+        QApplication::processEvents();
+        TDBGrid& G = *F.grdZeilen;
+        const int Spalten = G.horizontalHeader()->length();
+        EXPECT_LE(Spalten, G.viewport()->width());
+        EXPECT_EQ(G.horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(G.geometry().right(), F.tshJumbo->width());
+    }
 }
 
 TEST_F(PruefAssiTest, TheCancelQuestionDecidesWhetherTheWindowClosesAndWrites)

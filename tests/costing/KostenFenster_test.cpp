@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -311,6 +312,37 @@ TEST_F(KostenFensterTest, TheSwitchesOfTheBookingChooseThePagesAndThePanelOfTota
         if (C.Praxis) {
             EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("148,00"));
         }
+    }
+}
+
+// The practice page's own controls are hidden on the laboratory page; the
+// buttons beside and below the pages stay where they were, so a page change
+// moves no button under the user's pointer.
+TEST_F(KostenFensterTest, TurningToTheLaboratoryPageLeavesEveryButtonWhereItWas)
+{
+    Z->Brutto = TBelegBrutto{0, 0, 0, 107.10};
+    Position("20a", 1, 0, 1, 148);
+    Buchungsfelder({{"Labor", true}, {"Praxis", true}});
+    auto F = Fenster();
+    F->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+    QPushButton* const Knoepfe[] = {F->btnOK, F->btnCancel, F->btnHelp, F->btnBearbeiten, F->btnDrucken};
+    const auto Platz = [](const QPushButton* K) {
+        const QRect R = K->geometry();
+        return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+    };
+    std::vector<std::string> Vorher;
+    for (QPushButton* K : Knoepfe)
+        Vorher.push_back(Platz(K));
+
+    QTabBar* Reiter = F->PageControl1->tabBar();
+    QTest::mouseClick(Reiter, Qt::LeftButton, {}, Reiter->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(F->PageControl1->currentIndex(), 1);
+    ASSERT_TRUE(F->Memo1->isHidden());
+    for (size_t i = 0; i < std::size(Knoepfe); ++i) {
+        SCOPED_TRACE(Knoepfe[i]->text().toStdString());
+        EXPECT_EQ(Platz(Knoepfe[i]), Vorher[i]);
     }
 }
 

@@ -23,9 +23,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -108,9 +110,10 @@ TEST(KatalogListenFormeln, ThePositionListQuotesTheArticleAndAlwaysKeepsTheCostB
 
 TEST(KatalogListenFormeln, TheLineSelectionIsAsHighAsItsLinesUpToTheScreen)
 {
-    EXPECT_EQ(JumZeilAuswahlHoehe(40, 40, 0, 600), 576);
-    EXPECT_EQ(JumZeilAuswahlHoehe(3, 40, 0, 600), 3 * 17 + 22 + 40);
-    EXPECT_EQ(JumZeilAuswahlHoehe(0, 40, 20, 600), 82);
+    EXPECT_EQ(JumZeilAuswahlHoehe(40, 17, 22, 40, 0, 600), 576);
+    EXPECT_EQ(JumZeilAuswahlHoehe(3, 17, 22, 40, 0, 600), 3 * 17 + 22 + 40);
+    EXPECT_EQ(JumZeilAuswahlHoehe(3, 20, 26, 40, 0, 600), 3 * 20 + 26 + 40);
+    EXPECT_EQ(JumZeilAuswahlHoehe(0, 17, 22, 40, 20, 600), 82);
     const char* Texte[] = {"Kasse", "Kasse 2", "Privat 1", "Privat 2", "Privat 3", "Privat 4", "Privat 5", ""};
     for (int n = 0; n <= 7; ++n)
         EXPECT_EQ(KoTrText(n), S(Texte[n])) << n;
@@ -298,6 +301,22 @@ TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
     Leer.Fuellen(999999, 1);
     EXPECT_EQ(Leer.tblAuswahl.RecordCount(), 0);
     EXPECT_EQ(Leer.Markiert(), 0);
+}
+
+// The dialog opens as high as its lines and as wide as its four columns, so
+// every line and the "Privat" and "MKV" columns are seen without scrolling.
+TEST_F(KatalogListenTest, TheLineSelectionShowsEveryLineAndEveryColumnWhole)
+{
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(101, 1);
+    ASSERT_EQ(D.tblAuswahl.RecordCount(), 9);
+    D.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+    TDBGrid& G = *D.grdJumZeilWahl;
+    EXPECT_EQ(G.verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(G.visualRect(G.model()->index(8, 0)).bottom(), G.viewport()->height());
+    EXPECT_LE(G.horizontalHeader()->length(), G.viewport()->width());
+    EXPECT_EQ(G.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(KatalogListenTest, ALineWhoseArticleIsMissingSaysSo)
