@@ -222,7 +222,7 @@ TEST_F(GridSideways, TheEditorOfACellMovesWithItsColumnToTheEnd)
 
 // Scrolled to the end, the grid keeps starting at a column's edge when it is
 // made narrower or wider, when the user widens the last column, and when a
-// column scrolled out of view changes its width (a new font).
+// column scrolled out of view changes its width (a new font) or is hidden.
 TEST_F(GridSideways, ResizingAtTheEndKeepsTheFirstColumnShownWhole)
 {
     const struct {
@@ -241,10 +241,13 @@ TEST_F(GridSideways, ResizingAtTheEndKeepsTheFirstColumnShownWhole)
              QHeaderView& H = *T.View.horizontalHeader();
              H.resizeSection(0, H.sectionSize(0) + 13);
          }},
+        // The scroll bar counts only the columns shown.
+        {"first column hidden", [](GridSideways& T) { T.View.hideColumn(0); }},
     };
     for (const auto& C : Changes) {
         SCOPED_TRACE(C.Name);
         View.resize(300, 200);
+        View.showColumn(0);
         View.SetSelected(View.Selected());  // the columns' own widths again
         Bar().setValue(Bar().maximum());
         QCoreApplication::processEvents();
@@ -252,6 +255,8 @@ TEST_F(GridSideways, ResizingAtTheEndKeepsTheFirstColumnShownWhole)
         C.Change(*this);
         QCoreApplication::processEvents();
         ExpectFirstShownColumnWhole();
+        if (Bar().value() == Bar().maximum())
+            ExpectLastColumnWhole();
     }
 }
 
