@@ -109,6 +109,7 @@ TDBGrid::TDBGrid(QWidget* Parent)
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     Footer->hide();
     GridModel->OnCalcCellColors = [this](QObject* S, TField* F, bool H, TColor& Fc, TColor& B, bool& Bold) {
         if (OnCalcCellColors)
@@ -294,7 +295,38 @@ void TDBGrid::PlaceFooter()
 void TDBGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    // Columns resized left of the first one shown move its start.
+    StartAtWholeColumn();
     PlaceFooter();
+}
+
+void TDBGrid::scrollContentsBy(int Dx, int Dy)
+{
+    QTableView::scrollContentsBy(Dx, Dy);
+    if (Dx != 0)
+        StartAtWholeColumn();
+}
+
+// The scroll bar counts columns; its value is the first column shown. At the
+// end of its range Qt lines the last column up with the right edge instead,
+// which cuts the first column shown and its title: the grid starts with that
+// column, and the columns after it fit, as the range was measured so.
+void TDBGrid::StartAtWholeColumn()
+{
+    if (horizontalScrollMode() != ScrollPerItem)
+        return;
+    QHeaderView& Titles = *horizontalHeader();
+    const int Before = Titles.offset();
+    Titles.setOffsetToSectionPosition(horizontalScrollBar()->value());
+    const int Shift = Before - Titles.offset();
+    if (Shift == 0)
+        return;
+    // The cells and any open editor follow the titles. Painted anew, not
+    // scrolled a second time: a second scroll before the paint leaves parts
+    // of an open editor as they stood.
+    viewport()->update();
+    updateEditorGeometries();
+    Footer->update();
 }
 
 void TDBGrid::resizeEvent(QResizeEvent* Event)

@@ -15,6 +15,9 @@
 // set cannot be changed. Leaving a row posts it through the data set. With
 // multi-select a click selects the row alone, Ctrl+click toggles one and
 // Shift+click extends the selection.
+//
+// Sideways it moves by whole columns, as the platform's grids do: the first
+// column shown always starts at the left edge, also at the end of the range.
 #include "lib/kalvorutil/data/TDBGridModel.h"
 #include "lib/jximports/controls/ControlTypes.h"
 
@@ -81,6 +84,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int Dx, int Dy) override;
 
 private:
     class TFooter;
@@ -99,6 +103,7 @@ private:
     int TitleWidth(int Column, const QFont& TitleFont) const;
     static constexpr int TitleTextMargin = 2;  // beside a title's text, within its frame lines
     void PlaceFooter();
+    void StartAtWholeColumn();
     TDBGridModel* GridModel;
     TFooter* Footer;
     bool IsMulti = false;
