@@ -481,6 +481,27 @@ TEST_F(ProgramTest, AStartThatCannotBeInitialisedEndsWithAFailureCodeAndTheNextS
         << Next.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
+// A data folder that cannot be made (a file stands where a folder of its
+// path must go): the start aborted the process without a word. It names the
+// folder and ends with a failure code.
+TEST_F(ProgramTest, ADataFolderThatCannotBeMadeIsNamedAndTheStartEndsWithAFailureCode)
+{
+    const QString InTheWay = Tree.Path(QStringLiteral("datei"));
+    WriteFileBytes(InTheWay, "x");
+    const QString Folder = InTheWay + QStringLiteral("/Daten");
+    TIniFile(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"))
+        .WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), Folder);
+    const RunResult Result = RunInOwnHome(QStringLiteral("quorbel"));
+    const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
+    EXPECT_EQ(Result.ExitCode, 1) << Seen.toStdString() << Result.Output.toStdString();
+    ASSERT_FALSE(Result.Transcript.isEmpty()) << Result.Output.toStdString();
+    EXPECT_TRUE(Result.Transcript.last().startsWith(
+        QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden. Der Fehler lautet:\\r\\r")))
+        << Seen.toStdString();
+    EXPECT_TRUE(Result.Transcript.last().contains(Folder)) << Seen.toStdString();
+    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+}
+
 namespace {
 // The bookings of every voucher and the booking each voucher points at:
 // "reference: voucher's booking | bookings of that reference".
