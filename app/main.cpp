@@ -9,6 +9,7 @@
 #include "documents/HostUebergabe.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/controls/TApplication.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "platform/os/Roots.h"
@@ -43,6 +44,22 @@ void WithoutPlatformNoise(QtMsgType Type, const QMessageLogContext& Context, con
         PlatformHandler(Type, Context, Text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Text)));
+}
+
+// The host window connects the data folder as it is created; a folder that
+// cannot be made or opened ends the start with the reason, before any event
+// loop runs, instead of aborting the process without a word.
+std::unique_ptr<TfrmMain> CreateHostWindow(const QStringList& Params)
+{
+    try {
+        return std::make_unique<TfrmMain>(Params);
+    } catch (const std::exception& Error) {
+        const QChar CR(13);
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
+                    QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -82,7 +99,12 @@ int main(int argc, char** argv)
     SetupPrivateDir();
 
     CreatePrintObjects();
-    auto Host = std::make_unique<TfrmMain>(Params);
+    std::unique_ptr<TfrmMain> Host = CreateHostWindow(Params);
+    if (!Host) {
+        FreePrintObjects();
+        delete Guard;
+        return 1;
+    }
     frmMain = Host.get();
     WireGuard(*Guard, *Host);
     auto Zahl = std::make_unique<TdlgZahl>();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QEventLoop;
 class QLabel;
@@ -125,8 +126,11 @@ public:
     int AlteBuchung = 0;
     bool BelegVorhanden = false;
 
-    // Ends the program with the exit code; tests replace it.
+    // Ends the program with the exit code; tests replace it. The host calls
+    // it through EndWith only.
     std::function<void(int ExitCode)> EndProgram;
+    // True once the program is ending: nothing more is shown or written.
+    bool Ending() const { return EndingCode.has_value(); }
 
     void FormShow();
     // Hides or shows the host window's task-bar button (a waiting automatic start).
@@ -225,11 +229,19 @@ protected:
     virtual int ShowUpdateAssi1();
     virtual int ShowDatenAssi();
     virtual void ShowJumboUpdate();
+    // False when the program must end: the unattended check could not get
+    // the data to itself, or the window told the user that it ends.
     virtual bool RunTableRepair(bool Unattended);
     virtual void CreateCatalogDataModule();
     virtual void FreeCatalogDataModule();
 
 private:
+    // Ends the program. A later end never turns a failed start into a
+    // success: scripts, the start menu and the single-instance hand-over read
+    // the exit code, and the start's last step ends with 0 whatever came before.
+    void EndWith(int ExitCode);
+    std::optional<int> EndingCode;
+
     void FormCreate();
     void SetUpComponents();
     void SetUpTables();

@@ -71,6 +71,10 @@ void TfrmMain::ZeigeGZS()
     if (SkipAfterClose)
         return;
     AfterPlanScreen(Result);
+    // A check after the plan screen that ended the program left damaged
+    // tables: they are not backed up.
+    if (Ending())
+        return;
     try {
         TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
     } catch (const std::exception& Error) {

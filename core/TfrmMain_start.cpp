@@ -12,6 +12,7 @@
 #include "core/TabellenFehler.h"
 #include "core/TExclusiveAccess.h"
 #include "core/_InitBDE_.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
@@ -54,6 +55,15 @@ QString RepairTable;
 QString CheckFailedTable;
 }  // namespace
 
+void TfrmMain::EndWith(int ExitCode)
+{
+    if (EndingCode && (ExitCode == 0 || *EndingCode != 0))
+        return;
+    EndingCode = ExitCode;
+    if (EndProgram)
+        EndProgram(ExitCode);
+}
+
 void TfrmMain::FormActivate()
 {
     if (Activated)
@@ -69,7 +79,7 @@ void TfrmMain::FormActivate()
         MessageBeep(TBeepKind::Warning);
         ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
                     QString::fromUtf8(Error.what()) + CR + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
-        EndProgram(1);
+        EndWith(1);
         return;
     }
     // From now on a second start is handed over to this instance.
@@ -91,7 +101,7 @@ bool TfrmMain::CheckDataFolderWritable()
                                             "darf. Bitte geben Sie den Ordner zum Schreiben frei.") +
                    CR + QStringLiteral("Das Programm wird jetzt beendet!"),
                mtError, mbOK);
-    EndProgram(1);
+    EndWith(1);
     return false;
 }
 
@@ -119,7 +129,7 @@ bool TfrmMain::FirstActivation()
     if (!Settings.HDBE && !Settings.HDST && !Settings.HDSA && PrinterDialog)
         PrinterDialog->Setup = true;
     if (!AssistantsRan && RunUpdateAssistants() == UpdateAssistantsAborted) {
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     repaint();
@@ -130,12 +140,12 @@ bool TfrmMain::FirstActivation()
     SeedParameters();
     if (ReadIniBool(QStringLiteral("Daruze.ini"), QStringLiteral("Vorgaben"), QStringLiteral("checkBDE")) &&
         !CheckDataPath(EditionCaption(), Settings.DatenPfad, QStringLiteral("DPARAM.DB"), true)) {
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     ChartMode = 'P';
     if (!CheckExclusiveAccess(tblZugriff, true)) {
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     // A lock table the check had to create is held from now on, as every
@@ -169,7 +179,7 @@ bool TfrmMain::CheckAfterUpdate(bool& AssistantsRan)
     Settings.KPUA = false;
     AssistantsRan = true;
     if (RunUpdateAssistants() == UpdateAssistantsAborted) {
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     repaint();
@@ -225,13 +235,13 @@ QString FailedTableText(const QString& FailedTable)
            (FailedReason.isEmpty() || FailedReason == FailedTable ? QString() : CR + ReasonForFile(FailedReason, FailedTable));
 }
 
-void EndForFailedTable(TfrmMain& Host, const QString& FailedTable)
+// The caller ends the program.
+void TellFailedTableAndClose(TfrmMain& Host, const QString& FailedTable)
 {
     ShowMessage(FailedTableText(FailedTable) + CR + QStringLiteral("Das Programm wird jetzt beendet!") + CR +
                 QStringLiteral("Bitte versuchen Sie dann, es erneut zu starten."));
     Host.dbDental.Close();
     Host.dbVozevaRaved.Close();
-    Host.EndProgram(1);
 }
 }  // namespace
 
@@ -273,19 +283,25 @@ bool TfrmMain::AskEndAfterCheckError(const QString& ErrorText)
     if (Answer == mrYes) {
         dbDental.Close();
         dbVozevaRaved.Close();
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     TdlgPdxRepair::RestartRequested = true;
     ReleaseTables();
     RepairTable = Table;
     CheckFailedTable.clear();
+    bool GoOn = true;
     try {
-        RunTableRepair(false);
+        GoOn = RunTableRepair(false);
     } catch (const std::exception& Error) {
         ShowMessage(QString::fromUtf8(Error.what()));
     }
     RepairTable.clear();
+    // The repair window told the user that the program ends now.
+    if (!GoOn) {
+        EndWith(1);
+        return false;
+    }
     QString FailedTable;
     try {
         ConnectDatabases();
@@ -295,7 +311,8 @@ bool TfrmMain::AskEndAfterCheckError(const QString& ErrorText)
         FailedReason = QString::fromUtf8(Error.what());
     }
     if (!FailedTable.isEmpty()) {
-        EndForFailedTable(*this, FailedTable);
+        TellFailedTableAndClose(*this, FailedTable);
+        EndWith(1);
         return false;
     }
     TdlgPdxRepair::RestartRequested = false;
@@ -365,7 +382,16 @@ void TfrmMain::FinishStart()
             MaintenanceLabMail.clear();
             MaintenanceFile = CommandLine.First;
             RunDataMaintenance();
-            EndProgram(0);
+            // A request that is still pending did not run: the package named
+            // on the command line is not there.
+            if (MaintenancePending) {
+                MessageBeep(TBeepKind::Warning);
+                ShowMessage(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(MaintenanceFile) +
+                            QStringLiteral(" wurde nicht gefunden.") + CR + QStringLiteral("Das Programm wird jetzt beendet!"));
+                EndWith(1);
+                return;
+            }
+            EndWith(0);
             return;
         }
         if (CommandLine.SuppressPlanScreen)
@@ -400,13 +426,20 @@ void TfrmMain::FinishStart()
                 ShowMessage(QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR +
                             (Table.isEmpty() ? Reason : ReasonForFile(Reason, Table)) + CR + CR +
                             QStringLiteral("Das Programm wird jetzt beendet!"));
-                break;
+                EndWith(1);
+                return;
             }
         }
         ProcessMessages();
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
+        // The package's import or the check after it failed: the user learns
+        // why, and the exit code does not tell a success.
+        if (!Ending())
+            ReportControlError(Error);
+        EndWith(1);
+        return;
     }
-    EndProgram(0);
+    EndWith(0);
 }
 
 void TfrmMain::OpenTables(QString& FailedTable)
@@ -501,7 +534,7 @@ bool TfrmMain::CheckAndReopenDatabase()
         Settings.StatistikJahr = ToQDate(Date()).year();
     ReleaseTables();
     if (!RunTableRepair(UnattendedCheck)) {
-        EndProgram(1);
+        EndWith(1);
         return false;
     }
     ProcessMessages();
@@ -524,7 +557,8 @@ bool TfrmMain::ReopenTables()
         CheckFailedTable.clear();
         return AskEndAfterCheckError(FailedTableText(FailedTable));
     }
-    EndForFailedTable(*this, FailedTable);
+    TellFailedTableAndClose(*this, FailedTable);
+    EndWith(1);
     return false;
 }
 
@@ -534,10 +568,15 @@ bool TfrmMain::RunTableRepair(bool Unattended)
     Repair.SetParams({QStringLiteral("Path=") + Settings.DatenPfad});
     TdlgPdxRepair Window(Repair);
     Window.HelpContext = 43;
+    // The window ends the program when a table stays damaged ("muss das
+    // Programm jetzt beendet ... werden"): the host ends it, so that the
+    // start goes no further and the exit code tells the failure.
+    bool WindowEndsProgram = false;
+    Window.EndApplication = [&WindowEndsProgram] { WindowEndsProgram = true; };
     CheckFailedTable.clear();
     if (Unattended) {
         try {
-            return Window.RunUnattendedTableCheck();
+            return Window.RunUnattendedTableCheck() && !WindowEndsProgram;
         } catch (...) {
             // The run stops at the table it could not work on, which stays
             // first among the chosen tables.
@@ -554,7 +593,7 @@ bool TfrmMain::RunTableRepair(bool Unattended)
             Window.SrcList->scrollToItem(Item);
         }
     Window.ShowModal();
-    return true;
+    return !WindowEndsProgram;
 }
 
 int TfrmMain::RunUpdateAssistants()

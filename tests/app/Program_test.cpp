@@ -381,30 +381,125 @@ TEST_F(ProgramTest, ATableDamagedByRandomBytesIsMendedFromTheStartAndTheNextStar
 }
 
 // The user declines the rebuild of a catalogue table whose damage the
-// opening does not meet (page 9): the plan screen cannot be opened, and
-// every message names the file as it lies in the folder, GZSJUMZEIL.DB, also
-// the last one, which named the program's own spelling of the table.
-TEST_F(ProgramTest, ADeclinedRebuildEndsNamingTheFileAsItLiesInTheFolder)
+// opening does not meet (page 9): the check's window says that the program
+// must end, and it ends there with a failure code. The start used to go on,
+// after an update deleting the update's marker and writing the parameters,
+// and ended with 0. Every message names the file as it lies in the folder,
+// GZSJUMZEIL.DB.
+TEST_F(ProgramTest, ADeclinedRebuildEndsTheStartAtTheCheckWithAFailureCode)
+{
+    const struct {
+        const char* Row;
+        bool AfterUpdate;
+    } Rows[] = {{"table failing at start", false}, {"check after an update", true}};
+    const QString Marker = Tree.ProgramDir() + QStringLiteral("/UPDATE.TMP");
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        QDir(DataDir()).removeRecursively();
+        CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+        {
+            QFile F(DataDir() + QStringLiteral("/GZSJUMZEIL.DB"));
+            ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(F.seek(32768));
+            ASSERT_EQ(F.write(QByteArray(4096, '\x5a')), 4096);
+        }
+        // A value every start that gets through its parameters sets to 0.
+        {
+            TSession Session;
+            TDatabase Db(&Session);
+            Db.SetDatabaseName(QStringLiteral("Daruze"));
+            Db.SetDirectory(DataDir());
+            TTable Param2(&Session);
+            Param2.SetDatabaseName(QStringLiteral("Daruze"));
+            Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
+            Param2.Open();
+            ASSERT_FALSE(Param2.IsEmpty());
+            Param2.Edit();
+            Param2.FieldByName(QStringLiteral("KPREFAuto")).SetAsInteger(1);
+            Param2.Post();
+        }
+        if (Row.AfterUpdate)
+            WriteFileBytes(Marker, "x");
+        else
+            QFile::remove(Marker);
+        const RunResult Result = RunInOwnHome(QStringLiteral("quorbel"), {},
+                                              {QStringLiteral("No\tSoll sie jetzt rekonstruiert werden?")});
+        const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(Result.ExitCode, 1) << Seen.toStdString();
+        ASSERT_FALSE(Result.Transcript.isEmpty());
+        EXPECT_EQ(Result.Transcript.last(),
+                  QStringLiteral("MSG: Einige Tabellen konnten nicht geöffnet werden und daher\\r"
+                                 "muss das Programm jetzt beendet und erneut gestartet werden! => OK"))
+            << Seen.toStdString();
+        EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+        EXPECT_TRUE(Seen.contains(QStringLiteral("GZSJUMZEIL.DB"))) << Seen.toStdString();
+        EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
+        if (Row.AfterUpdate) {
+            // The next start checks again, and nothing of the start after
+            // the check was written.
+            EXPECT_TRUE(QFile::exists(Marker));
+            TSession Session;
+            TDatabase Db(&Session);
+            Db.SetDatabaseName(QStringLiteral("Daruze"));
+            Db.SetDirectory(DataDir());
+            TTable Param2(&Session);
+            Param2.SetDatabaseName(QStringLiteral("Daruze"));
+            Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
+            Param2.Open();
+            EXPECT_EQ(Param2.FieldByName(QStringLiteral("KPREFAuto")).AsInteger(), 1);
+        }
+    }
+    QFile::remove(Marker);
+}
+
+// A plan screen that cannot be created (its chart picture is unreadable):
+// the start tells why and ends with a failure code, where it ended with 0.
+// No process stays behind to take the next start over: that start, with the
+// picture readable again, runs to the plan screen.
+TEST_F(ProgramTest, AStartThatCannotBeInitialisedEndsWithAFailureCodeAndTheNextStartRuns)
 {
     CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
-    const QString File = DataDir() + QStringLiteral("/GZSJUMZEIL.DB");
-    {
-        QFile F(File);
-        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(F.seek(32768));
-        ASSERT_EQ(F.write(QByteArray(4096, '\x5a')), 4096);
-    }
-    const RunResult Result = Run(QStringLiteral("quorbel"), {},
-                                 {QStringLiteral("No\tSoll sie jetzt rekonstruiert werden?"),
-                                  QStringLiteral("Yes\tSoll das Programm jetzt beendet werden?")});
-    const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
-    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
-    EXPECT_FALSE(Seen.contains(QStringLiteral("GZSJumZeil"))) << Seen.toStdString();
-    const QStringList Named = Result.Transcript.filter(QStringLiteral("MSG: "));
-    ASSERT_FALSE(Named.isEmpty()) << Seen.toStdString();
-    EXPECT_TRUE(Named.last().startsWith(QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden.")))
+    const QString Picture = DataDir() + QStringLiteral("/gzsdefault.BMP");
+    const QByteArray Sound = ReadFileBytes(Picture);
+    ASSERT_FALSE(Sound.isEmpty());
+    WriteFileBytes(Picture, QByteArray(3000, '\x17'));
+
+    const RunResult Failed = RunInOwnHome(QStringLiteral("quorbel"));
+    const QString Seen = Failed.Transcript.join(QLatin1Char('\n'));
+    EXPECT_EQ(Failed.ExitCode, 1) << Seen.toStdString() << Failed.Output.toStdString();
+    ASSERT_FALSE(Failed.Transcript.isEmpty());
+    EXPECT_TRUE(Failed.Transcript.last().startsWith(
+        QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden. Der Fehler lautet:\\r\\r")))
         << Seen.toStdString();
-    EXPECT_TRUE(Named.last().contains(QStringLiteral("GZSJUMZEIL.DB"))) << Seen.toStdString();
+    EXPECT_TRUE(Failed.Transcript.last().contains(QStringLiteral("gzsdefault.BMP"))) << Seen.toStdString();
+    EXPECT_TRUE(Failed.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+
+    WriteFileBytes(Picture, Sound);
+    const RunResult Next = RunInOwnHome(QStringLiteral("quorbel"));
+    EXPECT_EQ(Next.ExitCode, 0) << Next.Output.toStdString();
+    EXPECT_EQ(Next.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Next.Transcript.join(QLatin1Char('\n')).toStdString();
+}
+
+// A data folder that cannot be made (a file stands where a folder of its
+// path must go): the start aborted the process without a word. It names the
+// folder and ends with a failure code.
+TEST_F(ProgramTest, ADataFolderThatCannotBeMadeIsNamedAndTheStartEndsWithAFailureCode)
+{
+    const QString InTheWay = Tree.Path(QStringLiteral("datei"));
+    WriteFileBytes(InTheWay, "x");
+    const QString Folder = InTheWay + QStringLiteral("/Daten");
+    TIniFile(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"))
+        .WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), Folder);
+    const RunResult Result = RunInOwnHome(QStringLiteral("quorbel"));
+    const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
+    EXPECT_EQ(Result.ExitCode, 1) << Seen.toStdString() << Result.Output.toStdString();
+    ASSERT_FALSE(Result.Transcript.isEmpty()) << Result.Output.toStdString();
+    EXPECT_TRUE(Result.Transcript.last().startsWith(
+        QStringLiteral("MSG: Das Programm konnte nicht initialisiert werden. Der Fehler lautet:\\r\\r")))
+        << Seen.toStdString();
+    EXPECT_TRUE(Result.Transcript.last().contains(Folder)) << Seen.toStdString();
+    EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
 }
 
 namespace {

@@ -3,18 +3,23 @@
 
 #include "core/Autostart.h"
 #include "core/ExecutableName.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
+#include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
+#include "repair/TdlgPdxRepair.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -159,6 +164,39 @@ TEST_F(HostServicesTest, WhatFollowsThePlanScreen)
                                     "CheckAndReopenDatabase", "Repair", "OpenTables"}));
     EXPECT_EQ(frmGzs, nullptr);
     EXPECT_EQ(PlanSitzung, nullptr);
+}
+
+// The table repair asked for from the plan screen fails on a damaged table
+// and its window says that the program ends: the program ends there with a
+// failure code. The tables are not opened again, and no backup of the damaged
+// data is offered.
+TEST_F(HostServicesTest, ARepairAfterThePlanScreenThatEndsTheProgramOffersNoBackup)
+{
+    RecordingHost& H = StartedHost();
+    bool BackupOffered = false;
+    TdlgPdxRepairFinishBackup::Execute = [&BackupOffered](TdlgPdxRepairFinishBackup& Dialog) {
+        BackupOffered = true;
+        Dialog.btnNoo->click();
+        return Dialog.result();
+    };
+    H.WhilePlanScreenShows = [] { PlanSitzung->TabellenreparaturAngefordert = true; };
+    H.WhileRepairShows = [this](TdlgPdxRepair& Window) {
+        QString File;
+        ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/TERBESCH.DB"), File));
+        WriteFileBytes(File, QByteArray(8192, '\x33'));
+        const QList<QListWidgetItem*> Items = Window.SrcList->findItems(QStringLiteral("TERBESCH.DB"), Qt::MatchFixedString);
+        ASSERT_EQ(Items.size(), 1);
+        Window.SrcList->setCurrentItem(Items[0]);
+        QTest::mouseClick(Window.IncludeBtn, Qt::LeftButton);
+        QTest::mouseClick(Window.btnTableVerify, Qt::LeftButton);
+    };
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "CheckAndReopenDatabase", "Repair", "End(1)"}));
+    EXPECT_EQ(H.ExitCode, 1);
+    EXPECT_FALSE(BackupOffered);
+    ASSERT_FALSE(MsgTexts().isEmpty());
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Einige Tabellen konnten nicht geöffnet werden und daher") + CR +
+                                     QStringLiteral("muss das Programm jetzt beendet und erneut gestartet werden!"));
 }
 
 TEST_F(HostServicesTest, AFailedSaveIsToldAndTheRestStillRuns)

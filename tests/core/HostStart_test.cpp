@@ -324,6 +324,39 @@ TEST_F(HostStartTest, ADamagedTableIsNamedAndItsOfferedRepairLetsTheStartGoOn)
     }
 }
 
+// The table repair the start offers after a failed check: when its own
+// check of the table fails too, closing it tells the user that the program
+// ends, and the start ends there with a failure code instead of opening the
+// tables again and showing the plan screen.
+TEST_F(HostStartTest, ARepairWindowThatEndsTheProgramEndsTheStart)
+{
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    CopyFolder(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    QString File;
+    ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/ADRESSEN.DB"), File));
+    QByteArray Bytes = ReadFileBytes(File);
+    for (int i = 0; i < Bytes.size(); ++i)
+        Bytes[i] = char(i * 7919 % 251);
+    WriteFileBytes(File, Bytes);
+    RecordingHost& H = CreateHost();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll sie jetzt rekonstruiert werden?"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll das Programm jetzt beendet werden?"));
+    H.WhileRepairShows = [&](TdlgPdxRepair& Window) {
+        QTest::mouseClick(Window.IncludeBtn, Qt::LeftButton);
+        ASSERT_EQ(Window.DstList->count(), 1);
+        QTest::mouseClick(Window.btnTableVerify, Qt::LeftButton);
+    };
+    H.FormActivate();
+    const QStringList Texts = MsgTexts();
+    ASSERT_FALSE(Texts.isEmpty());
+    EXPECT_EQ(Texts.last(), QStringLiteral("Einige Tabellen konnten nicht geöffnet werden und daher") + CR +
+                                QStringLiteral("muss das Programm jetzt beendet und erneut gestartet werden!"))
+        << Texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "CheckAndReopenDatabase",
+                                    "RepairUnattended", "Repair", "End(1)"}));
+    EXPECT_EQ(H.ExitCode, 1);
+}
+
 // Another table's file under a table's name is named as the table it stands
 // for, not by its path, and the answer Yes ends the program.
 TEST_F(HostStartTest, AForeignFileUnderATablesNameIsNamedByTheTable)
@@ -606,6 +639,57 @@ TEST_F(HostStartTest, ADataMaintenancePackageRunsTheAssistantAndQuits)
     EXPECT_TRUE(H.MaintenanceFile.isEmpty());
 }
 
+// A package start that does not get through ends with a failure code and
+// tells why: the scripts that hand packages over read the code. A check that
+// ended the program keeps its code when the start's last step ends with 0.
+TEST_F(HostStartTest, APackageStartThatFailsEndsWithAFailureCode)
+{
+    const struct {
+        const char* Row;
+        bool PackageThere;
+        bool CheckRaises;
+        bool OtherStationRuns;
+        QStringList Calls;
+        const char* Told;
+    } Rows[] = {
+        {"package missing", false, false, false, {"RunUpdateAssistants", "OpenTables", "RunDataMaintenance", "End(1)"},
+         "wurde nicht gefunden."},
+        {"check after the import raises", true, true, false,
+         {"RunUpdateAssistants", "OpenTables", "RunDataMaintenance", "DatenAssi", "CheckAndReopenDatabase",
+          "RepairUnattended", "End(1)"},
+         "Tabelle beschädigt."},
+        {"check cannot get the data to itself", true, false, true,
+         {"RunUpdateAssistants", "OpenTables", "RunDataMaintenance", "DatenAssi", "CheckAndReopenDatabase",
+          "RepairUnattended", "End(1)"},
+         "Es befinden sich noch andere Benutzer im Programm."},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        PrepareDataFolder();
+        const QString Package = Tree.Path(QStringLiteral("paket.dpj"));
+        QFile::remove(Package);
+        if (Row.PackageThere)
+            WriteFileBytes(Package, "x");
+        RecordingHost& H = CreateHost({Package});
+        H.DatenAssiResult = 5;  // the assistant changed the data
+        H.FailRepair = Row.CheckRaises;
+        std::unique_ptr<DataTable> OtherStation;
+        H.WhilePlanScreenShows = [] { ADD_FAILURE() << "the plan screen was shown"; };
+        if (Row.OtherStationRuns)
+            OtherStation = std::make_unique<DataTable>(DataDir(), LockTableName);
+        H.FormActivate();
+        EXPECT_EQ(H.Calls, Row.Calls);
+        EXPECT_EQ(H.ExitCode, 1);
+        const QString Seen = MsgTexts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(Seen.contains(QString::fromUtf8(Row.Told))) << Seen.toStdString();
+        if (!Row.PackageThere)
+            EXPECT_TRUE(Seen.contains(QDir::toNativeSeparators(Package))) << Seen.toStdString();
+        OtherStation.reset();
+        Host.reset();
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(HostStartTest, DebugInCapitalsShowsTheHostWindowWithoutThePlanScreen)
 {
     PrepareDataFolder();
@@ -657,8 +741,9 @@ TEST_F(HostStartTest, APlanScreenThatCannotBePreparedIsToldAndTheProgramEnds)
     RecordingHost& H = CreateHost();
     H.FailHandoverBooking = true;
     H.FormActivate();
-    EXPECT_FALSE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
-    EXPECT_EQ(H.ExitCode, 0);
+    // The failed start ends with a failure code and nothing after it.
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "End(1)"}));
+    EXPECT_EQ(H.ExitCode, 1);
     ASSERT_FALSE(MsgTexts().isEmpty());
     EXPECT_TRUE(MsgTexts().last().startsWith(
         QStringLiteral("Das Programm konnte nicht initialisiert werden. Der Fehler lautet:") + CR + CR));
