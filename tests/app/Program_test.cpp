@@ -393,6 +393,17 @@ TEST_F(ProgramTest, ADeclinedRebuildEndsTheStartAtTheCheckWithAFailureCode)
         bool AfterUpdate;
     } Rows[] = {{"table failing at start", false}, {"check after an update", true}};
     const QString Marker = Tree.ProgramDir() + QStringLiteral("/UPDATE.TMP");
+    const auto WithParam2 = [this](const auto& Use) {
+        TSession Session;
+        TDatabase Db(&Session);
+        Db.SetDatabaseName(QStringLiteral("Daruze"));
+        Db.SetDirectory(DataDir());
+        TTable Param2(&Session);
+        Param2.SetDatabaseName(QStringLiteral("Daruze"));
+        Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
+        Param2.Open();
+        Use(Param2);
+    };
     for (const auto& Row : Rows) {
         SCOPED_TRACE(Row.Row);
         QDir(DataDir()).removeRecursively();
@@ -404,20 +415,12 @@ TEST_F(ProgramTest, ADeclinedRebuildEndsTheStartAtTheCheckWithAFailureCode)
             ASSERT_EQ(F.write(QByteArray(4096, '\x5a')), 4096);
         }
         // A value every start that gets through its parameters sets to 0.
-        {
-            TSession Session;
-            TDatabase Db(&Session);
-            Db.SetDatabaseName(QStringLiteral("Daruze"));
-            Db.SetDirectory(DataDir());
-            TTable Param2(&Session);
-            Param2.SetDatabaseName(QStringLiteral("Daruze"));
-            Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
-            Param2.Open();
+        WithParam2([](TTable& Param2) {
             ASSERT_FALSE(Param2.IsEmpty());
             Param2.Edit();
             Param2.FieldByName(QStringLiteral("KPREFAuto")).SetAsInteger(1);
             Param2.Post();
-        }
+        });
         if (Row.AfterUpdate)
             WriteFileBytes(Marker, "x");
         else
@@ -438,15 +441,7 @@ TEST_F(ProgramTest, ADeclinedRebuildEndsTheStartAtTheCheckWithAFailureCode)
             // The next start checks again, and nothing of the start after
             // the check was written.
             EXPECT_TRUE(QFile::exists(Marker));
-            TSession Session;
-            TDatabase Db(&Session);
-            Db.SetDatabaseName(QStringLiteral("Daruze"));
-            Db.SetDirectory(DataDir());
-            TTable Param2(&Session);
-            Param2.SetDatabaseName(QStringLiteral("Daruze"));
-            Param2.SetTableName(QStringLiteral("DPARAM2.DB"));
-            Param2.Open();
-            EXPECT_EQ(Param2.FieldByName(QStringLiteral("KPREFAuto")).AsInteger(), 1);
+            WithParam2([](TTable& Param2) { EXPECT_EQ(Param2.FieldByName(QStringLiteral("KPREFAuto")).AsInteger(), 1); });
         }
     }
     QFile::remove(Marker);
