@@ -1,6 +1,7 @@
 #include "documents/Kalkulationsdruck.h"
 
 #include "core/PrGlobal.h"
+#include "core/ExecutableName.h"
 #include "core/PrintReport.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -12,6 +13,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
+#include "platform/reports/Formula.h"
 
 #include <QHash>
 
@@ -164,12 +166,15 @@ QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double 
 {
     const QString Flag = S("KoFuFlag:= ") + Wahrheit(LaborKopfFuss()) + S(";") + CR;
     const QString Summe = S("SummeOhneMwst:= ") + Zahl(OhneMwst) + S(";") + CR;
+    const QString Kunde =
+        S("StringVar KundeText;") + CR + S("KundeText:= \"") + QuoteFormulaString(LaborKunde()) + S("\";") + CR;
     if (Ueberschrift == TLaborUeberschrift::Keine)
         return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag +
-               BelegSummenFormel(Gruppe);
+               BelegSummenFormel(Gruppe) + Kunde;
     static const char* const Texte[] = {"", "(Mehrkosten)", "(Privat)", "(Kasse)", "(Alternativ)"};
     return S("BooleanVar KoFuFlag;") + CR + S("StringVar MKVText;") + CR + S("NumberVar SummeOhneMwst;") + CR +
-           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR + BelegSummenFormel(Gruppe);
+           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR + BelegSummenFormel(Gruppe) +
+           Kunde;
 }
 
 // Summing the printed rows again would round the VAT once over all of them,
@@ -195,6 +200,33 @@ QString TKalkulationsDruck::BelegSummenFormel(TLaborGruppe Gruppe) const
            S("SummeNetto:= ") + Zahl(B.GesamtNetto) + S(";") + CR + S("SummeMwst:= ") +
            Zahl(RoundMoney(B.GesamtBrutto - B.GesamtNetto)) + S(";") + CR + S("SummeBrutto:= ") +
            Zahl(B.GesamtBrutto) + S(";") + CR;
+}
+
+// A plan made on the screen leaves the voucher's customer number empty (only
+// a hand-over fills it), and its name is the setting's placeholder. Which
+// side is the customer then depends on who prints: a laboratory calculates
+// for the practice its plan screen names, a practice receives the
+// laboratory's calculation as the customer itself.
+QString TKalkulationsDruck::LaborKunde() const
+{
+    const TTable& Buchung = Sitzung.tblBuchung;
+    const bool MitBuchung = Buchung.Active() && !Buchung.IsEmpty();
+    if (MitBuchung) {
+        // The voucher the report reads: the booking's, not split.
+        auto Beleg = Tabelle("BELEG.DB", "Referenz;BelegSplit");
+        if (Beleg->FindKey({I(Buchung, "BelegReferenz"), 0}) && !Text(*Beleg, "Kunde").trimmed().isEmpty())
+            return (Text(*Beleg, "Kunde").trimmed() + S("  ") + Text(*Beleg, "Name")).trimmed();
+    }
+    if (!IsPracticeEdition()) {
+        if (!MitBuchung)
+            return QString();
+        auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
+        return A->FindKey({19, Text(Buchung, "LaborNr")}) ? Text(*A, "Name").trimmed() : QString();
+    }
+    if (!frmMain || !frmMain->tblParam.Active() || frmMain->tblParam.IsEmpty())
+        return QString();
+    const QString Anschrift = Text(frmMain->tblParam, "AnschriftText").trimmed();
+    return Anschrift.isEmpty() ? Text(frmMain->tblParam, "AbsenderZeile").trimmed() : Anschrift;
 }
 
 bool TKalkulationsDruck::ListePrivat(int Liste)
@@ -450,9 +482,10 @@ void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, T
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
+    // The formula reads the voucher's customer from the file.
+    BelegSichern();
     const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst, Gruppe)};
     // The archive copy of a plan DS-WIN handed over, before the print.
-    BelegSichern();
     if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {
         QString Fehler;
         const QString Ordner = ArchivOrdner(
