@@ -1,7 +1,6 @@
 #include "documents/Kalkulationsdruck.h"
 
 #include "core/PrGlobal.h"
-#include "core/ExecutableName.h"
 #include "core/PrintReport.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -10,10 +9,10 @@
 #include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
 #include "documents/ArchivSeiten.h"
+#include "documents/DruckKunde.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
-#include "platform/reports/Formula.h"
 
 #include <QHash>
 
@@ -166,8 +165,7 @@ QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double 
 {
     const QString Flag = S("KoFuFlag:= ") + Wahrheit(LaborKopfFuss()) + S(";") + CR;
     const QString Summe = S("SummeOhneMwst:= ") + Zahl(OhneMwst) + S(";") + CR;
-    const QString Kunde =
-        S("StringVar KundeText;") + CR + S("KundeText:= \"") + QuoteFormulaString(LaborKunde()) + S("\";") + CR;
+    const QString Kunde = KundeFormel(Sitzung);
     if (Ueberschrift == TLaborUeberschrift::Keine)
         return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag +
                BelegSummenFormel(Gruppe) + Kunde;
@@ -200,33 +198,6 @@ QString TKalkulationsDruck::BelegSummenFormel(TLaborGruppe Gruppe) const
            S("SummeNetto:= ") + Zahl(B.GesamtNetto) + S(";") + CR + S("SummeMwst:= ") +
            Zahl(RoundMoney(B.GesamtBrutto - B.GesamtNetto)) + S(";") + CR + S("SummeBrutto:= ") +
            Zahl(B.GesamtBrutto) + S(";") + CR;
-}
-
-// A plan made on the screen leaves the voucher's customer number empty (only
-// a hand-over fills it), and its name is the setting's placeholder. Which
-// side is the customer then depends on who prints: a laboratory calculates
-// for the practice its plan screen names, a practice receives the
-// laboratory's calculation as the customer itself.
-QString TKalkulationsDruck::LaborKunde() const
-{
-    const TTable& Buchung = Sitzung.tblBuchung;
-    const bool MitBuchung = Buchung.Active() && !Buchung.IsEmpty();
-    if (MitBuchung) {
-        // The voucher the report reads: the booking's, not split.
-        auto Beleg = Tabelle("BELEG.DB", "Referenz;BelegSplit");
-        if (Beleg->FindKey({I(Buchung, "BelegReferenz"), 0}) && !Text(*Beleg, "Kunde").trimmed().isEmpty())
-            return (Text(*Beleg, "Kunde").trimmed() + S("  ") + Text(*Beleg, "Name")).trimmed();
-    }
-    if (!IsPracticeEdition()) {
-        if (!MitBuchung)
-            return QString();
-        auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
-        return A->FindKey({19, Text(Buchung, "LaborNr")}) ? Text(*A, "Name").trimmed() : QString();
-    }
-    if (!frmMain || !frmMain->tblParam.Active() || frmMain->tblParam.IsEmpty())
-        return QString();
-    const QString Anschrift = Text(frmMain->tblParam, "AnschriftText").trimmed();
-    return Anschrift.isEmpty() ? Text(frmMain->tblParam, "AbsenderZeile").trimmed() : Anschrift;
 }
 
 bool TKalkulationsDruck::ListePrivat(int Liste)

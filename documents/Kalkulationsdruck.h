@@ -51,12 +51,6 @@ public:
     QString LaborFormel(TLaborUeberschrift Ueberschrift, double OhneMwst,
                         TLaborGruppe Gruppe = TLaborGruppe::Alle) const;
     static QString PraxisTitel(int Ebene);
-    // The customer the laboratory calculation names: the voucher's customer
-    // when it has one; otherwise, in the laboratory edition, the partner the
-    // plan screen shows under "Praxis" (the booking's address of kind 19),
-    // and in the practice edition the practice itself (its address text, or
-    // its sender line when that is empty).
-    QString LaborKunde() const;
 
 private:
     bool PraxisKopfFuss() const;

@@ -5,8 +5,8 @@
 // page of the fixed-allowance rows. The page images are kept for review in
 // the build tree ("report-review").
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/Ausgabe.h"
 
-#include "core/ExecutableName.h"
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -127,16 +127,6 @@ QStringList Bilder(const QString& Pdf, const QString& Name, int Dpi = 100)
         L << Ordner + QLatin1Char('/') + B;
     return L;
 }
-
-// The program started under a name for one test: "quorbel" is the practice
-// edition, "vashel" the laboratory edition.
-class Ausgabe {
-public:
-    explicit Ausgabe(const char* Programm) { SetExecutableName(S("/opt/quorbel/") + QLatin1String(Programm)); }
-    ~Ausgabe() { SetExecutableName(QString()); }
-    Ausgabe(const Ausgabe&) = delete;
-    Ausgabe& operator=(const Ausgabe&) = delete;
-};
 
 class KalkulationsBerichteTest : public PlanSessionTest {
 protected:
@@ -515,6 +505,7 @@ TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationNamesTheCustomerOfTheSi
         {"practice, no address text", "quorbel", "", "2", "",
          "Kunde Dentallabor Demo, Hafenstraße 3, 20457 Hamburg"},
         {"practice, address text", "quorbel", "", "2", "Praxis Dr. Kranich", "Kunde Praxis Dr. Kranich"},
+        {"practice, address text with quotes", "quorbel", "", "", "Praxis \"Am Markt\"", "Kunde Praxis \"Am Markt\""},
         {"practice, voucher customer", "quorbel", "10001", "", "Praxis Dr. Kranich",
          "Kunde 10001 Zahnarztpraxis Dr. Lind"},
     };
@@ -548,7 +539,8 @@ TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationNamesTheCustomerOfTheSi
         SetPdfPrinterOutput(QString());
         ASSERT_TRUE(QFile::exists(Ziel));
         const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
-        for (const QString& Erwartet : {S(F.Erwartet), S("Patient Maier, Petra"), S("1022"), S("0212")})
+        // The customer's field ends where the order number's label begins.
+        for (const QString& Erwartet : {S(F.Erwartet) + S(" Auftrag-Nr."), S("Patient Maier, Petra"), S("1022"), S("0212")})
             EXPECT_TRUE(T.contains(Erwartet)) << Erwartet.toStdString() << "\n" << T.toStdString();
     }
 }
