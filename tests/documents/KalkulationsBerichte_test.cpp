@@ -545,6 +545,29 @@ TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationNamesTheCustomerOfTheSi
     }
 }
 
+// A plan without laboratory lines: the calculation printed from "&Drucken"
+// kept only its labels, the booking dropped for want of a line; it names the
+// customer, the patient and the order with zero totals.
+TEST_F(KalkulationsBerichteTest, APlanWithoutLaboratoryLinesPrintsTheHeadOfItsCalculation)
+{
+    Ausgabe Programm("vashel");
+    Settings.Drucker[0] = 1;
+    BelegSplitAuswahl = {};
+    BelegNurEinKostentraeger = true;
+    const QString Ziel = Pdf("ohne-zeilen.pdf");
+    SetPdfPrinterOutput(Ziel);
+    TKalkulationsDruck(*Session).LaborKalkulationDrucken(1);
+    SetPdfPrinterOutput(QString());
+    const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
+    for (const char* Erwartet : {"Kunde 10001 Zahnarztpraxis Dr. Lind Auftrag-Nr. A-2026-815", "Patient Maier, Petra",
+                                 "Datum 01.12.2026", "Betrag Summe netto 0,00", "MwSt. 7,00 % 0,00",
+                                 "Zu zahlender Betrag 0,00"}) {
+        SCOPED_TRACE(Erwartet);
+        EXPECT_TRUE(T.contains(S(Erwartet))) << T.toStdString();
+    }
+    EXPECT_EQ(Seiten(Ziel), 1);
+}
+
 // A line whose article is missing from the catalogue counts as not VAT-free
 // and prints.
 TEST_F(KalkulationsBerichteTest, ALineWithoutCatalogueArticlePrints)
