@@ -547,7 +547,7 @@ TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationNamesTheCustomerOfTheSi
 
 // A plan without laboratory lines: the calculation printed from "&Drucken"
 // kept only its labels, the booking dropped for want of a line; it names the
-// customer, the patient and the order with zero totals.
+// customer, the patient and the order with zero totals, under its title.
 TEST_F(KalkulationsBerichteTest, APlanWithoutLaboratoryLinesPrintsTheHeadOfItsCalculation)
 {
     Ausgabe Programm("vashel");
@@ -559,7 +559,10 @@ TEST_F(KalkulationsBerichteTest, APlanWithoutLaboratoryLinesPrintsTheHeadOfItsCa
     TKalkulationsDruck(*Session).LaborKalkulationDrucken(1);
     SetPdfPrinterOutput(QString());
     const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
-    for (const char* Erwartet : {"Kunde 10001 Zahnarztpraxis Dr. Lind Auftrag-Nr. A-2026-815", "Patient Maier, Petra",
+    // The parameters of the demonstration never set the document's name: it
+    // prints as their default.
+    for (const char* Erwartet : {"Laborbeleg Kunde 10001 Zahnarztpraxis Dr. Lind Auftrag-Nr. A-2026-815",
+                                 "Patient Maier, Petra",
                                  "Datum 01.12.2026", "Betrag Summe netto 0,00", "MwSt. 7,00 % 0,00",
                                  "Zu zahlender Betrag 0,00"}) {
         SCOPED_TRACE(Erwartet);
