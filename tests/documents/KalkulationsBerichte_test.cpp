@@ -554,13 +554,14 @@ TEST_F(KalkulationsBerichteTest, APlanWithoutLaboratoryLinesPrintsTheHeadOfItsCa
     Settings.Drucker[0] = 1;
     BelegSplitAuswahl = {};
     BelegNurEinKostentraeger = true;
+    // As in the demonstration folder, the parameters never named the
+    // document: it prints as their default.
+    SetParam(H->tblParam, "LaborBelegName", QVariant());
     const QString Ziel = Pdf("ohne-zeilen.pdf");
     SetPdfPrinterOutput(Ziel);
     TKalkulationsDruck(*Session).LaborKalkulationDrucken(1);
     SetPdfPrinterOutput(QString());
     const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
-    // The parameters of the demonstration never set the document's name: it
-    // prints as their default.
     for (const char* Erwartet : {"Laborbeleg Kunde 10001 Zahnarztpraxis Dr. Lind Auftrag-Nr. A-2026-815",
                                  "Patient Maier, Petra",
                                  "Datum 01.12.2026", "Betrag Summe netto 0,00", "MwSt. 7,00 % 0,00",
