@@ -2,6 +2,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
+#include "documents/DruckKunde.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -123,7 +124,9 @@ bool TFormularDruck::Drucken(const TFormularHaken& Haken)
             Kopien = 1;
         if (Index == 2 || Index == 3)
             PraxisZeilenFuellen();
-        const QStringList Formeln;
+        // The forms' practice block falls back on the customer the
+        // calculations name when the voucher has no customer number.
+        const QStringList Formeln{S("Bereich"), KundeFormel(Z)};
         PrintReport(Settings.Drucker[4], Bericht(Index), Selektion(Index, Z.GezeigteBuchung(), Ebene),
                     Settings.Vorschau[4], &Formeln, Kopien, DokZusatzformular, QString(), false);
         ++Gedruckt;

@@ -9,6 +9,7 @@
 #include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
 #include "documents/ArchivSeiten.h"
+#include "documents/DruckKunde.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -164,12 +165,14 @@ QString TKalkulationsDruck::LaborFormel(TLaborUeberschrift Ueberschrift, double 
 {
     const QString Flag = S("KoFuFlag:= ") + Wahrheit(LaborKopfFuss()) + S(";") + CR;
     const QString Summe = S("SummeOhneMwst:= ") + Zahl(OhneMwst) + S(";") + CR;
+    const QString Kunde = KundeFormel(Sitzung);
     if (Ueberschrift == TLaborUeberschrift::Keine)
         return S("BooleanVar KoFuFlag;") + CR + S("NumberVar SummeOhneMwst;") + CR + Summe + Flag +
-               BelegSummenFormel(Gruppe);
+               BelegSummenFormel(Gruppe) + Kunde;
     static const char* const Texte[] = {"", "(Mehrkosten)", "(Privat)", "(Kasse)", "(Alternativ)"};
     return S("BooleanVar KoFuFlag;") + CR + S("StringVar MKVText;") + CR + S("NumberVar SummeOhneMwst;") + CR +
-           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR + BelegSummenFormel(Gruppe);
+           Summe + Flag + S("MKVText:= \"") + S(Texte[int(Ueberschrift)]) + S("\";") + CR + BelegSummenFormel(Gruppe) +
+           Kunde;
 }
 
 // Summing the printed rows again would round the VAT once over all of them,
@@ -450,9 +453,10 @@ void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, T
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
+    // The formula reads the voucher's customer from the file.
+    BelegSichern();
     const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst, Gruppe)};
     // The archive copy of a plan DS-WIN handed over, before the print.
-    BelegSichern();
     if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {
         QString Fehler;
         const QString Ordner = ArchivOrdner(

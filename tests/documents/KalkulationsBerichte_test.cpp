@@ -5,12 +5,15 @@
 // page of the fixed-allowance rows. The page images are kept for review in
 // the build tree ("report-review").
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/Ausgabe.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/BelegSplit.h"
 #include "costing/BelegSummen.h"
+#include "costing/LaborPositionen.h"
 #include "documents/HKPDruck.h"
 #include "documents/Kalkulationsdruck.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
@@ -454,6 +457,8 @@ TEST_F(KalkulationsBerichteTest, AnUnsavedCostingPrintsThePatientThePracticeAndT
     B.Post();
     B.Close();
     SetParam(H->tblParam, "AnschriftText", S("Zahnarztpraxis Dr. Lind"));
+    // The practice prints the laboratory's calculation as the customer.
+    Ausgabe Praxis("quorbel");
 
     // What the voucher's sums window shows as the laboratory's gross.
     TBelegSummen Rechner(*H, false);
@@ -475,6 +480,96 @@ TEST_F(KalkulationsBerichteTest, AnUnsavedCostingPrintsThePatientThePracticeAndT
         EXPECT_TRUE(T.contains(Erwartet)) << T.toStdString();
     }
     EXPECT_FALSE(T.contains(Settings.PraxisName)) << T.toStdString();
+}
+
+// "&Drucken" → "&Laborkalkulation" names the customer as the side that
+// prints sees it. A plan made on the screen has no customer number on its
+// voucher: the laboratory edition names the practice its plan header shows
+// under "Praxis" (the booking's address of kind 19, as chosen in the header),
+// the practice edition the practice itself (its address text, else its
+// sender line); a voucher with a customer number names that customer in
+// both. The laboratory edition's field stood empty on the demonstration data.
+TEST_F(KalkulationsBerichteTest, TheLaboratoryCalculationNamesTheCustomerOfTheSideThatPrints)
+{
+    const struct {
+        const char* Name;
+        const char* Programm;
+        const char* Kundennummer;
+        const char* LaborNr;
+        const char* Anschrift;
+        const char* Erwartet;
+    } Faelle[] = {
+        {"laboratory, own laboratory in the header", "vashel", "", "", "", "Kunde Dentallabor Demo"},
+        {"laboratory, another partner chosen", "vashel", "", "2", "Meister-Labor", "Kunde Fräszentrum Elbe"},
+        {"laboratory, voucher customer", "vashel", "10001", "2", "", "Kunde 10001 Zahnarztpraxis Dr. Lind"},
+        {"practice, no address text", "quorbel", "", "2", "",
+         "Kunde Dentallabor Demo, Hafenstraße 3, 20457 Hamburg"},
+        {"practice, address text", "quorbel", "", "2", "Praxis Dr. Kranich", "Kunde Praxis Dr. Kranich"},
+        {"practice, address text with quotes", "quorbel", "", "", "Praxis \"Am Markt\"", "Kunde Praxis \"Am Markt\""},
+        {"practice, voucher customer", "quorbel", "10001", "", "Praxis Dr. Kranich",
+         "Kunde 10001 Zahnarztpraxis Dr. Lind"},
+    };
+    Settings.Drucker[0] = 1;
+    BelegSplitAuswahl = {};
+    BelegNurEinKostentraeger = true;
+    // The laboratory positions the print turns into the voucher's lines.
+    TTempTable& Pos = Session->tblTPos;
+    if (!Pos.Active()) {
+        TPosFelderAnlegen(Pos);
+        Pos.Open();
+    }
+    for (const auto& [Nummer, Menge] : {std::pair{"1022", 1.0}, std::pair{"0212", 3.0}}) {
+        Pos.Append();
+        Pos.FieldByName(S("Liste")).SetAsInteger(1);
+        Pos.FieldByName(S("Nummer")).SetAsString(QLatin1String(Nummer));
+        Pos.FieldByName(S("Menge")).SetAsFloat(Menge);
+        Pos.Post();
+    }
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Ausgabe Programm(F.Programm);
+        ASSERT_TRUE(Aendern(S("Daruze"), S("BELEG.DB"), S("Referenz"), Referenz,
+                            {{S("Kunde"), S(F.Kundennummer)}}));
+        Buchungsfeld("LaborNr", S(F.LaborNr));
+        SetParam(H->tblParam, "AnschriftText", S(F.Anschrift));
+        const QString Ziel = Pdf("kunde.pdf");
+        QFile::remove(Ziel);
+        SetPdfPrinterOutput(Ziel);
+        TKalkulationsDruck(*Session).LaborKalkulationDrucken(1);
+        SetPdfPrinterOutput(QString());
+        ASSERT_TRUE(QFile::exists(Ziel));
+        const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
+        // The customer's field ends where the order number's label begins.
+        for (const QString& Erwartet : {S(F.Erwartet) + S(" Auftrag-Nr."), S("Patient Maier, Petra"), S("1022"), S("0212")})
+            EXPECT_TRUE(T.contains(Erwartet)) << Erwartet.toStdString() << "\n" << T.toStdString();
+    }
+}
+
+// A plan without laboratory lines: the calculation printed from "&Drucken"
+// kept only its labels, the booking dropped for want of a line; it names the
+// customer, the patient and the order with zero totals, under its title.
+TEST_F(KalkulationsBerichteTest, APlanWithoutLaboratoryLinesPrintsTheHeadOfItsCalculation)
+{
+    Ausgabe Programm("vashel");
+    Settings.Drucker[0] = 1;
+    BelegSplitAuswahl = {};
+    BelegNurEinKostentraeger = true;
+    // As in the demonstration folder, the parameters never named the
+    // document: it prints as their default.
+    SetParam(H->tblParam, "LaborBelegName", QVariant());
+    const QString Ziel = Pdf("ohne-zeilen.pdf");
+    SetPdfPrinterOutput(Ziel);
+    TKalkulationsDruck(*Session).LaborKalkulationDrucken(1);
+    SetPdfPrinterOutput(QString());
+    const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
+    for (const char* Erwartet : {"Laborbeleg Kunde 10001 Zahnarztpraxis Dr. Lind Auftrag-Nr. A-2026-815",
+                                 "Patient Maier, Petra",
+                                 "Datum 01.12.2026", "Betrag Summe netto 0,00", "MwSt. 7,00 % 0,00",
+                                 "Zu zahlender Betrag 0,00"}) {
+        SCOPED_TRACE(Erwartet);
+        EXPECT_TRUE(T.contains(S(Erwartet))) << T.toStdString();
+    }
+    EXPECT_EQ(Seiten(Ziel), 1);
 }
 
 // A line whose article is missing from the catalogue counts as not VAT-free

@@ -4,6 +4,7 @@
 // without selection print no booking. Page images of the forms and the two
 // choice dialogs are kept for review in the build tree ("report-review").
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/Ausgabe.h"
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
@@ -283,6 +284,47 @@ TEST_F(ZusatzformularBerichteTest, RequestAndDeclarationPrintOnePageWithoutBooki
         EXPECT_EQ(I.Groesse, Quer_ ? Quer : Hoch);
         ErsteSeiteAblegen(Pdf, Bericht.chopped(4));
     }
+}
+
+// "HKP && Zusatzformulare" prints the forms' practice block from the
+// voucher's customer; a plan made on the screen has none, and the block then
+// names the customer the laboratory calculation names (the partner of the
+// laboratory edition's plan header, the practice itself in the practice
+// edition) instead of standing empty.
+TEST_F(ZusatzformularBerichteTest, TheFormsNameThePracticeAlsoForAPlanWithoutCustomerNumber)
+{
+    const struct {
+        const char* Name;
+        const char* Programm;
+        const char* Kundennummer;
+        const char* Erwartet;
+    } Faelle[] = {
+        {"voucher customer", "vashel", "10001", "Dr. Adler"},
+        {"laboratory edition, partner in the header", "vashel", "", "Fräszentrum Elbe"},
+        {"practice edition, the practice itself", "quorbel", "", "Praxis Dr. Kranich"},
+    };
+    Buchungsfeld("LaborNr", S("2"));
+    SetParam(H->tblParam, "AnschriftText", S("Praxis Dr. Kranich"));
+    Settings.Drucker[4] = 1;
+    Settings.DruckAnzahl[4] = 1;
+    DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+    TFormularHaken Haken{};
+    Haken[1] = true;
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Ausgabe Programm(F.Programm);
+        ASSERT_TRUE(Aendern(S("Daruze"), S("BELEG.DB"), S("Referenz"), Referenz, {{S("Kunde"), S(F.Kundennummer)}}));
+        const QString Ziel = Tree.Path(S("out/praxis.pdf"));
+        QFile::remove(Ziel);
+        SetPdfPrinterOutput(Ziel);
+        EXPECT_TRUE(TFormularDruck(*Session).Drucken(Haken));
+        SetPdfPrinterOutput(QString());
+        const QString T = Text(Ziel).replace(QRegularExpression(S("\\s+")), S(" "));
+        // The practice's name stands in its column beside the patient's.
+        const QString Erwartet = S("Name, Vorname Maier Petra ") + S(F.Erwartet);
+        EXPECT_TRUE(T.contains(Erwartet)) << Erwartet.toStdString() << "\n" << T.toStdString();
+    }
+    DruckerDialogAusfuehren = nullptr;
 }
 
 // Both choice dialogs as the plan screen shows them, for review.

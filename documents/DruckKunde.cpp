@@ -1,0 +1,76 @@
+#include "documents/DruckKunde.h"
+
+#include "core/ExecutableName.h"
+#include "core/TfrmMain.h"
+#include "plan/PlanSitzung.h"
+#include "platform/reports/Formula.h"
+
+#include <memory>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+QString Text(const TDataSet& T, const char* Feld)
+{
+    return T.FieldByName(QLatin1String(Feld)).AsString().trimmed();
+}
+
+std::unique_ptr<TTable> Tabelle(const char* Name, const char* Index)
+{
+    auto T = std::make_unique<TTable>();
+    T->SetDatabaseName(S("Daruze"));
+    T->SetTableName(QLatin1String(Name));
+    T->SetIndexFieldNames(QLatin1String(Index));
+    T->Open();
+    return T;
+}
+
+// The voucher the documents read: the booking's, not split.
+QString BelegKunde(const TTable& Buchung)
+{
+    auto Beleg = Tabelle("BELEG.DB", "Referenz;BelegSplit");
+    if (!Beleg->FindKey({Buchung.FieldByName(S("BelegReferenz")).AsInteger(), 0}) || Text(*Beleg, "Kunde").isEmpty())
+        return QString();
+    return (Text(*Beleg, "Kunde") + S("  ") + Text(*Beleg, "Name")).trimmed();
+}
+
+QString Partner(const TTable& Buchung)
+{
+    auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
+    return A->FindKey({19, Buchung.FieldByName(S("LaborNr")).AsString()}) ? Text(*A, "Name") : QString();
+}
+
+QString EigenePraxis()
+{
+    if (!frmMain || !frmMain->tblParam.Active() || frmMain->tblParam.IsEmpty())
+        return QString();
+    const QString Anschrift = Text(frmMain->tblParam, "AnschriftText");
+    return Anschrift.isEmpty() ? Text(frmMain->tblParam, "AbsenderZeile") : Anschrift;
+}
+
+}  // namespace
+
+QString DruckKunde(TPlanSitzung& Sitzung)
+{
+    const TTable& Buchung = Sitzung.tblBuchung;
+    const bool MitBuchung = Buchung.Active() && !Buchung.IsEmpty();
+    if (MitBuchung) {
+        const QString Kunde = BelegKunde(Buchung);
+        if (!Kunde.isEmpty())
+            return Kunde;
+    }
+    if (IsPracticeEdition())
+        return EigenePraxis();
+    return MitBuchung ? Partner(Buchung) : QString();
+}
+
+QString KundeFormel(TPlanSitzung& Sitzung)
+{
+    const QChar CR(13);
+    return S("StringVar KundeText;") + CR + S("KundeText:= \"") + QuoteFormulaString(DruckKunde(Sitzung)) + S("\";") +
+           CR;
+}
