@@ -145,6 +145,8 @@ void TBelegVorgang::StartFresh()
     TBelegTable& B = H.tblBelege;
     if (Bearbeitet(B))
         B.Cancel();
+    const TPlanSitzung::TArbeitskopieNotiz NotizVorher = TPlanSitzung::ArbeitskopieNotizLesen();
+    bool NotizGeschrieben = false;
     {
         TTransactionScope Scope(H.dbDental);
         H.dbDental.LockTableForWrite(BelegDB);
@@ -157,8 +159,15 @@ void TBelegVorgang::StartFresh()
             H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
             OpenBooking();
             B.Post();
+            // Noted before the commit, so that no kill leaves a new plan the
+            // next start does not know to discard.
+            S->NeuePlanungMerken(B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(),
+                                 B.FieldByName(QStringLiteral("Referenz")).AsInteger());
+            NotizGeschrieben = true;
             Scope.Commit();
         } catch (...) {
+            if (NotizGeschrieben)
+                S->ArbeitskopieNotizZurueck(NotizVorher);
             if (Bearbeitet(B))
                 B.Cancel();
             S->ResteAusstehend = 0;

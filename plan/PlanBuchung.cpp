@@ -272,6 +272,28 @@ QString KopieDatei()
 {
     return StationIniFileName(QStringLiteral("Sitzung"));
 }
+
+void NotizSchreiben(const TPlanSitzung::TArbeitskopieNotiz& Notiz)
+{
+    if (Settings.ProgramPath.isEmpty())
+        return;
+    try {
+        // One write of the file: the note is made while the booking tables
+        // are held, which other stations wait for.
+        TIniFile Ini(KopieDatei());
+        TIniBatch Batch(Ini);
+        Ini.EraseSection(KopieAbschnitt);
+        Ini.WriteString(KopieAbschnitt, QStringLiteral("Daten"), Notiz.Daten);
+        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Kopie"), Notiz.Kopie);
+        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Buchung"), Notiz.Buchung);
+        if (Notiz.Beleg > 0)
+            Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Beleg"), Notiz.Beleg);
+        Batch.Commit();
+    } catch (const std::exception&) {
+        // Without the note the session works as before; only a killed
+        // session's plan stays then.
+    }
+}
 }  // namespace
 
 TPlanSitzung::TArbeitskopieNotiz TPlanSitzung::ArbeitskopieNotizLesen()
@@ -284,6 +306,7 @@ TPlanSitzung::TArbeitskopieNotiz TPlanSitzung::ArbeitskopieNotizLesen()
         Notiz.Daten = Ini.ReadString(KopieAbschnitt, QStringLiteral("Daten"), QString());
         Notiz.Kopie = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Kopie"), 0);
         Notiz.Buchung = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Buchung"), 0);
+        Notiz.Beleg = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Beleg"), 0);
     } catch (const std::exception&) {
         return {};
     }
@@ -294,26 +317,17 @@ void TPlanSitzung::ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz)
 {
     if (Notiz.Kopie <= 0 || Notiz.Daten != QDir::cleanPath(Settings.DatenPfad))
         return ArbeitskopieVergessen();
-    ArbeitskopieMerken(Notiz.Kopie, Notiz.Buchung);
+    NotizSchreiben(Notiz);
 }
 
 void TPlanSitzung::ArbeitskopieMerken(int Kopie, int Buchung)
 {
-    if (Settings.ProgramPath.isEmpty())
-        return;
-    try {
-        // One write of the file: the note is made while the copy holds the
-        // booking tables, which other stations wait for.
-        TIniFile Ini(KopieDatei());
-        TIniBatch Batch(Ini);
-        Ini.WriteString(KopieAbschnitt, QStringLiteral("Daten"), QDir::cleanPath(Settings.DatenPfad));
-        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Kopie"), Kopie);
-        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Buchung"), Buchung);
-        Batch.Commit();
-    } catch (const std::exception&) {
-        // Without the note the session works as before; only a killed
-        // session's copy stays then.
-    }
+    NotizSchreiben({QDir::cleanPath(Settings.DatenPfad), Kopie, Buchung});
+}
+
+void TPlanSitzung::NeuePlanungMerken(int Buchung, int Beleg)
+{
+    NotizSchreiben({QDir::cleanPath(Settings.DatenPfad), Buchung, 0, Beleg});
 }
 
 void TPlanSitzung::ArbeitskopieVergessen()
@@ -331,9 +345,13 @@ void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
 {
     if (Settings.ProgramPath.isEmpty())
         return;
-    const auto [Daten, Kopie, Buchung] = ArbeitskopieNotizLesen();
-    if (Kopie <= 0 || Buchung <= 0 || Kopie == Buchung || Daten != QDir::cleanPath(Settings.DatenPfad))
+    const TArbeitskopieNotiz Notiz = ArbeitskopieNotizLesen();
+    const int Kopie = Notiz.Kopie;
+    const int Buchung = Notiz.Buchung;
+    if (Kopie <= 0 || Buchung < 0 || Kopie == Buchung || Notiz.Daten != QDir::cleanPath(Settings.DatenPfad))
         return;
+    if (Buchung == 0)
+        return VerlasseneNeuePlanungVerwerfen(Notiz);
     // Only a copy that still stands beside its booking, for the same
     // voucher, is the leftover of a session that ended unsaved.
     if (!tblBuchSuch.Active())
@@ -357,6 +375,43 @@ void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
         Beleg.Post();
     }
     BuchungLoeschen(Kopie, true, false);
+    ArbeitskopieVergessen();
+}
+
+void TPlanSitzung::VerlasseneNeuePlanungVerwerfen(const TArbeitskopieNotiz& Notiz)
+{
+    // Only the voucher still unsaved on the noted booking is a leftover.
+    if (Notiz.Beleg <= 0)
+        return ArbeitskopieVergessen();
+    TTable& Beleg = Host().tblBelege;
+    if (!Beleg.Active() || Bearbeitet(Beleg))
+        return;
+    if (!tblBuchSuch.Active())
+        tblBuchSuch.Open();
+    tblBuchSuch.Refresh();
+    if (!tblBuchSuch.FindKey({Notiz.Kopie}) ||
+        tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() != Notiz.Beleg ||
+        tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
+        return ArbeitskopieVergessen();
+    Beleg.CancelRange();
+    Beleg.Refresh();
+    if (!Beleg.Locate(QStringLiteral("Referenz;BelegSplit"), QVariantList{Notiz.Beleg, 0}, 0) ||
+        Beleg.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger() != Notiz.Kopie ||
+        !Beleg.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean())
+        return ArbeitskopieVergessen();
+    // As a discard of a new plan: the voucher first, then its booking with
+    // the fixed-allowance rows. A kill in between leaves a booking that no
+    // voucher lists.
+    try {
+        Beleg.Delete();
+    } catch (const EDatabaseError& E) {
+        if (E.Kind() != TDbErrorKind::RecordLocked)
+            throw;
+        // Another station shows this voucher: it drew the numbers of a note
+        // whose commit never came, and the plan is its own.
+        return ArbeitskopieVergessen();
+    }
+    BuchungLoeschen(Notiz.Kopie, true, true);
     ArbeitskopieVergessen();
 }
 

@@ -319,16 +319,23 @@ public:
     // edited, so that a session that ended without saving or discarding
     // (killed, power lost) leaves no second plan behind. The next start
     // discards the copy and points the voucher back to the stored booking.
+    // A new plan is noted the same way, without a stored booking (Buchung 0)
+    // but with its voucher: a plan that was never saved exists only while
+    // its session runs, so the next start discards voucher and booking as a
+    // discard in the session would.
     struct TArbeitskopieNotiz {
         QString Daten;
         int Kopie = 0;
         int Buchung = 0;
+        int Beleg = 0;
     };
     void ArbeitskopieMerken(int Kopie, int Buchung);
+    void NeuePlanungMerken(int Buchung, int Beleg);
     static TArbeitskopieNotiz ArbeitskopieNotizLesen();
     void ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz);
     static void ArbeitskopieVergessen();
     void VerlasseneArbeitskopieVerwerfen();
+    void VerlasseneNeuePlanungVerwerfen(const TArbeitskopieNotiz& Notiz);
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
     // The supplement record of the level shown.

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -528,6 +530,56 @@ with open(sys.argv[1], 'w', encoding='cp1252', newline='\r\n') as f:
 )"),
               {Path, Nummer});
 }
+
+QString Walk(const QString& Data)
+{
+    return QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {Data})).trimmed();
+}
+
+// How many bookings BUCHUNG.DB holds.
+int Buchungen(const QString& Data)
+{
+    return QString::fromUtf8(RunPython(QStringLiteral(R"(
+import os, sqlite3, sys
+folder = sys.argv[1]
+name = [f for f in os.listdir(folder) if f.upper() == 'BUCHUNG.DB'][0]
+con = sqlite3.connect('file:' + os.path.join(folder, name) + '?mode=ro', uri=True)
+print(con.execute('SELECT COUNT(*) FROM data').fetchone()[0])
+)"),
+                                       {Data}))
+        .trimmed()
+        .toInt();
+}
+
+// Starts the program on the tree and kills it (SIGKILL) as soon as the
+// voucher walk of the data folder shows what Ready waits for.
+void StartAndKill(const TempTree& Tree, const QStringList& Args, const std::function<bool(const QString&)>& Ready)
+{
+    const QString Antworten = Tree.Path(QStringLiteral("answers-kill.txt"));
+    WriteFileBytes(Antworten, QByteArray());
+    QProcess P;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), Antworten);
+    Env.remove(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"));
+    P.setProcessEnvironment(Env);
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.setWorkingDirectory(Tree.HomeDir());
+    P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorbel"), Args);
+    ASSERT_TRUE(P.waitForStarted(10000));
+    QString Stand;
+    bool Bereit = false;
+    for (int i = 0; i < 300 && !Bereit; ++i) {
+        QThread::msleep(100);
+        ASSERT_EQ(P.state(), QProcess::Running) << P.readAll().toStdString();
+        Stand = Walk(Tree.DataDir());
+        Bereit = Ready(Stand);
+    }
+    ASSERT_TRUE(Bereit) << "the awaited plan never appeared: " << Stand.toStdString();
+    P.kill();
+    ASSERT_TRUE(P.waitForFinished(10000));
+    EXPECT_EQ(P.exitStatus(), QProcess::CrashExit);
+}
 }  // namespace
 
 // The program killed while a saved plan is open: the next start finds the
@@ -542,7 +594,7 @@ TEST_F(ProgramTest, AKilledSessionsWorkingCopyIsDiscardedAndTheSavedPlanStaysThe
                                        {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
     ASSERT_EQ(Neu.ExitCode, 0) << Neu.Output.toStdString();
     const QStringList Gespeichert =
-        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+        Walk(DataDir()).split(u'\n');
     ASSERT_EQ(Gespeichert.size(), 1) << Gespeichert.join(u'/').toStdString();
     const QString AufNummer = Gespeichert[0].section(u' ', 0, 0);
     const QString Buchung = Gespeichert[0].section(QStringLiteral(": "), 1).section(QStringLiteral(" | "), 0, 0);
@@ -551,39 +603,55 @@ TEST_F(ProgramTest, AKilledSessionsWorkingCopyIsDiscardedAndTheSavedPlanStaysThe
     // The saved plan opened again (a working copy is made) and the program
     // killed while it shows.
     HandOverFile(Datei, AufNummer);
-    {
-        const QString Antworten = Tree.Path(QStringLiteral("answers-kill.txt"));
-        WriteFileBytes(Antworten, QByteArray());
-        QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        Env.insert(QStringLiteral("QUORBEL_TEST_ANSWERS"), Antworten);
-        Env.remove(QStringLiteral("QUORBEL_TEST_TRANSCRIPT"));
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::MergedChannels);
-        P.setWorkingDirectory(Tree.HomeDir());
-        P.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorbel"),
-                {QStringLiteral("DSWIN:") + Datei});
-        ASSERT_TRUE(P.waitForStarted(10000));
-        QString Stand;
-        for (int i = 0; i < 300 && !Stand.contains(QLatin1Char(' ')); ++i) {
-            QThread::msleep(100);
-            ASSERT_EQ(P.state(), QProcess::Running) << P.readAll().toStdString();
-            Stand = QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()}))
-                        .trimmed()
-                        .section(QStringLiteral(" | "), 1);
-        }
-        ASSERT_TRUE(Stand.contains(QLatin1Char(' '))) << "no working copy was made: " << Stand.toStdString();
-        P.kill();
-        ASSERT_TRUE(P.waitForFinished(10000));
-        EXPECT_EQ(P.exitStatus(), QProcess::CrashExit);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartAndKill(Tree, {QStringLiteral("DSWIN:") + Datei}, [](const QString& Stand) {
+        // the voucher's reference with two bookings: the saved one and the copy
+        return Stand.section(QStringLiteral(" | "), 1).contains(QLatin1Char(' '));
+    }));
 
     const RunResult Wieder = Run(QStringLiteral("quorbel"));
     EXPECT_EQ(Wieder.ExitCode, 0) << Wieder.Output.toStdString();
     EXPECT_TRUE(Wieder.Transcript.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
         << Wieder.Transcript.join(u'\n').toStdString();
-    const QStringList Danach =
-        QString::fromUtf8(RunPython(QString::fromUtf8(BelegeUndBuchungen), {DataDir()})).trimmed().split(u'\n');
+    const QStringList Danach = Walk(DataDir()).split(u'\n');
     EXPECT_EQ(Danach, Gespeichert);
+}
+
+// The program killed while it shows a new plan that was never saved, once a
+// plain start's plan without a patient and once a practice system's new plan
+// for a patient: the next start lists neither under "Öffnen" (the voucher and
+// its booking are gone, as when the plan is discarded), and the order number
+// of the discarded plan is the next one given out.
+TEST_F(ProgramTest, AKilledSessionsNewUnsavedPlanIsDiscardedAtTheNextStart)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    ASSERT_EQ(Walk(DataDir()).toStdString(), "");
+    const QString Datei = Tree.Path(QStringLiteral("praxis/uebergabe.imp"));
+    HandOverFile(Datei, QStringLiteral("0"));
+    const struct {
+        const char* Row;
+        QStringList Args;
+    } Cases[] = {{"plain start", {}}, {"new plan handed over", {QStringLiteral("DSWIN:") + Datei}}};
+    QString Getoetet;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Row);
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(Tree, C.Args, [&](const QString& Stand) {
+            // one voucher, pointing at its one booking
+            Getoetet = Stand;
+            const QString Zeiger = Stand.section(QStringLiteral(": "), 1);
+            return !Stand.contains(u'\n') && !Zeiger.isEmpty() &&
+                   Zeiger.section(QStringLiteral(" | "), 0, 0) == Zeiger.section(QStringLiteral(" | "), 1);
+        }));
+
+        const RunResult Wieder = Run(QStringLiteral("quorbel"));
+        EXPECT_EQ(Wieder.ExitCode, 0) << Wieder.Output.toStdString();
+        EXPECT_EQ(Wieder.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+            << Wieder.Transcript.join(u'\n').toStdString();
+        EXPECT_EQ(Walk(DataDir()).toStdString(), "") << "left from " << Getoetet.toStdString();
+        EXPECT_EQ(Buchungen(DataDir()), 0);
+    }
+
+    const RunResult Gespeichert = RunInOwnHome(QStringLiteral("quorbel"), {QStringLiteral("DSWIN:") + Datei},
+                                               {QStringLiteral("Yes\tSollen die Änderungen noch gespeichert werden ?")});
+    ASSERT_EQ(Gespeichert.ExitCode, 0) << Gespeichert.Output.toStdString();
+    EXPECT_EQ(Walk(DataDir()).section(u' ', 0, 0).toStdString(), Getoetet.section(u' ', 0, 0).toStdString());
 }

@@ -9,11 +9,14 @@
 #include "costing/TBelegVorgang.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TDatabase.h"
 #include "platform/os/Format.h"
 #include "platform/os/TDateTime.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -696,6 +699,92 @@ TEST_F(VoucherTest, AStationKilledAtAnyMomentLeavesEveryVoucherOnAnExistingWhole
             EXPECT_TRUE(Nachher.Buchungen.contains(It.value())) << It.key() << " -> " << It.value();
             EXPECT_LE(Nachher.PlanJeBuchung.value(It.value()), 1) << It.value();
         }
+    }
+}
+
+// Another station showing a voucher (held in edit) until told to stop.
+QUORBEL_CHILD_ENTRY(VoucherShownElsewhere)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    TTable B(&Session);
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BELEG.DB"));
+    B.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
+    B.Open();
+    if (!B.FindKey({Args.value(1).toInt(), 0})) {
+        ChildSay(QStringLiteral("missing"));
+        return 1;
+    }
+    B.Edit();
+    ChildSay(QStringLiteral("holding"));
+    ChildHear();
+    B.Cancel();
+    return 0;
+}
+
+// A station killed while it shows a new plan: its next start removes that
+// plan (voucher, booking and fixed-allowance rows) as a discard would have.
+// A plan saved with "&Speich." before the kill stays, and so does the
+// voucher when another station shows it (drawn under the noted numbers after
+// this station died between its note and its commit).
+TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
+{
+    QTemporaryDir Programm;
+    ASSERT_TRUE(Programm.isValid());
+    struct Zurueck {
+        QString Pfad;
+        ~Zurueck() { Settings.ProgramPath = Pfad; }
+    } PfadZurueck{Settings.ProgramPath};
+    Settings.ProgramPath = Programm.path();
+    Settings.DatenPfad = DataDir();
+
+    enum TFall { NieGespeichert, MitSpeichGespeichert, AnderswoGezeigt };
+    const std::pair<const char*, TFall> Faelle[] = {{"nie gespeichert", NieGespeichert},
+                                                     {"mit Speich. gespeichert", MitSpeichGespeichert},
+                                                     {"an einer anderen Station gezeigt", AnderswoGezeigt}};
+    for (const auto& [Name, Fall] : Faelle) {
+        SCOPED_TRACE(Name);
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        H->AlteBuchung = 0;
+        H->BelegVorhanden = false;
+        H->OpenHandoverBooking();
+        const QStringList Beleg{QString::number(Referenz())};
+        const QStringList Buchung{QString::number(ZS())};
+        Zeile("GZSRVPOS.DB", {{"Referenz", Referenz()}, {"PlanungNr", 1}, {"RVNummer", 1}});
+        if (Fall == MitSpeichGespeichert) {
+            ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("Sie haben keinen Patienten zugeordnet."));
+            S->btnOKClick();
+        }
+
+        // The kill: the voucher held in edit goes with the process; the
+        // next start meets the note before it opens a plan of its own.
+        H->tblBelege.Cancel();
+        ChildProcess Andere;
+        if (Fall == AnderswoGezeigt) {
+            ASSERT_TRUE(Andere.Start(QStringLiteral("VoucherShownElsewhere"), {DataDir(), Beleg[0]}));
+            ASSERT_EQ(Andere.ReadLine(20000), QStringLiteral("holding")) << Andere.StandardError().toStdString();
+        }
+        S = std::make_unique<EchteSitzung>();
+        S->Erstellen();
+        S->VerlasseneArbeitskopieVerwerfen();
+        if (Fall == AnderswoGezeigt) {
+            Andere.WriteLine(QStringLiteral("end"));
+            EXPECT_TRUE(Andere.WaitForExit(20000));
+        }
+
+        const bool Verworfen = Fall == NieGespeichert;
+        const QStringList Keine;
+        EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), Verworfen ? Keine : Beleg);
+        EXPECT_EQ(Spalte("BELEG2.DB", "Referenz"), Verworfen ? Keine : Beleg);
+        EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), Verworfen ? Keine : Buchung);
+        EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), Verworfen ? Keine : Beleg);
+        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     }
 }
 }  // namespace
