@@ -341,6 +341,10 @@ void TDBGrid::scrollContentsBy(int Dx, int Dy)
     QTableView::scrollContentsBy(Dx, Dy);
     if (Dx != 0)
         StartAtWholeColumn();
+    // The current row's frame is cut at the viewport's edges: scrolled
+    // sideways with the cells, its ends would stand inside the row.
+    if (Dx != 0 && IsMulti)
+        viewport()->update();
 }
 
 // The scroll bar counts columns; its value is the first column shown. At the
