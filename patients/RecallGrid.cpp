@@ -23,6 +23,10 @@ bool Gleich(const TBookmark& A, const TBookmark& B)
 
 TRecallMarkierung::TRecallMarkierung(TDBGrid& G) : QObject(&G), Grid(G)
 {
+    // The marks are this list's alone: the grid's extended selection would
+    // mark every row the arrow keys reach, and that row would look marked
+    // while it is not.
+    Grid.setSelectionMode(QAbstractItemView::MultiSelection);
     Grid.installEventFilter(this);
     Grid.viewport()->installEventFilter(this);
 }

@@ -406,6 +406,61 @@ TEST_F(TexteSeitenTest, ANumberTypedIntoTheExclusionGridGetsTheListOfTheLastSear
         E.S->tblJumSym.Cancel();
 }
 
+// A new exclusion left by a click is posted and sorted while the mouse
+// press is handled: the grid then stands on the row the clicked exclusion
+// moved to, and that cell is the only one highlighted, not also the cell
+// under the mouse where the new exclusion now stands.
+TEST_F(TexteSeitenTest, ClickingAwayFromANewExclusionHighlightsOnlyTheCurrentCell)
+{
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    TTable& A = E.S->tblArtNot;
+    TDBGrid& G = *Seiten().wwDBGrid9;
+    const auto Hervorgehoben = [&G] {
+        QList<QPair<int, int>> Zellen;
+        for (const QModelIndex& I : G.selectionModel()->selectedIndexes())
+            Zellen << qMakePair(I.row(), I.column());
+        return Zellen;
+    };
+    // The demonstration group has one exclusion of list 1: a new one of list 2
+    // sorts below it, one of list 0 to the top.
+    const int Vorher = A.RecordCount();
+    ASSERT_GE(Vorher, 1);
+    struct Fall {
+        const char* Name;
+        Qt::Key Taste;  // from the first row: Insert starts a row above it, Down from the last appends one
+        int Liste;
+        const char* Nummer;
+    };
+    const Fall Faelle[] = {{"inserted above, sorted below", Qt::Key_Insert, 2, "b013"},
+                           {"appended below, sorted to the top", Qt::Key_Down, 0, "a001"}};
+    int Neu = 0;
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        E.S->LetzteLeistungsListe = F.Liste;
+        G.setFocus();
+        G.setCurrentIndex(G.model()->index(F.Taste == Qt::Key_Down ? G.model()->rowCount() - 1 : 0, 0));
+        QTest::keyClick(&G, F.Taste);
+        ASSERT_EQ(A.State(), dsInsert);
+        QWidget* Zelle = ZelleOeffnen(G, QStringLiteral("Nummer"));
+        QTest::keyClicks(Zelle, QLatin1String(F.Nummer));
+        const int Andere = G.Model().CurrentRow() == 0 ? 1 : 0;
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, G.visualRect(G.model()->index(Andere, 0)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(A.State(), dsBrowse);
+        ++Neu;
+        EXPECT_NE(G.currentIndex().row(), Andere) << "the clicked exclusion moved";
+        EXPECT_EQ(G.currentIndex().row(), G.Model().CurrentRow());
+        EXPECT_EQ(Hervorgehoben(), (QList<QPair<int, int>>{qMakePair(G.currentIndex().row(), 0)}));
+    }
+    EXPECT_EQ(A.RecordCount(), Vorher + Neu);
+    EXPECT_EQ(MsgTexts(), QStringList());
+    if (E.S->tblJumSym.State() != dsBrowse)
+        E.S->tblJumSym.Cancel();
+}
+
 // The group choice under the findings shows the current finding's group and
 // offers a group added on "Gruppen" without reopening the editor.
 TEST_F(TexteSeitenTest, TheFindingsGroupChoiceFollowsTheRowAndOffersNewGroups)

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -225,6 +226,56 @@ TEST_F(RecallListTest, SpaceAndCtrlClickToggleTheMarkAndAPlainClickOnlyMoves)
     EXPECT_EQ(G->SelectedBookmarks().size(), 2u);
     QCoreApplication::sendEvent(G, &Space);
     EXPECT_EQ(Frm->MarkRecall->Anzahl(), 1);
+}
+
+// The participants look marked exactly when they are, so "Löschen" is
+// offered for what the user sees marked; the current row shows by its dotted
+// frame, not by looking marked.
+TEST_F(RecallListTest, AParticipantLooksMarkedExactlyWhenDeleteIsOfferedForIt)
+{
+    for (const char* N : {"A", "B", "C"})
+        AddRecall({.Patient = N, .NextRecall = Heute});
+    Zeigen();
+    Frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+    Frm->pgcRecall->setCurrentWidget(Frm->tshAlle);
+    TDBGrid* G = Frm->grdPatient;
+    G->setFocus();
+    Frm->tblPatient.First();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(G->currentIndex().row(), 0);
+    const auto Bild = [G] {
+        QHoverEvent Weg(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+        QCoreApplication::sendEvent(G->viewport(), &Weg);
+        return G->viewport()->grab().toImage();
+    };
+    // The empty "eMail" cell: neither text nor the style's tint of the current cell.
+    const auto Zelle = [G](int Zeile) { return G->visualRect(G->Model().index(Zeile, 2)); };
+    const auto Farbe = [&](int Zeile) { return Bild().pixelColor(Zelle(Zeile).center()); };
+    const auto Gerahmt = [&](int Zeile) {
+        const QImage I = Bild();
+        const QRect Z = Zelle(Zeile);
+        int Punkte = 0;
+        for (int X = Z.left() + 2; X < Z.right() - 2; ++X)
+            Punkte += I.pixelColor(X, Z.top()) != I.pixelColor(Z.center());
+        return Punkte > 0;
+    };
+    const QColor Frei = Farbe(1);
+
+    EXPECT_EQ(Farbe(0), Frei) << "the current row is not marked";
+    EXPECT_FALSE(Frm->btnLoeschen->isEnabled());
+    EXPECT_TRUE(Gerahmt(0));
+    EXPECT_FALSE(Gerahmt(1));
+    QTest::keyClick(G, Qt::Key_Space);
+    ASSERT_EQ(Frm->MarkPatient->Anzahl(), 1);
+    EXPECT_NE(Farbe(0), Frei) << "Space marked it";
+    EXPECT_TRUE(Frm->btnLoeschen->isEnabled());
+    EXPECT_TRUE(Gerahmt(0));
+    QTest::keyClick(G, Qt::Key_Down);
+    EXPECT_NE(Farbe(0), Frei) << "the mark stays when the cursor moves on";
+    EXPECT_EQ(Farbe(1), Frei);
+    EXPECT_TRUE(Gerahmt(1));
+    EXPECT_FALSE(Gerahmt(0));
 }
 
 TEST_F(RecallListTest, TheSettingsGetTheirDefaultsAndAskWhenLeftWithChanges)

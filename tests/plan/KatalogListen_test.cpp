@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -301,6 +302,52 @@ TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
     Leer.Fuellen(999999, 1);
     EXPECT_EQ(Leer.tblAuswahl.RecordCount(), 0);
     EXPECT_EQ(Leer.Markiert(), 0);
+}
+
+// What the user sees of a mark: the current row looks marked exactly when it
+// is, so Space or a click on it changes what is painted at once, and an
+// unmarked current row looks like any other unmarked row.
+TEST_F(KatalogListenTest, SpaceAndAClickOnTheCurrentLineShowTheMarkChangeAtOnce)
+{
+    TdlgGZSJumZeilAuswahl D;
+    D.Fuellen(101, 1);
+    ASSERT_EQ(D.Markiert(), 9);
+    D.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+    TDBGrid& G = *D.grdJumZeilWahl;
+    G.setFocus();
+    ASSERT_EQ(G.currentIndex().row(), 0);
+    // Beside the short text of "Privat", clear of the cursor's frame and of
+    // the style's tint of the current cell.
+    // The mouse leaves the grid first: the row under it is drawn tinted.
+    const auto Farbe = [&G](int Zeile) {
+        QHoverEvent Weg(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+        QCoreApplication::sendEvent(G.viewport(), &Weg);
+        const QRect Zelle = G.visualRect(G.model()->index(Zeile, 2));
+        return G.viewport()->grab().toImage().pixelColor(Zelle.right() - 8, Zelle.center().y());
+    };
+    const auto Klick = [&G](int Zeile) {
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, G.visualRect(G.model()->index(Zeile, 1)).center());
+    };
+    const QColor Markiert = Farbe(1);
+
+    QTest::keyClick(&G, Qt::Key_Space);
+    ASSERT_EQ(D.Markiert(), 8);
+    EXPECT_NE(Farbe(0), Markiert) << "Space took the mark away";
+    QTest::keyClick(&G, Qt::Key_Space);
+    ASSERT_EQ(D.Markiert(), 9);
+    EXPECT_EQ(Farbe(0), Markiert) << "Space marked it again";
+
+    Klick(4);
+    ASSERT_EQ(G.currentIndex().row(), 4);
+    ASSERT_EQ(D.Markiert(), 8);
+    const QColor Frei = Farbe(4);
+    EXPECT_NE(Frei, Markiert) << "the click took the current row's mark away";
+    Klick(0);
+    ASSERT_EQ(D.Markiert(), 7);
+    EXPECT_EQ(Farbe(0), Frei) << "an unmarked current row looks like any unmarked row";
+    EXPECT_EQ(Farbe(4), Frei);
+    EXPECT_EQ(Farbe(2), Markiert);
 }
 
 // The dialog opens as high as its lines and as wide as its four columns, so

@@ -124,6 +124,7 @@ TDBGrid::TDBGrid(QWidget* Parent)
             AfterUpdateField(S, F);
     };
     GridModel->OnCurrentMoved = [this] { FollowDataSet(); };
+    GridModel->RowHighlighted = [this](int Row) { return RowHighlighted(Row); };
     connect(GridModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentIndex().isValid())
             KeptColumn = currentIndex().column();
@@ -140,6 +141,41 @@ TDBGrid::TDBGrid(QWidget* Parent)
 TDBGrid::~TDBGrid()
 {
     GridModel->OnCurrentMoved = nullptr;
+    GridModel->RowHighlighted = nullptr;
+}
+
+// A multi-select grid highlights its marks, not its cursor: a current row
+// drawn highlighted looks marked whether it is or not, and Space on it would
+// change nothing the user sees.
+bool TDBGrid::RowHighlighted(int Row) const
+{
+    if (IsMulti)
+        return selectionModel() && selectionModel()->isRowSelected(Row, QModelIndex());
+    return Row == GridModel->CurrentRow();
+}
+
+void TDBGrid::paintEvent(QPaintEvent* Event)
+{
+    QTableView::paintEvent(Event);
+    if (IsMulti)
+        FrameCurrentRow();
+}
+
+// The cursor of a multi-select grid: a dotted frame round the whole visible
+// row, in the colour of the row's text so that it shows on marked rows too.
+void TDBGrid::FrameCurrentRow()
+{
+    const int Row = GridModel->CurrentRow();
+    if (Row < 0 || Row >= GridModel->rowCount() || GridModel->columnCount() == 0)
+        return;
+    const QRect Cells = visualRect(GridModel->index(Row, 0))
+                            .united(visualRect(GridModel->index(Row, GridModel->columnCount() - 1)));
+    const QRect Frame = Cells.intersected(viewport()->rect()).adjusted(0, 0, -1, -1);
+    if (Frame.isEmpty())
+        return;
+    QPainter P(viewport());
+    P.setPen(QPen(palette().color(RowHighlighted(Row) ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
+    P.drawRect(Frame);
 }
 
 void TDBGrid::SetRowSelect(bool Value)
@@ -305,6 +341,10 @@ void TDBGrid::scrollContentsBy(int Dx, int Dy)
     QTableView::scrollContentsBy(Dx, Dy);
     if (Dx != 0)
         StartAtWholeColumn();
+    // The current row's frame is cut at the viewport's edges: scrolled
+    // sideways with the cells, its ends would stand inside the row.
+    if (Dx != 0 && IsMulti)
+        viewport()->update();
 }
 
 // The scroll bar counts columns; its value is the first column shown. At the
@@ -495,6 +535,27 @@ void TDBGrid::keyReleaseEvent(QKeyEvent* Event)
     if (OnKeyUp)
         OnKeyUp(this, Key, ShiftStateOf(Event->modifiers(), Qt::NoButton));
     QTableView::keyReleaseEvent(Event);
+}
+
+// A click that leaves a pending row posts it, and the post may sort rows
+// anew: the grid then stands on the row the clicked record went to, but the
+// table view goes on to select the cell under the mouse, which stayed
+// highlighted beside the current row. A single-select grid highlights its
+// current cell and nothing else.
+void TDBGrid::mousePressEvent(QMouseEvent* Event)
+{
+    QTableView::mousePressEvent(Event);
+    SelectCurrentOnly();
+}
+
+void TDBGrid::SelectCurrentOnly()
+{
+    const QModelIndex Now = currentIndex();
+    if (IsMulti || !Now.isValid() || selectionMode() != SingleSelection)
+        return;
+    selectionModel()->select(Now, QItemSelectionModel::ClearAndSelect
+                                      | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                           : QItemSelectionModel::NoUpdate));
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* Event)

@@ -14,7 +14,9 @@
 // grid is read-only, its data source does not edit on its own, or the data
 // set cannot be changed. Leaving a row posts it through the data set. With
 // multi-select a click selects the row alone, Ctrl+click toggles one and
-// Shift+click extends the selection.
+// Shift+click extends the selection; there the marked rows are the highlighted
+// ones and the current row is framed, so that a mark made or taken away on the
+// current row shows at once.
 //
 // Sideways it moves by whole columns, as the platform's grids do: the first
 // column shown always starts at the left edge, also at the end of the range.
@@ -78,6 +80,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -85,6 +88,7 @@ protected:
     void changeEvent(QEvent* Event) override;
     void updateGeometries() override;
     void scrollContentsBy(int Dx, int Dy) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     class TFooter;
@@ -104,6 +108,9 @@ private:
     static constexpr int TitleTextMargin = 2;  // beside a title's text, within its frame lines
     void PlaceFooter();
     void StartAtWholeColumn();
+    bool RowHighlighted(int Row) const;
+    void FrameCurrentRow();
+    void SelectCurrentOnly();
     TDBGridModel* GridModel;
     TFooter* Footer;
     bool IsMulti = false;

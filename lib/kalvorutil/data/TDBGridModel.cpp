@@ -302,7 +302,7 @@ QVariant TDBGridModel::data(const QModelIndex& Index, int Role) const
     if (!R || Index.column() >= static_cast<int>(R->Cells.size()))
         return {};
     const TCell& Cell = R->Cells[static_cast<size_t>(Index.column())];
-    const int H = Index.row() == CurrentRow() ? 1 : 0;
+    const int H = (RowHighlighted ? RowHighlighted(Index.row()) : Index.row() == CurrentRow()) ? 1 : 0;
     switch (Role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return Cell.Text;

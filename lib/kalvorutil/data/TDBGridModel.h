@@ -93,6 +93,8 @@ public:
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
     TUpdateFieldEvent AfterUpdateField;
     std::function<void()> OnCurrentMoved;  // the data set moved on its own
+    // Whether a row is drawn in its highlight colours; unset: the current row.
+    std::function<bool(int Row)> RowHighlighted;
 
 private:
     class TGridDataLink;
