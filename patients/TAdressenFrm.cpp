@@ -105,14 +105,7 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
     connect(btnZufuegen, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnZufuegenClick));
     connect(btnEntfernen, &QPushButton::clicked, this, Edge(&TAdressenFrm::btnEntfernenClick));
     grdKundenListe->OnDblClick = [this](QObject*) { AtControlEdge([this] { grdKundenListeDblClick(); }); };
-    grdKundenListe->OnCalcCellColors = [this](QObject*, TField* Field, bool Highlight, TColor& AFont, TColor& ABrush,
-                                              bool&) {
-        // The marked rows are the highlighted ones: the current row alone is
-        // drawn plain, or a row taken out of the marking would still look marked.
-        if (Highlight) {
-            AFont = clWindowText;
-            ABrush = clWindow;
-        }
+    grdKundenListe->OnCalcCellColors = [this](QObject*, TField* Field, bool, TColor& AFont, TColor&, bool&) {
         if (!Field || Field->FieldName() != QStringLiteral("TypText") || !tblAdressen.Active())
             return;
         if (const std::optional<QColor> Farbe = AdressTypFarbe(tblAdressen.FieldByName(QStringLiteral("Typ")).AsInteger()))
