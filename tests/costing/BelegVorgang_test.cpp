@@ -2,6 +2,7 @@
 // states saved and discarded, deletion, price groups, appointments and the
 // start without a hand-over.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/VoucherHolder.h"
 
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -705,25 +706,7 @@ TEST_F(VoucherTest, AStationKilledAtAnyMomentLeavesEveryVoucherOnAnExistingWhole
 // Another station showing a voucher (held in edit) until told to stop.
 QUORBEL_CHILD_ENTRY(VoucherShownElsewhere)
 {
-    TSession Session;
-    TDatabase Db(&Session);
-    Db.SetDatabaseName(QStringLiteral("Daruze"));
-    Db.SetDirectory(Args.value(0));
-    Db.Open();
-    TTable B(&Session);
-    B.SetDatabaseName(QStringLiteral("Daruze"));
-    B.SetTableName(QStringLiteral("BELEG.DB"));
-    B.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
-    B.Open();
-    if (!B.FindKey({Args.value(1).toInt(), 0})) {
-        ChildSay(QStringLiteral("missing"));
-        return 1;
-    }
-    B.Edit();
-    ChildSay(QStringLiteral("holding"));
-    ChildHear();
-    B.Cancel();
-    return 0;
+    return HoldVoucherInEdit(Args);
 }
 
 // A station killed while it shows a new plan: its next start removes that
@@ -774,6 +757,8 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
         S->Erstellen();
         S->VerlasseneArbeitskopieVerwerfen();
         if (Fall == AnderswoGezeigt) {
+            Andere.WriteLine(QStringLiteral("release"));
+            EXPECT_EQ(Andere.ReadLine(20000), QStringLiteral("released"));
             Andere.WriteLine(QStringLiteral("end"));
             EXPECT_TRUE(Andere.WaitForExit(20000));
         }

@@ -6,6 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
+#include "tests/programsupport/VoucherHolder.h"
 #include "tests/support/ChildProcess.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "tests/support/MsgScript.h"
@@ -234,32 +235,7 @@ TEST_F(PlanSearchTest, TheClosingChecks)
 // Another station editing a voucher until told to stop.
 QUORBEL_CHILD_ENTRY(VoucherEditHolder)
 {
-    TSession Session;
-    TDatabase Db(&Session);
-    Db.SetDatabaseName(QStringLiteral("Daruze"));
-    Db.SetDirectory(Args.value(0));
-    Db.Open();
-    TTable B(&Session);
-    B.SetDatabaseName(QStringLiteral("Daruze"));
-    B.SetTableName(QStringLiteral("BELEG.DB"));
-    B.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
-    B.Open();
-    if (!B.FindKey({Args.value(1).toInt(), 0})) {
-        ChildSay(QStringLiteral("missing"));
-        return 1;
-    }
-    try {
-        B.Edit();
-    } catch (const std::exception& E) {
-        ChildSay(QStringLiteral("refused ") + QString::fromUtf8(E.what()));
-        return 2;
-    }
-    ChildSay(QStringLiteral("holding"));
-    ChildHear();
-    B.Cancel();
-    ChildSay(QStringLiteral("released"));
-    ChildHear();
-    return 0;
+    return HoldVoucherInEdit(Args);
 }
 
 TEST_F(PlanSearchTest, AVoucherAnotherStationEditsIsRefusedAndNoLockIsLeftBehind)
