@@ -112,8 +112,8 @@ void Editor_TabellenRohLesen(benchmark::State& State)
         Env().RohLesen(State);
 }
 
-BENCHMARK(Editor_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
-BENCHMARK(Editor_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
+BENCHMARK(Editor_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->UseRealTime();
+BENCHMARK(Editor_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->UseRealTime();
 
 }  // namespace
 
