@@ -63,7 +63,8 @@ protected:
                   .Pfad = QString::fromLatin1(Art), .Von = QStringLiteral("Dr. Weiß (praxis@example.com)"),
                   .An = An, .Betreff = Betreff});
     }
-    void Verbinden(TMailStapel& Stapel, int Port)
+    // The client of the run sends to the test's server on Port.
+    static void ZumServer(TMailStapel& Stapel, int Port)
     {
         Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
             M.SMTPBez.clear();
@@ -71,6 +72,10 @@ protected:
             M.AllowPlainAuth = true;
             M.Timeout = 10;
         };
+    }
+    void Verbinden(TMailStapel& Stapel, int Port)
+    {
+        ZumServer(Stapel, Port);
         Stapel.Status = [this](const QString& T) { Status << T; };
     }
     QString Abgelehnt;
@@ -254,13 +259,7 @@ TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrec
     TdlgMailStapel Dlg(&Session);
     Dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
-    const int Port = Server.Port();
-    Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
-        M.SMTPBez.clear();
-        M.SMTPPort = Port;
-        M.AllowPlainAuth = true;
-        M.Timeout = 10;
-    };
+    ZumServer(Dlg.Stapel, Server.Port());
     const auto Anzeige = Dlg.Stapel.Status;
     QStringList Bedienbar;
     bool Versucht = false;
@@ -321,13 +320,7 @@ TEST_P(MailStackAbbruch, AbbrechenWhileSendingAsksAndOnlyYesStopsTheRun)
     TdlgMailStapel Dlg(&Session);
     Dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
-    const int Port = Server.Port();
-    Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
-        M.SMTPBez.clear();
-        M.SMTPPort = Port;
-        M.AllowPlainAuth = true;
-        M.Timeout = 10;
-    };
+    ZumServer(Dlg.Stapel, Server.Port());
     const auto Anzeige = Dlg.Stapel.Status;
     bool Geklickt = false;
     Dlg.Stapel.Status = [&](const QString& Text) {
