@@ -1,4 +1,5 @@
 #include "documents/DruckKunde.h"
+#include "documents/DruckTabelle.h"
 
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
@@ -19,20 +20,10 @@ QString Text(const TDataSet& T, const char* Feld)
     return T.FieldByName(QLatin1String(Feld)).AsString().trimmed();
 }
 
-std::unique_ptr<TTable> Tabelle(const char* Name, const char* Index)
-{
-    auto T = std::make_unique<TTable>();
-    T->SetDatabaseName(S("Daruze"));
-    T->SetTableName(QLatin1String(Name));
-    T->SetIndexFieldNames(QLatin1String(Index));
-    T->Open();
-    return T;
-}
-
 // The voucher the documents read: the booking's, not split.
 QString BelegKunde(const TTable& Buchung)
 {
-    auto Beleg = Tabelle("BELEG.DB", "Referenz;BelegSplit");
+    auto Beleg = DruckTabelle("BELEG.DB", "Referenz;BelegSplit");
     if (!Beleg->FindKey({Buchung.FieldByName(S("BelegReferenz")).AsInteger(), 0}) || Text(*Beleg, "Kunde").isEmpty())
         return QString();
     return (Text(*Beleg, "Kunde") + S("  ") + Text(*Beleg, "Name")).trimmed();
@@ -40,7 +31,7 @@ QString BelegKunde(const TTable& Buchung)
 
 QString Partner(const TTable& Buchung)
 {
-    auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
+    auto A = DruckTabelle("ADRESSEN.DB", "Typ;Nummer");
     return A->FindKey({19, Buchung.FieldByName(S("LaborNr")).AsString()}) ? Text(*A, "Name") : QString();
 }
 

@@ -10,6 +10,7 @@
 #include "costing/PlanSummen.h"
 #include "documents/ArchivSeiten.h"
 #include "documents/DruckKunde.h"
+#include "documents/DruckTabelle.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
@@ -52,18 +53,6 @@ void Bearbeiten(TDataSet& T)
 {
     if (!InBearbeitung(T))
         T.Edit();
-}
-
-// A table of the data folder, opened for the print.
-std::unique_ptr<TTable> Tabelle(const char* Name, const char* Index = nullptr)
-{
-    auto T = std::make_unique<TTable>();
-    T->SetDatabaseName(S("Daruze"));
-    T->SetTableName(QLatin1String(Name));
-    if (Index)
-        T->SetIndexFieldNames(QLatin1String(Index));
-    T->Open();
-    return T;
 }
 
 // Every row of the booking goes from a print table.
@@ -148,7 +137,7 @@ bool TKalkulationsDruck::LaborKopfFuss() const
 {
     if (!Settings.KoFu[0] || !Sitzung.tblBuchung.Active())
         return false;
-    auto A = Tabelle("ADRESSEN.DB", "Typ;Nummer");
+    auto A = DruckTabelle("ADRESSEN.DB", "Typ;Nummer");
     if (!A->FindKey({19, Text(Sitzung.tblBuchung, "LaborNr")}))
         return false;
     return !Leer(*A, "KopfGrafik") || !Leer(*A, "FussGrafik");
@@ -183,7 +172,7 @@ QString TKalkulationsDruck::BelegSummenFormel(TLaborGruppe Gruppe) const
 {
     TBelegBrutto B;
     if (frmMain) {
-        auto Artikel = Tabelle("ARTIKEL.DB", "Liste;Nummer");
+        auto Artikel = DruckTabelle("ARTIKEL.DB", "Liste;Nummer");
         B = TBelegSummen::LaborBrutto(*frmMain, [&](const TDataSet& Zeile) {
             const int Sonder = I(Zeile, "Sonder");
             const bool InGruppe = Gruppe == TLaborGruppe::Alle ||
@@ -216,7 +205,7 @@ QString TKalkulationsDruck::PraxisZeilenFuellen(bool NurPlanEbenen)
     const int Ebene = Z.AktuelleEbene();
     const double Punktwert =
         frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty() ? F(frmMain->tblBelege, "Punktwert") : 0;
-    auto Druck = Tabelle("GZSZAZEILEN.DB");
+    auto Druck = DruckTabelle("GZSZAZEILEN.DB");
     ZeilenLoeschen(*Druck, Buchung);
 
     TTempTable& P = Z.tblTZaPos;
@@ -271,9 +260,9 @@ QString TKalkulationsDruck::PraxisZeilenFuellen(bool NurPlanEbenen)
 double TKalkulationsDruck::LaborZeilenFuellen(bool Zusammengefasst)
 {
     const int Buchung = Sitzung.GezeigteBuchung();
-    auto Druck = Tabelle("GZSBZEILEN.DB");
+    auto Druck = DruckTabelle("GZSBZEILEN.DB");
     ZeilenLoeschen(*Druck, Buchung);
-    auto Artikel = Tabelle("ARTIKEL.DB", "Liste;Nummer");
+    auto Artikel = DruckTabelle("ARTIKEL.DB", "Liste;Nummer");
     auto OhneMwst = [&](int Liste, const QString& Nummer) {
         return Artikel->FindKey({Liste, Nummer}) && I(*Artikel, "ohneMWST") > 0;
     };
