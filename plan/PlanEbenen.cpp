@@ -285,6 +285,11 @@ void TPlanSitzung::EbeneGewaehlt(int Ebene)
 {
     const bool Geaendert = PlanGeaendert;
     const int Saetze = PlanSatzAenderungen;
+    // The wheel, the arrow keys and a typed letter choose a level on the
+    // closed list, where no drop-down stored the level being left; without
+    // this its values would be overwritten by the next level's stored ones.
+    if (Ebene != AktuelleEbene())
+        BuchZusSpeichern(AktuelleEbene());
     InBearbeitung(tblBuchung);
     tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     Anzeige.cbPlanungNr.Modified = true;

@@ -4,6 +4,7 @@
 
 #include "core/TSettings.h"
 #include "plan/TfrmGzs.h"
+#include "plan/PlanSitzung.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "tests/support/QtPrint.h"
@@ -15,9 +16,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 class PlanHeaderTest : public PlanScreenTest {
@@ -151,6 +155,87 @@ TEST_F(PlanHeaderTest, TheLaboratoryPickedInTheHeadersListGoesOnTheBooking)
     EXPECT_EQ(Form->Sitzung->tblBuchungLaborNr().AsString(), Nummer);
     EXPECT_EQ(Form->Sitzung->tblTLabor.FieldByName(QStringLiteral("Nummer")).AsString(), Nummer);
     EXPECT_EQ(Liste->currentText(), Name);
+}
+
+
+// The level is chosen on the closed list by the wheel, the arrow keys,
+// Home/End or a typed letter: the level being left keeps what was changed on
+// it since it was last stored, as when the open list chose the other level.
+TEST_F(PlanHeaderTest, ALevelLeftByWheelOrKeysKeepsItsChangesWhenTheUserComesBack)
+{
+    enum Weg { RadRunter, RadHoch, Runter, Hoch, Pos1, Ende, Taste2, Taste1 };
+    struct Fall {
+        const char* Name;
+        std::vector<Weg> Hin, Zurueck;
+    } const Faelle[] = {
+        {"wheel", {RadRunter}, {RadHoch}},
+        {"arrow keys", {Runter}, {Hoch}},
+        {"end and a typed letter", {Ende}, {Taste1}},
+        {"home and a typed letter", {Pos1}, {Taste1}},
+        {"typed letters", {Taste2}, {Taste1}},
+    };
+    CreateForm();
+    const int Buchung = AppendFormBooking(QStringLiteral("Muster, Erika"));
+    Form->resize(1280, 960);
+    Form->show();
+    QCoreApplication::processEvents();
+    TPlanSitzung& S = *Form->Sitzung;
+    TTable& B = S.tblBuchung;
+    // Every other level has stored values that differ from what the user sets on level 2.
+    for (int Nr : {0, 1, 2, 3, 4, 5}) {
+        S.tblBuchZus.Append();
+        S.tblBuchZus.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Buchung);
+        S.tblBuchZus.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Nr);
+        S.tblBuchZus.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Prothese"));
+        S.tblBuchZus.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(10 + Nr);
+        S.tblBuchZus.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(false);
+        S.tblBuchZus.Post();
+    }
+    auto Tun = [&](Weg W) {
+        QComboBox* C = Form->cbPlanungNr;
+        auto Rad = [C](int Delta) {
+            const QPointF Mitte = QRectF(C->rect()).center();
+            QWheelEvent E(Mitte, C->mapToGlobal(Mitte), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(C, &E);
+        };
+        C->setFocus();
+        switch (W) {
+        case RadRunter: Rad(-120); break;
+        case RadHoch: Rad(120); break;
+        case Runter: QTest::keyClick(C, Qt::Key_Down); break;
+        case Hoch: QTest::keyClick(C, Qt::Key_Up); break;
+        case Pos1: QTest::keyClick(C, Qt::Key_Home); break;
+        case Ende: QTest::keyClick(C, Qt::Key_End); break;
+        case Taste2: QTest::keyClick(C, Qt::Key_2); break;
+        case Taste1: QTest::keyClick(C, Qt::Key_1); break;
+        }
+        QCoreApplication::processEvents();
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Ebene(2);
+        ASSERT_EQ(S.AktuelleEbene(), 2);
+        S.InternesSchreiben = true;
+        B.Edit();
+        B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
+        B.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(65);
+        B.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(true);
+        B.Post();
+        S.InternesSchreiben = false;
+
+        for (Weg W : F.Hin)
+            Tun(W);
+        ASSERT_NE(S.AktuelleEbene(), 2);
+        EXPECT_DOUBLE_EQ(B.FieldByName(QStringLiteral("ZaHonorar")).AsFloat(), 10 + S.AktuelleEbene());
+        for (Weg W : F.Zurueck)
+            Tun(W);
+        ASSERT_EQ(S.AktuelleEbene(), 2);
+        EXPECT_EQ(B.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Brücke"));
+        EXPECT_DOUBLE_EQ(B.FieldByName(QStringLiteral("ZaHonorar")).AsFloat(), 65);
+        EXPECT_TRUE(B.FieldByName(QStringLiteral("Funktion")).AsBoolean());
+        EXPECT_EQ(Form->cbPlanungNr->itemData(Form->cbPlanungNr->currentIndex()).toInt(), 2);
+    }
 }
 
 }  // namespace
