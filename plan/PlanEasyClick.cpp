@@ -24,6 +24,7 @@ struct TUebersetzt {
     QString Kuerzel;
     std::optional<int> Jumbo;   // none: the code cannot be placed
     QVariant Gruppe;
+    int Symbol = 0;
 };
 
 // The translation of a findings code (its symbol code and jumbo): the only
@@ -93,18 +94,27 @@ void TPlanSitzung::btnEasyClickClick()
                 if (Sym.FindKey({Zeile->first}) && J.FindKey({Zeile->second})) {
                     U.Jumbo = J.FieldByName(S("Counter")).AsInteger();
                     U.Gruppe = Sym.FieldByName(S("Gruppe")).Value();
+                    U.Symbol = J.FieldByName(S("JumSym")).AsInteger();
                 }
             }
             Liste.push_back(U);
         }
     }
 
-    // A finding whose code cannot be placed stays as it was when the level
-    // holds it; one that is new is named to the user.
-    auto Behalten = [&](int Zahn, const QString& Export) {
-        for (const TUebersetzt& U : Liste)
-            if (!U.Jumbo && U.Zahn == Zahn && U.Kuerzel == Export.toLower())
+    // The list stands only for the level's records with a findings code:
+    // models, preparations and whatever else has none were never in it and
+    // stay. A finding the list still holds stays as it is, so an unchanged
+    // list changes nothing; so does one whose code cannot be placed. One
+    // that is new and cannot be placed is named to the user.
+    auto Behalten = [&](int Zahn, const QString& Export, int Symbol, int Jumbo) {
+        if (Export.isEmpty())
+            return true;
+        for (const TUebersetzt& U : Liste) {
+            if (U.Zahn != Zahn || U.Kuerzel != Export.toLower())
+                continue;
+            if (!U.Jumbo || (*U.Jumbo == Jumbo && U.Symbol == Symbol))
                 return true;
+        }
         return false;
     };
     QStringList Fehlend;
@@ -122,24 +132,38 @@ void TPlanSitzung::btnEasyClickClick()
         }
     }
 
+    bool Geaendert = false;
     {
         TTransactionScope Scope(*P.DatabaseObject());
         {
             TSuchBereich Bereich(P, S("Buchung;PlanungNr;Zahn;Planung;Jumbo"), {Buchung, Ebene});
             P.First();
             while (!P.Eof()) {
-                if (Behalten(P.FieldByName(S("Zahn")).AsInteger(), P.FieldByName(S("Export")).AsString()))
+                if (Behalten(P.FieldByName(S("Zahn")).AsInteger(), P.FieldByName(S("Export")).AsString(),
+                             P.FieldByName(S("Planung")).AsInteger(), P.FieldByName(S("Jumbo")).AsInteger())) {
                     P.Next();
-                else
+                } else {
                     P.Delete();
+                    Geaendert = true;
+                }
             }
         }
+        auto Saetze = [&] {
+            TSuchBereich Bereich(P, S("Buchung;PlanungNr;Zahn;Planung;Jumbo"), {Buchung, Ebene});
+            return P.RecordCount();
+        };
+        const int VorDemSchreiben = Saetze();
         for (const TUebersetzt& U : Liste)
             if (U.Jumbo && J.FindKey({*U.Jumbo}))
                 EasyClickBefundSchreiben(U.Zahn, U.Gruppe, U.Kuerzel);
+        if (Saetze() != VorDemSchreiben)
+            Geaendert = true;
         Scope.Commit();
     }
-    PlanGeaendert = true;
+    if (!Geaendert && Fehlend.isEmpty())
+        return;
+    if (Geaendert)
+        PlanGeaendert = true;
     SummenVeraltet = true;
     if (tblPlanung.Active())
         tblPlanung.Refresh();

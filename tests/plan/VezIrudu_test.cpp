@@ -500,6 +500,9 @@ TEST_F(EasyClickTest, AnUntranslatableCodeKeepsItsFindingAndAFailedWriteKeepsThe
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QApplication>
 
 namespace {
 
@@ -581,6 +584,75 @@ TEST_F(VezIruduScreenTest, LeavingVezIruduByTheTabOrANewPlanGivesTheChartBackIts
         EXPECT_FALSE(Form->sbxOCG->isVisible());
         EXPECT_EQ(Erlaubt(), Vorher);
     }
+}
+
+
+// "&Speichern" of the quick findings window replaces only what its list
+// stands for: a record without a findings code (a model, a preparation) is
+// never in the list and stays, and an unchanged list changes nothing.
+TEST_F(VezIruduScreenTest, SavingTheQuickFindingsWindowKeepsRecordsItsListDoesNotHold)
+{
+    CreateForm();
+    const int Nr = AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
+    PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{0, 14, -2, 2, 15, QStringLiteral("f")},
+                             PlanSatzDaten{0, 16, -2, 2, 15, QString()}});
+    TPlanSitzung& S = *Form->Sitzung;
+    S.InternesSchreiben = true;
+    S.tblBuchung.Edit();
+    S.tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(0);
+    S.tblBuchung.Post();
+    S.InternesSchreiben = false;
+    S.Anzeige.cbPlanungNr.Modified = true;
+    S.cbPlanungNrCloseUp();
+    S.Anzeige.cbPlanungNr.Modified = false;
+    Form->resize(1200, 800);
+    Form->show();
+    QCoreApplication::processEvents();
+    S.PlanGeaendert = false;
+    auto Saetze = [Nr] {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSPlanung.db"));
+        T.Open();
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            if (T.FieldByName(QStringLiteral("Buchung")).AsInteger() == Nr)
+                L << QStringLiteral("%1:%2:%3")
+                         .arg(T.FieldByName(QStringLiteral("Counter")).AsInteger())
+                         .arg(T.FieldByName(QStringLiteral("Zahn")).AsInteger())
+                         .arg(T.FieldByName(QStringLiteral("Export")).AsString());
+        L.sort();
+        return L;
+    };
+    const QStringList Vorher = Saetze();
+    ASSERT_EQ(Vorher.size(), 2);
+
+    // The window comes up modal; its own "&Speichern" closes it.
+    auto Speichern = [](const std::function<void(TfrmEasyClick&)>& Bearbeiten) {
+        QTimer::singleShot(0, [Bearbeiten] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* F = qobject_cast<TfrmEasyClick*>(W); F && F->isVisible()) {
+                    Bearbeiten(*F);
+                    QTest::mouseClick(F->btnSave, Qt::LeftButton);
+                }
+        });
+    };
+    ASSERT_TRUE(Form->btnEasyClick->isVisible());
+    Speichern([](TfrmEasyClick&) {});
+    QTest::mouseClick(Form->btnEasyClick, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Saetze(), Vorher);
+    EXPECT_FALSE(S.PlanGeaendert);
+
+    // A finding added: the model record and the unchanged finding stay as they were.
+    Speichern([](TfrmEasyClick& F) { F.SetToothFinding(QStringLiteral("15=f")); });
+    QTest::mouseClick(Form->btnEasyClick, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList Nachher = Saetze();
+    EXPECT_EQ(Nachher.size(), 3);
+    for (const QString& Satz : Vorher)
+        EXPECT_TRUE(Nachher.contains(Satz)) << Satz.toStdString();
+    EXPECT_TRUE(S.PlanGeaendert);
 }
 
 }  // namespace
