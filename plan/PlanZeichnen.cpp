@@ -155,6 +155,14 @@ void TPlanSitzung::EinmalZeichnen()
         if (!Gesperrt)
             tblPlanung.DisableControls();
         Abschliessen();
+        // The next redraw takes the chart's state from the chart itself: left
+        // disabled here, it would ignore every click until the program ends.
+        Chart.setEnabled(SchemaAn);
+        Anzeige.btnDrucken.Enabled = DruckenAn;
+        try {
+            Anzeige.btnSenden.Enabled = SendenMoeglich();
+        } catch (...) {
+        }
         Anzeige.Melden();
         throw;
     }

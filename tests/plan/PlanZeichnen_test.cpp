@@ -239,7 +239,9 @@ TEST_F(RedrawTest, AMaskWithoutItsSymbolPictureRaisesAfterTheClosingSteps)
     EXPECT_EQ(Aufz->Beendet, 1);
     EXPECT_FALSE(S->SummenVeraltet);
     EXPECT_EQ(S->tblPlanung.IndexFieldNames(), QStringLiteral("Buchung;PlanungNr;Zahn;Planung;Jumbo"));
-    EXPECT_FALSE(S->Anzeige.btnDrucken.Enabled);  // step 11 did not run
+    // The chart and the print button are usable again for the next redraw.
+    EXPECT_TRUE(S->Anzeige.btnDrucken.Enabled);
+    EXPECT_TRUE(S->ZahnSchemaPhoto().isEnabled());
 }
 
 TEST_F(RedrawTest, MaskedSymbolsAreDrawnFromMemoryMendsTheRedrawThatWroteTheCatalogue)
@@ -555,4 +557,66 @@ TEST_F(RedrawTest, ALevelWithFindingsABridgeAndAMaskedPonticForReview)
     EXPECT_TRUE(Aufz->Gezeichnet.contains(QStringLiteral("15:10202")));
     EXPECT_TRUE(Aufz->Gezeichnet.contains(QStringLiteral("26:-2")));
 }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// On the plan screen
+
+#include "plan/TfrmGzs.h"
+#include "tests/programsupport/PlanScreenFixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QtTest/QTest>
+
+namespace {
+
+class RedrawScreenTest : public PlanScreenTest {};
+
+// A redraw that fails (a mask whose symbol picture is missing) leaves the
+// chart usable: the next redraw finds it enabled and keeps it so.
+TEST_F(RedrawScreenTest, AFailedRedrawLeavesTheChartTakingClicksForTheNextOnes)
+{
+    CreateForm();
+    const int Nr = AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
+    TTable Maske;
+    Maske.SetDatabaseName(QStringLiteral("Daruze"));
+    Maske.SetTableName(QStringLiteral("Gzsmaske.DB"));
+    Maske.Open();
+    Maske.Append();
+    Maske.FieldByName(QStringLiteral("JumSymb")).SetAsInteger(101);
+    Maske.FieldByName(QStringLiteral("ZahnNr")).SetAsInteger(13);
+    Maske.FieldByName(QStringLiteral("MaskenNr")).SetAsInteger(13);
+    Maske.Post();
+    TTable Bilder;
+    Bilder.SetDatabaseName(QStringLiteral("Daruze"));
+    Bilder.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+    Bilder.SetIndexFieldNames(QStringLiteral("JumSym;Zahn"));
+    Bilder.Open();
+    if (Bilder.FindKey({101, 13}))
+        Bilder.Delete();
+    PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{2, 13, 10, 101, 0}});
+    Form->resize(1200, 800);
+    Form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Form->ZahnSchemaPhoto->isEnabled());
+    const bool DruckenVorher = Form->btnDrucken->isEnabled();
+
+    QComboBox* Ebene = Form->cbPlanungNr;
+    Ebene->setFocus();
+    QTest::keyClick(Ebene, Qt::Key_Down);  // level 2: the redraw fails
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->Sitzung->AktuelleEbene(), 2);
+    EXPECT_EQ(MsgTexts().size(), 1);
+
+    Maske.Last();
+    Maske.Delete();
+    Ebene->setFocus();
+    QTest::keyClick(Ebene, Qt::Key_Up);  // level 1: the redraw succeeds
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->Sitzung->AktuelleEbene(), 1);
+    EXPECT_TRUE(Form->ZahnSchemaPhoto->isEnabled());
+    EXPECT_EQ(Form->btnDrucken->isEnabled(), DruckenVorher);
+}
+
 }  // namespace
