@@ -204,10 +204,7 @@ bool TBelegVorgang::OpenVoucher(bool Save)
     if (Typisch) {
         const int Nummer = Gezeigt.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
         SaveBooking(Save);
-        EditVoucher();
-        H.BelegVorhanden = true;
-        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Nummer);
-        H.AlteBuchung = Nummer;
+        TypischeArbeitNehmen(Nummer);
     } else {
         const QVariant Referenz = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()
                                       ? H.tblBelegeTemp.FieldByName(QStringLiteral("Referenz")).Value()
@@ -246,6 +243,39 @@ bool TBelegVorgang::OpenVoucher(bool Save)
     return true;
 }
 
+// The voucher that already shows the typical work, else a voucher of its
+// own. The voucher current before belongs to another plan: pointed at the
+// typical work, that plan would open the typical work, its next save would
+// delete it, and deleting the typical work would delete the other voucher.
+void TBelegVorgang::TypischeArbeitNehmen(int Nummer)
+{
+    TBelegTable& B = H.tblBelege;
+    if (Bearbeitet(B))
+        B.Cancel();
+    B.CancelRange();
+    if (!B.Locate(QStringLiteral("ZS_Referenz"), Nummer, 0)) {
+        TTransactionScope Scope(H.dbDental);
+        H.dbDental.LockTableForWrite(BelegDB);
+        B.Append();
+        try {
+            NextVoucherReference();
+            NextOrderNumber();
+            B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+            B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Nummer);
+            B.Post();
+            Scope.Commit();
+        } catch (...) {
+            if (Bearbeitet(B))
+                B.Cancel();
+            throw;
+        }
+        TypischerBelegUngespeichert = B.FieldByName(QStringLiteral("Referenz")).AsInteger();
+    }
+    EditVoucher();
+    H.BelegVorhanden = true;
+    H.AlteBuchung = Nummer;
+}
+
 void TBelegVorgang::SaveBooking(bool Save)
 {
     TPlanSitzung* S = Sitzung();
@@ -276,6 +306,10 @@ void TBelegVorgang::SaveBooking(bool Save)
         S->InternesSchreiben = Vorher;
     }
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    // A voucher made only to show a typical work goes again unless it is saved.
+    const bool NurFuerTypisch = TypischerBelegUngespeichert != 0 && ZS == H.AlteBuchung &&
+                                B.FieldByName(QStringLiteral("Referenz")).AsInteger() == TypischerBelegUngespeichert;
+    TypischerBelegUngespeichert = 0;
     if (Save) {
         EditVoucher();
         TTable& Buchung = S->tblBuchung;
@@ -321,6 +355,10 @@ void TBelegVorgang::SaveBooking(bool Save)
             B.Delete();
         }
         S->BuchungLoeschen(ZS, true, true);
+    } else if (NurFuerTypisch) {
+        if (Bearbeitet(B))
+            B.Cancel();
+        B.Delete();
     } else if (Bearbeitet(B)) {
         B.Cancel();
         EditVoucher();

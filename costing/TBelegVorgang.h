@@ -64,8 +64,11 @@ private:
     void OpenBooking();
     // A fresh voucher with a new booking, after a failure.
     void StartFresh();
+    void TypischeArbeitNehmen(int Nummer);
     void ReopenLines();
     void EditVoucher();
 
     TfrmMain& H;
+    // The reference of a voucher made to show a typical work and not saved yet (0: none).
+    int TypischerBelegUngespeichert = 0;
 };

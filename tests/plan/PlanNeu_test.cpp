@@ -188,6 +188,43 @@ TEST_F(NewPlanTest, OpenOnATypicalWorkShowsThatTypicalWork)
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Teleskop"));
 }
 
+// Opening a typical work leaves the voucher of the plan shown before as it
+// is stored: that plan still opens its own booking, and neither a new plan
+// nor the typical work's own voucher deletes anything of the other.
+TEST_F(NewPlanTest, OpenOnATypicalWorkLeavesThePlanShownBeforeWithItsOwnBooking)
+{
+    const int Gespeichert = Gezeigt();
+    const int Referenz = PlanAblegen(QStringLiteral("Muster, Erika"), QStringLiteral("Brücke"));
+    const int Typisch = BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
+    PlanSucheSkript(Waehle(Gespeichert));
+    S->btnPlanungSuchenClick();
+    ASSERT_EQ(Beleg(), Referenz);
+
+    PlanSucheSkript([Typisch](TdlgBuchungSuchen& D) {
+        D.chbTyp->click();
+        if (!D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Typisch, {}))
+            return 2;
+        return D.Abschluss(1);
+    });
+    S->btnPlanungSuchenClick();
+    ASSERT_EQ(Gezeigt(), Typisch);
+    EXPECT_EQ(BelegFeld(Referenz, "ZS_Referenz").toInt(), Gespeichert);
+
+    // Left without saving: the typical work and the stored plan both stay, and
+    // no voucher is left pointing at the typical work.
+    S->btnNeuePlanungClick();
+    EXPECT_EQ(BelegFeld(Referenz, "ZS_Referenz").toInt(), Gespeichert);
+    EXPECT_TRUE(BuchungFeld(Gespeichert, "Buchungs-Nr").isValid());
+    EXPECT_TRUE(BuchungFeld(Typisch, "Buchungs-Nr").isValid());
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BELEG.DB"));
+    B.Open();
+    for (B.First(); !B.Eof(); B.Next())
+        EXPECT_NE(B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Typisch)
+            << B.FieldByName(QStringLiteral("Referenz")).AsInteger();
+}
+
 TEST_F(NewPlanTest, OpenWithYesStoresLinesAndSupplementBeforeTheVoucherChanges)
 {
     const int Gespeichert = Gezeigt();
@@ -469,6 +506,22 @@ TEST_F(PatientSheetTest, CostBearersShadeAndInsurerReachBookingAndVoucher)
     EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("Zahnfarbe")).AsString(), QStringLiteral("A3"));
     EXPECT_EQ(H->tblBelege.FieldByName(QStringLiteral("Kasse")).AsString(), QStringLiteral("K-9"));
     EXPECT_DOUBLE_EQ(H->tblBelege.FieldByName(QStringLiteral("Punktwert")).AsFloat(), 1.25);
+}
+
+// The patient's practice cost bearer reaches the booking on its own, with
+// the practice list's own close-up; the laboratory's stays as it was.
+TEST_F(PatientSheetTest, ThePatientsPracticeCostBearerIsTakenOverOnItsOwn)
+{
+    const int KoTr = S->tblBuchung.FieldByName(QStringLiteral("KoTr")).AsInteger();
+    const int KoTrPraxis = S->tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).AsInteger();
+    Patient(QStringLiteral("P-8"), {{"Name", "Berg"}, {"KoTr", KoTr}, {"KoTrPraxis", KoTrPraxis + 1}});
+    Datenblatt(OkAuf(QStringLiteral("P-8")));
+    S->PatientendatenZeigen();
+    EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).AsInteger(), KoTrPraxis + 1);
+    EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("KoTr")).AsInteger(), KoTr);
+    EXPECT_TRUE(Calls.contains(QStringLiteral("luKoTrPraxisCloseUp")));
+    EXPECT_FALSE(Calls.contains(QStringLiteral("luKoTrCloseUp")));
+    EXPECT_EQ(Calls.last(), QStringLiteral("SummenBerechnen"));
 }
 
 // A patient chosen without a number used to leave the plan silently without
