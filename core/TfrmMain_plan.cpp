@@ -243,10 +243,12 @@ void TfrmMain::AfterPlanScreen(int Result)
         ShowMessage(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") + CR + CR +
                     QString::fromUtf8(Error.what()));
     }
-    if (Result == mrOk)
+    // A plan saved at the close still leaves the catalogue update the user
+    // asked for before the close; only the other requests belong to a cancel.
+    if (Result == mrOk && !CatalogUpdateRequested)
         return;
     try {
-        if (MaintenancePending)
+        if (MaintenancePending && Result != mrOk)
             RunDataMaintenance();
         if (CatalogUpdateRequested) {
             RunJumboUpdate();

@@ -882,6 +882,9 @@ bool TPlanSitzung::FormCloseQuery()
 {
     const bool CanClose = SchliessenErlaubt();
     if (!CanClose && frmMain) {
+        // The user stays on the screen: nothing asked for with the close may
+        // run later unasked, at the next "&Ende".
+        frmMain->CatalogUpdateRequested = false;
         frmMain->MaintenancePending = false;
         frmMain->MaintenanceImport = false;
         frmMain->MaintenanceLab.clear();

@@ -242,6 +242,46 @@ TEST_F(PlanScreenCommandTest, YesToTheUpdateCancelsTheScreenAndTheHostRunsTheAss
     EXPECT_FALSE(H->Calls.contains(QStringLiteral("CheckAndReopenDatabase")));
 }
 
+// The update asked for on a changed plan: "Ja" to saving stores the plan
+// and still opens the assistant; "Abbrechen" keeps the user on the screen
+// and drops the request, so a later close opens nothing unasked.
+TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDroppedWithCancel)
+{
+    struct Fall {
+        const char* Name;
+        const char* Antwort;
+        bool Assistent;
+    } const Faelle[] = {{"yes", "Yes", true}, {"cancel, then closed", "Cancel", false}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        H->Calls.clear();
+        H->CatalogUpdateRequested = false;
+        Zeigen([&](TfrmGzs& G) {
+            G.Sitzung->PlanGeaendert = true;
+            QAction* Update = nullptr;
+            for (QAction* A : G.puHilfe->actions())
+                if (A->text().contains(QStringLiteral("Jumbo-Update-Assistent")))
+                    Update = A;
+            ASSERT_NE(Update, nullptr);
+            ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Update-Assistenten"));
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+            Update->trigger();
+            QCoreApplication::processEvents();
+            if (!F.Assistent) {
+                EXPECT_EQ(G.ModalResult(), mrNone);
+                G.Sitzung->PlanGeaendert = false;
+                QTest::mouseClick(G.btnCancel, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+        });
+        ExpectNothingAsked();
+        EXPECT_EQ(H->Calls.contains(QStringLiteral("JumboUpdate")), F.Assistent) << H->Calls.join(' ').toStdString();
+        if (F.Assistent) {
+            EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(1)"))) << H->Calls.join(' ').toStdString();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The standard-care test run
 
