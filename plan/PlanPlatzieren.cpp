@@ -13,11 +13,17 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZahnHelfer.h"
+#include "platform/engine/TTransactionScope.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 const QChar CR(13);
+// The records an overwrite the user agreed to replaces, as the placement
+// rules found them; the placement deletes them once the new planning is
+// stored, so a placement that fails keeps them.
+QVariantList UeberschriebeneSaetze;
 const QString Buchung_ = QStringLiteral("Buchung");
 const QString PlanungNr_ = QStringLiteral("PlanungNr");
 const QString Zahn_ = QStringLiteral("Zahn");
@@ -489,6 +495,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         MessageBeep(TBeepKind::Warning);
         return false;
     }
+    const QVariantList Ersetzen = std::exchange(UeberschriebeneSaetze, {});
     // 6. Telescope rule after an absent tooth or a replacement.
     if (Gruppe == 6 || Symbol == -2)
         TeleskopPrivatZuruecksetzen(KieferVonZahn(Zahn));
@@ -508,9 +515,21 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
                                   !tblJumSym.Lookup(Counter_, 1, Counter_).isNull();
         if (Vorbereitung)
             ZeilenLoeschen(tblPlanung, [this] { return Wert(tblPlanung, Planung_) == 1; });
-        // 10., 11. One record per symbol and jumbo on a tooth.
-        Anzahl0 = tblPlanung.RecordCount();
+        // 10., 11. One record per symbol and jumbo on a tooth; the records
+        // being overwritten count as gone.
+        Anzahl0 = tblPlanung.RecordCount() - int(Ersetzen.size());
         Vorhanden = tblPlanung.Locate(QStringLiteral("Planung;Jumbo"), QVariantList{Symbol, Jumbo}, {});
+    }
+    // The records overwritten go in the transaction that stores what replaces them.
+    auto ErsetzteLoeschen = [&] {
+        for (const QVariant& Counter : Ersetzen)
+            if (tblPlanung.Locate(Counter_, Counter, {}))
+                tblPlanung.Delete();
+    };
+    if (Vorhanden && !Ersetzen.isEmpty()) {
+        ErsetzteLoeschen();
+        if (SchemaAktiv)
+            ZahnNeuZeichnen(Zahn);
     }
     if (!Vorhanden) {
         // 12. The record.
@@ -532,6 +551,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
             TDataSet& T;
             ~Freigabe() { T.EnableControls(); }
         } Frei{tblPlanung};
+        std::optional<TTransactionScope> Scope;
         tblPlanung.Append();
         try {
             auto Setze = [this](const QString& Feld, const QVariant& V) { tblPlanung.FieldByName(Feld).SetValue(V); };
@@ -555,9 +575,22 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
             Setze(QStringLiteral("Defekt"), DefektVorgabe);
             if (Gruppe != 15 && Ebene != 0 && Ebene != 100)
                 PrivatZeilenAnbieten(Jumbo);
+            // Begun after the question above, so no station waits on a user.
+            Scope.emplace(*tblPlanung.DatabaseObject());
             tblPlanung.Post();
+            ErsetzteLoeschen();
+            // 13. The splint removed by an overwrite leaves a span end.
+            if (Anzahl >= 1)
+                SpannenEndeAnfuegen(Zahn, Anzahl0);
+            Scope->Commit();
         } catch (...) {
-            tblPlanung.Cancel();
+            if (InBearbeitung(tblPlanung))
+                tblPlanung.Cancel();
+            Scope.reset();
+            try {
+                tblPlanung.Refresh();
+            } catch (...) {
+            }
             // The symbol is drawn before the record is written (a failed
             // mask must stop the placement first); a record that could not
             // be written must not stay on the chart, or the next save stores
@@ -572,9 +605,9 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         }
         if (UebergabeAktiv)
             UebergabePlanGeaendert = true;
-        // 13. The splint removed by an overwrite leaves a span end.
-        if (Anzahl >= 1)
-            SpannenEndeAnfuegen(Zahn, Anzahl0);
+        // The chart still shows the overwritten symbols beside the new one.
+        if (!Ersetzen.isEmpty() && SchemaAktiv)
+            ZahnNeuZeichnen(Zahn);
         // 14.
         Aendern();
         tblPlanung.Refresh();
@@ -679,6 +712,8 @@ void TPlanSitzung::SpannenEndeAnfuegen(int Zahn, int Anzahl)
 bool TPlanSitzung::PlanungPruefen(int Zahn, int Planung, int Gruppe, int Jumbo, int& Anzahl, bool Primaerteil)
 {
     Anzahl = 0;
+    QVariantList& Ersetzen = UeberschriebeneSaetze;
+    Ersetzen.clear();
     const int Ebene = AktuelleEbene();
     {
         TPlanungAufZahn Sicht(*this, Zahn);
@@ -723,13 +758,14 @@ bool TPlanSitzung::PlanungPruefen(int Zahn, int Planung, int Gruppe, int Jumbo, 
                                                QStringLiteral("Planung überschreiben ?"),
                                            mtConfirmation, mbYesNoCancel);
             if (Antwort == mrYes) {
-                tblPlanung.Delete();
+                // The old planning and its splint go only once the new one
+                // is stored: a placement that fails keeps them.
+                Ersetzen << tblPlanung.FieldByName(Counter_).Value();
                 if (tblPlanung.Locate(Gruppe_, 18, {})) {
-                    tblPlanung.Delete();
+                    Ersetzen << tblPlanung.FieldByName(Counter_).Value();
                     Anzahl = 1;
                 }
                 // The overwrite settles it: no group rule applies.
-                ZahnNeuZeichnen(Zahn);
                 return true;
             }
             if (Antwort != mrNo)
