@@ -198,10 +198,33 @@ private:
     TTable& Tabelle;
     bool WarOffen;
 };
+// The group of a symbol by its code. The tooth cross leaves the symbol table
+// in the order of the cell entered last, by the practice's export code after
+// a practice cell; the code is looked up in the order of the codes and the
+// tooth cross's order is left as it was.
+int SymbolGruppeZK(TTable& Sym, const QString& Planung)
+{
+    TabelleOeffnen(Sym);
+    Sym.CancelRange();
+    const QString AlterName = Sym.IndexName();
+    const QString AlteFelder = Sym.IndexFieldNames();
+    const QString Index = QStringLiteral(".Planung");
+    if (AlterName != Index)
+        Sym.SetIndexName(Index);
+    const int Gruppe = Sym.FindKey({Planung}) ? Zahl(Sym, "Gruppe") : 0;
+    if (AlterName != Index) {
+        if (!AlterName.isEmpty())
+            Sym.SetIndexName(AlterName);
+        else
+            Sym.SetIndexFieldNames(AlteFelder);
+    }
+    return Gruppe;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Linked standard-care items
+
 
 void TPlanSitzung::ReferenzJumbosEinfuegen(int Zahn)
 {
@@ -242,11 +265,7 @@ void TPlanSitzung::ReferenzJumbosEinfuegen(int Zahn)
             continue;
         TLoserBereich Ebene1(tblPlanung, {Buchung, 1}, {Buchung, 1});
         const int Anzahl = tblPlanung.RecordCount();
-        TabelleOeffnen(tblJumSymZK);
-        tblJumSymZK.CancelRange();
-        const int Gruppe = tblJumSymZK.FindKey({J.FieldByName(QStringLiteral("Planung")).AsString()})
-                               ? Zahl(tblJumSymZK, "Gruppe")
-                               : 0;
+        const int Gruppe = SymbolGruppeZK(tblJumSymZK, J.FieldByName(QStringLiteral("Planung")).AsString());
         auto Buch = [this](const char* Feld) { return tblBuchung.FieldByName(QLatin1String(Feld)).AsBoolean(); };
         tblPlanung.Append();
         try {

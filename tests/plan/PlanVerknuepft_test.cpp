@@ -10,6 +10,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanVerknuepft.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/QtPrint.h"
@@ -248,6 +249,38 @@ TEST_F(LinkedItemsTest, TheLevelOneItemCarriesNoCostBearerAndNoExportCode)
     // The placement's own record stays on level 2 and the chosen jumbo stays chosen.
     EXPECT_EQ(Saetze(2), QStringList{"16:10:101"});
     EXPECT_EQ(GzsDB->tblJumbo.FieldByName(QStringLiteral("Counter")).AsInteger(), 101);
+}
+
+// A practice cell of the tooth cross leaves the symbol table ordered by the
+// practice's export codes; the linked item still takes its symbol's group,
+// and the tooth cross finds its order as it left it.
+TEST_F(LinkedItemsTest, TheLevelOneItemTakesItsSymbolsGroupWhateverOrderTheToothCrossLeft)
+{
+    for (const char* Ordnung : {".PlanungExport", ".Planung"}) {
+        SCOPED_TRACE(Ordnung);
+        TabelleOeffnen(S->tblJumSymZK);
+        S->tblJumSymZK.SetIndexName(QLatin1String(Ordnung));
+        WaehleSymbol(0, 10, 101);
+        Klick(16);
+        auto T_ = Tabelle("GZSPlanung.db", "Buchung;PlanungNr;Zahn;ZahnIndex");
+        TTable& T = *T_;
+        T.SetRange({Buchung, 1}, {Buchung, 1});
+        ASSERT_EQ(T.RecordCount(), 1);
+        T.First();
+        EXPECT_EQ(T.FieldByName(QStringLiteral("Gruppe")).AsInteger(), 14);
+        EXPECT_EQ(S->tblJumSymZK.IndexName(), QLatin1String(Ordnung));
+        while (!T.IsEmpty()) {
+            T.First();
+            T.Delete();
+        }
+        auto P_ = Tabelle("GZSPlanung.db", "Buchung;PlanungNr;Zahn;ZahnIndex");
+        P_->SetRange({Buchung, 2}, {Buchung, 2});
+        while (!P_->IsEmpty()) {
+            P_->First();
+            P_->Delete();
+        }
+        S->tblPlanung.Refresh();
+    }
 }
 
 TEST_F(LinkedItemsTest, NothingIsLinkedWithoutTheSwitchOffTheTherapyLevelsOrWhenLevelOneHasTheSymbol)
