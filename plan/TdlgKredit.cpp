@@ -38,7 +38,10 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     for (QPushButton* Knopf : {btnOk, btnCancel, btnHilfe})
         Knopf->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        AusstehendesVerwerfen();
+        SetModalResult(mrCancel);
+    });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
 
     auto* Knoepfe = new QHBoxLayout;
@@ -59,12 +62,26 @@ void TdlgKredit::btnOkClick()
             try {
                 Kredit.Post();
             } catch (const EAbort&) {
-                // The table's post-error handler has told the user.
-            } catch (const EDatabaseError&) {
+                // A term already there: the table's post-error handler has
+                // told the user and dropped the row.
+            } catch (const EDatabaseError& E) {
+                // Anything else is no reason to close as if stored: the user
+                // sees why and keeps the row to mend or cancel.
+                MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
+                return;
             }
         }
+        AusstehendesVerwerfen();
     }
     SetModalResult(mrOk);
+}
+
+// A row not stored here (a term of 0, or a cancel) must not be stored by the
+// caller's refill of its term list, which walks the table.
+void TdlgKredit::AusstehendesVerwerfen()
+{
+    if (GzsDB && InBearbeitung(GzsDB->tblKredit))
+        GzsDB->tblKredit.Cancel();
 }
 
 void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
@@ -77,6 +94,7 @@ void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Key = 0;
         }
     } else if (Key == Qt::Key_Escape) {
+        AusstehendesVerwerfen();
         SetModalResult(mrCancel);
         Key = 0;
     } else if (Shift == Qt::ControlModifier && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {

@@ -651,6 +651,59 @@ TEST_F(PlanSummenTest, TheFinancingHandlersEachEndInOneRun)
     EXPECT_TRUE(S->Anzeige.cbKasseWeiter);
 }
 
+// The terms dialog on the plan screen's instalment command: a row whose term
+// is still 0 is not stored by "OK", nor by the term list refilled after it;
+// a store refused for another reason than a term already there keeps the
+// dialog open with the reason, and its cancel stores nothing.
+TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFails)
+{
+    auto Laufzeiten = [] {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GzsKredit.db"));
+        T.Open();
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(QStringLiteral("Laufzeit")).AsString();
+        return L;
+    };
+    const QStringList Vorher = Laufzeiten();
+    auto Dialog = [this](std::function<int(TdlgKredit&)> Schritte) {
+        S->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [Schritte] {
+            return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(), Schritte);
+        });
+    };
+    TTable& K = GzsDB->tblKredit;
+
+    Dialog([&K](TdlgKredit& D) {
+        K.Append();
+        K.FieldByName(QStringLiteral("Effektiv")).SetAsFloat(3);
+        D.btnOk->click();
+        return D.ModalResult();
+    });
+    S->btnKreditClick();
+    EXPECT_EQ(Laufzeiten(), Vorher);
+
+    bool BliebOffen = false;
+    const auto AltesBeforePost = K.BeforePost;
+    Dialog([&](TdlgKredit& D) {
+        K.BeforePost = [](TDataSet&) { DatabaseError(QStringLiteral("Der Datenträger ist voll.")); };
+        K.Append();
+        K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(60);
+        D.btnOk->click();
+        BliebOffen = D.ModalResult() == mrNone;
+        K.BeforePost = AltesBeforePost;
+        D.btnCancel->click();
+        return D.ModalResult();
+    });
+    S->btnKreditClick();
+    K.BeforePost = AltesBeforePost;
+    EXPECT_TRUE(BliebOffen);
+    EXPECT_TRUE(MsgTexts().join(QStringLiteral("|")).contains(QStringLiteral("Der Datenträger ist voll.")))
+        << MsgTexts().join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(Laufzeiten(), Vorher);
+}
+
 TEST_F(PlanSummenTest, ATypedShareIsCheckedAndOfferedToTheShareList)
 {
     auto Anteile = [this] {
@@ -711,8 +764,8 @@ TEST_F(PlanSummenTest, TheTermsDialogPostsOnlyARealTerm)
         K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(0);
         D.btnOkClick();
         EXPECT_EQ(D.ModalResult(), mrOk);
-        EXPECT_EQ(K.State(), dsInsert) << "a term 0 is not posted";
-        K.Cancel();
+        EXPECT_EQ(K.State(), dsBrowse) << "a term 0 is dropped, not left for the term list's refill to post";
+        EXPECT_FALSE(K.FindKey({0}));
     }
     {
         TdlgKredit D;
