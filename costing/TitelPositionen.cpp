@@ -197,8 +197,10 @@ void TTitelPositionen::TabellenAnlegen()
         Geaendert = true;
     };
     tblTiPos.AfterDelete = [this](TDataSet&) {
-        if (!Laden)
-            SummenAnzeigen();
+        if (Laden)
+            return;
+        SummenAnzeigen();
+        Geaendert = true;
     };
     dsTiPos.SetDataSet(&tblTiPos);
 
@@ -734,14 +736,16 @@ void TTitelPositionen::BlobSchreiben()
 
 void TTitelPositionen::PositionenSchreiben()
 {
-    if (!tblTiPos.Active() || tblTiPos.IsEmpty())
+    if (!tblTiPos.Active())
         return;
     TitelFixMenge = false;
     Angehalten Ruhe(tblTiPos);
     {
         Angehalten Zeilenruhe(Zeilen());
-        if (Parameter("TitelZusatzTrennen") > 0)
+        if (!tblTiPos.IsEmpty() && Parameter("TitelZusatzTrennen") > 0)
             Abspalten();
+        // With every sub-position deleted the line stores none, as its price
+        // of 0 says; the old ones must not come back with the next opening.
         BlobSchreiben();
     }
     Geaendert = false;
@@ -787,8 +791,11 @@ bool TTitelPositionen::TitelWechseln(bool Vorwaerts)
         MessageBeep(TBeepKind::Warning);
         if (MessageDlg(S("Sollen die Änderungen des vorherigen Titels gespeichert werden ?"), mtConfirmation,
                        mbYes | mbNo) == mrYes) {
-            PositionenVervollstaendigen();
-            PositionenSchreiben();
+            // Stored as "Speichern" stores it: the line's price and time
+            // value follow the sub-positions stored with it.
+            Speichern();
+        } else if (Bearbeitet(tblTiPos)) {
+            tblTiPos.Cancel();
         }
     }
     TDataSet& Z = Zeilen();
