@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -134,7 +136,8 @@ void TRegelversorgung::RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel)
                     F->SymbolZeigen(Kuerzel);
                     F->setWindowTitle(QStringLiteral("Regelversorgungs-Auswahl für >") + Kuerzel +
                                       QStringLiteral("< auf Zahn >") + t + QStringLiteral("<"));
-                    F->setGeometry(ImportWahlLage(Zeilen, Z.Anzeige.Panel1Bildschirm, Z.Panel1Breite, F->width()));
+                    F->setGeometry(ImportWahlLage(Zeilen, Z.Anzeige.Panel1Bildschirm, Z.Panel1Breite,
+                                                  std::max(F->width(), F->TitelBreite())));
                 }
             });
         }

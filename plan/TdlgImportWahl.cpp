@@ -1,5 +1,7 @@
 #include "plan/TdlgImportWahl.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,6 +29,15 @@ TdlgImportWahl::TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner)
     Layout->setSpacing(0);
     Layout->addWidget(Panel1);
     Layout->addWidget(DBGrid1, 1);
+}
+
+int TdlgImportWahl::TitelBreite() const
+{
+    // The title bar's font is the window system's; the application font in
+    // bold is as wide or wider. Icon and the three buttons take the rest.
+    QFont Titel = QApplication::font();
+    Titel.setBold(true);
+    return QFontMetrics(Titel).horizontalAdvance(windowTitle()) + 180;
 }
 
 void TdlgImportWahl::SymbolZeigen(const QString& Kuerzel)

@@ -14,6 +14,8 @@ class TDataSource;
 class TdlgImportWahl : public TAuswahlListe {
 public:
     explicit TdlgImportWahl(TDataSource* Uebersetzungen, QWidget* Owner = nullptr);
+    // The width at which the window title shows whole.
+    int TitelBreite() const;
     // Shows the code being translated on the panel "Symbol :".
     void SymbolZeigen(const QString& Kuerzel);
     // Shows the code with its byte values beside it (hidden until then).

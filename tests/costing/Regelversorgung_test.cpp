@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QApplication>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +165,15 @@ const QList<Fall>& Faelle()
          {S("2.1 1 [35] OK0 UK1 W0 A0"), S("2.6 1 [36] OK0 UK1 W0 A0"), S("2.7 1 [34] OK0 UK1 W0 A0")},
          S("36:21 35:21 34:21"),
          {S("34|KM|1|1|111"), S("35|B|1|1|201"), S("36|K|1|1|101"), S("36|OM|1|2|981")},
+         {},
+         {ImportWahl}},
+        // Quadrant 4 as quadrant 2: the first abutment in slot order (44)
+        // is mesial; its "DP" gives "2.6" and "OM" on the distal abutment 46.
+        {"rest test quadrant 4",
+         {{45, S("f")}, {44, S("DP")}},
+         {S("2.1 1 [45] OK0 UK1 W0 A0"), S("2.6 1 [46] OK0 UK1 W0 A0"), S("2.7 1 [44] OK0 UK1 W0 A0")},
+         S("44:21 45:21 46:21"),
+         {S("44|KM|1|1|111"), S("45|B|1|1|201"), S("46|OM|1|1|981"), S("46|K|1|2|101")},
          {},
          {ImportWahl}},
         // Midline order: 21 (visible: "1.1", "1.3"), 16 ("1.1"), then 34
@@ -795,6 +807,11 @@ TEST_F(UebersetzungTest, PickListIsPlacedAtPanel1AndTakesTheRowLeft)
     EXPECT_EQ(Lage.top(), 50);
     EXPECT_EQ(Lage.right() + 1, 700);
     EXPECT_EQ(Lage.height(), 2 * 16 + 30);
+    // Wide enough for its whole title in the title bar's bold font beside
+    // the bar's icon and its three buttons, some 160 pixels together.
+    QFont Fett = QApplication::font();
+    Fett.setBold(true);
+    EXPECT_GE(Lage.width(), QFontMetrics(Fett).horizontalAdvance(Titel) + 160) << Lage.width();
     // Jumbo 122's symbol exports "VK": the record carries that code.
     EXPECT_EQ(Saetze(), QStringList{S("21|VK|1|1|122")});
     // The tooth already carries the symbol's code: no second record, no offer.
