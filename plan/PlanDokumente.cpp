@@ -2,6 +2,8 @@
 // the HKP form and the forms beside it.
 #include "plan/PlanSitzung.h"
 
+#include "lib/jximports/system/MessageDlg.h"
+
 #include "documents/DruckAblauf.h"
 #include "documents/FormularDruck.h"
 #include "documents/HKPDruck.h"
@@ -14,7 +16,19 @@ void TPlanSitzung::PraxisKalkulationDrucken(int Kopien)
 
 void TPlanSitzung::LaborKalkulationDrucken(int Kopien)
 {
-    TKalkulationsDruck(*this).LaborKalkulationDrucken(Kopien);
+    // The findings levels carry no laboratory work to calculate; the print
+    // would end without a page and the user would not know why.
+    const int Ebene = AktuelleEbene();
+    if (Ebene < 1 || Ebene > 99) {
+        MessageBeep(TBeepKind::Information);
+        MessageDlg(QStringLiteral("Die Laborkalkulation gibt es nur für eine Planung, nicht für den Befund.") +
+                       QChar(13) + QStringLiteral("Bitte wählen Sie die Regelversorgung oder einen Therapieplan."),
+                   mtInformation, mbOK);
+        return;
+    }
+    // Printing recalculates and rebuilds what the print shows; none of that
+    // is a change the user made to the plan.
+    OhneAenderungsMarke([this, Kopien] { TKalkulationsDruck(*this).LaborKalkulationDrucken(Kopien); });
 }
 
 void TPlanSitzung::LaborKalkulationArchivieren(const QString& Selektion, bool Mehrkosten, bool Privat, bool Kasse,

@@ -23,9 +23,11 @@
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/PlanDialoge.h"
+#include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "plan/TfrmGzs.h"
@@ -47,6 +49,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -370,6 +373,110 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
         EXPECT_EQ(Planzeilen().filter(S(":2:21")).size(), 2) << Planzeilen().join(S(" ")).toStdString();
         EXPECT_EQ(F.Sitzung->AktuelleEbene(), 2);
         EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// A saved plan opened through "Ö&ffnen" and only looked at: every tab and
+// every level visited, the print, send, catalogue, check and 3D windows
+// opened and cancelled, "Laborkalkulation" printed. None of it is a change:
+// "&Neu" and "&Ende" ask nothing.
+TEST_F(PlanAnsehenTest, AnOpenedPlanOnlyLookedAtStaysUnchanged)
+{
+    SetParam(H->tblParam, "AbrechnungsAssistent", 1);
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        ASSERT_EQ(Z.AktuelleEbene(), 2);
+        auto Unveraendert = [&](const char* Schritt) {
+            EXPECT_FALSE(Z.PlanGeaendert) << Schritt;
+            EXPECT_TRUE(MsgTexts().filter(S("gespeichert")).isEmpty())
+                << Schritt << ": " << MsgTexts().join(S("|")).toStdString();
+        };
+        Unveraendert("opened");
+
+        // "Zahnkreuz", then "Planung".
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+        Unveraendert("tooth cross and back");
+        for (int I = 0; I < F.PageControl1->count(); ++I) {
+            if (!F.PageControl1->isTabVisible(I))
+                continue;
+            F.PageControl1->setCurrentIndex(I);
+            F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+            SCOPED_TRACE(F.PageControl1->tabText(I).toStdString());
+            Unveraendert("tab");
+        }
+        for (const char* Ebene : {"Befund", "Regelversorgung", "2.Therapieplan", "1.Therapieplan"}) {
+            EbeneWaehlen(F, S(Ebene));
+            SCOPED_TRACE(Ebene);
+            Unveraendert("level");
+        }
+
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) { D.BitBtn6->click(); });
+        Unveraendert("print choice cancelled");
+        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) { D.BitBtn3->click(); });
+        Unveraendert("laboratory calculation printed");
+        Waehrend<TdlgVersandAuswahl>([&] { F.btnSenden->click(); },
+                                     [](TdlgVersandAuswahl& D) { D.BitBtn8->click(); });
+        Unveraendert("send choice cancelled");
+
+        class TEditor : public TSymbolEditorDialog {
+        public:
+            void Vorbereiten(const TSymbolEditorVorgaben&) override {}
+            int ShowModal() override { return mrCancel; }
+        };
+        Z.Dialoge.Registrieren(S("TfrmSymbole"), [] { return std::make_unique<TEditor>(); });
+        F.btnBearbeiten->click();
+        QCoreApplication::processEvents();
+        Unveraendert("catalogue editor cancelled");
+
+        if (F.btnAbrechnung->isVisible()) {
+            QTimer Zu;
+            Zu.setInterval(10);
+            QObject::connect(&Zu, &QTimer::timeout, [] {
+                if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    D->reject();
+            });
+            Zu.start();
+            F.btnAbrechnung->click();
+            Zu.stop();
+            Unveraendert("check assistant left");
+        }
+        if (F.btn3D->isVisible() && F.btn3D->isEnabled()) {
+            QTimer Zu;
+            Zu.setInterval(10);
+            QObject::connect(&Zu, &QTimer::timeout, [] {
+                if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    D->reject();
+            });
+            Zu.start();
+            F.btn3D->click();
+            QCoreApplication::processEvents();
+            Zu.stop();
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (W != &F && W->isVisible() && W->isWindow() && qobject_cast<QDialog*>(W))
+                    W->close();
+            Unveraendert("3D window closed");
+        }
+
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+        F.btnNeuePlanung->click();
+        Unveraendert("new plan after the tooth cross");
         Beenden(F);
     };
     H->ZeigeGZS();
@@ -752,6 +859,58 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
 // A full disk refuses the record of a placement: the symbol drawn for it
 // goes again, so the chart shows what is stored and a later save does not
 // keep a picture of a crown that was never planned.
+// "Ja" to overwrite a crown with another whose masked symbol cannot be drawn
+// (its picture row is missing): the old crown stays stored and nothing new
+// is written.
+TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        KroneSpeichern(F);
+        // A mask for the veneered crown on 21 whose picture row is missing.
+        TTable Symbole;
+        Symbole.SetDatabaseName(S("VozevaRaved"));
+        Symbole.SetTableName(S("GZSJumSym.DB"));
+        Symbole.Open();
+        const int Bild = Symbole.Lookup(S("Counter"), 11, S("LinkDraufsicht")).toInt();
+        ASSERT_GT(Bild, 0);
+        TTable Maske;
+        Maske.SetDatabaseName(S("Daruze"));
+        Maske.SetTableName(S("Gzsmaske.DB"));
+        Maske.Open();
+        Maske.Append();
+        Maske.FieldByName(S("JumSymb")).SetAsInteger(Bild);
+        Maske.FieldByName(S("ZahnNr")).SetAsInteger(21);
+        Maske.FieldByName(S("MaskenNr")).SetAsInteger(21);
+        Maske.Post();
+        TTable Bilder;
+        Bilder.SetDatabaseName(S("Daruze"));
+        Bilder.SetTableName(S("GZSSYMBOLE.DB"));
+        Bilder.SetIndexFieldNames(S("JumSym;Zahn"));
+        Bilder.Open();
+        if (Bilder.FindKey({Bild, 21}))
+            Bilder.Delete();
+        const QStringList Vorher = Planzeilen();
+        ASSERT_EQ(Vorher.filter(S(":2:21")).size(), 1) << Vorher.join(S(" ")).toStdString();
+
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
+                                   [](TdlgJumboAuswahl& D) {
+                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 111, {}));
+                                       D.SetModalResult(mrOk);
+                                   });
+        ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
+        Klicken(F, 21);
+        EXPECT_EQ(Planzeilen(), Vorher);
+        if (Z.PlanGeaendert)
+            ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
 TEST_F(PlanAnsehenTest, APlacementTheFullDiskRefusesLeavesNoSymbolOnTheChart)
 {
     H->WhilePlanScreenShows = [&] {
