@@ -14,9 +14,11 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
@@ -103,6 +105,37 @@ TEST_F(PreisspiegelTest, OneRowPerBookingLevelAndLaboratoryWithTheNewerSums)
     F->mnuDelAllClick();
     EXPECT_EQ(F->tPrSp1.RecordCount(), 0);
     EXPECT_TRUE(F->tPrSp1.Active());
+    ExpectNothingAsked();
+}
+
+// The mirror's menu opens on a right-click into its rows, and each entry
+// chosen there does its own work: one row, every row, the standard place.
+TEST_F(PreisspiegelTest, TheRightClickMenuDeletesOneRowOrAllAndPutsTheMirrorBack)
+{
+    Klick(Reihe("1", 100));
+    Klick(Reihe("2", 120));
+    TfrmPreisspiegel* F = frmPreisspiegel;
+    ASSERT_NE(F, nullptr);
+    const QRect Verschoben(200, 60, 420, 180);
+    F->setGeometry(QRect(Plan->mapToGlobal(Verschoben.topLeft()), Verschoben.size()));
+    auto Menue = [F](Qt::Key Taste) {
+        QWidget* Zeilen = F->grdSpiegel->viewport();
+        const QPoint P(5, 5);
+        QContextMenuEvent E(QContextMenuEvent::Mouse, P, Zeilen->mapToGlobal(P));
+        QCoreApplication::sendEvent(Zeilen, &E);
+        ASSERT_TRUE(F->mnuSpiegel->isVisible());
+        QTest::keyClick(F->mnuSpiegel, Taste);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(F->mnuSpiegel->isVisible());
+    };
+    Menue(Qt::Key_S);
+    EXPECT_EQ(F->Grenzen(), UeberGitter());
+    EXPECT_EQ(F->tPrSp1.RecordCount(), 2);
+    Menue(Qt::Key_E);
+    EXPECT_EQ(F->tPrSp1.RecordCount(), 1);
+    Klick(Reihe("2", 120));
+    Menue(Qt::Key_K);
+    EXPECT_EQ(F->tPrSp1.RecordCount(), 0);
     ExpectNothingAsked();
 }
 

@@ -192,6 +192,22 @@ const QList<PFall>& Faelle()
          Alle(OberkieferFolge, 41),
          EtObenOhne13Und23 + QStringList{S("13 WK ET"), S("18 MOK EOB"), S("23 WK ET")},
          {S("Wurzelstiftkappen")}, {}, {Beep}},
+        // Rule 1, root caps on a wisdom tooth: a root cap at either end of
+        // the jaw (28, then 18) is the jaw's end and gets "EOB", not "ET".
+        {"upper residual dentition, root cap on 28",
+         Fehlen({18, 17, 16, 15, 14, 12, 11, 21, 22, 24, 25, 26, 27}),
+         {S("4.1 1 [OK] OK1 UK0 W0 A0"), S("4.8 3 [13,23,28] OK3 UK0 W1 A3")},
+         Alle(OberkieferFolge, 41),
+         {S("11 ET"), S("12 ET"), S("13 WK ET"), S("14 ET"), S("15 ET"), S("16 ET"), S("17 ET"), S("18 MOK EOB"),
+          S("21 ET"), S("22 ET"), S("23 WK ET"), S("24 ET"), S("25 ET"), S("26 ET"), S("27 ET"), S("28 WK EOB")},
+         {S("Wurzelstiftkappen")}, {}, {Beep}},
+        {"upper residual dentition, root cap on 18",
+         Fehlen({17, 16, 15, 14, 12, 11, 21, 22, 24, 25, 26, 27, 28}),
+         {S("4.1 1 [OK] OK1 UK0 W0 A0"), S("4.8 3 [18,13,23] OK3 UK0 W1 A3")},
+         Alle(OberkieferFolge, 41),
+         {S("11 ET"), S("12 ET"), S("13 WK ET"), S("14 ET"), S("15 ET"), S("16 ET"), S("17 ET"), S("18 MOK WK EOB"),
+          S("21 ET"), S("22 ET"), S("23 WK ET"), S("24 ET"), S("25 ET"), S("26 ET"), S("27 ET"), S("28 EOB")},
+         {S("Wurzelstiftkappen")}, {}, {Beep}},
         // Rule 1, cast model: "3.1" once, the declined marks in "4.6" and
         // "4.8"; "MG" on the missing wisdom teeth first, then every missing
         // tooth "ET", "MG" and its clasps: 13 gets "H2D" (for 14) and "H1M"

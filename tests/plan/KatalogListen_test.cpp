@@ -19,6 +19,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/ToolRun.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -206,6 +207,60 @@ TEST_F(KatalogListenTest, OneGroupShowsItsSymbolRangeAndAnUntickedPracticeListPr
     EXPECT_TRUE(R.ReportName.endsWith(S("ZaGZSJumbo.rpt")));
     EXPECT_TRUE(R.Selection.value_or(QString()).contains(S("{GZSJumSym.Position} in ")));
     EXPECT_TRUE(R.Selection.value_or(QString()).endsWith(S("(({GZSJumZeil.FunAest} = 9) or False)")));
+}
+
+// The planning list's print dialog worked from the keyboard: a group chosen
+// with a key on the closed list shows the symbol range as a click does;
+// Enter and Ctrl+Down go to the next control, Ctrl+Up back, F4 prints and
+// Esc cancels. The position list's dialog takes the same keys.
+TEST_F(KatalogListenTest, TheListPrintDialogsAreWorkedByKeys)
+{
+    auto Zeigen = [](QWidget& D) {
+        D.show();
+        QApplication::setActiveWindow(&D);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
+    };
+    {
+        TdlgPlanJumListe D;
+        Zeigen(D);
+        ASSERT_TRUE(D.cbVonJumbo->isHidden());
+        D.cbBisGruppe->setFocus();
+        QTest::keyClick(D.cbBisGruppe, Qt::Key_Home);
+        EXPECT_FALSE(D.cbVonJumbo->isHidden());
+        ASSERT_GT(D.cbBisJumbo->count(), 0);
+
+        D.cbPraxis->setFocus();
+        QTest::keyClick(D.cbPraxis, Qt::Key_Return);
+        QWidget* Zweite = QApplication::focusWidget();
+        EXPECT_NE(Zweite, D.cbPraxis);
+        QTest::keyClick(Zweite, Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), D.cbPraxis);
+        QTest::keyClick(D.cbPraxis, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Zweite);
+        EXPECT_EQ(D.ModalResult(), mrNone);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_TRUE(R.ReportName.endsWith(S("GZSJumbo.rpt"))) << R.ReportName.toStdString();
+        EXPECT_EQ(D.ModalResult(), mrOk);
+    }
+    {
+        TdlgPlanJumListe D;
+        Zeigen(D);
+        D.cbPraxis->setFocus();
+        QTest::keyClick(D.cbPraxis, Qt::Key_Escape);
+        EXPECT_EQ(D.ModalResult(), mrCancel);
+    }
+    {
+        TdlgPosListe D;
+        Zeigen(D);
+        D.cbPraxis->setFocus();
+        QTest::keyClick(D.cbPraxis, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), D.cbPraxis);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), D.cbPraxis);
+        QTest::keyClick(D.cbPraxis, Qt::Key_Escape);
+        EXPECT_EQ(D.ModalResult(), mrCancel);
+    }
 }
 
 TEST_F(KatalogListenTest, AListOtherThanZeroDoesNotExist)

@@ -211,6 +211,27 @@ TEST_F(ToothPlanDialogTest, TickingOneLineWritesItsRowAndOnlyTheLeftButtonCounts
     EXPECT_FALSE(Dlg.tblFun.FieldByName(QStringLiteral("Berechnen")).AsBoolean());
 }
 
+// A mouse click on a line of the function list or of the aesthetics list
+// ticks that very line: each grid's release reaches its own list.
+TEST_F(ToothPlanDialogTest, AClickOnAFunctionOrAnAestheticsLineTicksThatLine)
+{
+    TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+    QStringList NachFunktion, NachAesthetik;
+    Ausfuehren([&] {
+        auto Klicken = [](TDBGrid* G) {
+            ASSERT_GT(G->model()->rowCount(), 0);
+            const QRect Zelle = G->visualRect(G->model()->index(0, 0));
+            QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, Zelle.center());
+        };
+        Klicken(Dlg.grdFun);
+        NachFunktion = Wahl("GZSPlanWahl.db");
+        Klicken(Dlg.grdAest);
+        NachAesthetik = Wahl("GZSPlanWahl.db");
+    });
+    EXPECT_EQ(NachFunktion, QStringList{"101:14:1:0052"});
+    EXPECT_EQ(NachAesthetik, (QStringList{"101:14:1:0052", "101:14:1:1602"}));
+}
+
 TEST_F(ToothPlanDialogTest, AChoiceTickedForAllTeethWritesThirtyTwoRowsAndTheUntickDeletesThem)
 {
     TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
