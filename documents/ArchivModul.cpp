@@ -9,6 +9,8 @@
 #include "plan/PlanSitzung.h"
 #include "platform/automation/OleAutomation.h"
 #include "platform/engine/TFieldDefs.h"
+#include "platform/imaging/TPicture.h"
+#include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
 
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -363,6 +366,10 @@ void TArchivModul::ZahnkreuzHolen()
         edZK111Change();
 }
 
+// A slot's new picture is read before anything of the old one goes: a file
+// that cannot be read keeps the slot's stored picture and row; a readable
+// one is written beside its place and takes it only once its row is posted,
+// and the old number's row and file go last.
 void TArchivModul::BilderHolen()
 {
     TPlanSitzung& Z = Sitzung;
@@ -375,46 +382,91 @@ void TArchivModul::BilderHolen()
     QStringList A;
     if (!Aufrufen(PatInfoArgumente(), A))
         return;
+    QStringList Nicht;
+    for (int s = 1; s <= 4; ++s) {
+        if (!Vorhanden(A, 3 * s - 1))
+            continue;
+        try {
+            BildUebernehmen(s, A.value(3 * s - 2).trimmed().toInt(), NativePath(A.value(3 * s - 1)), A.value(3 * s));
+        } catch (const std::exception& E) {
+            Nicht << QStringLiteral("Bild %1: ").arg(s) + QString::fromUtf8(E.what());
+        }
+    }
+    for (TTable* T : Tabellen)
+        if (T->Active())
+            T->Refresh();
+    Z.Anzeige.Melden();
+    if (!Nicht.isEmpty())
+        MessageDlg(QStringLiteral("Nicht jedes Bild aus dem Bild-Archiv konnte übernommen werden;") + CR +
+                       QStringLiteral("die bisherigen Bilder dieser Plätze bleiben erhalten.") + CR + Nicht.join(CR),
+                   mtWarning, mbOK);
+}
+
+void TArchivModul::BildUebernehmen(int Slot, int Nummer, const QString& Datei, const QString& Bemerkung)
+{
+    TPlanSitzung& Z = Sitzung;
     TTable& B = Z.tblBuchung;
+    const QString PhotoFeld = QStringLiteral("Photo") + QString::number(Slot);
+    const int Buchung = Z.GezeigteBuchung();
+    const int Alt = B.FieldByName(PhotoFeld).AsInteger();
+    TTable Fotos;
+    Fotos.SetDatabaseName(QStringLiteral("Daruze"));
+    Fotos.SetTableName(QStringLiteral("PHOTOS.DB"));
+    Fotos.SetIndexFieldNames(QStringLiteral("Buchungs-Nr;Bild-Nr"));
+    Fotos.Open();
+    const bool AltDa = Alt != 0 && Fotos.FindKey({Buchung, Alt});
+
+    TPicture Bild;
+    bool Gelesen = false;
+    if (QFile::exists(Datei)) {
+        try {
+            LoadLeadInImage(Datei, Bild);
+            Gelesen = Bild.HasGraphic();
+        } catch (const std::exception&) {
+            Gelesen = false;
+        }
+    }
+    // Without a picture an empty slot still gets its row and remark; a
+    // slot with a stored picture keeps it.
+    if (!Gelesen && AltDa)
+        throw EFOpenError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(Datei));
+    const QString Ziel = Z.BildDateiName(Nummer);
+    const QString Neu = Ziel + QStringLiteral(".neu");
+    struct TWeg {
+        QString Datei;
+        ~TWeg() { QFile::remove(Datei); }
+    } Weg{Neu};
+    if (Gelesen) {
+        QDir().mkpath(QFileInfo(Ziel).absolutePath());
+        SaveImageInLead(Bild, Neu, 24, 0);
+    }
+    if (Fotos.FindKey({Buchung, Nummer})) {
+        Fotos.Edit();
+    } else {
+        Fotos.Append();
+        Fotos.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Buchung);
+        Fotos.FieldByName(QStringLiteral("Bild-Nr")).SetAsInteger(Nummer);
+    }
+    try {
+        Fotos.FieldByName(QStringLiteral("Bemerkung")).SetAsString(Bemerkung);
+        Fotos.Post();
+    } catch (...) {
+        Fotos.Cancel();
+        throw;
+    }
+    if (Gelesen) {
+        std::error_code Fehler;
+        std::filesystem::rename(QFile::encodeName(Neu).constData(), QFile::encodeName(Ziel).constData(), Fehler);
+        if (Fehler)
+            throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Ziel));
+        Z.ImgBild[size_t(Slot - 1)].Assign(Bild);
+    }
     if (!InBearbeitung(B))
         B.Edit();
-    auto PhotoFeld = [](int s) { return QStringLiteral("Photo") + QString::number(s); };
-    for (int s = 1; s <= 4; ++s) {
-        if (!Vorhanden(A, 3 * s - 1))
-            continue;
-        TTable& T = *Tabellen[s - 1];
-        const int Alt = B.FieldByName(PhotoFeld(s)).AsInteger();
-        TabelleOeffnen(T);
-        if (Alt != 0 && !T.IsEmpty()) {
-            T.Delete();
-            const QString Datei = Z.BildDateiName(Alt);
-            if (QFile::exists(Datei))
-                QFile::remove(Datei);
-        }
-        B.FieldByName(PhotoFeld(s)).SetAsInteger(A.value(3 * s - 2).trimmed().toInt());
-    }
+    B.FieldByName(PhotoFeld).SetAsInteger(Nummer);
     B.Post();
-    for (int s = 1; s <= 4; ++s) {
-        if (!Vorhanden(A, 3 * s - 1))
-            continue;
-        TTable& T = *Tabellen[s - 1];
-        try {
-            const int Nummer = B.FieldByName(PhotoFeld(s)).AsInteger();
-            T.Append();
-            T.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Z.GezeigteBuchung());
-            T.FieldByName(QStringLiteral("Bild-Nr")).SetAsInteger(Nummer);
-            const QString Datei = NativePath(A.value(3 * s - 1));
-            if (QFile::exists(Datei)) {
-                QDir().mkpath(QFileInfo(Z.BildDateiName(Nummer)).absolutePath());
-                LoadLeadInImage(Datei, Z.ImgBild[size_t(s - 1)]);
-                SaveImageInLead(Z.ImgBild[size_t(s - 1)], Z.BildDateiName(Nummer), 24, 0);
-            }
-            T.FieldByName(QStringLiteral("Bemerkung")).SetAsString(A.value(3 * s));
-            T.Post();
-        } catch (const std::exception&) {
-            if (InBearbeitung(T))
-                T.Cancel();
-        }
+    if (AltDa && Alt != Nummer && Fotos.FindKey({Buchung, Alt})) {
+        Fotos.Delete();
+        QFile::remove(Z.BildDateiName(Alt));
     }
-    Z.Anzeige.Melden();
 }

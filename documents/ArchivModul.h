@@ -77,4 +77,5 @@ private:
     TPlanSitzung& Sitzung;
     QString PatientenNr() const;
     QString BelegPatient() const;
+    void BildUebernehmen(int Slot, int Nummer, const QString& Datei, const QString& Bemerkung);
 };

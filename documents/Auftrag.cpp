@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -132,6 +133,59 @@ void FeldSetzen(TField& F, const QString& Wert)
         break;
     }
     F.SetAsString(Wert);
+}
+
+// Picture n of a received order into the booking: the image is written
+// beside its place first, the PHOTOS.DB row (the stored one of that number,
+// else a new one) is posted, and only then does the image take the place of
+// the stored file; any failure before leaves the stored picture and its row
+// as they were.
+void AuftragsBildUebernehmen(TTable& Photos, TTable& B, int Buchung, int n, const QString& Jpg,
+                             const QString& Ordner, const QString& PhotoOrdner, const QString& Kategorie,
+                             const QString& Bemerkung)
+{
+    const QString Bmp = JoinPath(Ordner, QStringLiteral("Bild%1.bmp").arg(n));
+    const QString Ziel = Datei(PhotoOrdner, QStringLiteral("Photo%1_%2.cmp").arg(Buchung).arg(n));
+    const QString Neu = Ziel + QStringLiteral(".neu");
+    struct TAufraeumen {
+        QString Bmp, Neu;
+        ~TAufraeumen()
+        {
+            Entfernen(Bmp);
+            QFile::remove(Neu);
+        }
+    } Aufraeumen{Bmp, Neu};
+    JpegToBitmap(Jpg, Bmp);
+    if (!QDir().mkpath(PhotoOrdner))
+        throw EFCreateError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(PhotoOrdner));
+    QFile::remove(Neu);
+    CopyIntoLead(Bmp, Neu, 24, 0);
+    if (!QFileInfo(Neu).isFile())
+        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Neu));
+
+    if (Photos.FindKey({Buchung, n})) {
+        Photos.Edit();
+    } else {
+        Photos.Append();
+        Photos.FieldByName(S("Buchungs-Nr")).SetValue(Buchung);
+        Photos.FieldByName(S("Bild-Nr")).SetValue(n);
+    }
+    try {
+        FeldSetzen(Photos.FieldByName(S("Kategorie")), Kategorie);
+        FeldSetzen(Photos.FieldByName(S("Bemerkung")), Bemerkung);
+        Photos.Post();
+    } catch (...) {
+        Photos.Cancel();
+        throw;
+    }
+    std::error_code Fehler;
+    std::filesystem::rename(QFile::encodeName(Neu).constData(), QFile::encodeName(Ziel).constData(), Fehler);
+    if (Fehler)
+        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Ziel));
+    if (!InBearbeitung(B))
+        B.Edit();
+    B.FieldByName(QStringLiteral("Photo%1").arg(n)).SetAsInteger(n);
+    QFile::remove(Jpg);
 }
 
 int Ganzzahl(const QString& Wert)
@@ -654,8 +708,9 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
         }
     }
 
-    // Pictures, under one guard: the first failure ends them.
-    try {
+    // Pictures: each one on its own, so that one that fails keeps the
+    // booking's stored picture of that number and the others still come.
+    {
         const int N = std::min(Ini.ReadInteger(S("Bilder"), Anzahl, 0), 4);
         TTable Photos;
         Cursor(Photos, Daruze, "PHOTOS.DB", "Buchungs-Nr;Bild-Nr");
@@ -664,28 +719,14 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
             const QString Jpg = BildDatei(Ordner, n, "jpg");
             if (!QFileInfo(Jpg).isFile())
                 continue;
-            if (!InBearbeitung(B))
-                B.Edit();
-            const QString R = QString::number(n);
-            Photos.Append();
             try {
-                B.FieldByName(QStringLiteral("Photo%1").arg(n)).SetAsInteger(n);
-                Setzen(Photos, "Buchungs-Nr", Buchung);
-                Setzen(Photos, "Bild-Nr", n);
-                FeldSetzen(Photos.FieldByName(S("Kategorie")), Wert(BILDER, R + S("Kategorie")));
-                FeldSetzen(Photos.FieldByName(S("Bemerkung")), Wert(BILDER, R + S("Bemerkung")));
-                const QString Bmp = JoinPath(Ordner, QStringLiteral("Bild%1.bmp").arg(n));
-                JpegToBitmap(Jpg, Bmp);
-                QDir().mkpath(PhotoOrdner);
-                const QString Ziel = Datei(PhotoOrdner, QStringLiteral("Photo%1_%2.cmp").arg(Buchung).arg(n));
-                CopyIntoLead(Bmp, Ziel, 24, 0);
-                Photos.Post();
-                QFile::remove(Bmp);
-                QFile::remove(Jpg);
-            } catch (...) {
-                Photos.Cancel();
-                Entfernen(JoinPath(Ordner, QStringLiteral("Bild%1.bmp").arg(n)));
-                throw;
+                AuftragsBildUebernehmen(Photos, B, Buchung, n, Jpg, Ordner, PhotoOrdner,
+                                        Wert(BILDER, QString::number(n) + S("Kategorie")),
+                                        Wert(BILDER, QString::number(n) + S("Bemerkung")));
+            } catch (const std::exception& E) {
+                MessageDlg(QStringLiteral("Das Bild %1 des Auftrags konnte nicht übernommen werden.").arg(n) +
+                               QLatin1Char('\r') + QString::fromUtf8(E.what()),
+                           mtError, mbOK);
             }
         }
         Photos.Close();
@@ -693,7 +734,6 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
             if (T->Active())
                 T->Refresh();
         Z.BilderNeuLaden();
-    } catch (const std::exception&) {
     }
 
     Entfernen(Datei(Ordner, S("Auftrag.exp")));

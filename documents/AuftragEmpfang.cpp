@@ -191,6 +191,15 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
                 H.BelegVorhanden = true;
                 if (Bu.FindKey({Referenz})) {
                     H.AlteBuchung = Referenz;
+                    // The order goes into a working copy of the stored
+                    // booking, so the plan screen's save or discard decides
+                    // whether the cleared level and the read records stay.
+                    const int Kopie = Plan->BuchungOeffnen(
+                        Referenz, Beleg.FieldByName(S("Kunde")).AsString(), Beleg.FieldByName(S("Patient")).AsString(),
+                        Bu.FieldByName(S("Patienten-Nr")).AsString(), Beleg.FieldByName(S("Arbeitsart")).AsString(),
+                        Beleg.FieldByName(S("Referenz")).AsInteger(), KassePreis, PrivatPreis,
+                        Beleg.FieldByName(S("MwSt_Satz")).AsFloat());
+                    Setzen(Beleg, "ZS_Referenz", Kopie);
                     const bool NotChanged = Ini.ReadInteger(BUCHUNG, S("NotChanged"), 0) == 1;
                     Ini.WriteInteger(BUCHUNG, S("OnlyPlanungNr"), Ini.ReadInteger(BUCHUNG, S("PlanungNr"), 5));
                     if (!NotChanged) {

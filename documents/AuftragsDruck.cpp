@@ -320,6 +320,7 @@ bool TAuftragsDruck::Drucken(const std::function<QStringList()>& Formeln, const 
         ~TDruckerZurueck() { Settings.Drucker[5] = Wert; }
     } Zurueck{Settings.Drucker[5]};
     const int Kopien = PrinterDialog->Copies();
+    const bool Quer = PrinterDialog->Landscape.value_or(Settings.Querdruck[5]);
     Settings.Drucker[5] = PrinterDialog->Index() + 1;
     SchemaBildSpeichern(Befehle);
     const QStringList Liste = Formeln();
@@ -334,8 +335,7 @@ bool TAuftragsDruck::Drucken(const std::function<QStringList()>& Formeln, const 
         else
             ArchivSeitenSchreiben({Bericht(), Selektion(), Liste}, Ordner, Stamm());
     }
-    PrintReport(Settings.Drucker[5], Bericht(), Selektion(), Settings.Vorschau[5], &Liste, Kopien, 5, QString(),
-                Settings.Querdruck[5]);
+    PrintReport(Settings.Drucker[5], Bericht(), Selektion(), Settings.Vorschau[5], &Liste, Kopien, 5, QString(), Quer);
     return true;
 }
 

@@ -131,6 +131,10 @@ void TDruckAblauf::PlanVergleichZeigen()
         Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
         Z.tblBuchung.Post();
     }
+    // Each compared level loaded its kind of work, cost bearers, pictures,
+    // switches and fee into the booking; the next save would store them
+    // under the starting level unless that level's own values come back.
+    Z.BuchZusLaden(Ebene);
     Z.ZahnschemaNeuZeichnen();
     Z.SummenBerechnen();
 }

@@ -45,8 +45,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 std::function<QStringList(const QString& Filter)> TfrmFlyer::DateienTestAntwort;
 std::function<void(const QSize& Seite, const QRect& Ziel, int Kopien)> TfrmFlyer::BilddruckTest;
@@ -56,6 +59,15 @@ namespace {
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
+}
+
+// One rename that puts Von in Nach's place, replacing a file there; false
+// leaves both as they were.
+bool DateiErsetzen(const QString& Von, const QString& Nach)
+{
+    std::error_code Fehler;
+    std::filesystem::rename(QFile::encodeName(Von).constData(), QFile::encodeName(Nach).constData(), Fehler);
+    return !Fehler;
 }
 
 // A document command on an empty folder, or before any file is chosen, says
@@ -787,12 +799,32 @@ void TfrmFlyer::btnSaveClick()
                        S("und sollen die Daten jetzt exportiert werden?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    // The flyer of the same name goes only now, when the new one replaces it.
-    QString Vorhanden;
-    if (FindFileNoCase(Ziel, Vorhanden))
-        QFile::remove(Vorhanden);
-    PrintReport(Settings.Drucker[4], Bericht, FlyerSelektion(Buchung), false, &Formeln, 1, 35, Ziel, false);
+    if (!FlyerExportieren(Bericht, FlyerSelektion(Buchung), Formeln, Ziel))
+        MessageDlg(S("Der Flyer \"") + Name + S("\" konnte nicht gespeichert werden.") + CR +
+                       S("Ein bisher gespeicherter Flyer dieses Namens bleibt erhalten."),
+                   mtError, mbOK);
     EigeneListeFuellen();
+}
+
+// The kept flyer of the same name is replaced only by a whole new one: the
+// export goes into a folder beside it and takes its place by one rename.
+bool TfrmFlyer::FlyerExportieren(const QString& Bericht, const QString& Selektion, const QStringList& Formeln,
+                                 const QString& Ziel)
+{
+    QTemporaryDir Arbeit(JoinPath(FlyerOrdner, S(".neuXXXXXX")));
+    if (!Arbeit.isValid())
+        return false;
+    const QString Neu = JoinPath(Arbeit.path(), QFileInfo(Ziel).fileName());
+    if (!PrintReport(Settings.Drucker[4], Bericht, Selektion, false, &Formeln, 1, 35, Neu, false) ||
+        !QFileInfo(Neu).isFile())
+        return false;
+    QString Vorhanden;
+    const bool Da = FindFileNoCase(Ziel, Vorhanden);
+    if (!DateiErsetzen(Neu, Ziel))
+        return false;
+    if (Da && Vorhanden != Ziel)
+        QFile::remove(Vorhanden);
+    return true;
 }
 
 void TfrmFlyer::btnRenameClick()
@@ -819,9 +851,16 @@ void TfrmFlyer::btnRenameClick()
                 continue;
             if (Antwort != mrYes)
                 return;
-            QFile::remove(Vorhanden);
         }
-        QFile::rename(Alt, Neu);
+        // The target goes only with the rename that replaces it.
+        if (!DateiErsetzen(Alt, Neu)) {
+            MessageDlg(S("Der Flyer \"") + QFileInfo(Alt).completeBaseName() +
+                           S("\" konnte nicht umbenannt werden."),
+                       mtError, mbOK);
+            break;
+        }
+        if (!Vorhanden.isEmpty() && Vorhanden != Neu)
+            QFile::remove(Vorhanden);
         break;
     }
     EigeneListeFuellen();

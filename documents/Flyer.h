@@ -99,6 +99,8 @@ private:
     bool BildDrucken(int Kopien);
     bool OfficeDrucken(int Kopien);
     void KnoepfeSetzen();
+    bool FlyerExportieren(const QString& Bericht, const QString& Selektion, const QStringList& Formeln,
+                          const QString& Ziel);
 
     TPlanSitzung& Sitzung;
     QString Datei;

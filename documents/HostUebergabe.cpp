@@ -5,6 +5,7 @@
 #include "costing/TBelegVorgang.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXOneInst.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
@@ -202,6 +203,14 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
         if (!DateiDa(Pfad))
             return Fehlt();
     }
+    try {
+        if (!ArbeitskopieKlaeren())
+            return {};
+    } catch (const std::exception& E) {
+        // The plan being edited stays open; the hand-over is not taken.
+        MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
+        return Fehler;
+    }
     Z.Anzeige.btnCancel.Visible = false;
     Z.Anzeige.btnNeuePlanung.Visible = false;
     Z.Anzeige.btnPlanungSuchen.Visible = false;
@@ -231,6 +240,36 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
     Art_ = false;
     Fenster(TAppFensterSchritt::Minimieren);
     return {};
+}
+
+// A hand-over opens a booking of its own in place of the plan being edited:
+// unsaved changes are kept or dropped as the user says, with the question
+// "&Neu" asks, and Cancel leaves the plan as it is and takes no hand-over.
+bool THostUebergabe::ArbeitskopieKlaeren()
+{
+    TPlanSitzung& Z = Plan();
+    if (!Z.PlanGeaendert)
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    const int Antwort = MessageDlg(S("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)\r"
+                                     "gespeichert bleiben oder gespeichert werden ?"),
+                                   mtConfirmation, mbYes | mbNo | mbCancel);
+    if (Antwort != mrYes && Antwort != mrNo)
+        return false;
+    const bool Behalten = Antwort == mrYes;
+    {
+        TFlagSetzen Intern(Z.InternesSchreiben);
+        {
+            TFlagSetzen Behalt(Z.PositionenBehalten);
+            Z.LaborPositionenBerechnen();
+        }
+        Z.PraxisZeilenSpeichern();
+        Z.BuchZusSpeichern();
+    }
+    H.SaveBooking(Behalten);
+    Z.PlanGeaendert = false;
+    Z.BefundGeaendert = false;
+    return true;
 }
 
 QString THostUebergabe::ImportCommand()

@@ -52,6 +52,7 @@ private:
     void Warten();
     void Fenster(TAppFensterSchritt Schritt);
     void NeuerBeleg(const QString& Patient, const QString& Arbeitsart);
+    bool ArbeitskopieKlaeren();
 
     TfrmMain& H;
 };

@@ -20,11 +20,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 namespace {
@@ -35,6 +37,25 @@ QString S(const char* Text)
 }
 
 const QChar CR(13);
+
+// The module reads the patient information at its agreed path: the export
+// goes beside it under a name of its own (same extension, so the same kind
+// of file) and takes that path only when it was written whole, so the module
+// is never handed an older export or another patient's.
+bool FuerModulExportieren(const QString& Bericht, const QString& Selektion, const QStringList& Formeln, bool Quer)
+{
+    const QString Ziel = Settings.PfadOrvantaRead;
+    const QFileInfo Info(Ziel);
+    const QString Neu = JoinPath(Info.absolutePath(), QStringLiteral(".neu-") + Info.fileName());
+    QFile::remove(Neu);
+    const bool Geschrieben =
+        PrintReport(Settings.Drucker[4], Bericht, Selektion, false, &Formeln, 1, 4, Neu, Quer) && QFileInfo(Neu).isFile();
+    std::error_code Fehler;
+    if (Geschrieben)
+        std::filesystem::rename(QFile::encodeName(Neu).constData(), QFile::encodeName(Ziel).constData(), Fehler);
+    QFile::remove(Neu);
+    return Geschrieben && !Fehler;
+}
 
 using namespace ZeilenWerte;
 
@@ -402,8 +423,12 @@ void TPatientenInfo::Ausfuehren(bool SenderSenden)
                             MailExportFile, Quer);
                 Folgen = true;
             } else {
-                PrintReport(Settings.Drucker[4], Bericht, Selektion, false, &Formeln, 1, 4, Settings.PfadOrvantaRead,
-                            Quer);
+                if (!FuerModulExportieren(Bericht, Selektion, Formeln, Quer)) {
+                    MessageDlg(S("Die Patienten-Information konnte nicht exportiert werden.") + CR +
+                                   S("Sie wurde nicht an das Bild-Archiv übergeben."),
+                               mtError, mbOK);
+                    return;
+                }
                 if (!ModulAufrufen({S("DateiEinfuegen"), Settings.PfadOrvantaRead,
                                     Text(Z.tblBuchung, "Patienten-Nr"),
                                     frmMain ? Text(frmMain->tblBelege, "Patient") : QString()}))
@@ -464,6 +489,7 @@ void TPatientenInfo::Drucken(const QString& Selektion, bool Quer)
         return;
     const int Index = PrinterDialog->Index();
     const int Kopien = PrinterDialog->Copies();
+    const bool Lage = PrinterDialog->Landscape.value_or(Quer);
     BilderSpeichern();
     // The archive copy of a plan DS-WIN handed over.
     if (Z.ModusDsWin && ArchivSeitenEingeschaltet()) {
@@ -476,7 +502,8 @@ void TPatientenInfo::Drucken(const QString& Selektion, bool Quer)
             ArchivSeitenSchreiben({Bericht, Selektion, Formeln}, Ordner, S("PI"));
     }
     Settings.Drucker[4] = Index + 1;
-    PrintReport(Settings.Drucker[4], Bericht, Selektion, Settings.Vorschau[4], &Formeln, Kopien, 4, QString(), Quer);
+    PrintReport(Settings.Drucker[4], Bericht, Selektion, Settings.Vorschau[4], &Formeln, Kopien, 4, QString(),
+                Lage);
 }
 
 bool TPatientenInfo::ModulAufrufen(const QStringList& Argumente)

@@ -457,6 +457,7 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
         ~TZurueck() { Settings.Drucker[4] = Wert; }
     } Zurueck{Drucker};
     int Kopien = 1;
+    bool Quer = true;
     SendeModus = SenderSenden;
     if (!SenderSenden) {
         if (!PrinterDialog)
@@ -467,6 +468,7 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
             return;
         Settings.Drucker[4] = PrinterDialog->Index() + 1;
         Kopien = PrinterDialog->Copies();
+        Quer = PrinterDialog->Landscape.value_or(true);
     }
 
     if (InBearbeitung(Z.tblBuchung)) {
@@ -543,7 +545,7 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
     const QString Bericht = S("PATINFOVERGLEICH.RPT");
     SetMailExportFile(Bericht);
     PrintReport(Settings.Drucker[4], Bericht, BuchungsSelektion(Buchung), Settings.Vorschau[4], &Formeln, Kopien, 4,
-                MailExportFile, true);
+                MailExportFile, Quer);
 }
 
 void TfrmPlanVergleich::btnHelpClick()

@@ -544,31 +544,44 @@ void TfrmGzsAnsicht::ErsteAktivierung()
     }
     bool Alle = Antwort == mrNo;
     bool Abbruch = false;
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const TVorgabe3D& V : Vorgabe3DLesen(Ini)) {
-        if (Abbruch)
-            break;
-        if (V.P < 0 || V.P >= cbBefundNr->count())
-            continue;
-        const bool Befund = V.P == 0;
-        if (!Befund) {
-            const int Ebene = cbBefundNr->itemData(V.P).toInt();
-            if (Ebene != PlEbene) {
-                cbPlanungNr->setCurrentIndex(cbPlanungNr->findData(Ebene));
-                cbPlanungNrCloseUp();
-            }
+    // A step that fails must not leave the window disabled under the wait cursor.
+    struct TGesperrt {
+        QWidget& W;
+        explicit TGesperrt(QWidget& Fenster) : W(Fenster)
+        {
+            W.setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         }
-        TGZSAnsicht* A = Ansicht(Befund);
-        A->SetzeAnsicht(TAnsicht(std::clamp(V.A, 0, 6)));
-        A->FaceMask = V.M;
-        Neuzeichnen(Befund);
-        KnoepfeAnzeigen(Befund);
-        if (Fragen(Befund, EintragName(Befund), Alle, Abbruch))
-            chbBefundDruckenClick(Befund, true);
+        ~TGesperrt()
+        {
+            QApplication::restoreOverrideCursor();
+            W.setEnabled(true);
+        }
+    };
+    {
+        const TGesperrt Gesperrt(*this);
+        for (const TVorgabe3D& V : Vorgabe3DLesen(Ini)) {
+            if (Abbruch)
+                break;
+            if (V.P < 0 || V.P >= cbBefundNr->count())
+                continue;
+            const bool Befund = V.P == 0;
+            if (!Befund) {
+                const int Ebene = cbBefundNr->itemData(V.P).toInt();
+                if (Ebene != PlEbene) {
+                    cbPlanungNr->setCurrentIndex(cbPlanungNr->findData(Ebene));
+                    cbPlanungNrCloseUp();
+                }
+            }
+            TGZSAnsicht* A = Ansicht(Befund);
+            A->SetzeAnsicht(TAnsicht(std::clamp(V.A, 0, 6)));
+            A->FaceMask = V.M;
+            Neuzeichnen(Befund);
+            KnoepfeAnzeigen(Befund);
+            if (Fragen(Befund, EintragName(Befund), Alle, Abbruch))
+                chbBefundDruckenClick(Befund, true);
+        }
     }
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
     ListeAnzeigen();
 }
 

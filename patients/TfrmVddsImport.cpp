@@ -256,15 +256,17 @@ void TfrmVddsImport::Importieren(const QString& Vorwahl)
         FileName = Datei;
         try {
             TSanduhr Sanduhr;
+            QStringList Lines;
+            Rz.LoadRzFile(Lines, Datei);
             // A file from elsewhere starts a new working folder; the working
-            // folder's own file keeps its page images.
+            // folder's own file keeps its page images. Only a file that was
+            // read and checked clears it, so a refused one keeps a saved file
+            // that was not sent yet.
             if (NurName(QFileInfo(Datei).absolutePath()).toUpper() != NurName(Rz.Arbeitsordner).toUpper()) {
                 QDir Arbeit(Rz.Arbeitsordner);
                 for (const QString& Name : Arbeit.entryList(QDir::Files | QDir::Hidden | QDir::System))
                     Arbeit.remove(Name);
             }
-            QStringList Lines;
-            Rz.LoadRzFile(Lines, Datei);
             edtKunde->setText(Rz.Kopf.KundenNummer);
             edtVersion->setText(Rz.Kopf.InterfaceVersion);
             edtDatum->setText(Rz.Kopf.ErstellungsDatum);
@@ -404,7 +406,18 @@ void TfrmVddsImport::btnLabDelClick()
     if (MessageDlg(QStringLiteral("Soll der eingelesene Laborbeleg wirklich gelöscht werden?"), mtConfirmation,
                    mbYes | mbNo) != mrYes)
         return;
-    QStringList Zeilen = TRzDatei::Saetze(tblImp.FieldByName(F("LabSvq")).AsString());
+    SeitenLoeschen(tblImp.FieldByName(F("LabSvq")).AsString());
+    tblImp.Edit();
+    for (const char* Name : {"LabBel", "LabBil", "NeuImp"})
+        tblImp.FieldByName(F(Name)).SetAsBoolean(false);
+    tblImp.FieldByName(F("LabSvq")).SetAsString(QString());
+    tblImp.Post();
+    ZeilenStatus();
+}
+
+void TfrmVddsImport::SeitenLoeschen(const QString& LabSvq)
+{
+    QStringList Zeilen = TRzDatei::Saetze(LabSvq);
     const int Abschnitt = int(Zeilen.indexOf(QStringLiteral("[Attachements]")));
     Zeilen = Zeilen.mid(Abschnitt + 1);
     for (const QString& Zeile : Zeilen) {
@@ -415,12 +428,24 @@ void TfrmVddsImport::btnLabDelClick()
         if (TRzDatei::IstEinfacherDateiname(Name))
             QFile::remove(JoinPath(Rz.Arbeitsordner, Name));
     }
-    tblImp.Edit();
-    for (const char* Name : {"LabBel", "LabBil", "NeuImp"})
-        tblImp.FieldByName(F(Name)).SetAsBoolean(false);
-    tblImp.FieldByName(F("LabSvq")).SetAsString(QString());
-    tblImp.Post();
-    ZeilenStatus();
+}
+
+// "&Abbrechen", Esc and the window's close leave added vouchers only when the
+// user agrees, and then take their page images out of the working folder, as
+// removing each voucher would.
+void TfrmVddsImport::done(int Result)
+{
+    if (Changed) {
+        if (MessageDlg(QStringLiteral("Die Datei wurde bereits mit Labor-Belegen ergänzt!\rSollen die "
+                                      "Änderungen tatsächlich verworfen werden?"),
+                       mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        for (const TRzRechnung& R : Rechnungen())
+            if (R.NeuImp)
+                SeitenLoeschen(R.LabSvq);
+        Changed = false;
+    }
+    QDialog::done(Result);
 }
 
 QList<TRzRechnung> TfrmVddsImport::Rechnungen()

@@ -53,6 +53,8 @@ public:
     QString Tempordner() const { return TempFolder; }
     QString DateiName() const { return FileName; }
 
+    void done(int Result) override;
+
 protected:
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -62,6 +64,7 @@ private:
     void Importieren(const QString& Vorwahl);
     void ZeilenStatus();
     void SpeichernStatus();
+    void SeitenLoeschen(const QString& LabSvq);
 
     TRzDatei Rz;
     QString TempFolder;

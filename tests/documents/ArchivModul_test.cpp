@@ -364,6 +364,72 @@ TEST_F(ArchivModulTest, PicturesOfSlotThreeOnlyReplaceThatSlot)
     ExpectNothingAsked();
 }
 
+// A slot with a stored picture whose answer names a file that is gone or
+// cannot be read keeps its number, row and file, and the user learns it; a
+// readable answer of the same number replaces file and remark in place.
+TEST_F(ArchivModulTest, AnUnreadableAnswerKeepsTheSlotsStoredPicture)
+{
+    const QString Photos = DataDir() + S("/Photos");
+    QDir().mkpath(Photos);
+    auto DateiVon = [&](int Nr) { return Photos + QStringLiteral("/Photo%1_%2.cmp").arg(Buchung).arg(Nr); };
+    auto Inhalt = [](const QString& Pfad) {
+        QFile F(Pfad);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    const std::pair<int, int> Belegt[] = {{1, 2}, {2, 4}, {3, 5}};
+    for (const auto& [Slot, Nr] : Belegt) {
+        Buchungsfeld(QStringLiteral("Photo%1").arg(Slot).toUtf8().constData(), Nr);
+        Anhaengen(S("Daruze"), S("PHOTOS.DB"),
+                  {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), Nr}, {S("Bemerkung"), S("alt")}});
+        QFile F(DateiVon(Nr));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("alt");
+    }
+    QDir().mkpath(Tree.Path(S("tessaly")));
+    const QString Kaputt = Tree.Path(S("tessaly/kaputt.png")), Gut = Tree.Path(S("tessaly/gut.png"));
+    {
+        QFile F(Kaputt);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("kein Bild");
+    }
+    QImage Bild(40, 30, QImage::Format_RGB32);
+    Bild.fill(Qt::darkCyan);
+    ASSERT_TRUE(Bild.save(Gut));
+
+    ArchivModulFake& M = ModulAnschliessen();
+    QStringList A(13);
+    A[1] = S("7"), A[2] = Kaputt, A[3] = S("neu eins");
+    A[4] = S("4"), A[5] = Gut, A[6] = S("neu zwei");
+    A[7] = S("9"), A[8] = Tree.Path(S("tessaly/fehlt.png")), A[9] = S("neu drei");
+    M.Antworten[S("PatInfo")] = A;
+    Session->Anzeige.AktiveSeite = TPlanSeite::tshBilder;
+    Adapter().btnBrimmetClick();
+
+    TTable P;
+    P.SetDatabaseName(S("Daruze"));
+    P.SetTableName(S("PHOTOS.DB"));
+    P.SetIndexFieldNames(S("Buchungs-Nr;Bild-Nr"));
+    P.Open();
+    struct Fall {
+        int Slot, Nr;
+        const char* Bemerkung;
+        bool Alt;
+    };
+    for (const Fall& F : {Fall{1, 2, "alt", true}, Fall{2, 4, "neu zwei", false}, Fall{3, 5, "alt", true}}) {
+        SCOPED_TRACE(F.Slot);
+        EXPECT_EQ(Buchungswert(QStringLiteral("Photo%1").arg(F.Slot).toUtf8().constData()), QString::number(F.Nr));
+        ASSERT_TRUE(P.FindKey({Buchung, F.Nr}));
+        EXPECT_EQ(P.FieldByName(S("Bemerkung")).AsString(), S(F.Bemerkung));
+        EXPECT_EQ(Inhalt(DateiVon(F.Nr)) == "alt", F.Alt);
+    }
+    EXPECT_FALSE(P.FindKey({Buchung, 7}));
+    EXPECT_FALSE(P.FindKey({Buchung, 9}));
+    EXPECT_TRUE(QDir(Photos).entryList({S("*.neu")}).isEmpty());
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts().value(0).contains(S("Bild 1: "))) << MsgTexts().value(0).toStdString();
+    EXPECT_TRUE(MsgTexts().value(0).contains(S("Bild 3: ")));
+}
+
 // The module names a picture file that is gone: the slot still gets its
 // number and its row with the remark, only without a picture.
 TEST_F(ArchivModulTest, AnAnswerWhosePictureFileIsMissingKeepsItsRow)

@@ -278,7 +278,11 @@ TEST_F(AuftragEmpfangTest, AKnownOrderIsReadOntoTheProposedLevel)
 
         EXPECT_EQ(MsgTexts(), QStringList{Frage});
         TestResponder().Reset();
-        EXPECT_EQ(Z->GezeigteBuchung(), B);
+        // The order went into a working copy; the stored booking is as it was.
+        const int Kopie = Z->GezeigteBuchung();
+        EXPECT_NE(Kopie, B);
+        EXPECT_EQ(Belegwert("ZS_Referenz").toInt(), Kopie);
+        EXPECT_EQ(PlanSaetze(B).size(), F.Ebenen.size());
         EXPECT_EQ(Buchungswert("PlanungNr").toInt(), F.Vorschlag);
         EXPECT_EQ(H->AlteBuchung, B);
         EXPECT_TRUE(H->BelegVorhanden);
@@ -291,7 +295,7 @@ TEST_F(AuftragEmpfangTest, AKnownOrderIsReadOntoTheProposedLevel)
                 Erwartet << QStringLiteral("%1|21|1|9102|%2").arg(Ebene).arg(900 + Ebene);
         Erwartet << QStringLiteral("%1|14|1|9101|801").arg(F.Vorschlag);
         QStringList Ist;
-        for (const QString& Satz_ : PlanSaetze(B))
+        for (const QString& Satz_ : PlanSaetze(Kopie))
             Ist << Satz_.section(QLatin1Char('|'), 0, 4);
         Erwartet.sort();
         Ist.sort();
@@ -317,11 +321,50 @@ TEST_F(AuftragEmpfangTest, NotChangedClearsNoLevel)
         Z->tblBuchung.Post();
 
     QStringList Ist;
-    for (const QString& Satz_ : PlanSaetze(Buchung))
+    for (const QString& Satz_ : PlanSaetze(Z->GezeigteBuchung()))
         Ist << Satz_.section(QLatin1Char('|'), 0, 4);
     EXPECT_EQ(Ist, QStringList({S("0|21|1|9102|900"), S("1|21|1|9102|901"), S("2|14|1|9101|801"), S("2|21|1|9102|902")}));
     EXPECT_EQ(Buchungswert("PlanungNr").toInt(), 2);
     EXPECT_FALSE(Z->UebergabeImportAusstehend);
+}
+
+// A known order is read into the working copy: leaving the plan without
+// saving keeps the stored booking with all its levels, saving takes the
+// order over.
+TEST_F(AuftragEmpfangTest, AReceivedOrderStaysInTheStoredPlanOnlyWhenSaved)
+{
+    for (bool Speichern : {false, true}) {
+        SCOPED_TRACE(Speichern ? "gespeichert" : "verworfen");
+        const int B = AppendBooking(S("Erika Muster"), S("Krone"), 0, 1);
+        for (int Ebene : {0, 1, 2})
+            Satz(B, Ebene, 21, 1, SymB, 900 + Ebene);
+        Belegfeld("Typ", 8);
+        Belegfeld("AufNummer", S("557"));
+        Belegfeld("ZS_Referenz", B);
+        H->AlteBuchung = B;
+        H->BelegVorhanden = true;
+        const QStringList Gespeichert = PlanSaetze(B);
+        const QString Datei = Senden("A.SVP", "Auftrag.exp", Auftrag("557", 1));
+        ExpectQuestion(S("Yes"), S("als 2. Therapieplanung eingelesen werden ?"));
+
+        Importieren(Datei);
+        const int Kopie = Z->GezeigteBuchung();
+        H->SaveBooking(Speichern);
+
+        TestResponder().Reset();
+        if (!Speichern) {
+            EXPECT_EQ(PlanSaetze(B), Gespeichert);
+            EXPECT_EQ(Belegwert("ZS_Referenz").toInt(), B);
+        } else {
+            EXPECT_EQ(Belegwert("ZS_Referenz").toInt(), Kopie);
+            QStringList Ist;
+            for (const QString& Satz_ : PlanSaetze(Kopie))
+                Ist << Satz_.section(QLatin1Char('|'), 0, 4);
+            EXPECT_EQ(Ist, QStringList({S("0|21|1|9102|900"), S("1|21|1|9102|901"), S("2|21|1|9102|902"),
+                                       S("3|14|1|9101|801")}))
+                << Ist.join(S(", ")).toStdString();
+        }
+    }
 }
 
 // Answering No to the plan question leaves the plan untouched.

@@ -397,6 +397,41 @@ TEST_F(AuftragLesenTest, APatientIsAppendedOnlyWhenTheNumberIsNew)
     EXPECT_EQ(Buchungswert("PatientenName").toString(), S("Erika Neu"));
 }
 
+// An order's picture of a number the booking holds already replaces the
+// stored row and file together; a picture that cannot be read keeps the
+// stored one of its number with its row, says so, and the next still comes.
+TEST_F(AuftragLesenTest, AReceivedPictureReplacesTheStoredOneOnlyWhenItIsTakenWhole)
+{
+    const QColor Alt(10, 160, 20), Neu1(200, 30, 30), Neu3(20, 40, 210);
+    for (int Nr : {1, 2}) {
+        Anhaengen(S("Daruze"), S("PHOTOS.DB"),
+                  {{S("Buchungs-Nr"), Buchung}, {S("Bild-Nr"), Nr}, {S("Kategorie"), S("Alt")},
+                   {S("Bemerkung"), S("gespeichert")}});
+        BildAnlegen(PhotoDatei(Buchung, Nr), Alt);
+    }
+    JpegAnlegen(Ordner("Bild1.jpg"), Neu1);
+    {
+        QFile Kaputt(Ordner("Bild2.jpg"));
+        ASSERT_TRUE(Kaputt.open(QIODevice::WriteOnly));
+        Kaputt.write("kein JPEG");
+    }
+    JpegAnlegen(Ordner("Bild3.jpg"), Neu3);
+    Lesen({{S("BILDER"),
+            {{S("1Kategorie"), S("Frontal")}, {S("1Bemerkung"), S("neu")}, {S("2Kategorie"), S("Seitlich")},
+             {S("3Kategorie"), S("Modell")}, {S("Anzahl"), S("3")}}}});
+
+    EXPECT_EQ(Zeilen("PHOTOS.DB", "Buchungs-Nr", Buchung, {"Bild-Nr", "Kategorie", "Bemerkung"}),
+              QStringList({S("1|Frontal|neu"), S("2|Alt|gespeichert"), S("3|Modell|")}));
+    EXPECT_TRUE(Aehnlich(CmpBild(PhotoDatei(Buchung, 1)).pixelColor(5, 5), Neu1));
+    EXPECT_TRUE(Aehnlich(CmpBild(PhotoDatei(Buchung, 2)).pixelColor(5, 5), Alt));
+    EXPECT_TRUE(Aehnlich(CmpBild(PhotoDatei(Buchung, 3)).pixelColor(5, 5), Neu3));
+    EXPECT_EQ(Buchungswert("Photo1").toInt(), 1);
+    EXPECT_EQ(Buchungswert("Photo3").toInt(), 3);
+    ASSERT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(MsgTexts().value(0).startsWith(S("Das Bild 2 des Auftrags konnte nicht übernommen werden.")));
+    EXPECT_TRUE(QDir(QFileInfo(PhotoDatei(Buchung, 1)).path()).entryList({S("*.neu")}).isEmpty());
+}
+
 // A whole order written and read into a new booking gives the same plan,
 // rows, appointments and pictures.
 TEST_F(AuftragSchreibenTest, RoundTripIntoANewBooking)

@@ -709,6 +709,54 @@ TEST_F(AuftragsDialogeTest, RecallAndFactoringBoxesEnableTheirControls)
     EXPECT_EQ(int(K.HelpContext), 45);
 }
 
+// The inquiry's "Kostenträger" stores the chosen cost bearer's counter in
+// the booking and "Kasse" the chosen insurer's number in the voucher, never
+// the position in the list.
+TEST_F(AuftragsDialogeTest, TheInquirysCostBearerAndInsurerStoreTheChosenRowsKeys)
+{
+    for (const auto& [Counter, Name] : {std::pair{90, "Zeta Kasse"}, std::pair{91, "Zeta Privat"}})
+        Anhaengen(S("VozevaRaved"), S("GZSKoTr.db"), {{S("Counter"), Counter}, {S("Kostentraeger"), S(Name)}});
+    for (const auto& [Nummer, Name] : {std::pair{"4711", "Zeta BKK"}, std::pair{"815", "Zeta IKK"}})
+        Anhaengen(S("Daruze"), S("ADRESSEN.DB"), {{S("Typ"), 6}, {S("Nummer"), S(Nummer)}, {S("Name"), S(Name)}});
+    Z->tblKassen.Refresh();
+    TdlgKostenAnfrage K(*Z);
+    K.show();
+    ExpectQuestion(S("No"), S("Kostenträger umstellen"));
+    struct Fall {
+        QComboBox* Liste;
+        const char* Eintrag;
+    };
+    for (const Fall& F : {Fall{K.luKoTr, "Zeta Privat"}, Fall{K.luKasse, "Zeta IKK"}}) {
+        SCOPED_TRACE(F.Eintrag);
+        const int Zeile = F.Liste->findText(S(F.Eintrag));
+        ASSERT_GT(Zeile, 0);
+        F.Liste->setCurrentIndex(Zeile - 1);
+        F.Liste->setFocus();
+        QTest::keyClick(F.Liste, Qt::Key_Down);
+        ASSERT_EQ(F.Liste->currentText(), S(F.Eintrag));
+    }
+    EXPECT_EQ(Z->tblBuchung.FieldByName(S("KoTr")).AsInteger(), 91);
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Kasse")).AsString(), S("815"));
+}
+
+// Enter in the order's fields goes on to the next field, as in the
+// laboratory's other windows; it neither stays nor closes the window.
+TEST_F(AuftragsDialogeTest, EnterInTheOrderMovesOnToTheNextField)
+{
+    TdlgLaborAuftrag D(*Z);
+    D.show();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    QTest::mouseClick(D.chbPatRecall, Qt::LeftButton, {}, QPoint(6, D.chbPatRecall->height() / 2));
+    ASSERT_TRUE(D.edtHandy->isEnabled());
+    D.edtHandy->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), D.edtHandy);
+    QTest::keyClick(D.edtHandy, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), D.edtHandy);
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_EQ(D.result(), 0);
+}
+
 TEST_F(AuftragsDialogeTest, ANewShadeJoinsTheShadeTableOnlyWithTheSwitchOn)
 {
     auto Anzahl = [] {

@@ -116,8 +116,12 @@ public:
     {
         A.Ausgabe = D == TQVDestination::File ? S("file") : S("printer");
         Auftraege.push_back(A);
+        if (D == TQVDestination::File && ExportScheitert)
+            return false;
         return D == TQVDestination::File ? Echt->Execute(D) : true;
     }
+    // An export that fails as a full disk makes it fail.
+    static inline bool ExportScheitert = false;
     bool RunPreview(bool) override
     {
         A.Ausgabe = S("preview");
@@ -494,7 +498,7 @@ TEST_F(FlyerTest, AnOwnFlyerIsKeptWithItsDataAndPrintsFromThem)
     EXPECT_EQ(Auftraege[0].Formeln.at(4), S("Langform=True"));
     EXPECT_TRUE(Calls.contains(S("LaborPositionenBerechnen(behalten)"))) << Calls.join(S(", ")).toStdString();
     const QString Gespeichert = F.EigenerOrdner() + S("Brückenflyer.rpt");
-    EXPECT_EQ(Auftraege[1].Export, Gespeichert);
+    EXPECT_EQ(QFileInfo(Auftraege[1].Export).fileName(), S("Brückenflyer.rpt"));
     ASSERT_TRUE(QFile::exists(Gespeichert));
     EXPECT_TRUE(ReadFileBytes(Gespeichert).contains("<saveddata"));
     const QString Erst = PdfText(Tree.Path(S("vorschau1.pdf")));
@@ -567,6 +571,43 @@ TEST_F(FlyerTest, KeptFlyersAreRenamedAndDeleted)
     ExpectQuestion(S("Yes"), S("tatsächlich löschen?"));
     F.btnDeleteClick();
     EXPECT_EQ(F.lbxFiles->count(), 0);
+}
+
+// A kept flyer goes only when its replacement is in place: a failed export
+// keeps it and says so; a rename whose flyer vanished meanwhile keeps the
+// target it was to replace.
+TEST_F(FlyerTest, AKeptFlyerIsReplacedOnlyByAWholeNewOne)
+{
+    TfrmFlyer F(*Session);
+    F.show();
+    const QString Ordner = F.EigenerOrdner();
+    WriteFileBytes(Ordner + S("Brückenflyer.rpt"), "bisher");
+    F.pgcFlyer->setCurrentWidget(F.tshErzeugen);
+    QTest::keyClicks(F.edtFile, S("Brückenflyer"));
+    ExpectQuestion(S("Yes"), S("Soll dieses Projekt überschrieben werden?"));
+    ExpectQuestion(S("Yes"), S("sollen die Daten jetzt exportiert werden?"));
+    VorschauAlsPdf::ExportScheitert = true;
+    QTest::mouseClick(F.btnSave, Qt::LeftButton);
+    VorschauAlsPdf::ExportScheitert = false;
+    EXPECT_EQ(ReadFileBytes(Ordner + S("Brückenflyer.rpt")), QByteArray("bisher"));
+    EXPECT_TRUE(MsgTexts().contains(S("Der Flyer \"Brückenflyer\" konnte nicht gespeichert werden.\r"
+                                      "Ein bisher gespeicherter Flyer dieses Namens bleibt erhalten.")))
+        << MsgTexts().join(S(" | ")).toStdString();
+    EXPECT_EQ(QDir(Ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{S("Brückenflyer.rpt")});
+
+    TestResponder().Reset();
+    WriteFileBytes(Ordner + S("Alt.rpt"), "alt");
+    F.pgcFlyer->setCurrentWidget(F.tshDrucken);
+    F.lbxFiles->setCurrentRow(0);
+    ASSERT_EQ(F.lbxFiles->currentItem()->text(), S("Alt.rpt"));
+    QFile::remove(Ordner + S("Alt.rpt"));  // another station deleted it
+    ExpectQuestion(S("=Brückenflyer"), S("Geben Sie den neuen Namen ein:"));
+    ExpectQuestion(S("Yes"), S("Es existiert bereits ein Prospekt"));
+    QTest::mouseClick(F.btnRename, Qt::LeftButton);
+    EXPECT_EQ(ReadFileBytes(Ordner + S("Brückenflyer.rpt")), QByteArray("bisher"));
+    EXPECT_TRUE(MsgTexts().contains(S("Der Flyer \"Alt\" konnte nicht umbenannt werden.")))
+        << MsgTexts().join(S(" | ")).toStdString();
 }
 
 // The flyer window's "Hilfe" asks for the window's own topic, not for none.

@@ -59,6 +59,26 @@ protected:
         return Pfad;
     }
 
+    // One frame from a connection of its own, as a practice system's start
+    // sends it; the guard closes the connection once it has read the frame
+    // or refused the peer, and acts on a start's frame once the peer
+    // confirmed the guard's answer.
+    static void Senden(const QString& Name, const QByteArray& Rahmen)
+    {
+        QLocalSocket Peer;
+        QObject::connect(&Peer, &QLocalSocket::readyRead, &Peer, [&Peer] {
+            if (Peer.readAll().contains('\x06')) {
+                Peer.write("\x07", 1);
+                Peer.flush();
+            }
+        });
+        Peer.connectToServer(OneInstSocketPath(Name, false));
+        EXPECT_TRUE(Peer.waitForConnected(5000));
+        Peer.write(Rahmen);
+        EXPECT_TRUE(Peer.waitForBytesWritten(5000));
+        EXPECT_TRUE(WaitUntil([&] { return Peer.state() == QLocalSocket::UnconnectedState; }));
+    }
+
     // The user's OK of the running hand-over, once the event loop runs;
     // Vorher sees the state at that moment.
     void OkSpaeter(std::function<void()> Vorher = {})
@@ -222,23 +242,7 @@ TEST_F(HostUebergabeTest, GuardFramesReachTheHandlersOnlyFromTheOwnUser)
         Kalvor.WriteString(X("QUORBEL"), X("Import"), QDir(DataDir()).filePath(X("Planung/fehlt.imp")));
     }
     const QString Fehlt = QDir(DataDir()).filePath(X("fehlt/a.imp"));
-    // Each frame from its own connection, which the guard closes once it
-    // has read the frame or refused the peer; a start's frame is acted on
-    // once the peer confirmed the guard's answer, as a second start does.
-    const auto Senden = [&](const QByteArray& Rahmen) {
-        QLocalSocket Peer;
-        QObject::connect(&Peer, &QLocalSocket::readyRead, &Peer, [&Peer] {
-            if (Peer.readAll().contains('\x06')) {
-                Peer.write("\x07", 1);
-                Peer.flush();
-            }
-        });
-        Peer.connectToServer(OneInstSocketPath(Name, false));
-        EXPECT_TRUE(Peer.waitForConnected(5000));
-        Peer.write(Rahmen);
-        EXPECT_TRUE(Peer.waitForBytesWritten(5000));
-        EXPECT_TRUE(WaitUntil([&] { return Peer.state() == QLocalSocket::UnconnectedState; }));
-    };
+    const auto Senden = [&](const QByteArray& Rahmen) { HostUebergabeTest::Senden(Name, Rahmen); };
     const QByteArray ZweiterStart = OneInstFrame::EncodeParams({X("/opt/quorbel/quorbel"), X("DIOS:") + Fehlt});
     const QByteArray Importieren = OneInstFrame::EncodeCommand(quint32(TJXOneInstCommand::ImportPlan), 0, 0);
     const QByteArray Minimieren = OneInstFrame::EncodeCommand(quint32(TJXOneInstCommand::MinimizeApp), 0, 0);
@@ -278,6 +282,65 @@ TEST_F(HostUebergabeTest, GuardFramesReachTheHandlersOnlyFromTheOwnUser)
     EXPECT_EQ(Schritte, QStringList{X("Minimieren")});
     EXPECT_TRUE(MsgTexts().isEmpty());
     EXPECT_FALSE(H->MessageImportActive);
+}
+
+// A second start with a hand-over while the plan being edited has unsaved
+// changes asks as "&Neu" does: Yes saves it, No drops it, both before the
+// hand-over opens its booking; Cancel keeps the plan and takes no hand-over.
+TEST_F(HostUebergabeTest, AHandoverAsksBeforeItReplacesAPlanWithUnsavedChanges)
+{
+    const QString Name = X("QuorbelUebergabeFrage");
+    auto* Guard = new TJXOneInst;  // the host owns it from the wiring on
+    Guard->Message = Name;
+    Guard->Start();
+    ASSERT_TRUE(Guard->Guarding());
+    WireGuard(*Guard, *H);
+    const QString Frage = X("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)\r"
+                            "gespeichert bleiben oder gespeichert werden ?");
+    struct Fall {
+        const char* Antwort;
+        const char* Gesichert;  // the host's save call, empty when none
+        bool Uebernommen;
+    };
+    for (const Fall& F : {Fall{"Cancel", "", false}, Fall{"No", "SaveBooking(0)", true},
+                          Fall{"Yes", "SaveBooking(1)", true}}) {
+        SCOPED_TRACE(F.Antwort);
+        TestResponder().Reset();
+        H->Calls.clear();
+        Calls.clear();
+        Z->PlanGeaendert = true;
+        Z->UebergabeImportAusstehend = true;
+        const QString Datei = ImpDatei("Planung.imp", "0");
+        ExpectQuestion(X(F.Antwort), Frage);
+        // The user's OK once the hand-over runs; it sees what ran before.
+        QStringList BeimImport;
+        QTimer Ok;
+        Ok.setInterval(0);
+        QObject::connect(&Ok, &QTimer::timeout, [&] {
+            if (!Z->UebergabeLaeuft)
+                return;
+            BeimImport = H->Calls;
+            Z->UebergabeLaeuft = false;
+            Ok.stop();
+        });
+        Ok.start();
+        Senden(Name, OneInstFrame::EncodeParams({X("/opt/quorbel/quorbel"), X("DSWIN:") + Datei}));
+        ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
+        if (F.Uebernommen)
+            ASSERT_TRUE(WaitUntil([&] { return Calls.contains(X("PlanungImportieren")) && !Z->UebergabeLaeuft; }));
+        EXPECT_EQ(MsgTexts(), QStringList{Frage});
+        EXPECT_EQ(Calls.contains(X("PlanungImportieren")), F.Uebernommen);
+        if (F.Uebernommen) {
+            EXPECT_EQ(BeimImport.filter(X("SaveBooking")), QStringList{X(F.Gesichert)});
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(Z->UebergabeLaeuft);
+            EXPECT_TRUE(H->Calls.filter(X("SaveBooking")).isEmpty());
+            EXPECT_TRUE(Z->PlanGeaendert);
+            EXPECT_FALSE(Z->ModusDsWin);
+            EXPECT_TRUE(Z->Anzeige.btnNeuePlanung.Visible);
+        }
+    }
 }
 
 TEST_F(HostUebergabeTest, MessageHandoverImportsAlwaysAndKeepsTheFile)

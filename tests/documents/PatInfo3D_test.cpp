@@ -370,6 +370,25 @@ TEST_F(AnsichtFensterTest, TheLevelListTheClearButtonF4AndEscWorkTheWindow)
     EXPECT_EQ(F->ModalResult(), mrCancel);
 }
 
+// The 3D patient information prints without the practice's header setting
+// of the class and gives it back afterwards.
+TEST_F(AnsichtFensterTest, TheThreeDInformationPrintsWithTheHeaderSettingOffAndGivesItBack)
+{
+    Settings.HDBE = true;
+    auto F = Fenster();
+    F->show();
+    F->ErsteAktivierung();
+    Waehlen(*F, false, 0, false);
+    QTest::mouseClick(F->chbPlanungDrucken, Qt::LeftButton, {}, QPoint(6, F->chbPlanungDrucken->height() / 2));
+    ASSERT_EQ(F->Druckliste.Anzahl(), 1);
+    Auftraege.clear();
+    QTest::keyClick(F->btnCancel, Qt::Key_F4);
+    ASSERT_FALSE(Auftraege.empty());
+    for (const Auftrag& A : Auftraege)
+        EXPECT_FALSE(A.HDBE) << A.Bericht.toStdString();
+    EXPECT_TRUE(Settings.HDBE);
+}
+
 TEST_F(AnsichtFensterTest, TheDefaultIsStoredOfferedAgainAndAVanishedLevelIsSkipped)
 {
     {

@@ -57,6 +57,7 @@ struct Auftrag {
     QString Bericht, Selektion, Formel, Export, Ausgabe;
     int Kopien = 0;
     bool Quer = false;
+    bool HDBE = false;  // the header setting while the job ran
 };
 
 class InfoSitzung : public RecordingSession {
@@ -90,6 +91,7 @@ protected:
     int Buchung = 0;
     RecordedEngine R;
     std::vector<Auftrag> Auftraege;
+    bool ExportScheitert = false;
     std::unique_ptr<ArchivModulFake> Modul;
     // The sums dialog: its answer and what the test does in it.
     int DialogAntwort = mrOk;
@@ -127,7 +129,14 @@ protected:
             A.Ausgabe = R.Output;
             A.Kopien = R.Copies;
             A.Quer = R.Landscape;
+            A.HDBE = Settings.HDBE;
             Auftraege.push_back(A);
+            // An export writes its file, unless the test makes it fail.
+            if (R.Output == S("file") && !R.ExportFile.isEmpty() && !ExportScheitert) {
+                QFile F(R.ExportFile);
+                if (F.open(QIODevice::WriteOnly))
+                    F.write("Patienten-Information " + QByteArray::number(int(Auftraege.size())));
+            }
         });
         Settings.HDBE = Settings.HDST = Settings.HDSA = false;
         Settings.Drucker[4] = 3;

@@ -21,18 +21,23 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "platform/os/TIniFile.h"
+#include "platform/reports/PdfFilePrinter.h"
+#include "platform/reports/PrinterPageSetup.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/ArchivModulFake.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPageSetupDialog>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -225,6 +230,61 @@ TEST_F(PatientenInfoTest, LandscapeAndTheThirdPictureCountChooseTheirReports)
     EXPECT_TRUE(Auftraege[0].Quer);
 }
 
+// In "Drucker wählen" the user turns the landscape patient information
+// upright under "&Eigenschaften"; Return after the set-up closes prints, and
+// this print comes upright.
+TEST_F(PatientenInfoTest, TheOrientationChosenUnderPropertiesPrintsThisJobAndReturnPrints)
+{
+    SetPrinterListSource([] { return WithPdfFilePrinter(ThreePrinters()); });
+    struct TSetUps {
+        ~TSetUps() { ClearPrinterPageSetups(); }
+    } Zurueck;
+    Settings.Querdruck[4] = true;
+    DruckerDialogAusfuehren = nullptr;
+    PrinterDialog->Setup = true;
+    int Einrichtungen = 0;
+    auto Wenn = [](auto Art, std::function<void(QWidget&)> Tun) {
+        auto* Uhr = new QTimer;
+        Uhr->setInterval(5);
+        QObject::connect(Uhr, &QTimer::timeout, [Uhr, Tun] {
+            if (QWidget* W = QApplication::activeModalWidget(); W && dynamic_cast<decltype(Art)>(W)) {
+                Uhr->stop();
+                Uhr->deleteLater();
+                Tun(*W);
+            }
+        });
+        Uhr->start();
+    };
+    Wenn(static_cast<TfrmDialog*>(nullptr), [&](QWidget& W) {
+        auto& Form = static_cast<TfrmDialog&>(W);
+        QTimer::singleShot(10000, &Form, [&Form] { Form.reject(); });  // never hang on a fault
+        Form.cbxName->setCurrentIndex(Form.cbxName->findText(PdfFilePrinterName()));
+        Wenn(static_cast<QPageSetupDialog*>(nullptr), [&](QWidget& Seite) {
+            ++Einrichtungen;
+            auto* Hoch = Seite.findChild<QRadioButton*>(S("portrait"));
+            ASSERT_TRUE(Hoch);
+            EXPECT_FALSE(Hoch->isChecked());
+            QTest::mouseClick(Hoch, Qt::LeftButton);
+            static_cast<QDialog&>(Seite).accept();
+            QTimer::singleShot(0, &Form, [&] {
+                // A set-up opened again by Return is closed at once.
+                Wenn(static_cast<QPageSetupDialog*>(nullptr), [&](QWidget& Wieder) {
+                    ++Einrichtungen;
+                    static_cast<QDialog&>(Wieder).reject();
+                    QTest::mouseClick(Form.btnOK, Qt::LeftButton);
+                });
+                QTest::keyClick(Form.focusWidget() ? Form.focusWidget() : &Form, Qt::Key_Return);
+            });
+        });
+        QTest::mouseClick(Form.btnSetup, Qt::LeftButton);
+    });
+    TPatientenInfo(*Z).Ausfuehren(false);
+    EXPECT_EQ(Einrichtungen, 1);
+    ASSERT_EQ(Auftraege.size(), 1u);
+    EXPECT_EQ(Auftraege[0].Bericht, S("patinfoQuer.rpt"));
+    EXPECT_FALSE(Auftraege[0].Quer);
+}
+
 TEST_F(PatientenInfoTest, OnTheFindingsLevelNoShareAndNoCalculationIsOffered)
 {
     EbeneSetzen(0);
@@ -389,10 +449,30 @@ TEST_F(PatientenInfoTest, TheModuleGetsTheExportedReport)
     EXPECT_FALSE(Dialoge[0].LaborSichtbar);
     EXPECT_FALSE(Dialoge[0].PraxisSichtbar);
     ASSERT_EQ(Auftraege.size(), 1u);
-    EXPECT_EQ(Auftraege[0].Export, Settings.PfadOrvantaRead);
+    EXPECT_EQ(Auftraege[0].Ausgabe, S("file"));
+    EXPECT_EQ(ReadFileBytes(Settings.PfadOrvantaRead), QByteArray("Patienten-Information 1"));
     ASSERT_EQ(M.Aufrufe.size(), 1);
     EXPECT_EQ(M.Aufrufe[0],
               (QStringList{S("DateiEinfuegen"), Settings.PfadOrvantaRead, S("P-100"), S("Maier, Petra")}));
+    Abgeschlossen();
+}
+
+// An export that fails hands the module nothing: not the file another
+// patient's export left at the agreed path; the user is told.
+TEST_F(PatientenInfoTest, AFailedExportHandsTheModuleNoOlderFile)
+{
+    ArchivModulFake& M = ModulAnschliessen();
+    Settings.PfadOrvantaRead = Tree.Path(S("orvanta/PatInfo.rpt"));
+    QDir().mkpath(Tree.Path(S("orvanta")));
+    WriteFileBytes(Settings.PfadOrvantaRead, "ein anderer Patient");
+    ExportScheitert = true;
+    ExpectQuestion(S("OK"), S("Die Patienten-Information konnte nicht exportiert werden."));
+    TPatientenInfo(*Z).Ausfuehren(true);
+    EXPECT_TRUE(M.Aufrufe.isEmpty());
+    EXPECT_EQ(MsgTexts(), QStringList{S("Die Patienten-Information konnte nicht exportiert werden.\r"
+                                        "Sie wurde nicht an das Bild-Archiv übergeben.")});
+    EXPECT_FALSE(Calls.join(QLatin1Char(' ')).contains(S("KalkulationDrucken")));
+    EXPECT_EQ(QDir(Tree.Path(S("orvanta"))).entryList(QDir::Files | QDir::Hidden), QStringList{S("PatInfo.rpt")});
     Abgeschlossen();
 }
 

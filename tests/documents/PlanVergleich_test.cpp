@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,42 @@ TEST_F(PlanVergleichTest, TheLauncherOpensTheWindowAndRestoresTheLevel)
     Z->PlanVergleichZeigen();
     ASSERT_NE(Gezeigt, nullptr);
     EXPECT_EQ(Z->AktuelleEbene(), 2);
+}
+
+// Every level the window shows loads its own kind of work, cost bearers and
+// pictures into the booking; after "Schliessen" the booking holds the
+// starting level's values again, so a later save cannot store another
+// level's values under it.
+TEST_F(PlanVergleichTest, ClosingTheComparisonBringsBackTheStartingLevelsValues)
+{
+    Anhaengen(S("Daruze"), S("BUCHZUS.DB"),
+              {{S("Buchungs-Nr"), Buchung}, {S("PlanungNr"), 2}, {S("Arbeitsart"), S("Teleskop")}, {S("KoTr"), 11},
+               {S("Photo1"), 21}});
+    Anhaengen(S("Daruze"), S("BUCHZUS.DB"),
+              {{S("Buchungs-Nr"), Buchung}, {S("PlanungNr"), 3}, {S("Arbeitsart"), S("Krone")}, {S("KoTr"), 12},
+               {S("Photo1"), 22}});
+    PlanSaetzeEinfuegen(Buchung, {{3, 14, 10, 0, 1}});
+    Buchungsfeld("Arbeitsart", S("Teleskop"));
+    Buchungsfeld("KoTr", 11);
+    Buchungsfeld("Photo1", 21);
+    QStringList Gezeigt;
+    Z->Dialoge.Registrieren(S("TfrmPlanVergleich"), [&] {
+        return std::make_unique<TFensterDialog<TfrmPlanVergleich>>(
+            std::make_unique<TfrmPlanVergleich>(*Z), [&](TfrmPlanVergleich& F) {
+                F.show();
+                Gezeigt = Wahl(F);
+                QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+                return F.result();
+            });
+    });
+    Z->PlanVergleichZeigen();
+    // The window showed level 3 last.
+    EXPECT_TRUE(Gezeigt.contains(S("2.Therapieplan"))) << Gezeigt.join(S(", ")).toStdString();
+    EXPECT_EQ(Z->AktuelleEbene(), 2);
+    const TTable& B = Z->tblBuchung;
+    EXPECT_EQ(B.FieldByName(S("Arbeitsart")).AsString(), S("Teleskop"));
+    EXPECT_EQ(B.FieldByName(S("KoTr")).AsInteger(), 11);
+    EXPECT_EQ(B.FieldByName(S("Photo1")).AsInteger(), 21);
 }
 
 }  // namespace

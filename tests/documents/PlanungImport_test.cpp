@@ -450,6 +450,29 @@ TEST_F(PlanungImportTest, DsWinSpecialBytesAndSuffixesSurviveTheImport)
     EXPECT_EQ(Inhalt(TxtPfad()).contains("15=\x94\r\n"), true);
 }
 
+// A DS-WIN hand-over that brings neither findings nor plannings shows the
+// findings level; one with findings shows the standard care.
+TEST_F(PlanungImportTest, ADsWinHandOverWithNothingToReadShowsTheFindingsLevel)
+{
+    struct Fall {
+        const char* Name;
+        bool MitBefund;
+        int Ebene;
+    };
+    for (const Fall& F : {Fall{"nichts", false, 0}, Fall{"nur Befund", true, 1}}) {
+        SCOPED_TRACE(F.Name);
+        Buchungsfeld("PlanungNr", 2);
+        Z->ModusDsWin = true;
+        Z->UebergabeImportAusstehend = true;
+        if (F.MitBefund)
+            Schreiben({{S("HKPBEFUND"), {{S("15"), S("f")}}}});
+        else
+            Schreiben({{S("PATIENT"), {{S("Name"), S("Muster")}}}});
+        EXPECT_EQ(Importieren(), TImportErgebnis::Importiert);
+        EXPECT_EQ(Z->tblBuchung.FieldByName(S("PlanungNr")).AsInteger(), F.Ebene);
+    }
+}
+
 TEST_F(PlanungImportTest, ClientHandOverKeepsTheFileUntouched)
 {
     Z->KlientModus = true;

@@ -351,6 +351,64 @@ TEST_F(VddsScreenTest, AFileThatIsNoBillingFileShowsTheReason)
     EXPECT_FALSE(Frm->btnSave->isEnabled());
 }
 
+// A refused file from elsewhere leaves the working folder with its saved,
+// unsent file and pages as they were.
+TEST_F(VddsScreenTest, ARefusedFileFromElsewhereKeepsTheSavedFileInTheWorkingFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(Arbeit()));
+    WriteRzFixture(StandardRzSpec(), Arbeit() + QStringLiteral("/RZ123456.001"));
+    Anlegen(Arbeit() + QStringLiteral("/LB000101.emf"));
+    QJsonObject Spec = StandardRzSpec();
+    Spec.insert("count", 3);
+    WriteRzFixture(Spec, Datei);
+    Erzeugen();
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("nicht importiert"));
+    Antworten << Datei;
+    QTest::mouseClick(Frm->btnImport, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_EQ(QDir(Arbeit()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("LB000101.emf"), QStringLiteral("RZ123456.001")}));
+}
+
+// Leaving with added vouchers asks as a new import does: No stays on the
+// screen with the vouchers, Yes leaves and takes their pages away.
+TEST_F(VddsScreenTest, LeavingWithAddedVouchersAsksAndYesTakesTheirPagesAway)
+{
+    const QString Svq = Container(QStringLiteral("2"), 2);
+    const QString Frage = QStringLiteral("Sollen die Änderungen tatsächlich verworfen werden?");
+    const QStringList Seiten{QStringLiteral("LB000101.emf"), QStringLiteral("LB000102.emf")};
+    for (const char* Weg : {"Esc", "Abbrechen"}) {
+        SCOPED_TRACE(Weg);
+        Erzeugen();
+        Importieren(Datei);
+        Frm->show();
+        Zeile(1);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("aus dem Posteingang"));
+        Antworten << Svq;
+        QTest::mouseClick(Frm->btnLabAdd, Qt::LeftButton);
+        ASSERT_TRUE(Frm->Geaendert());
+        const auto Verlassen = [&] {
+            if (QByteArray(Weg) == "Esc")
+                QTest::keyClick(Frm->grdImp, Qt::Key_Escape);
+            else
+                QTest::mouseClick(Frm->btnCancel, Qt::LeftButton);
+        };
+        ExpectQuestion(QStringLiteral("No"), Frage);
+        Verlassen();
+        EXPECT_TRUE(Frm->isVisible());
+        for (const QString& S : Seiten)
+            EXPECT_TRUE(QFileInfo::exists(Arbeit() + QLatin1Char('/') + S)) << S.toStdString();
+        ExpectQuestion(QStringLiteral("Yes"), Frage);
+        Verlassen();
+        EXPECT_FALSE(Frm->isVisible());
+        for (const QString& S : Seiten)
+            EXPECT_FALSE(QFileInfo::exists(Arbeit() + QLatin1Char('/') + S)) << S.toStdString();
+        EXPECT_EQ(MsgTexts().filter(Frage).size(), 2);
+        TestResponder().Reset();
+        Frm.reset();
+    }
+}
+
 TEST_F(VddsScreenTest, SavingWritesTheCompletedFileAndStartsTheSendingProgram)
 {
     const QString Protokoll = Tree.Path(QStringLiteral("gestartet.txt"));

@@ -102,9 +102,17 @@ void TfrmDialog::btnSetupClick()
     if (Landscape)
         Printer->setPageOrientation(*Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog Dialog(Printer.get(), this);
-    if (Dialog.exec() == QDialog::Accepted)
+    if (Dialog.exec() == QDialog::Accepted) {
         SetPrinterPageSetup(Name, Printer->pageLayout());
+        // The orientation chosen here is the one of the job being printed;
+        // later jobs bring their own again.
+        if (Landscape)
+            Landscape = Printer->pageLayout().orientation() == QPageLayout::Landscape;
+    }
     ShowPrinterValues();
+    // Return after the set-up prints, as it does before; it must not open
+    // the set-up again.
+    btnOK->setFocus();
 }
 
 void TfrmDialog::showEvent(QShowEvent* Event)
@@ -164,6 +172,7 @@ void TQVPrinterDialog::Accept(const TfrmDialog& Form)
     const int Typed = Form.edtKopien->text().trimmed().toInt(&Ok);
     FCopies = Ok ? Typed : 1;
     FIndex = Form.cbxName->currentIndex();
+    Landscape = Form.Landscape;
 }
 
 bool TQVPrinterDialog::Execute()

@@ -52,7 +52,8 @@ public:
 
     bool Setup = false;
     // The job's orientation, which "&Eigenschaften" shows: a job prints in
-    // its own orientation whatever the printer's set-up says.
+    // its own orientation whatever the printer's set-up says. After Execute
+    // it holds the orientation chosen there for this job, if any was.
     std::optional<bool> Landscape;
     int Copies() const { return FCopies; }
     void SetCopies(int Value);
