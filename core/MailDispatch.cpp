@@ -1,6 +1,7 @@
 #include "core/MailDispatch.h"
 
 #include "core/MailComposer.h"
+#include "core/ParameterSeitenRegeln.h"
 #include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
@@ -8,6 +9,7 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "patients/AustauschPdf.h"
 #include "lib/jximports/system/TJXDfuAccess.h"
+#include "platform/dialup/DialUpService.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
@@ -354,7 +356,16 @@ bool TMailDispatch::OpenMailConnection()
             return true;
         }
     }
-    Status(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
+    // This system dials nothing: mail goes over the machine's own network
+    // connection. A dial-up entry kept from older settings would otherwise
+    // fail every send with a text about a missing Windows library.
+    if (DfuAccess.GetLastError() == DialUpNoLibrary)
+        Status(QStringLiteral("Fehler: Dieses System baut keine DFÜ-Verbindungen auf; Mails gehen über die "
+                              "Netzwerkverbindung des Rechners.") + CR +
+               QStringLiteral("Bitte wählen Sie in den Parametern auf der Registerkarte \"E-Mail\" als "
+                              "DFÜ-Verbindung \"") + KeineDfuVerbindung + QStringLiteral("\"."));
+    else
+        Status(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
     return false;
 }
 
@@ -386,8 +397,11 @@ void TMailDispatch::SendSmtp(const QString& Subject, const QStringList& Message,
     ConfigureMailClient(EMail);
     Status(QStringLiteral("Mail wird gesendet..."));
     const QString Quoted = QLatin1Char('"') + Settings.SMTP + QLatin1Char('"');
-    if (!EMail.connectSMTP(Settings.EMailAdresse, Settings.SMTP))
-        throw Exception(QStringLiteral("Verbindung zu ") + Quoted + QStringLiteral(" fehlgeschlagen"));
+    if (!EMail.connectSMTP(Settings.EMailAdresse, Settings.SMTP)) {
+        const QString Grund = EMail.RefusalText();
+        throw Exception(QStringLiteral("Verbindung zu ") + Quoted + QStringLiteral(" fehlgeschlagen") +
+                        (Grund.isEmpty() ? QString() : QStringLiteral(": ") + Grund));
+    }
     QApplication::processEvents();
     const QStringList Files = NonEmpty(Attachments);
     for (const QString& Recipient : Recipients) {

@@ -2,12 +2,16 @@
 // composer hook, and the operations other screens reach through the host.
 #include "core/MailDispatch.h"
 #include "core/MailComposer.h"
+#include "core/ParameterSeitenRegeln.h"
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "lib/jximports/system/TJXDfuAccess.h"
 #include "lib/jximports/system/TJXMailApi.h"
 #include "patients/TfrmMail.h"
+#include "lib/jximports/system/MessageDlg.h"
+
+#include <QTimer>
 
 TMailServices::TMailServices() = default;
 
@@ -51,6 +55,28 @@ void TfrmMain::CreateMailServices()
         std::make_unique<TMailDispatch>(*EMail, *MailServices->EMailApi, *MailServices->DfuAccess);
     SetMailComposerHook([this](const TMailSendRequest& Request) { return MailDispatch().SendStep(Request); });
     SetMailComposerFactory([this] { return NeuerMailKomposer(MailServices->EMailApi.get()); });
+}
+
+// A stored "Mails autom. abholen" holds from the start, not only once the
+// settings are saved again. The check's first login waits for the server, so
+// it runs once the start has finished.
+void TfrmMain::StartStoredAutoMail()
+{
+    EMail->OnError = [](TKalvorMail& Mail) {
+        const QString Grund = Mail.RefusalText();
+        ShowMessage(QStringLiteral("Der automatische Mailabruf ist fehlgeschlagen.") +
+                    (Grund.isEmpty() ? QString() : QChar(13) + QStringLiteral("Grund: ") + Grund) + QChar(13) +
+                    QStringLiteral("Weitere Fehlversuche werden erst wieder gemeldet, wenn ein Abruf gelungen ist."));
+    };
+    if (!Settings.AutoMail)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        try {
+            EMailClientEinstellen(Settings, *EMail, [this](TKalvorMail& Client) { ConfigureMailClient(Client); });
+        } catch (const std::exception& E) {
+            ShowMessage(QString::fromUtf8(E.what()));
+        }
+    });
 }
 
 void TfrmMain::FreeMailServices()

@@ -103,6 +103,22 @@ bool EMailAdresseZulaessig(const QString& Adresse)
     return Adresse.isEmpty() || (Adresse.contains(QLatin1Char('@')) && Adresse.contains(QLatin1Char('.')));
 }
 
+void EMailClientEinstellen(const TSettings& S, TKalvorMail& Client,
+                           const std::function<void(TKalvorMail&)>& Konfigurieren)
+{
+    Client.POPServer = S.POP3;
+    Client.POPUser = S.KontoName;
+    Client.POPPass = S.UserPW;
+    Client.Interval = S.Zeitintervall;
+    Client.AbsenderName = S.Absender;
+    // Switching the automatic check on counts the server's mails at once;
+    // without the plain-login and certificate settings that login fails,
+    // the count stays 0 and the first check reports the old mails as new.
+    if (Konfigurieren)
+        Konfigurieren(Client);
+    Client.SetAutoMail(S.AutoMail);
+}
+
 void EMailWerteSpeichern(const TEMailWerte& W, TSettings& S, TKalvorMail* Client,
                          const std::function<void(TKalvorMail&)>& Konfigurieren)
 {
@@ -123,19 +139,8 @@ void EMailWerteSpeichern(const TEMailWerte& W, TSettings& S, TKalvorMail* Client
     // A site's own method (2 plain, 3 POP before SMTP) stays while the box is ticked.
     S.Authentifizierung = W.Authentifizierung ? (S.Authentifizierung > 0 ? S.Authentifizierung : 1) : 0;
     S.KlartextAnmeldung = W.KlartextAnmeldung;
-    if (Client) {
-        Client->POPServer = S.POP3;
-        Client->POPUser = S.KontoName;
-        Client->POPPass = S.UserPW;
-        Client->Interval = S.Zeitintervall;
-        Client->AbsenderName = S.Absender;
-        // Switching the automatic check on counts the server's mails at once;
-        // without the plain-login and certificate settings that login fails,
-        // the count stays 0 and the first check reports the old mails as new.
-        if (Konfigurieren)
-            Konfigurieren(*Client);
-        Client->SetAutoMail(S.AutoMail);
-    }
+    if (Client)
+        EMailClientEinstellen(S, *Client, Konfigurieren);
     S.LocalClient = W.LocalClient;
     if (S.LocalClient) {
         S.EMailAdresse = W.ApiEMailAdresse;

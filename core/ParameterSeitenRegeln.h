@@ -79,3 +79,7 @@ struct TEMailWerte {
 // program's settings. "Keine" as connection leaves the disconnect switch off.
 void EMailWerteSpeichern(const TEMailWerte& W, TSettings& S, TKalvorMail* Client,
                          const std::function<void(TKalvorMail&)>& Konfigurieren);
+// The mail client's POP3 account, interval, sender and automatic check from
+// the settings; the save step above and the program's start both use it.
+void EMailClientEinstellen(const TSettings& S, TKalvorMail& Client,
+                           const std::function<void(TKalvorMail&)>& Konfigurieren);

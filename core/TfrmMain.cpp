@@ -287,6 +287,7 @@ void TfrmMain::FormCreate()
     FinishInterruptedRestore();
     ConnectDatabases();
     InstallHelp();
+    StartStoredAutoMail();
     SetReportVoucherProvider(CurrentVoucherForReports);
     ChartMode = 'P';
     if (CommandLine.ShowHostWindow) {

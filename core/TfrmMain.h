@@ -268,6 +268,7 @@ private:
     bool WaitForAutostart();
     void AfterPlanScreen(int Result);
     void CreateMailServices();
+    void StartStoredAutoMail();
     void FreeMailServices();
     void InstallHelp();
     void RemoveHelp();

@@ -135,10 +135,15 @@ int TMailStapel::ArtSenden(int Art, int SchonGesendet, int Gesamt)
         return 0;
     const TAbsender Erster = AbsenderTeile(tblZeile.FieldByName(QStringLiteral("Von")).AsString());
     if (!FMail->connectSMTP(Erster.Adresse, Server)) {
+        // The client's own reason (no encryption, a TLS failure, a time-out)
+        // tells the user more than a hint at the server's spelling.
+        const QString Grund = FMail->RefusalText();
         MessageDlg(QStringLiteral("Die Verbindung zum SMTP-Server ") + Quoted(Server) +
-                       QStringLiteral(" ist fehlgeschlagen!\rKontrollieren Sie die korrekte Schreibweise des "
-                                      "SMTP-Servers\rund korrigieren Sie sie in den Parametern auf der "
-                                      "Registerkarte \"E-Mail\"!\rDer Sendevorgang wird nun abgebrochen!"),
+                       QStringLiteral(" ist fehlgeschlagen!\r") +
+                       (Grund.isEmpty() ? QString() : QStringLiteral("Grund: ") + Grund + QStringLiteral("\r")) +
+                       QStringLiteral("Kontrollieren Sie die Schreibweise des SMTP-Servers und die übrigen "
+                                      "Angaben\rin den Parametern auf der Registerkarte \"E-Mail\"!\rDer "
+                                      "Sendevorgang wird nun abgebrochen!"),
                    mtError, mbOK);
         if (Meter)
             Meter(100);

@@ -470,6 +470,17 @@ QString TMailAbruf::Server() const
     return Settings.POP3.trimmed().toLower();
 }
 
+namespace {
+// The client's own reason (a TLS failure, a time-out, the server's refusal)
+// as a line of its own; the user learns more from it than from the bare
+// failure.
+QString Grund(const TKalvorMail& Client)
+{
+    const QString Text = Client.RefusalText();
+    return Text.isEmpty() ? QString() : QChar(13) + QStringLiteral("Grund: ") + Text;
+}
+}  // namespace
+
 bool TMailAbruf::Anmelden()
 {
     // Without a server there is nothing to connect to: the user is told where
@@ -500,9 +511,11 @@ bool TMailAbruf::Anmelden()
                QStringLiteral("Soll die Anmeldung trotzdem unverschlüsselt erfolgen, setzen Sie in den Einstellungen "
                               "auf der Seite \"E-Mail\" das Häkchen bei \"Anmeldung ohne Verschlüsselung erlauben\"."));
     else if (Ergebnis == -4)
-        Fehler(QStringLiteral("Es besteht bereits eine SMTP-Verbindung!"));
+        Fehler(QStringLiteral("Der Server ") + Quoted(Settings.POP3) +
+               QStringLiteral(" hat die Abfrage des Postfachs abgelehnt!") + Grund(Client));
     else
-        Fehler(QStringLiteral("Verbindung zum Server ") + Quoted(Settings.POP3) + QStringLiteral(" fehlgeschlagen!"));
+        Fehler(QStringLiteral("Verbindung zum Server ") + Quoted(Settings.POP3) + QStringLiteral(" fehlgeschlagen!") +
+               Grund(Client));
     return false;
 }
 

@@ -49,6 +49,26 @@ TIndexRebuildResult TIndexRebuild::RebuildByRecords(const QString& TableName, co
 {
     TIndexRebuildResult Result;
     const QString NewName = NewTableName(TableName);
+    // The copy holds only the schema's fields: a column the schema lacks
+    // would go with its data and without a word. Such a table keeps its
+    // indexes; the user is told which columns stand in the way.
+    QStringList Unknown;
+    try {
+        for (const TFieldDef& Field : Db.TableDefinition(TableName).Fields)
+            if (Fields.IndexOf(Field.Name) < 0)
+                Unknown << Field.Name;
+    } catch (const std::exception&) {
+        Result.Message = QStringLiteral("Die Tabelle [") + TableName + QStringLiteral("] konnte nicht kopiert werden!");
+        return Result;
+    }
+    if (!Unknown.isEmpty()) {
+        Result.UnknownFields = Unknown;
+        Result.Message = QStringLiteral("Der Index der Tabelle [") + TableName +
+                         QStringLiteral("] wurde nicht neu erstellt: Die Felder ") + Unknown.join(QStringLiteral(", ")) +
+                         QStringLiteral(" fehlen in der Tabellendefinition, ihre Daten gingen bei der Kopie "
+                                        "verloren. Die Tabelle bleibt unverändert.");
+        return Result;
+    }
     bool Copied = false;
     try {
         // A copy left by an earlier, interrupted rebuild is replaced.

@@ -7,6 +7,7 @@
 #include "platform/engine/TFieldDefs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ struct TIndexRebuildResult {
     bool NoDefinition = false;  // the schema does not know the table
     int RowsCopied = 0;
     int RowsRejected = 0;       // rows the schema's unique indexes refuse
+    QStringList UnknownFields;  // columns of the table the schema lacks: nothing was done
     QString Message;            // the message box text of a failure
 };
 

@@ -362,6 +362,13 @@ void TdlgPdxRepair::closeEvent(QCloseEvent* Event)
     QDialog::closeEvent(Event);
 }
 
+void TdlgPdxRepair::done(int Result)
+{
+    if (Busy)
+        return;
+    QDialog::done(Result);
+}
+
 int TdlgPdxRepair::ShowModal()
 {
     const int Result = exec();

@@ -213,6 +213,11 @@ public:
 
     TDatabase& Database() { return Data; }
 
+    // Esc and every other way out wait while a run works: the run pumps
+    // events, and a dialog ended under it handed the host tables caught
+    // mid-restructure.
+    void done(int Result) override;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 
@@ -234,7 +239,8 @@ private:
     // sound, else the damage found, one line each.
     QStringList DamageOf(const QString& T);
     bool AskCreate(const QString& T);
-    void CreateOneTable(const QString& T);
+    // False when the schema does not know the table.
+    bool CreateOneTable(const QString& T);
     void OpenFailed();
     // Asks whether damaged table T of the data folder is to be rebuilt now,
     // and does so; true when it was mended.

@@ -9,6 +9,7 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
 #include "platform/os/TDateTime.h"
@@ -22,6 +23,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -52,15 +56,48 @@ int RemoveOldScratchFiles()
     return Removed;
 }
 
-// The attachment folders the print run leaves for the mail ("yyyymmdd_hhnnss").
-void RemovePrintScratch(int& FolderCount, int& FileCount)
+// The attachment folders some mail row still names: a stacked mail is sent
+// from them later, a sent or received one opens its files from them. Nullopt
+// when EMail.DB cannot be read, so that nothing is taken on a guess.
+std::optional<QSet<QString>> FoldersOfStoredMails(TDatabase& Data)
+{
+    QSet<QString> Folders;
+    try {
+        if (!Data.TableExists(QStringLiteral("EMail.DB")))
+            return Folders;
+        TTable Mails(&Data.Session());
+        Mails.SetDatabaseName(Data.DatabaseName());
+        Mails.SetTableName(QStringLiteral("EMail.DB"));
+        Mails.ReadOnly = true;
+        Mails.Open();
+        for (Mails.First(); !Mails.Eof(); Mails.Next()) {
+            const QStringList Files = Mails.FieldByName(QStringLiteral("Attachements"))
+                                          .AsString()
+                                          .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+            for (const QString& File : Files)
+                Folders.insert(QFileInfo(NativePath(File.trimmed())).absolutePath());
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return Folders;
+}
+
+// The attachment folders the print run leaves for the mail ("yyyymmdd_hhnnss")
+// and no mail took up. A folder a stored mail names is no scratch: removing it
+// left a stacked mail on the stack for good, refused for its missing file.
+void RemovePrintScratch(TDatabase& Data, int& FolderCount, int& FileCount)
 {
     if (Settings.PostAusPfad.isEmpty())
+        return;
+    const std::optional<QSet<QString>> InUse = FoldersOfStoredMails(Data);
+    if (!InUse)
         return;
     static const QRegularExpression Attachment(QStringLiteral("^\\d{8}_\\d{6}(_\\d+)?$"));
     QDir Root(Settings.PostAusPfad);
     for (const QFileInfo& Sub : Root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (Sub.isSymLink() || !Attachment.match(Sub.fileName()).hasMatch())
+        if (Sub.isSymLink() || !Attachment.match(Sub.fileName()).hasMatch() ||
+            InUse->contains(Sub.absoluteFilePath()) || InUse->contains(Sub.canonicalFilePath()))
             continue;
         for (const QFileInfo& File : QDir(Sub.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
             if (QFile::remove(File.filePath()))
@@ -105,9 +142,9 @@ void TdlgPdxRepair::btnDelTempTablesClick()
     {
         TFinally End{[this] { EndWork(); }};
         FileCount += RemoveOldScratchFiles();
-        RemovePrintScratch(FolderCount, FileCount);
         if (!Data.Connected())
             Data.Open();
+        RemovePrintScratch(Data, FolderCount, FileCount);
         for (const QString& Pattern : {QStringLiteral("Kunden.*"), QStringLiteral("Optionen.*"), QStringLiteral("Statisti.*")})
             if (RemoveMatching(Data, Pattern) > 0)
                 ++TableCount;

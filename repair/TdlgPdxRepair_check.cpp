@@ -279,23 +279,39 @@ void TdlgPdxRepair::TransferPhotos()
     lblPath->setText(QStringLiteral("Photo-Transfer mit ") + QString::number(Count) + QStringLiteral(" Datensätzen"));
     ProcessMessages();
     int Done = 0;
+    // A picture that cannot be read stays in its row and is named; it used
+    // to end every check run at the same place for good.
+    QStringList Kept;
     for (tblPhotos.Last(); !tblPhotos.Bof(); tblPhotos.Prior()) {
         auto& Bild = static_cast<TBlobField&>(tblPhotos.FieldByName(QStringLiteral("Bild")));
         if (!Bild.IsNull()) {
-            const QString File = JoinPath(Folder, QStringLiteral("Photo") +
-                                                      tblPhotos.FieldByName(QStringLiteral("Buchungs-Nr")).AsString() +
-                                                      QLatin1Char('_') +
-                                                      tblPhotos.FieldByName(QStringLiteral("Bild-Nr")).AsString() +
-                                                      QStringLiteral(".cmp"));
+            const QString Booking = tblPhotos.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
+            const QString Picture = tblPhotos.FieldByName(QStringLiteral("Bild-Nr")).AsString();
+            const QString File =
+                JoinPath(Folder, QStringLiteral("Photo") + Booking + QLatin1Char('_') + Picture + QStringLiteral(".cmp"));
             // The picture is cleared only once its file was written.
-            SaveDBInLead(Bild, File, 24, 0);
-            tblPhotos.Edit();
-            Bild.Clear();
-            tblPhotos.Post();
+            bool Saved = false;
+            try {
+                SaveDBInLead(Bild, File, 24, 0);
+                Saved = true;
+            } catch (const std::exception& E) {
+                QFile::remove(File);
+                Kept << QStringLiteral("Buchung %1, Bild %2: %3").arg(Booking, Picture, QString::fromUtf8(E.what()));
+            }
+            if (Saved) {
+                tblPhotos.Edit();
+                Bild.Clear();
+                tblPhotos.Post();
+            }
         }
         pBar1->setValue(++Done);
         ProcessMessages();
     }
+    if (!Kept.isEmpty())
+        MessageDlg(QStringLiteral("Diese Bilder aus PHOTOS.DB konnten nicht gelesen werden; sie bleiben in der "
+                                  "Tabelle:") +
+                       QChar(13) + Kept.join(QChar(13)),
+                   mtWarning, mbOK);
 }
 
 bool TdlgPdxRepair::AutoBackupBeforeUpdate()

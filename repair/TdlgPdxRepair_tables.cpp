@@ -139,7 +139,7 @@ bool TdlgPdxRepair::AskCreate(const QString& T)
 
 // The new table is built beside the old one and put in its place in one step
 // by the engine, so a failure leaves the old table whole.
-void TdlgPdxRepair::CreateOneTable(const QString& T)
+bool TdlgPdxRepair::CreateOneTable(const QString& T)
 {
     ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] ") + QStringLiteral("wird neu erstellt."));
     ProcessMessages();
@@ -154,13 +154,14 @@ void TdlgPdxRepair::CreateOneTable(const QString& T)
     if (tblRep.FieldDefs.Count() > 0) {
         Data.CreateTable(T, tblRep.FieldDefs, tblRep.IndexDefs);
         RestructureTable(tblRep, true);
-        return;
+        return true;
     }
     QApplication::restoreOverrideCursor();
     MessageBeep(TBeepKind::Warning);
     ShowMessage(QStringLiteral("Keine Definitionen für Tabelle [") + T + QStringLiteral("] ") +
                 QStringLiteral("vorhanden.") + CR + QStringLiteral("Tabelle wurde nicht erstellt !"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    return false;
 }
 
 void TdlgPdxRepair::btnTableCreateClick()
@@ -180,19 +181,28 @@ void TdlgPdxRepair::btnTableCreateClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TFinally NormalCursor{[] { QApplication::restoreOverrideCursor(); }};
+    // The closing line used to claim every table made anew, also those the
+    // user kept or the schema does not know.
+    QStringList NotCreated;
     while (DstList->count() > 0) {
         SetItem(DstList, 0);
         const QString T = DstList->item(0)->text();
+        bool Created = false;
         if (AskCreate(T)) {
             // Another station that started since the check keeps the rest
             // of the run from happening; the user has been told.
             if (!BeginWork())
                 return;
             TFinally Done{[this] { EndWork(); }};
-            CreateOneTable(T);
+            Created = CreateOneTable(T);
         }
+        if (!Created)
+            NotCreated << T;
         ExcludeBtnClick();
     }
-    ShowStatus(QStringLiteral("Alle angewählten Tabellen wurden neu erstellt"));
+    if (NotCreated.isEmpty())
+        ShowStatus(QStringLiteral("Alle angewählten Tabellen wurden neu erstellt"));
+    else
+        ShowStatus(QStringLiteral("Nicht neu erstellt: ") + NotCreated.join(QStringLiteral(", ")));
     MessageBeep(TBeepKind::Warning);
 }

@@ -349,7 +349,11 @@ TSerialOpen TSerialDevice::OpenLine(const QString& Path, const TSerialLine& Line
         Error = EINVAL;
         return TSerialOpen::SpeedUnsupported;
     }
-    SetLine(Line);
+    Error = SetLine(Line);
+    if (Error) {
+        Close();
+        return TSerialOpen::LineRefused;
+    }
     return TSerialOpen::Ok;
 }
 
@@ -404,6 +408,8 @@ int TSerialDevice::SetLine(const TSerialLine& Line)
         T.c_cc[VSTOP] = cc_t(Line.XoffChar);
     ::cfsetispeed(&T, Speed);
     ::cfsetospeed(&T, Speed);
+    if (const auto& See = SerialDriverHooks().LineSet)
+        See(static_cast<unsigned long>(T.c_cflag));
     if (::tcsetattr(FHandle, TCSANOW, &T) != 0)
         return errno;
     return 0;
@@ -576,8 +582,25 @@ int TSerialDevice::SetXon(bool On)
     return ::tcflow(FHandle, On ? TCOON : TCOOFF) == 0 ? 0 : errno;
 }
 
+TSerialDriverHooks& SerialDriverHooks()
+{
+    static TSerialDriverHooks Hooks;
+    return Hooks;
+}
+
 int TSerialDevice::ReadCounts(Counts& C) const
 {
+    if (const auto& Stand = SerialDriverHooks().ErrorCounts) {
+        int N[5] = {};
+        if (!Stand(N))
+            return EINVAL;
+        C.Frame = N[0];
+        C.Overrun = N[1];
+        C.Parity = N[2];
+        C.Brk = N[3];
+        C.BufOverrun = N[4];
+        return 0;
+    }
     serial_icounter_struct Ic{};
     if (::ioctl(FHandle, TIOCGICOUNT, &Ic) != 0)
         return errno;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <cstdint>
 #include <memory>
@@ -144,8 +145,19 @@ struct TSerialEventWait {
     int Error = 0;
 };
 
+// Test seam: a pseudo-terminal keeps no line error counters and forces eight
+// data bits without parity, so tests stand in for the driver here. When set,
+// ErrorCounts gives the frame, overrun, parity, break and buffer-overrun
+// counts in place of the driver's, and LineSet sees every control flag word
+// (termios c_cflag) handed to the driver.
+struct TSerialDriverHooks {
+    std::function<bool(int Counts[5])> ErrorCounts;
+    std::function<void(unsigned long CFlag)> LineSet;
+};
+TSerialDriverHooks& SerialDriverHooks();
+
 // What opening a port for use came to (TSerialDevice::OpenLine).
-enum class TSerialOpen { Ok, OpenFailed, NoCharacterDevice, SpeedUnsupported };
+enum class TSerialOpen { Ok, OpenFailed, NoCharacterDevice, SpeedUnsupported, LineRefused };
 
 class TSerialDevice {
 public:
@@ -169,10 +181,11 @@ public:
     // byte size this system lacks; nothing is changed then.
     int SetLine(const TSerialLine& Line);
     // The components' start: open the device, make sure it is a terminal
-    // line whose speed this system has, and set the line (a byte size the
-    // driver lacks leaves the line as it was, as a refused control block did).
-    // On any failure the device is closed again; Error is the system's code
-    // for OpenFailed and EINVAL (22) for SpeedUnsupported.
+    // line whose speed this system has, and set the line. A line setting the
+    // driver refuses (a byte size it lacks) is LineRefused: the line would
+    // otherwise run with settings nobody chose. On any failure the device is
+    // closed again; Error is the system's code for OpenFailed and
+    // LineRefused and EINVAL (22) for SpeedUnsupported.
     TSerialOpen OpenLine(const QString& Path, const TSerialLine& Line, int& Error);
     // The handshake the driver now uses (DSR/DTR has no counterpart: None).
     TSerialFlow Flow() const;

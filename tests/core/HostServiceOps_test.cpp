@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,8 @@ namespace {
 class TinyPop3 : public QTcpServer {
 public:
     int Messages = 0;
+    bool RefusePass = false;
+    int Logins = 0;  // PASS commands received
     TinyPop3()
     {
         listen(QHostAddress::LocalHost);
@@ -253,9 +257,13 @@ public:
             connect(Client, &QTcpSocket::readyRead, Client, [this, Client] {
                 while (Client->canReadLine()) {
                     const QByteArray Command = Client->readLine().trimmed().split(' ').value(0).toUpper();
+                    if (Command == "PASS")
+                        ++Logins;
                     if (Command == "STAT")
                         Client->write("+OK " + QByteArray::number(Messages) + " " + QByteArray::number(Messages * 100) +
                                       "\r\n");
+                    else if (Command == "PASS" && RefusePass)
+                        Client->write("-ERR falsch\r\n");
                     else if (Command == "USER" || Command == "PASS" || Command == "QUIT" || Command == "NOOP")
                         Client->write("+OK\r\n");
                     else
@@ -286,5 +294,78 @@ TEST_F(LabCommunicationTest, TheAutomaticMailCheckAnnouncesNewMail)
     Box.Messages = 2;
     Mail.DoTimerTick();
     EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Sie haben neue Nachrichten erhalten !")});
+    Mail.SetAutoMail(false);
+}
+
+namespace {
+// A host started on a user ini that has the automatic check ticked.
+class StoredAutoMailTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        PrepareDataFolder();
+        Box.Messages = 2;
+        ASSERT_TRUE(Box.isListening());
+        WriteIni(UserIni(), {QStringLiteral("[EMail]"), QStringLiteral("POP3=127.0.0.1"),
+                             QStringLiteral("KontoName=praxis"), QStringLiteral("AutoMail=1"),
+                             QStringLiteral("Zeitintervall=5"), QStringLiteral("KlartextAnmeldung=1")});
+        CreateHost();
+        // The test's box listens on its own port; the password is stored
+        // scrambled, so the test hands it over after the load.
+        Host->EMail->POPBez.clear();
+        Host->EMail->POPPort = Box.serverPort();
+        Settings.UserPW = QStringLiteral("geheim");
+    }
+    TinyPop3 Box;
+};
+}  // namespace
+
+// After a restart the box showed ticked, but no check ran until the settings
+// were saved again.
+TEST_F(StoredAutoMailTest, AStoredAutomaticCheckIsInForceFromTheStart)
+{
+    TKalvorMail& Mail = *Host->EMail;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mail.AutoMail() && Mail.MailCount == 2; }, 10000));
+    QTimer* Poll = Mail.findChild<QTimer*>(QStringLiteral("PollTimer"));
+    ASSERT_NE(Poll, nullptr);
+    EXPECT_TRUE(Poll->isActive());
+    EXPECT_EQ(Poll->interval(), 5 * 60000);
+    ExpectNothingAsked();
+    Box.Messages = 3;
+    Poll->start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MsgTexts().isEmpty(); }, 10000));
+    Mail.SetAutoMail(false);
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Sie haben neue Nachrichten erhalten !")});
+}
+
+// A failing login of the automatic check was silent at every interval; it is
+// told once, and again only after a check has logged in since. The check
+// after a failed one announced the mails already there as new.
+TEST_F(StoredAutoMailTest, AFailingAutomaticLoginIsToldOnceUntilALoginSucceedsAgain)
+{
+    TKalvorMail& Mail = *Host->EMail;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mail.AutoMail() && Mail.MailCount == 2; }, 10000));
+    QTimer* Poll = Mail.findChild<QTimer*>(QStringLiteral("PollTimer"));
+    ASSERT_NE(Poll, nullptr);
+    const QString Fehler = QStringLiteral("Der automatische Mailabruf ist fehlgeschlagen.\rGrund: -ERR falsch\r"
+                                          "Weitere Fehlversuche werden erst wieder gemeldet, wenn ein Abruf "
+                                          "gelungen ist.");
+    const auto Logins = [&](int Count) {
+        const int Target = Box.Logins + Count;
+        Poll->start(0);
+        const bool Reached = QTest::qWaitFor([&] { return Box.Logins >= Target; }, 10000);
+        Poll->stop();
+        return Reached;
+    };
+    Box.RefusePass = true;
+    ASSERT_TRUE(Logins(3));
+    EXPECT_EQ(MsgTexts(), QStringList{Fehler});
+    Box.RefusePass = false;
+    ASSERT_TRUE(Logins(2));
+    EXPECT_EQ(MsgTexts(), QStringList{Fehler}) << "nothing new arrived";
+    Box.RefusePass = true;
+    ASSERT_TRUE(Logins(2));
+    EXPECT_EQ(MsgTexts(), (QStringList{Fehler, Fehler}));
     Mail.SetAutoMail(false);
 }

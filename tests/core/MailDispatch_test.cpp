@@ -454,16 +454,21 @@ TEST_F(MailDispatchTest, AnOrderMailRenamesTheOrderContainerAndAttachesIt)
     EXPECT_EQ(LogRows().size(), 1);
 }
 
-// A failed dial-up used to be logged as sent although nothing had left.
-TEST_F(MailDispatchTest, WithoutADialUpServiceTheSendEndsWithTheLibraryTextAndNoRow)
+// A failed dial-up used to be logged as sent although nothing had left. A
+// dial-up entry kept from older settings failed every send with a text about
+// a Windows library; the user is told which setting to clear.
+TEST_F(MailDispatchTest, WithoutADialUpServiceTheSendNamesTheSettingToClearAndLogsNoRow)
 {
     UseRealDialUp();
     Mail.SMTPPort = ClosedPort;
     Settings.DFUE = 1;
     Script.Entry = 0;
     ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
-    EXPECT_EQ(Messages(), QStringList{Failed + QStringLiteral("Fehler: Die Bibliothek RASAPI32.DLL konnte nicht "
-                                                              "geladen werden.")});
+    EXPECT_EQ(Messages(),
+              QStringList{Failed + QStringLiteral("Fehler: Dieses System baut keine DFÜ-Verbindungen auf; Mails gehen "
+                                                  "über die Netzwerkverbindung des Rechners.\rBitte wählen Sie in den "
+                                                  "Parametern auf der Registerkarte \"E-Mail\" als DFÜ-Verbindung "
+                                                  "\"Keine (z.B. bei lokalem Netz)\".")});
     EXPECT_TRUE(LogRows().isEmpty());
     EXPECT_EQ(frmMailVersenden, nullptr);
 }

@@ -246,6 +246,49 @@ TEST_F(MailStackTest, AFailedConnectionStopsTheRunRedAndLeavesEveryMailStacked)
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:True"}));
 }
 
+// The client's own reason for a refused connection never reached the user,
+// who was sent to check the server's spelling instead.
+TEST_F(MailStackTest, ARefusedConnectionNamesTheClientsReason)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    AioSmtpServer Ohne;  // no STARTTLS: the login would cross in clear
+    ASSERT_TRUE(Ohne.Start({.User = QStringLiteral("praxis"), .Password = QStringLiteral("geheim"), .PlainAuth = true}));
+    QTcpServer Stumm;  // accepts, never greets
+    ASSERT_TRUE(Stumm.listen(QHostAddress::LocalHost, 0));
+    struct Fall {
+        const char* Name;
+        int Port;
+        const char* Grund;
+    };
+    const Fall Faelle[] = {
+        {"login without encryption", Ohne.Port(), "Grund: Anmeldung abgelehnt: Die Verbindung ist nicht verschlüsselt.\r"},
+        {"silent server", int(Stumm.serverPort()),
+         "Grund: Zeitüberschreitung: Der Server hat nicht rechtzeitig geantwortet.\r"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        const qsizetype Vorher = MsgTexts().size();
+        TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
+        Stapel.ConfigureMailClient = [Port = F.Port](TKalvorMail& M) {
+            M.SMTPBez.clear();
+            M.SMTPPort = Port;
+            M.AllowPlainAuth = false;
+            M.SMTPAuthentifizierung = TAuthentTypes::Login;
+            M.SMTPUser = QStringLiteral("praxis");
+            M.SMTPPass = QStringLiteral("geheim");
+            M.Timeout = 1;
+        };
+        Stapel.Zaehlen();
+        EXPECT_EQ(Stapel.Senden(), 0);
+        EXPECT_TRUE(Stapel.Rot);
+        ASSERT_EQ(MsgTexts().size(), Vorher + 1);
+        EXPECT_TRUE(MsgTexts().last().startsWith(QStringLiteral("Die Verbindung zum SMTP-Server \"127.0.0.1\" ist "
+                                                                "fehlgeschlagen!\r") + QString::fromUtf8(F.Grund)))
+            << MsgTexts().last().toStdString();
+    }
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
+}
+
 // The run lets events through, so a second click on "Senden" (or F4) used to
 // start a second run inside the first, which then sent with a destroyed
 // client; "Stapel löschen" took away mails the run was still sending.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,36 @@ TEST_F(MailboxPop3, AutomaticDeletionEmptiesTheServerAfterStoring)
     EXPECT_TRUE(AufDemServer().isEmpty());
 }
 
+// The automatic check ran at the retrieval's event pumping between two mails,
+// found the connection open and closed it without QUIT: the deletions sent
+// so far were undone and the rest of the retrieval failed.
+TEST_F(MailboxPop3, TheAutomaticCheckKeepsOutWhileARetrievalHoldsTheConnection)
+{
+    Settings.AutoLoeschen = true;
+    ASSERT_TRUE(Starten());
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    Mail.POPServer = Settings.POP3;
+    Mail.POPUser = Settings.KontoName;
+    Mail.POPPass = Settings.UserPW;
+    Mail.AllowPlainAuth = true;
+    Mail.Interval = 1;
+    int Gemeldet = 0;
+    Mail.OnNewMail = [&](TKalvorMail&) { ++Gemeldet; };
+    Mail.OnError = [&](TKalvorMail&) { ++Gemeldet; };
+    Mail.SetAutoMail(true);
+    QTimer* Poll = Mail.findChild<QTimer*>(QStringLiteral("PollTimer"));
+    ASSERT_NE(Poll, nullptr);
+    Poll->start(0);  // a check at every turn of the event loop
+    TMailAbruf Abruf(Box, Mail);
+    EXPECT_EQ(Abruf.Abrufen(), 3);
+    Mail.SetAutoMail(false);
+    ExpectNothingAsked();
+    EXPECT_EQ(Gemeldet, 0);
+    EXPECT_TRUE(AufDemServer().isEmpty());
+    EXPECT_EQ(Werte(QStringLiteral("Konto")).size(), 3);
+}
+
 // Mails fetched while deletion was off stayed on the server for good once it
 // was switched on: a known mail was skipped before its delete.
 TEST_F(MailboxPop3, AutomaticDeletionRemovesMailsStoredEarlierWithoutStoringThemAgain)
@@ -220,7 +251,8 @@ TEST_F(MailboxPop3, AWrongPasswordAndAClosedPortGiveTheirMessagesAndStoreNothing
     Mail.POPPort = Frei.serverPort();
     Frei.close();
     EXPECT_EQ(Abruf.Abrufen(), 0);
-    EXPECT_EQ(MsgTexts().last(), "Verbindung zum Server \"127.0.0.1\" fehlgeschlagen!");
+    EXPECT_TRUE(MsgTexts().last().startsWith("Verbindung zum Server \"127.0.0.1\" fehlgeschlagen!\rGrund: "))
+        << MsgTexts().last().toStdString();
     EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
     EXPECT_EQ(AufDemServer().size(), 3);
 

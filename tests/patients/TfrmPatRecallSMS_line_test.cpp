@@ -129,7 +129,12 @@ TEST_F(SmsLineTest, ATapAndAUcpCentreOverASerialLineReceiveTheEncodersFramesAndE
     Frm.reset();
     SetIsdnToolbox(nullptr);
 
-    ASSERT_TRUE(Python.waitForFinished(10000));
+    // The peer ends right after the last hang-up; the events pumped while
+    // the window closed may have seen it end already, and waitForFinished
+    // gives false for a process that has finished.
+    ASSERT_TRUE(Python.state() == QProcess::NotRunning || Python.waitForFinished(10000))
+        << Python.readAllStandardError().toStdString();
+    ASSERT_EQ(Python.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
     const QByteArray Received = QByteArray::fromHex(Python.readAllStandardOutput().trimmed());
     const QList<QByteArray> Frames = SmsOracleFrames({

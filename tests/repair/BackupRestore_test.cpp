@@ -100,8 +100,9 @@ protected:
 }  // namespace
 
 // The original cleaned up without any lock, deleting tables other stations
-// used, and counted attempts as deletions.
-TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramUsesAndCountsWhatWent)
+// used, and counted attempts as deletions. It also took the attachment folder
+// of a mail waiting on the stack, which the stack then refused for good.
+TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramOrStoredMailUsesAndCountsWhatWent)
 {
     SetTempDir(Tree.TempDir());
     ChildProcess Station;
@@ -122,6 +123,20 @@ TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramUsesAndCou
     WriteFile(Settings.PostAusPfad + QStringLiteral("/20261201_101010/Anlage.pdf"), "pdf");
     WriteFile(Settings.PostAusPfad + QStringLiteral("/20261202_111111_2/Brief.pdf"), "pdf");
     WriteFile(Settings.PostAusPfad + QStringLiteral("/Eigene/Brief.odt"), "odt");
+    {
+        TTable Mail(&Session);
+        Mail.SetDatabaseName(QStringLiteral("Daruze"));
+        Mail.SetTableName(QStringLiteral("EMail.DB"));
+        Mail.Open();
+        Mail.Append();
+        Mail.FieldByName(QStringLiteral("Benutzer")).SetAsString(QStringLiteral("PLATZ1"));
+        Mail.FieldByName(QStringLiteral("SitzungNr")).SetAsInteger(1);
+        Mail.FieldByName(QStringLiteral("MailNr")).SetAsInteger(1);
+        Mail.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(true);
+        Mail.FieldByName(QStringLiteral("Attachements"))
+            .SetAsString(Settings.PostAusPfad + QStringLiteral("/20261202_111111_2/Brief.pdf"));
+        Mail.Post();
+    }
     // Leftover tables and temporary files of the data folder, in any case.
     {
         TDatabase& D = Db;
@@ -137,13 +152,14 @@ TEST_F(BackupRestore, TheScratchCleanUpRemovesOnlyWhatNoRunningProgramUsesAndCou
     OpenDialog();
     Dlg->btnDelTempTables->Click();
     ASSERT_EQ(MsgTexts().size(), 1);
-    EXPECT_EQ(MsgTexts()[0], QStringLiteral("2 temporäre Verzeichnisse, \r7 temporäre Dateien und\r2 nicht mehr "
+    EXPECT_EQ(MsgTexts()[0], QStringLiteral("1 temporäre Verzeichnisse, \r6 temporäre Dateien und\r2 nicht mehr "
                                             "benötigte Tabellen gelöscht !"));
     ExpectBeep(TBeepKind::Information);
     EXPECT_TRUE(QFile::exists(Dead + QStringLiteral("/Heute.db")));
     EXPECT_FALSE(QFile::exists(Dead + QStringLiteral("/Alt1.db")));
     EXPECT_TRUE(QFile::exists(Running + QStringLiteral("/Alt.db")));
     EXPECT_FALSE(QFileInfo::exists(Settings.PostAusPfad + QStringLiteral("/20261201_101010")));
+    EXPECT_TRUE(QFile::exists(Settings.PostAusPfad + QStringLiteral("/20261202_111111_2/Brief.pdf")));
     EXPECT_TRUE(QFile::exists(Settings.PostAusPfad + QStringLiteral("/Eigene/Brief.odt")));
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("kunden.db"))));
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("XTMP0001.DB"))));

@@ -455,6 +455,39 @@ TEST_F(DataUpgrade, TheCheckRunMovesEachPhotoIntoTheFileOfItsBookingThenPictureN
               (QStringList{"7|12|~", "12|3|~", "12|4|~"}));
 }
 
+// One picture that could not be read ended every check run at the same place
+// for good: after an update, from the repair window, after a restore.
+TEST_F(DataUpgrade, AnUnreadablePhotoStaysInItsRowIsNamedAndTheRunGoesOn)
+{
+    QImage Rot(4, 3, QImage::Format_RGB32);
+    Rot.fill(Qt::red);
+    QByteArray Bmp;
+    QBuffer Puffer(&Bmp);
+    Puffer.open(QIODevice::WriteOnly);
+    Rot.save(&Puffer, "BMP");
+    TFieldDefs F;
+    F.Add(QStringLiteral("Buchungs-Nr"), ftInteger);
+    F.Add(QStringLiteral("Bild-Nr"), ftInteger);
+    F.Add(QStringLiteral("Bild"), ftBlob);
+    Make(QStringLiteral("PHOTOS.DB"), F, Primary(QStringLiteral("Buchungs-Nr;Bild-Nr")),
+         {{12, 3, Bmp}, {12, 4, QByteArray("kein Bild")}, {13, 1, Bmp}});
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB")});
+    Dlg->btnTableVerify->Click();
+    const QString Ordner = Tree.DataDir() + QStringLiteral("/Photos/");
+    QStringList Dateien = QDir(Ordner).entryList(QDir::Files);
+    Dateien.sort();
+    EXPECT_EQ(Dateien, (QStringList{"Photo12_3.cmp", "Photo13_1.cmp"}));
+    EXPECT_EQ(Values(QStringLiteral("PHOTOS.DB"), {"Buchungs-Nr", "Bild-Nr", "Bild"}),
+              (QStringList{"12|3|~", "12|4|kein Bild", "13|1|~"}));
+    ASSERT_FALSE(MsgTexts().isEmpty());
+    EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Diese Bilder aus PHOTOS.DB konnten nicht gelesen werden; sie "
+                                                        "bleiben in der Tabelle:\rBuchung 12, Bild 4: ")))
+        << MsgTexts()[0].toStdString();
+    EXPECT_TRUE(Entries(Dlg->DstList).isEmpty()) << "the check went through its tables";
+    EXPECT_FALSE(Dlg->TableFailed);
+}
+
 // The dunning levels of the old layout (a text field first) give way to the
 // table the update delivered; a table of the new layout stays as it is.
 TEST_F(DataUpgrade, OldDunningLevelsGiveWayToTheDeliveredTableAndNewOnesStay)
@@ -583,14 +616,15 @@ TEST_F(DataUpgrade, MaterialMovementsOfAnotherKeyTakeTheirVoucherKind)
                                    {"Charge", ftString, 15}});
     Make(QStringLiteral("MATBEWEG.DB"), Old, Primary("Kunde;RG_Nummer;Zeile"),
          {{"K1", "Zugang", 1.0, 1, "A1", 2.0, "C7"}, {"K1", "R9", 2.0, 1, "A2", 1.0, QVariant()},
-          {"K2", "R5", 1.0, 1, "A3", 3.0, QVariant()}});
+          {"K2", "R5", 1.0, 1, "A3", 3.0, QVariant()}, {"K2", "Ausgabe", 2.0, 1, "A4", 1.0, QVariant()}});
     Make(QStringLiteral("BELEG.DB"), Fields({{"Kunde", ftString, 10}, {"Typ", ftSmallint}, {"RG_Nummer", ftString, 12},
                                              {"BelegTyp", ftSmallint}}),
          Primary("Kunde;Typ;RG_Nummer"), {{"K1", 1, "R9", 4}});
     Up->UpgradeTableData(QStringLiteral("MATBEWEG.DB"), F, I);
     EXPECT_TRUE(Up->NewFields.isEmpty());
     EXPECT_EQ(Values(QStringLiteral("MATBEWEG.DB"), {"Kunde", "RG_Nummer", "BelegTyp", "KundeTyp", "Charge", "NichtInTresor"}),
-              (QStringList{"K1|R9|4|1|~|False", "K1|Zugang|99|1|C7|False", "K2|R5|0|1|~|False"}));
+              (QStringList{"K1|R9|4|1|~|False", "K1|Zugang|99|1|C7|False", "K2|R5|0|1|~|False",
+                           "K2|Ausgabe|99|1|~|False"}));
 }
 
 TEST_F(DataUpgrade, DunningNoticesComeFromTheDunningLevelsOnlyIntoAnEmptyTable)
@@ -626,6 +660,32 @@ TEST_F(DataUpgrade, DunningNoticesComeFromTheDunningLevelsOnlyIntoAnEmptyTable)
     // Filled only while empty.
     Up->CopyDunningNotices();
     EXPECT_EQ(Values(QStringLiteral("R_MAHNUNG.DB"), {"KundenNummer", "RechNummer", "MahnStufe", "MahnGebuehr"}), Notices);
+}
+
+// The old layout (MahnStufe a number) was deleted and made empty: every
+// stored dunning notice was lost, and the dunning levels then filled it anew.
+TEST_F(DataUpgrade, DunningNoticesOfTheOldLayoutAreCarriedOverIntoTheNewOne)
+{
+    Make(QStringLiteral("R_MAHNUNG.DB"),
+         Fields({{"Counter", ftAutoInc}, {"MandantNr", ftString, 2}, {"KundenNummer", ftString, 10},
+                 {"RechNummer", ftString, 20}, {"MahnStufe", ftInteger}, {"MahnGebuehr", ftFloat}}),
+         Primary("Counter"), {{1, "01", "K7", "R70", 2, 7.5}, {2, "01", "K8", "R80", 3, 10.0}});
+    TTable Rebu(&Session);
+    Rebu.SetDatabaseName(Db.DatabaseName());
+    Rebu.SetTableName(QStringLiteral("REBU.DB"));
+    Rebu.Open();
+    Rebu.Append();
+    Rebu.FieldByName("KUNDENNUMMER").SetAsString("K1");
+    Rebu.FieldByName("MAHNSTUFE").SetAsString("1");
+    Rebu.Post();
+    Rebu.Close();
+    UpgradeToSchema(QStringLiteral("R_MAHNUNG.DB"));
+    EXPECT_EQ(Values(QStringLiteral("R_MAHNUNG.DB"), {"KundenNummer", "RechNummer", "MahnStufe", "MahnGebuehr"}),
+              (QStringList{"K7|R70|2|7,5", "K8|R80|3|10"}));
+    const TFieldDefs Now = Db.TableDefinition(QStringLiteral("R_MAHNUNG.DB")).Fields;
+    ASSERT_GE(Now.IndexOf(QStringLiteral("MahnStufe")), 0);
+    EXPECT_EQ(Now[Now.IndexOf(QStringLiteral("MahnStufe"))].DataType, ftString);
+    EXPECT_FALSE(Up->Failed);
 }
 
 TEST_F(DataUpgrade, TechnicianSplitEntriesWidenFrom68To80Bytes)

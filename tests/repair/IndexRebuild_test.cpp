@@ -237,6 +237,38 @@ TEST_F(IndexRebuild, AFailedRebuildIsShownInAMessageBoxAndTheRunEndsWithHowManyF
     EXPECT_TRUE(Dlg->DstList->count() == 0);
 }
 
+// The copy is made from the schema: a column the table has and the schema
+// lacks went with its data and without a word. The rebuild now refuses and
+// names it; the table stays as it was.
+TEST_F(IndexRebuild, AColumnTheSchemaLacksKeepsItsDataAndTheRebuildNamesIt)
+{
+    TFieldDefs Fields = Db.TableDefinition(Artikel).Fields;
+    Fields.Add(QStringLiteral("Notiz"), ftString, 20);
+    Db.CreateTable(Artikel, Fields, SchemaIndexes(Artikel));
+    FillArticles(Tree.DataDir(), 2);
+    {
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(Artikel);
+        T.Open();
+        T.First();
+        T.Edit();
+        T.FieldByName(QStringLiteral("Notiz")).SetAsString(QStringLiteral("bitte behalten"));
+        T.Post();
+    }
+    const QStringList Before = Rows(Artikel);
+    OpenDialog();
+    Pick({Artikel, QStringLiteral("BUCHUNG.DB")});
+    const QString Text = QStringLiteral("Der Index der Tabelle [ARTIKEL.DB] wurde nicht neu erstellt: Die Felder Notiz "
+                                        "fehlen in der Tabellendefinition, ihre Daten gingen bei der Kopie verloren. "
+                                        "Die Tabelle bleibt unverändert.");
+    Dlg->btnIndexCreate->Click();
+    EXPECT_EQ(MsgTexts(), QStringList{Text});
+    EXPECT_EQ(Rows(Artikel), Before);
+    EXPECT_TRUE(Before.join(u'/').contains(QStringLiteral("bitte behalten")));
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Indizes für (1) von (2) angewählten Tabellen konnten nicht neu erstellt werden"));
+}
+
 TEST_F(IndexRebuild, ProcessKilledAtAnyMomentLeavesOneCompleteTableWithCompleteIndexSet)
 {
     FillArticles(Tree.DataDir(), 300);

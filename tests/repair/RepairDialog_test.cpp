@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -477,6 +479,33 @@ TEST_F(RepairDialog, TheEnginesProgressShowsThePercentageOrTheText)
         EXPECT_EQ(Dlg->lblPath->text(), QString::fromUtf8(C.Shown));
         EXPECT_FALSE(Cancel);
     }
+}
+
+// Esc during a run ended the dialog while the run went on: the host became
+// usable with its tables released mid-restructure.
+TEST_F(RepairDialog, EscAndCloseDuringARunLeaveTheDialogOpenUntilTheRunEnds)
+{
+    OpenDialog();
+    Dlg->show();
+    Pick({QStringLiteral("ARTIKEL.DB"), QStringLiteral("BUCHUNG.DB")});
+    int Tried = 0;
+    QObject::connect(Dlg->sb, &QStatusBar::messageChanged, Dlg.get(), [&](const QString& Text) {
+        if (Text.isEmpty() || !Dlg->Busy || Tried > 0)
+            return;
+        ++Tried;
+        QTest::keyClick(Dlg.get(), Qt::Key_Escape);
+        Dlg->close();
+        EXPECT_TRUE(Dlg->isVisible());
+    });
+    Dlg->btnTableRepair->Click();
+    ASSERT_EQ(Tried, 1);
+    EXPECT_TRUE(Dlg->isVisible());
+    EXPECT_EQ(Dlg->result(), 0);
+    EXPECT_TRUE(Entries(Dlg->DstList).isEmpty()) << "the run went through to its end";
+    EXPECT_TRUE(Dlg->btnCancel->isEnabled());
+    // Idle again, Esc ends the dialog as before.
+    QTest::keyClick(Dlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Dlg->isVisible());
 }
 
 TEST_F(RepairDialog, APictureOfTheWindowIdleAndDuringARunIsSavedForReview)

@@ -241,7 +241,8 @@ TEST_F(RepairTables, AnExistingTableIsRecreatedOnlyWhenItsNameIsTypedExactly)
         EXPECT_TRUE(Entries(Dlg->DstList).isEmpty());
         EXPECT_EQ(Dlg->SrcList->findItems(QStringLiteral("ARTIKEL.DB"), Qt::MatchExactly).size(), 1);
         ASSERT_FALSE(StatusLines.isEmpty()) << MsgTexts().join(u'/').toStdString();
-        EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle angewählten Tabellen wurden neu erstellt"));
+        EXPECT_EQ(StatusLines.last(), C.Created ? QStringLiteral("Alle angewählten Tabellen wurden neu erstellt")
+                                                : QStringLiteral("Nicht neu erstellt: ARTIKEL.DB"));
         EXPECT_EQ(StatusLines.contains(QStringLiteral("Tabelle [ARTIKEL.DB] wird neu erstellt.")), C.Created);
     }
     // The new file has the schema's columns, in order, and no rows.
@@ -287,7 +288,8 @@ TEST_F(RepairTables, ATableTheSchemaDoesNotKnowIsLeftAsItWasAlsoAfterAKnownOne)
                                             "Tabelle wurde nicht erstellt !"));
     EXPECT_EQ(ReadFileBytes(FilePath(QStringLiteral("FREMD.DB"))), Before);
     EXPECT_TRUE(Entries(Dlg->DstList).isEmpty());
-    EXPECT_EQ(StatusLines.last(), QStringLiteral("Alle angewählten Tabellen wurden neu erstellt"));
+    EXPECT_TRUE(Db.TableExists(QStringLiteral("BUCHUNG.DB")));
+    EXPECT_EQ(StatusLines.last(), QStringLiteral("Nicht neu erstellt: FREMD.DB"));
 }
 
 TEST_F(RepairTables, WithoutTheSupportPasswordOrConfirmationNothingIsRecreated)

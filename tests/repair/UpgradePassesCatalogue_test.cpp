@@ -129,6 +129,25 @@ TEST_F(CataloguePasses, EachRuleFillsWhatTheNewLayoutBrings)
     Check(Cases);
 }
 
+// The priority is that of the symbol picture of the top view the symbol
+// links to, which need not be the symbol itself.
+TEST_F(CataloguePasses, ThePriorityComesFromTheSymbolPictureOfTheLinkedTopView)
+{
+    Check({{"GZSJUMSYM.DB",
+            {"Prio"},
+            {{{"Counter", 77}, {"Gruppe", 12}, {"LinkDraufsicht", 80}},
+             {{"Counter", 80}, {"Gruppe", 12}, {"LinkDraufsicht", 80}},
+             {{"Counter", 81}, {"Gruppe", 12}, {"LinkDraufsicht", 82}}},
+            {"Counter", "LinkDraufsicht", "Prio"},
+            {"77|80|9", "80|80|9", "81|82|1"},
+            "GZS-JumSym-Upgrade mit ",
+            [this] {
+                Fill(QStringLiteral("GZSSYMBOLE.DB"),
+                     {{{"JumSym", 77}, {"Zahn", 11}, {"Prio", 5}}, {{"JumSym", 80}, {"Zahn", 11}, {"Prio", 9}},
+                      {{"JumSym", 81}, {"Zahn", 11}, {"Prio", 4}}});
+            }}});
+}
+
 // In a laboratory's folder the export code is left alone, and the priority
 // comes from the symbol pictures of the main data folder.
 // The defect mark goes to the symbols of the groups 0, 12 and 16 only.

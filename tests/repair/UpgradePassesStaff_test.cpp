@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 class StaffPasses : public PassTest {};
@@ -75,6 +77,42 @@ TEST_F(StaffPasses, EachRuleFillsWhatTheNewLayoutBrings)
          "E-Mail-Upgrade mit "},
     };
     Check(Cases);
+}
+
+// All 36 rights against their rules, one row per right: the table above
+// shows only some of them, so a wrong rule for any other went unseen.
+TEST_F(StaffPasses, EveryOneOfTheUserRightsGetsTheValueOfItsRule)
+{
+    enum TRule { No, Yes, AsScale, AsBirthdays };
+    const std::pair<const char*, TRule> Rules[] = {
+        {"BelegeLoeschen", No},          {"BelegeExportImport", No},      {"ErloesKonto", No},
+        {"ErloesKontoBearbeiten", No},   {"ErloesKontoListen", No},       {"ErloesKontoStatistik", No},
+        {"BelegStatistikExport", No},    {"ZahnschemaPhoto", No},         {"Datev", No},
+        {"GoldwaageAusgabe", AsScale},   {"GoldwaageGuss", AsScale},      {"GoldwaageFeilung", AsScale},
+        {"GoldwaageStatis", AsScale},    {"Zahnkreuz", No},               {"ZLJumbos", Yes},
+        {"Akquise", Yes},                {"AkquiseBearbeiten", Yes},      {"AkquiseStatistiken", Yes},
+        {"AkquiseListen", Yes},          {"AkquiseExportImport", Yes},    {"Planarbeiten", Yes},
+        {"PlanarbeitenBearbeiten", Yes}, {"PlanarbeitenListen", Yes},     {"Recall", No},
+        {"Wahlleistungskatalog", No},    {"PatientenVerwaltung", Yes},    {"PatientenVerwaltungBearb", Yes},
+        {"PatientenVerwaltungListe", Yes}, {"Patienteninfo", Yes},        {"Terminverwaltung", Yes},
+        {"SonstigeModule", Yes},         {"ExterneModule", Yes},          {"SMS", Yes},
+        {"Tesmira", Yes},                {"LeistungenOnline", Yes},       {"GeburtstageAnzeigen", AsBirthdays},
+    };
+    ASSERT_EQ(std::size(Rules), 36u);
+    // U1 had the scale and the birthday rights, U2 had the scale right off
+    // and no birthday right at all.
+    QStringList Rights, Shown{QStringLiteral("Benutzer")};
+    QString U1 = QStringLiteral("U1"), U2 = QStringLiteral("U2");
+    for (const auto& [Name, Rule] : Rules) {
+        Rights << QString::fromLatin1(Name);
+        Shown << QString::fromLatin1(Name);
+        U1 += Rule == No ? QStringLiteral("|False") : QStringLiteral("|True");
+        U2 += Rule == Yes ? QStringLiteral("|True") : Rule == AsBirthdays ? QStringLiteral("|~") : QStringLiteral("|False");
+    }
+    Check({{"DUSR.DB", Rights,
+            {{{"Benutzer", "U1"}, {"Goldwaage", true}, {"Geburtstage", true}},
+             {{"Benutzer", "U2"}, {"Goldwaage", false}}},
+            Shown, {U1, U2}, "Benutzer-Upgrade mit "}});
 }
 
 // The jumbo right has a rule but runs no pass when it alone is new.

@@ -222,6 +222,7 @@ bool TJXSerCom::StartComm()
     switch (d->Dev.OpenLine(SerialDevicePath(Name), Line, Error)) {
     case TSerialOpen::OpenFailed:
     case TSerialOpen::SpeedUnsupported:
+    case TSerialOpen::LineRefused:
         throw OpenFailure(Error);
     case TSerialOpen::NoCharacterDevice:
         throw ECommsError(QStringLiteral("Kein gültiges Datei-Handle."));

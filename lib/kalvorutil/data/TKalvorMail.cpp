@@ -64,6 +64,10 @@ int ServicePort(const QString& Service, int Port)
 
 TKalvorMail::TKalvorMail(QObject* Owner) : QObject(Owner), FTimer(std::make_unique<QTimer>())
 {
+    // Parented and named so that tests can find the poll timer and let it
+    // fire at once (test seam).
+    FTimer->setParent(this);
+    FTimer->setObjectName(QStringLiteral("PollTimer"));
     FTimer->setInterval(Interval * 60000);
     FTimer->setSingleShot(false);
     QObject::connect(FTimer.get(), &QTimer::timeout, this, [this] { DoTimerTick(); });
@@ -192,6 +196,22 @@ void TKalvorMail::WaitForServer()
         ReplyText = Cp1252ToUnicode(Data);
     FSocketError.clear();
     DataArrived = false;
+}
+
+QString TKalvorMail::RefusalText() const
+{
+    static const QHash<QString, QString> German = {
+        {QStringLiteral("automatic POP-Connection active!"), QStringLiteral("Der automatische Mailabruf läuft gerade.")},
+        {QStringLiteral("POP-Connection already established."), QStringLiteral("Es besteht bereits eine POP3-Verbindung.")},
+        {QStringLiteral("SMTP-Connection already established."), QStringLiteral("Es besteht bereits eine SMTP-Verbindung.")},
+        {QStringLiteral("Authentification failure."),
+         QStringLiteral("Die Anmeldung am POP3-Server vor dem Senden ist fehlgeschlagen.")},
+        {QStringLiteral("No Connection."), QStringLiteral("Es besteht keine Verbindung zum Server.")},
+        {QStringLiteral("There is no connection."), QStringLiteral("Es besteht keine Verbindung zum Server.")},
+        {QStringLiteral("Unknown Error!"), QStringLiteral("Unbekannter Fehler.")},
+    };
+    const QString Reason = ReplyText.trimmed();
+    return German.value(Reason, Reason);
 }
 
 void TKalvorMail::OpenSocket()

@@ -67,6 +67,8 @@ public:
     void SetWriteLog(bool Value);
 
     std::function<void(TKalvorMail&)> OnNewMail;
+    // A failed login of the automatic check; fired once, and again only
+    // after a check has logged in since. ReplyText holds the reason.
     std::function<void(TKalvorMail&)> OnError;
 
     // Results of the POP3 operations.
@@ -82,6 +84,9 @@ public:
 
     // The last reply of the server, or the component's own error text.
     QString ReplyText;
+    // Why the last step failed, for the user: ReplyText with the component's
+    // English marker texts told in German; empty when there is no reason.
+    QString RefusalText() const;
     QString CommandText;
 
     // SMTP.
@@ -239,6 +244,8 @@ private:
     QString FSaveDir;
     bool FAutoMail = false;
     bool FAutoMailAktiv = false;
+    // The automatic check reported a failed login and has not logged in since.
+    bool FAutoFehlerGemeldet = false;
     bool FWriteLog = false;
     bool DataArrived = false;
     QString FSocketError;

@@ -216,8 +216,11 @@ void TKalvorMail::SetAutoMail(bool Value)
 void TKalvorMail::DoTimerTick()
 {
     // A tick inside a wait of another operation of this client is skipped:
-    // it would talk into that operation's connection.
-    if (FAutoMailAktiv || FBusyDepth > 0)
+    // it would talk into that operation's connection. So is a tick between
+    // two steps of an interactive retrieval (its event pumping, an error box
+    // it shows): the connection is still open, and closing it without QUIT
+    // would undo the deletions that retrieval already sent.
+    if (FAutoMailAktiv || FBusyDepth > 0 || SocketConnected())
         return;
     FAutoMailAktiv = true;
     struct Clear {
@@ -230,10 +233,18 @@ void TKalvorMail::DoTimerTick()
     }
     const int OldCount = MailCount;
     if (connectPOP(POPUser, POPPass, POPServer) != 1) {
-        if (OnError)
+        // The failed login cleared the count; the next check compares with
+        // the last one that logged in, or it would announce old mail as new.
+        MailCount = OldCount;
+        // One report per run of failures: a server that stays unreachable
+        // must not raise a box every interval.
+        if (OnError && !FAutoFehlerGemeldet) {
+            FAutoFehlerGemeldet = true;
             OnError(*this);
+        }
         return;
     }
+    FAutoFehlerGemeldet = false;
     if (MailCount > OldCount) {
         FAutoMailAktiv = false;
         OnNewMail(*this);

@@ -294,6 +294,7 @@ bool TVSSComm32::StartComm()
 {
     if (Connected())
         throw ECommsError(QStringLiteral("Es ist bereits ein COM-Port geöffnet."));
+    StartError.clear();
     QString Name = QStringLiteral("COM%1").arg(int(CommPort) + 1);
     auto OpenFailure = [&Name](int Code) {
         return ECommsError(QStringLiteral("Fehler bei öffnen von ") + Name + QChar(13) + QStringLiteral("Fehler : ")
@@ -311,6 +312,14 @@ bool TVSSComm32::StartComm()
         throw OpenFailure(Error);
     case TSerialOpen::NoCharacterDevice:
         throw ECommsError(QStringLiteral("Kein gültiges Datei-Handle. "));
+    case TSerialOpen::LineRefused:
+        // A line left as the driver had it talks to the device in settings
+        // nobody chose; the start fails and says which.
+        StartError = QStringLiteral("Die Schnittstelle ") + Name +
+                     QStringLiteral(" hat die Leitungseinstellungen abgelehnt (%1 Datenbits).").arg(Line.ByteSize) +
+                     QChar(13) + QStringLiteral("Fehler : ") + QString::number(Error);
+        LogDebugLastError(Error, QStringLiteral("Unable to SetCommState: "));
+        return false;
     case TSerialOpen::Ok:
         break;
     }

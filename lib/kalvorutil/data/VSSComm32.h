@@ -67,8 +67,11 @@ public:
     // True once both threads run. Raises ECommsError when already connected,
     // when the port cannot be opened, is no terminal line or a thread cannot
     // be started (the port is closed again then); False when the stop signal
-    // cannot be created.
+    // cannot be created, and when the driver refuses the line settings (the
+    // port is closed again and StartError says which).
     bool StartComm();
+    // Why the last StartComm returned False over the line settings; empty otherwise.
+    QString StartError;
     // Nothing happens when not connected.
     void StopComm();
     // Queues a copy of the bytes for the write thread; False when no write

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <termios.h>
+
 using namespace JXSerCom;
 
 namespace {
@@ -188,6 +192,62 @@ TEST_F(SerComTest, ABlockTheEndedWriteThreadCannotTakeIsRefusedAndNotKept)
     EXPECT_FALSE(Com->WriteData(Block));
     EXPECT_TRUE(Block.isDetached()) << "nobody holds a copy of the refused block";
     Com->StopComm();
+}
+
+// A pseudo-terminal keeps no error counters and forces 8N1, so the driver's
+// side is stood in for: the counters the read thread sees, and the line word
+// the start hands over.
+TEST_F(SerComTest, ALineErrorReachesOnReceiveDataAsItsTextAfterTheBytesBeforeIt)
+{
+    std::atomic<int> Frames{0};
+    SerialDriverHooks().ErrorCounts = [&Frames](int Counts[5]) {
+        Counts[0] = Frames;
+        return true;
+    };
+    struct Unhook {
+        ~Unhook() { SerialDriverHooks().ErrorCounts = nullptr; }
+    } AtEnd;
+    ASSERT_TRUE(Com->StartComm());
+    ASSERT_TRUE(Far.WriteAll("ab"));
+    ASSERT_TRUE(ReceiveAtLeast(2));
+    ++Frames;
+    const QByteArray Text("CommEvent: CE_FRAME, EvMask: 8");
+    ASSERT_TRUE(ReceiveAtLeast(2 + Text.size()));
+    EXPECT_EQ(Received, QByteArray("ab") + Text);
+    EXPECT_TRUE(InUiThread);
+    Com->StopComm();
+}
+
+TEST_F(SerComTest, TheLineIsHandedToTheDriverWithTheByteSizeAndParitySet)
+{
+    std::vector<unsigned long> Seen;
+    SerialDriverHooks().LineSet = [&Seen](unsigned long CFlag) { Seen.push_back(CFlag); };
+    struct Unhook {
+        ~Unhook() { SerialDriverHooks().LineSet = nullptr; }
+    } AtEnd;
+    const struct {
+        const char* Name;
+        TJXSCDataBits Bits;
+        TJXSCParity Parity;
+        unsigned long Size, ParityBits;
+    } Cases[] = {
+        {"7 even", db7, paEven, CS7, PARENB},
+        {"8 none", db8, paNone, CS8, 0},
+        {"5 odd", db5, paOdd, CS5, PARENB | PARODD},
+        {"6 mark", db6, paMark, CS6, PARENB | PARODD | CMSPAR},
+        {"8 space", db8, paSpace, CS8, PARENB | CMSPAR},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Seen.clear();
+        Com->DataBits = C.Bits;
+        Com->Parity = C.Parity;
+        ASSERT_TRUE(Com->StartComm());
+        Com->StopComm();
+        ASSERT_FALSE(Seen.empty());
+        EXPECT_EQ(Seen.back() & CSIZE, C.Size);
+        EXPECT_EQ(Seen.back() & (PARENB | PARODD | CMSPAR), C.ParityBits);
+    }
 }
 
 TEST_F(SerComTest, StartAndStopRefuseTheWrongStateWithTheirTexts)

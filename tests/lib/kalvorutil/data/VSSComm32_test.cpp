@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <termios.h>
+
 using namespace VSSComm32;
 
 namespace {
@@ -35,6 +39,8 @@ protected:
         ASSERT_TRUE(Far.IsValid());
         ASSERT_TRUE(Dir.isValid());
         SetSerialDevicePath(QStringLiteral("COM1"), Far.TerminalPath());
+        // The first byte size, 4, is one no driver here takes.
+        Com->DataBits = TDataBits::_8;
         Listen(*Com);
     }
     void TearDown() override
@@ -179,6 +185,60 @@ TEST_F(VSSCommTest, TheLineIsOpenedWithTheSpeedAndStopBitsSet)
     }
 }
 
+// A pseudo-terminal keeps no error counters and forces 8N1, so the driver's
+// side is stood in for: the counters the read thread sees, and the line word
+// the start hands over.
+TEST_F(VSSCommTest, TheLineIsHandedToTheDriverWithTheByteSizeAndParitySet)
+{
+    std::vector<unsigned long> Seen;
+    SerialDriverHooks().LineSet = [&Seen](unsigned long CFlag) { Seen.push_back(CFlag); };
+    struct Unhook {
+        ~Unhook() { SerialDriverHooks().LineSet = nullptr; }
+    } AtEnd;
+    const struct {
+        const char* Name;
+        TDataBits Bits;
+        TParity Parity;
+        unsigned long Size, ParityBits;
+    } Cases[] = {
+        {"7 even", TDataBits::_7, TParity::Even, CS7, PARENB},
+        {"8 none", TDataBits::_8, TParity::None, CS8, 0},
+        {"5 odd", TDataBits::_5, TParity::Odd, CS5, PARENB | PARODD},
+        {"6 mark", TDataBits::_6, TParity::Mark, CS6, PARENB | PARODD | CMSPAR},
+        {"8 space", TDataBits::_8, TParity::Space, CS8, PARENB | CMSPAR},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Seen.clear();
+        Com->DataBits = C.Bits;
+        Com->Parity = C.Parity;
+        ASSERT_TRUE(Com->StartComm());
+        Com->StopComm();
+        ASSERT_FALSE(Seen.empty());
+        EXPECT_EQ(Seen.back() & CSIZE, C.Size);
+        EXPECT_EQ(Seen.back() & (PARENB | PARODD | CMSPAR), C.ParityBits);
+    }
+}
+
+TEST_F(VSSCommTest, ALineErrorReachesOnReceiveDataAsItsText)
+{
+    std::atomic<int> Overruns{0};
+    SerialDriverHooks().ErrorCounts = [&Overruns](int Counts[5]) {
+        Counts[1] = Overruns;
+        Counts[2] = Overruns;
+        return true;
+    };
+    struct Unhook {
+        ~Unhook() { SerialDriverHooks().ErrorCounts = nullptr; }
+    } AtEnd;
+    ASSERT_TRUE(Com->StartComm());
+    ++Overruns;
+    const QByteArray Text("Comm Event: CE_OVERRUN and CE_RXPARITY, EvtMask = 6");
+    ASSERT_TRUE(WaitUntil([&] { return Received.size() >= Text.size(); }));
+    EXPECT_EQ(Received, Text);
+    Com->StopComm();
+}
+
 TEST_F(VSSCommTest, PortsThatCannotBeOpenedGiveTheOpenFailureTexts)
 {
     QString PlainFile = Dir.filePath(QStringLiteral("datei"));
@@ -212,6 +272,24 @@ TEST_F(VSSCommTest, PortsThatCannotBeOpenedGiveTheOpenFailureTexts)
     }
 }
 
+// The start left a line the driver refused (the first byte size, 4) as it
+// was and reported success.
+TEST_F(VSSCommTest, ALineTheDriverRefusesFailsTheStartNamesWhyAndFreesThePort)
+{
+    QString LogName = Dir.filePath(QStringLiteral("comm.log"));
+    TVSSComm32::SetCommsLogFileName(LogName);
+    Com->DataBits = TDataBits::_4;
+    EXPECT_FALSE(Com->StartComm());
+    EXPECT_FALSE(Com->Connected());
+    EXPECT_EQ(Com->StartError, QStringLiteral("Die Schnittstelle COM1 hat die Leitungseinstellungen abgelehnt (4 "
+                                              "Datenbits).") + QChar(13) + QStringLiteral("Fehler : 22"));
+    EXPECT_TRUE(ReadFileBytes(LogName).startsWith("Unable to SetCommState: GetLastError returned: \""));
+    EXPECT_FALSE(Write("x")) << "no write thread";
+    Com->DataBits = TDataBits::_8;
+    EXPECT_TRUE(Com->StartComm()) << "the port was let go";
+    EXPECT_TRUE(Com->StartError.isEmpty());
+}
+
 TEST_F(VSSCommTest, AStartThatCannotCreateItsStopEventClosesThePortAgain)
 {
     QString LogName = Dir.filePath(QStringLiteral("comm.log"));
@@ -226,6 +304,7 @@ TEST_F(VSSCommTest, AStartThatCannotCreateItsStopEventClosesThePortAgain)
     // Had the port stayed open, its lock would refuse this start.
     TVSSComm32 Other;
     Other.CommPort = TCommPort::Com1;
+    Other.DataBits = TDataBits::_8;
     EXPECT_TRUE(Other.StartComm());
 }
 
@@ -234,6 +313,7 @@ TEST_F(VSSCommTest, DestroyingAConnectedComponentWhileThePeerSendsEndsCleanly)
     QByteArray Chunk = Pattern(300);
     for (int Round = 0; Round < 200; ++Round) {
         auto C = std::make_unique<TVSSComm32>();
+        C->DataBits = TDataBits::_8;
         Listen(*C);
         ASSERT_TRUE(C->StartComm()) << "round " << Round;
         Far.WriteSome(Chunk.constData(), int(Chunk.size()));
