@@ -5,6 +5,7 @@
 #include "core/TfrmMailVersenden.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXMailApi.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "patients/TfrmVerbindungLocal.h"
 
