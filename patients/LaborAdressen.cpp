@@ -70,7 +70,7 @@ TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, cons
     return TLaborNummerErgebnis::Angelegt;
 }
 
-void LaborVorDemLoeschen(const QString& DatenPfad, const QString& Nummer, const QString& AktivesLabor)
+void LaborVorDemLoeschen(const QString& Nummer, const QString& AktivesLabor)
 {
     MessageBeep(TBeepKind::Warning);
     if (Nummer.isEmpty())
@@ -80,8 +80,13 @@ void LaborVorDemLoeschen(const QString& DatenPfad, const QString& Nummer, const 
     if (MessageDlg(QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"), mtConfirmation,
                    mbYes | mbNo) != mrYes)
         DatabaseError(QStringLiteral("OK. Ich habe nichts gelöscht !"));
+}
+
+void LaborNachDemLoeschen(const QString& DatenPfad, const QString& Nummer)
+{
     // A stored number from before the number rule touches no folder.
-    LaborOrdnerLoeschen(DatenPfad, Nummer);
+    if (!Nummer.isEmpty())
+        LaborOrdnerLoeschen(DatenPfad, Nummer);
 }
 
 void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer)

@@ -22,10 +22,12 @@ TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, cons
                                           const std::function<void()>& KatalogKopieren);
 
 // Before a laboratory row is deleted: refuses the home laboratory (empty
-// number) and the laboratory of the current booking, asks, and on Yes
-// removes the laboratory's folder. A refusal raises EDatabaseError, which
-// keeps the row.
-void LaborVorDemLoeschen(const QString& DatenPfad, const QString& Nummer, const QString& AktivesLabor);
+// number) and the laboratory of the current booking and asks. A refusal
+// raises EDatabaseError, which keeps the row.
+void LaborVorDemLoeschen(const QString& Nummer, const QString& AktivesLabor);
+// Once the laboratory's row is gone: removes its catalogue folder. A row
+// whose delete failed keeps its folder.
+void LaborNachDemLoeschen(const QString& DatenPfad, const QString& Nummer);
 
 class TDatabase;
 // The new laboratory's own catalogue: the catalogue tables copied into its

@@ -91,7 +91,7 @@ QList<TLokaleMail> LokaleMailsLesen(TJXMailApi& Api, const std::function<void()>
 }
 
 int LokaleMailsImportieren(const QList<TLokaleMail>& Mails, TMailbox& Box, TJXMailApi& Api,
-                           const std::function<void()>& Schritt)
+                           const std::function<void()>& Schritt, QStringList* NichtKopiert)
 {
     LokaleAnmeldungSetzen(Api);
     Box.SitzungAuffrischen();
@@ -100,19 +100,28 @@ int LokaleMailsImportieren(const QList<TLokaleMail>& Mails, TMailbox& Box, TJXMa
     for (const TLokaleMail& M : Mails) {
         QString Pfad;
         QStringList Namen;
+        bool Vollstaendig = true;
         if (!M.Anhaenge.isEmpty()) {
-            Pfad = AnhangOrdnerName(M.Datum, MailNr);
+            // A mail imported twice gets a folder of its own each time: with
+            // a shared one, deleting either copy took the other's files.
+            Pfad = Box.FreierAnhangOrdner(M.Datum, MailNr);
             const QString Ordner = QDir(Box.PostEinPfad).filePath(Pfad);
             QDir().mkpath(Ordner);
             for (const QString& Quelle : M.Anhaenge) {
                 const QString Ziel = AnhangZielName(Ordner, QFileInfo(Quelle).fileName());
-                QFile::copy(Quelle, QDir(Ordner).filePath(Ziel));
-                Namen << Ziel;
+                if (QFile::copy(Quelle, QDir(Ordner).filePath(Ziel))) {
+                    Namen << Ziel;
+                } else {
+                    Vollstaendig = false;
+                    if (NichtKopiert)
+                        *NichtKopiert << M.Betreff + QStringLiteral(": ") + QFileInfo(Quelle).fileName();
+                }
             }
         }
         Box.MailAnfuegen(MailNr, M.Datum, M.Von, M.Betreff, M.Nachricht, Namen, Pfad);
         ++MailNr;
-        if (Settings.LocalDelete)
+        // The mail program keeps what the mail box could not take over.
+        if (Settings.LocalDelete && Vollstaendig)
             Api.DeleteMail(M.Referenz);
         if (Schritt)
             Schritt();
@@ -120,4 +129,13 @@ int LokaleMailsImportieren(const QList<TLokaleMail>& Mails, TMailbox& Box, TJXMa
     if (!Settings.LocalLogonStay)
         Api.Logoff();
     return MailNr - 1;
+}
+
+QString NichtKopiertMeldung(const QStringList& NichtKopiert)
+{
+    QString Text = QStringLiteral("Folgende Anhänge konnten nicht übernommen werden:\r") +
+                   NichtKopiert.join(QLatin1Char('\r'));
+    if (Settings.LocalDelete)
+        Text += QStringLiteral("\r\rDiese E-Mails bleiben im E-Mail-Programm erhalten.");
+    return Text;
 }

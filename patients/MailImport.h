@@ -40,6 +40,11 @@ QList<TLokaleMail> LokaleMailsLesen(TJXMailApi& Api, const std::function<void()>
 
 // Appends the mails to the mail box's inbox as a new batch (numbers 1, 2, ...),
 // copies their attachments into their folders under PostEinPfad and, with
-// LocalDelete, deletes them in the mail program. The number imported.
+// LocalDelete, deletes them in the mail program. A mail one of whose
+// attachments could not be copied stays in the mail program, and the
+// attachment is named in NichtKopiert ("subject: file"). The number imported.
 int LokaleMailsImportieren(const QList<TLokaleMail>& Mails, TMailbox& Box, TJXMailApi& Api,
-                           const std::function<void()>& Schritt = {});
+                           const std::function<void()>& Schritt = {}, QStringList* NichtKopiert = nullptr);
+
+// The message naming the attachments that were not copied.
+QString NichtKopiertMeldung(const QStringList& NichtKopiert);

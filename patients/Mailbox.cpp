@@ -345,17 +345,34 @@ void TMailbox::AnhangOrdnerEntfernen(const QString& Pfad)
     QDir(PostEinPfad).rmdir(Pfad);
 }
 
+// The row goes first and its files after it, and only while no other row
+// names the same folder: mails imported twice by earlier versions share one.
 void TMailbox::Loeschen(const QList<TMailSchluessel>& Mails)
 {
     TTable T(Session);
     OpenTable(T, QStringLiteral("EMail.DB"), SchluesselIndex);
+    TTable Andere(Session);
+    OpenTable(Andere, QStringLiteral("EMail.DB"), SchluesselIndex);
     for (const TMailSchluessel& M : Mails) {
         if (!T.FindKey({Station, M.SitzungNr, M.MailNr}))
             continue;
-        AnhangOrdnerEntfernen(T.FieldByName(QStringLiteral("Pfad")).AsString());
+        const QString Pfad = T.FieldByName(QStringLiteral("Pfad")).AsString();
         T.Delete();
+        Andere.Refresh();
+        if (!Pfad.isEmpty() && !Andere.Locate(QStringLiteral("Pfad"), Pfad, {}))
+            AnhangOrdnerEntfernen(Pfad);
     }
     tblEMail.Refresh();
+}
+
+QString TMailbox::FreierAnhangOrdner(TDateTime Datum, int MailNr) const
+{
+    const QString Name = AnhangOrdnerName(Datum, MailNr);
+    const QDir Eingang(PostEinPfad);
+    QString Frei = Name;
+    for (int n = 2; Eingang.exists(Frei); ++n)
+        Frei = Name + QLatin1Char('_') + QString::number(n);
+    return Frei;
 }
 
 void TMailbox::AblagenSpeichern(const QList<TAblage>& Ablagen)
@@ -581,7 +598,7 @@ bool TMailAbruf::MailHolen(int Nummer, const QString& Uid, int& Gespeichert)
         return false;
     }
     const TDateTime Datum = Now();
-    const QString Pfad = Client.Attachments.isEmpty() ? QString() : AnhangOrdnerName(Datum, Nummer);
+    const QString Pfad = Client.Attachments.isEmpty() ? QString() : Box.FreierAnhangOrdner(Datum, Nummer);
     const QStringList Anhaenge = Pfad.isEmpty() ? QStringList() : AnhaengeAblegen(Pfad);
     Box.MailAnfuegen(Nummer, Datum, Client.MailFrom, Client.MailSubject, Client.Body, Anhaenge, Pfad);
     if (!Uid.isEmpty())

@@ -119,6 +119,9 @@ public:
     void InPapierkorb(const QList<TMailSchluessel>& Mails);
     // Deletes the rows and their attachment folders.
     void Loeschen(const QList<TMailSchluessel>& Mails);
+    // The attachment folder of a new mail: its usual name, or that name with
+    // "_2", "_3", ... when a folder of the name exists already.
+    QString FreierAnhangOrdner(TDateTime Datum, int MailNr) const;
 
     // Replaces the station's filing folders by these, in tree order.
     void AblagenSpeichern(const QList<TAblage>& Ablagen);

@@ -96,6 +96,9 @@ TPatientRecall::~TPatientRecall() = default;
 void TPatientRecall::Attach()
 {
     Patient.AfterScroll = [this](TDataSet&) { FollowPatient(); };
+    // The defaults are no change of the user's: a new patient nobody typed
+    // into is not stored when the sheet moves on or closes.
+    Patient.OnNewRecord = [this](TDataSet&) { NeuerPatientVorgaben(Patient); };
     Patient.AfterInsert = [this](TDataSet&) { PatientAfterInsert(); };
     Patient.BeforePost = [this](TDataSet&) { PatientBeforePost(); };
     Patient.AfterPost = [this](TDataSet&) { PatientAfterPost(); };
@@ -114,7 +117,6 @@ void TPatientRecall::Attach()
 
 void TPatientRecall::PatientAfterInsert()
 {
-    NeuerPatientVorgaben(Patient);
     Recall.Append();
 }
 
@@ -253,22 +255,91 @@ void TPatientRecall::RollBack()
 
 // ---- Number look-up
 
-TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QString& Nummer)
+bool PatientBearbeitet(const TTable& Patient, const TTable& Recall)
 {
-    if (Patient.State() == dsEdit || Patient.State() == dsInsert)
+    const auto Geaendert = [](const TTable& T) {
+        return T.Active() && (T.State() == dsEdit || T.State() == dsInsert) && T.Modified();
+    };
+    return Geaendert(Patient) || Geaendert(Recall);
+}
+
+TAenderungenAntwort PatientAenderungenAbfragen(TTable& Patient)
+{
+    MessageBeep(TBeepKind::Warning);
+    switch (MessageDlg(QStringLiteral("Bearbeitung der Patientendatei abbrechen.\rSollen die Daten noch gespeichert "
+                                      "werden ?"),
+                       mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        if (Patient.State() == dsBrowse)
+            Patient.Edit();
+        Patient.Post();
+        return TAenderungenAntwort::Gespeichert;
+    case mrNo:
         Patient.Cancel();
-    if (Nummer.isEmpty())
-        return TNummerErgebnis::Leer;
+        return TAenderungenAntwort::Verworfen;
+    default:
+        return TAenderungenAntwort::Bleiben;
+    }
+}
+
+namespace {
+
+void SuchenOeffnen(TTable& Suchen)
+{
     if (!Suchen.Active()) {
         Suchen.SetIndexFieldNames(QStringLiteral("PatNummer"));
         Suchen.Open();
     }
+}
+
+// The number the patient being edited is stored under.
+QString GespeicherteNummer(TTable& Patient, TTable& Suchen)
+{
+    SuchenOeffnen(Suchen);
+    if (!Suchen.Locate(QStringLiteral("Nummer"), F(Patient, "Nummer").Value(), {}))
+        return QString();
+    return F(Suchen, "PatNummer").AsString();
+}
+
+}  // namespace
+
+TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QString& Nummer, bool Bearbeitet)
+{
+    if (Patient.State() == dsEdit) {
+        // Leaving the number as it was keeps what was typed into the sheet.
+        const QString Gespeichert = GespeicherteNummer(Patient, Suchen);
+        if (Nummer == Gespeichert) {
+            Suchen.Close();
+            return TNummerErgebnis::Unveraendert;
+        }
+        if (Bearbeitet) {
+            F(Patient, "PatNummer").SetAsString(Gespeichert);
+            if (PatientAenderungenAbfragen(Patient) == TAenderungenAntwort::Bleiben) {
+                Suchen.Close();
+                return TNummerErgebnis::Geblieben;
+            }
+        }
+    }
+    // A new patient the user has typed into becomes the patient of a new
+    // number, rather than giving way to an empty one.
+    const bool NeuBehalten = Patient.State() == dsInsert && Bearbeitet && !Nummer.isEmpty();
+    if ((Patient.State() == dsEdit || Patient.State() == dsInsert) && !NeuBehalten)
+        Patient.Cancel();
+    if (Nummer.isEmpty()) {
+        if (Patient.State() == dsInsert)
+            Patient.Cancel();
+        return TNummerErgebnis::Leer;
+    }
+    SuchenOeffnen(Suchen);
     if (Suchen.FindKey({Nummer})) {
+        if (Patient.State() == dsInsert)
+            Patient.Cancel();
         Patient.GotoCurrent(Suchen);
         Suchen.Close();
         return TNummerErgebnis::Gefunden;
     }
-    Patient.Append();
+    if (Patient.State() != dsInsert)
+        Patient.Append();
     F(Patient, "PatNummer").SetAsString(Nummer);
     MessageBeep(TBeepKind::Question);
     if (MessageDlg(QStringLiteral("Neuen Datensatz in der Patientendatei anlegen?"), mtConfirmation, mbYes | mbNo) !=

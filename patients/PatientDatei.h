@@ -71,9 +71,21 @@ private:
     std::unique_ptr<TTransactionScope> Pending;
 };
 
-// The number look-up when the number edit is left.
-enum class TNummerErgebnis { Leer, Gefunden, Angelegt, Abgelehnt };
-TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QString& Nummer);
+// Whether the user changed the patient or its recall row since it was
+// stored or started.
+bool PatientBearbeitet(const TTable& Patient, const TTable& Recall);
+
+// The editors' question when a changed patient is to be left: Yes stores it,
+// No drops the changes, Abort stays on it with the changes kept. A store
+// that fails raises and keeps the changes.
+enum class TAenderungenAntwort { Gespeichert, Verworfen, Bleiben };
+TAenderungenAntwort PatientAenderungenAbfragen(TTable& Patient);
+
+// The number look-up when the number edit is left. Bearbeitet: the user had
+// changed the patient before typing into the number edit; leaving it for
+// another number then asks before the changes go.
+enum class TNummerErgebnis { Leer, Gefunden, Angelegt, Abgelehnt, Unveraendert, Geblieben };
+TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QString& Nummer, bool Bearbeitet = false);
 
 // Appends Farbe to the shade table when ArbFarbeAuto is on and no row holds
 // it yet; true when a row was appended.

@@ -70,7 +70,9 @@ void TPatinfoImport::TexteUebernehmen()
     Sprachkopien();
     if (!Silent) {
         MessageBeep(TBeepKind::Warning);
-        Status(QStringLiteral("Fertig ! Die neuen Texte wurden übernommen !"));
+        // After a step that failed the texts were not all taken over.
+        Status(Fehlerliste.isEmpty() ? QStringLiteral("Fertig ! Die neuen Texte wurden übernommen !")
+                                     : QStringLiteral("Fertig ! Nicht alle Texte konnten übernommen werden !"));
     }
 }
 

@@ -379,6 +379,22 @@ void TRecallRun::RunRecall()
 {
     Freigeben(true);
     Abbruch = false;
+    try {
+        Durchlaufen();
+    } catch (...) {
+        // The row being worked on stays as it was stored; the second view
+        // is opened afresh by the next run.
+        for (TTable* T : {static_cast<TTable*>(&tPR), &tblRecall})
+            if (T->Active() && (T->State() == dsEdit || T->State() == dsInsert))
+                T->Cancel();
+        tblRecall.Close();
+        Freigeben(false);
+        throw;
+    }
+}
+
+void TRecallRun::Durchlaufen()
+{
     tblRecall.Open();
     if (!tblAdressen.Active())
         tblAdressen.Open();

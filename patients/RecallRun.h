@@ -96,6 +96,8 @@ public:
     void AdvanceRecall();
 
 private:
+    // The walk of RunRecall over the working rows.
+    void Durchlaufen();
     void TabelleAnlegen();
     void ZeileKopieren(TDataSet& Q);
     void AnzeigeVon(TDataSet& D);

@@ -244,6 +244,30 @@ void TAdressenFrm::grdKundenListeDblClick()
     grdKundenListe->UnselectAll();
 }
 
+// "&Abbrechen", Esc and the close box decline the recipients, not the
+// addresses: the book keeps an address typed into it as it keeps every row
+// the user leaves, so a new address is not left behind with its "@" alone.
+void TAdressenFrm::done(int Result)
+{
+    if (Result != mrOk && isVisible()) {
+        if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen)
+            btnAbbrechen->setFocus(Qt::OtherFocusReason);
+        bool Behalten = false;
+        AtControlEdge([&] {
+            if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert) {
+                if (tblAdressen.Modified())
+                    tblAdressen.Post();
+                else
+                    tblAdressen.Cancel();
+            }
+            Behalten = true;
+        });
+        if (!Behalten)
+            return;
+    }
+    QDialog::done(Result);
+}
+
 void TAdressenFrm::btnEntfernenClick()
 {
     for (int I = lbEmpfaenger->count() - 1; I >= 0; --I)

@@ -42,6 +42,8 @@ public:
     // The lines of the recipient list.
     QStringList Empfaenger() const;
 
+    void done(int Result) override;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

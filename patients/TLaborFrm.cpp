@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,10 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
 
     tblAdressen.OnNewRecord = [](TDataSet& D) { LaborNeueZeile(D); };
     tblAdressen.BeforeDelete = [this](TDataSet&) { tblAdressenBeforeDelete(); };
+    tblAdressen.AfterDelete = [this](TDataSet&) {
+        const QString Nummer = std::exchange(ZuLoeschen, QString());
+        LaborNachDemLoeschen(Settings.DatenPfad, Nummer);
+    };
     dsAdressen.OnDataChange = [this](TDataSource&, const TField* Field) {
         dsAdressenDataChange();
         // Typing into an address field leaves the pictures as they are.
@@ -311,9 +316,12 @@ void TLaborFrm::BilderZeigen()
     }
 }
 
+// A stored row is kept before the number field is used to move on; the home
+// laboratory's empty number is its own, so its changes are kept too, or
+// leaving the field would cancel them.
 void TLaborFrm::edNummerEnter()
 {
-    if (tblAdressen.State() == dsEdit && !tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+    if (tblAdressen.State() == dsEdit)
         tblAdressen.Post();
 }
 
@@ -337,14 +345,19 @@ void TLaborFrm::Suchen()
 
 void TLaborFrm::tblAdressenBeforeDelete()
 {
-    LaborVorDemLoeschen(Settings.DatenPfad, tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString(),
-                        AktivesLabor ? AktivesLabor() : QString());
+    ZuLoeschen.clear();
+    const QString Nummer = tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString();
+    LaborVorDemLoeschen(Nummer, AktivesLabor ? AktivesLabor() : QString());
+    ZuLoeschen = Nummer;
 }
 
+// The home laboratory has an empty number and is asked about like any other:
+// its address and pictures are as much the user's work. Only a new row
+// without a number, which could never be stored, goes without a question.
 bool TLaborFrm::FormCloseQuery()
 {
-    const bool Offen = tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert;
-    if (!Offen || tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+    if (tblAdressen.State() != dsEdit &&
+        (tblAdressen.State() != dsInsert || tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty()))
         return true;
     MessageBeep(TBeepKind::Warning);
     switch (MessageDlg(QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch "
@@ -357,7 +370,7 @@ bool TLaborFrm::FormCloseQuery()
         tblAdressen.Cancel();
         return true;
     default:
-        tblAdressen.Cancel();
+        // The window stays open with the row and what was typed into it.
         return false;
     }
 }
@@ -365,7 +378,8 @@ bool TLaborFrm::FormCloseQuery()
 void TLaborFrm::done(int Result)
 {
     if (!Schliessen) {
-        bool Darf = true;
+        // A save that fails keeps the window open on the row.
+        bool Darf = false;
         AtControlEdge([&] { Darf = FormCloseQuery(); });
         if (!Darf)
             return;

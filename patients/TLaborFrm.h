@@ -85,4 +85,6 @@ private:
     QWidget* SeiteGrafiken();
     void Bearbeiten();
     bool Schliessen = false;
+    // The laboratory whose row is being deleted; its folder goes once the row has.
+    QString ZuLoeschen;
 };

@@ -2,6 +2,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/W95Meter.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
@@ -63,7 +64,7 @@ TdlgMailStapel::TdlgMailStapel(TSession* Session, QWidget* Owner) : TForm(Owner)
         Knoepfe->addWidget(B);
     }
     Spalte->addLayout(Knoepfe);
-    connect(btnSenden, &QPushButton::clicked, this, [this] { btnSendenClick(); });
+    connect(btnSenden, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSendenClick(); }); });
     connect(btnStapelLoeschen, &QPushButton::clicked, this, [this] { btnStapelLoeschenClick(); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { btnAbbrechenClick(); });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { ApplicationHelpRequest(HelpContext); });
@@ -126,7 +127,17 @@ void TdlgMailStapel::btnSendenClick()
     Sendet = true;
     StapelBedienbar(false);
     tmrPunkte.start();
-    Stapel.Senden();
+    try {
+        Stapel.Senden();
+    } catch (...) {
+        // A run that fails midway (a row another station holds) gives the
+        // stack back to the user, red: not everything went.
+        tmrPunkte.stop();
+        Sendet = false;
+        StapelBedienbar(true);
+        ZeigeStatus(QStringLiteral("Sendevorgang abgebrochen!"), true);
+        throw;
+    }
     tmrPunkte.stop();
     Sendet = false;
     StapelBedienbar(true);

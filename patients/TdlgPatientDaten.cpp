@@ -492,8 +492,18 @@ void TdlgPatientDaten::edNummerExit()
 {
     edNummer->UpdateRecord();
     const QString Nummer = edNummer->text();
-    if (PatientNummerSuchen(tblPatient, tblSuchen, Nummer) == TNummerErgebnis::Abgelehnt)
+    const bool Bearbeitet = BearbeitetVorNummer;
+    BearbeitetVorNummer = false;
+    switch (PatientNummerSuchen(tblPatient, tblSuchen, Nummer, Bearbeitet)) {
+    case TNummerErgebnis::Abgelehnt:
         focusNextChild();
+        break;
+    case TNummerErgebnis::Geblieben:
+        edNummer->setFocus();
+        break;
+    default:
+        break;
+    }
 }
 
 void TdlgPatientDaten::edNummerButtonClick()
@@ -570,6 +580,9 @@ void TdlgPatientDaten::btnDokusBearbClick()
 {
     if (!btnDokusBearb->isEnabled())
         return;
+    // The plan opens in place of the sheet: what was typed here is kept first.
+    if (tblPatient.State() == dsEdit)
+        tblPatient.Post();
     DokuReferenz = tblBuchungX.FieldByName(QStringLiteral("BelegReferenz")).AsInteger();
     done(mrOk);
 }
@@ -591,7 +604,7 @@ void TdlgPatientDaten::BitBtn3Click()
 {
     if (tblPatient.State() == dsEdit)
         tblPatient.Post();
-    done(mrOk);
+    done(PatientDerBuchung ? mrCancel : mrOk);
 }
 
 bool TdlgPatientDaten::ReadInsuranceCard()
@@ -640,8 +653,32 @@ void TdlgPatientDaten::KassenAuffrischen()
     luKasse->FillFrom(tblKassen, QStringLiteral("Nummer"), QStringLiteral("Name"), true);
 }
 
+bool TdlgPatientDaten::SchliessenAbfragen()
+{
+    // Esc and the close box leave the edit holding the focus as a click on
+    // "Abbrechen" does, so what it shows is in the row before the question.
+    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen && isVisible())
+        btnAbbrechen->setFocus(Qt::OtherFocusReason);
+    // A window that is not active keeps its focus: the edits write what they
+    // show, all but the number, which only looks patients up.
+    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen && Fokus != edNummer) {
+        for (TTable* T : {&tblPatient, &tblRecall})
+            if (T->State() == dsEdit || T->State() == dsInsert)
+                T->UpdateRecord();
+    }
+    if (!PatientBearbeitet(tblPatient, tblRecall))
+        return true;
+    return PatientAenderungenAbfragen(tblPatient) != TAenderungenAntwort::Bleiben;
+}
+
 void TdlgPatientDaten::done(int Result)
 {
+    if (Result != mrOk && isVisible()) {
+        bool Darf = false;
+        AtControlEdge([&] { Darf = SchliessenAbfragen(); });
+        if (!Darf)
+            return;
+    }
     CtApiLib.reset();
     QDialog::done(Result);
 }
@@ -650,6 +687,8 @@ bool TdlgPatientDaten::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::FocusOut && Watched == luZfarben)
         AtControlEdge([this] { luZfarbenExit(); });
+    if (Event->type() == QEvent::FocusIn && Watched == edNummer)
+        BearbeitetVorNummer = PatientBearbeitet(tblPatient, tblRecall);
     if (PreviewKey(
             Event, [&](int Key, Qt::KeyboardModifiers Shift) { return FormKeyDown(Watched, Key, Shift); }, false))
         return true;

@@ -102,6 +102,10 @@ public:
     std::function<bool()> ArbFarbeAuto;
     TTable* Zfarben = nullptr;
 
+    // Opened for the patient of a booking: "OK" stores what the user changed
+    // on the sheet but hands no patient back, so the booking keeps its own.
+    void NurPatientDerBuchung() { PatientDerBuchung = true; }
+
     void done(int Result) override;
     void reject() override { done(mrCancel); }
 
@@ -118,6 +122,11 @@ private:
     void OpenTables();
     void PostWhenEditing();
     void KassenAuffrischen();
+    // Closing without "OK" asks before typed changes go; false: stay open.
+    bool SchliessenAbfragen();
     TPatientRecall Rules{tblPatient, tblRecall};
     QWidget* AfterNummer = nullptr;
+    bool PatientDerBuchung = false;
+    // Whether the patient had changes when the number edit was entered.
+    bool BearbeitetVorNummer = false;
 };

@@ -118,6 +118,40 @@ void TdlgPatinfoTexte::btnOKClick()
     done(mrOk);
 }
 
+bool TdlgPatinfoTexte::SchliessenAbfragen()
+{
+    // Esc and the close box leave the control holding the focus as a click
+    // on "Abbruch" does, so what it shows is in the row before the question.
+    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbruch)
+        btnAbbruch->setFocus(Qt::OtherFocusReason);
+    if ((tblTexte.State() != dsEdit && tblTexte.State() != dsInsert) || !tblTexte.Modified())
+        return true;
+    MessageBeep(TBeepKind::Warning);
+    switch (MessageDlg(QStringLiteral("Bearbeitung der Patienten-Info-Texte abbrechen.\rSollen die Daten noch "
+                                      "gespeichert werden ?"),
+                       mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        tblTexte.Post();
+        return true;
+    case mrNo:
+        tblTexte.Cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TdlgPatinfoTexte::done(int Result)
+{
+    if (Result != mrOk && isVisible()) {
+        bool Darf = false;
+        AtControlEdge([&] { Darf = SchliessenAbfragen(); });
+        if (!Darf)
+            return;
+    }
+    QDialog::done(Result);
+}
+
 bool TdlgPatinfoTexte::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (PreviewKey(

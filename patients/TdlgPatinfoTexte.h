@@ -39,9 +39,13 @@ public:
     void btnOKClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
 
+    void done(int Result) override;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void Bearbeiten();
+    // Leaving without "OK" asks before typed changes go; false: stay open.
+    bool SchliessenAbfragen();
 };

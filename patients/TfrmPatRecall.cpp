@@ -70,14 +70,21 @@ public:
     ~TSanduhr() { QApplication::restoreOverrideCursor(); }
 };
 
-// The record sheet on one patient, or empty for a new one.
+// The record sheet on one patient, or empty for a new one. A patient that
+// is gone gets no sheet: it would stand on whichever patient the table
+// stood on, and the user would change another patient than the row's.
 bool PatientenBlattZeigen(QWidget* Owner, const QString& PatNummer, int& RecallCounter)
 {
     TdlgPatientDaten Dlg(Owner);
     if (!PatNummer.isEmpty()) {
         if (Dlg.tblPatient.State() == dsInsert || Dlg.tblPatient.State() == dsEdit)
             Dlg.tblPatient.Cancel();
-        Dlg.tblPatient.FindKey({PatNummer});
+        if (!Dlg.tblPatient.FindKey({PatNummer})) {
+            MessageBeep(TBeepKind::Warning);
+            ShowMessage(QStringLiteral("Der Patient mit der Nummer ") + PatNummer +
+                        QStringLiteral(" ist in der Patientendatei nicht mehr vorhanden."));
+            return false;
+        }
     }
     if (Dlg.exec() != TdlgPatientDaten::mrOk)
         return false;
@@ -544,8 +551,16 @@ void TfrmPatRecall::btnBearbeitenClick()
         return;
     AktuelleMarkierung()->Entfernen(T.GetBookmark());
     (FaelligeSeite() ? MarkPatient : MarkRecall)->Leeren();
+    const QString Nummer = F(T, "PatNummer").AsString();
+    if (Nummer.isEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Zum Recall-Teilnehmer \"") + F(T, "Patient").AsString() +
+                    QStringLiteral("\" ist keine Patientennummer gespeichert."));
+        Auffrischen();
+        return;
+    }
     int Counter = -1;
-    if (PatientBearbeiten(F(T, "PatNummer").AsString(), Counter)) {
+    if (PatientBearbeiten(Nummer, Counter)) {
         T.Refresh();
         ZuRecallZeile(Counter);
     }

@@ -177,7 +177,18 @@ void TfrmPatRecallDoit::Starten(bool Automatisch)
     ListeZeigen(false);
     Markierung->Leeren();
     Run.Markiert.clear();
-    const TRecallRun::TLauf Lauf = Run.RecallStarten(Automatisch);
+    TRecallRun::TLauf Lauf = TRecallRun::TLauf::Nichts;
+    try {
+        Lauf = Run.RecallStarten(Automatisch);
+    } catch (...) {
+        // A run that fails midway (a participant held at another station, a
+        // full disk) leaves its rows not yet reached to repeat, and the
+        // window to close; only the stop button has nothing left to stop.
+        btnAbbruch->setEnabled(false);
+        Werkzeuge(true);
+        ListeZeigen(true);
+        throw;
+    }
     switch (Lauf) {
     case TRecallRun::TLauf::Nichts:
         Werkzeuge(true);

@@ -5,6 +5,7 @@
 #include "core/TfrmMailVersenden.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXMailApi.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "patients/TfrmVerbindungLocal.h"
 
@@ -488,6 +489,14 @@ void TfrmVerbindung::Status(const QString& Text)
 void TfrmVerbindung::btnVerbindenClick()
 {
     if (Settings.LocalClient) {
+        // Saying the inbox is empty would hide that nothing can be fetched this way.
+        if (!Api.CanReadMail()) {
+            MessageDlg(QStringLiteral("Über das E-Mail-Programm des Arbeitsplatzes können hier keine E-Mails "
+                                      "abgeholt werden.\rBitte wählen Sie unter \"Parameter\" auf der Seite "
+                                      "\"E-Mail\" die direkte Abholung (POP3) als bevorzugte Methode."),
+                       mtInformation, mbOK);
+            return;
+        }
         TfrmVerbindungLocal Import(Box, Api, this);
         if (Import.ShowModal() == mrOk) {
             BaumWirdGefuellt = true;

@@ -3,6 +3,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXMailApi.h"
+#include "patients/MailImport.h"
 #include "patients/Mailbox.h"
 
 #include <QApplication>
@@ -141,14 +142,17 @@ void TfrmVerbindungLocal::Importieren()
     Tag = 1;
     Fortschritt(QStringLiteral("E-Mails werden importiert. Bitte warten..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList NichtKopiert;
     try {
-        Importiert = LokaleMailsImportieren(Mails, Box, Api, [] { QApplication::processEvents(); });
+        Importiert = LokaleMailsImportieren(Mails, Box, Api, [] { QApplication::processEvents(); }, &NichtKopiert);
     } catch (const std::exception& E) {
         MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
     }
     QApplication::restoreOverrideCursor();
     Fortschritt({});
     Tag = 0;
+    if (!NichtKopiert.isEmpty())
+        MessageDlg(NichtKopiertMeldung(NichtKopiert), mtWarning, mbOK);
 }
 
 void TfrmVerbindungLocal::FormCloseQuery(bool& CanClose)

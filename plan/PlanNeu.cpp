@@ -299,9 +299,9 @@ void TPlanSitzung::PatientendatenZeigen()
                                    ? tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).AsString()
                                    : QString();
         if (!Nummer.isEmpty()) {
-            // The sheet shows the booking's patient; it cannot give the
-            // booking another one.
-            Fenster->BitBtn3->setEnabled(false);
+            // The sheet shows the booking's patient; its "OK" stores the
+            // user's corrections but cannot give the booking another one.
+            Fenster->NurPatientDerBuchung();
             TTable& Suchen = Fenster->tblSuchen;
             TabelleOeffnen(Suchen);
             TTable& Patient = Fenster->tblPatient;

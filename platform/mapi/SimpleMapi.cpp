@@ -30,6 +30,8 @@ public:
             RunProcess({QStringLiteral("xdg-email"), XdgEmailArguments(Message), QString()}, 120000);
         return R.Status == TProcessStatus::Exited && R.ExitCode == 0 ? MapiSuccess : MapiFailure;
     }
+    // The desktop's mail programs hand no received mail to other programs.
+    bool CanReadMail() const override { return false; }
     int FindNext(std::uintptr_t, const QString&, QString&) override { return MapiNoMessages; }
     int ReadMail(std::uintptr_t, const QString&, TMapiMessage&) override { return MapiNoMessages; }
     int DeleteMail(std::uintptr_t, const QString&) override { return MapiNoMessages; }

@@ -62,6 +62,8 @@ public:
     virtual int DeleteMail(std::uintptr_t Session, const QString& MessageId) = 0;
     // Whether Address can show an address book at all.
     virtual bool HasAddressBook() const { return true; }
+    // Whether FindNext and ReadMail can offer received mail at all.
+    virtual bool CanReadMail() const { return true; }
     // The address book; false when it cannot be shown or was cancelled.
     virtual bool Address(std::uintptr_t Session, const QString& Caption, int EditFields,
                          const QList<TMapiRecipient>& Given, QList<TMapiRecipient>& Chosen) = 0;

@@ -106,7 +106,7 @@ TEST_F(LaborAdressenTest, TheHomeAndTheActiveLaboratoryAreNeverDeletedAndNoDelet
         if (F.Antwort)
             ExpectQuestion(QString::fromLatin1(F.Antwort), QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"));
         try {
-            LaborVorDemLoeschen(Daten, QString::fromLatin1(F.Nummer), QString::fromLatin1(F.Aktiv));
+            LaborVorDemLoeschen(QString::fromLatin1(F.Nummer), QString::fromLatin1(F.Aktiv));
             ADD_FAILURE() << "nicht abgelehnt";
         } catch (const EDatabaseError& E) {
             EXPECT_EQ(QString::fromUtf8(E.what()), QString::fromUtf8(F.Text));
@@ -115,7 +115,9 @@ TEST_F(LaborAdressenTest, TheHomeAndTheActiveLaboratoryAreNeverDeletedAndNoDelet
     }
     ExpectBeep(TBeepKind::Warning);
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Fremdlabor"));
-    LaborVorDemLoeschen(Daten, QStringLiteral("3"), QString());
+    LaborVorDemLoeschen(QStringLiteral("3"), QString());
+    EXPECT_TRUE(QFile::exists(Daten + "/Labor3/ARTIKEL.DB"));
+    LaborNachDemLoeschen(Daten, QStringLiteral("3"));
     EXPECT_FALSE(QDir(Daten + "/Labor3").exists());
 }
 

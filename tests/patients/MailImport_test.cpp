@@ -5,11 +5,15 @@
 #include "core/TSettings.h"
 #include "lib/jximports/system/TJXMailApi.h"
 #include "patients/Mailbox.h"
+#include "patients/TfrmVerbindungLocal.h"
 #include "tests/patients/MailboxFixture.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
 #include <QMap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +176,63 @@ TEST_F(MailImportTest, WithoutAMailProgramNothingIsReadAndTheReasonIsKept)
     Settings.LocalLogonPop3 = true;
     EXPECT_TRUE(LokaleMailsLesen(Api).isEmpty());
     EXPECT_FALSE(Api.ErrorText().isEmpty());
+}
+
+// Before, an attachment the import could not copy was dropped without a
+// word while its mail was deleted in the mail program: the file was gone
+// for good. Now that mail stays in the mail program and the user is told
+// which attachment is missing; the other mails go as before.
+TEST_F(MailImportTest, AMailWhoseAttachmentCannotBeCopiedStaysInTheMailProgramAndIsNamed)
+{
+    Settings.LocalDelete = true;
+    Add(QStringLiteral("m4"), QStringLiteral("Vier"), "2026/03/07 11:00", {Quelle + QStringLiteral("/verschwunden.pdf")});
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TfrmVerbindungLocal Import(Box, Api);
+    Import.show();
+    Import.Lesen();
+    QTest::mouseClick(Import.btnAlle, Qt::LeftButton);
+    QTest::mouseClick(Import.btnImportieren, Qt::LeftButton);
+    EXPECT_FALSE(Import.isVisible());
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Folgende Anhänge konnten nicht übernommen werden:\rVier: "
+                                                "verschwunden.pdf\r\rDiese E-Mails bleiben im E-Mail-Programm erhalten."));
+    EXPECT_EQ(Mapi.Deleted, (QStringList{"m1", "m2", "m3"}));
+    EXPECT_EQ(Mapi.Ids, QStringList{"m4"});
+    // The mail's text is in the inbox; no name stands there for a file that is not.
+    EXPECT_EQ(Werte(QStringLiteral("Attachements")).last(), QStringLiteral("2/4:"));
+}
+
+// Before, the same mail imported twice gave both rows one attachment folder,
+// and deleting either row took the other's files with it. Now each import
+// has its own folder; rows that earlier versions left sharing a folder keep
+// their files until the last of them is deleted.
+TEST_F(MailImportTest, AMailImportedTwiceKeepsItsFilesWhenEitherCopyIsDeleted)
+{
+    Settings.LocalDelete = false;
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    for (int Mal = 0; Mal < 2; ++Mal) {
+        TfrmVerbindungLocal Import(Box, Api);
+        Import.show();
+        Import.Lesen();
+        QTableWidget* G = Import.grdMails;
+        QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualItemRect(G->item(0, 1)).center());
+        QTest::mouseClick(Import.btnImportieren, Qt::LeftButton);
+    }
+    EXPECT_EQ(Werte(QStringLiteral("Pfad")), (QStringList{"2/1:20260304_101100_1", "4/1:20260304_101100_1_2"}));
+    Box.Loeschen({{2, 1}});
+    EXPECT_EQ(ReadFileBytes(Eingang() + QStringLiteral("/20260304_101100_1_2/Bericht.pdf")), "erster Bericht");
+    EXPECT_FALSE(QDir(Eingang() + QStringLiteral("/20260304_101100_1")).exists());
+
+    const QString Geteilt = Eingang() + QStringLiteral("/20250101_080000_1");
+    QDir().mkpath(Geteilt);
+    WriteFileBytes(Geteilt + QStringLiteral("/Alt.pdf"), "alt");
+    Anfuegen({.SitzungNr = 7, .Pfad = QStringLiteral("20250101_080000_1"), .Anhaenge = QStringLiteral("Alt.pdf")});
+    Anfuegen({.SitzungNr = 8, .Pfad = QStringLiteral("20250101_080000_1"), .Anhaenge = QStringLiteral("Alt.pdf")});
+    Box.Loeschen({{7, 1}});
+    EXPECT_EQ(ReadFileBytes(Geteilt + QStringLiteral("/Alt.pdf")), "alt");
+    Box.Loeschen({{8, 1}});
+    EXPECT_FALSE(QDir(Geteilt).exists());
 }
 
 }  // namespace

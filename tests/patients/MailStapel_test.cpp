@@ -337,6 +337,40 @@ TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrec
     EXPECT_TRUE(Dlg.chbText->isEnabled());   // the stack is the user's again
 }
 
+// Before, a failure while the stack was sent (here a stacked row held at
+// another station when it was to leave the stack) left "Senden", the kinds
+// and the removal disabled for good. Now the stack is the user's again and
+// the status is red; the row stays on the stack.
+TEST_F(MailStackTest, AFailureWhileSendingGivesTheStackBackToTheUser)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    ZumServer(Dlg.Stapel, Server.Port());
+    {
+        TTable AndereStation(&Session);
+        AndereStation.SetDatabaseName(QStringLiteral("Daruze"));
+        AndereStation.SetTableName(QStringLiteral("EMail.DB"));
+        AndereStation.Open();
+        ASSERT_TRUE(AndereStation.Locate(QStringLiteral("Betreff"), QStringLiteral("T1"), {}));
+        AndereStation.Edit();
+        QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+        ASSERT_FALSE(MsgTexts().isEmpty());
+        EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
+            << MsgTexts().last().toStdString();
+        EXPECT_TRUE(Dlg.btnSenden->isEnabled());
+        EXPECT_TRUE(Dlg.btnStapelLoeschen->isEnabled());
+        EXPECT_TRUE(Dlg.chbText->isEnabled());
+        EXPECT_TRUE(Dlg.StatusRot());
+        EXPECT_FALSE(Dlg.lblStatus->text().startsWith(QStringLiteral("Fertig")));
+        AndereStation.Cancel();
+    }
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
+}
+
 struct TAbbruchFall {
     const char* Antwort;
     QStringList Gesendet;   // subjects that reached the server

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -475,6 +476,52 @@ TEST_F(RecallRunTest, TheWindowListsTheParticipantsNotReachedAndMayThenClose)
     const QString Pfad = QDir::currentPath() + QStringLiteral("/recall_nicht_erreicht.png");
     EXPECT_TRUE(Bild.save(Pfad));
     std::cout << "Bild: " << Pfad.toStdString() << std::endl;
+}
+
+// Before, a failure during the run (here the participant's recall row held
+// at another station when its dates were to move) left "Recall", "Abbrechen"
+// and help disabled and every close refused. Now the window names the
+// failure, can close, and a repeat after the row is free moves the dates
+// without mailing the participant twice.
+TEST_F(RecallRunTest, AFailureDuringTheRunLeavesTheWindowAbleToRepeatAndClose)
+{
+    const int Anna = AddRecall({.Patient = "Abel, Anna", .NextRecall = Heute, .Mail = "anna@x.test"});
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start({QStringLiteral("anna@x.test")}));
+    Anlegen(Sink.Port());
+    TfrmPatRecallDoit Frm;
+    Frm.Run.Quelle = Quelle.get();
+    Frm.Run.Mail = Run->Mail;
+    Frm.Run.cmpMail.SMTPPort = Sink.Port();
+    Frm.Run.cmpMail.SMTPBez.clear();
+    Frm.MailHead = QStringLiteral("Termin");
+    Frm.MailText = QStringLiteral("Text");
+    {
+        TTable AndereStation(&Session);
+        OpenTable(AndereStation, QStringLiteral("RECALL.DB"));
+        ASSERT_TRUE(AndereStation.Locate(QStringLiteral("Counter"), Anna, {}));
+        AndereStation.Edit();
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt durchführen?"));
+        Frm.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Frm.btnAbbrechen->isEnabled(); }, 5000));
+        ASSERT_FALSE(MsgTexts().isEmpty());
+        EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
+            << MsgTexts().last().toStdString();
+        EXPECT_TRUE(Frm.btnRecall->isEnabled());
+        EXPECT_TRUE(Frm.btnHilfe->isEnabled());
+        EXPECT_FALSE(Frm.btnAbbruch->isEnabled());
+        EXPECT_TRUE(Frm.CanClose());
+        EXPECT_TRUE(Frm.grdPR->isVisibleTo(&Frm));
+        EXPECT_FALSE(MsgTexts().join(u'|').contains(QStringLiteral("erfolgreich")));
+        EXPECT_EQ(RecallWert(Anna, "NextRecall").toDouble(), Heute);
+        AndereStation.Cancel();
+    }
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt wiederholen?"));
+    QTest::mouseClick(Frm.btnRecall, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts().last(), QStringLiteral("Recall wurde erfolgreich durchgeführt."));
+    EXPECT_FALSE(Frm.isVisible());
+    EXPECT_EQ(RecallWert(Anna, "NextRecall").toDouble(), Heute + 180);
+    EXPECT_EQ(Sink.Messages(1, 300).size(), 1);
 }
 
 }  // namespace

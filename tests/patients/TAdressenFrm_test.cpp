@@ -166,6 +166,44 @@ TEST_F(AdressenFrmTest, AfterTheNameOfANewAddressEnterOrTabLeadsToItsMailAddress
     }
 }
 
+// Before, "&Abbrechen" dropped the mail address typed into a new address,
+// which stayed stored with "@" alone. The recipients are declined, the
+// address typed into the book is kept; a new row nobody typed into goes.
+TEST_F(AdressenFrmTest, AbbrechenKeepsTheMailAddressTypedIntoANewAddress)
+{
+    Oeffnen();
+    Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    const auto Tippen = [](const QString& Text) {
+        for (const QChar C : Text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    };
+    QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
+    Tippen(QStringLiteral("Neumann, Nora"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Tippen(QStringLiteral("nora@neumann.de"));
+    QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
+    EXPECT_FALSE(Frm->isVisible());
+    EXPECT_EQ(Frm->result(), TAdressenFrm::mrCancel);
+    Frm.reset();
+    TTable T(&Session);
+    OpenTable(T, QStringLiteral("ADRESSEN.DB"));
+    ASSERT_TRUE(T.Locate(QStringLiteral("Name"), QStringLiteral("Neumann"), 0));
+    EXPECT_EQ(T.FieldByName("Mail").AsString(), QStringLiteral("nora@neumann.de"));
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", QStringLiteral("@")), 0);
+
+    Oeffnen();
+    Frm->show();
+    const int Vorher = T.RecordCount();
+    QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
+    QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
+    EXPECT_FALSE(Frm->isVisible());
+    T.Refresh();
+    EXPECT_EQ(T.RecordCount(), Vorher);
+    ExpectNothingAsked();
+}
+
 TEST_F(AdressenFrmTest, ZufuegenAddsTheMarkedAddressesAndAnnaAfterJohanna)
 {
     Oeffnen();

@@ -96,17 +96,41 @@ TEST_F(LaborFrmTest, OpensOnTheLaboratoriesWithTheirStatusLabel)
     EXPECT_TRUE(Frm->edNummer->isEnabled());
 }
 
-TEST_F(LaborFrmTest, WithTheModeOffTheNumberIsDisabledAndTheHomeLaboratoryIsNeverAskedAbout)
+// Before, the window closed without a word whenever the number was empty,
+// which the home laboratory's always is: an address typed and a logo
+// imported for it were gone. Now it asks as for any other laboratory.
+TEST_F(LaborFrmTest, WithTheModeOffTheHomeLaboratorysTypedAddressAndPictureAreAskedAbout)
 {
     Settings.MehrLaborModus = false;
-    Frm = std::make_unique<TLaborFrm>();
-    EXPECT_FALSE(Frm->edNummer->isEnabled());
-    EXPECT_EQ(Nummer(), QString());
-    Frm->tblAdressen.Edit();
-    Frm->tblAdressen.FieldByName("Name").SetAsString(QStringLiteral("Neu"));
-    Frm->done(TLaborFrm::mrCancel);
-    ExpectNothingAsked();
-    EXPECT_EQ(Frm->result(), TLaborFrm::mrCancel);
+    const QString Datei = Tree.Root() + "/logo.bmp";
+    QFile Logo(Datei);
+    ASSERT_TRUE(Logo.open(QIODevice::WriteOnly));
+    Logo.write("BM logo");
+    Logo.close();
+    for (const char* Antwort : {"Abort", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        if (QByteArray(Antwort) == "Abort") {
+            Frm = std::make_unique<TLaborFrm>();
+            Frm->BildDateiWaehlen = [&](const QString&, const QString&, const QString&) { return Datei; };
+            EXPECT_FALSE(Frm->edNummer->isEnabled());
+            EXPECT_EQ(Nummer(), QString());
+            Frm->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+            QApplication::setActiveWindow(Frm.get());
+            Frm->edOrt->setFocus();
+            QTest::keyClicks(Frm->edOrt, QStringLiteral("Hamburg"));
+            QTest::mouseClick(Frm->btnLogoImportieren, Qt::LeftButton);
+        }
+        ExpectQuestion(QString::fromLatin1(Antwort),
+                       QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch gespeichert werden ?"));
+        QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
+    }
+    EXPECT_FALSE(Frm->isVisible());
+    TTable Adressen(&Session);
+    OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    ASSERT_TRUE(Adressen.FindKey({LaborAdressTyp, QString()}));
+    EXPECT_EQ(Adressen.FieldByName("Ort").AsString(), QStringLiteral("Hamburg"));
+    EXPECT_EQ(Adressen.FieldByName("Logo").Value().toByteArray(), QByteArray("BM logo"));
 }
 
 TEST_F(LaborFrmTest, F4DuringAnInsertDropsTheNewRowAndStartsAnother)
@@ -137,7 +161,7 @@ TEST_F(LaborFrmTest, CtrlF4RefusesTheHomeAndTheActiveLaboratoryWithTheirTexts)
     Frm->hide();
 }
 
-TEST_F(LaborFrmTest, TheCloseQuestionPostsDropsOrKeepsTheWindowOpen)
+TEST_F(LaborFrmTest, TheCloseQuestionPostsDropsOrKeepsTheWindowOpenWithTheChange)
 {
     struct Fall { const char* Antwort; const char* Name; bool Zu; };
     for (const Fall& F : {Fall{"Abort", "Labor Drei", false}, Fall{"No", "Labor Drei", true}, Fall{"Yes", "Geändert", true}}) {
@@ -150,10 +174,46 @@ TEST_F(LaborFrmTest, TheCloseQuestionPostsDropsOrKeepsTheWindowOpen)
                        QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch gespeichert werden ?"));
         Frm->done(TLaborFrm::mrCancel);
         EXPECT_EQ(Frm->isVisible(), !F.Zu);
-        EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+        // Staying keeps what was typed; the other answers leave the row stored or as it was.
+        EXPECT_EQ(Frm->tblAdressen.State(), F.Zu ? dsBrowse : dsEdit);
+        EXPECT_EQ(Frm->tblAdressen.FieldByName("Name").AsString(), F.Zu ? QString::fromUtf8(F.Name) : QStringLiteral("Geändert"));
         EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(F.Name)), 1);
         Frm.reset();
     }
+}
+
+// Before, the laboratory's catalogue folder was removed before its row was
+// deleted: a delete that then failed (the row held at another station) left
+// a laboratory without its catalogue. The folder now goes only with the row.
+TEST_F(LaborFrmTest, ALaboratoryWhoseRowCannotBeDeletedKeepsItsCatalogueFolder)
+{
+    const QString Ordner = Tree.DataDir() + "/Labor5";
+    ASSERT_TRUE(QDir().mkpath(Ordner));
+    QFile Datei(Ordner + "/ARTIKEL.DB");
+    ASSERT_TRUE(Datei.open(QIODevice::WriteOnly));
+    Datei.close();
+    Oeffnen(QStringLiteral("3"));
+    Frm->show();
+    ASSERT_TRUE(Frm->tblAdressen.FindKey({LaborAdressTyp, QStringLiteral("5")}));
+    {
+        TTable AndereStation(&Session);
+        OpenTable(AndereStation, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+        ASSERT_TRUE(AndereStation.FindKey({LaborAdressTyp, QStringLiteral("5")}));
+        AndereStation.Edit();
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"));
+        QTest::keyClick(Frm->edName, Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
+            << MsgTexts().last().toStdString();
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Nummer", QStringLiteral("5")), 1);
+        EXPECT_TRUE(QFile::exists(Ordner + "/ARTIKEL.DB"));
+        AndereStation.Cancel();
+    }
+    ASSERT_TRUE(Frm->tblAdressen.FindKey({LaborAdressTyp, QStringLiteral("5")}));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"));
+    QTest::keyClick(Frm->edName, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Nummer", QStringLiteral("5")), 0);
+    EXPECT_FALSE(QDir(Ordner).exists());
+    Frm->hide();
 }
 
 TEST_F(LaborFrmTest, EditingAnEmptyPictureOpensABlankAndJaLoadsWhatTheEditorSaved)
@@ -212,15 +272,14 @@ TEST_F(LaborFrmTest, DatenpflegeClosesWithFiveAndFillsTheHostsRequest)
 
 // Going to the number field stores a change of a laboratory that has a
 // number; the home laboratory's change stays pending.
+// The home laboratory's change used to stay pending when the number field
+// got the focus, its number being empty, and leaving the field cancelled it.
 TEST_F(LaborFrmTest, TheNumberFieldStoresAChangedLaboratoryWhenItGetsTheFocus)
 {
-    struct Fall { const char* Name; const char* Labor; TDataSetState Danach; const char* Gespeichert; };
-    const Fall Faelle[] = {{"laboratory 3", "3", dsBrowse, "Labor DreiX"},
-                           {"home laboratory", "", dsEdit, nullptr}};
-    for (const Fall& F : Faelle) {
-        SCOPED_TRACE(F.Name);
+    for (const auto& [Labor, Gespeichert] : {std::pair{"3", "Labor DreiX"}, std::pair{"", "StammlaborX"}}) {
+        SCOPED_TRACE(Gespeichert);
         Oeffnen(QStringLiteral("5"));
-        Frm->tblAdressen.FindKey({LaborAdressTyp, QString::fromLatin1(F.Labor)});
+        Frm->tblAdressen.FindKey({LaborAdressTyp, QString::fromLatin1(Labor)});
         Frm->show();
         QApplication::setActiveWindow(Frm.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
@@ -229,12 +288,10 @@ TEST_F(LaborFrmTest, TheNumberFieldStoresAChangedLaboratoryWhenItGetsTheFocus)
         QTest::keyClicks(Frm->edName, QStringLiteral("X"));
         ASSERT_NE(Frm->tblAdressen.State(), dsBrowse);
         QTest::mouseClick(Frm->edNummer, Qt::LeftButton);
-        EXPECT_EQ(Frm->tblAdressen.State(), F.Danach);
-        if (F.Gespeichert)
-            EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(F.Gespeichert)), 1);
-        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("StammlaborX")), 0);
-        if (Frm->tblAdressen.State() != dsBrowse)
-            Frm->tblAdressen.Cancel();
+        EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+        QTest::keyClick(Frm->edNummer, Qt::Key_Tab);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QString::fromUtf8(Gespeichert)), 1);
+        EXPECT_EQ(Frm->edName->text(), QString::fromUtf8(Gespeichert));
         Frm->hide();
         Frm.reset();
     }

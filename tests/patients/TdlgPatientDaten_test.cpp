@@ -414,4 +414,137 @@ TEST_F(PatientSheetTest, LeavingTheShadeAppendsANewOneOnlyWithTheHostsSwitch)
     EXPECT_EQ(CountRows(QStringLiteral("ZFARBEN.DB"), "Farbe", QStringLiteral("A3")), 1);
 }
 
+// ---- Typed changes are never dropped unasked
+
+class PatientSheetEditTest : public PatientSheetTest {
+protected:
+    // The sheet shown and active, on P1 by typing its number as a user does.
+    void AufP1()
+    {
+        Sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+        QApplication::setActiveWindow(Sheet.get());
+        Sheet->edNummer->setFocus();
+        QTest::keyClicks(Sheet->edNummer, QStringLiteral("P1"));
+        QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+        ASSERT_EQ(Sheet->edName->text(), QStringLiteral("Albers"));
+    }
+    void NameTippen(const QString& Name)
+    {
+        Sheet->edName->setFocus();
+        Sheet->edName->selectAll();
+        QTest::keyClicks(Sheet->edName, Name);
+    }
+    QString GespeicherterName()
+    {
+        TTable P(&Session);
+        OpenTable(P, QStringLiteral("PATIENT.DB"), QStringLiteral("PatNummer"));
+        return P.FindKey({QStringLiteral("P1")}) ? P.FieldByName("Name").AsString() : QString();
+    }
+    const QString Frage = QStringLiteral("Bearbeitung der Patientendatei abbrechen.\rSollen die Daten noch gespeichert werden ?");
+};
+
+// Before, passing through "Nummer" on the way back to a field cancelled what
+// had been typed into the patient, even with the number left as it was.
+TEST_F(PatientSheetEditTest, PassingThroughTheUnchangedNumberKeepsTheTypedChangeForOk)
+{
+    AufP1();
+    NameTippen(QStringLiteral("Albers-Berg"));
+    QTest::keyClick(Sheet->edName, Qt::Key_Tab);
+    Sheet->edNummer->setFocus();
+    QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+    EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Albers-Berg"));
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrOk);
+    EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
+    ExpectNothingAsked();
+}
+
+// Another number typed over a changed patient asks first: Abort stays on the
+// patient with its change and its own number, Yes stores the change before
+// the sheet moves on.
+TEST_F(PatientSheetEditTest, AnotherNumberOverAChangedPatientAsksAndAbortKeepsTheChange)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    AufP1();
+    NameTippen(QStringLiteral("Albers-Berg"));
+    QTest::keyClick(Sheet->edName, Qt::Key_Tab);
+    for (const char* Antwort : {"Abort", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        Sheet->edNummer->setFocus();
+        Sheet->edNummer->selectAll();
+        QTest::keyClicks(Sheet->edNummer, QStringLiteral("P2"));
+        ExpectQuestion(QString::fromLatin1(Antwort), Frage);
+        QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+    }
+    EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
+    EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), QStringLiteral("P2"));
+    EXPECT_EQ(PatientRows(QStringLiteral("P1")), 1);
+    EXPECT_EQ(PatientRows(QStringLiteral("P2")), 1);
+}
+
+// Before, "Abbrechen", Esc and the close box threw a changed patient away
+// without a word. Now they ask as the other editors do; a sheet nobody typed
+// into closes without a question.
+TEST_F(PatientSheetEditTest, ClosingAChangedPatientAsksToSaveDropOrStay)
+{
+    struct Fall {
+        const char* Weg;
+        const char* Antwort;
+        bool Zu;
+        const char* Gespeichert;
+    };
+    const std::function<void(TdlgPatientDaten&)> Wege[] = {
+        [](TdlgPatientDaten& S) { QTest::mouseClick(S.btnAbbrechen, Qt::LeftButton); },
+        [](TdlgPatientDaten& S) { QTest::keyClick(S.edName, Qt::Key_Escape); },
+        [](TdlgPatientDaten& S) { S.close(); },
+    };
+    const Fall Faelle[] = {
+        {"Abbrechen", "Yes", true, "Albers-Berg"}, {"Esc", "No", true, "Albers"},
+        {"close box", "Abort", false, "Albers"},  {"Abbrechen", "Abort", false, "Albers"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(std::string(F.Weg) + " " + F.Antwort);
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        AufP1();
+        NameTippen(QStringLiteral("Albers-Berg"));
+        ExpectQuestion(QString::fromLatin1(F.Antwort), Frage);
+        const int Weg = QByteArray(F.Weg) == "Abbrechen" ? 0 : QByteArray(F.Weg) == "Esc" ? 1 : 2;
+        Wege[Weg](*Sheet);
+        EXPECT_EQ(Sheet->isVisible(), !F.Zu);
+        EXPECT_EQ(GespeicherterName(), QString::fromLatin1(F.Gespeichert));
+        if (!F.Zu) {
+            EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Albers-Berg"));
+            EXPECT_EQ(Sheet->tblPatient.State(), dsEdit);
+            Sheet->tblPatient.Cancel();
+            Sheet->hide();
+        }
+    }
+    for (int Weg = 0; Weg < 3; ++Weg) {
+        SCOPED_TRACE(Weg);
+        TestResponder().Reset();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        AufP1();
+        Wege[Weg](*Sheet);
+        EXPECT_FALSE(Sheet->isVisible());
+        ExpectNothingAsked();
+    }
+}
+
+// Opened for the booking's patient the sheet showed its fields open for
+// changes while "OK" was disabled, and every way out dropped them. Now "OK"
+// stores the correction and hands no patient back, so the booking keeps its own.
+TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkStoresTheCorrectionButHandsNoPatientBack)
+{
+    Sheet->NurPatientDerBuchung();
+    AufP1();
+    EXPECT_TRUE(Sheet->BitBtn3->isEnabled());
+    NameTippen(QStringLiteral("Albers-Berg"));
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(Sheet->isVisible());
+    EXPECT_NE(Sheet->result(), TdlgPatientDaten::mrOk);
+    EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
+    ExpectNothingAsked();
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 #include "patients/TdlgPatinfoTexte.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -93,20 +95,71 @@ TEST_F(PatinfoTexteTest, TheTextsShowTheShortPartOfTheirHintsAsTooltip)
     }
 }
 
-TEST_F(PatinfoTexteTest, EscClosesWithoutSaving)
+// Before, Esc and "Abbruch" threw a changed text away without a word. Now
+// they ask as the other editors do: Abort keeps the window with the change,
+// No drops it, Yes stores it; nothing changed closes without a question.
+TEST_F(PatinfoTexteTest, EscAndAbbruchAskBeforeAChangedTextGoes)
 {
+    struct Fall { const char* Antwort; bool Esc; bool Zu; const char* Gespeichert; };
+    for (const Fall& F : {Fall{"Abort", true, false, "Krone"}, Fall{"No", true, true, "Krone"},
+                          Fall{"Yes", false, true, "Krone neu"}}) {
+        SCOPED_TRACE(F.Antwort);
+        TdlgPatinfoTexte Dlg;
+        Dlg.show();
+        QApplication::setActiveWindow(&Dlg);
+        Dlg.mmText->setFocus();
+        QTest::keyClicks(Dlg.mmText, QStringLiteral("Eine Krone"));
+        Dlg.tblTexte.FieldByName("Bezeichnung").SetAsString(QStringLiteral("Krone neu"));
+        ExpectQuestion(QString::fromLatin1(F.Antwort),
+                       QStringLiteral("Bearbeitung der Patienten-Info-Texte abbrechen.\rSollen die Daten noch gespeichert werden ?"));
+        if (F.Esc)
+            QTest::keyClick(Dlg.mmText, Qt::Key_Escape);
+        else
+            QTest::mouseClick(Dlg.btnAbbruch, Qt::LeftButton);
+        EXPECT_EQ(Dlg.isVisible(), !F.Zu);
+        EXPECT_EQ(CountRows(QStringLiteral("GZSTEXTE.DB"), "Bezeichnung", QString::fromUtf8(F.Gespeichert)), 1);
+        if (!F.Zu) {
+            EXPECT_EQ(Dlg.mmText->toPlainText(), QStringLiteral("Eine Krone"));
+            Dlg.tblTexte.Cancel();
+            Dlg.hide();
+        }
+    }
     TdlgPatinfoTexte Dlg;
     Dlg.show();
-    Dlg.tblTexte.Edit();
-    Dlg.tblTexte.FieldByName("Bezeichnung").SetAsString(QStringLiteral("Geändert"));
+    TestResponder().Reset();
     QTest::keyClick(Dlg.btnOK, Qt::Key_Escape);
     EXPECT_EQ(Dlg.result(), TdlgPatinfoTexte::mrCancel);
-    Dlg.tblTexte.Cancel();
-    EXPECT_EQ(CountRows(QStringLiteral("GZSTEXTE.DB"), "Bezeichnung", QStringLiteral("Krone")), 1);
+    ExpectNothingAsked();
     // A picture for a person to look at; nothing is compared.
     const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
     ASSERT_TRUE(QDir().mkpath(Folder));
     EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/patinfo_texte.png")));
+}
+
+// F4 stores what is typed where the user stands, the title in the grid's
+// open cell and the long text, and closes as "OK".
+TEST_F(PatinfoTexteTest, F4StoresTheTitleTypedInTheGridAndTheTextAndClosesAsOk)
+{
+    TdlgPatinfoTexte Dlg;
+    Dlg.show();
+    QApplication::setActiveWindow(&Dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg));
+    Dlg.mmText->setFocus();
+    QTest::keyClicks(Dlg.mmText, QStringLiteral("Eine Krone"));
+    TDBGrid* G = Dlg.grdTexte;
+    const QModelIndex Zelle = G->model()->index(0, 0);
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+    for (const QChar C : QStringLiteral("Brücke"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_FALSE(Dlg.isVisible());
+    EXPECT_EQ(Dlg.result(), TdlgPatinfoTexte::mrOk);
+    TTable T(&Session);
+    OpenTable(T, QStringLiteral("GZSTEXTE.DB"));
+    EXPECT_EQ(T.FieldByName("Text").AsString(), QStringLiteral("Eine Krone"));
+    EXPECT_TRUE(T.FieldByName("Bezeichnung").AsString().endsWith(QStringLiteral("Brücke")))
+        << T.FieldByName("Bezeichnung").AsString().toStdString();
+    ExpectNothingAsked();
 }
 
 }  // namespace

@@ -528,6 +528,46 @@ TEST_F(RecallListTest, BearbeitenOpensTheRealSheetOnThePatientAndItsChangeReache
     EXPECT_EQ(Frm->tblRecall.FieldByName("LastRecall").AsDateTime(), EncodeDate(2025, 12, 1));
 }
 
+// Before, "Bearbeiten" on a row whose patient had been deleted opened the
+// sheet on whichever patient the table stood on, and the user changed that
+// one. Now it names the missing patient and opens no sheet; a row without a
+// patient number is named the same way.
+TEST_F(RecallListTest, BearbeitenOnARowWhosePatientIsGoneNamesItAndOpensNoSheet)
+{
+    for (const char* T : {"GZSKOTR.DB", "ZAGZSKOTR.DB", "BUCHUNG.DB", "BELEG.DB", "ZFARBEN.DB"})
+        CreateTable(QString::fromLatin1(T));
+    AddPatient(QStringLiteral("P1"), QStringLiteral("Albers"), QStringLiteral("Anna"));
+    const int Weg = AddRecall({.Patient = "Weg, Walter", .NextRecall = Heute - 1, .PatNummer = "P9"});
+    const int Ohne = AddRecall({.Patient = "Ohne, Olga", .NextRecall = Heute, .PatNummer = ""});
+    Zeigen();
+    Frm->show();
+    QStringList Gezeigt;
+    QTimer Blatt;
+    QObject::connect(&Blatt, &QTimer::timeout, [&] {
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* Sheet = dynamic_cast<TdlgPatientDaten*>(W); Sheet && Sheet->isVisible()) {
+                Gezeigt << Sheet->tblPatient.FieldByName("PatNummer").AsString();
+                Sheet->reject();
+            }
+    });
+    Blatt.start(10);
+    const std::pair<int, const char*> Faelle[] = {
+        {Weg, "Der Patient mit der Nummer P9 ist in der Patientendatei nicht mehr vorhanden."},
+        {Ohne, "Zum Recall-Teilnehmer \"Ohne, Olga\" ist keine Patientennummer gespeichert."},
+    };
+    for (const auto& [Zeile, Text] : Faelle) {
+        SCOPED_TRACE(Text);
+        TestResponder().Reset();
+        ASSERT_TRUE(Frm->tblRecall.Locate(QStringLiteral("Counter"), Zeile, {}));
+        QTest::mouseClick(Frm->btnBearbeiten, Qt::LeftButton);
+        EXPECT_EQ(MsgTexts(), QStringList{QString::fromUtf8(Text)});
+        ExpectBeep(TBeepKind::Warning);
+    }
+    Blatt.stop();
+    EXPECT_EQ(Gezeigt, QStringList());
+    EXPECT_EQ(PatientRows(QStringLiteral("P1")), 1);
+}
+
 TEST_F(RecallListTest, ThreeTabsAreSavedAsPicturesForReview)
 {
     AddAdresse(1, QStringLiteral("K1"), QStringLiteral("Hans"), QStringLiteral("Zahn"), {}, QStringLiteral("12345"),

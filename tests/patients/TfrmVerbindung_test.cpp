@@ -431,6 +431,51 @@ TEST_F(MailboxWindow, WithoutAMailProgramTheImportWindowGivesTheReasonAndCloses)
     EXPECT_FALSE(Import.isVisible());
 }
 
+// Before, "&Verbinden" with the desktop's mail program chosen said the inbox
+// was empty ("Keine E-Mail zum Abholen vorhanden"), as that program hands
+// no received mail to other programs here. Now it says so and names POP3.
+TEST_F(MailboxWindow, VerbindenWithTheDesktopsMailProgramSaysItCannotFetchAndNamesPop3)
+{
+    Settings.LocalClient = true;
+    TJXMailApi Desktop;
+    TfrmVerbindung F(&Session, Mail, Desktop);
+    F.show();
+    QTest::mouseClick(F.btnVerbinden, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral(
+                              "Über das E-Mail-Programm des Arbeitsplatzes können hier keine E-Mails abgeholt werden."
+                              "\rBitte wählen Sie unter \"Parameter\" auf der Seite \"E-Mail\" die direkte Abholung "
+                              "(POP3) als bevorzugte Methode.")});
+    EXPECT_TRUE(F.btnVerbinden->isEnabled());
+    EXPECT_TRUE(Werte(QStringLiteral("Konto")).isEmpty());
+}
+
+// "L&öschen" on the server is offered only where a fetched mail may still
+// lie on the server: not when every fetched mail is deleted there at once,
+// and not with the desktop's mail program. Like "&Löschen" it is usable only
+// on a folder that holds mails.
+TEST_F(MailboxWindow, TheServerDeleteButtonShowsOnlyWhereAMailMayStillBeOnTheServer)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang});
+    struct Fall { bool AutoLoeschen, LocalClient, Sichtbar; };
+    for (const Fall& Z : {Fall{false, false, true}, Fall{true, false, false}, Fall{false, true, false},
+                          Fall{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "AutoLoeschen " << Z.AutoLoeschen << ", LocalClient " << Z.LocalClient);
+        Settings.AutoLoeschen = Z.AutoLoeschen;
+        Settings.LocalClient = Z.LocalClient;
+        const std::unique_ptr<TfrmVerbindung> F = Oeffnen();
+        EXPECT_EQ(F->btnServerLoeschen->isVisible(), Z.Sichtbar);
+        EXPECT_TRUE(F->btnServerLoeschen->isEnabled());
+        EXPECT_TRUE(F->btnLoeschen->isEnabled());
+        for (const auto& [Name, Voll] : {std::pair{"Papierkorb", false}, std::pair{"Posteingang", true}}) {
+            QTreeWidgetItem* Knoten = Ordner(*F, Name);
+            ASSERT_NE(Knoten, nullptr);
+            QTest::mouseClick(F->trvKonten->viewport(), Qt::LeftButton, {}, F->trvKonten->visualItemRect(Knoten).center());
+            EXPECT_EQ(F->btnServerLoeschen->isEnabled(), Voll) << Name;
+            EXPECT_EQ(F->btnLoeschen->isEnabled(), Voll) << Name;
+        }
+    }
+}
+
 TEST_F(MailboxWindow, UncheckingEveryKindDisablesSendingAndRemoving)
 {
     Anfuegen({.SitzungNr = 1, .Konto = KontoPostausgang, .Stapel = true, .Pfad = QStringLiteral("TEXT")});

@@ -360,6 +360,11 @@ bool TJXMailApi::HasAddressBook() const
     return Mapi.HasAddressBook();
 }
 
+bool TJXMailApi::CanReadMail() const
+{
+    return Mapi.CanReadMail();
+}
+
 bool TJXMailApi::AdrBook()
 {
     QStringList To, Cc, Bcc;

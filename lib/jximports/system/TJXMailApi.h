@@ -60,6 +60,8 @@ public:
     bool AdrBook();
     // False where the mail program has no address book to show.
     bool HasAddressBook() const;
+    // False where the mail program offers no received mail to read.
+    bool CanReadMail() const;
     bool Logon() { return IntLogon() == 0; }
     bool Logoff() { return IntLogoff() == 0; }
 
