@@ -6,6 +6,7 @@
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
+#include "platform/os/Roots.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,4 +55,26 @@ TEST(ChartEditors, TableListOfAFolderHasTheParadoxTablesWithExtensions)
     ASSERT_TRUE(Other.open(QIODevice::WriteOnly));
     Other.close();
     EXPECT_EQ(TableNameValues(Session, Dir.path()), (QStringList{"anders.DB", "ZAHN.DB"}));
+}
+
+// Designer runs from its own folder, which is no program folder: the lists
+// of databases and tables showed nothing under "Daruze" there.
+TEST(ChartEditors, DaruzeIsTheProgramsDataFolderAlsoWhenDesignerRunsFromItsOwnFolder)
+{
+    QTemporaryDir Programm;
+    ASSERT_TRUE(Programm.isValid());
+    struct Restore {
+        ~Restore() { SetProgramDir(QString()); }
+    } Restored;
+    SetProgramDir(Programm.path());
+    const QString Gebaut = QStringLiteral(QUORBEL_PROGRAM_FILE).section(QLatin1Char('/'), 0, -2);
+    const QString Erwartet = QDir(Gebaut).exists("Daten") ? Gebaut + "/Daten" : Gebaut + "/data/Daten";
+    EXPECT_EQ(QDir::cleanPath(DesignerDatenPfad()), QDir::cleanPath(Erwartet));
+
+    // A program folder named by the setting keeps its own data folder.
+    QFile Ini(Programm.filePath("Daruze.ini"));
+    ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+    Ini.write("[Vorgaben]\r\nDatenPfad=/srv/praxis/Daten\r\n");
+    Ini.close();
+    EXPECT_EQ(DesignerDatenPfad(), "/srv/praxis/Daten");
 }

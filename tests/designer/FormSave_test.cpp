@@ -190,12 +190,14 @@ std::vector<SaveCase> Cases()
                  QTest::keyClicks(F.cbxStyle, "GaugeBarText");
                  Type(F.spnGaugeMax, "200");
                  Type(F.spnGaugeMin, "10");
-                 Type(F.spnGaugeColor, "255");
+                 F.ChooseColor = [](TColor) { return std::optional<TColor>(255); };
+                 F.btnGaugeColor->click();
                  Type(F.spnGaugeSpeed, "4");
                  Type(F.spnBarIndent, "3");
                  Type(F.spnBarSize, "6");
                  Type(F.spnTextIndent, "5");
-                 Type(F.spnColor, "65280");
+                 F.ChooseColor = [](TColor) { return std::optional<TColor>(65280); };
+                 F.btnColor->click();
                  F.edtText->setFocus();
                  QTest::keyClicks(F.edtText, "40");
                  QTest::mouseClick(F.btnFont, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/TabPagesEditor.h"
 #include "tests/designer/InDesigner.h"
+#include "tests/designer/DesignerDrive.h"
 
 #include "lib/jximports/controls/JXScrollBox.h"
 #include "lib/jximports/controls/JXTabPages.h"
@@ -45,25 +46,6 @@
 
 namespace {
 
-// A form holding the control (the notebook unless named) as the widget box
-// drops it.
-QString FormWithDroppedNotebook(const QString& ClassName = QStringLiteral("TJXTabPages"))
-{
-    QPluginLoader Loader(QStringLiteral(QUORBEL_DESIGNER_PLUGIN_FILE));
-    auto* Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(Loader.instance());
-    EXPECT_NE(Collection, nullptr);
-    QString Xml;
-    for (QDesignerCustomWidgetInterface* W : Collection ? Collection->customWidgets() : decltype(Collection->customWidgets()){})
-        if (W->name() == ClassName)
-            Xml = W->domXml();
-    const qsizetype Begin = Xml.indexOf(QLatin1String("<widget"));
-    const qsizetype End = Xml.lastIndexOf(QLatin1String("</widget>")) + 9;
-    const qsizetype Custom = Xml.indexOf(QLatin1String("<customwidgets>"));
-    const QString Tail = Custom < 0 ? QString() : Xml.mid(Custom, Xml.indexOf(QLatin1String("</ui>")) - Custom);
-    EXPECT_TRUE(Custom < 0 || Custom >= End);
-    return FormHead + Xml.mid(Begin, End - Begin) + QStringLiteral("\n </widget>\n") + Tail + QStringLiteral("</ui>\n");
-}
-
 TJXTabPages* Notebook(QDesignerFormWindowInterface* Form)
 {
     // The plugin builds the controls with its own copy of the library, so
@@ -72,46 +54,6 @@ TJXTabPages* Notebook(QDesignerFormWindowInterface* Form)
         if (auto* Pages = dynamic_cast<TJXTabPages*>(W))
             return Pages;
     return nullptr;
-}
-
-// Puts a label where Designer drops one onto the notebook: into the
-// notebook's container, made by Designer's widget factory and managed by the
-// form.
-void DropLabel(QDesignerFormWindowInterface* Form, QWidget* Target, const QString& Name)
-{
-    QWidget* Container = Core()->widgetFactory()->containerOfWidget(Target);
-    ASSERT_TRUE(Core()->widgetDataBase()->isContainer(Container));
-    QWidget* Label = Core()->widgetFactory()->createWidget(QStringLiteral("QLabel"), Container);
-    ASSERT_NE(Label, nullptr);
-    Label->setObjectName(Name);
-    Label->setGeometry(10, 10, 80, 20);
-    Form->manageWidget(Label);
-}
-
-// Runs a verb of the control's context menu in Designer.
-void RunVerb(QWidget* Control, const QString& Verb)
-{
-    auto* Menu = qt_extension<QDesignerTaskMenuExtension*>(Core()->extensionManager(), Control);
-    ASSERT_NE(Menu, nullptr);
-    for (QAction* A : Menu->taskActions())
-        if (A->text() == Verb) {
-            A->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no verb " << Verb.toStdString();
-}
-
-template <class Dialog>
-void WhenShownFromPlugin(std::function<void(Dialog&)> Action)
-{
-    QTimer::singleShot(0, [Action] {
-        for (QWidget* W : QApplication::topLevelWidgets())
-            if (auto* D = dynamic_cast<Dialog*>(W); D && D->isVisible()) {
-                Action(*D);
-                return;
-            }
-        ADD_FAILURE() << "no dialog shown";
-    });
 }
 
 // The caption of the page a control sits on (a page made in code moves its
@@ -124,31 +66,6 @@ std::string PageOf(QWidget* Control)
         if (QByteArray(Parent->metaObject()->className()) == "TJXTabPage")
             return Parent->property("Caption").toString().toStdString();
     return "(on no page)";
-}
-
-// Loads a form as the program's form loader does, building the libraries'
-// controls with this program's copy of them.
-class TLoader : public QFormBuilder {
-protected:
-    QWidget* createWidget(const QString& ClassName, QWidget* Parent, const QString& Name) override
-    {
-        for (const auto& Widgets : {DesignTime::OfferedWidgets(), DesignTime::InnerWidgets()})
-            for (const DesignTime::TOfferedWidget& W : Widgets)
-                if (W.ClassName == ClassName) {
-                    QWidget* Made = W.Create(Parent);
-                    Made->setObjectName(Name);
-                    return Made;
-                }
-        return QFormBuilder::createWidget(ClassName, Parent, Name);
-    }
-};
-
-std::unique_ptr<QWidget> LoadOutsideDesigner(const QString& Ui)
-{
-    QByteArray Bytes = Ui.toUtf8();
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    return std::unique_ptr<QWidget>(TLoader().load(&Buffer));
 }
 
 }  // namespace

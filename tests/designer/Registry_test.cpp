@@ -2,6 +2,7 @@
 // the plugin as Designer loads it.
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/Verbs.h"
+#include "tests/support/QtPrint.h"
 
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/kalvorutil/controls/Blotter2.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QImage>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,6 +62,8 @@ TEST(DesignerRegistry, UnitsRegisterTheirClassesOnTheirPagesInOrder)
         {"Zschema", "stdUtil", {"TZahnSchema"}},
         {"GZSAnsicht", "stdUtil", {"TGZSAnsicht"}},
         {"KesparReport", "stdUtil", {"tKesparReport"}},
+        {"MsgScrollBox", "Kalvor", {"TMsgScrollBox"}},
+        {"DPaintBox", "Kalvor", {"TDPaintBox"}},
         {"VSSComm32", "VSS", {"TVSSComm32"}},
         {"Tisdn", "IsdnTB3", {"IsdnTB", "TISDNButton"}},
         {"Tips", "stdUtil", {"TTips"}},
@@ -158,15 +162,17 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
     for (auto* W : Widgets)
         if (!Groups.contains(W->group()))
             Groups << W->group();
-    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "StdUtil", "JXButtonBar", "IsdnTB3", "Imports", "JXDB"}));
+    EXPECT_EQ(Groups,
+              (QStringList{"dbUtil", "stdUtil", "StdUtil", "JXButtonBar", "IsdnTB3", "Kalvor", "Imports", "JXDB"}));
     // The page renderer is on "stdUtil", and its page takes the controls laid
-    // out on it; the notebooks' pages take them too; no other control is a
-    // container.
+    // out on it; the panels, the group box, the scroll box and the notebooks'
+    // pages take them too; no other control is a container.
     QStringList Containers;
     for (auto* W : Widgets)
         if (W->isContainer())
             Containers << W->name() + QLatin1Char('@') + W->group();
-    EXPECT_EQ(Containers, (QStringList{"tKesparReport@stdUtil", "TJXScrollBox@Imports", "TJXTabSheet@Imports",
+    EXPECT_EQ(Containers, (QStringList{"TMsgScrollBox@Kalvor", "tKesparReport@stdUtil", "TJXPanel@Imports", "TJXEdgedPanel@Imports",
+                                       "TJXGroupBox@Imports", "TJXScrollBox@Imports", "TJXTabSheet@Imports",
                                        "TJXTabPages@Imports"}));
 }
 
@@ -206,7 +212,8 @@ TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
         {"TJXLCDPanel", {136, 19}},    {"TJXAnimatedLabel", {105, 20}}, {"TJXProgressBar", {250, 17}},
         {"TJXColorBar", {104, 104}},   {"TJXScrollBox", {185, 41}},    {"TJXDBNavigator", {312, 24}},
         {"TJXTabBar", {320, 19}},       {"TJXDBListBoxEx", {150, 108}},
-        {"TJXHintButton", {100, 25}},  {"TBlotter", {185, 41}},
+        {"TJXHintButton", {100, 25}},  {"TBlotter", {185, 41}},      {"TW95Meter", {100, 18}},
+        {"TJXTabSet", {300, 19}},      {"TMsgScrollBox", {185, 41}},  {"TDPaintBox", {105, 105}},
     };
     int Seen = 0;
     for (auto* W : Plugin.Collection->customWidgets()) {
@@ -332,8 +339,10 @@ TEST(DesignerPlugin, TaskMenusCarryTheVerbs)
         {"TJXTabSet", {"Items bearbeiten ...", "Hint bearbeiten ..."}, "Items bearbeiten ..."},
         {"TJXButton", {"&Glyphs editieren", "Hint bearbeiten ..."}, "&Glyphs editieren"},
         {"TJXStatusBar", {"&Panels bearbeiten ...", "Hint bearbeiten ..."}, "&Panels bearbeiten ..."},
-        {"TJXOutlookBar", {"Gruppe hinzufügen ...", "Eintrag hinzufügen ...", "Öffnen ...", "Hint bearbeiten ..."},
-         "Gruppe hinzufügen ..."},
+        {"TJXOutlookBar",
+         {"Gruppen bearbeiten ...", "Gruppe hinzufügen ...", "Eintrag hinzufügen ...", "Öffnen ...",
+          "Hint bearbeiten ..."},
+         "Gruppen bearbeiten ..."},
         {"TZahnSchema",
          {"Zahnschema wählen ...", "DatabaseName ...", "TableName ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
         {"TGZSAnsicht", {"DatabaseName ...", "TableName ...", "Hint Editor ...", "Hilfe-Kontext ..."}, ""},
@@ -393,4 +402,26 @@ TEST(DesignerPlugin, AConfigureWithoutTheOptionHasNoPluginTarget)
     EXPECT_TRUE(Rules.contains("kalvorutil"));
     EXPECT_FALSE(Rules.contains("quorbel_designer"));
     EXPECT_FALSE(Rules.contains("Qt6Designer") || Rules.contains("libQt6Designer"));
+}
+
+// At the widget box's 22 pixels a long, low control shrunk whole was a
+// line one or two pixels high; every icon shows a picture at least 14
+// pixels each way.
+TEST(DesignerPlugin, EveryPaletteIconIsReadableAtTheWidgetBoxSize)
+{
+    LoadedPlugin Plugin;
+    ASSERT_NE(Plugin.Collection, nullptr);
+    for (auto* W : Plugin.Collection->customWidgets()) {
+        if (W->domXml().isEmpty())
+            continue;
+        SCOPED_TRACE(W->name().toStdString());
+        const QImage Icon = W->icon().pixmap(22, 22).toImage();
+        QRect Drawn;
+        for (int Y = 0; Y < Icon.height(); ++Y)
+            for (int X = 0; X < Icon.width(); ++X)
+                if (qAlpha(Icon.pixel(X, Y)) > 0)
+                    Drawn |= QRect(X, Y, 1, 1);
+        EXPECT_GE(Drawn.width(), 14);
+        EXPECT_GE(Drawn.height(), 14);
+    }
 }

@@ -32,9 +32,11 @@ TEST(TabPagesEditor, GridShowsTheTabsAndTheirPages)
     Pages.InsertTab(1, "Zweite", 0x00FF00, 0);
     TJXTabPagesEditorForm Form(&Pages);
     EXPECT_EQ(Form.windowTitle(), "Items bearbeiten");
-    EXPECT_EQ(Form.Grid->columnWidth(0), 100);
-    EXPECT_EQ(Form.Grid->columnWidth(1), 155);
-    EXPECT_EQ(Form.Grid->columnWidth(2), 45);
+    // Wide enough for the heading "HelpCtxt" (the editors' caption test
+    // measures it).
+    EXPECT_EQ(Form.Grid->columnWidth(0), 95);
+    EXPECT_EQ(Form.Grid->columnWidth(1), 140);
+    EXPECT_EQ(Form.Grid->columnWidth(2), 65);
     EXPECT_EQ(Form.Grid->columnWidth(3), 45);
     EXPECT_EQ(Form.Grid->rowHeight(0), 17);
     EXPECT_EQ(Column(Form.Grid, 0), (QStringList{"Erste", "Zweite"}));

@@ -549,6 +549,11 @@ void TJXPathEdit::paintEvent(QPaintEvent* Event)
 
 TJXDBButtonEdit::TJXDBButtonEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
 {
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
     setReadOnly(true);
     FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing()); };
@@ -580,13 +585,19 @@ void TJXDBButtonEdit::SetDataField(const QString& Value)
     DataChange();
 }
 
+void TJXDBButtonEdit::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
+}
+
 void TJXDBButtonEdit::DataChange()
 {
     const TField* F = Field();
     if (!F) {
         FAlignment = taLeftJustify;
         setInputMask(QString());
-        setText(QString());
+        setText(FDesigning ? objectName() : QString());
         return;
     }
     if (F->Alignment != FAlignment) {

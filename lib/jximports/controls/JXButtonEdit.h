@@ -284,6 +284,11 @@ public:
 
     TNotifyEvent OnChange;
 
+    // In the form designer a control without a field shows its own name;
+    // the program never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
@@ -297,4 +302,5 @@ private:
     TFieldDataLink FDataLink;
     TAlignment FAlignment = taLeftJustify;
     bool FFocused = false;
+    bool FDesigning = false;
 };

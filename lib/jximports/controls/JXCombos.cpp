@@ -641,6 +641,11 @@ void TJXCustomComboBox::focusOutEvent(QFocusEvent* Event)
 
 TJXCustomDBComboBox::TJXCustomDBComboBox(QWidget* Parent) : TJXCustomComboBox(Parent)
 {
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
     FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnActiveChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing() && !FDataLink.CanModify()); };
@@ -669,6 +674,12 @@ void TJXCustomDBComboBox::SetDataField(const QString& Value)
 }
 
 // A data change while the list is open would pull the choice from under the user.
+void TJXCustomDBComboBox::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
+}
+
 void TJXCustomDBComboBox::DataChange()
 {
     if (DroppedDown() || FSettingIndex)
@@ -678,7 +689,7 @@ void TJXCustomDBComboBox::DataChange()
     if (!F) {
         FAlignment = taLeftJustify;
         setInputMask(QString());
-        setText(QString());
+        setText(FDesigning ? objectName() : QString());
         FSettingIndex = false;
         return;
     }

@@ -203,6 +203,11 @@ public:
     TFieldDataLink& DataLink() { return FDataLink; }
     void Reset();
 
+    // In the form designer a control without a field shows its own name;
+    // the program never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
 protected:
     void IndexChange() override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -218,6 +223,7 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FFocused = false;
     bool FSettingIndex = false;
+    bool FDesigning = false;
 };
 
 class TJXDBComboBox : public TJXCustomDBComboBox {

@@ -1152,6 +1152,11 @@ void TJXFloatEdit::StoreValue(double V)
 
 TJXDBFloatEdit::TJXDBFloatEdit(QWidget* Parent) : TJXFloatEdit(Parent)
 {
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
     setReadOnly(true);
     FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing()); };
@@ -1184,11 +1189,17 @@ void TJXDBFloatEdit::SetReadOnly(bool Value)
     FDataLink.ReadOnly = Value;
 }
 
+void TJXDBFloatEdit::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
+}
+
 void TJXDBFloatEdit::DataChange()
 {
     const TField* F = Field();
     if (!F) {
-        setText(QString());
+        setText(FDesigning ? objectName() : QString());
         return;
     }
     TakeFieldMaxLength(*this, *F);

@@ -323,6 +323,11 @@ public:
     void KeyPress(QChar& Key) override;
     void PasteText(const QString& Text) override;
 
+    // In the form designer a control without a field shows its own name;
+    // the program never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
@@ -333,4 +338,5 @@ private:
     void UpdateData();
 
     TFieldDataLink FDataLink;
+    bool FDesigning = false;
 };

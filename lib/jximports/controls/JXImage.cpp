@@ -194,11 +194,22 @@ QImage TJXImage::DrawnImage() const
     return Masked;
 }
 
+void TJXImage::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
+}
+
 void TJXImage::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
     if (!FParentColor)
         P.fillRect(rect(), ColorToQColor(FColor, palette()));
+    if (FDesigning) {
+        P.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     FDrawing = true;
     if (FPicture.Width() > 0 && FPicture.Height() > 0)
         P.drawImage(DestRect(), DrawnImage());

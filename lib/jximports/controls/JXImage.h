@@ -67,6 +67,11 @@ public:
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
 
+    // In the form designer the image is framed with a dashed line, so that an
+    // empty one can be seen and picked; the program never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
     // The rectangle the picture is drawn into.
     QRect DestRect() const;
     // The bitmap to draw on (a new one of the control's size when the picture
@@ -111,6 +116,7 @@ private:
     bool FParentColor = true;
     int FZoomFactor = 100;
     bool FPressed = false;
+    bool FDesigning = false;
 };
 
 class TJXScrollImage;

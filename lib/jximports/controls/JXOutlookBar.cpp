@@ -32,6 +32,49 @@ TJXOutlookPage* TJXOutlookBar::Page(int Group) const
     return qobject_cast<TJXOutlookPage*>(FItems.value(2 * Group + 1));
 }
 
+namespace {
+
+// A button as the form keeps it: only what differs from a new button, so a
+// plain entry stays a short line.
+QJsonObject ButtonRecord(TJXOutlookBtn& Button)
+{
+    const bool Header = qobject_cast<TJXOutlookPageBtn*>(&Button) != nullptr;
+    QJsonObject R{{"Caption", Button.Caption()}};
+    if (!Button.toolTip().isEmpty())
+        R.insert("Hint", Button.toolTip());
+    if (Button.Color() != clBtnShadow)
+        R.insert("Color", int(Button.Color()));
+    if (!Button.isEnabled())
+        R.insert("Enabled", false);
+    if (!Button.Visible())
+        R.insert("Visible", false);
+    if (Button.AutoSize())
+        R.insert("AutoSize", true);
+    if (Button.ButtonLarge() && !Header)
+        R.insert("ButtonLarge", true);
+    if (!Button.GlyphLarge().Glyph().isNull())
+        R.insert("GlyphLarge", ImageToFormText(Button.GlyphLarge().Glyph()));
+    if (!Button.GlyphSmall().Glyph().isNull())
+        R.insert("GlyphSmall", ImageToFormText(Button.GlyphSmall().Glyph()));
+    return R;
+}
+
+void TakeButtonRecord(TJXOutlookBtn& Button, const QJsonObject& R)
+{
+    Button.SetCaption(R.value("Caption").toString());
+    Button.setToolTip(R.value("Hint").toString());
+    if (R.contains("Color"))
+        Button.SetColor(TColor(R.value("Color").toInt()));
+    Button.setEnabled(R.value("Enabled").toBool(true));
+    Button.SetAutoSize(R.value("AutoSize").toBool(false));
+    Button.SetButtonLarge(R.value("ButtonLarge").toBool(false));
+    Button.GlyphLarge().SetGlyph(ImageFromFormText(R.value("GlyphLarge").toString()));
+    Button.GlyphSmall().SetGlyph(ImageFromFormText(R.value("GlyphSmall").toString()));
+    Button.SetVisible(R.value("Visible").toBool(true));
+}
+
+}  // namespace
+
 QStringList TJXOutlookBar::GroupLines() const
 {
     QStringList Lines;
@@ -39,10 +82,11 @@ QStringList TJXOutlookBar::GroupLines() const
         QJsonArray Entries;
         for (QObject* C : Page(G)->children())
             if (auto* Entry = qobject_cast<TJXOutlookBtn*>(C))
-                Entries.append(Entry->Caption());
-        Lines << RecordToFormText({{"Caption", Header(G) ? Header(G)->Caption() : QString()},
-                                   {"Entries", Entries},
-                                   {"Open", Page(G) == FActivePage}});
+                Entries.append(ButtonRecord(*Entry));
+        QJsonObject Group = Header(G) ? ButtonRecord(*Header(G)) : QJsonObject{{"Caption", QString()}};
+        Group.insert("Entries", Entries);
+        Group.insert("Open", Page(G) == FActivePage);
+        Lines << RecordToFormText(Group);
     }
     return Lines;
 }
@@ -58,9 +102,11 @@ void TJXOutlookBar::SetGroupLines(const QStringList& Lines)
     for (const QString& Line : Lines) {
         const QJsonObject R = RecordFromFormText(Line);
         TJXOutlookPage* NewPage = InsertItem();
-        Header(ItemCount() / 2 - 1)->SetCaption(R.value("Caption").toString());
-        for (const QJsonValue& Caption : R.value("Entries").toArray())
-            NewPage->InsertItem()->SetCaption(Caption.toString());
+        TakeButtonRecord(*Header(ItemCount() / 2 - 1), R);
+        // Forms of earlier versions kept an entry as its caption alone.
+        for (const QJsonValue& Entry : R.value("Entries").toArray())
+            TakeButtonRecord(*NewPage->InsertItem(),
+                             Entry.isString() ? QJsonObject{{"Caption", Entry.toString()}} : Entry.toObject());
         if (R.value("Open").toBool())
             Open = NewPage;
     }

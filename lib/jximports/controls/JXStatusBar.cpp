@@ -1497,6 +1497,13 @@ void TJXStatusBar::resizeEvent(QResizeEvent* Event)
     update();
 }
 
+// The hint set in the form designer's hint editor is the control's tool
+// tip; a hint set in code takes its place.
+QString TJXStatusBar::WholeHint() const
+{
+    return FHint.isEmpty() ? toolTip() : FHint;
+}
+
 QString TJXStatusBar::HintAt(QPoint Pos, QRect* PartRect) const
 {
     for (const Part& Part : FParts) {
@@ -1505,11 +1512,11 @@ QString TJXStatusBar::HintAt(QPoint Pos, QRect* PartRect) const
         if (PartRect)
             *PartRect = Part.Rect;
         const QString H = Part.Panel->FormattedHint();
-        return H.isEmpty() ? FHint : H;
+        return H.isEmpty() ? WholeHint() : H;
     }
     if (PartRect)
         *PartRect = rect();
-    return FHint;
+    return WholeHint();
 }
 
 bool TJXStatusBar::event(QEvent* Event)

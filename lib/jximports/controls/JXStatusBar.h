@@ -285,6 +285,8 @@ public:
     static uint8_t GetExKeyState();
     // The hint for a position in the bar, and the part it belongs to.
     QString HintAt(QPoint Pos, QRect* Part = nullptr) const;
+    // The hint of the whole control: Hint, else the tool tip.
+    QString WholeHint() const;
 
     TNotifyEvent OnResize;
     TNotifyEvent OnClick;

@@ -841,12 +841,19 @@ void TJXCustomTabSet::resizeEvent(QResizeEvent* Event)
     SizeChanged();
 }
 
+// The hint set in the form designer's hint editor is the control's tool
+// tip; a hint set in code takes its place.
+QString TJXCustomTabSet::WholeHint() const
+{
+    return FHint.isEmpty() ? toolTip() : FHint;
+}
+
 QString TJXCustomTabSet::HintAt(QPoint At, QRect* Area) const
 {
     if (Area)
         *Area = rect();
     if (!FItems.join(QLatin1Char('\n')).contains(QLatin1Char('=')))
-        return FHint;
+        return WholeHint();
     if (At.y() < FOverTop + 2)
         return {};
     const int Hot = TabAt(At);
@@ -855,13 +862,13 @@ QString TJXCustomTabSet::HintAt(QPoint At, QRect* Area) const
         if (Area)
             *Area = QRect(QPoint(X, FOverTop), QPoint(X + TabFullWidth(Hot), FOverTop + FItemHeight + 2));
         const QString Own = TabHint(Hot);
-        return Own.isEmpty() ? FHint : Own;
+        return Own.isEmpty() ? WholeHint() : Own;
     }
     const bool Outside = At.y() > FOverTop + FItemHeight + 1 || At.x() < FMargin + FMarginLeft ||
                          At.x() >= width() - FMargin - FMarginRight;
     if (Outside && FParentColor)
         return {};
-    return FHint;
+    return WholeHint();
 }
 
 bool TJXCustomTabSet::event(QEvent* Event)

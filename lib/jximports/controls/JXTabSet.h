@@ -145,6 +145,8 @@ public:
     bool CanScroll(int Direction) const;
     // The hint at a point of the control and the area it covers.
     QString HintAt(QPoint At, QRect* Area = nullptr) const;
+    // The hint of the whole control: Hint, else the tool tip.
+    QString WholeHint() const;
     // The accelerator of a caption ("&Datei" → D), handled as the form's
     // dialog character: true when a tab took it.
     bool DialogChar(QChar Char);

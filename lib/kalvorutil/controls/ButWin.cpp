@@ -328,10 +328,20 @@ void TButWin::resizeEvent(QResizeEvent* Event)
         InitButtons();
 }
 
+void TButWin::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
+}
+
 void TButWin::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
     P.fillRect(rect(), ColorToQColor(Color, palette()));
+    if (FDesigning) {
+        P.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     const QWidget* Parent = parentWidget();
     const bool OnPanel = Parent && (Parent->inherits("TJXCustomControl") || Parent->inherits("QFrame"));
     if (!OnPanel || !AutoMove)

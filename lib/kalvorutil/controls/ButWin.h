@@ -96,6 +96,12 @@ public:
     bool Ctl3D = true;
     TColor Color = clBtnFace;
 
+    // In the form designer the bar is framed with a dashed line: it fills
+    // itself in the button face only, which the form shows too. The program
+    // never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
     void InitButtons();
     int CheckMaximum() const;
     void CheckScrollBtn();
@@ -140,6 +146,7 @@ private:
     int FSpalten = 1;
     bool FFlat = false;
     bool FFormActive = false;
+    bool FDesigning = false;
     int Step = 25;
     int RowHeight = 25;
     bool Rebuilding = false;

@@ -1,6 +1,8 @@
 #include "lib/kalvorutil/controls/DPaintBox.h"
 
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/kalvorutil/data/PrinterList.h"
+#include "platform/reports/PdfFilePrinter.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -126,14 +129,41 @@ void TDPaintBox::paintEvent(QPaintEvent*)
     P.drawImage(DrawRect(), FBitmap);
 }
 
+bool TDPaintBox::ChooseIn(QPrinter& Chosen)
+{
+    if (ChoosePrinter)
+        return ChoosePrinter(Chosen);
+    QPrintDialog Dialog(&Chosen, this);
+    return Dialog.exec() == QDialog::Accepted;
+}
+
 int TDPaintBox::PrintBitmap()
 {
-    if (!Printer)
+    if (FBitmap.isNull())
         return dpNoBitmap;
-    PrinterSelection Saved(*Printer);
-    if (ShowPrinterDialog && (!ChoosePrinter || !ChoosePrinter(*Printer)))
+    if (Printer) {
+        PrinterSelection Saved(*Printer);
+        if (ShowPrinterDialog && !ChooseIn(*Printer))
+            return dpCancelled;
+        return PrintPages(*Printer);
+    }
+    // Nobody handed in a printer: the current one, which is the system's
+    // default printer, else the PDF-file printer that asks for its file.
+    QPrinter Current(QPrinter::HighResolution);
+    const TPrinterList List = InstalledPrinters();
+    const bool ToPdfFile = IsPdfFilePrinter(List.DefaultPrinter);
+    if (!ToPdfFile)
+        Current.setPrinterName(List.DefaultPrinter);
+    if (ShowPrinterDialog && !ChooseIn(Current))
         return dpCancelled;
-    return PrintPages(*Printer);
+    if (Current.outputFormat() == QPrinter::NativeFormat && (ToPdfFile || !Current.isValid())) {
+        const QString File = AskPdfFileName(QStringLiteral("Bild.pdf"));
+        if (File.isEmpty())
+            return dpCancelled;
+        Current.setOutputFormat(QPrinter::PdfFormat);
+        Current.setOutputFileName(File);
+    }
+    return PrintPages(Current);
 }
 
 // The picture box is the usable width wide (or the usable height high, when

@@ -31,11 +31,12 @@ public:
     QStringList Legende;
     const QImage& Bitmap() const { return FBitmap; }
 
-    // The printer PrintBitmap prints on; the caller keeps it.
+    // The printer PrintBitmap prints on; the caller keeps it. None: the
+    // current printer (the system's default, else the PDF-file printer).
     QPrinter* Printer = nullptr;
     // The print dialog: true when the user chose a printer (set into the
-    // printer), false when cancelled. Screens show a QPrintDialog; tests
-    // answer themselves.
+    // printer), false when cancelled. Unset: Qt's print dialog (test seam:
+    // tests answer themselves).
     std::function<bool(QPrinter& Printer)> ChoosePrinter;
 
     int PasteFromClipBoard();
@@ -58,5 +59,6 @@ protected:
 
 private:
     int PrintPages(QPrinter& P);
+    bool ChooseIn(QPrinter& Chosen);
     QImage FBitmap;
 };

@@ -6,6 +6,27 @@
 TLabel3D::TLabel3D(QWidget* Parent) : QWidget(Parent)
 {
     resize(65, 17);
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning && FCaption.isEmpty()) {
+            AdjustBounds();
+            update();
+        }
+    });
+}
+
+void TLabel3D::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    // Unnamed, it keeps its size until the designer names it.
+    if (FCaption.isEmpty() && !objectName().isEmpty())
+        AdjustBounds();
+    update();
+}
+
+QString TLabel3D::ShownCaption() const
+{
+    return FDesigning && FCaption.isEmpty() ? objectName() : FCaption;
 }
 
 void TLabel3D::SetCaption(const QString& Value)
@@ -73,7 +94,7 @@ int TLabel3D::Flags() const
 
 void TLabel3D::DoDrawText(QPainter* P, QRect& Rect, bool Measure) const
 {
-    QString Text = FCaption.left(255);
+    QString Text = ShownCaption().left(255);
     if (Measure) {
         if (Text.isEmpty() || (FShowAccelChar && Text == QStringLiteral("&")))
             Text = QStringLiteral(" ");

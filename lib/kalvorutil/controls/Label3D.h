@@ -30,6 +30,11 @@ public:
     TColor FontColor() const { return FFontColor; }
     void SetFontColor(TColor Value);
 
+    // In the form designer a label without a caption shows its own name, so
+    // that it can be seen and picked; the program never switches this on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
     // Draws the caption into Rect, or with Measure only sets Rect to the
     // text's extent (one blank's for an empty caption or a lone "&").
     void DoDrawText(QPainter* P, QRect& Rect, bool Measure) const;
@@ -41,6 +46,7 @@ protected:
 private:
     int Flags() const;
     void AdjustBounds();
+    QString ShownCaption() const;
 
     QString FCaption;
     TTextStyle FTextStyle = tsLowered;
@@ -50,6 +56,7 @@ private:
     bool FAutoSize = true;
     TColor FColor = clBtnFace;
     TColor FFontColor = clWindowText;
+    bool FDesigning = false;
 };
 
 // The data-aware 3-D label: its caption is the display text of one field.

@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/Colors.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -152,6 +153,20 @@ TMsgScrollingWinControl::TMsgScrollingWinControl(QWidget* Parent)
     ConnectBar(HorzScrollBar);
     ConnectBar(VertScrollBar);
     LayoutParts();
+    FReady = true;
+}
+
+void TMsgScrollingWinControl::childEvent(QChildEvent* Event)
+{
+    QWidget::childEvent(Event);
+    if (Event->type() != QEvent::ChildAdded || !FReady || FKeepChildren)
+        return;
+    auto* Child = qobject_cast<QWidget*>(Event->child());
+    if (!Child || Child == FContent || Child == FHorz || Child == FVert || Child->isWindow())
+        return;
+    const QPoint At = Child->pos();
+    Child->setParent(FContent);
+    Child->move(At);
 }
 
 // The children go first, while the box can still ignore what their going

@@ -83,8 +83,11 @@ public:
     TMsgControlScrollBar HorzScrollBar{*this, Qt::Horizontal};
     TMsgControlScrollBar VertScrollBar{*this, Qt::Vertical};
 
-    // The parent of the scrolled children.
+    // The parent of the scrolled children. A control given to the box moves
+    // on to it, except in the form designer, which keeps the controls put on
+    // the box as the box's own children.
     QWidget* Content() const { return FContent; }
+    void SetKeepChildren(bool Value) { FKeepChildren = Value; }
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool Value);
     bool Loading() const { return FLoading; }
@@ -112,6 +115,7 @@ protected:
     void LayoutParts();
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void childEvent(QChildEvent* Event) override;
 
 private:
     friend class TMsgControlScrollBar;
@@ -121,6 +125,10 @@ private:
     QScrollBar* Widget(const TMsgControlScrollBar& Bar) const;
     QRect ClientArea() const;
 
+    // Set once the box's own parts are made; their arrival is no control
+    // given to the box.
+    bool FReady = false;
+    bool FKeepChildren = false;
     QWidget* FContent;
     TMsgScrollBarWidget* FHorz;
     TMsgScrollBarWidget* FVert;

@@ -36,15 +36,28 @@ QStringList DatabaseNameValues(const TSession& Session)
     return Names;
 }
 
+QString DesignerDatenPfad()
+{
+    // Designer's own folder holds neither Daruze.ini nor data.
+    QString Programm = ProgramDir();
+    if (!QFileInfo::exists(JoinPath(Programm, QStringLiteral("Daruze.ini"))) &&
+        !QFileInfo::exists(JoinPath(Programm, QStringLiteral("Daten"))))
+        Programm = QStringLiteral(QUORBEL_PROGRAM_FOLDER);
+    QString Ini = JoinPath(Programm, QStringLiteral("Daruze.ini"));
+    FindFileNoCase(Ini, Ini);
+    QString Daten = TIniFile(Ini).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"), QString());
+    if (Daten.isEmpty()) {
+        Daten = JoinPath(Programm, QStringLiteral("Daten"));
+        if (!QFileInfo(Daten).isDir())
+            Daten = JoinPath(JoinPath(Programm, QStringLiteral("data")), QStringLiteral("Daten"));
+    }
+    return Daten;
+}
+
 void ProgrammDatenbankenRegistrieren(TSession& Session)
 {
     static std::vector<std::unique_ptr<TDatabase>> Registriert;
-    // The data folder as the program finds it: "DatenPfad" in the program
-    // folder's Daruze.ini, else the folder "Daten" beside it.
-    QString Ini = JoinPath(ProgramDir(), QStringLiteral("Daruze.ini"));
-    FindFileNoCase(Ini, Ini);
-    const QString Daten = TIniFile(Ini).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("DatenPfad"),
-                                                   JoinPath(ProgramDir(), QStringLiteral("Daten")));
+    const QString Daten = DesignerDatenPfad();
     const std::pair<const char*, QString> Datenbanken[] = {
         {"Daruze", Daten}, {"VozevaRaved", Daten}, {"DuzozeZevu", TempDir()}};
     for (const auto& [Name, Ordner] : Datenbanken) {

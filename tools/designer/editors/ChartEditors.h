@@ -22,6 +22,13 @@ QStringList DatabaseNameValues(const TSession& Session);
 // folder), registered once in Session, so that the database and table lists
 // of the form designer name what the program sees.
 void ProgrammDatenbankenRegistrieren(TSession& Session);
+// The data folder those lists show: the program's, as the program finds it in
+// its folder (Daruze.ini's "DatenPfad", else "Daten" beside it). Designer's
+// own folder is no program folder: unless QUORBEL_PROGRAM_DIR names one that
+// holds Daruze.ini or "Daten", the folder of the program built with the
+// plugin is taken, and there, without a "Daten" of its own, the
+// demonstration data folder the build makes ("data/Daten").
+QString DesignerDatenPfad();
 QStringList TableNameValues(TSession& Session, const QString& DataBaseName);
 
 }  // namespace DesignTime

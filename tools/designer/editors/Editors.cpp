@@ -5,6 +5,7 @@
 #include "tools/designer/editors/HintEditor.h"
 #include "tools/designer/editors/GlyphsEditor.h"
 #include "tools/designer/editors/HintText.h"
+#include "tools/designer/editors/OutlookBarEditor.h"
 #include "tools/designer/editors/PanelsEditor.h"
 #include "tools/designer/editors/TabPagesEditor.h"
 #include "tools/designer/editors/ToolEdit.h"
@@ -31,12 +32,32 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace DesignTime {
 
 namespace {
+
+// "OK" and "Abbrechen" below a small dialog's contents.
+void AddOkCancel(QDialog& Dialog, QVBoxLayout* Layout)
+{
+    auto* Buttons = new QDialogButtonBox(&Dialog);
+    Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    Buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    Layout->addWidget(Buttons);
+}
+
+// A small dialog is at least as wide as its title needs beside the title
+// bar's buttons, so the title shows whole.
+void FitTitle(QDialog& Dialog)
+{
+    Dialog.setMinimumWidth(TitleWidth(Dialog));
+}
 
 // A drop-down of values in a small dialog; false when cancelled.
 bool ChooseValue(QWidget* Parent, const QString& Title, const QStringList& Values, QString& Value)
@@ -49,10 +70,8 @@ bool ChooseValue(QWidget* Parent, const QString& Title, const QStringList& Value
     Box->addItems(Values);
     Box->setCurrentText(Value);
     Layout->addWidget(Box);
-    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-    Layout->addWidget(Buttons);
+    AddOkCancel(Dialog, Layout);
+    FitTitle(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return false;
     Value = Box->currentText();
@@ -68,10 +87,8 @@ bool EditLines(QWidget* Parent, const QString& Title, QStringList& Lines)
     auto* Edit = new QPlainTextEdit(&Dialog);
     Edit->setPlainText(Lines.join(QLatin1Char('\n')));
     Layout->addWidget(Edit);
-    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-    Layout->addWidget(Buttons);
+    AddOkCancel(Dialog, Layout);
+    FitTitle(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return false;
     Lines = Edit->toPlainText().split(QLatin1Char('\n'));
@@ -97,6 +114,13 @@ void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
 }
 
 }  // namespace
+
+int TitleWidth(const QWidget& Dialog)
+{
+    // The title bar's font is the desktop's; the dialog's is near it. The
+    // title bar's icon and its three buttons take about 120 pixels.
+    return QFontMetrics(Dialog.font()).horizontalAdvance(Dialog.windowTitle()) + 120;
+}
 
 QString HelpProjectFolder()
 {
@@ -193,8 +217,7 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
 {
     QWidget* Parent = Widget->window();
     if (Verb == Verbs::Zahnschema) {
-        const QString File = QFileDialog::getOpenFileName(Parent, QString(), QString(),
-                                                          QStringLiteral("Zahnschemata (*.bmp)"));
+        const QString File = QFileDialog::getOpenFileName(Parent, QString(), QString(), ZahnschemaFilter());
         if (File.isEmpty())
             return false;
         // The schematic chart shows the chosen picture at once; the
@@ -292,33 +315,48 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         return true;
     }
     if (auto* Bar = qobject_cast<TJXOutlookBar*>(Widget)) {
-        if (Verb == Verbs::AddGroup) {
-            Bar->InsertItem();
-            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
-            return true;
-        }
-        if (Verb == Verbs::AddEntry && Bar->ActivePage()) {
-            Bar->ActivePage()->InsertItem();
-            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
-            return true;
-        }
-        if (Verb == Verbs::OpenGroup) {
-            // The page button's verb: the next group's header opens its page.
-            int Groups = 0;
-            int Open = -1;
-            while (Bar->Page(Groups)) {
-                if (Bar->Page(Groups) == Bar->ActivePage())
-                    Open = Groups;
-                ++Groups;
-            }
-            if (Groups == 0)
-                return false;
-            Bar->ActivatePage(Bar->Page((Open + 1) % Groups));
-            Write(Widget, QStringLiteral("Groups"), Bar->GroupLines());
-            return true;
-        }
+        QStringList Lines = Bar->GroupLines();
+        bool Changed = false;
+        if (Verb == Verbs::OutlookGroups)
+            Changed = EditOutlookGroups(Parent, Lines, TOutlookStart::AsTheyAre);
+        else if (Verb == Verbs::AddGroup)
+            Changed = EditOutlookGroups(Parent, Lines, TOutlookStart::NewGroup);
+        else if (Verb == Verbs::AddEntry)
+            Changed = EditOutlookGroups(Parent, Lines, TOutlookStart::NewEntry);
+        else if (Verb == Verbs::OpenGroup)
+            Changed = ChooseOpenOutlookGroup(Parent, Lines);
+        if (Changed)
+            Write(Widget, QStringLiteral("Groups"), Lines);
+        return Changed;
     }
     return false;
+}
+
+}  // namespace DesignTime
+
+namespace DesignTime {
+
+QString AnyCaseFilter(const QString& Caption, const QStringList& Extensions)
+{
+    QStringList Patterns;
+    for (const QString& Extension : Extensions) {
+        QString Pattern = QStringLiteral("*.");
+        for (const QChar C : Extension)
+            Pattern += C.isLetter() ? QStringLiteral("[%1%2]").arg(C.toLower(), C.toUpper()) : QString(C);
+        Patterns << Pattern;
+    }
+    return Caption + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString ZahnschemaFilter()
+{
+    return AnyCaseFilter(QStringLiteral("Zahnschemata"), {QStringLiteral("bmp")});
+}
+
+QString GlyphFilter()
+{
+    return AnyCaseFilter(QStringLiteral("Bilder"), {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("ico"),
+                                                    QStringLiteral("jpg"), QStringLiteral("emf"), QStringLiteral("wmf")});
 }
 
 }  // namespace DesignTime

@@ -33,6 +33,15 @@ bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, con
 // of the source tree the plugin was built from.
 QString HelpProjectFolder();
 void SetHelpProjectFolder(const QString& Folder);
+// The width a dialog needs for its title to show whole.
+int TitleWidth(const QWidget& Dialog);
+// The file dialogs' filters: their patterns match an extension in any case,
+// since chart pictures and glyphs come from Windows folders
+// ("gzsdefault.BMP").
+QString AnyCaseFilter(const QString& Caption, const QStringList& Extensions);
+QString ZahnschemaFilter();
+QString GlyphFilter();
+
 bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write);
 
 }  // namespace DesignTime

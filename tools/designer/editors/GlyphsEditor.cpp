@@ -1,5 +1,7 @@
 #include "tools/designer/editors/GlyphsEditor.h"
 
+#include "tools/designer/editors/Editors.h"
+
 #include "lib/jximports/controls/JXButton.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -21,9 +23,18 @@ namespace {
 const char* const SlotFormat = "application/x-quorbel-glyph-slot";
 }
 
-const QString TJXButtonGlyphsPropEdit::Filter =
-    QStringLiteral("Alle Dateien (*.bmp *.ico *.emf *.wmf);;Bitmaps (*.bmp);;Symbole (*.ico);;"
-                   "Erweiterte Metadateien (*.emf);;Metadateien (*.wmf)");
+QString TJXButtonGlyphsPropEdit::Filter()
+{
+    const QStringList Kinds = {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("ico"),
+                               QStringLiteral("emf"), QStringLiteral("wmf")};
+    return QStringList{AnyCaseFilter(QStringLiteral("Alle Dateien"), Kinds),
+                       AnyCaseFilter(QStringLiteral("Bitmaps"), {Kinds[0]}),
+                       AnyCaseFilter(QStringLiteral("PNG-Bilder"), {Kinds[1]}),
+                       AnyCaseFilter(QStringLiteral("Symbole"), {Kinds[2]}),
+                       AnyCaseFilter(QStringLiteral("Erweiterte Metadateien"), {Kinds[3]}),
+                       AnyCaseFilter(QStringLiteral("Metadateien"), {Kinds[4]})}
+        .join(QStringLiteral(";;"));
+}
 
 TGlyphSlot::TGlyphSlot(int Number, QWidget* Parent) : QFrame(Parent), FNumber(Number)
 {
@@ -179,7 +190,7 @@ TJXButtonGlyphsPropEdit::TJXButtonGlyphsPropEdit(TJXButtonGlyphs& Glyphs, QWidge
     popMenu->addSeparator();
     popMenu->addAction(QStringLiteral("&Abbrechen"));
 
-    ChooseFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), Filter); };
+    ChooseFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), Filter()); };
     FormShow();
 }
 

@@ -67,7 +67,8 @@ public:
     TGlyphSlot* Slot(int Number) const { return FSlots[size_t(Number - 1)]; }
     // Asks for the picture file; empty when cancelled.
     std::function<QString()> ChooseFile;
-    static const QString Filter;
+    // The file dialog's filter: every picture kind the glyphs take, in any case.
+    static QString Filter();
 
     QMenu* popMenu;
     QAction* popCut2;

@@ -1,14 +1,19 @@
 #include "tools/designer/editors/PanelsEditor.h"
 
+#include "tools/designer/editors/Editors.h"
+
 #include "lib/jximports/controls/JXStatusBar.h"
 
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +28,9 @@ namespace DesignTime {
 TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDialog(Parent), FBar(Bar)
 {
     setWindowTitle(QStringLiteral("Panels bearbeiten"));
-    setFixedSize(730, 350);
+    setFixedSize(730, 430);
     lstPanels = new QListWidget(this);
-    lstPanels->setGeometry(8, 8, 200, 334);
+    lstPanels->setGeometry(8, 8, 200, 414);
     btnAdd = new QPushButton(QStringLiteral("&Hinzufügen"), this);
     btnAdd->setGeometry(216, 8, 134, 25);
     btnDelete = new QPushButton(QStringLiteral("&Löschen"), this);
@@ -75,8 +80,8 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     Row2(QStringLiteral("GaugeMin:"), spnGaugeMin);
     spnGaugeMax = Spin(INT_MIN, INT_MAX);
     Row2(QStringLiteral("GaugeMax:"), spnGaugeMax);
-    spnGaugeColor = Spin(INT_MIN, INT_MAX);
-    Row2(QStringLiteral("GaugeColor:"), spnGaugeColor);
+    btnGaugeColor = new QPushButton(this);
+    Row2(QStringLiteral("GaugeColor:"), btnGaugeColor);
     spnGaugeSpeed = Spin(0, 65535);
     Row2(QStringLiteral("GaugeSpeed:"), spnGaugeSpeed);
     spnBarIndent = Spin(0, 65535);
@@ -85,8 +90,8 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     Row2(QStringLiteral("BarSize:"), spnBarSize);
     spnTextIndent = Spin(0, 65535);
     Row2(QStringLiteral("TextIndent:"), spnTextIndent);
-    spnColor = Spin(INT_MIN, INT_MAX);
-    Row2(QStringLiteral("Color:"), spnColor);
+    btnColor = new QPushButton(this);
+    Row2(QStringLiteral("Color:"), btnColor);
     edtDataField = new QLineEdit(this);
     Row2(QStringLiteral("DataField:"), edtDataField);
     chkParentColor = new QCheckBox(QStringLiteral("ParentColor"), this);
@@ -102,9 +107,9 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     btnGlyphClear = new QPushButton(QStringLiteral("Glyph löschen"), this);
     btnGlyphClear->setGeometry(598, Top, 124, 23);
     btnClose = new QPushButton(QStringLiteral("&Schliessen"), this);
-    btnClose->setGeometry(588, 317, 134, 25);
+    btnClose->setGeometry(588, 397, 134, 25);
     // Enter finishes a field's input; it must not add or delete a panel.
-    for (QPushButton* B : {btnAdd, btnDelete, btnClose, btnFont, btnGlyph, btnGlyphClear})
+    for (QPushButton* B : {btnAdd, btnDelete, btnClose, btnFont, btnGlyph, btnGlyphClear, btnGaugeColor, btnColor})
         B->setAutoDefault(false);
     connect(btnAdd, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnDeleteClick);
@@ -136,12 +141,17 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     };
     OnSpin(spnGaugeMin, [](TJXSBPanel& P, int V) { P.SetGaugeMin(V); });
     OnSpin(spnGaugeMax, [](TJXSBPanel& P, int V) { P.SetGaugeMax(V); });
-    OnSpin(spnGaugeColor, [](TJXSBPanel& P, int V) { P.SetGaugeColor(V); });
     OnSpin(spnGaugeSpeed, [](TJXSBPanel& P, int V) { P.SetGaugeSpeed(uint16_t(V)); });
     OnSpin(spnBarIndent, [](TJXSBPanel& P, int V) { P.SetBarIndent(uint16_t(V)); });
     OnSpin(spnBarSize, [](TJXSBPanel& P, int V) { P.SetBarSize(uint16_t(V)); });
     OnSpin(spnTextIndent, [](TJXSBPanel& P, int V) { P.SetTextIndent(uint16_t(V)); });
-    OnSpin(spnColor, [](TJXSBPanel& P, int V) { P.SetColor(V); });
+    connect(btnGaugeColor, &QPushButton::clicked, this, [this] {
+        PickColor([](const TJXSBPanel& P) { return TColor(P.GaugeColor()); },
+                  [](TJXSBPanel& P, TColor C) { P.SetGaugeColor(C); });
+    });
+    connect(btnColor, &QPushButton::clicked, this, [this] {
+        PickColor([](const TJXSBPanel& P) { return TColor(P.Color()); }, [](TJXSBPanel& P, TColor C) { P.SetColor(C); });
+    });
     connect(chkParentColor, &QCheckBox::toggled, this,
             [this](bool On) { Change([On](TJXSBPanel& P) { P.SetParentColor(On); }); });
     connect(chkParentFont, &QCheckBox::toggled, this,
@@ -157,9 +167,15 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
         const QFont Font = QFontDialog::getFont(&Ok, Current, this);
         return Ok ? std::optional<QFont>(Font) : std::nullopt;
     };
+    ChooseColor = [this](TColor Current) -> std::optional<TColor> {
+        QColorDialog Dialog(ColorToQColor(Current, palette()), this);
+        if (Dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return QColorToColor(Dialog.selectedColor());
+    };
     ChooseGlyphFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Bilder (*.bmp *.png *.ico *.jpg)"));
+                                            GlyphFilter());
     };
     FillList();
 }
@@ -176,6 +192,26 @@ void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply, QW
     // A style may refuse the text it had, a setter couple or refuse a
     // value; show what the panel keeps.
     ShowPanel(Source);
+}
+
+void TJXSBPanelsEditor::PickColor(const std::function<TColor(const TJXSBPanel&)>& Get,
+                                  const std::function<void(TJXSBPanel&, TColor)>& Set)
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || !ChooseColor)
+        return;
+    if (const std::optional<TColor> Color = ChooseColor(Get(*FBar.Panels()->Items(Row))))
+        Change([&](TJXSBPanel& P) { Set(P, *Color); });
+}
+
+// A colour shows as its swatch and its value in the property editor's
+// hexadecimal form ("$00BBGGRR").
+void TJXSBPanelsEditor::ShowColor(QPushButton* Button, TColor Color)
+{
+    QPixmap Swatch(24, 12);
+    Swatch.fill(ColorToQColor(Color, palette()));
+    Button->setIcon(QIcon(Swatch));
+    Button->setText(QStringLiteral("$%1").arg(quint32(Color), 8, 16, QLatin1Char('0')).toUpper());
 }
 
 void TJXSBPanelsEditor::btnFontClick()
@@ -213,11 +249,13 @@ void TJXSBPanelsEditor::ShowPanel(QWidget* Source)
     if (Source != edtText && !edtText->hasFocus())
         edtText->setText(P.Text());
     for (auto [Box, Value] : {std::pair{spnGaugeMin, P.GaugeMin()}, std::pair{spnGaugeMax, P.GaugeMax()},
-                              std::pair{spnGaugeColor, int(P.GaugeColor())}, std::pair{spnGaugeSpeed, int(P.GaugeSpeed())},
+                              std::pair{spnGaugeSpeed, int(P.GaugeSpeed())},
                               std::pair{spnBarIndent, int(P.BarIndent())}, std::pair{spnBarSize, int(P.BarSize())},
-                              std::pair{spnTextIndent, int(P.TextIndent())}, std::pair{spnColor, int(P.Color())}})
+                              std::pair{spnTextIndent, int(P.TextIndent())}})
         if (Box != Source && !Box->hasFocus())
             Box->setValue(Value);
+    ShowColor(btnGaugeColor, TColor(P.GaugeColor()));
+    ShowColor(btnColor, TColor(P.Color()));
     chkParentColor->setChecked(P.ParentColor());
     chkParentFont->setChecked(P.ParentFont());
     if (Source != edtDataField && !edtDataField->hasFocus())
@@ -261,8 +299,8 @@ void TJXSBPanelsEditor::SelectPanel(int Index)
     const bool Any = Index >= 0 && Index < FBar.Panels()->Count();
     for (QWidget* Field : std::initializer_list<QWidget*>{
              cbxStyle, edtText, edtTextFormat, edtHint, spnWidth, cbxBevel, cbxAlignment, chkVisible, chkEnabled,
-             spnGaugeMin, spnGaugeMax, spnGaugeColor, spnGaugeSpeed, spnBarIndent, spnBarSize, spnTextIndent,
-             spnColor, chkParentColor, edtDataField, btnFont, chkParentFont, btnGlyph, btnGlyphClear})
+             spnGaugeMin, spnGaugeMax, btnGaugeColor, spnGaugeSpeed, spnBarIndent, spnBarSize, spnTextIndent,
+             btnColor, chkParentColor, edtDataField, btnFont, chkParentFont, btnGlyph, btnGlyphClear})
         Field->setEnabled(Any);
     if (!Any)
         return;

@@ -2,6 +2,8 @@
 // The status bar's panel list: add and remove panels and edit each panel's
 // properties that the form keeps (the list editor of a collection with the
 // inspector's part for the chosen item).
+#include "lib/jximports/controls/Colors.h"
+
 #include <QDialog>
 #include <QFont>
 
@@ -35,6 +37,8 @@ public:
     // The font and glyph dialogs; empty: cancelled.
     std::function<std::optional<QFont>(const QFont& Current)> ChooseFont;
     std::function<QString()> ChooseGlyphFile;
+    // The colour dialog; empty: cancelled (test seam: tests answer in its place).
+    std::function<std::optional<TColor>(TColor Current)> ChooseColor;
 
     QListWidget* lstPanels;
     QComboBox* cbxStyle;
@@ -48,12 +52,12 @@ public:
     QCheckBox* chkEnabled;
     QSpinBox* spnGaugeMin;
     QSpinBox* spnGaugeMax;
-    QSpinBox* spnGaugeColor;
+    QPushButton* btnGaugeColor;
     QSpinBox* spnGaugeSpeed;
     QSpinBox* spnBarIndent;
     QSpinBox* spnBarSize;
     QSpinBox* spnTextIndent;
-    QSpinBox* spnColor;
+    QPushButton* btnColor;
     QCheckBox* chkParentColor;
     QLineEdit* edtDataField;
     QPushButton* btnFont;
@@ -69,6 +73,9 @@ private:
     // Source, the field the change was typed into, keeps what was typed.
     void Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source = nullptr);
     void ApplyTextFormat();
+    void PickColor(const std::function<TColor(const TJXSBPanel&)>& Get,
+                   const std::function<void(TJXSBPanel&, TColor)>& Set);
+    void ShowColor(QPushButton* Button, TColor Color);
     // Shows the chosen panel's values again (a setter may refuse or couple).
     void ShowPanel(QWidget* Source = nullptr);
 

@@ -38,6 +38,8 @@
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/Blotter2.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/DPaintBox.h"
+#include "lib/kalvorutil/controls/MsgScrollBox.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "lib/kalvorutil/controls/W95Meter.h"
@@ -113,6 +115,9 @@ std::vector<TRegistration> BuildTable()
     Unit(T, "Zschema", "stdUtil", K, {{"TZahnSchema", W}},
          {"TZahnSchemaProperty", "TDatabaseNameProperty", "TTableNameProperty"});
     Unit(T, "GZSAnsicht", "stdUtil", K, {{"TGZSAnsicht", W}}, {"TDatabaseNameProperty", "TTableNameProperty"});
+    // The scroll box that reports its steps and the picture paint box.
+    Unit(T, "MsgScrollBox", "Kalvor", K, {{"TMsgScrollBox", W}});
+    Unit(T, "DPaintBox", "Kalvor", K, {{"TDPaintBox", W}});
     // The page renderer: a panel on which a page is laid out at design time.
     Unit(T, "KesparReport", "stdUtil", K, {{"tKesparReport", W}});
 
@@ -219,9 +224,11 @@ const QHash<QString, TFactory>& Factories()
         {"T_EditButton", Make<T_EditButton>("lib/kalvorutil/data/_DBCtrls.h", {121, 23})},
         {"TDateEdit", Make<TDateEdit>("lib/kalvorutil/data/Dateedit.h", {121, 23})},
         {"TLabel3D", Make<TLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
-        {"TW95Meter", Make<TW95Meter>("lib/kalvorutil/controls/W95Meter.h", {150, 16})},
+        {"TW95Meter", MakeOwnSize<TW95Meter>("lib/kalvorutil/controls/W95Meter.h")},
         {"TBlotter", MakeOwnSize<TBlotter>("lib/kalvorutil/controls/Blotter2.h")},
         {"TJXButtonBar", MakeOwnSize<TJXButtonBar>("lib/kalvorutil/controls/JXButtonBar.h")},
+        {"TMsgScrollBox", MakeOwnSize<TMsgScrollBox>("lib/kalvorutil/controls/MsgScrollBox.h")},
+        {"TDPaintBox", MakeOwnSize<TDPaintBox>("lib/kalvorutil/controls/DPaintBox.h")},
         {"TZahnSchema", Make<TZahnSchema>("lib/kalvorutil/chart/Zschema.h", {320, 240})},
         {"TButWin", Make<TButWin>("lib/kalvorutil/controls/ButWin.h", {185, 41})},
         {"TZahnschemaPhoto", Make<TZahnschemaPhoto>("lib/kalvorutil/chart/ZSchemaPhoto.h", {320, 240})},
@@ -256,7 +263,7 @@ const QHash<QString, TFactory>& Factories()
         {"TJXProgressBar", MakeOwnSize<TJXProgressBar>("lib/jximports/controls/JXProgressBar.h")},
         {"TJXColorBar", MakeOwnSize<TJXColorBar>("lib/jximports/controls/JXColorBar.h")},
         {"TJXScrollBox", MakeOwnSize<TJXScrollBox>("lib/jximports/controls/JXScrollBox.h")},
-        {"TJXTabSet", Make<TJXTabSet>("lib/jximports/controls/JXTabSet.h", {185, 21})},
+        {"TJXTabSet", MakeOwnSize<TJXTabSet>("lib/jximports/controls/JXTabSet.h")},
         {"TJXTabSheet", Make<TJXTabSheet>("lib/jximports/controls/JXTabPages.h", {289, 250})},
         {"TJXTabPages", Make<TJXTabPages>("lib/jximports/controls/JXTabPages.h", {289, 250})},
         {"TJXButton", Make<TJXButton>("lib/jximports/controls/JXButton.h", {75, 25})},
@@ -289,6 +296,17 @@ const QHash<QString, TFactory>& Factories()
     return F;
 }
 
+// The classes that take child controls in Designer: the page renderer's page,
+// the notebooks, the scroll boxes and the panels and group box screens group
+// their controls on. The radio and check groups make their own children from
+// their items, so nothing is dropped on them.
+const QSet<QString>& ContainerClasses()
+{
+    static const QSet<QString> C = {"tKesparReport", "TJXTabPages",   "TJXTabSheet", "TJXScrollBox",
+                                    "TJXPanel",      "TJXEdgedPanel", "TJXGroupBox", "TMsgScrollBox"};
+    return C;
+}
+
 }  // namespace
 
 const std::vector<TRegistration>& Registrations()
@@ -309,9 +327,7 @@ std::vector<TOfferedWidget> OfferedWidgets()
             continue;
         Seen.insert(R.ClassName);
         const QString Tip = R.ClassName + QStringLiteral(" (") + R.Unit + QStringLiteral(")");
-        const bool Container =
-            R.ClassName == QLatin1String("tKesparReport") || R.ClassName == QLatin1String("TJXTabPages") ||
-            R.ClassName == QLatin1String("TJXTabSheet") || R.ClassName == QLatin1String("TJXScrollBox");
+        const bool Container = ContainerClasses().contains(R.ClassName);
         const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
             {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
@@ -366,7 +382,7 @@ QStringList ComponentVerbs(const QString& ClassName)
         {"TJXTabPages", {TabPagesItems, Separator, NextPage, PriorPage}},
         {"TJXButton", {GlyphsEdit}},
         {"TJXStatusBar", {PanelsEdit}},
-        {"TJXOutlookBar", {AddGroup, AddEntry, OpenGroup}},
+        {"TJXOutlookBar", {OutlookGroups, AddGroup, AddEntry, OpenGroup}},
         {"TJXDateEdit", {DateValue, DateValueMin, DateValueMax}},
     };
     return V.value(ClassName);
@@ -411,7 +427,7 @@ QString DropProperties(const QString& ClassName)
         // preview, which makes its blotter in code, sets its own.
         return QStringLiteral("  <property name=\"BorderWidth\">\n   <number>8</number>\n  </property>\n"
                               "  <property name=\"Color\">\n   <number>%1</number>\n  </property>\n"
-                              "  <property name=\"Align\">\n   <enum>JXChoices::TJXAlign::alClient</enum>\n  </property>\n")
+                              "  <property name=\"Align\">\n   <enum>alClient</enum>\n  </property>\n")
             .arg(int(clGreen));
     }
     const QString First = QStringLiteral("Vorgabe");
@@ -428,6 +444,29 @@ QString DropProperties(const QString& ClassName)
                    .arg(int(Pages.Color()));
     }
     return QString();
+}
+
+}  // namespace DesignTime
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+namespace DesignTime {
+
+QPixmap IconOf(const QImage& Shot)
+{
+    constexpr int Side = 22;
+    const QRect Part(0, 0, std::min(Shot.width(), Shot.height() * 3 / 2), std::min(Shot.height(), Shot.width() * 3 / 2));
+    const QImage Scaled = Shot.copy(Part).scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap Icon(Side, Side);
+    Icon.fill(Qt::transparent);
+    QPainter P(&Icon);
+    const QRect Where(QPoint((Side - Scaled.width()) / 2, (Side - Scaled.height()) / 2), Scaled.size());
+    P.drawImage(Where, Scaled);
+    P.setPen(QColor(64, 64, 64));
+    P.drawRect(Where.adjusted(0, 0, -1, -1));
+    return Icon;
 }
 
 }  // namespace DesignTime

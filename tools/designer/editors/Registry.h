@@ -78,3 +78,17 @@ QStringList PropertyVerbs(TLibrary Library);
 QString DropProperties(const QString& ClassName);
 
 }  // namespace DesignTime
+
+class QImage;
+class QPixmap;
+
+namespace DesignTime {
+
+// The widget box's icon of a control drawn at its size: its left end, at most
+// half again as long as high (or its top, at most half again as high as
+// wide), scaled
+// to the box's 22 pixels and framed, so that a long, low control is no thin
+// line.
+QPixmap IconOf(const QImage& Shot);
+
+}  // namespace DesignTime

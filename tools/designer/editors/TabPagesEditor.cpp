@@ -55,7 +55,8 @@ TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, QWidget* Pa
     Grid->setGeometry(8, 8, 360, 244);
     Grid->setHorizontalHeaderLabels({QStringLiteral("Caption"), QStringLiteral("Hint"), QStringLiteral("HelpCtxt"),
                                      QStringLiteral("Color")});
-    const int Widths[4] = {100, 155, 45, 45};
+    // "HelpCtxt" needs more room than its numbers.
+    const int Widths[4] = {95, 140, 65, 45};
     for (int C = 0; C < 4; ++C)
         Grid->setColumnWidth(C, Widths[C]);
     Grid->verticalHeader()->setMinimumSectionSize(17);

@@ -1,5 +1,7 @@
 #include "tools/designer/editors/ToolEdit.h"
 
+#include "tools/designer/editors/Editors.h"
+
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/controls/ButWin.h"
@@ -86,25 +88,25 @@ TfrmToolEdit::TfrmToolEdit(TButWin& Edited, QWidget* Parent)
     edtHint = Field(Page, QStringLiteral("Hint :"), 112);
     edtGroupIndex = Field(Page, QStringLiteral("GroupIndex :"), 138);
     chkVisible = new QCheckBox(QStringLiteral("Visible"), Page);
-    chkVisible->setGeometry(8, 166, 110, 17);
+    chkVisible->setGeometry(8, 164, 110, 21);
     chkEnabled = new QCheckBox(QStringLiteral("Enabled"), Page);
-    chkEnabled->setGeometry(130, 166, 110, 17);
+    chkEnabled->setGeometry(130, 164, 110, 21);
     chkAllowAllUp = new QCheckBox(QStringLiteral("Allow all Up"), Page);
-    chkAllowAllUp->setGeometry(8, 188, 110, 17);
+    chkAllowAllUp->setGeometry(8, 187, 110, 21);
     chkDown = new QCheckBox(QStringLiteral("Down"), Page);
-    chkDown->setGeometry(130, 188, 110, 17);
+    chkDown->setGeometry(130, 187, 110, 21);
     btnPrior = new QPushButton(QStringLiteral("<"), Page);
     btnPrior->setGeometry(8, 216, 30, 25);
     btnNext = new QPushButton(QStringLiteral(">"), Page);
     btnNext->setGeometry(42, 216, 30, 25);
     btnAdd = new QPushButton(QStringLiteral("Hinzufügen"), Page);
-    btnAdd->setGeometry(80, 216, 80, 25);
+    btnAdd->setGeometry(76, 216, 88, 25);
     btnDelete = new QPushButton(QStringLiteral("Löschen"), Page);
-    btnDelete->setGeometry(164, 216, 80, 25);
+    btnDelete->setGeometry(168, 216, 90, 25);
     btnInsert = new QPushButton(QStringLiteral("Einfügen"), Page);
-    btnInsert->setGeometry(80, 246, 80, 25);
+    btnInsert->setGeometry(76, 246, 88, 25);
     btnLoad = new QPushButton(QStringLiteral(" Bild laden ..."), Page);
-    btnLoad->setGeometry(164, 246, 80, 25);
+    btnLoad->setGeometry(168, 246, 90, 25);
     auto* PreviewBox = new QGroupBox(QStringLiteral("Vorschau "), Page);
     PreviewBox->setGeometry(262, 4, 140, 80);
     Preview = new TSpeedButton(PreviewBox);
@@ -123,12 +125,12 @@ TfrmToolEdit::TfrmToolEdit(TButWin& Edited, QWidget* Parent)
             Item->setIcon(QIcon(QPixmap::fromImage(StandardGlyph(Name))));
     }
     btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setGeometry(168, 326, 80, 25);
+    btnOK->setGeometry(142, 326, 88, 25);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setGeometry(254, 326, 80, 25);
+    btnCancel->setGeometry(236, 326, 88, 25);
     btnApply = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
-    btnApply->setGeometry(340, 326, 80, 25);
+    btnApply->setGeometry(330, 326, 88, 25);
 
     connect(btnPrior, &QPushButton::clicked, this, &TfrmToolEdit::btnPriorClick);
     connect(btnNext, &QPushButton::clicked, this, &TfrmToolEdit::btnNextClick);
@@ -136,7 +138,7 @@ TfrmToolEdit::TfrmToolEdit(TButWin& Edited, QWidget* Parent)
     connect(btnInsert, &QPushButton::clicked, this, &TfrmToolEdit::btnInsertClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmToolEdit::btnDeleteClick);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
-        btnLoadClick(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Symbole (*.BMP *.bmp)")));
+        btnLoadClick(QFileDialog::getOpenFileName(this, QString(), QString(), AnyCaseFilter(QStringLiteral("Symbole"), {QStringLiteral("bmp")})));
     });
     connect(lstStandard, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* Item) { lstStandardClick(lstStandard->row(Item)); });

@@ -18,6 +18,7 @@ inline const QString NextPage = QStringLiteral("&Nächste Seite ...");
 inline const QString PriorPage = QStringLiteral("&Vorherige Seite ...");
 inline const QString GlyphsEdit = QStringLiteral("&Glyphs editieren");
 inline const QString PanelsEdit = QStringLiteral("&Panels bearbeiten ...");
+inline const QString OutlookGroups = QStringLiteral("Gruppen bearbeiten ...");
 inline const QString AddGroup = QStringLiteral("Gruppe hinzufügen ...");
 inline const QString AddEntry = QStringLiteral("Eintrag hinzufügen ...");
 inline const QString OpenGroup = QStringLiteral("Öffnen ...");

@@ -5,10 +5,18 @@
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXAnimatedLabel.h"
+#include "lib/jximports/controls/JXButtonEdit.h"
 #include "lib/jximports/controls/JXColorCombo.h"
+#include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
+#include "lib/jximports/controls/JXImage.h"
+#include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/Label3D.h"
+#include "lib/kalvorutil/controls/MsgScrollBox.h"
 
 #include <QtDesigner/QDesignerContainerExtension>
 #include <QtDesigner/QDesignerDynamicPropertySheetExtension>
@@ -265,7 +273,43 @@ protected:
     }
 };
 
-// A picture of the control at its default size, for the widget box.
+// Controls that look otherwise in Designer than in the program: owner-drawn
+// and data panels, data controls without a field and labels without a
+// caption show their name, an empty image and the tool bar a dashed frame.
+void SwitchOnDesignMode(QWidget* W)
+{
+    if (auto* Bar = qobject_cast<TJXStatusBar*>(W))
+        Bar->SetDesigning(true);
+    else if (auto* Image = qobject_cast<TJXImage*>(W))
+        Image->SetDesigning(true);
+    else if (auto* Edit = qobject_cast<TJXDBButtonEdit*>(W))
+        Edit->SetDesigning(true);
+    else if (auto* Float = qobject_cast<TJXDBFloatEdit*>(W))
+        Float->SetDesigning(true);
+    else if (auto* Combo = qobject_cast<TJXCustomDBComboBox*>(W))
+        Combo->SetDesigning(true);
+    else if (auto* Label = qobject_cast<TLabel3D*>(W))
+        Label->SetDesigning(true);
+    else if (auto* Tools = qobject_cast<TButWin*>(W))
+        Tools->SetDesigning(true);
+    // A label dropped on a form takes its name as its caption, and follows a
+    // rename while the caption is still the name, as the class library's
+    // labels do; the caption is saved with the form.
+    if (auto* Label = qobject_cast<TJXLabel*>(W)) {
+        auto Previous = std::make_shared<QString>();
+        QObject::connect(Label, &QObject::objectNameChanged, Label, [Label, Previous](const QString& Name) {
+            if (Label->Caption().isEmpty() || Label->Caption() == *Previous) {
+                Label->SetCaption(Name);
+                MarkChanged(Label, "Caption");
+            }
+            *Previous = Name;
+        });
+    }
+}
+
+// A picture of the control for the widget box, readable at the box's 22
+// pixels: a long, low control (a status bar, a meter, an edit) shrunk whole
+// would be a thin line, so the icon shows its left end, framed.
 QIcon RenderIcon(const TOfferedWidget& Offered)
 {
     std::unique_ptr<QWidget> Sample(Offered.Create(nullptr));
@@ -276,7 +320,7 @@ QIcon RenderIcon(const TOfferedWidget& Offered)
         Shot = QPixmap(Offered.DefaultSize);
         Shot.fill(Qt::lightGray);
     }
-    return QIcon(Shot.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QIcon(IconOf(Shot.toImage()));
 }
 
 // A container's add-page method, which Designer writes into the forms it
@@ -355,6 +399,8 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
     // them to the box's scrolling contents.
     if (auto* Box = qobject_cast<TJXCustomScrollBox*>(W))
         Box->SetKeepChildren(true);
+    if (auto* Box = qobject_cast<TMsgScrollingWinControl*>(W))
+        Box->SetKeepChildren(true);
     // The colour lists fill themselves with their default colours at once;
     // in Designer the list is an item view's items, which a form brings, so
     // they start empty and fill themselves only when shown without items.
@@ -373,9 +419,7 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
                                      Item->setData(Qt::DisplayPropertyRole, Item->text());
                          });
     }
-    // Owner-drawn and data panels show what they are.
-    if (auto* Bar = qobject_cast<TJXStatusBar*>(W))
-        Bar->SetDesigning(true);
+    SwitchOnDesignMode(W);
     // The animated label previews its animation and shows its name; the
     // name it took as its text is saved with the form, so the program shows
     // it too.

@@ -1,6 +1,8 @@
 // The paint box's scaling, files, clipboard and printing.
 #include "lib/kalvorutil/controls/DPaintBox.h"
 
+#include "lib/kalvorutil/data/PrinterList.h"
+#include "platform/reports/PdfFilePrinter.h"
 #include "tests/support/RenderCheck.h"
 #include "tests/support/TempTree.h"
 
@@ -172,4 +174,37 @@ TEST_F(PaintBox, PrintsThePictureAndOnlyTheNonBlankLegendLines)
     EXPECT_GT(Step1, Heights[0] * 1.15);
     EXPECT_LT(Step1, Heights[0] * 1.5);
     EXPECT_EQ(Printer.outputFileName(), Path("print.pdf"));
+}
+
+// Without a printer handed in, the box prints on the current printer: on a
+// machine without printers that is the PDF-file printer, which asks for its
+// file (and prints nothing when the user cancels that question).
+TEST_F(PaintBox, PrintsOnTheCurrentPrinterWhenNoneIsHandedIn)
+{
+    Load(Filled(300, 200, Qt::blue));
+    Box.Legende = {QStringLiteral("Befund")};
+    struct Restore {
+        ~Restore()
+        {
+            SetPdfFileNameAsker({});
+            SetPrinterListSource({});
+        }
+    } Restored;
+    SetPrinterListSource([] { return WithPdfFilePrinter({}); });
+    QStringList Asked;
+    QString Answer = Path("current.pdf");
+    SetPdfFileNameAsker([&](const QString& Suggestion) {
+        Asked << Suggestion;
+        return Answer;
+    });
+    EXPECT_EQ(Box.PrintBitmap(), dpSuccess);
+    EXPECT_EQ(Asked.size(), 1);
+    ASSERT_TRUE(QFile::exists(Path("current.pdf")));
+    const QStringList Images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Path("current.pdf")})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(Images.size(), 3) << "two header lines and one image";
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {Path("current.pdf"), QStringLiteral("-")}).contains("Befund"));
+
+    Answer.clear();
+    EXPECT_EQ(Box.PrintBitmap(), dpCancelled);
 }

@@ -1,0 +1,132 @@
+// Every design-time editor shows its captions, titles and column headings
+// whole, with no control cut off at the dialog's edge or covering another.
+#include "tests/designer/DesignerDrive.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/CaptionCheck.h"
+
+#include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/GlyphsEditor.h"
+#include "tools/designer/editors/HintEditor.h"
+#include "tools/designer/editors/OutlookBarEditor.h"
+#include "tools/designer/editors/PanelsEditor.h"
+#include "tools/designer/editors/TabPagesEditor.h"
+#include "tools/designer/editors/ToolEdit.h"
+#include "tools/designer/editors/Verbs.h"
+
+#include "lib/jximports/controls/JXButton.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/JXTabPages.h"
+#include "lib/kalvorutil/controls/ButWin.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace DesignTime;
+
+namespace {
+
+// What a user of the shown dialog cannot read or reach.
+QStringList Faults(QDialog& Dialog)
+{
+    QStringList Found = CaptionCheck::AbgeschnitteneTexte(Dialog);
+    if (Dialog.width() < TitleWidth(Dialog))
+        Found << QStringLiteral("title \"%1\" needs %2, has %3").arg(Dialog.windowTitle()).arg(TitleWidth(Dialog)).arg(Dialog.width());
+    const QRect Inside = Dialog.rect();
+    for (QWidget* W : Dialog.findChildren<QWidget*>()) {
+        if (!W->isVisible() || W->isWindow())
+            continue;
+        const QRect At(W->mapTo(&Dialog, QPoint(0, 0)), W->size());
+        // Only what lies in a visible part of the dialog counts.
+        if (W->parentWidget() == &Dialog && !Inside.contains(At))
+            Found << W->objectName() + QStringLiteral(" ") + W->metaObject()->className() +
+                         QStringLiteral(" beyond the dialog's edge");
+        if (auto* Button = qobject_cast<QAbstractButton*>(W))
+            for (QWidget* Other : W->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (Other != W && Other->isVisible() && qobject_cast<QAbstractButton*>(Other) &&
+                    Other->geometry().intersects(W->geometry()) && Button->text() < qobject_cast<QAbstractButton*>(Other)->text())
+                    Found << QStringLiteral("\"%1\" and \"%2\" overlap")
+                                 .arg(Button->text(), qobject_cast<QAbstractButton*>(Other)->text());
+        if (auto* Header = qobject_cast<QHeaderView*>(W); Header && Header->orientation() == Qt::Horizontal)
+            for (int S = 0; S < Header->count(); ++S) {
+                const QString Text = Header->model()->headerData(S, Qt::Horizontal).toString();
+                const int Needs = Header->fontMetrics().horizontalAdvance(Text) +
+                                  2 * Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+                if (!Header->isSectionHidden(S) && Header->sectionSize(S) < Needs)
+                    Found << QStringLiteral("heading \"%1\" needs %2, has %3").arg(Text).arg(Needs).arg(Header->sectionSize(S));
+            }
+        if (auto* Box = qobject_cast<QDialogButtonBox*>(W))
+            for (QAbstractButton* B : Box->buttons())
+                if (B->text() == "Cancel" || B->text() == "&Cancel")
+                    Found << QStringLiteral("English \"Cancel\"");
+    }
+    return Found;
+}
+
+QStringList FaultsShown(QDialog& Dialog)
+{
+    Dialog.show();
+    const QStringList Found = Faults(Dialog);
+    Dialog.hide();
+    return Found;
+}
+
+}  // namespace
+
+TEST(DesignerEditors, EveryEditorShowsItsCaptionsWholeAndNothingCutOff)
+{
+    TJXStatusBar Bar;
+    Bar.Panels()->Add();
+    TJXTabPages Pages;
+    TButWin Tools;
+    TJXButton Button;
+    TJXSBPanelsEditor PanelsEditor(Bar);
+    EXPECT_EQ(FaultsShown(PanelsEditor).join("\n").toStdString(), "");
+    TJXTabPagesEditorForm PagesEditor(&Pages);
+    EXPECT_EQ(FaultsShown(PagesEditor).join("\n").toStdString(), "");
+    TfrmToolEdit ToolEditor(Tools);
+    EXPECT_EQ(FaultsShown(ToolEditor).join("\n").toStdString(), "");
+    TJXButtonGlyphsPropEdit GlyphsEditor(Button.Glyphs());
+    EXPECT_EQ(FaultsShown(GlyphsEditor).join("\n").toStdString(), "");
+    TfrmHintEditor HintEditor;
+    EXPECT_EQ(FaultsShown(HintEditor).join("\n").toStdString(), "");
+    TJXHintEditorForm JXHintEditor;
+    EXPECT_EQ(FaultsShown(JXHintEditor).join("\n").toStdString(), "");
+    TJXOutlookBarEditorForm OutlookEditor({QStringLiteral(R"({"Caption":"Eins","Entries":["a"],"Open":true})")});
+    EXPECT_EQ(FaultsShown(OutlookEditor).join("\n").toStdString(), "");
+}
+
+// The small choosers the verbs open: the tab strip's lines, the help context
+// and the database and table names.
+TEST(DesignerEditors, TheVerbsChoosersSayOKAndAbbrechenAndShowTheirTitlesWhole)
+{
+    const struct {
+        const char* Class;
+        QString Verb;
+    } Cases[] = {{"TJXTabSet", Verbs::TabSetItems},
+                 {"TZahnSchema", Verbs::DatabaseName},
+                 {"TZahnSchema", Verbs::TableName}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Verb.toStdString());
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(QLatin1String(C.Class)));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        QStringList Found;
+        QStringList Texts;
+        WhenShownFromPlugin<QDialog>([&](QDialog& D) {
+            Found = Faults(D);
+            for (QAbstractButton* B : D.findChildren<QAbstractButton*>())
+                Texts << B->text();
+            D.reject();
+        });
+        RunVerb(Control, C.Verb);
+        EXPECT_EQ(Found.join("\n").toStdString(), "");
+        EXPECT_EQ(Texts.join(",").toStdString(), "OK,Abbrechen");
+        Form->close();
+    }
+}
