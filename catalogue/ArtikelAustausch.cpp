@@ -428,6 +428,9 @@ int ArtikelExportieren(TTable& Katalog, const QString& ZielPfad, const QStringLi
         }
         Katalog.CancelRange();
         Datei.Close();
+        // A half-written file never replaces the older, complete one.
+        if (Abgebrochen(M))
+            Abort();
         EndeMarkeAnhaengen(Zwischen);
         // A content file already there keeps its spelling (".INH" on the practice side).
         const QString Vorhanden = InhaltsDatei(Ziel);

@@ -101,6 +101,7 @@ int ArtikelImportieren(TTable& Katalog, const QString& DbfPfad, const TAustausch
 // Writes the catalogue rows of the range that pass the article type to a new
 // file at ZielPfad and the content lines beside it. Returns the rows walked.
 // Raises EDBFError or EFCreateError (naming the file) when a file cannot be
-// written; the older target then stays as it was.
+// written, EAbort when the abort flag ended the walk; the older target then
+// stays as it was.
 int ArtikelExportieren(TTable& Katalog, const QString& ZielPfad, const QStringList& Inhalt,
                        const TAustauschAuftrag& Auftrag, const TAustauschMelder& Melder);

@@ -122,7 +122,7 @@ int DsLeistungenExportieren(TDsExportEditor& Editor, const TDsAuswahl& Auswahl, 
 }
 
 int DsWinDateiImportieren(TTable& Artikel, const QString& Pfad, TDsSchema Schema, const std::array<bool, 4>& Preise,
-                          int Liste, const TDsMelder& M)
+                          int Liste, const TDsMelder& M, QStringList* Fehler)
 {
     TDBF Datei;
     Datei.ReadOnly = true;
@@ -159,6 +159,8 @@ int DsWinDateiImportieren(TTable& Artikel, const QString& Pfad, TDsSchema Schema
                 if (Artikel.State() == dsEdit)
                     Artikel.Cancel();
                 Melden(M, QStringLiteral("FEHLER in Tabelle : ") + DateiName + QStringLiteral(" ") + Name(*Nummer, Bezeichnung));
+                if (Fehler)
+                    *Fehler << Name(*Nummer, Bezeichnung);
             }
         }
         Schritt(M, ++Gegangen);

@@ -75,7 +75,7 @@ int DsLeistungenExportieren(TDsExportEditor& Editor, const TDsAuswahl& Auswahl, 
 // Takes the ticked prices and the own-laboratory marker of one schedule file
 // into the existing services of the list in Artikel (open, ordered by
 // Liste;Nummer). A row that cannot be written is named in the status line and
-// left as it was. Returns the rows written. Raises EDBFError when the file
-// cannot be read.
+// in Fehler, and left as it was. Returns the rows written. Raises EDBFError
+// when the file cannot be read.
 int DsWinDateiImportieren(TTable& Artikel, const QString& Pfad, TDsSchema Schema, const std::array<bool, 4>& Preise,
-                          int Liste, const TDsMelder& Melder);
+                          int Liste, const TDsMelder& Melder, QStringList* Fehler = nullptr);

@@ -117,6 +117,7 @@ void TGruppenTexte::EreignisseSetzen()
     };
     S.tblArtNot.OnCalcFields = [this](TDataSet& D) { tblArtNotCalcFields(D); };
     S.tblArtNot.BeforeEdit = [this](TDataSet& D) { tblArtNotBeforeEdit(D); };
+    S.tblArtNot.BeforeInsert = [this](TDataSet& D) { tblArtNotBeforeEdit(D); };
     S.tblArtNot.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblArtNotPostError(D, E, A); };
     S.tblBefund.OnCalcFields = [this](TDataSet& D) { tblBefundCalcFields(D); };
     S.tblBefund.AfterEdit = [this](TDataSet& D) { tblBefundAfterEdit(D); };

@@ -107,8 +107,11 @@ bool TKatalogSitzung::SchliessenAbfragen()
     for (TTable* T : {&tblTranslate, &tblExport})
         if (T->Active() && T->State() == dsEdit)
             T->Post();
+    // The texts and the defect groups have no owner row that their editing
+    // would put into edit state: they are asked for themselves.
     bool Offen = false;
-    for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblMatGru, &tblMatVor, &tblRV, &tblGruppe})
+    for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblMatGru, &tblMatVor, &tblRV, &tblGruppe, &tblTexte,
+                      &tblGruTexte, static_cast<TTable*>(&tblDefGru)})
         Offen = Offen || InBearbeitung(*T);
     if (!Offen)
         return true;
@@ -117,7 +120,7 @@ bool TKatalogSitzung::SchliessenAbfragen()
     case mrYes:
         PostenWennGefuellt(tblArtNot, "Nummer");
         for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblGruppe, &tblTexte, &tblGruTexte, &tblMatGru,
-                          &tblMatVor})
+                          &tblMatVor, static_cast<TTable*>(&tblDefGru)})
             if (InBearbeitung(*T))
                 T->Post();
         if (InBearbeitung(tblRV) && !Leer(tblRV, "Nummer"))
@@ -125,7 +128,7 @@ bool TKatalogSitzung::SchliessenAbfragen()
         return true;
     case mrNo:
         for (TTable* T : {&tblRV, &tblTexte, &tblGruTexte, &tblGruppe, static_cast<TTable*>(&tblJumSym), &tblMatGru,
-                          &tblMatVor})
+                          &tblMatVor, static_cast<TTable*>(&tblDefGru)})
             if (InBearbeitung(*T))
                 T->Cancel();
         return true;

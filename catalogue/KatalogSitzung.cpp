@@ -283,6 +283,7 @@ void TKatalogSitzung::ConnectEvents()
     tblJumSym.BeforePost = [this](TDataSet& D) { tblJumSymBeforePost(D); };
     tblJumSym.AfterPost = [this](TDataSet& D) { tblJumSymAfterPost(D); };
     tblJumSym.BeforeDelete = [this](TDataSet& D) { tblJumSymBeforeDelete(D); };
+    tblJumSym.BeforeCancel = [this](TDataSet& D) { tblJumSymBeforeCancel(D); };
     tblJumSym.OnCalcFields = [this](TDataSet& D) { tblJumSymCalcFields(D); };
     dsJumSym.OnDataChange = [this](TDataSource&, const TField* F) { dsJumSymDataChange(F); };
 
@@ -291,9 +292,11 @@ void TKatalogSitzung::ConnectEvents()
     tblJumbo.BeforeCancel = [this](TDataSet& D) { tblJumboBeforeCancel(D); };
     tblJumbo.BeforeDelete = [this](TDataSet& D) { tblJumboBeforeDelete(D); };
     tblJumbo.BeforeEdit = [this](TDataSet& D) { tblJumboBeforeEdit(D); };
+    tblJumbo.BeforeInsert = [this](TDataSet& D) { tblJumboBeforeEdit(D); };
     tblJumbo.OnCalcFields = [this](TDataSet& D) { tblJumboCalcFields(D); };
     tblJumZeil.OnNewRecord = [this](TDataSet& D) { tblJumZeilNewRecord(D); };
     tblJumZeil.BeforeEdit = [this](TDataSet& D) { tblJumZeilBeforeEdit(D); };
+    tblJumZeil.BeforeInsert = [this](TDataSet& D) { tblJumZeilBeforeEdit(D); };
     tblJumZeil.OnCalcFields = [this](TDataSet& D) { tblJumZeilCalcFields(D); };
 
     dsKoTr.OnDataChange = [this](TDataSource&, const TField* F) { dsKoTrDataChange(F); };
@@ -477,12 +480,38 @@ void TKatalogSitzung::tblJumSymBeforePost(TDataSet& D)
     for (const char* Feld : {"Planung", "Bezeichnung", "Beschreibung"})
         if (D.FieldByName(QLatin1String(Feld)).AsString().isEmpty())
             Leer += QStringLiteral("  ") + QLatin1String(Feld) + QStringLiteral("\r");
-    if (Leer.isEmpty())
-        return;
-    const QString Text = QStringLiteral("Die folgenden Felder sind noch leer:\r\r") + Leer + QStringLiteral("\r")
-        + QStringLiteral("Trotzdem speichern ?");
-    if (MessageDlg(Text, mtWarning, mbYes | mbNo) != mrYes)
-        Abort();
+    if (!Leer.isEmpty()) {
+        const QString Text = QStringLiteral("Die folgenden Felder sind noch leer:\r\r") + Leer + QStringLiteral("\r")
+            + QStringLiteral("Trotzdem speichern ?");
+        if (MessageDlg(Text, mtWarning, mbYes | mbNo) != mrYes)
+            Abort();
+    }
+    JumboUndZeileSpeichern();
+}
+
+// The symbol stands in edit state while one of its jumbos or lines is typed
+// into, so its save and its cancel are theirs too: the close question, F4 and
+// the navigator name only the symbol.
+void TKatalogSitzung::JumboUndZeileSpeichern()
+{
+    ZeileBeenden();
+    if (Bearbeitet(tblJumbo))
+        tblJumbo.Post();
+}
+
+// A new line without a number is an empty grid row, not work.
+void TKatalogSitzung::ZeileBeenden()
+{
+    if (tblJumZeil.State() == dsInsert && tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty())
+        tblJumZeil.Cancel();
+    else if (Bearbeitet(tblJumZeil))
+        tblJumZeil.Post();
+}
+
+void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
+{
+    Abbrechen(tblJumZeil);
+    Abbrechen(tblJumbo);
 }
 
 void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
@@ -859,12 +888,9 @@ void TKatalogSitzung::btnPraxisClick()
 
 void TKatalogSitzung::Umschalten(bool Praxis)
 {
+    ZeileBeenden();
     PraxisModus = Praxis;
     MatBearbSichtbar = !Praxis;
-    if (tblJumZeil.State() == dsEdit)
-        tblJumZeil.Post();
-    else
-        Abbrechen(tblJumZeil);
 
     const QString Datenbank = Praxis ? Daruze : VozevaRaved;
     const QString Leistungen = Praxis ? QStringLiteral("ZaArtikel.db") : QStringLiteral("Artikel.db");

@@ -145,6 +145,7 @@ public:
     void tblJumSymBeforePost(TDataSet& DataSet);
     void tblJumSymAfterPost(TDataSet& DataSet);
     void tblJumSymBeforeDelete(TDataSet& DataSet);
+    void tblJumSymBeforeCancel(TDataSet& DataSet);
     void tblJumSymCalcFields(TDataSet& DataSet);
     void dsJumSymDataChange(const TField* Field);
     void Button1Click();
@@ -251,6 +252,8 @@ private:
     void ZeilenZaehneSetzen(TZahnAuswahl Auswahl);
     void BindungSetzen(TZahnBindung Neu);
     void InsBearbeiten(TDataSet& DataSet);
+    void JumboUndZeileSpeichern();
+    void ZeileBeenden();
     void SymbolbilderKopieren();
     void ZeilenLoeschen(const QString& Datenbank, const QString& Tabelle, const QString& Feld, int Wert);
     void DoppelterEintrag(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);

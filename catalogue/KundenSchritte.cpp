@@ -15,6 +15,9 @@ constexpr int KundenTyp = 1;
 
 }  // namespace
 
+const QString SchritteNichtGespeichert =
+    QStringLiteral("Die Arbeitsschritte für den Kunden sind noch nicht gespeichert.\rSollen sie gespeichert werden ?");
+
 TKundenSchritte::TKundenSchritte(TArt Art) : Art(Art)
 {
     tblArtZus.Name = QStringLiteral("tblArtZus");
@@ -82,7 +85,8 @@ void TKundenSchritte::ArtikelSetzen(const QVariant& NeueListe, const QString& Ne
 {
     if (NeueListe.isNull() == Liste.isNull() && NeueListe.toInt() == Liste.toInt() && NeueNummer == Nummer)
         return;
-    // The steps typed for the article left are not kept.
+    // The steps typed for the article left are kept when the user says so.
+    Abfragen(false);
     if (tblArtZus.Active())
         ::Abbrechen(tblArtZus);
     Liste = NeueListe;
@@ -186,6 +190,20 @@ void TKundenSchritte::Speichern()
     KnoepfeAus();
     if (Art == TArt::Dauernd)
         Zeigen();
+}
+
+bool TKundenSchritte::Abfragen(bool MitAbbruch)
+{
+    if (!Aktiv || !Bearbeitet())
+        return true;
+    MessageBeep(TBeepKind::Question);
+    const int Antwort = MessageDlg(SchritteNichtGespeichert, mtConfirmation,
+                                   MitAbbruch ? mbYes | mbNo | mbAbort : mbYes | mbNo);
+    if (Antwort == mrYes)
+        Speichern();
+    else if (Antwort == mrNo)
+        Abbrechen();
+    return Antwort == mrYes || Antwort == mrNo;
 }
 
 void TKundenSchritte::Abbrechen()

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// The question before typed customer steps would be left unsaved.
+extern const QString SchritteNichtGespeichert;
+
 class TKundenSchritte {
 public:
     // How the steps' row is kept:
@@ -58,6 +61,10 @@ public:
     void TextGeaendert();
     void Speichern();
     void Abbrechen();
+    // Steps typed but not saved with their button: the user says whether
+    // they are kept. False when the answer was "Abbrechen" (only offered
+    // with MitAbbruch), the steps then still pending.
+    bool Abfragen(bool MitAbbruch);
     // Turning to the page "Arbeitsschritte" (the two buttons disabled).
     void SeiteBetreten();
     // test seam: the state the form receives through KnoepfeSetzen.

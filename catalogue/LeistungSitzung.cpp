@@ -968,5 +968,7 @@ int TLeistungSitzung::HilfeKontext(int Seite)
 
 bool TLeistungSitzung::SchliessenAbfragen()
 {
+    if (!Schritte.Abfragen(true))
+        return false;
     return ArtikelSchliessenAbfragen(Kern());
 }

@@ -83,8 +83,16 @@ TMaterialSitzung::TMaterialSitzung()
     // through the material group.
     tblArtikel.FieldByName(QStringLiteral("MNGruppe")).OnChange = [this](TField&) { MNGruppeGeaendert(); };
     tblArtikel.BeforePost = [this](TDataSet& D) { tblArtikelBeforePost(D); };
+    tblArtikel.AfterPost = [this](TDataSet&) { MnPosGruppe.reset(); };
+    tblArtikel.BeforeCancel = [this](TDataSet& D) { tblArtikelBeforeCancel(D); };
+    // The link shows the row where the kept group has it again.
+    tblArtikel.AfterCancel = [this](TDataSet&) {
+        if (tblMnPos.Active())
+            tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
+    };
     tblArtikel.AfterScroll = [this](TDataSet&) {
         PreisGeaendert = {};
+        MnPosGruppe.reset();
         Folgen();
     };
     TabelleDefinieren(tblARTUMS, "tblARTUMS", Daruze, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"));
@@ -238,6 +246,8 @@ bool TMaterialSitzung::ListeWechseln(int NeueListe)
 
 bool TMaterialSitzung::SchliessenAbfragen()
 {
+    if (!Schritte.Abfragen(true))
+        return false;
     return ArtikelSchliessenAbfragen(Kern());
 }
 
@@ -295,31 +305,64 @@ void TMaterialSitzung::MNGruppeGeaendert()
     if (::Bearbeitet(tblMnPos))
         tblMnPos.Post();
     const int Neu = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
+    if (const std::optional<int> Gespeichert = GespeicherteMNGruppe()) {
+        // A group chosen before this one already took the row along.
+        const int Von = MnPosGruppe.value_or(*Gespeichert);
+        if (MnPosVerschieben(Von, Neu))
+            MnPosGruppe = Neu;
+    }
+    // The link follows the group being edited, where the row now stands.
+    tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
+}
+
+std::optional<int> TMaterialSitzung::GespeicherteMNGruppe()
+{
     const QVariant L = tblArtikel.FieldByName(Liste_).Value();
     const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
-    // The row still stands under the group stored with the material; it is
-    // looked up apart from the link, which already follows the new group.
+    if (!tblSuchen.FindKey({L, N}))
+        return std::nullopt;
+    return tblSuchen.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
+}
+
+// The row is looked up apart from the link, which already follows the group
+// being edited. False when there was no row to move or it could not move.
+bool TMaterialSitzung::MnPosVerschieben(int Von, int Nach)
+{
+    if (Von == Nach)
+        return true;
+    const QVariant L = tblArtikel.FieldByName(Liste_).Value();
+    const QVariant N = tblArtikel.FieldByName(Nummer_).Value();
     TTable Pos;
     Pos.SetDatabaseName(Daruze);
     Pos.SetTableName(QStringLiteral("MNPOS.DB"));
     Pos.SetIndexFieldNames(QStringLiteral("Gruppe;Liste;Nummer"));
+    bool Verschoben = false;
     try {
-        if (tblSuchen.FindKey({L, N})) {
-            const int Alt = tblSuchen.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
-            Pos.Open();
-            if (Alt != Neu && Pos.FindKey({Alt, L, N})) {
-                Pos.Edit();
-                Pos.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(Neu);
-                Pos.Post();
-            }
+        Pos.Open();
+        if (Pos.FindKey({Von, L, N})) {
+            Pos.Edit();
+            Pos.FieldByName(QStringLiteral("Gruppe")).SetAsInteger(Nach);
+            Pos.Post();
+            Verschoben = true;
         }
     } catch (const Exception&) {
         // A row that cannot move (one already stands in the new group) stays.
         Abbrechen(Pos);
     }
     Pos.Close();
-    // The link follows the group being edited, where the row now stands.
-    tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
+    return Verschoben;
+}
+
+// A material left unsaved takes its proof row back to the group it keeps.
+void TMaterialSitzung::tblArtikelBeforeCancel(TDataSet& D)
+{
+    if (!MnPosGruppe || D.State() != dsEdit)
+        return;
+    const TFlagSetzen Zurueck(Verschiebt);
+    Abbrechen(tblMnPos);
+    if (const std::optional<int> Gespeichert = GespeicherteMNGruppe())
+        MnPosVerschieben(*MnPosGruppe, *Gespeichert);
+    MnPosGruppe.reset();
 }
 
 void TMaterialSitzung::AbhaengigeLoeschen(int L, const QString& N, int Gruppe)

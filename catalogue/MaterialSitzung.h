@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 // The material groups of cbAbteilung; the material-proof group is the
@@ -100,9 +101,15 @@ private:
     void BereichSetzen();
     void tblArtikelAfterInsert(TDataSet& D);
     void tblArtikelBeforePost(TDataSet& D);
+    void tblArtikelBeforeCancel(TDataSet& D);
+    std::optional<int> GespeicherteMNGruppe();
+    bool MnPosVerschieben(int Von, int Nach);
     void AbhaengigeLoeschen(int L, const QString& N, int Gruppe);
     void Folgen();
     bool Verschiebt = false;
+    // Where the material-proof row stands while the material is edited: it
+    // follows the chosen group at once, so "Parameter" keeps showing it.
+    std::optional<int> MnPosGruppe;
     QString MatInfoVorher;
     bool MatInfoGeaendert = false;
 };

@@ -22,6 +22,26 @@
 
 namespace {
 const QString Counter = QStringLiteral("Counter");
+
+// A double click on a control that has no double-click event of its own.
+class TDoppelklick : public QObject {
+public:
+    TDoppelklick(QObject* Parent, std::function<void()> Tun) : QObject(Parent), Tun(std::move(Tun)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::MouseButtonDblClick
+            && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+            Tun();
+            return true;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> Tun;
+};
 const QString LinkDraufsicht = QStringLiteral("LinkDraufsicht");
 const QString LinkSymbol = QStringLiteral("LinkSymbol");
 const QString Daruze = QStringLiteral("Daruze");
@@ -78,6 +98,8 @@ void InsBearbeiten(TDataSet& D)
         D.Edit();
 }
 }  // namespace
+
+const QString OhneDefektGruppe = QStringLiteral("Bitte erfassen oder wählen Sie zuerst eine Defekt-Gruppe.");
 
 const std::vector<std::pair<QString, int>>& DrawAsListe()
 {
@@ -254,6 +276,8 @@ void TSymbolSeite::Verbinden()
     }
     imgKiefer->OnDblClick = [this](QObject*) { AtControlEdge([&] { imgKieferDblClick(); }); };
     imgSeite->OnDblClick = [this](QObject*) { AtControlEdge([&] { imgSeiteDblClick(); }); };
+    // The tooth's caption above the side picture opens it as the picture does.
+    stAktZahn->installEventFilter(new TDoppelklick(stAktZahn, [this] { AtControlEdge([&] { imgSeiteDblClick(); }); }));
     sbAnsichtLinks->OnClick = [this](QObject*) { AtControlEdge([&] { sbAnsichtLinksClick(); }); };
     sbFrontansicht->OnClick = [this](QObject*) { AtControlEdge([&] { sbFrontansichtClick(); }); };
     sbAnsichtRechts->OnClick = [this](QObject*) { AtControlEdge([&] { sbAnsichtRechtsClick(); }); };
@@ -812,10 +836,28 @@ void TDefektSeite::imgDef18Click(TJXImage* Sender)
     ZeigeDefektSeitensymbol();
 }
 
+// The pictures belong to a defect group that is stored: without one they
+// would land under the number 0, which no group has.
+std::optional<int> TDefektSeite::GruppeFuerBilder()
+{
+    TTable& T = Form.S->tblDefGru;
+    if (T.Active() && (T.State() == dsInsert || T.State() == dsEdit))
+        T.Post();
+    if (!T.Active() || T.IsEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(OhneDefektGruppe, mtWarning, mbOK);
+        return std::nullopt;
+    }
+    return T.FieldByName(Counter).AsInteger();
+}
+
 void TDefektSeite::imgDef18DblClick(TJXImage* Sender)
 {
     const int Zahn = ZahnAusBildName(Sender->objectName());
     Form.AktDefektZahn = Zahn;
+    const std::optional<int> DefGruppe = GruppeFuerBilder();
+    if (!DefGruppe)
+        return;
     od.Title = QStringLiteral("Defekt-Symbol Zahn[%1]").arg(Zahn);
     od.FileName = DefektDateiVorschlag(Zahn);
     if (!od.Execute(this))
@@ -824,7 +866,7 @@ void TDefektSeite::imgDef18DblClick(TJXImage* Sender)
     Geladen.LoadFromFile(od.FileName);
     Zeigen(Sender, Geladen);
     const int Speicher = SpeicherZahn(Zahn);
-    const int G = Gruppe();
+    const int G = *DefGruppe;
     TTable& T = Form.S->tblDefSym;
     if (!T.Active())
         T.Open();
@@ -867,10 +909,13 @@ void TDefektSeite::imgDef18MouseUp(TJXImage* Sender, TMouseButton Button, TShift
 void TDefektSeite::imgDefSeiteDblClick()
 {
     const int Zahn = Form.AktDefektZahn;
+    const std::optional<int> DefGruppe = GruppeFuerBilder();
+    if (!DefGruppe)
+        return;
     TTable& T = Form.S->tblDefSei;
     if (!T.Active())
         T.Open();
-    const int G = Gruppe();
+    const int G = *DefGruppe;
     const QString F = QStringLiteral("F");
     if (!T.FindKey({G, SpeicherZahn(Zahn), F})) {
         T.Append();

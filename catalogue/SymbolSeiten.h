@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -127,6 +128,9 @@ private:
 // page "Defekt-Symbole" built.
 void DefektGruppenNummern(TfrmSymbole& Form);
 
+// The note when a defect picture is taken while no defect group is stored.
+extern const QString OhneDefektGruppe;
+
 class TDefektSeite : public QWidget {
 public:
     TDefektSeite(TfrmSymbole& Form, QWidget* Blatt);
@@ -153,5 +157,6 @@ public:
 
 private:
     int Gruppe() const;
+    std::optional<int> GruppeFuerBilder();
     TfrmSymbole& Form;
 };

@@ -36,6 +36,9 @@ namespace {
 const QString Oeffnen = QString::fromUtf8("Datei öffnen");
 const QString Schliessen = QString::fromUtf8("Datei schließen");
 const QString Erfolg = QStringLiteral("Der Datentransfer wurde erfolgreich abgeschlossen.");
+const QString Abgebrochen = QStringLiteral("Abgebrochen");
+const QString ImportAbgebrochen =
+    QStringLiteral("Der Datentransfer wurde abgebrochen.\rDie bis dahin gelesenen Zeilen wurden übernommen, die übrigen nicht.");
 
 // Hourglass for the length of a scope.
 struct TSanduhr {
@@ -429,10 +432,21 @@ void TArtikelAustauschDialog::TransferArticles()
             } Danach{*Datei};
             ArtikelImportieren(tblArtikel, Pfad, A, Melder());
         }
+    } catch (const EAbort&) {
+        // The older export file stays; nothing is reported as done.
+        Status(Abgebrochen);
+        return;
     } catch (const Exception& E) {
         // Nothing is reported as done: the error is shown, the dialog stays.
         Status(QStringLiteral("Fertig"));
         MessageDlg(E.Message(), mtError, mbOK);
+        return;
+    }
+    if (Abbruch) {
+        // The rows read before "Abbruch" are in the catalogue; the rest of
+        // the file is not.
+        Status(Abgebrochen);
+        MessageDlg(ImportAbgebrochen, mtWarning, mbOK);
         return;
     }
     Status(QStringLiteral("Fertig"));

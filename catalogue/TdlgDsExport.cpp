@@ -163,6 +163,7 @@ void TdlgDsExport::Importieren()
     const TDsAuswahl A = Auswahl();
     const TDsMelder M = Melder();
     Anzahl = 0;
+    QStringList Fehler;
     for (int s = 0; s < DsSchemaAnzahl; ++s) {
         if (!A.Gruppe[static_cast<size_t>(s)])
             continue;
@@ -184,13 +185,34 @@ void TdlgDsExport::Importieren()
         Artikel.SetTableName(QStringLiteral("ARTIKEL.DB"));
         Artikel.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
         Artikel.Open();
-        Anzahl += DsWinDateiImportieren(Artikel, Pfad, static_cast<TDsSchema>(s), A.Preise[static_cast<size_t>(s)], A.Liste, M);
+        Anzahl += DsWinDateiImportieren(Artikel, Pfad, static_cast<TDsSchema>(s), A.Preise[static_cast<size_t>(s)], A.Liste, M,
+                                        &Fehler);
         Artikel.Close();
         if (Editor)
             Editor->LeistungenAktualisieren();
     }
-    lblArtikel->setText(QStringLiteral("FERTIG ! [") + QString::number(Anzahl) +
-                        QStringLiteral(" Laborleistungen (Preise) importiert.]"));
+    QString Ergebnis = QStringLiteral("FERTIG ! [") + QString::number(Anzahl) +
+                       QStringLiteral(" Laborleistungen (Preise) importiert.]");
+    if (!Fehler.isEmpty())
+        Ergebnis += QStringLiteral(" [") + QString::number(Fehler.size()) + QStringLiteral(" nicht gespeichert !]");
+    lblArtikel->setText(Ergebnis);
+    // The status line named each failed row only until the next one.
+    if (!Fehler.isEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(DsImportFehler(Fehler), mtWarning, mbOK);
+    }
+}
+
+QString DsImportFehler(const QStringList& Fehler)
+{
+    constexpr int Gezeigt = 15;
+    QString Text = QString::number(Fehler.size()) +
+                   QStringLiteral(" Laborleistungen konnten nicht gespeichert werden und blieben unverändert:");
+    for (int i = 0; i < Fehler.size() && i < Gezeigt; ++i)
+        Text += QLatin1Char('\r') + Fehler.at(i);
+    if (Fehler.size() > Gezeigt)
+        Text += QStringLiteral("\r...");
+    return Text;
 }
 
 void TdlgDsExport::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)

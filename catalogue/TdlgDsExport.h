@@ -60,4 +60,8 @@ private:
 // What the service editor's "DS-WIN->Export..." / "DS-WIN<-Import..." and the
 // material master's "DS-WIN->Export..." call: the dialog in the direction,
 // shown modally and freed.
+// The warning after an import in which rows could not be written: how many,
+// and the first of them by number and name.
+QString DsImportFehler(const QStringList& Fehler);
+
 void DsExportZeigen(QWidget* Owner, TDsExportEditor* Editor, bool Import, const QString& CaptionZusatz = QString());

@@ -679,40 +679,63 @@ bool TdlgGzsJumboUpdate::CopyPracticeJumboLines()
 
 // ---------------------------------------------------------------- findings and translations
 
+// The old findings symbols go and the factory's come in one transaction:
+// a copy failing part-way leaves the catalogue as it was, not without its
+// findings. Seven live table files take part (symbols, jumbos, both line
+// tables, both picture tables, groups), within the engine's limit.
 void TdlgGzsJumboUpdate::ReplaceFindingJumbos()
 {
     constexpr int Befundgruppe = 15;
-    {
-        auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Gruppe;Position"));
-        auto lJumbo = Cursor(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Kostentraeger;KdNum"));
-        auto lZeil = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;KoTr;Liste;Nummer"));
-        auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), BildOrdnung);
-        auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), SeitenOrdnung);
-        Nur(*lSym, Befundgruppe);
-        Fortschritt(lSym->RecordCount(), true);
-        TTransactionScope Schreiben(*lSym->DatabaseObject());
-        auto Loeschen = [](TTable& T, int Wert) {
-            Nur(T, Wert);
-            while (!T.Eof())
-                T.Delete();
-            T.CancelRange();
-        };
-        while (!lSym->Eof()) {
-            const int S = lSym->FieldByName(Counter).AsInteger();
-            Loeschen(*lSeite, S);
-            Loeschen(*lBild, S);
-            Nur(*lJumbo, S);
-            while (!lJumbo->Eof()) {
-                Loeschen(*lZeil, lJumbo->FieldByName(Counter).AsInteger());
-                lJumbo->Delete();
-            }
-            lJumbo->CancelRange();
-            lSym->Delete();
-            Fortschritt(-1, false);
-        }
-        Loeschen(*lBild, 112);
+    TTransactionScope Schreiben(LiveDb());
+    const QHash<int, int> AlteKarte = Uebertragen;
+    const int AlteZahl = Kopiert;
+    const TAssiProgress Aussen = OnProgress;
+    try {
+        BefundSymboleLoeschen(Befundgruppe);
+        BefundSymboleKopieren(Befundgruppe);
         Schreiben.Commit();
+    } catch (...) {
+        // What the rollback took back is forgotten again.
+        Uebertragen = AlteKarte;
+        Kopiert = AlteZahl;
+        OnProgress = Aussen;
+        throw;
     }
+}
+
+void TdlgGzsJumboUpdate::BefundSymboleLoeschen(int Befundgruppe)
+{
+    auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), QStringLiteral("Gruppe;Position"));
+    auto lJumbo = Cursor(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Kostentraeger;KdNum"));
+    auto lZeil = Cursor(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;KoTr;Liste;Nummer"));
+    auto lBild = Cursor(Daruze, QStringLiteral("GZSSYMBOLE.DB"), BildOrdnung);
+    auto lSeite = Cursor(Daruze, QStringLiteral("GZSSEISYM.DB"), SeitenOrdnung);
+    Nur(*lSym, Befundgruppe);
+    Fortschritt(lSym->RecordCount(), true);
+    auto Loeschen = [](TTable& T, int Wert) {
+        Nur(T, Wert);
+        while (!T.Eof())
+            T.Delete();
+        T.CancelRange();
+    };
+    while (!lSym->Eof()) {
+        const int S = lSym->FieldByName(Counter).AsInteger();
+        Loeschen(*lSeite, S);
+        Loeschen(*lBild, S);
+        Nur(*lJumbo, S);
+        while (!lJumbo->Eof()) {
+            Loeschen(*lZeil, lJumbo->FieldByName(Counter).AsInteger());
+            lJumbo->Delete();
+        }
+        lJumbo->CancelRange();
+        lSym->Delete();
+        Fortschritt(-1, false);
+    }
+    Loeschen(*lBild, 112);
+}
+
+void TdlgGzsJumboUpdate::BefundSymboleKopieren(int Befundgruppe)
+{
     Fortschritt(0, true);
     QList<int> Befunde;
     {
@@ -724,26 +747,21 @@ void TdlgGzsJumboUpdate::ReplaceFindingJumbos()
     Fortschritt(static_cast<int>(Befunde.size()) + 3, true);
     const TAssiProgress Aussen = OnProgress;
     OnProgress = nullptr;  // the steps of each copy stay inside
-    try {
-        for (int C : Befunde) {
+    for (int C : Befunde) {
+        CopyJumboFromNewDb(C);
+        if (Aussen)
+            Aussen(this, -1, false);
+    }
+    for (int C : {102, 110, 111}) {
+        auto nSym = Cursor(Werk(), QStringLiteral("GZSJUMSYM.DB"), Counter, true);
+        auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), Counter);
+        const bool Kopieren = nSym->FindKey({C}) && !lSym->FindKey({C});
+        nSym.reset();
+        lSym.reset();
+        if (Kopieren)
             CopyJumboFromNewDb(C);
-            if (Aussen)
-                Aussen(this, -1, false);
-        }
-        for (int C : {102, 110, 111}) {
-            auto nSym = Cursor(Werk(), QStringLiteral("GZSJUMSYM.DB"), Counter, true);
-            auto lSym = Cursor(Daruze, QStringLiteral("GZSJUMSYM.DB"), Counter);
-            const bool Kopieren = nSym->FindKey({C}) && !lSym->FindKey({C});
-            nSym.reset();
-            lSym.reset();
-            if (Kopieren)
-                CopyJumboFromNewDb(C);
-            if (Aussen)
-                Aussen(this, -1, false);
-        }
-    } catch (...) {
-        OnProgress = Aussen;
-        throw;
+        if (Aussen)
+            Aussen(this, -1, false);
     }
     OnProgress = Aussen;
 }

@@ -66,6 +66,8 @@ public:
     // none, while no other station works.
     void AlleTabellenUebernehmen();
     void ReplaceFindingJumbos();
+    void BefundSymboleLoeschen(int Befundgruppe);
+    void BefundSymboleKopieren(int Befundgruppe);
     void AppendNewTranslations();
     // False when another station works (the user has been told).
     bool CopyPracticeJumboLines();

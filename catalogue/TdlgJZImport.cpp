@@ -23,6 +23,10 @@
 
 TdlgJZImport* dlgJZImport = nullptr;
 
+const QString LaborZeilenZuerst =
+    QStringLiteral("Übernommen werden Laborzeilen.\rBitte wählen Sie im Jumbo-Editor zuerst \"Labor\" und den "
+                   "Kostenträger, dessen Zeilen ersetzt werden sollen.");
+
 namespace {
 
 const QString Counter = QStringLiteral("Counter");
@@ -288,13 +292,15 @@ void TdlgJZImport::btnOKClick()
 {
     if (!tblJumZeil.Active())
         return;
+    // The window shows laboratory lines; they replace the laboratory lines of
+    // the cost bearer the user has chosen in the editor, never one the switch
+    // to "Labor" would pick on its own.
+    if (Editor.S->PraxisModus) {
+        MessageDlg(LaborZeilenZuerst, mtInformation, mbOK);
+        return;
+    }
     if (MessageDlg(QStringLiteral("Wirklich alle Jumbozeilen übernehmen ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    // The window shows laboratory lines: they go into the laboratory lines.
-    if (Editor.S->PraxisModus) {
-        Editor.btnLabor->setChecked(true);
-        Editor.btnLaborClick();
-    }
     JumboZeilenImportieren(*Editor.S, tblJumZeil);
 }
 

@@ -69,3 +69,5 @@ private:
 
 // The window while it exists.
 extern TdlgJZImport* dlgJZImport;
+// The note when "<<<< Übernehmen" is pressed while the editor shows practice lines.
+extern const QString LaborZeilenZuerst;

@@ -309,6 +309,12 @@ void TdlgPruefAssi::EreignisseVerbinden()
         AtControlEdge([this] { Daten->NummerEingegeben(edNummer->text()); });
     };
     edNummer->OnButtonClick = [this](QObject*) { AtControlEdge([this] { Daten->ArtikelSuchen(); }); };
+    // A number typed into the grid's cell takes the same list, split group and
+    // kind as one typed into the edit below, or the line would cost nothing.
+    grdZeilen->AfterUpdateField = [this](QObject*, TField* Feld) {
+        if (Feld && Feld->FieldName().compare(QLatin1String("Nummer"), Qt::CaseInsensitive) == 0)
+            AtControlEdge([this, Feld] { Daten->NummerEingegeben(Feld->AsString()); });
+    };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { AtControlEdge([this] { PageControl1Change(); }); });
 }
 

@@ -19,10 +19,12 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 namespace {
 
@@ -144,6 +146,56 @@ void NummerSpalte(TDBGrid& Grid, const QString& Feld, std::function<void()> Such
             Eingegeben();
     };
 }
+
+// The findings' "Symbol" column: the planning symbols' codes to choose from,
+// a typed code taken in upper case, as the symbol list below the grid has it.
+class TSymbolZelle : public QStyledItemDelegate {
+public:
+    TSymbolZelle(std::function<TWertListe()> Symbole, QObject* Parent)
+        : QStyledItemDelegate(Parent), Symbole(std::move(Symbole))
+    {
+    }
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* Liste = new QComboBox(Parent);
+        Liste->setEditable(true);
+        Liste->setInsertPolicy(QComboBox::NoInsert);
+        for (const auto& [Text, Code] : Symbole())
+            Liste->addItem(Text, Code);
+        Liste->lineEdit()->setValidator(new TGrossSchrift(Liste));
+        return Liste;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        auto* Liste = static_cast<QComboBox*>(Editor);
+        const QString Code = Index.data(Qt::EditRole).toString();
+        const int Eintrag = Liste->findData(Code);
+        Liste->setCurrentIndex(Eintrag);
+        Liste->setEditText(Code);
+        Liste->lineEdit()->selectAll();
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        auto* Liste = static_cast<QComboBox*>(Editor);
+        const QString Text = Liste->currentText().trimmed();
+        // An entry of the list shows the code with its name; the code is stored.
+        const int Eintrag = Liste->findText(Text, Qt::MatchFixedString);
+        const QString Code = Eintrag >= 0 ? Liste->itemData(Eintrag).toString() : Text.toUpper().left(5);
+        Model->setData(Index, Code, Qt::EditRole);
+    }
+
+private:
+    class TGrossSchrift : public QValidator {
+    public:
+        using QValidator::QValidator;
+        State validate(QString& Text, int&) const override
+        {
+            Text = Text.toUpper();
+            return Acceptable;
+        }
+    };
+    std::function<TWertListe()> Symbole;
+};
 
 // A lookup whose list is prepared when it opens and released when it closes.
 class TAufklappCombo : public TDBWertCombo {
@@ -337,6 +389,8 @@ void TTexteSeiten::BefundBauen(QWidget* Blatt)
     lcbJumbo = Platz(new TDBWertCombo(Blatt), 360, 490, 200);
     lcbJumbo->SetDataSource(&dsBefund);
     lcbJumbo->SetDataField(QStringLiteral("Symbol"));
+    grdBefund->setItemDelegateForColumn(SpalteVon(*grdBefund, QStringLiteral("Symbol")),
+                                        new TSymbolZelle([this] { return lcbJumbo->Werte(); }, grdBefund));
 }
 
 void TTexteSeiten::TexteBauen(QWidget* Blatt)

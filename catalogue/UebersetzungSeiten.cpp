@@ -45,6 +45,16 @@ public:
     std::function<void()> OnDropDown;
     std::function<void(int)> OnCloseUp;
 
+    // Shows the jumbo a field of the row names; Fuellen lists the jumbos
+    // when the list is still empty.
+    void Binden(TDataSource& Quelle, const QString& Feld, std::function<void()> Fuellen)
+    {
+        ListeFuellen = std::move(Fuellen);
+        Bindung.SetFieldName(Feld);
+        Bindung.OnDataChange = [this](TFieldDataLink&) { ZeileZeigen(); };
+        Bindung.SetDataSource(&Quelle);
+    }
+
 protected:
     void showPopup() override
     {
@@ -57,7 +67,25 @@ protected:
         QComboBox::hidePopup();
         if (OnCloseUp)
             AtControlEdge([this] { OnCloseUp(-1); });
+        // Closed without a choice (Esc), the list shows the row's jumbo again.
+        ZeileZeigen();
     }
+
+private:
+    void ZeileZeigen()
+    {
+        const TField* Wert = Bindung.Active() ? Bindung.Field() : nullptr;
+        if (!Wert || Wert->IsNull()) {
+            setCurrentIndex(-1);
+            return;
+        }
+        if (count() == 0 && ListeFuellen)
+            ListeFuellen();
+        setCurrentIndex(findData(Wert->AsInteger()));
+    }
+
+    TFieldDataLink Bindung;
+    std::function<void()> ListeFuellen;
 };
 
 // Focus entering and leaving a grid.
@@ -222,6 +250,7 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
     Jumbos->OnDropDown = [this] { luOczJumboDropDown(); };
     Jumbos->OnCloseUp = [this](int i) { luOczJumboCloseUp(i); };
     luOczJumbo = Jumbos;
+    Jumbos->Binden(Vez.dsOCZ, QStringLiteral("Jumbo"), [this] { JumboListeFuellen(luOczJumbo); });
     cbValidFor = Wahl("ValidFor", ValidForWerte(), 472, 140);
     cbValidPlan = Wahl("ValidPlan", ValidPlanWerte(), 616, 154);
 }

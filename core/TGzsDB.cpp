@@ -5,12 +5,15 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 
 TGzsDB* GzsDB = nullptr;
 
@@ -20,6 +23,7 @@ const QString VozevaRaved = QStringLiteral("VozevaRaved");
 const QString Daruze = QStringLiteral("Daruze");
 const QString DuzozeZevu = QStringLiteral("DuzozeZevu");
 const QString Counter = QStringLiteral("Counter");
+const QString PracticeLineTable = QStringLiteral("ZaGZSJumZeil.db");
 
 // The hide table's numbers of the catalogue tables.
 constexpr int DateiGruppen = 1, DateiSymbole = 2, DateiJumbos = 3, DateiOCGruppen = 10, DateiOCJumbos = 11;
@@ -375,8 +379,11 @@ void TGzsDB::ConnectEvents()
     tblJumbo.AfterInsert = [this](TDataSet& D) { D.FieldByName(Counter).SetAsInteger(NextJumboCounter()); };
     tblJumbo.NextCounter = [this] { return NextJumboCounter(); };
     tblJumbo.DeleteDependents = [this] { DeleteLinesOfJumbo(); };
-    tblJumZeil.AfterInsert = [this](TDataSet& D) { D.FieldByName(Counter).SetAsInteger(NextJumZeilCounter()); };
-    tblJumZeil.NextCounter = [this] { return NextJumZeilCounter(); };
+    // The catalogue editor points the line-index table at the practice lines
+    // while it shows them; this view keeps the laboratory lines, so it counts
+    // in its own table file.
+    tblJumZeil.NumberFromTable(1);
+    tblJumZeil.AfterInsert = [this](TDataSet& D) { D.FieldByName(Counter).SetAsInteger(tblJumZeil.NextCounter()); };
 
     dsKoTr.OnDataChange = [this](TDataSource&, const TField* Field) {
         if (!Field)
@@ -545,6 +552,10 @@ void TGzsDB::CopyJumbo(TJumboSuch& Dialog)
 void TGzsDB::AppendCopy(TDataSet& Vorlage, TDataSet& Zeilen)
 {
     TTransactionScope Scope(*tblJumbo.DatabaseObject());
+    std::unique_ptr<TTable> Praxis = TemplatePracticeLines(Vorlage);
+    std::optional<TTransactionScope> PraxisScope;
+    if (Praxis)
+        PraxisScope.emplace(*PracticeDatabase());
     tblJumbo.Append();
     tblJumbo.FieldByName(QStringLiteral("Planung")).SetValue(tblJumSymb.FieldByName(QStringLiteral("Planung")).Value());
     tblJumbo.FieldByName(QStringLiteral("JumSym")).SetValue(tblJumSymb.FieldByName(Counter).Value());
@@ -573,5 +584,57 @@ void TGzsDB::AppendCopy(TDataSet& Vorlage, TDataSet& Zeilen)
         CopyByName(Zeilen, Voll, {"Counter", "Jumbo"});
         Voll.Post();
     }
+    if (Praxis) {
+        CopyPracticeLines(*Praxis, Jumbo);
+        PraxisScope->Commit();
+    }
     Scope.Commit();
+}
+
+// The practice lines of the template jumbo, when the template catalogue has
+// them and the catalogue edited is the data folder's own: practice lines
+// name jumbos of that catalogue only.
+std::unique_ptr<TTable> TGzsDB::TemplatePracticeLines(TDataSet& Vorlage)
+{
+    auto* VorlagenJumbos = dynamic_cast<TTable*>(&Vorlage);
+    TDatabase* Vorlagen = VorlagenJumbos ? VorlagenJumbos->DatabaseObject() : nullptr;
+    if (!Vorlagen || !PracticeDatabase() || !Vorlagen->TableExists(PracticeLineTable))
+        return nullptr;
+    auto Zeilen = std::make_unique<TTable>(&Vorlagen->Session());
+    Zeilen->SetDatabaseName(Vorlagen->DatabaseName());
+    Zeilen->SetTableName(PracticeLineTable);
+    Zeilen->SetIndexFieldNames(QStringLiteral("Jumbo;KoTr;Liste;Nummer"));
+    Zeilen->Open();
+    const QVariant Jumbo = Vorlage.FieldByName(Counter).Value();
+    Zeilen->SetRange({Jumbo}, {Jumbo});
+    return Zeilen;
+}
+
+// "Daruze" when it holds the practice lines of the catalogue in
+// "VozevaRaved", that is when both name the same folder.
+TDatabase* TGzsDB::PracticeDatabase()
+{
+    TSession& Session = tblJumbo.DatabaseObject()->Session();
+    TDatabase* Daten = Session.FindDatabase(QStringLiteral("Daruze"));
+    if (!Daten || !Daten->TableExists(PracticeLineTable))
+        return nullptr;
+    const QString Katalog = QFileInfo(tblJumbo.DatabaseObject()->Directory()).canonicalFilePath();
+    return Katalog == QFileInfo(Daten->Directory()).canonicalFilePath() ? Daten : nullptr;
+}
+
+void TGzsDB::CopyPracticeLines(TTable& Vorlage, const QVariant& Jumbo)
+{
+    TCounterTable Ziel(&PracticeDatabase()->Session());
+    Ziel.SetDatabaseName(PracticeDatabase()->DatabaseName());
+    Ziel.SetTableName(PracticeLineTable);
+    Ziel.SetIndexFieldNames(Counter);
+    Ziel.NumberFromTable(1);
+    Ziel.Open();
+    for (Vorlage.First(); !Vorlage.Eof(); Vorlage.Next()) {
+        Ziel.Append();
+        Ziel.FieldByName(Counter).SetAsInteger(Ziel.NextCounter());
+        Ziel.FieldByName(QStringLiteral("Jumbo")).SetValue(Jumbo);
+        CopyByName(Vorlage, Ziel, {"Counter", "Jumbo"});
+        Ziel.Post();
+    }
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+class TDatabase;
 class TSession;
 
 // A catalogue table whose rows are numbered "highest Counter + 1". The number
@@ -139,6 +140,9 @@ private:
     void tblKreditPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
     void CopyJumbo(TJumboSuch& Dialog);
     void AppendCopy(TDataSet& Vorlage, TDataSet& Zeilen);
+    std::unique_ptr<TTable> TemplatePracticeLines(TDataSet& Vorlage);
+    TDatabase* PracticeDatabase();
+    void CopyPracticeLines(TTable& Vorlage, const QVariant& Jumbo);
 };
 
 // The module while it exists, else nullptr.

@@ -16,6 +16,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -625,6 +626,68 @@ TEST_F(ArtikelAustausch, AFailingWriteKeepsTheOlderTargetAndNeverShowsTheSuccess
     const QString Texte = MsgTexts().join(QLatin1Char('\n'));
     EXPECT_FALSE(Texte.contains(Erfolg)) << Texte.toStdString();
     EXPECT_TRUE(Texte.contains(QStringLiteral("Dentnorm"))) << Texte.toStdString();
+    EXPECT_EQ(ReadFileBytes(Ziel), AltDbf);
+    EXPECT_EQ(ReadFileBytes(Ordner + QStringLiteral("/Dentnorm.inh")), AltInh);
+    EXPECT_EQ(QDir(Ordner).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_NE(D.ModalResult(), mrOk);
+}
+
+// An entry picked with the mouse from the open number list shows number and
+// name, the field keeps the number: the export starts at that row.
+TEST_F(ArtikelAustausch, AnExportFromANumberPickedInTheListStartsAtThatRow)
+{
+    const QString Ordner = Tree.Path(QStringLiteral("gewaehlt"));
+    const QString Ziel = Ordner + QStringLiteral("/Dentnorm.dbf");
+    QDir().mkpath(Ordner);
+    TdlgArtikelImport D;
+    D.Silent = true;
+    D.show();
+    D.cbAuswahl->setCurrentIndex(1);
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+    D.btnOpen->click();
+    D.cbListe->setCurrentIndex(1);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    QComboBox* Von = D.cbNummerVon;
+    ASSERT_GT(Von->count(), 2);
+    const QString Zweite = Von->itemData(1).toString();
+    Von->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* Liste = Von->view();
+    QTest::mouseClick(Liste->viewport(), Qt::LeftButton, {}, Liste->visualRect(Liste->model()->index(1, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Von->currentText(), Zweite);
+    D.btnOK->click();
+    const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(Zeilen.size(), Von->count() - 1);
+    EXPECT_EQ(Zeilen.first().toObject()[QStringLiteral("NUMMER")].toString().trimmed(), Zweite);
+}
+
+// "Abbruch" pressed while the export runs: the older, complete file stays,
+// no half file is left beside it, and nothing says the transfer succeeded.
+TEST_F(ArtikelAustausch, AnExportCancelledWhileRunningKeepsTheOlderFileAndReportsNoSuccess)
+{
+    const QString Ordner = Tree.Path(QStringLiteral("abbruch"));
+    const QString Ziel = Ordner + QStringLiteral("/Dentnorm.dbf");
+    QDir().mkpath(Ordner);
+    DbfSchreiben(Ziel, AustauschFelder(), {QJsonObject{{QStringLiteral("NUMMER"), QStringLiteral("ALT")}}});
+    InhaltSchreiben(Ordner + QStringLiteral("/Dentnorm.inh"), {QStringLiteral("alt")});
+    const QByteArray AltDbf = ReadFileBytes(Ziel), AltInh = ReadFileBytes(Ordner + QStringLiteral("/Dentnorm.inh"));
+
+    TdlgArtikelImport D;
+    D.show();
+    D.cbAuswahl->setCurrentIndex(1);
+    D.edPfad->setText(Ziel);
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+    D.btnOpen->click();
+    D.cbListe->setCurrentIndex(1);
+    D.cbArtikelTyp->setCurrentIndex(5);
+    // The click lands while the rows are being written.
+    QTimer::singleShot(0, D.btnCancel, [&D] { QTest::mouseClick(D.btnCancel, Qt::LeftButton); });
+    QTest::mouseClick(D.btnOK, Qt::LeftButton);
+
+    const QString Texte = MsgTexts().join(QLatin1Char('\n'));
+    EXPECT_FALSE(Texte.contains(Erfolg)) << Texte.toStdString();
     EXPECT_EQ(ReadFileBytes(Ziel), AltDbf);
     EXPECT_EQ(ReadFileBytes(Ordner + QStringLiteral("/Dentnorm.inh")), AltInh);
     EXPECT_EQ(QDir(Ordner).entryList(QDir::Files | QDir::Hidden).size(), 2);

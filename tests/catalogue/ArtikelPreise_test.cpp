@@ -9,6 +9,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,6 +172,29 @@ TEST_F(PreisDialogTest, BelIIChangesTheFiveCharacterNumberOnly)
     EXPECT_EQ(D.lblArtikel->text(), QStringLiteral("Fertig"));
     EXPECT_TRUE(MsgTexts().contains(QStringLiteral("Preisänderung ist abgeschlossen !")));
     EXPECT_EQ(D.ModalResult(), mrOk);
+}
+
+// An entry picked with the mouse from the open number list shows number and
+// name; the range starts at its number.
+TEST_F(PreisDialogTest, ANumberPickedFromTheListStartsTheRangeAtThatNumber)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 10);
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"), 0, 1, 20);
+    Leistung(7, QStringLiteral("0030"), QStringLiteral("Krone"), 0, 1, 30);
+    TdlgArtikelPreise D;
+    D.show();
+    QComboBox* Von = D.cbNummerVon;
+    Von->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* Liste = Von->view();
+    QTest::mouseClick(Liste->viewport(), Qt::LeftButton, {}, Liste->visualRect(Liste->model()->index(1, 0)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(Von->currentText().startsWith(QStringLiteral("0020")));
+    D.cbPreisAuf->setCurrentIndex(1);
+    D.edAenderung->setText(QStringLiteral("10"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("ACHTUNG !"));
+    D.btnOKClick();
+    EXPECT_EQ(Preise(7, 1), (QStringList{"0010|0", "0020|22", "0030|33"}));
 }
 
 TEST_F(PreisDialogTest, FromAfterToChangesNothingAndStillEndsWithTheMessage)

@@ -251,6 +251,42 @@ TEST_F(DsWinLeistungen, ARowThatCannotBeWrittenIsNamedWithItsFileAndTheWalkGoesO
     EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B124"))[QStringLiteral("Preis0")].toDouble(), 8.5);
 }
 
+// A service another station holds cannot take its price: the end of the run
+// says how many failed and names them, instead of only the count imported.
+TEST_F(DsWinLeistungen, TheImportsEndSaysHowManyRowsFailedAndWhich)
+{
+    Leistung(VozevaRaved, QStringLiteral("B123"));
+    Leistung(VozevaRaved, QStringLiteral("B124"));
+    DbfSchreiben(DsWin() + QStringLiteral("/daten/BEL1.DBF"), Felder,
+                 {Gebuehr("00123", 7.5, 0, 0, 0, "J"), Gebuehr("00124", 8.5, 0, 0, 0, "J")});
+    TTable Station;
+    Station.SetDatabaseName(VozevaRaved);
+    Station.SetTableName(QStringLiteral("ARTIKEL.DB"));
+    Station.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+    Station.Open();
+    ASSERT_TRUE(Station.FindKey({1, QStringLiteral("B123")}));
+    Station.Edit();
+
+    TestEditor Editor(1);
+    TdlgDsExport D(&Editor);
+    D.Import = true;
+    D.cbListe->setCurrentIndex(1);
+    D.chbBEL1->setChecked(true);
+    D.cbp11->setChecked(true);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich von DS-WIN-PLUS"));
+    D.btnOKClick();
+    Station.Cancel();
+
+    EXPECT_EQ(D.lblArtikel->text(),
+              QStringLiteral("FERTIG ! [1 Laborleistungen (Preise) importiert.] [1 nicht gespeichert !]"));
+    const QStringList Texte = MsgTexts();
+    ASSERT_EQ(Texte.size(), 2);
+    EXPECT_EQ(Texte[1], QStringLiteral("1 Laborleistungen konnten nicht gespeichert werden und blieben unverändert:\r"
+                                       "[B123] Leistung B123"));
+    EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B123"))[QStringLiteral("Preis0")].toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B124"))[QStringLiteral("Preis0")].toDouble(), 8.5);
+}
+
 TEST_F(DsWinLeistungen, TheExportCountsExactlyTheServicesWhoseProgramWasStarted)
 {
     for (const char* N : {"B123", "B1234", "91234", "71234", "6123", "B12"})

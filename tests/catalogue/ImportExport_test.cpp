@@ -837,6 +837,55 @@ TEST_F(VezIruduTest, ChangingAnAssignmentMarksTheSymbolAndClosingAsksWhetherToKe
     }
 }
 
+// The assignment's jumbo list shows the jumbo of the current row, also when
+// the row changes and after the list was closed with Esc; a jumbo chosen
+// with the keys goes into the row with its code and symbol.
+TEST_F(VezIruduTest, TheJumboListShowsTheRowsJumboAndAChoiceWritesThatJumbo)
+{
+    GruppeMitAuswahl();
+    Anhaengen(Daruze, QStringLiteral("GZSOCZ.DB"), {{"OCREF", 61}, {"AllowedOn", 5}, {"Jumbo", 201}, {"JumboPlanung", "X"}});
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+    QApplication::processEvents();
+    TKatalogSitzung& S = *E.S;
+    QComboBox* Liste = (*E.Uebersetzung).luOczJumbo;
+    ASSERT_TRUE(S.tblOCG.Locate(Counter, 50, 0));
+    struct Fall {
+        int Auswahl, Befund, Jumbo;
+    };
+    for (const Fall& F : {Fall{60, 0, 101}, Fall{61, 5, 201}, Fall{61, 0, 101}}) {
+        SCOPED_TRACE(F.Jumbo);
+        ASSERT_TRUE(S.tblOCJ.Locate(Counter, F.Auswahl, 0));
+        ASSERT_TRUE(S.tblOCZ.Locate(QStringLiteral("AllowedOn"), F.Befund, 0));
+        EXPECT_EQ(Liste->currentData(), QVariant(F.Jumbo));
+    }
+    // Opened and left with Esc, the list shows the row's jumbo again.
+    Liste->setFocus();
+    Liste->showPopup();
+    QApplication::processEvents();
+    QTest::keyClick(Liste->view(), Qt::Key_Down);
+    QTest::keyClick(Liste->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Liste->currentData(), QVariant(101));
+    EXPECT_EQ(S.tblOCZ.FieldByName(QStringLiteral("Jumbo")).AsInteger(), 101);
+
+    // A jumbo chosen by the arrow key: the row takes its number, its code
+    // and its symbol, as the jumbo table has them.
+    const int Neu = Liste->itemData(Liste->currentIndex() + 1).toInt();
+    ASSERT_NE(Neu, 101);
+    QTest::keyClick(Liste, Qt::Key_Down);
+    const auto Jumbo = Zeilen(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"), QStringLiteral("Counter = %1").arg(Neu));
+    ASSERT_EQ(Jumbo.size(), 1u);
+    EXPECT_EQ(S.tblOCZ.FieldByName(QStringLiteral("Jumbo")).AsInteger(), Neu);
+    EXPECT_EQ(S.tblOCZ.FieldByName(QStringLiteral("JumboPlanung")).AsString(), Jumbo.front().value(QStringLiteral("Planung")).toString());
+    EXPECT_EQ(S.tblOCZ.FieldByName(QStringLiteral("JumSym")).AsInteger(), Jumbo.front().value(QStringLiteral("JumSym")).toInt());
+    EXPECT_EQ(Liste->currentData(), QVariant(Neu));
+    if (S.tblJumSym.State() != dsBrowse)
+        S.tblJumSym.Cancel();
+    E.hide();
+}
+
 TEST_F(VezIruduTest, AnAssignmentOfAMissingJumboSaysSo)
 {
     Anhaengen(Daruze, QStringLiteral("GZSOCZ.DB"), {{"OCREF", 1}, {"AllowedOn", 9}, {"Jumbo", 777777}});

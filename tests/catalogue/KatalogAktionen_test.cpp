@@ -905,12 +905,14 @@ TEST_F(JZImportTest, TheWindowImportsBothTelescopeValuesUnderTheEditorsCostBeare
     EXPECT_EQ(dlgJZImport->windowTitle(), S("Jumbo Zeilen Import aus : ") + Fremd);
 }
 
-// The window lists laboratory lines: they go into the editor's laboratory
-// lines even while it shows the practice lines, and never into an editor
-// that may show only practice lines.
+// The window lists laboratory lines: while the editor shows practice lines
+// it says so and changes nothing (no cost bearer of the user's choice is
+// shown for the laboratory lines); shown, they take the import. An editor
+// that may show only practice lines never takes it.
 TEST_F(JZImportTest, LaboratoryLinesGoIntoTheLaboratoryLinesOnly)
 {
     const auto PraxisVorher = Praxis(201);
+    const auto LaborVorher = Labor(201);
     TfrmSymbole& E = Editor();
     E.btnPraxis->setChecked(true);
     E.btnPraxisClick();
@@ -920,10 +922,17 @@ TEST_F(JZImportTest, LaboratoryLinesGoIntoTheLaboratoryLinesOnly)
     QTest::mouseClick(dlgJZImport->btnDir, Qt::LeftButton);
     ASSERT_TRUE(dlgJZImport->tblJumbo.Locate(Counter, 201, 0));
     ASSERT_TRUE(dlgJZImport->tblKoTr.Locate(Counter, 1, 0));
-    ExpectQuestion(S("Yes"));
-    dlgJZImport->btnOKClick();
-    EXPECT_FALSE(E.S->PraxisModus);
-    EXPECT_TRUE(E.btnLabor->isChecked());
+    QTest::mouseClick(dlgJZImport->btnOK, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts(), QStringList{LaborZeilenZuerst});
+    EXPECT_TRUE(E.S->PraxisModus);
+    EXPECT_EQ(Labor(201), LaborVorher);
+    EXPECT_EQ(Praxis(201), PraxisVorher);
+
+    E.btnLabor->setChecked(true);
+    E.btnLaborClick();
+    Auf(E, 20, 201, 1);
+    ExpectQuestion(S("Yes"), S("Wirklich alle Jumbozeilen übernehmen ?"));
+    QTest::mouseClick(dlgJZImport->btnOK, Qt::LeftButton);
     EXPECT_EQ(Nummern(Labor(201, 1)), (QStringList{S("0010"), S("0101"), S("X777")}));
     EXPECT_EQ(Praxis(201), PraxisVorher);
 

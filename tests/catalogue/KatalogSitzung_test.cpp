@@ -285,11 +285,14 @@ TEST_F(KatalogSitzungTest, TypedNumbersAndTitles)
     EXPECT_EQ(Sz.tblJumZeil.FieldByName("Nummer").AsString(), "T01");
     EXPECT_EQ(Sz.tblJumZeil.FieldByName("Liste").AsInteger(), 99);
     EXPECT_EQ(Sz.tblJumZeil.FieldByName("Bezeichnung").AsString(), "Vollkrone komplett Modell");
-    // Editing a line put the symbol into edit state.
-    EXPECT_EQ(Sz.tblJumSym.State(), dsBrowse);
+    // Adding or editing a line puts the symbol into edit state, so the
+    // close question covers it.
+    EXPECT_EQ(Sz.tblJumSym.State(), dsEdit);
+    Sz.tblJumSym.Cancel();
     Sz.tblJumZeil.Edit();
     EXPECT_EQ(Sz.tblJumSym.State(), dsEdit);
     Sz.tblJumZeil.Cancel();
+    Sz.tblJumSym.Cancel();
 
     Sz.LetzteLeistungsListe = 2;
     Sz.tblJumZeil.Append();

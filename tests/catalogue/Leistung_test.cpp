@@ -763,8 +763,10 @@ TEST_F(KundenSchritteTest, TheServiceEditorWritesTypedStepsPerCustomerAndDropsEm
     Tippen(K, QStringLiteral("Nicht gespeichert"));
     F.S.KundeGewaehlt(QStringLiteral("K100"));
     EXPECT_EQ(Schritte(7, QStringLiteral("0010")), (QStringList{"K100|Modell sägen|1", "K200|Für K200|1"}));
-    // Moving to another service shows its steps and drops what is pending.
+    // Moving to another service shows its steps; what is pending is kept
+    // or dropped as the user answers.
     Tippen(K, QStringLiteral("Nicht gespeichert"));
+    ExpectQuestion(QStringLiteral("No"), SchritteNichtGespeichert);
     Gehe(F.S, QStringLiteral("0020"));
     EXPECT_TRUE(K.tblArtZus.IsEmpty());
     EXPECT_TRUE(Schritte(7, QStringLiteral("0020")).isEmpty());
@@ -774,6 +776,62 @@ TEST_F(KundenSchritteTest, TheServiceEditorWritesTypedStepsPerCustomerAndDropsEm
     Tippen(K, QStringLiteral("Ohne Nummer"));
     K.Speichern();
     EXPECT_TRUE(Schritte(7, QString()).isEmpty());
+}
+
+// Steps typed for a customer but not saved with their button are asked for
+// when the user moves to another service or closes the editor.
+TEST_F(KundenSchritteTest, TypedStepsAreAskedForOnMovingToAnotherServiceAndOnClosing)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Stumpf"));
+    TfrmLeistung F;
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    const auto Nummer = [&F](const QString& N) {
+        F.Notebook->setCurrentIndex(0);
+        F.edNummer->setFocus();
+        F.edNummer->selectAll();
+        QTest::keyClicks(F.edNummer, N);
+        QTest::keyClick(F.edNummer, Qt::Key_Tab);
+    };
+    const auto SchritteTippen = [&F](const QString& Text) {
+        F.Notebook->setCurrentIndex(4);
+        F.SchrittSeite->memKundenSchritte->setFocus();
+        QTest::keyClicks(F.SchrittSeite->memKundenSchritte, Text);
+        ASSERT_TRUE(F.SchrittSeite->btnSpeichern->isEnabled());
+    };
+    F.cbListe->setCurrentIndex(7);
+    F.cbListeChange();
+    Nummer(QStringLiteral("0010"));
+    ASSERT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0010"));
+    const QString Kunde = F.S.Schritte.Kunde();
+    ASSERT_FALSE(Kunde.isEmpty());
+
+    SchritteTippen(QStringLiteral("Verworfen"));
+    ExpectQuestion(QStringLiteral("No"), SchritteNichtGespeichert);
+    Nummer(QStringLiteral("0020"));
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(Schritte(7, QStringLiteral("0010")).isEmpty());
+
+    TestResponder().Reset();
+    SchritteTippen(QStringLiteral("Gipsen"));
+    ExpectQuestion(QStringLiteral("Yes"), SchritteNichtGespeichert);
+    Nummer(QStringLiteral("0010"));
+    EXPECT_EQ(Schritte(7, QStringLiteral("0020")), QStringList{Kunde + QStringLiteral("|Gipsen|1")});
+
+    // Closing: "Abbrechen" keeps the editor open with the steps pending,
+    // "Ja" stores them.
+    TestResponder().Reset();
+    SchritteTippen(QStringLiteral("Modellieren"));
+    ExpectQuestion(QStringLiteral("Abort"), SchritteNichtGespeichert);
+    EXPECT_FALSE(F.close());
+    EXPECT_TRUE(F.isVisible());
+    EXPECT_TRUE(F.S.Schritte.Bearbeitet());
+    ExpectQuestion(QStringLiteral("Yes"), SchritteNichtGespeichert);
+    EXPECT_TRUE(F.close());
+    EXPECT_EQ(Schritte(7, QStringLiteral("0010")), QStringList{Kunde + QStringLiteral("|Modellieren|1")});
 }
 
 TEST_F(KundenSchritteTest, ACustomerFieldWithAnotherAddressBeepsAndKeepsTheCustomer)

@@ -247,6 +247,50 @@ TEST_F(MaterialTest, WithoutChargeMovesTheProofRowToGroupFourAndHandsNothingOver
               QStringList{"3|4"});
 }
 
+// The proof row follows every group the user picks, not only the first,
+// and goes back to the stored group when the material is not saved: the
+// manufacturer stays on "Parameter" and in the proof whatever the answer.
+TEST_F(MaterialTest, TheProofRowFollowsEachPickedGroupAndReturnsWhenTheMaterialIsNotSaved)
+{
+    struct Fall {
+        const char* Nummer;
+        const char* Antwort;
+        QString Zeile, Material;
+    };
+    for (const Fall& C : {Fall{"912", "No", QStringLiteral("2|Zahnwerk"), QStringLiteral("1|2")},
+                          Fall{"913", "Yes", QStringLiteral("4|Zahnwerk"), QStringLiteral("3|4")}}) {
+        SCOPED_TRACE(C.Antwort);
+        const QString Nummer = QLatin1String(C.Nummer);
+        Material(7, Nummer, 1, 2);
+        Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 2}, {"Liste", 7}, {"Nummer", Nummer}, {"Hersteller", "Zahnwerk"}});
+        const auto Beweis = [&Nummer] {
+            return Zeilen(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"),
+                          QStringLiteral("Gruppe;Hersteller"), Von(7, Nummer));
+        };
+        TfrmMaterial F;
+        F.show();
+        F.cbListe->setCurrentIndex(7);
+        F.cbListeChange();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
+        F.Anzeigen();
+        ASSERT_EQ(F.cbAbteilung->currentIndex(), 1);
+        // "sonstiges Material", then "ohne Berechnung", by the arrow key.
+        F.cbAbteilung->setFocus();
+        QTest::keyClick(F.cbAbteilung, Qt::Key_Down);
+        QTest::keyClick(F.cbAbteilung, Qt::Key_Down);
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger(), 4);
+        EXPECT_EQ(Beweis(), QStringList{"4|Zahnwerk"});
+        EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(), QStringLiteral("Zahnwerk"));
+        ExpectQuestion(QLatin1String(C.Antwort), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
+        EXPECT_TRUE(F.close());
+        EXPECT_EQ(Beweis(), QStringList{C.Zeile});
+        EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Abteilung;MNGruppe"),
+                         Von(7, Nummer)),
+                  QStringList{C.Material});
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(MaterialTest, ANewMaterialTakesTheMaterialDefaults)
 {
     TMaterialSitzung S;

@@ -471,6 +471,52 @@ TEST_F(PruefAssiTest, TheLineEditorChoosesBerechMaxJeAndPrivatOfTheWorkLine)
     }
 }
 
+// A number typed for a new line, in the grid's cell or in the edit below it,
+// gives the line the last list, the split group "Kasse" and the kind
+// "Obligat.": without them the line would cost nothing.
+TEST_F(PruefAssiTest, ANumberTypedForANewLineInTheCellOrTheEditGivesItListGroupAndKind)
+{
+    Hauptweg();
+    for (bool Zelle : {true, false}) {
+        SCOPED_TRACE(Zelle ? "grid cell" : "number edit");
+        TdlgPruefAssi F(*Z);
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        QApplication::processEvents();
+        TPruefAssi& A = F.Logik();
+        A.LetzteListe = 1;
+        TTable& W = A.Zeilen();
+        F.grdZeilen->setFocus();
+        QTest::keyClick(F.grdZeilen, Qt::Key_Insert);
+        ASSERT_EQ(W.State(), dsInsert);
+        if (Zelle) {
+            int Spalte = -1;
+            for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
+                if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Nummer"))
+                    Spalte = i;
+            ASSERT_GE(Spalte, 0);
+            F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
+            QTest::keyClick(F.grdZeilen, Qt::Key_F2);
+            QWidget* Editor = QApplication::focusWidget();
+            ASSERT_NE(Editor, F.grdZeilen);
+            QTest::keyClicks(Editor, S("0052"));
+            QTest::keyClick(Editor, Qt::Key_Return);
+        } else {
+            F.edNummer->setFocus();
+            QTest::keyClicks(F.edNummer, S("0052"));
+            QTest::keyClick(F.edNummer, Qt::Key_Tab);
+        }
+        EXPECT_EQ(W.FieldByName(S("Nummer")).AsString(), S("0052"));
+        EXPECT_EQ(W.FieldByName(S("Liste")).AsInteger(), 1);
+        for (const char* Feld : {"Kostentraeger", "FunAest"}) {
+            EXPECT_FALSE(W.FieldByName(S(Feld)).IsNull()) << Feld;
+            EXPECT_EQ(W.FieldByName(S(Feld)).AsInteger(), 0) << Feld;
+        }
+        W.Cancel();
+    }
+}
+
 TEST_F(PruefAssiTest, ThePointerIsClearedWhenTheWindowGoesAlsoAfterARecalculationRaised)
 {
     Hauptweg();

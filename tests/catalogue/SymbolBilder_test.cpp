@@ -425,6 +425,52 @@ TEST_F(SymbolBildTest, OnlyOriginalGraphicsOpenTheChartEditor)
     EXPECT_EQ(MsgTexts(), QStringList({"Es können nur Original-Grafiken (ohne Verweis) bearbeitet werden !"}));
 }
 
+// The tooth's caption above the side picture opens the side picture's file
+// dialog on a double click, as the picture itself does.
+TEST_F(SymbolBildTest, ADoubleClickOnTheToothCaptionOpensTheSidePicture)
+{
+    TfrmSymbole& E = Editor();
+    E.show();
+    QApplication::processEvents();
+    DialogSkript D;
+    D.Antworten << QString();
+    E.AktZahn = 14;
+    Seite().ZeigeSeitensymbol();
+    QTest::mouseDClick(Seite().stAktZahn, Qt::LeftButton);
+    EXPECT_EQ(D.Titel, QStringList({"Seitensymbol Zahn[14]"}));
+    E.hide();
+}
+
+// Without a stored defect group a defect picture has no group to belong to:
+// the user is told, no file is asked for, nothing lands under group 0.
+TEST_F(SymbolBildTest, ADefectPictureWithoutAGroupIsRefusedWithANote)
+{
+    TfrmSymbole& E = Editor();
+    TTable& G = E.S->tblDefGru;
+    while (!G.IsEmpty()) {
+        G.First();
+        G.Delete();
+    }
+    ASSERT_TRUE(E.SeiteZeigen(ksDefektSymbole));
+    E.show();
+    QApplication::processEvents();
+    TDefektSeite& S = *E.Defekte;
+    const int Oben = Zeilen(QStringLiteral("GZSDEFSYM.DB"), QStringLiteral("JumSym = 0"));
+    const int Vorn = Zeilen(QStringLiteral("GZSDEFSEI.DB"), QStringLiteral("JumSym = 0"));
+    for (TJXImage* Bild : {S.imgDef[36], S.imgDefSeite}) {
+        SCOPED_TRACE(Bild->objectName().toStdString());
+        DialogSkript D;
+        D.Antworten << Datei(QStringLiteral("def.bmp"), Muster());
+        QTest::mouseDClick(Bild, Qt::LeftButton);
+        EXPECT_TRUE(D.Titel.isEmpty());
+        EXPECT_EQ(MsgTexts(), QStringList{OhneDefektGruppe});
+        TestResponder().Reset();
+    }
+    EXPECT_EQ(Zeilen(QStringLiteral("GZSDEFSYM.DB"), QStringLiteral("JumSym = 0")), Oben);
+    EXPECT_EQ(Zeilen(QStringLiteral("GZSDEFSEI.DB"), QStringLiteral("JumSym = 0")), Vorn);
+    E.hide();
+}
+
 TEST_F(SymbolBildTest, TheFirstDefectGroupIsOneAndTheDefectPageMirrors)
 {
     TfrmSymbole& E = Editor();

@@ -403,6 +403,36 @@ TEST_F(JumboUpdateTest, ReplacingTheFindingsTakesTheirPicturesAndAddsOnlyMissing
     EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Beschreibung"), Werk111), 1);
 }
 
+// The old findings go only together with the factory's coming in: a copy
+// that fails (here the factory lacks its practice lines) leaves every old
+// findings symbol with its jumbos, lines and pictures.
+TEST_F(JumboUpdateTest, AFindingsReplacementThatFailsPartWayKeepsTheOldFindings)
+{
+    const QString Bild = QStringLiteral("GZSSYMBOLE.DB"), Seite = QStringLiteral("GZSSEISYM.DB");
+    Zeile(Daruze, Sym, {{"Counter", 8900}, {"Gruppe", 15}, {"Position", 99}, {"Beschreibung", "Alter Befund"}});
+    Zeile(Daruze, Bild, {{"JumSym", 8900}, {"Zahn", 11}});
+    Zeile(Daruze, Seite, {{"JumSym", 8900}, {"Zahn", 11}, {"Ansicht", "L"}});
+    Zeile(Daruze, QStringLiteral("GZSJUMBO.DB"), {{"Counter", 8901}, {"JumSym", 8900}});
+    Zeile(Daruze, QStringLiteral("GZSJUMZEIL.DB"), {{"Counter", 8902}, {"Jumbo", 8901}, {"KoTr", 0}});
+    const int Befunde = Anzahl(Daruze, Sym, QStringLiteral("Gruppe"), 15);
+    const int Bilder = Anzahl(Daruze, Bild), Seiten = Anzahl(Daruze, Seite);
+    ASSERT_GT(Anzahl(Werk(), Sym, QStringLiteral("Gruppe"), 15), 1);
+    {
+        TDatabase W;
+        W.SetDatabaseName(QStringLiteral("WerkOhnePraxis"));
+        W.SetDirectory(Werk());
+        W.DeleteTable(QStringLiteral("ZAGZSJUMZEIL.DB"));
+    }
+    auto F = Fenster();
+    EXPECT_ANY_THROW(F->ReplaceFindingJumbos());
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Gruppe"), 15), Befunde);
+    EXPECT_EQ(Anzahl(Daruze, Sym, QStringLiteral("Counter"), 8900), 1);
+    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym"), 8900), 1);
+    EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo"), 8901), 1);
+    EXPECT_EQ(Anzahl(Daruze, Bild), Bilder);
+    EXPECT_EQ(Anzahl(Daruze, Seite), Seiten);
+}
+
 TEST_F(JumboUpdateTest, PracticeOnlyTakeOverReplacesFivePracticeTablesAndVersand)
 {
     // The factory differs in a practice table, a laboratory table and a service.

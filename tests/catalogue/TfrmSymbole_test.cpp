@@ -507,8 +507,9 @@ TEST_F(SymbolEditorTest, ClosingWithAnEditedSymbolAsksAndFollowsTheAnswer)
     }
 }
 
-// A row of a group, a material default or assignment, or a standard-care
-// entry being edited keeps the editor open on "Abbrechen" of the question.
+// A row of a group, a material default or assignment, a standard-care entry,
+// a patient text or a defect group being edited keeps the editor open on
+// "Abbrechen" of the question.
 TEST_F(SymbolEditorTest, ClosingAsksForEveryPageRowBeingEdited)
 {
     struct Fall {
@@ -521,6 +522,8 @@ TEST_F(SymbolEditorTest, ClosingAsksForEveryPageRowBeingEdited)
         {"material group", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatGru; }},
         {"material default", ksMatVorgaben, [](TfrmSymbole& E) -> TTable& { return E.S->tblMatVor; }},
         {"standard care", ksRegelversorgung, [](TfrmSymbole& E) -> TTable& { return E.S->tblRV; }},
+        {"patient text", ksPatinfoTexte, [](TfrmSymbole& E) -> TTable& { return E.S->tblTexte; }},
+        {"defect group", ksDefektSymbole, [](TfrmSymbole& E) -> TTable& { return E.S->tblDefGru; }},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
@@ -878,53 +881,66 @@ TEST_F(SymbolEditorTest, ClickingIntoTheLinesPostsTheJumboBeingEdited)
 }
 
 // The jumbo list's menu takes a template from the factory catalogue: the copy,
-// with its lines, stands under the symbol shown and becomes the current jumbo.
+// with its laboratory and practice lines, stands under the symbol shown and
+// becomes the current jumbo, whichever lines the editor shows.
 TEST_F(SymbolEditorTest, TheJumboListsMenuCopiesAFactoryTemplateUnderTheSymbolShown)
 {
     GzsDB->CreateJumboSuch = JumboSuchErzeugen;
-    TfrmSymbole& E = Gezeigt();
-    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
-    QApplication::processEvents();
-    const int Vorher = E.S->tblJumbo.RecordCount();
+    const auto ZeilenDes = [](const QString& Db, const QString& Tabelle, int Jumbo) {
+        return GzsTest::Rows(Db, Tabelle, QStringLiteral("Jumbo")).filter(QRegularExpression(QStringLiteral("^%1$").arg(Jumbo))).size();
+    };
+    for (bool Praxis : {false, true}) {
+        SCOPED_TRACE(Praxis ? "practice lines shown" : "laboratory lines shown");
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        if (Praxis) {
+            E.btnPraxis->show();
+            QTest::mouseClick(E.btnPraxis, Qt::LeftButton);
+            ASSERT_TRUE(E.S->PraxisModus);
+        }
+        QApplication::processEvents();
+        const int Vorher = E.S->tblJumbo.RecordCount();
 
-    QContextMenuEvent Rechts(QContextMenuEvent::Mouse, QPoint(20, 10),
-                             E.wwDBGrid4->viewport()->mapToGlobal(QPoint(20, 10)));
-    QApplication::sendEvent(E.wwDBGrid4->viewport(), &Rechts);
-    QApplication::processEvents();
-    auto* Menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(Menue, nullptr);
-    ASSERT_EQ(Menue->actions().size(), 1);
-    EXPECT_EQ(Menue->actions().first()->text(), QStringLiteral("Jumbo als Vorlage einlesen"));
+        QContextMenuEvent Rechts(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                 E.wwDBGrid4->viewport()->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(E.wwDBGrid4->viewport(), &Rechts);
+        QApplication::processEvents();
+        auto* Menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(Menue, nullptr);
+        ASSERT_EQ(Menue->actions().size(), 1);
+        EXPECT_EQ(Menue->actions().first()->text(), QStringLiteral("Jumbo als Vorlage einlesen"));
 
-    bool Gewaehlt = false;
-    QTimer::singleShot(0, [&Gewaehlt] {
-        auto* D = dynamic_cast<TdlgJumboSuch*>(QApplication::activeModalWidget());
-        ASSERT_NE(D, nullptr);
-        // The third template, "Situationsmodelle (Kasse)" with two lines.
-        const QPoint Punkt(30, D->DBGrid1->rowViewportPosition(2) + 3);
-        QTest::mouseClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
-        QTest::mouseDClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
-        Gewaehlt = true;
-    });
-    QTest::keyClick(Menue, Qt::Key_Down);
-    QTest::keyClick(Menue, Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_TRUE(Gewaehlt);
+        bool Gewaehlt = false;
+        QTimer::singleShot(0, [&Gewaehlt] {
+            auto* D = dynamic_cast<TdlgJumboSuch*>(QApplication::activeModalWidget());
+            ASSERT_NE(D, nullptr);
+            // The third template, "Situationsmodelle (Kasse)" with two
+            // laboratory and three practice lines.
+            const QPoint Punkt(30, D->DBGrid1->rowViewportPosition(2) + 3);
+            QTest::mouseClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
+            QTest::mouseDClick(D->DBGrid1->viewport(), Qt::LeftButton, {}, Punkt);
+            Gewaehlt = true;
+        });
+        QTest::keyClick(Menue, Qt::Key_Down);
+        QTest::keyClick(Menue, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(Gewaehlt);
+        EXPECT_EQ(MsgTexts(), QStringList());
 
-    EXPECT_EQ(E.S->tblJumbo.RecordCount(), Vorher + 1);
-    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
-              QStringLiteral("Situationsmodelle (Kasse)"));
-    EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("JumSym")).AsInteger(), Krone);
-    EXPECT_EQ(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Krone);
-    TTable Zeilen;
-    Zeilen.SetDatabaseName(QStringLiteral("VozevaRaved"));
-    Zeilen.SetTableName(QStringLiteral("GZSJUMZEIL.DB"));
-    Zeilen.Open();
-    int N = 0;
-    for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next())
-        N += Zeilen.FieldByName(QStringLiteral("Jumbo")).AsInteger() == E.S->tblJumbo.FieldByName(Counter).AsInteger();
-    EXPECT_EQ(N, 2);
-    E.hide();
+        EXPECT_EQ(E.S->tblJumbo.RecordCount(), Vorher + 1);
+        EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).AsString(),
+                  QStringLiteral("Situationsmodelle (Kasse)"));
+        EXPECT_EQ(E.S->tblJumbo.FieldByName(QStringLiteral("JumSym")).AsInteger(), Krone);
+        EXPECT_EQ(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Krone);
+        const int Neu = E.S->tblJumbo.FieldByName(Counter).AsInteger();
+        EXPECT_EQ(ZeilenDes(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMZEIL.DB"), Neu), 2);
+        EXPECT_EQ(ZeilenDes(QStringLiteral("Daruze"), QStringLiteral("ZAGZSJUMZEIL.DB"), Neu), 3);
+        if (E.S->tblJumSym.State() != dsBrowse)
+            E.S->tblJumSym.Cancel();
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
 }
 
 TEST_F(SymbolEditorTest, FrontAndSideTeethThroughTheToothBoxes)
@@ -1217,6 +1233,181 @@ TEST_F(SymbolEditorTest, AFailedRestrictionIsShownAndTheEditorStaysClosed)
         EXPECT_FALSE(Gezeigt);
         TestResponder().Reset();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Rows typed on the page "Jumbos" and closing
+
+namespace {
+
+// Opens the cell of Feld in the grid's current row and types Text into it.
+void ZelleTippen(TDBGrid* G, const QString& Feld, const QString& Text)
+{
+    int Spalte = -1;
+    for (int i = 0; i < G->Selected().size(); ++i)
+        if (G->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == Feld)
+            Spalte = i;
+    ASSERT_GE(Spalte, 0) << Feld.toStdString();
+    G->setFocus();
+    G->setCurrentIndex(G->model()->index(std::max(0, G->Model().CurrentRow()), Spalte));
+    QTest::keyClick(G, Qt::Key_F2);
+    QWidget* Zelle = QApplication::focusWidget();
+    ASSERT_NE(Zelle, G);
+    QTest::keyClicks(Zelle, Text);
+    QTest::keyClick(Zelle, Qt::Key_Return);
+}
+
+QStringList LaborZeilen(int Jumbo)
+{
+    return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;Nummer"))
+        .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(Jumbo)));
+}
+
+QStringList JumboNamen(int Symbol)
+{
+    return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"), QStringLiteral("JumSym;Bezeichnung"))
+        .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(Symbol)));
+}
+
+}  // namespace
+
+// A line or a jumbo added in its grid puts the symbol into edit state, so
+// Esc asks before the editor closes and the answer keeps or drops the row;
+// F4 saves it without a question.
+TEST_F(SymbolEditorTest, ANewLineOrJumboIsAskedForOnEscAndSavedByF4)
+{
+    const QStringList ZeilenVorher = LaborZeilen(KroneKasse);
+    const QStringList JumbosVorher = JumboNamen(Krone);
+    struct Fall {
+        const char* Name;
+        bool Jumbo;
+        const char* Antwort;  // nullptr: F4 instead of Esc
+        bool Gespeichert;
+    };
+    for (const Fall& F : {Fall{"line, Esc, Yes", false, "Yes", true}, Fall{"line, Esc, No", false, "No", false},
+                          Fall{"line, F4", false, nullptr, true}, Fall{"jumbo, Esc, Yes", true, "Yes", true},
+                          Fall{"jumbo, Esc, No", true, "No", false}, Fall{"jumbo, F4", true, nullptr, true}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+        QApplication::processEvents();
+        TDBGrid* G = F.Jumbo ? E.wwDBGrid4 : E.grdZeilen;
+        G->setFocus();
+        QTest::keyClick(G, Qt::Key_Insert);
+        ASSERT_EQ((F.Jumbo ? E.S->tblJumbo : E.S->tblJumZeil).State(), dsInsert);
+        if (F.Jumbo)
+            ZelleTippen(G, QStringLiteral("Bezeichnung"), QStringLiteral("Neuer Jumbo"));
+        else
+            ZelleTippen(G, QStringLiteral("Nummer"), QStringLiteral("0012"));
+        EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);
+        if (F.Antwort) {
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Bearbeitung abbrechen."));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(E.isVisible());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            ExpectNothingAsked();
+            EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+        }
+        QStringList Zeilen = ZeilenVorher, Jumbos = JumbosVorher;
+        if (F.Gespeichert && F.Jumbo)
+            Jumbos << QStringLiteral("%1|Neuer Jumbo").arg(Krone);
+        if (F.Gespeichert && !F.Jumbo)
+            Zeilen << QStringLiteral("%1|0012").arg(KroneKasse);
+        EXPECT_EQ(JumboNamen(Krone), Jumbos);
+        EXPECT_EQ(LaborZeilen(KroneKasse), Zeilen);
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+        // The next row starts from the catalogue as it was.
+        if (F.Gespeichert) {
+            TTable T;
+            T.SetDatabaseName(QStringLiteral("VozevaRaved"));
+            T.SetTableName(F.Jumbo ? QStringLiteral("GZSJUMBO.DB") : QStringLiteral("GZSJUMZEIL.DB"));
+            T.SetIndexFieldNames(Counter);
+            T.Open();
+            T.Last();
+            T.Delete();
+        }
+    }
+}
+
+// Esc and "Abbrechen" close the editor with the result Cancel through the
+// close question: "Abbrechen" there keeps it open with the change.
+TEST_F(SymbolEditorTest, EscAndTheCancelButtonCloseThroughTheCloseQuestion)
+{
+    for (bool Taste : {true, false}) {
+        SCOPED_TRACE(Taste ? "Esc" : "Abbrechen");
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        E._DBEdit1->setFocus();
+        QTest::keyClicks(E._DBEdit1, QStringLiteral("x"));
+        const auto Schliessen = [&] {
+            if (Taste)
+                QTest::keyClick(E._DBEdit1, Qt::Key_Escape);
+            else
+                QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+        };
+        ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung abbrechen."));
+        Schliessen();
+        EXPECT_TRUE(E.isVisible());
+        EXPECT_EQ(E.S->tblJumSym.State(), dsEdit);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        Schliessen();
+        EXPECT_FALSE(E.isVisible());
+        EXPECT_EQ(E.ModalResult(), mrCancel);
+        EXPECT_EQ(MsgTexts().size(), 2);
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+// Switching between laboratory and practice lines keeps a line just typed.
+TEST_F(SymbolEditorTest, SwitchingToPracticeLinesSavesTheNewLaboratoryLine)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+    QApplication::processEvents();
+    const QStringList Vorher = LaborZeilen(KroneKasse);
+    E.grdZeilen->setFocus();
+    QTest::keyClick(E.grdZeilen, Qt::Key_Insert);
+    ZelleTippen(E.grdZeilen, QStringLiteral("Nummer"), QStringLiteral("0012"));
+    E.btnPraxis->show();
+    QTest::mouseClick(E.btnPraxis, Qt::LeftButton);
+    ASSERT_TRUE(E.S->PraxisModus);
+    ExpectNothingAsked();
+    EXPECT_EQ(LaborZeilen(KroneKasse), Vorher + QStringList{QStringLiteral("%1|0012").arg(KroneKasse)});
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// An exclusion row committed in its cell and Esc: the close question asks
+// about it instead of the editor dropping it.
+TEST_F(SymbolEditorTest, EscWithANewExclusionRowAsksAndKeepsIt)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    TDBGrid* G = E.Texte.Gruppe().wwDBGrid9;
+    ASSERT_NE(G, nullptr);
+    const auto Ausschluesse = [] {
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSARTNOT.DB"), QStringLiteral("Liste;Nummer"),
+                             QStringLiteral("Liste;Nummer"));
+    };
+    const QStringList Vorher = Ausschluesse();
+    E.S->LetzteLeistungsListe = 1;
+    G->setFocus();
+    QTest::keyClick(G, Qt::Key_Insert);
+    ASSERT_EQ(E.S->tblArtNot.State(), dsInsert);
+    ZelleTippen(G, QStringLiteral("Nummer"), QStringLiteral("0052"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung abbrechen."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(E.isVisible());
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_TRUE(Ausschluesse().contains(QStringLiteral("1|0052"))) << Ausschluesse().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Ausschluesse().size(), Vorher.size() + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -461,6 +461,47 @@ TEST_F(TexteSeitenTest, ClickingAwayFromANewExclusionHighlightsOnlyTheCurrentCel
         E.S->tblJumSym.Cancel();
 }
 
+// The findings grid's "Symbol" cell offers the planning symbols' codes and
+// takes a typed code in upper case, as the symbol list below the grid does.
+TEST_F(TexteSeitenTest, TheFindingsSymbolCellOffersTheSymbolsAndTakesUpperCase)
+{
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksBefund));
+    QApplication::processEvents();
+    TTexteSeiten& P = Seiten();
+    TTable& B = E.S->tblBefund;
+    ASSERT_FALSE(B.IsEmpty());
+    B.First();
+    QWidget* Zelle = ZelleOeffnen(*P.grdBefund, QStringLiteral("Symbol"));
+    auto* Liste = qobject_cast<QComboBox*>(Zelle ? Zelle->parentWidget() : nullptr);
+    if (!Liste)
+        Liste = qobject_cast<QComboBox*>(Zelle);
+    ASSERT_NE(Liste, nullptr);
+    EXPECT_EQ(Liste->count(), P.lcbJumbo->count());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kr"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(B.FieldByName(QStringLiteral("Symbol")).AsString(), QStringLiteral("KR"));
+
+    // An entry chosen from the list stores its code, not the shown text.
+    Zelle = ZelleOeffnen(*P.grdBefund, QStringLiteral("Symbol"));
+    Liste = qobject_cast<QComboBox*>(Zelle ? Zelle->parentWidget() : nullptr);
+    if (!Liste)
+        Liste = qobject_cast<QComboBox*>(Zelle);
+    ASSERT_NE(Liste, nullptr);
+    ASSERT_GT(Liste->count(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const QString Code = Liste->currentData().toString();
+    ASSERT_FALSE(Code.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(B.FieldByName(QStringLiteral("Symbol")).AsString(), Code);
+    if (B.State() != dsBrowse)
+        B.Cancel();
+    if (E.S->tblJumSym.State() != dsBrowse)
+        E.S->tblJumSym.Cancel();
+}
+
 // The group choice under the findings shows the current finding's group and
 // offers a group added on "Gruppen" without reopening the editor.
 TEST_F(TexteSeitenTest, TheFindingsGroupChoiceFollowsTheRowAndOffersNewGroups)

@@ -281,6 +281,34 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
     F.hide();
 }
 
+// "Abdingung" shows the service's Versand flag and a click on it changes the
+// flag of the service shown, saved with the service.
+TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
+{
+    TfrmZaLeistung F;
+    F.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+    F.S.tblArtikel.Cancel();
+    const auto Gespeichert = [] {
+        return ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Versand")).toBool();
+    };
+    ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+    const bool Vorher = Gespeichert();
+    for (bool An : {!Vorher, Vorher}) {
+        SCOPED_TRACE(An);
+        EXPECT_EQ(F.chbAbdingung->isChecked(), !An);
+        F.Notebook->setCurrentIndex(0);
+        QTest::mouseClick(F.chbAbdingung, Qt::LeftButton);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Versand")).AsBoolean(), An);
+        QTest::keyClick(F.Notebook, Qt::Key_F4);
+        EXPECT_EQ(Gespeichert(), An);
+        F.S.tblArtikel.Cancel();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+    }
+    F.hide();
+}
+
 // Before, the kind box took a typed text as a third item, and saving wrote
 // its index 2 into Kenner, a kind the catalogue does not know.
 TEST_F(ZaLeistungTest, ATextTypedIntoTheKindBoxSavesOnlyAKindItNames)
