@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 QString ConfigHome()
 {
@@ -49,4 +51,22 @@ void UpdateAutostartEntry(bool Register, const QString& ProgramPath)
         // A missing autostart entry only means the next login does not wait
         // for a hand-over; the start goes on.
     }
+}
+
+namespace {
+QString& KeptHandover()
+{
+    static QString Parameter;   // one host window per process
+    return Parameter;
+}
+}  // namespace
+
+void KeepAutostartHandover(const QString& Parameter)
+{
+    KeptHandover() = Parameter;
+}
+
+QString TakeAutostartHandover()
+{
+    return std::exchange(KeptHandover(), QString());
 }

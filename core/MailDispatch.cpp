@@ -194,6 +194,8 @@ void TMailDispatch::SendDocumentMail(int Mode)
 {
     if (!Request || !Composer)
         return;
+    if (MailStapeln && !StackAccepts(Mode))
+        return;
     FMailLeft = false;
     FServed.clear();
     FRecipients.clear();
@@ -223,6 +225,24 @@ void TMailDispatch::SendDocumentMail(int Mode)
     } catch (const std::exception& E) {
         FailSend(Attachment, QString::fromUtf8(E.what()));
     }
+}
+
+// The mail stack sends only the kinds it has a folder for; a mail of any
+// other kind put on it would wait nowhere while the user believed it queued.
+// The user may send it now instead, so the composed mail is not lost.
+bool TMailDispatch::StackAccepts(int Mode)
+{
+    const bool HasAttachment = Mode == MailModePdf || Mode == MailModeOrderFile;
+    if (!MailLogFolder(Request->DocKind, Request->ReportFile, HasAttachment).isEmpty())
+        return true;
+    MailStapeln = false;
+    MessageBeep(TBeepKind::Warning);
+    const QString Frage = QStringLiteral("Mails dieser Dokumentart können nicht auf den Mail-Stapel gelegt werden.") + CR +
+                          QStringLiteral("Soll die Mail jetzt direkt versandt werden?");
+    if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) == mrYes)
+        return true;
+    ShowMessage(QStringLiteral("Die Mail wurde weder versandt noch auf den Mail-Stapel gelegt."));
+    return false;
 }
 
 // Nothing is logged for a mail that did not leave. A send that a later

@@ -73,6 +73,7 @@ public:
 
 private:
     // The steps of SendDocumentMail.
+    bool StackAccepts(int Mode);
     QString MakePdfAttachment(QStringList& Attachments);
     QString MakeOrderAttachment();
     void CheckAttachments(const QStringList& Attachments) const;

@@ -43,6 +43,11 @@ bool TSupportPasswordGate::Accepts(const QString& Entry, TDateTime Date)
     return false;
 }
 
+bool TSupportPasswordGate::Locked() const
+{
+    return WrongEntries >= MaxWrongEntries;
+}
+
 TSupportPasswordGate& SupportPasswordGate()
 {
     static TSupportPasswordGate Gate;

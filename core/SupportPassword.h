@@ -22,6 +22,8 @@ bool IsSupportPassword(const QString& Entry, TDateTime Date);
 class TSupportPasswordGate {
 public:
     bool Accepts(const QString& Entry, TDateTime Date);
+    // The wrong entries used up the run's tries: no entry is compared any more.
+    bool Locked() const;
 
 private:
     int WrongEntries = 0;

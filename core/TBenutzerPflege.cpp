@@ -24,6 +24,15 @@ bool TBenutzerPflege::Bearbeitet() const
     return tblUser.Active() && (tblUser.State() == dsEdit || tblUser.State() == dsInsert);
 }
 
+bool TBenutzerPflege::Eingegeben()
+{
+    if (!Bearbeitet())
+        return false;
+    tblUser.UpdateRecord();   // what the edits hold, not only what they wrote
+    return (tblUser.State() == dsEdit ? tblUser.Modified()
+                                                        : !tblUser.FieldByName(Benutzer).AsString().trimmed().isEmpty());
+}
+
 bool TBenutzerPflege::HatBenutzer() const
 {
     return tblUser.Active() && !tblUser.IsEmpty();

@@ -28,6 +28,9 @@ public:
     // the first user always keeps the right to maintain users.
     bool RechtFest() const { return ErsterBenutzer; }
 
+    // The record being edited carries a name: something was typed that a
+    // close must not drop unasked (a new row gets its rights unasked).
+    bool Eingegeben();
     // A new user with all five rights of the page set.
     void Einfuegen();
     void Bearbeiten();

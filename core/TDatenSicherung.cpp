@@ -517,6 +517,36 @@ bool TDatenSicherung::CheckLinksLeftOut(const QString& Quelle)
     return true;
 }
 
+namespace {
+// The engine's lock files under a folder and its sub-folders.
+QSet<QString> LockFiles(const QString& Root)
+{
+    QSet<QString> Found;
+    QDirIterator It(Root, {QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Found.insert(It.next());
+    return Found;
+}
+
+// Reading the backup's tables leaves a lock file beside each of them on the
+// user's medium; the ones the restore made go when it ends. Nobody else
+// works on a backup folder, and the restore's own handles are closed by then.
+class TLockFilesOfTheRestore {
+public:
+    explicit TLockFilesOfTheRestore(const QString& Folder) : Folder(Folder), Before(LockFiles(Folder)) {}
+    ~TLockFilesOfTheRestore()
+    {
+        for (const QString& File : LockFiles(Folder))
+            if (!Before.contains(File))
+                QFile::remove(File);
+    }
+
+private:
+    QString Folder;
+    QSet<QString> Before;
+};
+}  // namespace
+
 bool TDatenSicherung::Restore(const QString& Quelle)
 {
     Fehler.clear();
@@ -524,6 +554,7 @@ bool TDatenSicherung::Restore(const QString& Quelle)
     if (!FinishInterruptedRestore())
         return false;
     const QString From = Plain(Quelle);
+    const TLockFilesOfTheRestore LockFilesGo(From);
     // A backup cut off while it was put in place is finished first.
     if (!RecoverBackupFolder(From))
         return Fail(From, QStringLiteral("Eine abgebrochene Datensicherung in diesem Ordner kann nicht abgeschlossen werden."));

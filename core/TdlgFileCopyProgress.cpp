@@ -1,6 +1,7 @@
 #include "core/TdlgFileCopyProgress.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,6 @@ TdlgFileCopyProgress::TdlgFileCopyProgress(QWidget* Owner)
     : QDialog(Owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("dlgFileCopyProgress"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* Panel = new QFrame(this);
     Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblHeader = new QLabel(QStringLiteral("Dateien werden kopiert. Bitte warten..."), Panel);
@@ -41,6 +41,7 @@ TdlgFileCopyProgress::TdlgFileCopyProgress(QWidget* Owner)
 
 void TdlgFileCopyProgress::Start(int Maximum, const QString& Header)
 {
+    Running = true;
     if (!Header.isEmpty())
         lblHeader->setText(Header);
     ProgressBar->setMaximum(Maximum > 0 ? Maximum : 100);
@@ -66,7 +67,24 @@ void TdlgFileCopyProgress::Finish()
     Repaint();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    close();
+    Running = false;
+    hide();
+}
+
+// The copy goes on whatever the window shows, and its caller keeps the
+// window to the end: neither Esc nor a close may end it before Finish.
+void TdlgFileCopyProgress::reject()
+{
+    if (!Running)
+        QDialog::reject();
+}
+
+void TdlgFileCopyProgress::closeEvent(QCloseEvent* Event)
+{
+    if (Running)
+        Event->ignore();
+    else
+        QDialog::closeEvent(Event);
 }
 
 void TdlgFileCopyProgress::Repaint()

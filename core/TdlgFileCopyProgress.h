@@ -1,5 +1,7 @@
 #pragma once
-// The borderless progress window of long file operations. Closing it frees it.
+// The borderless progress window of long file operations. Its caller owns it
+// (on the stack) for the whole copy; the window cannot be closed while the
+// copy runs.
 #include <QDialog>
 
 class QLabel;
@@ -14,15 +16,20 @@ public:
     // Negative: one step on; positive: that position; 0: where it is. A
     // non-empty text replaces the progress text.
     void Progress(int Position, const QString& Text);
-    // Fills the bar, empties the text, resets the cursor and releases the window.
+    // Fills the bar, empties the text, resets the cursor and hides the window.
     void Finish();
+    void reject() override;
 
     QLabel* lblHeader;
     QLabel* lblProgress;
     QProgressBar* ProgressBar;
 
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
     void Repaint();
+    bool Running = false;
 };
 
 extern TdlgFileCopyProgress* dlgFileCopyProgress;

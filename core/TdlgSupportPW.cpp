@@ -71,7 +71,14 @@ void TdlgSupportPW::btnSaveClick()
         return;
     }
     MessageBeep(TBeepKind::Warning);
-    ShowMessage(QStringLiteral("Leider kein gültiges Support-Passwort"));
+    // Once locked even the right password fails; the same text as for a
+    // wrong one sent the user and the support after a mistyped number.
+    if (Gate->Locked())
+        ShowMessage(QStringLiteral("Nach zu vielen falschen Eingaben nimmt das Programm kein Support-Passwort mehr an.") +
+                    QChar(13) + QStringLiteral("Bitte beenden Sie das Programm und starten Sie es neu, dann können Sie "
+                                               "das Support-Passwort wieder eingeben."));
+    else
+        ShowMessage(QStringLiteral("Leider kein gültiges Support-Passwort"));
     done(mrCancel);
 }
 

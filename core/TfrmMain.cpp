@@ -410,8 +410,13 @@ void TfrmMain::JXOneInstQuorbelSecondStart()
     AutostartWaiting = false;
     if (AutostartLoop)
         QMetaObject::invokeMethod(AutostartLoop, "quit", Qt::QueuedConnection);
-    // A waiting automatic start takes the parameters over at its own start.
-    if (Wartete || !JXOneInstQuorbel || JXOneInstQuorbel->ParamCount() < 1)
+    if (!JXOneInstQuorbel || JXOneInstQuorbel->ParamCount() < 1)
         return;
+    // A waiting automatic start has no plan screen yet to take the hand-over:
+    // it is kept and acted on once the plan screen shows.
+    if (Wartete) {
+        KeepAutostartHandover(JXOneInstQuorbel->ParamStr(1));
+        return;
+    }
     THostUebergabe(*this).SecondStart(JXOneInstQuorbel->ParamStr(1));
 }

@@ -5,7 +5,9 @@
 #include "core/PrGlobal.h"
 #include "core/TabellenFehler.h"
 #include "core/PrintReport.h"
+#include "core/Autostart.h"
 #include "core/ExecutableName.h"
+#include "documents/HostUebergabe.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -58,6 +60,8 @@ void TfrmMain::ZeigeGZS()
     QCoreApplication::processEvents();
     if (CommandLine.Autostart && !WaitForAutostart())
         return;
+    if (const QString Kept = TakeAutostartHandover(); !Kept.isEmpty())
+        QTimer::singleShot(0, this, [this, Kept] { THostUebergabe(*this).SecondStart(Kept); });
     PlanScreenShown = true;
     // The start picture belongs to the start: it must not stay behind the
     // plan screen or the questions at the end (debugging keeps the host
@@ -69,6 +73,11 @@ void TfrmMain::ZeigeGZS()
     }
     const int Result = ShowPlanScreen();
     if (SkipAfterClose)
+        return;
+    // A data folder that went away while the program ran takes nothing
+    // more: saving, discarding and the backup would each fail with another
+    // message and keep the user from ending. What was stored stays there.
+    if (!QFileInfo(NativePath(Settings.DatenPfad)).isDir())
         return;
     AfterPlanScreen(Result);
     // A check after the plan screen that ended the program left damaged

@@ -22,6 +22,8 @@
 #include "platform/engine/TSession.h"
 #include "platform/os/SysInfoSource.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -256,10 +258,46 @@ void TfrmParameter::Speichern()
     // A path typed into an edit that still has the focus counts as left.
     edDatenPfadExit();
     edVideoPfadExit();
+    ZeilenSpeichern();
     TParameterSpeichern Schritte(frmMain->tblParam, frmMain->tblParam2, tblBank, &frmMain->tblBelege);
     Schritte.DruckerSeiteSpeichern = [this] { DruckerSeite(TSeitenSchritt::Speichern); };
     Schritte.EMailSeiteSpeichern = [this] { EMailSeite(TSeitenSchritt::Speichern); };
     Schritte.Ausfuehren(Werte());
+}
+
+namespace {
+// The text of an open cell editor goes into its row, as leaving the cell does.
+void ZellenEditorUebernehmen(TDBGrid& Grid)
+{
+    QWidget* Editor = QApplication::focusWidget();
+    if (!Editor || !Grid.viewport()->isAncestorOf(Editor))
+        return;
+    while (Editor->parentWidget() != Grid.viewport())
+        Editor = Editor->parentWidget();
+    emit Grid.itemDelegate()->commitData(Editor);
+    emit Grid.itemDelegate()->closeEditor(Editor);
+}
+}  // namespace
+
+// A row still being typed in one of the grids belongs to what "Speichern"
+// stores; F4 leaves the cell's editor open, so its text is taken first. A
+// refused row (a tooth shade twice) stops the save with the dialog open.
+void TfrmParameter::ZeilenSpeichern()
+{
+    for (TDBGrid* G : {grdPunktwerte, grdKassenanteile, grdZahnfarben, grdTermine, grdKassen}) {
+        if (!G || !G->DataSource() || !G->DataSource()->DataSet())
+            continue;
+        ZellenEditorUebernehmen(*G);
+        TDataSet& Zeilen = *G->DataSource()->DataSet();
+        if (!Zeilen.Active() || (Zeilen.State() != dsEdit && Zeilen.State() != dsInsert))
+            continue;
+        // A new row nobody typed into is dropped, as leaving it in the grid does.
+        Zeilen.UpdateRecord();
+        if (Zeilen.Modified())
+            Zeilen.Post();
+        else
+            Zeilen.Cancel();
+    }
 }
 
 // The data-aware controls write into the records at once; the running

@@ -252,6 +252,8 @@ public:
     void btnBenutzerVerwerfenClick();
     // The users page's controls after an action.
     void BenutzerZustand();
+    bool BenutzerEingabeAbschliessen();
+    void ZeilenSpeichern();
 
 protected:
     void FormShow() override;

@@ -6,6 +6,7 @@
 
 #include "core/TBenutzerPflege.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/system/MessageDlg.h"
 
 #include <QTabWidget>
 
@@ -50,6 +51,10 @@ void TfrmParameter::BenutzerSeite(TSeitenSchritt Schritt)
         BenutzerErlaubenSchliessen = true;
         if (!frmMain)
             return;
+        if (!BenutzerEingabeAbschliessen()) {
+            BenutzerErlaubenSchliessen = false;
+            return;
+        }
         // A user still being edited is cancelled only when the dialog
         // really closes; a refused close leaves it, and the page, as they were.
         BenutzerErlaubenSchliessen = Benutzer().SchliessenErlaubt();
@@ -66,4 +71,27 @@ TBenutzerPflege& TfrmParameter::Benutzer()
     if (!BenutzerRegeln)
         BenutzerRegeln = std::make_unique<TBenutzerPflege>(frmMain->tblUser);
     return *BenutzerRegeln;
+}
+
+// A user typed on the page counts as part of the settings: saving the dialog
+// stores it, and any other close asks before it is dropped. False keeps the
+// dialog open (a refused post, or the question cancelled).
+bool TfrmParameter::BenutzerEingabeAbschliessen()
+{
+    TBenutzerPflege& B = Benutzer();
+    if (!B.Bearbeitet() || !B.Eingegeben())
+        return true;
+    const bool Sichern = ModalResult() == mrOk || ModalResult() == mrParameterDienst;
+    if (!Sichern) {
+        MessageBeep(TBeepKind::Warning);
+        switch (MessageDlg(QStringLiteral("Sollen die Änderungen am Benutzer noch gespeichert werden ?"), mtConfirmation,
+                           mbYesNoCancel)) {
+        case mrYes: break;
+        case mrNo: return true;
+        default: return false;
+        }
+    }
+    const bool Gespeichert = B.Speichern();
+    BenutzerZustand();
+    return Gespeichert;
 }

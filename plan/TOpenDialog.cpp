@@ -27,7 +27,9 @@ bool TOpenDialog::Execute()
         Chosen = TestAnswer(*this);
     } else {
         QFileDialog Dialog(Parent, Title, NativePath(InitialDir), QtFilter(Filter));
-        Dialog.setFileMode(QFileDialog::ExistingFile);
+        // The name "(ohne)" stands for no file: the caller wants a folder,
+        // which may hold no file yet (a new mail folder).
+        Dialog.setFileMode(FileName == QLatin1String("(ohne)") ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         Dialog.setDefaultSuffix(DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt);
         if (!FileName.isEmpty())
             Dialog.selectFile(FileName);

@@ -36,11 +36,13 @@
 #include "plan/TdlgOCJAuswahl.h"
 #include "plan/TfrmNotizen.h"
 #include "plan/TdlgZahnPlanung.h"
+#include "platform/os/FileNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -571,8 +573,13 @@ void TfrmGzs::FormCloseQuery(bool& CanClose)
     try {
         CanClose = Sitzung->FormCloseQuery();
     } catch (const std::exception& E) {
-        ShowMessage(QString::fromUtf8(E.what()));
-        CanClose = false;
+        // With the data folder gone the plan can neither be saved nor
+        // discarded there; keeping the screen open would leave the user no
+        // way out of the program. What was stored stays in the folder.
+        const bool OrdnerWeg = !QFileInfo(NativePath(Settings.DatenPfad)).isDir();
+        ShowMessage(QString::fromUtf8(E.what()) +
+                    (OrdnerWeg ? QStringLiteral("\r\rDie Planung wird ohne Speichern geschlossen.") : QString()));
+        CanClose = OrdnerWeg;
     }
     Anwenden();
 }

@@ -168,8 +168,14 @@ void TdlgPdxRepair::btnBackupClick()
         return;
     TFinally End{[this] { EndWork(); }};
     TfrmBackup Form(this);
-    Form.RunBackup(Settings.DatenPfad + QStringLiteral("_BackupManu/"));
+    const QString Folder = Settings.DatenPfad + QStringLiteral("_BackupManu/");
+    const bool Gesichert = Form.RunBackup(Folder);
     ProcessMessages();
+    // A failed backup has told why; a finished one ended without a word.
+    if (Gesichert)
+        MessageDlg(QStringLiteral("Die Datensicherung ist abgeschlossen. Die Daten wurden gesichert nach:") + CR +
+                       QDir::toNativeSeparators(QDir::cleanPath(Folder)),
+                   mtInformation, mbOK);
 }
 
 void TdlgPdxRepair::btnRestoreClick(TSpeedButton* Sender)

@@ -33,6 +33,22 @@
 
 namespace {
 
+// The engine's reasons are sentences of their own ("... stimmt nicht."); a
+// "; " after the full stop read ".; ". Sentences follow each other, other
+// reasons are separated by "; ".
+QString ReasonsJoined(const QStringList& Reasons)
+{
+    QString Text;
+    for (const QString& Reason : Reasons) {
+        const QString R = Reason.trimmed();
+        if (!Text.isEmpty())
+            Text += Text.endsWith(QLatin1Char('.')) || Text.endsWith(QLatin1Char('!')) ? QStringLiteral(" ")
+                                                                                           : QStringLiteral("; ");
+        Text += R;
+    }
+    return Text;
+}
+
 const QString NotAllChecked = QStringLiteral("Einige der angewählten Tabellen wurden nicht geprüft");
 
 QString Checking(const QString& Prefix, const QString& T, int Count)
@@ -134,7 +150,7 @@ void TdlgPdxRepair::btnTableVerifyClick()
                                       : QStringLiteral(" (") + QDir::toNativeSeparators(CurrentDataPath) + QLatin1Char(')');
             DamagedNames << T + Where;
             Damaged << QStringLiteral("Tabelle [") + T + QLatin1Char(']') + Where + QStringLiteral(": ") +
-                           Damage.mid(0, 5).join(QStringLiteral("; "));
+                           ReasonsJoined(Damage.mid(0, 5));
             ShowStatus(QStringLiteral("Tabelle [") + T + QStringLiteral("] ist beschädigt: ") + Damage.first());
         };
         auto Oeffnen = [&](const QString& Vorne, const std::function<void()>& Zurueck = {}) {

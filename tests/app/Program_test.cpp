@@ -256,6 +256,33 @@ TEST_F(ProgramTest, AReadOnlyDataFolderIsNamedAndTheNextStartRuns)
     }
 }
 
+// The engine's set-up at start refuses an engine older than the machine's
+// ini asks for, and the program ends; "initBDE=0" in Daruze.ini leaves the
+// set-up out and the program starts on its data folder as it is.
+TEST_F(ProgramTest, TheEngineSetUpAtStartEndsOnAnOldEngineUnlessInitBdeSwitchesItOff)
+{
+    CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());
+    WriteFileBytes(Tree.WindowsDir() + QStringLiteral("/Kalvor.ini"), "[BDE_Config]\r\nBDE_MinVersn=99999999\r\n");
+    const struct {
+        const char* Row;
+        const char* Switch;
+        int ExitCode;
+    } Rows[] = {{"set-up on by default", nullptr, 1}, {"initBDE=0", "initBDE=0", 0}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        QByteArray Ini = "[Vorgaben]\r\n";
+        if (Row.Switch)
+            Ini += QByteArray(Row.Switch) + "\r\n";
+        WriteFileBytes(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"), Ini);
+        const RunResult Lauf = RunInOwnHome(QStringLiteral("quorbel"), {},
+                                            Row.ExitCode ? QStringList{QStringLiteral("Cancel\tältere BDE")} : QStringList());
+        const QString Seen = Lauf.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(Lauf.ExitCode, Row.ExitCode) << Seen.toStdString() << Lauf.Output.toStdString();
+        EXPECT_EQ(Seen.contains(QStringLiteral("ältere BDE")), Row.ExitCode != 0) << Seen.toStdString();
+        EXPECT_EQ(Seen.contains(QStringLiteral("ZeigeGZS: Quorbel | Labor")), Row.ExitCode == 0) << Seen.toStdString();
+    }
+}
+
 TEST_F(ProgramTest, AStartWithoutAHandOverClosedWithCancelDiscardsItsNewVoucherAndBooking)
 {
     CopyTree(QStringLiteral(QUORBEL_FACTORY_DATA "/Daten"), DataDir());

@@ -3,6 +3,8 @@
 
 #include "core/Autostart.h"
 #include "core/ExecutableName.h"
+#include "documents/HostUebergabe.h"
+#include "lib/jximports/system/TJXOneInst.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
@@ -11,7 +13,9 @@
 #include "platform/os/TIniFile.h"
 #include "repair/TdlgPdxRepair.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/TempTree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -276,6 +280,39 @@ TEST_F(HostServicesTest, TheCancelCommandEndsAWaitingAutomaticStart)
     EXPECT_FALSE(H.AutostartCancelled);
 }
 
+// A practice system that started the program while it waited hidden used
+// to end the wait only: its hand-over was dropped and the plan screen came
+// up empty. The second start here is the real program.
+TEST_F(HostServicesTest, AHandOverToAWaitingAutomaticStartIsTakenWhenThePlanScreenShows)
+{
+    RecordingHost& H = StartedHost({QStringLiteral("/AUTOSTART")});
+    auto* Guard = new TJXOneInst;   // the host owns it from the wiring on
+    Guard->Message = QStringLiteral("Quorbel");
+    Guard->Start();
+    ASSERT_TRUE(Guard->Guarding());
+    WireGuard(*Guard, H);
+    const QString Fehlt = Tree.Path(QStringLiteral("praxis/fehlt.imp"));
+    QProcess Second;
+    OnceWaiting(H, [&] {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Second.setProcessEnvironment(Env);
+        Second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorbel"),
+                     {QStringLiteral("DIOS:") + Fehlt});
+    });
+    QStringList SeenWhileShown;
+    H.WhilePlanScreenShows = [&] {
+        WaitUntil([] { return !MsgTexts().isEmpty(); });
+        SeenWhileShown = MsgTexts();
+    };
+    H.ZeigeGZS();
+    EXPECT_TRUE(Second.waitForFinished(20000));
+    EXPECT_EQ(Second.exitCode(), 0);
+    EXPECT_TRUE(H.Calls.contains(QStringLiteral("ShowPlanScreen")));
+    EXPECT_EQ(SeenWhileShown,
+              QStringList{QStringLiteral("Die Datenimport-Datei :\r") + Fehlt + QStringLiteral("\rist nicht vorhanden !")});
+}
+
 TEST_F(HostServicesTest, TheAutostartEntryFollowsTheSetting)
 {
     const QString Entry = Tree.Path(QStringLiteral("xdgconfig/autostart/Quorbel.desktop"));
@@ -332,6 +369,19 @@ TEST_F(HostServicesTest, UpdateAssistants)
     TIniFile After(DataDir() + QStringLiteral("/_Version.ini"));
     EXPECT_TRUE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0502"), false));
     EXPECT_FALSE(After.ReadBool(QStringLiteral("ASSISTENT"), QStringLiteral("Gesetz0412"), false));
+    // A finished assistant records both changes, so the next start asks nothing.
+    H.Assi2Result = mrOk;
+    H.Calls.clear();
+    EXPECT_EQ(H.RunUpdateAssistants(), mrOk);
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "UpdateAssi2"}));
+    for (const char* Key : {"Gesetz0502", "Gesetz0412"})
+        EXPECT_TRUE(TIniFile(DataDir() + QStringLiteral("/_Version.ini"))
+                        .ReadBool(QStringLiteral("ASSISTENT"), QLatin1String(Key), false))
+            << Key;
+    H.Calls.clear();
+    EXPECT_EQ(H.RunUpdateAssistants(), 0);
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants"}));
+    WriteVersion(DataDir(), {QStringLiteral("[ASSISTENT]"), QStringLiteral("Gesetz0502=1"), QStringLiteral("GzsJumboRelease=13")});
     H.Assi2Result = mrAbort;
     EXPECT_EQ(H.RunUpdateAssistants(), UpdateAssistantsAborted);
 }

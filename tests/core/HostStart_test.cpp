@@ -8,6 +8,7 @@
 #include "core/TdlgFragen.h"
 #include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/TJXOneInst.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "plan/TfrmGzs.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 const QString CR(QChar(13));
@@ -402,6 +404,27 @@ TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
 namespace {
 // The host as the program has it: its data-maintenance request reaches the
 // real assistant.
+// The data folder the settings name loses its parameter table once the
+// host's tables are open, so the start's data-path check has a fault to find.
+class DataPathHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    QString EmptyFolder;
+    bool Throw = false;
+    bool ReadyDuringStart = true;
+
+    void OpenTables(QString& FailedTable) override
+    {
+        if (JXOneInstQuorbel)
+            ReadyDuringStart = JXOneInstQuorbel->Ready;
+        if (Throw)
+            throw std::runtime_error("Die Tabelle DPARAM.DB kann nicht geöffnet werden.");
+        RecordingHost::OpenTables(FailedTable);
+        if (!EmptyFolder.isEmpty())
+            Settings.DatenPfad = EmptyFolder;
+    }
+};
+
 class AssistantHost : public RecordingHost {
 public:
     using RecordingHost::RecordingHost;
@@ -765,4 +788,72 @@ TEST_F(HostStartTest, ALockTableCreatedAtStartIsHeldForTheRun)
     EXPECT_EQ(H.ExitCode, 0);
     EXPECT_TRUE(H.tblZugriff.Active());
     EXPECT_FALSE(H.tblZugriff.Exclusive);
+}
+
+// The data-path check at start ends the program on a folder without the
+// parameter table, unless "checkBDE" in Daruze.ini switches it off; then the
+// start goes on to the plan screen.
+TEST_F(HostStartTest, TheStartsDataPathCheckEndsOnAFolderWithoutParametersUnlessCheckBdeIsOff)
+{
+    PrepareDataFolder();
+    const QString Leer = Tree.Path(QStringLiteral("leer"));
+    ASSERT_TRUE(QDir().mkpath(Leer));
+    const struct {
+        const char* Row;
+        const char* Switch;
+        bool Ends;
+    } Rows[] = {{"check on by default", nullptr, true}, {"checkBDE=0", "checkBDE=0", false}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        TestResponder().Reset();
+        QStringList Ini{QStringLiteral("[Vorgaben]")};
+        if (Row.Switch)
+            Ini << QLatin1String(Row.Switch);
+        WriteIni(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"), Ini);
+        const QString Daten = Settings.DatenPfad;
+        auto Eigener = std::make_unique<DataPathHost>(QStringList());
+        Eigener->EmptyFolder = Leer;
+        DataPathHost& H = *Eigener;
+        Host = std::move(Eigener);
+        frmMain = Host.get();
+        H.FormActivate();
+        Settings.DatenPfad = Daten;
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("End(1)")), Row.Ends) << H.Calls.join(u',').toStdString();
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("ShowPlanScreen")), !Row.Ends) << H.Calls.join(u',').toStdString();
+        EXPECT_EQ(MsgTexts().filter(QStringLiteral("Der Datenpfad ist nicht vorhanden")).size(), Row.Ends ? 1 : 0)
+            << MsgTexts().join(u'|').toStdString();
+        Host.reset();
+        frmMain = nullptr;
+    }
+}
+
+// An error no step of the start catches is told and ends the program, and a
+// second start is handed over only to a start that went through: before, it
+// would have been handed to a process that was about to end.
+TEST_F(HostStartTest, AStartThatFailsUnforeseenIsToldEndsAndNeverTakesASecondStart)
+{
+    PrepareDataFolder();
+    for (const bool Throw : {true, false}) {
+        SCOPED_TRACE(Throw ? "failing start" : "sound start");
+        TestResponder().Reset();
+        auto Eigener = std::make_unique<DataPathHost>(QStringList());
+        Eigener->Throw = Throw;
+        DataPathHost& H = *Eigener;
+        Host = std::move(Eigener);
+        frmMain = Host.get();
+        TJXOneInst Guard;
+        Guard.Ready = false;   // as the program's entry leaves it
+        H.JXOneInstQuorbel = &Guard;
+        H.FormActivate();
+        EXPECT_FALSE(H.ReadyDuringStart);
+        EXPECT_EQ(Guard.Ready, !Throw);
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("End(1)")), Throw) << H.Calls.join(u',').toStdString();
+        const QStringList Gesagt = MsgTexts().filter(QStringLiteral("Das Programm konnte nicht initialisiert werden"));
+        ASSERT_EQ(Gesagt.size(), Throw ? 1 : 0) << MsgTexts().join(u'|').toStdString();
+        if (Throw)
+            EXPECT_TRUE(Gesagt[0].contains(QStringLiteral("DPARAM.DB kann nicht geöffnet werden")));
+        H.JXOneInstQuorbel = nullptr;
+        Host.reset();
+        frmMain = nullptr;
+    }
 }

@@ -364,13 +364,41 @@ TEST_F(MailDispatchTest, ADamagedPrinterFileEndsTheSendWithGhostscriptsCodeAndLe
     EXPECT_TRUE(Sink.Messages(1, 300).isEmpty());
 }
 
-TEST_F(MailDispatchTest, APdfOfAListKindIsSentButWritesNoRow)
+// The mail stack has no folder for a list's PDF: such a mail put on the
+// stack used to write no row and waited nowhere, while the user believed it
+// queued. Now the user is told and may send it at once; either way no row
+// claims it waits on the stack.
+TEST_F(MailDispatchTest, AListsPdfPutOnTheStackIsNamedAndSentOnlyWhenTheUserSaysSo)
 {
     InstallReport();
-    Script.Stack = true;
-    ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 7));
-    EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_TRUE(LogRows().isEmpty());
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = Sink.Port();
+    const struct {
+        const char* Answer;
+        int Sent;
+        const char* Told;
+    } Rows[] = {{"No", 0, "weder versandt noch auf den Mail-Stapel"}, {"Yes", 1, nullptr}};
+    int SentSoFar = 0;
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Answer);
+        Answers.Reset();
+        Answers.Add(QLatin1String(Row.Answer) + QStringLiteral("\tnicht auf den Mail-Stapel gelegt werden"));
+        Script.Stack = true;
+        ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 7));
+        EXPECT_FALSE(MailStapeln);
+        const QStringList Shown = Messages();
+        ASSERT_FALSE(Shown.isEmpty());
+        EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Mails dieser Dokumentart können nicht auf den Mail-Stapel")))
+            << Shown.join(QLatin1Char('\n')).toStdString();
+        if (Row.Told)
+            EXPECT_TRUE(Shown.last().contains(QLatin1String(Row.Told))) << Shown.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_EQ(Shown.size(), 1) << Shown.join(QLatin1Char('\n')).toStdString();
+        SentSoFar += Row.Sent;
+        EXPECT_EQ(Sink.Messages(SentSoFar, Row.Sent ? 10000 : 300).size(), SentSoFar);
+        EXPECT_TRUE(LogRows().isEmpty());   // a sent list's PDF writes no row either
+    }
 }
 
 TEST(MailLogFolder, FolderByKindAndByReportName)

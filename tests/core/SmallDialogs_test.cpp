@@ -93,16 +93,15 @@ TEST(TextInputDialog, AskTextAsksThroughTheRegisteredDialog)
     EXPECT_EQ(dlgFragen, nullptr);
 }
 
-TEST(CopyProgressWindow, StepsSetsOrKeepsTheBarAndFinishReleasesIt)
+TEST(CopyProgressWindow, StepsSetsOrKeepsTheBarAndFinishHidesIt)
 {
-    QPointer<TdlgFileCopyProgress> Window = new TdlgFileCopyProgress;
-    dlgFileCopyProgress = Window;
-    EXPECT_TRUE(Window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(Window->windowFlags() & Qt::WindowStaysOnTopHint);
-    Window->Start(20, QString());
-    EXPECT_TRUE(Window->isVisible());
-    EXPECT_FALSE(Window->isModal());
-    EXPECT_EQ(Window->lblHeader->text(), "Dateien werden kopiert. Bitte warten...");
+    TdlgFileCopyProgress Window;   // on the stack, as both callers keep it
+    EXPECT_TRUE(Window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Window.windowFlags() & Qt::WindowStaysOnTopHint);
+    Window.Start(20, QString());
+    EXPECT_TRUE(Window.isVisible());
+    EXPECT_FALSE(Window.isModal());
+    EXPECT_EQ(Window.lblHeader->text(), "Dateien werden kopiert. Bitte warten...");
 
     struct Step { int Position; const char* Text; int Bar; const char* Shown; };
     const std::array<Step, 5> Steps{{{-1, "ARTIKEL.DB", 1, "ARTIKEL.DB"},
@@ -112,16 +111,32 @@ TEST(CopyProgressWindow, StepsSetsOrKeepsTheBarAndFinishReleasesIt)
                                      {0, "ADRESSEN.DB", 7, "ADRESSEN.DB"}}};
     for (const Step& S : Steps) {
         SCOPED_TRACE(S.Position);
-        Window->Progress(S.Position, QString::fromUtf8(S.Text));
-        EXPECT_EQ(Window->ProgressBar->value(), S.Bar);
-        EXPECT_EQ(Window->lblProgress->text(), S.Shown);
+        Window.Progress(S.Position, QString::fromUtf8(S.Text));
+        EXPECT_EQ(Window.ProgressBar->value(), S.Bar);
+        EXPECT_EQ(Window.lblProgress->text(), S.Shown);
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Window->Finish();
+    Window.Finish();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return Window.isNull(); }));
-    EXPECT_EQ(dlgFileCopyProgress, nullptr);
+    EXPECT_FALSE(Window.isVisible());
+}
+
+// The window used to free itself when closed while its caller still held it
+// on the stack: Esc or a close during the copy then freed it a second time.
+TEST(CopyProgressWindow, EscOrACloseDuringTheCopyLeaveTheWindowToItsCaller)
+{
+    TdlgFileCopyProgress Window;
+    Window.Start(3, QString());
+    QTest::keyClick(&Window, Qt::Key_Escape);
+    Window.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window.isVisible());
+    Window.Progress(-1, QStringLiteral("ARTIKEL.DB"));
+    EXPECT_EQ(Window.ProgressBar->value(), 1);
+    Window.Finish();
+    EXPECT_FALSE(Window.isVisible());
 }
 
 struct DashCase { const char* Name; const char* Input; const char* Rechnung; const char* Auftrag; };

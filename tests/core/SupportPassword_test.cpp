@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "tests/support/MsgScript.h"
+
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +134,34 @@ TEST(SupportPasswordRuns, FiveWrongEntriesLockTheRunAndANewStartUnlocks)
     EXPECT_EQ(RunSupportPasswordRun(4), "offen");
     EXPECT_EQ(RunSupportPasswordRun(5), "gesperrt");
     EXPECT_EQ(RunSupportPasswordRun(0), "offen");
+}
+
+// The lock used to answer the right password with the text of a wrong one,
+// so the user kept typing the number the support had just read out.
+TEST(SupportPasswordDialog, AfterFiveWrongEntriesTheRightOneIsRefusedNamingTheRestart)
+{
+    const TDateTime Day = EncodeDate(2031, 3, 31);
+    const int Right = SupportPasswordForDate(Day);
+    TSupportPasswordGate Gate;
+    const auto Enter = [&](int Number) {
+        TdlgSupportPW Dialog;
+        Dialog.Gate = &Gate;
+        Dialog.Datum = Day;
+        Dialog.show();
+        QTest::keyClicks(Dialog.edtPassword, QString::number(Number));
+        QTest::keyClick(Dialog.edtPassword, Qt::Key_F4);
+        const QStringList Shown = MsgTexts();
+        return std::make_pair(Dialog.result(), Shown.isEmpty() ? QString() : Shown.last());
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto [Result, Text] = Enter(Right % 99999 + 1);
+        EXPECT_EQ(Result, mrCancel);
+        EXPECT_EQ(Text, QStringLiteral("Leider kein gültiges Support-Passwort"));
+    }
+    const auto [Result, Text] = Enter(Right);
+    EXPECT_EQ(Result, mrCancel);
+    EXPECT_TRUE(Text.contains(QStringLiteral("zu vielen falschen Eingaben"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("starten Sie es neu"))) << Text.toStdString();
 }
 
 // The bands of rows in Area that hold pixels of Color, each as its rows and

@@ -53,6 +53,8 @@
 #include <array>
 #include <iostream>
 
+#include <QFileDialog>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,8 +206,20 @@ TEST_F(SeitenTest, ThePrinterRowsListTheDefaultPrinterFirstAndStoreTheChoiceByNa
     Z[1].chkQuerdruck->setChecked(true);
     Z[1].seLinks->setValue(12);
     Z[2].seAnzahl->setValue(2);
+    // Top and bottom margins and the logo box, typed and clicked as a user does.
+    for (QSpinBox* Feld : {Z[0].seOben, Z[1].seUnten}) {
+        Feld->selectAll();
+        QTest::keyClicks(Feld, Feld == Z[0].seOben ? QStringLiteral("40") : QStringLiteral("33"));
+    }
+    QTest::mouseClick(Z[0].chkKoFu, Qt::LeftButton, {}, QPoint(5, Z[0].chkKoFu->height() / 2));
+    QTest::mouseClick(Z[2].chkKoFu, Qt::LeftButton, {}, QPoint(5, Z[2].chkKoFu->height() / 2));
     D.btnSpeichern->click();
     ASSERT_FALSE(D.isVisible());
+    EXPECT_EQ(Settings.ObererRand[0], 40);
+    EXPECT_EQ(Settings.UntererRand[4], 33);
+    EXPECT_EQ(Settings.ObererRand[5], 25);
+    EXPECT_FALSE(Settings.KoFu[0]);
+    EXPECT_TRUE(Settings.KoFu[5]);
     EXPECT_EQ(Settings.Drucker[0], 0);
     EXPECT_EQ(Settings.Drucker[4], 3);
     EXPECT_TRUE(Settings.Vorschau[4]);
@@ -659,6 +673,40 @@ TEST_F(SeitenTest, TheMailFolderButtonsTakeTheChosenFilesFolder)
     EXPECT_EQ(Settings.PostEinPfad, Tree.Path(QStringLiteral("post/ein")));
 }
 
+// The real file dialog wanted an existing file named "(ohne)", so a new,
+// empty mail folder could not be chosen at all.
+TEST_F(SeitenTest, AMailFolderButtonTakesAFolderThatHoldsNoFile)
+{
+    const QString Leer = Tree.Path(QStringLiteral("post/leer"));
+    ASSERT_TRUE(QDir().mkpath(Leer));
+    TfrmParameter& D = Oeffnen();
+    D.edPostAusPfad->setText(Leer);
+    Q_EMIT D.edPostAusPfad->editingFinished();
+    bool Angenommen = false, Verweigert = false;
+    QTimer Blick;
+    QObject::connect(&Blick, &QTimer::timeout, [&] {
+        QWidget* Oben = QApplication::activeModalWidget();
+        auto* Dialog = qobject_cast<QFileDialog*>(Oben);
+        if (Oben && !Dialog) {   // the dialog's "file not found" box
+            Verweigert = true;
+            Oben->close();
+        } else if (Dialog && !Angenommen) {
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Postausgang"));
+            Angenommen = true;
+            Dialog->accept();
+        } else if (Dialog) {
+            Verweigert = true;
+            Dialog->reject();
+        }
+    });
+    Blick.start(5);
+    D.btnPostAusPfad->click();
+    Blick.stop();
+    EXPECT_TRUE(Angenommen);
+    EXPECT_FALSE(Verweigert);
+    EXPECT_EQ(D.edPostAusPfad->text(), Leer);
+}
+
 // ---- "Benutzer"
 
 TEST_F(SeitenTest, OnlyAUserWhoMayMaintainUsersSeesTheUsersPage)
@@ -863,47 +911,60 @@ TEST_F(SeitenTest, UsersWhoOnlySplitTheRightsRefuseTheCloseOnEveryButton)
     ExpectNothingAsked();
 }
 
-// A new user typed on the page but not yet saved, when "Speichern" is
-// refused, stays on the page to be saved (it was dropped, while the page went
-// on showing it as being edited); closing for real drops it.
-TEST_F(SeitenTest, ANewUserLeftUnsavedSurvivesARefusedCloseAndGoesWithTheRealOne)
+// A user typed on the page used to be dropped by every close: "Speichern"
+// and F4 stored the settings but not the user, and "Abbrechen" dropped it
+// without a word. Saving the dialog saves the user; any other close asks.
+TEST_F(SeitenTest, AUserBeingTypedIsSavedWithTheDialogAndAskedForOnEveryOtherClose)
 {
-    // The stored users split the two rights: no close before CARL is saved.
+    // The stored users split the two rights: only a saved new user lets the
+    // dialog close.
     BenutzerAnlegen(QStringLiteral("ANNA"), {"BenutzerBearbeiten"});
     BenutzerAnlegen(QStringLiteral("BERT"), {"Parameter"});
     CurrentUser = QStringLiteral("ANNA");
-    TfrmParameter& D = Oeffnen();
-    D.pgcParameter->setCurrentWidget(D.tshBenutzer);
-    TestResponder().Reset();
-    ASSERT_TRUE(D.pnlBenutzer->isVisible());
-    D.btnBenutzerEinfuegen->Click();
-    QTest::keyClicks(D.edBenutzer, QStringLiteral("carl"));
-    D.btnSpeichern->click();
-    EXPECT_TRUE(D.isVisible());
-    EXPECT_EQ(MsgTexts().size(), 1);
-    TestResponder().Reset();
-    // The new user is still there to be saved, and the page says so.
-    EXPECT_EQ(H->tblUser.State(), dsInsert);
-    EXPECT_EQ(D.edBenutzer->text(), QStringLiteral("CARL"));
-    EXPECT_TRUE(D.btnBenutzerSpeichern->isEnabled());
-    EXPECT_FALSE(D.grdBenutzer->isEnabled());
-    D.btnBenutzerSpeichern->Click();
-    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL"}));
-    D.btnSpeichern->click();
-    EXPECT_FALSE(D.isVisible());
-    ExpectNothingAsked();
-
-    // Typed and left unsaved, with a close that is allowed: the new user goes.
-    TfrmParameter& E = Oeffnen();
-    E.pgcParameter->setCurrentWidget(E.tshBenutzer);
-    TestResponder().Reset();
-    E.btnBenutzerEinfuegen->Click();
-    QTest::keyClicks(E.edBenutzer, QStringLiteral("dora"));
-    E.btnAbbrechen->click();
-    EXPECT_FALSE(E.isVisible());
-    EXPECT_EQ(H->tblUser.State(), dsBrowse);
-    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL"}));
-    ExpectNothingAsked();
+    const QString Frage = QStringLiteral("Sollen die Änderungen am Benutzer noch gespeichert werden ?");
+    const struct {
+        const char* Name;
+        const char* Close;    // "Speichern", "F4" or "Abbrechen"
+        const char* Answer;   // to the question, when one comes
+        bool Closed, Stored;
+    } Rows[] = {
+        {"CARL", "Speichern", nullptr, true, true},
+        {"DORA", "F4", nullptr, true, true},
+        {"EMIL", "Abbrechen", "Yes", true, true},
+        {"FRED", "Abbrechen", "No", true, false},
+        {"GRIT", "Abbrechen", "Cancel", false, false},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshBenutzer);
+        ASSERT_TRUE(D.pnlBenutzer->isVisible());
+        TestResponder().Reset();
+        D.btnBenutzerEinfuegen->Click();
+        QTest::keyClicks(D.edBenutzer, QString::fromLatin1(Row.Name).toLower());
+        if (Row.Answer)
+            ExpectQuestion(QLatin1String(Row.Answer), Frage);
+        if (QLatin1String(Row.Close) == QLatin1String("F4"))
+            QTest::keyClick(D.edBenutzer, Qt::Key_F4);
+        else if (QLatin1String(Row.Close) == QLatin1String("Speichern"))
+            D.btnSpeichern->click();
+        else
+            D.btnAbbrechen->click();
+        EXPECT_EQ(D.isVisible(), !Row.Closed);
+        EXPECT_EQ(BenutzerNamen().contains(QLatin1String(Row.Name)), Row.Stored);
+        if (!Row.Answer)
+            ExpectNothingAsked();
+        if (!Row.Closed) {
+            // The user stays on the page as typed, to be saved or dropped there.
+            EXPECT_EQ(H->tblUser.State(), dsInsert);
+            EXPECT_EQ(D.edBenutzer->text(), QLatin1String(Row.Name));
+            D.btnBenutzerVerwerfen->Click();
+            D.btnAbbrechen->click();
+            EXPECT_FALSE(D.isVisible());
+        }
+        EXPECT_EQ(H->tblUser.State(), dsBrowse);
+    }
+    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL", "DORA", "EMIL"}));
 }
 
 // Another station works on DUsr.DB: "edit <name>" holds the user's row,

@@ -433,6 +433,57 @@ TEST_F(ParameterDialogTest, FFourSavesAndClosesAndTheKeyIsConsumed)
     EXPECT_EQ(Settings.VideoPfad, "/srv/videos");
 }
 
+// "Speichern" and F4 posted the parameter records only: a row still being
+// typed in one of the grids stayed in edit, to be lost with the next cancel
+// or the end of the program. F4 leaves the cell's editor open, so the typed
+// text itself must reach the row.
+TEST_F(ParameterDialogTest, FFourAndSpeichernStoreARowStillBeingTypedInEveryGrid)
+{
+    const struct {
+        const char* Grid;
+        int Column;
+        const char* Field;
+        const char* Typed;
+    } Rows[] = {
+        {"grdZahnfarben", 0, "Farbe", "A3 neu"},
+        {"grdTermine", 0, "Beschreibung", "Anprobe neu"},
+        {"grdKassen", 2, "Name", "Kasse neu"},
+        {"grdPunktwerte", 0, "Punktwert", "2"},
+        {"grdKassenanteile", 0, "Kassenzuschuss", "3"},
+    };
+    for (const bool MitF4 : {true, false}) {
+        for (const auto& Row : Rows) {
+            SCOPED_TRACE(std::string(Row.Grid) + (MitF4 ? " F4" : " Speichern"));
+            TfrmParameter& D = Oeffnen();
+            auto* G = D.findChild<TDBGrid*>(QLatin1String(Row.Grid));
+            ASSERT_NE(G, nullptr);
+            for (QWidget* Seite = G->parentWidget(); Seite; Seite = Seite->parentWidget())
+                if (D.pgcParameter->indexOf(Seite) >= 0)
+                    D.pgcParameter->setCurrentWidget(Seite);
+            D.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+            TDataSet& Zeilen = *G->DataSource()->DataSet();
+            ASSERT_FALSE(Zeilen.IsEmpty());
+            Zeilen.First();
+            G->setFocus();
+            G->setCurrentIndex(G->model()->index(0, Row.Column));
+            QTest::keyClick(G, Qt::Key_F2);
+            QWidget* Editor = QApplication::focusWidget();
+            ASSERT_NE(Editor, G);
+            QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+            const QString Typed = QLatin1String(Row.Typed) + (MitF4 ? QString() : QStringLiteral("1"));
+            QTest::keyClicks(Editor, Typed);
+            if (MitF4)
+                QTest::keyClick(Editor, Qt::Key_F4);
+            else
+                D.btnSpeichern->click();
+            EXPECT_FALSE(D.isVisible());
+            EXPECT_EQ(Zeilen.State(), dsBrowse);
+            EXPECT_TRUE(Zeilen.Locate(QLatin1String(Row.Field), Typed, 0)) << Typed.toStdString();
+        }
+    }
+}
+
 TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
 {
     const TSettings Vorher = Settings;
@@ -603,6 +654,39 @@ TEST_F(ParameterDialogTest, ANewBankIsPostedByNameAndBecomesTheFormsBank)
     H->tblParam.First();
     EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("Bank")).AsInteger(), Nummer);
     ExpectNothingAsked();
+}
+
+// Choosing a bank in the forms' list brings its row into the name, BLZ and
+// account edits, so what the user then types changes the bank chosen.
+TEST_F(ParameterDialogTest, ChoosingABankInTheListShowsThatBankInTheEdits)
+{
+    {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        for (const auto& [Name, Blz] : {std::pair{"Erste Bank", "10010010"}, std::pair{"Zweite Bank", "20020020"}}) {
+            Bank.Append();
+            Bank.FieldByName(QStringLiteral("Bank")).SetAsString(QLatin1String(Name));
+            Bank.FieldByName(QStringLiteral("BLZ")).SetAsString(QLatin1String(Blz));
+            Bank.Post();
+        }
+    }
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshBanken);
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.cbBank->setFocus();
+    for (const char* Ziel : {"Zweite Bank", "Erste Bank"}) {
+        SCOPED_TRACE(Ziel);
+        const int Index = D.cbBank->findText(QLatin1String(Ziel));
+        ASSERT_GE(Index, 0);
+        while (D.cbBank->currentIndex() != Index)
+            QTest::keyClick(D.cbBank, D.cbBank->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(D.edBankName->text(), QLatin1String(Ziel));
+        EXPECT_EQ(D.edBLZ->text(), QLatin1String(Ziel) == QLatin1String("Erste Bank") ? "10010010" : "20020020");
+    }
+    D.btnAbbrechen->click();
 }
 
 TEST_F(ParameterDialogTest, DeletingABankAsksAndOnlyYesDeletes)

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -467,6 +468,10 @@ TEST_F(BackupRestore, ARestorePutsTheBackupBackAndChecksEveryTable)
     Dlg->btnBackup->Click();
     const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
     ASSERT_TRUE(TDatenSicherung::IsBackupFolder(Manu)) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    // The backup used to end without a word; it says it is done, and where.
+    EXPECT_EQ(MsgTexts().filter(QStringLiteral("Die Datensicherung ist abgeschlossen")),
+              QStringList{QStringLiteral("Die Datensicherung ist abgeschlossen. Die Daten wurden gesichert nach:\r") +
+                          QDir::toNativeSeparators(Manu)});
     Dlg->EndWork();
     EXPECT_TRUE(Dlg->btnManuRestore->isEnabled());
     FillArticles(Tree.DataDir(), 3);
@@ -478,6 +483,11 @@ TEST_F(BackupRestore, ARestorePutsTheBackupBackAndChecksEveryTable)
     StatusLines.clear();
     Dlg->btnManuRestore->Click();
     EXPECT_EQ(SupportAsked, 1);
+    // Reading the backup's tables left a lock file beside each on the medium.
+    QStringList Sperren;
+    for (QDirIterator It(Manu, {QStringLiteral("*.lck")}, QDir::Files, QDirIterator::Subdirectories); It.hasNext();)
+        Sperren << It.next();
+    EXPECT_EQ(Sperren, QStringList());
     EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")), QStringList());
     EXPECT_EQ(Entries(Dlg->DstList), QStringList());
     EXPECT_EQ(Entries(Dlg->SrcList).size(), Everything().size());

@@ -359,6 +359,8 @@ TEST_F(ExtendedRepair, TheCheckRunNamesEveryDamagedPageAndAReconstructedTableLea
     for (uint32_t Page : {Leaf, Leaf + 1})
         EXPECT_TRUE(Said.contains(QStringLiteral("Seite %1 ist beschädigt").arg(Page))) << Page << Said.toStdString();
     EXPECT_FALSE(Said.contains(QStringLiteral("BUCHUNG")));
+    // The reasons are sentences: ".; " once stood between them.
+    EXPECT_FALSE(Said.contains(QStringLiteral(".;"))) << Said.toStdString();
     EXPECT_TRUE(StatusLines.contains(QStringLiteral("Tabelle [BUCHUNG.DB mit 0 Datensätzen] wird geprüft.")))
         << StatusLines.join(u'/').toStdString();
     // Both tables were checked; the status line names the damaged one.

@@ -265,9 +265,26 @@ protected:
         }
         Fenster.show();
         Basis = Name;
+        TitelPruefen(Fenster, Name);
         Pruefen(Fenster, Name, Erledigt);
         HilfePruefen(Fenster, Name);
     }
+
+    // The title in the title bar's bold font, beside the bar's icon and
+    // buttons, must fit the window's width; a window without a frame shows none.
+    void TitelPruefen(QWidget& Fenster, const QString& Name)
+    {
+        const QString Titel = Fenster.windowTitle();
+        if (Titel.isEmpty() || (Fenster.windowFlags() & Qt::FramelessWindowHint))
+            return;
+        QFont Fett = QApplication::font();
+        Fett.setBold(true);
+        const int Braucht = QFontMetrics(Fett).horizontalAdvance(Titel) + TitelleisteRest;
+        if (Braucht > Fenster.width())
+            Befunde << Name + QStringLiteral(" › Fenstertitel › \"") + Titel +
+                           QStringLiteral("\" › braucht %1, hat %2").arg(Braucht).arg(Fenster.width());
+    }
+    static constexpr int TitelleisteRest = 100;
 
     // The help system's requests since the last clear, without the help file.
     QStringList Anfragen() const

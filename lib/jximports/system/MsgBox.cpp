@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -132,9 +133,19 @@ private:
     QChar PasswordChar;
 };
 
+// The window a box belongs to: the modal window on top, else the active one.
+// Without an owner the window manager lets a click on the program's window
+// raise that window over the box, which it then waits for unseen.
+QWidget* BoxOwner()
+{
+    if (QWidget* Modal = QApplication::activeModalWidget())
+        return Modal;
+    return QApplication::activeWindow();
+}
+
 class TMsgBox : public QDialog {
 public:
-    explicit TMsgBox(const MsgRequest& R) : Request(R)
+    TMsgBox(const MsgRequest& R, QWidget* Owner) : QDialog(Owner), Request(R)
     {
         // An empty title would show the lower-case file name the program was started under.
         setWindowTitle(R.Caption.isEmpty() ? ApplicationTitle() : R.Caption);
@@ -142,15 +153,21 @@ public:
         Build();
     }
 
-    // Runs the modal loop; the routine's result by the modal-result rule.
+    // Runs the modal loop; the routine's result by the modal-result rule. The
+    // owner may go while the box waits (and takes the box with it): then the
+    // box counts as closed by its close box.
     int Run()
     {
+        const int CancelValue = Request.CancelButton;
+        QPointer<TMsgBox> Self(this);
         qApp->installEventFilter(this);
         if (Request.Kind == MsgRequest::TKind::Timed)
             QTimer::singleShot(Request.IntervalMs, this, [this] { CloseWith(TimeOutResult); });
         exec();
+        if (!Self)
+            return CancelValue;
         qApp->removeEventFilter(this);
-        return ModalResult > 9000 ? int(ModalResult - ButtonOffset) : Request.CancelButton;
+        return ModalResult > 9000 ? int(ModalResult - ButtonOffset) : CancelValue;
     }
 
     QString InputText() const { return Edit ? Edit->text() : Request.Input; }
@@ -208,6 +225,10 @@ private:
         ClientWidth = Count > 0 ? 8 + ButtonPitch * Count : 64;
         ClientHeight = Count > 0 ? 86 : 48;
         ButtonTop = 52;
+        // An input box names in its title what is asked for ("Neuen Jumbo
+        // benennen"): cut to "Neuen J...nennen" it no longer says it.
+        if (Request.HasInput())
+            ClientWidth = std::max(ClientWidth, MsgTitleWidth(windowTitle()));
         const QPixmap Icon = IconPixmap(Request.Icon, style());
         const int TextLeft = Icon.isNull() ? 8 : 48;
         if (!Icon.isNull())
@@ -410,9 +431,12 @@ int ShowMsgBox(MsgRequest& Request)
         QApplication::beep();
         return 0;
     }
-    TMsgBox Box(Request);
-    const int Result = Box.Run();
-    Request.Input = Box.InputText();
+    QPointer<TMsgBox> Box = new TMsgBox(Request, BoxOwner());
+    const int Result = Box->Run();
+    if (Box) {
+        Request.Input = Box->InputText();
+        delete Box.data();
+    }
     return Result;
 }
 
@@ -451,6 +475,13 @@ QString ApplicationTitle()
 void SetApplicationTitle(const QString& Title)
 {
     ProgramTitle() = Title;
+}
+
+int MsgTitleWidth(const QString& Title)
+{
+    QFont Font = QApplication::font();
+    Font.setBold(true);
+    return QFontMetrics(Font).horizontalAdvance(Title) + MsgTitleBarExtra;
 }
 
 QString MsgButtonCaption(int Value)

@@ -12,6 +12,10 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& Title);
 // Shows or answers Request; input boxes get the field's text back in Request.Input.
 int RunMsgRequest(MsgRequest& Request);
+// The width a box needs to show its title whole: the title in the bold
+// application font, and the title bar's icon, buttons and margins.
+constexpr int MsgTitleBarExtra = 112;
+int MsgTitleWidth(const QString& Title);
 // Caption of a standard button value (-217 to -201), else empty.
 QString MsgButtonCaption(int Value);
 // Built-in glyph 0 to 13 (18 x 17); a null image for other numbers.

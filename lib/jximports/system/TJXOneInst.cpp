@@ -88,26 +88,29 @@ bool SendFrame(const QString& SocketPath, const QByteArray& Frame, bool RetryCon
 // A window waiting hidden and minimised (the automatic start) is shown
 // minimised without taking the focus first, then restored; any other is
 // raised and activated as far as the window manager lets it.
+// The window the user works in is the modal one on top (the plan screen
+// over the hidden host), else the owner's window. A minimised one comes back
+// first: raising it alone leaves it an icon. A window that is hidden as well
+// is shown minimised without taking the focus, then restored.
 void BringForward(QWidget* Main)
 {
-    if (Main && Main->window()->isMinimized()) {
-        QWidget* Window = Main->window();
-        if (!Window->isVisible()) {
-            Window->setAttribute(Qt::WA_ShowWithoutActivating);
-            Window->showMinimized();
-            Window->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        }
-        Window->showNormal();
-        return;
-    }
     QWidget* Front = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
                                                                                  : nullptr;
     if (!Front && Main)
         Front = Main->window();
-    if (Front) {
-        Front->raise();
-        Front->activateWindow();
+    if (!Front)
+        return;
+    if (Front->isMinimized()) {
+        if (!Front->isVisible()) {
+            Front->setAttribute(Qt::WA_ShowWithoutActivating);
+            Front->showMinimized();
+            Front->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+        Front->setWindowState(Front->windowState() & ~Qt::WindowMinimized);
+        Front->show();
     }
+    Front->raise();
+    Front->activateWindow();
 }
 
 }  // namespace

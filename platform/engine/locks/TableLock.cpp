@@ -1,9 +1,11 @@
 #include "platform/engine/locks/TableLock.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/sqlite/Connection.h"
 #include "platform/os/TPrivateFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <QDeadlineTimer>
 
@@ -64,8 +66,10 @@ std::shared_ptr<TableLock> TableLock::For(const QString& TableFile)
         // can change its tables, so there is nothing to lock against.
         return std::shared_ptr<TableLock>(new TableLock(-1));
     }
-    if (F < 0)
+    if (F < 0) {
+        EngineSql::FailIfFolderLost(QFileInfo(TableFile).absolutePath(), QFileInfo(TableFile).fileName());
         DatabaseError(QStringLiteral("Die Sperrdatei %1 kann nicht geöffnet werden.").arg(Path));
+    }
     struct stat S {};
     fstat(F, &S);
     auto Key = std::make_pair(S.st_dev, S.st_ino);

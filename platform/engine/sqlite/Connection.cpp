@@ -9,8 +9,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -105,8 +107,60 @@ int Connection::BusyWait(void* Self, int Count)
     return 1;
 }
 
+namespace {
+// The folder of a file of the connection (the main one or an attached one)
+// that no longer exists; empty while every folder is there.
+QString LostFolder(sqlite3* Db)
+{
+    if (!Db)
+        return QString();
+    for (int i = 0; const char* Schema = sqlite3_db_name(Db, i); ++i) {
+        const char* File = sqlite3_db_filename(Db, Schema);
+        if (!File || !*File)
+            continue;
+        const QString Folder = QFileInfo(QFile::decodeName(File)).absolutePath();
+        if (!QFileInfo(Folder).isDir())
+            return Folder;
+    }
+    return QString();
+}
+
+// The codes under which a vanished folder shows: its files cannot be opened,
+// written or read, or SQLite sees that the file's name no longer leads to it.
+bool MayBeLostFolder(int Code)
+{
+    switch (Code & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTFOUND:
+    case SQLITE_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+void FailIfFolderLost(const QString& Folder, const QString& TableName)
+{
+    if (Folder.isEmpty() || QFileInfo(Folder).isDir())
+        return;
+    // A share that dropped or a folder moved away read as "write-protected"
+    // or "table not found", and the user searched the table instead of the
+    // connection to the folder.
+    DatabaseError(QStringLiteral("Der Datenordner %1 ist nicht mehr erreichbar (Tabelle %2). Bitte prüfen Sie die "
+                                 "Verbindung zum Datenordner (Netzlaufwerk, verschobener oder gelöschter Ordner).")
+                      .arg(QDir::toNativeSeparators(Folder), TableName));
+}
+
 void Fail(sqlite3* Db, int Code, const QString& TableName)
 {
+    if (MayBeLostFolder(Code))
+        FailIfFolderLost(LostFolder(Db), TableName);
+    if (Code == SQLITE_READONLY_DBMOVED)
+        DatabaseError(QStringLiteral("Die Tabellendatei %1 wurde verschoben oder gelöscht, während sie geöffnet war.")
+                          .arg(TableName));
     QString Detail = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString::number(Code);
     if (Code == SQLITE_IOERR_DATA)
         DatabaseError(QStringLiteral("Die Tabellendatei %1 ist beschädigt: eine Seite stimmt nicht mit ihrer Prüfsumme überein.")
@@ -241,6 +295,7 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
     if (Rc != SQLITE_OK) {
         sqlite3_close(Db);
         Db = nullptr;
+        FailIfFolderLost(QFileInfo(FileName).absolutePath(), TableName);
         Fail(nullptr, Rc, TableName);
     }
     sqlite3_extended_result_codes(Db, 1);

@@ -164,6 +164,9 @@ constexpr int BusyTimeoutMs = 4000;
 // statement returns.
 void EndBusyWait();
 
+// Raises the lost-folder error when Folder, where TableName lives, is gone.
+void FailIfFolderLost(const QString& Folder, const QString& TableName);
+
 // Raises the engine's error for a failed SQLite call.
 [[noreturn]] void Fail(sqlite3* Db, int Code, const QString& TableName);
 void Check(sqlite3* Db, int Code, const QString& TableName);

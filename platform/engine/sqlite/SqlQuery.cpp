@@ -201,8 +201,10 @@ std::unique_ptr<Storage::QueryResult> SqlFolder::Query(const QString& Sql, const
             continue;
         }
         QString File = FindFile(Name);
-        if (File.isEmpty())
+        if (File.isEmpty()) {
+            FailIfFolderLost(Dir, Name);
             DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden.").arg(Name), TDbErrorKind::TableNotFound);
+        }
         auto Same = std::find_if(Tables.begin(), Tables.end(), [&](const TableRef& T) { return T.File == File; });
         if (Same == Tables.end()) {
             if (static_cast<int>(Tables.size()) >= MaxQueryTables)

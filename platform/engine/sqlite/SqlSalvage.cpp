@@ -329,15 +329,21 @@ TSalvageResult SqlFolder::SalvageTable(const QString& TableName, const TFieldDef
             }
         } catch (...) {
             QFile::remove(NewPath);
+            QFile::remove(NewPath + QStringLiteral(".lck"));
             throw;
         }
     }
+    // The new file's lock file keeps its passing name; no station knows that
+    // name, so nobody can hold it, and it is not left in the data folder.
+    const QString NewLock = NewFilePath(NewName) + QStringLiteral(".lck");
     try {
         SwapTable(NewName, FileName);
     } catch (...) {
         QFile::remove(QDir(Dir).filePath(NewName));
+        QFile::remove(NewLock);
         throw;
     }
+    QFile::remove(NewLock);
     if (Progress)
         Progress(spRebuild, 100);
     return Result;

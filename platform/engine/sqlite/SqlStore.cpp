@@ -682,8 +682,10 @@ SqlFolder::~SqlFolder()
 QString SqlFolder::ExistingFile(const QString& TableName) const
 {
     QString Found = FindFile(TableName);
-    if (Found.isEmpty())
+    if (Found.isEmpty()) {
+        FailIfFolderLost(Dir, TableName);
         DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden.").arg(TableName), TDbErrorKind::TableNotFound);
+    }
     return Found;
 }
 

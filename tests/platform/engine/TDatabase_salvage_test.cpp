@@ -171,6 +171,8 @@ TEST_F(Salvage, RowsOnIntactPagesComeBackWholeAndTheDamagedFileIsKept)
     T->AppendRecord({QVariant(), QStringLiteral("neu")});
     EXPECT_EQ(T->FieldByName(QStringLiteral("Nummer")).AsInteger(), 601);
     EXPECT_FALSE(QFile::exists(Tree.DataDir() + QStringLiteral("/Rek") + Name));
+    // Nor the passing name's lock file, which nobody could ever hold.
+    EXPECT_EQ(QDir(Tree.DataDir()).entryList({QStringLiteral("Rek*")}, QDir::Files), QStringList());
 }
 
 TEST_F(Salvage, AFileWithoutHeaderAndCatalogueStillGivesUpItsRows)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,67 @@ TEST_P(RealBoxGeometry, FollowsTheLayoutRules)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, RealBoxGeometry, testing::ValuesIn(GeometryCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A box without an owner went behind the plan screen at the first click on
+// it; the screen then waited for the hidden box and looked hung. A box
+// belongs to the modal window on top, else to the active window, and the
+// window system keeps it above that window.
+TEST_F(RealBox, MessageAndInputBoxesBelongToTheWindowTheUserWorksIn)
+{
+    const struct {
+        const char* Row;
+        bool Modal;
+    } Rows[] = {{"active window", false}, {"window shown modally", true}};
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        QWidget Plan;
+        Plan.setWindowTitle(QStringLiteral("Quorbel"));
+        if (Row.Modal)
+            Plan.setWindowModality(Qt::ApplicationModal);
+        Plan.show();
+        Plan.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Plan));
+        const std::function<int()> Shows[] = {
+            [] { return MessageDlg(QStringLiteral("Der Datenträger ist voll."), mtWarning, mbOK); },
+            [] {
+                QString Name;
+                return InputQuery(QStringLiteral("Neuen Jumbo benennen"), QStringLiteral("Name:"), Name) ? 1 : 0;
+            },
+        };
+        for (const auto& Show : Shows) {
+            QWidget* Owner = nullptr;
+            QWindow* Transient = nullptr;
+            Drive(Show, [&](QDialog& Box) {
+                Owner = Box.parentWidget();
+                Transient = Box.windowHandle() ? Box.windowHandle()->transientParent() : nullptr;
+                Key(Box, Qt::Key_Escape);
+            });
+            EXPECT_EQ(Owner, &Plan);
+            EXPECT_EQ(Transient, Plan.windowHandle());
+        }
+    }
+}
+
+// An input box as wide as its two buttons cut its title to "Neuen J...nennen".
+TEST_F(RealBox, AnInputBoxIsWideEnoughForItsTitle)
+{
+    const char* Titles[] = {"Neuen Jumbo benennen", "Texteingabe für das Deckblatt", "Abfrage ?"};
+    for (const char* Title : Titles) {
+        SCOPED_TRACE(Title);
+        int Width = 0;
+        QString Value;
+        Drive([&] { return InputQuery(QString::fromUtf8(Title), QStringLiteral("Name:"), Value) ? 1 : 0; },
+              [&](QDialog& Box) {
+                  Width = Box.width();
+                  Key(Box, Qt::Key_Escape);
+              });
+        QFont Bold = QApplication::font();
+        Bold.setBold(true);
+        // The title bar holds an icon and its buttons beside the title.
+        EXPECT_GE(Width, QFontMetrics(Bold).horizontalAdvance(QString::fromUtf8(Title)) + 100);
+        EXPECT_GE(Width, 216);   // never narrower than its two buttons
+    }
+}
 
 TEST_F(RealBox, NineButtonsShowEight)
 {

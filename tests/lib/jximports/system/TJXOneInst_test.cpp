@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDialog>
 #include <QLocalSocket>
 #include <QWidget>
 
@@ -246,6 +247,29 @@ TEST_F(OneInstGuard, HiddenMinimisedWindowComesBackRestored)
     ASSERT_TRUE(WaitUntil([&] { return Events == 1; }));
     EXPECT_TRUE(Host.isVisible());
     EXPECT_FALSE(Host.isMinimized());
+}
+
+// The host hides while the plan screen runs modally over it: the guard used
+// to look at the hidden host only, so a minimised plan screen stayed an icon.
+TEST_F(OneInstGuard, AMinimisedModalWindowOverAHiddenHostComesBackRestored)
+{
+    QWidget Host;
+    auto* HostGuard = new TJXOneInst(&Host);
+    HostGuard->Message = Name;
+    int Events = 0;
+    HostGuard->OnSecondStart = [&](QObject*) { ++Events; };
+    HostGuard->Start();
+    ASSERT_TRUE(HostGuard->Guarding());
+    QDialog Plan(&Host);
+    Plan.setWindowModality(Qt::ApplicationModal);
+    Plan.show();
+    Plan.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(Plan.isMinimized());
+    Peer Second(Params({QStringLiteral("x")}));
+    ASSERT_TRUE(WaitUntil([&] { return Events == 1; }));
+    EXPECT_TRUE(Plan.isVisible());
+    EXPECT_FALSE(Plan.isMinimized());
+    EXPECT_FALSE(Host.isVisible());
 }
 
 TEST_F(OneInstGuard, WithoutActivateTheWindowStaysAsItIs)

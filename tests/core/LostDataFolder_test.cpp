@@ -1,0 +1,117 @@
+// The data folder goes away while the program runs (a share drops, the
+// folder is moved): the user learns which folder is gone and can still end.
+#include "tests/programsupport/PlanScreenFixture.h"
+
+#include "plan/PlanSitzung.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/EDatabaseError.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
+#include "tests/support/MsgScript.h"
+
+#include <QDir>
+#include <functional>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Gone(const QString& Folder)
+{
+    return QStringLiteral("Der Datenordner ") + QDir::toNativeSeparators(Folder) +
+           QStringLiteral(" ist nicht mehr erreichbar");
+}
+
+}  // namespace
+
+// "&Ende" with unsaved changes asked whether to save; Yes and No each failed
+// on the vanished folder with "schreibgeschützt" or "nicht gefunden", and the
+// screen stayed open, so the program could not be ended at all.
+TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStillEnds)
+{
+    TfrmGzs& F = CreateForm();
+    AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
+    const QString Daten = DataDir();
+    const QString Weg = Daten + QStringLiteral("_weg");
+    const char* Answers[] = {"Yes", "No"};
+    for (const char* Answer : Answers) {
+        SCOPED_TRACE(Answer);
+        TestResponder().Reset();
+        bool Offen = false;
+        QTimer::singleShot(0, &F, [&] {
+            F.Aktivieren();
+            F.Sitzung->PlanGeaendert = true;
+            ASSERT_TRUE(QDir().rename(Daten, Weg));
+            ExpectQuestion(QLatin1String(Answer), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            Offen = F.isVisible();
+            if (Offen) {
+                // The former screen refused; give the folder back to end the run.
+                F.Sitzung->PlanGeaendert = false;
+                QDir().rename(Weg, Daten);
+                F.btnCancel->click();
+            }
+        });
+        F.ShowModal();
+        if (!QFileInfo::exists(Daten))
+            ASSERT_TRUE(QDir().rename(Weg, Daten));
+        EXPECT_FALSE(Offen);
+        const QStringList Shown = MsgTexts();
+        EXPECT_EQ(Shown.filter(Gone(Daten)).size(), 1) << Shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Shown.filter(QStringLiteral("schreibgeschützt")).isEmpty());
+        EXPECT_TRUE(Shown.filter(QStringLiteral("nicht gefunden")).isEmpty());
+    }
+}
+
+// The engine's own words for the two ways the folder shows as gone: a table
+// opened afresh, and a write to a table that was open when the folder moved.
+TEST_F(HostTest, TheEngineNamesAVanishedFolderForANewTableAndForAWriteToAnOpenOne)
+{
+    PrepareDataFolder();
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Verloren"));
+    Db.SetDirectory(DataDir());
+    TTable Offen(&Session);
+    Offen.SetDatabaseName(QStringLiteral("Verloren"));
+    Offen.SetTableName(QStringLiteral("ZFARBEN.DB"));
+    Offen.Open();
+    const QString Weg = DataDir() + QStringLiteral("_weg");
+    ASSERT_TRUE(QDir().rename(DataDir(), Weg));
+    const auto Fehler = [](const std::function<void()>& Schritt) {
+        try {
+            Schritt();
+        } catch (const EDatabaseError& E) {
+            return QString::fromUtf8(E.what());
+        }
+        return QString();
+    };
+    const std::pair<const char*, std::function<void()>> Rows[] = {
+        {"a table opened afresh",
+         [&] {
+             TTable Neu(&Session);
+             Neu.SetDatabaseName(QStringLiteral("Verloren"));
+             Neu.SetTableName(QStringLiteral("BUCHUNG.DB"));
+             Neu.Open();
+         }},
+        {"a row posted to an open table",
+         [&] {
+             Offen.Append();
+             Offen.FieldByName(QStringLiteral("Farbe")).SetAsString(QStringLiteral("A3"));
+             Offen.Post();
+         }},
+    };
+    for (const auto& [Row, Schritt] : Rows) {
+        SCOPED_TRACE(Row);
+        const QString Text = Fehler(Schritt);
+        EXPECT_TRUE(Text.startsWith(Gone(DataDir()))) << Text.toStdString();
+    }
+    if (Offen.State() == dsInsert)
+        Offen.Cancel();
+    Offen.Close();
+    ASSERT_TRUE(QDir().rename(Weg, DataDir()));
+}
