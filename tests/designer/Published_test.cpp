@@ -13,7 +13,11 @@
 //   editor and Qt's drag handling stand for them;
 // - Enabled, Font, Visible, Hint, ShowHint, Cursor, TabStop and the Parent...
 //   flags: Qt's enabled, font, visible, toolTip, cursor and focusPolicy, and
-//   Qt's inheritance of palette and font, which Designer shows already.
+//   Qt's inheritance of palette and font, which Designer shows already (a
+//   control that keeps a hint or a parent colour of its own publishes it);
+// - what Qt's own edits, combo boxes and text edits carry (MaxLength of an
+//   edit, Items, Sorted, WordWrap, ScrollBars, ...).
+// Properties of an option object are published as "Object_Property".
 #include "tests/designer/InDesigner.h"
 #include "tools/designer/editors/Registry.h"
 
@@ -32,9 +36,11 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QSet>
 #include <QShowEvent>
 #include <QTemporaryDir>
 
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -66,6 +72,40 @@ std::vector<TPublished> Rows()
           {"BorderIIndent"}, {"BorderIWidth"}, {"BorderO"}, {"BorderOColor"}, {"BorderOIndent"}, {"BorderOWidth"},
           {"EdgeColorFore"}, {"EdgeColorBack"}, {"EdgeLength", 40}, {"EdgeVisible"}, {"FullRepaint"}, {"Locked"},
           {"Caption"}, {"Color"}}},
+        {"TJXLabel",
+         {{"Caption", "Name:"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
+          {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
+          {"CaptionAlignVert"}, {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"},
+          {"WordWrap"}}},
+        {"TJXDBLabel",
+         {{"DataField"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
+          {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
+          {"CaptionAlignVert"}, {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"},
+          {"WordWrap"}}},
+        {"TJXStaticText",
+         {{"Caption", "Hinweis"}, {"Color"}, {"AutoSize"}, {"BorderColor"}, {"BorderIndent"}, {"BorderOutdent"},
+          {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"}, {"CaptionAlignVert"},
+          {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"}, {"WordWrap"}}},
+        {"TJXPanel",
+         {{"Caption", "Tafel"}, {"Color"}, {"ShowCaption"}, {"BorderColor"}, {"BorderIndent"}, {"BorderOutdent"},
+          {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"}, {"CaptionAlignVert"},
+          {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"}, {"WordWrap"}}},
+        // The hyperlink's caption decides its link type: a web address first,
+        // then the type chosen.
+        {"TJXHyperlink",
+         {{"Caption", "www.praxis.de"}, {"Link"}, {"ExecuteOn"}, {"LinkType"}, {"WindowState"}, {"AutoSize"},
+          {"BorderColor"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"},
+          {"CaptionAlignHorz"}, {"CaptionAlignVert"}, {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"},
+          {"CaptionIndentVert"}, {"WordWrap"}}},
+        {"TJXDBLed", {{"DataField"}, {"ValueOn"}, {"ValueOff"}, {"AllowGrayed"}, {"Color"}, {"Logic"}}},
+        {"TJXLCDPanel",
+         {{"Caption", "12:30"}, {"Color"}, {"BorderColor"}, {"ColorOnPixel"}, {"ColorOffPixel"}, {"BorderSpace"},
+          {"PixelChars"}, {"PixelCharSpace"}, {"PixelLines"}, {"PixelLineSpace"}, {"PixelSpace"}, {"BorderStyle"},
+          {"PixelMatrix"}, {"PixelShape"}, {"PixelSize"}}},
+        // A sheet's one page and its controls: the notebook tests.
+        {"TJXTabSheet",
+         {{"Items", QStringList{"Eins", "Zwei"}}, {"Index", 1}, {"ItemsColor"}, {"ItemHeight"}, {"HotTrack"},
+          {"BorderIndent"}, {"Color"}, {"Hint", "Seiten"}}},
         {"TJXImage",
          {{"AspectRatio"}, {"AutoSize"}, {"Center"}, {"Transparent"}, {"IncDisplay"}, {"Color"}, {"ZoomFactor"}}},
         {"TJXScrollImage", {{"Stretch"}, {"Center"}, {"ZoomFactor"}, {"Transparent"}, {"IncDisplay"}}},
@@ -90,8 +130,9 @@ std::vector<TPublished> Rows()
           {"_TimeLoops"}, {"_TimeSteps"}, {"_TimeDelay"}, {"Color"}}},
         // The percentage is set through the position, which the form keeps:
         // a position between two whole percents of a wide range stays exact.
+        // Min lies above the initial Max.
         {"TJXProgressBar",
-         {{"Min"}, {"Max", 1000}, {"Percent", 55}, {"Position", 37}, {"SegmentColor"}, {"SegmentIndent"},
+         {{"Max", 1000}, {"Min", 500}, {"Percent", 55}, {"Position", 537}, {"SegmentColor"}, {"SegmentIndent"},
           {"SegmentSize"}, {"ShowPercent"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
         {"TJXCheckBox",
@@ -122,7 +163,7 @@ std::vector<TPublished> Rows()
         // their own.
         {"TJXDateEdit",
          {{"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"ShowFixDay"}, {"ShowFixMonth"}, {"AllowUndo"},
-          {"AutoSelect"}}},
+          {"AutoSelect"}, {"CorrectTop"}}},
         {"TJXComboBox",
          {{"AllowCancel"}, {"AllowEmpty"}, {"AllowNewItems"}, {"AutoDropDown"}, {"AutoSearch"},
           {"DropDownChangeEvent"}, {"DropDownCount"}, {"Sorted"}, {"Items", QStringList{"Anna", "Berta", "Cäsar"}},
@@ -134,20 +175,21 @@ std::vector<TPublished> Rows()
         // The colour lists' and the check list's items are those of Qt's
         // item views, which Designer's item editor keeps (a test of their own).
         {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}}},
-        {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"Color"}}},
+        {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"BorderStyle"}, {"Color"}}},
         {"TJXComboColor",
          {{"AllowCancel"}, {"AutoDropDown"}, {"AutoSearch"}, {"DropDownCount"}, {"Sorted"},
           {"Items", QStringList{"Rot=255", "Grün=32768"}}, {"ItemIndex", 1}, {"ButtonWidth"}, {"CorrectTop"}}},
         {"TJXCheckList",
          {{"Alignment"}, {"AllowGrayed"}, {"Columns"}, {"Ctl3D"}, {"ExtendedSelect"}, {"ItemHeight"},
-          {"TabWidth"}}},
+          {"TabWidth"}, {"BorderStyle"}}},
         // With AutoSize the tab height follows the fonts: the notebook's row
         // sets it.
         {"TJXTabSet",
          {{"Items", QStringList{"Eins", "Zwei=Die zweite"}}, {"Index", 1}, {"AutoSize"}, {"FontTab"}, {"FontSel"},
           {"ItemsColor"}, {"ItemsSelColor"}, {"ItemsSelFocusColor"}, {"ItemWidth"}, {"ItemDiag"},
           {"Indeterminate"}, {"HotTrack"}, {"Margin"}, {"MarginLeft"}, {"MarginRight"}, {"TextAlignment"},
-          {"TextMargin"}, {"TextWordWrap"}, {"ShowButtons"}, {"ShowMargins"}, {"StandAlone"}, {"Color"}, {"Ctl3D"}}},
+          {"TextMargin"}, {"TextWordWrap"}, {"ShowButtons"}, {"ShowMargins"}, {"StandAlone"}, {"Color"}, {"Ctl3D"},
+          {"ParentColor"}, {"Hint", "Reiter"}}},
         {"TJXTabPages",
          {{"BorderIndent"}, {"ItemsColor"}, {"ItemHeight"}, {"ItemDiag"}, {"HotTrack"}, {"TextAlignment"},
           {"ShowButtons"}}},
@@ -165,19 +207,96 @@ std::vector<TPublished> Rows()
           {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}, {"Color"}}},
         {"TJXDBComboBoxEx",
          {{"BorderStyle"}, {"DataField"}, {"RowCount"}, {"ScrollBarHorizontal"}, {"ScrollBarVertikal"},
-          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}}},
+          {"TrackingHorizontal"}, {"TrackingVertikal"}, {"Ctl3D"}, {"Color"}}},
         // The grid's other settings are the data grid's, the rich edit's
         // those of Qt's text edit.
         {"TJXDBShowGrid",
          {{"BorderStyle"}, {"Color"}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
           {"ParentCtl3D"}, {"ParentFont"}, {"TitleFont"}, {"DefaultDrawingTitles"}}},
+        {"TJXRichEdit", {{"Alignment"}, {"HideSelection"}, {"MaxLength", 500}, {"WantReturns"}}},
+        {"TJXTabBar", {{"BorderWidth"}, {"MarksRaster"}, {"MarksVisible"}, {"Color"}}},
+        // The dialog options under their object's name; the path last, as
+        // they decide how it is taken.
+        {"TJXPathEdit",
+         {{"DlgOptions_LookFor"}, {"DlgOptions_Root"}, {"DlgOptions_RootUser"}, {"DlgOptions_DefaultExt"},
+          {"DlgOptions_Filter"}, {"DlgOptions_FilterIndex"}, {"DlgOptions_HelpContext"}, {"DlgOptions_InitialDir"},
+          {"DlgOptions_Options"}, {"DlgOptions_Title"}, {"AllowEmpty"}, {"ButtonNewStyle"}, {"ButtonWidth"},
+          {"ButtonClickEnter"}, {"CorrectLeft"}, {"CorrectTop"}, {"Ctl3D"}, {"Path", "bericht.txt"}}},
+        // The panels have their editor and a test of their own.
+        {"TJXStatusBar", {{"SizeGrip"}, {"Color"}, {"Hint", "Statuszeile"}}},
+        // The colours and holiday dates one property per index; 1.1.2025 on.
+        {"TJXKalender",
+         {{"BorderStyle"}, {"Ctl3D"}, {"BorderGrid"}, {"UpdateBeforeClick"}, {"UpdateAfterClick"},
+          {"ShowSelection"}, {"ShowSelFocused"}, {"RangeSelect"}, {"KeyClick"}, {"SelectedColor"},
+          {"SelectedFontColor"}, {"_FarbeFerienH"}, {"_FarbeMonateH"}, {"_FarbeMonateV"}, {"_FarbeNormalH"},
+          {"_FarbeNorSaTV"}, {"_FarbeNorSoTV"}, {"_FarbeNorWoTV"}, {"_FarbeUeberTH"}, {"_FarbeUebSaTV"},
+          {"_FarbeUebSoTV"}, {"_FarbeUebWoTV"}, {"_FarbeWocUebH"}, {"_FarbeWocUebV"}, {"_FarbeWochenH"},
+          {"_FarbeWochenV"}, {"_FerienWinterA", 45658.0}, {"_FerienWinterE", 45663.0},
+          {"_FerienOsternA", 45708.0}, {"_FerienOsternE", 45713.0}, {"_FerienPfingstenA", 45758.0},
+          {"_FerienPfingstenE", 45763.0}, {"_FerienSommerA", 45808.0}, {"_FerienSommerE", 45813.0},
+          {"_FerienHerbstA", 45858.0}, {"_FerienHerbstE", 45863.0}, {"_FerienWeihnachtA", 45908.0},
+          {"_FerienWeihnachtE", 45913.0}, {"_ZeigeBundesLand"}, {"_ZeigeFeierTage"}, {"_ZeigeFreieTage"},
+          {"_ZeigeKalenderVoll"}, {"_ZeigeKalenderWoche"}, {"_ZeigeLangeNamen"}, {"_ZeigeTage"},
+          {"_ZeigeTagZuerst"}, {"_Datum", 45800.0}}},
         // A blotter a form places frames the form (its alignment is the
         // form's to keep).
         {"TBlotter", {{"BorderWidth"}, {"Color"}, {"Align"}}},
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
           {"BorderWidth"}}},
+
+        // The KalvorUtil library's controls. Of the edits, combo box and memo,
+        // MaxLength (the edits'), AutoSelect, PasswordChar, Items, Sorted,
+        // DropDownCount, WordWrap, ScrollBars and WantTabs are Qt's own
+        // properties of the edit, combo box and text edit.
+        {"T_DBEdit", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
+        {"T_DBEditButton", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "00000;0;_"}}},
+        {"T_EditButton", {{"Ctl3D"}, {"EditMask", "!99:99;1;_"}}},
+        {"T_DBComboBox", {{"DataField"}, {"ReadOnly"}}},
+        {"T_DBMemo", {{"DataField"}, {"ReadOnly"}, {"AutoDisplay"}, {"MaxLength", 200}}},
+        {"T_DBNavigator",
+         {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Hints", QStringList{"Erster", "", "Voriger"}}, {"ConfirmDelete"}}},
+        {"T_DBRadioGroup",
+         {{"Items", QStringList{"Eins", "Zwei", "Drei"}}, {"Columns", 2}, {"DataField"}, {"ReadOnly"},
+          {"Values", QStringList{"E", "Z", "D"}}}},
+        {"TDateEdit", {{"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
+        {"TDBDateEdit", {{"Ctl3D"}, {"DataField"}}},
+        {"TLabel3D", {{"Caption", "Willkommen"}, {"TextStyle"}}},
+        {"TDBLabel3D", {{"TextStyle"}, {"DataField"}}},
+        {"TW95Meter",
+         {{"SegmentWidth"}, {"SegmentGap"}, {"SegmentColor"}, {"BackGroundColor"}, {"EdgeStyle"}, {"Percent", 40}}},
+        // A vertical bar takes its vertical size, which the form keeps.
+        {"TButWin",
+         {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"}}},
+        {"TISDNButton", {{"IsdnButton"}}},
+        // The option objects' settings under their object's name; the count
+        // before the captions and hints that fill the buttons.
+        {"TJXButtonBar",
+         {{"Align"}, {"Alignment"}, {"AutoSize"}, {"BarOptions_BorderWidth"}, {"BarOptions_EdgeBorders"},
+          {"BarOptions_EdgeInner"}, {"BarOptions_EdgeOuter"}, {"ButtonOptions_Count"}, {"ButtonOptions_Grouped"},
+          {"ButtonOptions_Width"}, {"ButtonOptions_Height"}, {"ButtonOptions_AllowAllUp"}, {"ButtonOptions_Flat"},
+          {"ButtonOptions_Indent", 6}, {"ButtonOptions_Spacing"},
+          {"ButtonOptions_Captions", QStringList{"Neu", "Öffnen", "Speichern"}},
+          {"ButtonOptions_Hints", QStringList{"Neuer Beleg", "", "Beleg speichern"}}}},
+        // Active opens the chart's tables in a data folder: a test of its own.
+        {"TZahnschemaPhoto",
+         {{"Color"}, {"PrFrei"}, {"PrOhneZK"}, {"NurPrimaer"}, {"ReadOnly"}, {"Abdingung"}, {"AusfPlan"},
+          {"GeschiebeAus"}}},
+        {"TGZSAnsicht", {{"BefundAufPlan"}, {"FaceMask"}, {"Color"}, {"PrFrei"}, {"Abdingung"}}},
+        {"TZahnSchema", {{"Abdingung"}, {"Color"}}},
+        {"tKesparReport",
+         {{"PageFormat"}, {"PageNumber"}, {"ReportName", "Laborauftrag"}, {"JPGFileName", "seite.jpg"},
+          {"JPGQuality", 95}, {"UnknownContols"}}},
     };
+}
+
+// Offered controls without a row, and why.
+const std::map<QString, const char*>& WithoutRow()
+{
+    static const std::map<QString, const char*> Reasons = {
+        {"TJXOutlookBar", "its groups and entries are edited in its own editor, which has tests of its own"},
+    };
+    return Reasons;
 }
 
 // A value other than Now, of the property's type.
@@ -199,6 +318,10 @@ QVariant Other(const QMetaProperty& P, const QVariant& Now)
     case QMetaType::Double: return Now.toDouble() + 1.25;
     case QMetaType::QString: return Now.toString() + QStringLiteral("X");
     case QMetaType::QStringList: return Now.toStringList() + QStringList{QStringLiteral("X")};
+    case QMetaType::QColor: {
+        const QColor C = Now.value<QColor>();
+        return QColor((C.red() + 40) % 256, C.green() ^ 0x55, C.blue());
+    }
     case QMetaType::QCursor:
         return QCursor(Now.value<QCursor>().shape() == Qt::CrossCursor ? Qt::ArrowCursor : Qt::CrossCursor);
     case QMetaType::QFont: {
@@ -243,6 +366,7 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
     // Read back after all writes: some properties follow others.
     for (auto& [Name, Value] : Expected)
         Value = Control->property(Name);
+    Expected.emplace_back("geometry", Control->geometry());
     const QString Saved = Form->contents();
     Form->close();
     QDesignerFormWindowInterface* Again = OpenForm(Saved);
@@ -255,6 +379,20 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
 
 INSTANTIATE_TEST_SUITE_P(Controls, PublishedInDesigner, testing::ValuesIn(Rows()),
                          [](const auto& Info) { return std::string(Info.param.ClassName); });
+
+// A control added to the palette gets a row here (or a reason above), so
+// that what it publishes is set, saved and reopened in Designer.
+TEST(PublishedRows, EveryOfferedControlHasARowOrAReason)
+{
+    QSet<QString> InRows;
+    for (const TPublished& Row : Rows())
+        InRows.insert(QString::fromLatin1(Row.ClassName));
+    for (const DesignTime::TOfferedWidget& Offered : DesignTime::OfferedWidgets()) {
+        const bool Reason = WithoutRow().count(Offered.ClassName) > 0;
+        EXPECT_TRUE(InRows.contains(Offered.ClassName) != Reason)
+            << Offered.ClassName.toStdString() << (Reason ? ": a row and a reason" : ": neither a row nor a reason");
+    }
+}
 
 // A picture is chosen in Designer as a file; the form keeps the file's name
 // and the control shows the picture, in Designer and when the form is opened

@@ -161,6 +161,34 @@ Q_FLAG_NS(TDBGridOptions)
 enum class TGridBorderStyle { bsNone, bsSingle };
 Q_ENUM_NS(TGridBorderStyle)
 
+// The path edit's dialog options.
+enum class TJXPEDlgLookFor { lfFileOnly, lfPathOnly, lfPathAndFile };
+Q_ENUM_NS(TJXPEDlgLookFor)
+enum class TJXPDRootFolder {
+    rfDesktop, rfDeskTopOnly, rfArbeitsplatz, rfNetzDFUE, rfNetzwerk, rfEigeneDateien, rfStartProgramme, rfStartMenue
+};
+Q_ENUM_NS(TJXPDRootFolder)
+enum TJXPEOpenOption { ofPathMustExist = 0x1, ofFileMustExist = 0x2 };
+Q_DECLARE_FLAGS(TJXPEOpenOptions, TJXPEOpenOption)
+Q_FLAG_NS(TJXPEOpenOptions)
+
+// The calendar's Land, week days and border.
+enum class TBundesLand {
+    Alle, Baden_Wuerttemberg, Bayern, Berlin, Brandenburg, Bremen, Hamburg, Hessen,
+    Mecklenburg_Vorpommern, Niedersachsen, Nordrhein_Westfalen, Rheinland_Pfalz, Saarland,
+    Sachsen, Sachsen_Anhalt, Schleswig_Holstein, Thueringen
+};
+Q_ENUM_NS(TBundesLand)
+enum class TTag { Montag, Dienstag, Mittwoch, Donnerstag, Freitag, Samstag, Sonntag };
+Q_ENUM_NS(TTag)
+enum class TTagBit {
+    Montag = 0x1, Dienstag = 0x2, Mittwoch = 0x4, Donnerstag = 0x8, Freitag = 0x10, Samstag = 0x20, Sonntag = 0x40
+};
+Q_DECLARE_FLAGS(TTage, TTagBit)
+Q_FLAG_NS(TTage)
+enum class TKalBorderStyle { bsNone, bsSingle };
+Q_ENUM_NS(TKalBorderStyle)
+
 }  // namespace JXChoices
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(JXChoices::TJXEdgeBorders)

@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/ControlTypes.h"
 
+#include "lib/jximports/system/MessageDlg.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QRubberBand>
@@ -252,4 +254,30 @@ QWidget* FindControlAt(QPoint Global)
         return Child ? Child : Window;
     }
     return nullptr;
+}
+
+void WritePublished(const std::function<void()>& Write)
+{
+    try {
+        Write();
+    } catch (const EAbort&) {
+    } catch (const Exception& Error) {
+        MessageDlg(Error.Message(), mtError, mbOK);
+    } catch (const std::exception& Error) {
+        MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
+    }
+}
+
+std::int16_t CheckedSmallint(int Value)
+{
+    if (Value < INT16_MIN || Value > INT16_MAX)
+        throw ERangeError(QStringLiteral("Der Wert muss zwischen %1 und %2 liegen.").arg(INT16_MIN).arg(INT16_MAX));
+    return std::int16_t(Value);
+}
+
+std::uint16_t CheckedWord(int Value)
+{
+    if (Value < 0 || Value > UINT16_MAX)
+        throw ERangeError(QStringLiteral("Der Wert muss zwischen 0 und %1 liegen.").arg(UINT16_MAX));
+    return std::uint16_t(Value);
 }

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <Qt>
 
+#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -48,6 +49,19 @@ public:
     EPropertyError() : Exception(QStringLiteral("Ungültiger Eigenschaftswert")) {}
     using Exception::Exception;
 };
+
+// A published property written by a form: the program's form loader or the
+// form designer's property editor. A value the control refuses is shown with
+// the control's own message and the property keeps its value; nothing may be
+// thrown into the form editor's event loop, which would end it with the
+// user's unsaved work. Code that sets the property calls the throwing writer.
+void WritePublished(const std::function<void()>& Write);
+
+// A 16-bit property (Smallint) written by a form: a value outside its range is
+// refused (ERangeError) instead of being cut to 16 bits.
+std::int16_t CheckedSmallint(int Value);
+// The same for a 16-bit unsigned property (Word).
+std::uint16_t CheckedWord(int Value);
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent =

@@ -193,12 +193,55 @@ struct TJXPEDlgOptions {
 // A button edit holding a folder or file path: its button opens the folder
 // dialog or the open-file dialog, every change goes through SetPath, and
 // leaving checks that the path exists as the options ask.
+// The dialog options are published as properties named "DlgOptions_...".
+// The path comes after them: they decide how it is taken.
 class TJXPathEdit : public TJXCustomButtonEdit {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXPEDlgLookFor DlgOptions_LookFor READ DlgLookFor WRITE SetDlgLookFor)
+    Q_PROPERTY(JXChoices::TJXPDRootFolder DlgOptions_Root READ DlgRoot WRITE SetDlgRoot)
+    Q_PROPERTY(QString DlgOptions_RootUser READ DlgRootUser WRITE SetDlgRootUser)
+    Q_PROPERTY(QString DlgOptions_DefaultExt READ DlgDefaultExt WRITE SetDlgDefaultExt)
+    Q_PROPERTY(QString DlgOptions_Filter READ DlgFilter WRITE SetDlgFilter)
+    Q_PROPERTY(int DlgOptions_FilterIndex READ DlgFilterIndex WRITE SetDlgFilterIndex)
+    Q_PROPERTY(int DlgOptions_HelpContext READ DlgHelpContext WRITE SetDlgHelpContext)
+    Q_PROPERTY(QString DlgOptions_InitialDir READ DlgInitialDir WRITE SetDlgInitialDir)
+    Q_PROPERTY(JXChoices::TJXPEOpenOptions DlgOptions_Options READ DlgOpenOptions WRITE SetDlgOpenOptions)
+    Q_PROPERTY(QString DlgOptions_Title READ DlgTitle WRITE SetDlgTitle)
+    Q_PROPERTY(bool AllowEmpty READ AllowEmpty WRITE SetAllowEmpty)
+    Q_PROPERTY(bool ButtonNewStyle READ ButtonNewStyle WRITE SetButtonNewStyle)
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(bool ButtonClickEnter READ ButtonClickEnter WRITE SetButtonClickEnter)
+    Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString Path READ Path WRITE SetPath)
 public:
     explicit TJXPathEdit(QWidget* Parent = nullptr);
 
     TJXPEDlgOptions DlgOptions;
+    JXChoices::TJXPEDlgLookFor DlgLookFor() const { return JXChoices::TJXPEDlgLookFor(DlgOptions.LookFor); }
+    void SetDlgLookFor(JXChoices::TJXPEDlgLookFor Value) { DlgOptions.LookFor = TJXPEDlgLookFor(Value); }
+    JXChoices::TJXPDRootFolder DlgRoot() const { return JXChoices::TJXPDRootFolder(DlgOptions.Root); }
+    void SetDlgRoot(JXChoices::TJXPDRootFolder Value) { DlgOptions.Root = TJXPDRootFolder(Value); }
+    JXChoices::TJXPEOpenOptions DlgOpenOptions() const
+    {
+        return JXChoices::TJXPEOpenOptions::fromInt(int(DlgOptions.Options));
+    }
+    void SetDlgOpenOptions(JXChoices::TJXPEOpenOptions Value) { DlgOptions.Options = unsigned(Value.toInt()); }
+    QString DlgRootUser() const { return DlgOptions.RootUser; }
+    void SetDlgRootUser(const QString& Value) { DlgOptions.RootUser = Value; }
+    QString DlgDefaultExt() const { return DlgOptions.DefaultExt; }
+    void SetDlgDefaultExt(const QString& Value) { DlgOptions.DefaultExt = Value; }
+    QString DlgFilter() const { return DlgOptions.Filter; }
+    void SetDlgFilter(const QString& Value) { DlgOptions.Filter = Value; }
+    int DlgFilterIndex() const { return DlgOptions.FilterIndex; }
+    void SetDlgFilterIndex(int Value) { DlgOptions.FilterIndex = Value; }
+    int DlgHelpContext() const { return DlgOptions.HelpContext; }
+    void SetDlgHelpContext(int Value) { DlgOptions.HelpContext = Value; }
+    QString DlgInitialDir() const { return DlgOptions.InitialDir; }
+    void SetDlgInitialDir(const QString& Value) { DlgOptions.InitialDir = Value; }
+    QString DlgTitle() const { return DlgOptions.Title; }
+    void SetDlgTitle(const QString& Value) { DlgOptions.Title = Value; }
 
     QString Path() const { return FPath; }
     // The one entry for a new path: normalised by DlgOptions.LookFor; the

@@ -152,10 +152,11 @@ private:
 
 class TJXCheckBox : public TJXCustomCheckBox {
     Q_OBJECT
-    Q_PROPERTY(JXChoices::TCheckBoxState CheckState READ CheckState WRITE SetCheckState)
+    Q_PROPERTY(JXChoices::TCheckBoxState CheckState READ CheckState WRITE SetCheckStateFromForm)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     using TJXCustomCheckBox::TJXCustomCheckBox;
+    void SetCheckStateFromForm(TCheckBoxState Value) { WritePublished([&] { SetCheckState(Value); }); }
 };
 
 // Shows and edits a Boolean field, or a text field against lists of the texts

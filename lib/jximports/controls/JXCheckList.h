@@ -24,6 +24,7 @@ class TJXCheckList : public QListWidget {
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
     Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
     Q_PROPERTY(bool ExtendedSelect READ ExtendedSelect WRITE SetExtendedSelect)
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     // Items are the list's own, which Designer's item editor keeps.
@@ -53,6 +54,14 @@ public:
     // Single 3-D, single flat or no border; decides the frame and the column width.
     bool BorderSingle() const { return FBorderSingle; }
     void SetBorderSingle(bool Value);
+    JXChoices::TJXDBBorderStyle BorderStyleChoice() const
+    {
+        return BorderSingle() ? JXChoices::TJXDBBorderStyle::bsSingle : JXChoices::TJXDBBorderStyle::bsNone;
+    }
+    void SetBorderStyleChoice(JXChoices::TJXDBBorderStyle Value)
+    {
+        SetBorderSingle(Value == JXChoices::TJXDBBorderStyle::bsSingle);
+    }
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
     QStringList Items() const;

@@ -83,6 +83,7 @@ class TJXColorList : public QListWidget {
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXColorList(QWidget* Parent = nullptr);
@@ -96,6 +97,14 @@ public:
     void SetRowCount(uint16_t Value);
     bool BorderSingle() const { return FBorderSingle; }
     void SetBorderSingle(bool Value);
+    JXChoices::TJXDBBorderStyle BorderStyleChoice() const
+    {
+        return BorderSingle() ? JXChoices::TJXDBBorderStyle::bsSingle : JXChoices::TJXDBBorderStyle::bsNone;
+    }
+    void SetBorderStyleChoice(JXChoices::TJXDBBorderStyle Value)
+    {
+        SetBorderSingle(Value == JXChoices::TJXDBBorderStyle::bsSingle);
+    }
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
     TColor Color() const { return FColor; }

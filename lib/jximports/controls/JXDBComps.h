@@ -226,6 +226,7 @@ class TJXDBComboBoxEx : public QWidget {
     Q_PROPERTY(bool TrackingHorizontal READ TrackingHorizontal WRITE SetTrackingHorizontal)
     Q_PROPERTY(bool TrackingVertikal READ TrackingVertikal WRITE SetTrackingVertikal)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXDBComboBoxEx(QWidget* Parent = nullptr);
     ~TJXDBComboBoxEx() override;

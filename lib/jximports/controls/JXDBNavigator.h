@@ -79,7 +79,7 @@ private:
 
 class TJXDBNavigator : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
+    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHintsFromForm)
     Q_PROPERTY(int Steps READ StepsValue WRITE SetSteps)
     Q_PROPERTY(JXChoices::TJXNBAlign Alignment READ AlignmentChoice WRITE SetAlignmentChoice)
     Q_PROPERTY(bool ButtonsFlat READ ButtonsFlat WRITE SetFlat)
@@ -99,6 +99,7 @@ public:
     const QStringList& Hints() const { return FHints; }
     // More than thirteen lines raise ERangeError.
     void SetHints(const QStringList& Value);
+    void SetHintsFromForm(const QStringList& Value) { WritePublished([&] { SetHints(Value); }); }
     uint16_t Steps = 10;
     TJXNBAlign Alignment() const { return FAlignment; }
     void SetAlignment(TJXNBAlign Value);

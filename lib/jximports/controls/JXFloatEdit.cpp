@@ -1133,6 +1133,12 @@ void TJXDateEdit::paintEvent(QPaintEvent* Event)
     P.drawText(R, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
+void TJXDateEdit::SetCorrectTop(bool V)
+{
+    FCorrectTop = V;
+    setTextMargins(0, V ? 1 : 0, 2, 0);
+}
+
 void TJXDateEdit::changeEvent(QEvent* Event)
 {
     QLineEdit::changeEvent(Event);

@@ -29,7 +29,7 @@ class TJXFloatEdit : public QLineEdit {
     Q_PROPERTY(QString FixTextBeforeValue READ FixTextBeforeValue WRITE SetFixTextBeforeValue)
     Q_PROPERTY(QString FixTextAfterValue READ FixTextAfterValue WRITE SetFixTextAfterValue)
     // Last: the range and the precision it is kept in come first.
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double Value READ Value WRITE SetValueFromForm)
 public:
     explicit TJXFloatEdit(QWidget* Parent = nullptr);
 
@@ -37,6 +37,7 @@ public:
     // Rounds to ValuePrecision, checks the range (warning beep and ERangeError)
     // and fires OnChange; the unrounded value is compared with the old one.
     void SetValue(double V);
+    void SetValueFromForm(double V) { WritePublished([&] { SetValue(V); }); }
     // Value to the nearest integer, halves to the even neighbour.
     int GetInteger() const;
     void SetInteger(int V) { SetValue(V); }
@@ -210,21 +211,24 @@ private:
 class TJXDateEdit : public QLineEdit {
     Q_OBJECT
     // For the form designer, which types them as dates.
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
-    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
+    // The upper limit before the lower one, which is kept at or below it.
+    Q_PROPERTY(double Value READ Value WRITE SetValueFromForm)
     Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
+    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
     Q_PROPERTY(QString FixTextBeforeValue READ FixTextBeforeValue WRITE SetFixTextBeforeValue)
     Q_PROPERTY(QString FixTextAfterValue READ FixTextAfterValue WRITE SetFixTextAfterValue)
     Q_PROPERTY(bool ShowFixDay READ ShowFixDay WRITE SetShowFixDay)
     Q_PROPERTY(bool ShowFixMonth READ ShowFixMonth WRITE SetShowFixMonth)
     Q_PROPERTY(bool AllowUndo READ AllowUndo WRITE SetAllowUndo)
     Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
 public:
     explicit TJXDateEdit(QWidget* Parent = nullptr);
 
     TDateTime Value() const { return FValue; }
     // 0 is no date. Outside the range: a warning beep and ERangeError with the limit.
     void SetValue(TDateTime V);
+    void SetValueFromForm(TDateTime V) { WritePublished([&] { SetValue(V); }); }
     TDateTime ValueMin() const { return FValueMin; }
     void SetValueMin(TDateTime V);
     TDateTime ValueMax() const { return FValueMax; }
@@ -241,6 +245,9 @@ public:
     void SetAllowUndo(bool V) { FAllowUndo = V; }
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool V) { FAutoSelect = V; }
+    // The text starts one pixel lower, as in the float edit.
+    bool CorrectTop() const { return FCorrectTop; }
+    void SetCorrectTop(bool V);
 
     // The date with the fixed texts around it, in the plain numeric form.
     QString GetText() const;
@@ -292,6 +299,7 @@ private:
     bool FShowFixMonth = false;
     bool FAllowUndo = false;
     bool FAutoSelect = true;
+    bool FCorrectTop = false;
     bool FFocused = false;
     bool FSilent = false;
 };

@@ -7,6 +7,8 @@
 
 class TJXHyperlink : public TJXCustomGraphicControl {
     Q_OBJECT
+    // Its own writer: the caption's address decides the link type and the hint.
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QString Link READ Link WRITE SetLink)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)

@@ -122,8 +122,58 @@ class TJXKalender;
 using TClick = std::function<void(QObject* Sender, TDateTime Datum)>;
 using TRange = std::function<void(QObject* Sender, TDateTime First, TDateTime Last, TDateList& Dates)>;
 
+// The colours and school-holiday dates, which the library sets through one
+// indexed writer each, are published one property per index.
 class TJXKalender : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TKalBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(bool BorderGrid READ BorderGrid WRITE SetBorderGrid)
+    Q_PROPERTY(bool UpdateBeforeClick MEMBER UpdateBeforeClick)
+    Q_PROPERTY(bool UpdateAfterClick MEMBER UpdateAfterClick)
+    Q_PROPERTY(bool ShowSelection READ ShowSelection WRITE SetShowSelection)
+    Q_PROPERTY(bool ShowSelFocused READ ShowSelFocused WRITE SetShowSelFocused)
+    Q_PROPERTY(bool RangeSelect READ RangeSelect WRITE SetRangeSelect)
+    Q_PROPERTY(bool KeyClick READ KeyClick WRITE SetKeyClick)
+    Q_PROPERTY(int SelectedColor READ FarbeSelectedColor WRITE SetFarbeSelectedColor)
+    Q_PROPERTY(int SelectedFontColor READ FarbeSelectedFontColor WRITE SetFarbeSelectedFontColor)
+    Q_PROPERTY(int _FarbeFerienH READ Farbe_FarbeFerienH WRITE SetFarbe_FarbeFerienH)
+    Q_PROPERTY(int _FarbeMonateH READ Farbe_FarbeMonateH WRITE SetFarbe_FarbeMonateH)
+    Q_PROPERTY(int _FarbeMonateV READ Farbe_FarbeMonateV WRITE SetFarbe_FarbeMonateV)
+    Q_PROPERTY(int _FarbeNormalH READ Farbe_FarbeNormalH WRITE SetFarbe_FarbeNormalH)
+    Q_PROPERTY(int _FarbeNorSaTV READ Farbe_FarbeNorSaTV WRITE SetFarbe_FarbeNorSaTV)
+    Q_PROPERTY(int _FarbeNorSoTV READ Farbe_FarbeNorSoTV WRITE SetFarbe_FarbeNorSoTV)
+    Q_PROPERTY(int _FarbeNorWoTV READ Farbe_FarbeNorWoTV WRITE SetFarbe_FarbeNorWoTV)
+    Q_PROPERTY(int _FarbeUeberTH READ Farbe_FarbeUeberTH WRITE SetFarbe_FarbeUeberTH)
+    Q_PROPERTY(int _FarbeUebSaTV READ Farbe_FarbeUebSaTV WRITE SetFarbe_FarbeUebSaTV)
+    Q_PROPERTY(int _FarbeUebSoTV READ Farbe_FarbeUebSoTV WRITE SetFarbe_FarbeUebSoTV)
+    Q_PROPERTY(int _FarbeUebWoTV READ Farbe_FarbeUebWoTV WRITE SetFarbe_FarbeUebWoTV)
+    Q_PROPERTY(int _FarbeWocUebH READ Farbe_FarbeWocUebH WRITE SetFarbe_FarbeWocUebH)
+    Q_PROPERTY(int _FarbeWocUebV READ Farbe_FarbeWocUebV WRITE SetFarbe_FarbeWocUebV)
+    Q_PROPERTY(int _FarbeWochenH READ Farbe_FarbeWochenH WRITE SetFarbe_FarbeWochenH)
+    Q_PROPERTY(int _FarbeWochenV READ Farbe_FarbeWochenV WRITE SetFarbe_FarbeWochenV)
+    Q_PROPERTY(double _FerienWinterA READ Ferien_FerienWinterA WRITE SetFerien_FerienWinterA)
+    Q_PROPERTY(double _FerienWinterE READ Ferien_FerienWinterE WRITE SetFerien_FerienWinterE)
+    Q_PROPERTY(double _FerienOsternA READ Ferien_FerienOsternA WRITE SetFerien_FerienOsternA)
+    Q_PROPERTY(double _FerienOsternE READ Ferien_FerienOsternE WRITE SetFerien_FerienOsternE)
+    Q_PROPERTY(double _FerienPfingstenA READ Ferien_FerienPfingstenA WRITE SetFerien_FerienPfingstenA)
+    Q_PROPERTY(double _FerienPfingstenE READ Ferien_FerienPfingstenE WRITE SetFerien_FerienPfingstenE)
+    Q_PROPERTY(double _FerienSommerA READ Ferien_FerienSommerA WRITE SetFerien_FerienSommerA)
+    Q_PROPERTY(double _FerienSommerE READ Ferien_FerienSommerE WRITE SetFerien_FerienSommerE)
+    Q_PROPERTY(double _FerienHerbstA READ Ferien_FerienHerbstA WRITE SetFerien_FerienHerbstA)
+    Q_PROPERTY(double _FerienHerbstE READ Ferien_FerienHerbstE WRITE SetFerien_FerienHerbstE)
+    Q_PROPERTY(double _FerienWeihnachtA READ Ferien_FerienWeihnachtA WRITE SetFerien_FerienWeihnachtA)
+    Q_PROPERTY(double _FerienWeihnachtE READ Ferien_FerienWeihnachtE WRITE SetFerien_FerienWeihnachtE)
+    Q_PROPERTY(JXChoices::TBundesLand _ZeigeBundesLand READ ZeigeBundesLandChoice WRITE SetZeigeBundesLandChoice)
+    Q_PROPERTY(bool _ZeigeFeierTage READ _ZeigeFeierTage WRITE Set_ZeigeFeierTage)
+    Q_PROPERTY(bool _ZeigeFreieTage READ _ZeigeFreieTage WRITE Set_ZeigeFreieTage)
+    Q_PROPERTY(bool _ZeigeKalenderVoll READ _ZeigeKalenderVoll WRITE Set_ZeigeKalenderVoll)
+    Q_PROPERTY(bool _ZeigeKalenderWoche READ _ZeigeKalenderWoche WRITE Set_ZeigeKalenderWoche)
+    Q_PROPERTY(bool _ZeigeLangeNamen READ _ZeigeLangeNamen WRITE Set_ZeigeLangeNamen)
+    Q_PROPERTY(JXChoices::TTage _ZeigeTage READ ZeigeTageChoice WRITE SetZeigeTageChoice)
+    Q_PROPERTY(JXChoices::TTag _ZeigeTagZuerst READ ZeigeTagZuerstChoice WRITE SetZeigeTagZuerstChoice)
+    // Last: the date is shown with the settings above.
+    Q_PROPERTY(double _Datum READ _Datum WRITE SetDatumFromForm)
 public:
     explicit TJXKalender(QWidget* Parent = nullptr);
     ~TJXKalender() override;
@@ -189,6 +239,73 @@ public:
     void SetFerien(int Index, TDateTime Value);
     TDateTime Ferien(int Index) const;
     const TSchulFerien& SchulFerien() const { return FFerien; }
+    int FarbeSelectedColor() const { return Farbe(0); }
+    void SetFarbeSelectedColor(int Value) { SetFarbe(0, Value); }
+    int FarbeSelectedFontColor() const { return Farbe(1); }
+    void SetFarbeSelectedFontColor(int Value) { SetFarbe(1, Value); }
+    int Farbe_FarbeFerienH() const { return Farbe(10); }
+    void SetFarbe_FarbeFerienH(int Value) { SetFarbe(10, Value); }
+    int Farbe_FarbeMonateH() const { return Farbe(11); }
+    void SetFarbe_FarbeMonateH(int Value) { SetFarbe(11, Value); }
+    int Farbe_FarbeMonateV() const { return Farbe(12); }
+    void SetFarbe_FarbeMonateV(int Value) { SetFarbe(12, Value); }
+    int Farbe_FarbeNormalH() const { return Farbe(21); }
+    void SetFarbe_FarbeNormalH(int Value) { SetFarbe(21, Value); }
+    int Farbe_FarbeNorSaTV() const { return Farbe(22); }
+    void SetFarbe_FarbeNorSaTV(int Value) { SetFarbe(22, Value); }
+    int Farbe_FarbeNorSoTV() const { return Farbe(23); }
+    void SetFarbe_FarbeNorSoTV(int Value) { SetFarbe(23, Value); }
+    int Farbe_FarbeNorWoTV() const { return Farbe(24); }
+    void SetFarbe_FarbeNorWoTV(int Value) { SetFarbe(24, Value); }
+    int Farbe_FarbeUeberTH() const { return Farbe(31); }
+    void SetFarbe_FarbeUeberTH(int Value) { SetFarbe(31, Value); }
+    int Farbe_FarbeUebSaTV() const { return Farbe(32); }
+    void SetFarbe_FarbeUebSaTV(int Value) { SetFarbe(32, Value); }
+    int Farbe_FarbeUebSoTV() const { return Farbe(33); }
+    void SetFarbe_FarbeUebSoTV(int Value) { SetFarbe(33, Value); }
+    int Farbe_FarbeUebWoTV() const { return Farbe(34); }
+    void SetFarbe_FarbeUebWoTV(int Value) { SetFarbe(34, Value); }
+    int Farbe_FarbeWocUebH() const { return Farbe(41); }
+    void SetFarbe_FarbeWocUebH(int Value) { SetFarbe(41, Value); }
+    int Farbe_FarbeWocUebV() const { return Farbe(42); }
+    void SetFarbe_FarbeWocUebV(int Value) { SetFarbe(42, Value); }
+    int Farbe_FarbeWochenH() const { return Farbe(43); }
+    void SetFarbe_FarbeWochenH(int Value) { SetFarbe(43, Value); }
+    int Farbe_FarbeWochenV() const { return Farbe(44); }
+    void SetFarbe_FarbeWochenV(int Value) { SetFarbe(44, Value); }
+    double Ferien_FerienWinterA() const { return Ferien(1); }
+    void SetFerien_FerienWinterA(double Value) { WritePublished([&] { SetFerien(1, Value); }); }
+    double Ferien_FerienWinterE() const { return Ferien(2); }
+    void SetFerien_FerienWinterE(double Value) { WritePublished([&] { SetFerien(2, Value); }); }
+    double Ferien_FerienOsternA() const { return Ferien(11); }
+    void SetFerien_FerienOsternA(double Value) { WritePublished([&] { SetFerien(11, Value); }); }
+    double Ferien_FerienOsternE() const { return Ferien(12); }
+    void SetFerien_FerienOsternE(double Value) { WritePublished([&] { SetFerien(12, Value); }); }
+    double Ferien_FerienPfingstenA() const { return Ferien(21); }
+    void SetFerien_FerienPfingstenA(double Value) { WritePublished([&] { SetFerien(21, Value); }); }
+    double Ferien_FerienPfingstenE() const { return Ferien(22); }
+    void SetFerien_FerienPfingstenE(double Value) { WritePublished([&] { SetFerien(22, Value); }); }
+    double Ferien_FerienSommerA() const { return Ferien(31); }
+    void SetFerien_FerienSommerA(double Value) { WritePublished([&] { SetFerien(31, Value); }); }
+    double Ferien_FerienSommerE() const { return Ferien(32); }
+    void SetFerien_FerienSommerE(double Value) { WritePublished([&] { SetFerien(32, Value); }); }
+    double Ferien_FerienHerbstA() const { return Ferien(41); }
+    void SetFerien_FerienHerbstA(double Value) { WritePublished([&] { SetFerien(41, Value); }); }
+    double Ferien_FerienHerbstE() const { return Ferien(42); }
+    void SetFerien_FerienHerbstE(double Value) { WritePublished([&] { SetFerien(42, Value); }); }
+    double Ferien_FerienWeihnachtA() const { return Ferien(51); }
+    void SetFerien_FerienWeihnachtA(double Value) { WritePublished([&] { SetFerien(51, Value); }); }
+    double Ferien_FerienWeihnachtE() const { return Ferien(52); }
+    void SetFerien_FerienWeihnachtE(double Value) { WritePublished([&] { SetFerien(52, Value); }); }
+    JXChoices::TKalBorderStyle BorderStyleChoice() const { return JXChoices::TKalBorderStyle(BorderStyle()); }
+    void SetBorderStyleChoice(JXChoices::TKalBorderStyle Value) { SetBorderStyle(TKalBorderStyle(Value)); }
+    JXChoices::TBundesLand ZeigeBundesLandChoice() const { return JXChoices::TBundesLand(_ZeigeBundesLand()); }
+    void SetZeigeBundesLandChoice(JXChoices::TBundesLand Value) { Set_ZeigeBundesLand(TBundesLand(Value)); }
+    JXChoices::TTage ZeigeTageChoice() const { return JXChoices::TTage::fromInt(int(_ZeigeTage().to_ulong())); }
+    void SetZeigeTageChoice(JXChoices::TTage Value) { Set_ZeigeTage(TTage(unsigned(Value.toInt()))); }
+    JXChoices::TTag ZeigeTagZuerstChoice() const { return JXChoices::TTag(_ZeigeTagZuerst()); }
+    void SetZeigeTagZuerstChoice(JXChoices::TTag Value) { Set_ZeigeTagZuerst(TTag(Value)); }
+    void SetDatumFromForm(double Value) { WritePublished([&] { SetDatum(Value); }); }
 
     TBundesLand _ZeigeBundesLand() const { return FLand; }
     void Set_ZeigeBundesLand(TBundesLand Value);

@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/CaptionFit.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +49,26 @@ void TJXProgressBar::SetMax(int32_t Value)
         SetPosition(Value);
     else
         PaintNow();
+}
+
+void TJXProgressBar::SetMinFromForm(int32_t Value)
+{
+    FMinAfterMax = Value > FMax ? Value : -1;
+    // Only for the Max of the same form being read: a Min above Max typed by
+    // itself stays ignored.
+    if (FMinAfterMax >= 0)
+        QTimer::singleShot(0, this, [this] { FMinAfterMax = -1; });
+    SetMin(Value);
+}
+
+void TJXProgressBar::SetMaxFromForm(int32_t Value)
+{
+    SetMax(Value);
+    if (FMinAfterMax >= 0) {
+        const int32_t Waiting = FMinAfterMax;
+        FMinAfterMax = -1;
+        SetMin(Waiting);
+    }
 }
 
 void TJXProgressBar::SetPosition(int32_t Value)

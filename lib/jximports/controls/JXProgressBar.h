@@ -7,8 +7,9 @@
 
 class TJXProgressBar : public TJXCustomGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(int Min READ Min WRITE SetMin)
-    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    // Max first, so that a form keeps a Min above the initial Max of 100.
+    Q_PROPERTY(int Max READ Max WRITE SetMaxFromForm)
+    Q_PROPERTY(int Min READ Min WRITE SetMinFromForm)
     // Position carries it in a form: kept too, it would round Position to a
     // whole percent of a range other than 0 to 100.
     Q_PROPERTY(int Percent READ GetPercent WRITE SetPercent STORED false)
@@ -32,6 +33,10 @@ public:
     void SetMax(int32_t Value);
     int32_t Position() const { return FPosition; }
     void SetPosition(int32_t Value);
+    // A form may bring Min before Max (forms saved in that order): a Min above
+    // the present Max waits for the Max that follows it.
+    void SetMinFromForm(int32_t Value);
+    void SetMaxFromForm(int32_t Value);
     TColor SegmentColor() const { return FSegmentColor; }
     void SetSegColor(TColor Value);
     uint16_t SegmentIndent() const { return FSegmentIndent; }
@@ -55,6 +60,7 @@ protected:
     void PaintCaption(QRect& Rect, bool Measure) override;
 
 private:
+    int32_t FMinAfterMax = -1;
     // What lies behind the part of the percentage being drawn.
     QColor FCaptionBehind;
     // The bar follows a loop that sets Position without returning to the

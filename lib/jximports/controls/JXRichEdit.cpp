@@ -1,15 +1,25 @@
 #include "lib/jximports/controls/JXRichEdit.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/system/MessageDlg.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextOption>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <limits>
+
 TJXRichEdit::TJXRichEdit(QWidget* Parent)
     : QTextEdit(Parent)
 {
+    SetHideSelection(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (OnVScroll)
             AtControlEdge([this] { OnVScroll(this); });
@@ -18,6 +28,77 @@ TJXRichEdit::TJXRichEdit(QWidget* Parent)
         if (OnHScroll)
             AtControlEdge([this] { OnHScroll(this); });
     });
+}
+
+void TJXRichEdit::SetAlignment(TAlignment Value)
+{
+    FAlignment = Value;
+    const Qt::Alignment Align = Value == taRightJustify ? Qt::AlignRight
+                                : Value == taCenter     ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
+    QTextOption Option = document()->defaultTextOption();
+    Option.setAlignment(Align);
+    document()->setDefaultTextOption(Option);
+    QTextCursor All(document());
+    All.select(QTextCursor::Document);
+    QTextBlockFormat Format;
+    Format.setAlignment(Align);
+    All.mergeBlockFormat(Format);
+}
+
+void TJXRichEdit::SetHideSelection(bool Value)
+{
+    FHideSelection = Value;
+    QPalette P = palette();
+    const QPalette Active = QApplication::palette(this);
+    P.setColor(QPalette::Inactive, QPalette::Highlight,
+               Value ? P.color(QPalette::Active, QPalette::Base) : Active.color(QPalette::Active, QPalette::Highlight));
+    P.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               Value ? P.color(QPalette::Active, QPalette::Text)
+                     : Active.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(P);
+}
+
+int TJXRichEdit::Room() const
+{
+    if (FMaxLength <= 0)
+        return std::numeric_limits<int>::max();
+    return FMaxLength - int(toPlainText().size() - textCursor().selectedText().size());
+}
+
+void TJXRichEdit::keyPressEvent(QKeyEvent* Event)
+{
+    const bool Return = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Return && !FWantReturns && !(Event->modifiers() & Qt::ControlModifier)) {
+        Event->ignore();
+        return;
+    }
+    const bool Adds = Return || (!Event->text().isEmpty() && Event->text().at(0).isPrint());
+    if (Adds && !isReadOnly() && Room() <= 0) {
+        MessageBeep(TBeepKind::Warning);
+        Event->accept();
+        return;
+    }
+    if (Return && (Event->modifiers() & Qt::ControlModifier)) {
+        textCursor().insertBlock();
+        Event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(Event);
+}
+
+void TJXRichEdit::insertFromMimeData(const QMimeData* Source)
+{
+    const int Left = Room();
+    if (!Source || !Source->hasText() || Source->text().size() <= Left) {
+        QTextEdit::insertFromMimeData(Source);
+        return;
+    }
+    if (Left <= 0) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
+    textCursor().insertText(Source->text().left(Left));
 }
 
 bool TJXRichEdit::CanUndo() const

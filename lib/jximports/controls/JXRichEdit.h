@@ -4,15 +4,39 @@
 // them, wrapped lines counted one by one.
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
+#include "platform/os/TAlignment.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QTextEdit>
 
+#include <algorithm>
+
+// Lines, ReadOnly, WordWrap, ScrollBars and WantTabs are Qt's own
+// properties of the text edit (plainText, readOnly, lineWrapMode, the scroll
+// bar policies, tabChangesFocus).
 class TJXRichEdit : public QTextEdit {
     Q_OBJECT
+    Q_PROPERTY(TextAlignment::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(bool WantReturns READ WantReturns WRITE SetWantReturns)
 public:
     explicit TJXRichEdit(QWidget* Parent = nullptr);
+
+    // The alignment of every paragraph, also of those typed later.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    // The selection shows only while the edit has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    // The most characters the user can type or paste (0: no limit).
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
+    // Off: Return goes to the form (its default button); Ctrl+Return still
+    // starts a new line.
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool Value) { FWantReturns = Value; }
 
     bool CanUndo() const;
     void Undo() { undo(); }
@@ -52,7 +76,16 @@ public:
     // DragMode, DragCursor and the drag events.
     TDragSupport Drag{this};
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
+
 private:
+    int Room() const;
+    TAlignment FAlignment = taLeftJustify;
+    bool FHideSelection = true;
+    int FMaxLength = 0;
+    bool FWantReturns = true;
     // The line of the character at Position and the index where that line starts.
     int LineOf(int Position, int* LineStart = nullptr) const;
     // Start index and length of Line; false when the text has fewer lines.

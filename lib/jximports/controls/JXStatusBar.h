@@ -250,6 +250,10 @@ private:
 
 class TJXStatusBar : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    // The bar's own hint, shown where no panel has one.
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
     // The panels as the form designer stores them: one line per panel.
     Q_PROPERTY(QStringList Panels READ PanelLines WRITE SetPanelLines)
 public:

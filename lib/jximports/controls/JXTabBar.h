@@ -5,6 +5,7 @@
 // positions relative to the text's left edge and keeps the aligned edit's
 // text area in line with the ruler.
 #include "lib/jximports/controls/Colors.h"
+#include "lib/jximports/controls/ControlTypes.h"
 
 #include <QImage>
 #include <QPointer>
@@ -59,6 +60,10 @@ private:
 
 class TJXTabBar : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidthFromForm)
+    Q_PROPERTY(int MarksRaster READ MarksRaster WRITE SetMarksRasterFromForm)
+    Q_PROPERTY(bool MarksVisible READ MarksVisible WRITE SetMarksVisible)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TJXTabBar(QWidget* Parent = nullptr);
     ~TJXTabBar() override;
@@ -69,6 +74,9 @@ public:
     void SetBorderWidth(uint16_t Value);
     uint16_t MarksRaster() const { return FRaster; }
     void SetMarksRaster(uint16_t Value);
+    // 16-bit settings typed in the form designer: a wider number is refused.
+    void SetBorderWidthFromForm(int Value) { WritePublished([&] { SetBorderWidth(CheckedWord(Value)); }); }
+    void SetMarksRasterFromForm(int Value) { WritePublished([&] { SetMarksRaster(CheckedWord(Value)); }); }
     bool MarksVisible() const { return FMarksVisible; }
     void SetMarksVisible(bool Value);
     TColor Color() const { return FColor; }

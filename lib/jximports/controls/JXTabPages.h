@@ -76,6 +76,10 @@ class TJXTabPages : public TJXCustomTabPages {
     // tab order; such a form still loads. A form now keeps the pages as the
     // control's child widgets, with the controls on them.
     Q_PROPERTY(QStringList Pages READ PageLines WRITE SetPageLines DESIGNABLE false STORED false)
+    // One page per tab: the tabs are edited with their pages in the page
+    // editor only (a line deleted from a plain list would leave its page).
+    // The form keeps them.
+    Q_PROPERTY(QStringList Items READ Items WRITE SetTabs DESIGNABLE false)
 public:
     explicit TJXTabPages(QWidget* Parent = nullptr);
     ~TJXTabPages() override;

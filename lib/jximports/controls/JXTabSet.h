@@ -34,9 +34,10 @@ class TJXCustomTabSet : public QWidget {
     Q_PROPERTY(int Index READ Index WRITE SetIndexFromForm)
     Q_PROPERTY(QFont FontTab READ FontTab WRITE SetFontTab)
     Q_PROPERTY(QFont FontSel READ FontSel WRITE SetFontSel)
-    Q_PROPERTY(int ItemsColor READ ItemsColor WRITE SetTabColor)
-    Q_PROPERTY(int ItemsSelColor READ ItemsSelColor WRITE SetTabSelColor)
-    Q_PROPERTY(int ItemsSelFocusColor READ ItemsSelFocusColor WRITE SetTabSelFocusColor)
+    // Colours as colours, which Designer offers its colour picker for.
+    Q_PROPERTY(QColor ItemsColor READ ItemsQColor WRITE SetItemsQColor)
+    Q_PROPERTY(QColor ItemsSelColor READ ItemsSelQColor WRITE SetItemsSelQColor)
+    Q_PROPERTY(QColor ItemsSelFocusColor READ ItemsSelFocusQColor WRITE SetItemsSelFocusQColor)
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetTabHeight)
     Q_PROPERTY(int ItemWidth READ ItemWidth WRITE SetTabWidth)
     Q_PROPERTY(int ItemDiag READ ItemDiag WRITE SetTabDiag)
@@ -50,8 +51,12 @@ class TJXCustomTabSet : public QWidget {
     Q_PROPERTY(bool TextWordWrap READ TextWordWrap WRITE SetTextWordWrap)
     Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
     Q_PROPERTY(bool ShowMargins READ ShowMargins WRITE SetShowMargins)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ QColorOf WRITE SetQColor)
+    // After Color, which clears it.
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    // The strip's own hint, shown where a tab has none.
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
 public:
     explicit TJXCustomTabSet(QWidget* Parent = nullptr);
     ~TJXCustomTabSet() override;
@@ -115,6 +120,14 @@ public:
     void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
     QString Hint() const { return FHint; }
     void SetHint(const QString& Value) { FHint = Value; }
+    QColor ItemsQColor() const { return ColorToQColor(ItemsColor()); }
+    void SetItemsQColor(const QColor& Value) { SetTabColor(QColorToColor(Value)); }
+    QColor ItemsSelQColor() const { return ColorToQColor(ItemsSelColor()); }
+    void SetItemsSelQColor(const QColor& Value) { SetTabSelColor(QColorToColor(Value)); }
+    QColor ItemsSelFocusQColor() const { return ColorToQColor(ItemsSelFocusColor()); }
+    void SetItemsSelFocusQColor(const QColor& Value) { SetTabSelFocusColor(QColorToColor(Value)); }
+    QColor QColorOf() const { return ColorToQColor(Color()); }
+    void SetQColor(const QColor& Value) { SetColor(QColorToColor(Value)); }
 
     TJXTSChangeEvent OnChange;
     TJXTSDrawEvent OnDrawTab;

@@ -90,7 +90,11 @@ void TJXUpDown::SetOrientation(TJXUDOrientation Value)
     if (Value == FOrientation)
         return;
     FOrientation = Value;
-    resize(height(), width());
+    // The arrow pair turns with its orientation; a size that already fits it
+    // (a form being loaded sets the size first) is kept.
+    const bool Fits = Value == orHorizontal ? width() >= height() : width() <= height();
+    if (!Fits)
+        resize(height(), width());
     Relayout();
 }
 

@@ -31,12 +31,12 @@ class TJXUpDown : public QWidget {
     Q_PROPERTY(bool ArrowKeys READ ArrowKeys WRITE SetArrowKeys)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(JXChoices::TUDBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
-    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
-    Q_PROPERTY(int Max READ Max WRITE SetMax)
-    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Increment READ Increment WRITE SetIncrementFromForm)
+    Q_PROPERTY(int Max READ Max WRITE SetMaxFromForm)
+    Q_PROPERTY(int Min READ Min WRITE SetMinFromForm)
     Q_PROPERTY(JXChoices::TJXUDOrientation Orientation READ OrientationChoice WRITE SetOrientationChoice)
     // After the range it is kept in.
-    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int Position READ Position WRITE SetPositionFromForm)
     Q_PROPERTY(bool Thousands READ Thousands WRITE SetThousands)
     Q_PROPERTY(bool Wrap READ Wrap WRITE SetWrap)
 public:
@@ -61,6 +61,10 @@ public:
     void SetBorderStyleChoice(JXChoices::TUDBorderStyle Value) { SetBorderStyle(TUDBorderStyle(Value)); }
     JXChoices::TJXUDOrientation OrientationChoice() const { return JXChoices::TJXUDOrientation(Orientation()); }
     void SetOrientationChoice(JXChoices::TJXUDOrientation Value) { SetOrientation(TJXUDOrientation(Value)); }
+    void SetIncrementFromForm(int Value) { WritePublished([&] { SetIncrement(CheckedSmallint(Value)); }); }
+    void SetMaxFromForm(int Value) { WritePublished([&] { SetMax(CheckedSmallint(Value)); }); }
+    void SetMinFromForm(int Value) { WritePublished([&] { SetMin(CheckedSmallint(Value)); }); }
+    void SetPositionFromForm(int Value) { WritePublished([&] { SetPosition(CheckedSmallint(Value)); }); }
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
     QString Hint() const { return toolTip(); }

@@ -7,6 +7,7 @@
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/kalvorutil/chart/ZahnTypes.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 #include "platform/imaging/TBitmap.h"
 
 #include <QScrollArea>
@@ -25,6 +26,15 @@ class TGZSAnsicht : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    Q_PROPERTY(UtilChoices::TAnsicht Ansicht READ AnsichtChoice WRITE SetAnsichtChoice)
+    Q_PROPERTY(bool BefundAufPlan MEMBER BefundAufPlan)
+    Q_PROPERTY(bool FaceMask MEMBER FaceMask)
+    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(bool PrFrei MEMBER PrFrei)
+    Q_PROPERTY(bool Abdingung MEMBER Abdingung)
+    // Last: it opens the chart's tables named above. A failure is shown and
+    // leaves the chart inactive.
+    Q_PROPERTY(bool Active READ GetActive WRITE SetActiveFromForm)
 
 public:
     // Tables are opened in Session (the default session when none is given).
@@ -47,6 +57,8 @@ public:
     TAnsicht Ansicht() const { return FAnsicht; }
     // Loads the new view's pictures; the current value loads nothing again.
     void SetzeAnsicht(TAnsicht Value);
+    UtilChoices::TAnsicht AnsichtChoice() const { return UtilChoices::TAnsicht(Ansicht()); }
+    void SetAnsichtChoice(UtilChoices::TAnsicht Value) { WritePublished([&] { SetzeAnsicht(TAnsicht(Value)); }); }
     // Base picture and face overlay of the view; the image shows the base.
     void LadeAnsicht();
 
@@ -57,6 +69,7 @@ public:
     // True loads the view and opens the side-view table; false closes it.
     void SetActive(bool Value);
     bool GetActive() const;
+    void SetActiveFromForm(bool Value) { WritePublished([&] { SetActive(Value); }); }
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -12,6 +12,7 @@
 // Any other child is painted by itself only with UnknownContols.
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXLabel.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 #include "platform/imaging/TBitmap.h"
 
 #include <QString>
@@ -20,6 +21,12 @@ enum TPageFormat { pf_A4, pf_A5 };
 
 class tKesparReport : public TJXPanel {
     Q_OBJECT
+    Q_PROPERTY(UtilChoices::TPageFormat PageFormat READ PageFormatChoice WRITE SetPageFormatChoice)
+    Q_PROPERTY(int PageNumber MEMBER PageNumber)
+    Q_PROPERTY(QString ReportName MEMBER ReportName)
+    Q_PROPERTY(QString JPGFileName MEMBER JPGFileName)
+    Q_PROPERTY(int JPGQuality MEMBER JPGQuality)
+    Q_PROPERTY(bool UnknownContols MEMBER UnknownContols)
 public:
     explicit tKesparReport(QWidget* Parent = nullptr);
 
@@ -31,6 +38,8 @@ public:
     QString JPGFileName;
     int JPGQuality = 80;
     bool UnknownContols = false;
+    UtilChoices::TPageFormat PageFormatChoice() const { return UtilChoices::TPageFormat(PageFormat); }
+    void SetPageFormatChoice(UtilChoices::TPageFormat Value) { PageFormat = TPageFormat(Value); }
     TNotifyEvent MacroBefore;
     // Run at the end of Exceute, also after an error; OnError only when the
     // page was not completed.

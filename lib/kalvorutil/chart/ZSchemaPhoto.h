@@ -28,6 +28,17 @@ class TZahnschemaPhoto : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(bool PrFrei MEMBER PrFrei)
+    Q_PROPERTY(bool PrOhneZK MEMBER PrOhneZK)
+    Q_PROPERTY(bool NurPrimaer MEMBER NurPrimaer)
+    Q_PROPERTY(bool ReadOnly MEMBER ReadOnly)
+    Q_PROPERTY(bool Abdingung MEMBER Abdingung)
+    Q_PROPERTY(bool AusfPlan MEMBER AusfPlan)
+    Q_PROPERTY(bool GeschiebeAus MEMBER GeschiebeAus)
+    // Last: it opens the chart's tables named above. A failure is shown and
+    // leaves the chart inactive.
+    Q_PROPERTY(bool Active READ GetActive WRITE SetActiveFromForm)
 
 public:
     // Tables are opened in Session (the default session when none is given).
@@ -66,6 +77,7 @@ public:
     // EZahnSchemaError and leaves the chart inactive.
     void SetActive(bool Value);
     bool GetActive() const;
+    void SetActiveFromForm(bool Value) { WritePublished([&] { SetActive(Value); }); }
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -25,6 +25,11 @@ class TZahnSchema : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    Q_PROPERTY(bool Abdingung MEMBER Abdingung)
+    Q_PROPERTY(int Color MEMBER Color)
+    // Last: it opens the chart's tables named above. A failure is shown and
+    // leaves the chart inactive.
+    Q_PROPERTY(bool Active READ GetActive WRITE SetActiveFromForm)
 
 public:
     // Tables are opened in Session (the default session when none is given).
@@ -57,6 +62,7 @@ public:
     // EZahnSchemaError and closes what it had opened.
     void SetActive(bool Value);
     bool GetActive() const;
+    void SetActiveFromForm(bool Value) { WritePublished([&] { SetActive(Value); }); }
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -6,6 +6,7 @@
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/controls/Butfrm.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -67,7 +68,14 @@ using TToolClose = std::function<void(QObject* Sender, bool& CanClose)>;
 
 class TButWin : public QWidget {
     Q_OBJECT
-    // The button definitions as the form designer stores them.
+    Q_PROPERTY(UtilChoices::TOrientation Orientation READ OrientationChoice WRITE SetOrientationChoice)
+    Q_PROPERTY(bool BigBtn READ BigBtn WRITE SetBigBtn)
+    Q_PROPERTY(int Spalten READ Spalten WRITE SetSpalten)
+    Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+    Q_PROPERTY(bool AutoMove MEMBER AutoMove)
+    Q_PROPERTY(QString FormCaption MEMBER FormCaption)
+    // The button definitions as the form designer stores them; last, since
+    // they build the buttons in the look set before.
     Q_PROPERTY(QStringList ToolButtons READ ToolButtonLines WRITE SetToolButtonLines)
 public:
     explicit TButWin(QWidget* Parent = nullptr);
@@ -81,6 +89,8 @@ public:
 
     TOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TOrientation Value);
+    UtilChoices::TOrientation OrientationChoice() const { return UtilChoices::TOrientation(Orientation()); }
+    void SetOrientationChoice(UtilChoices::TOrientation Value) { SetOrientation(TOrientation(Value)); }
     bool BigBtn() const { return FBigBtn; }
     void SetBigBtn(bool Value);
     int Spalten() const { return FSpalten; }

@@ -5,6 +5,7 @@
 #include "lib/jximports/controls/JXCControl.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -105,8 +106,28 @@ private:
     QStringList FHints;
 };
 
+// The two option objects are published as properties of the bar named
+// "BarOptions_..." and "ButtonOptions_...". The number of buttons comes before
+// their captions and hints, which fill the buttons there are.
 class TJXButtonBar : public TToolWindow {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXAlign Align READ AlignChoice WRITE SetAlignChoice)
+    Q_PROPERTY(UtilChoices::TJXBBAlignment Alignment READ AlignmentChoice WRITE SetAlignmentChoice)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int BarOptions_BorderWidth READ BarBorderWidth WRITE SetBarBorderWidth)
+    Q_PROPERTY(JXChoices::TJXEdgeBorders BarOptions_EdgeBorders READ BarEdgeBorders WRITE SetBarEdgeBorders)
+    Q_PROPERTY(UtilChoices::TEdgeStyle BarOptions_EdgeInner READ BarEdgeInner WRITE SetBarEdgeInner)
+    Q_PROPERTY(UtilChoices::TEdgeStyle BarOptions_EdgeOuter READ BarEdgeOuter WRITE SetBarEdgeOuter)
+    Q_PROPERTY(int ButtonOptions_Count READ BtnCount WRITE SetBtnCount)
+    Q_PROPERTY(bool ButtonOptions_Grouped READ BtnGrouped WRITE SetBtnGrouped)
+    Q_PROPERTY(int ButtonOptions_Width READ BtnWidth WRITE SetBtnWidth)
+    Q_PROPERTY(int ButtonOptions_Height READ BtnHeight WRITE SetBtnHeight)
+    Q_PROPERTY(bool ButtonOptions_AllowAllUp READ BtnAllowAllUp WRITE SetBtnAllUp)
+    Q_PROPERTY(bool ButtonOptions_Flat READ BtnFlat WRITE SetBtnFlat)
+    Q_PROPERTY(int ButtonOptions_Indent READ BtnIndent WRITE SetBtnIndent)
+    Q_PROPERTY(int ButtonOptions_Spacing READ BtnSpacing WRITE SetBtnSpacing)
+    Q_PROPERTY(QStringList ButtonOptions_Captions READ BtnCaptions WRITE SetBtnCaptions)
+    Q_PROPERTY(QStringList ButtonOptions_Hints READ BtnHints WRITE SetBtnHints)
 public:
     using TJXBBOnBtnClick = std::function<void(TJXButtonBar* Sender, TSpeedButton* Button, quint16 Index)>;
 
@@ -121,6 +142,28 @@ public:
     void SetAlign(TAlign Value);
     TJXBBAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TJXBBAlignment Value) { FAlignment = Value; }
+    JXChoices::TJXAlign AlignChoice() const { return JXChoices::TJXAlign(Align()); }
+    void SetAlignChoice(JXChoices::TJXAlign Value) { SetAlign(TAlign(Value)); }
+    UtilChoices::TJXBBAlignment AlignmentChoice() const { return UtilChoices::TJXBBAlignment(Alignment()); }
+    void SetAlignmentChoice(UtilChoices::TJXBBAlignment Value) { SetAlignment(TJXBBAlignment(Value)); }
+    int BarBorderWidth() const { return BarOptions.GetBorderWidth(); }
+    void SetBarBorderWidth(int Value) { BarOptions.SetBorderWidth(Value); }
+    JXChoices::TJXEdgeBorders BarEdgeBorders() const { return BarOptions.EdgeBorders(); }
+    void SetBarEdgeBorders(JXChoices::TJXEdgeBorders Value) { BarOptions.SetEdgeBorders(Value); }
+    UtilChoices::TEdgeStyle BarEdgeInner() const { return UtilChoices::TEdgeStyle(BarOptions.EdgeInner()); }
+    void SetBarEdgeInner(UtilChoices::TEdgeStyle Value) { BarOptions.SetEdgeInner(TEdgeStyle(Value)); }
+    UtilChoices::TEdgeStyle BarEdgeOuter() const { return UtilChoices::TEdgeStyle(BarOptions.EdgeOuter()); }
+    void SetBarEdgeOuter(UtilChoices::TEdgeStyle Value) { BarOptions.SetEdgeOuter(TEdgeStyle(Value)); }
+    int BtnCount() const { return ButtonOptions.Count(); }
+    bool BtnGrouped() const { return ButtonOptions.Grouped(); }
+    int BtnWidth() const { return ButtonOptions.Width(); }
+    int BtnHeight() const { return ButtonOptions.Height(); }
+    bool BtnAllowAllUp() const { return ButtonOptions.AllowAllUp(); }
+    bool BtnFlat() const { return ButtonOptions.Flat(); }
+    int BtnIndent() const { return ButtonOptions.Indent(); }
+    int BtnSpacing() const { return ButtonOptions.Spacing(); }
+    QStringList BtnCaptions() const { return ButtonOptions.Captions(); }
+    QStringList BtnHints() const { return ButtonOptions.Hints(); }
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     bool Loading() const { return FLoading; }

@@ -2,6 +2,7 @@
 // A label whose text is drawn raised or lowered (the about box uses two).
 #include "platform/os/TAlignment.h"
 #include "lib/jximports/controls/Colors.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QWidget>
@@ -10,6 +11,8 @@ enum TTextStyle { tsNone, tsRaised, tsLowered };
 
 class TLabel3D : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(UtilChoices::TTextStyle TextStyle READ TextStyleChoice WRITE SetTextStyleChoice)
 public:
     explicit TLabel3D(QWidget* Parent = nullptr);
 
@@ -17,6 +20,8 @@ public:
     void SetCaption(const QString& Value);
     TTextStyle TextStyle() const { return FTextStyle; }
     void SetTextStyle(TTextStyle Value);
+    UtilChoices::TTextStyle TextStyleChoice() const { return UtilChoices::TTextStyle(TextStyle()); }
+    void SetTextStyleChoice(UtilChoices::TTextStyle Value) { SetTextStyle(TTextStyle(Value)); }
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
     bool Transparent() const { return FTransparent; }
@@ -62,6 +67,7 @@ private:
 // The data-aware 3-D label: its caption is the display text of one field.
 class TDBLabel3D : public TLabel3D {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     explicit TDBLabel3D(QWidget* Parent = nullptr);
     ~TDBLabel3D() override;

@@ -3,6 +3,7 @@
 // high, else from the bottom.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 
 #include <QWidget>
 
@@ -10,6 +11,12 @@ enum StyleType { st95None, st95Lowered, st95Raised };
 
 class TW95Meter : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
+    Q_PROPERTY(int SegmentWidth READ SegmentWidth WRITE SetSegmentWidth)
+    Q_PROPERTY(int SegmentGap READ SegmentGap WRITE SetSegmentGap)
+    Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegmentColor)
+    Q_PROPERTY(int BackGroundColor READ BackGroundColor WRITE SetBackGroundColor)
+    Q_PROPERTY(UtilChoices::StyleType EdgeStyle READ EdgeStyleChoice WRITE SetEdgeStyleChoice)
 public:
     explicit TW95Meter(QWidget* Parent = nullptr);
 
@@ -27,6 +34,8 @@ public:
     void SetBackGroundColor(TColor Value);
     StyleType EdgeStyle() const { return FEdgeStyle; }
     void SetEdgeStyle(StyleType Value);
+    UtilChoices::StyleType EdgeStyleChoice() const { return UtilChoices::StyleType(EdgeStyle()); }
+    void SetEdgeStyleChoice(UtilChoices::StyleType Value) { SetEdgeStyle(StyleType(Value)); }
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
 

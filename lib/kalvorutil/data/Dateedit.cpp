@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/Dateedit.h"
 
+#include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -139,6 +140,12 @@ void TDateEdit::SetDate(TDateTime Value)
     setModified(true);
     if (OnChange)
         OnChange(this);
+}
+
+void TDateEdit::SetEditMask(const QString& Value)
+{
+    Mask = Value;
+    setInputMask(InputMaskOf(Value));
 }
 
 void TDateEdit::SetCtl3D(bool Value)

@@ -20,6 +20,8 @@ bool StartsNonBlank(const QString& Text);
 
 class TDateEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
 public:
     explicit TDateEdit(QWidget* Parent = nullptr);
     ~TDateEdit() override;
@@ -29,6 +31,8 @@ public:
     void SetDate(TDateTime Value);
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
+    QString EditMask() const { return Mask; }
+    void SetEditMask(const QString& Value);
     TSpeedButton* Button() const { return DateButton; }
     TfrmCalPop* Popup() const { return CalPop; }
     // Opens, closes or reopens the calendar; a text that is no date is ignored here.
@@ -53,6 +57,7 @@ private:
     TDateTime FDate = 0;
     bool SettingDate = false;
     bool Is3D = true;
+    QString Mask;
     TSpeedButton* DateButton;
     TfrmCalPop* CalPop = nullptr;
     TControlEntry Entry;

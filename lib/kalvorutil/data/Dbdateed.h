@@ -6,6 +6,7 @@
 
 class TDBDateEdit : public TDateEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     explicit TDBDateEdit(QWidget* Parent = nullptr);
     ~TDBDateEdit() override;

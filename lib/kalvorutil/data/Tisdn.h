@@ -9,6 +9,7 @@
 // run in the user-interface thread, in the order the toolbox raised them,
 // because the screens that handle them (the SMS recall) touch widgets.
 // A failed activation tells the user and leaves the component inactive.
+#include "lib/kalvorutil/controls/UtilChoices.h"
 #include "platform/isdn/IsdnToolbox.h"
 
 #include <QObject>
@@ -209,6 +210,7 @@ private:
 // hangs up or aborts, as IsdnButton says.
 class TISDNButton : public QPushButton {
     Q_OBJECT
+    Q_PROPERTY(UtilChoices::ISDNButtonType IsdnButton READ IsdnButtonChoice WRITE SetIsdnButtonChoice)
 public:
     explicit TISDNButton(QWidget* Parent = nullptr);
 
@@ -217,6 +219,8 @@ public:
     ISDNButtonType IsdnButton() const { return FIsdnButton; }
     // Sets the caption "Dial", "Disconnect" or "Abort".
     void SetIsdnButton(ISDNButtonType Value);
+    UtilChoices::ISDNButtonType IsdnButtonChoice() const { return UtilChoices::ISDNButtonType(IsdnButton()); }
+    void SetIsdnButtonChoice(UtilChoices::ISDNButtonType Value) { SetIsdnButton(ISDNButtonType(Value)); }
     // Any widget with a text (an edit, a label, a combo box): the number to dial.
     QWidget* IsdnDestAdr() const { return FIsdnDestAdr; }
     void SetIsdnDestAdr(QWidget* Value) { FIsdnDestAdr = Value; }

@@ -9,7 +9,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+
+#include <limits>
 
 namespace {
 
@@ -580,7 +583,36 @@ void T_DBMemo::keyPressEvent(QKeyEvent* Event)
             return;
         }
     }
+    const bool Adds = (!Event->text().isEmpty() && Event->text().at(0).isPrint()) ||
+                      Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Adds && Room() <= 0) {
+        MessageBeep(TBeepKind::Warning);
+        Event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(Event);
+}
+
+int T_DBMemo::Room() const
+{
+    if (FMaxLength <= 0)
+        return std::numeric_limits<int>::max();
+    const int Kept = int(toPlainText().size() - textCursor().selectedText().size());
+    return FMaxLength - Kept;
+}
+
+void T_DBMemo::insertFromMimeData(const QMimeData* Source)
+{
+    const int Left = Room();
+    if (!Source || !Source->hasText() || Source->text().size() <= Left) {
+        QPlainTextEdit::insertFromMimeData(Source);
+        return;
+    }
+    if (Left <= 0) {
+        MessageBeep(TBeepKind::Warning);
+        return;
+    }
+    textCursor().insertText(Source->text().left(Left));
 }
 
 void T_DBMemo::mouseDoubleClickEvent(QMouseEvent* Event)

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 class TSpeedButton;
 
 // A text that does not fit the edit mask.
@@ -40,8 +42,14 @@ private:
 // The 24 x 12 picture of the button edits: an enabled and a disabled triangle.
 QImage EditButtonGlyph();
 
+// MaxLength, AutoSelect, PasswordChar and the like are Qt's own properties
+// of the edit (maxLength, echoMode, ...), which Designer shows already.
 class T_DBEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
 public:
     explicit T_DBEdit(QWidget* Parent = nullptr);
     ~T_DBEdit() override;
@@ -109,13 +117,20 @@ private:
 
 class T_EditButton : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
 public:
     explicit T_EditButton(QWidget* Parent = nullptr);
     TSpeedButton* Button() const { return Parts.Button(); }
     QWidget* ButtonControl() const { return Parts.Control(); }
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
-    void SetEditMask(const QString& Value) { setInputMask(InputMaskOf(Value)); }
+    QString EditMask() const { return Mask; }
+    void SetEditMask(const QString& Value)
+    {
+        Mask = Value;
+        setInputMask(InputMaskOf(Value));
+    }
     void ButtonClick();
     TNotifyEvent OnButtonClick;
 
@@ -126,10 +141,15 @@ protected:
 private:
     TEditButtonParts Parts;
     bool Is3D = true;
+    QString Mask;
 };
 
+// Items, Sorted, DropDownCount (maxVisibleItems) and the style are Qt's own
+// properties of the combo box.
 class T_DBComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit T_DBComboBox(QWidget* Parent = nullptr);
     ~T_DBComboBox() override;
@@ -166,8 +186,14 @@ private:
     TControlEntry Entry;
 };
 
+// WordWrap, ScrollBars and WantTabs are Qt's own properties of the text
+// edit (lineWrapMode, the scroll bar policies, tabChangesFocus).
 class T_DBMemo : public QPlainTextEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool AutoDisplay READ AutoDisplay WRITE SetAutoDisplay)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 public:
     explicit T_DBMemo(QWidget* Parent = nullptr);
     ~T_DBMemo() override;
@@ -181,6 +207,10 @@ public:
     TField* Field() const { return Link.Field(); }
     bool AutoDisplay() const { return IsAutoDisplay; }
     void SetAutoDisplay(bool Value);
+    // The most characters the user can type or paste (0: no limit); a
+    // field's value is shown whole.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
     // Loads a blob field's text now; nothing when already loaded.
     void LoadMemo();
     void UpdateRecord() { Link.UpdateRecord(); }
@@ -195,9 +225,13 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
 
 private:
     bool BlobBound() const;
+    // Room left for typed or pasted characters under MaxLength.
+    int Room() const;
+    int FMaxLength = 0;
     void DataChange();
     void UpdateData();
     void EditingChange();

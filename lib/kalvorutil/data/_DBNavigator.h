@@ -28,6 +28,14 @@ public:
     void Include(TNavigateBtn B) { Bits |= 1u << B; }
     void Exclude(TNavigateBtn B) { Bits &= ~(1u << B); }
     bool operator==(const TButtonSet& Other) const { return Bits == Other.Bits; }
+    // Bit n for button n.
+    unsigned ToBits() const { return Bits; }
+    static TButtonSet FromBits(unsigned Value)
+    {
+        TButtonSet Set;
+        Set.Bits = Value & ((1u << NavButtonCount) - 1);
+        return Set;
+    }
 
 private:
     unsigned Bits = 0;
@@ -38,6 +46,18 @@ enum TNavGlyph { ngEnabled, ngDisabled };
 using ENavClick = std::function<void(QObject* Sender, TNavigateBtn Button)>;
 
 class T_DBNavigator;
+
+// The navigator's buttons as the form designer offers them, bit n for button n.
+namespace NavChoices {
+Q_NAMESPACE
+enum TNavigateBtnBit {
+    nbFirst = 0x1, nbRW = 0x2, nbPrior = 0x4, nbNext = 0x8, nbFF = 0x10, nbLast = 0x20, nbInsert = 0x40,
+    nbDelete = 0x80, nbEdit = 0x100, nbPost = 0x200, nbCancel = 0x400, nbRefresh = 0x800, nbMark = 0x1000,
+    nbGoto = 0x2000
+};
+Q_DECLARE_FLAGS(TButtonSet, TNavigateBtnBit)
+Q_FLAG_NS(TButtonSet)
+}  // namespace NavChoices
 
 // One button of the navigator; the moving ones repeat while held.
 class TNavButton : public TSpeedButton {
@@ -83,6 +103,11 @@ TNavigatorLayout NavigatorLayout(const TButtonSet& Visible, QSize Requested, boo
 
 class T_DBNavigator : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(NavChoices::TButtonSet VisibleButtons READ VisibleButtonsChoice WRITE SetVisibleButtonsChoice)
+    Q_PROPERTY(int Jump MEMBER Jump)
+    Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+    Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
+    Q_PROPERTY(bool ConfirmDelete MEMBER ConfirmDelete)
 public:
     explicit T_DBNavigator(QWidget* Parent = nullptr);
     ~T_DBNavigator() override;
@@ -93,6 +118,14 @@ public:
     TButtonSet VisibleButtons() const { return Visible; }
     void SetVisibleButtons(const TButtonSet& Value);
     void SetVisible(const TButtonSet& Value) { SetVisibleButtons(Value); }
+    NavChoices::TButtonSet VisibleButtonsChoice() const
+    {
+        return NavChoices::TButtonSet::fromInt(int(VisibleButtons().ToBits()));
+    }
+    void SetVisibleButtonsChoice(NavChoices::TButtonSet Value)
+    {
+        SetVisibleButtons(TButtonSet::FromBits(unsigned(Value.toInt())));
+    }
     const QStringList& Hints() const { return HintList; }
     void SetHints(const QStringList& Value);
     bool Flat() const { return IsFlat; }

@@ -10,6 +10,11 @@
 
 class T_DBRadioGroup : public QGroupBox {
     Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QStringList Values READ Values WRITE SetValues)
 public:
     explicit T_DBRadioGroup(QWidget* Parent = nullptr);
     ~T_DBRadioGroup() override;

@@ -2,9 +2,14 @@
 // its undo helpers and its scroll events.
 #include "lib/jximports/controls/JXRichEdit.h"
 
+#include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -97,4 +102,80 @@ TEST_F(RichEdit, ScrollingFiresItsEventOncePerScrollAndStillScrolls)
     Edit.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(V, 2);
     EXPECT_EQ(H, 0);
+}
+
+// The published editing settings as the user meets them at the keyboard.
+TEST(RichEditSettings, MaxLengthStopsTypingAndCutsAPaste)
+{
+    TJXRichEdit Edit;
+    Edit.SetMaxLength(6);
+    Edit.show();
+    Edit.setFocus();
+    QTest::keyClicks(&Edit, QStringLiteral("Befund123"));
+    EXPECT_EQ(Edit.toPlainText(), QStringLiteral("Befund"));
+    ExpectBeep(TBeepKind::Warning);
+    QApplication::clipboard()->setText(QStringLiteral("Planung"));
+    Edit.selectAll();
+    QTest::keyClick(&Edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Edit.toPlainText(), QStringLiteral("Planun"));
+    // Text set by the program is not cut.
+    Edit.setPlainText(QStringLiteral("Ein längerer Text"));
+    EXPECT_EQ(Edit.toPlainText(), QStringLiteral("Ein längerer Text"));
+}
+
+TEST(RichEditSettings, WithoutWantReturnsReturnGoesToTheFormAndCtrlReturnStartsALine)
+{
+    QDialog Form;
+    auto* Edit = new TJXRichEdit(&Form);
+    auto* Ok = new QPushButton(QStringLiteral("OK"), &Form);
+    Ok->setDefault(true);
+    bool Pressed = false;
+    QObject::connect(Ok, &QPushButton::clicked, [&Pressed] { Pressed = true; });
+    Edit->SetWantReturns(false);
+    Form.show();
+    Edit->setFocus();
+    QTest::keyClicks(Edit, QStringLiteral("Eins"));
+    QTest::keyClick(Edit, Qt::Key_Return);
+    EXPECT_EQ(Edit->document()->blockCount(), 1);
+    EXPECT_TRUE(Pressed);
+    QTest::keyClick(Edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Edit->document()->blockCount(), 2);
+    Edit->SetWantReturns(true);
+    QTest::keyClick(Edit, Qt::Key_Return);
+    EXPECT_EQ(Edit->document()->blockCount(), 3);
+}
+
+TEST(RichEditSettings, AlignmentHoldsForEveryParagraphAlsoThoseTypedLater)
+{
+    struct Case {
+        TAlignment Value;
+        Qt::Alignment Expected;
+    };
+    for (const Case& C : {Case{taRightJustify, Qt::AlignRight}, Case{taCenter, Qt::AlignHCenter},
+                          Case{taLeftJustify, Qt::AlignLeft}}) {
+        SCOPED_TRACE(int(C.Value));
+        TJXRichEdit Edit;
+        Edit.setPlainText(QStringLiteral("Eins\nZwei"));
+        Edit.SetAlignment(C.Value);
+        Edit.show();
+        Edit.setFocus();
+        Edit.moveCursor(QTextCursor::End);
+        QTest::keyClick(&Edit, Qt::Key_Return);
+        QTest::keyClicks(&Edit, QStringLiteral("Drei"));
+        ASSERT_EQ(Edit.document()->blockCount(), 3);
+        for (QTextBlock B = Edit.document()->begin(); B.isValid(); B = B.next())
+            EXPECT_EQ(B.blockFormat().alignment() & Qt::AlignHorizontal_Mask, C.Expected) << B.text().toStdString();
+    }
+}
+
+TEST(RichEditSettings, HideSelectionShowsTheSelectionOnlyWithTheFocus)
+{
+    TJXRichEdit Edit;
+    const QPalette P = Edit.palette();
+    EXPECT_TRUE(Edit.HideSelection());
+    EXPECT_EQ(P.color(QPalette::Inactive, QPalette::Highlight), P.color(QPalette::Active, QPalette::Base));
+    EXPECT_NE(P.color(QPalette::Active, QPalette::Highlight), P.color(QPalette::Active, QPalette::Base));
+    Edit.SetHideSelection(false);
+    EXPECT_EQ(Edit.palette().color(QPalette::Inactive, QPalette::Highlight),
+              Edit.palette().color(QPalette::Active, QPalette::Highlight));
 }

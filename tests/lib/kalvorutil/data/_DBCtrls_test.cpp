@@ -10,6 +10,8 @@
 #include "tests/support/EditRoutes.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QTest>
 
@@ -332,6 +334,33 @@ TEST_F(DBCtrls, AMemoOnABlobFieldWritesOnLeavingAndLoadsOnlyOnce)
     Memo.DoExit();
     EXPECT_EQ(FieldOf("Notiz").AsString(), QStringLiteral("Geändert"));
     Table->Post();
+}
+
+// MaxLength limits what the user adds, by typing or pasting; a field's value
+// longer than that is shown whole.
+TEST_F(DBCtrls, AMemosMaxLengthStopsTypingAndCutsAPasteButShowsTheFieldWhole)
+{
+    T_DBMemo Memo;
+    Memo.SetMaxLength(9);
+    Memo.SetDataSource(&Source);
+    Memo.SetDataField(QStringLiteral("Name"));
+    Memo.show();
+    Memo.setFocus();
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Konto 1"));
+    Memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&Memo, QStringLiteral("234"));
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Konto 123"));
+    ExpectBeep(TBeepKind::Warning);
+    // A paste over a selection may take the selection's room.
+    QApplication::clipboard()->setText(QStringLiteral("Kasse und Bank"));
+    Memo.selectAll();
+    QTest::keyClick(&Memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Kasse und"));
+    Table->Cancel();
+    Table->Edit();
+    FieldOf("Name").SetAsString(QStringLiteral("Ein langer Kontoname"));
+    Table->Post();
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("Ein langer Kontoname"));
 }
 
 TEST_F(DBCtrls, AnErrorOnLeavingKeepsTheFocusWithTheWholeTextSelected)

@@ -1,0 +1,278 @@
+// Values typed into Designer's own property editor that a control refuses:
+// Designer shows the control's message, the control keeps its value and
+// Designer goes on with the form, which saves and reopens with that value.
+#include "tests/designer/InDesigner.h"
+#include "tests/support/MsgScript.h"
+#include "tools/designer/editors/Registry.h"
+
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerPropertyEditorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QExtensionManager>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cfloat>
+
+namespace {
+
+// A form holding one control with the properties given, the control selected
+// and shown in the property editor, as after a click on it.
+QWidget* SelectedControl(QDesignerFormWindowInterface* Form)
+{
+    QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    if (!Control)
+        return nullptr;
+    Form->clearSelection(false);
+    Form->selectWidget(Control, true);
+    Core()->propertyEditor()->setObject(Control);
+    return Control;
+}
+
+QDesignerFormWindowInterface* FormWith(const QString& ClassName, const QString& Properties)
+{
+    return OpenForm(FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\">\n%2  </widget>\n </widget>\n</ui>\n")
+                                   .arg(ClassName, Properties));
+}
+
+QString Property(const QString& Name, const QString& Type, const QString& Value)
+{
+    return QStringLiteral("   <property name=\"%1\"><%2>%3</%2></property>\n").arg(Name, Type, Value);
+}
+
+QTreeWidget* PropertyTree()
+{
+    QWidget* Editor = Core()->propertyEditor();
+    Editor->show();
+    QTreeWidget* Tree = Editor->findChild<QTreeWidget*>();
+    EXPECT_NE(Tree, nullptr);
+    return Tree;
+}
+
+// Makes the property's row current and presses Return on it, which opens
+// the row's editor as a user's key does.
+template <class Editor>
+Editor* OpenRow(QTreeWidget* Tree, const QString& Name)
+{
+    const QList<QTreeWidgetItem*> Rows = Tree->findItems(Name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    if (Rows.isEmpty()) {
+        ADD_FAILURE() << "no row " << Name.toStdString() << " in the property editor";
+        return nullptr;
+    }
+    Tree->setFocus();
+    Tree->setCurrentItem(Rows.first(), 0);
+    QTest::keyClick(Tree, Qt::Key_Return);
+    Editor* Opened = nullptr;
+    for (Editor* E : Tree->viewport()->findChildren<Editor*>())
+        if (E->isVisible())
+            Opened = E;
+    if (!Opened)
+        ADD_FAILURE() << "no editor opened for " << Name.toStdString();
+    return Opened;
+}
+
+// Types a number into a spin box of the property editor and commits it.
+template <class SpinBox>
+void TypeNumber(QTreeWidget* Tree, const QString& Name, const QString& Text)
+{
+    auto* Box = OpenRow<SpinBox>(Tree, Name);
+    if (!Box)
+        return;
+    QLineEdit* Line = Box->findChild<QLineEdit*>();
+    ASSERT_NE(Line, nullptr);
+    Line->selectAll();
+    QTest::keyClicks(Line, Text);
+    QTest::keyClick(Line, Qt::Key_Return);
+}
+
+// What a refused value leaves: the control's message and the old value,
+// also in the form saved afterwards.
+void ExpectRefused(QDesignerFormWindowInterface* Form, QWidget* Control, const char* Name, const QVariant& Old,
+                   const QString& Message)
+{
+    EXPECT_EQ(Control->property(Name), Old);
+    ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(MsgTexts().first().contains(Message)) << MsgTexts().first().toStdString();
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->property(Name), Old) << Saved.toStdString();
+    Again->close();
+}
+
+}  // namespace
+
+TEST(RefusedInDesigner, ANumberTypedOutsideTheControlsRangeIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char* ClassName;
+        QString Properties;  // the form's, setting the range
+        const char* Name;
+        QVariant Old;
+        const char* Typed;
+        bool Whole;  // an integer property
+        const char* Message;
+    };
+    const Case Cases[] = {
+        {"TJXFloatEdit", Property("ValueMax", "double", "10") + Property("Value", "double", "5"), "Value", 5.0, "42",
+         false, "Die Eingabe darf 10,00 nicht überschreiten"},
+        {"TJXFloatEdit", Property("ValueMax", "double", "10") + Property("ValueMin", "double", "2"), "Value", 0.0,
+         "1", false, "Die Eingabe darf 2,00 nicht unterschreiten"},
+        // 45658 is 1.1.2025, 46022 31.12.2025.
+        {"TJXDateEdit", Property("ValueMax", "double", "46022") + Property("ValueMin", "double", "45658"), "Value",
+         0.0, "46100", false, "Die Eingabe darf 31.12.2025 nicht überschreiten"},
+        // The up-down keeps a 16-bit position: a wider number is refused,
+        // not cut to 16 bits.
+        {"TJXUpDown", Property("Max", "number", "1000"), "Max", 1000, "40000", true, "-32768 und 32767"},
+        {"TJXUpDown", QString(), "Min", 0, "-40000", true, "-32768 und 32767"},
+        {"TJXUpDown", QString(), "Increment", 1, "70000", true, "-32768 und 32767"},
+        {"TJXUpDown", Property("Position", "number", "7"), "Position", 7, "65543", true, "-32768 und 32767"},
+    };
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.ClassName) + "." + C.Name + " := " + C.Typed);
+        TestResponder().Reset();
+        QDesignerFormWindowInterface* Form = FormWith(QString::fromLatin1(C.ClassName), C.Properties);
+        QWidget* Control = SelectedControl(Form);
+        ASSERT_NE(Control, nullptr);
+        ASSERT_EQ(Control->property(C.Name), C.Old);
+        if (C.Whole)
+            TypeNumber<QSpinBox>(Tree, QString::fromLatin1(C.Name), QString::fromLatin1(C.Typed));
+        else
+            TypeNumber<QDoubleSpinBox>(Tree, QString::fromLatin1(C.Name), QString::fromLatin1(C.Typed));
+        Core()->propertyEditor()->setObject(nullptr);
+        ExpectRefused(Form, Control, C.Name, C.Old, QString::fromUtf8(C.Message));
+    }
+    Core()->propertyEditor()->hide();
+}
+
+// Grayed needs AllowGrayed: chosen from the property editor's list without
+// it, the check box stays as it was.
+TEST(RefusedInDesigner, AGrayedStateChosenWithoutAllowGrayedIsRefused)
+{
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    QDesignerFormWindowInterface* Form = FormWith(QStringLiteral("TJXCheckBox"), Property("CheckState", "enum", "cbChecked"));
+    QWidget* Control = SelectedControl(Form);
+    ASSERT_NE(Control, nullptr);
+    const QVariant Old = Control->property("CheckState");
+    auto* Choice = OpenRow<QComboBox>(Tree, QStringLiteral("CheckState"));
+    ASSERT_NE(Choice, nullptr);
+    const int Grayed = Choice->findText(QStringLiteral("cbGrayed"));
+    ASSERT_GE(Grayed, 0);
+    // Down from the current entry to cbGrayed, as the arrow keys choose.
+    while (Choice->currentIndex() < Grayed)
+        QTest::keyClick(Choice, Qt::Key_Down);
+    while (Choice->currentIndex() > Grayed)
+        QTest::keyClick(Choice, Qt::Key_Up);
+    Core()->propertyEditor()->setObject(nullptr);
+    ExpectRefused(Form, Control, "CheckState", Old, QStringLiteral("Ungültiger Eigenschaftswert"));
+    Core()->propertyEditor()->hide();
+}
+
+// The navigator has thirteen buttons: a fourteenth hint line typed in
+// Designer's list editor is refused, and the hints stay.
+TEST(RefusedInDesigner, HintsForMoreButtonsThanTheNavigatorHasAreRefused)
+{
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    QDesignerFormWindowInterface* Form = FormWith(
+        QStringLiteral("TJXDBNavigator"),
+        QStringLiteral("   <property name=\"Hints\"><stringlist><string>Anfang</string></stringlist></property>\n"));
+    QWidget* Control = SelectedControl(Form);
+    ASSERT_NE(Control, nullptr);
+    bool Typed = false;
+    QTimer::singleShot(0, [&Typed] {
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            auto* Dialog = qobject_cast<QDialog*>(W);
+            if (!Dialog || !Dialog->isVisible())
+                continue;
+            auto* New = Dialog->findChild<QToolButton*>(QStringLiteral("newButton"));
+            auto* Text = Dialog->findChild<QLineEdit*>(QStringLiteral("valueEdit"));
+            if (!New || !Text) {
+                ADD_FAILURE() << "not the list editor";
+                Dialog->reject();
+                return;
+            }
+            for (int Line = 2; Line <= 14; ++Line) {
+                QTest::mouseClick(New, Qt::LeftButton);
+                QTest::keyClicks(Text, QStringLiteral("Hinweis %1").arg(Line));
+            }
+            Typed = true;
+            Dialog->accept();
+            return;
+        }
+        ADD_FAILURE() << "no list editor shown";
+    });
+    auto* Editor = OpenRow<QWidget>(Tree, QStringLiteral("Hints"));
+    ASSERT_NE(Editor, nullptr);
+    QAbstractButton* Dots = nullptr;
+    for (QAbstractButton* B : Tree->viewport()->findChildren<QAbstractButton*>())
+        if (B->isVisible())
+            Dots = B;
+    ASSERT_NE(Dots, nullptr) << "no button to open the list editor";
+    QTest::mouseClick(Dots, Qt::LeftButton);
+    EXPECT_TRUE(Typed);
+    Core()->propertyEditor()->setObject(nullptr);
+    ExpectRefused(Form, Control, "Hints", QStringList{"Anfang"}, QStringLiteral("Zu viele Hinweise"));
+    Core()->propertyEditor()->hide();
+}
+
+// Every published property of every offered control, written as Designer
+// writes it with values at and beyond the ends of its type: none is thrown
+// out of the writer (it would end Designer); a refused one keeps the control
+// usable.
+TEST(RefusedInDesigner, NoValueDesignerCanWriteIsThrownOutOfAWriter)
+{
+    for (const DesignTime::TOfferedWidget& Offered : DesignTime::OfferedWidgets()) {
+        SCOPED_TRACE(Offered.ClassName.toStdString());
+        QDesignerFormWindowInterface* Form = FormWith(Offered.ClassName, QString());
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        const QMetaObject* Meta = Control->metaObject();
+        for (int I = QWidget::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            if (!P.isWritable() || !P.isDesignable())
+                continue;
+            QVariantList Values;
+            if (P.isEnumType()) {
+                const QMetaEnum E = P.enumerator();
+                for (int K = 0; K < E.keyCount(); ++K)
+                    Values << E.value(K);
+            } else {
+                switch (P.typeId()) {
+                case QMetaType::Int: Values = {-1, 0, 70000}; break;
+                case QMetaType::Double: Values = {-1.0, 0.0, 1e9, -1e9}; break;
+                case QMetaType::QStringList: Values << QStringList(40, QStringLiteral("x=y")) << QStringList(); break;
+                case QMetaType::QString: Values = {QString(), QStringLiteral("a@b")}; break;
+                default: break;
+                }
+            }
+            for (const QVariant& V : Values) {
+                SCOPED_TRACE(std::string(P.name()) + " := " + V.toString().toStdString());
+                try {
+                    Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(P.name()), V);
+                } catch (const std::exception& Error) {
+                    ADD_FAILURE() << "thrown: " << Error.what();
+                }
+            }
+        }
+        Form->close();
+        TestResponder().Reset();
+    }
+}
