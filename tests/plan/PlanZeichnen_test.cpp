@@ -567,6 +567,7 @@ TEST_F(RedrawTest, ALevelWithFindingsABridgeAndAMaskedPonticForReview)
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 namespace {

@@ -631,7 +631,7 @@ TEST_F(VezIruduScreenTest, SavingTheQuickFindingsWindowKeepsRecordsItsListDoesNo
     auto Speichern = [](const std::function<void(TfrmEasyClick&)>& Bearbeiten) {
         QTimer::singleShot(0, [Bearbeiten] {
             for (QWidget* W : QApplication::topLevelWidgets())
-                if (auto* F = qobject_cast<TfrmEasyClick*>(W); F && F->isVisible()) {
+                if (auto* F = dynamic_cast<TfrmEasyClick*>(W); F && F->isVisible()) {
                     Bearbeiten(*F);
                     QTest::mouseClick(F->btnSave, Qt::LeftButton);
                 }
