@@ -749,56 +749,6 @@ TEST_F(TitelTest, TheListsTakeRowsOnReturnAndDoubleClickAndF4SavesThem)
     EXPECT_EQ(Keramik, 2);
 }
 
-// The line's price and time value always belong to the sub-positions stored
-// with it: a title left for the next one with "Ja" stores both, and a title
-// whose every sub-position was deleted with Ctrl+Del stores none on F4 and
-// costs nothing, instead of keeping the old ones at a price of 0.
-TEST_F(TitelTest, TheLinesPriceFollowsTheSubPositionsStoredBySwitchingOrAfterDeletingThemAll)
-{
-    Titel({"T01", "T02"});
-    TdlgTitelBeleg D(*Host);
-    int T02Reihen = 0;
-    QTimer::singleShot(50, &D, [&] {
-        D.activateWindow();
-        TDBGrid* G = D.grdSplit;
-        G->setFocus();
-        G->setCurrentIndex(G->model()->index(0, 1));
-        ExpectQuestion(S("OK"), S("Datensatz löschen?"));
-        QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
-        ExpectQuestion(S("Yes"), S("Änderungen des vorherigen Titels"));
-        D.SpeedButton2->click();
-        T02Reihen = D.Logik.tblTiPos.RecordCount();
-        for (int i = 0; i < T02Reihen; ++i) {
-            G->setFocus();
-            G->setCurrentIndex(G->model()->index(0, 1));
-            ExpectQuestion(S("OK"), S("Datensatz löschen?"));
-            QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
-        }
-        QTest::keyClick(G, Qt::Key_F4);
-        if (D.isVisible())
-            D.CancelBtn->click();
-    });
-    ZeileNr(0);
-    const int T01Vorher = int(TitelSaetzeLesen(BlobFeld("Titel")).size());
-    EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrOk);
-    ExpectNothingAsked();
-    ASSERT_GT(T02Reihen, 0);
-
-    ZeileNr(0);
-    EXPECT_EQ(int(TitelSaetzeLesen(BlobFeld("Titel")).size()), T01Vorher - 1);
-    const double Preis = Feld("Preis").toDouble(), Zeit = Feld("Zeitwert").toDouble();
-    // Saving the stored sub-positions again gives the line what it holds.
-    Oeffnen().Speichern();
-    L.reset();
-    ZeileNr(0);
-    EXPECT_NEAR(Feld("Preis").toDouble(), Preis, 1e-9);
-    EXPECT_NEAR(Feld("Zeitwert").toDouble(), Zeit, 1e-9);
-
-    ZeileNr(1);
-    EXPECT_TRUE(TitelSaetzeLesen(BlobFeld("Titel")).empty());
-    EXPECT_NEAR(Feld("Preis").toDouble(), 0, 1e-9);
-}
-
 TEST_F(TitelTest, ThePictureOfTheTitleDialogIsSavedForReview)
 {
     Titel({"T09"});

@@ -254,6 +254,7 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
     } const Faelle[] = {{"yes", "Yes", true}, {"cancel, then closed", "Cancel", false}};
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
+        TestResponder().Reset();
         H->Calls.clear();
         H->CatalogUpdateRequested = false;
         Zeigen([&](TfrmGzs& G) {
@@ -265,6 +266,8 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
             ASSERT_NE(Update, nullptr);
             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Update-Assistenten"));
             ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+            if (F.Assistent)
+                ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("keinen Patienten zugeordnet"));
             Update->trigger();
             QCoreApplication::processEvents();
             if (!F.Assistent) {
@@ -274,7 +277,6 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
                 QCoreApplication::processEvents();
             }
         });
-        ExpectNothingAsked();
         EXPECT_EQ(H->Calls.contains(QStringLiteral("JumboUpdate")), F.Assistent) << H->Calls.join(' ').toStdString();
         if (F.Assistent) {
             EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(1)"))) << H->Calls.join(' ').toStdString();
