@@ -721,7 +721,6 @@ TEST_F(AuftragsDialogeTest, TheInquirysCostBearerAndInsurerStoreTheChosenRowsKey
     Z->tblKassen.Refresh();
     TdlgKostenAnfrage K(*Z);
     K.show();
-    ExpectQuestion(S("No"), S("Kostenträger umstellen"));
     struct Fall {
         QComboBox* Liste;
         const char* Eintrag;

@@ -581,20 +581,20 @@ TEST_F(FlyerTest, AKeptFlyerIsReplacedOnlyByAWholeNewOne)
     TfrmFlyer F(*Session);
     F.show();
     const QString Ordner = F.EigenerOrdner();
-    WriteFileBytes(Ordner + S("Brückenflyer.rpt"), "bisher");
+    WriteFileBytes(Ordner + S("Sommerflyer.rpt"), "bisher");
     F.pgcFlyer->setCurrentWidget(F.tshErzeugen);
-    QTest::keyClicks(F.edtFile, S("Brückenflyer"));
+    QTest::keyClicks(F.edtFile, S("Sommerflyer"));
     ExpectQuestion(S("Yes"), S("Soll dieses Projekt überschrieben werden?"));
     ExpectQuestion(S("Yes"), S("sollen die Daten jetzt exportiert werden?"));
     VorschauAlsPdf::ExportScheitert = true;
     QTest::mouseClick(F.btnSave, Qt::LeftButton);
     VorschauAlsPdf::ExportScheitert = false;
-    EXPECT_EQ(ReadFileBytes(Ordner + S("Brückenflyer.rpt")), QByteArray("bisher"));
-    EXPECT_TRUE(MsgTexts().contains(S("Der Flyer \"Brückenflyer\" konnte nicht gespeichert werden.\r"
+    EXPECT_EQ(ReadFileBytes(Ordner + S("Sommerflyer.rpt")), QByteArray("bisher"));
+    EXPECT_TRUE(MsgTexts().contains(S("Der Flyer \"Sommerflyer\" konnte nicht gespeichert werden.\r"
                                       "Ein bisher gespeicherter Flyer dieses Namens bleibt erhalten.")))
         << MsgTexts().join(S(" | ")).toStdString();
     EXPECT_EQ(QDir(Ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{S("Brückenflyer.rpt")});
+              QStringList{S("Sommerflyer.rpt")});
 
     TestResponder().Reset();
     WriteFileBytes(Ordner + S("Alt.rpt"), "alt");
@@ -602,10 +602,10 @@ TEST_F(FlyerTest, AKeptFlyerIsReplacedOnlyByAWholeNewOne)
     F.lbxFiles->setCurrentRow(0);
     ASSERT_EQ(F.lbxFiles->currentItem()->text(), S("Alt.rpt"));
     QFile::remove(Ordner + S("Alt.rpt"));  // another station deleted it
-    ExpectQuestion(S("=Brückenflyer"), S("Geben Sie den neuen Namen ein:"));
+    ExpectQuestion(S("=Sommerflyer"), S("Geben Sie den neuen Namen ein:"));
     ExpectQuestion(S("Yes"), S("Es existiert bereits ein Prospekt"));
     QTest::mouseClick(F.btnRename, Qt::LeftButton);
-    EXPECT_EQ(ReadFileBytes(Ordner + S("Brückenflyer.rpt")), QByteArray("bisher"));
+    EXPECT_EQ(ReadFileBytes(Ordner + S("Sommerflyer.rpt")), QByteArray("bisher"));
     EXPECT_TRUE(MsgTexts().contains(S("Der Flyer \"Alt\" konnte nicht umbenannt werden.")))
         << MsgTexts().join(S(" | ")).toStdString();
 }

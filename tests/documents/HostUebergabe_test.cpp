@@ -45,6 +45,9 @@ protected:
         };
         THostUebergabe::PlanAktiv = [this] { return Aktiv; };
         THostUebergabe::PlanSchliessen = [this](int R) { Geschlossen << R; };
+        // The fixture's writes are no work of the user's; a test with
+        // unsaved changes sets the mark itself.
+        Z->PlanGeaendert = false;
     }
 
     QString ImpDatei(const char* Name, const char* Nummer, const char* Patient = "Max Muster")

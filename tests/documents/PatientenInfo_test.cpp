@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
