@@ -252,7 +252,11 @@ TEST_F(MailStackTest, ARefusedConnectionNamesTheClientsReason)
 {
     Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
     AioSmtpServer Ohne;  // no STARTTLS: the login would cross in clear
-    ASSERT_TRUE(Ohne.Start({.User = QStringLiteral("praxis"), .Password = QStringLiteral("geheim"), .PlainAuth = true}));
+    AioSmtpServer::Options Klartext;
+    Klartext.User = QStringLiteral("praxis");
+    Klartext.Password = QStringLiteral("geheim");
+    Klartext.PlainAuth = true;
+    ASSERT_TRUE(Ohne.Start(Klartext));
     QTcpServer Stumm;  // accepts, never greets
     ASSERT_TRUE(Stumm.listen(QHostAddress::LocalHost, 0));
     struct Fall {
