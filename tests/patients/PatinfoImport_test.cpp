@@ -151,21 +151,6 @@ TEST_F(PatinfoImportTest, MissingSupportDataIsReportedAndTheNextStepsStillRun)
     EXPECT_EQ(Zeilen("Daruze", "L1gzsTexte.db"), (QStringList{"1=Crown", "58=Crown"}));
 }
 
-// Before, a run whose support data could not be opened ended in the status
-// that the new texts were taken over.
-TEST_F(PatinfoImportTest, ARunWithoutSupportDataDoesNotEndSayingTheTextsWereTakenOver)
-{
-    Support.Close();
-    ASSERT_TRUE(QDir(Tree.DataDir() + "/neuegzsdb").removeRecursively());
-    TdlgPatinfoImport Dlg;
-    Dlg.show();
-    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich übernommen"));
-    QTest::keyClick(Dlg.btnAbbruch, Qt::Key_F4);
-    EXPECT_EQ(MsgTexts().mid(1), (QStringList{"Fehler beim öffnen der Support-Texte !", "Fehler beim öffnen der Support-Jumbos !"}));
-    EXPECT_EQ(Dlg.lblStatus->text(), QStringLiteral("Fertig ! Nicht alle Texte konnten übernommen werden !"));
-    EXPECT_EQ(Zeilen("Daruze", "GZSTEXTE.DB").size(), 1);
-}
-
 TEST_F(PatinfoImportTest, LanguageCopiesFollowTheCounterMapAndSkipCountersThatExist)
 {
     Settings.PatientLanguages = QStringList{"Deutsch=0", "Englisch=1", "Polnisch=238"};
@@ -230,6 +215,21 @@ TEST_F(PatinfoImportTest, TheAssistantRunsTheDialogsImportSilentlyWithItsCallbac
     const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
     ASSERT_TRUE(QDir().mkpath(Folder));
     EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/patinfo_import.png")));
+}
+
+// Before, a run whose support data could not be opened ended in the status
+// that the new texts were taken over.
+TEST_F(PatinfoImportTest, ARunWithoutSupportDataDoesNotEndSayingTheTextsWereTakenOver)
+{
+    Support.Close();
+    ASSERT_TRUE(QDir(Tree.DataDir() + "/neuegzsdb").removeRecursively());
+    TdlgPatinfoImport Dlg;
+    Dlg.show();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich übernommen"));
+    QTest::keyClick(Dlg.btnAbbruch, Qt::Key_F4);
+    EXPECT_EQ(MsgTexts().mid(1), (QStringList{"Fehler beim öffnen der Support-Texte !", "Fehler beim öffnen der Support-Jumbos !"}));
+    EXPECT_EQ(Dlg.lblStatus->text(), QStringLiteral("Fertig ! Nicht alle Texte konnten übernommen werden !"));
+    EXPECT_EQ(Zeilen("Daruze", "GZSTEXTE.DB").size(), 1);
 }
 
 }  // namespace
