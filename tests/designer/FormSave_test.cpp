@@ -2,6 +2,7 @@
 // form is saved through QFormBuilder after the editor ran and loaded again,
 // as Designer's preview and the next session load it.
 #include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/OutlookBarEditor.h"
 #include "tools/designer/editors/GlyphsEditor.h"
 #include "tools/designer/editors/HintEditor.h"
 #include "tools/designer/editors/PanelsEditor.h"
@@ -27,6 +28,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -318,10 +320,14 @@ std::vector<SaveCase> Cases()
          }},
         {"NavigationBar", "TJXOutlookBar",
          [](QWidget& C) {
-             EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &C, WriteDirect));
-             EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &C, WriteDirect));
-             EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &C, WriteDirect));
-             EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &C, WriteDirect));
+             for (const QString& Verb : {Verbs::AddGroup, Verbs::AddGroup, Verbs::AddEntry, Verbs::AddEntry}) {
+                 WhenShown<TJXOutlookBarEditorForm>([](TJXOutlookBarEditorForm& E) { E.btnOK->click(); });
+                 EXPECT_TRUE(RunComponentVerb(Verb, &C, WriteDirect));
+             }
+             WhenShown<QDialog>([](QDialog& D) {
+                 D.findChild<QComboBox*>(QStringLiteral("cbxGruppe"))->setCurrentIndex(0);
+                 D.accept();
+             });
              EXPECT_TRUE(RunComponentVerb(Verbs::OpenGroup, &C, WriteDirect));
          },
          [](QWidget& L) {

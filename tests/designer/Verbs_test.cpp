@@ -1,6 +1,7 @@
 // The verbs that act on a widget without a dialog of their own, and the
 // small list dialogs.
 #include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/OutlookBarEditor.h"
 #include "tools/designer/editors/PanelsEditor.h"
 #include "tools/designer/editors/Verbs.h"
 
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "lib/jximports/controls/JXOutlookBtn.h"
 #include <gtest/gtest.h>
 
 using namespace DesignTime;
@@ -166,15 +169,26 @@ TEST(DesignerVerbs, TabSetItemsThroughTheListEditor)
 TEST(DesignerVerbs, NavigationBarGroupsAndEntries)
 {
     TJXOutlookBar Bar;
+    // Without groups there is nothing to open.
     EXPECT_FALSE(RunComponentVerb(Verbs::OpenGroup, &Bar, WriteDirect));
-    EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &Bar, WriteDirect));
-    EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &Bar, WriteDirect));
+    for (int I = 0; I < 2; ++I) {
+        WhenShown<TJXOutlookBarEditorForm>([](TJXOutlookBarEditorForm& E) { E.btnOK->click(); });
+        EXPECT_TRUE(RunComponentVerb(Verbs::AddGroup, &Bar, WriteDirect));
+    }
     ASSERT_NE(Bar.Page(1), nullptr);
     EXPECT_EQ(Bar.ActivePage(), Bar.Page(1));
-    const int Before = int(Bar.Page(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    // A new group and a new entry are named, never blank.
+    EXPECT_EQ(Bar.Header(1)->Caption(), "JXOutlookPageBtn2");
+    WhenShown<TJXOutlookBarEditorForm>([](TJXOutlookBarEditorForm& E) { E.btnOK->click(); });
     EXPECT_TRUE(RunComponentVerb(Verbs::AddEntry, &Bar, WriteDirect));
-    EXPECT_GT(Bar.Page(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), Before);
-    // "Öffnen ..." opens the next group.
+    const QList<TJXOutlookBtn*> Entries = Bar.Page(1)->findChildren<TJXOutlookBtn*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(Entries.size(), 1);
+    EXPECT_EQ(Entries[0]->Caption(), "JXOutlookBtn1");
+    // "Öffnen ..." opens the group chosen.
+    WhenShown<QDialog>([](QDialog& D) {
+        D.findChild<QComboBox*>(QStringLiteral("cbxGruppe"))->setCurrentIndex(0);
+        D.accept();
+    });
     EXPECT_TRUE(RunComponentVerb(Verbs::OpenGroup, &Bar, WriteDirect));
     EXPECT_EQ(Bar.ActivePage(), Bar.Page(0));
 }
