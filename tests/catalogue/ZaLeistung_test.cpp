@@ -12,6 +12,7 @@
 #include "tests/catalogue/AustauschFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
