@@ -265,7 +265,7 @@ TEST_F(PatientenInfoTest, TheOrientationChosenUnderPropertiesPrintsThisJobAndRet
             auto* Hoch = Seite.findChild<QRadioButton*>(S("portrait"));
             ASSERT_TRUE(Hoch);
             EXPECT_FALSE(Hoch->isChecked());
-            QTest::mouseClick(Hoch, Qt::LeftButton);
+            Hoch->click();
             static_cast<QDialog&>(Seite).accept();
             QTimer::singleShot(0, &Form, [&] {
                 // A set-up opened again by Return is closed at once.
