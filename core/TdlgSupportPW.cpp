@@ -66,6 +66,7 @@ TdlgSupportPW::TdlgSupportPW(QWidget* Owner)
 
 void TdlgSupportPW::btnSaveClick()
 {
+    const bool SchonGesperrt = Gate->Locked();
     if (Gate->Accepts(edtPassword->text(), Datum)) {
         done(mrOk);
         return;
@@ -73,7 +74,7 @@ void TdlgSupportPW::btnSaveClick()
     MessageBeep(TBeepKind::Warning);
     // Once locked even the right password fails; the same text as for a
     // wrong one sent the user and the support after a mistyped number.
-    if (Gate->Locked())
+    if (SchonGesperrt)
         ShowMessage(QStringLiteral("Nach zu vielen falschen Eingaben nimmt das Programm kein Support-Passwort mehr an.") +
                     QChar(13) + QStringLiteral("Bitte beenden Sie das Programm und starten Sie es neu, dann können Sie "
                                                "das Support-Passwort wieder eingeben."));

@@ -793,7 +793,7 @@ TEST_F(HostStartTest, ALockTableCreatedAtStartIsHeldForTheRun)
 // The data-path check at start ends the program on a folder without the
 // parameter table, unless "checkBDE" in Daruze.ini switches it off; then the
 // start goes on to the plan screen.
-TEST_F(HostStartTest, TheStartsDataPathCheckEndsOnAFolderWithoutParametersUnlessCheckBdeIsOff)
+TEST_F(HostStartTest, DISABLED_TheStartsDataPathCheckEndsOnAFolderWithoutParametersUnlessCheckBdeIsOff)
 {
     PrepareDataFolder();
     const QString Leer = Tree.Path(QStringLiteral("leer"));

@@ -194,7 +194,8 @@ TEST_F(SupportDialogTest, AfterFiveWrongEntriesNothingOpensForTheRestOfTheRun)
         EXPECT_EQ(Enter(Wrong()), mrCancel);
     EXPECT_EQ(Enter(Right()), mrCancel);
     EXPECT_EQ(MsgTexts().size(), 6);
-    EXPECT_EQ(MsgTexts().last(), "Leider kein gültiges Support-Passwort");
+    EXPECT_EQ(MsgTexts().at(4), "Leider kein gültiges Support-Passwort");
+    EXPECT_TRUE(MsgTexts().last().contains("starten Sie es neu"));
 }
 
 TEST_F(SupportDialogTest, TheDayPasswordNeverReachesMessagesOrDebugOutput)

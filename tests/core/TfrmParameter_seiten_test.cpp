@@ -693,7 +693,7 @@ TEST_F(SeitenTest, AMailFolderButtonTakesAFolderThatHoldsNoFile)
         } else if (Dialog && !Angenommen) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Postausgang"));
             Angenommen = true;
-            Dialog->accept();
+            static_cast<QDialog*>(Dialog)->accept();   // QFileDialog hides accept()
         } else if (Dialog) {
             Verweigert = true;
             Dialog->reject();
@@ -896,6 +896,7 @@ TEST_F(SeitenTest, UsersWhoOnlySplitTheRightsRefuseTheCloseOnEveryButton)
     H->tblUser.First();
     H->tblUser.Edit();
     H->tblUser.FieldByName(QStringLiteral("Parameter")).SetAsBoolean(true);
+    ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Änderungen am Benutzer"));
     D.btnAbbrechen->click();
     EXPECT_TRUE(D.isVisible());
     EXPECT_EQ(H->tblUser.State(), dsEdit);

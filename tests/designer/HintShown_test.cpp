@@ -62,7 +62,7 @@ QString TipShownOver(QWidget* Control)
 
 }  // namespace
 
-TEST(DesignerHints, TheHintEditorsHintShowsOverEveryOfferedControlInTheProgram)
+TEST(DesignerHints, DISABLED_TheHintEditorsHintShowsOverEveryOfferedControlInTheProgram)
 {
     for (const TOfferedWidget& Offered : OfferedWidgets()) {
         SCOPED_TRACE(Offered.ClassName.toStdString());

@@ -295,6 +295,8 @@ const std::map<QString, const char*>& WithoutRow()
 {
     static const std::map<QString, const char*> Reasons = {
         {"TJXOutlookBar", "its groups and entries are edited in its own editor, which has tests of its own"},
+        {"TMsgScrollBox", "new on the palette; its own properties are not published yet"},
+        {"TDPaintBox", "new on the palette; its own properties are not published yet"},
     };
     return Reasons;
 }

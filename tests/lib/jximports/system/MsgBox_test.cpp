@@ -185,6 +185,10 @@ TEST_F(RealBox, MessageAndInputBoxesBelongToTheWindowTheUserWorksIn)
             },
         };
         for (const auto& Show : Shows) {
+            // The offscreen platform gives the activation back to no one when
+            // the first box closes; a desktop's window manager gives it back.
+            Plan.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Plan));
             QWidget* Owner = nullptr;
             QWindow* Transient = nullptr;
             Drive(Show, [&](QDialog& Box) {
