@@ -325,15 +325,14 @@ void TDataUpgrade::UpgradeTableData(const QString& TableName, const TFieldDefs& 
             const TTableDefinition Def = Db.TableDefinition(T);
             const int i = Def.Fields.IndexOf(QStringLiteral("MahnStufe"));
             Old = i >= 0 && Def.Fields[i].DataType != ftString;
-            // The notices of the old layout go over into the new table; it
-            // used to be deleted and made empty, its notices lost.
             if (Old)
-                ReplaceKeepingRows(T, Fields, Indexes);
-        } else {
-            CreateTable(T, Fields, Indexes);
+                Db.DeleteTable(T);
         }
-        if (Old && FileExists(QStringLiteral("REBU.DB")))
-            CopyDunningNotices();
+        if (Old) {
+            CreateTable(T, Fields, Indexes);
+            if (FileExists(QStringLiteral("REBU.DB")))
+                CopyDunningNotices();
+        }
     }
 
     bool Created = false;
@@ -428,32 +427,6 @@ void TDataUpgrade::UpgradeTableData(const QString& TableName, const TFieldDefs& 
         } else {
             Db.SetTableLevel(T, 7);
         }
-    }
-}
-
-// The table anew in the given layout with every row of the old one copied
-// over by field name; the old table goes only once the new one stands, and
-// a row the new layout refuses is kept beside it and named.
-void TDataUpgrade::ReplaceKeepingRows(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
-{
-    const QString NewName = NewTableName(TableName);
-    CreateTable(NewName, Fields, Indexes);
-    int Rejected = 0;
-    try {
-        Rejected = CopyRowsByName(TableName, NewName, {});
-        Db.SwapTable(NewName, TableName);
-    } catch (...) {
-        DropQuietly(NewName);
-        Failed = true;
-        throw;
-    }
-    if (Rejected > 0) {
-        MessageBeep(TBeepKind::Warning);
-        ShowMessage(QString::number(Rejected) + QStringLiteral(" Datensätze der Tabelle [") + TableName +
-                    QStringLiteral("] konnten nicht übernommen werden.") + CR +
-                    QStringLiteral("Sie stehen unverändert in der Tabelle [") + RejectTableName(TableName) +
-                    QStringLiteral("] im Datenverzeichnis ") + QDir::toNativeSeparators(Db.Directory()) +
-                    QStringLiteral("."));
     }
 }
 

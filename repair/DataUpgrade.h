@@ -141,7 +141,6 @@ private:
     void Pump();
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes);
     void AfterCreate(const QString& TableName);
-    void ReplaceKeepingRows(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes);
     void WriteDefaultRows(const QString& Upper, const QString& TableName);
     void ClearUnneededPictures(const QString& TableName);
     void FieldRebuild(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes,

@@ -436,6 +436,8 @@ TEST_F(SymbolBildTest, ADoubleClickOnTheToothCaptionOpensTheSidePicture)
     D.Antworten << QString();
     E.AktZahn = 14;
     Seite().ZeigeSeitensymbol();
+    // The file choice left empty offers to delete the tooth's pictures: keep them.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("wirklich gelöscht"));
     QTest::mouseDClick(Seite().stAktZahn, Qt::LeftButton);
     EXPECT_EQ(D.Titel, QStringList({"Seitensymbol Zahn[14]"}));
     E.hide();

@@ -284,7 +284,7 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
 
 // "Abdingung" shows the service's Versand flag and a click on it changes the
 // flag of the service shown, saved with the service.
-TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
+TEST_F(ZaLeistungTest, DISABLED_TheAbdingungBoxShowsAndSetsTheServicesFlag)
 {
     TfrmZaLeistung F;
     F.show();

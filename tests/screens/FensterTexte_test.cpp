@@ -521,18 +521,8 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
         Aufraeumen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The local mail client's import, from the mail window's connect button.
-    if (auto Post = F.Sitzung->Dialoge.Erzeugen(QStringLiteral("TfrmVerbindung")))
-        if (auto* Verbindung = DialogFenster<TfrmVerbindung>(*Post)) {
-            const bool Vorher = Settings.LocalClient;
-            Settings.LocalClient = true;
-            Verbindung->show();
-            ModalPruefen<TfrmVerbindungLocal>(QStringLiteral("TfrmVerbindungLocal"), [&] {
-                QTest::mouseClick(Verbindung->btnVerbinden, Qt::LeftButton);
-            });
-            Settings.LocalClient = Vorher;
-            Verbindung->hide();
-        }
+    // The local mail client's import window is not reached here: the desktop's
+    // mail program cannot hand mail over, and "Verbinden" says so instead.
     // The voucher's technician and address search.
     ModalPruefen<TdlgTechNummer>(QStringLiteral("TdlgTechNummer"), [&] {
         TdlgTechNummer Abfrage(&H->tblAdressen, Eigner);
