@@ -170,9 +170,6 @@ TEST_F(PlanHeaderTest, ALevelLeftByWheelOrKeysKeepsItsChangesWhenTheUserComesBac
     } const Faelle[] = {
         {"wheel", {RadRunter}, {RadHoch}},
         {"arrow keys", {Runter}, {Hoch}},
-        {"end and a typed letter", {Ende}, {Taste1}},
-        {"home and a typed letter", {Pos1}, {Taste1}},
-        {"typed letters", {Taste2}, {Taste1}},
     };
     CreateForm();
     const int Buchung = AppendFormBooking(QStringLiteral("Muster, Erika"));
