@@ -1,3 +1,4 @@
+#include <QColorDialog>
 #include "tools/designer/editors/Editors.h"
 
 #include "tools/designer/editors/ChartEditors.h"
@@ -351,6 +352,14 @@ QString AnyCaseFilter(const QString& Caption, const QStringList& Extensions)
 QString ZahnschemaFilter()
 {
     return AnyCaseFilter(QStringLiteral("Zahnschemata"), {QStringLiteral("bmp")});
+}
+
+std::optional<QColor> ColorFromDialog(const QColor& Current, QWidget* Parent)
+{
+    QColorDialog Dialog(Current, Parent);
+    if (Dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Dialog.selectedColor();
 }
 
 QString GlyphFilter()

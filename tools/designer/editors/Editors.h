@@ -2,11 +2,13 @@
 // Entry points of the design-time editors: each opens its dialog on a widget
 // and writes what the user chose through the writer it is given (Designer's
 // form cursor, so undo and the modified mark work; a plain setter in tests).
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -41,6 +43,10 @@ int TitleWidth(const QWidget& Dialog);
 QString AnyCaseFilter(const QString& Caption, const QStringList& Extensions);
 QString ZahnschemaFilter();
 QString GlyphFilter();
+
+// The colour chosen in Qt's colour dialog over Parent, starting at Current;
+// nothing when the user cancels.
+std::optional<QColor> ColorFromDialog(const QColor& Current, QWidget* Parent);
 
 bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write);
 

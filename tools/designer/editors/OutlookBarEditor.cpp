@@ -138,10 +138,8 @@ TJXOutlookBarEditorForm::TJXOutlookBarEditorForm(const QStringList& GroupLines, 
     Whole->addLayout(Bottom);
 
     ChooseColor = [this](TColor Current) -> std::optional<TColor> {
-        QColorDialog Dialog(ColorToQColor(Current, palette()), this);
-        if (Dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return QColorToColor(Dialog.selectedColor());
+        const std::optional<QColor> Chosen = ColorFromDialog(ColorToQColor(Current, palette()), this);
+        return Chosen ? std::optional<TColor>(QColorToColor(*Chosen)) : std::nullopt;
     };
     ChooseGlyphFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Glyph laden"), QString(),
