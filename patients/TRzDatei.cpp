@@ -4,6 +4,7 @@
 #include "platform/os/FileWrite.h"
 #include "platform/os/TIniFile.h"
 
+#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -291,8 +292,12 @@ void TRzDatei::ImportRzFile(const QStringList& Lines, const QString& FileName,
                     const QString Zwischen = Nach.absoluteFilePath() + QStringLiteral(".kopie");
                     QFile::remove(Zwischen);
                     if (QFile::copy(Von.absoluteFilePath(), Zwischen)) {
-                        QFile::remove(Nach.absoluteFilePath());
-                        if (!QFile::rename(Zwischen, Nach.absoluteFilePath()))
+                        // One rename replaces the older copy: removing it first
+                        // lost both when the rename then failed.
+                        std::error_code Fehler;
+                        std::filesystem::rename(QFile::encodeName(Zwischen).constData(),
+                                                QFile::encodeName(Nach.absoluteFilePath()).constData(), Fehler);
+                        if (Fehler)
                             QFile::remove(Zwischen);
                     }
                 }
