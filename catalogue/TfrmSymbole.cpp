@@ -77,6 +77,10 @@ TfrmSymbole::~TfrmSymbole()
         FormDestroy();
     } catch (...) {
     }
+    // Hidden here, while the pages and the session still live: QDialog's own
+    // destructor hides the window only after they are gone, and the hide
+    // reaches every control of every page.
+    hide();
     if (frmSymbole == this)
         frmSymbole = nullptr;
 }

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include <utility>
+
 namespace {
 
 const QString Counter = QStringLiteral("Counter");
@@ -208,14 +210,20 @@ protected:
     {
         if (OnDropDown)
             AtControlEdge([this] { OnDropDown(); });
+        Offen = true;
         TDBWertCombo::showPopup();
     }
+    // Qt calls this also when the combo itself is hidden, as late as its
+    // window's destruction: only a list that was open closes up.
     void hidePopup() override
     {
         TDBWertCombo::hidePopup();
-        if (OnCloseUp)
+        if (std::exchange(Offen, false) && OnCloseUp)
             AtControlEdge([this] { OnCloseUp(); });
     }
+
+private:
+    bool Offen = false;
 };
 
 // The field of the grid's current column.

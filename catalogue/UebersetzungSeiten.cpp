@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 std::function<int(TfrmRvCheck&)> TUebersetzungSeiten::RvCheckSkript;
 
 namespace {
@@ -60,11 +62,18 @@ protected:
     {
         if (OnDropDown)
             AtControlEdge([this] { OnDropDown(); });
+        Offen = true;
         QComboBox::showPopup();
     }
+    // Qt also calls this whenever the list itself is hidden: on another page,
+    // and while its window is being destroyed, when the pages and tables the
+    // close-up writes to may already be gone. Only a list that was open
+    // closes up.
     void hidePopup() override
     {
         QComboBox::hidePopup();
+        if (!std::exchange(Offen, false))
+            return;
         if (OnCloseUp)
             AtControlEdge([this] { OnCloseUp(-1); });
         // Closed without a choice (Esc), the list shows the row's jumbo again.
@@ -86,6 +95,7 @@ private:
 
     TFieldDataLink Bindung;
     std::function<void()> ListeFuellen;
+    bool Offen = false;
 };
 
 // Focus entering and leaving a grid.
