@@ -113,6 +113,10 @@ void TdlgPatinfoTexte::btnBildLoeschenClick()
 
 void TdlgPatinfoTexte::btnOKClick()
 {
+    // F4 comes from the control the user types in: leaving it hands what it
+    // shows, an open cell of the grid too, to the row before the post.
+    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnOK)
+        btnOK->setFocus(Qt::OtherFocusReason);
     if (tblTexte.State() == dsEdit || tblTexte.State() == dsInsert)
         tblTexte.Post();
     done(mrOk);

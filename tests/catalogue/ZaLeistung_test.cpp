@@ -3,6 +3,8 @@
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TfrmZaLeistung.h"
 #include "catalogue/ZaLeistungSitzung.h"
+#include "core/PrGlobal.h"
+#include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -284,8 +286,14 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
 
 // "Abdingung" shows the service's Versand flag and a click on it changes the
 // flag of the service shown, saved with the service.
-TEST_F(ZaLeistungTest, DISABLED_TheAbdingungBoxShowsAndSetsTheServicesFlag)
+TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
 {
+    // The list box names the practice's lists from the catalogue module.
+    auto Modul = std::make_unique<TGzsDB>();
+    GzsDB = Modul.get();
+    struct ModulAbmelden {
+        ~ModulAbmelden() { GzsDB = nullptr; }
+    } Abmelden;
     TfrmZaLeistung F;
     F.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
@@ -293,13 +301,19 @@ TEST_F(ZaLeistungTest, DISABLED_TheAbdingungBoxShowsAndSetsTheServicesFlag)
     const auto Gespeichert = [] {
         return ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Versand")).toBool();
     };
+    // 13A is a service of list 1; the editor opens on list 0.
+    F.cbListe->setFocus();
+    QTest::keyClick(F.cbListe, Qt::Key_Down);
+    ASSERT_EQ(F.S.Liste, 1);
+    F.S.tblArtikel.Cancel();
     ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
     const bool Vorher = Gespeichert();
     for (bool An : {!Vorher, Vorher}) {
         SCOPED_TRACE(An);
         EXPECT_EQ(F.chbAbdingung->isChecked(), !An);
         F.Notebook->setCurrentIndex(0);
-        QTest::mouseClick(F.chbAbdingung, Qt::LeftButton);
+        // On the box itself: the stretched control's middle lies beyond its label.
+        QTest::mouseClick(F.chbAbdingung, Qt::LeftButton, {}, QPoint(8, F.chbAbdingung->height() / 2));
         EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
         EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Versand")).AsBoolean(), An);
         QTest::keyClick(F.Notebook, Qt::Key_F4);

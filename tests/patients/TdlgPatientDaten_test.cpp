@@ -441,6 +441,16 @@ protected:
         OpenTable(P, QStringLiteral("PATIENT.DB"), QStringLiteral("PatNummer"));
         return P.FindKey({QStringLiteral("P1")}) ? P.FieldByName("Name").AsString() : QString();
     }
+    // P1 as the fixture stores it, for a case after one that saved.
+    void NameZuruecksetzen()
+    {
+        TTable P(&Session);
+        OpenTable(P, QStringLiteral("PATIENT.DB"), QStringLiteral("PatNummer"));
+        ASSERT_TRUE(P.FindKey({QStringLiteral("P1")}));
+        P.Edit();
+        P.FieldByName("Name").SetAsString(QStringLiteral("Albers"));
+        P.Post();
+    }
     const QString Frage = QStringLiteral("Bearbeitung der Patientendatei abbrechen.\rSollen die Daten noch gespeichert werden ?");
 };
 
@@ -486,7 +496,7 @@ TEST_F(PatientSheetEditTest, AnotherNumberOverAChangedPatientAsksAndAbortKeepsTh
 // Before, "Abbrechen", Esc and the close box threw a changed patient away
 // without a word. Now they ask as the other editors do; a sheet nobody typed
 // into closes without a question.
-TEST_F(PatientSheetEditTest, DISABLED_ClosingAChangedPatientAsksToSaveDropOrStay)
+TEST_F(PatientSheetEditTest, ClosingAChangedPatientAsksToSaveDropOrStay)
 {
     struct Fall {
         const char* Weg;
@@ -505,6 +515,7 @@ TEST_F(PatientSheetEditTest, DISABLED_ClosingAChangedPatientAsksToSaveDropOrStay
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(std::string(F.Weg) + " " + F.Antwort);
+        NameZuruecksetzen();
         Sheet = std::make_unique<TdlgPatientDaten>();
         AufP1();
         NameTippen(QStringLiteral("Albers-Berg"));
@@ -523,6 +534,7 @@ TEST_F(PatientSheetEditTest, DISABLED_ClosingAChangedPatientAsksToSaveDropOrStay
     for (int Weg = 0; Weg < 3; ++Weg) {
         SCOPED_TRACE(Weg);
         TestResponder().Reset();
+        NameZuruecksetzen();
         Sheet = std::make_unique<TdlgPatientDaten>();
         AufP1();
         Wege[Weg](*Sheet);

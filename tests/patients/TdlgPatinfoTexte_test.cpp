@@ -138,7 +138,7 @@ TEST_F(PatinfoTexteTest, EscAndAbbruchAskBeforeAChangedTextGoes)
 
 // F4 stores what is typed where the user stands, the title in the grid's
 // open cell and the long text, and closes as "OK".
-TEST_F(PatinfoTexteTest, DISABLED_F4StoresTheTitleTypedInTheGridAndTheTextAndClosesAsOk)
+TEST_F(PatinfoTexteTest, F4StoresTheTitleTypedInTheGridAndTheTextAndClosesAsOk)
 {
     TdlgPatinfoTexte Dlg;
     Dlg.show();
