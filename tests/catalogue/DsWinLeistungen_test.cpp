@@ -13,8 +13,10 @@
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "tests/catalogue/AustauschFixture.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
 
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -253,19 +255,16 @@ TEST_F(DsWinLeistungen, ARowThatCannotBeWrittenIsNamedWithItsFileAndTheWalkGoesO
 
 // A service another station holds cannot take its price: the end of the run
 // says how many failed and names them, instead of only the count imported.
-TEST_F(DsWinLeistungen, DISABLED_TheImportsEndSaysHowManyRowsFailedAndWhich)
+TEST_F(DsWinLeistungen, TheImportsEndSaysHowManyRowsFailedAndWhich)
 {
     Leistung(VozevaRaved, QStringLiteral("B123"));
     Leistung(VozevaRaved, QStringLiteral("B124"));
     DbfSchreiben(DsWin() + QStringLiteral("/daten/BEL1.DBF"), Felder,
                  {Gebuehr("00123", 7.5, 0, 0, 0, "J"), Gebuehr("00124", 8.5, 0, 0, 0, "J")});
-    TTable Station;
-    Station.SetDatabaseName(VozevaRaved);
-    Station.SetTableName(QStringLiteral("ARTIKEL.DB"));
-    Station.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
-    Station.Open();
-    ASSERT_TRUE(Station.FindKey({1, QStringLiteral("B123")}));
-    Station.Edit();
+    HeldRow Station;
+    ASSERT_TRUE(Station.Hold(HeldRow::FolderOf(VozevaRaved), QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"),
+                             {1, QStringLiteral("B123")}))
+        << Station.Error().toStdString();
 
     TestEditor Editor(1);
     TdlgDsExport D(&Editor);
@@ -274,8 +273,9 @@ TEST_F(DsWinLeistungen, DISABLED_TheImportsEndSaysHowManyRowsFailedAndWhich)
     D.chbBEL1->setChecked(true);
     D.cbp11->setChecked(true);
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich von DS-WIN-PLUS"));
-    D.btnOKClick();
-    Station.Cancel();
+    D.show();
+    QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    Station.Release();
 
     EXPECT_EQ(D.lblArtikel->text(),
               QStringLiteral("FERTIG ! [1 Laborleistungen (Preise) importiert.] [1 nicht gespeichert !]"));

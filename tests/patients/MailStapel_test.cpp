@@ -8,6 +8,7 @@
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/patients/MailboxFixture.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/SmtpSink.h"
 
@@ -345,7 +346,7 @@ TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrec
 // another station when it was to leave the stack) left "Senden", the kinds
 // and the removal disabled for good. Now the stack is the user's again and
 // the status is red; the row stays on the stack.
-TEST_F(MailStackTest, DISABLED_AFailureWhileSendingGivesTheStackBackToTheUser)
+TEST_F(MailStackTest, AFailureWhileSendingGivesTheStackBackToTheUser)
 {
     Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
     SmtpSink Server;
@@ -355,12 +356,10 @@ TEST_F(MailStackTest, DISABLED_AFailureWhileSendingGivesTheStackBackToTheUser)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
     ZumServer(Dlg.Stapel, Server.Port());
     {
-        TTable AndereStation(&Session);
-        AndereStation.SetDatabaseName(QStringLiteral("Daruze"));
-        AndereStation.SetTableName(QStringLiteral("EMail.DB"));
-        AndereStation.Open();
-        ASSERT_TRUE(AndereStation.Locate(QStringLiteral("Betreff"), QStringLiteral("T1"), {}));
-        AndereStation.Edit();
+        HeldRow AndereStation;
+        ASSERT_TRUE(AndereStation.Hold(HeldRow::FolderOf(QStringLiteral("Daruze"), &Session), QStringLiteral("EMail.DB"),
+                                       QStringLiteral("Betreff"), {QStringLiteral("T1")}, &Session))
+            << AndereStation.Error().toStdString();
         QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
         ASSERT_FALSE(MsgTexts().isEmpty());
         EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
@@ -370,7 +369,7 @@ TEST_F(MailStackTest, DISABLED_AFailureWhileSendingGivesTheStackBackToTheUser)
         EXPECT_TRUE(Dlg.chbText->isEnabled());
         EXPECT_TRUE(Dlg.StatusRot());
         EXPECT_FALSE(Dlg.lblStatus->text().startsWith(QStringLiteral("Fertig")));
-        AndereStation.Cancel();
+        AndereStation.Release();
     }
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
 }

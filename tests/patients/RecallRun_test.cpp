@@ -15,6 +15,7 @@
 #include "platform/isdn/IsdnToolbox.h"
 #include "platform/isdn/TIsdnToolboxDouble.h"
 #include "platform/mapi/SimpleMapi.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
@@ -483,11 +484,11 @@ TEST_F(RecallRunTest, TheWindowListsTheParticipantsNotReachedAndMayThenClose)
 // and help disabled and every close refused. Now the window names the
 // failure, can close, and a repeat after the row is free moves the dates
 // without mailing the participant twice.
-TEST_F(RecallRunTest, DISABLED_AFailureDuringTheRunLeavesTheWindowAbleToRepeatAndClose)
+TEST_F(RecallRunTest, AFailureDuringTheRunLeavesTheWindowAbleToRepeatAndClose)
 {
     const int Anna = AddRecall({.Patient = "Abel, Anna", .NextRecall = Heute, .Mail = "anna@x.test"});
     SmtpSink Sink;
-    ASSERT_TRUE(Sink.Start({QStringLiteral("anna@x.test")}));
+    ASSERT_TRUE(Sink.Start());
     Anlegen(Sink.Port());
     TfrmPatRecallDoit Frm;
     Frm.Run.Quelle = Quelle.get();
@@ -497,13 +498,15 @@ TEST_F(RecallRunTest, DISABLED_AFailureDuringTheRunLeavesTheWindowAbleToRepeatAn
     Frm.MailHead = QStringLiteral("Termin");
     Frm.MailText = QStringLiteral("Text");
     {
-        TTable AndereStation(&Session);
-        OpenTable(AndereStation, QStringLiteral("RECALL.DB"));
-        ASSERT_TRUE(AndereStation.Locate(QStringLiteral("Counter"), Anna, {}));
-        AndereStation.Edit();
+        HeldRow AndereStation;
+        ASSERT_TRUE(AndereStation.Hold(HeldRow::FolderOf(QStringLiteral("Daruze")), QStringLiteral("RECALL.DB"),
+                                       QStringLiteral("Counter"), {Anna}, &Session))
+            << AndereStation.Error().toStdString();
         ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt durchführen?"));
         Frm.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Frm.btnAbbrechen->isEnabled(); }, 5000));
+        // The run starts once the window is shown and ends with the failure's message.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return MsgTexts().size() >= 2; }, 10000));
+        EXPECT_TRUE(Frm.btnAbbrechen->isEnabled());
         ASSERT_FALSE(MsgTexts().isEmpty());
         EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
             << MsgTexts().last().toStdString();
@@ -514,7 +517,7 @@ TEST_F(RecallRunTest, DISABLED_AFailureDuringTheRunLeavesTheWindowAbleToRepeatAn
         EXPECT_TRUE(Frm.grdPR->isVisibleTo(&Frm));
         EXPECT_FALSE(MsgTexts().join(u'|').contains(QStringLiteral("erfolgreich")));
         EXPECT_EQ(RecallWert(Anna, "NextRecall").toDouble(), Heute);
-        AndereStation.Cancel();
+        AndereStation.Release();
     }
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt wiederholen?"));
     QTest::mouseClick(Frm.btnRecall, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "platform/help/HelpService.h"
 #include "platform/os/Process.h"
 #include "tests/patients/PatientFixture.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
@@ -185,7 +186,7 @@ TEST_F(LaborFrmTest, TheCloseQuestionPostsDropsOrKeepsTheWindowOpenWithTheChange
 // Before, the laboratory's catalogue folder was removed before its row was
 // deleted: a delete that then failed (the row held at another station) left
 // a laboratory without its catalogue. The folder now goes only with the row.
-TEST_F(LaborFrmTest, DISABLED_ALaboratoryWhoseRowCannotBeDeletedKeepsItsCatalogueFolder)
+TEST_F(LaborFrmTest, ALaboratoryWhoseRowCannotBeDeletedKeepsItsCatalogueFolder)
 {
     const QString Ordner = Tree.DataDir() + "/Labor5";
     ASSERT_TRUE(QDir().mkpath(Ordner));
@@ -196,17 +197,17 @@ TEST_F(LaborFrmTest, DISABLED_ALaboratoryWhoseRowCannotBeDeletedKeepsItsCatalogu
     Frm->show();
     ASSERT_TRUE(Frm->tblAdressen.FindKey({LaborAdressTyp, QStringLiteral("5")}));
     {
-        TTable AndereStation(&Session);
-        OpenTable(AndereStation, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
-        ASSERT_TRUE(AndereStation.FindKey({LaborAdressTyp, QStringLiteral("5")}));
-        AndereStation.Edit();
+        HeldRow AndereStation;
+        ASSERT_TRUE(AndereStation.Hold(HeldRow::FolderOf(QStringLiteral("Daruze")), QStringLiteral("ADRESSEN.DB"),
+                                       QStringLiteral("Typ;Nummer"), {LaborAdressTyp, QStringLiteral("5")}, &Session))
+            << AndereStation.Error().toStdString();
         ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"));
         QTest::keyClick(Frm->edName, Qt::Key_F4, Qt::ControlModifier);
         EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einem anderen Benutzer bearbeitet")))
             << MsgTexts().last().toStdString();
         EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Nummer", QStringLiteral("5")), 1);
         EXPECT_TRUE(QFile::exists(Ordner + "/ARTIKEL.DB"));
-        AndereStation.Cancel();
+        AndereStation.Release();
     }
     ASSERT_TRUE(Frm->tblAdressen.FindKey({LaborAdressTyp, QStringLiteral("5")}));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Alle zu diesem Fremdlabor gehörenden Daten löschen ?"));
