@@ -252,6 +252,7 @@ void TGruppenTexte::cbArtNotNummerCustomDlg()
 {
     TTable& Leistungen = S.Modul.tblArtikel;
     const int Liste = S.tblArtNot.Active() && !S.tblArtNot.IsEmpty()
+            && !S.tblArtNot.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty()
         ? S.tblArtNot.FieldByName(QStringLiteral("Liste")).AsInteger()
         : S.LetzteLeistungsListe;
     const auto& Suche = S.PraxisModus ? S.PraxisArtikelSuche : S.ArtikelSuche;

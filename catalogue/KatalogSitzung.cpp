@@ -335,6 +335,7 @@ void TKatalogSitzung::Oeffnen()
         throw;
     }
     Oeffnet = false;
+    LetzteLeistungsListe = TdlgArtikelSuchen::StartListe();
     // The jumbos were calculated before the cost bearers were open: their
     // cost bearer, and so the lines they show, come now.
     if (tblJumbo.State() == dsBrowse)
@@ -812,7 +813,10 @@ bool TKatalogSitzung::edNummerCustomDlg()
 
 void TKatalogSitzung::ArtikelsuchenClick()
 {
-    const int Liste = tblJumZeil.Active() ? tblJumZeil.FieldByName(QStringLiteral("Liste")).AsInteger() : 0;
+    // A line without a number has no list of its own yet.
+    const bool ZeileMitNummer = tblJumZeil.Active() && !tblJumZeil.IsEmpty()
+        && !tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty();
+    const int Liste = ZeileMitNummer ? tblJumZeil.FieldByName(QStringLiteral("Liste")).AsInteger() : LetzteLeistungsListe;
     TTable& Leistungen = Modul.tblArtikel;
     const auto& Suche = PraxisModus ? PraxisArtikelSuche : ArtikelSuche;
     if (!Suche || Suche(Leistungen, Liste) != mrOk)
@@ -891,6 +895,7 @@ void TKatalogSitzung::Umschalten(bool Praxis)
     ZeileBeenden();
     PraxisModus = Praxis;
     MatBearbSichtbar = !Praxis;
+    LetzteLeistungsListe = Praxis ? TdlgZaArtikelSuchen::AktuelleListe : TdlgArtikelSuchen::StartListe();
 
     const QString Datenbank = Praxis ? Daruze : VozevaRaved;
     const QString Leistungen = Praxis ? QStringLiteral("ZaArtikel.db") : QStringLiteral("Artikel.db");

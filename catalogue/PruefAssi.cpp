@@ -308,6 +308,7 @@ void TPruefAssi::Oeffnen()
     ArbeitstabellenAnlegen();
     JumbosKopieren();
     PraxisModus = false;
+    LetzteListe = TdlgArtikelSuchen::StartListe();
     tblJumbo.Open();
     tblLaborZeilen.Open();
     tblPraxisZeilen.Open();
@@ -424,6 +425,7 @@ void TPruefAssi::ModusSetzen(bool Praxis)
 {
     Buchen(Zeilen());
     PraxisModus = Praxis;
+    LetzteListe = Praxis ? TdlgZaArtikelSuchen::AktuelleListe : TdlgArtikelSuchen::StartListe();
     KostentraegerSetzen(Praxis ? KostentraegerPraxis() : KostentraegerLabor());
     ArtikelBinden(tblArtikel, Praxis);
     dsZeilen.SetDataSet(Praxis ? &tblPraxisZeilen : &tblLaborZeilen);
@@ -517,7 +519,8 @@ void TPruefAssi::ArtikelSuchen()
     if (!GzsDB)
         return;
     TTable& Z = Zeilen();
-    const int Liste = Z.Active() && !Z.IsEmpty() ? Wert(Z, "Liste") : LetzteListe;
+    const bool ZeileMitNummer = Z.Active() && !Z.IsEmpty() && !Z.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty();
+    const int Liste = ZeileMitNummer ? Wert(Z, "Liste") : LetzteListe;
     TTable& Artikel = GzsDB->tblArtikel;
     const auto& Suche = PraxisModus ? PraxisArtikelSuche : ArtikelSuche;
     if (!Suche || Suche(Artikel, Liste) != mrOk)

@@ -7,6 +7,7 @@
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/PlanDialoge.h"
+#include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
@@ -21,6 +22,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TdlgArtikelSuchen* dlgArtikelSuchen = nullptr;
 TdlgZaArtikelSuchen* dlgZaArtikelSuchen = nullptr;
@@ -404,6 +407,25 @@ void TdlgArtikelSuchen::FilterSetzen(int Filter)
 void TdlgArtikelSuchen::cbFilterChange()
 {
     FilterWechseln(cbFilter->currentIndex());
+}
+
+// List 0 may hold nothing at all (the demonstration data has none there).
+int TdlgArtikelSuchen::StartListe()
+{
+    if (AktuelleListe >= 0)
+        return AktuelleListe;
+    try {
+        TTable Param;
+        Param.SetDatabaseName(QStringLiteral("Daruze"));
+        Param.SetTableName(QStringLiteral("DPARAM.DB"));
+        Param.ReadOnly = true;
+        Param.Open();
+        if (!Param.IsEmpty())
+            return std::clamp(Param.FieldByName(QStringLiteral("KasseListe")).AsInteger(), 0, 9);
+    } catch (const EDatabaseError&) {
+        // Without the parameter record the first list is as good as any.
+    }
+    return 0;
 }
 
 void TdlgArtikelSuchen::ListenFuellen()

@@ -83,6 +83,9 @@ public:
     QComboBox* cbFilter = nullptr;
     QCheckBox* chbWeitereArtikel = nullptr;
     static int AktuelleListe;
+    // The list a search opens on when its row names none: the list chosen
+    // last in this run, else the laboratory's statutory list.
+    static int StartListe();
 
 protected:
     int& Liste() override { return AktuelleListe; }

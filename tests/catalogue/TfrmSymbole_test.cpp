@@ -2,11 +2,13 @@
 #include "catalogue/KatalogRahmen.h"
 #include "catalogue/KatalogSitzung.h"
 #include "catalogue/SymbolSeiten.h"
+#include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TfrmSymbole.h"
 #include "catalogue/TfrmTexte.h"
 #include "catalogue/UebersetzungSeiten.h"
 
 #include "core/TGzsDB.h"
+#include "core/TSuchDialog.h"
 #include "core/TUserRights.h"
 #include "plan/TdlgJumboSuch.h"
 #include "lib/jximports/controls/JXImage.h"
@@ -22,6 +24,7 @@
 #include "platform/os/Exception.h"
 #include "tests/programsupport/GzsDBFixture.h"
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -1379,6 +1382,49 @@ TEST_F(SymbolEditorTest, SwitchingToPracticeLinesSavesTheNewLaboratoryLine)
     ASSERT_TRUE(E.S->PraxisModus);
     ExpectNothingAsked();
     EXPECT_EQ(LaborZeilen(KroneKasse), Vorher + QStringList{QStringLiteral("%1|0012").arg(KroneKasse)});
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+// The article search of a new line opened on list 0, which the demonstration
+// data leaves empty, and made list 0 the run's list for the service editor
+// too. Now it opens on the statutory list; Enter on a text that finds
+// nothing closes it without touching the line, Enter on a row takes it.
+TEST_F(SymbolEditorTest, TheArticleSearchOfANewLineOpensOnAListWithArticles)
+{
+    TdlgArtikelSuchen::AktuelleListe = -1;
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+    QApplication::processEvents();
+    E.grdZeilen->setFocus();
+    QTest::keyClick(E.grdZeilen, Qt::Key_Insert);
+    ASSERT_EQ(E.S->tblJumZeil.State(), dsInsert);
+    int Liste = -1, Ergebnis = -1;
+    bool Leer = true;
+    ImModalenFenster<TdlgArtikelSuchen>([&](TdlgArtikelSuchen& Dlg) {
+        Liste = Dlg.cbListe->currentIndex();
+        Leer = Dlg.tblSuchen->IsEmpty();
+        QTest::keyClicks(Dlg.SearchED, QStringLiteral("zzz"));
+        QTest::keyClick(Dlg.SearchED, Qt::Key_Return);
+        Ergebnis = Dlg.result();
+    });
+    E.popNummer->actions().at(0)->trigger();
+    EXPECT_EQ(Liste, 1);
+    EXPECT_FALSE(Leer);
+    EXPECT_NE(Ergebnis, TSuchDialog::mrOk);
+    EXPECT_TRUE(E.S->tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty());
+    QString Gewaehlt;
+    ImModalenFenster<TdlgArtikelSuchen>([&](TdlgArtikelSuchen& Dlg) {
+        Gewaehlt = Dlg.tblSuchen->FieldByName(QStringLiteral("Nummer")).AsString();
+        QTest::keyClick(Dlg.SearchED, Qt::Key_Return);
+    });
+    E.popNummer->actions().at(0)->trigger();
+    EXPECT_FALSE(Gewaehlt.isEmpty());
+    EXPECT_EQ(E.S->tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString(), Gewaehlt);
+    EXPECT_EQ(E.S->tblJumZeil.FieldByName(QStringLiteral("Liste")).AsInteger(), 1);
+    EXPECT_EQ(TdlgArtikelSuchen::AktuelleListe, 1);
+    E.S->tblJumZeil.Cancel();
     E.S->tblJumSym.Cancel();
     E.hide();
 }

@@ -14,6 +14,7 @@
 #include "tests/catalogue/AustauschFixture.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -322,6 +323,32 @@ TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
         ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
     }
     F.hide();
+}
+
+// Before, choosing a list, typing the number of a stored service and closing
+// asked to save the service though nothing of it had changed.
+TEST_F(ZaLeistungTest, ClosingAfterChoosingAListAndTypingAStoredNumberAsksNothing)
+{
+    auto Modul = std::make_unique<TGzsDB>();
+    GzsDB = Modul.get();
+    struct ModulAbmelden {
+        ~ModulAbmelden() { GzsDB = nullptr; }
+    } Abmelden;
+    const QVariantMap Vorher = ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB"));
+    TfrmZaLeistung F;
+    F.show();
+    QApplication::setActiveWindow(&F);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    F.cbListe->setFocus();
+    QTest::keyClick(F.cbListe, Qt::Key_Down);
+    ASSERT_EQ(F.S.Liste, 1);
+    F.edNummer->setFocus();
+    F.edNummer->selectAll();
+    QTest::keyClicks(F.edNummer, QStringLiteral("13A"));
+    QTest::keyClick(F.edNummer, Qt::Key_Escape);
+    EXPECT_FALSE(F.isVisible());
+    ExpectNothingAsked();
+    EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")), Vorher);
 }
 
 // Before, the kind box took a typed text as a third item, and saving wrote
