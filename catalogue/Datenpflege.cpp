@@ -21,7 +21,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 const QString PflegeEmpfaengerName = QStringLiteral("~OneSpecial~");
 
@@ -291,8 +293,15 @@ void TDatenpflege::PackAndSendMaintenance(TDateTime Day)
     if (!PerMail) {
         QString Temp = ExportPfad + QStringLiteral(".tmp");
         QFile::remove(Temp);
-        if (!QFile::copy(FLocalPackage, Temp) || (QFile::exists(ExportPfad) && !QFile::remove(ExportPfad)) ||
-            !QFile::rename(Temp, ExportPfad)) {
+        // One rename replaces an older package: removing it first lost both
+        // when the rename then failed.
+        std::error_code Fehler;
+        if (QFile::copy(FLocalPackage, Temp))
+            std::filesystem::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(ExportPfad).constData(),
+                                    Fehler);
+        else
+            Fehler = std::make_error_code(std::errc::io_error);
+        if (Fehler) {
             QFile::remove(Temp);
             throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(ExportPfad));
         }

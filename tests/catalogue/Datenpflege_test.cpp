@@ -136,6 +136,8 @@ TEST_F(PflegeTest, APricePackageCarriesTheArticlesOfTheChosenKindOnly)
         P.ExportPreis = 2;
         P.Empfaenger = {PflegeEmpfaengerName, QString(), QString()};
         P.ExportPfad = Tree.Path(QStringLiteral("preis%1.dpj").arg(C.Art));
+        // An older package of the same name is replaced whole.
+        WriteFileBytes(P.ExportPfad, "alt");
         P.WriteMaintenanceIni(Tag());
         P.PackAndSendMaintenance(Tag());
         QString Ini;
