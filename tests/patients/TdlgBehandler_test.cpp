@@ -175,6 +175,22 @@ TEST_F(BehandlerTest, F4RunsOkAndEscRunsAbbruch)
     EXPECT_EQ(Zeilen(QStringLiteral("3")), 0);
 }
 
+// The close box took a pending row away with the dialog without a word; it
+// now asks as "Abbruch" does.
+TEST_F(BehandlerTest, TheCloseBoxAsksAboutAPendingRowAsAbbruchDoes)
+{
+    Zeigen();
+    NeueZeile(QStringLiteral("7"), QStringLiteral("Sieben"));
+    ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Behandler-Datei abbrechen"));
+    Dlg->close();
+    EXPECT_TRUE(Dlg->isVisible());
+    EXPECT_EQ(Dlg->tblBehandler.State(), dsInsert);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Behandler-Datei abbrechen"));
+    Dlg->close();
+    EXPECT_FALSE(Dlg->isVisible());
+    EXPECT_EQ(NameVon(QStringLiteral("7")), QStringLiteral("Sieben"));
+}
+
 // The demonstration data come with no dentist, and none could be added: the
 // grid had no way to start a row.
 TEST_F(BehandlerTest, TheFirstDentistsAreTypedIntoTheEmptyGrid)
