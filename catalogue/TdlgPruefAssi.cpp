@@ -434,16 +434,32 @@ bool TdlgPruefAssi::SaveChanges()
 
 void TdlgPruefAssi::btnUebernehmenClick()
 {
-    if (SaveChanges())
-        SetModalResult(1);
+    if (!SaveChanges())
+        return;
+    Entschieden = true;
+    SetModalResult(1);
+    Entschieden = false;
 }
 
 void TdlgPruefAssi::btnAbbrechenClick()
 {
     const bool Schliessen = Daten->AbbrechenFragen();
     ModusAnzeigen();
-    if (Schliessen)
-        SetModalResult(2);
+    if (!Schliessen)
+        return;
+    Entschieden = true;
+    SetModalResult(2);
+    Entschieden = false;
+}
+
+// Before, Esc and the close box dropped every change of the assistant
+// without a word.
+void TdlgPruefAssi::FormCloseQuery(bool& CanClose)
+{
+    if (Entschieden || !isVisible())
+        return;
+    CanClose = Daten->AbbrechenFragen();
+    ModusAnzeigen();
 }
 
 // Enter walks the controls outside the grids, Ctrl with Up and Down too;

@@ -77,8 +77,12 @@ public:
 protected:
     void FormShow() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // Esc and the close box ask as "Abbrechen" does.
+    void FormCloseQuery(bool& CanClose) override;
 
 private:
+    // Set once "Abbrechen" or "Übernehmen" has decided what becomes of the changes.
+    bool Entschieden = false;
     void JumboSeiteBauen(QWidget* Blatt);
     void EditorBauen(QWidget* Blatt);
     void ErgebnisSeitenBauen();

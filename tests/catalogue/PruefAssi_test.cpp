@@ -652,6 +652,37 @@ TEST_F(PruefAssiTest, TheCancelQuestionDecidesWhetherTheWindowClosesAndWrites)
     }
 }
 
+// Before, Esc and the close box closed the assistant and dropped a changed
+// line without a word. Now they ask as "Abbrechen" does.
+TEST_F(PruefAssiTest, EscAndTheCloseBoxAskAsAbbrechenDoes)
+{
+    Hauptweg();
+    const QStringList Vorher = Zeilen(S("VozevaRaved"), Labor, Filter(101, 1));
+    const std::pair<const char*, std::function<void(TdlgPruefAssi&)>> Wege[] = {
+        {"Esc", [](TdlgPruefAssi& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+        {"close box", [](TdlgPruefAssi& F) { F.close(); }},
+    };
+    for (const auto& [Weg, Schliessen] : Wege) {
+        SCOPED_TRACE(Weg);
+        TdlgPruefAssi F(*Z);
+        F.show();
+        TPruefAssi& A = F.Logik();
+        ASSERT_TRUE(A.tblLaborZeilen.Locate(S("Counter"), 1013, {}));
+        A.tblLaborZeilen.Edit();
+        A.tblLaborZeilen.FieldByName(S("Anzahl")).SetAsFloat(4);
+        A.tblLaborZeilen.Post();
+        ExpectQuestion(S("Abort"), S("Bearbeitung des Jumbo-Prüf-Assistenten abbrechen."));
+        Schliessen(F);
+        EXPECT_TRUE(F.isVisible());
+        ASSERT_TRUE(A.tblLaborZeilen.Locate(S("Counter"), 1013, {}));
+        EXPECT_EQ(A.tblLaborZeilen.FieldByName(S("Anzahl")).AsFloat(), 4);
+        ExpectQuestion(S("No"), S("Bearbeitung des Jumbo-Prüf-Assistenten abbrechen."));
+        Schliessen(F);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Zeilen(S("VozevaRaved"), Labor, Filter(101, 1)), Vorher);
+    }
+}
+
 TEST_F(PruefAssiTest, AcceptSavesAfterTheWarningAndClosesWithOne)
 {
     Hauptweg();
