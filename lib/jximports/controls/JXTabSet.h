@@ -119,7 +119,9 @@ public:
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
     QString Hint() const { return FHint; }
-    void SetHint(const QString& Value) { FHint = Value; }
+    // The short part becomes the tool tip, the long part the status tip, so
+    // the hint shows the same way whether it was set here or as the tool tip.
+    void SetHint(const QString& Value);
     QColor ItemsQColor() const { return ColorToQColor(ItemsColor()); }
     void SetItemsQColor(const QColor& Value) { SetTabColor(QColorToColor(Value)); }
     QColor ItemsSelQColor() const { return ColorToQColor(ItemsSelColor()); }
@@ -158,7 +160,7 @@ public:
     bool CanScroll(int Direction) const;
     // The hint at a point of the control and the area it covers.
     QString HintAt(QPoint At, QRect* Area = nullptr) const;
-    // The hint of the whole control: Hint, else the tool tip.
+    // The hint of the whole control: the tool tip.
     QString WholeHint() const;
     // The accelerator of a caption ("&Datei" → D), handled as the form's
     // dialog character: true when a tab took it.
