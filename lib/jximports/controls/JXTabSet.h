@@ -32,6 +32,9 @@ class TJXCustomTabSet : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetTabs)
     Q_PROPERTY(int Index READ Index WRITE SetIndexFromForm)
+    // Before the fonts, the tab height and the margin: a form is read in this
+    // order, and the height AutoSize gives then is the one it was saved with.
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(QFont FontTab READ FontTab WRITE SetFontTab)
     Q_PROPERTY(QFont FontSel READ FontSel WRITE SetFontSel)
     // Colours as colours, which Designer offers its colour picker for.
@@ -252,8 +255,7 @@ private:
 
 class TJXTabSet : public TJXCustomTabSet {
     Q_OBJECT
-    // The notebooks leave these two out.
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    // The notebooks leave this and AutoSize out.
     Q_PROPERTY(bool StandAlone READ StandAlone WRITE SetStandAlone)
 public:
     using TJXCustomTabSet::TJXCustomTabSet;
