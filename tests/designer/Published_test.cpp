@@ -267,7 +267,8 @@ std::vector<TPublished> Rows()
          {{"SegmentWidth"}, {"SegmentGap"}, {"SegmentColor"}, {"BackGroundColor"}, {"EdgeStyle"}, {"Percent", 40}}},
         // A vertical bar takes its vertical size, which the form keeps.
         {"TButWin",
-         {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"}}},
+         {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"},
+          {"FormActive"}}},
         {"TISDNButton", {{"IsdnButton"}}},
         // The option objects' settings under their object's name; the count
         // before the captions and hints that fill the buttons.
