@@ -174,7 +174,7 @@ std::vector<TPublished> Rows()
           {"DataField"}, {"ReadOnly"}}},
         // The colour lists' and the check list's items are those of Qt's
         // item views, which Designer's item editor keeps (a test of their own).
-        {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}}},
+        {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}, {"Ctl3D"}}},
         {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"BorderStyle"}, {"Color"}}},
         {"TJXComboColor",
          {{"AllowCancel"}, {"AutoDropDown"}, {"AutoSearch"}, {"DropDownCount"}, {"Sorted"},
