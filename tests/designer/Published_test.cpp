@@ -285,6 +285,15 @@ std::vector<TPublished> Rows()
           {"GeschiebeAus"}}},
         {"TGZSAnsicht", {{"BefundAufPlan"}, {"FaceMask"}, {"Color"}, {"PrFrei"}, {"Abdingung"}}},
         {"TZahnSchema", {{"Abdingung"}, {"Color"}}},
+        // A range set by hand switches AutoScroll off; the positions lie
+        // within the ranges.
+        {"TMsgScrollBox",
+         {{"BorderStyle"}, {"Ctl3D"}, {"Color"}, {"AutoScroll"}, {"HorzScrollBar_Range", 500},
+          {"HorzScrollBar_Position", 40}, {"HorzScrollBar_Increment"}, {"HorzScrollBar_Margin"},
+          {"HorzScrollBar_Tracking"}, {"HorzScrollBar_Visible"}, {"VertScrollBar_Range", 300},
+          {"VertScrollBar_Position", 20}, {"VertScrollBar_Increment"}, {"VertScrollBar_Margin"},
+          {"VertScrollBar_Tracking"}, {"VertScrollBar_Visible"}}},
+        {"TDPaintBox", {{"ShowBitmap"}, {"ShowPrinterDialog"}, {"Legende", QStringList{"Befund", "", "Planung"}}}},
         {"tKesparReport",
          {{"PageFormat"}, {"PageNumber"}, {"ReportName", "Laborauftrag"}, {"JPGFileName", "seite.jpg"},
           {"JPGQuality", 95}, {"UnknownContols"}}},
@@ -296,8 +305,6 @@ const std::map<QString, const char*>& WithoutRow()
 {
     static const std::map<QString, const char*> Reasons = {
         {"TJXOutlookBar", "its groups and entries are edited in its own editor, which has tests of its own"},
-        {"TMsgScrollBox", "new on the palette; its own properties are not published yet"},
-        {"TDPaintBox", "new on the palette; its own properties are not published yet"},
     };
     return Reasons;
 }
