@@ -376,11 +376,7 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
     // Read back after all writes: some properties follow others.
     for (auto& [Name, Value] : Expected)
         Value = Control->property(Name);
-    // These still reopen at another size (the button bar's own sizing
-    // follows the order the form is read in): not yet compared.
-    static const QSet<QByteArray> SizeNotKept = {"TJXButtonBar"};
-    if (!SizeNotKept.contains(Row.ClassName))
-        Expected.emplace_back("geometry", Control->geometry());
+    Expected.emplace_back("geometry", Control->geometry());
     const QString Saved = Form->contents();
     Form->close();
     QDesignerFormWindowInterface* Again = OpenForm(Saved);
