@@ -443,11 +443,6 @@ private:
     TGridRect FSelection;
     bool FSelecting = false;
     bool FSizing = false;
-    // The size last given from outside and the one the size rule made of it:
-    // a rule run again for other columns or borders starts from the given
-    // size, so a form read with the snapped size gets the same size back.
-    QSize FGivenSize;
-    QSize FSnappedSize;
 
     bool FBorderGrid = true;
     bool FShowSelection = true;

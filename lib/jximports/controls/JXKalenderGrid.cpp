@@ -107,16 +107,13 @@ void TJXKalender::SizeRule()
 {
     if (FSizing)
         return;
-    if (size() != FSnappedSize)
-        FGivenSize = size();
     const int Extra = FrameExtra();
-    FDefaultColWidth = std::max(1, (FGivenSize.width() - Extra - FColCount * FGridLineWidth) / FColCount);
-    FDefaultRowHeight = std::max(1, (FGivenSize.height() - Extra - FRowCount * FGridLineWidth) / FRowCount);
+    FDefaultColWidth = std::max(1, (width() - Extra - FColCount * FGridLineWidth) / FColCount);
+    FDefaultRowHeight = std::max(1, (height() - Extra - FRowCount * FGridLineWidth) / FRowCount);
     FSizing = true;
     resize(FColCount * (FDefaultColWidth + FGridLineWidth) + Extra,
            FRowCount * (FDefaultRowHeight + FGridLineWidth) + Extra);
     FSizing = false;
-    FSnappedSize = size();
     // Day names and the week heading follow the column width.
     SetAllCellTexts();
     update();
