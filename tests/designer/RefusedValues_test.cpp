@@ -239,20 +239,21 @@ TEST(RefusedInDesigner, AGrayedStateChosenWithoutAllowGrayedIsRefused)
     ExpectRefused(Form, Control, "CheckState", Old, QStringLiteral("Ungültiger Eigenschaftswert"));
 }
 
-// A chart ticked active in the property editor before it can show its
-// chart says what is missing and stays inactive.
+// A chart ticked active in the property editor before its database and
+// table are set says so and stays inactive; in Designer the schematic
+// chart shows the chart picture chosen there, not the data folder's, so it
+// comes that far. The photographic chart is never active in Designer: the
+// tick is dropped without a word.
 TEST(RefusedInDesigner, AChartSwitchedOnWithoutItsTableIsRefused)
 {
     TShownPropertyEditor Shown;
     TEscapedErrors Escaped;
     QTreeWidget* Tree = PropertyTree();
     ASSERT_NE(Tree, nullptr);
-    // The tooth charts miss their background picture first: Designer's
-    // folder holds no chart files.
     const std::pair<const char*, const char*> Charts[] = {
-        {"TZahnSchema", "Hintergrundbild nicht gefunden"},
-        {"TZahnschemaPhoto", "Hintergrundbild nicht gefunden"},
+        {"TZahnSchema", "DataBaseName und/oder TableName nicht gesetzt"},
         {"TGZSAnsicht", "DataBaseName und/oder TableName nicht gesetzt"},
+        {"TZahnschemaPhoto", nullptr},
     };
     for (const auto& [ClassName, Message] : Charts) {
         SCOPED_TRACE(ClassName);
@@ -265,7 +266,14 @@ TEST(RefusedInDesigner, AChartSwitchedOnWithoutItsTableIsRefused)
         ASSERT_NE(Tick, nullptr);
         QTest::keyClick(Tick, Qt::Key_Space);
         LeavePropertyEditor(Tree);
-        ExpectRefused(Form, Control, "Active", false, QString::fromUtf8(Message));
+        if (Message) {
+            ExpectRefused(Form, Control, "Active", false, QString::fromUtf8(Message));
+        } else {
+            EXPECT_TRUE(TEscapedErrors::Seen().isEmpty());
+            EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(Control->property("Active").toBool());
+            Form->close();
+        }
     }
 }
 

@@ -77,7 +77,15 @@ public:
     // EZahnSchemaError and leaves the chart inactive.
     void SetActive(bool Value);
     bool GetActive() const;
-    void SetActiveFromForm(bool Value) { WritePublished([&] { SetActive(Value); }); }
+    // In the form designer the chart is never activated: a tick there is
+    // not even kept.
+    void SetActiveFromForm(bool Value)
+    {
+        if (!FDesigning)
+            WritePublished([&] { SetActive(Value); });
+    }
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value) { FDesigning = Value; }
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 
@@ -223,6 +231,7 @@ private:
     bool UnterkieferMarke = false;
     double FZoom = 1.0;
     bool StreamedActive = false;
+    bool FDesigning = false;
     bool Zauber = false;
 };
 

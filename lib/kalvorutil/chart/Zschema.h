@@ -56,6 +56,10 @@ public:
     // Loaded applies it.
     bool Loading = false;
     void Loaded();
+    // In the form designer activation shows the chart picture chosen there
+    // on the chart's colour instead of reading the data folder's picture.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value) { FDesigning = Value; }
 
     // Activation reads StdDefault.bmp, opens the chart table and
     // "GZSSymbole.db" and reads the layout file; a failure raises
@@ -141,6 +145,7 @@ private:
     void Aktivieren();
     void Deaktivieren();
     void LadeHintergrund(const QString& Pfad);
+    TBitmap EntwurfsBild() const;
     void OeffneTabelle(TTable& Table, const QString& Name, const QString& Pfad);
     void FuelleSlots();
     int Slot(int Zahn) const;  // 1..32, or 0 for no tooth of the layout
@@ -156,6 +161,7 @@ private:
     TSession& Session;
     TJXImage* Bild;
     TBitmap FZahnkranz;
+    bool FDesigning = false;
     std::unique_ptr<TTable> tblZahnschema, tblSymbole;
     TGzsLayout Layout;
     std::array<ZahnSlot, TGzsLayout::SlotAnzahl + 1> Slots;  // index 0 unused
