@@ -28,6 +28,9 @@ class TZahnschemaPhoto : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    // The chart picture, chosen with the context menu's picture dialog; a
+    // text typed over it is not taken.
+    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
     Q_PROPERTY(int Color MEMBER Color)
     Q_PROPERTY(bool PrFrei MEMBER PrFrei)
     Q_PROPERTY(bool PrOhneZK MEMBER PrOhneZK)
@@ -70,6 +73,8 @@ public:
     // While a form builds the chart, SetActive(true) is only remembered and
     // Loaded applies it.
     bool Loading = false;
+    QString ZahnkranzWert() const { return ZahnSchemaText::ZahnkranzWert(TableName); }
+    void ZahnkranzGetippt(const QString&) {}
     void Loaded();
 
     // Activation: opens the five tables and reads the chart picture, the hit

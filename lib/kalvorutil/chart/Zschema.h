@@ -25,6 +25,9 @@ class TZahnSchema : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    // The chart picture, chosen with the context menu's picture dialog; a
+    // text typed over it is not taken.
+    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
     Q_PROPERTY(bool Abdingung MEMBER Abdingung)
     Q_PROPERTY(int Color MEMBER Color)
     // Last: it opens the chart's tables named above. A failure is shown and
@@ -55,6 +58,8 @@ public:
     // While a form builds the chart, SetActive(true) is only remembered and
     // Loaded applies it.
     bool Loading = false;
+    QString ZahnkranzWert() const { return ZahnSchemaText::ZahnkranzWert(TableName); }
+    void ZahnkranzGetippt(const QString&) {}
     void Loaded();
     // In the form designer activation shows the chart picture chosen there
     // on the chart's colour instead of reading the data folder's picture.
