@@ -1,5 +1,7 @@
+#include "tests/designer/DesignerDrive.h"
 #include "tools/designer/editors/ChartEditors.h"
 #include "tools/designer/editors/Editors.h"
+#include "tools/designer/editors/Verbs.h"
 
 #include "lib/kalvorutil/chart/GZSAnsicht.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -8,7 +10,13 @@
 #include "platform/engine/TSession.h"
 #include "platform/os/Roots.h"
 
+#include <QtDesigner/QDesignerPropertyEditorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QExtensionManager>
+
 #include <QDir>
+#include <QFileDialog>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,4 +85,57 @@ TEST(ChartEditors, DaruzeIsTheProgramsDataFolderAlsoWhenDesignerRunsFromItsOwnFo
     Ini.write("[Vorgaben]\r\nDatenPfad=/srv/praxis/Daten\r\n");
     Ini.close();
     EXPECT_EQ(DesignerDatenPfad(), "/srv/praxis/Daten");
+}
+
+namespace {
+
+// The value text of a row of Designer's property editor showing Control.
+QString ShownValue(QWidget* Control, const char* Name)
+{
+    QDesignerPropertyEditorInterface* Editor = Core()->propertyEditor();
+    Editor->setObject(Control);
+    auto* Tree = Editor->findChild<QTreeWidget*>();
+    const QList<QTreeWidgetItem*> Rows =
+        Tree ? Tree->findItems(QString::fromLatin1(Name), Qt::MatchExactly | Qt::MatchRecursive, 0) : QList<QTreeWidgetItem*>();
+    const QString Text = Rows.isEmpty() ? QStringLiteral("(no row)") : Rows.first()->text(1);
+    Editor->setObject(nullptr);
+    return Text;
+}
+
+}  // namespace
+
+// In Designer's property editor the chart picture shows which picture was
+// chosen through the context menu: the table's name with ".BMP" in square
+// brackets, "[Bitmap]" before one was chosen. The form keeps the folder and
+// table the picture named.
+TEST(ChartEditors, ThePictureChosenInDesignerShowsAsItsTableWithBMPInThePropertyEditor)
+{
+    QTemporaryDir Dir;
+    const QString Datei = Dir.filePath(QStringLiteral("gzsdefault.bmp"));
+    QImage Bild(40, 30, QImage::Format_RGB32);
+    Bild.fill(Qt::darkCyan);
+    ASSERT_TRUE(Bild.save(Datei, "BMP"));
+    for (const char* ClassName : {"TZahnSchema", "TZahnschemaPhoto"}) {
+        SCOPED_TRACE(ClassName);
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(ClassName));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Control);
+        ASSERT_NE(Sheet, nullptr);
+        const int Row = Sheet->indexOf(QStringLiteral("Zahnkranz"));
+        ASSERT_GE(Row, 0);
+        EXPECT_TRUE(Sheet->isVisible(Row));
+        EXPECT_EQ(ShownValue(Control, "Zahnkranz"), "[Bitmap]");
+        WhenShownFromPlugin<QFileDialog>([&Datei](QFileDialog& D) {
+            D.selectFile(Datei);
+            QMetaObject::invokeMethod(&D, "accept");
+        });
+        RunVerb(Control, Verbs::Zahnschema);
+        EXPECT_EQ(ShownValue(Control, "Zahnkranz"), "[gzsdefault.BMP]");
+        const QString Saved = Form->contents();
+        Form->close();
+        EXPECT_TRUE(Saved.contains(QLatin1String("<string>gzsdefault.DB</string>"))) << Saved.toStdString();
+        EXPECT_FALSE(Saved.contains(QLatin1String("Zahnkranz"))) << "shown, not stored";
+    }
 }

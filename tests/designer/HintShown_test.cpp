@@ -62,7 +62,7 @@ QString TipShownOver(QWidget* Control)
 
 }  // namespace
 
-TEST(DesignerHints, DISABLED_TheHintEditorsHintShowsOverEveryOfferedControlInTheProgram)
+TEST(DesignerHints, TheHintEditorsHintShowsOverEveryOfferedControlInTheProgram)
 {
     for (const TOfferedWidget& Offered : OfferedWidgets()) {
         SCOPED_TRACE(Offered.ClassName.toStdString());

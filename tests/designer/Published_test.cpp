@@ -174,7 +174,7 @@ std::vector<TPublished> Rows()
           {"DataField"}, {"ReadOnly"}}},
         // The colour lists' and the check list's items are those of Qt's
         // item views, which Designer's item editor keeps (a test of their own).
-        {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}}},
+        {"TJXColorCombo", {{"ItemIndex", 3}, {"DropDownCount"}, {"Color"}, {"Ctl3D"}}},
         {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"BorderStyle"}, {"Color"}}},
         {"TJXComboColor",
          {{"AllowCancel"}, {"AutoDropDown"}, {"AutoSearch"}, {"DropDownCount"}, {"Sorted"},
@@ -267,7 +267,8 @@ std::vector<TPublished> Rows()
          {{"SegmentWidth"}, {"SegmentGap"}, {"SegmentColor"}, {"BackGroundColor"}, {"EdgeStyle"}, {"Percent", 40}}},
         // A vertical bar takes its vertical size, which the form keeps.
         {"TButWin",
-         {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"}}},
+         {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"},
+          {"FormActive"}}},
         {"TISDNButton", {{"IsdnButton"}}},
         // The option objects' settings under their object's name; the count
         // before the captions and hints that fill the buttons.
@@ -284,6 +285,15 @@ std::vector<TPublished> Rows()
           {"GeschiebeAus"}}},
         {"TGZSAnsicht", {{"BefundAufPlan"}, {"FaceMask"}, {"Color"}, {"PrFrei"}, {"Abdingung"}}},
         {"TZahnSchema", {{"Abdingung"}, {"Color"}}},
+        // A range set by hand switches AutoScroll off; the positions lie
+        // within the ranges.
+        {"TMsgScrollBox",
+         {{"BorderStyle"}, {"Ctl3D"}, {"Color"}, {"AutoScroll"}, {"HorzScrollBar_Range", 500},
+          {"HorzScrollBar_Position", 40}, {"HorzScrollBar_Increment"}, {"HorzScrollBar_Margin"},
+          {"HorzScrollBar_Tracking"}, {"HorzScrollBar_Visible"}, {"VertScrollBar_Range", 300},
+          {"VertScrollBar_Position", 20}, {"VertScrollBar_Increment"}, {"VertScrollBar_Margin"},
+          {"VertScrollBar_Tracking"}, {"VertScrollBar_Visible"}}},
+        {"TDPaintBox", {{"ShowBitmap"}, {"ShowPrinterDialog"}, {"Legende", QStringList{"Befund", "", "Planung"}}}},
         {"tKesparReport",
          {{"PageFormat"}, {"PageNumber"}, {"ReportName", "Laborauftrag"}, {"JPGFileName", "seite.jpg"},
           {"JPGQuality", 95}, {"UnknownContols"}}},
@@ -295,8 +305,6 @@ const std::map<QString, const char*>& WithoutRow()
 {
     static const std::map<QString, const char*> Reasons = {
         {"TJXOutlookBar", "its groups and entries are edited in its own editor, which has tests of its own"},
-        {"TMsgScrollBox", "new on the palette; its own properties are not published yet"},
-        {"TDPaintBox", "new on the palette; its own properties are not published yet"},
     };
     return Reasons;
 }
@@ -368,10 +376,10 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
     // Read back after all writes: some properties follow others.
     for (auto& [Name, Value] : Expected)
         Value = Control->property(Name);
-    // These still reopen at another size (the tab strip's AutoSize height,
-    // the calendar's and the button bar's own sizing): not yet compared.
-    static const QSet<QByteArray> SizeNotKept = {"TJXTabSet", "TJXKalender", "TJXButtonBar"};
-    if (!SizeNotKept.contains(Row.ClassName))
+    // The calendar snaps its size to whole cells at every change of its
+    // columns and borders, which a form reads after its size: it reopens at
+    // another size, not yet compared.
+    if (QByteArray(Row.ClassName) != "TJXKalender")
         Expected.emplace_back("geometry", Control->geometry());
     const QString Saved = Form->contents();
     Form->close();

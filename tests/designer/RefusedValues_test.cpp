@@ -1,4 +1,4 @@
-// Values written in Designer that a control refuses:
+// Values typed into Designer's own property editor that a control refuses:
 // Designer shows the control's message, the control keeps its value and
 // Designer goes on with the form, which saves and reopens with that value.
 #include "tests/designer/InDesigner.h"
@@ -11,6 +11,8 @@
 #include <QtDesigner/QExtensionManager>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -53,11 +55,105 @@ QString Property(const QString& Name, const QString& Type, const QString& Value)
     return QStringLiteral("   <property name=\"%1\"><%2>%3</%2></property>\n").arg(Name, Type, Value);
 }
 
+// Designer's property editor as the user sees it beside the form, hidden
+// again when the test ends.
+struct TShownPropertyEditor {
+    ~TShownPropertyEditor() { Core()->propertyEditor()->hide(); }
+};
+
+QTreeWidget* PropertyTree()
+{
+    QWidget* Editor = Core()->propertyEditor();
+    // Tall enough for every row: an editor outside the view stays hidden.
+    Editor->resize(400, 3000);
+    Editor->show();
+    QTreeWidget* Tree = Editor->findChild<QTreeWidget*>();
+    EXPECT_NE(Tree, nullptr);
+    return Tree;
+}
+
+// Makes the property's row current and presses Return on it, which opens
+// the row's editor as a user's key does.
+template <class Editor>
+Editor* OpenRow(QTreeWidget* Tree, const QString& Name)
+{
+    const QList<QTreeWidgetItem*> Rows = Tree->findItems(Name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    if (Rows.isEmpty()) {
+        ADD_FAILURE() << "no row " << Name.toStdString() << " in the property editor";
+        return nullptr;
+    }
+    Tree->setFocus();
+    Tree->scrollToItem(Rows.first());
+    Tree->setCurrentItem(Rows.first(), 0);
+    QTest::keyClick(Tree, Qt::Key_Return);
+    Editor* Opened = nullptr;
+    for (Editor* E : Tree->viewport()->findChildren<Editor*>())
+        if (E->isVisible())
+            Opened = E;
+    if (!Opened)
+        ADD_FAILURE() << "no editor opened for " << Name.toStdString();
+    return Opened;
+}
+
+// Leaves the property editor as after a click on the empty form: no row
+// current, no editor open, no control shown. An editor still open when its
+// form closes would write into a control that is gone.
+void LeavePropertyEditor(QTreeWidget* Tree)
+{
+    // An editor losing the focus is closed by a queued call that names it:
+    // that call has to run before the editor is deleted.
+    Tree->setFocus();
+    QCoreApplication::sendPostedEvents();
+    Tree->setCurrentItem(nullptr);
+    Core()->propertyEditor()->setObject(nullptr);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Types a number into the row's spin box and commits it with Return.
+void TypeNumber(QTreeWidget* Tree, const QString& Name, const QString& Text)
+{
+    auto* Box = OpenRow<QAbstractSpinBox>(Tree, Name);
+    if (!Box)
+        return;
+    QLineEdit* Line = Box->findChild<QLineEdit*>();
+    ASSERT_NE(Line, nullptr);
+    Line->selectAll();
+    QTest::keyClicks(Line, Text);
+    QTest::keyClick(Line, Qt::Key_Return);
+}
+
+// The test program's application object catches what a handler lets
+// escape and reports it as an unhandled error; Designer's does not, and
+// ends. Counts those reports while it lives.
+class TEscapedErrors {
+public:
+    TEscapedErrors() { Previous = qInstallMessageHandler(&Record); }
+    ~TEscapedErrors() { qInstallMessageHandler(Previous); }
+    static QStringList& Seen()
+    {
+        static QStringList List;
+        return List;
+    }
+
+private:
+    static void Record(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+    {
+        if (Type == QtCriticalMsg && Text.startsWith(QLatin1String("Nicht behandelter Fehler")))
+            Seen() << Text;
+        if (Previous)
+            Previous(Type, Context, Text);
+    }
+    static inline QtMessageHandler Previous = nullptr;
+};
+
 // What a refused value leaves: the control's message and the old value,
 // also in the form saved afterwards.
 void ExpectRefused(QDesignerFormWindowInterface* Form, QWidget* Control, const char* Name, const QVariant& Old,
                    const QString& Message)
 {
+    EXPECT_TRUE(TEscapedErrors::Seen().isEmpty()) << "would end Designer: " << TEscapedErrors::Seen().join(' ').toStdString();
+    TEscapedErrors::Seen().clear();
     EXPECT_EQ(Control->property(Name), Old);
     ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(MsgTexts().first().contains(Message)) << MsgTexts().first().toStdString();
@@ -80,24 +176,30 @@ TEST(RefusedInDesigner, ANumberTypedOutsideTheControlsRangeIsRefusedWithItsMessa
         const char* Name;
         QVariant Old;
         const char* Typed;
-        bool Whole;  // an integer property
         const char* Message;
     };
     const Case Cases[] = {
         {"TJXFloatEdit", Property("ValueMax", "double", "10") + Property("Value", "double", "5"), "Value", 5.0, "42",
-         false, "Die Eingabe darf 10,00 nicht überschreiten"},
+         "Die Eingabe darf 10,00 nicht überschreiten"},
         {"TJXFloatEdit", Property("ValueMax", "double", "10") + Property("ValueMin", "double", "2"), "Value", 0.0,
-         "1", false, "Die Eingabe darf 2,00 nicht unterschreiten"},
+         "1", "Die Eingabe darf 2,00 nicht unterschreiten"},
         // 45658 is 1.1.2025, 46022 31.12.2025.
         {"TJXDateEdit", Property("ValueMax", "double", "46022") + Property("ValueMin", "double", "45658"), "Value",
-         0.0, "46100", false, "Die Eingabe darf 31.12.2025 nicht überschreiten"},
+         0.0, "46100", "Die Eingabe darf 31.12.2025 nicht überschreiten"},
         // The up-down keeps a 16-bit position: a wider number is refused,
         // not cut to 16 bits.
-        {"TJXUpDown", Property("Max", "number", "1000"), "Max", 1000, "40000", true, "-32768 und 32767"},
-        {"TJXUpDown", QString(), "Min", 0, "-40000", true, "-32768 und 32767"},
-        {"TJXUpDown", QString(), "Increment", 1, "70000", true, "-32768 und 32767"},
-        {"TJXUpDown", Property("Position", "number", "7"), "Position", 7, "65543", true, "-32768 und 32767"},
+        {"TJXUpDown", Property("Max", "number", "1000"), "Max", 1000, "40000", "-32768 und 32767"},
+        {"TJXUpDown", QString(), "Min", 0, "-40000", "-32768 und 32767"},
+        {"TJXUpDown", QString(), "Increment", 1, "70000", "-32768 und 32767"},
+        {"TJXUpDown", Property("Position", "number", "7"), "Position", 7, "65543", "-32768 und 32767"},
+        // The tab bar's border and raster are words.
+        {"TJXTabBar", QString(), "BorderWidth", 0, "-1", "0 und 65535"},
+        {"TJXTabBar", QString(), "MarksRaster", 1, "65536", "0 und 65535"},
     };
+    TShownPropertyEditor Shown;
+    TEscapedErrors Escaped;
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.ClassName) + "." + C.Name + " := " + C.Typed);
         TestResponder().Reset();
@@ -105,13 +207,8 @@ TEST(RefusedInDesigner, ANumberTypedOutsideTheControlsRangeIsRefusedWithItsMessa
         QWidget* Control = SelectedControl(Form);
         ASSERT_NE(Control, nullptr);
         ASSERT_EQ(Control->property(C.Name), C.Old);
-        // Written as the property editor's change is (an editor widget left
-        // in Designer's shared property editor broke later tests).
-        const QString Typed = QString::fromLatin1(C.Typed);
-        Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(C.Name),
-                                          C.Whole ? QVariant(Typed.toInt()) : QVariant(Typed.toDouble()));
-        Core()->propertyEditor()->setObject(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TypeNumber(Tree, QString::fromLatin1(C.Name), QString::fromLatin1(C.Typed));
+        LeavePropertyEditor(Tree);
         ExpectRefused(Form, Control, C.Name, C.Old, QString::fromUtf8(C.Message));
     }
 }
@@ -120,30 +217,113 @@ TEST(RefusedInDesigner, ANumberTypedOutsideTheControlsRangeIsRefusedWithItsMessa
 // it, the check box stays as it was.
 TEST(RefusedInDesigner, AGrayedStateChosenWithoutAllowGrayedIsRefused)
 {
+    TShownPropertyEditor Shown;
+    TEscapedErrors Escaped;
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    TestResponder().Reset();
     QDesignerFormWindowInterface* Form = FormWith(QStringLiteral("TJXCheckBox"), Property("CheckState", "enum", "cbChecked"));
     QWidget* Control = SelectedControl(Form);
     ASSERT_NE(Control, nullptr);
     const QVariant Old = Control->property("CheckState");
-    const QMetaEnum States = Control->metaObject()->property(Control->metaObject()->indexOfProperty("CheckState")).enumerator();
-    Form->cursor()->setWidgetProperty(Control, QStringLiteral("CheckState"), States.keyToValue("cbGrayed"));
-    Core()->propertyEditor()->setObject(nullptr);
+    auto* Choice = OpenRow<QComboBox>(Tree, QStringLiteral("CheckState"));
+    ASSERT_NE(Choice, nullptr);
+    const int Grayed = Choice->findText(QStringLiteral("cbGrayed"));
+    ASSERT_GE(Grayed, 0);
+    // Up or down from the current entry to cbGrayed, as the arrow keys choose.
+    while (Choice->currentIndex() < Grayed)
+        QTest::keyClick(Choice, Qt::Key_Down);
+    while (Choice->currentIndex() > Grayed)
+        QTest::keyClick(Choice, Qt::Key_Up);
+    LeavePropertyEditor(Tree);
     ExpectRefused(Form, Control, "CheckState", Old, QStringLiteral("Ungültiger Eigenschaftswert"));
 }
 
-// The navigator has thirteen buttons: fourteen hint lines written as
-// Designer's list editor writes them are refused, and the hints stay.
+// A chart ticked active in the property editor before its database and
+// table are set says so and stays inactive; in Designer the schematic
+// chart shows the chart picture chosen there, not the data folder's, so it
+// comes that far. The photographic chart is never active in Designer: the
+// tick is dropped without a word.
+TEST(RefusedInDesigner, AChartSwitchedOnWithoutItsTableIsRefused)
+{
+    TShownPropertyEditor Shown;
+    TEscapedErrors Escaped;
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    const std::pair<const char*, const char*> Charts[] = {
+        {"TZahnSchema", "DataBaseName und/oder TableName nicht gesetzt"},
+        {"TGZSAnsicht", "DataBaseName und/oder TableName nicht gesetzt"},
+        {"TZahnschemaPhoto", nullptr},
+    };
+    for (const auto& [ClassName, Message] : Charts) {
+        SCOPED_TRACE(ClassName);
+        TestResponder().Reset();
+        QDesignerFormWindowInterface* Form = FormWith(QString::fromLatin1(ClassName), QString());
+        QWidget* Control = SelectedControl(Form);
+        ASSERT_NE(Control, nullptr);
+        ASSERT_FALSE(Control->property("Active").toBool());
+        auto* Tick = OpenRow<QCheckBox>(Tree, QStringLiteral("Active"));
+        ASSERT_NE(Tick, nullptr);
+        QTest::keyClick(Tick, Qt::Key_Space);
+        LeavePropertyEditor(Tree);
+        if (Message) {
+            ExpectRefused(Form, Control, "Active", false, QString::fromUtf8(Message));
+        } else {
+            EXPECT_TRUE(TEscapedErrors::Seen().isEmpty());
+            EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(Control->property("Active").toBool());
+            Form->close();
+        }
+    }
+}
+
+// The navigator has thirteen buttons: a fourteenth hint line typed in
+// Designer's list editor is refused, and the hints stay.
 TEST(RefusedInDesigner, HintsForMoreButtonsThanTheNavigatorHasAreRefused)
 {
+    TShownPropertyEditor Shown;
+    TEscapedErrors Escaped;
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    TestResponder().Reset();
     QDesignerFormWindowInterface* Form = FormWith(
         QStringLiteral("TJXDBNavigator"),
         QStringLiteral("   <property name=\"Hints\"><stringlist><string>Anfang</string></stringlist></property>\n"));
     QWidget* Control = SelectedControl(Form);
     ASSERT_NE(Control, nullptr);
-    QStringList Lines{QStringLiteral("Anfang")};
-    for (int Line = 2; Line <= 14; ++Line)
-        Lines << QStringLiteral("Hinweis %1").arg(Line);
-    Form->cursor()->setWidgetProperty(Control, QStringLiteral("Hints"), Lines);
-    Core()->propertyEditor()->setObject(nullptr);
+    bool Typed = false;
+    QTimer::singleShot(0, [&Typed] {
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            auto* Dialog = qobject_cast<QDialog*>(W);
+            if (!Dialog || !Dialog->isVisible())
+                continue;
+            auto* New = Dialog->findChild<QToolButton*>(QStringLiteral("newButton"));
+            auto* Text = Dialog->findChild<QLineEdit*>(QStringLiteral("valueEdit"));
+            if (!New || !Text) {
+                ADD_FAILURE() << "not the list editor";
+                Dialog->reject();
+                return;
+            }
+            for (int Line = 2; Line <= 14; ++Line) {
+                QTest::mouseClick(New, Qt::LeftButton);
+                QTest::keyClicks(Text, QStringLiteral("Hinweis %1").arg(Line));
+            }
+            Typed = true;
+            Dialog->accept();
+            return;
+        }
+        ADD_FAILURE() << "no list editor shown";
+    });
+    auto* Editor = OpenRow<QWidget>(Tree, QStringLiteral("Hints"));
+    ASSERT_NE(Editor, nullptr);
+    QAbstractButton* Dots = nullptr;
+    for (QAbstractButton* B : Tree->viewport()->findChildren<QAbstractButton*>())
+        if (B->isVisible())
+            Dots = B;
+    ASSERT_NE(Dots, nullptr) << "no button to open the list editor";
+    QTest::mouseClick(Dots, Qt::LeftButton);
+    EXPECT_TRUE(Typed);
+    LeavePropertyEditor(Tree);
     ExpectRefused(Form, Control, "Hints", QStringList{"Anfang"}, QStringLiteral("Zu viele Hinweise"));
 }
 

@@ -251,10 +251,24 @@ void TJXColorCombo::paintEvent(QPaintEvent*)
     initStyleOption(&Option);
     Option.currentText.clear();
     Option.currentIcon = QIcon();
+    Option.frame = FCtl3D;
     P.drawComplexControl(QStyle::CC_ComboBox, Option);
+    if (!FCtl3D) {
+        P.setPen(ColorToQColor(clWindowFrame, palette()));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     const QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
     const QRect Item(Field.left(), Field.top() + (Field.height() - ItemHeight()) / 2, Field.width(), ItemHeight());
     DrawColorItem(P, Item, Items(), currentIndex(), hasFocus(), palette(), FColor, font());
+}
+
+void TJXColorCombo::SetCtl3D(bool Value)
+{
+    if (FCtl3D == Value)
+        return;
+    FCtl3D = Value;
+    update();
 }
 
 void TJXColorCombo::changeEvent(QEvent* Event)

@@ -40,6 +40,7 @@ class TJXColorCombo : public QComboBox {
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXColorCombo(QWidget* Parent = nullptr);
 
@@ -52,6 +53,9 @@ public:
     void SetDropDownCount(int Value) { setMaxVisibleItems(Value); }
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // Off: a flat one-line frame instead of the sunken one.
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
     TColor SelColor();
     // Chooses the first item of that value; none leaves the choice.
     void SetSelColor(TColor Value);
@@ -75,6 +79,7 @@ private:
     uint16_t FItemIndex = 0;
     TColor FColor = clWindow;
     bool FCreated = false;
+    bool FCtl3D = true;
 };
 
 class TJXColorList : public QListWidget {

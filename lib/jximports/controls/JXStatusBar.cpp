@@ -1,4 +1,5 @@
 #include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/jximports/controls/Hints.h"
 
 #include "lib/jximports/controls/FormText.h"
 
@@ -1497,11 +1498,15 @@ void TJXStatusBar::resizeEvent(QResizeEvent* Event)
     update();
 }
 
-// The hint set in the form designer's hint editor is the control's tool
-// tip; a hint set in code takes its place.
+void TJXStatusBar::SetHint(const QString& Value)
+{
+    FHint = Value;
+    HinweisSetzen(*this, Value);
+}
+
 QString TJXStatusBar::WholeHint() const
 {
-    return FHint.isEmpty() ? toolTip() : FHint;
+    return toolTip();
 }
 
 QString TJXStatusBar::HintAt(QPoint Pos, QRect* PartRect) const

@@ -275,7 +275,9 @@ public:
     void SetColor(TColor Value);
     TColor FontColor() const { return FFontColor; }
     QString Hint() const { return FHint; }
-    void SetHint(const QString& Value) { FHint = Value; }
+    // The short part becomes the tool tip, the long part the status tip, so
+    // the hint shows the same way whether it was set here or as the tool tip.
+    void SetHint(const QString& Value);
     // In the form designer owner-drawn and data panels show what they are.
     bool Designing() const { return FDesigning; }
     void SetDesigning(bool Value);
@@ -289,7 +291,7 @@ public:
     static uint8_t GetExKeyState();
     // The hint for a position in the bar, and the part it belongs to.
     QString HintAt(QPoint Pos, QRect* Part = nullptr) const;
-    // The hint of the whole control: Hint, else the tool tip.
+    // The hint of the whole control: the tool tip.
     QString WholeHint() const;
 
     TNotifyEvent OnResize;

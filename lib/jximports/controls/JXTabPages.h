@@ -37,6 +37,8 @@ class TJXCustomTabPages : public TJXCustomTabSet, public TAlignHost {
     Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight STORED false)
     Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth STORED false)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
+    // A notebook's height is its pages', not its tabs'.
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize DESIGNABLE false STORED false)
 public:
     explicit TJXCustomTabPages(QWidget* Parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "lib/jximports/controls/JXTabSet.h"
+#include "lib/jximports/controls/Hints.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
 
@@ -841,11 +842,15 @@ void TJXCustomTabSet::resizeEvent(QResizeEvent* Event)
     SizeChanged();
 }
 
-// The hint set in the form designer's hint editor is the control's tool
-// tip; a hint set in code takes its place.
+void TJXCustomTabSet::SetHint(const QString& Value)
+{
+    FHint = Value;
+    HinweisSetzen(*this, Value);
+}
+
 QString TJXCustomTabSet::WholeHint() const
 {
-    return FHint.isEmpty() ? toolTip() : FHint;
+    return toolTip();
 }
 
 QString TJXCustomTabSet::HintAt(QPoint At, QRect* Area) const

@@ -32,6 +32,9 @@ class TJXCustomTabSet : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetTabs)
     Q_PROPERTY(int Index READ Index WRITE SetIndexFromForm)
+    // Before the fonts, the tab height and the margin: a form is read in this
+    // order, and the height AutoSize gives then is the one it was saved with.
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(QFont FontTab READ FontTab WRITE SetFontTab)
     Q_PROPERTY(QFont FontSel READ FontSel WRITE SetFontSel)
     // Colours as colours, which Designer offers its colour picker for.
@@ -119,7 +122,9 @@ public:
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
     QString Hint() const { return FHint; }
-    void SetHint(const QString& Value) { FHint = Value; }
+    // The short part becomes the tool tip, the long part the status tip, so
+    // the hint shows the same way whether it was set here or as the tool tip.
+    void SetHint(const QString& Value);
     QColor ItemsQColor() const { return ColorToQColor(ItemsColor()); }
     void SetItemsQColor(const QColor& Value) { SetTabColor(QColorToColor(Value)); }
     QColor ItemsSelQColor() const { return ColorToQColor(ItemsSelColor()); }
@@ -158,7 +163,7 @@ public:
     bool CanScroll(int Direction) const;
     // The hint at a point of the control and the area it covers.
     QString HintAt(QPoint At, QRect* Area = nullptr) const;
-    // The hint of the whole control: Hint, else the tool tip.
+    // The hint of the whole control: the tool tip.
     QString WholeHint() const;
     // The accelerator of a caption ("&Datei" → D), handled as the form's
     // dialog character: true when a tab took it.
@@ -250,8 +255,7 @@ private:
 
 class TJXTabSet : public TJXCustomTabSet {
     Q_OBJECT
-    // The notebooks leave these two out.
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    // The notebooks leave this and AutoSize out.
     Q_PROPERTY(bool StandAlone READ StandAlone WRITE SetStandAlone)
 public:
     using TJXCustomTabSet::TJXCustomTabSet;

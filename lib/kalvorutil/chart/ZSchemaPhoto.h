@@ -28,6 +28,9 @@ class TZahnschemaPhoto : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    // The chart picture, chosen with the context menu's picture dialog; a
+    // text typed over it is not taken.
+    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
     Q_PROPERTY(int Color MEMBER Color)
     Q_PROPERTY(bool PrFrei MEMBER PrFrei)
     Q_PROPERTY(bool PrOhneZK MEMBER PrOhneZK)
@@ -70,6 +73,8 @@ public:
     // While a form builds the chart, SetActive(true) is only remembered and
     // Loaded applies it.
     bool Loading = false;
+    QString ZahnkranzWert() const { return ZahnSchemaText::ZahnkranzWert(TableName); }
+    void ZahnkranzGetippt(const QString&) {}
     void Loaded();
 
     // Activation: opens the five tables and reads the chart picture, the hit
@@ -77,7 +82,15 @@ public:
     // EZahnSchemaError and leaves the chart inactive.
     void SetActive(bool Value);
     bool GetActive() const;
-    void SetActiveFromForm(bool Value) { WritePublished([&] { SetActive(Value); }); }
+    // In the form designer the chart is never activated: a tick there is
+    // not even kept.
+    void SetActiveFromForm(bool Value)
+    {
+        if (!FDesigning)
+            WritePublished([&] { SetActive(Value); });
+    }
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value) { FDesigning = Value; }
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 
@@ -223,6 +236,7 @@ private:
     bool UnterkieferMarke = false;
     double FZoom = 1.0;
     bool StreamedActive = false;
+    bool FDesigning = false;
     bool Zauber = false;
 };
 

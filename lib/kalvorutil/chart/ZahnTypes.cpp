@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/chart/ZahnTypes.h"
 
+#include <QFileInfo>
+
 const std::array<std::uint8_t, 33> czaehne = {0,  11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28,
                                               31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 44, 45, 46, 47, 48};
 
@@ -67,6 +69,15 @@ QString AnsichtNichtGesetzt()
 QString DateiNichtVorhanden(const QString& Datei)
 {
     return QStringLiteral("Die Datei : ") + Datei + CR + QStringLiteral("ist nicht vorhanden !");
+}
+
+QString ZahnkranzWert(const QString& TableName)
+{
+    if (TableName.isEmpty())
+        return QStringLiteral("[Bitmap]");
+    const QString Suffix = QFileInfo(TableName).suffix();
+    const QString Base = Suffix.isEmpty() ? TableName : TableName.left(TableName.size() - Suffix.size() - 1);
+    return QStringLiteral("[") + Base + QStringLiteral(".BMP]");
 }
 
 QString DateiBeschaedigt(const QString& Datei)

@@ -50,4 +50,7 @@ QString DateiNichtVorhanden(const QString& Datei);
 QString DateiBeschaedigt(const QString& Datei);
 // A rectangle that does not fit the layout file's 16-bit fields.
 QString RechteckAusserhalb(int Zahn);
+// What the form designer shows as the chart picture: "[" + the table with
+// ".BMP" + "]", or "[Bitmap]" while no table is set.
+QString ZahnkranzWert(const QString& TableName);
 }  // namespace ZahnSchemaText

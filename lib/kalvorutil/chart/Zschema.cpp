@@ -120,6 +120,16 @@ void TZahnSchema::LadeHintergrund(const QString& Pfad)
     FZahnkranz = Neu;
 }
 
+TBitmap TZahnSchema::EntwurfsBild() const
+{
+    QImage Bild(FZahnkranz.Image().size(), QImage::Format_RGB32);
+    Bild.fill(ColorToQColor(Color));
+    QPainter P(&Bild);
+    P.drawImage(0, 0, FZahnkranz.ImageForDrawing());
+    P.end();
+    return TBitmap(Bild, pf24bit);
+}
+
 void TZahnSchema::Aktivieren()
 {
     if (GetActive())
@@ -127,8 +137,12 @@ void TZahnSchema::Aktivieren()
     // FZahnkranz is a member and always exists, so the design's
     // "Parameter Zahnkranz nicht gesetzt" cannot arise here.
     const QString Pfad = GetDataPath();
-    LadeHintergrund(Pfad);
-    Bild->Picture().SetBitmap(FZahnkranz);
+    if (FDesigning) {
+        Bild->Picture().SetBitmap(EntwurfsBild());
+    } else {
+        LadeHintergrund(Pfad);
+        Bild->Picture().SetBitmap(FZahnkranz);
+    }
     Bild->Drag.DragMode = DragMode;
     if (DataBaseName.isEmpty() || TableName.isEmpty())
         throw EZahnSchemaError(ZahnSchemaText::DatenbankParameterFehlen());

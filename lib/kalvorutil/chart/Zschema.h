@@ -25,6 +25,9 @@ class TZahnSchema : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
+    // The chart picture, chosen with the context menu's picture dialog; a
+    // text typed over it is not taken.
+    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
     Q_PROPERTY(bool Abdingung MEMBER Abdingung)
     Q_PROPERTY(int Color MEMBER Color)
     // Last: it opens the chart's tables named above. A failure is shown and
@@ -55,7 +58,13 @@ public:
     // While a form builds the chart, SetActive(true) is only remembered and
     // Loaded applies it.
     bool Loading = false;
+    QString ZahnkranzWert() const { return ZahnSchemaText::ZahnkranzWert(TableName); }
+    void ZahnkranzGetippt(const QString&) {}
     void Loaded();
+    // In the form designer activation shows the chart picture chosen there
+    // on the chart's colour instead of reading the data folder's picture.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value) { FDesigning = Value; }
 
     // Activation reads StdDefault.bmp, opens the chart table and
     // "GZSSymbole.db" and reads the layout file; a failure raises
@@ -141,6 +150,7 @@ private:
     void Aktivieren();
     void Deaktivieren();
     void LadeHintergrund(const QString& Pfad);
+    TBitmap EntwurfsBild() const;
     void OeffneTabelle(TTable& Table, const QString& Name, const QString& Pfad);
     void FuelleSlots();
     int Slot(int Zahn) const;  // 1..32, or 0 for no tooth of the layout
@@ -156,6 +166,7 @@ private:
     TSession& Session;
     TJXImage* Bild;
     TBitmap FZahnkranz;
+    bool FDesigning = false;
     std::unique_ptr<TTable> tblZahnschema, tblSymbole;
     TGzsLayout Layout;
     std::array<ZahnSlot, TGzsLayout::SlotAnzahl + 1> Slots;  // index 0 unused

@@ -433,6 +433,14 @@ void TButWin::SetRollUp(bool Value)
         Dock();
 }
 
+void TButWin::SetFormActiveFromForm(bool Value)
+{
+    if (FDesigning)
+        FFormActive = Value;
+    else
+        SetRollUp(Value);
+}
+
 void TButWin::Float()
 {
     hide();

@@ -74,6 +74,8 @@ class TButWin : public QWidget {
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
     Q_PROPERTY(bool AutoMove MEMBER AutoMove)
     Q_PROPERTY(QString FormCaption MEMBER FormCaption)
+    // After the caption, which the roll-up window shows.
+    Q_PROPERTY(bool FormActive READ FormActive WRITE SetFormActiveFromForm)
     // The button definitions as the form designer stores them; last, since
     // they build the buttons in the look set before.
     Q_PROPERTY(QStringList ToolButtons READ ToolButtonLines WRITE SetToolButtonLines)
@@ -100,6 +102,9 @@ public:
     bool AutoMove = false;
     bool FormActive() const { return FFormActive; }
     void SetRollUp(bool Value);
+    // In the form designer the bar stays on its form and only keeps the
+    // setting: it floats once the form runs.
+    void SetFormActiveFromForm(bool Value);
     QString FormCaption;
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value);

@@ -151,12 +151,17 @@ int TDPaintBox::PrintBitmap()
     // default printer, else the PDF-file printer that asks for its file.
     QPrinter Current(QPrinter::HighResolution);
     const TPrinterList List = InstalledPrinters();
-    const bool ToPdfFile = IsPdfFilePrinter(List.DefaultPrinter);
-    if (!ToPdfFile)
+    if (IsPdfFilePrinter(List.DefaultPrinter))
+        Current.setOutputFormat(QPrinter::PdfFormat);
+    else
         Current.setPrinterName(List.DefaultPrinter);
     if (ShowPrinterDialog && !ChooseIn(Current))
         return dpCancelled;
-    if (Current.outputFormat() == QPrinter::NativeFormat && (ToPdfFile || !Current.isValid())) {
+    // Qt falls back to PDF output without a file where no printer is
+    // installed; a printer that has gone away prints into a file as well.
+    const bool NeedsFile = Current.outputFormat() == QPrinter::PdfFormat ? Current.outputFileName().isEmpty()
+                                                                         : !Current.isValid();
+    if (NeedsFile) {
         const QString File = AskPdfFileName(QStringLiteral("Bild.pdf"));
         if (File.isEmpty())
             return dpCancelled;

@@ -23,6 +23,9 @@ enum TDPaintBoxResult {
 
 class TDPaintBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool ShowBitmap MEMBER ShowBitmap)
+    Q_PROPERTY(bool ShowPrinterDialog MEMBER ShowPrinterDialog)
+    Q_PROPERTY(QStringList Legende MEMBER Legende)
 public:
     explicit TDPaintBox(QWidget* Parent = nullptr);
 

@@ -317,6 +317,10 @@ void TJXButtonBar::RefreshSize()
     resize(ButtonOptions.FWidth + 2 * BorderWidth() + SideEdges(),
            ButtonOptions.FHeight * ButtonOptions.FCount + 2 * BorderWidth() + TopBottomEdges());
     FSizing = Was;
+    // A hidden form hears of the new size only once shown: an aligned bar
+    // takes its place at once, as it does when a form is read.
+    if (Align() != alNone && parentWidget())
+        Realign(parentWidget());
 }
 
 void TJXButtonBar::SetBounds(int Left, int Top, int Width, int Height)

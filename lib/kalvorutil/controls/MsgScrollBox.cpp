@@ -383,7 +383,14 @@ void TMsgScrollingWinControl::resizeEvent(QResizeEvent* Event)
 TMsgScrollBox::TMsgScrollBox(QWidget* Parent) : TMsgScrollingWinControl(Parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FColor = ColorToQColor(clBtnFace, palette());
     resize(185, 41);
+}
+
+void TMsgScrollBox::SetColor(const QColor& Value)
+{
+    FColor = Value;
+    update();
 }
 
 void TMsgScrollBox::SetBorderStyle(TBorderStyle Value)
@@ -420,7 +427,7 @@ void TMsgScrollBox::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
     const QPalette& Pal = palette();
-    P.fillRect(rect(), ColorToQColor(clBtnFace, Pal));
+    P.fillRect(rect(), FColor);
     QRect R = rect();
     if (FrameWidth() == 2) {
         Frame3D(P, R, ColorToQColor(clBtnShadow, Pal), ColorToQColor(clBtnHighlight, Pal), 1);

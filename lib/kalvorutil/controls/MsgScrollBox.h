@@ -3,7 +3,10 @@
 // through OnScroll, so that a neighbouring view can follow. The scrolling
 // follows the class library's scroll box: children live in Content() and
 // move by the distance a bar's position moves.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
+
+#include <QColor>
 
 #include <QScrollBar>
 #include <QWidget>
@@ -144,6 +147,26 @@ enum class TBorderStyle { bsNone, bsSingle };
 
 class TMsgScrollBox : public TMsgScrollingWinControl {
     Q_OBJECT
+    Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    // Before the bars: a range set by hand switches it off.
+    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+    // The two bars under their object's name; the range before the position
+    // it limits, and whether the bar shows last, as a hidden bar holds no
+    // position.
+    Q_PROPERTY(int HorzScrollBar_Range READ HorzRange WRITE SetHorzRange)
+    Q_PROPERTY(int HorzScrollBar_Position READ HorzPosition WRITE SetHorzPosition)
+    Q_PROPERTY(int HorzScrollBar_Increment READ HorzIncrement WRITE SetHorzIncrement)
+    Q_PROPERTY(int HorzScrollBar_Margin READ HorzMargin WRITE SetHorzMargin)
+    Q_PROPERTY(bool HorzScrollBar_Tracking READ HorzTracking WRITE SetHorzTracking)
+    Q_PROPERTY(bool HorzScrollBar_Visible READ HorzVisible WRITE SetHorzVisible)
+    Q_PROPERTY(int VertScrollBar_Range READ VertRange WRITE SetVertRange)
+    Q_PROPERTY(int VertScrollBar_Position READ VertPosition WRITE SetVertPosition)
+    Q_PROPERTY(int VertScrollBar_Increment READ VertIncrement WRITE SetVertIncrement)
+    Q_PROPERTY(int VertScrollBar_Margin READ VertMargin WRITE SetVertMargin)
+    Q_PROPERTY(bool VertScrollBar_Tracking READ VertTracking WRITE SetVertTracking)
+    Q_PROPERTY(bool VertScrollBar_Visible READ VertVisible WRITE SetVertVisible)
 public:
     explicit TMsgScrollBox(QWidget* Parent = nullptr);
 
@@ -153,6 +176,35 @@ public:
     void SetCtl3D(bool Value);
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+    JXChoices::TJXDBBorderStyle BorderStyleChoice() const { return JXChoices::TJXDBBorderStyle(FBorderStyle); }
+    void SetBorderStyleChoice(JXChoices::TJXDBBorderStyle Value) { SetBorderStyle(TBorderStyle(Value)); }
+    // The background inside the frame.
+    QColor Color() const { return FColor; }
+    void SetColor(const QColor& Value);
+    bool HorzVisible() const { return HorzScrollBar.Visible(); }
+    void SetHorzVisible(bool Value) { HorzScrollBar.SetVisible(Value); }
+    int HorzRange() const { return HorzScrollBar.Range(); }
+    void SetHorzRange(int Value) { HorzScrollBar.SetRange(Value); }
+    int HorzPosition() const { return HorzScrollBar.Position(); }
+    void SetHorzPosition(int Value) { HorzScrollBar.SetPosition(Value); }
+    int HorzIncrement() const { return HorzScrollBar.Increment; }
+    void SetHorzIncrement(int Value) { HorzScrollBar.Increment = Value; }
+    int HorzMargin() const { return HorzScrollBar.Margin; }
+    void SetHorzMargin(int Value) { HorzScrollBar.Margin = Value; }
+    bool HorzTracking() const { return HorzScrollBar.Tracking; }
+    void SetHorzTracking(bool Value) { HorzScrollBar.Tracking = Value; }
+    bool VertVisible() const { return VertScrollBar.Visible(); }
+    void SetVertVisible(bool Value) { VertScrollBar.SetVisible(Value); }
+    int VertRange() const { return VertScrollBar.Range(); }
+    void SetVertRange(int Value) { VertScrollBar.SetRange(Value); }
+    int VertPosition() const { return VertScrollBar.Position(); }
+    void SetVertPosition(int Value) { VertScrollBar.SetPosition(Value); }
+    int VertIncrement() const { return VertScrollBar.Increment; }
+    void SetVertIncrement(int Value) { VertScrollBar.Increment = Value; }
+    int VertMargin() const { return VertScrollBar.Margin; }
+    void SetVertMargin(int Value) { VertScrollBar.Margin = Value; }
+    bool VertTracking() const { return VertScrollBar.Tracking; }
+    void SetVertTracking(bool Value) { VertScrollBar.Tracking = Value; }
 
     TNotifyEvent OnResize;
 
@@ -164,4 +216,5 @@ protected:
 private:
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
     bool FCtl3D = true;
+    QColor FColor;
 };

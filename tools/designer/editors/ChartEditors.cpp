@@ -1,5 +1,6 @@
 #include "tools/designer/editors/ChartEditors.h"
 
+#include "lib/kalvorutil/chart/ZahnTypes.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/os/FileNames.h"
@@ -13,11 +14,7 @@ namespace DesignTime {
 
 QString ZahnkranzText(const QString& TableName)
 {
-    if (TableName.isEmpty())
-        return QStringLiteral("[Bitmap]");
-    const QFileInfo Info(TableName);
-    const QString Base = Info.suffix().isEmpty() ? TableName : TableName.left(TableName.size() - Info.suffix().size() - 1);
-    return QStringLiteral("[") + Base + QStringLiteral(".BMP]");
+    return ZahnSchemaText::ZahnkranzWert(TableName);
 }
 
 TZahnschemaChoice ZahnschemaFromFile(const QString& PictureFile)

@@ -14,6 +14,8 @@
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "lib/kalvorutil/controls/MsgScrollBox.h"
@@ -292,6 +294,10 @@ void SwitchOnDesignMode(QWidget* W)
         Label->SetDesigning(true);
     else if (auto* Tools = qobject_cast<TButWin*>(W))
         Tools->SetDesigning(true);
+    else if (auto* Chart = qobject_cast<TZahnSchema*>(W))
+        Chart->SetDesigning(true);
+    else if (auto* Photo = qobject_cast<TZahnschemaPhoto*>(W))
+        Photo->SetDesigning(true);
     // A label dropped on a form takes its name as its caption, and follows a
     // rename while the caption is still the name, as the class library's
     // labels do; the caption is saved with the form.

@@ -144,6 +144,27 @@ TEST(TJXColorCombo, TheOpenListShowsNineRows)
     EXPECT_EQ(Rows, 9);
 }
 
+// Without Ctl3D the box has a flat frame of one line in the window-frame
+// colour all round; with it the style's sunken frame, which is not that.
+TEST(TJXColorCombo, WithoutCtl3DTheFrameIsOneFlatLine)
+{
+    Board B;
+    auto* C = new TJXColorCombo(&B.W);
+    C->setGeometry(0, 0, 120, 24);
+    B.W.show();
+    const QColor Frame = ColorToQColor(clWindowFrame, C->palette());
+    const QImage Sunken = Render(*C);
+    C->SetCtl3D(false);
+    const QImage Flat = Render(*C);
+    for (const QPoint& P : {QPoint(60, 0), QPoint(0, 12), QPoint(60, 23), QPoint(119, 12)}) {
+        SCOPED_TRACE(testing::Message() << P.x() << "," << P.y());
+        EXPECT_EQ(At(Flat, P.x(), P.y()), Frame);
+    }
+    EXPECT_NE(At(Sunken, 60, 0), Frame);
+    // The swatch still shows inside the flat frame.
+    EXPECT_EQ(At(Flat, 10, 12), At(Sunken, 10, 12));
+}
+
 TEST(TJXColorList, RowCountFitsTheHeightToTheRowsAndTheBorder)
 {
     Board B;

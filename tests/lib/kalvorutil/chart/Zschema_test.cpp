@@ -38,6 +38,35 @@ TEST_F(TZahnSchemaTest, ActivationReadsTheLayoutAndGivesEveryToothItsPlainPictur
     EXPECT_TRUE(C.GetBitmap().Empty());
 }
 
+// In the form designer the chart shows the chart picture chosen there: the
+// data folder's background picture is not read, so a folder without it
+// still activates. The program needs that picture.
+TEST_F(TZahnSchemaTest, InTheFormDesignerActivationShowsTheChosenChartPictureWithoutTheBackgroundFile)
+{
+    QImage Gewaehlt(BildBreite, BildHoehe, QImage::Format_RGB32);
+    Gewaehlt.fill(QColor(0, 0, 255));
+    SchreibeBild(QStringLiteral("GZSDefault.BMP"), Gewaehlt);
+    ASSERT_TRUE(QFile::remove(JoinPath(Pfad, QStringLiteral("StdDefault.bmp"))));
+    for (const bool Entwurf : {true, false}) {
+        SCOPED_TRACE(Entwurf ? "designer" : "program");
+        TZahnSchema& C = Neu();
+        C.SetDesigning(Entwurf);
+        if (Entwurf) {
+            C.LoadFromFile(JoinPath(Pfad, QStringLiteral("GZSDefault.BMP")));
+            ASSERT_TRUE(C.GetActive());
+            EXPECT_EQ(Pixel(5, 5), QColor(0, 0, 255));
+        } else {
+            try {
+                C.LoadFromFile(JoinPath(Pfad, QStringLiteral("GZSDefault.BMP")));
+                ADD_FAILURE() << "activated without its background picture";
+            } catch (const EZahnSchemaError& E) {
+                EXPECT_TRUE(Text(E).startsWith(QStringLiteral("Hintergrundbild nicht gefunden"))) << E.what();
+            }
+            EXPECT_FALSE(C.GetActive());
+        }
+    }
+}
+
 TEST_F(TZahnSchemaTest, EveryActivationErrorNamesItsCauseAndLeavesNoTableOpen)
 {
     const QString Rec = JoinPath(Pfad, QStringLiteral("GZSDefault.REC"));

@@ -179,7 +179,7 @@ TEST_F(PaintBox, PrintsThePictureAndOnlyTheNonBlankLegendLines)
 // Without a printer handed in, the box prints on the current printer: on a
 // machine without printers that is the PDF-file printer, which asks for its
 // file (and prints nothing when the user cancels that question).
-TEST_F(PaintBox, DISABLED_PrintsOnTheCurrentPrinterWhenNoneIsHandedIn)
+TEST_F(PaintBox, PrintsOnTheCurrentPrinterWhenNoneIsHandedIn)
 {
     Load(Filled(300, 200, Qt::blue));
     Box.Legende = {QStringLiteral("Befund")};

@@ -151,3 +151,16 @@ TEST_F(ScrollBox, ResizeFiresOnResize)
     Box.resize(220, 120);
     EXPECT_EQ(Fired, 1);
 }
+
+// The box's colour fills it inside the frame and between the children,
+// wherever the box is scrolled to.
+TEST_F(ScrollBox, TheColourFillsTheBoxInsideItsFrame)
+{
+    Box.SetColor(QColor(0, 128, 0));
+    QImage Shot = Box.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(120, 50), QColor(0, 128, 0)) << "beside the child";
+    EXPECT_NE(Shot.pixelColor(0, 0), QColor(0, 128, 0)) << "the frame keeps its own colours";
+    Box.VertScrollBar.SetPosition(300);
+    Shot = Box.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(120, 50), QColor(0, 128, 0)) << "scrolled";
+}
