@@ -4,6 +4,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
@@ -114,6 +115,8 @@ void TdlgDsExport::FormShow()
     setWindowTitle((Import ? QStringLiteral("Laborleistungen von DS-WIN-PLUS importieren")
                            : QStringLiteral("Laborleistungen an DS-WIN-PLUS exportieren")) +
                    CaptionZusatz);
+    // The title names the direction and the laboratory: both stay readable.
+    setMinimumWidth(std::max(minimumWidth(), MsgTitleWidth(windowTitle())));
 }
 
 TDsMelder TdlgDsExport::Melder()

@@ -8,6 +8,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/JXPathDlg.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "lib/jximports/system/MsgResponder.h"
 #include "patients/LaborAdressen.h"
 #include "platform/engine/TTable.h"
@@ -782,6 +783,8 @@ TdlgGzsDatenAssi2::TdlgGzsDatenAssi2(QWidget* Owner) : TForm(Owner)
     connect(btnUebernehmen, &QPushButton::clicked, this, [this] { btnUebernehmenClick(); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(2); });
     connect(grdMails, &QListWidget::itemDoubleClicked, this, [this] { grdMailsDblClick(); });
+    // The title is the request to the user; the list alone would make it narrower.
+    setMinimumWidth(MsgTitleWidth(windowTitle()));
 }
 
 void TdlgGzsDatenAssi2::btnUebernehmenClick()

@@ -1,6 +1,7 @@
 #include "catalogue/TdlgZahl.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "platform/os/Format.h"
 
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ TdlgZahl::TdlgZahl(QWidget* Owner)
     Layout->addLayout(Knoepfe);
     connect(OKBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    setMinimumWidth(MsgTitleWidth(windowTitle()));
 }
 
 void TdlgZahl::Prepare(const QString& Prompt, double Quantity)

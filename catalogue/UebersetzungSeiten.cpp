@@ -254,15 +254,17 @@ void TUebersetzungSeiten::VezIruduBauen(QWidget* Blatt)
         C->SetDataField(QLatin1String(Feld));
         return C;
     };
-    cbAllowedOn = Wahl("AllowedOn", AllowedOnWerte(), 4, 160);
-    auto* Jumbos = Platz(new TJumboListe(Blatt), 168, 538, 300);
+    // The jumbo's code and name stay whole in its list; the other three
+    // lists are as wide as their longest entry.
+    cbAllowedOn = Wahl("AllowedOn", AllowedOnWerte(), 4, 156);
+    auto* Jumbos = Platz(new TJumboListe(Blatt), 164, 538, 356);
     Jumbos->setObjectName(QStringLiteral("luOczJumbo"));
     Jumbos->OnDropDown = [this] { luOczJumboDropDown(); };
     Jumbos->OnCloseUp = [this](int i) { luOczJumboCloseUp(i); };
     luOczJumbo = Jumbos;
     Jumbos->Binden(Vez.dsOCZ, QStringLiteral("Jumbo"), [this] { JumboListeFuellen(luOczJumbo); });
-    cbValidFor = Wahl("ValidFor", ValidForWerte(), 472, 140);
-    cbValidPlan = Wahl("ValidPlan", ValidPlanWerte(), 616, 154);
+    cbValidFor = Wahl("ValidFor", ValidForWerte(), 524, 106);
+    cbValidPlan = Wahl("ValidPlan", ValidPlanWerte(), 634, 136);
 }
 
 void TUebersetzungSeiten::RegelversorgungBauen(QWidget* Blatt)

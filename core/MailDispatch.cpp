@@ -349,7 +349,7 @@ void TMailDispatch::CheckAttachments(const QStringList& Attachments) const
 void TMailDispatch::Transmit(const QStringList& Attachments)
 {
     if (!OpenMailConnection())
-        throw Exception(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
+        throw Exception(FConnectionFailure);
     SendMailNow(Composer->edBetreff, FMessage, Attachments, FRecipients);
     RestoreCursor();
     ReleaseStatusWindow();
@@ -357,6 +357,7 @@ void TMailDispatch::Transmit(const QStringList& Attachments)
 
 bool TMailDispatch::OpenMailConnection()
 {
+    FConnectionFailure.clear();
     if (frmMailVersenden)
         return true;
     SetWaitCursor();
@@ -380,12 +381,13 @@ bool TMailDispatch::OpenMailConnection()
     // connection. A dial-up entry kept from older settings would otherwise
     // fail every send with a text about a missing Windows library.
     if (DfuAccess.GetLastError() == DialUpNoLibrary)
-        Status(QStringLiteral("Fehler: Dieses System baut keine DFÜ-Verbindungen auf; Mails gehen über die "
-                              "Netzwerkverbindung des Rechners.") + CR +
-               QStringLiteral("Bitte wählen Sie in den Parametern auf der Registerkarte \"E-Mail\" als "
-                              "DFÜ-Verbindung \"") + KeineDfuVerbindung + QStringLiteral("\"."));
+        FConnectionFailure = QStringLiteral("Fehler: Dieses System baut keine DFÜ-Verbindungen auf; Mails gehen über "
+                                            "die Netzwerkverbindung des Rechners.") + CR +
+                             QStringLiteral("Bitte wählen Sie in den Parametern auf der Registerkarte \"E-Mail\" als "
+                                            "DFÜ-Verbindung \"") + KeineDfuVerbindung + QStringLiteral("\".");
     else
-        Status(QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError()));
+        FConnectionFailure = QStringLiteral("Fehler: ") + DfuAccess.GetErrorString(DfuAccess.GetLastError());
+    Status(FConnectionFailure);
     return false;
 }
 

@@ -72,6 +72,8 @@ public:
     int SuccessWaitMs = 3000;
 
 private:
+    // Why the last OpenMailConnection failed, as its status line said it.
+    QString FConnectionFailure;
     // The steps of SendDocumentMail.
     bool StackAccepts(int Mode);
     QString MakePdfAttachment(QStringList& Attachments);

@@ -1,8 +1,12 @@
 #include "core/TabellenFehler.h"
 
 #include "core/CreateDB.h"
+#include "core/TSettings.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/FileNames.h"
 #include "platform/engine/TTable.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -36,4 +40,15 @@ QString TabelleImText(const QString& Text)
             Found = Name;
     }
     return Found;
+}
+
+bool DatenordnerVerlorenMelden()
+{
+    if (Settings.DatenPfad.isEmpty() || QFileInfo(NativePath(Settings.DatenPfad)).isDir())
+        return false;
+    ShowMessage(QStringLiteral("Der Datenordner %1 ist nicht mehr erreichbar. Bitte prüfen Sie die Verbindung zum "
+                               "Datenordner (Netzlaufwerk, verschobener oder gelöschter Ordner). Was gespeichert "
+                               "war, bleibt dort erhalten.")
+                    .arg(QDir::toNativeSeparators(NativePath(Settings.DatenPfad))));
+    return true;
 }

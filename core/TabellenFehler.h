@@ -29,3 +29,8 @@ void TabelleOeffnen(TDataSet& DataSet);
 // beschädigt ..."), spelled as the schema lists it; the longest name wins, so
 // GZSJUMBOREF.DB is not taken for GZSJUMBO.DB. Empty when it names none.
 QString TabelleImText(const QString& Text);
+
+// When the data folder is gone (a share dropped, the folder moved away), says
+// so and returns true. Used where the user ends without saving: nothing fails
+// then, and without a word the next start would meet the loss unprepared.
+bool DatenordnerVerlorenMelden();

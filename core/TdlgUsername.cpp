@@ -82,6 +82,10 @@ TdlgUsername::TdlgUsername(QWidget* Owner)
     Layout->addWidget(Frame);
     Layout->addLayout(Buttons);
     Layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's size follows its fields; they are made wide enough for the
+    // title to stay whole.
+    const QMargins Rand = Layout->contentsMargins();
+    Frame->setMinimumWidth(MsgTitleWidth(QStringLiteral("Quorbel Benutzer anmelden")) - Rand.left() - Rand.right());
 
     installEventFilter(this);
     for (QWidget* Control : findChildren<QWidget*>())

@@ -928,6 +928,7 @@ bool TPlanSitzung::SchliessenErlaubt()
         case mrNo:
             LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
             Anzeige.ModalResult = mrCancel;
+            DatenordnerVerlorenMelden();
             break;
         case mrYes:
             btnOKClick();

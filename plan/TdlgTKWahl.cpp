@@ -1,6 +1,7 @@
 #include "plan/TdlgTKWahl.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@ TdlgTKWahl::TdlgTKWahl(QWidget* Owner) : TForm(Owner)
     auto* Layout = new QVBoxLayout(this);
     for (QPushButton* B : {btnTeleskope, btnWurzelstiftkappen, btnModellguss})
         Layout->addWidget(B);
+    // The title says what is chosen; the buttons alone would make it narrower.
+    setMinimumWidth(MsgTitleWidth(windowTitle()));
 }
 
 QPushButton* TdlgTKWahl::Knopf(const char* Name, const QString& Text, int Art)

@@ -325,14 +325,17 @@ void TDataUpgrade::UpgradeTableData(const QString& TableName, const TFieldDefs& 
             const TTableDefinition Def = Db.TableDefinition(T);
             const int i = Def.Fields.IndexOf(QStringLiteral("MahnStufe"));
             Old = i >= 0 && Def.Fields[i].DataType != ftString;
+            // The old layout (MahnStufe a number) was deleted and made anew,
+            // and every stored notice was lost. Its rows are carried over with
+            // their counters; the old table goes only once the new one holds
+            // them.
             if (Old)
-                Db.DeleteTable(T);
-        }
-        if (Old) {
+                FieldRebuild(T, Fields, Indexes, Def.Fields, Def.Indexes, Def.RecordCount);
+        } else {
             CreateTable(T, Fields, Indexes);
-            if (FileExists(QStringLiteral("REBU.DB")))
-                CopyDunningNotices();
         }
+        if (Old && FileExists(QStringLiteral("REBU.DB")))
+            CopyDunningNotices();
     }
 
     bool Created = false;
@@ -627,7 +630,7 @@ int TDataUpgrade::CopyRows(const QString& Upper, const QString& TableName, const
         }
     } else if (Upper == QLatin1String("GZSLEGENDE.DB") || Upper == QLatin1String("GZSPLANUNG.DB") ||
                Upper == QLatin1String("GZSPLANWAHL.DB") || Upper == QLatin1String("ZAGZSPLANWAHL.DB") ||
-               Upper == QLatin1String("GZSMATERIAL.DB")) {
+               Upper == QLatin1String("GZSMATERIAL.DB") || Upper == QLatin1String("R_MAHNUNG.DB")) {
         return CopyRowsByName(TableName, NewName);
     }
     // The engine's batch append (in one step where the fields agree in type);

@@ -437,6 +437,7 @@ TSerialIo TSerialDevice::Read(char* Buf, int Max, const TSerialTimeouts& Timeout
     }
     bool HasTotal = Timeouts.TotalMs >= 0;
     Clock::time_point Deadline = Clock::now() + std::chrono::milliseconds(HasTotal ? Timeouts.TotalMs : 0);
+    Clock::time_point IdleEnd = Clock::now() + std::chrono::milliseconds(Timeouts.IdleMs);
     while (R.Count < Max) {
         ssize_t N = ::read(FHandle, Buf + R.Count, size_t(Max - R.Count));
         if (N > 0) {
@@ -460,6 +461,12 @@ TSerialIo TSerialDevice::Read(char* Buf, int Max, const TSerialTimeouts& Timeout
         int Wait = Remaining(HasTotal, Deadline);
         if (R.Count > 0 && Timeouts.IntervalMs > 0)
             Wait = MinTimeout(Wait, Timeouts.IntervalMs);
+        if (R.Count == 0 && Timeouts.IdleMs > 0) {
+            int Idle = Remaining(true, IdleEnd);
+            if (Idle == 0)
+                return R;
+            Wait = MinTimeout(Wait, Idle);
+        }
         if (HasTotal && Wait == 0)
             return R;
         switch (WaitLine(FHandle, POLLIN, Stop, Wait, R.Error)) {

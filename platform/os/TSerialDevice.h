@@ -80,11 +80,14 @@ struct TSerialLine {
 
 // When a read returns. IntervalMs: the longest gap between two bytes once the
 // first has come (0: no gap limit). TotalMs: the longest whole read (< 0: no
-// limit). Immediate: take what is waiting and return at once.
+// limit). Immediate: take what is waiting and return at once. IdleMs: a read
+// that has no byte yet returns empty after this long (0: it waits on), so a
+// reading thread can look at the line's error counters on a silent line.
 struct TSerialTimeouts {
     int IntervalMs = 0;
     int TotalMs = -1;
     bool Immediate = false;
+    int IdleMs = 0;
 };
 
 enum class TSerialStatus : uint8_t {

@@ -11,6 +11,7 @@
 #include "lib/jximports/system/TJXOneInst.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
+#include "plan/PlanSitzung.h"
 #include "plan/TfrmGzs.h"
 #include "plan/Werksdaten.h"
 #include "platform/engine/TDatabase.h"
@@ -793,9 +794,12 @@ TEST_F(HostStartTest, ALockTableCreatedAtStartIsHeldForTheRun)
 // The data-path check at start ends the program on a folder without the
 // parameter table, unless "checkBDE" in Daruze.ini switches it off; then the
 // start goes on to the plan screen.
-TEST_F(HostStartTest, DISABLED_TheStartsDataPathCheckEndsOnAFolderWithoutParametersUnlessCheckBdeIsOff)
+TEST_F(HostStartTest, TheStartsDataPathCheckEndsOnAFolderWithoutParametersUnlessCheckBdeIsOff)
 {
     PrepareDataFolder();
+    // The tables stay open on the prepared folder, so the plan screen draws
+    // its chart from there; only the check looks at the empty one.
+    DatenordnerErgaenzen(DataDir(), WerksdatenOrdner());
     const QString Leer = Tree.Path(QStringLiteral("leer"));
     ASSERT_TRUE(QDir().mkpath(Leer));
     const struct {
@@ -810,6 +814,8 @@ TEST_F(HostStartTest, DISABLED_TheStartsDataPathCheckEndsOnAFolderWithoutParamet
         if (Row.Switch)
             Ini << QLatin1String(Row.Switch);
         WriteIni(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"), Ini);
+        if (Row.Ends)
+            ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Der Datenpfad ist nicht vorhanden"));
         const QString Daten = Settings.DatenPfad;
         auto Eigener = std::make_unique<DataPathHost>(QStringList());
         Eigener->EmptyFolder = Leer;
@@ -818,7 +824,7 @@ TEST_F(HostStartTest, DISABLED_TheStartsDataPathCheckEndsOnAFolderWithoutParamet
         frmMain = Host.get();
         H.FormActivate();
         Settings.DatenPfad = Daten;
-        EXPECT_EQ(H.Calls.contains(QStringLiteral("End(1)")), Row.Ends) << H.Calls.join(u',').toStdString();
+        EXPECT_EQ(H.Calls.contains(QStringLiteral("End(1)")), Row.Ends) << H.Calls.join(u',').toStdString() << " | " << MsgTexts().join(u'|').toStdString();
         EXPECT_EQ(H.Calls.contains(QStringLiteral("ShowPlanScreen")), !Row.Ends) << H.Calls.join(u',').toStdString();
         EXPECT_EQ(MsgTexts().filter(QStringLiteral("Der Datenpfad ist nicht vorhanden")).size(), Row.Ends ? 1 : 0)
             << MsgTexts().join(u'|').toStdString();

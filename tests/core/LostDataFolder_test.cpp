@@ -31,7 +31,7 @@ QString Gone(const QString& Folder)
 // "&Ende" with unsaved changes asked whether to save; Yes and No each failed
 // on the vanished folder with "schreibgeschützt" or "nicht gefunden", and the
 // screen stayed open, so the program could not be ended at all.
-TEST_F(PlanScreenTest, DISABLED_ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStillEnds)
+TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStillEnds)
 {
     TfrmGzs& F = CreateForm();
     AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));

@@ -485,7 +485,7 @@ TEST_F(MailDispatchTest, AnOrderMailRenamesTheOrderContainerAndAttachesIt)
 // A failed dial-up used to be logged as sent although nothing had left. A
 // dial-up entry kept from older settings failed every send with a text about
 // a Windows library; the user is told which setting to clear.
-TEST_F(MailDispatchTest, DISABLED_WithoutADialUpServiceTheSendNamesTheSettingToClearAndLogsNoRow)
+TEST_F(MailDispatchTest, WithoutADialUpServiceTheSendNamesTheSettingToClearAndLogsNoRow)
 {
     UseRealDialUp();
     Mail.SMTPPort = ClosedPort;

@@ -437,7 +437,7 @@ TEST_F(ParameterDialogTest, FFourSavesAndClosesAndTheKeyIsConsumed)
 // typed in one of the grids stayed in edit, to be lost with the next cancel
 // or the end of the program. F4 leaves the cell's editor open, so the typed
 // text itself must reach the row.
-TEST_F(ParameterDialogTest, DISABLED_FFourAndSpeichernStoreARowStillBeingTypedInEveryGrid)
+TEST_F(ParameterDialogTest, FFourAndSpeichernStoreARowStillBeingTypedInEveryGrid)
 {
     const struct {
         const char* Grid;
@@ -463,7 +463,13 @@ TEST_F(ParameterDialogTest, DISABLED_FFourAndSpeichernStoreARowStillBeingTypedIn
             D.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
             TDataSet& Zeilen = *G->DataSource()->DataSet();
-            ASSERT_FALSE(Zeilen.IsEmpty());
+            // The demonstration folder leaves some of these tables empty; the
+            // typing goes into a stored row.
+            if (Zeilen.IsEmpty()) {
+                Zeilen.Append();
+                Zeilen.FieldByName(QLatin1String(Row.Field)).SetAsString(QStringLiteral("1"));
+                Zeilen.Post();
+            }
             Zeilen.First();
             G->setFocus();
             G->setCurrentIndex(G->model()->index(0, Row.Column));

@@ -129,10 +129,11 @@ TEST_F(SmsLineTest, ATapAndAUcpCentreOverASerialLineReceiveTheEncodersFramesAndE
     Frm.reset();
     SetIsdnToolbox(nullptr);
 
-    // The peer ends right after the last hang-up; the events pumped while
-    // the window closed may have seen it end already, and waitForFinished
-    // gives false for a process that has finished.
-    ASSERT_TRUE(Python.state() == QProcess::NotRunning || Python.waitForFinished(10000))
+    // The peer ends right after the last hang-up. Its end is awaited through
+    // the event loop: waitForFinished gives false for a process whose end
+    // the events pumped while the window closed have already taken in, and
+    // which of the two happens first depends on the machine's timing.
+    ASSERT_TRUE(WaitUntil([&] { return Python.state() == QProcess::NotRunning; }, 10000))
         << Python.readAllStandardError().toStdString();
     ASSERT_EQ(Python.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();

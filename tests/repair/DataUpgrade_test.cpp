@@ -664,12 +664,12 @@ TEST_F(DataUpgrade, DunningNoticesComeFromTheDunningLevelsOnlyIntoAnEmptyTable)
 
 // The old layout (MahnStufe a number) was deleted and made empty: every
 // stored dunning notice was lost, and the dunning levels then filled it anew.
-TEST_F(DataUpgrade, DISABLED_DunningNoticesOfTheOldLayoutAreCarriedOverIntoTheNewOne)
+TEST_F(DataUpgrade, DunningNoticesOfTheOldLayoutAreCarriedOverIntoTheNewOne)
 {
     Make(QStringLiteral("R_MAHNUNG.DB"),
          Fields({{"Counter", ftAutoInc}, {"MandantNr", ftString, 2}, {"KundenNummer", ftString, 10},
                  {"RechNummer", ftString, 20}, {"MahnStufe", ftInteger}, {"MahnGebuehr", ftFloat}}),
-         Primary("Counter"), {{1, "01", "K7", "R70", 2, 7.5}, {2, "01", "K8", "R80", 3, 10.0}});
+         Primary("Counter"), {{5, "01", "K7", "R70", 2, 7.5}, {9, "01", "K8", "R80", 3, 10.0}});
     TTable Rebu(&Session);
     Rebu.SetDatabaseName(Db.DatabaseName());
     Rebu.SetTableName(QStringLiteral("REBU.DB"));
@@ -680,8 +680,8 @@ TEST_F(DataUpgrade, DISABLED_DunningNoticesOfTheOldLayoutAreCarriedOverIntoTheNe
     Rebu.Post();
     Rebu.Close();
     UpgradeToSchema(QStringLiteral("R_MAHNUNG.DB"));
-    EXPECT_EQ(Values(QStringLiteral("R_MAHNUNG.DB"), {"KundenNummer", "RechNummer", "MahnStufe", "MahnGebuehr"}),
-              (QStringList{"K7|R70|2|7,5", "K8|R80|3|10"}));
+    EXPECT_EQ(Values(QStringLiteral("R_MAHNUNG.DB"), {"Counter", "KundenNummer", "RechNummer", "MahnStufe", "MahnGebuehr"}),
+              (QStringList{"5|K7|R70|2|7,5", "9|K8|R80|3|10"}));
     const TFieldDefs Now = Db.TableDefinition(QStringLiteral("R_MAHNUNG.DB")).Fields;
     ASSERT_GE(Now.IndexOf(QStringLiteral("MahnStufe")), 0);
     EXPECT_EQ(Now[Now.IndexOf(QStringLiteral("MahnStufe"))].DataType, ftString);

@@ -44,8 +44,11 @@ void UpgradeTest::Make(const QString& TableName, const TFieldDefs& Fields, const
     for (const QVariantList& Row : Rows) {
         T.Append();
         for (int i = 0; i < Row.size(); ++i)
-            if (Row[i].isValid())
+            if (Row[i].isValid()) {
+                // A counter holds what the old table stored.
+                T.Fields(i).SetReadOnly(false);
                 T.Fields(i).SetValue(Row[i]);
+            }
         T.Post();
     }
 }

@@ -105,8 +105,9 @@ void TJXSerCom::Impl::ReadBody(int BufferSize)
         return;
     }
     // A read returns once 250 ms pass after a byte without the next one, or
-    // when the buffer is full.
-    const TSerialTimeouts Gap{250, -1, false};
+    // when the buffer is full; on a silent line it returns empty every 250 ms,
+    // so a line error is reported even when no byte follows it.
+    const TSerialTimeouts Gap{250, -1, false, 250};
     while (!ReadStop->IsSet()) {
         TSerialIo R = Dev.Read(Buffer.data(), BufferSize, Gap, ReadStop.get());
         if (R.Count > 0)

@@ -176,18 +176,25 @@ void TVSSComm32::Impl::ReadBody()
 {
     char Buffer[ReadBufferSize];
     // A read returns once 250 ms pass after a byte without the next one, or
-    // when the buffer is full.
-    const TSerialTimeouts Gap{250, -1, false};
+    // when the buffer is full; on a silent line it returns empty every 250 ms,
+    // so a line error is reported even when no byte follows it.
+    const TSerialTimeouts Gap{250, -1, false, 250};
     Log(QStringLiteral("Waiting for a CommEvent (Error) to occur."));
+    bool Waiting = false;
     for (;;) {
         if (Stop->IsSet()) {
             qCDebug(lcSerial) << "Time to Exit";
             break;
         }
-        Log(QStringLiteral("Waiting for data from comm connection."));
+        // Logged once per wait, not at every empty return of a silent line.
+        if (!Waiting)
+            Log(QStringLiteral("Waiting for data from comm connection."));
+        Waiting = true;
         TSerialIo R = Dev.Read(Buffer, ReadBufferSize, Gap, Stop.get());
-        if (R.Count > 0)
+        if (R.Count > 0) {
             HandleReadData(Buffer, R.Count);
+            Waiting = false;
+        }
         uint32_t Errors = 0;
         if (Dev.TakeLineErrors(Errors) == 0 && Errors != 0)
             PostData(LineEventText(Errors));

@@ -197,7 +197,7 @@ TEST_F(SerComTest, ABlockTheEndedWriteThreadCannotTakeIsRefusedAndNotKept)
 // A pseudo-terminal keeps no error counters and forces 8N1, so the driver's
 // side is stood in for: the counters the read thread sees, and the line word
 // the start hands over.
-TEST_F(SerComTest, DISABLED_ALineErrorReachesOnReceiveDataAsItsTextAfterTheBytesBeforeIt)
+TEST_F(SerComTest, ALineErrorReachesOnReceiveDataAsItsTextAfterTheBytesBeforeIt)
 {
     std::atomic<int> Frames{0};
     SerialDriverHooks().ErrorCounts = [&Frames](int Counts[5]) {

@@ -221,7 +221,7 @@ TEST_F(VSSCommTest, TheLineIsHandedToTheDriverWithTheByteSizeAndParitySet)
     }
 }
 
-TEST_F(VSSCommTest, DISABLED_ALineErrorReachesOnReceiveDataAsItsText)
+TEST_F(VSSCommTest, ALineErrorReachesOnReceiveDataAsItsText)
 {
     std::atomic<int> Overruns{0};
     SerialDriverHooks().ErrorCounts = [&Overruns](int Counts[5]) {
