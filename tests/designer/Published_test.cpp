@@ -376,11 +376,7 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
     // Read back after all writes: some properties follow others.
     for (auto& [Name, Value] : Expected)
         Value = Control->property(Name);
-    // The calendar snaps its size to whole cells at every change of its
-    // columns and borders, which a form reads after its size: it reopens at
-    // another size, not yet compared.
-    if (QByteArray(Row.ClassName) != "TJXKalender")
-        Expected.emplace_back("geometry", Control->geometry());
+    Expected.emplace_back("geometry", Control->geometry());
     const QString Saved = Form->contents();
     Form->close();
     QDesignerFormWindowInterface* Again = OpenForm(Saved);

@@ -110,10 +110,14 @@ void TJXKalender::SizeRule()
     const int Extra = FrameExtra();
     FDefaultColWidth = std::max(1, (width() - Extra - FColCount * FGridLineWidth) / FColCount);
     FDefaultRowHeight = std::max(1, (height() - Extra - FRowCount * FGridLineWidth) / FRowCount);
-    FSizing = true;
-    resize(FColCount * (FDefaultColWidth + FGridLineWidth) + Extra,
-           FRowCount * (FDefaultRowHeight + FGridLineWidth) + Extra);
-    FSizing = false;
+    // A hidden calendar keeps the size it was given (a form being read sets
+    // the size before the columns and borders): it snaps once it shows.
+    if (isVisible()) {
+        FSizing = true;
+        resize(FColCount * (FDefaultColWidth + FGridLineWidth) + Extra,
+               FRowCount * (FDefaultRowHeight + FGridLineWidth) + Extra);
+        FSizing = false;
+    }
     // Day names and the week heading follow the column width.
     SetAllCellTexts();
     update();
