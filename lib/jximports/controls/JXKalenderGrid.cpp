@@ -123,6 +123,13 @@ void TJXKalender::SizeRule()
     update();
 }
 
+// The size a hidden calendar was given snaps to whole cells now.
+void TJXKalender::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    SizeRule();
+}
+
 void TJXKalender::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);

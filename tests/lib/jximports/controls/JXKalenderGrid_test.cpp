@@ -673,6 +673,12 @@ TEST_F(Calendar, AFormReadBackGivesTheCalendarTheSizeItWasSavedWith)
         EXPECT_EQ(Read->DefaultColWidth(), Saved->DefaultColWidth());
         EXPECT_EQ(Read->DefaultRowHeight(), Saved->DefaultRowHeight());
     }
+    // A size given while hidden that is no whole number of cells snaps as
+    // the calendar shows.
+    auto Hidden = Make();
+    Hidden->resize(250, 150);
+    Hidden->show();
+    EXPECT_EQ(Hidden->size(), QSize(7 * (34 + 1) + 4, 7 * (19 + 1) + 4));
 }
 
 TEST_F(Calendar, ASizeChangeSnapsToWholeCellsAndBorderGridTradesLinesForPixels)
