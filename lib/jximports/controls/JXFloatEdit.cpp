@@ -28,10 +28,6 @@ int TopMargin(bool CorrectTop)
     return CorrectTop ? 2 : 0;
 }
 
-}  // namespace
-
-namespace {
-
 // A context menu or a drop-down takes the focus only for its while: the edit
 // is neither left nor entered then, so its text is not checked, reformatted
 // or selected (the menu's paste would otherwise land in the display text or
