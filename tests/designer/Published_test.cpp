@@ -252,10 +252,11 @@ std::vector<TPublished> Rows()
         {"T_DBEdit", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
         {"T_DBEditButton", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "00000;0;_"}}},
         {"T_EditButton", {{"Ctl3D"}, {"EditMask", "!99:99;1;_"}}},
-        {"T_DBComboBox", {{"DataField"}, {"ReadOnly"}}},
-        {"T_DBMemo", {{"DataField"}, {"ReadOnly"}, {"AutoDisplay"}, {"MaxLength", 200}}},
+        {"T_DBComboBox", {{"Ctl3D"}, {"DataField"}, {"ReadOnly"}}},
+        {"T_DBMemo", {{"AutoDisplay"}, {"Ctl3D"}, {"DataField"}, {"MaxLength", 200}, {"ReadOnly"}}},
         {"T_DBNavigator",
-         {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Hints", QStringList{"Erster", "", "Voriger"}}, {"ConfirmDelete"}}},
+         {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Ctl3D"}, {"Hints", QStringList{"Erster", "", "Voriger"}},
+          {"ConfirmDelete"}}},
         {"T_DBRadioGroup",
          {{"Items", QStringList{"Eins", "Zwei", "Drei"}}, {"Columns", 2}, {"DataField"}, {"ReadOnly"},
           {"Values", QStringList{"E", "Z", "D"}}}},
@@ -444,8 +445,9 @@ TEST(PublishedPicture, APictureFileChosenForAControlIsShownAndKeptWithTheForm)
         QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Loaded, nullptr);
         EXPECT_EQ(Loaded->property(C.Property).value<QPixmap>().size(), QSize(12, 7));
-        if (*C.More)
+        if (*C.More) {
             EXPECT_EQ(Loaded->property("GlyphCount").toInt(), 2) << Saved.toStdString();
+        }
         Again->close();
     }
 }
