@@ -5,6 +5,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/engine/TQuery.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -414,9 +415,12 @@ bool T_DBNavigator::eventFilter(QObject* Object, QEvent* Event)
 {
     if (Object != Watched || Event->type() != QEvent::Paint || !Is3D || !isVisible())
         return QWidget::eventFilter(Object, Event);
-    // The parent's own painting first (QObject::event is public where
-    // QWidget's override is not).
-    static_cast<QObject*>(Watched)->event(Event);
+    // The parent's painting first, through every other filter it has (the
+    // form designer draws its grid there); then the ring on top.
+    QWidget* Parent = Watched;
+    Parent->removeEventFilter(this);
+    QCoreApplication::sendEvent(Parent, Event);
+    Parent->installEventFilter(this);
     PaintFrame();
     return true;
 }
