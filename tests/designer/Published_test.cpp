@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QHeaderView>
 #include <QImage>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -42,6 +43,7 @@
 
 #include <map>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +62,13 @@ struct TPublished {
 void PrintTo(const TPublished& Row, std::ostream* Out)
 {
     *Out << Row.ClassName;
+}
+
+// A right-aligned title over a left-aligned one, as the grid's form keeps them.
+QStringList GridColumns()
+{
+    return {QStringLiteral(R"({"FieldName":"Nr","Width":20,"Title":"Nr","TitleAlignment":"taRightJustify"})"),
+            QStringLiteral(R"({"FieldName":"Name","Width":20,"Title":"Name","ReadOnly":true})")};
 }
 
 // Every row names its control's published properties in the order a form
@@ -211,7 +220,7 @@ std::vector<TPublished> Rows()
         // The grid's other settings are the data grid's, the rich edit's
         // those of Qt's text edit.
         {"TJXDBShowGrid",
-         {{"BorderStyle"}, {"Color"}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
+         {{"BorderStyle"}, {"Color"}, {"Columns", GridColumns()}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
           {"ParentCtl3D"}, {"ParentFont"}, {"TitleFont"}, {"DefaultDrawingTitles"}}},
         {"TJXRichEdit", {{"Alignment"}, {"HideSelection"}, {"MaxLength", 500}, {"WantReturns"}}},
         {"TJXTabBar", {{"BorderWidth"}, {"MarksRaster"}, {"MarksVisible"}, {"Color"}}},
@@ -450,6 +459,65 @@ TEST(PublishedPicture, APictureFileChosenForAControlIsShownAndKeptWithTheForm)
         }
         Again->close();
     }
+}
+
+// Where the title text of a header section lies: its first and last column
+// holding the header's text colour, or -1 without any.
+std::pair<int, int> TitleInk(QHeaderView& Header, int Section)
+{
+    QImage Image(Header.viewport()->size(), QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    Header.viewport()->render(&Image);
+    const QColor Ink = Header.palette().color(QPalette::Active, QPalette::Text);
+    const int Left = Header.sectionViewportPosition(Section);
+    std::pair<int, int> Found{-1, -1};
+    for (int X = Left; X < Left + Header.sectionSize(Section) && X < Image.width(); ++X)
+        for (int Y = 0; Y < Image.height(); ++Y)
+            if (QColor(Image.pixel(X, Y)).rgb() == Ink.rgb()) {
+                if (Found.first < 0)
+                    Found.first = X;
+                Found.second = X;
+            }
+    return Found;
+}
+
+// The grid's columns set in Designer show their titles with each title's
+// own alignment, there and in the form saved and opened again.
+TEST(PublishedColumns, AGridsRightAlignedTitleIsDrawnRightThroughSavingAndLoading)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(
+        FormHead + QStringLiteral("  <widget class=\"TJXDBShowGrid\" name=\"ctl\">\n"
+                                  "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>400</width>"
+                                  "<height>120</height></rect></property>\n"
+                                  "  </widget>\n </widget>\n</ui>\n"));
+    QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Control, nullptr);
+    Form->cursor()->setWidgetProperty(Control, QStringLiteral("Columns"), GridColumns());
+    const QString Saved = Form->contents();
+    Form->close();
+    EXPECT_TRUE(Saved.contains(QLatin1String("taRightJustify"))) << Saved.toStdString();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Loaded, nullptr);
+    QHeaderView* Header = nullptr;
+    for (QHeaderView* H : Loaded->findChildren<QHeaderView*>())
+        if (H->orientation() == Qt::Horizontal)
+            Header = H;
+    ASSERT_NE(Header, nullptr);
+    QFont Plain = Header->font();
+    Plain.setStyleStrategy(QFont::NoAntialias);
+    Header->setFont(Plain);
+    Header->resize(Loaded->width(), Header->sizeHint().height());
+    ASSERT_EQ(Header->count(), 2);
+    const auto [NrLeft, NrRight] = TitleInk(*Header, 0);
+    const auto [NameLeft, NameRight] = TitleInk(*Header, 1);
+    ASSERT_GE(NrLeft, 0);
+    ASSERT_GE(NameLeft, 0);
+    const int NrEnd = Header->sectionViewportPosition(0) + Header->sectionSize(0);
+    EXPECT_GT(NrRight, NrEnd - 10) << "the right-aligned title ends at its column's right edge";
+    EXPECT_GT(NrLeft, Header->sectionViewportPosition(0) + Header->sectionSize(0) / 2);
+    EXPECT_LT(NameLeft, Header->sectionViewportPosition(1) + 10) << "the other title stays left";
+    Again->close();
 }
 
 // The plugin builds the controls with its own copy of the library: the class
