@@ -5,6 +5,7 @@
 #include "tools/designer/editors/TabPagesEditor.h"
 #include "tests/designer/InDesigner.h"
 #include "tests/designer/DesignerDrive.h"
+#include "tests/support/MsgScript.h"
 
 #include "lib/jximports/controls/JXScrollBox.h"
 #include "lib/jximports/controls/JXTabPages.h"
@@ -350,9 +351,10 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
         // Kept by name.
         for (auto It = Expected.cbegin(); It != Expected.cend(); ++It) {
             const QMetaEnum E = Meta->property(Meta->indexOfProperty(It.key())).enumerator();
-            if (!E.isFlag())
+            if (!E.isFlag()) {
                 EXPECT_TRUE(Saved.contains(QString::fromLatin1(E.valueToKey(It.value())) + QLatin1String("</enum>")))
                     << It.key().toStdString();
+            }
         }
         Form->close();
         QDesignerFormWindowInterface* Again = OpenForm(Saved);
@@ -365,4 +367,48 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
     }
     // Border styles and sides, caption alignment, LED colours, switch kinds, ...
     EXPECT_GE(Choices, 60);
+}
+
+// A page deleted in the page-list editor goes with its tab and its controls:
+// the form saved then reopens with as many tabs as pages, the notebook where
+// and as large as it was.
+TEST(DesignerNotebook, APageDeletedInItsEditorLeavesTabsAndPagesInStepThroughSavingAndReopening)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook());
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        F.btnHinzufuegen->click();
+        QTest::keyClicks(F.edtCaption, "Befund");
+        F.btnOK->click();
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->PageCount(), 2);
+    DropLabel(Form, Pages, QStringLiteral("lblBefund"));
+    // The page "Befund" and its label go.
+    TestResponder().Reset();
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        ExpectQuestion("Yes", "TabPage mit allen Komponenten löschen?");
+        F.btnLoeschen->click();
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->Items(), QStringList{"Vorgabe"});
+    ASSERT_EQ(Pages->PageCount(), 1);
+    const QRect Geometry = Pages->geometry();
+    const QString Saved = Form->contents();
+    Form->close();
+    EXPECT_FALSE(Saved.contains(QLatin1String("lblBefund"))) << Saved.toStdString();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXTabPages* Loaded = Notebook(Again);
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->Items(), QStringList{"Vorgabe"});
+    EXPECT_EQ(Loaded->PageCount(), 1);
+    EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Vorgabe");
+    EXPECT_EQ(Loaded->geometry(), Geometry);
+    Again->close();
 }

@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QHeaderView>
 #include <QImage>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -42,6 +43,7 @@
 
 #include <map>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +62,13 @@ struct TPublished {
 void PrintTo(const TPublished& Row, std::ostream* Out)
 {
     *Out << Row.ClassName;
+}
+
+// A right-aligned title over a left-aligned one, as the grid's form keeps them.
+QStringList GridColumns()
+{
+    return {QStringLiteral(R"({"FieldName":"Nr","Width":20,"Title":"Nr","TitleAlignment":"taRightJustify"})"),
+            QStringLiteral(R"({"FieldName":"Name","Width":20,"Title":"Name","ReadOnly":true})")};
 }
 
 // Every row names its control's published properties in the order a form
@@ -211,7 +220,7 @@ std::vector<TPublished> Rows()
         // The grid's other settings are the data grid's, the rich edit's
         // those of Qt's text edit.
         {"TJXDBShowGrid",
-         {{"BorderStyle"}, {"Color"}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
+         {{"BorderStyle"}, {"Color"}, {"Columns", GridColumns()}, {"Ctl3D"}, {"DefaultDrawing"}, {"FixedColor"}, {"Options"}, {"ParentColor"},
           {"ParentCtl3D"}, {"ParentFont"}, {"TitleFont"}, {"DefaultDrawingTitles"}}},
         {"TJXRichEdit", {{"Alignment"}, {"HideSelection"}, {"MaxLength", 500}, {"WantReturns"}}},
         {"TJXTabBar", {{"BorderWidth"}, {"MarksRaster"}, {"MarksVisible"}, {"Color"}}},
@@ -252,10 +261,11 @@ std::vector<TPublished> Rows()
         {"T_DBEdit", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
         {"T_DBEditButton", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "00000;0;_"}}},
         {"T_EditButton", {{"Ctl3D"}, {"EditMask", "!99:99;1;_"}}},
-        {"T_DBComboBox", {{"DataField"}, {"ReadOnly"}}},
-        {"T_DBMemo", {{"DataField"}, {"ReadOnly"}, {"AutoDisplay"}, {"MaxLength", 200}}},
+        {"T_DBComboBox", {{"Ctl3D"}, {"DataField"}, {"ReadOnly"}}},
+        {"T_DBMemo", {{"AutoDisplay"}, {"Ctl3D"}, {"DataField"}, {"MaxLength", 200}, {"ReadOnly"}}},
         {"T_DBNavigator",
-         {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Hints", QStringList{"Erster", "", "Voriger"}}, {"ConfirmDelete"}}},
+         {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Ctl3D"}, {"Hints", QStringList{"Erster", "", "Voriger"}},
+          {"ConfirmDelete"}}},
         {"T_DBRadioGroup",
          {{"Items", QStringList{"Eins", "Zwei", "Drei"}}, {"Columns", 2}, {"DataField"}, {"ReadOnly"},
           {"Values", QStringList{"E", "Z", "D"}}}},
@@ -376,11 +386,7 @@ TEST_P(PublishedInDesigner, EveryPropertyIsShownTakesItsValueAndComesBackWithThe
     // Read back after all writes: some properties follow others.
     for (auto& [Name, Value] : Expected)
         Value = Control->property(Name);
-    // The calendar snaps its size to whole cells at every change of its
-    // columns and borders, which a form reads after its size: it reopens at
-    // another size, not yet compared.
-    if (QByteArray(Row.ClassName) != "TJXKalender")
-        Expected.emplace_back("geometry", Control->geometry());
+    Expected.emplace_back("geometry", Control->geometry());
     const QString Saved = Form->contents();
     Form->close();
     QDesignerFormWindowInterface* Again = OpenForm(Saved);
@@ -448,10 +454,70 @@ TEST(PublishedPicture, APictureFileChosenForAControlIsShownAndKeptWithTheForm)
         QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
         ASSERT_NE(Loaded, nullptr);
         EXPECT_EQ(Loaded->property(C.Property).value<QPixmap>().size(), QSize(12, 7));
-        if (*C.More)
+        if (*C.More) {
             EXPECT_EQ(Loaded->property("GlyphCount").toInt(), 2) << Saved.toStdString();
+        }
         Again->close();
     }
+}
+
+// Where the title text of a header section lies: its first and last column
+// holding the header's text colour, or -1 without any.
+std::pair<int, int> TitleInk(QHeaderView& Header, int Section)
+{
+    QImage Image(Header.viewport()->size(), QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    Header.viewport()->render(&Image);
+    const QColor Ink = Header.palette().color(QPalette::Active, QPalette::Text);
+    const int Left = Header.sectionViewportPosition(Section);
+    std::pair<int, int> Found{-1, -1};
+    for (int X = Left; X < Left + Header.sectionSize(Section) && X < Image.width(); ++X)
+        for (int Y = 0; Y < Image.height(); ++Y)
+            if (QColor(Image.pixel(X, Y)).rgb() == Ink.rgb()) {
+                if (Found.first < 0)
+                    Found.first = X;
+                Found.second = X;
+            }
+    return Found;
+}
+
+// The grid's columns set in Designer show their titles with each title's
+// own alignment, there and in the form saved and opened again.
+TEST(PublishedColumns, AGridsRightAlignedTitleIsDrawnRightThroughSavingAndLoading)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(
+        FormHead + QStringLiteral("  <widget class=\"TJXDBShowGrid\" name=\"ctl\">\n"
+                                  "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>400</width>"
+                                  "<height>120</height></rect></property>\n"
+                                  "  </widget>\n </widget>\n</ui>\n"));
+    QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Control, nullptr);
+    Form->cursor()->setWidgetProperty(Control, QStringLiteral("Columns"), GridColumns());
+    const QString Saved = Form->contents();
+    Form->close();
+    EXPECT_TRUE(Saved.contains(QLatin1String("taRightJustify"))) << Saved.toStdString();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Loaded, nullptr);
+    QHeaderView* Header = nullptr;
+    for (QHeaderView* H : Loaded->findChildren<QHeaderView*>())
+        if (H->orientation() == Qt::Horizontal)
+            Header = H;
+    ASSERT_NE(Header, nullptr);
+    QFont Plain = Header->font();
+    Plain.setStyleStrategy(QFont::NoAntialias);
+    Header->setFont(Plain);
+    Header->resize(Loaded->width(), Header->sizeHint().height());
+    ASSERT_EQ(Header->count(), 2);
+    const auto [NrLeft, NrRight] = TitleInk(*Header, 0);
+    const auto [NameLeft, NameRight] = TitleInk(*Header, 1);
+    ASSERT_GE(NrLeft, 0);
+    ASSERT_GE(NameLeft, 0);
+    const int NrEnd = Header->sectionViewportPosition(0) + Header->sectionSize(0);
+    EXPECT_GT(NrRight, NrEnd - 10) << "the right-aligned title ends at its column's right edge";
+    EXPECT_GT(NrLeft, Header->sectionViewportPosition(0) + Header->sectionSize(0) / 2);
+    EXPECT_LT(NameLeft, Header->sectionViewportPosition(1) + 10) << "the other title stays left";
+    Again->close();
 }
 
 // The plugin builds the controls with its own copy of the library: the class

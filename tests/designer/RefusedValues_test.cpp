@@ -314,11 +314,18 @@ TEST(RefusedInDesigner, HintsForMoreButtonsThanTheNavigatorHasAreRefused)
         }
         ADD_FAILURE() << "no list editor shown";
     });
-    auto* Editor = OpenRow<QWidget>(Tree, QStringLiteral("Hints"));
-    ASSERT_NE(Editor, nullptr);
+    // The button of this row that opens the list editor (an editor of an
+    // earlier row may still hang about in the view).
     QAbstractButton* Dots = nullptr;
+    const QList<QTreeWidgetItem*> Rows = Tree->findItems(QStringLiteral("Hints"), Qt::MatchExactly | Qt::MatchRecursive, 0);
+    ASSERT_FALSE(Rows.isEmpty());
+    Tree->setFocus();
+    Tree->scrollToItem(Rows.first());
+    Tree->setCurrentItem(Rows.first(), 0);
+    QTest::keyClick(Tree, Qt::Key_Return);
     for (QAbstractButton* B : Tree->viewport()->findChildren<QAbstractButton*>())
-        if (B->isVisible())
+        if (B->isVisible() && QByteArray(B->metaObject()->className()).endsWith("StringListEditorButton") &&
+            Tree->itemAt(B->mapTo(Tree->viewport(), QPoint(1, 1))) == Rows.first())
             Dots = B;
     ASSERT_NE(Dots, nullptr) << "no button to open the list editor";
     QTest::mouseClick(Dots, Qt::LeftButton);

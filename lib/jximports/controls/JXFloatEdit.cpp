@@ -21,6 +21,13 @@
 
 namespace {
 
+// The edits centre their text vertically in what the margins leave: two
+// pixels of top margin set the text one pixel lower, as CorrectTop asks.
+int TopMargin(bool CorrectTop)
+{
+    return CorrectTop ? 2 : 0;
+}
+
 // A context menu or a drop-down takes the focus only for its while: the edit
 // is neither left nor entered then, so its text is not checked, reformatted
 // or selected (the menu's paste would otherwise land in the display text or
@@ -196,7 +203,7 @@ void TJXFloatEdit::SetEditRect()
 {
     // The text keeps two pixels off the frame's right side so the last digit
     // stands where the unfocused right-aligned painting puts it.
-    setTextMargins(hasFrame() ? 0 : 2, FCorrectTop ? 1 : 0, hasFrame() ? 2 : 0, 0);
+    setTextMargins(hasFrame() ? 0 : 2, TopMargin(FCorrectTop), hasFrame() ? 2 : 0, 0);
 }
 
 void TJXFloatEdit::KeyPress(QChar& Key)
@@ -520,7 +527,7 @@ void TJXSpinEdit::SetEditRect()
     FUp->SetLook(true, hasFrame());
     FDownBtn->SetLook(true, hasFrame());
     const int Strip = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    setTextMargins(hasFrame() ? 0 : 2, CorrectTop() ? 1 : 0, Strip + (hasFrame() ? 2 : 0), 0);
+    setTextMargins(hasFrame() ? 0 : 2, TopMargin(CorrectTop()), Strip + (hasFrame() ? 2 : 0), 0);
 }
 
 void TJXSpinEdit::AlignButtons()
@@ -632,7 +639,7 @@ public:
 
 TJXDateEdit::TJXDateEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-    setTextMargins(0, 0, 2, 0);
+    setTextMargins(0, TopMargin(false), 2, 0);
     RouteInsertedText(*this, [this](const QString& Text) { PasteText(Text); });
 }
 
@@ -1136,7 +1143,7 @@ void TJXDateEdit::paintEvent(QPaintEvent* Event)
 void TJXDateEdit::SetCorrectTop(bool V)
 {
     FCorrectTop = V;
-    setTextMargins(0, V ? 1 : 0, 2, 0);
+    setTextMargins(0, TopMargin(V), 2, 0);
 }
 
 void TJXDateEdit::changeEvent(QEvent* Event)

@@ -110,13 +110,24 @@ void TJXKalender::SizeRule()
     const int Extra = FrameExtra();
     FDefaultColWidth = std::max(1, (width() - Extra - FColCount * FGridLineWidth) / FColCount);
     FDefaultRowHeight = std::max(1, (height() - Extra - FRowCount * FGridLineWidth) / FRowCount);
-    FSizing = true;
-    resize(FColCount * (FDefaultColWidth + FGridLineWidth) + Extra,
-           FRowCount * (FDefaultRowHeight + FGridLineWidth) + Extra);
-    FSizing = false;
+    // A hidden calendar keeps the size it was given (a form being read sets
+    // the size before the columns and borders): it snaps once it shows.
+    if (isVisible()) {
+        FSizing = true;
+        resize(FColCount * (FDefaultColWidth + FGridLineWidth) + Extra,
+               FRowCount * (FDefaultRowHeight + FGridLineWidth) + Extra);
+        FSizing = false;
+    }
     // Day names and the week heading follow the column width.
     SetAllCellTexts();
     update();
+}
+
+// The size a hidden calendar was given snaps to whole cells now.
+void TJXKalender::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    SizeRule();
 }
 
 void TJXKalender::resizeEvent(QResizeEvent* Event)

@@ -1,12 +1,19 @@
 #include "lib/kalvorutil/data/JXDBShowGrid.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/FormText.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QJsonObject>
+#include <QMetaEnum>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 QString MemoFirstLine(const QString& Text)
 {
@@ -97,6 +104,57 @@ void TJXDBShowGrid::SetColor(TColor Value)
     FColor = Value;
     FParentColor = false;
     ApplyColor();
+}
+
+namespace {
+
+const QMetaEnum& AlignmentNames()
+{
+    static const QMetaEnum Names = QMetaEnum::fromType<TAlignment>();
+    return Names;
+}
+
+}  // namespace
+
+QStringList TJXDBShowGrid::ColumnLines() const
+{
+    QStringList Lines;
+    for (const QString& Entry : Selected()) {
+        const TGridColumn C = ParseGridColumn(Entry);
+        const auto Own = std::find_if(Model().Columns().begin(), Model().Columns().end(),
+                                      [&](const TGridColumn& Shown) { return Shown.FieldName == C.FieldName; });
+        const TAlignment Title = Own != Model().Columns().end() ? Own->TitleAlignment : taLeftJustify;
+        Lines << RecordToFormText({{"FieldName", C.FieldName},
+                                   {"Width", C.Width},
+                                   {"Title", C.Title},
+                                   {"ReadOnly", C.ReadOnly},
+                                   {"TitleAlignment", QString::fromLatin1(AlignmentNames().valueToKey(Title))}});
+    }
+    return Lines;
+}
+
+void TJXDBShowGrid::SetColumnLines(const QStringList& Lines)
+{
+    QStringList Entries;
+    std::vector<std::pair<QString, TAlignment>> Titles;
+    for (const QString& Line : Lines) {
+        const QJsonObject R = RecordFromFormText(Line);
+        TGridColumn C;
+        C.FieldName = R.value("FieldName").toString().trimmed();
+        if (C.FieldName.isEmpty())
+            continue;
+        C.Width = std::max(R.value("Width").toInt(C.Width), 1);
+        C.Title = R.value("Title").toString(C.FieldName);
+        C.Flag = R.value("ReadOnly").toBool() ? QStringLiteral("T") : QString();
+        bool Known = false;
+        const int Title = AlignmentNames().keyToValue(R.value("TitleAlignment").toString().toLatin1(), &Known);
+        Titles.emplace_back(C.FieldName, Known ? TAlignment(Title) : taLeftJustify);
+        Entries << GridColumnEntry(C);
+    }
+    SetSelected(Entries);
+    for (const auto& [Field, Alignment] : Titles)
+        SetTitleAlignment(Field, Alignment);
+    horizontalHeader()->viewport()->update();
 }
 
 void TJXDBShowGrid::SetCtl3D(bool Value)

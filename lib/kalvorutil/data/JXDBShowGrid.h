@@ -35,6 +35,9 @@ class TJXDBShowGrid : public TDBGrid {
     Q_OBJECT
     Q_PROPERTY(JXChoices::TGridBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
+    // The columns as a form stores them, one record per column: field, width
+    // in characters, title, read-only and the title's alignment.
+    Q_PROPERTY(QStringList Columns READ ColumnLines WRITE SetColumnLines)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(bool DefaultDrawing READ DefaultDrawing WRITE SetDefaultDrawing)
     Q_PROPERTY(int FixedColor READ FixedColor WRITE SetFixedColor)
@@ -53,6 +56,9 @@ public:
     TColor Color() const { return FColor; }
     // A colour of its own ends following the parent's.
     void SetColor(TColor Value);
+    QStringList ColumnLines() const;
+    // A line that is no record, or names no field, gives no column.
+    void SetColumnLines(const QStringList& Lines);
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
     bool DefaultDrawing() const { return FDefaultDrawing; }

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <limits>
 
@@ -477,6 +479,36 @@ void T_DBComboBox::focusOutEvent(QFocusEvent* Event)
     KeepFocusAgainstPress(*this, *Event);
 }
 
+void T_DBComboBox::SetCtl3D(bool Value)
+{
+    if (Is3D == Value)
+        return;
+    Is3D = Value;
+    update();
+}
+
+// The combo box's own painting, with the style's frame only under Ctl3D; the
+// edit field inside keeps its place either way.
+void T_DBComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter P(this);
+    P.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox Option;
+    initStyleOption(&Option);
+    Option.frame = Is3D;
+    P.drawComplexControl(QStyle::CC_ComboBox, Option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        Option.palette.setBrush(QPalette::ButtonText, Option.palette.placeholderText());
+        Option.currentText = placeholderText();
+    }
+    P.drawControl(QStyle::CE_ComboBoxLabel, Option);
+    if (!Is3D) {
+        P.setPen(ColorToQColor(clWindowFrame, palette()));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
 // ---------------------------------------------------------------- T_DBMemo
 
 T_DBMemo::T_DBMemo(QWidget* Parent) : QPlainTextEdit(Parent)
@@ -506,6 +538,20 @@ void T_DBMemo::SetReadOnly(bool Value)
 {
     Link.ReadOnly = Value;
     EditingChange();
+}
+
+void T_DBMemo::SetCtl3D(bool Value)
+{
+    Is3D = Value;
+    if (Value) {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setForegroundRole(QPalette::NoRole);
+    } else {
+        // The plain frame is drawn in the foreground role: the window-frame colour.
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        setForegroundRole(QPalette::Shadow);
+    }
 }
 
 void T_DBMemo::SetAutoDisplay(bool Value)

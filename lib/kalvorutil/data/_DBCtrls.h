@@ -148,6 +148,7 @@ private:
 // properties of the combo box.
 class T_DBComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
@@ -161,6 +162,9 @@ public:
     bool ReadOnly() const { return Link.ReadOnly; }
     void SetReadOnly(bool Value) { Link.ReadOnly = Value; }
     TField* Field() const { return Link.Field(); }
+    // Off: a flat one-line frame instead of the sunken one.
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
 
     // A choice of the user: edit mode first; a refusal shows the field again.
     void Choose(int Index);
@@ -174,6 +178,7 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     void showPopup() override;
     void hidePopup() override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     bool BoundByIndex() const;
@@ -183,6 +188,7 @@ private:
     TFieldDataLink Link;
     bool Showing = false;
     bool Dropped = false;
+    bool Is3D = true;
     TControlEntry Entry;
 };
 
@@ -194,6 +200,7 @@ class T_DBMemo : public QPlainTextEdit {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool AutoDisplay READ AutoDisplay WRITE SetAutoDisplay)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit T_DBMemo(QWidget* Parent = nullptr);
     ~T_DBMemo() override;
@@ -211,6 +218,9 @@ public:
     // field's value is shown whole.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
+    // Off: a flat frame of one line in the text colour instead of the sunken one.
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
     // Loads a blob field's text now; nothing when already loaded.
     void LoadMemo();
     void UpdateRecord() { Link.UpdateRecord(); }
@@ -238,6 +248,7 @@ private:
     TFieldDataLink Link;
     TControlEntry Entry;
     bool IsAutoDisplay = true;
+    bool Is3D = true;
     bool Loaded = false;
     bool Showing = false;
 };

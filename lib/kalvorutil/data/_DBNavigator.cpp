@@ -5,7 +5,11 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/engine/TQuery.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
@@ -336,6 +340,7 @@ T_DBNavigator::T_DBNavigator(QWidget* Parent)
         ButtonList[B]->AllowTimer = true;
     SetBounds(x(), y(), 241, 25);
     ActiveChanged();
+    WatchParent();
 }
 
 T_DBNavigator::~T_DBNavigator() = default;
@@ -379,6 +384,77 @@ void T_DBNavigator::SetFlat(bool Value)
     IsFlat = Value;
     for (TNavButton* B : ButtonList)
         B->SetFlat(Value);
+}
+
+void T_DBNavigator::SetCtl3D(bool Value)
+{
+    if (Is3D == Value)
+        return;
+    Is3D = Value;
+    UpdateFrame(geometry());
+}
+
+// The ring lies outside the navigator: only the parent can draw it, after
+// its own painting and before its children paint over it.
+void T_DBNavigator::WatchParent()
+{
+    if (Watched)
+        Watched->removeEventFilter(this);
+    Watched = parentWidget();
+    if (Watched)
+        Watched->installEventFilter(this);
+}
+
+void T_DBNavigator::UpdateFrame(const QRect& Bounds)
+{
+    if (Watched)
+        Watched->update(Bounds.adjusted(-1, -1, 1, 1));
+}
+
+bool T_DBNavigator::eventFilter(QObject* Object, QEvent* Event)
+{
+    if (Object != Watched || Event->type() != QEvent::Paint || !Is3D || !isVisible())
+        return QWidget::eventFilter(Object, Event);
+    // The parent's painting first, through every other filter it has (the
+    // form designer draws its grid there); then the ring on top.
+    QWidget* Parent = Watched;
+    Parent->removeEventFilter(this);
+    QCoreApplication::sendEvent(Parent, Event);
+    Parent->installEventFilter(this);
+    PaintFrame();
+    return true;
+}
+
+void T_DBNavigator::PaintFrame()
+{
+    QPainter P(Watched);
+    const QRect R = geometry().adjusted(-1, -1, 1, 1);
+    const QPalette& Pal = palette();
+    P.setPen(ColorToQColor(clBtnShadow, Pal));
+    P.drawLine(R.topLeft(), R.topRight());
+    P.drawLine(R.topLeft(), R.bottomLeft());
+    P.setPen(ColorToQColor(clBtnHighlight, Pal));
+    P.drawLine(R.bottomLeft() + QPoint(1, 0), R.bottomRight());
+    P.drawLine(R.topRight() + QPoint(0, 1), R.bottomRight());
+}
+
+void T_DBNavigator::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    UpdateFrame(QRect(Event->oldPos(), size()));
+    UpdateFrame(geometry());
+}
+
+void T_DBNavigator::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    UpdateFrame(geometry());
+}
+
+void T_DBNavigator::hideEvent(QHideEvent* Event)
+{
+    QWidget::hideEvent(Event);
+    UpdateFrame(geometry());
 }
 
 void T_DBNavigator::SetTabStop(bool Value)
@@ -425,6 +501,7 @@ void T_DBNavigator::SetBounds(int Left, int Top, int Width, int Height)
 void T_DBNavigator::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    UpdateFrame(QRect(pos(), Event->oldSize().expandedTo(Event->size())));
     ApplySize(width(), height());
 }
 
@@ -583,6 +660,8 @@ void T_DBNavigator::focusOutEvent(QFocusEvent* Event)
 void T_DBNavigator::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ParentChange)
+        WatchParent();
     if (Event->type() == QEvent::EnabledChange)
         ActiveChanged();
     // The Post button's caption needs another width in another font.

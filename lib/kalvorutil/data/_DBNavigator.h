@@ -106,6 +106,7 @@ class T_DBNavigator : public QWidget {
     Q_PROPERTY(NavChoices::TButtonSet VisibleButtons READ VisibleButtonsChoice WRITE SetVisibleButtonsChoice)
     Q_PROPERTY(int Jump MEMBER Jump)
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
     Q_PROPERTY(bool ConfirmDelete MEMBER ConfirmDelete)
 public:
@@ -130,6 +131,10 @@ public:
     void SetHints(const QStringList& Value);
     bool Flat() const { return IsFlat; }
     void SetFlat(bool Value);
+    // On: the navigator is framed by a sunken ring one pixel outside it,
+    // which its parent draws (shadow above and left, highlight below and right).
+    bool Ctl3D() const { return Is3D; }
+    void SetCtl3D(bool Value);
     bool TabStop() const { return IsTabStop; }
     void SetTabStop(bool Value);
     int Jump = 10;
@@ -160,9 +165,16 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     class TNavDataLink;
+    void WatchParent();
+    void UpdateFrame(const QRect& Bounds);
+    void PaintFrame();
     void ApplySize(int W, int H);
     void ApplyHints();
     bool CanModify() const;
@@ -174,6 +186,8 @@ private:
     TButtonSet Visible;
     QStringList HintList;
     bool IsFlat = false;
+    bool Is3D = true;
+    QWidget* Watched = nullptr;
     bool IsTabStop = false;
     int BtnWidth = 0;
     TNavigateBtn Focused = nbFirst;

@@ -393,3 +393,35 @@ TEST(TJXDateEdit, ReviewPicturesOfTheEditsFocusedUnfocusedAndDisabled)
                 Right = std::max(Right, X);
     EXPECT_GT(Right, I.width() * 3 / 4);   // grey and right-aligned
 }
+
+namespace {
+
+// The first row of the edit's picture with a dark pixel: the text's top.
+int TextTop(const QImage& I)
+{
+    for (int Y = 3; Y < I.height() - 3; ++Y)
+        for (int X = 4; X < I.width() - 4; ++X)
+            if (At(I, X, Y).lightness() < 80)
+                return Y;
+    return -1;
+}
+
+}  // namespace
+
+// CorrectTop sets the text one pixel lower, focused and unfocused.
+TEST(TJXDateEdit, CorrectTopPutsTheTextOnePixelLower)
+{
+    for (const bool Focused : {false, true}) {
+        SCOPED_TRACE(Focused ? "focused" : "unfocused");
+        Form F;
+        F.Edit->SetValue(EncodeDate(2001, 3, 10));
+        if (Focused)
+            F.Enter();
+        const int Plain = TextTop(Render(*F.Edit));
+        ASSERT_GE(Plain, 0);
+        F.Edit->SetCorrectTop(true);
+        EXPECT_EQ(TextTop(Render(*F.Edit)), Plain + 1);
+        F.Edit->SetCorrectTop(false);
+        EXPECT_EQ(TextTop(Render(*F.Edit)), Plain);
+    }
+}

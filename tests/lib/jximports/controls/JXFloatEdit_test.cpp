@@ -595,3 +595,37 @@ TEST(TJXSpinEdit, ReviewPicturesFocusedUnfocusedNegativeAndDisabled)
     for (int I = 0; I < 4; ++I)
         SaveForReview(Render(*Edits[I]), QStringLiteral("JXSpinEdit_") + QLatin1String(Names[I]));
 }
+
+namespace {
+
+// The first row of the edit's picture with a dark pixel: the text's top.
+int TextTop(const QImage& I)
+{
+    for (int Y = 3; Y < I.height() - 3; ++Y)
+        for (int X = 4; X < I.width() - 4; ++X)
+            if (At(I, X, Y).lightness() < 80)
+                return Y;
+    return -1;
+}
+
+}  // namespace
+
+// CorrectTop sets the number one pixel lower, focused and unfocused, in an
+// edit of even and of odd height (the text is centred in what is left).
+TEST(TJXFloatEdit, CorrectTopPutsTheNumberOnePixelLower)
+{
+    for (const auto& [Focused, Height] : {std::pair{false, 21}, {false, 22}, {true, 21}, {true, 22}}) {
+        SCOPED_TRACE(testing::Message() << (Focused ? "focused, " : "unfocused, ") << Height);
+        Form F;
+        F.Edit->resize(120, Height);
+        F.Edit->SetValue(1234.5);
+        if (Focused)
+            F.Enter();
+        const int Plain = TextTop(Render(*F.Edit));
+        ASSERT_GE(Plain, 0);
+        F.Edit->SetCorrectTop(true);
+        EXPECT_EQ(TextTop(Render(*F.Edit)), Plain + 1);
+        F.Edit->SetCorrectTop(false);
+        EXPECT_EQ(TextTop(Render(*F.Edit)), Plain);
+    }
+}

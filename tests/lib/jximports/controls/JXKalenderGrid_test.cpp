@@ -634,6 +634,53 @@ TEST_F(Calendar, EnteringAMemberMovesTheSelectionAndAnnouncesItsDate)
     EXPECT_FALSE(B->ShowSelection());
 }
 
+// A form keeps the calendar's size and reads its columns and borders after
+// it, before the form shows: the calendar that shows then has the size it
+// was saved with, whatever its columns and borders.
+TEST_F(Calendar, AFormReadBackGivesTheCalendarTheSizeItWasSavedWith)
+{
+    struct Case {
+        const char* Name;
+        bool Woche;
+        TKalBorderStyle Rahmen;
+        bool Gitter;
+    };
+    const Case Cases[] = {
+        {"week column", true, TKalBorderStyle::bsSingle, true},
+        {"no border", false, TKalBorderStyle::bsNone, true},
+        {"week column, no grid", true, TKalBorderStyle::bsSingle, false},
+        {"no border, no grid, week column", true, TKalBorderStyle::bsNone, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // As set up on a shown form.
+        auto Saved = Make();
+        Saved->show();
+        Saved->resize(263, 171);
+        Saved->Set_ZeigeKalenderWoche(C.Woche);
+        Saved->SetBorderStyle(C.Rahmen);
+        Saved->SetBorderGrid(C.Gitter);
+        const QSize Size = Saved->size();
+        // As a form loader builds it: the size first, then the settings in
+        // the order the form lists them.
+        auto Read = Make();
+        Read->resize(Size);
+        Read->SetBorderStyle(C.Rahmen);
+        Read->SetBorderGrid(C.Gitter);
+        Read->Set_ZeigeKalenderWoche(C.Woche);
+        Read->show();
+        EXPECT_EQ(Read->size(), Size);
+        EXPECT_EQ(Read->DefaultColWidth(), Saved->DefaultColWidth());
+        EXPECT_EQ(Read->DefaultRowHeight(), Saved->DefaultRowHeight());
+    }
+    // A size given while hidden that is no whole number of cells snaps as
+    // the calendar shows.
+    auto Hidden = Make();
+    Hidden->resize(250, 150);
+    Hidden->show();
+    EXPECT_EQ(Hidden->size(), QSize(7 * (34 + 1) + 4, 7 * (19 + 1) + 4));
+}
+
 TEST_F(Calendar, ASizeChangeSnapsToWholeCellsAndBorderGridTradesLinesForPixels)
 {
     auto K = Make();

@@ -227,3 +227,33 @@ TEST_F(ShowGrid, ReviewPictureWithAMemoColumn)
     View.SetTitleAlignment(QStringLiteral("Notiz"), taRightJustify);
     RenderCheck::SaveForReview(Shown(), QStringLiteral("TJXDBShowGrid_memo"));
 }
+
+namespace {
+
+// The columns a form keeps: a line that is no record or names no field gives
+// no column and leaves the others; an alignment the grid does not know is
+// the left one; what comes back is what the grid shows.
+TEST(ShowGridColumns, AFormsColumnLinesGiveTheColumnsAndDamagedLinesAreLeftOut)
+{
+    TJXDBShowGrid Grid;
+    Grid.SetColumnLines({QStringLiteral(R"({"FieldName":"Nr","Width":6,"Title":"Nummer","TitleAlignment":"taCenter"})"),
+                         QStringLiteral("Name\t12\tName"),
+                         QStringLiteral(R"({"Width":9,"Title":"ohne Feld"})"),
+                         QStringLiteral(R"({"FieldName":"Name","ReadOnly":true,"TitleAlignment":"rechts"})")});
+    const std::vector<TGridColumn>& Columns = Grid.Model().Columns();
+    ASSERT_EQ(Columns.size(), 2u);
+    EXPECT_EQ(Columns[0].FieldName, QStringLiteral("Nr"));
+    EXPECT_EQ(Columns[0].Width, 6);
+    EXPECT_EQ(Columns[0].Title, QStringLiteral("Nummer"));
+    EXPECT_EQ(Columns[0].TitleAlignment, taCenter);
+    EXPECT_EQ(Columns[1].Title, QStringLiteral("Name")) << "a column without title shows its field's name";
+    EXPECT_TRUE(Columns[1].ReadOnly);
+    EXPECT_EQ(Columns[1].TitleAlignment, taLeftJustify);
+    EXPECT_EQ(Grid.horizontalHeader()->count(), 2);
+    TJXDBShowGrid Again;
+    Again.SetColumnLines(Grid.ColumnLines());
+    EXPECT_EQ(Again.ColumnLines(), Grid.ColumnLines());
+    EXPECT_EQ(Again.Model().Columns()[0].TitleAlignment, taCenter);
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include <QFormLayout>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class DBCtrls : public DataControlsFixture {};
@@ -76,6 +78,51 @@ TEST_F(DBCtrls, AReadOnlyButtonEditTakesTheFocusInsteadOfFiringOnButtonClick)
     QTest::keyClick(Edit, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Clicks, 2);
     EXPECT_EQ(Sender, Edit) << "the edit, not the button, is the sender";
+}
+
+// Without Ctl3D the combo box and the memo have a flat frame of one line in
+// the window-frame colour all round; with it the style's sunken frame, which
+// is not that line. The combo's text still shows inside the flat frame.
+TEST(DataControlsFrame, WithoutCtl3DTheComboAndTheMemoHaveOneFlatLine)
+{
+    using namespace RenderCheck;
+    QWidget Board;
+    Pin(Board);
+    auto* Combo = new T_DBComboBox(&Board);
+    Combo->setEditable(false);
+    Combo->addItems({QStringLiteral("WWWWWW")});
+    Combo->setGeometry(0, 0, 120, 24);
+    auto* Memo = new T_DBMemo(&Board);
+    Memo->setGeometry(0, 30, 120, 60);
+    Board.resize(130, 100);
+    Board.show();
+    struct Case {
+        const char* Name;
+        QWidget* Control;
+        std::function<void(bool)> SetCtl3D;
+    } Cases[] = {{"combo", Combo, [&](bool V) { Combo->SetCtl3D(V); }},
+                 {"memo", Memo, [&](bool V) { Memo->SetCtl3D(V); }}};
+    const QColor Frame = ColorToQColor(clWindowFrame, Board.palette());
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const int W = C.Control->width(), H = C.Control->height();
+        const QImage Sunken = Render(*C.Control);
+        C.SetCtl3D(false);
+        const QImage Flat = Render(*C.Control);
+        for (const QPoint& P : {QPoint(W / 2, 0), QPoint(0, H / 2), QPoint(W / 2, H - 1), QPoint(W - 1, H / 2)}) {
+            SCOPED_TRACE(testing::Message() << P.x() << "," << P.y());
+            EXPECT_EQ(At(Flat, P.x(), P.y()), Frame);
+        }
+        EXPECT_NE(At(Sunken, W / 2, 0), Frame);
+        EXPECT_NE(At(Flat, W / 2, 1), Frame) << "one line, not two";
+        C.SetCtl3D(true);
+        EXPECT_EQ(Render(*C.Control), Sunken);
+    }
+    const QImage FlatCombo = [&] {
+        Combo->SetCtl3D(false);
+        return Render(*Combo);
+    }();
+    EXPECT_GT(Count(FlatCombo, QRect(2, 2, 80, 20), ButtonText), 10) << "the text still shows";
 }
 
 TEST(EditButtonGlyph, ADisabledButtonEditShowsTheGreyTriangle)

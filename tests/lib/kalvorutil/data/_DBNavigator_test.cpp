@@ -174,6 +174,40 @@ TEST(NavigatorSizing, TheScreensLeftNavigatorWithoutPostIs76Wide)
     EXPECT_EQ(Left.width(), 76);
 }
 
+// A framed navigator: under Ctl3D its parent draws a sunken ring one pixel
+// outside it, shadow above and left, highlight below and right; without
+// Ctl3D, and once the navigator moved away, the parent's own colour is there.
+TEST(NavigatorFrame, UnderCtl3DTheParentDrawsASunkenRingAroundTheNavigator)
+{
+    using namespace RenderCheck;
+    QWidget Board;
+    Pin(Board);
+    Board.setAutoFillBackground(true);
+    Board.resize(300, 60);
+    auto* Nav = new T_DBNavigator(&Board);
+    Nav->SetBounds(10, 10, 241, 25);
+    Board.show();
+    const QRect R = Nav->geometry();
+    const QPoint Top(R.center().x(), R.top() - 1), Left(R.left() - 1, R.center().y()),
+        Bottom(R.center().x(), R.bottom() + 1), Right(R.right() + 1, R.center().y());
+    const QImage Framed = Render(Board);
+    EXPECT_EQ(At(Framed, Top.x(), Top.y()), Shadow3D);
+    EXPECT_EQ(At(Framed, Left.x(), Left.y()), Shadow3D);
+    EXPECT_EQ(At(Framed, Bottom.x(), Bottom.y()), Highlight3D);
+    EXPECT_EQ(At(Framed, Right.x(), Right.y()), Highlight3D);
+    Nav->SetCtl3D(false);
+    const QImage Plain = Render(Board);
+    for (const QPoint& P : {Top, Left, Bottom, Right}) {
+        SCOPED_TRACE(testing::Message() << P.x() << "," << P.y());
+        EXPECT_EQ(At(Plain, P.x(), P.y()), Window);
+    }
+    Nav->SetCtl3D(true);
+    Nav->SetBounds(10, 30, 241, 25);
+    const QImage Moved = Render(Board);
+    EXPECT_EQ(At(Moved, Top.x(), Top.y()), Window) << "no ring left where the navigator was";
+    EXPECT_EQ(At(Moved, Top.x(), 29), Shadow3D);
+}
+
 TEST(NavigatorHints, AShortListReplacesOnlyTheFirstHintsAndAnEmptyEntryKeepsOne)
 {
     T_DBNavigator Nav;
