@@ -294,6 +294,8 @@ void DataFolderChoiceTest::ChooseCloseAndEnd(bool Speichern)
     EXPECT_EQ(Gesehen.DefaultExt, "db");
     EXPECT_EQ(Gesehen.InitialDir, Alt);
     EXPECT_EQ(D.edDatenPfad->text(), Neu);
+    if (!Speichern)
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     (Speichern ? D.btnSpeichern : D.btnAbbrechen)->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.DatenPfad, Speichern ? Neu : Alt);
@@ -1154,6 +1156,7 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
             QApplication::setActiveWindow(D);
             EXPECT_TRUE(QTest::qWaitForWindowActive(D));
             F.Tun(*D);
+            ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
             QTest::mouseClick(D->btnAbbrechen, Qt::LeftButton);
         });
         QTabBar* Leiste = Form->PageControl1->tabBar();
@@ -1167,7 +1170,9 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
         EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat(), Anteil);
         EXPECT_FALSE(Form->luBehandler->isVisible());
     }
-    ExpectNothingAsked();
+    // Each cancel asked before the change went, and nothing else was asked.
+    EXPECT_EQ(MsgTexts().filter(Verwerfen).size(), qsizetype(std::size(Faelle)));
+    EXPECT_EQ(MsgTexts().size(), qsizetype(std::size(Faelle)));
 }
 
 namespace {
