@@ -61,6 +61,7 @@ struct TParameterWerte {
     // Chosen in the dialog; they reach the variables only when it saves.
     QString DatenPfad, VideoPfad, CDPfad;
     int Kartenleser = 0;
+    bool operator==(const TParameterWerte&) const = default;
 };
 
 // The save steps of the dialog, in their order. The printer and e-mail pages

@@ -71,6 +71,7 @@ struct TEMailWerte {
          LocalDelete = false, LocalDialog = false;
     int BelegVersandArt = 0;
     QString PostAusPfad, PostEinPfad;
+    bool operator==(const TEMailWerte&) const = default;
 };
 
 // The page's save step: the settings in their order, the host's mail client

@@ -168,6 +168,7 @@ void TfrmParameter::FormShow()
     EinstellungenLaden();
     DruckerSeite(TSeitenSchritt::Laden);
     EMailSeite(TSeitenSchritt::Laden);
+    Geoeffnet = TDialogStand{Werte(), DruckWerte(), EMailWerte()};
 }
 
 void TfrmParameter::EinstellungenLaden()
@@ -240,6 +241,14 @@ void TfrmParameter::FormCloseQuery(bool& CanClose)
             return;
         }
         if (ModalResult() != mrOk && ModalResult() != mrParameterDienst) {
+            // Esc, the close box and "Abbrechen" dropped whatever was typed
+            // without a word; now the user decides.
+            if (Geaendert() && MessageDlg(QStringLiteral("Die Änderungen an den Einstellungen werden nicht gespeichert.") +
+                                              QChar(13) + QStringLiteral("Möchten Sie die Änderungen wirklich verwerfen ?"),
+                                          mtConfirmation, mbYes | mbNo) != mrYes) {
+                CanClose = false;
+                return;
+            }
             Verwerfen();
             return;
         }
@@ -331,6 +340,26 @@ void TfrmParameter::ZustandMerken()
 
 // "Abbrechen" stores nothing: what a ticked box or a typed value put into
 // the records is dropped, not posted later by whoever next saves them.
+bool TfrmParameter::Geaendert() const
+{
+    if (Geoeffnet && !(*Geoeffnet == TDialogStand{Werte(), DruckWerte(), EMailWerte()}))
+        return true;
+    for (const TGemerkteTabelle& G : Gemerkt) {
+        const TDataSet& T = *G.Tabelle;
+        if (!T.Active() || (T.State() != dsEdit && T.State() != dsInsert))
+            continue;
+        if (!G.Bearbeitet) {
+            if (T.Modified())
+                return true;
+            continue;
+        }
+        for (int i = 0; i < T.FieldCount() && i < G.Werte.size(); ++i)
+            if (!T.Fields(i).Calculated() && T.Fields(i).Value() != G.Werte[i])
+                return true;
+    }
+    return false;
+}
+
 void TfrmParameter::Verwerfen()
 {
     for (const TGemerkteTabelle& G : std::as_const(Gemerkt)) {

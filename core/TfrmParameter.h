@@ -14,12 +14,15 @@
 // DruckerSeite, EMailSeite and BenutzerSeite, which the frame calls at each
 // step of the dialog (core/TfrmParameter_seiten.cpp).
 #include "core/ParameterRegeln.h"
+#include "core/ParameterSeitenRegeln.h"
 #include "lib/jximports/controls/TForm.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -273,6 +276,9 @@ private:
     QList<TDataSet*> BearbeiteteTabellen() const;
     void ZustandMerken();
     void Verwerfen();
+    // What the user changed since the dialog opened: its own values, the
+    // printer and e-mail pages, and the rows its controls edit.
+    bool Geaendert() const;
     void PfadWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel, const QString& Filter,
                      const QString& Datei, const QString& Erweiterung);
     TOpenDialog& OpenDialog();
@@ -283,8 +289,10 @@ private:
     void BenutzerBauen();
     void DruckerLaden();
     void DruckerSpeichern();
+    std::vector<TDruckEinstellung> DruckWerte() const;
     void EMailLaden();
     void EMailSpeichern();
+    TEMailWerte EMailWerte() const;
     void EMailAdressePruefen();
     void MailOrdnerWaehlen(QLineEdit* Edit, QString& Wert, const QString& Titel);
     TBlobField* Grafikfeld(bool Logo) const;
@@ -307,6 +315,13 @@ private:
         QList<QVariant> Werte;     // its record then, for a table that was
     };
     QList<TGemerkteTabelle> Gemerkt;
+    struct TDialogStand {
+        TParameterWerte Werte;
+        std::vector<TDruckEinstellung> Drucker;
+        TEMailWerte EMail;
+        bool operator==(const TDialogStand&) const = default;
+    };
+    std::optional<TDialogStand> Geoeffnet;
     // The mail folders as the dialog holds them until it saves.
     QString PostAusPfad, PostEinPfad;
     // While a refused address edit takes the focus back, the other address

@@ -199,9 +199,12 @@ void TfrmParameter::DruckerLaden()
     }
 }
 
-void TfrmParameter::DruckerSpeichern()
+std::vector<TDruckEinstellung> TfrmParameter::DruckWerte() const
 {
+    std::vector<TDruckEinstellung> Werte;
     for (const TDruckerZeile& Z : DruckerZeilen) {
+        if (!Z.cbDrucker)
+            continue;
         TDruckEinstellung E;
         E.Drucker = std::max(0, Z.cbDrucker->currentIndex());
         E.Anzahl = Z.seAnzahl->value();
@@ -211,8 +214,18 @@ void TfrmParameter::DruckerSpeichern()
         E.Unten = Z.seUnten->value();
         E.Links = Z.seLinks->value();
         E.KoFu = Z.chkKoFu->isChecked();
-        DruckEinstellungSchreiben(Settings, Z.Klasse, E);
+        Werte.push_back(E);
     }
+    return Werte;
+}
+
+void TfrmParameter::DruckerSpeichern()
+{
+    const std::vector<TDruckEinstellung> Werte = DruckWerte();
+    size_t i = 0;
+    for (const TDruckerZeile& Z : DruckerZeilen)
+        if (Z.cbDrucker && i < Werte.size())
+            DruckEinstellungSchreiben(Settings, Z.Klasse, Werte[i++]);
 }
 
 // ---- Logo and footer graphic

@@ -270,12 +270,11 @@ void TfrmParameter::EMailAdressePruefen()
         edEMailAdresseExit(Adresse);
 }
 
-void TfrmParameter::EMailSpeichern()
+TEMailWerte TfrmParameter::EMailWerte() const
 {
-    EMailAdressePruefen();
-    edPostAusPfadExit();
-    edPostEinPfadExit();
     TEMailWerte W;
+    if (!edEMailAdresse)
+        return W;
     W.EMailAdresse = edEMailAdresse->text();
     W.Absender = edAbsender->text();
     W.SMTP = edSMTP->text();
@@ -306,7 +305,15 @@ void TfrmParameter::EMailSpeichern()
     W.BelegVersandArt = std::max(0, cbBelegVersandArt->currentIndex());
     W.PostAusPfad = PostAusPfad;
     W.PostEinPfad = PostEinPfad;
-    EMailWerteSpeichern(W, Settings, frmMain ? frmMain->EMail : nullptr,
+    return W;
+}
+
+void TfrmParameter::EMailSpeichern()
+{
+    EMailAdressePruefen();
+    edPostAusPfadExit();
+    edPostEinPfadExit();
+    EMailWerteSpeichern(EMailWerte(), Settings, frmMain ? frmMain->EMail : nullptr,
                         [](TKalvorMail& Client) { frmMain->ConfigureMailClient(Client); });
 }
 

@@ -46,12 +46,15 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <functional>
+
 #include <iostream>
 
 #include <gtest/gtest.h>
 
 namespace {
 const QChar CR(13);
+const QString Verwerfen = QStringLiteral("Möchten Sie die Änderungen wirklich verwerfen ?");
 const QString HelpSource = QStringLiteral(QUORBEL_SOURCE_DIR "/data/help");
 
 // Notes the save steps of the printer and e-mail pages.
@@ -291,6 +294,8 @@ void DataFolderChoiceTest::ChooseCloseAndEnd(bool Speichern)
     EXPECT_EQ(Gesehen.DefaultExt, "db");
     EXPECT_EQ(Gesehen.InitialDir, Alt);
     EXPECT_EQ(D.edDatenPfad->text(), Neu);
+    if (!Speichern)
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     (Speichern ? D.btnSpeichern : D.btnAbbrechen)->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.DatenPfad, Speichern ? Neu : Alt);
@@ -505,12 +510,51 @@ TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
     D.edVideoPfad->setText(QStringLiteral("/srv/videos"));
     D.edVideoPfadExit();
     D.chkPlanAest->setChecked(!Vorher.PlanAest);
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     D.btnAbbrechen->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.CDPfad, Vorher.CDPfad);
     EXPECT_EQ(Settings.Kartenleser, Vorher.Kartenleser);
     EXPECT_EQ(Settings.VideoPfad, Vorher.VideoPfad);
     EXPECT_EQ(Settings.PlanAest, Vorher.PlanAest);
+}
+
+// Esc, the close box and "Abbrechen" dropped typed settings without a word.
+// Now a changed dialog asks; No keeps it open with what was typed, Yes
+// stores nothing. An unchanged dialog closes without a question.
+TEST_F(ParameterDialogTest, EscAndAbbrechenAskBeforeTypedSettingsGoAndNoKeepsThem)
+{
+    const QString Vorher = Settings.SMTP;
+    const struct {
+        const char* Row;
+        std::function<void(TfrmParameter&)> Schliessen;
+    } Rows[] = {
+        {"Esc", [](TfrmParameter& D) { QTest::keyClick(&D, Qt::Key_Escape); }},
+        {"Abbrechen", [](TfrmParameter& D) { D.btnAbbrechen->click(); }},
+        {"close box", [](TfrmParameter& D) { D.close(); }},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        TestResponder().Reset();
+        TfrmParameter& D = Oeffnen();
+        D.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        D.edSMTP->selectAll();
+        QTest::keyClicks(D.edSMTP, QStringLiteral("mail.praxis-neu.de"));
+        ExpectQuestion(QStringLiteral("No"), Verwerfen);
+        Row.Schliessen(D);
+        ASSERT_TRUE(D.isVisible());
+        EXPECT_EQ(D.edSMTP->text(), QStringLiteral("mail.praxis-neu.de"));
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        Row.Schliessen(D);
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(Settings.SMTP, Vorher);
+        EXPECT_EQ(MsgTexts().size(), 2) << "one question for each close";
+    }
+    TestResponder().Reset();
+    TfrmParameter& D = Oeffnen();
+    D.btnAbbrechen->click();
+    EXPECT_FALSE(D.isVisible());
     ExpectNothingAsked();
 }
 
@@ -560,6 +604,7 @@ TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveB
     ASSERT_TRUE(D.isVisible());
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Keine gülige E-Mail-Adresse!")));
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     D.btnAbbrechen->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.DsWinPfad, Vorher.DsWinPfad);
@@ -692,6 +737,7 @@ TEST_F(ParameterDialogTest, ChoosingABankInTheListShowsThatBankInTheEdits)
         EXPECT_EQ(D.edBankName->text(), QLatin1String(Ziel));
         EXPECT_EQ(D.edBLZ->text(), QLatin1String(Ziel) == QLatin1String("Erste Bank") ? "10010010" : "20020020");
     }
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);   // the form's bank was chosen anew
     D.btnAbbrechen->click();
 }
 
@@ -1110,6 +1156,7 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
             QApplication::setActiveWindow(D);
             EXPECT_TRUE(QTest::qWaitForWindowActive(D));
             F.Tun(*D);
+            ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
             QTest::mouseClick(D->btnAbbrechen, Qt::LeftButton);
         });
         QTabBar* Leiste = Form->PageControl1->tabBar();
@@ -1123,7 +1170,9 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
         EXPECT_EQ(Host.tblParam.FieldByName(QStringLiteral("PatientenAnteil")).AsFloat(), Anteil);
         EXPECT_FALSE(Form->luBehandler->isVisible());
     }
-    ExpectNothingAsked();
+    // Each cancel asked before the change went, and nothing else was asked.
+    EXPECT_EQ(MsgTexts().filter(Verwerfen).size(), qsizetype(std::size(Faelle)));
+    EXPECT_EQ(MsgTexts().size(), qsizetype(std::size(Faelle)));
 }
 
 namespace {
