@@ -22,6 +22,9 @@
 
 int TfrmGzsGrafik::BearbeitenPauseMs = 1000;
 
+const QString GrafikNichtGespeichert =
+    QStringLiteral("Die Grafik ist noch nicht gespeichert.\rSoll sie gespeichert werden ?");
+
 namespace {
 const QString Counter = QStringLiteral("Counter");
 
@@ -67,6 +70,13 @@ int SpiegelNachbar(int Zahn)
 int KieferStartZahn(int Zahn)
 {
     return Zahn >= 31 ? 41 : 11;
+}
+
+bool GleichesBild(const TBitmap& A, const TBitmap& B)
+{
+    if (A.Empty() || B.Empty())
+        return A.Empty() == B.Empty();
+    return A.Image().convertToFormat(QImage::Format_RGB32) == B.Image().convertToFormat(QImage::Format_RGB32);
 }
 
 // ---------------------------------------------------------------------------
@@ -338,8 +348,41 @@ void TfrmGzsGrafik::FormShow()
     Quelle = AlsZahnBild(Gespeichert, Zahn);
     Arbeit = Quelle;
     ZeigeBild(Quelle);
+    Gesichert = imgZahn->Picture().GetBitmap();
     GroesseZeigen();
     Sperre = false;
+}
+
+void TfrmGzsGrafik::FormCloseQuery(bool& CanClose)
+{
+    CanClose = GrafikAbfragen();
+}
+
+bool TfrmGzsGrafik::Ungespeichert() const
+{
+    return !GleichesBild(imgZahn->Picture().GetBitmap(), Gesichert);
+}
+
+bool TfrmGzsGrafik::GrafikAbfragen()
+{
+    if (!Ungespeichert())
+        return true;
+    MessageBeep(TBeepKind::Question);
+    switch (MessageDlg(GrafikNichtGespeichert, mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes: {
+        // A picture that could not be stored keeps the window open.
+        bool Gespeichert = false;
+        AtControlEdge([&] {
+            sbSaveClick();
+            Gespeichert = true;
+        });
+        return Gespeichert;
+    }
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmGzsGrafik::ZeigeBild(const TBitmap& Bild)
@@ -519,6 +562,7 @@ void TfrmGzsGrafik::imgZahnDblClick()
     GroesseZeigen();
     ZeileFindenOderAnlegen();
     BildSpeichern(BildTabelle(), AlsSpeicherBild(Geladen, Zahn));
+    Gesichert = imgZahn->Picture().GetBitmap();
 }
 
 void TfrmGzsGrafik::sbSaveClick()
@@ -528,6 +572,7 @@ void TfrmGzsGrafik::sbSaveClick()
     // imgZahn shows the tooth's own side; a tooth of quadrant 2 or 3 keeps
     // its storage tooth's picture mirrored.
     BildSpeichern(BildTabelle(), AlsSpeicherBild(imgZahn->Picture().GetBitmap(), Zahn));
+    Gesichert = imgZahn->Picture().GetBitmap();
     if (Defekt) {
         zsp->InitAll();
         SymbolZeichnen();
@@ -724,6 +769,20 @@ void TfrmGzsGrafik::SpeedButton2Click()
 
 void TfrmGzsGrafik::z18Click(int Zahn)
 {
+    if (!GrafikAbfragen()) {
+        // The user stays on the tooth: its button is pressed again.
+        const int Alt = AktZahn();
+        const int Knopf = ZahnKnoepfe.count(Alt) ? Alt : ZahnKnopf(Alt);
+        if (ZahnKnoepfe.count(Knopf)) {
+            ZahnKnoepfe[Knopf]->SetDown(true);
+        } else if (ZahnKnoepfe.count(Zahn)) {
+            TSpeedButton* B = ZahnKnoepfe[Zahn];
+            B->SetAllowAllUp(true);
+            B->SetDown(false);
+            B->SetAllowAllUp(false);
+        }
+        return;
+    }
     Owner.AktZahn = Zahn;
     if (ZahnKnoepfe.count(Zahn))
         ZahnKnoepfe[Zahn]->SetDown(true);
@@ -742,5 +801,6 @@ void TfrmGzsGrafik::z18Click(int Zahn)
     Quelle = Gespeichert;
     Arbeit = Gespeichert;
     ZeigeBild(Gespeichert);
+    Gesichert = imgZahn->Picture().GetBitmap();
     GroesseZeigen();
 }

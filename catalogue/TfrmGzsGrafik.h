@@ -38,6 +38,10 @@ int ZahnKnopf(int Zahn);
 int SpiegelNachbar(int Zahn);
 // The start tooth of the jaw picture of all teeth: 11 for the upper jaw, 41 for the lower.
 int KieferStartZahn(int Zahn);
+// Whether two pictures show the same pixels (two empty ones count as equal).
+bool GleichesBild(const TBitmap& A, const TBitmap& B);
+// Asked before a picture shown but not stored is given up.
+extern const QString GrafikNichtGespeichert;
 
 class TfrmGzsGrafik : public TForm {
 public:
@@ -77,6 +81,10 @@ public:
     TLayoutWerte Layout;
     // Where the chart was last scrolled: true to the top.
     bool ChartAmAnfang = true;
+    // The current tooth's picture as the catalogue holds it, shown side.
+    TBitmap Gesichert;
+    // Whether imgZahn shows something else than the catalogue holds.
+    bool Ungespeichert() const;
 
     // ---- Handlers.
     void sbhChange();
@@ -107,6 +115,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
 
 private:
     void FormCreate();
@@ -128,6 +137,9 @@ private:
     void MitSymbol(bool Ueberlagern);
     bool InDateiSpeichern(QString& Datei);
     void NachBearbeitenFragen();
+    // Before the shown picture is given up: Ja stores it, Nein drops it,
+    // Abbrechen (false) stays. True without a question when nothing is unstored.
+    bool GrafikAbfragen();
 
     TfrmSymbole& Owner;
     QTimer* Pause = nullptr;

@@ -11,11 +11,14 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "platform/engine/TDatabase.h"
+#include "platform/engine/TSession.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Process.h"
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/RenderCheck.h"
@@ -27,6 +30,30 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+
+// Another station writing the top-view pictures: holds a write transaction
+// on GZSSYMBOLE.DB until the parent closes its input.
+QUORBEL_CHILD_ENTRY(GrafikSchreibtAnders)
+{
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    TTable T(&Session);
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+    T.Open();
+    Db.StartTransaction();
+    T.Append();
+    T.FieldByName(QStringLiteral("JumSym")).SetAsInteger(9999);
+    T.FieldByName(QStringLiteral("Zahn")).SetAsInteger(11);
+    T.Post();
+    ChildSay(QStringLiteral("haelt"));
+    ChildHear();
+    Db.Rollback();
+    return 0;
+}
 
 namespace {
 
@@ -766,6 +793,162 @@ TEST_F(SymbolBildTest, EditingExternallyOpensTheSavedFileAndTakesTheChangeOnYes)
     EXPECT_EQ(Rgb(G->imgZahn), Rgb(Muster()));
     EXPECT_EQ(Rgb(G->Quelle), Rgb(Muster()));
     (void)E;
+}
+
+// A picture taken over from the picture program but not stored is not given
+// up by the close box, Esc or another tooth without the question.
+class UngespeicherteGrafikTest : public SymbolBildTest {
+protected:
+    const QString NichtGespeichert = QStringLiteral("Die Grafik ist noch nicht gespeichert.");
+    // Opens tooth 14 and takes a changed picture over through "Grafik
+    // bearbeiten", as a user does; the catalogue still holds the old one.
+    std::unique_ptr<TfrmGzsGrafik> GeaendertesBild(QColor Farbe = Qt::red)
+    {
+        Neu = Muster(24, 16, Farbe);
+        Editor();
+        SetShellOpenerForTests(&Oeffner);
+        auto G = Grafik(14);
+        Vorher = Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 14}));
+        const QString Pfad = QDir(DataDir()).filePath(QStringLiteral("K14.bmp"));
+        D.Antworten << Pfad;
+        QTest::mouseClick(G->btnBearbeiten, Qt::LeftButton);
+        Datei(QStringLiteral("K14.bmp"), Neu);
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Geänderte Grafik übernehmen ?"));
+        for (int i = 0; i < 20 && G->FrageOffen(); ++i)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(Rgb(G->imgZahn), Rgb(Neu));
+        EXPECT_NE(Rgb(G->imgZahn), Vorher);
+        return G;
+    }
+    QImage Katalog14() { return Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 14})); }
+
+    AufzeichnenderOeffner Oeffner;
+    DialogSkript D;
+    QImage Vorher, Neu;
+};
+
+TEST_F(UngespeicherteGrafikTest, CloseBoxAndEscAskAndJaStoresNeinDropsAbbrechenStays)
+{
+    enum Weg { Schliessfeld, Esc };
+    struct Fall {
+        Weg W;
+        const char* Antwort;
+        bool Offen, Gespeichert;
+    } Faelle[] = {
+        {Schliessfeld, "Yes", false, true}, {Schliessfeld, "No", false, false}, {Schliessfeld, "Abort", true, false},
+        {Esc, "Yes", false, true},          {Esc, "No", false, false},          {Esc, "Abort", true, false},
+    };
+    // Each case takes over a picture of its own colour: a stored one would
+    // otherwise match the next case's.
+    const QColor Farben[] = {Qt::red, Qt::darkGreen, Qt::darkBlue, Qt::magenta, Qt::darkYellow, Qt::cyan};
+    int Fragen = 0;
+    for (size_t i = 0; i < std::size(Faelle); ++i) {
+        const Fall& F = Faelle[i];
+        SCOPED_TRACE(std::string(F.W == Esc ? "Esc " : "Schliessfeld ") + F.Antwort);
+        auto G = GeaendertesBild(Farben[i]);
+        ExpectQuestion(QString::fromLatin1(F.Antwort), NichtGespeichert);
+        if (F.W == Esc)
+            QTest::keyClick(G.get(), Qt::Key_Escape);
+        else
+            G->close();
+        QApplication::processEvents();
+        EXPECT_EQ(MsgTexts().filter(NichtGespeichert).size(), ++Fragen);
+        EXPECT_EQ(G->isVisible(), F.Offen);
+        EXPECT_EQ(Katalog14(), F.Gespeichert ? Rgb(Neu) : Vorher);
+        if (F.Offen) {
+            EXPECT_EQ(Rgb(G->imgZahn), Rgb(Neu));
+        }
+        G.reset();
+        Form.reset();
+    }
+}
+
+TEST_F(UngespeicherteGrafikTest, AnotherToothAsksAndAbbrechenStaysOnTheTooth)
+{
+    auto G = GeaendertesBild();
+    ExpectQuestion(QStringLiteral("Abort"), NichtGespeichert);
+    QTest::mouseClick(G->ZahnKnoepfe[15], Qt::LeftButton);
+    EXPECT_EQ(G->AktZahn(), 14);
+    EXPECT_EQ(G->windowTitle(), QStringLiteral("Grafik für Zahn [14] bearbeiten"));
+    EXPECT_TRUE(G->ZahnKnoepfe[14]->Down());
+    EXPECT_FALSE(G->ZahnKnoepfe[15]->Down());
+    EXPECT_EQ(Rgb(G->imgZahn), Rgb(Neu));
+
+    // Ja stores the picture under 14 before tooth 15 is shown.
+    ExpectQuestion(QStringLiteral("Yes"), NichtGespeichert);
+    QTest::mouseClick(G->ZahnKnoepfe[15], Qt::LeftButton);
+    EXPECT_EQ(G->AktZahn(), 15);
+    EXPECT_EQ(Katalog14(), Rgb(Neu));
+    EXPECT_EQ(Rgb(G->imgZahn), Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 15})));
+
+    // A mirrored picture dropped with Nein leaves 15's stored picture alone.
+    const QImage Fuenfzehn = Rgb(G->imgZahn);
+    QTest::mouseClick(G->sbSpiegeln, Qt::LeftButton);
+    ASSERT_NE(Rgb(G->imgZahn), Fuenfzehn);
+    ExpectQuestion(QStringLiteral("No"), NichtGespeichert);
+    QTest::mouseClick(G->ZahnKnoepfe[16], Qt::LeftButton);
+    EXPECT_EQ(G->AktZahn(), 16);
+    EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 15})), Fuenfzehn);
+    EXPECT_EQ(MsgTexts().filter(NichtGespeichert).size(), 3);
+}
+
+TEST_F(UngespeicherteGrafikTest, APictureThatCannotBeStoredKeepsTheWindowOpen)
+{
+    auto G = GeaendertesBild();
+    ChildProcess Station;
+    ASSERT_TRUE(Station.Start(QStringLiteral("GrafikSchreibtAnders"), {DataDir()}));
+    ASSERT_EQ(Station.ReadLine(10000), QStringLiteral("haelt"));
+    ExpectQuestion(QStringLiteral("Yes"), NichtGespeichert);
+    G->close();
+    QApplication::processEvents();
+    // The failed write is named after the question.
+    ASSERT_EQ(MsgTexts().size(), 3) << MsgTexts().join("|").toStdString();
+    EXPECT_TRUE(MsgTexts().last().contains(QStringLiteral("von einer anderen Station belegt")));
+    EXPECT_TRUE(G->isVisible());
+    EXPECT_EQ(Rgb(G->imgZahn), Rgb(Neu));
+    Station.CloseInput();
+    ASSERT_TRUE(Station.WaitForExit(10000));
+    EXPECT_EQ(Katalog14(), Vorher);
+
+    // Once the other station is done, Ja stores it and the window closes.
+    ExpectQuestion(QStringLiteral("Yes"), NichtGespeichert);
+    QTest::keyClick(G.get(), Qt::Key_Escape);
+    EXPECT_FALSE(G->isVisible());
+    EXPECT_EQ(Katalog14(), Rgb(Neu));
+}
+
+TEST_F(UngespeicherteGrafikTest, NothingIsAskedForAPictureTheCatalogueHolds)
+{
+    Editor();
+    // Shown as stored, shifted and shifted back, stored with its button,
+    // loaded from a file (which stores it): none of these asks.
+    {
+        auto G = Grafik(14);
+        G->sbh->setValue(90);
+        G->sbh->setValue(100);
+        QTest::mouseClick(G->ZahnKnoepfe[15], Qt::LeftButton);
+        EXPECT_EQ(G->AktZahn(), 15);
+        G->close();
+        EXPECT_FALSE(G->isVisible());
+    }
+    {
+        auto G = Grafik(14);
+        QTest::mouseClick(G->sbSpiegeln, Qt::LeftButton);
+        QTest::mouseClick(G->sbSave, Qt::LeftButton);
+        QTest::keyClick(G.get(), Qt::Key_Escape);
+        EXPECT_FALSE(G->isVisible());
+    }
+    {
+        auto G = Grafik(14);
+        D.Antworten << Datei(QStringLiteral("neu.bmp"), Muster(24, 16, Qt::darkGreen));
+        QTest::mouseDClick(G->imgZahn, Qt::LeftButton);
+        ASSERT_EQ(D.Titel.size(), 1);
+        EXPECT_EQ(Katalog14(), Rgb(Muster(24, 16, Qt::darkGreen)));
+        G->close();
+        EXPECT_FALSE(G->isVisible());
+    }
+    ExpectNothingAsked();
 }
 
 // ---------------------------------------------------------------------------
