@@ -274,20 +274,6 @@ void TfrmParameter::Speichern()
     Schritte.Ausfuehren(Werte());
 }
 
-namespace {
-// The text of an open cell editor goes into its row, as leaving the cell does.
-void ZellenEditorUebernehmen(TDBGrid& Grid)
-{
-    QWidget* Editor = QApplication::focusWidget();
-    if (!Editor || !Grid.viewport()->isAncestorOf(Editor))
-        return;
-    while (Editor->parentWidget() != Grid.viewport())
-        Editor = Editor->parentWidget();
-    emit Grid.itemDelegate()->commitData(Editor);
-    emit Grid.itemDelegate()->closeEditor(Editor);
-}
-}  // namespace
-
 // A row still being typed in one of the grids belongs to what "Speichern"
 // stores; F4 leaves the cell's editor open, so its text is taken first. A
 // refused row (a tooth shade twice) stops the save with the dialog open.
@@ -296,7 +282,7 @@ void TfrmParameter::ZeilenSpeichern()
     for (TDBGrid* G : {grdPunktwerte, grdKassenanteile, grdZahnfarben, grdTermine, grdKassen}) {
         if (!G || !G->DataSource() || !G->DataSource()->DataSet())
             continue;
-        ZellenEditorUebernehmen(*G);
+        G->CommitEditor();
         TDataSet& Zeilen = *G->DataSource()->DataSet();
         if (!Zeilen.Active() || (Zeilen.State() != dsEdit && Zeilen.State() != dsInsert))
             continue;

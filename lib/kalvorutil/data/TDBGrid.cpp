@@ -478,9 +478,13 @@ void TDBGrid::CommitEditor()
 {
     if (state() != EditingState)
         return;
-    QWidget* Editor = QApplication::focusWidget();
-    while (Editor && Editor->parentWidget() != viewport())
-        Editor = Editor->parentWidget();
+    // The editor of the current cell, also when its window has lost the focus.
+    QWidget* Editor = indexWidget(currentIndex());
+    if (!Editor) {
+        Editor = QApplication::focusWidget();
+        while (Editor && Editor->parentWidget() != viewport())
+            Editor = Editor->parentWidget();
+    }
     if (Editor)
         CommitEditor(Editor);
 }

@@ -66,6 +66,9 @@ public:
     int WholeColumnsWidth() const;
     // Repaints the data set's current row (after code changed its fields).
     void RefreshCurrentRow();
+    // An open cell editor's text goes into the row and the editor closes, as
+    // leaving the cell does; nothing happens when no cell is being edited.
+    void CommitEditor();
 
     TCalcCellColorsEvent OnCalcCellColors;
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
@@ -99,7 +102,6 @@ private:
     bool RowsEditable() const;
     // The grid's own keys; true when the key was used up.
     bool RowKey(QKeyEvent& Event);
-    void CommitEditor();
     void CommitEditor(QWidget* Editor);
     static bool IsEnter(const QKeyEvent& Event);
     void DeleteRow();
