@@ -103,7 +103,7 @@ void TPlanSummen::SummenBerechnen()
     } Ende{Z, Gesperrt, BildschirmVorher};
 
     if (Z.tblBuchung.Active() && !Z.tblBuchung.IsEmpty())
-        Z.BuchungSelbstBearbeiten();
+        Bearbeiten(Z.tblBuchung);
     Z.Anzeige.Sanduhr = true;
     Z.NachrichtenVerarbeiten();
 
@@ -173,7 +173,7 @@ void TPlanSummen::SummenBerechnen()
         PraxisSummenBerechnen();
         const double Gesamt = Wert(Su, "PraxisGesamt");
         if (IsNonZeroAmount(Gesamt)) {
-            Z.BuchungSelbstBearbeiten();
+            Bearbeiten(Z.tblBuchung);
             Setzen(Z.tblBuchung, "ZaHonorar", Gesamt);
         }
     }
