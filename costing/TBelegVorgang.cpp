@@ -136,6 +136,25 @@ void TBelegVorgang::OpenBooking()
     Feld("ZS_Referenz").SetAsInteger(Buchung);
 }
 
+void TBelegVorgang::BelegAnhaengen(const std::function<void()>& Fuellen)
+{
+    TBelegTable& B = H.tblBelege;
+    TTransactionScope Scope(H.dbDental);
+    H.dbDental.LockTableForWrite(BelegDB);
+    B.Append();
+    try {
+        NextVoucherReference();
+        NextOrderNumber();
+        B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+        Fuellen();
+        Scope.Commit();
+    } catch (...) {
+        if (Bearbeitet(B))
+            B.Cancel();
+        throw;
+    }
+}
+
 // The voucher with its reference and order number and its new booking are
 // one transaction (BELEG.DB, its mirror, BUCHUNG.DB): a failure or a kill
 // leaves neither, and no voucher without its booking.
@@ -147,14 +166,8 @@ void TBelegVorgang::StartFresh()
         B.Cancel();
     const TPlanSitzung::TArbeitskopieNotiz NotizVorher = TPlanSitzung::ArbeitskopieNotizLesen();
     bool NotizGeschrieben = false;
-    {
-        TTransactionScope Scope(H.dbDental);
-        H.dbDental.LockTableForWrite(BelegDB);
-        B.Append();
-        try {
-            NextVoucherReference();
-            NextOrderNumber();
-            B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+    try {
+        BelegAnhaengen([&] {
             H.BelegVorhanden = false;
             H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
             OpenBooking();
@@ -164,16 +177,13 @@ void TBelegVorgang::StartFresh()
             S->NeuePlanungMerken(B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(),
                                  B.FieldByName(QStringLiteral("Referenz")).AsInteger());
             NotizGeschrieben = true;
-            Scope.Commit();
-        } catch (...) {
-            if (NotizGeschrieben)
-                S->ArbeitskopieNotizZurueck(NotizVorher);
-            if (Bearbeitet(B))
-                B.Cancel();
-            S->ResteAusstehend = 0;
-            S->tblBuchung.Refresh();
-            throw;
-        }
+        });
+    } catch (...) {
+        if (NotizGeschrieben)
+            S->ArbeitskopieNotizZurueck(NotizVorher);
+        S->ResteAusstehend = 0;
+        S->tblBuchung.Refresh();
+        throw;
     }
     S->AusstehendeResteEntfernen();
     EditVoucher();
@@ -254,21 +264,10 @@ void TBelegVorgang::TypischeArbeitNehmen(int Nummer)
         B.Cancel();
     B.CancelRange();
     if (!B.Locate(QStringLiteral("ZS_Referenz"), Nummer, 0)) {
-        TTransactionScope Scope(H.dbDental);
-        H.dbDental.LockTableForWrite(BelegDB);
-        B.Append();
-        try {
-            NextVoucherReference();
-            NextOrderNumber();
-            B.FieldByName(QStringLiteral("BelegSplit")).SetAsInteger(0);
+        BelegAnhaengen([&] {
             B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Nummer);
             B.Post();
-            Scope.Commit();
-        } catch (...) {
-            if (Bearbeitet(B))
-                B.Cancel();
-            throw;
-        }
+        });
         TypischerBelegUngespeichert = B.FieldByName(QStringLiteral("Referenz")).AsInteger();
     }
     EditVoucher();

@@ -65,6 +65,10 @@ private:
     // A fresh voucher with a new booking, after a failure.
     void StartFresh();
     void TypischeArbeitNehmen(int Nummer);
+    // Appends a voucher with its next reference and order number in one
+    // write transaction; Fuellen completes and posts the row. A failure
+    // leaves no row and the cursor out of edit.
+    void BelegAnhaengen(const std::function<void()>& Fuellen);
     void ReopenLines();
     void EditVoucher();
 

@@ -1,5 +1,6 @@
 #include "documents/Auftrag.h"
 
+#include "platform/os/FileReplace.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -178,9 +178,7 @@ void AuftragsBildUebernehmen(TTable& Photos, TTable& B, int Buchung, int n, cons
         Photos.Cancel();
         throw;
     }
-    std::error_code Fehler;
-    std::filesystem::rename(QFile::encodeName(Neu).constData(), QFile::encodeName(Ziel).constData(), Fehler);
-    if (Fehler)
+    if (!ReplaceFileByRename(Neu, Ziel))
         throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Ziel));
     if (!InBearbeitung(B))
         B.Edit();

@@ -114,6 +114,13 @@ void TDruckAblauf::Ausfuehren(int Wahl)
 
 void TDruckAblauf::PlanVergleichZeigen()
 {
+    // The comparison only shows the levels: whatever it loads and stores on
+    // the way back is no change of the user's to ask about.
+    Sitzung.OhneAenderungsMarke([this] { PlanVergleichAnzeigen(); });
+}
+
+void TDruckAblauf::PlanVergleichAnzeigen()
+{
     TPlanSitzung& Z = Sitzung;
     const int Ebene = Z.AktuelleEbene();
     if (Ebene >= 1 && Ebene <= 99)

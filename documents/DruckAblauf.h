@@ -25,6 +25,7 @@ public:
 
 private:
     void Ausfuehren(int Wahl);
+    void PlanVergleichAnzeigen();
     TPlanSitzung& Sitzung;
 };
 

@@ -1,5 +1,6 @@
 #include "documents/Flyer.h"
 
+#include "platform/os/FileReplace.h"
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -49,7 +50,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <filesystem>
 
 std::function<QStringList(const QString& Filter)> TfrmFlyer::DateienTestAntwort;
 std::function<void(const QSize& Seite, const QRect& Ziel, int Kopien)> TfrmFlyer::BilddruckTest;
@@ -59,15 +59,6 @@ namespace {
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
-}
-
-// One rename that puts Von in Nach's place, replacing a file there; false
-// leaves both as they were.
-bool DateiErsetzen(const QString& Von, const QString& Nach)
-{
-    std::error_code Fehler;
-    std::filesystem::rename(QFile::encodeName(Von).constData(), QFile::encodeName(Nach).constData(), Fehler);
-    return !Fehler;
 }
 
 // A document command on an empty folder, or before any file is chosen, says
@@ -820,7 +811,7 @@ bool TfrmFlyer::FlyerExportieren(const QString& Bericht, const QString& Selektio
         return false;
     QString Vorhanden;
     const bool Da = FindFileNoCase(Ziel, Vorhanden);
-    if (!DateiErsetzen(Neu, Ziel))
+    if (!ReplaceFileByRename(Neu, Ziel))
         return false;
     if (Da && Vorhanden != Ziel)
         QFile::remove(Vorhanden);
@@ -853,7 +844,7 @@ void TfrmFlyer::btnRenameClick()
                 return;
         }
         // The target goes only with the rename that replaces it.
-        if (!DateiErsetzen(Alt, Neu)) {
+        if (!ReplaceFileByRename(Alt, Neu)) {
             MessageDlg(S("Der Flyer \"") + QFileInfo(Alt).completeBaseName() +
                            S("\" konnte nicht umbenannt werden."),
                        mtError, mbOK);

@@ -326,6 +326,16 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
     TPlanSitzung& Z = Sitzung;
     TTable& Buchung = Z.tblBuchung;
     const int Ebene = Z.AktuelleEbene();
+    // Building the crosses moves the booking through level 1: whichever way
+    // it ends, the screen returns to the level printed from, and nothing of
+    // it counts as a change of the plan.
+    const TZahnkreuzEbeneBewahren Bewahren(Z);
+    auto Bauen = [&Z] {
+        Z.OhneAenderungsMarke([&Z] {
+            Z.tshZahnkreuzEnter();
+            Z.ZahnkreuzPlanungEintragen();
+        });
+    };
     auto EbeneSetzen = [&](int Wert) {
         TFlagSetzen Intern(Z.InternesSchreiben);
         Bearbeiten(Buchung);
@@ -333,16 +343,14 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
     };
     if (Ebene != 1) {
         EbeneSetzen(1);
-        Z.tshZahnkreuzEnter();
-        Z.ZahnkreuzPlanungEintragen();
+        Bauen();
         EbeneSetzen(Ebene);
     }
     if (InBearbeitung(Buchung)) {
         TFlagSetzen Intern(Z.InternesSchreiben);
         Buchung.Post();
     }
-    Z.tshZahnkreuzEnter();
-    Z.ZahnkreuzPlanungEintragen();
+    Bauen();
     // The cross of a findings level is built on level 1; the booking goes
     // back to the level it was printed from.
     if (Z.AktuelleEbene() != Ebene) {
@@ -382,7 +390,10 @@ void TKalkulationsDruck::LaborKalkulationDrucken(int Kopien)
         Z.LaborPositionenBerechnen();
     }
     Z.BelegZeilenBauen();
-    Z.tshZahnkreuzEnter();
+    {
+        const TZahnkreuzEbeneBewahren Bewahren(Z);
+        Z.OhneAenderungsMarke([&Z] { Z.tshZahnkreuzEnter(); });
+    }
 
     TBelegSplitAuswahl& A = BelegSplitAuswahl;
     if (BelegSplittingErmitteln() && A[20] && !BelegNurEinKostentraeger) {

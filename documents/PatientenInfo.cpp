@@ -1,5 +1,6 @@
 #include "documents/PatientenInfo.h"
 
+#include "platform/os/FileReplace.h"
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
 
 namespace {
@@ -50,11 +50,9 @@ bool FuerModulExportieren(const QString& Bericht, const QString& Selektion, cons
     QFile::remove(Neu);
     const bool Geschrieben =
         PrintReport(Settings.Drucker[4], Bericht, Selektion, false, &Formeln, 1, 4, Neu, Quer) && QFileInfo(Neu).isFile();
-    std::error_code Fehler;
-    if (Geschrieben)
-        std::filesystem::rename(QFile::encodeName(Neu).constData(), QFile::encodeName(Ziel).constData(), Fehler);
+    const bool Ersetzt = Geschrieben && ReplaceFileByRename(Neu, Ziel);
     QFile::remove(Neu);
-    return Geschrieben && !Fehler;
+    return Ersetzt;
 }
 
 using namespace ZeilenWerte;

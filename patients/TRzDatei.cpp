@@ -1,10 +1,10 @@
 #include "patients/TRzDatei.h"
 
+#include "platform/os/FileReplace.h"
 #include "platform/os/Cp1252.h"
 #include "platform/os/FileWrite.h"
 #include "platform/os/TIniFile.h"
 
-#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -292,12 +292,7 @@ void TRzDatei::ImportRzFile(const QStringList& Lines, const QString& FileName,
                     const QString Zwischen = Nach.absoluteFilePath() + QStringLiteral(".kopie");
                     QFile::remove(Zwischen);
                     if (QFile::copy(Von.absoluteFilePath(), Zwischen)) {
-                        // One rename replaces the older copy: removing it first
-                        // lost both when the rename then failed.
-                        std::error_code Fehler;
-                        std::filesystem::rename(QFile::encodeName(Zwischen).constData(),
-                                                QFile::encodeName(Nach.absoluteFilePath()).constData(), Fehler);
-                        if (Fehler)
+                        if (!ReplaceFileByRename(Zwischen, Nach.absoluteFilePath()))
                             QFile::remove(Zwischen);
                     }
                 }

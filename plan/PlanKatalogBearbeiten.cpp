@@ -34,11 +34,13 @@ TSymbolEditorVorgaben Vorgaben(int Nummer, bool Gruppen)
 
 // The catalogue editor with the session's presets; true when it ran and the
 // photo chart's bars are to be rebuilt.
-bool TPlanSitzung::KatalogEditorZeigen(bool Gruppen)
+bool TPlanSitzung::KatalogEditorZeigen(bool Gruppen, std::optional<int> Gruppe)
 {
     if (!RechtPruefen(QStringLiteral("ZLJumbos"), true))
         return false;
     TSymbolEditorVorgaben V = Vorgaben(EditorNummer, Gruppen);
+    if (Gruppe)
+        V.Gruppe = Gruppe;
     V.Eingeschraenkt = !RechtPruefen(QStringLiteral("Kunden"), false);
     Dialoge.Zeigen(QStringLiteral("TfrmSymbole"), [&V](TPlanDialog& Dialog) {
         if (auto* Editor = dynamic_cast<TSymbolEditorDialog*>(&Dialog))
@@ -65,9 +67,13 @@ void TPlanSitzung::cmToolsBearbeitenClick()
     Anzeige.Melden();
 }
 
+// The editor starts on the group whose button was right-clicked, not on the
+// group the bar last showed.
 void TPlanSitzung::cmGruppeBearbeitenClick()
 {
-    if (!KatalogEditorZeigen(true))
+    const std::optional<int> Gruppe = GruppeAufKnopf(GruppeUnterMaus);
+    GruppeUnterMaus = -1;
+    if (!KatalogEditorZeigen(true, Gruppe))
         return;
     try {
         GruppenLeistePhotoFuellen();

@@ -217,6 +217,28 @@ void TPlanSitzung::SymbolLeistePhotoFuellen()
     Anzeige.Melden();
 }
 
+std::optional<int> TPlanSitzung::GruppeAufKnopf(int Index)
+{
+    if (!GzsDB || !GzsDB->tblGruppe.Active() || Index < 0 || tbGruppePhoto.ErsteCaption() == Zurueck)
+        return std::nullopt;
+    TTable& G = GzsDB->tblGruppe;
+    const std::optional<int> Vorher =
+        G.IsEmpty() ? std::nullopt : std::optional<int>(G.FieldByName(QStringLiteral("Counter")).AsInteger());
+    std::optional<int> Gefunden;
+    {
+        const TOhneFolgen Still(G);
+        int Gezeigt = -1;
+        for (G.First(); !G.Eof(); G.Next())
+            if (GruppeAufLeiste(G) && ++Gezeigt == Index) {
+                Gefunden = G.FieldByName(QStringLiteral("Counter")).AsInteger();
+                break;
+            }
+        if (Vorher)
+            G.Locate(QStringLiteral("Counter"), *Vorher, {});
+    }
+    return Gefunden;
+}
+
 void TPlanSitzung::tbGruppePhotoButtonClick(bool Sender, int Index)
 {
     if (!GzsDB)

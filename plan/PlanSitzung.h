@@ -273,6 +273,9 @@ public:
 
     // ---- Handlers bound to the cursors.
     void tblBuchungBeforeEdit(TDataSet&);
+    // Puts the booking into edit for a write the screen makes itself (a
+    // redraw, the sums, the tooth cross's level): no change of the user's.
+    void BuchungSelbstBearbeiten();
     void tblPlanungAfterInsert(TDataSet&);
     void tblPlanungAfterDelete(TDataSet&);
     void edKundeAfterUpdateField();
@@ -364,6 +367,12 @@ public:
     // The optional rows of the level anew for the kinds the booking wants.
     virtual void PlanWahlSetzen();
     virtual void GruppenLeistePhotoFuellen();
+    // The group of the photo group bar's button at Index (its Counter), while
+    // the bar shows the groups; the group cursor stays where it was.
+    std::optional<int> GruppeAufKnopf(int Index);
+    // The group button a right-click on the bar was on (-1: none); the
+    // catalogue editor opened from its menu starts on that group.
+    int GruppeUnterMaus = -1;
     // The chart picture as a BMP file image, for the supplement's first step.
     virtual QByteArray SchemaBild();
     // The practice switch at the last header arrangement, per booking: a
@@ -681,7 +690,7 @@ public:
     virtual void ModelleWaehlen(int Symbol);
     void cmToolsBearbeitenClick();
     void cmGruppeBearbeitenClick();
-    bool KatalogEditorZeigen(bool Gruppen);
+    bool KatalogEditorZeigen(bool Gruppen, std::optional<int> Gruppe = std::nullopt);
     TTastenErgebnis FormKeyDown(int Key, TShiftState Shift, TFokusArt Fokus);
     void puZahnPopup();
     // The point, in the form's coordinates, the tooth menu opens at for btnBearbeiten.

@@ -1,6 +1,7 @@
 // The plan session's cursors: database, table, order, master link, filter,
 // look-ups, calculated fields and events.
 #include "plan/PlanSitzung.h"
+#include "plan/PlanCursor.h"
 #include "costing/KatalogMerker.h"
 
 #include "core/TGzsDB.h"
@@ -273,9 +274,21 @@ TField& TPlanSitzung::tblBuchungLaborNr() const
     return tblBuchung.FieldByName(QStringLiteral("LaborNr"));
 }
 
+// Only the user's edits change the plan; the screen's own writes into the
+// booking (a tab built, a level shown, a print prepared) run under
+// InternesSchreiben and ask nothing at "&Neu" or "&Ende".
 void TPlanSitzung::tblBuchungBeforeEdit(TDataSet&)
 {
-    PlanGeaendert = true;
+    if (!InternesSchreiben)
+        PlanGeaendert = true;
+}
+
+void TPlanSitzung::BuchungSelbstBearbeiten()
+{
+    if (InBearbeitung(tblBuchung))
+        return;
+    TFlagSetzen Intern(InternesSchreiben);
+    tblBuchung.Edit();
 }
 
 void TPlanSitzung::tblPlanungAfterInsert(TDataSet&)

@@ -198,11 +198,8 @@ void TPlanSitzung::ZahnkreuzEbeneWaehlen()
         return;
     }
     // Only the cross's view of the booking moves: nothing the user changed.
-    const bool Geaendert = PlanGeaendert;
-    if (!InBearbeitung(tblBuchung))
-        tblBuchung.Edit();
+    BuchungSelbstBearbeiten();
     tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(1);
-    PlanGeaendert = Geaendert;
 }
 
 // The row of the booking and level, appended when missing, emptied but for
@@ -419,10 +416,7 @@ void TPlanSitzung::tshZahnkreuzExit()
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return;
     // Leaving the cross puts the level back: a tab visited is no change.
-    const bool Geaendert = PlanGeaendert;
-    if (!InBearbeitung(tblBuchung))
-        tblBuchung.Edit();
-    PlanGeaendert = Geaendert;
+    BuchungSelbstBearbeiten();
     TField& Ebene = tblBuchung.FieldByName(S("PlanungNr"));
     if (PlanungNrVorZahnkreuz >= 0 && PlanungNrVorZahnkreuz <= 99 && PlanungNrVorZahnkreuz != Ebene.AsInteger())
         Ebene.SetAsInteger(PlanungNrVorZahnkreuz);

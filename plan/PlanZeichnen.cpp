@@ -112,7 +112,7 @@ void TPlanSitzung::EinmalZeichnen()
             Chart.setEnabled(false);
         if (InBearbeitung(tblBuchung)) {
             tblBuchung.Post();
-            tblBuchung.Edit();
+            BuchungSelbstBearbeiten();
         }
         if (!tblPlanung.Active()) {
             Abschliessen();

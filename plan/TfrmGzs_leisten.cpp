@@ -177,6 +177,15 @@ void TfrmGzs::LeistenBauen()
             Befehl(&TPlanSitzung::cmGruppeBearbeitenClick));
     connect(puTools->addAction(QStringLiteral("&Bearbeiten")), &QAction::triggered, this,
             Befehl(&TPlanSitzung::cmToolsBearbeitenClick));
+    connect(tbGruppePhoto, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
+        Sitzung->GruppeUnterMaus = -1;
+        for (int I = 0; I < tbGruppePhoto->BtnCount(); ++I)
+            if (TSpeedButton* Knopf = tbGruppePhoto->GetBtn(quint16(I));
+                Knopf && Knopf->isVisible() && Knopf->rect().contains(Knopf->mapFrom(tbGruppePhoto, P))) {
+                Sitzung->GruppeUnterMaus = I;
+                break;
+            }
+    });
     for (const auto& Paar : {std::pair{tbGruppePhoto, puGruppe}, std::pair{tbJumboPhoto, puTools},
                              std::pair{tbBefund1, puTools}, std::pair{tbBefund2, puTools}})
         connect(Paar.first, &QWidget::customContextMenuRequested, this,

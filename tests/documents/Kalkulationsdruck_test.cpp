@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <tuple>
 
 namespace {
@@ -54,9 +56,13 @@ public:
     bool ZeilenBehalten = false;
     // The levels whose HKP codes were written into the tooth cross.
     QList<int> KreuzEbenen;
+    // The level whose cross fails to build (-1: none).
+    int KreuzFehlerAufEbene = -1;
     void ZahnkreuzPlanungEintragen() override
     {
         KreuzEbenen << AktuelleEbene();
+        if (AktuelleEbene() == KreuzFehlerAufEbene)
+            throw std::runtime_error("Zahnkreuz");
         RecordingSession::ZahnkreuzPlanungEintragen();
     }
     void BelegZeilenBauen() override
@@ -321,6 +327,21 @@ TEST_F(KalkulationsdruckTest, ThePracticeCalculationPrintsOnlyAfterTheWindowSays
     EXPECT_EQ(Z->KreuzEbenen, (QList<int>{1, 2}));
     EXPECT_EQ(Z->AktuelleEbene(), 2);
     EXPECT_EQ(Druckzeilen("GZSZAZEILEN.DB", {"Nummer"}), QStringList({S("20a")}));
+}
+
+// The standard care's cross fails while the practice calculation of level 2
+// is prepared: the screen stays on level 2 and the plan unchanged, as after
+// a print that worked (it stayed on level 1, the standard care).
+TEST_F(KalkulationsdruckTest, ACrossThatFailsForThePracticeCalculationLeavesTheLevelPrintedFrom)
+{
+    Position(2, "20a", 1, 148);
+    ASSERT_EQ(Z->AktuelleEbene(), 2);
+    Z->PlanGeaendert = false;
+    Z->KreuzFehlerAufEbene = 1;
+    EXPECT_THROW(Z->PraxisKalkulationDrucken(1), std::runtime_error);
+    EXPECT_TRUE(Auftraege.empty());
+    EXPECT_EQ(Z->AktuelleEbene(), 2);
+    EXPECT_FALSE(Z->PlanGeaendert);
 }
 
 // Both calculations read the voucher's head and VAT rate from the file: a

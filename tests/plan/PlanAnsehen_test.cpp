@@ -379,6 +379,176 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
     EXPECT_EQ(H->PlanResult, mrCancel);
 }
 
+// A saved plan opened through "Ö&ffnen" and only looked at: every tab and
+// every level visited, the print, send, catalogue, check and 3D windows
+// opened and cancelled, "Laborkalkulation" printed. None of it is a change:
+// "&Neu" and "&Ende" ask nothing.
+TEST_F(PlanAnsehenTest, AnOpenedPlanOnlyLookedAtStaysUnchanged)
+{
+    SetParam(H->tblParam, "AbrechnungsAssistent", 1);
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KroneSpeichern(F);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        ASSERT_EQ(Z.AktuelleEbene(), 2);
+        // Each step is judged on its own: a step that marks the plan is named,
+        // and the mark is taken back so the next step starts clean.
+        auto Unveraendert = [&](const char* Schritt) {
+            EXPECT_FALSE(Z.PlanGeaendert) << Schritt;
+            Z.PlanGeaendert = false;
+            EXPECT_TRUE(MsgTexts().filter(S("gespeichert")).isEmpty())
+                << Schritt << ": " << MsgTexts().join(S("|")).toStdString();
+        };
+        Unveraendert("opened");
+        // Some tabs and buttons open a window of their own: it is left at once
+        // (the print choice itself is answered by the step).
+        auto FensterVerlassen = [](const std::function<void()>& Tun) {
+            QTimer Zu;
+            Zu.setInterval(10);
+            QObject::connect(&Zu, &QTimer::timeout, [] {
+                auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (D && !dynamic_cast<TdlgDruckAuswahl*>(D))
+                    D->reject();
+            });
+            Zu.start();
+            Tun();
+            QCoreApplication::processEvents();
+            Zu.stop();
+        };
+
+        // "Zahnkreuz", then "Planung".
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+        Unveraendert("tooth cross and back");
+        for (int I = 0; I < F.PageControl1->count(); ++I) {
+            if (!F.PageControl1->isTabVisible(I))
+                continue;
+            FensterVerlassen([&] { F.PageControl1->setCurrentIndex(I); });
+            FensterVerlassen([&] { F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto)); });
+            SCOPED_TRACE(F.PageControl1->tabText(I).toStdString());
+            Unveraendert("tab");
+        }
+        for (const char* Ebene : {"Befund", "Regelversorgung", "2.Therapieplan", "1.Therapieplan"}) {
+            EbeneWaehlen(F, S(Ebene));
+            SCOPED_TRACE(Ebene);
+            Unveraendert("level");
+        }
+
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) { D.BitBtn6->click(); });
+        Unveraendert("print choice cancelled");
+        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+        Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) { D.BitBtn3->click(); });
+        Unveraendert("laboratory calculation printed");
+        // The prints that open a window of their own before printing: the
+        // cost inquiry, the laboratory order, the practice calculation and
+        // the plan comparison, each window left at once.
+        const std::pair<const char*, QPushButton* TdlgDruckAuswahl::*> Drucke[] = {
+            {"cost inquiry", &TdlgDruckAuswahl::BitBtn1},
+            {"laboratory order", &TdlgDruckAuswahl::BitBtn2},
+            {"practice calculation", &TdlgDruckAuswahl::BitBtn4},
+            {"plan comparison", &TdlgDruckAuswahl::BitBtn10}};
+        for (const auto& [Name, Knopf] : Drucke) {
+            SCOPED_TRACE(Name);
+            FensterVerlassen([&, Knopf = Knopf] {
+                Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [Knopf](TdlgDruckAuswahl& D) {
+                    if ((D.*Knopf)->isVisible() && (D.*Knopf)->isEnabled())
+                        (D.*Knopf)->click();
+                    else
+                        D.BitBtn6->click();
+                });
+            });
+            Unveraendert("print window left");
+        }
+        Waehrend<TdlgVersandAuswahl>([&] { F.btnSenden->click(); },
+                                     [](TdlgVersandAuswahl& D) { D.BitBtn8->click(); });
+        Unveraendert("send choice cancelled");
+
+        class TEditor : public TSymbolEditorDialog {
+        public:
+            void Vorbereiten(const TSymbolEditorVorgaben&) override {}
+            int ShowModal() override { return mrCancel; }
+        };
+        Z.Dialoge.Registrieren(S("TfrmSymbole"), [] { return std::make_unique<TEditor>(); });
+        F.btnBearbeiten->click();
+        QCoreApplication::processEvents();
+        Unveraendert("catalogue editor cancelled");
+
+        if (F.btnAbrechnung->isVisible()) {
+            FensterVerlassen([&] { F.btnAbrechnung->click(); });
+            Unveraendert("check assistant left");
+        }
+        if (F.btn3D->isVisible() && F.btn3D->isEnabled()) {
+            FensterVerlassen([&] { F.btn3D->click(); });
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (W != &F && W->isVisible() && W->isWindow() && qobject_cast<QDialog*>(W))
+                    W->close();
+            Unveraendert("3D window closed");
+        }
+
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+        F.btnNeuePlanung->click();
+        Unveraendert("new plan after the tooth cross");
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// A right-click on the group button "Kronen" and "&Bearbeiten" in its menu:
+// the catalogue editor starts on that group (it started on whichever group
+// the bar showed last, "Befund" after a findings level).
+TEST_F(PlanAnsehenTest, TheGroupMenusEditorStartsOnTheGroupRightClicked)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        EbeneWaehlen(F, S("Befund"));
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        struct TEditor : TSymbolEditorDialog {
+            std::optional<int>* Gruppe;
+            explicit TEditor(std::optional<int>* G) : Gruppe(G) {}
+            void Vorbereiten(const TSymbolEditorVorgaben& V) override { *Gruppe = V.Gruppe; }
+            int ShowModal() override { return mrCancel; }
+        };
+        std::optional<int> Gruppe;
+        Z.Dialoge.Registrieren(S("TfrmSymbole"), [&Gruppe] { return std::make_unique<TEditor>(&Gruppe); });
+        int Kronen = -1;
+        for (int I = 0; I < Z.tbGruppePhoto.Count(); ++I)
+            if (Z.tbGruppePhoto.Knoepfe[size_t(I)].Caption == S("Kronen"))
+                Kronen = I;
+        ASSERT_GE(Kronen, 0);
+        ASSERT_TRUE(GzsDB->tblGruppe.Locate(S("Bezeichnung"), S("Kronen"), {}));
+        const int KronenNr = GzsDB->tblGruppe.FieldByName(S("Counter")).AsInteger();
+        ASSERT_TRUE(GzsDB->tblGruppe.Locate(S("Counter"), 15, {}));
+
+        QWidget* Knopf = F.tbGruppePhoto->GetBtn(quint16(Kronen));
+        const QPoint Mitte = Knopf->rect().center();
+        QContextMenuEvent Rechts(QContextMenuEvent::Mouse, Mitte, Knopf->mapToGlobal(Mitte));
+        QApplication::sendEvent(Knopf, &Rechts);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(F.puGruppe->isVisible());
+        QAction* Bearbeiten = F.puGruppe->actions().value(0);
+        ASSERT_NE(Bearbeiten, nullptr);
+        QTest::mouseClick(F.puGruppe, Qt::LeftButton, {}, F.puGruppe->actionGeometry(Bearbeiten).center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Gruppe.has_value());
+        EXPECT_EQ(*Gruppe, KronenNr);
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+}
+
 // A right-click on tooth 21 of the photo chart: the menu offers that tooth's
 // planning (the tooth was read from the scroll area's point and came out as
 // no tooth, so the menu only ever offered the whole plan).
@@ -750,6 +920,65 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
     };
     H->ZeigeGZS();
     EXPECT_EQ(H->PlanResult, mrCancel);
+}
+
+// "Ja" to overwrite a crown with another whose masked symbol cannot be drawn
+// (its picture row is missing): the old crown stays stored and nothing new
+// is written.
+TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        KroneSpeichern(F);
+        // A mask for the veneered crown on 21 whose picture row is missing.
+        TTable Symbole;
+        Symbole.SetDatabaseName(S("VozevaRaved"));
+        Symbole.SetTableName(S("GZSJumSym.DB"));
+        Symbole.Open();
+        const int Bild = Symbole.Lookup(S("Counter"), 11, S("LinkDraufsicht")).toInt();
+        ASSERT_GT(Bild, 0);
+        TTable Maske;
+        Maske.SetDatabaseName(S("Daruze"));
+        Maske.SetTableName(S("Gzsmaske.DB"));
+        Maske.Open();
+        Maske.Append();
+        Maske.FieldByName(S("JumSymb")).SetAsInteger(Bild);
+        Maske.FieldByName(S("ZahnNr")).SetAsInteger(21);
+        Maske.FieldByName(S("MaskenNr")).SetAsInteger(21);
+        Maske.Post();
+        TTable Bilder;
+        Bilder.SetDatabaseName(S("Daruze"));
+        Bilder.SetTableName(S("GZSSYMBOLE.DB"));
+        Bilder.SetIndexFieldNames(S("JumSym;Zahn"));
+        Bilder.Open();
+        // Tooth 21 is drawn from the mirrored picture of 11.
+        while (Bilder.FindKey({Bild, 11}))
+            Bilder.Delete();
+        const QStringList Vorher = Planzeilen();
+        ASSERT_EQ(Vorher.filter(S(":2:21")).size(), 1) << Vorher.join(S(" ")).toStdString();
+
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
+                                   [](TdlgJumboAuswahl& D) {
+                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 111, {}));
+                                       D.SetModalResult(mrOk);
+                                   });
+        ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
+        Klicken(F, 21);
+        EXPECT_EQ(Planzeilen(), Vorher);
+        TTable Planung;
+        Planung.SetDatabaseName(S("Daruze"));
+        Planung.SetTableName(S("GZSPlanung.db"));
+        Planung.Open();
+        ASSERT_TRUE(Planung.Locate(S("PlanungNr;Zahn"), QVariantList{2, 21}, {}));
+        EXPECT_EQ(Planung.FieldByName(S("Jumbo")).AsInteger(), 101);
+        if (Z.PlanGeaendert)
+            ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
 }
 
 // A full disk refuses the record of a placement: the symbol drawn for it

@@ -10,6 +10,7 @@
 #include "tests/support/QtPrint.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -170,7 +171,20 @@ TEST_F(PlanHeaderTest, ALevelLeftByWheelOrKeysKeepsItsChangesWhenTheUserComesBac
     } const Faelle[] = {
         {"wheel", {RadRunter}, {RadHoch}},
         {"arrow keys", {Runter}, {Hoch}},
+        {"end and a typed letter", {Ende}, {Taste1}},
+        {"home and a typed letter", {Pos1}, {Taste1}},
+        {"typed letters", {Taste2}, {Taste1}},
     };
+    // A typed letter extends the list's search text when it follows the last
+    // one within the keyboard input interval; each letter here starts a search
+    // of its own, so the interval is made short and every letter waits it out.
+    const int Intervall = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(1);
+    struct IntervallZurueck {
+        int Wert;
+        ~IntervallZurueck() { QApplication::setKeyboardInputInterval(Wert); }
+    } Zurueck{Intervall};
+    auto Tippen = [](QComboBox* C, Qt::Key K) { QTest::keyClick(C, K, Qt::NoModifier, 3); };
     CreateForm();
     const int Buchung = AppendFormBooking(QStringLiteral("Muster, Erika"));
     Form->resize(1280, 960);
@@ -204,8 +218,8 @@ TEST_F(PlanHeaderTest, ALevelLeftByWheelOrKeysKeepsItsChangesWhenTheUserComesBac
         case Hoch: QTest::keyClick(C, Qt::Key_Up); break;
         case Pos1: QTest::keyClick(C, Qt::Key_Home); break;
         case Ende: QTest::keyClick(C, Qt::Key_End); break;
-        case Taste2: QTest::keyClick(C, Qt::Key_2); break;
-        case Taste1: QTest::keyClick(C, Qt::Key_1); break;
+        case Taste2: Tippen(C, Qt::Key_2); break;
+        case Taste1: Tippen(C, Qt::Key_1); break;
         }
         QCoreApplication::processEvents();
     };

@@ -262,10 +262,13 @@ TEST_F(PlanWalkTest, EveryReachableButtonMenuItemAndTabDoesSomethingOrIsDisabled
     EXPECT_GT(Geklickt, 60);
     EXPECT_TRUE(Wirkungslos.isEmpty()) << "clicked without effect:\n  " << Wirkungslos.join(QStringLiteral("\n  ")).toStdString();
     // Disabled on purpose: undo with nothing to take back, the archive
-    // button where no archive module is installed, and the player's buttons
-    // while no video is open.
+    // button where no archive module is installed, the player's buttons
+    // while no video is open, and saving as an optional service while the
+    // plan has no kind of work ("&Neu" on the unchanged plan starts a new
+    // one without asking).
     const QStringList Absichtlich = {QStringLiteral("btnUndo"), QStringLiteral("btnBrimmet"),
                                      QStringLiteral("puZahn \"Letzte Planung(en) &rückgängig\""),
+                                     QStringLiteral("puZahn \"Als \"&Wahlleistung\" speichern\""),
                                      QStringLiteral("btPlay"), QStringLiteral("btPause"), QStringLiteral("btStop")};
     QStringList Unerwartet;
     for (const QString& G : Gesperrt)
