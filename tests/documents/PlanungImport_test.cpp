@@ -473,6 +473,18 @@ TEST_F(PlanungImportTest, ADsWinHandOverWithNothingToReadShowsTheFindingsLevel)
     }
 }
 
+// A client hand-over that brings no planning shows the findings, whatever
+// level the user stood on; one that brings plannings shows the standard care.
+TEST_F(PlanungImportTest, AClientHandOverShowsTheFindingsLevelUnlessPlanningsWereRead)
+{
+    Buchungsfeld("PlanungNr", 2);
+    Z->KlientModus = true;
+    Schreiben({{S("HKPBEFUND"), {{S("16"), S("f")}}}}, S("configparser"));
+    EXPECT_EQ(Importieren(), TImportErgebnis::Importiert);
+    EXPECT_EQ(Z->tblBuchung.FieldByName(S("PlanungNr")).AsInteger(), 0);
+    EXPECT_EQ(Z->Anzeige.AktiveSeite, TPlanSeite::tshZahnkreuz);
+}
+
 TEST_F(PlanungImportTest, ClientHandOverKeepsTheFileUntouched)
 {
     Z->KlientModus = true;
