@@ -84,6 +84,17 @@ inline QColor At(const QImage& Image, int X, int Y)
     return QColor(Image.pixel(X, Y)).toRgb();
 }
 
+// The first row of an edit's picture with a dark pixel, inside a frame of a
+// few pixels: the top of its text (-1 when there is none).
+inline int TextTop(const QImage& I)
+{
+    for (int Y = 3; Y < I.height() - 3; ++Y)
+        for (int X = 4; X < I.width() - 4; ++X)
+            if (At(I, X, Y).lightness() < 80)
+                return Y;
+    return -1;
+}
+
 // Number of pixels of Color inside Area.
 inline int Count(const QImage& Image, const QRect& Area, const QColor& Color)
 {

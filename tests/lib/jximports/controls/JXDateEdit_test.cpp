@@ -394,20 +394,6 @@ TEST(TJXDateEdit, ReviewPicturesOfTheEditsFocusedUnfocusedAndDisabled)
     EXPECT_GT(Right, I.width() * 3 / 4);   // grey and right-aligned
 }
 
-namespace {
-
-// The first row of the edit's picture with a dark pixel: the text's top.
-int TextTop(const QImage& I)
-{
-    for (int Y = 3; Y < I.height() - 3; ++Y)
-        for (int X = 4; X < I.width() - 4; ++X)
-            if (At(I, X, Y).lightness() < 80)
-                return Y;
-    return -1;
-}
-
-}  // namespace
-
 // CorrectTop sets the text one pixel lower, focused and unfocused.
 TEST(TJXDateEdit, CorrectTopPutsTheTextOnePixelLower)
 {

@@ -596,20 +596,6 @@ TEST(TJXSpinEdit, ReviewPicturesFocusedUnfocusedNegativeAndDisabled)
         SaveForReview(Render(*Edits[I]), QStringLiteral("JXSpinEdit_") + QLatin1String(Names[I]));
 }
 
-namespace {
-
-// The first row of the edit's picture with a dark pixel: the text's top.
-int TextTop(const QImage& I)
-{
-    for (int Y = 3; Y < I.height() - 3; ++Y)
-        for (int X = 4; X < I.width() - 4; ++X)
-            if (At(I, X, Y).lightness() < 80)
-                return Y;
-    return -1;
-}
-
-}  // namespace
-
 // CorrectTop sets the number one pixel lower, focused and unfocused, in an
 // edit of even and of odd height (the text is centred in what is left).
 TEST(TJXFloatEdit, CorrectTopPutsTheNumberOnePixelLower)
