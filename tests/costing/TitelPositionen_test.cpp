@@ -749,6 +749,91 @@ TEST_F(TitelTest, TheListsTakeRowsOnReturnAndDoubleClickAndF4SavesThem)
     EXPECT_EQ(Keramik, 2);
 }
 
+// The line's price and time value always belong to the sub-positions stored
+// with it: a title left for the next one with "Ja" stores both, and a title
+// whose every sub-position was deleted with Ctrl+Del stores none on F4 and
+// costs nothing, instead of keeping the old ones at a price of 0. Saving a
+// title completes its technicians, so the technician question is answered
+// with "&Alles" whenever it shows.
+TEST_F(TitelTest, TheLinesPriceFollowsTheSubPositionsStoredBySwitchingOrAfterDeletingThemAll)
+{
+    struct Fall {
+        const char* Name;
+        int Zeile;       // the title the dialog opens on
+        bool AlleWeg;    // every sub-position deleted, else only the first
+        bool Wechseln;   // left for the next title with "Ja" before F4
+    };
+    // The first case ends on T02, which the second opens again.
+    const Fall Faelle[] = {{"switch with Ja", 0, false, true}, {"all deleted, F4", 1, true, false}};
+    Titel({"T01", "T02"});
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        ZeileNr(F.Zeile);
+        const int Vorher = int(TitelSaetzeLesen(BlobFeld("Titel")).size());
+        ASSERT_GT(Vorher, 1);
+        const double AlterPreis = Feld("Preis").toDouble();
+
+        TdlgTitelBeleg D(*Host);
+        int Technikerfragen = 0;
+        QTimer Wache;
+        Wache.setInterval(20);
+        QObject::connect(&Wache, &QTimer::timeout, [&] {
+            if (auto* T = dynamic_cast<TdlgTechNummer*>(QApplication::activeModalWidget())) {
+                ++Technikerfragen;
+                T->edTech->setText(S("MEIER"));
+                T->btnAlles->click();
+            } else if (auto* Anderer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                       Anderer && Anderer != &D) {
+                ADD_FAILURE() << "unexpected window " << Anderer->windowTitle().toStdString();
+                Anderer->reject();
+            }
+        });
+        Wache.start();
+        QTimer::singleShot(50, &D, [&] {
+            D.activateWindow();
+            TDBGrid* G = D.grdSplit;
+            const int Weg = F.AlleWeg ? D.Logik.tblTiPos.RecordCount() : 1;
+            for (int i = 0; i < Weg; ++i) {
+                G->setFocus();
+                G->setCurrentIndex(G->model()->index(0, 1));
+                ExpectQuestion(S("OK"), S("Datensatz löschen?"));
+                QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
+            }
+            if (F.Wechseln) {
+                ExpectQuestion(S("Yes"), S("Änderungen des vorherigen Titels"));
+                QTest::mouseClick(D.SpeedButton2, Qt::LeftButton);
+                EXPECT_EQ(D.paKopf->text(), S("[T02] Teleskop komplett"));
+            }
+            G->setFocus();
+            QTest::keyClick(G, Qt::Key_F4);
+            if (D.isVisible())
+                D.CancelBtn->click();
+        });
+        EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrOk);
+        Wache.stop();
+
+        ZeileNr(F.Zeile);
+        const auto Gespeichert = TitelSaetzeLesen(BlobFeld("Titel"));
+        if (F.AlleWeg) {
+            EXPECT_TRUE(Gespeichert.empty());
+            EXPECT_NEAR(Feld("Preis").toDouble(), 0, 1e-9);
+            EXPECT_NEAR(Feld("Zeitwert").toDouble(), 0, 1e-9);
+            EXPECT_EQ(Technikerfragen, 0);
+        } else {
+            EXPECT_EQ(int(Gespeichert.size()), Vorher - 1);
+            EXPECT_GT(Technikerfragen, 0);
+            const double Preis = Feld("Preis").toDouble(), Zeit = Feld("Zeitwert").toDouble();
+            EXPECT_LT(Preis, AlterPreis);
+            // Saving the stored sub-positions again gives the line what it holds.
+            Oeffnen().Speichern();
+            L.reset();
+            ZeileNr(F.Zeile);
+            EXPECT_NEAR(Feld("Preis").toDouble(), Preis, 1e-9);
+            EXPECT_NEAR(Feld("Zeitwert").toDouble(), Zeit, 1e-9);
+        }
+    }
+}
+
 TEST_F(TitelTest, ThePictureOfTheTitleDialogIsSavedForReview)
 {
     Titel({"T09"});
