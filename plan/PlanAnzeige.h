@@ -72,6 +72,9 @@ struct TPlanAnzeige {
     bool luLaufzeitWeiter = false, cbKasseWeiter = false;
     bool Panel4Vorn = false;
     bool cbPlanungNrOffen = false;  // the level list is dropped down
+    // While a print or send run holds another level, the level the user
+    // stood on: the level box names it, as the panels behind it show it.
+    int cbPlanungNrGehalten = -1;
     bool cbPlanungNrAufklappen = false;  // the form drops the level list down once and clears it
     bool cbPlanungNrWeiter = false; // the focus moves on from the level choice, as a Tab key would
     bool luLaborDropDownKnopf = false;  // the laboratory choice has its drop-down button    // the findings panel is brought to the front

@@ -1045,8 +1045,11 @@ private:
 class TZahnkreuzEbeneBewahren {
 public:
     explicit TZahnkreuzEbeneBewahren(TPlanSitzung& Z)
-        : Sitzung(Z), Ebene(Z.AktuelleEbene()), VorZahnkreuz(Z.PlanungNrVorZahnkreuz)
+        : Sitzung(Z), Ebene(Z.AktuelleEbene()), VorZahnkreuz(Z.PlanungNrVorZahnkreuz),
+          Gehalten(Z.Anzeige.cbPlanungNrGehalten)
     {
+        if (Gehalten < 0)
+            Z.Anzeige.cbPlanungNrGehalten = Ebene;
     }
     ~TZahnkreuzEbeneBewahren();
     TZahnkreuzEbeneBewahren(const TZahnkreuzEbeneBewahren&) = delete;
@@ -1056,6 +1059,7 @@ private:
     TPlanSitzung& Sitzung;
     int Ebene;
     int VorZahnkreuz;
+    int Gehalten;
 };
 
 // The plan session while one exists, else nullptr.

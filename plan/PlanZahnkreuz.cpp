@@ -399,6 +399,8 @@ void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
 
 TZahnkreuzEbeneBewahren::~TZahnkreuzEbeneBewahren()
 {
+    // The level box follows the booking again before it is put back.
+    Sitzung.Anzeige.cbPlanungNrGehalten = Gehalten;
     try {
         Sitzung.ZahnkreuzEbeneZurueck(Ebene, VorZahnkreuz);
     } catch (...) {

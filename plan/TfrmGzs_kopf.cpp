@@ -369,7 +369,8 @@ void TfrmGzs::KopfAnwenden()
         cbPlanungNr->clear();
         for (const QString& Item : A.cbPlanungNr.Items)
             cbPlanungNr->addItem(Item.section(QChar(9), 0, 0), Item.section(QChar(9), 1).toInt());
-        cbPlanungNr->setCurrentIndex(cbPlanungNr->findData(Sitzung->AktuelleEbene()));
+        const int Ebene = A.cbPlanungNrGehalten >= 0 ? A.cbPlanungNrGehalten : Sitzung->AktuelleEbene();
+        cbPlanungNr->setCurrentIndex(cbPlanungNr->findData(Ebene));
     }
     {
         const QSignalBlocker Block(luLabor);

@@ -97,15 +97,23 @@ TEST_F(EbeneNachLaufTest, CancellingACostInquiryOrOrderLeavesTheLevelTheUserWasO
             ImModalenFenster<TdlgDruckAuswahl>([Anfrage](TdlgDruckAuswahl& D) {
                 QTest::mouseClick(Anfrage ? D.BitBtn1 : D.BitBtn2, Qt::LeftButton);
             });
+        // While the dialog is open the level box names the level the user
+        // stood on, and the panel behind it is that level's.
         bool Gezeigt = false;
+        const auto KastenUndTafelEinig = [this, &C, &Gezeigt] {
+            Gezeigt = true;
+            const QString Kasten = Form->cbPlanungNr->currentText();
+            EXPECT_TRUE(Kasten.startsWith(S(C.Stufe))) << "while open: " << Kasten.toStdString();
+            EXPECT_EQ(Kasten.startsWith(S("Befund")), Form->pnlEasyClick->isVisible()) << Kasten.toStdString();
+        };
         if (Anfrage)
-            ImModalenFenster<TdlgKostenAnfrage>([&Gezeigt](TdlgKostenAnfrage& D) {
-                Gezeigt = true;
+            ImModalenFenster<TdlgKostenAnfrage>([&KastenUndTafelEinig](TdlgKostenAnfrage& D) {
+                KastenUndTafelEinig();
                 QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
             });
         else
-            ImModalenFenster<TdlgLaborAuftrag>([&Gezeigt](TdlgLaborAuftrag& D) {
-                Gezeigt = true;
+            ImModalenFenster<TdlgLaborAuftrag>([&KastenUndTafelEinig](TdlgLaborAuftrag& D) {
+                KastenUndTafelEinig();
                 QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
             });
         QTest::mouseClick(Mail ? Form->btnSenden : Form->btnDrucken, Qt::LeftButton);
