@@ -14,6 +14,7 @@
 #include "platform/engine/paradox/ParadoxImport.h"
 #include "platform/os/Cp1252.h"
 #include "platform/os/Format.h"
+#include "platform/os/FileReplace.h"
 #include "platform/os/TIniFile.h"
 
 #include <QDir>
@@ -21,9 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 const QString PflegeEmpfaengerName = QStringLiteral("~OneSpecial~");
 
@@ -295,13 +294,7 @@ void TDatenpflege::PackAndSendMaintenance(TDateTime Day)
         QFile::remove(Temp);
         // One rename replaces an older package: removing it first lost both
         // when the rename then failed.
-        std::error_code Fehler;
-        if (QFile::copy(FLocalPackage, Temp))
-            std::filesystem::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(ExportPfad).constData(),
-                                    Fehler);
-        else
-            Fehler = std::make_error_code(std::errc::io_error);
-        if (Fehler) {
+        if (!QFile::copy(FLocalPackage, Temp) || !ReplaceFileByRename(Temp, ExportPfad)) {
             QFile::remove(Temp);
             throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(ExportPfad));
         }
