@@ -40,6 +40,7 @@
 #include "platform/help/HelpService.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractButton>
@@ -973,6 +974,80 @@ TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
         Planung.Open();
         ASSERT_TRUE(Planung.Locate(S("PlanungNr;Zahn"), QVariantList{2, 21}, {}));
         EXPECT_EQ(Planung.FieldByName(S("Jumbo")).AsInteger(), 101);
+        if (Z.PlanGeaendert)
+            ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// "Ja" to overwrite a splinted crown while another station holds the splint
+// row: the new crown, the old crown's removal and the splint's removal stand
+// or fall together, so the old crown and its splint both stay stored.
+TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        KroneSpeichern(F);
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
+        // A group of one symbol asks for its jumbo at once, and on the tooth.
+        auto Primaer = [](TdlgJumboAuswahl& D) {
+            ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 1001, {}));
+            D.SetModalResult(mrOk);
+        };
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Verblockung")); }, Primaer);
+        Waehrend<TdlgJumboAuswahl>([&] { Klicken(F, 21); }, Primaer);
+        TTable Planung;
+        Planung.SetDatabaseName(S("Daruze"));
+        Planung.SetTableName(S("GZSPlanung.db"));
+        Planung.Open();
+        auto Jumbos = [&] {
+            Planung.Refresh();
+            QList<int> L;
+            for (Planung.First(); !Planung.Eof(); Planung.Next())
+                if (Planung.FieldByName(S("Zahn")).AsInteger() == 21)
+                    L << Planung.FieldByName(S("Jumbo")).AsInteger();
+            std::sort(L.begin(), L.end());
+            return L;
+        };
+        ASSERT_EQ(Jumbos(), QList<int>({101, 1001}));
+        ASSERT_TRUE(Planung.Locate(S("Zahn;Jumbo"), QVariantList{21, 1001}, {}));
+        const int Schiene = Planung.FieldByName(S("Counter")).AsInteger();
+        const QStringList Vorher = Planzeilen();
+        const QStringList Gezeichnet = F.ZahnSchemaPhoto->GetSymbols(21).Keys();
+
+        HeldRow Station;
+        ASSERT_TRUE(Station.Hold(HeldRow::FolderOf(S("Daruze")), S("GZSPlanung.db"), S("Counter"), {Schiene}))
+            << Station.Error().toStdString();
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
+                                   [](TdlgJumboAuswahl& D) {
+                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 111, {}));
+                                       D.SetModalResult(mrOk);
+                                   });
+        ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
+        const int Meldungen = int(MsgTexts().size());
+        Klicken(F, 21);
+        ASSERT_GT(MsgTexts().size(), Meldungen + 1) << "the refused overwrite says nothing";
+        EXPECT_TRUE(MsgTexts().last().contains(S("von einem anderen Benutzer bearbeitet")))
+            << MsgTexts().last().toStdString();
+        EXPECT_EQ(Jumbos(), QList<int>({101, 1001}));
+        EXPECT_EQ(Planzeilen(), Vorher);
+        EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(21).Keys(), Gezeichnet);
+        Station.Release();
+
+        // Free again, the overwrite goes through whole: the new crown, and
+        // the span end the removed splint leaves.
+        ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
+        Klicken(F, 21);
+        const QList<int> Danach = Jumbos();
+        EXPECT_TRUE(Danach.contains(111));
+        EXPECT_FALSE(Danach.contains(101));
+        EXPECT_FALSE(Danach.contains(1001));
         if (Z.PlanGeaendert)
             ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
