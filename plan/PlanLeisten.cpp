@@ -293,6 +293,8 @@ void TPlanSitzung::tbGruppePhotoButtonClick(bool Sender, int Index)
                 ModelleWaehlen(Symbol);
             } else {
                 JumboWaehlen();
+                // Chosen here: the first click on the chart asks no more.
+                JumboGewaehlt = true;
             }
         }
         StatuszeileSetzen(Text(GzsDB->tblJumbo, "Bezeichnung"));

@@ -280,6 +280,24 @@ protected:
         EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
     }
 
+    // Runs Tun and fails when a T opens meanwhile (closing it, so nothing waits).
+    template <typename T>
+    static void OhneDialog(const std::function<void()>& Tun)
+    {
+        QTimer Uhr;
+        Uhr.setInterval(10);
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* Fenster = dynamic_cast<T*>(W); Fenster && Fenster->isVisible()) {
+                    ADD_FAILURE() << typeid(T).name() << " opened";
+                    Fenster->reject();
+                }
+        });
+        Uhr.start();
+        Tun();
+        Uhr.stop();
+    }
+
     // Chooses the plan level from the level list as a click on its item does.
     static void EbeneWaehlen(TfrmGzs& F, const QString& Ebene)
     {
@@ -993,13 +1011,13 @@ TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
         Zeigen(F);
         KroneSpeichern(F);
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
-        // A group of one symbol asks for its jumbo at once, and on the tooth.
-        auto Primaer = [](TdlgJumboAuswahl& D) {
-            ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 1001, {}));
-            D.SetModalResult(mrOk);
-        };
-        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Verblockung")); }, Primaer);
-        Waehrend<TdlgJumboAuswahl>([&] { Klicken(F, 21); }, Primaer);
+        // A group of one symbol asks for its jumbo at once, and only then.
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Verblockung")); },
+                                   [](TdlgJumboAuswahl& D) {
+                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 1001, {}));
+                                       D.SetModalResult(mrOk);
+                                   });
+        OhneDialog<TdlgJumboAuswahl>([&] { Klicken(F, 21); });
         TTable Planung;
         Planung.SetDatabaseName(S("Daruze"));
         Planung.SetTableName(S("GZSPlanung.db"));
