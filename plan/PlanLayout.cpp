@@ -49,13 +49,20 @@ TPlatzierung ErstePlatzierung(const TPlatzierung& Gespeichert, int BildschirmBre
     return P;
 }
 
-TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe)
+TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe, int Daneben)
 {
-    if (FormBreite >= 1280 && FormHoehe >= 960)
-        return {848, 858, true, 884, 724};
-    if (FormBreite >= 1024)
-        return {592, 594, true, 708, 580};
-    return {368, 363, false, 532, 436};
+    constexpr TGroessenKlasse Gross{848, 858, true, 884, 724}, Mittel{592, 594, true, 708, 580},
+        Klein{368, 363, false, 532, 436};
+    auto Passt = [&](const TGroessenKlasse& K) { return K.SchemaBreite + Daneben <= FormBreite; };
+    if (FormBreite >= 1280 && FormHoehe >= 960 && Passt(Gross))
+        return Gross;
+    if (FormBreite >= 1024 && Passt(Mittel))
+        return Mittel;
+    // A window of 1024 pixels or more keeps the controls under a chart made
+    // small for the header's sake: there is room for them.
+    TGroessenKlasse K = Klein;
+    K.ControlsUnterSchema = FormBreite >= 1024;
+    return K;
 }
 
 int DropDownZeilen(int Zeilen)

@@ -23,12 +23,16 @@ constexpr int FormEntwurfBreite = 1400, FormEntwurfHoehe = 1000;
 
 
 // Sizes of the photographic chart and the video panel by the form's size.
+// Daneben is the width the form needs beside the chart (the bars, the
+// header, the frames): a class whose chart would leave less steps down to
+// the next smaller one, so the chart never lies over the header; the
+// controls under the chart stay with a form of 1024 pixels or more.
 struct TGroessenKlasse {
     int SchemaBreite, SchemaHoehe;
     bool ControlsUnterSchema;   // btnUndo, btnBearbeiten, btnHKPParam, chbRendered, chbKPREF
     int VideoBreite, VideoHoehe;
 };
-TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe);
+TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe, int Daneben = 0);
 
 // Rows a look-up list drops down for a table of that many rows.
 int DropDownZeilen(int Zeilen);

@@ -347,9 +347,9 @@ QString TPlanSitzung::HilfeDateiName() const
     return JoinPath(Settings.ProgramPath, QStringLiteral("QUORBEL.HLP"));
 }
 
-void TPlanSitzung::GroesseAnpassen(int Breite, int Hoehe)
+void TPlanSitzung::GroesseAnpassen(int Breite, int Hoehe, int Daneben)
 {
-    const TGroessenKlasse K = GroessenKlasse(Breite, Hoehe);
+    const TGroessenKlasse K = GroessenKlasse(Breite, Hoehe, Daneben);
     Anzeige.SchemaBreite = K.SchemaBreite;
     Anzeige.SchemaHoehe = K.SchemaHoehe;
     Anzeige.VideoBreite = K.VideoBreite;

@@ -258,7 +258,7 @@ public:
     void ZahnFolgeFuellen();
     // The size class of the form: the controls under the chart and the plan
     // grids beside or under it.
-    void GroesseAnpassen(int Breite, int Hoehe);
+    void GroesseAnpassen(int Breite, int Hoehe, int Daneben = 0);
     TPlanSeite StartSeiteSetzen();
     QString HilfeDateiName() const;
 

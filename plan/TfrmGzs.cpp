@@ -630,7 +630,7 @@ void TfrmGzs::FormResize()
     HostFensterFolgen();
     if (isMinimized())
         return;
-    Sitzung->GroesseAnpassen(width(), height());
+    Sitzung->GroesseAnpassen(width(), height(), BreiteNebenSchema());
     // The bar lays its panels out after the form's resize; the edit follows then.
     QMetaObject::invokeMethod(
         this,
@@ -639,6 +639,29 @@ void TfrmGzs::FormResize()
             edBenutzer->setGeometry(Panel.left(), 1, Panel.width(), StatusBar1->height() - 2);
         },
         Qt::QueuedConnection);
+}
+
+int TfrmGzs::BreiteNebenSchema() const
+{
+    const QWidget* Seite = PageControl1->widget(int(TPlanSeite::tshZahnschemaPhoto));
+    const auto* Zeile = qobject_cast<const QBoxLayout*>(Seite->layout());
+    if (!Zeile)
+        return 0;
+    // The tab's frame around its pages (the form itself has no margins),
+    // as the page shown has it once laid out.
+    const QWidget* Gezeigt = PageControl1->currentWidget();
+    const int Tab = Gezeigt ? PageControl1->width() - Gezeigt->width() : 0;
+    const int Rahmen = Tab > 0 && Tab < 40 ? Tab : 4;
+    const QMargins Rand = Zeile->contentsMargins();
+    int Daneben = Rahmen + Rand.left() + Rand.right();
+    // Everything in the row but the chart's column, with the spacing between.
+    for (int I = 0; I < Zeile->count(); ++I) {
+        QLayoutItem* Element = Zeile->itemAt(I);
+        if (Element->widget() == pnlSchema || Element->isEmpty())
+            continue;
+        Daneben += Element->minimumSize().width() + Zeile->spacing();
+    }
+    return Daneben;
 }
 
 bool TfrmGzs::event(QEvent* Event)

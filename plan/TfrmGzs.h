@@ -281,6 +281,8 @@ private:
     std::vector<std::pair<QWidget*, TControlZustand*>> KopfControls;
     void RegisterDialogs();
     void FormResize();
+    // The width the plan page needs beside the chart: frames, bars, header.
+    int BreiteNebenSchema() const;
     // A minimised plan screen takes the host window along off the screen
     // and back.
     void HostFensterFolgen();

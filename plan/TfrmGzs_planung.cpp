@@ -179,9 +179,17 @@ void TfrmGzs::SchemaSpalteAnordnen()
         B->setGeometry(X, Hoehe + 2, W, Knopf);
         X += W;
     }
-    chbRendered->setGeometry(X + 2, Hoehe + 2, std::max(0, Breite - X - 2), Knopf);
+    // Beside the buttons, or under them where the small chart leaves too
+    // little room for the whole caption.
+    int Unter = Hoehe + 2 + Knopf + 2;
+    if (chbRendered->sizeHint().width() <= Breite - X - 2) {
+        chbRendered->setGeometry(X + 2, Hoehe + 2, Breite - X - 2, Knopf);
+    } else {
+        chbRendered->setGeometry(0, Unter, Breite, Knopf);
+        Unter += Knopf + 2;
+    }
     // Under the buttons, which are higher than the box's 17 pixels.
-    chbKPREF->setGeometry(0, Hoehe + 2 + Knopf + 2, Breite, std::max(17, chbKPREF->sizeHint().height()));
+    chbKPREF->setGeometry(0, Unter, Breite, std::max(17, chbKPREF->sizeHint().height()));
     Panel8->setGeometry(0, Hoehe, pnlSchema->width(), std::max(0, pnlSchema->height() - Hoehe));
 }
 

@@ -27,6 +27,7 @@ TEST(PlanLayout, TheSizeClassFollowsTheFormsWidthAndHeight)
         const char* Name;
         int Breite, Hoehe;
         TGroessenKlasse K;
+        int Daneben = 0;
     };
     const Case Cases[] = {
         {"1023 x 768: smallest, the five controls hidden", 1023, 768, {368, 363, false, 532, 436}},
@@ -34,10 +35,16 @@ TEST(PlanLayout, TheSizeClassFollowsTheFormsWidthAndHeight)
         {"1279 x 960: middle", 1279, 960, {592, 594, true, 708, 580}},
         {"1280 x 960: largest", 1280, 960, {848, 858, true, 884, 724}},
         {"1920 x 1200: largest", 1920, 1200, {848, 858, true, 884, 724}},
+        // With the room the header needs beside the chart.
+        {"1280 x 1000, 546 beside: middle", 1280, 1000, {592, 594, true, 708, 580}, 546},
+        {"1394 x 1000, 546 beside: largest", 1394, 1000, {848, 858, true, 884, 724}, 546},
+        {"1137 x 740, 546 beside: smallest with the controls", 1137, 740, {368, 363, true, 532, 436}, 546},
+        {"1138 x 740, 546 beside: middle", 1138, 740, {592, 594, true, 708, 580}, 546},
+        {"1023 x 740, 546 beside: smallest", 1023, 740, {368, 363, false, 532, 436}, 546},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
-        const TGroessenKlasse K = GroessenKlasse(C.Breite, C.Hoehe);
+        const TGroessenKlasse K = GroessenKlasse(C.Breite, C.Hoehe, C.Daneben);
         EXPECT_EQ(K.SchemaBreite, C.K.SchemaBreite);
         EXPECT_EQ(K.SchemaHoehe, C.K.SchemaHoehe);
         EXPECT_EQ(K.ControlsUnterSchema, C.K.ControlsUnterSchema);

@@ -152,6 +152,44 @@ TEST_F(PlanPlanungTest, UndoEditAndHkpParametersLieSideBySideTwoPixelsUnderTheCh
         EXPECT_FALSE(W->isVisible()) << W->objectName().toStdString();
 }
 
+// Maximised on the screens practices use, the chart takes the largest size
+// that leaves the header, the level box and the findings bars beside it
+// uncovered, and every caption under it whole.
+TEST_F(PlanPlanungTest, OnCommonScreensTheChartLeavesTheHeaderUncovered)
+{
+    struct Fall {
+        const char* Name;
+        int Breite, Hoehe;
+        QSize Schema;
+    };
+    const Fall Faelle[] = {
+        {"1280 x 1024", 1280, 990, {592, 594}},
+        {"1024 x 768", 1024, 740, {368, 363}},
+        {"1440 x 1050", 1440, 1010, {848, 858}},
+        {"1600 x 1200", 1600, 1160, {848, 858}},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        TfrmGzs& F = Zeigen(C.Breite, C.Hoehe);
+        ASSERT_EQ(F.width(), C.Breite);
+        const QRect Schema = InFormular(F, *F.ZahnSchemaPhoto);
+        EXPECT_EQ(Schema.size(), C.Schema);
+        for (QWidget* W : std::initializer_list<QWidget*>{F.Panel1, F.cbPlanungNr, F.edPatientenName, F.tbBefund1,
+                                                          F.tbBefund2, F.btnUndo, F.btnBearbeiten, F.chbRendered}) {
+            SCOPED_TRACE(W->objectName().toStdString());
+            EXPECT_TRUE(W->isVisible());
+            const QRect R = InFormular(F, *W);
+            EXPECT_TRUE(F.rect().contains(R));
+            if (W->parentWidget() != F.pnlSchema)
+                EXPECT_FALSE(R.intersects(Schema));
+            EXPECT_EQ(F.childAt(R.center()), W->childAt(W->rect().center()) ? W->childAt(W->rect().center()) : W);
+        }
+        const QStringList Abgeschnitten = CaptionCheck::AbgeschnitteneTexte(F);
+        EXPECT_TRUE(Abgeschnitten.isEmpty()) << Abgeschnitten.join(QLatin1Char('\n')).toStdString();
+    }
+    ExpectNothingAsked();
+}
+
 TEST_F(PlanPlanungTest, TheKindOfWorkButtonOpensTheTypicalWorksWithReferencePictures)
 {
     TfrmGzs& F = Zeigen(1600, 1000);

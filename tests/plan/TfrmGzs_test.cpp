@@ -102,11 +102,13 @@ TEST_F(PlanScreenTest, TheAboutBoxNamesTheVersionAndTheProgramFilesDate)
     EXPECT_EQ(Help, 111);
 }
 
-TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
+// At 1400 x 1000, the least size showing the largest chart beside the whole
+// header.
+TEST_F(PlanScreenTest, TheScreenAt1400x1000DrawsTheBookingsPlanOnTheChart)
 {
     TfrmGzs& F = CreateForm();
     AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
-    F.resize(1280, 960);
+    F.resize(1400, 1000);
     F.show();
     QCoreApplication::processEvents();
     TZahnschemaPhoto& Chart = *F.ZahnSchemaPhoto;
@@ -131,7 +133,7 @@ TEST_F(PlanScreenTest, TheScreenAt1280x960DrawsTheBookingsPlanOnTheChart)
     EXPECT_EQ(Chart.height(), 858);
     EXPECT_NE(Leer, Bruecke);
     EXPECT_NE(Bruecke, Geplant);  // the absent tooth replaces its picture
-    const QString Path = RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_screen_1280x960"));
+    const QString Path = RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_screen_1400x1000"));
     EXPECT_TRUE(QFileInfo::exists(Path)) << Path.toStdString();
 }
 
