@@ -280,6 +280,15 @@ protected:
         EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
     }
 
+    // "Jumbo-Auswahl" answered with the jumbo of that counter.
+    static std::function<void(TdlgJumboAuswahl&)> JumboNehmen(int Jumbo)
+    {
+        return [Jumbo](TdlgJumboAuswahl& D) {
+            ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), Jumbo, {}));
+            D.SetModalResult(mrOk);
+        };
+    }
+
     // Runs Tun and fails when a T opens meanwhile (closing it, so nothing waits).
     template <typename T>
     static void OhneDialog(const std::function<void()>& Tun)
@@ -321,11 +330,7 @@ protected:
         QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
         EbeneWaehlen(F, S("1.Therapieplan"));
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
-        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); },
-                                   [](TdlgJumboAuswahl& D) {
-                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 101, {}));
-                                       D.SetModalResult(mrOk);
-                                   });
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); }, JumboNehmen(101));
         Klicken(F, 21);
         ASSERT_EQ(Planzeilen(), QStringList({"1:2:21"}));
         F.btnOk->click();
@@ -979,10 +984,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
         ASSERT_EQ(Vorher.filter(S(":2:21")).size(), 1) << Vorher.join(S(" ")).toStdString();
 
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
-                                   [](TdlgJumboAuswahl& D) {
-                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 111, {}));
-                                       D.SetModalResult(mrOk);
-                                   });
+                                   JumboNehmen(111));
         ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
         Klicken(F, 21);
         EXPECT_EQ(Planzeilen(), Vorher);
@@ -1013,10 +1015,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
         // A group of one symbol asks for its jumbo at once, and only then.
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Verblockung")); },
-                                   [](TdlgJumboAuswahl& D) {
-                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 1001, {}));
-                                       D.SetModalResult(mrOk);
-                                   });
+                                   JumboNehmen(1001));
         OhneDialog<TdlgJumboAuswahl>([&] { Klicken(F, 21); });
         TTable Planung;
         Planung.SetDatabaseName(S("Daruze"));
@@ -1043,10 +1042,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
-                                   [](TdlgJumboAuswahl& D) {
-                                       ASSERT_TRUE(GzsDB->tblJumbo.Locate(S("Counter"), 111, {}));
-                                       D.SetModalResult(mrOk);
-                                   });
+                                   JumboNehmen(111));
         ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
         const int Meldungen = int(MsgTexts().size());
         Klicken(F, 21);
