@@ -173,8 +173,10 @@ TEST_F(Austausch, AContainerOfTwentyThousandEmptyMembersIsReadInUnderTwoSeconds)
     const QStringList Listed = Read.ReadSectionValues(QStringLiteral("Attachements"));
     const QStringList Sections = Read.ReadSections();
     // Reading took 27 s when every member searched the ini text; a Debug
-    // build on a busy machine reads it in about 2.5 s, a Release build faster.
-    EXPECT_LT(Clock.elapsed(), 5000);
+    // build reads it in about 2 s, a Release build faster. Most of it is
+    // making 20,000 files, which a disk busy with other test runs slows to
+    // over 5 s: the gate only has to tell the search back from that.
+    EXPECT_LT(Clock.elapsed(), 10000);
 
     ASSERT_EQ(List.size(), Count);
     ASSERT_EQ(Listed.size(), Count);
