@@ -53,15 +53,15 @@ TGroessenKlasse GroessenKlasse(int FormBreite, int FormHoehe, int Daneben)
 {
     constexpr TGroessenKlasse Gross{848, 858, true, 884, 724}, Mittel{592, 594, true, 708, 580},
         Klein{368, 363, false, 532, 436};
-    auto Passt = [&](const TGroessenKlasse& K) { return K.SchemaBreite + Daneben <= FormBreite; };
-    if (FormBreite >= 1280 && FormHoehe >= 960 && Passt(Gross))
-        return Gross;
-    if (FormBreite >= 1024 && Passt(Mittel))
-        return Mittel;
-    // A window of 1024 pixels or more keeps the controls under a chart made
-    // small for the header's sake: there is room for them.
-    TGroessenKlasse K = Klein;
-    K.ControlsUnterSchema = FormBreite >= 1024;
+    TGroessenKlasse K = FormBreite >= 1280 && FormHoehe >= 960 ? Gross : FormBreite >= 1024 ? Mittel : Klein;
+    // The chart alone steps down where it would lie over the header; the
+    // video page has no header, and the controls under the chart find room
+    // under a smaller chart too.
+    for (const TGroessenKlasse& Kleiner : {Mittel, Klein})
+        if (K.SchemaBreite + Daneben > FormBreite && Kleiner.SchemaBreite < K.SchemaBreite) {
+            K.SchemaBreite = Kleiner.SchemaBreite;
+            K.SchemaHoehe = Kleiner.SchemaHoehe;
+        }
     return K;
 }
 

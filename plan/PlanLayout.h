@@ -24,9 +24,9 @@ constexpr int FormEntwurfBreite = 1400, FormEntwurfHoehe = 1000;
 
 // Sizes of the photographic chart and the video panel by the form's size.
 // Daneben is the width the form needs beside the chart (the bars, the
-// header, the frames): a class whose chart would leave less steps down to
-// the next smaller one, so the chart never lies over the header; the
-// controls under the chart stay with a form of 1024 pixels or more.
+// header, the frames): a chart that would leave less takes the next smaller
+// class's size, so it never lies over the header; the video panel and the
+// controls under the chart keep the form's class.
 struct TGroessenKlasse {
     int SchemaBreite, SchemaHoehe;
     bool ControlsUnterSchema;   // btnUndo, btnBearbeiten, btnHKPParam, chbRendered, chbKPREF

@@ -35,12 +35,14 @@ TEST(PlanLayout, TheSizeClassFollowsTheFormsWidthAndHeight)
         {"1279 x 960: middle", 1279, 960, {592, 594, true, 708, 580}},
         {"1280 x 960: largest", 1280, 960, {848, 858, true, 884, 724}},
         {"1920 x 1200: largest", 1920, 1200, {848, 858, true, 884, 724}},
-        // With the room the header needs beside the chart.
-        {"1280 x 1000, 546 beside: middle", 1280, 1000, {592, 594, true, 708, 580}, 546},
+        // With the room the header needs beside the chart: only the chart
+        // steps down.
+        {"1280 x 1000, 546 beside: middle chart", 1280, 1000, {592, 594, true, 884, 724}, 546},
         {"1394 x 1000, 546 beside: largest", 1394, 1000, {848, 858, true, 884, 724}, 546},
-        {"1137 x 740, 546 beside: smallest with the controls", 1137, 740, {368, 363, true, 532, 436}, 546},
+        {"1137 x 740, 546 beside: smallest chart", 1137, 740, {368, 363, true, 708, 580}, 546},
         {"1138 x 740, 546 beside: middle", 1138, 740, {592, 594, true, 708, 580}, 546},
         {"1023 x 740, 546 beside: smallest", 1023, 740, {368, 363, false, 532, 436}, 546},
+        {"900 x 700, 546 beside: smallest", 900, 700, {368, 363, false, 532, 436}, 546},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
