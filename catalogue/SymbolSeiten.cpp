@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 const QString Counter = QStringLiteral("Counter");
@@ -109,21 +108,6 @@ const std::vector<std::pair<QString, int>>& DrawAsListe()
         {QStringLiteral("Freistehend"), 3},   {QStringLiteral("extracoron. Geschiebe"), 4},
         {QStringLiteral("nicht darstellen"), 100}};
     return L;
-}
-
-void TVerweisCombo::showPopup()
-{
-    if (OnDropDown)
-        AtControlEdge([&] { OnDropDown(); });
-    TDBWertCombo::showPopup();
-}
-
-void TVerweisCombo::hidePopup()
-{
-    TDBWertCombo::hidePopup();
-    // The choice is written when the popup has gone.
-    if (OnCloseUp)
-        QTimer::singleShot(0, this, [this] { AtControlEdge([&] { OnCloseUp(); }); });
 }
 
 void TVerweisCombo::mouseReleaseEvent(QMouseEvent* E)

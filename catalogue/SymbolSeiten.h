@@ -30,14 +30,12 @@ class TfrmSymbole;
 const std::vector<std::pair<QString, int>>& DrawAsListe();
 
 // A lookup over the symbols whose list opening and closing are events; the
-// list may be narrowed while it is open.
+// list may be narrowed while it is open. The close-up comes once the choice
+// is written.
 class TVerweisCombo : public TDBWertCombo {
 public:
-    using TDBWertCombo::TDBWertCombo;
-    std::function<void()> OnDropDown, OnCloseUp;
+    explicit TVerweisCombo(QWidget* Parent = nullptr) : TDBWertCombo(Parent) { CloseUpNachWahl = true; }
     TMouseEvent OnMouseUp;
-    void showPopup() override;
-    void hidePopup() override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* E) override;

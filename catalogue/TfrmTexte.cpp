@@ -199,32 +199,6 @@ private:
     std::function<TWertListe()> Symbole;
 };
 
-// A lookup whose list is prepared when it opens and released when it closes.
-class TAufklappCombo : public TDBWertCombo {
-public:
-    using TDBWertCombo::TDBWertCombo;
-    std::function<void()> OnDropDown, OnCloseUp;
-
-protected:
-    void showPopup() override
-    {
-        if (OnDropDown)
-            AtControlEdge([this] { OnDropDown(); });
-        Offen = true;
-        TDBWertCombo::showPopup();
-    }
-    // Qt calls this also when the combo itself is hidden, as late as its
-    // window's destruction: only a list that was open closes up.
-    void hidePopup() override
-    {
-        TDBWertCombo::hidePopup();
-        if (std::exchange(Offen, false) && OnCloseUp)
-            AtControlEdge([this] { OnCloseUp(); });
-    }
-
-private:
-    bool Offen = false;
-};
 
 // The field of the grid's current column.
 QString SpaltenFeld(const TDBGrid& Grid)
@@ -492,7 +466,8 @@ void TTexteSeiten::MaterialBauen(QWidget* Blatt)
     luMatVorJumboGruppe = Platz(new TDBWertCombo(Blatt), 4, 530, 180);
     luMatVorJumboGruppe->SetDataSource(&dsMatVor);
     luMatVorJumboGruppe->SetDataField(QStringLiteral("Gruppe"));
-    auto* Symbol = Platz(new TAufklappCombo(Blatt), 188, 530, 200);
+    // Its list is prepared when it opens and released when it closes.
+    auto* Symbol = Platz(new TDBWertCombo(Blatt), 188, 530, 200);
     Symbol->OnDropDown = [this] {
         Material.luJumSymDropDown();
         luJumSym->FillFrom(Material.tblJumSymListe, Counter, QStringLiteral("Bezeichnung"), true);

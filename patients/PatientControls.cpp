@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 
@@ -101,6 +102,25 @@ void TDBWertCombo::focusOutEvent(QFocusEvent* Event)
 {
     AtControlEdge([this] { Link.UpdateRecord(); });
     QComboBox::focusOutEvent(Event);
+}
+
+void TDBWertCombo::showPopup()
+{
+    if (OnDropDown)
+        AtControlEdge([this] { OnDropDown(); });
+    Offen = true;
+    QComboBox::showPopup();
+}
+
+void TDBWertCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (!std::exchange(Offen, false) || !OnCloseUp)
+        return;
+    if (CloseUpNachWahl)
+        QTimer::singleShot(0, this, [this] { AtControlEdge([this] { OnCloseUp(); }); });
+    else
+        AtControlEdge([this] { OnCloseUp(); });
 }
 
 TDBWertCheck::TDBWertCheck(const QString& Caption, QWidget* Parent) : QCheckBox(Caption, Parent)

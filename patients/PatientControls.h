@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,19 @@ public:
     void Choose(int Index);
     // Free text is stored as typed (the editable shade list).
     void SetFreeText(bool Value);
+    // Run before the list opens, and once a list that was open has closed.
+    // Qt hides the list also whenever the combo itself is hidden (another
+    // page, the window's destruction): that is no close-up, and a step
+    // working on the row shown then would work on a row never chosen from.
+    std::function<void()> OnDropDown, OnCloseUp;
+    // The close-up waits for the event loop's next turn, when the choice has
+    // reached the field.
+    bool CloseUpNachWahl = false;
 
 protected:
     void focusOutEvent(QFocusEvent* Event) override;
+    void showPopup() override;
+    void hidePopup() override;
 
 private:
     void DataChange();
@@ -41,6 +52,7 @@ private:
     TFieldDataLink Link;
     TWertListe List;
     bool Showing = false;
+    bool Offen = false;
 };
 
 class TDBWertCheck : public QCheckBox {

@@ -438,6 +438,38 @@ TEST_F(SymbolBildTest, NoOrCancelToTheReferenceQuestionKeepsTheOwnCounter)
     J.Cancel();
 }
 
+// The top-view list opened and closed on the crown is no choice for the
+// next symbol: hiding the page later (another tab) asks nothing and leaves
+// that symbol's record alone.
+TEST_F(SymbolBildTest, AReferenceListClosedOnOneSymbolChangesNoOtherWhenThePageIsHidden)
+{
+    TfrmSymbole& E = Editor();
+    E.show();
+    QApplication::processEvents();
+    TTable& J = E.S->tblJumSym;
+    TVerweisCombo& Liste = *Seite().luDraufsicht;
+    QTest::mouseClick(&Liste, Qt::LeftButton);
+    ASSERT_TRUE(Liste.view()->isVisible());
+    QTest::keyClick(Liste.view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(Liste.view()->isVisible());
+    const int Vorher = int(MsgTexts().size());
+    // The next symbol, without a chart picture of its own and with its top
+    // view borrowed from the bridge member: it would take the member's.
+    J.Next();
+    ASSERT_NE(J.FieldByName(QStringLiteral("Counter")).AsInteger(), 20);
+    J.Edit();
+    J.FieldByName(QStringLiteral("SymPlan")).Clear();
+    J.FieldByName(QStringLiteral("LinkDraufsicht")).SetAsInteger(20);
+    J.Post();
+    ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(MsgTexts().size(), Vorher) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(J.State(), dsBrowse);
+    EXPECT_TRUE(J.FieldByName(QStringLiteral("SymPlan")).IsNull());
+}
+
 TEST_F(SymbolBildTest, OnlyOriginalGraphicsOpenTheChartEditor)
 {
     Editor();

@@ -422,8 +422,9 @@ TEST_F(SymbolEditorTest, TheExclusionListButtonsFollowTheLineModeOfTheFrame)
     for (bool GruppenZuerst : {false, true}) {
         SCOPED_TRACE(GruppenZuerst ? "page shown first" : "mode switched first");
         TfrmSymbole& E = Editor();
-        if (GruppenZuerst)
+        if (GruppenZuerst) {
             ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+        }
         E.btnPraxis->setChecked(true);
         E.btnPraxisClick();
         ASSERT_TRUE(E.SeiteZeigen(ksGruppen));

@@ -466,8 +466,9 @@ TEST_F(PlanBookingTest, SavingATypicalWorkStoresTheChartsPictureAndDropsPatientA
         EXPECT_TRUE(B.FieldByName(QStringLiteral("Zahnschema")).IsNull());
         EXPECT_EQ(B.FieldByName(QStringLiteral("GrafikVorhanden")).AsBoolean(), Fall.Bild);
         EXPECT_EQ(B.FieldByName(QStringLiteral("PatientenName")).AsString().isEmpty(), Fall.Bild);
-        if (Fall.Bild)
+        if (Fall.Bild) {
             EXPECT_EQ(Bild, S->SchemaBild());
+        }
     }
 }
 
