@@ -324,8 +324,6 @@ void TfrmParameter::ZustandMerken()
     }
 }
 
-// "Abbrechen" stores nothing: what a ticked box or a typed value put into
-// the records is dropped, not posted later by whoever next saves them.
 bool TfrmParameter::Geaendert() const
 {
     if (Geoeffnet && !(*Geoeffnet == TDialogStand{Werte(), DruckWerte(), EMailWerte()}))
@@ -346,6 +344,8 @@ bool TfrmParameter::Geaendert() const
     return false;
 }
 
+// "Abbrechen" stores nothing: what a ticked box or a typed value put into
+// the records is dropped, not posted later by whoever next saves them.
 void TfrmParameter::Verwerfen()
 {
     for (const TGemerkteTabelle& G : std::as_const(Gemerkt)) {

@@ -33,6 +33,17 @@ bool GruppeAufLeiste(const TTable& Gruppen)
     return Zahl(Gruppen, "Ausblenden") != 1 && Zahl(Gruppen, "Counter") != 15;
 }
 
+// Moves the group cursor to the Nr-th group the bar shows; false (at the end)
+// when there are fewer.
+bool ZurGezeigtenGruppe(TTable& G, int Nr)
+{
+    int Gezeigt = -1;
+    for (G.First(); !G.Eof(); G.Next())
+        if (GruppeAufLeiste(G) && ++Gezeigt == Nr)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 QImage LeistenGlyphe(TTable& T, const char* Feld, int Kante)
@@ -227,12 +238,8 @@ std::optional<int> TPlanSitzung::GruppeAufKnopf(int Index)
     std::optional<int> Gefunden;
     {
         const TOhneFolgen Still(G);
-        int Gezeigt = -1;
-        for (G.First(); !G.Eof(); G.Next())
-            if (GruppeAufLeiste(G) && ++Gezeigt == Index) {
-                Gefunden = G.FieldByName(QStringLiteral("Counter")).AsInteger();
-                break;
-            }
+        if (ZurGezeigtenGruppe(G, Index))
+            Gefunden = G.FieldByName(QStringLiteral("Counter")).AsInteger();
         if (Vorher)
             G.Locate(QStringLiteral("Counter"), *Vorher, {});
     }
@@ -255,13 +262,7 @@ void TPlanSitzung::tbGruppePhotoButtonClick(bool Sender, int Index)
         JumboGewaehlt = false;
 
     TTable& G = GzsDB->tblGruppe;
-    auto GruppeNr = [&G](int Nr) {
-        int Gezeigt = -1;
-        for (G.First(); !G.Eof(); G.Next())
-            if (GruppeAufLeiste(G) && ++Gezeigt == Nr)
-                return;
-    };
-    GruppeNr(Index);
+    ZurGezeigtenGruppe(G, Index);
 
     if (Sender && !WarZurueck) {
         if (tbGruppePhoto.Count() > 0) {
@@ -282,7 +283,7 @@ void TPlanSitzung::tbGruppePhotoButtonClick(bool Sender, int Index)
         if (tbGruppePhoto.Count() > 0)
             tbGruppePhoto.Knoepfe.front().Enabled = true;
         GewaehlteGruppe = -1;
-        GruppeNr(0);
+        ZurGezeigtenGruppe(G, 0);
     }
 
     if (GzsDB->tblJumSymb.RecordCount() == 1) {
