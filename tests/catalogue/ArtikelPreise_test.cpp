@@ -330,11 +330,9 @@ TEST_F(PreisDialogTest, AFailureOnTheTenthRowRollsBackTheWholeRun)
 // points change: services (Kenner 0), materials (Kenner 1) or both.
 TEST_F(PreisDialogTest, ThePracticeDialogChangesTheServicesOrMaterialsItsBoxesChoose)
 {
+    // The process-wide module for this test; it clears GzsDB when it goes.
     auto Modul = std::make_unique<TGzsDB>();
     GzsDB = Modul.get();
-    struct ModulAbmelden {
-        ~ModulAbmelden() { GzsDB = nullptr; }
-    } Abmelden;
     Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"),
              {{"Liste", 0}, {"Nummer", "TL"}, {"Bezeichnung", "Leistung"}, {"Kenner", 0}, {"Preis0", 100}, {"Preis1", 100}});
     Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"),
@@ -385,11 +383,9 @@ TEST_F(PreisDialogTest, ThePracticeDialogChangesTheServicesOrMaterialsItsBoxesCh
 
 TEST_F(PreisDialogTest, ThePracticeDialogWithBothBoxesClearedChangesNothing)
 {
+    // The process-wide module for this test; it clears GzsDB when it goes.
     auto Modul = std::make_unique<TGzsDB>();
     GzsDB = Modul.get();
-    struct ModulAbmelden {
-        ~ModulAbmelden() { GzsDB = nullptr; }
-    } Abmelden;
     TdlgZaArtikelPreise D;
     EXPECT_EQ(D.windowTitle(), QStringLiteral("Punkte ändern"));
     ASSERT_GE(D.cbListe->count(), 2);

@@ -290,11 +290,9 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
 TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
 {
     // The list box names the practice's lists from the catalogue module.
+    // The process-wide module for this test; it clears GzsDB when it goes.
     auto Modul = std::make_unique<TGzsDB>();
     GzsDB = Modul.get();
-    struct ModulAbmelden {
-        ~ModulAbmelden() { GzsDB = nullptr; }
-    } Abmelden;
     TfrmZaLeistung F;
     F.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
@@ -329,11 +327,9 @@ TEST_F(ZaLeistungTest, TheAbdingungBoxShowsAndSetsTheServicesFlag)
 // asked to save the service though nothing of it had changed.
 TEST_F(ZaLeistungTest, ClosingAfterChoosingAListAndTypingAStoredNumberAsksNothing)
 {
+    // The process-wide module for this test; it clears GzsDB when it goes.
     auto Modul = std::make_unique<TGzsDB>();
     GzsDB = Modul.get();
-    struct ModulAbmelden {
-        ~ModulAbmelden() { GzsDB = nullptr; }
-    } Abmelden;
     const QVariantMap Vorher = ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB"));
     TfrmZaLeistung F;
     F.show();
