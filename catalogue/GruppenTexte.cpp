@@ -362,6 +362,31 @@ bool TGruppenTexte::TexteOeffnen(const QString& Tabelle)
     }
 }
 
+bool TGruppenTexte::TexteVorSprachwechsel()
+{
+    TTable* Texte[] = {&S.tblTexte, &S.tblGruTexte};
+    bool Geaendert = false;
+    for (TTable* T : Texte)
+        Geaendert = Geaendert || (T->Active() && Bearbeitet(*T) && T->Modified());
+    if (!Geaendert)
+        return true;
+    MessageBeep(TBeepKind::Question);
+    switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
+                       mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        for (TTable* T : Texte)
+            if (T->Active() && Bearbeitet(*T))
+                T->Post();
+        return true;
+    case mrNo:
+        for (TTable* T : Texte)
+            Abbrechen(*T);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TGruppenTexte::cbPatLangChange(int Item, const QString& Text)
 {
     Settings.PatientLanguagePrefix = SprachPrefix(Item);

@@ -109,6 +109,9 @@ public:
     // item's caption. A language table that cannot be opened is reported and
     // both views go back to the default table. False then.
     bool cbPatLangChange(int Item, const QString& Text);
+    // Before another language is chosen: a text being typed is stored
+    // ("Ja") or dropped ("Nein"); false when the user stays with it.
+    bool TexteVorSprachwechsel();
     // Loads a picture file into the current detail text's example picture;
     // a JPEG is converted through a temporary bitmap first. A picture that
     // cannot be read is reported and the text keeps its picture.

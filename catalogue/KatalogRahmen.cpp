@@ -90,6 +90,19 @@ bool Leer(const TDataSet& D, const char* Feld)
     return D.FieldByName(QLatin1String(Feld)).AsString().isEmpty();
 }
 
+// A translation or export row the user typed into is kept: the page's own
+// tables are stored without a question, as they always were when edited; a
+// new row nobody typed into goes.
+void UebersetzungAbschliessen(TTable& T)
+{
+    if (!InBearbeitung(T))
+        return;
+    if (T.State() == dsInsert && !T.Modified())
+        T.Cancel();
+    else
+        T.Post();
+}
+
 }  // namespace
 
 void PostenWennGefuellt(TDataSet& D, const char* Feld)
@@ -105,8 +118,7 @@ void PostenWennGefuellt(TDataSet& D, const char* Feld)
 bool TKatalogSitzung::SchliessenAbfragen()
 {
     for (TTable* T : {&tblTranslate, &tblExport})
-        if (T->Active() && T->State() == dsEdit)
-            T->Post();
+        UebersetzungAbschliessen(*T);
     // The texts and the defect groups have no owner row that their editing
     // would put into edit state: they are asked for themselves.
     bool Offen = false;
@@ -127,6 +139,11 @@ bool TKatalogSitzung::SchliessenAbfragen()
             tblRV.Post();
         return true;
     case mrNo:
+        // The group's rules and spans first: dropping the group would
+        // otherwise store its details as the group's view is refreshed.
+        for (TTable* T : {&tblGrNot, &tblSpanne})
+            if (InBearbeitung(*T))
+                T->Cancel();
         for (TTable* T : {&tblRV, &tblTexte, &tblGruTexte, &tblGruppe, static_cast<TTable*>(&tblJumSym), &tblMatGru,
                           &tblMatVor, static_cast<TTable*>(&tblDefGru)})
             if (InBearbeitung(*T))
@@ -151,7 +168,9 @@ void TKatalogSitzung::SeiteGewechselt(int Design)
     }
     if (Design == ksKassenRef || Design == ksAusblenden || Design == ksMatVorgaben || Design == ksRegelversorgung)
         return;
-    if (tblTranslate.Active())
+    if (tblTranslate.Active()) {
+        UebersetzungAbschliessen(tblTranslate);
         tblTranslate.Close();
+    }
     tblTmpJumbo.SetIndexName(QStringLiteral("idxJumSym"));
 }

@@ -305,6 +305,7 @@ void TKatalogSitzung::ConnectEvents()
 
     tblGrNot.OnNewRecord = [this](TDataSet& D) { tblGrNotNewRecord(D); };
     tblGrNot.AfterInsert = [this](TDataSet& D) { tblGrNotAfterInsert(D); };
+    tblGrNot.AfterEdit = [this](TDataSet& D) { tblGrNotAfterInsert(D); };
     tblGrNot.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblGrNotPostError(D, E, A); };
     tblSpanne.OnNewRecord = [this](TDataSet& D) { tblSpanneNewRecord(D); };
     tblSpanne.AfterInsert = [this](TDataSet& D) { tblSpanneAfterInsert(D); };
@@ -513,6 +514,9 @@ void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
 {
     Abbrechen(tblJumZeil);
     Abbrechen(tblJumbo);
+    for (const auto& Vor : VorSymbolAbbruch)
+        if (Vor)
+            Vor();
 }
 
 void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
@@ -1046,6 +1050,7 @@ void TKatalogSitzung::tblGrNotNewRecord(TDataSet& D)
     D.FieldByName(QStringLiteral("NotFlag")).SetAsInteger(0);
 }
 
+// A rule edited or added puts its group into edit, so that the close asks.
 void TKatalogSitzung::tblGrNotAfterInsert(TDataSet&)
 {
     InsBearbeiten(tblGruppe);

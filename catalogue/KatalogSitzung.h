@@ -131,6 +131,9 @@ public:
     // ---- Hooks the editor's pages and the form fill.
     // Run after every symbol post, to finish rows of other pages.
     std::vector<std::function<void()>> NachSymbolPost;
+    // Run before the symbol's changes are dropped, to take back what other
+    // pages had to store before the symbol's save.
+    std::vector<std::function<void()>> VorSymbolAbbruch;
     // The searches (modal result 1 when a row was chosen; the table then
     // stands on it). Preset with the dialogs of the catalogue.
     std::function<int(TTable& Leistungen, int Liste)> ArtikelSuche;

@@ -155,18 +155,20 @@ void TfrmSymbole::SeitenBauen()
     cbPatLang->setGeometry(8, 8, 160, 22);
     cbPatLang->hide();
     connect(tnbZL, &QTabWidget::currentChanged, this, [this](int Tab) {
-        AtControlEdge([&] {
-            if (Entfernend) {
-                LetzterTab = Tab;
-                return;
-            }
-            if (tnbZLChange(Tab)) {
-                LetzterTab = Tab;
-                return;
-            }
-            QSignalBlocker Sperre(tnbZL);
-            tnbZL->setCurrentIndex(LetzterTab);
-        });
+        if (Entfernend) {
+            LetzterTab = Tab;
+            return;
+        }
+        // A page the tables could not leave (a row that cannot be stored)
+        // stays shown with the row.
+        bool Erlaubt = false;
+        AtControlEdge([&] { Erlaubt = tnbZLChange(Tab); });
+        if (Erlaubt) {
+            LetzterTab = Tab;
+            return;
+        }
+        QSignalBlocker Sperre(tnbZL);
+        tnbZL->setCurrentIndex(LetzterTab);
     });
 }
 

@@ -739,6 +739,14 @@ void TTexteSeiten::DBImage3DblClick()
 
 void TTexteSeiten::cbPatLangChange()
 {
+    bool Weiter = false;
+    AtControlEdge([&] { Weiter = Regeln.TexteVorSprachwechsel(); });
+    if (!Weiter) {
+        // The list shows the language whose text is still being edited.
+        const QSignalBlocker Sperre(F.cbPatLang);
+        F.cbPatLang->setCurrentIndex(Settings.PatientLanguage);
+        return;
+    }
     Regeln.cbPatLangChange(F.cbPatLang->currentIndex(), F.cbPatLang->currentText());
 }
 

@@ -124,6 +124,9 @@ TVezIrudu::TVezIrudu(TKatalogSitzung& Sitzung) : S(Sitzung)
 
 TVezIrudu::~TVezIrudu()
 {
+    // The session may outlive the page.
+    S.NachSymbolPost[NachPostPlatz] = nullptr;
+    S.VorSymbolAbbruch[AbbruchPlatz] = nullptr;
     // The links go before their sources do.
     for (TTable* T : {&S.tblOCZ, &S.tblOCJ}) {
         try {
@@ -220,6 +223,10 @@ void TVezIrudu::EreignisseSetzen()
             PostenWennGefuellt(*T, "Bezeichnung");
         PostenWennGefuellt(Sitzung.tblRV, "Nummer");
     });
+    NachPostPlatz = S.NachSymbolPost.size();
+    S.NachSymbolPost.push_back([this] { Vorlaeufige.clear(); });
+    AbbruchPlatz = S.VorSymbolAbbruch.size();
+    S.VorSymbolAbbruch.push_back([this] { VorlaeufigeZuruecknehmen(); });
 }
 
 void TVezIrudu::SymbolBearbeiten()
@@ -308,25 +315,117 @@ void TVezIrudu::tblOCGAfterEdit(TDataSet&)
 void TVezIrudu::grdOCJEnter()
 {
     if (Bearbeitet(S.tblOCG))
-        S.tblOCG.Post();
+        VorlaeufigPosten(S.tblOCG);
 }
 
 void TVezIrudu::grdOCZEnter()
 {
     if (Bearbeitet(S.tblOCJ))
-        S.tblOCJ.Post();
+        VorlaeufigPosten(S.tblOCJ);
 }
 
 void TVezIrudu::grdOCJExit()
 {
     if (Bearbeitet(S.tblOCJ) && !S.tblOCJ.FieldByName(Bezeichnung).AsString().isEmpty())
-        S.tblOCJ.Post();
+        VorlaeufigPosten(S.tblOCJ);
 }
 
 void TVezIrudu::grdOCGExit()
 {
     if (Bearbeitet(S.tblOCG) && !S.tblOCG.FieldByName(Bezeichnung).AsString().isEmpty())
-        S.tblOCG.Post();
+        VorlaeufigPosten(S.tblOCG);
+}
+
+namespace {
+
+// The stored row of that number, read through a cursor of its own.
+std::optional<QVariantMap> GespeicherteZeile(const TTable& Ansicht, int Nummer)
+{
+    TTable T;
+    T.SetDatabaseName(Ansicht.DatabaseName());
+    T.SetTableName(Ansicht.TableName());
+    T.Open();
+    if (!T.Locate(Counter, Nummer, 0))
+        return std::nullopt;
+    QVariantMap Zeile;
+    for (int i = 0; i < T.FieldCount(); ++i)
+        Zeile[T.Fields(i).FieldName()] = T.Fields(i).Value();
+    return Zeile;
+}
+
+// Deletes the stored rows of Ansicht's table whose Feld holds Wert; each
+// with its assignments when Unter names their view.
+void UnterzeilenLoeschen(const TTable& Ansicht, const QString& Feld, int Wert, const TTable* Unter)
+{
+    TTable T;
+    T.SetDatabaseName(Ansicht.DatabaseName());
+    T.SetTableName(Ansicht.TableName());
+    T.Open();
+    QList<int> Nummern;
+    for (T.First(); !T.Eof(); T.Next())
+        if (T.FieldByName(Feld).AsInteger() == Wert)
+            Nummern << T.FieldByName(Counter).AsInteger();
+    for (int Nummer : Nummern) {
+        if (Unter)
+            UnterzeilenLoeschen(*Unter, QStringLiteral("OCREF"), Nummer, nullptr);
+        if (T.Locate(Counter, Nummer, 0))
+            T.Delete();
+    }
+}
+
+}  // namespace
+
+void TVezIrudu::VorlaeufigPosten(TTable& T)
+{
+    const bool Neu = T.State() == dsInsert;
+    const int Vorher = T.FieldByName(Counter).AsInteger();
+    std::optional<QVariantMap> Gespeichert = Neu ? std::nullopt : GespeicherteZeile(T, Vorher);
+    T.Post();
+    // A row noted before keeps what it had when the symbol's edit began.
+    const int Nummer = T.FieldByName(Counter).AsInteger();
+    for (const TVorlaeufig& V : Vorlaeufige)
+        if (V.Tabelle == &T && V.Nummer == Nummer)
+            return;
+    if (!Neu && !Gespeichert)
+        return;
+    Vorlaeufige.push_back({&T, Nummer, Neu ? std::nullopt : Gespeichert});
+}
+
+// Newest first: an assignment goes before its choice, a choice before its group.
+void TVezIrudu::VorlaeufigeZuruecknehmen()
+{
+    if (Vorlaeufige.empty())
+        return;
+    for (TTable* T : {&S.tblOCZ, &S.tblOCJ, &S.tblOCG})
+        if (T->Active() && Bearbeitet(*T))
+            T->Cancel();
+    const std::vector<TVorlaeufig> Liste = std::exchange(Vorlaeufige, {});
+    TTransactionScope Scope(*S.tblOCG.DatabaseObject());
+    for (auto It = Liste.rbegin(); It != Liste.rend(); ++It) {
+        TTable T;
+        T.SetDatabaseName(It->Tabelle->DatabaseName());
+        T.SetTableName(It->Tabelle->TableName());
+        T.Open();
+        if (!T.Locate(Counter, It->Nummer, 0))
+            continue;
+        if (!It->Vorher) {
+            // A new group takes its choices along, a new choice its assignments.
+            if (It->Tabelle == &S.tblOCG)
+                UnterzeilenLoeschen(S.tblOCJ, QStringLiteral("Gruppe"), It->Nummer, &S.tblOCZ);
+            else if (It->Tabelle == &S.tblOCJ)
+                UnterzeilenLoeschen(S.tblOCZ, QStringLiteral("OCREF"), It->Nummer, nullptr);
+            T.Delete();
+            continue;
+        }
+        T.Edit();
+        for (auto F = It->Vorher->cbegin(); F != It->Vorher->cend(); ++F)
+            T.FieldByName(F.key()).SetValue(F.value());
+        T.Post();
+    }
+    Scope.Commit();
+    for (TTable* T : {&S.tblOCG, &S.tblOCJ, &S.tblOCZ})
+        if (T->Active() && T->State() == dsBrowse)
+            T->Refresh();
 }
 
 void TVezIrudu::luOczJumboDropDown()
@@ -351,7 +450,7 @@ void TVezIrudu::luOczJumboCloseUp(std::optional<int> Jumbo)
     Z.FieldByName(QStringLiteral("Jumbo")).SetAsInteger(*Jumbo);
     Z.FieldByName(QStringLiteral("JumboPlanung")).SetAsString(Code);
     Z.FieldByName(QStringLiteral("JumSym")).SetValue(Symbol);
-    Z.Post();
+    VorlaeufigPosten(Z);
 }
 
 void TVezIrudu::tblOCZCalcFields(TDataSet& D)

@@ -7,6 +7,7 @@
 #include "catalogue/KatalogSitzung.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <memory>
@@ -90,6 +91,18 @@ private:
     void SymbolBearbeiten();
     void Loeschen(std::unique_ptr<TTransactionScope>& Scope, TTable& Kinder, TTable& Owner);
     void Zuruecknehmen(std::unique_ptr<TTransactionScope>& Scope);
+    // A group, choice or assignment the page must store before the symbol's
+    // save (a choice needs its group stored, an assignment its choice) is
+    // stored at once and noted, so that dropping the symbol takes it back.
+    void VorlaeufigPosten(TTable& T);
+    void VorlaeufigeZuruecknehmen();
+    struct TVorlaeufig {
+        TTable* Tabelle;
+        int Nummer;
+        std::optional<QVariantMap> Vorher;  // none: the row was new
+    };
+    std::vector<TVorlaeufig> Vorlaeufige;
+    size_t NachPostPlatz = 0, AbbruchPlatz = 0;
     bool OCRechnet = false;
     std::unique_ptr<TTransactionScope> GruppeScope, AuswahlScope;
 };

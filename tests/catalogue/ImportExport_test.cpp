@@ -837,6 +837,85 @@ TEST_F(VezIruduTest, ChangingAnAssignmentMarksTheSymbolAndClosingAsksWhetherToKe
     }
 }
 
+// What the page stores before the symbol's save (a jumbo chosen for an
+// assignment, a new choice as the focus enters its assignments, and the
+// assignment chosen under it) is the symbol's change: "Nein" takes it all
+// back, "Ja" keeps it.
+TEST_F(VezIruduTest, RowsStoredAheadOfTheSymbolsSaveFollowTheCloseAnswer)
+{
+    GruppeMitAuswahl();
+    const auto GespeicherterJumbo = [] {
+        const auto Z = Zeilen(Daruze, QStringLiteral("GZSOCZ.DB"), QStringLiteral("OCREF = 60 and AllowedOn = 0"));
+        return Z.size() == 1 ? Z.front().value(QStringLiteral("Jumbo")).toInt() : -1;
+    };
+    const auto Tippen = [](TDBGrid* G, const char* Feld, const QString& Text) {
+        int Spalte = -1;
+        for (int i = 0; i < G->Selected().size(); ++i)
+            if (G->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == QLatin1String(Feld))
+                Spalte = i;
+        ASSERT_GE(Spalte, 0);
+        G->setCurrentIndex(G->model()->index(std::max(0, G->Model().CurrentRow()), Spalte));
+        QTest::keyClick(G, Qt::Key_F2);
+        QWidget* Zelle = QApplication::focusWidget();
+        ASSERT_NE(Zelle, G);
+        QTest::keyClicks(Zelle, Text);
+        QTest::keyClick(Zelle, Qt::Key_Return);
+    };
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        const bool Ja = QLatin1String(Antwort) == QLatin1String("Yes");
+        const Stand Vorher = Zaehlen();
+        const int AlleZuordnungen = Anzahl(Daruze, QStringLiteral("GZSOCZ.DB"));
+        const int JumboVorher = GespeicherterJumbo();
+        TfrmSymbole& E = Editor();
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&E));
+        ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+        QApplication::processEvents();
+        TKatalogSitzung& S = *E.S;
+        TUebersetzungSeiten& P = *E.Uebersetzung;
+        ASSERT_TRUE(S.tblOCG.Locate(Counter, 50, 0));
+        ASSERT_TRUE(S.tblOCJ.Locate(Counter, 60, 0));
+        ASSERT_TRUE(S.tblOCZ.Locate(QStringLiteral("AllowedOn"), 0, 0));
+        QApplication::processEvents();
+
+        // Another jumbo for a stored assignment, by the arrow key.
+        P.luOczJumbo->setFocus();
+        QTest::keyClick(P.luOczJumbo, Qt::Key_Down);
+        const int Gewaehlt = S.tblOCZ.FieldByName(QStringLiteral("Jumbo")).AsInteger();
+        ASSERT_NE(Gewaehlt, JumboVorher);
+        EXPECT_EQ(S.tblJumSym.State(), dsEdit);
+
+        // A new choice, named, then the focus into its assignments, and an
+        // assignment with a jumbo under it.
+        P.grdOCJ->setFocus();
+        QTest::keyClick(P.grdOCJ, Qt::Key_Insert);
+        ASSERT_EQ(S.tblOCJ.State(), dsInsert);
+        Tippen(P.grdOCJ, "Bezeichnung", QStringLiteral("Neue Wahl"));
+        QTest::mouseClick(P.grdOCZ->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QApplication::processEvents();
+        ASSERT_EQ(S.tblOCJ.State(), dsBrowse);
+        EXPECT_EQ(Zaehlen().Auswahl, Vorher.Auswahl + 1);
+        QTest::keyClick(P.grdOCZ, Qt::Key_Insert);
+        ASSERT_EQ(S.tblOCZ.State(), dsInsert);
+        P.luOczJumbo->setFocus();
+        QTest::keyClick(P.luOczJumbo, Qt::Key_Down);
+        EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCZ.DB")), AlleZuordnungen + 1);
+
+        ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_TRUE(E.CloseForm());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(Zaehlen().Auswahl, Vorher.Auswahl + (Ja ? 1 : 0));
+        EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCZ.DB")), AlleZuordnungen + (Ja ? 1 : 0));
+        EXPECT_EQ(Anzahl(Daruze, QStringLiteral("GZSOCJ.DB"), QStringLiteral("Bezeichnung = 'Neue Wahl'")), Ja ? 1 : 0);
+        EXPECT_EQ(GespeicherterJumbo(), Ja ? Gewaehlt : JumboVorher);
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // The assignment's jumbo list shows the jumbo of the current row, also when
 // the row changes and after the list was closed with Esc; a jumbo chosen
 // with the keys goes into the row with its code and symbol.

@@ -1457,6 +1457,97 @@ TEST_F(SymbolEditorTest, EscWithANewExclusionRowAsksAndKeepsIt)
     EXPECT_EQ(Ausschluesse().size(), Vorher.size() + 1);
 }
 
+// A translation row typed on "Import/Export" is stored when the user leaves
+// the page, whose table then closes, and when the editor closes.
+TEST_F(SymbolEditorTest, ANewTranslationRowSurvivesLeavingThePageAndClosing)
+{
+    const auto Uebersetzungen = [] {
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSTRANSLATE.DB"), QStringLiteral("Export;Planung"),
+                             QStringLiteral("Planung;Export"));
+    };
+    for (const char* Weg : {"Seite Jumbos", "Esc", "Abbrechen"}) {
+        SCOPED_TRACE(Weg);
+        const int Vorher = static_cast<int>(Uebersetzungen().size());
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.SeiteZeigen(ksImportExport));
+        QApplication::processEvents();
+        TDBGrid* G = E.Uebersetzung->wwDBGrid5;
+        G->setFocus();
+        QTest::keyClick(G, Qt::Key_Insert);
+        ASSERT_EQ(E.S->tblTranslate.State(), dsInsert);
+        const QString Kuerzel = QStringLiteral("Q%1").arg(Vorher);
+        ZelleTippen(G, QStringLiteral("Export"), Kuerzel);
+        ExpectNothingAsked();
+        const QString W = QLatin1String(Weg);
+        if (W == QLatin1String("Esc")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(E.isVisible());
+        } else if (W == QLatin1String("Abbrechen")) {
+            QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+            EXPECT_FALSE(E.isVisible());
+        } else {
+            QTabBar* Reiter = E.tnbZL->tabBar();
+            QTest::mouseClick(Reiter, Qt::LeftButton, {}, Reiter->tabRect(0).center());
+            EXPECT_EQ(E.AktuelleDesignSeite(), ksJumbos);
+            EXPECT_FALSE(E.S->tblTranslate.Active());
+        }
+        const QStringList Nachher = Uebersetzungen();
+        EXPECT_EQ(Nachher.size(), Vorher + 1);
+        EXPECT_TRUE(Nachher.filter(QRegularExpression(QLatin1Char('^') + Kuerzel + QLatin1Char('|'))).size() == 1)
+            << Nachher.join(QLatin1Char(' ')).toStdString();
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+// A group's exclusion rule changed by its choice puts the group into edit:
+// closing asks, "Nein" leaves the stored rule, "Ja" stores the change.
+TEST_F(SymbolEditorTest, ChangingAGroupRuleAsksOnCloseAndFollowsTheAnswer)
+{
+    const auto Regeln = [] {
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSGrNot.db"),
+                             QStringLiteral("Gruppe;GruppeNot;Flag;NotFlag"), QStringLiteral("Gruppe;GruppeNot;Flag;NotFlag"));
+    };
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.SeiteZeigen(ksGruppen));
+        QApplication::processEvents();
+        const int Gruppe = E.S->tblGruppe.FieldByName(Counter).AsInteger();
+        if (E.S->tblGrNot.IsEmpty()) {
+            E.S->tblGrNot.Append();
+            E.S->tblGrNot.Post();
+            ASSERT_EQ(E.S->tblGruppe.State(), dsEdit);
+            E.S->tblGruppe.Cancel();
+        }
+        ASSERT_FALSE(E.S->tblGrNot.IsEmpty());
+        ASSERT_EQ(E.S->tblGruppe.State(), dsBrowse);
+        const QStringList Vorher = Regeln();
+        TDBWertCombo* Kriterium = E.Texte.Gruppe().cbKriterium;
+        ASSERT_GT(Kriterium->count(), 1);
+        Kriterium->setFocus();
+        QTest::keyClick(Kriterium, Kriterium->currentIndex() + 1 < Kriterium->count() ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(E.S->tblGrNot.State(), dsEdit);
+        const QString Neu = QStringLiteral("%1|%2|%3|%4")
+                                .arg(Gruppe)
+                                .arg(E.S->tblGrNot.FieldByName(QStringLiteral("GruppeNot")).AsString(),
+                                     E.S->tblGrNot.FieldByName(QStringLiteral("Flag")).AsString(),
+                                     E.S->tblGrNot.FieldByName(QStringLiteral("NotFlag")).AsString());
+        ASSERT_FALSE(Vorher.contains(Neu));
+        ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Bearbeitung abbrechen."));
+        QTest::keyClick(Kriterium, Qt::Key_Escape);
+        EXPECT_FALSE(E.isVisible());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        if (QLatin1String(Antwort) == QLatin1String("No"))
+            EXPECT_EQ(Regeln(), Vorher);
+        else
+            EXPECT_TRUE(Regeln().contains(Neu)) << Regeln().join(QLatin1Char(' ')).toStdString();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Pictures for review
 

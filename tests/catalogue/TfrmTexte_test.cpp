@@ -239,6 +239,64 @@ TEST_F(TexteSeitenTest, TheLanguageListOfPatLangIniOpensItsTablesAndAMissingOneF
     EXPECT_EQ(E.S->tblTexte.TableName(), QStringLiteral("gzsTexte.db"));
 }
 
+// A text being typed when another language is chosen: "Ja" stores it, "Nein"
+// drops it, "Abbrechen" keeps it and the language it belongs to.
+TEST_F(TexteSeitenTest, ChoosingAnotherLanguageAsksForTheTextBeingTyped)
+{
+    TDatabase* Daruze = TSession::Default().FindDatabase(QStringLiteral("Daruze"));
+    ASSERT_TRUE(Daruze);
+    CreateSchemaTable(*Daruze, QStringLiteral("L1gzsTexte.db"));
+    WriteIni(Tree.ProgramDir() + QStringLiteral("/PatLang.ini"),
+             {QStringLiteral("[Sprachen]"), QStringLiteral("Vorgabe=0"), QStringLiteral("L0=Deutsch"),
+              QStringLiteral("L1=Englisch")});
+    DetailText(900);
+    const auto Gespeichert = [] {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSTexte.db"));
+        T.Open();
+        return T.Lookup(Counter, 900, QStringLiteral("Text")).toString();
+    };
+    struct Fall {
+        const char* Antwort;
+        QString Text;
+        QString Tabelle;
+        TDataSetState Zustand;
+    };
+    for (const Fall& C : {Fall{"Abort", QString(), QStringLiteral("gzsTexte.db"), dsEdit},
+                          Fall{"No", QString(), QStringLiteral("L1gzsTexte.db"), dsBrowse},
+                          Fall{"Yes", QStringLiteral("Getippt"), QStringLiteral("L1gzsTexte.db"), dsBrowse}}) {
+        SCOPED_TRACE(C.Antwort);
+        Settings.PatientLanguage = -1;
+        TfrmSymbole& E = Editor();
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        ASSERT_TRUE(E.SeiteZeigen(ksPatinfoTexte));
+        QApplication::processEvents();
+        ASSERT_EQ(E.cbPatLang->currentIndex(), 0);
+        ASSERT_TRUE(E.S->tblTexte.Locate(Counter, 900, 0));
+        T_DBMemo* Memo = Seiten().DBMemo1;
+        Memo->setFocus();
+        QTest::keyClicks(Memo, QStringLiteral("Getippt"));
+        E.cbPatLang->setFocus();
+        ExpectQuestion(QLatin1String(C.Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        QTest::keyClick(E.cbPatLang, Qt::Key_Down);
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(E.S->tblTexte.TableName(), C.Tabelle);
+        EXPECT_EQ(E.cbPatLang->currentIndex(), C.Tabelle == QLatin1String("gzsTexte.db") ? 0 : 1);
+        EXPECT_EQ(E.S->tblTexte.State(), C.Zustand);
+        if (C.Zustand == dsEdit) {
+            EXPECT_EQ(E.S->tblTexte.FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("Getippt"));
+            E.S->tblTexte.Cancel();
+        }
+        EXPECT_EQ(Gespeichert(), C.Text);
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
 {
     const QString V = QStringLiteral("VozevaRaved");
