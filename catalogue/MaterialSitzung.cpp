@@ -301,9 +301,20 @@ void TMaterialSitzung::MNGruppeGeaendert()
     if (Verschiebt || tblArtikel.State() == dsInsert)
         return;
     const TFlagSetzen Zurueck(Verschiebt);
-    // Entries typed into the row go with it.
-    if (::Bearbeitet(tblMnPos))
-        tblMnPos.Post();
+    // Entries typed into the row go with it, still unsaved: the window can
+    // still drop them with its "Nein", so they wait for the material's save.
+    std::vector<std::pair<QString, QVariant>> Eingaben;
+    const bool Getippt = ::Bearbeitet(tblMnPos);
+    const bool ZeileNeu = tblMnPos.State() == dsInsert;
+    if (Getippt) {
+        for (int i = 0; i < tblMnPos.FieldCount(); ++i) {
+            const TField& F = tblMnPos.Fields(i);
+            if (!F.Calculated() && F.FieldName() != QLatin1String("Gruppe") && F.FieldName() != Liste_
+                && F.FieldName() != Nummer_)
+                Eingaben.emplace_back(F.FieldName(), F.Value());
+        }
+        tblMnPos.Cancel();
+    }
     const int Neu = tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger();
     if (const std::optional<int> Gespeichert = GespeicherteMNGruppe()) {
         // A group chosen before this one already took the row along.
@@ -313,6 +324,14 @@ void TMaterialSitzung::MNGruppeGeaendert()
     }
     // The link follows the group being edited, where the row now stands.
     tblMnPos.SetMasterFields(QStringLiteral("MNGruppe;Liste;Nummer"));
+    if (!Getippt)
+        return;
+    if (ZeileNeu || tblMnPos.IsEmpty())
+        tblMnPos.Insert();
+    else
+        tblMnPos.Edit();
+    for (const auto& [Feld, Wert] : Eingaben)
+        tblMnPos.FieldByName(Feld).SetValue(Wert);
 }
 
 std::optional<int> TMaterialSitzung::GespeicherteMNGruppe()

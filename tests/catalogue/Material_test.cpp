@@ -4,6 +4,7 @@
 #include "catalogue/TfrmMaterial.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
 #include "platform/engine/EDatabaseError.h"
 #include "tests/catalogue/DsWinStub.h"
@@ -288,6 +289,99 @@ TEST_F(MaterialTest, TheProofRowFollowsEachPickedGroupAndReturnsWhenTheMaterialI
                          Von(7, Nummer)),
                   QStringList{C.Material});
         TestResponder().Reset();
+    }
+}
+
+// A manufacturer typed before the material group changes moves with the
+// proof row but stays unsaved until the material is: "Nein" leaves the stored
+// row as it was, "Ja" stores it in the new group.
+TEST_F(MaterialTest, AManufacturerTypedBeforeAGroupChangeWaitsForTheSave)
+{
+    struct Fall {
+        const char* Nummer;
+        const char* Antwort;
+        QString Zeile;
+    };
+    for (const Fall& C : {Fall{"912", "No", QStringLiteral("2|Zahnwerk")},
+                          Fall{"913", "Yes", QStringLiteral("4|Neuwerk")}}) {
+        SCOPED_TRACE(C.Antwort);
+        const QString Nummer = QLatin1String(C.Nummer);
+        Material(7, Nummer, 1, 2);
+        Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 2}, {"Liste", 7}, {"Nummer", Nummer}, {"Hersteller", "Zahnwerk"}});
+        const auto Beweis = [&Nummer] {
+            return Zeilen(DZ, QStringLiteral("MNPOS.DB"), QStringLiteral("Gruppe;Liste;Nummer"),
+                          QStringLiteral("Gruppe;Hersteller"), Von(7, Nummer));
+        };
+        TfrmMaterial F;
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        F.cbListe->setCurrentIndex(7);
+        F.cbListeChange();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
+        F.Anzeigen();
+        F.Notebook->setCurrentIndex(1);
+        QApplication::processEvents();
+        F.edHersteller->setFocus();
+        F.edHersteller->selectAll();
+        QTest::keyClicks(F.edHersteller, QStringLiteral("Neuwerk"));
+        F.Notebook->setCurrentIndex(0);
+        QApplication::processEvents();
+        F.cbAbteilung->setFocus();
+        QTest::keyClick(F.cbAbteilung, Qt::Key_Down);
+        QTest::keyClick(F.cbAbteilung, Qt::Key_Down);
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("MNGruppe")).AsInteger(), 4);
+        EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(), QStringLiteral("Neuwerk"));
+        EXPECT_EQ(Beweis(), QStringList{"4|Zahnwerk"});
+        ExpectQuestion(QLatin1String(C.Antwort), QStringLiteral("Bearbeitung der Material-Datei abbrechen."));
+        EXPECT_TRUE(F.close());
+        EXPECT_EQ(Beweis(), QStringList{C.Zeile});
+        TestResponder().Reset();
+    }
+}
+
+// "CE-Kennzeichen :" shows the stored mark as "Wahr" or "Falsch", and a choice
+// by the arrow keys is what the save stores.
+TEST_F(MaterialTest, TheCeBoxShowsAndStoresTheMark)
+{
+    Anfuegen(VR, QStringLiteral("ARTIKEL.DB"),
+             {{"Liste", 7}, {"Nummer", "912"}, {"Bezeichnung", "Mit CE"}, {"Kenner", 1}, {"CE_Kennz", true}});
+    Anfuegen(VR, QStringLiteral("ARTIKEL.DB"),
+             {{"Liste", 7}, {"Nummer", "913"}, {"Bezeichnung", "Ohne CE"}, {"Kenner", 1}, {"CE_Kennz", false}});
+    const auto Gespeichert = [](const char* Nummer) {
+        TTable T;
+        T.SetDatabaseName(VR);
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        T.Open();
+        return T.FindKey({7, QLatin1String(Nummer)}) && T.FieldByName(QStringLiteral("CE_Kennz")).AsBoolean();
+    };
+    TfrmMaterial F;
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    F.cbListe->setCurrentIndex(7);
+    F.cbListeChange();
+    struct Schritt {
+        const char* Nummer;
+        QString Gezeigt;
+        Qt::Key Taste;
+        QString Gewaehlt;
+        bool Danach;
+    };
+    for (const Schritt& C : {Schritt{"912", QStringLiteral("Wahr"), Qt::Key_Down, QStringLiteral("Falsch"), false},
+                             Schritt{"913", QStringLiteral("Falsch"), Qt::Key_Up, QStringLiteral("Wahr"), true}}) {
+        SCOPED_TRACE(C.Nummer);
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QLatin1String(C.Nummer)}));
+        F.Anzeigen();
+        EXPECT_EQ(F.cbCE->currentText(), C.Gezeigt);
+        F.cbCE->setFocus();
+        QTest::keyClick(F.cbCE, C.Taste);
+        EXPECT_EQ(F.cbCE->currentText(), C.Gewaehlt);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+        QTest::keyClick(F.Notebook, Qt::Key_F4);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsBrowse);
+        EXPECT_EQ(Gespeichert(C.Nummer), C.Danach);
     }
 }
 
