@@ -724,14 +724,23 @@ bool TArtikelUmsatz::JahrWechseln(int Jahr)
 
 bool TLeistungSitzung::VorSuche()
 {
+    return VorWechsel(QStringLiteral("Suchen in ") + Titel + QLatin1Char('.'));
+}
+
+bool TLeistungSitzung::VorAustausch()
+{
+    return VorWechsel(QStringLiteral("Datenaustausch mit DS-WIN-PLUS."));
+}
+
+bool TLeistungSitzung::VorWechsel(const QString& Anlass)
+{
     if (!Bearbeitet())
         return true;
     if (tblArtikel.FieldByName(Nummer).AsString().isEmpty()) {
         tblArtikel.Cancel();
         return true;
     }
-    const int Antwort = MessageDlg(QStringLiteral("Suchen in ") + Titel + QStringLiteral(".\r") + Frage,
-                                   mtConfirmation, mbYes | mbNo | mbAbort);
+    const int Antwort = MessageDlg(Anlass + QStringLiteral("\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
     if (Antwort == mrYes)
         Speichern();
     else if (Antwort == mrNo)

@@ -174,6 +174,11 @@ public:
     // Before the search moves the table: a service being edited is saved or
     // dropped as the user answers; false when the user aborted.
     bool VorSuche();
+    // The same before the exchange with the practice system's files, which
+    // walks or rereads the services.
+    bool VorAustausch();
+    // Their question, led by what is about to happen.
+    bool VorWechsel(const QString& Anlass);
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
 

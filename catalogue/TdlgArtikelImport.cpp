@@ -11,6 +11,7 @@
 #include "platform/engine/TField.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/FileReplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TdlgArtikelImport* dlgArtikelImport = nullptr;
 
@@ -87,6 +90,11 @@ TArtikelAustauschDialog::~TArtikelAustauschDialog()
 {
     grdDatei->SetDataSource(nullptr);
     dsDatei.SetDataSet(nullptr);
+    // A copy no way out took back (the dialog destroyed while shown).
+    if (!BearbeitungsKopie.isEmpty()) {
+        Datei.reset();
+        QFile::remove(BearbeitungsKopie);
+    }
 }
 
 void TArtikelAustauschDialog::Aufbauen()
@@ -455,38 +463,93 @@ void TArtikelAustauschDialog::TransferArticles()
 
 void TArtikelAustauschDialog::BearbeitenZeigen(const QString& Pfad)
 {
+    const QString Ziel = ResolvePathNoCase(Pfad);
+    const QFileInfo I(Ziel);
+    const QString Kopie = I.dir().filePath(QStringLiteral("~") + I.fileName());
+    QFile::remove(Kopie);
+    if (!QFile::copy(Ziel, Kopie))
+        throw EFOpenError(QStringLiteral("Die Datei %1 kann nicht bearbeitet werden.").arg(QDir::toNativeSeparators(Ziel)));
+    BearbeitungsZiel = Ziel;
+    BearbeitungsKopie = Kopie;
+    KopieGeaendert = false;
     Datei = std::make_unique<TDBF>();
     Datei->Name = QStringLiteral("tblDatei");
-    Datei->SetTableName(ResolvePathNoCase(Pfad));
+    Datei->SetTableName(Kopie);
+    Datei->AfterPost = [this](TDataSet&) { KopieGeaendert = true; };
+    Datei->AfterDelete = [this](TDataSet&) { KopieGeaendert = true; };
     Datei->Open();
     dsDatei.SetDataSet(Datei.get());
     grdDatei->SetReadOnly(false);
     BitBtn2->show();
     BitBtn3->show();
+    // The file is written: another run would write it over the user's edits.
+    btnOK->setEnabled(false);
     PageControl1->setTabVisible(1, true);
     PageControl1->setCurrentIndex(1);
     PageControl1->setTabVisible(0, false);
 }
 
+bool TArtikelAustauschDialog::BearbeitungSpeichern()
+{
+    if (Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert))
+        Datei->Post();
+    const QString Kopie = std::exchange(BearbeitungsKopie, QString());
+    DateiSchliessen();
+    if (ReplaceFileByRename(Kopie, BearbeitungsZiel))
+        return true;
+    MessageDlg(QStringLiteral("Die Datei %1 konnte nicht ersetzt werden.\rDie bearbeiteten Daten stehen in %2.")
+                   .arg(QDir::toNativeSeparators(BearbeitungsZiel), QDir::toNativeSeparators(Kopie)),
+               mtError, mbOK);
+    return false;
+}
+
+void TArtikelAustauschDialog::BearbeitungVerwerfen()
+{
+    if (Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert))
+        Datei->Cancel();
+    const QString Kopie = std::exchange(BearbeitungsKopie, QString());
+    DateiSchliessen();
+    QFile::remove(Kopie);
+}
+
 void TArtikelAustauschDialog::BitBtn2Click()
 {
     try {
-        if (Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert))
-            Datei->Post();
+        BearbeitungSpeichern();
     } catch (const Exception& E) {
         MessageDlg(E.Message(), mtError, mbOK);
         return;
     }
-    DateiSchliessen();
     SetModalResult(mrOk);
 }
 
 void TArtikelAustauschDialog::BitBtn3Click()
 {
-    if (Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert))
-        Datei->Cancel();
-    DateiSchliessen();
     SetModalResult(mrCancel);
+}
+
+// "Abbruch" of the page, Esc and the close box: edits of the file are asked
+// for, as every way out but "Speichern".
+void TArtikelAustauschDialog::FormCloseQuery(bool& CanClose)
+{
+    if (BearbeitungsKopie.isEmpty())
+        return;
+    grdDatei->CommitEditor();
+    const bool Getippt = Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert) && Datei->Modified();
+    if (!KopieGeaendert && !Getippt) {
+        BearbeitungVerwerfen();
+        return;
+    }
+    MessageBeep(TBeepKind::Warning);
+    switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
+                       mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        BearbeitungSpeichern();
+        SetModalResult(mrOk);
+        break;
+    case mrNo: BearbeitungVerwerfen(); break;
+    default: CanClose = false;
+    }
 }
 
 void TArtikelAustauschDialog::edPfadButtonClick()

@@ -103,6 +103,14 @@ private:
 
     std::unique_ptr<TDBF> Datei;
     bool Offen = false;
+    // "Datei bearbeiten" works on a copy beside the written file, which takes
+    // the file's place only on "Speichern".
+    QString BearbeitungsZiel, BearbeitungsKopie;
+    bool KopieGeaendert = false;
+    void FormCloseQuery(bool& CanClose) override;
+    // False: the file stays as it was and the copy is kept for the user.
+    bool BearbeitungSpeichern();
+    void BearbeitungVerwerfen();
 };
 
 class TdlgArtikelImport : public TArtikelAustauschDialog {

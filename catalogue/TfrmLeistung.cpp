@@ -424,13 +424,19 @@ void TfrmLeistung::btnImportClick()
     LeistungenAktualisieren();
 }
 
+// The exchange walks or rereads the services, and its list choice switches
+// the editor's list: what was typed is saved or dropped first, as the user says.
 void TfrmLeistung::btnDsWinExportClick()
 {
+    if (!S.VorAustausch())
+        return;
     DsExportZeigen(this, this, false, ActiveLabSuffix);
 }
 
 void TfrmLeistung::btnDsWinImportClick()
 {
+    if (!S.VorAustausch())
+        return;
     DsExportZeigen(this, this, true, ActiveLabSuffix);
 }
 

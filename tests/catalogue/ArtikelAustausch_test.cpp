@@ -430,7 +430,8 @@ TEST_F(ArtikelAustausch, AnExportOntoTheDefaultTargetReplacesTheFileWhole)
 }
 
 // After an export the user may edit the written file: "Speichern" keeps a
-// pending edit, "Abbruch" drops it; both close the dialog.
+// pending edit, "Abbruch" drops it when the user says so; both close the
+// dialog.
 TEST_F(ArtikelAustausch, TheEditPageSavesOrDropsAPendingEditOfTheExportedFile)
 {
     Artikel(VozevaRaved, 0, QStringLiteral("B120"), {{QStringLiteral("Bezeichnung"), QStringLiteral("Alt")}});
@@ -453,11 +454,94 @@ TEST_F(ArtikelAustausch, TheEditPageSavesOrDropsAPendingEditOfTheExportedFile)
         Datei.First();
         Datei.Edit();
         Datei.FieldByName(QStringLiteral("BEZEICH")).SetAsString(S_("Geändert"));
+        if (!Speichern)
+            ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
         (Speichern ? D.BitBtn2 : D.BitBtn3)->click();
         EXPECT_EQ(D.ModalResult(), Speichern ? mrOk : mrCancel);
         const QJsonArray Zeilen = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
         ASSERT_EQ(Zeilen.size(), 1);
         EXPECT_EQ(Zeilen[0].toObject()[QStringLiteral("BEZEICH")].toString(), Speichern ? S_("Geändert") : QStringLiteral("Alt"));
+    }
+}
+
+// Rows of the exported file edited and stored by a row change belong to the
+// page's "Speichern" like the pending one: "Abbruch", Esc and the close box
+// ask, "Nein" leaves the file as the export wrote it, "Abbrechen" stays.
+// "Starten (F4)" and F4 do not export again over the edits meanwhile.
+TEST_F(ArtikelAustausch, EditsOfTheExportedFileReachItOnlyBySaving)
+{
+    for (const char* Nr : {"B120", "B121"})
+        Artikel(VozevaRaved, 0, QLatin1String(Nr), {{QStringLiteral("Bezeichnung"), QStringLiteral("Alt")}});
+    struct Fall {
+        const char* Weg;
+        const char* Antwort;
+        bool Gespeichert;
+    };
+    const Fall Faelle[] = {{"Abbruch", "No", false}, {"Esc", "Abort", false}, {"Esc", "Yes", true},
+                           {"Schließfeld", "No", false}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(std::string(F.Weg) + " " + F.Antwort);
+        TdlgArtikelImport D;
+        const QString Ziel = ExportOeffnen(D);
+        D.Silent = false;
+        ExpectQuestion(QStringLiteral("Yes"), QString::fromUtf8("Möchten Sie die Daten nachträglich noch bearbeiten?"));
+        D.btnOK->click();
+        ASSERT_EQ(D.PageControl1->currentWidget(), D.tshBearbeiten);
+        TestResponder().Reset();
+        D.show();
+        D.activateWindow();
+        QApplication::setActiveWindow(&D);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        TDBGrid* G = D.grdDatei;
+        int Spalte = -1;
+        for (size_t i = 0; i < G->Model().Columns().size(); ++i)
+            if (G->Model().Columns()[i].FieldName.compare(QLatin1String("BEZEICH"), Qt::CaseInsensitive) == 0)
+                Spalte = static_cast<int>(i);
+        ASSERT_GE(Spalte, 0);
+        const QModelIndex Zelle = G->model()->index(0, Spalte);
+        G->scrollTo(Zelle);
+        QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(Zelle).center());
+        QTest::keyClick(G, Qt::Key_F2);
+        QWidget* Editor = QApplication::focusWidget();
+        ASSERT_NE(Editor, G);
+        QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Editor, QStringLiteral("Neu"));
+        QTest::keyClick(Editor, Qt::Key_Return);
+        QTest::keyClick(G, Qt::Key_Down);  // the row change stores the row
+        EXPECT_FALSE(D.btnOK->isEnabled());
+        QTest::keyClick(G, Qt::Key_F4);
+        EXPECT_EQ(MsgTexts(), QStringList());
+        const auto Bezeichnungen = [&Ziel] {
+            QStringList L;
+            for (const QJsonValue& V : DbfLesen(Ziel)[QStringLiteral("rows")].toArray())
+                L << V.toObject()[QStringLiteral("BEZEICH")].toString();
+            return L;
+        };
+        EXPECT_EQ(Bezeichnungen(), (QStringList{QStringLiteral("Alt"), QStringLiteral("Alt")}));
+
+        const auto Verlassen = [&] {
+            const QString W = QLatin1String(F.Weg);
+            if (W == QLatin1String("Esc"))
+                QTest::keyClick(G, Qt::Key_Escape);
+            else if (W == QLatin1String("Abbruch"))
+                QTest::mouseClick(D.BitBtn3, Qt::LeftButton);
+            else
+                D.close();
+        };
+        ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        Verlassen();
+        EXPECT_EQ(MsgTexts().size(), 1);
+        if (QLatin1String(F.Antwort) == QLatin1String("Abort")) {
+            EXPECT_TRUE(D.isVisible());
+            ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+            Verlassen();
+        }
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(Bezeichnungen(), (QStringList{F.Gespeichert ? QStringLiteral("Neu") : QStringLiteral("Alt"),
+                                                QStringLiteral("Alt")}));
+        EXPECT_EQ(QDir(QFileInfo(Ziel).path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~")),
+                  QStringList());
+        TestResponder().Reset();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "patients/PatientControls.h"
 #include "tests/catalogue/DsWinStub.h"
 #include "tests/catalogue/LeistungFixture.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
 #include <QCheckBox>
@@ -386,6 +387,62 @@ TEST_F(LeistungTest, SearchingWhileAServiceIsEditedAsksWhatBecomesOfTheTypedText
         }
         if (F.S.Bearbeitet())
             F.S.tblArtikel.Cancel();
+    }
+}
+
+// A new service typed, then the exchange with the practice system's files in
+// either direction: the user decides first what becomes of the service, as
+// before a search; "Abbrechen" keeps it and opens nothing.
+TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
+{
+    struct Fall {
+        const char* Antwort;
+        bool Import;
+        bool Gespeichert, Geoeffnet;
+    };
+    const Fall Faelle[] = {{"Abort", false, false, false},
+                           {"No", true, false, true},
+                           {"Yes", false, true, true},
+                           {"Yes", true, true, true}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(std::string(C.Antwort) + (C.Import ? " import" : " export"));
+        const QString Nr = QStringLiteral("N") + QLatin1String(C.Antwort).left(2) + (C.Import ? QLatin1Char('I') : QLatin1Char('E'));
+        TfrmLeistung F;
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.cbListe->setCurrentIndex(7);
+        F.cbListeChange();
+        F.edNummer->setFocus();
+        F.edNummer->selectAll();
+        QTest::keyClicks(F.edNummer, Nr);
+        QTest::keyClick(F.edNummer, Qt::Key_Tab);
+        F.edBezeichnung->setFocus();
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neu getippt"));
+        ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+        int Geoeffnet = 0;
+        if (C.Geoeffnet) {
+            ImModalenFenster<TdlgDsExport>([&Geoeffnet](TdlgDsExport& D) {
+                ++Geoeffnet;
+                D.btnCancel->click();
+            });
+        }
+        ExpectQuestion(QLatin1String(C.Antwort),
+                       QStringLiteral("Datenaustausch mit DS-WIN-PLUS.\rSollen die geänderten Daten noch gespeichert werden ?"));
+        QTest::mouseClick(C.Import ? F.btnDsWinImport : F.btnDsWinExport, Qt::LeftButton);
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(Geoeffnet, C.Geoeffnet ? 1 : 0);
+        EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
+                         Von(7, Nr)),
+                  C.Gespeichert ? QStringList{QStringLiteral("Neu getippt")} : QStringList());
+        if (!C.Geoeffnet) {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Neu getippt"));
+        }
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+        TestResponder().Reset();
     }
 }
 
