@@ -210,6 +210,20 @@ void TdlgTitelBeleg::Aktivieren()
     });
 }
 
+// Every way out but "Speichern F4" asks about changed sub-positions, the
+// text of an open cell included.
+void TdlgTitelBeleg::FormCloseQuery(bool& CanClose)
+{
+    if (ModalResult() == mrOk)
+        return;
+    grdSplit->CommitEditor();
+    switch (Logik.VerlassenAbfragen()) {
+    case mrOk: SetModalResult(mrOk); break;
+    case mrCancel: break;
+    default: CanClose = false;
+    }
+}
+
 void TdlgTitelBeleg::FormClose(TCloseAction&)
 {
     Logik.Schliessen();

@@ -59,6 +59,7 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 

@@ -785,6 +785,25 @@ void TTitelPositionen::Speichern()
         Zeilen().Post();
 }
 
+int TTitelPositionen::VerlassenAbfragen()
+{
+    const bool Getippt = Bearbeitet(tblTiPos) && tblTiPos.Modified();
+    if (!Geaendert && !Getippt)
+        return mrCancel;
+    MessageBeep(TBeepKind::Warning);
+    switch (MessageDlg(S("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes:
+        Speichern();
+        return mrOk;
+    case mrNo:
+        if (Bearbeitet(tblTiPos))
+            tblTiPos.Cancel();
+        return mrCancel;
+    default:
+        return mrNone;
+    }
+}
+
 bool TTitelPositionen::TitelWechseln(bool Vorwaerts)
 {
     if (Geaendert) {

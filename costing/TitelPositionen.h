@@ -53,6 +53,10 @@ public:
     // "vorheriger Titel" / "nächster Titel". False when there is none: the
     // lines stay on the title line they started from.
     bool TitelWechseln(bool Vorwaerts);
+    // Leaving without "Speichern F4" (Esc, "Abbruch", the close box): with
+    // changes the user decides. mrOk: stored as "Speichern F4" stores;
+    // mrCancel: left without storing; mrNone: the dialog stays.
+    int VerlassenAbfragen();
 
     // Entering a row.
     TNummerErgebnis NummerEingegeben();

@@ -38,10 +38,7 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     for (QPushButton* Knopf : {btnOk, btnCancel, btnHilfe})
         Knopf->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        AusstehendesVerwerfen();
-        SetModalResult(mrCancel);
-    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
 
     auto* Knoepfe = new QHBoxLayout;
@@ -76,6 +73,13 @@ void TdlgKredit::btnOkClick()
     SetModalResult(mrOk);
 }
 
+// Esc, "Abbrechen" and the close box are one way out: "Abbrechen".
+void TdlgKredit::FormClose(TCloseAction&)
+{
+    if (ModalResult() != mrOk)
+        AusstehendesVerwerfen();
+}
+
 // A row not stored here (a term of 0, or a cancel) must not be stored by the
 // caller's refill of its term list, which walks the table.
 void TdlgKredit::AusstehendesVerwerfen()
@@ -94,7 +98,6 @@ void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Key = 0;
         }
     } else if (Key == Qt::Key_Escape) {
-        AusstehendesVerwerfen();
         SetModalResult(mrCancel);
         Key = 0;
     } else if (Shift == Qt::ControlModifier && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {

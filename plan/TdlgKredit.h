@@ -24,4 +24,5 @@ public:
 protected:
     void AusstehendesVerwerfen();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormClose(TCloseAction& Action) override;
 };

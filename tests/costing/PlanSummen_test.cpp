@@ -704,6 +704,60 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
     EXPECT_EQ(Laufzeiten(), Vorher);
 }
 
+// A term typed into the grid and left by Esc, "Abbrechen" or the close box:
+// each way is "Abbrechen", so the term list refilled after it stores nothing,
+// a term of 0 as little as another.
+TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
+{
+    auto Laufzeiten = [] {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GzsKredit.db"));
+        T.Open();
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(QStringLiteral("Laufzeit")).AsString();
+        return L;
+    };
+    const QStringList Vorher = Laufzeiten();
+    for (const char* Weg : {"Esc", "Abbrechen", "Schließfeld"}) {
+        for (const char* Laufzeit : {"0", "48"}) {
+            SCOPED_TRACE(std::string(Weg) + " " + Laufzeit);
+            int Ergebnis = mrNone;
+            S->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [&] {
+                return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(), [&](TdlgKredit& D) {
+                    D.show();
+                    QApplication::setActiveWindow(&D);
+                    TDBGrid* G = D.grdKredit;
+                    G->setFocus();
+                    QTest::keyClick(G, Qt::Key_Insert);
+                    G->setCurrentIndex(G->model()->index(G->Model().CurrentRow(), 0));
+                    QTest::keyClick(G, Qt::Key_F2);
+                    QWidget* Zelle = QApplication::focusWidget();
+                    if (Zelle && Zelle != G) {
+                        QTest::keyClicks(Zelle, QLatin1String(Laufzeit));
+                        QTest::keyClick(Zelle, Qt::Key_Tab);
+                    }
+                    EXPECT_NE(GzsDB->tblKredit.State(), dsBrowse);
+                    const QString W = QLatin1String(Weg);
+                    if (W == QLatin1String("Esc"))
+                        QTest::keyClick(G, Qt::Key_Escape);
+                    else if (W == QLatin1String("Abbrechen"))
+                        QTest::mouseClick(D.btnCancel, Qt::LeftButton);
+                    else
+                        D.close();
+                    Ergebnis = D.ModalResult();
+                    return Ergebnis;
+                });
+            });
+            S->btnKreditClick();
+            EXPECT_EQ(Ergebnis, mrCancel);
+            EXPECT_EQ(GzsDB->tblKredit.State(), dsBrowse);
+            EXPECT_EQ(Laufzeiten(), Vorher);
+        }
+    }
+}
+
 TEST_F(PlanSummenTest, ATypedShareIsCheckedAndOfferedToTheShareList)
 {
     auto Anteile = [this] {

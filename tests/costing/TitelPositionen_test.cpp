@@ -702,6 +702,79 @@ TEST_F(TitelTest, TheTitleDialogsKeys)
     EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), mrCancel);
 }
 
+// A technician typed into a sub-position's cell, then Esc in the cell, the
+// close box or "Abbruch": the dialog asks; "Ja" stores as "Speichern F4"
+// does, "Nein" leaves the title as it was, "Abbrechen" keeps the dialog open.
+TEST_F(TitelTest, LeavingWithATypedSubPositionAsksWhetherToStoreIt)
+{
+    struct Fall {
+        const char* Weg;
+        const char* Antwort;
+        int Ergebnis;
+        bool Gespeichert;
+    };
+    const Fall Faelle[] = {{"Esc", "Abort", mrCancel, false},
+                           {"Esc", "No", mrCancel, false},
+                           {"Esc", "Yes", mrOk, true},
+                           {"Schließfeld", "Yes", mrOk, true},
+                           {"Abbruch", "No", mrCancel, false}};
+    Titel({"T01"});
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(std::string(F.Weg) + " " + F.Antwort);
+        ZeileNr(0);
+        const QString Vorher = TitelSaetzeLesen(BlobFeld("Titel"))[0].Techniker;
+        const QString Neu = Vorher == S("MEIER") ? S("MÜLLER") : S("MEIER");
+        TdlgTitelBeleg D(*Host);
+        D.Logik.TechnikerFragen = [](const QString&, QString& Tech) {
+            Tech = S("MÜLLER");
+            return mrAll;
+        };
+        bool NachAbbrechenOffen = false;
+        QTimer::singleShot(50, &D, [&] {
+            D.activateWindow();
+            TDBGrid* G = D.grdSplit;
+            int Spalte = -1;
+            for (int i = 0; i < G->Selected().size(); ++i)
+                if (G->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Techniker"))
+                    Spalte = i;
+            ASSERT_GE(Spalte, 0);
+            G->setFocus();
+            G->setCurrentIndex(G->model()->index(0, Spalte));
+            QTest::keyClick(G, Qt::Key_F2);
+            QWidget* Zelle = QApplication::focusWidget();
+            ASSERT_NE(Zelle, G);
+            QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Zelle, Neu);
+            const auto Verlassen = [&] {
+                const QString W = S(F.Weg);
+                if (W == S("Esc"))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                else if (W == S("Abbruch"))
+                    QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+                else
+                    D.close();
+            };
+            ExpectQuestion(S(F.Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+            Verlassen();
+            if (S(F.Antwort) == S("Abort")) {
+                NachAbbrechenOffen = D.isVisible();
+                ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+                Verlassen();
+            }
+            if (D.isVisible())
+                D.done(mrCancel);
+        });
+        EXPECT_EQ(D.Execute(Host->tblBTZeilen, false, false), F.Ergebnis);
+        EXPECT_EQ(MsgTexts().size(), S(F.Antwort) == S("Abort") ? 2 : 1);
+        if (S(F.Antwort) == S("Abort")) {
+            EXPECT_TRUE(NachAbbrechenOffen);
+        }
+        ZeileNr(0);
+        EXPECT_EQ(TitelSaetzeLesen(BlobFeld("Titel"))[0].Techniker, F.Gespeichert ? Neu : Vorher);
+        TestResponder().Reset();
+    }
+}
+
 // The lists as a user works them: Return takes the row under the cursor,
 // a double click takes the clicked row (asking, as it is there already), and
 // F4 saves the title with both rows.
