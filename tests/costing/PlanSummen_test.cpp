@@ -651,23 +651,30 @@ TEST_F(PlanSummenTest, TheFinancingHandlersEachEndInOneRun)
     EXPECT_TRUE(S->Anzeige.cbKasseWeiter);
 }
 
+namespace {
+
+// The stored terms, through a cursor of their own.
+QStringList GespeicherteLaufzeiten()
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GzsKredit.db"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        L << T.FieldByName(QStringLiteral("Laufzeit")).AsString();
+    return L;
+}
+
+}  // namespace
+
 // The terms dialog on the plan screen's instalment command: a row whose term
 // is still 0 is not stored by "OK", nor by the term list refilled after it;
 // a store refused for another reason than a term already there keeps the
 // dialog open with the reason, and its cancel stores nothing.
 TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFails)
 {
-    auto Laufzeiten = [] {
-        TTable T;
-        T.SetDatabaseName(QStringLiteral("Daruze"));
-        T.SetTableName(QStringLiteral("GzsKredit.db"));
-        T.Open();
-        QStringList L;
-        for (T.First(); !T.Eof(); T.Next())
-            L << T.FieldByName(QStringLiteral("Laufzeit")).AsString();
-        return L;
-    };
-    const QStringList Vorher = Laufzeiten();
+    const QStringList Vorher = GespeicherteLaufzeiten();
     auto Dialog = [this](std::function<int(TdlgKredit&)> Schritte) {
         S->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [Schritte] {
             return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(), Schritte);
@@ -682,7 +689,7 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
         return D.ModalResult();
     });
     S->btnKreditClick();
-    EXPECT_EQ(Laufzeiten(), Vorher);
+    EXPECT_EQ(GespeicherteLaufzeiten(), Vorher);
 
     bool BliebOffen = false;
     const auto AltesBeforePost = K.BeforePost;
@@ -701,7 +708,7 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
     EXPECT_TRUE(BliebOffen);
     EXPECT_TRUE(MsgTexts().join(QStringLiteral("|")).contains(QStringLiteral("Der Datenträger ist voll.")))
         << MsgTexts().join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(Laufzeiten(), Vorher);
+    EXPECT_EQ(GespeicherteLaufzeiten(), Vorher);
 }
 
 // A term typed into the grid and left by Esc, "Abbrechen" or the close box:
@@ -709,17 +716,7 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
 // a term of 0 as little as another.
 TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
 {
-    auto Laufzeiten = [] {
-        TTable T;
-        T.SetDatabaseName(QStringLiteral("Daruze"));
-        T.SetTableName(QStringLiteral("GzsKredit.db"));
-        T.Open();
-        QStringList L;
-        for (T.First(); !T.Eof(); T.Next())
-            L << T.FieldByName(QStringLiteral("Laufzeit")).AsString();
-        return L;
-    };
-    const QStringList Vorher = Laufzeiten();
+    const QStringList Vorher = GespeicherteLaufzeiten();
     for (const char* Weg : {"Esc", "Abbrechen", "Schließfeld"}) {
         for (const char* Laufzeit : {"0", "48"}) {
             SCOPED_TRACE(std::string(Weg) + " " + Laufzeit);
@@ -753,7 +750,7 @@ TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
             S->btnKreditClick();
             EXPECT_EQ(Ergebnis, mrCancel);
             EXPECT_EQ(GzsDB->tblKredit.State(), dsBrowse);
-            EXPECT_EQ(Laufzeiten(), Vorher);
+            EXPECT_EQ(GespeicherteLaufzeiten(), Vorher);
         }
     }
 }
