@@ -525,30 +525,38 @@ void TArtikelAustauschDialog::BitBtn2Click()
 
 void TArtikelAustauschDialog::BitBtn3Click()
 {
-    SetModalResult(mrCancel);
+    const int Ergebnis = BearbeitungVerlassen();
+    if (Ergebnis != mrNone)
+        SetModalResult(Ergebnis);
 }
 
 // "Abbruch" of the page, Esc and the close box: edits of the file are asked
 // for, as every way out but "Speichern".
 void TArtikelAustauschDialog::FormCloseQuery(bool& CanClose)
 {
+    const int Ergebnis = BearbeitungVerlassen();
+    if (Ergebnis == mrNone)
+        CanClose = false;
+    else if (Ergebnis == mrOk)
+        SetModalResult(mrOk);
+}
+
+int TArtikelAustauschDialog::BearbeitungVerlassen()
+{
     if (BearbeitungsKopie.isEmpty())
-        return;
+        return mrCancel;
     grdDatei->CommitEditor();
     const bool Getippt = Datei && (Datei->State() == dsEdit || Datei->State() == dsInsert) && Datei->Modified();
     if (!KopieGeaendert && !Getippt) {
         BearbeitungVerwerfen();
-        return;
+        return mrCancel;
     }
     MessageBeep(TBeepKind::Warning);
     switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
                        mbYes | mbNo | mbAbort)) {
-    case mrYes:
-        BearbeitungSpeichern();
-        SetModalResult(mrOk);
-        break;
-    case mrNo: BearbeitungVerwerfen(); break;
-    default: CanClose = false;
+    case mrYes: return BearbeitungSpeichern() ? mrOk : mrCancel;
+    case mrNo: BearbeitungVerwerfen(); return mrCancel;
+    default: return mrNone;
     }
 }
 

@@ -108,6 +108,9 @@ private:
     QString BearbeitungsZiel, BearbeitungsKopie;
     bool KopieGeaendert = false;
     void FormCloseQuery(bool& CanClose) override;
+    // "Abbruch" of the page, Esc and the close box: edits of the file are
+    // asked for. mrOk stored, mrCancel dropped, mrNone stays.
+    int BearbeitungVerlassen();
     // False: the file stays as it was and the copy is kept for the user.
     bool BearbeitungSpeichern();
     void BearbeitungVerwerfen();

@@ -419,7 +419,8 @@ void TVezIrudu::VorlaeufigeZuruecknehmen()
         }
         T.Edit();
         for (auto F = It->Vorher->cbegin(); F != It->Vorher->cend(); ++F)
-            T.FieldByName(F.key()).SetValue(F.value());
+            if (F.key() != Counter)
+                T.FieldByName(F.key()).SetValue(F.value());
         T.Post();
     }
     Scope.Commit();
