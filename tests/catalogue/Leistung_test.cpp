@@ -417,6 +417,7 @@ TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
         F.edNummer->setFocus();
         F.edNummer->selectAll();
         QTest::keyClicks(F.edNummer, Nr);
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Leistungs-Datei anlegen?"));
         QTest::keyClick(F.edNummer, Qt::Key_Tab);
         F.edBezeichnung->setFocus();
         QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neu getippt"));
@@ -431,7 +432,7 @@ TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
         ExpectQuestion(QLatin1String(C.Antwort),
                        QStringLiteral("Datenaustausch mit DS-WIN-PLUS.\rSollen die geänderten Daten noch gespeichert werden ?"));
         QTest::mouseClick(C.Import ? F.btnDsWinImport : F.btnDsWinExport, Qt::LeftButton);
-        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(MsgTexts().size(), 2);
         EXPECT_EQ(Geoeffnet, C.Geoeffnet ? 1 : 0);
         EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
                          Von(7, Nr)),
