@@ -38,7 +38,10 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     for (QPushButton* Knopf : {btnOk, btnCancel, btnHilfe})
         Knopf->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        AusstehendesVerwerfen();
+        SetModalResult(mrCancel);
+    });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
 
     auto* Knoepfe = new QHBoxLayout;
@@ -73,7 +76,7 @@ void TdlgKredit::btnOkClick()
     SetModalResult(mrOk);
 }
 
-// Esc, "Abbrechen" and the close box are one way out: "Abbrechen".
+// The close box is "Abbrechen" too.
 void TdlgKredit::FormClose(TCloseAction&)
 {
     if (ModalResult() != mrOk)
@@ -98,6 +101,7 @@ void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Key = 0;
         }
     } else if (Key == Qt::Key_Escape) {
+        AusstehendesVerwerfen();
         SetModalResult(mrCancel);
         Key = 0;
     } else if (Shift == Qt::ControlModifier && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
