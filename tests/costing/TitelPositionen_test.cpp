@@ -747,8 +747,10 @@ TEST_F(TitelTest, LeavingWithATypedSubPositionAsksWhetherToStoreIt)
             QTest::keyClicks(Zelle, Neu);
             const auto Verlassen = [&] {
                 const QString W = S(F.Weg);
-                if (W == S("Esc"))
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                if (W == S("Esc")) {
+                    QWidget* Fokus = QApplication::focusWidget();
+                    QTest::keyClick(Fokus ? Fokus : static_cast<QWidget*>(G), Qt::Key_Escape);
+                }
                 else if (W == S("Abbruch"))
                     QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
                 else
