@@ -295,7 +295,7 @@ TEST_F(MailFormTest, EveryWayOutAsksBeforeDroppingATypedMessageAndEndsTheSendRun
         EXPECT_FALSE(Zeigen([&, Hinaus = Hinaus](TfrmMail& M) {
             M.edAn->setText(QStringLiteral("labor@x.de"));
             M.memNachricht->setFocus();
-            QTest::keyClicks(M.memNachricht, QStringLiteral("Bitte um Rückruf"));
+            QTest::keyClicks(M.memNachricht, QStringLiteral("Bitte um Rueckruf"));
             ExpectQuestion(QStringLiteral("No"), Frage);
             Hinaus(M);
             Blieb = M.isVisible();
@@ -304,7 +304,7 @@ TEST_F(MailFormTest, EveryWayOutAsksBeforeDroppingATypedMessageAndEndsTheSendRun
             Hinaus(M);
         }));
         EXPECT_TRUE(Blieb);
-        EXPECT_EQ(Text, "Bitte um Rückruf");
+        EXPECT_EQ(Text, "Bitte um Rueckruf");
         EXPECT_EQ(MsgTexts(), (QStringList{Frage, Frage}));
         EXPECT_EQ(Form->ModalResult(), mrCancel);
         EXPECT_TRUE(SendeModus.LaufAbgebrochen());

@@ -17,6 +17,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
 #include "platform/os/Process.h"
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/patients/MailboxFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
