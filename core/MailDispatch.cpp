@@ -8,6 +8,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "patients/AustauschPdf.h"
+#include "patients/MailStapel.h"
 #include "lib/jximports/system/TJXDfuAccess.h"
 #include "platform/dialup/DialUpService.h"
 #include "platform/engine/EDatabaseError.h"
@@ -227,13 +228,13 @@ void TMailDispatch::SendDocumentMail(int Mode)
     }
 }
 
-// The mail stack sends only the kinds it has a folder for; a mail of any
-// other kind put on it would wait nowhere while the user believed it queued.
-// The user may send it now instead, so the composed mail is not lost.
+// The mail stack sends only the kinds it lists; a mail of any other kind put
+// on it would wait nowhere while the user believed it queued. The user may
+// send it now instead, so the composed mail is not lost.
 bool TMailDispatch::StackAccepts(int Mode)
 {
     const bool HasAttachment = Mode == MailModePdf || Mode == MailModeOrderFile;
-    if (!MailLogFolder(Request->DocKind, Request->ReportFile, HasAttachment).isEmpty())
+    if (StapelArtBekannt(MailLogFolder(Request->DocKind, Request->ReportFile, HasAttachment)))
         return true;
     MailStapeln = false;
     MessageBeep(TBeepKind::Warning);
@@ -428,10 +429,13 @@ void TMailDispatch::SendSmtp(const QString& Subject, const QStringList& Message,
     const QStringList Files = NonEmpty(Attachments);
     for (const QString& Recipient : Recipients) {
         if (!EMail.SendMail(Settings.EMailAdresse, Recipient, Subject, &Message, &Files)) {
+            // Closing the connection replaces the server's answer with its own.
+            const QString Grund = EMail.RefusalText();
             EMail.disconnect();
             if (!EMail.AttachmentFailure.isEmpty())
                 throw Exception(EMail.AttachmentFailure);
-            throw Exception(QStringLiteral("Mailannahme von ") + Quoted + QStringLiteral(" verweigert"));
+            throw Exception(QStringLiteral("Mailannahme von ") + Quoted + QStringLiteral(" verweigert") +
+                            (Grund.isEmpty() ? QString() : QStringLiteral(": ") + Grund));
         }
         FServed << Recipient;
     }
@@ -520,7 +524,9 @@ void TMailDispatch::LogMailEntry(const QString& FolderName)
         T.FieldByName(QStringLiteral("Nachricht")).SetAsString(FMessage.join(QStringLiteral("\r\n")));
         T.FieldByName(QStringLiteral("Attachements")).SetAsString(FAttachments.join(QStringLiteral("\r\n")));
         T.FieldByName(QStringLiteral("Pfad")).SetAsString(FolderName);
-        T.FieldByName(QStringLiteral("Versand")).SetAsBoolean(true);
+        // A stacked mail has not gone yet: it waits in "Postausgang" until
+        // the stack sends it.
+        T.FieldByName(QStringLiteral("Versand")).SetAsBoolean(!MailStapeln);
         T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(MailStapeln);
         T.FieldByName(QStringLiteral("An")).SetAsString(FRecipients.join(QStringLiteral("\r\n")));
         try {

@@ -25,7 +25,7 @@ bool DruckerDialogZeigen(bool Querformat)
     PrinterDialog->Landscape = Querformat;
     return DruckerDialogAusfuehren ? DruckerDialogAusfuehren(*PrinterDialog) : PrinterDialog->Execute();
 }
-bool SendeModus = false;
+TSendeModus SendeModus;
 QString MailExportFile;
 static QString PdfPrinterOutput;   // set by SetPdfPrinterOutput
 QString KostenAnfrageText;
@@ -220,6 +220,8 @@ bool PrintReport(int PrinterIndex, QString ReportFile, const QString& SelectionF
         MessageDlg(QStringLiteral("Es steht kein Drucker zur Verfügung"), mtWarning, mbOK);
         return false;
     }
+    if (SendeModus.LaufAbgebrochen())
+        return false;
     if (SendeModus)
         return SendStep(PrinterIndex, ReportFile, SelectionFormula, Preview, Formulas, Copies, DocKind, ExportFile,
                         Landscape);

@@ -24,7 +24,28 @@ bool DruckerDialogZeigen(bool Querformat = false);
 void CreatePrintObjects();
 void FreePrintObjects();
 
-extern bool SendeModus;             // the next document is mailed instead of printed
+// Send mode: the next document is mailed instead of printed. Switching it,
+// on or off, starts or ends a send run. A composer left without sending
+// ends the run at once: nothing more of it is printed or mailed, also where
+// a routine would go on printing once send mode is off (a second page, the
+// next form), until send mode is switched again.
+class TSendeModus {
+public:
+    operator bool() const { return An; }
+    TSendeModus& operator=(bool Wert)
+    {
+        An = Wert;
+        Abgebrochen = false;
+        return *this;
+    }
+    void Abbrechen() { Abgebrochen = true; }
+    bool LaufAbgebrochen() const { return An && Abgebrochen; }
+
+private:
+    bool An = false;
+    bool Abgebrochen = false;
+};
+extern TSendeModus SendeModus;
 extern QString MailExportFile;      // set by SetMailExportFile
 extern QString KostenAnfrageText;   // message text of a cost request
 extern bool MailStapeln;            // the composer puts the mail on the stack

@@ -1,6 +1,7 @@
 #include "patients/MailStapel.h"
 
 #include "core/TSettings.h"
+#include "patients/Mailbox.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TKalvorMail.h"
 #include "platform/os/FileNames.h"
@@ -24,6 +25,14 @@ QStringList Zeilen(const QString& Text)
 }
 
 }  // namespace
+
+bool StapelArtBekannt(const QString& Pfad)
+{
+    for (const TStapelArt& Art : StapelArten)
+        if (Pfad == QLatin1String(Art.Pfad))
+            return true;
+    return false;
+}
 
 TAbsender AbsenderTeile(const QString& Von)
 {
@@ -57,7 +66,7 @@ void TMailStapel::Bereich(int Art)
 
 void TMailStapel::Zaehlen()
 {
-    for (int Art = 0; Art < 4; ++Art) {
+    for (int Art = 0; Art < int(StapelArtAnzahl); ++Art) {
         Bereich(Art);
         Anzahl[size_t(Art)] = tblEMail.RecordCount();
         Gewaehlt[size_t(Art)] = Anzahl[size_t(Art)] > 0;
@@ -67,7 +76,7 @@ void TMailStapel::Zaehlen()
 int TMailStapel::Summe() const
 {
     int S = 0;
-    for (size_t Art = 0; Art < 4; ++Art)
+    for (size_t Art = 0; Art < StapelArtAnzahl; ++Art)
         S += Gewaehlt[Art] ? Anzahl[Art] : 0;
     return S;
 }
@@ -98,7 +107,7 @@ int TMailStapel::Senden()
         std::unique_ptr<TKalvorMail>& Mail;
         ~TFreigabe() { Mail.reset(); }
     } Freigabe{FMail};
-    for (int Art = 0; Art < 4 && !Rot && !Abgebrochen; ++Art)
+    for (int Art = 0; Art < int(StapelArtAnzahl) && !Rot && !Abgebrochen; ++Art)
         if (Gewaehlt[size_t(Art)])
             Gesendet += ArtSenden(Art, Gesendet, Gesamt);
     FMail.reset();
@@ -217,8 +226,12 @@ bool TMailStapel::ZeileSenden(int Art)
         }
         return false;
     }
+    // Sent is one state: off the stack, marked sent, filed as sent. A mail
+    // left in "Postausgang" would look waiting and go again when moved.
     T.Edit();
     T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
+    T.FieldByName(QStringLiteral("Versand")).SetAsBoolean(true);
+    T.FieldByName(QStringLiteral("Konto")).SetAsInteger(KontoPostversand);
     T.Post();
     return true;
 }
@@ -234,14 +247,16 @@ void TMailStapel::AnlageFehlt(int Art, const QString& Betreff, const QString& Gr
 int TMailStapel::Entfernen()
 {
     int Entfernt = 0;
-    for (int Art = 0; Art < 4; ++Art) {
+    for (int Art = 0; Art < int(StapelArtAnzahl); ++Art) {
         if (!Gewaehlt[size_t(Art)])
             continue;
         for (const auto& [SitzungNr, MailNr] : Schluessel(Art)) {
             if (!tblZeile.FindKey({Station, SitzungNr, MailNr}))
                 continue;
+            // Left in "Postausgang" it would look waiting without being so.
             tblZeile.Edit();
             tblZeile.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
+            tblZeile.FieldByName(QStringLiteral("Konto")).SetAsInteger(KontoPapierkorb);
             tblZeile.Post();
         }
         Entfernt += Anzahl[size_t(Art)];

@@ -1,10 +1,11 @@
 #pragma once
-// The mail stack without its window: the station's stacked mails of the four
-// document kinds, counted, sent over SMTP kind by kind, or taken off the stack.
+// The mail stack without its window: the station's stacked mails by document
+// kind, counted, sent over SMTP kind by kind, or taken off the stack.
 //
-// A mail leaves the stack when every recipient in An accepted it. When a
-// recipient is refused, the recipients that accepted are taken out of An, so
-// the next run sends only to those still waiting.
+// A mail leaves the stack when every recipient in An accepted it; it is then
+// marked sent and filed under "Postversand". When a recipient is refused, the
+// recipients that accepted are taken out of An, so the next run sends only to
+// those still waiting.
 #include "platform/engine/TTable.h"
 
 #include <QList>
@@ -23,12 +24,19 @@ struct TStapelArt {
     const char* Pfad;      // the document kind in the field Pfad
     const char* Titel;     // the check box's caption
 };
-inline constexpr std::array<TStapelArt, 4> StapelArten = {{
+// Every kind the composer may put on the stack is one of these, in sending
+// order; the composer refuses to stack any other (a stacked mail of a kind
+// missing here would wait forever unseen).
+inline constexpr std::array<TStapelArt, 5> StapelArten = {{
     {"TEXT", "Text"},
     {"BELEG", "Labor-/ Praxis-Belege"},
     {"AUFTRAG", "Labor-Aufträge / Kostenanfragen"},
     {"PATINFO", "Patienteninformationen"},
+    {"ANFRAGE_ERKLAERUNG", "Ankaufanfragen / Einverständniserklärungen"},
 }};
+inline constexpr size_t StapelArtAnzahl = StapelArten.size();
+// Whether the stack sends mails of the log folder Pfad.
+bool StapelArtBekannt(const QString& Pfad);
 
 // The sender of a row: "Name (address)" gives both, anything else is both.
 struct TAbsender {
@@ -42,8 +50,8 @@ public:
     TMailStapel(TSession* Session, const QString& Station);
     ~TMailStapel();
 
-    std::array<int, 4> Anzahl{};
-    std::array<bool, 4> Gewaehlt{};
+    std::array<int, StapelArtAnzahl> Anzahl{};
+    std::array<bool, StapelArtAnzahl> Gewaehlt{};
 
     // Counts every kind and chooses the kinds that have mails.
     void Zaehlen();
@@ -69,7 +77,8 @@ public:
     // The client of the run in progress.
     TKalvorMail* Mail() const { return FMail.get(); }
 
-    // Takes the chosen kinds off the stack; the number of mails removed.
+    // Takes the chosen kinds off the stack into "Papierkorb", where the user
+    // still finds them; the number of mails removed.
     int Entfernen();
 
 private:

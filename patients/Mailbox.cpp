@@ -257,11 +257,14 @@ void TMailbox::UngeordneteAblegen()
     OpenTable(T, QStringLiteral("EMail.DB"), SchluesselIndex);
     T.SetRange({Station}, {Station});
     for (T.First(); !T.Eof(); T.Next()) {
-        if (!T.FieldByName(QStringLiteral("Konto")).IsNull())
+        // A waiting mail that an older log marked sent as well was filed
+        // under "Postversand"; it goes back to "Postausgang", where it waits.
+        const bool Wartet = T.FieldByName(QStringLiteral("Stapel")).AsBoolean();
+        TField& Ordnerfeld = T.FieldByName(QStringLiteral("Konto"));
+        if (!Ordnerfeld.IsNull() && !(Wartet && Ordnerfeld.AsInteger() != KontoPostausgang))
             continue;
-        const int Ordner = T.FieldByName(QStringLiteral("Versand")).AsBoolean() ? KontoPostversand
-                           : T.FieldByName(QStringLiteral("Stapel")).AsBoolean() ? KontoPostausgang
-                                                                                 : KontoPosteingang;
+        const int Ordner = MailOrdner(T.FieldByName(QStringLiteral("Versand")).AsBoolean(),
+                                      T.FieldByName(QStringLiteral("Stapel")).AsBoolean());
         T.Edit();
         T.FieldByName(QStringLiteral("Konto")).SetAsInteger(Ordner);
         T.Post();
@@ -325,9 +328,14 @@ void TMailbox::Verschieben(const QList<TMailSchluessel>& Mails, int Ordner)
     });
 }
 
+// A waiting mail put into the trash leaves the stack with it; the stack
+// would otherwise send it from there.
 void TMailbox::InPapierkorb(const QList<TMailSchluessel>& Mails)
 {
-    SetzeOrdner(Mails, [](TTable& T) { T.FieldByName(QStringLiteral("Konto")).SetAsInteger(KontoPapierkorb); });
+    SetzeOrdner(Mails, [](TTable& T) {
+        T.FieldByName(QStringLiteral("Konto")).SetAsInteger(KontoPapierkorb);
+        T.FieldByName(QStringLiteral("Stapel")).SetAsBoolean(false);
+    });
 }
 
 void TMailbox::AnhangOrdnerEntfernen(const QString& Pfad)
@@ -562,7 +570,12 @@ int TMailAbruf::Abrufen()
     const QStringList Ids = MitIds ? Client.Uidls : QStringList();
     // A row logged by the composer since the window opened may hold the batch.
     Box.SitzungAuffrischen();
+    bool Gestoppt = false;
     for (const QString& Zeile : Kopfzeilen) {
+        if (Abbrechen && Abbrechen()) {
+            Gestoppt = true;
+            break;
+        }
         const qsizetype Gleich = Zeile.indexOf(QLatin1Char('='));
         const int Nummer = Gleich < 0 ? 0 : Zeile.left(Gleich).trimmed().toInt();
         if (Nummer < 1)
@@ -582,7 +595,7 @@ int TMailAbruf::Abrufen()
         QApplication::processEvents();
     }
     ++Box.SitzungNr;
-    ZeigeStatus(QStringLiteral("Fertig"));
+    ZeigeStatus(Gestoppt ? QStringLiteral("Abruf abgebrochen") : QStringLiteral("Fertig"));
     return Gespeichert;
 }
 

@@ -28,6 +28,14 @@ inline constexpr int KontoPostversand = -60;
 inline constexpr int KontoPapierkorb = -50;
 inline constexpr int KontoAblagen = -98;
 
+// The folder of a mail not yet filed. One state decides: a mail waiting on
+// the stack is in "Postausgang" until it is sent, also when an older log
+// marked it sent as well; a sent one is in "Postversand".
+inline constexpr int MailOrdner(bool Versand, bool Stapel)
+{
+    return Stapel ? KontoPostausgang : Versand ? KontoPostversand : KontoPosteingang;
+}
+
 // A filing folder in tree order; Level 1 lies directly below "Ablagen".
 struct TAblage {
     QString Name;
@@ -161,6 +169,9 @@ public:
     TMailAbruf(TMailbox& Box, TKalvorMail& Client);
 
     std::function<void(const QString& Text)> Status;
+    // Asked before each message: true stops the retrieval there, with the
+    // messages stored so far kept and the session ended as usual.
+    std::function<bool()> Abbrechen;
 
     // Fetches the new messages into the inbox; the number stored.
     int Abrufen();

@@ -39,10 +39,12 @@ TdlgMailStapel::TdlgMailStapel(TSession* Session, QWidget* Owner) : TForm(Owner)
     chbBeleg = Boxen[1];
     chbAuftrag = Boxen[2];
     chbPatinfo = Boxen[3];
+    chbAnfrage = Boxen[4];
     chbText->setObjectName(QStringLiteral("chbText"));
     chbBeleg->setObjectName(QStringLiteral("chbBeleg"));
     chbAuftrag->setObjectName(QStringLiteral("chbAuftrag"));
     chbPatinfo->setObjectName(QStringLiteral("chbPatinfo"));
+    chbAnfrage->setObjectName(QStringLiteral("chbAnfrage"));
     Meter = new TW95Meter(this);
     Meter->SetSegmentWidth(8);
     Meter->setMinimumHeight(18);
@@ -101,7 +103,7 @@ bool TdlgMailStapel::StatusRot() const
 void TdlgMailStapel::FormShow()
 {
     Stapel.Zaehlen();
-    for (size_t Art = 0; Art < 4; ++Art) {
+    for (size_t Art = 0; Art < StapelArtAnzahl; ++Art) {
         Boxen[Art]->setChecked(Stapel.Gewaehlt[Art]);
         Anzahlen[Art]->setText(QString::number(Stapel.Anzahl[Art]));
     }
@@ -177,7 +179,7 @@ void TdlgMailStapel::btnStapelLoeschenClick()
                    mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     const int Entfernt = Stapel.Entfernen();
-    for (size_t Art = 0; Art < 4; ++Art) {
+    for (size_t Art = 0; Art < StapelArtAnzahl; ++Art) {
         Anzahlen[Art]->setText(QString::number(Stapel.Anzahl[Art]));
         Boxen[Art]->setChecked(Stapel.Gewaehlt[Art]);
     }

@@ -26,8 +26,9 @@ public:
     QCheckBox* chbBeleg;
     QCheckBox* chbAuftrag;
     QCheckBox* chbPatinfo;
-    std::array<QCheckBox*, 4> Boxen{};
-    std::array<QLineEdit*, 4> Anzahlen{};
+    QCheckBox* chbAnfrage;
+    std::array<QCheckBox*, StapelArtAnzahl> Boxen{};
+    std::array<QLineEdit*, StapelArtAnzahl> Anzahlen{};
     TW95Meter* Meter;
     QLabel* lblStatus;
     QPushButton* btnAbbrechen;

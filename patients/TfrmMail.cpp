@@ -288,6 +288,13 @@ void TfrmMail::FormShow()
         if (!RechtZLJumbos())
             EmpfaengerSperren();
     }
+    BetreffBeimZeigen = edBetreff->text();
+    NachrichtBeimZeigen = Nachricht();
+}
+
+bool TfrmMail::Getippt() const
+{
+    return edBetreff->text() != BetreffBeimZeigen || Nachricht() != NachrichtBeimZeigen;
 }
 
 // Read without moving the plan screen's address cursor, which its
@@ -346,7 +353,6 @@ void TfrmMail::btnStapelClick()
 void TfrmMail::btnAbbruchClick()
 {
     SetModalResult(mrCancel);
-    SendeModus = false;
 }
 
 void TfrmMail::btnHilfeClick()
@@ -468,8 +474,23 @@ QString TfrmMail::Nachricht() const
     return memNachricht->toPlainText();
 }
 
+// "Abbruch", Esc and the close box are one way out: a typed mail is not
+// dropped without a question.
+void TfrmMail::FormCloseQuery(bool& CanClose)
+{
+    if (ModalResult() == mrOk || !Getippt())
+        return;
+    CanClose = MessageDlg(QStringLiteral("Die Mail wurde noch nicht versandt.") + CR +
+                              QStringLiteral("Soll sie verworfen werden?"),
+                          mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
 void TfrmMail::FormClose(TCloseAction&)
 {
+    // Left without sending, the document's send run ends here: the routine
+    // that mails it prints and mails nothing more.
+    if (ModalResult() != mrOk)
+        SendeModus.Abbrechen();
     try {
         KontaktProtokoll();
     } catch (const std::exception& E) {

@@ -57,6 +57,7 @@ public:
 
     void FormCreate();
     void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
     void FormDestroy();
     void btnMailClick();
@@ -89,6 +90,10 @@ private:
 
     // The subject set aside while the kind "Nur Nachricht" is chosen.
     TBetreffMerker Merker;
+    // Subject and message as the form was shown: a change is the user's
+    // typing, asked about before it is dropped.
+    QString BetreffBeimZeigen, NachrichtBeimZeigen;
+    bool Getippt() const;
 };
 
 // The composer of the send step (core/MailComposer.h) as this form: created

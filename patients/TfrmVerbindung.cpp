@@ -525,18 +525,44 @@ void TfrmVerbindung::btnVerbindenClick()
         Sanduhr Warten;
         TMailAbruf Abruf(Box, Client);
         Abruf.Status = [this](const QString& Text) { Status(Text); };
+        Abruf.Abbrechen = [this] { return SchliessenDanach; };
+        ServerBeschaeftigt = true;
         try {
             Abruf.Abrufen();
         } catch (const std::exception& E) {
             Status(QStringLiteral("Fehler"));
             MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
         }
+        ServerBeschaeftigt = false;
     }
     btnVerbinden->setEnabled(true);
     Box.ZeigeOrdner(Box.Konto);
     ListeZeigen();
     if (Settings.DFUE > 0 && Settings.VerbTrennen && CloseDialUp)
         CloseDialUp();
+    NachServerArbeit();
+}
+
+// The close asked for while the server session ran, now that it is over.
+void TfrmVerbindung::NachServerArbeit()
+{
+    if (!SchliessenDanach)
+        return;
+    SchliessenDanach = false;
+    SetModalResult(SchliessenMit);
+}
+
+// Closing under a running server session would close EMail.DB while the
+// session still stores mails in it: the session is stopped after the mail
+// in hand and the window closes then.
+void TfrmVerbindung::FormCloseQuery(bool& CanClose)
+{
+    if (!ServerBeschaeftigt)
+        return;
+    CanClose = false;
+    SchliessenDanach = true;
+    SchliessenMit = ModalResult() == mrNone ? mrCancel : ModalResult();
+    Status(QStringLiteral("Abruf wird beendet..."));
 }
 
 void TfrmVerbindung::btnLoeschenClick()
@@ -565,10 +591,18 @@ void TfrmVerbindung::btnServerLoeschenClick()
     const TMailSchluessel Mail = Box.Aktuell();
     if (Mail.MailNr == 0)
         return;
-    Sanduhr Warten;
-    TMailAbruf Abruf(Box, Client);
-    Abruf.Status = [this](const QString& Text) { Status(Text); };
-    Abruf.AufServerLoeschen(Mail);
+    {
+        Sanduhr Warten;
+        TMailAbruf Abruf(Box, Client);
+        Abruf.Status = [this](const QString& Text) { Status(Text); };
+        ServerBeschaeftigt = true;
+        struct TFrei {
+            bool& B;
+            ~TFrei() { B = false; }
+        } Frei{ServerBeschaeftigt};
+        Abruf.AufServerLoeschen(Mail);
+    }
+    NachServerArbeit();
 }
 
 void TfrmVerbindung::btnParameterClick()

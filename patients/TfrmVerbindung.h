@@ -108,6 +108,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -122,6 +123,12 @@ private:
     TKalvorMail& Client;
     TJXMailApi& Api;
     bool BaumWirdGefuellt = false;
+    // A server session runs (retrieval or server delete); a close asked for
+    // meanwhile waits for its end, with the result it was asked with.
+    bool ServerBeschaeftigt = false;
+    bool SchliessenDanach = false;
+    int SchliessenMit = 0;
+    void NachServerArbeit();
 };
 
 // The window while it is open.

@@ -2,6 +2,7 @@
 
 #include "core/ExecutableName.h"
 #include "core/TSettings.h"
+#include "patients/Mailbox.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
@@ -508,15 +509,11 @@ void AppointmentNotes(TTable& Row, TPassRun&)
 }
 
 // --------------------------------------------------------------------------
-// EMAIL.DB
+// EMAIL.DB: filed as the mail box files a mail it finds without a folder.
 
 QVariant MailFolder(const TTable& Row, TPassRun&)
 {
-    if (F(Row, "Versand").AsBoolean())
-        return -60;
-    if (F(Row, "Stapel").AsBoolean())
-        return -70;
-    return -80;
+    return MailOrdner(F(Row, "Versand").AsBoolean(), F(Row, "Stapel").AsBoolean());
 }
 
 // --------------------------------------------------------------------------

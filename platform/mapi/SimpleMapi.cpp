@@ -4,6 +4,9 @@
 
 namespace {
 
+// How long xdg-email may take to fail before the mail counts as handed over.
+constexpr int XdgEmailWartezeitMs = 3000;
+
 QString PlainAddress(const TMapiRecipient& R)
 {
     QString A = R.Address.isEmpty() ? R.Name : R.Address;
@@ -24,10 +27,14 @@ public:
     int Logoff(std::uintptr_t) override { return MapiSuccess; }
     int SendMail(std::uintptr_t, const TMapiMessage& Message, std::uint32_t) override
     {
-        // The composer stays open for as long as the user likes; xdg-email
-        // itself returns once it has started it.
+        // xdg-email may hand the mail to a running mail program and end, fail
+        // at once, or become the desktop's composer itself and stay open for
+        // as long as the user likes. Only the first two are waited for: the
+        // composer holds the user's mail and is theirs to send or close.
         const TProcessResult R =
-            RunProcess({QStringLiteral("xdg-email"), XdgEmailArguments(Message), QString()}, 120000);
+            RunProcessOrLeave({QStringLiteral("xdg-email"), XdgEmailArguments(Message), QString()}, XdgEmailWartezeitMs);
+        if (R.Status == TProcessStatus::Started)
+            return MapiSuccess;
         return R.Status == TProcessStatus::Exited && R.ExitCode == 0 ? MapiSuccess : MapiFailure;
     }
     // The desktop's mail programs hand no received mail to other programs.

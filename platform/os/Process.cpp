@@ -1,12 +1,15 @@
 #include "platform/os/Process.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -229,6 +232,42 @@ TProcessResult StartProcess(const TProcessStart& Start)
 {
     pid_t Pid = 0;
     return Spawn(Start, true, Pid);
+}
+
+TProcessResult RunProcessOrLeave(const TProcessStart& Start, int GraceMs)
+{
+    pid_t Pid = 0;
+    TProcessResult R = Spawn(Start, false, Pid);
+    if (R.Status != TProcessStatus::Started)
+        return R;
+    auto Ended = [Pid] {
+        siginfo_t Info{};
+        return waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOHANG | WNOWAIT) == 0 && Info.si_pid == Pid;
+    };
+    const QDeadlineTimer Deadline(GraceMs);
+    if (!Ended()) {
+        QEventLoop Loop;
+        QTimer Poll;
+        Poll.setInterval(20);
+        QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+            if (Ended() || Deadline.hasExpired())
+                Loop.quit();
+        });
+        Poll.start();
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!Ended()) {
+        // Left running: a thread of its own collects it once it ends, so
+        // no zombie stays behind.
+        std::thread([Pid] {
+            int Status = 0;
+            while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {}
+        }).detach();
+        return R;
+    }
+    int Status = 0;
+    while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {}
+    return Finished(Status);
 }
 
 TShellOpener& ShellOpener()

@@ -34,6 +34,11 @@ struct TProcessResult {
 TProcessResult RunProcess(const TProcessStart& Start, int TimeoutMs);
 // Starts the program and returns at once; it runs on without us.
 TProcessResult StartProcess(const TProcessStart& Start);
+// Starts the program and waits up to GraceMs for its end, with timers and
+// repaints going on but user input held back. A program still running then
+// is left to run on (Status Started) and never killed; it is reaped when it
+// ends.
+TProcessResult RunProcessOrLeave(const TProcessStart& Start, int GraceMs);
 
 // Open by association: the desktop's program for a file or URL.
 class TShellOpener {

@@ -135,7 +135,9 @@ TEST_F(MailDispatchTest, ARefusedSecondRecipientIsReportedAndTheRowNamesOnlyTheF
     Script.An = QStringLiteral("a@x.test; b@x.test; c@x.test");
 
     ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
-    EXPECT_EQ(Messages(), QStringList{Failed + QStringLiteral("Mailannahme von \"127.0.0.1\" verweigert\r\r"
+    // The server's own reason is named.
+    EXPECT_EQ(Messages(), QStringList{Failed + QStringLiteral("Mailannahme von \"127.0.0.1\" verweigert: "
+                                                              "550 5.1.1 no such user\r\r"
                                                               "Die Mail wurde bereits zugestellt an: a@x.test")});
     const QList<QJsonObject> Got = Sink.Messages(1);
     ASSERT_EQ(Got.size(), 1);

@@ -3,7 +3,10 @@
 // or stacks it.
 #include "core/MailComposer.h"
 #include "core/PrintReport.h"
+#include "patients/Mailbox.h"
+#include "patients/TdlgMailStapel.h"
 #include "patients/TfrmMail.h"
+#include "patients/TfrmVerbindung.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "tests/core/MailDispatchFixture.h"
@@ -13,8 +16,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -128,9 +136,158 @@ TEST_F(ComposerSendTest, AblageLogsTheMailAsStackedAndSendsNothingWhileAbbruchDo
         F.btnAbbruch->click();
     });
     EXPECT_FALSE(Send(QStringLiteral("liste.rpt"), 4));
-    EXPECT_FALSE(SendeModus);
+    EXPECT_TRUE(SendeModus.LaufAbgebrochen());
     EXPECT_EQ(LogRows().size(), 1);
     EXPECT_TRUE(Messages().isEmpty());
+}
+
+// Every kind the send choice can stack, put on the stack with "Ablage" in
+// the composer. The purchase request and the declaration of consent were
+// logged under a kind the stack did not serve: never listed, counted or sent.
+TEST_F(ComposerSendTest, EveryKindTheSendChoiceStacksIsSentByTheMailStack)
+{
+    InstallReport({QStringLiteral("liste.rpt"), QStringLiteral("Anfrage1.rpt"), QStringLiteral("Anfrage2.rpt"),
+                   QStringLiteral("EinvErkl.rpt")});
+    Mail.SMTPPort = ClosedPort;   // stacking sends nothing
+    struct Fall {
+        const char* Betreff;
+        const char* Bericht;
+        int Art;
+        int Anhang;   // 0 message only, 1 PDF
+        const char* Pfad;
+    };
+    const Fall Faelle[] = {
+        {"Laborkalkulation", "liste.rpt", 0, 1, "BELEG"},
+        {"Auftrag", "liste.rpt", 5, 1, "AUFTRAG"},
+        {"Patienteninformation", "liste.rpt", 4, 1, "PATINFO"},
+        {"Ankaufanfrage", "Anfrage1.rpt", 31, 1, "ANFRAGE_ERKLAERUNG"},
+        {"Einverständniserklärung", "EinvErkl.rpt", 32, 1, "ANFRAGE_ERKLAERUNG"},
+        {"Nur Text", "liste.rpt", 0, 0, "TEXT"},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Betreff);
+        ImKomposer([&C](TfrmMail& F) {
+            F.edAn->setText(QStringLiteral("labor@x.test"));
+            F.rgrAnhangTyp->setCurrentIndex(C.Anhang);
+            F.edBetreff->setText(QString::fromUtf8(C.Betreff));
+            QTest::mouseClick(F.btnStapel, Qt::LeftButton);
+        });
+        ASSERT_TRUE(Send(QString::fromLatin1(C.Bericht), C.Art));
+    }
+    ASSERT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    QList<QJsonObject> Rows = LogRows();
+    ASSERT_EQ(Rows.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Rows[i].value(QStringLiteral("Pfad")).toString(), QString::fromLatin1(Faelle[i].Pfad));
+        EXPECT_EQ(Rows[i].value(QStringLiteral("Stapel")).toVariant().toInt(), 1);
+        // Waiting, not sent.
+        EXPECT_EQ(Rows[i].value(QStringLiteral("Versand")).toVariant().toInt(), 0);
+    }
+
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    TdlgMailStapel Dlg(&TSession::Default());
+    const int Port = Sink.Port();
+    Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+        M.SMTPBez.clear();
+        M.SMTPPort = Port;
+        M.Timeout = 10;
+    };
+    Dlg.show();
+    EXPECT_EQ(Dlg.lblStatus->text(), "6 zu sendende Mails gefunden");
+    QStringList Anzahlen;
+    for (QLineEdit* E : Dlg.Anzahlen)
+        Anzahlen << E->text();
+    EXPECT_EQ(Anzahlen, (QStringList{"1", "1", "1", "1", "2"}));
+    EXPECT_TRUE(Dlg.chbAnfrage->isChecked());
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    EXPECT_EQ(Dlg.lblStatus->text(), "Fertig! 6 von 6 Mails wurden versendet.");
+    EXPECT_FALSE(Dlg.StatusRot());
+
+    const QList<QJsonObject> Got = Sink.Messages(6);
+    ASSERT_EQ(Got.size(), 6);
+    QMap<QString, int> Anlagen;
+    for (const QJsonObject& M : Got)
+        Anlagen[M.value(QStringLiteral("subject")).toString()] = int(M.value(QStringLiteral("attachments")).toArray().size());
+    EXPECT_EQ(Anlagen, (QMap<QString, int>{{"Laborkalkulation", 1},
+                                           {"Auftrag", 1},
+                                           {"Patienteninformation", 1},
+                                           {"Ankaufanfrage", 2},
+                                           {"Einverständniserklärung", 1},
+                                           {"Nur Text", 0}}));
+    Rows = LogRows();
+    for (const QJsonObject& R : Rows) {
+        EXPECT_EQ(R.value(QStringLiteral("Stapel")).toVariant().toInt(), 0);
+        EXPECT_EQ(R.value(QStringLiteral("Versand")).toVariant().toInt(), 1);
+        EXPECT_EQ(R.value(QStringLiteral("Konto")).toVariant().toInt(), KontoPostversand);
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A stacked mail was logged as sent, so the mail box showed it under
+// "Postversand" with "Postausgang" empty; a mail sent again from
+// "Postausgang" stayed there looking waiting. One state decides.
+TEST_F(ComposerSendTest, AMailWaitsInTheOutboxUntilTheStackSendsItAndIsFiledAsSentThen)
+{
+    CreateSchemaTables(*Db, {QStringLiteral("EMAILKONTO.DB"), QStringLiteral("EMAILUID.DB")});
+    Settings.PostEinPfad = Tree.Path(QStringLiteral("ein"));
+    QDir().mkpath(Settings.PostEinPfad);
+    InstallReport();
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = Sink.Port();
+    auto Ablegen = [this](const char* Betreff, bool Stapeln) {
+        ImKomposer([Betreff, Stapeln](TfrmMail& F) {
+            F.edAn->setText(QStringLiteral("labor@x.test"));
+            F.edBetreff->setText(QString::fromLatin1(Betreff));
+            QTest::mouseClick(Stapeln ? F.btnStapel : F.btnMail, Qt::LeftButton);
+        });
+        ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 4));
+    };
+    Ablegen("Gesendet", false);
+    Ablegen("Wartet", true);
+    ASSERT_EQ(Sink.Messages(1).size(), 1);
+    auto Ordner = [this](int Konto) {
+        TfrmVerbindung F(&TSession::Default(), Mail, *EMailApi);
+        F.show();
+        F.trvKonten->setCurrentItem(F.Knoten(Konto));
+        QStringList Betreffe;
+        for (int r = 0; r < F.grdHeader->rowCount(); ++r)
+            Betreffe << F.grdHeader->item(r, 1)->text();
+        return Betreffe;
+    };
+    EXPECT_EQ(Ordner(KontoPostausgang), QStringList{"Wartet"});
+    EXPECT_EQ(Ordner(KontoPostversand), QStringList{"Gesendet"});
+
+    // The sent mail is put into the outbox to go once more.
+    {
+        TfrmVerbindung F(&TSession::Default(), Mail, *EMailApi);
+        F.show();
+        F.trvKonten->setCurrentItem(F.Knoten(KontoPostversand));
+        F.grdHeader->selectAll();
+        F.MailsAblegen(F.Knoten(KontoPostausgang));
+    }
+    EXPECT_EQ(Ordner(KontoPostausgang), (QStringList{"Gesendet", "Wartet"}));
+
+    const int Port = Sink.Port();
+    for (int Lauf = 1; Lauf <= 2; ++Lauf) {
+        SCOPED_TRACE(Lauf);
+        TdlgMailStapel Dlg(&TSession::Default());
+        Dlg.Stapel.ConfigureMailClient = [Port](TKalvorMail& M) {
+            M.SMTPBez.clear();
+            M.SMTPPort = Port;
+            M.Timeout = 10;
+        };
+        Dlg.show();
+        if (Lauf == 1)
+            QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+        else   // nothing waits any more
+            EXPECT_FALSE(Dlg.btnSenden->isEnabled());
+    }
+    EXPECT_EQ(Sink.Messages(3).size(), 3);
+    EXPECT_TRUE(Ordner(KontoPostausgang).isEmpty());
+    EXPECT_EQ(Ordner(KontoPostversand), (QStringList{"Gesendet", "Wartet"}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

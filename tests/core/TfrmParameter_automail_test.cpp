@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,35 @@ TEST_F(AutomatischerAbruf, TickingItCountsTheServersMailsWithTheLoginSettingsSav
     EXPECT_EQ(Mail.MailCount, 2);
     Mail.DoTimerTick();
     ExpectNothingAsked();   // no "new mail" for the two that were there
+}
+
+// With the check already on, a new "Zeitintervall" waited for the next start
+// of the program.
+TEST_F(AutomatischerAbruf, AChangedIntervalHoldsFromTheSaveOn)
+{
+    DovecotServer Server;
+    ASSERT_TRUE(Server.Start());
+    TKalvorMail& Mail = *H->EMail;
+    Mail.POPBez.clear();
+    Mail.POPPort = Server.Port();
+    Mail.Timeout = 10;
+    auto* Takt = Mail.findChild<QTimer*>(QStringLiteral("PollTimer"));
+    ASSERT_NE(Takt, nullptr);
+    for (const int Minuten : {5, 7}) {
+        SCOPED_TRACE(Minuten);
+        TfrmParameter D;
+        D.show();
+        D.edPOP3->setText(QStringLiteral("127.0.0.1"));
+        D.edKontoName->setText(QStringLiteral("praxis"));
+        D.edUserPW->setText(QStringLiteral("geheim"));
+        D.chkKlartextAnmeldung->setChecked(true);
+        D.chkAutoMail->setChecked(true);
+        D.seZeitintervall->setValue(Minuten);
+        D.btnSpeichern->click();
+        ASSERT_FALSE(D.isVisible());
+        EXPECT_TRUE(Mail.AutoMail());
+        EXPECT_TRUE(Takt->isActive());
+        EXPECT_EQ(Takt->interval(), Minuten * 60000);
+    }
+    ExpectNothingAsked();
 }

@@ -16,6 +16,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
+#include "patients/TfrmMail.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +351,48 @@ TEST_F(FormularDruckTest, PurchaseRequestAndDeclarationKeepTheLanguageCharacterS
     SetMailComposerHook([](const TMailSendRequest&) -> bool { throw Exception(S("Versand fehlgeschlagen")); });
     EXPECT_THROW(Z->AnkaufanfrageDrucken(), Exception);
     EXPECT_EQ(Settings.PatientLanguageCharset, 238);
+}
+
+// "Abbruch" in the composer ended send mode, and the run printed on: the
+// purchase request's second page and the next forms went to the printer
+// without its dialog.
+TEST_F(FormularDruckTest, AComposerLeftWithoutSendingEndsTheRunAndNothingMoreIsPrintedOrMailed)
+{
+    int Gezeigt = 0;
+    SetMailComposerHook([this, &Gezeigt](const TMailSendRequest& M) {
+        ++Gezeigt;
+        Auftrag A;
+        A.Bericht = QFileInfo(M.ReportFile).fileName();
+        A.Art = M.DocKind;
+        A.Kopien = M.Copies;
+        A.Selektion = M.SelectionFormula;
+        A.Zeichensatz = Settings.PatientLanguageCharset;
+        Auftraege.push_back(A);
+        TfrmMail F;
+        QTimer::singleShot(0, &F, [&F] { QTest::mouseClick(F.btnAbbruch, Qt::LeftButton); });
+        return F.ZeigeMail(S("praxis@x.de"));
+    });
+    SendeModus = true;
+    Z->AnkaufanfrageDrucken();
+    EXPECT_EQ(Auftraege, (std::vector<Auftrag>{{S("Anfrage1.rpt"), QString(), 1, QString(), false, 31, 0}}));
+
+    Auftraege.clear();
+    SendeModus = true;
+    TFormularDruck(*Z).Drucken(Haken({1, 2, 4}));
+    EXPECT_EQ(Auftraege, (std::vector<Auftrag>{{S("ZFormular01.rpt"), Sel(), 1, QString(), false, 33, 0}}));
+    EXPECT_TRUE(Dialoge.empty());
+    EXPECT_EQ(Gezeigt, 2);
+
+    // The next run sends again.
+    Auftraege.clear();
+    SendeModus = true;
+    SetMailComposerHook([this](const TMailSendRequest& M) {
+        Auftraege.push_back({QFileInfo(M.ReportFile).fileName(), M.SelectionFormula, M.Copies, QString(), false,
+                             M.DocKind, Settings.PatientLanguageCharset});
+        return true;
+    });
+    Z->EinverstaendnisDrucken();
+    EXPECT_EQ(Auftraege.size(), 1u);
 }
 
 }  // namespace

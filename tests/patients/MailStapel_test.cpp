@@ -96,8 +96,8 @@ TEST_F(MailStackTest, TwoTextMailsAndOneVoucherMailAreCountedSentAndLeaveTheStac
     TMailStapel Stapel(&Session, QStringLiteral("PLATZ1"));
     Verbinden(Stapel, Server.Port());
     Stapel.Zaehlen();
-    EXPECT_EQ(Stapel.Anzahl, (std::array<int, 4>{2, 1, 0, 0}));
-    EXPECT_EQ(Stapel.Gewaehlt, (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(Stapel.Anzahl, (std::array<int, StapelArtAnzahl>{2, 1, 0, 0, 0}));
+    EXPECT_EQ(Stapel.Gewaehlt, (std::array<bool, StapelArtAnzahl>{true, true, false, false, false}));
     EXPECT_EQ(Stapel.SummenText(), "3 zu sendende Mails gefunden");
     QList<int> Meter;
     Stapel.Meter = [&](int P) { Meter << P; };
@@ -439,7 +439,7 @@ TEST_F(MailStackTest, RemovingTakesOnlyTheChosenKindsOffTheStack)
     Stapel.Gewaehlt[0] = false;
     EXPECT_EQ(Stapel.Summe(), 2);
     EXPECT_EQ(Stapel.Entfernen(), 2);
-    EXPECT_EQ(Stapel.Anzahl, (std::array<int, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(Stapel.Anzahl, (std::array<int, StapelArtAnzahl>{1, 0, 0, 0, 0}));
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:False", "3/1:False"}));
     Stapel.Gewaehlt = {false, false, false, false};
     EXPECT_EQ(Stapel.Summe(), 0);

@@ -19,16 +19,18 @@ TEST_F(MailboxTest, OpeningFilesLoggedRowsByTheirMarksAndTakesTheNextBatch)
     Anfuegen({.SitzungNr = 2, .Stapel = true});
     Anfuegen({.SitzungNr = 3});
     Anfuegen({.SitzungNr = 4, .Konto = 7});
-    // Sent and stacked: it went out, so it is filed as sent.
+    // An older log marked a stacked mail sent as well: it has not gone, so
+    // it waits in the outbox, also where an older mail box filed it as sent.
     Anfuegen({.SitzungNr = 5, .Versand = true, .Stapel = true});
+    Anfuegen({.SitzungNr = 6, .Konto = KontoPostversand, .Versand = true, .Stapel = true});
     Anfuegen({.SitzungNr = 9, .Benutzer = QStringLiteral("PLATZ2")});
 
     TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
     Box.Oeffnen();
     EXPECT_EQ(Werte(QStringLiteral("Konto")),
-              (QStringList{"1/1:-60", "2/1:-70", "3/1:-80", "4/1:7", "5/1:-60"}));
+              (QStringList{"1/1:-60", "2/1:-70", "3/1:-80", "4/1:7", "5/1:-70", "6/1:-70"}));
     EXPECT_EQ(Werte(QStringLiteral("Konto"), QStringLiteral("PLATZ2")), QStringList{"9/1:"});
-    EXPECT_EQ(Box.SitzungNr, 6);
+    EXPECT_EQ(Box.SitzungNr, 7);
     EXPECT_EQ(Box.Konto, KontoPosteingang);
     EXPECT_EQ(Box.Zeilen(), (QList<TMailSchluessel>{{3, 1}}));
 }

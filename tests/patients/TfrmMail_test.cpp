@@ -252,7 +252,7 @@ TEST_F(MailFormTest, ATelemailKindWantsThePatientNumberOfTheDentistsSoftware)
     EXPECT_TRUE(F.Label5->isHidden());
 }
 
-TEST_F(MailFormTest, AblageStacksTheMailUntilTheComposerIsDestroyedAndAbbruchEndsSendMode)
+TEST_F(MailFormTest, AblageStacksTheMailUntilTheComposerIsDestroyedAndAbbruchEndsTheSendRun)
 {
     TfrmMail& F = Neu();
     EXPECT_TRUE(Zeigen([](TfrmMail& M) {
@@ -271,8 +271,52 @@ TEST_F(MailFormTest, AblageStacksTheMailUntilTheComposerIsDestroyedAndAbbruchEnd
         M.btnAbbruch->click();
     }));
     EXPECT_EQ(Form->ModalResult(), mrCancel);
-    EXPECT_FALSE(SendeModus);
+    EXPECT_TRUE(SendeModus.LaufAbgebrochen());
     EXPECT_FALSE(MailStapeln);
+}
+
+// Esc and the close box dropped a typed message without a word, while
+// "Abbruch" alone ended the send run. Every way out asks about typed work,
+// "Nein" keeps the composer with the text, and leaving ends the run.
+TEST_F(MailFormTest, EveryWayOutAsksBeforeDroppingATypedMessageAndEndsTheSendRun)
+{
+    const QString Frage = QStringLiteral("Die Mail wurde noch nicht versandt.\rSoll sie verworfen werden?");
+    const std::pair<const char*, std::function<void(TfrmMail&)>> Wege[] = {
+        {"Abbruch", [](TfrmMail& M) { QTest::mouseClick(M.btnAbbruch, Qt::LeftButton); }},
+        {"Esc", [](TfrmMail& M) { QTest::keyClick(M.memNachricht, Qt::Key_Escape); }},
+        {"close box", [](TfrmMail& M) { M.close(); }},
+    };
+    for (const auto& [Name, Hinaus] : Wege) {
+        SCOPED_TRACE(Name);
+        SendeModus = true;
+        Neu();
+        bool Blieb = false;
+        QString Text;
+        EXPECT_FALSE(Zeigen([&, Hinaus = Hinaus](TfrmMail& M) {
+            M.edAn->setText(QStringLiteral("labor@x.de"));
+            M.memNachricht->setFocus();
+            QTest::keyClicks(M.memNachricht, QStringLiteral("Bitte um Rueckruf"));
+            ExpectQuestion(QStringLiteral("No"), Frage);
+            Hinaus(M);
+            Blieb = M.isVisible();
+            Text = M.Nachricht();
+            ExpectQuestion(QStringLiteral("Yes"), Frage);
+            Hinaus(M);
+        }));
+        EXPECT_TRUE(Blieb);
+        EXPECT_EQ(Text, "Bitte um Rueckruf");
+        EXPECT_EQ(MsgTexts(), (QStringList{Frage, Frage}));
+        EXPECT_EQ(Form->ModalResult(), mrCancel);
+        EXPECT_TRUE(SendeModus.LaufAbgebrochen());
+        TestResponder().Reset();
+    }
+
+    // Nothing typed: out at once, also by Esc, and the run ends as well.
+    SendeModus = true;
+    Neu();
+    EXPECT_FALSE(Zeigen([](TfrmMail& M) { QTest::keyClick(M.edBetreff, Qt::Key_Escape); }));
+    EXPECT_TRUE(SendeModus.LaufAbgebrochen());
+    ExpectNothingAsked();
 }
 
 // Ablage used to leave the stack switch set when it was refused, so a later

@@ -243,6 +243,30 @@ TEST_F(SmsFormTest, WithoutIsdnOnThisMachineTheDialFailsWithItsMessagesAndNothin
     EXPECT_TRUE(Frm->btnSenden->isEnabled());
 }
 
+// The buttons as the user clicks them: "Senden" dials the first centre,
+// "Abbrechen" stops the run and, outside a run, closes the window.
+TEST_F(SmsFormTest, ClickingSendenDialsAndClickingAbbrechenStopsTheRunThenClosesTheWindow)
+{
+    Create();
+    Fuellen();
+    Frm->show();
+    QTest::mouseClick(Frm->btnSenden, Qt::LeftButton);
+    EXPECT_TRUE(Frm->Sending());
+    ASSERT_EQ(Toolbox.CallsOf(QStringLiteral("TBConnect")).size(), 1);
+    EXPECT_EQ(Toolbox.CallsOf(QStringLiteral("TBConnect"))[0].Text, QByteArray("01712521001"));
+    ASSERT_TRUE(Frm->btnAbbrechen->isEnabled());
+    QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
+    EXPECT_FALSE(Frm->Sending());
+    EXPECT_EQ(Frm->edtMeldungen->text(), QStringLiteral("Versand abgebrochen"));
+    EXPECT_TRUE(Frm->isVisible());
+    EXPECT_TRUE(Frm->HasSms());
+    ASSERT_TRUE(Frm->btnAbbrechen->isEnabled());
+    QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
+    EXPECT_FALSE(Frm->isVisible());
+    EXPECT_EQ(Frm->result(), TfrmPatRecallSMS::mrCancel);
+    ExpectNothingAsked();
+}
+
 TEST_F(SmsFormTest, AbbrechenOutsideARunClosesTheWindowAndF4Sends)
 {
     Create();

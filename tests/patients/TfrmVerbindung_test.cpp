@@ -17,6 +17,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMailVersenden.h"
 #include "platform/os/Process.h"
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/patients/MailboxFixture.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
@@ -37,7 +38,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -299,6 +302,57 @@ TEST_F(MailboxWindow, EachVerbindenOpensTheDialUpConnectionAgain)
     }
 }
 
+// "&Abbrechen", Esc or the close box during "Verbinden" closed EMail.DB
+// under the running retrieval. The close waits: the retrieval stops after
+// the mail in hand, ends its session, and the window closes then.
+TEST_F(MailboxWindow, ClosingDuringTheRetrievalStopsItAfterTheMailInHandAndClosesThen)
+{
+    Settings.POP3 = QStringLiteral("127.0.0.1");
+    Settings.KontoName = QStringLiteral("praxis");
+    Settings.UserPW = QStringLiteral("geheim");
+    Settings.KlartextAnmeldung = true;
+    Settings.LocalClient = false;
+    Settings.DFUE = 0;
+    Mail.Timeout = 10;
+    Mail.POPBez.clear();
+    const std::pair<const char*, std::function<void(TfrmVerbindung&)>> Wege[] = {
+        {"Abbrechen", [](TfrmVerbindung& F) { QTest::mouseClick(F.btnAbbrechen, Qt::LeftButton); }},
+        {"Esc", [](TfrmVerbindung& F) { QTest::keyClick(F.grdHeader, Qt::Key_Escape); }},
+        {"close box", [](TfrmVerbindung& F) { F.close(); }},
+    };
+    int Station = 0;
+    for (const auto& [Name, Hinaus] : Wege) {
+        SCOPED_TRACE(Name);
+        // A station of its own each time: the server's mails are new to it.
+        Settings.ComputerName = QStringLiteral("PLATZ%1").arg(++Station);
+        DovecotServer Server;
+        for (const char* Betreff : {"Eins", "Zwei", "Drei"})
+            Server.AddMessage(QByteArray("From: Labor <labor@example.org>\nTo: praxis@example.com\nSubject: ") +
+                              Betreff + "\n\nText\n");
+        ASSERT_TRUE(Server.Start());
+        Mail.POPPort = Server.Port();
+        auto F = Oeffnen();
+        QStringList Status;
+        bool OffenWaehrendAbruf = true;
+        QObject::connect(F->StatusBar, &QStatusBar::messageChanged, F.get(), [&, Hinaus = Hinaus](const QString& T) {
+            Status << T;
+            if (T == QLatin1String("E-Mails abrufen..."))
+                QTimer::singleShot(0, F.get(), [&] { Hinaus(*F); OffenWaehrendAbruf = OffenWaehrendAbruf && F->isVisible(); });
+        });
+        QTest::mouseClick(F->btnVerbinden, Qt::LeftButton);
+        ExpectNothingAsked();
+        EXPECT_TRUE(OffenWaehrendAbruf);
+        EXPECT_FALSE(F->isVisible());
+        EXPECT_EQ(F->ModalResult(), mrCancel);
+        EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{"Abruf wird beendet...", "Abruf abgebrochen"}));
+        // No further mail was fetched after the close, and what was fetched
+        // before it is stored whole in the inbox.
+        const QStringList Konten = Werte(QStringLiteral("Konto"), Settings.ComputerName);
+        EXPECT_LT(Konten.size(), 3);
+        EXPECT_EQ(Konten.filter(QStringLiteral(":-80")).size(), Konten.size());
+    }
+}
+
 // Anything dragged from another program onto a folder moved the marked mails.
 TEST_F(MailboxWindow, ADropFromOutsideTheMailBoxMovesNothing)
 {
@@ -497,6 +551,8 @@ TEST_F(MailboxWindow, UncheckingEveryKindDisablesSendingAndRemoving)
     Dlg.btnStapelLoeschenClick();
     EXPECT_EQ(Dlg.lblStatus->text(), "1 Mails aus dem Stapel entfernt. Fertig !");
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:True", "2/1:False"}));
+    // A removed mail no longer looks waiting in the outbox.
+    EXPECT_EQ(Werte(QStringLiteral("Konto")), (QStringList{"1/1:-70", "2/1:-50"}));
     ExpectBeep(TBeepKind::Warning);
 }
 

@@ -64,8 +64,9 @@ TEST_F(StaffPasses, EachRuleFillsWhatTheNewLayoutBrings)
         {"KAPWEGE.DB", {"Startzeit", "TechnikerTyp"}, {{{"Techniker", "T1"}}}, {"Startzeit", "TechnikerTyp"},
          {"08:00:00|2"}, "Kapazitäts-Planzeiten-Upgrade mit "},
         {"KDNWEGE.DB", {"KundeTyp"}, {{{"Kunde", "K1"}}}, {"KundeTyp"}, {"1"}, "Kapazitäts-Planzeiten-Upgrade mit "},
-        // Sent mail goes to the sent folder, stacked mail to the outbox,
-        // everything else to the inbox.
+        // Stacked mail waits in the outbox, also where an older log marked
+        // it sent; sent mail goes to the sent folder, everything else to the
+        // inbox.
         {"EMAIL.DB",
          {"Konto"},
          {{{"Benutzer", "S"}, {"SitzungNr", 1}, {"MailNr", 1}, {"Versand", true}, {"Stapel", true}},
@@ -73,7 +74,7 @@ TEST_F(StaffPasses, EachRuleFillsWhatTheNewLayoutBrings)
           {{"Benutzer", "S"}, {"SitzungNr", 1}, {"MailNr", 3}, {"Versand", false}, {"Stapel", false}},
           {{"Benutzer", "S"}, {"SitzungNr", 1}, {"MailNr", 4}}},
          {"Versand", "Stapel", "Konto"},
-         {"True|True|-60", "False|True|-70", "False|False|-80", "False|False|-80"},
+         {"True|True|-70", "False|True|-70", "False|False|-80", "False|False|-80"},
          "E-Mail-Upgrade mit "},
     };
     Check(Cases);

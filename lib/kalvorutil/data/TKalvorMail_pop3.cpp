@@ -196,8 +196,12 @@ bool TKalvorMail::DeleteMail(int Number)
 
 void TKalvorMail::SetAutoMail(bool Value)
 {
-    if (Value == FAutoMail)
+    if (Value == FAutoMail) {
+        // Still on: a changed interval holds from now, not from the next start.
+        if (Value && Interval > 0 && FTimer->interval() != Interval * 60000)
+            FTimer->start(Interval * 60000);
         return;
+    }
     if (FSocket && FSocket->state() != QAbstractSocket::UnconnectedState)
         FSocket->abort();
     if (Interval == 0)

@@ -5,9 +5,13 @@
 #include "tests/support/TempTree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -87,6 +91,37 @@ TEST_F(XdgEmailTest, AFailingOrMissingXdgEmailIsAnUnknownError)
     PathGuard Path(Empty);
     EXPECT_EQ(CreateSimpleMapi()->SendMail(0, Sample(), 0), MapiFailure);
     EXPECT_EQ(MapiErrorText(MapiFailure), QStringLiteral("Unbekannter Fehler."));
+}
+
+// A desktop whose xdg-email becomes the mail program's composer and stays
+// open: the program froze for two minutes, then killed the composer with
+// the user's mail and reported an unknown error.
+TEST_F(XdgEmailTest, AMailProgramThatStaysOpenIsHandedTheMailAndLeftRunningWhileTheProgramGoesOn)
+{
+    const QString Script = Bin + QStringLiteral("/xdg-email");
+    const QString Pid = Tree.Path(QStringLiteral("xdg-email.pid"));
+    WriteFileBytes(Script, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n"
+                                          "echo $$ > '%2'\nexec sleep 600\n")
+                               .arg(Record(), Pid)
+                               .toUtf8());
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PathGuard Path(Bin + QStringLiteral(":/usr/bin:/bin"));
+    int Ticks = 0;
+    QTimer Uhr;
+    QObject::connect(&Uhr, &QTimer::timeout, [&] { ++Ticks; });
+    Uhr.start(50);
+    QElapsedTimer Dauer;
+    Dauer.start();
+    EXPECT_EQ(CreateSimpleMapi()->SendMail(0, Sample(), MapiDialog), MapiSuccess);
+    EXPECT_LT(Dauer.elapsed(), 60000);
+    // The program's timers and repaints went on meanwhile.
+    EXPECT_GT(Ticks, 0);
+    EXPECT_EQ(Recorded().value(1), "Laborkalkulation vom 14.03.2025; Patient: Erika Müller");
+    // The mail program is still open with the mail.
+    const pid_t Programm = ReadFileBytes(Pid).trimmed().toInt();
+    ASSERT_GT(Programm, 0);
+    EXPECT_EQ(kill(Programm, 0), 0);
+    kill(Programm, SIGKILL);
 }
 
 TEST(SimpleMapiOnLinux, LogonSucceedsAndThereIsNothingToRead)
