@@ -138,11 +138,6 @@ void TArtikelPreisDialog::cbListeChange()
     NummernVorbelegen();
 }
 
-void TArtikelPreisDialog::FormActivate()
-{
-    NummernVorbelegen();
-}
-
 bool TArtikelPreisDialog::edAenderungExit()
 {
     const std::optional<QString> Text = ProzentText(edAenderung->text());
@@ -197,18 +192,33 @@ void TArtikelPreisDialog::btnOKClick()
     TPreisFortschritt F;
     F.Zeile = [this](const QString& Artikel) { Fortschritt(Artikel); };
     F.Stand = [this](int Prozent) { Meter->SetPercent(Prozent); };
+    // The walk serves the message queue for its gauge: the choices and the
+    // buttons stay shut meanwhile, so neither a second run, a close nor a
+    // changed kind or list can reach into it, and the walk has a cursor of its
+    // own that nothing else ranges or filters.
+    const auto Sperren = [this](bool Gesperrt) {
+        Laeuft = Gesperrt;
+        for (QWidget* W : {Rahmen, static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btnCancel)})
+            W->setEnabled(!Gesperrt);
+    };
+    Sperren(true);
     try {
-        if (!tblArtikel.Active())
-            tblArtikel.Open();
-        tblArtikel.SetFiltered(false);
-        PreiseAendern(tblArtikel, Auftrag, F);
+        TTable Lauf;
+        Lauf.Name = QStringLiteral("tblArtikelLauf");
+        Lauf.SetDatabaseName(tblArtikel.DatabaseName());
+        Lauf.SetTableName(tblArtikel.TableName());
+        Lauf.SetIndexFieldNames(tblArtikel.IndexFieldNames());
+        Lauf.Open();
+        PreiseAendern(Lauf, Auftrag, F);
     } catch (const std::exception& E) {
         // Nothing of the run is kept; the error is shown and the dialog stays.
+        Sperren(false);
         lblArtikel->clear();
         Meter->SetPercent(0);
         ShowMessage(QString::fromUtf8(E.what()));
         return;
     }
+    Sperren(false);
     lblArtikel->setText(QStringLiteral("Fertig"));
     MessageBeep(TBeepKind::Warning);
     if (Abschliessen())
@@ -230,10 +240,12 @@ void TArtikelPreisDialog::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         Key = 0;
     } else if (Key == Qt::Key_Escape) {
         Key = 0;
-        SetModalResult(mrCancel);
+        if (!Laeuft)
+            SetModalResult(mrCancel);
     } else if (Key == Qt::Key_F4 && !Umschalt) {
         Key = 0;
-        btnOKClick();
+        if (!Laeuft)
+            btnOKClick();
     }
 }
 

@@ -50,7 +50,6 @@ public:
 protected:
     TArtikelPreisDialog(QWidget* Owner, const QString& Caption, const QString& Database, const QString& Table,
                         const QString& Gruppe);
-    void FormActivate() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -68,6 +67,8 @@ protected:
     QWidget* Rahmen = nullptr;
 
 private:
+    // A run is walking the rows.
+    bool Laeuft = false;
     void Fortschritt(const QString& Artikel);
 };
 

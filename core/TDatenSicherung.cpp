@@ -24,6 +24,7 @@
 
 namespace {
 const QString VersionIni = QStringLiteral("_Version.ini");
+const QString ParameterTable = QStringLiteral("DPARAM.DB");
 const QString TempPrefix = QStringLiteral("~rst~");
 const QString JournalFile = QStringLiteral("_Ruecksicherung.jnl");
 // The tables a backup holds, relative to its folder; "|" cannot be part of
@@ -93,6 +94,19 @@ bool TDatenSicherung::IsBackupFolder(const QString& Ordner)
     if (!FindFileNoCase(QDir(Plain(Ordner)).filePath(VersionIni), Found))
         return false;
     return !TIniFile(Found).ReadString(QStringLiteral("Backup"), QStringLiteral("Datum"), QString()).isEmpty();
+}
+
+bool TDatenSicherung::IsDataFolder(const QString& Ordner)
+{
+    QString Found;
+    return FindFileNoCase(QDir(Plain(Ordner)).filePath(ParameterTable), Found);
+}
+
+QString TDatenSicherung::NoDataFolderText(const QString& Ordner)
+{
+    return QStringLiteral("Der Ordner %1 enthält keine Quorbel-Daten: die Parametertabelle %2 fehlt. Bitte prüfen Sie "
+                          "die Verbindung zum Datenordner (Netzlaufwerk).")
+        .arg(QDir::toNativeSeparators(Plain(Ordner)), ParameterTable);
 }
 
 bool TDatenSicherung::Fail(const QString& File, const QString& Reason)
@@ -392,6 +406,12 @@ bool TDatenSicherung::AutoBackup(const QString& Ziel)
     Fehler.clear();
     Ausgelassen.clear();
     const QString Folder = Plain(Ziel);
+    // A share that dropped leaves an empty folder under the data folder's
+    // name: a backup of it would take the place of the last good one.
+    if (!IsDataFolder(DatenPfad)) {
+        Fehler = NoDataFolderText(DatenPfad) + QStringLiteral(" Die vorhandene Datensicherung bleibt unverändert.");
+        return false;
+    }
     if (!RecoverBackupFolder(Folder))
         return Fail(Folder, QStringLiteral("Eine abgebrochene Datensicherung in diesem Ordner kann nicht abgeschlossen werden."));
     if (!QFileInfo(Folder).isDir())
@@ -406,6 +426,12 @@ bool TDatenSicherung::AutoBackup(const QString& Ziel)
         return Fail(Staging, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     if (!CopyTree(DatenPfad, Staging, {Folder}) || !RemoveEngineFiles(Staging) || !WriteBackupDate(Staging)) {
         QDir(Staging).removeRecursively();
+        return false;
+    }
+    // The folder can go while it is copied; what came across then is no backup.
+    if (!IsDataFolder(Staging)) {
+        QDir(Staging).removeRecursively();
+        Fehler = NoDataFolderText(DatenPfad) + QStringLiteral(" Die vorhandene Datensicherung bleibt unverändert.");
         return false;
     }
     return PlaceBackup(Folder, Staging);

@@ -67,6 +67,10 @@ public:
     // A test seam: tests leave a stale journal where a cut-off run would.
     static QString JournalName();
 
+    // True when the folder holds the data: its parameter table is there.
+    static bool IsDataFolder(const QString& Ordner);
+    // What the user is told of a folder that holds no data.
+    static QString NoDataFolderText(const QString& Ordner);
     // True when the folder's "_Version.ini" has [Backup] Datum.
     static bool IsBackupFolder(const QString& Ordner);
     static bool IsLockTable(const QString& FileName);

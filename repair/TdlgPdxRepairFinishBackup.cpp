@@ -1,6 +1,7 @@
 #include "repair/TdlgPdxRepairFinishBackup.h"
 
 #include "core/PrGlobal.h"
+#include "core/TDatenSicherung.h"
 #include "core/TExclusiveAccess.h"
 #include "core/TSettings.h"
 #include "core/TfrmBackup.h"
@@ -138,6 +139,14 @@ void TdlgPdxRepairFinishBackup::AskFinishBackup(TTable* HostLock)
     TIniFile Ini(IniFileName(0));
     if (!Ini.ReadBool(Vorgaben, QStringLiteral("FinBackAsk"), true))
         return;
+    // Behind a dropped share the question would make a lock table in the
+    // empty folder and offer a backup of nothing over the last good one.
+    if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad)) {
+        MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad) + QLatin1Char('\r') +
+                       QStringLiteral("Es wird keine Datensicherung angelegt."),
+                   mtWarning, mbOK);
+        return;
+    }
     TdlgPdxRepairFinishBackup Dialog;
     Dialog.LockTable = HostLock;
     Dialog.FinBackPath =

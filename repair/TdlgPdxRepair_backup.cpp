@@ -159,6 +159,12 @@ void TdlgPdxRepair::btnDelTempTablesClick()
 
 void TdlgPdxRepair::btnBackupClick()
 {
+    if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad)) {
+        MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad) + CR +
+                       QStringLiteral("Es wird keine Datensicherung angelegt."),
+                   mtWarning, mbOK);
+        return;
+    }
     if (!CheckExclusiveAccess(Lock(), false))
         return;
     if (MessageDlg(QStringLiteral("Wollen Sie die Quorbel-Daten jetzt wirklich sichern ?"), mtWarning, mbYes | mbNo) !=

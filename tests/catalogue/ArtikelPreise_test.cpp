@@ -8,6 +8,7 @@
 #include "tests/catalogue/LeistungFixture.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -324,6 +326,68 @@ TEST_F(PreisDialogTest, AFailureOnTheTenthRowRollsBackTheWholeRun)
     D.btnOKClick();
     for (const QString& Z : Preise(7, 1))
         EXPECT_TRUE(Z.endsWith(QStringLiteral("|11"))) << Z.toStdString();
+}
+
+// A dialog that presses F4 on the first row of a run, as an impatient user
+// does while the gauge moves, and notes whether OK could be pressed then.
+class UngeduldigerPreisDialog : public TdlgArtikelPreise {
+public:
+    mutable int Zeilen = 0;
+    mutable bool OkFrei = false;
+
+protected:
+    bool ZeilePasst(const TDataSet& Zeile) const override
+    {
+        if (++Zeilen == 1) {
+            auto* Ich = const_cast<UngeduldigerPreisDialog*>(this);
+            OkFrei = btnOK->isEnabled();
+            QTest::keyClick(Ich, Qt::Key_F4);
+        }
+        return TdlgArtikelPreise::ZeilePasst(Zeile);
+    }
+};
+
+// Real boxes hand the activation back to the dialog: once after the refused
+// percentage, once while the run walks the rows. Neither may preset the range
+// again: only 1022 to 1025 rise, every other row keeps its own price, and F4
+// pressed during the run starts no second one.
+TEST_F(PreisDialogTest, TheRunChangesOnlyTheChosenRangeWhileRealBoxesComeAndGo)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"), 0, 1, 9.80);
+    Leistung(7, QStringLiteral("1022"), QStringLiteral("Vollkrone Metall"), 0, 1, 98.50);
+    Leistung(7, QStringLiteral("1023"), QStringLiteral("Teilkrone"), 0, 1, 80);
+    Leistung(7, QStringLiteral("1025"), QStringLiteral("Verblendkrone"), 0, 1, 120);
+    Leistung(7, QStringLiteral("2000"), QStringLiteral("Brückenglied"), 0, 1, 50);
+    UngeduldigerPreisDialog D;
+    D.show();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.cbNummerVon->setEditText(QStringLiteral("1022"));
+    D.cbNummerBis->setEditText(QStringLiteral("1025"));
+    {
+        RealBoxes Boxes;
+        D.edAenderung->setText(QStringLiteral("zehn"));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &D; }));
+        QApplication::processEvents();
+        EXPECT_EQ(Boxes.Texts(), QStringList{"'zehn' ist kein gültiger Gleitkommawert"});
+    }
+    EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("1022"));
+    EXPECT_EQ(D.cbNummerBis->currentText(), QStringLiteral("1025"));
+    D.edAenderung->setText(QStringLiteral("10"));
+    D.Zeilen = 0;
+    {
+        RealBoxes Boxes;
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        EXPECT_EQ(Boxes.Texts().size(), 2) << Boxes.Texts().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(Boxes.Texts().value(0).contains(QStringLiteral("Wirklich ändern ?")));
+        EXPECT_EQ(Boxes.Texts().value(1), QStringLiteral("Preisänderung ist abgeschlossen !"));
+    }
+    EXPECT_EQ(Preise(7, 0), (QStringList{"0010|9,8", "1022|108,35", "1023|88", "1025|132", "2000|50"}));
+    EXPECT_EQ(D.Zeilen, 3);
+    EXPECT_FALSE(D.OkFrei);
+    EXPECT_TRUE(D.btnOK->isEnabled());
+    EXPECT_EQ(D.ModalResult(), mrOk);
 }
 
 // "Leistungen" and "Material" choose the rows of the practice list whose

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -207,6 +209,29 @@ TEST(HelpPages, EveryHelpContextOfTheProgramHasAMapLineAndAPage)
         SCOPED_TRACE(Context);
         EXPECT_FALSE(Map.PageFileOf(Map.TopicOf(Context)).isEmpty());
     }
+}
+
+// A page names a control by its caption as the user reads it ("„Drucken“"),
+// never with the accelerator's mark ("„&Drucken“"), which the viewer shows as
+// it stands.
+TEST(HelpPages, NoPageShowsACaptionWithItsAcceleratorMark)
+{
+    static const QRegularExpression Mark(QStringLiteral(R"(&\p{L})"));
+    int Pages = 0;
+    for (const QFileInfo& Page : QDir(HelpSource).entryInfoList({QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files)) {
+        QFile File(Page.filePath());
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Page.fileName().toStdString();
+        QTextBrowser Viewer;
+        Viewer.setHtml(QString::fromUtf8(File.readAll()));
+        const QString Text = Viewer.toPlainText();
+        ++Pages;
+        for (auto Hits = Mark.globalMatch(Text); Hits.hasNext();) {
+            const auto Hit = Hits.next();
+            ADD_FAILURE() << Page.fileName().toStdString() << ": "
+                          << Text.mid(std::max<qsizetype>(0, Hit.capturedStart() - 20), 50).toStdString();
+        }
+    }
+    EXPECT_GT(Pages, 50);
 }
 
 // The pages read by Python's own HTML parser: balanced tags, a title, every

@@ -402,6 +402,33 @@ TEST_F(HostStartTest, AnInstalledUpdateIsCheckedOnceThenTheMarkerGoes)
     EXPECT_FALSE(H.UnattendedCheck);
 }
 
+// After an update every laboratory's own catalogue is checked as well: a
+// laboratory folder whose service file the update's layout lacks gets it,
+// although the run had the multi-laboratory mode switched off before.
+TEST_F(HostStartTest, TheCheckAfterAnUpdateCoversTheLaboratoryFolders)
+{
+    PrepareDataFolder();
+    {
+        DataTable Adressen(DataDir(), QStringLiteral("ADRESSEN.DB"));
+        for (const QString& Nummer : {QString(), QStringLiteral("3")}) {
+            Adressen.Table.Append();
+            Adressen.Table.FieldByName(QStringLiteral("Typ")).SetAsInteger(19);
+            Adressen.Table.FieldByName(QStringLiteral("Nummer")).SetAsString(Nummer);
+            Adressen.Table.Post();
+        }
+    }
+    const QString Labor3 = DataDir() + QStringLiteral("/Labor3");
+    ASSERT_TRUE(QDir().mkpath(Labor3));
+    WriteFileBytes(Tree.ProgramDir() + QStringLiteral("/UPDATE.TMP"), "x");
+    Settings.MehrLaborModus = false;
+    RecordingHost& H = CreateHost();
+    Settings.MehrLaborModus = false;
+    H.FormActivate();
+    ASSERT_TRUE(H.Calls.contains(QStringLiteral("RepairUnattended")));
+    EXPECT_TRUE(FileExistsNoCase(Labor3 + QStringLiteral("/ARTIKEL.DB")))
+        << QDir(Labor3).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+}
+
 namespace {
 // The host as the program has it: its data-maintenance request reaches the
 // real assistant.

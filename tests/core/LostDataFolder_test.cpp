@@ -7,10 +7,13 @@
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
+#include "platform/engine/TQuery.h"
 #include "platform/engine/TTable.h"
+#include "tests/core/TestMount.h"
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
+#include <iostream>
 #include <functional>
 #include <QFileInfo>
 #include <QPushButton>
@@ -114,4 +117,111 @@ TEST_F(HostTest, TheEngineNamesAVanishedFolderForANewTableAndForAWriteToAnOpenOn
         Offen.Cancel();
     Offen.Close();
     ASSERT_TRUE(QDir().rename(Weg, DataDir()));
+}
+
+// A share that drops leaves its mount point: an empty folder under the data
+// folder's name. The engine said "Tabelle GZSEXPORT.DB nicht gefunden." or
+// "… kann nicht geöffnet werden (14)" and the user searched the table; it
+// names the folder that no longer holds the data, for a table opened afresh
+// and for a query, and a folder where no table was ever opened keeps the
+// plain "nicht gefunden".
+TEST_F(HostTest, AnEmptyFolderLeftWhereTheDataWasIsNamedAsTheLostDataFolder)
+{
+    PrepareDataFolder();
+    const QString Anderswo = DataDir() + QStringLiteral("_weg");
+    const QString Freigabe = Tree.Path(QStringLiteral("Freigabe"));
+    struct Fall {
+        const char* Name;
+        // Puts an empty folder where the data was; false: the test cannot.
+        std::function<bool(QString& Ordner, std::unique_ptr<TestMount>& Mount)> Vorher, Wegnehmen;
+    };
+    const Fall Faelle[] = {
+        {"another folder put in its place",
+         [&](QString& Ordner, std::unique_ptr<TestMount>&) {
+             Ordner = DataDir();
+             return true;
+         },
+         [&](QString& Ordner, std::unique_ptr<TestMount>&) {
+             return QDir().rename(Ordner, Anderswo) && QDir().mkpath(Ordner);
+         }},
+        {"a share dropped from its mount point",
+         [&](QString& Ordner, std::unique_ptr<TestMount>& Mount) {
+             QString Warum;
+             Ordner = Freigabe;
+             Mount = TestMount::Bind(DataDir(), Freigabe, Warum);
+             if (!Mount)
+                 std::cout << "skipped: " << Warum.toStdString() << std::endl;
+             return Mount != nullptr;
+         },
+         [&](QString&, std::unique_ptr<TestMount>& Mount) {
+             Mount.reset();
+             return true;
+         }},
+    };
+    const auto Fehler = [](const std::function<void()>& Schritt) {
+        try {
+            Schritt();
+        } catch (const EDatabaseError& E) {
+            return QString::fromUtf8(E.what());
+        }
+        return QString();
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        QString Ordner;
+        std::unique_ptr<TestMount> Mount;
+        if (!F.Vorher(Ordner, Mount))
+            continue;
+        TSession Session;
+        TDatabase Db(&Session);
+        Db.SetDatabaseName(QStringLiteral("Verloren"));
+        Db.SetDirectory(Ordner);
+        {
+            TTable Offen(&Session);
+            Offen.SetDatabaseName(QStringLiteral("Verloren"));
+            Offen.SetTableName(QStringLiteral("ZFARBEN.DB"));
+            Offen.Open();
+            ASSERT_TRUE(F.Wegnehmen(Ordner, Mount));
+            ASSERT_TRUE(QDir(Ordner).isEmpty());
+            const std::pair<const char*, std::function<void()>> Schritte[] = {
+                {"a table opened afresh",
+                 [&] {
+                     TTable Neu(&Session);
+                     Neu.SetDatabaseName(QStringLiteral("Verloren"));
+                     Neu.SetTableName(QStringLiteral("GZSEXPORT.DB"));
+                     Neu.Open();
+                 }},
+                {"a query",
+                 [&] {
+                     TQuery Q(&Session);
+                     Q.SetDatabaseName(QStringLiteral("Verloren"));
+                     Q.SQL = QStringList{QStringLiteral("SELECT * FROM \"GZSSPANNE.DB\"")};
+                     Q.Open();
+                 }},
+            };
+            for (const auto& [Schritt, Tun] : Schritte) {
+                SCOPED_TRACE(Schritt);
+                const QString Text = Fehler(Tun);
+                EXPECT_TRUE(Text.startsWith(QStringLiteral("Der Datenordner ") + QDir::toNativeSeparators(Ordner) +
+                                            QStringLiteral(" enthält die Daten nicht mehr")))
+                    << Text.toStdString();
+            }
+        }
+        Db.Close();
+        if (QFileInfo::exists(Anderswo)) {
+            ASSERT_TRUE(QDir(DataDir()).removeRecursively());
+            ASSERT_TRUE(QDir().rename(Anderswo, DataDir()));
+        }
+    }
+    // An empty folder no table was ever read from is no lost data folder.
+    const QString Leer = Tree.Path(QStringLiteral("Leer"));
+    ASSERT_TRUE(QDir().mkpath(Leer));
+    TSession Session;
+    TDatabase Db(&Session);
+    Db.SetDatabaseName(QStringLiteral("Leer"));
+    Db.SetDirectory(Leer);
+    TTable Neu(&Session);
+    Neu.SetDatabaseName(QStringLiteral("Leer"));
+    Neu.SetTableName(QStringLiteral("GZSEXPORT.DB"));
+    EXPECT_EQ(Fehler([&] { Neu.Open(); }), QStringLiteral("Tabelle GZSEXPORT.DB nicht gefunden."));
 }

@@ -34,6 +34,14 @@ public:
                     Why);
     }
 
+    // Source shown at Dir, as a share is mounted at its mount point; the
+    // mount ends (lazily, while files stay open) when the object goes.
+    static std::unique_ptr<TestMount> Bind(const QString& Source, const QString& Dir, QString& Why)
+    {
+        QDir().mkpath(Dir);
+        return Make(Dir, {{QStringLiteral("--bind"), Source, Dir}}, Why);
+    }
+
     // The folder as it is, from now on read-only.
     static std::unique_ptr<TestMount> ReadOnlyBind(const QString& Dir, QString& Why)
     {

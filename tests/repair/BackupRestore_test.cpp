@@ -6,6 +6,7 @@
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
 #include "core/TDatenSicherung.h"
+#include "core/TfrmBackup.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Roots.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +415,85 @@ TEST_F(BackupRestore, YesAtTheProgramEndWhileAnotherStationHoldsTheDataOnlyWarns
     }
 }
 
+// A share that drops leaves an empty folder under the data folder's name.
+// The program-end question still came, made the lock table there and put a
+// backup of that one file in the place of the last good backup. No way to a
+// backup takes a folder without the parameter table: each says so, leaves
+// the empty folder empty and the last backup as it was.
+TEST_F(BackupRestore, AnEmptyFolderInThePlaceOfTheDataIsNeverBackedUpOverAGoodBackup)
+{
+    {
+        TIniFile W(IniFileName(0));
+        W.WriteBool(QStringLiteral("Vorgaben"), QStringLiteral("FinBackAsk"), true);
+    }
+    FillArticles(Tree.DataDir(), 3);
+    OpenDialog();
+    const QString Ende = Tree.Path(QStringLiteral("Ende"));
+    const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
+    int Asked = 0;
+    TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+        ++Asked;
+        D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) { return Ende; };
+        D.btnYes->click();
+        if (D.result() == 0)
+            D.btnNoo->click();
+        return D.result();
+    };
+    // The good backups, made while the share is there.
+    ASSERT_TRUE(QDir().mkpath(Ende));
+    TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("jetzt wirklich sichern"));
+    Dlg->btnBackup->Click();
+    Dlg->EndWork();
+    ASSERT_EQ(Asked, 1);
+    TestResponder().Reset();
+    const auto Inhalt = [](const QString& Ordner) {
+        QStringList Dateien;
+        QDirIterator It(Ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (It.hasNext()) {
+            const QString Pfad = It.next();
+            QFile F(Pfad);
+            F.open(QIODevice::ReadOnly);
+            Dateien << QDir(Ordner).relativeFilePath(Pfad) + QLatin1Char('=') + QString::number(qHash(F.readAll()));
+        }
+        Dateien.sort();
+        return Dateien;
+    };
+    const QStringList EndeVorher = Inhalt(Ende), ManuVorher = Inhalt(Manu);
+    ASSERT_TRUE(EndeVorher.filter(QStringLiteral("DPARAM.DB=")).size() == 1) << EndeVorher.join(' ').toStdString();
+    ASSERT_TRUE(ManuVorher.filter(QStringLiteral("DPARAM.DB=")).size() == 1);
+
+    // The share drops: an empty folder stands where the data was.
+    const QString Weg = Tree.DataDir() + QStringLiteral("_weg");
+    ASSERT_TRUE(QDir().rename(Tree.DataDir(), Weg));
+    ASSERT_TRUE(QDir().mkpath(Tree.DataDir()));
+    const QString Gesagt = QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(Tree.DataDir()) +
+                           QStringLiteral(" enthält keine Quorbel-Daten: die Parametertabelle DPARAM.DB fehlt.");
+    const std::pair<const char*, std::function<void()>> Wege[] = {
+        {"the question at program end", [&] { TdlgPdxRepairFinishBackup::AskFinishBackup(&tblZugriff); }},
+        {"the repair window's manual backup", [&] { Dlg->btnBackup->Click(); }},
+        {"the backup form itself",
+         [&] {
+             TfrmBackup Form;
+             EXPECT_FALSE(Form.RunBackup(Ende + QLatin1Char('/')));
+         }},
+    };
+    for (const auto& [Art, Sichern] : Wege) {
+        SCOPED_TRACE(Art);
+        TestResponder().Reset();
+        Sichern();
+        ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(MsgTexts()[0].contains(Gesagt)) << MsgTexts()[0].toStdString();
+        EXPECT_EQ(Asked, 1);
+        EXPECT_TRUE(QDir(Tree.DataDir()).isEmpty()) << QDir(Tree.DataDir()).entryList().join(' ').toStdString();
+        EXPECT_EQ(Inhalt(Ende), EndeVorher);
+        EXPECT_EQ(Inhalt(Manu), ManuVorher);
+    }
+    TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& D) { return D.exec(); };
+    ASSERT_TRUE(QDir(Tree.DataDir()).removeRecursively());
+    ASSERT_TRUE(QDir().rename(Weg, Tree.DataDir()));
+}
+
 TEST_F(BackupRestore, ChoosingAFolderWithoutABackupForTheProgramEndRestoreDoesNothing)
 {
     OpenDialog();
@@ -500,6 +582,50 @@ TEST_F(BackupRestore, ARestorePutsTheBackupBackAndChecksEveryTable)
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Wenn Sie die letzte Datensicherung"));
     Dlg->btnManuRestore->Click();
     EXPECT_EQ(SupportAsked, 1);
+}
+
+// Each restore button reads its own backup: the automatic one made before the
+// last update and the manual one hold different services here.
+TEST_F(BackupRestore, EachRestoreButtonReadsBackItsOwnBackup)
+{
+    OpenDialog();
+    const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
+    const QString Auto = Tree.DataDir() + QStringLiteral("_BackupAuto");
+    const auto Leeren = [&] {
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.Open();
+        T.EmptyTable();
+    };
+    const auto Sichern = [&] {
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("jetzt wirklich sichern"));
+        Dlg->btnBackup->Click();
+        Dlg->EndWork();
+        ASSERT_TRUE(TDatenSicherung::IsBackupFolder(Manu)) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    };
+    FillArticles(Tree.DataDir(), 1);
+    Sichern();
+    ASSERT_TRUE(QDir().rename(Manu, Auto));
+    Leeren();
+    FillArticles(Tree.DataDir(), 3);
+    Sichern();
+    Dlg.reset();
+    OpenDialog();  // the window finds both folders when it opens
+    const std::pair<const char*, std::pair<TSpeedButton*, int>> Faelle[] = {
+        {"Automatische Datensicherung", {Dlg->btnAutoRestore, 1}},
+        {"Manuelle Datensicherung", {Dlg->btnManuRestore, 3}},
+        {"Automatische Datensicherung again", {Dlg->btnAutoRestore, 1}},
+    };
+    for (const auto& [Fall, Knopf] : Faelle) {
+        SCOPED_TRACE(Fall);
+        ASSERT_TRUE(Knopf.first->isEnabled());
+        Leeren();
+        TestResponder().Reset();
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wenn Sie die letzte Datensicherung"));
+        Knopf.first->Click();
+        EXPECT_EQ(Rows(QStringLiteral("ARTIKEL.DB")).size(), Knopf.second) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(BackupRestore, AnOpenedRepairWindowFinishesACutRestoreFirst)

@@ -13,12 +13,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -108,8 +110,53 @@ int Connection::BusyWait(void* Self, int Count)
 }
 
 namespace {
+
+struct FolderIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> IdentityOf(const QString& Folder)
+{
+    struct stat S {};
+    if (stat(QFile::encodeName(Folder).constData(), &S) != 0 || !S_ISDIR(S.st_mode))
+        return std::nullopt;
+    return FolderIdentity{S.st_dev, S.st_ino};
+}
+
+// The folders a table was opened in, each as it was then. A share that drops
+// leaves its mount point behind, an empty folder of the same name: only its
+// identity tells it from the folder the tables were read from.
+QHash<QString, FolderIdentity>& KnownFolders()
+{
+    static QHash<QString, FolderIdentity> Known;
+    return Known;
+}
+
+QString FolderKey(const QString& Folder)
+{
+    return QDir::cleanPath(QDir(Folder).absolutePath());
+}
+
+void NoteFolder(const QString& Folder)
+{
+    if (const auto Id = IdentityOf(Folder))
+        KnownFolders().insert(FolderKey(Folder), *Id);
+}
+
+// The folder is gone, or another folder now stands under its name.
+bool FolderGone(const QString& Folder)
+{
+    const auto Now = IdentityOf(Folder);
+    if (!Now)
+        return true;
+    const auto Known = KnownFolders().constFind(FolderKey(Folder));
+    return Known != KnownFolders().constEnd() && !(*Known == *Now);
+}
+
 // The folder of a file of the connection (the main one or an attached one)
-// that no longer exists; empty while every folder is there.
+// that no longer exists or was replaced; empty while every folder is there.
 QString LostFolder(sqlite3* Db)
 {
     if (!Db)
@@ -119,7 +166,7 @@ QString LostFolder(sqlite3* Db)
         if (!File || !*File)
             continue;
         const QString Folder = QFileInfo(QFile::decodeName(File)).absolutePath();
-        if (!QFileInfo(Folder).isDir())
+        if (FolderGone(Folder))
             return Folder;
     }
     return QString();
@@ -144,8 +191,13 @@ bool MayBeLostFolder(int Code)
 
 void FailIfFolderLost(const QString& Folder, const QString& TableName)
 {
-    if (Folder.isEmpty() || QFileInfo(Folder).isDir())
+    if (Folder.isEmpty() || !FolderGone(Folder))
         return;
+    if (QFileInfo(Folder).isDir())
+        DatabaseError(QStringLiteral("Der Datenordner %1 enthält die Daten nicht mehr (Tabelle %2): Die Verbindung zum "
+                                     "Netzlaufwerk ist unterbrochen, oder der Ordner wurde ersetzt. Bitte prüfen Sie die "
+                                     "Verbindung zum Datenordner.")
+                          .arg(QDir::toNativeSeparators(Folder), TableName));
     // A share that dropped or a folder moved away read as "write-protected"
     // or "table not found", and the user searched the table instead of the
     // connection to the folder.
@@ -318,6 +370,8 @@ Connection::Connection(const QString& FileName, bool Create, const QString& Tabl
         sqlite3_close(Db);
         throw;
     }
+    if (!Private && !Create)
+        NoteFolder(QFileInfo(FileName).absolutePath());
 }
 
 namespace {

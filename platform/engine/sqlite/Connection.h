@@ -164,7 +164,9 @@ constexpr int BusyTimeoutMs = 4000;
 // statement returns.
 void EndBusyWait();
 
-// Raises the lost-folder error when Folder, where TableName lives, is gone.
+// Raises the lost-folder error when Folder, where TableName lives, is gone,
+// or when another folder stands under its name than the one a table was
+// opened in (a share that dropped, leaving its empty mount point).
 void FailIfFolderLost(const QString& Folder, const QString& TableName);
 
 // Raises the engine's error for a failed SQLite call.
