@@ -4,6 +4,7 @@
 #include "core/TDateiTausch.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/os/FileError.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Format.h"
 #include "platform/os/TDateTime.h"
@@ -193,7 +194,7 @@ bool TDatenSicherung::CopyEntry(const QString& Quelle, const QString& Ziel, cons
         // did not fit.
         if (QStorageInfo(To).bytesAvailable() < Source.size())
             return Fail(QDir::toNativeSeparators(ZielOrdner.isEmpty() ? To : ZielOrdner), TargetFull);
-        return Fail(Source.fileName(), Source.errorString());
+        return Fail(Source.fileName(), FileErrorReason(Source));
     }
     return true;
 }
@@ -732,7 +733,7 @@ bool TDatenSicherung::WriteJournal(const QList<TEntry>& Entries, const QList<TEn
     const QString Path = QDir(DatenPfad).filePath(JournalFile);
     QSaveFile File(Path);
     if (!File.open(QIODevice::WriteOnly))
-        return Fail(Path, File.errorString());
+        return Fail(Path, FileErrorReason(File));
     QByteArray Text;
     auto Line = [&](char Kind, const TEntry& Entry) {
         Text += Kind;
@@ -746,7 +747,7 @@ bool TDatenSicherung::WriteJournal(const QList<TEntry>& Entries, const QList<TEn
     Text += "ENDE\n";
     File.write(Text);
     if (!File.commit())
-        return Fail(Path, File.errorString());
+        return Fail(Path, FileErrorReason(File));
     return true;
 }
 
@@ -757,7 +758,7 @@ bool TDatenSicherung::RollForward()
     const QString Path = QDir(DatenPfad).filePath(JournalFile);
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
-        return Fail(Path, File.errorString());
+        return Fail(Path, FileErrorReason(File));
     const QList<QByteArray> Lines = File.readAll().split('\n');
     File.close();
     if (!Lines.contains("ENDE"))

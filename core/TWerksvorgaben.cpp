@@ -2,6 +2,7 @@
 
 #include "core/TDateiTausch.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/os/FileError.h"
 #include "platform/os/FileNames.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ bool TWerksvorgaben::CopyToTemporary(const TCopy& Copy)
     QFile::remove(Temp);
     if (Source.copy(Temp))
         return true;
-    Fehler = Source.fileName() + QStringLiteral(": ") + Source.errorString();
+    Fehler = Source.fileName() + QStringLiteral(": ") + FileErrorReason(Source);
     return false;
 }
 

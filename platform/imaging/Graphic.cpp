@@ -5,6 +5,7 @@
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PixelOps.h"
 #include "platform/imaging/Zlib.h"
+#include "platform/os/FileError.h"
 #include "platform/os/FileNames.h"
 
 #include <QBuffer>
@@ -100,7 +101,7 @@ TBitmap LoadGraphicFile(const QString& FileName, TGraphicFormat* Kind)
     QFile File(Found);
     if (!File.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                              .arg(QDir::toNativeSeparators(FileName), File.errorString()));
+                              .arg(QDir::toNativeSeparators(FileName), FileErrorReason(File)));
     const QByteArray Bytes = File.readAll();
     const TGraphicFormat Format = SniffGraphic(Bytes);
     if (Kind)

@@ -4,6 +4,7 @@
 #include "platform/imaging/Graphic.h"
 #include "platform/imaging/PictureFile.h"
 #include "platform/imaging/PixelOps.h"
+#include "platform/os/FileError.h"
 
 #include <QIODevice>
 
@@ -148,7 +149,7 @@ void TBitmap::SaveToStream(QIODevice& Stream) const
 {
     const QByteArray Bytes = SaveToBytes();
     if (Stream.write(Bytes) != Bytes.size())
-        throw EInOutError(QStringLiteral("Die Bitmap kann nicht geschrieben werden: %1").arg(Stream.errorString()));
+        throw EInOutError(QStringLiteral("Die Bitmap kann nicht geschrieben werden: %1").arg(FileErrorReason(Stream)));
 }
 
 void TBitmap::LoadFromFile(const QString& FileName)

@@ -1,5 +1,7 @@
 #include "platform/imaging/Zlib.h"
 
+#include "platform/os/FileError.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
@@ -12,7 +14,7 @@ constexpr qint64 ChunkSize = 4096;
 void WriteOut(QIODevice& Out, const unsigned char* Data, qint64 Length)
 {
     if (Length > 0 && Out.write(reinterpret_cast<const char*>(Data), Length) != Length)
-        throw EInOutError(QStringLiteral("Schreibfehler beim Komprimieren: %1").arg(Out.errorString()));
+        throw EInOutError(QStringLiteral("Schreibfehler beim Komprimieren: %1").arg(FileErrorReason(Out)));
 }
 
 [[noreturn]] void RaiseInflate(const z_stream& Z, const QString& Why)
@@ -40,7 +42,7 @@ void DeflateDevice(QIODevice& Plain, QIODevice& Zipped, int Level)
     do {
         const qint64 Read = Plain.read(reinterpret_cast<char*>(In), ChunkSize);
         if (Read < 0)
-            throw EInOutError(QStringLiteral("Lesefehler beim Komprimieren: %1").arg(Plain.errorString()));
+            throw EInOutError(QStringLiteral("Lesefehler beim Komprimieren: %1").arg(FileErrorReason(Plain)));
         Flush = Read == 0 ? Z_FINISH : Z_NO_FLUSH;
         Z.next_in = In;
         Z.avail_in = uInt(Read);

@@ -1,5 +1,6 @@
 #include "platform/os/FileWrite.h"
 #include "platform/os/Exception.h"
+#include "platform/os/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ void WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
     // flush inside commit(), which Qt does not report, so the truncated file
     // would replace the old one.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(CannotWrite(Path, File.errorString()));
+        throw EFCreateError(CannotWrite(Path, FileErrorReason(File)));
     const qint64 Written = File.write(Bytes);
     // A short write (disk full, file size limit) sets no error of its own, and
     // Qt then only says "Unknown error".
@@ -30,5 +31,5 @@ void WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
                                                   .arg(Written)
                                                   .arg(Bytes.size())));
     if (Written < 0 || !File.commit())
-        throw EFCreateError(CannotWrite(Path, File.errorString()));
+        throw EFCreateError(CannotWrite(Path, FileErrorReason(File)));
 }

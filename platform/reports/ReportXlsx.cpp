@@ -1,5 +1,6 @@
 #include "platform/reports/ReportXlsx.h"
 
+#include "platform/os/FileError.h"
 #include "platform/reports/EReportError.h"
 
 #include <QDir>
@@ -136,7 +137,7 @@ void WriteReportXlsx(const TReportSheet& Sheet, const QString& FileName)
     QDir().mkpath(Target.absolutePath());
     QTemporaryFile Temporary(Target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(Target.fileName())));
     if (!Temporary.open())
-        CannotWrite(FileName, Temporary.errorString());
+        CannotWrite(FileName, FileErrorReason(Temporary));
     Temporary.close();
     TXlsxWriter(Sheet, FileName).Write(Temporary.fileName());
     if (std::rename(QFile::encodeName(Temporary.fileName()).constData(), QFile::encodeName(Target.absoluteFilePath()).constData()) != 0)

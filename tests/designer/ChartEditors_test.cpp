@@ -136,6 +136,10 @@ TEST(ChartEditors, ThePictureChosenInDesignerShowsAsItsTableWithBMPInTheProperty
         const QString Saved = Form->contents();
         Form->close();
         EXPECT_TRUE(Saved.contains(QLatin1String("<string>gzsdefault.DB</string>"))) << Saved.toStdString();
-        EXPECT_FALSE(Saved.contains(QLatin1String("Zahnkranz"))) << "shown, not stored";
+        // The schematic chart keeps its picture's name, to show it again
+        // when the form is opened (a test of its own); the photographic one
+        // reads its picture only when active.
+        EXPECT_EQ(Saved.contains(QLatin1String("Zahnkranz")), QByteArray(ClassName) == "TZahnSchema")
+            << Saved.toStdString();
     }
 }

@@ -160,3 +160,46 @@ TEST(DesignerDrop, TheScrollBoxThatReportsItsStepsAndThePaintBoxAreOnThePageKalv
         D.Form->close();
     }
 }
+
+namespace {
+
+// Pixels of the control drawn in something other than the form's
+// background: none, and a dropped control can be neither seen nor picked.
+int PaintedPixels(QWidget* Control)
+{
+    const QImage Image = Control->grab().toImage();
+    const QRgb Background = Control->parentWidget()->palette().color(QPalette::Window).rgb();
+    int Painted = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            Painted += Image.pixel(X, Y) != Background ? 1 : 0;
+    return Painted;
+}
+
+}  // namespace
+
+// Every control the widget box offers is seen when dropped; those with a
+// caption or a text show their name there and follow a rename.
+TEST(DesignerDrop, EveryOfferedControlIsSeenAndTheOnesWithTextShowTheirName)
+{
+    const QSet<QString> Named = {"TJXLabel",     "TJXHyperlink", "TJXCheckBox",     "TJXDBCheckBox",
+                                 "T_DBEdit",     "T_DBEditButton", "T_DBComboBox", "TJXDBComboBoxEx",
+                                 "TJXDBButtonEdit", "TJXDBFloatEdit", "TJXDBComboBox"};
+    QSet<QString> Checked;
+    for (const DesignTime::TOfferedWidget& W : DesignTime::OfferedWidgets()) {
+        SCOPED_TRACE(W.ClassName.toStdString());
+        const QByteArray Class = W.ClassName.toLatin1();
+        TDropped D = Drop(Class.constData());
+        ASSERT_NE(D.Control, nullptr);
+        D.Form->mainContainer()->resize(600, 500);
+        EXPECT_GT(PaintedPixels(D.Control), 0) << "nothing drawn";
+        if (Named.contains(W.ClassName)) {
+            Checked << W.ClassName;
+            const QImage Before = D.Control->grab().toImage();
+            D.Form->cursor()->setWidgetProperty(D.Control, QStringLiteral("objectName"), QStringLiteral("WWWWWWWW"));
+            EXPECT_NE(D.Control->grab().toImage(), Before) << "the name is not shown";
+        }
+        D.Form->close();
+    }
+    EXPECT_EQ(Checked, Named);
+}

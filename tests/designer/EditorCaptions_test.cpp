@@ -3,6 +3,7 @@
 #include "tests/designer/DesignerDrive.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/CaptionCheck.h"
+#include "tests/designer/DialogDriver.h"
 
 #include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/GlyphsEditor.h"
@@ -20,22 +21,43 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace DesignTime;
 
 namespace {
+
+// What the title bar shows in Designer: the title, then " — " and
+// Designer's name, in the bold title font, beside the bar's icon and buttons
+// (about 110 pixels).
+int ShownTitleWidth(const QWidget& Dialog)
+{
+    QFont Bold = QApplication::font();
+    Bold.setBold(true);
+    const QString Shown = Dialog.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    return QFontMetrics(Bold).horizontalAdvance(Shown) + 110;
+}
+
+// Designer's windows carry its name.
+struct TAsDesigner {
+    const QString Was = QGuiApplication::applicationDisplayName();
+    TAsDesigner() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Qt Designer")); }
+    ~TAsDesigner() { QGuiApplication::setApplicationDisplayName(Was); }
+};
 
 // What a user of the shown dialog cannot read or reach.
 QStringList Faults(QDialog& Dialog)
 {
     QStringList Found = CaptionCheck::AbgeschnitteneTexte(Dialog);
-    if (Dialog.width() < TitleWidth(Dialog))
-        Found << QStringLiteral("title \"%1\" needs %2, has %3").arg(Dialog.windowTitle()).arg(TitleWidth(Dialog)).arg(Dialog.width());
+    if (Dialog.width() < ShownTitleWidth(Dialog))
+        Found << QStringLiteral("title \"%1\" needs %2, has %3").arg(Dialog.windowTitle()).arg(ShownTitleWidth(Dialog)).arg(Dialog.width());
     const QRect Inside = Dialog.rect();
     for (QWidget* W : Dialog.findChildren<QWidget*>()) {
         if (!W->isVisible() || W->isWindow())
@@ -79,6 +101,7 @@ QStringList FaultsShown(QDialog& Dialog)
 
 TEST(DesignerEditors, EveryEditorShowsItsCaptionsWholeAndNothingCutOff)
 {
+    const TAsDesigner Designer;
     TJXStatusBar Bar;
     Bar.Panels()->Add();
     TJXTabPages Pages;
@@ -104,6 +127,7 @@ TEST(DesignerEditors, EveryEditorShowsItsCaptionsWholeAndNothingCutOff)
 // and the database and table names.
 TEST(DesignerEditors, TheVerbsChoosersSayOKAndAbbrechenAndShowTheirTitlesWhole)
 {
+    const TAsDesigner Designer;
     const struct {
         const char* Class;
         QString Verb;
@@ -129,4 +153,42 @@ TEST(DesignerEditors, TheVerbsChoosersSayOKAndAbbrechenAndShowTheirTitlesWhole)
         EXPECT_EQ(Texts.join(",").toStdString(), "OK,Abbrechen");
         Form->close();
     }
+}
+
+// The open dialogs the editors show are titled in German, never the
+// toolkit's "Open".
+TEST(DesignerEditors, EveryFileDialogHasAGermanTitle)
+{
+    TJXStatusBar Bar;
+    Bar.Panels()->Add();
+    TButWin Tools;
+    TJXButton Button;
+    TJXSBPanelsEditor PanelsEditor(Bar);
+    TfrmToolEdit ToolEditor(Tools);
+    TJXButtonGlyphsPropEdit GlyphsEditor(Button.Glyphs());
+    QDesignerFormWindowInterface* Form =
+        OpenForm(FormHead + QStringLiteral("  <widget class=\"TZahnSchema\" name=\"ctl\"/>\n </widget>\n</ui>\n"));
+    QWidget* Chart = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+    ASSERT_NE(Chart, nullptr);
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        const char* Title;
+    } Cases[] = {
+        {"chart picture", [Chart] { RunVerb(Chart, Verbs::Zahnschema); }, "Zahnschema wählen"},
+        {"button glyphs", [&GlyphsEditor] { GlyphsEditor.ChooseFile(); }, "Glyph laden"},
+        {"status bar panels", [&PanelsEditor] { PanelsEditor.ChooseGlyphFile(); }, "Glyph laden"},
+        {"tool bar", [&ToolEditor] { ToolEditor.btnLoad->click(); }, "Symbol laden"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QString Title;
+        WhenShown<QFileDialog>([&Title](QFileDialog& D) {
+            Title = D.windowTitle();
+            D.reject();
+        });
+        C.Open();
+        EXPECT_EQ(Title.toStdString(), C.Title);
+    }
+    Form->close();
 }

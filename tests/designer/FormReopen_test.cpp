@@ -1,11 +1,17 @@
 // What is set on a control in Designer is what the form opens with again:
 // a setting goes through the control's own rule, and a list whose lines
 // stand for pages is edited only together with the pages.
+#include "tests/designer/DesignerDrive.h"
+#include "tests/designer/DialogDriver.h"
 #include "tests/designer/InDesigner.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QExtensionManager>
+
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -125,4 +131,36 @@ TEST(ReopenInDesigner, AProgressBarFormWithMinBeforeMaxKeepsBoth)
     Form->cursor()->setWidgetProperty(Bar, QStringLiteral("Max"), 3000);
     EXPECT_EQ(Bar->property("Min").toInt(), 500);
     Form->close();
+}
+
+// The chart picture chosen with "Zahnschema wählen ..." is kept by the form:
+// reopened in Designer, the chart shows it again.
+TEST(ReopenInDesigner, TheChartPictureChosenIsShownAgainWhenTheFormIsReopened)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Datei = Dir.filePath(QStringLiteral("gzsSeite.BMP"));
+    QImage Bild(40, 30, QImage::Format_RGB32);
+    Bild.fill(Qt::darkCyan);
+    ASSERT_TRUE(Bild.save(Datei, "BMP"));
+    QDesignerFormWindowInterface* Form = FormWith("TZahnSchema");
+    QWidget* Chart = Control(Form);
+    ASSERT_NE(Chart, nullptr);
+    const QImage Empty = Chart->grab().toImage();
+    WhenShown<QFileDialog>([&Datei](QFileDialog& D) {
+        D.selectFile(Datei);
+        QMetaObject::invokeMethod(&D, "accept");
+    });
+    RunVerb(Chart, QStringLiteral("Zahnschema wählen ..."));
+    const QImage Chosen = Chart->grab().toImage();
+    ASSERT_NE(Chosen, Empty);
+    const QString Saved = Form->contents();
+    Form->close();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Control(Again);
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->property("TableName").toString(), "gzsSeite.DB");
+    EXPECT_EQ(Loaded->grab().toImage(), Chosen) << Saved.toStdString();
+    Again->close();
 }

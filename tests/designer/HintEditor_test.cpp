@@ -2,6 +2,8 @@
 #include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/HintEditor.h"
 
+#include "lib/jximports/system/MsgBox.h"
+
 #include "tests/designer/DialogDriver.h"
 #include "tests/support/RenderCheck.h"
 
@@ -24,7 +26,9 @@ TEST(HintEditor, LayoutAndTexts)
 {
     TfrmHintEditor Dialog;
     EXPECT_EQ(Dialog.windowTitle(), "Hint Editor");
-    EXPECT_EQ(Dialog.size(), QSize(267, 179));
+    // Wider only where the title bar needs it for the title.
+    EXPECT_EQ(Dialog.height(), 179);
+    EXPECT_EQ(Dialog.width(), std::max(267, MsgTitleWidth(Dialog.windowTitle())));
     EXPECT_EQ(Dialog.font().family(), "Arial");
     EXPECT_EQ(Dialog.font().pixelSize(), 12);
     EXPECT_EQ(Dialog.memTip->geometry(), QRect(8, 24, 253, 53));

@@ -16,6 +16,7 @@
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerObjectInspectorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
@@ -39,6 +40,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -411,4 +414,126 @@ TEST(DesignerNotebook, APageDeletedInItsEditorLeavesTabsAndPagesInStepThroughSav
     EXPECT_EQ(Loaded->Page(0)->PageCaption(), "Vorgabe");
     EXPECT_EQ(Loaded->geometry(), Geometry);
     Again->close();
+}
+
+namespace {
+
+// Every entry the object inspector lists, by name, in tree order.
+QStringList InspectorEntries(QTreeView* View, const QModelIndex& Parent = QModelIndex())
+{
+    QStringList Names;
+    for (int R = 0; R < View->model()->rowCount(Parent); ++R) {
+        const QModelIndex Index = View->model()->index(R, 0, Parent);
+        Names << Index.data().toString() << InspectorEntries(View, Index);
+    }
+    return Names;
+}
+
+// Clicks every entry of the object inspector, as a developer looking through
+// the form would: each click selects that object on the form.
+void ClickEveryEntry(QTreeView* View, const QModelIndex& Parent = QModelIndex())
+{
+    for (int R = 0; R < View->model()->rowCount(Parent); ++R) {
+        const QModelIndex Index = View->model()->index(R, 0, Parent);
+        View->scrollTo(Index);
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, View->visualRect(Index).center());
+        ClickEveryEntry(View, Index);
+    }
+}
+
+QTreeView* InspectorView()
+{
+    auto* Inspector = Core()->objectInspector();
+    Inspector->resize(300, 600);
+    Inspector->show();
+    auto* View = Inspector->findChild<QTreeView*>();
+    EXPECT_NE(View, nullptr);
+    View->expandAll();
+    return View;
+}
+
+}  // namespace
+
+// Pages added and deleted in the page-list editor go through Designer: its
+// object inspector lists what the form holds, a click on each entry finds a
+// living object, the deletion is one undo step that brings the page back
+// with its controls, and the saved form holds what the inspector shows.
+TEST(DesignerNotebook, PagesAddedAndDeletedInTheEditorKeepInspectorSelectionUndoAndFileInStep)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook());
+    Core()->formWindowManager()->setActiveFormWindow(Form);
+    TJXTabPages* Pages = Notebook(Form);
+    ASSERT_NE(Pages, nullptr);
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        F.btnHinzufuegen->click();
+        QTest::keyClicks(F.edtCaption, "Befund");
+        F.btnOK->click();
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->PageCount(), 2);
+    DropLabel(Form, Pages, QStringLiteral("lblBefund"));
+    TJXTabPage* Befund = Pages->Page(0);
+    const QString PageName = Befund->objectName();
+    QTreeView* View = InspectorView();
+    EXPECT_TRUE(InspectorEntries(View).contains(PageName)) << InspectorEntries(View).join(' ').toStdString();
+    // The page is selected when it goes, as after a click on it.
+    Form->clearSelection(false);
+    Form->selectWidget(Befund, true);
+
+    TestResponder().Reset();
+    WhenShownFromPlugin<DesignTime::TJXTabPagesEditorForm>([](DesignTime::TJXTabPagesEditorForm& F) {
+        F.Grid->setCurrentCell(0, 0);
+        ExpectQuestion("Yes", "TabPage mit allen Komponenten löschen?");
+        F.btnLoeschen->click();
+        F.btnSchliessen->click();
+    });
+    RunVerb(Pages, QStringLiteral("&Items bearbeiten ..."));
+    ASSERT_EQ(Pages->Items(), QStringList{"Vorgabe"});
+    QPointer<TJXTabPage> Kept(Befund);
+    ASSERT_FALSE(Kept.isNull()) << "the page deleted is kept for undo";
+    for (int I = 0; I < Form->cursor()->selectedWidgetCount(); ++I)
+        EXPECT_NE(Form->cursor()->selectedWidget(I), Kept.data()) << "the deleted page is still selected";
+    View = InspectorView();
+    const QStringList After = InspectorEntries(View);
+    EXPECT_FALSE(After.contains(PageName)) << After.join(' ').toStdString();
+    EXPECT_FALSE(After.contains(QStringLiteral("lblBefund"))) << After.join(' ').toStdString();
+    ClickEveryEntry(View);
+    const QString Saved = Form->contents();
+    EXPECT_FALSE(Saved.contains(QLatin1String("lblBefund"))) << Saved.toStdString();
+    EXPECT_EQ(Saved.count(QLatin1String("class=\"TJXTabPage\"")), 1) << Saved.toStdString();
+
+    // Undone, the page is back in its place with its label, in the form and
+    // in the inspector; redone, it goes again.
+    Form->commandHistory()->undo();
+    while (Pages->PageCount() < 2 && Form->commandHistory()->canUndo())
+        Form->commandHistory()->undo();
+    ASSERT_EQ(Pages->Items(), (QStringList{"Befund", "Vorgabe"}));
+    EXPECT_EQ(Pages->Page(0), Kept.data());
+    EXPECT_EQ(PageOf(Form->mainContainer()->findChild<QLabel*>("lblBefund")), "Befund");
+    View = InspectorView();
+    EXPECT_TRUE(InspectorEntries(View).contains(QStringLiteral("lblBefund")));
+    EXPECT_TRUE(Form->contents().contains(QLatin1String("lblBefund")));
+    Form->commandHistory()->redo();
+    while (Pages->PageCount() > 1 && Form->commandHistory()->canRedo())
+        Form->commandHistory()->redo();
+    ASSERT_EQ(Pages->Items(), QStringList{"Vorgabe"});
+    View = InspectorView();
+    EXPECT_FALSE(InspectorEntries(View).contains(QStringLiteral("lblBefund")));
+    ClickEveryEntry(View);
+
+    // Saved and reopened: file, form and inspector agree.
+    const QString Again = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Reopened = OpenForm(Again);
+    Core()->formWindowManager()->setActiveFormWindow(Reopened);
+    TJXTabPages* Loaded = Notebook(Reopened);
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->Items(), QStringList{"Vorgabe"});
+    EXPECT_EQ(Loaded->PageCount(), 1);
+    View = InspectorView();
+    EXPECT_FALSE(InspectorEntries(View).contains(QStringLiteral("lblBefund")));
+    ClickEveryEntry(View);
+    Reopened->close();
 }

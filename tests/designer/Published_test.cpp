@@ -187,7 +187,8 @@ std::vector<TPublished> Rows()
         {"TJXColorList", {{"ItemIndex", 2}, {"RowCount"}, {"Ctl3D"}, {"BorderStyle"}, {"Color"}}},
         {"TJXComboColor",
          {{"AllowCancel"}, {"AutoDropDown"}, {"AutoSearch"}, {"DropDownCount"}, {"Sorted"},
-          {"Items", QStringList{"Rot=255", "Grün=32768"}}, {"ItemIndex", 1}, {"ButtonWidth"}, {"CorrectTop"}}},
+          {"Items", QStringList{"Rot=255", "Grün=32768"}}, {"ItemIndex", 1}, {"ButtonWidth"}, {"CorrectTop"},
+          {"Ctl3D"}, {"AutoSelect"}}},
         {"TJXCheckList",
          {{"Alignment"}, {"AllowGrayed"}, {"Columns"}, {"Ctl3D"}, {"ExtendedSelect"}, {"ItemHeight"},
           {"TabWidth"}, {"BorderStyle"}}},
@@ -229,8 +230,9 @@ std::vector<TPublished> Rows()
         {"TJXPathEdit",
          {{"DlgOptions_LookFor"}, {"DlgOptions_Root"}, {"DlgOptions_RootUser"}, {"DlgOptions_DefaultExt"},
           {"DlgOptions_Filter"}, {"DlgOptions_FilterIndex"}, {"DlgOptions_HelpContext"}, {"DlgOptions_InitialDir"},
-          {"DlgOptions_Options"}, {"DlgOptions_Title"}, {"AllowEmpty"}, {"ButtonNewStyle"}, {"ButtonWidth"},
-          {"ButtonClickEnter"}, {"CorrectLeft"}, {"CorrectTop"}, {"Ctl3D"}, {"Path", "bericht.txt"}}},
+          {"DlgOptions_Options"}, {"DlgOptions_Title"}, {"AllowEmpty"}, {"ButtonNewStyle"}, {"ButtonCursor"},
+          {"ButtonWidth"}, {"ButtonClickEnter"}, {"AutoSelect"}, {"CorrectLeft"}, {"CorrectTop"}, {"Ctl3D"},
+          {"Path", "bericht.txt"}}},
         // The panels have their editor and a test of their own.
         {"TJXStatusBar", {{"SizeGrip"}, {"Color"}, {"Hint", "Statuszeile"}}},
         // The colours and holiday dates one property per index; 1.1.2025 on.
@@ -258,11 +260,12 @@ std::vector<TPublished> Rows()
         // MaxLength (the edits'), AutoSelect, PasswordChar, Items, Sorted,
         // DropDownCount, WordWrap, ScrollBars and WantTabs are Qt's own
         // properties of the edit, combo box and text edit.
-        {"T_DBEdit", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
+        {"T_DBEdit", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}, {"CharCase"}}},
         {"T_DBEditButton", {{"DataField"}, {"ReadOnly"}, {"Ctl3D"}, {"EditMask", "00000;0;_"}}},
         {"T_EditButton", {{"Ctl3D"}, {"EditMask", "!99:99;1;_"}}},
         {"T_DBComboBox", {{"Ctl3D"}, {"DataField"}, {"ReadOnly"}}},
-        {"T_DBMemo", {{"AutoDisplay"}, {"Ctl3D"}, {"DataField"}, {"MaxLength", 200}, {"ReadOnly"}}},
+        {"T_DBMemo",
+         {{"AutoDisplay"}, {"Ctl3D"}, {"DataField"}, {"MaxLength", 200}, {"ReadOnly"}, {"Alignment"}, {"WantReturns"}}},
         {"T_DBNavigator",
          {{"VisibleButtons"}, {"Jump"}, {"Flat"}, {"Ctl3D"}, {"Hints", QStringList{"Erster", "", "Voriger"}},
           {"ConfirmDelete"}}},
@@ -293,7 +296,7 @@ std::vector<TPublished> Rows()
         {"TZahnschemaPhoto",
          {{"Color"}, {"PrFrei"}, {"PrOhneZK"}, {"NurPrimaer"}, {"ReadOnly"}, {"Abdingung"}, {"AusfPlan"},
           {"GeschiebeAus"}}},
-        {"TGZSAnsicht", {{"BefundAufPlan"}, {"FaceMask"}, {"Color"}, {"PrFrei"}, {"Abdingung"}}},
+        {"TGZSAnsicht", {{"Ansicht"}, {"BefundAufPlan"}, {"FaceMask"}, {"Color"}, {"PrFrei"}, {"Abdingung"}}},
         {"TZahnSchema", {{"Abdingung"}, {"Color"}}},
         // A range set by hand switches AutoScroll off; the positions lie
         // within the ranges.

@@ -108,9 +108,11 @@ TEST(DesignerRegistry, NonVisualComponentsStayInTheTableButAreNotOffered)
     }
     // Every class is offered once, on the page of its first registration.
     EXPECT_EQ(Offered.removeDuplicates(), 0);
+    // The page registered as "StdUtil" too is the one page "stdUtil".
     for (const TOfferedWidget& W : OfferedWidgets()) {
-        if (W.ClassName == "TZahnSchema" || W.ClassName == "TButWin") {
-            EXPECT_EQ(W.Page, "StdUtil");
+        if (W.ClassName == "TZahnSchema" || W.ClassName == "TButWin" || W.ClassName == "TGZSAnsicht" ||
+            W.ClassName == "TLabel3D") {
+            EXPECT_EQ(W.Page, "stdUtil") << W.ClassName.toStdString();
         }
     }
 }
@@ -157,13 +159,13 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
         EXPECT_EQ(QString::fromLatin1(Made->metaObject()->className()), W->name());
         EXPECT_EQ(Made->size(), Expected[I].DefaultSize);
     }
-    // The pages as the libraries name them, told apart by case.
+    // The pages as the libraries name them; a page spelt with a capital
+    // in one registration is still the one page.
     QStringList Groups;
     for (auto* W : Widgets)
         if (!Groups.contains(W->group()))
             Groups << W->group();
-    EXPECT_EQ(Groups,
-              (QStringList{"dbUtil", "stdUtil", "StdUtil", "JXButtonBar", "IsdnTB3", "Kalvor", "Imports", "JXDB"}));
+    EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "JXButtonBar", "IsdnTB3", "Kalvor", "Imports", "JXDB"}));
     // The page renderer is on "stdUtil", and its page takes the controls laid
     // out on it; the panels, the group box, the scroll box and the notebooks'
     // pages take them too; no other control is a container.
@@ -364,7 +366,10 @@ TEST(DesignerPlugin, TaskMenusCarryTheVerbs)
         ASSERT_NE(Menu, nullptr);
         QStringList Texts;
         for (QAction* A : Menu->taskActions())
-            Texts << (A->isSeparator() ? QStringLiteral("-") : A->text());
+            // A separator is a bare line: a text of its own would show beside it.
+            Texts << (!A->isSeparator()        ? A->text()
+                      : A->text().isEmpty() ? QStringLiteral("-")
+                                            : QStringLiteral("separator with text ") + A->text());
         EXPECT_EQ(Texts, C.Verbs);
         EXPECT_EQ(Menu->preferredEditAction() ? Menu->preferredEditAction()->text() : QString(), C.Default);
     }

@@ -350,7 +350,13 @@ bool TJXButton::Sunken() const
 
 bool TJXButton::Flat() const
 {
-    return (FButtonStyle & tsExplorer) && !FHover;
+    return (FButtonStyle & tsExplorer) && !FHover && !FDesigning;
+}
+
+void TJXButton::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
 }
 
 bool TJXButton::Shifted() const

@@ -138,6 +138,10 @@ public:
 
     bool Pressed() const { return FPressed; }
     bool Hover() const { return FHover; }
+    // In the form designer the explorer style keeps its frame, so that the
+    // button can be seen and picked.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
     const QImage& Pattern() const { return FPattern; }
 
     // Toggles the check state, then OnClick.
@@ -193,6 +197,7 @@ private:
     TColor FColor = clBtnFace;
     TColor FFontColor = clWindowText;
     bool FPressed = false;
+    bool FDesigning = false;
     bool FHover = false;
     QImage FPattern;
 };

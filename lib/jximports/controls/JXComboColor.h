@@ -25,6 +25,8 @@ class TJXComboColor : public TJXCustomComboBox {
     Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
     Q_PROPERTY(bool CorrectLeft READ CorrectLeft WRITE SetCorrectLeft)
     Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
 public:
     explicit TJXComboColor(QWidget* Parent = nullptr);
 

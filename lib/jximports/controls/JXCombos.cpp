@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -394,7 +395,10 @@ void TJXCustomComboBox::CloseUp()
         try {
             QString Item;
             GetItem(FItemIndex, Item);
-            if (FAllowCancel && (FItemIndex != FSavedIndex || text() != Item))
+            // A text typed over the item is the user's: only Esc, the
+            // cancel itself, throws it away; Enter and leaving keep it for
+            // the new-item check.
+            if (FAllowCancel && (FItemIndex != FSavedIndex || (FCancelling && text() != Item)))
                 SetItemIndex(FSavedIndex);
             else if (FPendingChange)
                 IndexChange();
@@ -435,6 +439,7 @@ void TJXCustomComboBox::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (FDroppedDown && Key == Qt::Key_Escape) {
+        const QScopedValueRollback Cancel(FCancelling, true);
         CloseUp();
         return;
     }

@@ -149,6 +149,7 @@ private:
     bool FDroppedDown = false;
     bool FPendingChange = false;
     int FSavedIndex = -1;
+    bool FCancelling = false;
     bool FAllowCancel = false;
     bool FAllowEmpty = true;
     bool FAllowNewItems = true;

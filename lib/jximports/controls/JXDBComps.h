@@ -277,6 +277,9 @@ public:
     QRect TextArea() const;
     int HorizontalOffset() const { return FHOffset; }
     int HorizontalMaximum() const { return FHMax; }
+    // In the form designer a box without text shows its name.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
 
     TDragSupport Drag{this};
     TRecordChangedEvent OnRecordChanged;
@@ -298,6 +301,7 @@ private:
     bool OverButton(int X) const;
     void ApplyHeight();
     void SetHOffset(int Value);
+    bool FDesigning = false;
 
     TPopupJXDBListBox* FPopup;
     TJXDBBorderStyle FBorderStyle = TJXDBBorderStyle::bsSingle;

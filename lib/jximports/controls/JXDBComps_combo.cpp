@@ -146,6 +146,14 @@ bool TJXDBComboBoxEx::OverButton(int X) const
     return Local >= ClientWidth - ButtonWidth() && Local <= ClientWidth;
 }
 
+void TJXDBComboBoxEx::SetDesigning(bool Value)
+{
+    if (Value && !FDesigning)
+        connect(this, &QObject::objectNameChanged, this, [this] { update(); });
+    FDesigning = Value;
+    update();
+}
+
 void TJXDBComboBoxEx::paintEvent(QPaintEvent*)
 {
     QPainter P(this);
@@ -155,7 +163,7 @@ void TJXDBComboBoxEx::paintEvent(QPaintEvent*)
     const QRect Area = TextArea();
     const QColor Brush = ColorToQColor(FColor, Pal);
     P.fillRect(Area.adjusted(0, 0, 3, 0), Brush);
-    const QString Text = SelectedText();
+    const QString Text = SelectedText().isEmpty() && FDesigning ? objectName() : SelectedText();
     const QFontMetrics FM = fontMetrics();
     const int TextWidth = FM.horizontalAdvance(Text);
     if (!Text.isEmpty()) {

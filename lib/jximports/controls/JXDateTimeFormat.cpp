@@ -627,8 +627,12 @@ bool TJXDateTimeFormat::Setup()
     }
     D.OnShow = nullptr;
     D.OnClose = nullptr;
-    if (Result != mrOk)
+    if (Result != mrOk) {
+        // The choices cancelled are dropped: the dialog, which ExecuteFix
+        // formats with, holds the stored format again.
+        D.SetFormat(FFormat);
         return false;
+    }
     FFormat = D.GetFormat();
     return true;
 }

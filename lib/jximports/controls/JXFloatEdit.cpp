@@ -552,7 +552,17 @@ void TJXSpinEdit::Step(double Delta, bool WrapToMin)
 {
     if (isReadOnly() || !isEnabled())
         return;
-    double New = Value() + Delta;
+    // A number typed and not yet left is what the user sees: the step goes
+    // from it, not from the value stored before.
+    double Base = Value();
+    if (Typed() && !text().isEmpty()) {
+        try {
+            Base = TextToFloat(text());
+        } catch (const EConvertError&) {
+            // Not yet a number ("-"): the stored value.
+        }
+    }
+    double New = Base + Delta;
     const bool Wrap = ValueMin() != 0 && ValueMax() != 0;
     if (Wrap && WrapToMin && New > ValueMax())
         New = ValueMin();
@@ -566,6 +576,8 @@ void TJXSpinEdit::Step(double Delta, bool WrapToMin)
         FDownBtn->StopRepeat();
         return;
     }
+    // The stored value may have been the result already: the typed text goes.
+    UpdateText();
     StoreTyped();
 }
 

@@ -364,6 +364,10 @@ void TJXRadioGroup::SetObjItems()
 {
     for (int I = 0; I < ObjectCount(); ++I)
         GetObject(I)->setText(Items().at(I));
+    // A form does not store the default ItemIndex 0, so it is never written:
+    // the buttons show it all the same, as ItemIndex reports it.
+    if (QRadioButton* Button = GetObject(ItemIndex()); Button && !Button->isChecked())
+        Button->setChecked(true);
 }
 
 void TJXRadioGroup::DoChange()

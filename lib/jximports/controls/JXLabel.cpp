@@ -22,8 +22,35 @@ TJXCustomLabel::TJXCustomLabel(QWidget* Parent)
 
 void TJXCustomLabel::TextChanged()
 {
-    Accelerator->setKey(QKeySequence::mnemonic(GetCaption()));
+    UpdateAccelerator();
     TJXCustomGraphicControl::TextChanged();
+}
+
+void TJXCustomLabel::SetFocusControl(QWidget* Value)
+{
+    if (FFocusControl)
+        disconnect(FFocusControl, &QObject::destroyed, this, nullptr);
+    FFocusControl = Value;
+    if (FFocusControl)
+        connect(FFocusControl, &QObject::destroyed, this, [this] {
+            FFocusControl = nullptr;
+            UpdateAccelerator();
+        });
+    UpdateAccelerator();
+}
+
+void TJXCustomLabel::SetShowAccelChar(bool Value)
+{
+    TJXCustomGraphicControl::SetShowAccelChar(Value);
+    UpdateAccelerator();
+}
+
+void TJXCustomLabel::UpdateAccelerator()
+{
+    // Called from the base constructor's writers before the shortcut exists.
+    if (!Accelerator)
+        return;
+    Accelerator->setKey(FFocusControl && ShowAccelChar() ? QKeySequence::mnemonic(GetCaption()) : QKeySequence());
 }
 
 bool TJXCustomLabel::DialogChar(QChar Key)

@@ -16,7 +16,8 @@ public:
 
     // The control that the label's "&" letter focuses; cleared when it goes.
     QWidget* FocusControl() const { return FFocusControl; }
-    void SetFocusControl(QWidget* Value) { FFocusControl = Value; }
+    void SetFocusControl(QWidget* Value);
+    void SetShowAccelChar(bool Value) override;
 
     // The typed accelerator letter Key: moves the focus and answers true when
     // the label is enabled, shows accelerators and its letter matches.
@@ -26,6 +27,9 @@ protected:
     void TextChanged() override;
 
 private:
+    // The "&" letter is claimed for the window only while it has somewhere
+    // to go; otherwise Alt with that letter stays free for other controls.
+    void UpdateAccelerator();
     QPointer<QWidget> FFocusControl;
     QShortcut* Accelerator;
 };

@@ -291,17 +291,33 @@ void TJXTabPages::ReplaceTab(int Position, const QString& Line, int HelpContext,
 
 void TJXTabPages::DeleteTab(int Position)
 {
+    delete TakeTab(Position);
+}
+
+TJXTabPage* TJXTabPages::TakeTab(int Position)
+{
     CheckPosition(Position);
     if (Items().size() < 2)
         throw EInvalidOperation(QStringLiteral("TJXTabPages benötigt mindestens ein TabPage!"));
     QStringList Lines = Items();
     Lines.removeAt(Position);
     SetTabs(Lines);
-    if (Position < FPages.size())
-        delete FPages.takeAt(Position);
+    TJXTabPage* Taken = Position < FPages.size() ? FPages.takeAt(Position) : nullptr;
+    if (Taken)
+        Taken->hide();
     if (Index() >= Lines.size())
         TJXCustomTabSet::SetIndex(std::int16_t(Lines.size() - 1));
     ShowCurrentPage();
+    return Taken;
+}
+
+void TJXTabPages::InsertTab(int Position, const QString& Line, TJXTabPage* Page)
+{
+    Position = std::clamp(Position, 0, int(Items().size()));
+    QStringList Lines = Items();
+    Lines.insert(Position, Line);
+    SetTabs(Lines);
+    InsertPage(Position, Page);
 }
 
 void TJXTabPages::SwapTab(int Position, int Direction)

@@ -101,6 +101,13 @@ public:
     void ReplaceTab(int Position, const QString& Line, int HelpContext, TColor Color);
     void DeleteTab(int Position);
     void SwapTab(int Position, int Direction);
+    // Delete without freeing: the tab line goes and its page leaves the page
+    // list, hidden but alive with its controls, for the caller to keep (the
+    // form designer keeps it to undo the deletion). The last tab is refused
+    // as by DeleteTab.
+    TJXTabPage* TakeTab(int Position);
+    // Puts a tab line and an existing page back at Position.
+    void InsertTab(int Position, const QString& Line, TJXTabPage* Page);
     // A page a form brings (made with its controls before it is added): put
     // in the page list at Position, or at the end, as a loaded page is.
     Q_INVOKABLE void AddPage(QWidget* Page);

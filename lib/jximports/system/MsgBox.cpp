@@ -481,7 +481,13 @@ int MsgTitleWidth(const QString& Title)
 {
     QFont Font = QApplication::font();
     Font.setBold(true);
-    return QFontMetrics(Font).horizontalAdvance(Title) + MsgTitleBarExtra;
+    // The toolkit shows the application's name after the title, as the
+    // desktop's title bar does for every window of the program.
+    QString Shown = Title;
+    const QString Name = QGuiApplication::applicationDisplayName();
+    if (!Name.isEmpty() && !Shown.contains(Name))
+        Shown += QStringLiteral(" \u2014 ") + Name;
+    return QFontMetrics(Font).horizontalAdvance(Shown) + MsgTitleBarExtra;
 }
 
 QString MsgButtonCaption(int Value)

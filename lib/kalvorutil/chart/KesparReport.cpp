@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 namespace {
@@ -61,6 +62,23 @@ tKesparReport::tKesparReport(QWidget* Parent) : TJXPanel(Parent)
 {
     SetCaption(QString());
     SetBorderStyle(bsNone);
+}
+
+void tKesparReport::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
+}
+
+void tKesparReport::paintEvent(QPaintEvent* Event)
+{
+    TJXPanel::paintEvent(Event);
+    if (!FDesigning)
+        return;
+    QPainter P(this);
+    P.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void tKesparReport::Exceute(TBitmap& Target)

@@ -56,7 +56,16 @@ public:
     void ReadDFM(const QString& FileName);
     void WriteDFM(const QString& FileName);
 
+    // In the form designer the borderless page shows a dashed frame, or it
+    // could be neither seen nor picked there; the rendered page has none.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
 private:
+    bool FDesigning = false;
     // The page's font as the last label set it: face and colour.
     struct TSeitenSchrift {
         QFont Font;

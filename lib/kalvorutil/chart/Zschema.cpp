@@ -10,6 +10,7 @@
 #include "platform/os/FileNames.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -283,6 +284,24 @@ TSymbolListe TZahnSchema::GetSymbols(int Zahn) const
 TBitmap TZahnSchema::GetBitmap() const
 {
     return Bild->Picture().GetBitmap();
+}
+
+void TZahnSchema::ZahnkranzGetippt(const QString& Text)
+{
+    if (!FDesigning || TableName.isEmpty() || Text != ZahnkranzWert())
+        return;
+    QString Datei = QDir(QDir::fromNativeSeparators(DataBaseName))
+                        .filePath(QFileInfo(TableName).completeBaseName() + QStringLiteral(".bmp"));
+    if (!FindFileNoCase(Datei, Datei))
+        return;
+    // In the designer a picture that no longer reads leaves the chart empty.
+    try {
+        TBitmap Neu;
+        Neu.LoadFromFile(Datei);
+        SetBitmap(Neu);
+        update();
+    } catch (const std::exception&) {
+    }
 }
 
 void TZahnSchema::SetBitmap(const TBitmap& Value)

@@ -25,9 +25,11 @@ class TZahnSchema : public QScrollArea {
     // Set by the form designer's chart editors.
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString TableName MEMBER TableName)
-    // The chart picture, chosen with the context menu's picture dialog; a
-    // text typed over it is not taken.
-    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
+    // The chart picture, chosen with the context menu's picture dialog, by
+    // its file's name beside DataBaseName and TableName, which name its
+    // folder and file; a form opened in the designer shows it again from
+    // there. A text typed over it is not taken.
+    Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt)
     Q_PROPERTY(bool Abdingung MEMBER Abdingung)
     Q_PROPERTY(int Color MEMBER Color)
     // Last: it opens the chart's tables named above. A failure is shown and
@@ -59,7 +61,7 @@ public:
     // Loaded applies it.
     bool Loading = false;
     QString ZahnkranzWert() const { return ZahnSchemaText::ZahnkranzWert(TableName); }
-    void ZahnkranzGetippt(const QString&) {}
+    void ZahnkranzGetippt(const QString& Text);
     void Loaded();
     // In the form designer activation shows the chart picture chosen there
     // on the chart's colour instead of reading the data folder's picture.

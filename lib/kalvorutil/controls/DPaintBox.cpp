@@ -121,11 +121,22 @@ QRect TDPaintBox::DrawRect() const
     return QRect(0, 0, Nearest(BW / F), Nearest(BH / F));
 }
 
+void TDPaintBox::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    update();
+}
+
 void TDPaintBox::paintEvent(QPaintEvent*)
 {
+    QPainter P(this);
+    if (FDesigning) {
+        P.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     if (!ShowBitmap || FBitmap.isNull())
         return;
-    QPainter P(this);
     P.drawImage(DrawRect(), FBitmap);
 }
 

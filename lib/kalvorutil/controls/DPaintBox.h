@@ -57,6 +57,11 @@ public:
     // reduction factors, never enlarged, at the top left.
     QRect DrawRect() const;
 
+    // In the form designer the box shows a dashed frame, as a paint box
+    // there does, or it could be neither seen nor picked.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
@@ -64,4 +69,5 @@ private:
     int PrintPages(QPrinter& P);
     bool ChooseIn(QPrinter& Chosen);
     QImage FBitmap;
+    bool FDesigning = false;
 };

@@ -3,10 +3,12 @@
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/Colors.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QWheelEvent>
 
 namespace {
 
@@ -132,6 +134,24 @@ void TMsgScrollBarWidget::mouseReleaseEvent(QMouseEvent* Event)
 {
     QScrollBar::mouseReleaseEvent(Event);
     emit EndScroll();
+}
+
+// The toolkit's wheel drags the thumb, which the box follows only with
+// Tracking on: the wheel steps line by line instead, each step moving the
+// contents and reported like a click on the bar's arrow.
+void TMsgScrollBarWidget::wheelEvent(QWheelEvent* Event)
+{
+    const QPoint Angle = Event->angleDelta();
+    int Delta = std::abs(Angle.x()) > std::abs(Angle.y()) ? Angle.x() : Angle.y();
+    if (Event->inverted())
+        Delta = -Delta;
+    FWheelRest += Delta;
+    const int Notches = FWheelRest / 120;
+    FWheelRest -= Notches * 120;
+    const int Lines = std::abs(Notches) * std::max(QApplication::wheelScrollLines(), 1);
+    for (int I = 0; I < Lines; ++I)
+        triggerAction(Notches > 0 ? SliderSingleStepSub : SliderSingleStepAdd);
+    Event->accept();
 }
 
 // ---- the scrolling control -----------------------------------------------------------

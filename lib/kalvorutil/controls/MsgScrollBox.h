@@ -73,6 +73,10 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+
+private:
+    int FWheelRest = 0;
 };
 
 using TScrollEreignis = std::function<void(QChar Richtung, int NeuePos)>;

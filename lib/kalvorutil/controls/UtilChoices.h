@@ -21,4 +21,6 @@ enum class TJXBBAlignment { baHorizontal, baVertikal };
 Q_ENUM_NS(TJXBBAlignment)
 enum class TPageFormat { pf_A4, pf_A5 };
 Q_ENUM_NS(TPageFormat)
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
 }  // namespace UtilChoices

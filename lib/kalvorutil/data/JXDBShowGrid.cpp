@@ -70,6 +70,17 @@ private:
         P.restore();
     }
 
+    // A memo cell shows one line of a text of many: an editor of that line
+    // would write the one line back over the whole memo. Memos are not
+    // edited in the grid.
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        const TField* F = Owner.Model().ColumnField(Index.column());
+        if (F && F->DataType() == ftMemo)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
     {

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -109,6 +110,11 @@ T_DBEdit::T_DBEdit(QWidget* Parent) : QLineEdit(Parent)
             OnChange(this);
     });
     RouteInsertedText(*this, [this](const QString& Text) { AtControlEdge([&] { PasteText(Text); }); });
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
 }
 
 T_DBEdit::~T_DBEdit()
@@ -141,7 +147,7 @@ void T_DBEdit::DataChange()
 {
     const TField* F = Field();
     if (!F) {
-        setText(QString());
+        setText(FDesigning ? objectName() : QString());
         return;
     }
     if (Mask.isEmpty() && !F->EditMask.isEmpty())
@@ -151,6 +157,12 @@ void T_DBEdit::DataChange()
     setText(hasFocus() && Link.CanModify() ? F->Text() : F->DisplayText());
     setModified(false);
     ShowAlignment();
+}
+
+void T_DBEdit::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
 }
 
 void T_DBEdit::UpdateData()
@@ -204,9 +216,19 @@ bool T_DBEdit::EditBeforeKey(QKeyEvent* Event)
     return true;
 }
 
+QString T_DBEdit::InCharCase(const QString& Text) const
+{
+    switch (FCharCase) {
+    case UtilChoices::TEditCharCase::ecUpperCase: return Text.toUpper();
+    case UtilChoices::TEditCharCase::ecLowerCase: return Text.toLower();
+    case UtilChoices::TEditCharCase::ecNormal: break;
+    }
+    return Text;
+}
+
 void T_DBEdit::PasteText(const QString& Text)
 {
-    const QString Pasted = PastedLine(Text);
+    const QString Pasted = InCharCase(PastedLine(Text));
     const TField* F = Field();
     if (F && !FieldAcceptsText(*F, Pasted)) {
         MessageBeep(TBeepKind::Plain);
@@ -224,10 +246,18 @@ void T_DBEdit::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
-    if (EditBeforeKey(Event))
-        QLineEdit::keyPressEvent(Event);
-    else
+    if (!EditBeforeKey(Event)) {
         Event->accept();
+        return;
+    }
+    if (const QString Cased = InCharCase(Event->text()); Cased != Event->text()) {
+        QKeyEvent Other(Event->type(), Event->key(), Event->modifiers(), Cased, Event->isAutoRepeat(),
+                        ushort(Event->count()));
+        QLineEdit::keyPressEvent(&Other);
+        Event->setAccepted(Other.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
 }
 
 void T_DBEdit::focusInEvent(QFocusEvent* Event)
@@ -347,6 +377,10 @@ T_DBComboBox::T_DBComboBox(QWidget* Parent) : QComboBox(Parent)
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
     connect(this, &QComboBox::activated, this, [this](int Index) { Choose(Index); });
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!Showing && isEditable() && lineEdit()->isModified())
             Link.Modified();
@@ -376,7 +410,7 @@ void T_DBComboBox::DataChange()
     const TField* F = Field();
     if (!F) {
         setCurrentIndex(-1);
-        setEditText(QString());
+        setEditText(FDesigning ? objectName() : QString());
     } else if (BoundByIndex()) {
         const int Index = F->IsNull() ? -1 : F->AsInteger();
         setCurrentIndex(Index >= 0 && Index < count() ? Index : -1);
@@ -388,6 +422,12 @@ void T_DBComboBox::DataChange()
         setCurrentIndex(findText(F->Text()));
     }
     Showing = false;
+}
+
+void T_DBComboBox::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
 }
 
 void T_DBComboBox::UpdateData()
@@ -616,11 +656,24 @@ void T_DBMemo::EditingChange()
     setReadOnly(!(Link.Editing() && Loaded));
 }
 
+void T_DBMemo::SetAlignment(TAlignment Value)
+{
+    FAlignment = Value;
+    QTextOption Option = document()->defaultTextOption();
+    Option.setAlignment(Value == taRightJustify ? Qt::AlignRight : Value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    document()->setDefaultTextOption(Option);
+}
+
 void T_DBMemo::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Escape) {
         Link.Reset();
         Event->accept();
+        return;
+    }
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Enter && !FWantReturns && !(Event->modifiers() & Qt::ControlModifier)) {
+        Event->ignore();
         return;
     }
     if (ChangesText(*Event) || Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {

@@ -7,7 +7,9 @@
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/DBEditSupport.h"
+#include "lib/kalvorutil/controls/UtilChoices.h"
 #include "platform/engine/TDataSource.h"
+#include "platform/os/TAlignment.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,6 +52,7 @@ class T_DBEdit : public QLineEdit {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
+    Q_PROPERTY(UtilChoices::TEditCharCase CharCase READ CharCase WRITE SetCharCase)
 public:
     explicit T_DBEdit(QWidget* Parent = nullptr);
     ~T_DBEdit() override;
@@ -65,6 +68,12 @@ public:
     void SetEditMask(const QString& Value);
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
+    // In the form designer an edit without a field shows its name.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+    // Typed and pasted letters in capitals or small letters only.
+    UtilChoices::TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(UtilChoices::TEditCharCase Value) { FCharCase = Value; }
 
     // Writes the text into the field when it was changed (the data link's update).
     void UpdateRecord() { Link.UpdateRecord(); }
@@ -84,6 +93,8 @@ protected:
     virtual void ShowAlignment();
     // Asks for edit mode before a key that changes the text; false drops the key.
     bool EditBeforeKey(QKeyEvent* Event);
+    // Text as CharCase has it typed.
+    QString InCharCase(const QString& Text) const;
 
     TFieldDataLink Link;
     bool Is3D = true;
@@ -93,6 +104,8 @@ private:
     void UpdateData();
     void EditingChange();
     bool InAfterUpdate = false;
+    bool FDesigning = false;
+    UtilChoices::TEditCharCase FCharCase = UtilChoices::TEditCharCase::ecNormal;
     QString Mask;
     TControlEntry Entry;
 };
@@ -165,6 +178,9 @@ public:
     // Off: a flat one-line frame instead of the sunken one.
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
+    // In the form designer a combo box without a field shows its name.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
 
     // A choice of the user: edit mode first; a refusal shows the field again.
     void Choose(int Index);
@@ -189,6 +205,7 @@ private:
     bool Showing = false;
     bool Dropped = false;
     bool Is3D = true;
+    bool FDesigning = false;
     TControlEntry Entry;
 };
 
@@ -201,6 +218,8 @@ class T_DBMemo : public QPlainTextEdit {
     Q_PROPERTY(bool AutoDisplay READ AutoDisplay WRITE SetAutoDisplay)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(TextAlignment::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool WantReturns READ WantReturns WRITE SetWantReturns)
 public:
     explicit T_DBMemo(QWidget* Parent = nullptr);
     ~T_DBMemo() override;
@@ -221,6 +240,13 @@ public:
     // Off: a flat frame of one line in the text colour instead of the sunken one.
     bool Ctl3D() const { return Is3D; }
     void SetCtl3D(bool Value);
+    // The lines' alignment.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    // Off: Enter is left to the window (its default button); Ctrl+Enter
+    // still starts a new line.
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool Value) { FWantReturns = Value; }
     // Loads a blob field's text now; nothing when already loaded.
     void LoadMemo();
     void UpdateRecord() { Link.UpdateRecord(); }
@@ -251,4 +277,6 @@ private:
     bool Is3D = true;
     bool Loaded = false;
     bool Showing = false;
+    TAlignment FAlignment = taLeftJustify;
+    bool FWantReturns = true;
 };

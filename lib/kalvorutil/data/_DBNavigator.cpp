@@ -67,14 +67,14 @@ void DrawPicture(QPainter& P, TNavigateBtn B, const QSize& S, const QColor& Ink,
         P.fillRect(8, 3, 2, 7, Ink);
         break;
     case nbInsert:  // a folder with rays
-        P.setBrush(Enabled ? QColor(0xFF, 0xFF, 0x00) : Qt::NoBrush);
+        P.setBrush(Enabled ? QBrush(QColor(0xFF, 0xFF, 0x00)) : QBrush(Qt::NoBrush));
         P.drawRect(3, 8, 13, 9);
         P.drawLine(10, 2, 10, 5);
         P.drawLine(14, 4, 16, 2);
         P.drawLine(6, 4, 4, 2);
         break;
     case nbDelete:  // a folder crossed out
-        P.setBrush(Enabled ? QColor(0xFF, 0xFF, 0x00) : Qt::NoBrush);
+        P.setBrush(Enabled ? QBrush(QColor(0xFF, 0xFF, 0x00)) : QBrush(Qt::NoBrush));
         P.drawRect(3, 6, 13, 10);
         P.setPen(QPen(Enabled ? QColor(0xFF, 0, 0) : Ink, 2));
         P.drawLine(3, 3, 17, 18);

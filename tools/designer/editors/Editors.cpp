@@ -23,6 +23,7 @@
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/ButWin.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "platform/engine/TSession.h"
 #include "platform/help/HelpContext.h"
 #include "platform/os/Exception.h"
@@ -118,9 +119,7 @@ void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
 
 int TitleWidth(const QWidget& Dialog)
 {
-    // The title bar's font is the desktop's; the dialog's is near it. The
-    // title bar's icon and its three buttons take about 120 pixels.
-    return QFontMetrics(Dialog.font()).horizontalAdvance(Dialog.windowTitle()) + 120;
+    return MsgTitleWidth(Dialog.windowTitle());
 }
 
 QString HelpProjectFolder()
@@ -214,11 +213,24 @@ bool RunHelpContextEditor(QWidget* Parent, const QList<QWidget*>& Selection, con
     return true;
 }
 
+bool RunTabPagesEditor(TJXTabPages& Pages, const TTabPageOps& Ops, const TPropertyWriter& Write)
+{
+    TJXTabPagesEditorForm Form(&Pages, Ops, Pages.window());
+    Form.exec();
+    if (!Form.Changed())
+        return false;
+    // The editor works on the live control; Designer stores only what
+    // goes through its properties.
+    StoreTabPages(Pages, Write);
+    return true;
+}
+
 bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write)
 {
     QWidget* Parent = Widget->window();
     if (Verb == Verbs::Zahnschema) {
-        const QString File = QFileDialog::getOpenFileName(Parent, QString(), QString(), ZahnschemaFilter());
+        const QString File = QFileDialog::getOpenFileName(Parent, QStringLiteral("Zahnschema wählen"), QString(),
+                                                         ZahnschemaFilter());
         if (File.isEmpty())
             return false;
         // The schematic chart shows the chosen picture at once; the
@@ -236,6 +248,9 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         const TZahnschemaChoice Choice = ZahnschemaFromFile(File);
         Write(Widget, QStringLiteral("DataBaseName"), Choice.DataBaseName);
         Write(Widget, QStringLiteral("TableName"), Choice.TableName);
+        // The form keeps the picture by its name.
+        if (qobject_cast<TZahnSchema*>(Widget))
+            Write(Widget, QStringLiteral("Zahnkranz"), ZahnkranzText(Choice.TableName));
         return true;
     }
     if (Verb == Verbs::DatabaseName || Verb == Verbs::TableName) {
@@ -254,16 +269,8 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         Write(Widget, Database ? QStringLiteral("DataBaseName") : QStringLiteral("TableName"), Value);
         return true;
     }
-    if (auto* Pages = qobject_cast<TJXTabPages*>(Widget); Pages && Verb == Verbs::TabPagesItems) {
-        TJXTabPagesEditorForm Form(Pages, Parent);
-        Form.exec();
-        if (!Form.Changed())
-            return false;
-        // The editor works on the live control; Designer stores only what
-        // goes through its properties.
-        StoreTabPages(*Pages, Write);
-        return true;
-    }
+    if (auto* Pages = qobject_cast<TJXTabPages*>(Widget); Pages && Verb == Verbs::TabPagesItems)
+        return RunTabPagesEditor(*Pages, DirectTabPageOps(*Pages), Write);
     if (auto* TabSet = qobject_cast<TJXCustomTabSet*>(Widget)) {
         if (Verb == Verbs::NextPage || Verb == Verbs::PriorPage) {
             const int Index = TabSet->Index() + (Verb == Verbs::NextPage ? 1 : -1);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWidget;
+class TJXTabPages;
 
 namespace DesignTime {
 
@@ -49,5 +50,9 @@ QString GlyphFilter();
 std::optional<QColor> ColorFromDialog(const QColor& Current, QWidget* Parent);
 
 bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWriter& Write);
+
+struct TTabPageOps;
+// The notebook's page-list editor, adding and deleting pages through Ops.
+bool RunTabPagesEditor(TJXTabPages& Pages, const TTabPageOps& Ops, const TPropertyWriter& Write);
 
 }  // namespace DesignTime

@@ -190,7 +190,7 @@ TJXButtonGlyphsPropEdit::TJXButtonGlyphsPropEdit(TJXButtonGlyphs& Glyphs, QWidge
     popMenu->addSeparator();
     popMenu->addAction(QStringLiteral("&Abbrechen"));
 
-    ChooseFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), Filter()); };
+    ChooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Glyph laden"), QString(), Filter()); };
     FormShow();
 }
 

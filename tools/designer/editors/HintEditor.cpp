@@ -3,6 +3,7 @@
 #include "tools/designer/editors/HintText.h"
 
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -46,7 +47,8 @@ TfrmHintEditor::TfrmHintEditor(QWidget* Parent) : QDialog(Parent)
     QFont F(QStringLiteral("Arial"));
     F.setPixelSize(12);
     setFont(F);
-    setFixedSize(267, 179);
+    // Wider than its controls where the title bar needs it.
+    setFixedSize(std::max(267, MsgTitleWidth(windowTitle())), 179);
     Label(this, QStringLiteral("Tip Text:"), 8, 8);
     memTip = new QPlainTextEdit(this);
     memTip->setObjectName(QStringLiteral("memTip"));

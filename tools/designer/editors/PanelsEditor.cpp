@@ -172,8 +172,7 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
         return Chosen ? std::optional<TColor>(QColorToColor(*Chosen)) : std::nullopt;
     };
     ChooseGlyphFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            GlyphFilter());
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Glyph laden"), QString(), GlyphFilter());
     };
     FillList();
 }

@@ -317,6 +317,12 @@ const std::vector<TRegistration>& Registrations()
 
 std::vector<TOfferedWidget> OfferedWidgets()
 {
+    // Palette pages are told apart without case ("stdUtil" and "StdUtil" are
+    // one page); the page keeps the spelling of its first registration.
+    QHash<QString, QString> PageSpelling;
+    for (const TRegistration& R : Registrations())
+        if (!R.Page.isEmpty() && !PageSpelling.contains(R.Page.toLower()))
+            PageSpelling.insert(R.Page.toLower(), R.Page);
     std::vector<TOfferedWidget> Result;
     QSet<QString> Seen;
     for (const TRegistration& R : Registrations()) {
@@ -330,7 +336,8 @@ std::vector<TOfferedWidget> OfferedWidgets()
         const bool Container = ContainerClasses().contains(R.ClassName);
         const QSize Size = F->Size.isValid() ? F->Size : SizeAtCreation(F->Create);
         Result.push_back(
-            {R.ClassName, R.Page, QString::fromLatin1(F->Include), Tip, Size, R.Library, F->Create, Container});
+            {R.ClassName, PageSpelling.value(R.Page.toLower()), QString::fromLatin1(F->Include), Tip, Size, R.Library,
+             F->Create, Container});
     }
     return Result;
 }

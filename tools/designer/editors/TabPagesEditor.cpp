@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -41,8 +42,26 @@ QPushButton* Button(QWidget* Parent, const QString& Text, int X, int Y, int W = 
 
 }  // namespace
 
+TTabPageOps DirectTabPageOps(TJXTabPages& Pages)
+{
+    QPointer<TJXTabPages> Held(&Pages);
+    return {[Held](int Position, const QString& Line, TColor Color, int HelpContext) {
+                if (Held)
+                    Held->InsertTab(Position, Line, Color, HelpContext);
+            },
+            [Held](int Position) {
+                if (Held)
+                    Held->DeleteTab(Position);
+            }};
+}
+
 TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, QWidget* Parent)
-    : QDialog(Parent), FComponent(Component)
+    : TJXTabPagesEditorForm(Component, DirectTabPageOps(*Component), Parent)
+{
+}
+
+TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, TTabPageOps Ops, QWidget* Parent)
+    : QDialog(Parent), FComponent(Component), FOps(std::move(Ops))
 {
     setWindowTitle(QStringLiteral("Items bearbeiten"));
     setFixedSize(470, 260);
@@ -178,6 +197,9 @@ void TJXTabPagesEditorForm::btnHinzufuegenClick()
     edtHelpContext->clear();
     SetSwatch(FComponent->Color());
     Notebook->setCurrentIndex(1);
+    // The button clicked is on the page just hidden: without this the focus
+    // would go wherever the hidden button hands it, and typing would be lost.
+    edtCaption->setFocus();
 }
 
 void TJXTabPagesEditorForm::btnEditierenClick()
@@ -191,6 +213,7 @@ void TJXTabPagesEditorForm::btnEditierenClick()
     edtHelpContext->setText(Grid->item(Row, 2)->text());
     SetSwatch(TColor(Grid->item(Row, 3)->data(Qt::UserRole).toInt()));
     Notebook->setCurrentIndex(1);
+    edtCaption->setFocus();
 }
 
 void TJXTabPagesEditorForm::btnOKClick()
@@ -202,7 +225,7 @@ void TJXTabPagesEditorForm::btnOKClick()
     if (lblHeadline->text() == QLatin1String("Tab bearbeiten"))
         FComponent->ReplaceTab(Row, Line, Help, FSwatch);
     else
-        FComponent->InsertTab(Row, Line, FSwatch, Help);
+        FOps.Insert(Row, Line, FSwatch, Help);
     FChanged = true;
     Notebook->setCurrentIndex(0);
     FillGrid();
@@ -231,7 +254,7 @@ void TJXTabPagesEditorForm::btnLoeschenClick()
     const int Row = Selected();
     if (Row < 0)
         return;
-    FComponent->DeleteTab(Row);
+    FOps.Delete(Row);
     FChanged = true;
     FillGrid();
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,10 +16,20 @@ class TJXTabPages;
 
 namespace DesignTime {
 
+// How the editor adds and deletes a page. Alone the notebook does it
+// itself; in the form designer the designer must do it, or its object list,
+// selection and undo would keep a page freed behind its back.
+struct TTabPageOps {
+    std::function<void(int Position, const QString& Line, TColor Color, int HelpContext)> Insert;
+    std::function<void(int Position)> Delete;
+};
+TTabPageOps DirectTabPageOps(TJXTabPages& Pages);
+
 class TJXTabPagesEditorForm : public QDialog {
     Q_OBJECT
 public:
     explicit TJXTabPagesEditorForm(TJXTabPages* Component, QWidget* Parent = nullptr);
+    TJXTabPagesEditorForm(TJXTabPages* Component, TTabPageOps Ops, QWidget* Parent = nullptr);
 
     void FillGrid();
     void btnEditierenClick();
@@ -51,6 +63,7 @@ private:
     int Selected() const;
     void Select(int Row);
     TJXTabPages* FComponent;
+    TTabPageOps FOps;
     TColor FSwatch = 0;
     bool FChanged = false;
 };

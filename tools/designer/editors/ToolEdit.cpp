@@ -138,7 +138,7 @@ TfrmToolEdit::TfrmToolEdit(TButWin& Edited, QWidget* Parent)
     connect(btnInsert, &QPushButton::clicked, this, &TfrmToolEdit::btnInsertClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmToolEdit::btnDeleteClick);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
-        btnLoadClick(QFileDialog::getOpenFileName(this, QString(), QString(), AnyCaseFilter(QStringLiteral("Symbole"), {QStringLiteral("bmp")})));
+        btnLoadClick(QFileDialog::getOpenFileName(this, QStringLiteral("Symbol laden"), QString(), AnyCaseFilter(QStringLiteral("Symbole"), {QStringLiteral("bmp")})));
     });
     connect(lstStandard, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* Item) { lstStandardClick(lstStandard->row(Item)); });

@@ -2,23 +2,31 @@
 
 #include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/Registry.h"
+#include "tools/designer/editors/TabPagesEditor.h"
 #include "tools/designer/editors/Verbs.h"
 
 #include "lib/jximports/controls/JXAnimatedLabel.h"
+#include "lib/jximports/controls/JXButton.h"
 #include "lib/jximports/controls/JXButtonEdit.h"
+#include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/controls/JXColorCombo.h"
 #include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXDBComps.h"
 #include "lib/jximports/controls/JXFloatEdit.h"
+#include "lib/jximports/controls/JXHyperlink.h"
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/chart/KesparReport.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/controls/ButWin.h"
+#include "lib/kalvorutil/controls/DPaintBox.h"
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "lib/kalvorutil/controls/MsgScrollBox.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include <QtDesigner/QDesignerContainerExtension>
 #include <QtDesigner/QDesignerDynamicPropertySheetExtension>
@@ -26,12 +34,16 @@
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerMetaDataBaseInterface>
+#include <QtDesigner/QDesignerObjectInspectorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QExtensionFactory>
 #include <QtDesigner/QExtensionManager>
 
 #include <QAction>
+#include <QHash>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QListWidget>
 #include <QIcon>
 #include <QPixmap>
@@ -86,6 +98,15 @@ TPropertyWriter CursorWriter()
 {
     return [](QWidget* Widget, const QString& Name, const QVariant& Value) {
         if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Widget)) {
+            // A property kept out of the property editor (the notebook's tab
+            // lines) is refused by the cursor: it is stored as changed.
+            auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Form->core()->extensionManager(), Widget);
+            if (const int Index = Sheet ? Sheet->indexOf(Name) : -1; Index >= 0 && !Sheet->isVisible(Index)) {
+                Sheet->setProperty(Index, Value);
+                Sheet->setChanged(Index, true);
+                Form->setDirty(true);
+                return;
+            }
             MakeKnown(Form, Widget, Name, Value);
             Form->cursor()->setWidgetProperty(Widget, Name, Value);
             Form->setDirty(true);
@@ -140,6 +161,8 @@ QList<QWidget*> SelectionOf(QWidget* Widget)
     return Result;
 }
 
+TTabPageOps DesignerTabPageOps(TJXTabPages& Pages);
+
 class TTaskMenu : public QObject, public QDesignerTaskMenuExtension {
     Q_OBJECT
     Q_INTERFACES(QDesignerTaskMenuExtension)
@@ -148,7 +171,8 @@ public:
     {
         const QString Default = DefaultVerb(Offered.ClassName);
         for (const QString& Verb : ComponentVerbs(Offered.ClassName) + PropertyVerbs(Offered.Library)) {
-            auto* Action = new QAction(Verb, this);
+            // A separator has no text, or its "-" would show beside the line.
+            auto* Action = new QAction(Verb == Verbs::Separator ? QString() : Verb, this);
             if (Verb == Verbs::Separator) {
                 Action->setSeparator(true);
             } else {
@@ -178,6 +202,8 @@ private:
                 Changed = RunJXHintEditor(Widget->window(), Widget, Write);
             else if (Verb == Verbs::HelpContext)
                 Changed = RunHelpContextEditor(Widget->window(), SelectionOf(Widget), Write);
+            else if (auto* Pages = qobject_cast<TJXTabPages*>(Widget.data()); Pages && Verb == Verbs::TabPagesItems)
+                Changed = RunTabPagesEditor(*Pages, DesignerTabPageOps(*Pages), Write);
             else
                 Changed = RunComponentVerb(Verb, Widget, Write);
         } catch (const std::exception& Error) {
@@ -213,8 +239,11 @@ protected:
 };
 
 // The notebooks' pages as Designer's pages: a control dropped on a notebook
-// goes on the page shown. Pages are added and removed with the page-list
-// editor only, which keeps tabs and pages in step; a sheet has its one page.
+// goes on the page shown. A page removed goes with its tab line and stays
+// alive, hidden on the form, so that Designer can undo the removal; put back
+// (undo, or the page of a form being read) it fills its tab line, or gets
+// its old one back when the notebook has a line for every page. A sheet has
+// its one page.
 class TPagesContainer : public QObject, public QDesignerContainerExtension {
     Q_OBJECT
     Q_INTERFACES(QDesignerContainerExtension)
@@ -235,28 +264,147 @@ public:
         if (Pages && Index >= 0 && Index < Pages->PageCount() && Index < Pages->Items().size())
             Pages->SetIndex(std::int16_t(Index));
     }
+    // Designer's own new page would be a plain widget, not a notebook page:
+    // pages are added with the page-list editor.
     bool canAddWidget() const override { return false; }
-    void addWidget(QWidget* Page) override
-    {
-        if (Pages)
-            Pages->AddPage(Page);
-        else if (Sheet)
-            Sheet->AddPage(Page);
-    }
+    void addWidget(QWidget* Page) override { insertWidget(count(), Page); }
     void insertWidget(int Index, QWidget* Page) override
     {
-        if (Pages)
-            Pages->InsertPage(Index, Page);
-        else if (Sheet)
+        if (Sheet) {
             Sheet->AddPage(Page);
+            return;
+        }
+        auto* TabPage = qobject_cast<TJXTabPage*>(Page);
+        if (!Pages || !TabPage)
+            return;
+        if (Pages->PageCount() < Pages->Items().size()) {
+            Pages->InsertPage(Index, TabPage);
+            return;
+        }
+        const QString Line = Lines.take(TabPage);
+        Pages->InsertTab(Index, Line.isEmpty() ? TabPage->PageCaption() : Line, TabPage);
+        ManagePage(TabPage);
     }
-    bool canRemove(int) const override { return false; }
-    void remove(int) override {}
+    // The last page stays, as the page-list editor keeps it.
+    bool canRemove(int Index) const override
+    {
+        return Pages && Index >= 0 && Index < Pages->PageCount() && Pages->Items().size() > 1;
+    }
+    void remove(int Index) override
+    {
+        if (!canRemove(Index))
+            return;
+        const QString Line = Pages->Items().value(Index);
+        TJXTabPage* Page = Pages->TakeTab(Index);
+        if (!Page)
+            return;
+        Lines.insert(Page, Line);
+        connect(Page, &QObject::destroyed, this, [this, Page] { Lines.remove(Page); });
+        if (auto* Form = QDesignerFormWindowInterface::findFormWindow(Pages.data()))
+            Page->setParent(Form);
+    }
 
 private:
     QPointer<TJXTabPages> Pages;
     QPointer<TJXTabSheet> Sheet;
+    // The tab lines of the pages removed, for their way back.
+    QHash<QObject*, QString> Lines;
 };
+
+// A page added or deleted in the page-list editor, as one step of the
+// form's undo history. The page goes through the notebook's container, as
+// Designer's own page commands do, and a deleted page is kept for undo: the
+// object inspector, the selection and earlier undo steps never meet a page
+// freed behind Designer's back.
+class TPageCommand : public QUndoCommand {
+public:
+    // Deletes the page at Position.
+    TPageCommand(QDesignerFormWindowInterface* Form, TJXTabPages* Pages, int Position)
+        : QUndoCommand(QStringLiteral("Seite löschen")), Form(Form), Pages(Pages), Position(Position), Adding(false)
+    {
+    }
+    // Adds a new page with its tab line at Position.
+    TPageCommand(QDesignerFormWindowInterface* Form, TJXTabPages* Pages, int Position, const QString& Line,
+                 TColor Color, int HelpContext)
+        : QUndoCommand(QStringLiteral("Seite hinzufügen")), Form(Form), Pages(Pages), Position(Position),
+          Adding(true), Line(Line), Color(Color), HelpContext(HelpContext)
+    {
+    }
+
+    void redo() override { Adding ? Add() : Remove(); }
+    void undo() override { Adding ? Remove() : Add(); }
+
+private:
+    QDesignerContainerExtension* Container() const
+    {
+        return Form && Pages ? qt_extension<QDesignerContainerExtension*>(Form->core()->extensionManager(), Pages.data())
+                             : nullptr;
+    }
+    void Add()
+    {
+        if (!Pages)
+            return;
+        Form->clearSelection(false);
+        if (!Page) {
+            Page = Pages->InsertTab(Position, Line, Color, HelpContext);
+            ManagePage(Page);
+        } else if (QDesignerContainerExtension* C = Container()) {
+            Page->setParent(Pages);
+            C->insertWidget(Position, Page);
+        }
+        if (QDesignerContainerExtension* C = Container())
+            C->setCurrentIndex(Position);
+        Refresh();
+    }
+    void Remove()
+    {
+        if (!Pages)
+            return;
+        Form->clearSelection(false);
+        if (QDesignerContainerExtension* C = Container()) {
+            Page = Pages->Page(Position);
+            if (!C->canRemove(Position))
+                throw EInvalidOperation(QStringLiteral("TJXTabPages benötigt mindestens ein TabPage!"));
+            C->remove(Position);
+        }
+        Refresh();
+    }
+    void Refresh()
+    {
+        if (Form->core()->objectInspector())
+            Form->core()->objectInspector()->setFormWindow(Form);
+        Form->emitSelectionChanged();
+    }
+
+    QPointer<QDesignerFormWindowInterface> Form;
+    QPointer<TJXTabPages> Pages;
+    QPointer<TJXTabPage> Page;
+    int Position;
+    bool Adding;
+    QString Line;
+    TColor Color = 0;
+    int HelpContext = 0;
+};
+
+// The page-list editor's additions and deletions as steps of the form's
+// undo history; a notebook on no form edits its pages itself.
+TTabPageOps DesignerTabPageOps(TJXTabPages& Pages)
+{
+    QDesignerFormWindowInterface* Form = QDesignerFormWindowInterface::findFormWindow(&Pages);
+    if (!Form || !Form->commandHistory())
+        return DirectTabPageOps(Pages);
+    QPointer<QDesignerFormWindowInterface> HeldForm(Form);
+    QPointer<TJXTabPages> Held(&Pages);
+    return {[HeldForm, Held](int Position, const QString& Line, TColor Color, int HelpContext) {
+                if (HeldForm && Held)
+                    HeldForm->commandHistory()->push(
+                        new TPageCommand(HeldForm, Held, Position, Line, Color, HelpContext));
+            },
+            [HeldForm, Held](int Position) {
+                if (HeldForm && Held)
+                    HeldForm->commandHistory()->push(new TPageCommand(HeldForm, Held, Position));
+            }};
+}
 
 class TContainerFactory : public QExtensionFactory {
 public:
@@ -298,15 +446,29 @@ void SwitchOnDesignMode(QWidget* W)
         Chart->SetDesigning(true);
     else if (auto* Photo = qobject_cast<TZahnschemaPhoto*>(W))
         Photo->SetDesigning(true);
-    // A label dropped on a form takes its name as its caption, and follows a
-    // rename while the caption is still the name, as the class library's
-    // labels do; the caption is saved with the form.
-    if (auto* Label = qobject_cast<TJXLabel*>(W)) {
+    else if (auto* Button = qobject_cast<TJXButton*>(W))
+        Button->SetDesigning(true);
+    else if (auto* DBEdit = qobject_cast<T_DBEdit*>(W))
+        DBEdit->SetDesigning(true);
+    else if (auto* DBCombo = qobject_cast<T_DBComboBox*>(W))
+        DBCombo->SetDesigning(true);
+    else if (auto* PaintBox = qobject_cast<TDPaintBox*>(W))
+        PaintBox->SetDesigning(true);
+    else if (auto* Lookup = qobject_cast<TJXDBComboBoxEx*>(W))
+        Lookup->SetDesigning(true);
+    else if (auto* Report = qobject_cast<tKesparReport*>(W))
+        Report->SetDesigning(true);
+    // A label, a hyperlink or a check box dropped on a form takes its name as
+    // its caption, and follows a rename while the caption is still the name,
+    // as the class library's controls with a caption do; the caption is saved
+    // with the form.
+    if (qobject_cast<TJXLabel*>(W) || qobject_cast<TJXHyperlink*>(W) || qobject_cast<TJXCustomCheckBox*>(W)) {
         auto Previous = std::make_shared<QString>();
-        QObject::connect(Label, &QObject::objectNameChanged, Label, [Label, Previous](const QString& Name) {
-            if (Label->Caption().isEmpty() || Label->Caption() == *Previous) {
-                Label->SetCaption(Name);
-                MarkChanged(Label, "Caption");
+        QObject::connect(W, &QObject::objectNameChanged, W, [W, Previous](const QString& Name) {
+            const QString Caption = W->property("Caption").toString();
+            if (Caption.isEmpty() || Caption == *Previous) {
+                W->setProperty("Caption", Name);
+                MarkChanged(W, "Caption");
             }
             *Previous = Name;
         });

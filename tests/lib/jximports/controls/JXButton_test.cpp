@@ -201,6 +201,22 @@ TEST(TJXButton, ExplorerStyleFramesOnlyUnderTheMouseAndReportsEnterAndLeave)
     EXPECT_EQ(Events[1], std::make_pair(false, false));
 }
 
+// In the form designer no mouse passes over a button: the explorer style
+// keeps its frame there, or a dropped one could not be seen.
+TEST(TJXButton, ExplorerStyleKeepsItsFrameInTheFormDesigner)
+{
+    TJXButton B;
+    Pin(B);
+    B.SetBorderStyle(TJXButtonBorderStyle::bsRaised);
+    B.SetButtonStyle(tsExplorer);
+    B.SetDesigning(true);
+    const QImage Shown = Render(B);
+    EXPECT_EQ(At(Shown, 0, 0), Highlight3D);
+    EXPECT_EQ(At(Shown, 74, 24), Shadow3D);
+    B.SetDesigning(false);
+    EXPECT_EQ(At(Render(B), 0, 0), Unpainted);
+}
+
 TEST(TJXButton, CaptionWrapsAtBlanksAndALongWordStandsAlone)
 {
     const QFont F = PinnedFont();

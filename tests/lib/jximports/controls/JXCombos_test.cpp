@@ -152,6 +152,37 @@ TEST(TJXComboBox, CancellingTheOpenListRestoresTheItem)
     EXPECT_EQ(F.C->text(), QStringLiteral("Apfel"));
 }
 
+// With AllowCancel a text typed over the item survives Enter and leaving;
+// only Esc cancels it.
+TEST(TJXComboBox, ATypedTextIsKeptOnEnterAndLeavingAndOnlyEscCancelsIt)
+{
+    enum class TEnd { Enter, Leave, Esc };
+    const struct {
+        TEnd End;
+        const char* Expected;
+    } Cases[] = {{TEnd::Enter, "Kirsche"}, {TEnd::Leave, "Kirsche"}, {TEnd::Esc, "Apfel"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(int(C.End));
+        Form F;
+        F.C->SetAutoSearch(false);
+        F.C->SetAutoDropDown(true);
+        F.C->SetAllowCancel(true);
+        F.C->SetItemIndex(0);
+        F.C->selectAll();
+        F.Type(QStringLiteral("Kirsche"));
+        ASSERT_TRUE(F.C->DroppedDown());
+        ASSERT_EQ(F.C->text(), QStringLiteral("Kirsche"));
+        if (C.End == TEnd::Enter)
+            F.Key(Qt::Key_Return);
+        else if (C.End == TEnd::Esc)
+            F.Key(Qt::Key_Escape);
+        else
+            Form::Focus(F.Other);
+        EXPECT_FALSE(F.C->DroppedDown());
+        EXPECT_EQ(F.C->text(), QString::fromLatin1(C.Expected));
+    }
+}
+
 TEST(TJXComboBox, IndexChangesWhileOpenAreReportedAtClosingUnlessAskedForEach)
 {
     for (bool EachKey : {false, true}) {

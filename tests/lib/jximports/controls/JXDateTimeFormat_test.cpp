@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,23 @@ TEST_F(Chooser, ExecuteFormatsNowOnOkAndGivesNothingOnCancel)
     EXPECT_EQ(C.Format(), QStringLiteral("+U1L224, den |.|.|-S3122+AM|PM|, um | Uhr|:|:|"));
     EXPECT_EQ(C.ExecuteFix(), QStringLiteral("Mittwoch, den 12.03.2025"));
     EXPECT_EQ(Runs, 1);
+}
+
+// Choices cancelled are gone: ExecuteFix formats as before the dialog.
+TEST_F(Chooser, ExecuteFixAfterCancelFormatsWithTheStoredChoices)
+{
+    TJXDateTimeFormat C;
+    const QString Before = C.ExecuteFix();
+    ASSERT_FALSE(Before.isEmpty());
+    C.Runner = [](TfrmJXDTFEditor& D) {
+        QTest::mouseClick(D.rbtDateUser, Qt::LeftButton);
+        QTest::mouseClick(D.cbxTime, Qt::LeftButton);
+        EXPECT_FALSE(D.cbxTime->isChecked());
+        return mrCancel;
+    };
+    EXPECT_EQ(C.Execute(), QString());
+    EXPECT_EQ(C.Format(), Default);
+    EXPECT_EQ(C.ExecuteFix(), Before);
 }
 
 TEST_F(Chooser, HelpAsksTheHelpHandlerForTheContext)

@@ -366,6 +366,35 @@ TEST(TJXSpinEdit, KeysStepBySmallAndLargeSteps)
     EXPECT_DOUBLE_EQ(F.Edit->Value(), 10);
 }
 
+// A number typed over the stored one and not yet left is where a step
+// starts, by key and by button alike; a text that is no number yet steps
+// from the stored value.
+TEST(TJXSpinEdit, AStepStartsFromTheNumberTyped)
+{
+    struct Case {
+        const char* Typed;
+        bool ByButton;
+        double Expected;
+    } Cases[] = {{"25", false, 26}, {"7", true, 8}, {"9", false, 10}, {"-", false, 11}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        SpinForm F;
+        F.Edit->SetValue(10);
+        QApplication::setActiveWindow(&F.W);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F.W));
+        F.Edit->setFocus();
+        F.Edit->selectAll();
+        QTest::keyClicks(F.Edit, C.Typed);
+        if (C.ByButton)
+            QTest::mouseClick(F.Edit->UpButton(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        else
+            QTest::keyClick(F.Edit, Qt::Key_Up);
+        EXPECT_DOUBLE_EQ(F.Edit->Value(), C.Expected);
+        EXPECT_DOUBLE_EQ(F.Edit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), C.Expected)
+            << F.Edit->text().toStdString();
+    }
+}
+
 TEST(TJXSpinEdit, HeldButtonRepeatsAfter400MsThenEvery100MsAndARefusedStepStopsIt)
 {
     SpinForm F;

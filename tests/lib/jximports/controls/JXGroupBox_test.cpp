@@ -161,6 +161,29 @@ TEST(TJXRadioGroup, AClickChecksOnlyThatButtonAndReportsItsIndex)
         EXPECT_EQ(Group->GetObject(I)->isChecked(), I == 3) << I;
 }
 
+// A form stores no ItemIndex 0, so only the items are set: the group opens
+// with the first button checked, as ItemIndex reads, without a change event.
+TEST(TJXRadioGroup, ItemsSetWithoutAnIndexShowTheFirstButtonChecked)
+{
+    QWidget Form;
+    Pin(Form);
+    auto* Group = new TJXRadioGroup(&Form);
+    Group->resize(200, 150);
+    QList<int> Reported;
+    Group->OnChange = [&](QObject*, uint16_t Index) { Reported << Index; };
+    Group->SetItems(FiveItems());
+    Form.show();
+    ASSERT_EQ(Group->ItemIndex(), 0);
+    for (int I = 0; I < 5; ++I)
+        EXPECT_EQ(Group->GetObject(I)->isChecked(), I == 0) << I;
+    EXPECT_TRUE(Reported.isEmpty());
+    // More items later keep the one checked.
+    Group->SetItemIndex(2);
+    Group->SetItems(FiveItems() << QStringLiteral("Sechs"));
+    for (int I = 0; I < 6; ++I)
+        EXPECT_EQ(Group->GetObject(I)->isChecked(), I == 2) << I;
+}
+
 TEST(TJXCheckGroup, ATabAndTrueInAnyCaseChecksTheItem)
 {
     TJXCheckGroup Group;

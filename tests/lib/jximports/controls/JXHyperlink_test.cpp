@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QShortcut>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,41 @@ TEST(TJXCustomLabel, AcceleratorMovesTheFocusUntilItsControlIsGone)
     Other->setFocus();
     EXPECT_FALSE(Label->DialogChar(QLatin1Char('N')));
     EXPECT_EQ(Form.focusWidget(), Other);
+}
+
+// A label's "&" letter is the window's only while the label has a control to
+// focus: without one, or once it is taken away, Alt with that letter reaches
+// the button that has it.
+TEST(TJXCustomLabel, WithoutAFocusControlItsLetterIsLeftToTheOtherControls)
+{
+    QWidget Form;
+    auto* Label = new TJXLabel(&Form);
+    auto* Other = new QLineEdit(&Form);
+    auto* Edit = new QLineEdit(&Form);
+    Label->SetCaption(QStringLiteral("&Name"));
+    Label->SetFocusControl(Edit);
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Other->setFocus();
+    QTest::keyClick(Other, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Form.focusWidget(), Edit);
+
+    auto* Button = new QPushButton(QStringLiteral("&Nehmen"), &Form);
+    Button->move(0, 40);
+    Button->show();
+    int Pressed = 0;
+    QObject::connect(Button, &QPushButton::pressed, [&Pressed] { ++Pressed; });
+    Label->SetFocusControl(nullptr);
+    Other->setFocus();
+    QTest::keyClick(Other, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Pressed, 1);
+
+    // A label made without a focus control never claims the letter.
+    auto* Plain = new TJXLabel(&Form);
+    Plain->SetCaption(QStringLiteral("&Nummer"));
+    QTest::keyClick(Other, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Pressed, 2);
 }
 
 TEST(TJXStaticText, IsAFramedButtonFaceBox)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,39 @@ TEST_F(ScrollBox, TheColourFillsTheBoxInsideItsFrame)
     Box.VertScrollBar.SetPosition(300);
     Shot = Box.grab().toImage();
     EXPECT_EQ(Shot.pixelColor(120, 50), QColor(0, 128, 0)) << "scrolled";
+}
+
+// The wheel over the box's own bar moves thumb and contents together, line
+// by line, with Tracking off (the quick-entry window's setting) as with it
+// on, and every line step is reported.
+TEST_F(ScrollBox, TheWheelOverItsBarMovesThumbAndContentsTogether)
+{
+    struct Case {
+        bool Tracking;
+        int Notches;  // positive: towards the end
+    } Cases[] = {{false, 1}, {false, 2}, {true, 1}};
+    const int Lines = QApplication::wheelScrollLines();
+    for (const Case& C : Cases) {
+        Box.VertScrollBar.SetPosition(0);
+        Box.VertScrollBar.Tracking = C.Tracking;
+        Events.clear();
+        TMsgScrollBarWidget* V = Bar(Qt::Vertical);
+        const QPointF At(V->width() / 2.0, V->height() / 2.0);
+        QWheelEvent Wheel(At, V->mapToGlobal(At), QPoint(), QPoint(0, -120 * C.Notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(V, &Wheel);
+        const int Expected = std::min(C.Notches * Lines * 8, Box.VertScrollBar.LargestPosition());
+        EXPECT_EQ(Box.VertScrollBar.Position(), Expected) << C.Tracking << C.Notches;
+        EXPECT_EQ(V->sliderPosition(), Expected) << "the thumb stands where the contents are";
+        EXPECT_EQ(Tall->y(), -Expected);
+        ASSERT_FALSE(Events.isEmpty());
+        EXPECT_EQ(Events.last(), std::make_pair(QChar(u'V'), Expected));
+        // And back up.
+        QWheelEvent Up(At, V->mapToGlobal(At), QPoint(), QPoint(0, 120 * C.Notches), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(V, &Up);
+        EXPECT_EQ(Box.VertScrollBar.Position(), 0);
+        EXPECT_EQ(V->sliderPosition(), 0);
+        EXPECT_EQ(Tall->y(), 0);
+    }
 }

@@ -194,6 +194,43 @@ TEST_F(ShowGrid, SwitchedOffOptionsHideTitlesAndLinesAndStopEditingAndTabbing)
     }
 }
 
+// A memo cell shows one line of its text: neither typing, F2 nor a double
+// click opens an editor that would write that line over the whole memo; the
+// other cells of the row stay editable.
+TEST_F(ShowGrid, AMemoCellIsNotEditedInPlaceAndKeepsItsLines)
+{
+    const QString Memo = QStringLiteral("Erste Zeile\r\nZweite Zeile");
+    Table->SetRecNo(2);
+    Table->Edit();
+    FieldOf("Notiz").SetAsString(Memo);
+    Table->Post();
+    Table->First();
+    View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    const QModelIndex MemoCell = View.Model().index(1, 2);
+    for (int Way = 0; Way < 3; ++Way) {
+        SCOPED_TRACE(Way);
+        View.setFocus();
+        View.setCurrentIndex(MemoCell);
+        if (Way == 0)
+            QTest::keyClick(View.viewport(), Qt::Key_X);
+        else if (Way == 1)
+            QTest::keyClick(View.viewport(), Qt::Key_F2);
+        else
+            QTest::mouseDClick(View.viewport(), Qt::LeftButton, {}, View.visualRect(MemoCell).center());
+        EXPECT_EQ(View.indexWidget(MemoCell), nullptr);
+        if (QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(FieldOf("Notiz").AsString(), Memo);
+    }
+    View.setFocus();
+    View.setCurrentIndex(View.Model().index(1, 1));
+    QTest::keyClick(View.viewport(), Qt::Key_X);
+    EXPECT_NE(View.indexWidget(View.Model().index(1, 1)), nullptr) << "a text cell is still edited";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
 // With only one kind of line on, the grid still draws that kind along the
 // cells: column lines at each cell's right edge, row lines at its bottom.
 TEST_F(ShowGrid, OneKindOfLineAloneIsStillDrawn)

@@ -157,6 +157,33 @@ TEST_F(DBCtrls, TypingAsksForEditModeAndARefusedCharacterBeeps)
     Table->Cancel();
 }
 
+// CharCase turns typed and pasted letters into capitals or small letters;
+// the text goes into the field as shown.
+TEST_F(DBCtrls, CharCaseTurnsTypedAndPastedLetters)
+{
+    struct Case {
+        UtilChoices::TEditCharCase CharCase;
+        const char* Expected;
+    } Cases[] = {{UtilChoices::TEditCharCase::ecUpperCase, "MÜLLER-B"},
+                 {UtilChoices::TEditCharCase::ecLowerCase, "müller-b"},
+                 {UtilChoices::TEditCharCase::ecNormal, "Müller-b"}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Expected);
+        T_DBEdit Edit;
+        Edit.SetCharCase(C.CharCase);
+        Edit.SetDataSource(&Source);
+        Edit.SetDataField(QStringLiteral("Name"));
+        Edit.selectAll();
+        QTest::keyClicks(&Edit, QStringLiteral("Müller"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("-b"));
+        QTest::keySequence(&Edit, QKeySequence::Paste);
+        EXPECT_EQ(Edit.text().toStdString(), C.Expected);
+        Edit.UpdateRecord();
+        EXPECT_EQ(FieldOf("Name").AsString().toStdString(), C.Expected);
+        Table->Cancel();
+    }
+}
+
 TEST_F(DBCtrls, ARefusedEditDropsTheKey)
 {
     T_DBEdit Edit;

@@ -402,3 +402,25 @@ TEST(NavigatorGlyphs, EachBitmapHoldsTwoPicturesOfItsSizeWithATransparentCorner)
 }
 
 }  // namespace
+
+namespace {
+
+// A disabled button's folder is drawn as an outline in the disabled ink;
+// a box filled solid black reads as a broken picture.
+TEST(NavigatorGlyphs, DisabledInsertAndDeleteShowAnOutlinedFolderNotABlackBox)
+{
+    T_DBNavigator Nav;
+    Nav.resize(Nav.sizeHint().expandedTo(QSize(241, 25)));
+    for (TNavigateBtn B : {nbInsert, nbDelete}) {
+        TNavButton* Button = Nav.Buttons(B);
+        ASSERT_FALSE(Button->isEnabled()) << B;
+        const QImage Shot = Button->grab().toImage();
+        int Black = 0;
+        for (int Y = 0; Y < Shot.height(); ++Y)
+            for (int X = 0; X < Shot.width(); ++X)
+                Black += QColor(Shot.pixel(X, Y)) == QColor(Qt::black) ? 1 : 0;
+        EXPECT_LT(Black, 20) << "button " << B << " shows " << Black << " black pixels";
+    }
+}
+
+}  // namespace
