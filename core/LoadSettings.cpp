@@ -285,4 +285,5 @@ void LoadSettings()
     F.Commit();
     S.SiteIniAge = SiteIniDate();
     ReadLanguages(S);
+    RememberSiteIniImage();
 }

@@ -7,6 +7,12 @@
 #include "platform/os/TIniFile.h"
 #include "platform/os/TRegistry.h"
 
+#include <QDir>
+#include <QMap>
+#include <QUuid>
+
+#include <optional>
+
 namespace {
 
 // The value only passes on to a sibling program; a station that may not write
@@ -120,7 +126,83 @@ void WriteChartSettings(TIniFile& User, TSettings& S)
     }
 }
 
+// Every key of the site ini that this station's memory writes, in the order
+// the file has always had them (the SMS centres, taken from the file itself,
+// follow in their own sections).
+void WriteSiteValues(TIniFile& Site, const TSettings& S)
+{
+    Site.WriteString(Vorgaben, QStringLiteral("PraxisName"), S.PraxisName);
+    Site.WriteString(QStringLiteral("Videos"), QStringLiteral("Pfad"), S.VideoPfad);
+    WriteKeys(Site, S, SiblingKeys);
+    WriteListNames(Site, S);
+    Site.WriteString(Vorgaben, QStringLiteral("DatenPfad"), S.DatenPfad);
+    WriteKeys(Site, S, SiteSwitchKeys);
+    WritePrintFlags(Site, S);
+    WriteSiteFlags(Site, S);
+}
+
+// Section and key (without regard to case, as the file compares them) to the
+// value as written.
+using TSiteImage = QMap<QPair<QString, QString>, QString>;
+
+TSiteImage ReadImage(const TIniFile& Ini)
+{
+    TSiteImage Image;
+    for (const QString& Section : Ini.ReadSections())
+        for (const QString& Ident : Ini.ReadSection(Section))
+            Image.insert({Section.toLower(), Ident.toLower()}, Ini.ReadString(Section, Ident, QString()));
+    return Image;
+}
+
+// What the site ini would hold from this memory alone: written into an ini
+// that is never saved.
+TSiteImage SiteImage(const TSettings& S)
+{
+    TIniFile Scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("quorbel-site-image-%1.ini")
+                                                         .arg(QUuid::createUuid().toString(QUuid::Id128))));
+    Scratch.BeginUpdate();
+    WriteSiteValues(Scratch, S);
+    return ReadImage(Scratch);
+}
+
+// The site ini as this station's variables wrote it at the last load or
+// save; absent before the first load.
+std::optional<TSiteImage>& LastSiteImage()
+{
+    static std::optional<TSiteImage> Image;
+    return Image;
+}
+
+// The site ini is shared by every station, and each writes it from memory
+// when it ends. What this station's memory held at its last load or save
+// tells which values it changed since; the others may have been changed by
+// another station in the meantime and stay as the file has them.
+void KeepOtherStationsValues(TIniFile& Site, const TSiteImage& InFile, const TSiteImage& Written)
+{
+    const std::optional<TSiteImage>& Last = LastSiteImage();
+    if (!Last)
+        return;
+    for (auto It = Written.cbegin(); It != Written.cend(); ++It) {
+        const auto Stored = InFile.constFind(It.key());
+        const auto Before = Last->constFind(It.key());
+        if (Stored == InFile.cend() || Before == Last->cend() || Before.value() != It.value() ||
+            Stored.value() == It.value())
+            continue;
+        Site.WriteString(It.key().first, It.key().second, Stored.value());
+    }
+}
+
 }  // namespace
+
+void RememberSiteIniImage()
+{
+    LastSiteImage() = SiteImage(Settings);
+}
+
+void ForgetSiteIniImage()
+{
+    LastSiteImage().reset();
+}
 
 void SaveSettings()
 {
@@ -128,20 +210,16 @@ void SaveSettings()
     WriteDatenaustausch(S.Datenaustausch);
     TSettingFiles F;
     TIniFile &Site = *F.Site, &User = *F.User;
-    Site.WriteString(Vorgaben, QStringLiteral("PraxisName"), S.PraxisName);
-    Site.WriteString(QStringLiteral("Videos"), QStringLiteral("Pfad"), S.VideoPfad);
-    WriteKeys(Site, S, SiblingKeys);
+    const TSiteImage InFile = ReadImage(Site);
+    const TSiteImage Written = SiteImage(S);
+    WriteSiteValues(Site, S);
+    KeepOtherStationsValues(Site, InFile, Written);
+    SeedSmsCentres(Site);
     User.WriteString(QStringLiteral("Dokumente"), QStringLiteral("BasisPfad"), S.DokumentePfad);
-    WriteListNames(Site, S);
-    Site.WriteString(Vorgaben, QStringLiteral("DatenPfad"), S.DatenPfad);
     WriteStationPaths(User, S);
     WriteMailAccount(User, S);
     WriteKeys(User, S, UserStartKeys);
     WriteKeys(User, S, ViewKeys);
-    WriteKeys(Site, S, SiteSwitchKeys);
-    SeedSmsCentres(Site);
-    WritePrintFlags(Site, S);
-    WriteSiteFlags(Site, S);
     WriteChartSettings(User, S);
     WriteClassSettings(F, S);
     User.WriteBool(Vorgaben, QStringLiteral("ZusatzModuleLaden"), false);
@@ -150,4 +228,5 @@ void SaveSettings()
     WriteKeys(User, S, PlacementKeys);
     WriteKeys(User, S, CalcKeys);
     F.Commit();
+    LastSiteImage() = Written;
 }

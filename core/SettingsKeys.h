@@ -60,6 +60,12 @@ struct TSettingFiles {
 };
 std::unique_ptr<TIniFile> OpenUserIni();
 
+// Notes what this station's memory writes into the shared site ini, at the
+// end of every load: a later save writes only the values changed since.
+void RememberSiteIniImage();
+// Back to no load at all: the next save writes every value.
+void ForgetSiteIniImage();
+
 // The site ini's file date; invalid while there is none.
 QDateTime SiteIniDate();
 

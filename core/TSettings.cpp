@@ -1,5 +1,7 @@
 #include "core/TSettings.h"
 
+#include "core/SettingsKeys.h"
+
 TSettings Settings;
 
 TSettings::TSettings()
@@ -21,4 +23,5 @@ TSettings::TSettings()
 void ResetSettings()
 {
     Settings = TSettings();
+    ForgetSiteIniImage();
 }

@@ -554,11 +554,14 @@ void TfrmFlyer::btnNeuClick()
         MessageDlg(S("Datei bereits vorhanden!"), mtWarning, mbOK);
         return;
     }
+    QStringList Vorhanden;
     {
         TSanduhr Sanduhr;
-        FlyerDateienHinzufuegen(Dateien, Settings.DocumentFolder);
+        FlyerDateienHinzufuegen(Dateien, Settings.DocumentFolder, &Vorhanden);
     }
     DateiListeFuellen();
+    if (!Vorhanden.isEmpty())
+        MessageDlg(S("Datei bereits vorhanden!") + CR + Vorhanden.join(CR), mtWarning, mbOK);
 }
 
 void TfrmFlyer::btnScanClick()
@@ -605,11 +608,15 @@ void TfrmFlyer::btnScanClick()
         }
         if (Ziel.isEmpty())
             return;
-        if (QFileInfo::exists(Ziel) &&
-            MessageDlg(S("Datei bereits vorhanden!") + CR + S("Überschreiben ?"), mtWarning, mbYes | mbNo) != mrYes)
-            return;
+        // The name the picture is stored under is the one to ask about.
         if (FlyerEndung(Ziel) != QLatin1String("JPG"))
             Ziel += S(".JPG");
+        QString Gespeichert;
+        if (FindFileNoCase(Ziel, Gespeichert)) {
+            if (MessageDlg(S("Datei bereits vorhanden!") + CR + S("Überschreiben ?"), mtWarning, mbYes | mbNo) != mrYes)
+                return;
+            Ziel = Gespeichert;
+        }
         QSaveFile F(Ziel);
         if (!F.open(QIODevice::WriteOnly) ||
             F.write(EncodeJpeg(Aufnahme.convertToFormat(QImage::Format_RGB888), JpegQualityOfFactor(63))) < 0 ||

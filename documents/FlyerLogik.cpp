@@ -246,22 +246,29 @@ QStringList OfficeDruckAufruf(const QString& Vorgabe, const QString& Datei)
     return Teile;
 }
 
-QStringList FlyerDateienHinzufuegen(const QStringList& Dateien, const QString& Ordner)
+QStringList FlyerDateienHinzufuegen(const QStringList& Dateien, const QString& Ordner, QStringList* Vorhanden)
 {
     QStringList Geschrieben;
     QStringList Sortiert = Dateien;
     Sortiert.sort();
     for (const QString& Datei : Sortiert) {
         const QFileInfo Quelle(Datei);
-        if (FlyerDokumentKopieren(Datei)) {
-            const QString Ziel = JoinPath(Ordner, Quelle.fileName());
-            // QFile::copy never replaces an existing file.
-            if (!QFileInfo::exists(Ziel) && QFile::copy(Datei, Ziel))
+        const QString Name = Quelle.fileName();
+        const int Punkt = Name.lastIndexOf(QLatin1Char('.'));
+        const bool Kopieren = FlyerDokumentKopieren(Datei);
+        const QString Ziel =
+            JoinPath(Ordner, Kopieren ? Name : (Punkt < 0 ? Name : Name.left(Punkt)) + S(".JPG"));
+        // A stored flyer is never replaced, a picture converted under its
+        // name no more than a document copied.
+        if (FileExistsNoCase(Ziel)) {
+            if (Vorhanden)
+                *Vorhanden << QFileInfo(Ziel).fileName();
+            continue;
+        }
+        if (Kopieren) {
+            if (QFile::copy(Datei, Ziel))
                 Geschrieben << Ziel;
         } else {
-            const QString Name = Quelle.fileName();
-            const int Punkt = Name.lastIndexOf(QLatin1Char('.'));
-            const QString Ziel = JoinPath(Ordner, (Punkt < 0 ? Name : Name.left(Punkt)) + S(".JPG"));
             CopyIntoLeadWithCompr(Datei, Ziel, 24, 63);
             if (QFileInfo::exists(Ziel))
                 Geschrieben << Ziel;

@@ -145,7 +145,10 @@ void PatInfoBetraegeSetzen(TPatInfoWerte& W, const TPatInfoSummen& Su, bool MitP
     // level; without the share (the findings level) there is no instalment.
     W.Laufzeit = Anteil(Laufzeit);
     W.KreditRate = Anteil(KreditRate);
-    if (MitPatAnteil && VersGesamt < 0) {
+    // An allowance above the costs leaves the patient nothing to pay: the
+    // dialog shows the insured total raised to 0, and the share printed must
+    // not be negative either.
+    if (MitPatAnteil && (VersGesamt < 0 || Su.PatAnteil < 0)) {
         W.Patient = 0;
         W.Laufzeit = 0;
         W.KreditRate = 0;

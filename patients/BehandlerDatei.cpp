@@ -30,9 +30,9 @@ bool NummerVorhanden(TTable& Behandler, const QString& Wert)
 
 }  // namespace
 
-bool BehandlerOffen(const TTable& Behandler)
+bool BehandlerGeaendert(const TTable& Behandler)
 {
-    return (Behandler.State() == dsEdit || Behandler.State() == dsInsert) && !Nummer(Behandler).isEmpty();
+    return (Behandler.State() == dsEdit || Behandler.State() == dsInsert) && Behandler.Modified();
 }
 
 namespace {
@@ -41,7 +41,6 @@ void NummerAbweisen(TTable& Behandler, const QString& Wert)
 {
     MessageBeep(TBeepKind::Warning);
     ShowMessage(QStringLiteral("Behandler Nummer >") + Wert + QStringLiteral("< ist bereits vorhanden !"));
-    Behandler.Cancel();
 }
 
 }  // namespace
@@ -69,6 +68,14 @@ void BehandlerPostFehler(TTable& Behandler, EDatabaseError& E, TDataAction& Acti
 
 bool BehandlerPosten(TTable& Behandler)
 {
+    // A grid leaving the row waits silently for the number; a save the user
+    // asked for says why nothing was stored.
+    if (Nummer(Behandler).trimmed().isEmpty()) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Bitte tragen Sie eine Behandler Nummer ein !\rOhne Nummer kann der Behandler "
+                                   "nicht gespeichert werden."));
+        return false;
+    }
     try {
         Behandler.Post();
     } catch (const EAbort&) {
@@ -79,22 +86,21 @@ bool BehandlerPosten(TTable& Behandler)
 
 int BehandlerOk(TTable& Behandler)
 {
-    if (BehandlerOffen(Behandler))
-        BehandlerPosten(Behandler);
+    if (BehandlerGeaendert(Behandler) && !BehandlerPosten(Behandler))
+        return 0;
     return 1;
 }
 
 int BehandlerAbbruch(TTable& Behandler)
 {
-    if (!BehandlerOffen(Behandler))
+    if (!BehandlerGeaendert(Behandler))
         return 2;
     MessageBeep(TBeepKind::Warning);
     switch (MessageDlg(QStringLiteral("Bearbeitung der Behandler-Datei abbrechen.\rSollen die Änderungen noch "
                                       "gespeichert werden?"),
                        mtConfirmation, mbYes | mbNo | mbAbort)) {
     case mrYes:
-        BehandlerPosten(Behandler);
-        return 2;
+        return BehandlerPosten(Behandler) ? 2 : 0;
     case mrNo:
         Behandler.Cancel();
         return 2;

@@ -109,7 +109,17 @@ bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage)
                                   "Labor eine Datenpflege durchführen?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-    CancelPending(Adressen);
+    // The maintenance runs for the laboratory as the user sees it: what was
+    // typed (a new laboratory's name, address, e-mail) is stored first, and
+    // its files are checked against the e-mail just typed. A store that
+    // fails raises and leaves the request alone.
+    if (Adressen.State() == dsEdit || Adressen.State() == dsInsert) {
+        Adressen.UpdateRecord();
+        if (Adressen.Modified())
+            Adressen.Post();
+        else
+            Adressen.Cancel();
+    }
     Anfrage.MaintenancePending = true;
     Anfrage.MaintenanceImport = false;
     Anfrage.MaintenanceLab = F(Adressen, "Nummer").AsString();

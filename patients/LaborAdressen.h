@@ -36,8 +36,9 @@ class TDatabase;
 void LaborKatalogAnlegen(TDatabase& Daten, const QString& Nummer);
 
 struct TMaintenanceRequest;
-// "&DATENPFLEGE": asks, and on Yes drops the pending change and fills the
-// host's data-maintenance request with the laboratory's number and mail.
+// "&DATENPFLEGE": asks, and on Yes stores the pending change and fills the
+// host's data-maintenance request with the stored laboratory's number and
+// mail.
 // True when the window is to close with result 5.
 bool LaborDatenpflegeAnfordern(TTable& Adressen, TMaintenanceRequest& Anfrage);
 constexpr int mrDatenpflege = 5;

@@ -263,6 +263,19 @@ bool PatientBearbeitet(const TTable& Patient, const TTable& Recall)
     return Geaendert(Patient) || Geaendert(Recall);
 }
 
+bool NeuerPatientOhneNummer(const TTable& Patient, const TTable& Recall)
+{
+    return Patient.Active() && Patient.State() == dsInsert && PatientBearbeitet(Patient, Recall) &&
+           F(Patient, "PatNummer").AsString().trimmed().isEmpty();
+}
+
+void PatientNummerFehltMelden()
+{
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Der neue Patient hat noch keine Patienten-Nummer.\rBitte tragen Sie die Nummer ein, "
+                               "damit er gespeichert werden kann."));
+}
+
 TAenderungenAntwort PatientAenderungenAbfragen(TTable& Patient)
 {
     MessageBeep(TBeepKind::Warning);
@@ -270,6 +283,10 @@ TAenderungenAntwort PatientAenderungenAbfragen(TTable& Patient)
                                       "werden ?"),
                        mtConfirmation, mbYes | mbNo | mbAbort)) {
     case mrYes:
+        if (Patient.State() == dsInsert && F(Patient, "PatNummer").AsString().trimmed().isEmpty()) {
+            PatientNummerFehltMelden();
+            return TAenderungenAntwort::Bleiben;
+        }
         if (Patient.State() == dsBrowse)
             Patient.Edit();
         Patient.Post();
@@ -322,11 +339,13 @@ TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QStri
     }
     // A new patient the user has typed into becomes the patient of a new
     // number, rather than giving way to an empty one.
-    const bool NeuBehalten = Patient.State() == dsInsert && Bearbeitet && !Nummer.isEmpty();
+    const bool NeuBehalten = Patient.State() == dsInsert && Bearbeitet;
     if ((Patient.State() == dsEdit || Patient.State() == dsInsert) && !NeuBehalten)
         Patient.Cancel();
     if (Nummer.isEmpty()) {
-        if (Patient.State() == dsInsert)
+        // Passing through the empty number of a new patient the user has
+        // typed into leaves it for its number.
+        if (Patient.State() == dsInsert && !Bearbeitet)
             Patient.Cancel();
         return TNummerErgebnis::Leer;
     }

@@ -75,6 +75,14 @@ private:
 // stored or started.
 bool PatientBearbeitet(const TTable& Patient, const TTable& Recall);
 
+// A new patient the user has typed into but not yet given a number: no
+// store, by "OK", F4, a move or "Ja", may take it without one, and no way out
+// drops it without a word.
+bool NeuerPatientOhneNummer(const TTable& Patient, const TTable& Recall);
+// Tells the user that the new patient needs its number (warning beep and
+// message).
+void PatientNummerFehltMelden();
+
 // The editors' question when a changed patient is to be left: Yes stores it,
 // No drops the changes, Abort stays on it with the changes kept. A store
 // that fails raises and keeps the changes.

@@ -124,18 +124,30 @@ void TdlgBehandler::FormCreate()
 
 void TdlgBehandler::btnOKClick()
 {
+    // The close box and Esc move no focus: a cell still being typed into
+    // must count before anything is decided.
+    grdBehandler->CommitEditor();
     Schliessen(BehandlerOk(tblBehandler));
 }
 
 void TdlgBehandler::btnAbbruchClick()
 {
-    if (const int Result = BehandlerAbbruch(tblBehandler))
-        Schliessen(Result);
+    grdBehandler->CommitEditor();
+    Schliessen(BehandlerAbbruch(tblBehandler));
 }
 
 void TdlgBehandler::Schliessen(int Result)
 {
-    // A row without a number is never stored: it goes with the dialog.
+    if (!Result) {
+        // The row could not be stored, or the user went back to it: it stays
+        // as typed, its number cell ready for the correction.
+        if (grdBehandler->currentIndex().isValid())
+            grdBehandler->setCurrentIndex(grdBehandler->model()->index(grdBehandler->currentIndex().row(), 0));
+        grdBehandler->setFocus();
+        return;
+    }
+    // What is still pending now is a row nobody typed into, or one the user
+    // chose to drop.
     if (tblBehandler.State() == dsEdit || tblBehandler.State() == dsInsert)
         tblBehandler.Cancel();
     QDialog::done(Result);

@@ -602,7 +602,9 @@ void TdlgPatientDaten::btnDruckenClick()
 
 void TdlgPatientDaten::BitBtn3Click()
 {
-    if (tblPatient.State() == dsEdit)
+    if (NummerFehlt())
+        return;
+    if (tblPatient.State() == dsEdit || (tblPatient.State() == dsInsert && PatientBearbeitet(tblPatient, tblRecall)))
         tblPatient.Post();
     done(PatientDerBuchung ? mrCancel : mrOk);
 }
@@ -659,16 +661,37 @@ bool TdlgPatientDaten::SchliessenAbfragen()
     // "Abbrechen" does, so what it shows is in the row before the question.
     if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen && isVisible())
         btnAbbrechen->setFocus(Qt::OtherFocusReason);
-    // A window that is not active keeps its focus: the edits write what they
-    // show, all but the number, which only looks patients up.
+    FokusUebernehmen();
+    if (!PatientBearbeitet(tblPatient, tblRecall))
+        return true;
+    if (PatientAenderungenAbfragen(tblPatient) != TAenderungenAntwort::Bleiben)
+        return true;
+    if (NeuerPatientOhneNummer(tblPatient, tblRecall))
+        edNummer->setFocus();
+    return false;
+}
+
+// A key, or a window that is not active, moves no focus: the edits write
+// what they show, all but the number, which only looks patients up.
+void TdlgPatientDaten::FokusUebernehmen()
+{
     if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen && Fokus != edNummer) {
         for (TTable* T : {&tblPatient, &tblRecall})
             if (T->State() == dsEdit || T->State() == dsInsert)
                 T->UpdateRecord();
     }
-    if (!PatientBearbeitet(tblPatient, tblRecall))
-        return true;
-    return PatientAenderungenAbfragen(tblPatient) != TAenderungenAntwort::Bleiben;
+}
+
+// A new patient typed into without a number is neither stored without one
+// nor dropped: the user is told and the number edit waits for it.
+bool TdlgPatientDaten::NummerFehlt()
+{
+    FokusUebernehmen();
+    if (!NeuerPatientOhneNummer(tblPatient, tblRecall))
+        return false;
+    PatientNummerFehltMelden();
+    edNummer->setFocus();
+    return true;
 }
 
 void TdlgPatientDaten::done(int Result)
@@ -713,7 +736,8 @@ bool TdlgPatientDaten::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifi
     case Qt::Key_PageDown:
         if (!Ctrl)
             return false;
-        Key == Qt::Key_PageUp ? tblPatient.Prior() : tblPatient.Next();
+        if (!NummerFehlt())
+            Key == Qt::Key_PageUp ? tblPatient.Prior() : tblPatient.Next();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -730,7 +754,9 @@ bool TdlgPatientDaten::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifi
         }
         if (Held != Qt::NoModifier)
             return false;
-        if (tblPatient.State() == dsEdit)
+        if (NummerFehlt())
+            return true;
+        if (tblPatient.State() == dsEdit || (tblPatient.State() == dsInsert && PatientBearbeitet(tblPatient, tblRecall)))
             tblPatient.Post();
         else if (tblPatient.State() == dsInsert)
             tblPatient.Cancel();

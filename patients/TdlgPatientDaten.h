@@ -124,6 +124,8 @@ private:
     void KassenAuffrischen();
     // Closing without "OK" asks before typed changes go; false: stay open.
     bool SchliessenAbfragen();
+    void FokusUebernehmen();
+    bool NummerFehlt();
     TPatientRecall Rules{tblPatient, tblRecall};
     QWidget* AfterNummer = nullptr;
     bool PatientDerBuchung = false;

@@ -63,7 +63,38 @@ TdlgPatinfoImport::TdlgPatinfoImport(QWidget* Owner) : QDialog(Owner)
 
 void TdlgPatinfoImport::TexteUebernehmen()
 {
-    Import.TexteUebernehmen();
+    // The progress lets the window's events through: a second start would
+    // run inside the first.
+    if (Laeuft)
+        return;
+    Laeuft = true;
+    btnStarten->setEnabled(false);
+    const auto Ende = [this] {
+        Laeuft = false;
+        btnStarten->setEnabled(true);
+        if (SchliessenNachLauf) {
+            const int Result = *SchliessenNachLauf;
+            SchliessenNachLauf.reset();
+            QDialog::done(Result);
+        }
+    };
+    try {
+        Import.TexteUebernehmen();
+    } catch (...) {
+        Ende();
+        throw;
+    }
+    Ende();
+}
+
+void TdlgPatinfoImport::done(int Result)
+{
+    if (!Laeuft) {
+        QDialog::done(Result);
+        return;
+    }
+    SchliessenNachLauf = Result;
+    lblStatus->setText(QStringLiteral("Die Übernahme wird noch beendet, danach wird das Fenster geschlossen."));
 }
 
 void TdlgPatinfoImport::btnStartenClick()

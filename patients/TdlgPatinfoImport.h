@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -37,7 +39,14 @@ public:
     void btnStartenClick();
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
 
+    // "Abbruch", Esc and the close box while a run goes on: the window
+    // closes once the run has finished, never under it.
+    void done(int Result) override;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
+private:
+    bool Laeuft = false;
+    std::optional<int> SchliessenNachLauf;
 };

@@ -412,6 +412,27 @@ void TfrmVddsImport::btnLabDelClick()
         tblImp.FieldByName(F(Name)).SetAsBoolean(false);
     tblImp.FieldByName(F("LabSvq")).SetAsString(QString());
     tblImp.Post();
+    // The table no longer matches what was saved, even when the voucher came
+    // after the last save.
+    Changed = true;
+    ZeilenStatus();
+}
+
+// The saved file now holds the added vouchers and names their page images:
+// they are vouchers of the file from here on, as if it had been imported so,
+// and no later discard may take their pages away.
+void TfrmVddsImport::GespeichertMarkieren()
+{
+    const TBookmark Stelle = tblImp.GetBookmark();
+    tblImp.DisableControls();
+    for (tblImp.First(); !tblImp.Eof(); tblImp.Next())
+        if (tblImp.FieldByName(F("NeuImp")).AsBoolean()) {
+            tblImp.Edit();
+            tblImp.FieldByName(F("NeuImp")).SetAsBoolean(false);
+            tblImp.Post();
+        }
+    tblImp.GotoBookmark(Stelle);
+    tblImp.EnableControls();
     ZeilenStatus();
 }
 
@@ -483,6 +504,7 @@ void TfrmVddsImport::btnSaveClick()
         return;
     }
     Changed = false;
+    GespeichertMarkieren();
     if (MessageDlg(QStringLiteral("Die Daten wurden zum Versand gespeichert in\r  ") + Rz.Arbeitsordner +
                        QStringLiteral("\r\rSollen sie jetzt online versendet werden?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)

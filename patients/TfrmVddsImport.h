@@ -65,6 +65,7 @@ private:
     void ZeilenStatus();
     void SpeichernStatus();
     void SeitenLoeschen(const QString& LabSvq);
+    void GespeichertMarkieren();
 
     TRzDatei Rz;
     QString TempFolder;

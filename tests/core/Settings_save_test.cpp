@@ -235,3 +235,37 @@ TEST_F(SaveSettingsTest, ValuesReadButNeverWrittenStayOutOfTheFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// Every station wrote each key of the shared site ini from its own memory
+// when it ended, so a list renamed and saved on one station was renamed
+// back when another station that had started before ended. A station now
+// writes only what it changed itself since its last load or save.
+TEST_F(SaveSettingsTest, AStationEndingKeepsWhatAnotherStationSavedMeanwhile)
+{
+    LoadSettings();
+
+    // Another station renames a list and the practice and saves.
+    {
+        TIniFile Site(SiteIni());
+        Site.WriteString("ArtikelListen", "Liste3", QStringLiteral("Kronen"));
+        Site.WriteString("Vorgaben", "PraxisName", QStringLiteral("Praxis am Markt"));
+    }
+
+    // This station renames another list and ends.
+    Settings.ListenNamen[5] = QStringLiteral("Brücken");
+    SaveSettings();
+    TIniFile Site(SiteIni());
+    EXPECT_EQ(Site.ReadString("ArtikelListen", "Liste3", {}), QStringLiteral("Kronen"));
+    EXPECT_EQ(Site.ReadString("ArtikelListen", "Liste5", {}), QStringLiteral("Brücken"));
+    EXPECT_EQ(Site.ReadString("Vorgaben", "PraxisName", {}), QStringLiteral("Praxis am Markt"));
+
+    // What it changes itself later is written, also over the other's value.
+    Settings.ListenNamen[3] = QStringLiteral("Teile");
+    SaveSettings();
+    EXPECT_EQ(TIniFile(SiteIni()).ReadString("ArtikelListen", "Liste3", {}), QStringLiteral("Teile"));
+    EXPECT_EQ(TIniFile(SiteIni()).ReadString("Vorgaben", "PraxisName", {}), QStringLiteral("Praxis am Markt"));
+}
+
+}  // namespace

@@ -429,6 +429,54 @@ TEST_F(FlyerTest, AddingScanningPrintingAndDeletingDocuments)
     F.btnFlyerDeleteClick();
 }
 
+// A second picture of a stored name ("IMG_0001.jpg" from another camera
+// card) replaced the stored flyer picture without a word, and a scan saved
+// as "Hoch" was checked for before ".JPG" was appended, so "Hoch.JPG" was
+// replaced unasked. Both now leave the stored picture unless the user agrees.
+TEST_F(FlyerTest, APictureUnderAStoredNameNeverReplacesTheStoredOneUnasked)
+{
+    TfrmFlyer F(*Session);
+    F.FormShow();
+    const QString Ordner = Basis + S("Bild/");
+    QDir().mkpath(Tree.Path(S("karte1")));
+    QDir().mkpath(Tree.Path(S("karte2")));
+    ASSERT_TRUE(QFile::copy(Ordner + S("Hoch.bmp"), Tree.Path(S("karte1/Hoch.bmp"))));
+    QImage Anderes(30, 30, QImage::Format_RGB888);
+    Anderes.fill(Qt::blue);
+    WriteFileBytes(Tree.Path(S("karte2/Hoch.bmp")), EncodeBmp(Anderes, 24));
+    TfrmFlyer::DateienTestAntwort = [&](const QString&) { return QStringList{Tree.Path(S("karte1/Hoch.bmp"))}; };
+    F.btnNeuClick();
+    ASSERT_TRUE(QFile::exists(Ordner + S("Hoch.JPG")));
+    const QByteArray Gespeichert = ReadFileBytes(Ordner + S("Hoch.JPG"));
+
+    TfrmFlyer::DateienTestAntwort = [&](const QString&) { return QStringList{Tree.Path(S("karte2/Hoch.bmp"))}; };
+    ExpectQuestion(S("OK"), S("Datei bereits vorhanden!\rHoch.JPG"));
+    F.btnNeuClick();
+    EXPECT_EQ(ReadFileBytes(Ordner + S("Hoch.JPG")), Gespeichert);
+
+    Scan->Geraete = {{S("test:0"), S("Kalvor"), S("Flachbett"), S("flatbed scanner")}};
+    Scan->Bild = QImage(50, 40, QImage::Format_RGB888);
+    Scan->Bild.fill(Qt::red);
+    Scan->Treiber = true;
+    F.FormShow();
+    for (const char* Eingabe : {"Hoch", "hoch.jpg"}) {
+        SCOPED_TRACE(Eingabe);
+        TOpenDialog::TestAnswer = [&](const TOpenDialog&) { return Ordner + QString::fromLatin1(Eingabe); };
+        ExpectQuestion(S("Yes"), S("Bild übernehmen"));
+        ExpectQuestion(S("No"), S("Datei bereits vorhanden!\rÜberschreiben ?"));
+        F.btnScanClick();
+        EXPECT_EQ(ReadFileBytes(Ordner + S("Hoch.JPG")), Gespeichert);
+        EXPECT_FALSE(QFile::exists(Ordner + S("hoch.jpg")));
+    }
+    // Yes replaces the stored picture, under its own name.
+    TOpenDialog::TestAnswer = [&](const TOpenDialog&) { return Ordner + S("Hoch"); };
+    ExpectQuestion(S("Yes"), S("Bild übernehmen"));
+    ExpectQuestion(S("Yes"), S("Überschreiben ?"));
+    F.btnScanClick();
+    EXPECT_NE(ReadFileBytes(Ordner + S("Hoch.JPG")), Gespeichert);
+    EXPECT_EQ(QDir(Ordner).entryList({S("*.jpg")}, QDir::Files).size(), 1);
+}
+
 // New and deleted folders, and the names that would leave the documents folder.
 TEST_F(FlyerTest, FoldersAreMadeAndDeletedInsideTheDocumentsFolderOnly)
 {

@@ -321,6 +321,24 @@ TEST_F(PatientenInfoTest, ANegativeInsuredTotalOfTheDialogGivesThePatientNothing
     EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rK_Honorar := 250.00;\r")));
 }
 
+// An allowance above the costs made the plan's patient share negative; the
+// dialog showed 0, but the report got "Patient := -120.50" and a negative
+// instalment rate.
+TEST_F(PatientenInfoTest, AnAllowanceAboveTheCostsGivesThePatientNothingAndNoRate)
+{
+    TPatInfoSummen Su = Muster();
+    Su.PatAnteil = -120.5;
+    Summen(Su);
+    TPatientenInfo(*Z).Ausfuehren(false);
+    ASSERT_EQ(Dialoge.size(), 1u);
+    EXPECT_DOUBLE_EQ(Dialoge[0].VersGesamt, 0);
+    ASSERT_EQ(Auftraege.size(), 1u);
+    EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rPatient  := 0.00;\rPraxis   := 342.80;\rLaufzeit := 0.00;\r"
+                                               "KreditRate:= 0.00;\r")))
+        << Auftraege[0].Formel.toStdString();
+    EXPECT_FALSE(Auftraege[0].Formel.contains(S("-")));
+}
+
 TEST_F(PatientenInfoTest, KoFuFlagNeedsTheClassSettingAndTheLaboratorysLogo)
 {
     const QString LaborNr = Z->tblBuchung.FieldByName(S("LaborNr")).AsString();

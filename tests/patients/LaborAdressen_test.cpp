@@ -145,14 +145,17 @@ TEST_F(LaborAdressenTest, ACatalogueCopyThatFailsSaysSoOnceAndNoListCopiesNothin
 
 namespace {
 
-TEST_F(LaborAdressenTest, DatenpflegeFillsTheHostsRequestWithTheLaboratoryEvenThoughNothingWasSaved)
+// Yes used to drop what was typed and hand the maintenance the stored
+// e-mail; the typed laboratory is stored and handed over now.
+TEST_F(LaborAdressenTest, DatenpflegeStoresTheTypedLaboratoryAndFillsTheHostsRequestWithIt)
 {
     Adressen.Last();
     Adressen.Edit();
-    Adressen.FieldByName("Mail").SetAsString(QStringLiteral("drei@labor.de"));
+    Adressen.FieldByName("Mail").SetAsString(QStringLiteral("alt@labor.de"));
     Adressen.Post();
     Adressen.Edit();
-    Adressen.FieldByName("Name").SetAsString(QStringLiteral("Ungespeichert"));
+    Adressen.FieldByName("Name").SetAsString(QStringLiteral("Getippt"));
+    Adressen.FieldByName("Mail").SetAsString(QStringLiteral("drei@labor.de"));
     TMaintenanceRequest Anfrage;
     Anfrage.MaintenanceFile = QStringLiteral("alt.dpz");
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("eine Datenpflege durchführen?"));
@@ -165,7 +168,9 @@ TEST_F(LaborAdressenTest, DatenpflegeFillsTheHostsRequestWithTheLaboratoryEvenTh
     EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("3"));
     EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("drei@labor.de"));
     EXPECT_TRUE(Anfrage.MaintenanceFile.isEmpty());
-    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Ungespeichert")), 0);
+    EXPECT_EQ(Adressen.State(), dsBrowse);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Getippt")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", QStringLiteral("drei@labor.de")), 1);
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ TEST_F(PatinfoImportTest, LanguageCopiesFollowTheCounterMapAndSkipCountersThatEx
 
 #include "patients/TdlgPatinfoImport.h"
 
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -215,6 +216,46 @@ TEST_F(PatinfoImportTest, TheAssistantRunsTheDialogsImportSilentlyWithItsCallbac
     const QString Folder = QDir::current().filePath(QStringLiteral("patients_screens"));
     ASSERT_TRUE(QDir().mkpath(Folder));
     EXPECT_TRUE(Dlg.grab().save(Folder + QStringLiteral("/patinfo_import.png")));
+}
+
+// The progress lets the window's events through: "Abbruch", Esc or the close
+// box closed the dialog under the running import, and F4 or "Starten (F4)"
+// started a second run inside the first. Now the window closes once the run
+// is done, and a run starts no other.
+TEST_F(PatinfoImportTest, TheWindowClosesOnlyAfterARunningImportAndStartsNoSecondOne)
+{
+    const struct { const char* Name; std::function<void(TdlgPatinfoImport&)> Weg; } Wege[] = {
+        {"Abbruch", [](TdlgPatinfoImport& D) { QTest::mouseClick(D.btnAbbruch, Qt::LeftButton); }},
+        {"Esc", [](TdlgPatinfoImport& D) { QTest::keyClick(D.Memo1, Qt::Key_Escape); }},
+        {"close box", [](TdlgPatinfoImport& D) { D.close(); }},
+    };
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Name);
+        TestResponder().Reset();
+        TdlgPatinfoImport Dlg;
+        Dlg.show();
+        int Maxima = 0;
+        bool Gedrueckt = false, OffenImLauf = false;
+        Dlg.OnProgress = [&](QObject*, int, bool IstMaximum) {
+            Maxima += IstMaximum;
+            if (IstMaximum || Gedrueckt)
+                return;
+            Gedrueckt = true;
+            W.Weg(Dlg);
+            QTest::keyClick(Dlg.Memo1, Qt::Key_F4);
+            QTest::mouseClick(Dlg.btnStarten, Qt::LeftButton);
+            OffenImLauf = Dlg.isVisible();
+        };
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich übernommen"));
+        QTest::keyClick(Dlg.Memo1, Qt::Key_F4);
+        ASSERT_TRUE(Gedrueckt);
+        EXPECT_TRUE(OffenImLauf);
+        EXPECT_EQ(Maxima, 2) << "one run: texts and references";
+        EXPECT_EQ(MsgTexts().filter(QStringLiteral("wirklich übernommen")).size(), 1);
+        EXPECT_FALSE(Dlg.isVisible());
+        EXPECT_EQ(Zeilen("Daruze", "GZSTEXTE.DB").size(), 3);
+        EXPECT_TRUE(Dlg.btnStarten->isEnabled());
+    }
 }
 
 // Before, a run whose support data could not be opened ended in the status

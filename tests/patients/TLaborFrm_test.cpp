@@ -271,6 +271,42 @@ TEST_F(LaborFrmTest, DatenpflegeClosesWithFiveAndFillsTheHostsRequest)
     EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("l5@x.de"));
 }
 
+// "Ja" to "&DATENPFLEGE" cancelled a new laboratory's typed name, address and
+// e-mail and handed the maintenance the row as stored before, so its files
+// were checked against an e-mail address the user had just replaced.
+TEST_F(LaborFrmTest, DatenpflegeStoresTheNewLaboratoryAsTypedAndHandsItOver)
+{
+    Oeffnen(QStringLiteral("5"));
+    Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    Frm->edNummer->setFocus();
+    Frm->edNummer->selectAll();
+    QTest::keyClicks(Frm->edNummer, QStringLiteral("7"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"));
+    QTest::keyClick(Frm->edNummer, Qt::Key_Tab);
+    ASSERT_EQ(Nummer(), QStringLiteral("7"));
+    const struct { T_DBEdit* Edit; const char* Feld; const char* Text; } Felder[] = {
+        {Frm->edName, "Name", "Labor Sieben"},
+        {Frm->edStrasse, "Strasse", "Hafenstraße 7"},
+        {Frm->edMail, "Mail", "sieben@labor.de"}};
+    for (const auto& F : Felder) {
+        F.Edit->setFocus();
+        F.Edit->selectAll();
+        QTest::keyClicks(F.Edit, QString::fromUtf8(F.Text));
+    }
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Datenpflege"));
+    QTest::mouseClick(Frm->btnPreisImport, Qt::LeftButton);
+    EXPECT_EQ(Frm->result(), mrDatenpflege);
+    EXPECT_EQ(Anfrage.MaintenanceLab, QStringLiteral("7"));
+    EXPECT_EQ(Anfrage.MaintenanceLabMail, QStringLiteral("sieben@labor.de"));
+    TTable T(&Session);
+    OpenTable(T, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    ASSERT_TRUE(T.FindKey({LaborAdressTyp, QStringLiteral("7")}));
+    for (const auto& F : Felder)
+        EXPECT_EQ(T.FieldByName(F.Feld).AsString(), QString::fromUtf8(F.Text)) << F.Feld;
+}
+
 // Going to the number field stores a change of a laboratory that has a
 // number; the home laboratory's change stays pending.
 // The home laboratory's change used to stay pending when the number field

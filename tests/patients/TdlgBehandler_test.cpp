@@ -108,29 +108,99 @@ TEST_F(BehandlerTest, OpensWithTheDentistsAndOffersTheSalutations)
     EXPECT_EQ(Dlg->btnAbbruch->toolTip(), QStringLiteral("Bearbeitung ohne Änderung abbrechen"));
 }
 
-TEST_F(BehandlerTest, ANewRowWithoutNumberIsNeitherPostedNorAskedAboutAndGoesWithTheDialog)
+// A new row with a name but no number went with the dialog on every way out
+// without a word, and a number that existed already cancelled the whole typed
+// row and closed the dialog. Now the user is told, the dialog stays and the
+// row keeps what was typed; given a free number it is stored.
+TEST_F(BehandlerTest, ARowThatCannotBeStoredIsKeptForCorrectionOnEveryWayOut)
 {
-    for (const bool Ok : {true, false}) {
-        SCOPED_TRACE(Ok ? "OK" : "Abbruch");
-        Dlg = std::make_unique<TdlgBehandler>();
-        NeueZeile(QString(), QStringLiteral("Ohne Nummer"));
-        Ok ? Dlg->btnOKClick() : Dlg->btnAbbruchClick();
-        EXPECT_EQ(Dlg->result(), Ok ? TdlgBehandler::mrOk : TdlgBehandler::mrCancel);
-        EXPECT_EQ(Zeilen(QString()), 0);
-        EXPECT_EQ(CountRows(QStringLiteral("BEHANDLER.DB"), "Name", QStringLiteral("Ohne Nummer")), 0);
-    }
-    ExpectNothingAsked();
+    const QString Frage = QStringLiteral("Behandler-Datei abbrechen");
+    const struct {
+        const char* Name;
+        const char* Antwort;   // the save question's answer; none for "OK" and F4
+        bool ZelleOffen;       // the name is still in the cell editor
+        std::function<void(BehandlerTest&)> Weg;
+    } Wege[] = {
+        {"OK", nullptr, true, [](BehandlerTest& F) { QTest::mouseClick(F.Dlg->btnOK, Qt::LeftButton); }},
+        {"F4", nullptr, false, [](BehandlerTest& F) { QTest::keyClick(F.Dlg->grdBehandler, Qt::Key_F4); }},
+        {"Abbruch", "Yes", false, [](BehandlerTest& F) { QTest::mouseClick(F.Dlg->btnAbbruch, Qt::LeftButton); }},
+        {"Esc", "Yes", false, [](BehandlerTest& F) { QTest::keyClick(F.Dlg->grdBehandler, Qt::Key_Escape); }},
+        {"close box", "Yes", true, [](BehandlerTest& F) { F.Dlg->close(); }},
+    };
+    const struct { const char* Name; const char* Nummer; const char* Meldung; } Zeilen[] = {
+        {"without number", "", "Bitte tragen Sie eine Behandler Nummer ein !"},
+        {"with a number that exists", "1", "Behandler Nummer >1< ist bereits vorhanden !"},
+    };
+    for (const auto& Z : Zeilen)
+        for (const auto& W : Wege) {
+            SCOPED_TRACE(std::string(Z.Name) + ", " + W.Name);
+            Dlg = std::make_unique<TdlgBehandler>();
+            NeueZeile(QString::fromLatin1(Z.Nummer), QStringLiteral("Neu"));
+            Zelle(Dlg->grdBehandler->currentIndex().row(), 3);
+            Tippen(QStringLiteral("KZV 8"));
+            Zelle(Dlg->grdBehandler->currentIndex().row(), 2);
+            Tippen(QStringLiteral("Neuer Name"));
+            if (!W.ZelleOffen)
+                Taste(Qt::Key_Return);
+            if (W.Antwort)
+                ExpectQuestion(QString::fromLatin1(W.Antwort), Frage);
+            W.Weg(*this);
+            ExpectBeep(TBeepKind::Warning);
+            ASSERT_EQ(MsgTexts().filter(QString::fromLatin1(Z.Meldung)).size(), 1) << MsgTexts().join('|').toStdString();
+            EXPECT_TRUE(Dlg->isVisible());
+            EXPECT_EQ(Dlg->tblBehandler.State(), dsInsert);
+            EXPECT_EQ(Dlg->tblBehandler.FieldByName("Name").AsString(), QStringLiteral("Neuer Name"));
+            EXPECT_EQ(Dlg->tblBehandler.FieldByName("KZVNummer").AsString(), QStringLiteral("KZV 8"));
+            EXPECT_EQ(Dlg->grdBehandler->currentIndex().column(), 0);
+            EXPECT_EQ(NameVon(QStringLiteral("1")), QStringLiteral("Alt"));
+            TestResponder().Reset();
+
+            // The correction is typed where the focus stands.
+            Tippen(QStringLiteral("8"));
+            Taste(Qt::Key_Return);
+            QTest::mouseClick(Dlg->btnOK, Qt::LeftButton);
+            EXPECT_FALSE(Dlg->isVisible());
+            EXPECT_EQ(Dlg->result(), TdlgBehandler::mrOk);
+            EXPECT_EQ(NameVon(QStringLiteral("8")), QStringLiteral("Neuer Name"));
+            ExpectNothingAsked();
+            Dlg.reset();
+            TTable T(&Session);
+            OpenTable(T, QStringLiteral("BEHANDLER.DB"));
+            for (T.First(); !T.Eof(); T.Next())
+                if (T.FieldByName("NummerBehandler").AsString() == QStringLiteral("8")) {
+                    T.Delete();
+                    break;
+                }
+        }
 }
 
-TEST_F(BehandlerTest, ANumberEnteredTwiceShowsItsMessageAndLeavesTheExistingRowUnchanged)
+// "Nein" still drops a row that cannot be stored, and a new row nobody typed
+// into goes without a question.
+TEST_F(BehandlerTest, NoDropsAnUnstorableRowAndAnUntouchedNewRowGoesQuietly)
 {
-    NeueZeile(QStringLiteral("1"), QStringLiteral("Neu"));
-    Dlg->btnOKClick();
-    ExpectBeep(TBeepKind::Warning);
-    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Behandler Nummer >1< ist bereits vorhanden !")});
-    EXPECT_EQ(Zeilen(QStringLiteral("1")), 1);
-    EXPECT_EQ(NameVon(QStringLiteral("1")), QStringLiteral("Alt"));
-    EXPECT_EQ(Dlg->result(), TdlgBehandler::mrOk);
+    Zeigen();
+    NeueZeile(QString(), QStringLiteral("Ohne Nummer"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Behandler-Datei abbrechen"));
+    QTest::keyClick(Dlg->grdBehandler, Qt::Key_Escape);
+    EXPECT_EQ(Dlg->result(), TdlgBehandler::mrCancel);
+    EXPECT_EQ(CountRows(QStringLiteral("BEHANDLER.DB"), "Name", QStringLiteral("Ohne Nummer")), 0);
+    TestResponder().Reset();
+
+    for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "close box");
+        Dlg = std::make_unique<TdlgBehandler>();
+        Zeigen();
+        Zelle(0, 0);
+        Taste(Qt::Key_Down);
+        ASSERT_EQ(Dlg->tblBehandler.State(), dsInsert);
+        if (Ok)
+            QTest::mouseClick(Dlg->btnOK, Qt::LeftButton);
+        else
+            Dlg->close();
+        EXPECT_FALSE(Dlg->isVisible());
+        EXPECT_EQ(Dlg->tblBehandler.RecordCount(), 1);
+        ExpectNothingAsked();
+    }
 }
 
 TEST_F(BehandlerTest, AbbruchAsksAboutAPendingRowYesPostsNoDropsAbortKeepsEditing)
@@ -219,15 +289,16 @@ TEST_F(BehandlerTest, TheFirstDentistsAreTypedIntoTheEmptyGrid)
 }
 
 // Leaving a row stored it without the check "OK" makes, so a second dentist
-// with the same number was kept.
+// with the same number was kept. The refused row stays as typed, for the
+// correction.
 TEST_F(BehandlerTest, ANumberThatExistsIsRefusedOnARowChangeAsOnOk)
 {
-    const struct { const char* Name; std::function<void(BehandlerTest&)> Zeile; } Faelle[] = {
-        {"a new row left with Up", [](BehandlerTest& F) {
+    const struct { const char* Name; TDataSetState Zustand; std::function<void(BehandlerTest&)> Zeile; } Faelle[] = {
+        {"a new row left with Up", dsInsert, [](BehandlerTest& F) {
              F.NeueZeile(QStringLiteral("1"), QStringLiteral("Doppelt"));
              Taste(Qt::Key_Up);
          }},
-        {"an existing row whose number is changed, left by a click", [](BehandlerTest& F) {
+        {"an existing row whose number is changed, left by a click", dsEdit, [](BehandlerTest& F) {
              F.NeueZeile(QStringLiteral("2"), QStringLiteral("Zwei"));
              Taste(Qt::Key_Up);   // stored: the number is new
              ASSERT_EQ(F.Zeilen(QStringLiteral("2")), 1);
@@ -246,10 +317,11 @@ TEST_F(BehandlerTest, ANumberThatExistsIsRefusedOnARowChangeAsOnOk)
         EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Behandler Nummer >1< ist bereits vorhanden !")});
         EXPECT_EQ(Zeilen(QStringLiteral("1")), 1);
         EXPECT_EQ(NameVon(QStringLiteral("1")), QStringLiteral("Alt"));
-        EXPECT_EQ(Dlg->tblBehandler.State(), dsBrowse);
+        EXPECT_EQ(Dlg->tblBehandler.State(), Fall.Zustand);
+        EXPECT_EQ(Dlg->tblBehandler.FieldByName("NummerBehandler").AsString(), QStringLiteral("1"));
         TestResponder().Reset();
     }
-    EXPECT_EQ(Zeilen(QStringLiteral("2")), 1) << "the changed row keeps its number";
+    EXPECT_EQ(Zeilen(QStringLiteral("2")), 1) << "the changed row keeps its stored number";
 }
 
 // Before, a row without a number was stored as soon as the user left its

@@ -560,3 +560,61 @@ TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkStoresTheCorrectionButHandsN
 }
 
 }  // namespace
+
+namespace {
+
+// A new patient typed after F4 without a number went without a word on "OK"
+// and on the next F4, and a move or "Ja" stored it without a number. Each
+// way now names the missing number and waits for it in the number edit; the
+// number typed there then makes it a patient.
+TEST_F(PatientSheetEditTest, ANewPatientWithoutNumberIsKeptUntilItGetsOne)
+{
+    const struct {
+        const char* Name;
+        const char* Antwort;   // the close question's answer, where one comes
+        std::function<void(TdlgPatientDaten&)> Weg;
+    } Wege[] = {
+        {"OK", nullptr, [](TdlgPatientDaten& S) { QTest::mouseClick(S.BitBtn3, Qt::LeftButton); }},
+        {"F4", nullptr, [](TdlgPatientDaten& S) { QTest::keyClick(S.edName, Qt::Key_F4); }},
+        {"Ctrl+PgDn", nullptr, [](TdlgPatientDaten& S) { QTest::keyClick(S.edName, Qt::Key_PageDown, Qt::ControlModifier); }},
+        {"Abbrechen, Ja", "Yes", [](TdlgPatientDaten& S) { QTest::mouseClick(S.btnAbbrechen, Qt::LeftButton); }},
+        {"Esc, Ja", "Yes", [](TdlgPatientDaten& S) { QTest::keyClick(S.edName, Qt::Key_Escape); }},
+    };
+    int Nr = 0;
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Name);
+        TestResponder().Reset();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        AufP1();
+        QTest::keyClick(Sheet->edName, Qt::Key_F4);
+        ASSERT_EQ(Sheet->tblPatient.State(), dsInsert);
+        NameTippen(QStringLiteral("Neu"));
+        if (W.Antwort)
+            ExpectQuestion(QString::fromLatin1(W.Antwort), Frage);
+        W.Weg(*Sheet);
+        ExpectBeep(TBeepKind::Warning);
+        ASSERT_EQ(MsgTexts().size(), 1);
+        EXPECT_TRUE(MsgTexts().constFirst().startsWith(QStringLiteral("Der neue Patient hat noch keine Patienten-Nummer.")));
+        EXPECT_TRUE(Sheet->isVisible());
+        EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
+        EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Neu"));
+        EXPECT_EQ(QApplication::focusWidget(), Sheet->edNummer);
+        EXPECT_EQ(CountRows(QStringLiteral("PATIENT.DB"), "Name", QStringLiteral("Neu")), 0);
+        TestResponder().Reset();
+
+        const QString Nummer = QStringLiteral("N%1").arg(++Nr);
+        QTest::keyClicks(Sheet->edNummer, Nummer);
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in der Patientendatei anlegen?"));
+        QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+        TTable P(&Session);
+        OpenTable(P, QStringLiteral("PATIENT.DB"), QStringLiteral("PatNummer"));
+        ASSERT_TRUE(P.FindKey({Nummer}));
+        EXPECT_EQ(P.FieldByName("Name").AsString(), QStringLiteral("Neu"));
+        P.Close();
+        Sheet->tblPatient.Cancel();
+        Sheet->hide();
+    }
+    EXPECT_EQ(PatientRows(QString()), 0);
+}
+
+}  // namespace

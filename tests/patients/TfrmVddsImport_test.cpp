@@ -409,6 +409,43 @@ TEST_F(VddsScreenTest, LeavingWithAddedVouchersAsksAndYesTakesTheirPagesAway)
     }
 }
 
+// "&Speichern" left the vouchers marked as added here, so leaving later with
+// "Ja" to the discard question deleted the page images the saved file names.
+// The saved vouchers now belong to the file; only pages added after the save
+// go with a discard.
+TEST_F(VddsScreenTest, ADiscardAfterASaveKeepsThePagesOfTheSavedVouchers)
+{
+    const QString Frage = QStringLiteral("Sollen die Änderungen tatsächlich verworfen werden?");
+    Erzeugen();
+    Importieren(Datei);
+    Frm->show();
+    const auto Hinzufuegen = [&](int Nr, const QString& Svq) {
+        Zeile(Nr);
+        Frm->grdImp->setCurrentIndex(Frm->grdImp->model()->index(Nr - 1, 1));
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("aus dem Posteingang"));
+        Antworten << Svq;
+        QTest::mouseClick(Frm->btnLabAdd, Qt::LeftButton);
+    };
+    Hinzufuegen(1, Container(QStringLiteral("1"), 2));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("zum Versand gespeichert"));
+    QTest::keyClick(Frm->grdImp, Qt::Key_F4);
+    ASSERT_FALSE(Frm->Geaendert());
+    Zeile(1);
+    Frm->grdImp->setCurrentIndex(Frm->grdImp->model()->index(0, 1));
+    EXPECT_FALSE(Frm->btnLabDel->isEnabled()) << "the saved voucher is part of the file now";
+
+    Hinzufuegen(2, Container(QStringLiteral("2"), 1));
+    ASSERT_TRUE(Frm->Geaendert());
+    ExpectQuestion(QStringLiteral("Yes"), Frage);
+    QTest::keyClick(Frm->grdImp, Qt::Key_Escape);
+    EXPECT_FALSE(Frm->isVisible());
+    for (const char* Seite : {"LB000101.emf", "LB000102.emf"})
+        EXPECT_TRUE(QFileInfo::exists(Arbeit() + QLatin1Char('/') + QLatin1String(Seite))) << Seite;
+    EXPECT_FALSE(QFileInfo::exists(Arbeit() + QStringLiteral("/LB000201.emf")));
+    const QJsonObject Out = ReadRzFile(Arbeit() + QStringLiteral("/RZ123456.001"));
+    EXPECT_TRUE(Out.value("problems").toArray().isEmpty());
+}
+
 TEST_F(VddsScreenTest, SavingWritesTheCompletedFileAndStartsTheSendingProgram)
 {
     const QString Protokoll = Tree.Path(QStringLiteral("gestartet.txt"));
