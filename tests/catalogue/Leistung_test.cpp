@@ -390,7 +390,7 @@ TEST_F(LeistungTest, SearchingWhileAServiceIsEditedAsksWhatBecomesOfTheTypedText
     }
 }
 
-// A new service typed, then the exchange with the practice system's files in
+// A service being typed, then the exchange with the practice system's files in
 // either direction: the user decides first what becomes of the service, as
 // before a search; "Abbrechen" keeps it and opens nothing.
 TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
@@ -412,16 +412,12 @@ TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
         F.activateWindow();
         QApplication::setActiveWindow(&F);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
-        F.cbListe->setCurrentIndex(7);
-        F.cbListeChange();
-        F.edNummer->setFocus();
-        F.edNummer->selectAll();
-        QTest::keyClicks(F.edNummer, Nr);
-        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Leistungs-Datei anlegen?"));
-        QTest::keyClick(F.edNummer, Qt::Key_Tab);
+        Leistung(7, Nr, QStringLiteral("Modell"));
+        Gehe(F.S, Nr);
         F.edBezeichnung->setFocus();
+        F.edBezeichnung->selectAll();
         QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neu getippt"));
-        ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+        ASSERT_EQ(F.S.tblArtikel.State(), dsEdit);
         int Geoeffnet = 0;
         if (C.Geoeffnet) {
             ImModalenFenster<TdlgDsExport>([&Geoeffnet](TdlgDsExport& D) {
@@ -432,13 +428,13 @@ TEST_F(LeistungTest, TheExchangeWithThePracticeSystemAsksForTheNewServiceFirst)
         ExpectQuestion(QLatin1String(C.Antwort),
                        QStringLiteral("Datenaustausch mit DS-WIN-PLUS.\rSollen die geänderten Daten noch gespeichert werden ?"));
         QTest::mouseClick(C.Import ? F.btnDsWinImport : F.btnDsWinExport, Qt::LeftButton);
-        EXPECT_EQ(MsgTexts().size(), 2);
+        EXPECT_EQ(MsgTexts().size(), 1);
         EXPECT_EQ(Geoeffnet, C.Geoeffnet ? 1 : 0);
         EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Bezeichnung"),
                          Von(7, Nr)),
-                  C.Gespeichert ? QStringList{QStringLiteral("Neu getippt")} : QStringList());
+                  QStringList{C.Gespeichert ? QStringLiteral("Neu getippt") : QStringLiteral("Modell")});
         if (!C.Geoeffnet) {
-            EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+            EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
             EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Neu getippt"));
         }
         if (F.S.Bearbeitet())

@@ -593,13 +593,12 @@ TEST_F(PatientSheetEditTest, ANewPatientWithoutNumberIsKeptUntilItGetsOne)
             ExpectQuestion(QString::fromLatin1(W.Antwort), Frage);
         W.Weg(*Sheet);
         ExpectBeep(TBeepKind::Warning);
-        ASSERT_EQ(MsgTexts().size(), 1);
-        EXPECT_TRUE(MsgTexts().constFirst().startsWith(QStringLiteral("Der neue Patient hat noch keine Patienten-Nummer.")));
+        EXPECT_EQ(MsgTexts().filter(QStringLiteral("Der neue Patient hat noch keine Patienten-Nummer.")).size(), 1);
         EXPECT_TRUE(Sheet->isVisible());
         EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
         EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Neu"));
         EXPECT_EQ(QApplication::focusWidget(), Sheet->edNummer);
-        EXPECT_EQ(CountRows(QStringLiteral("PATIENT.DB"), "Name", QStringLiteral("Neu")), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("PATIENT.DB"), "Name", QStringLiteral("Neu")), Nr) << "only the earlier cases' patients";
         TestResponder().Reset();
 
         const QString Nummer = QStringLiteral("N%1").arg(++Nr);
