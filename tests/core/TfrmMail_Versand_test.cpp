@@ -14,6 +14,7 @@
 #include "tests/programsupport/SchemaTables.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QDir>
