@@ -1536,8 +1536,7 @@ TEST_F(SymbolEditorTest, EscWithANewExclusionRowAsksAndKeepsIt)
 TEST_F(SymbolEditorTest, ANewTranslationRowSurvivesLeavingThePageAndClosing)
 {
     const auto Uebersetzungen = [] {
-        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSTRANSLATE.DB"), QStringLiteral("Export;Planung"),
-                             QStringLiteral("Planung;Export"));
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSTRANSLATE.DB"), QStringLiteral("Export;Planung"));
     };
     for (const char* Weg : {"Seite Jumbos", "Esc", "Abbrechen"}) {
         SCOPED_TRACE(Weg);

@@ -226,7 +226,8 @@ TEST_F(MailDispatchTest, AStackedMailOpensNoConnectionAndKeepsItsAttachment)
     const QList<QJsonObject> Rows = LogRows();
     ASSERT_EQ(Rows.size(), 1);
     EXPECT_EQ(Rows[0].value(QStringLiteral("Stapel")).toVariant().toInt(), 1);
-    EXPECT_EQ(Rows[0].value(QStringLiteral("Versand")).toVariant().toInt(), 1);
+    // Waiting on the stack, not yet sent: the mail box shows it in the outbox.
+    EXPECT_EQ(Rows[0].value(QStringLiteral("Versand")).toVariant().toInt(), 0);
     EXPECT_EQ(Rows[0].value(QStringLiteral("Pfad")).toString(), QStringLiteral("PATINFO"));
     EXPECT_TRUE(QFileInfo::exists(Rows[0].value(QStringLiteral("Attachements")).toString()));
 }

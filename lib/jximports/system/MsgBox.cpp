@@ -481,13 +481,7 @@ int MsgTitleWidth(const QString& Title)
 {
     QFont Font = QApplication::font();
     Font.setBold(true);
-    // The toolkit shows the application's name after the title, as the
-    // desktop's title bar does for every window of the program.
-    QString Shown = Title;
-    const QString Name = QGuiApplication::applicationDisplayName();
-    if (!Name.isEmpty() && !Shown.contains(Name))
-        Shown += QStringLiteral(" \u2014 ") + Name;
-    return QFontMetrics(Font).horizontalAdvance(Shown) + MsgTitleBarExtra;
+    return QFontMetrics(Font).horizontalAdvance(Title) + MsgTitleBarExtra;
 }
 
 QString MsgButtonCaption(int Value)

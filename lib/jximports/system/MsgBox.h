@@ -12,9 +12,8 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& Title);
 // Shows or answers Request; input boxes get the field's text back in Request.Input.
 int RunMsgRequest(MsgRequest& Request);
-// The width a window needs to show its title whole: the title and the
-// application's name the title bar adds to it, in the bold application font,
-// and the title bar's icon, buttons and margins.
+// The width a box needs to show its title whole: the title in the bold
+// application font, and the title bar's icon, buttons and margins.
 constexpr int MsgTitleBarExtra = 112;
 int MsgTitleWidth(const QString& Title);
 // Caption of a standard button value (-217 to -201), else empty.

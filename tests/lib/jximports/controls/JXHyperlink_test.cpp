@@ -226,6 +226,10 @@ TEST(TJXCustomLabel, WithoutAFocusControlItsLetterIsLeftToTheOtherControls)
     Other->setFocus();
     QTest::keyClick(Other, Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(Pressed, 1);
+    // The mnemonic clicks the button animated: it takes no second press
+    // until the first has come up again.
+    for (int I = 0; I < 200 && Button->isDown(); ++I)
+        QTest::qWait(10);
 
     // A label made without a focus control never claims the letter.
     auto* Plain = new TJXLabel(&Form);

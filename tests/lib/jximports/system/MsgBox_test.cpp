@@ -223,28 +223,6 @@ TEST_F(RealBox, AnInputBoxIsWideEnoughForItsTitle)
     }
 }
 
-// The title bar shows the application's name after the title ("Fehler —
-// Qt Designer" in the form designer): a short box is wide enough for both.
-TEST_F(RealBox, AShortBoxShowsItsTitleAndTheApplicationsNameWhole)
-{
-    const QString Was = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Qt Designer"));
-    int Width = 0;
-    QString Title;
-    Drive([] { return MessageDlg(QStringLiteral("x"), mtError, mbOK); },
-          [&](QDialog& Box) {
-              Width = Box.width();
-              Title = Box.windowTitle();
-              Key(Box, Qt::Key_Escape);
-          });
-    QGuiApplication::setApplicationDisplayName(Was);
-    QFont Bold = QApplication::font();
-    Bold.setBold(true);
-    ASSERT_FALSE(Title.contains(QLatin1String("Qt Designer")));
-    EXPECT_GE(Width, QFontMetrics(Bold).horizontalAdvance(Title + QStringLiteral(" \u2014 Qt Designer")) + 100)
-        << Title.toStdString();
-}
-
 TEST_F(RealBox, NineButtonsShowEight)
 {
     QList<TMsgButton> Nine;

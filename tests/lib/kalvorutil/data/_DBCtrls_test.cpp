@@ -174,7 +174,9 @@ TEST_F(DBCtrls, CharCaseTurnsTypedAndPastedLetters)
         Edit.SetDataSource(&Source);
         Edit.SetDataField(QStringLiteral("Name"));
         Edit.selectAll();
-        QTest::keyClicks(&Edit, QStringLiteral("Müller"));
+        QTest::keyClicks(&Edit, QStringLiteral("M"));
+        QTest::sendKeyEvent(QTest::Click, &Edit, Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
+        QTest::keyClicks(&Edit, QStringLiteral("ller"));
         QGuiApplication::clipboard()->setText(QStringLiteral("-b"));
         QTest::keySequence(&Edit, QKeySequence::Paste);
         EXPECT_EQ(Edit.text().toStdString(), C.Expected);
