@@ -1492,7 +1492,7 @@ TEST_F(SymbolEditorTest, ANewTranslationRowSurvivesLeavingThePageAndClosing)
         }
         const QStringList Nachher = Uebersetzungen();
         EXPECT_EQ(Nachher.size(), Vorher + 1);
-        EXPECT_TRUE(Nachher.filter(QRegularExpression(QLatin1Char('^') + Kuerzel + QLatin1Char('|'))).size() == 1)
+        EXPECT_TRUE(Nachher.filter(QRegularExpression(QLatin1Char('^') + Kuerzel + QStringLiteral("\\|"))).size() == 1)
             << Nachher.join(QLatin1Char(' ')).toStdString();
         E.hide();
         Form.reset();

@@ -587,11 +587,15 @@ TEST_F(ContactLogTest, OnYesEachMatchingContactGetsAMailContactAndAnEarlierLastC
 
 TEST_F(ContactLogTest, NoWritesNothingAndTheLogRunsOnCancelToo)
 {
+    // "Abbruch" on a typed mail first asks whether to drop it.
+    const QString Verwerfen = QStringLiteral("Die Mail wurde noch nicht versandt.");
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     ExpectQuestion(QStringLiteral("No"), KontaktFrage);
     Senden(QStringLiteral("anna@x.de"), 0, QStringLiteral("Hallo"), true);
     EXPECT_TRUE(Kontakte().isEmpty());
     EXPECT_EQ(LetzterKontakt(QStringLiteral("P1")), EncodeDate(2026, 4, 1));
 
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     ExpectQuestion(QStringLiteral("Yes"), KontaktFrage);
     Senden(QStringLiteral("anna@x.de"), 0, QStringLiteral("Hallo"), true);
     EXPECT_EQ(Kontakte().size(), 1);
