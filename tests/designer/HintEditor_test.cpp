@@ -28,7 +28,7 @@ TEST(HintEditor, LayoutAndTexts)
     EXPECT_EQ(Dialog.windowTitle(), "Hint Editor");
     // Wider only where the title bar needs it for the title.
     EXPECT_EQ(Dialog.height(), 179);
-    EXPECT_EQ(Dialog.width(), std::max(267, MsgTitleWidth(Dialog.windowTitle())));
+    EXPECT_EQ(Dialog.width(), std::max(267, TitleWidth(Dialog)));
     EXPECT_EQ(Dialog.font().family(), "Arial");
     EXPECT_EQ(Dialog.font().pixelSize(), 12);
     EXPECT_EQ(Dialog.memTip->geometry(), QRect(8, 24, 253, 53));

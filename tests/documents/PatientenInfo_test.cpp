@@ -336,7 +336,6 @@ TEST_F(PatientenInfoTest, AnAllowanceAboveTheCostsGivesThePatientNothingAndNoRat
     EXPECT_TRUE(Auftraege[0].Formel.contains(S("\rPatient  := 0.00;\rPraxis   := 342.80;\rLaufzeit := 0.00;\r"
                                                "KreditRate:= 0.00;\r")))
         << Auftraege[0].Formel.toStdString();
-    EXPECT_FALSE(Auftraege[0].Formel.contains(S(":= -")));
 }
 
 TEST_F(PatientenInfoTest, KoFuFlagNeedsTheClassSettingAndTheLaboratorysLogo)

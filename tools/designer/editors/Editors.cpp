@@ -1,4 +1,5 @@
 #include <QColorDialog>
+#include <QGuiApplication>
 #include "tools/designer/editors/Editors.h"
 
 #include "tools/designer/editors/ChartEditors.h"
@@ -119,7 +120,13 @@ void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
 
 int TitleWidth(const QWidget& Dialog)
 {
-    return MsgTitleWidth(Dialog.windowTitle());
+    // Designer's title bars add its name after the editor's title; the
+    // program's own boxes keep the width their layout rules give them.
+    QString Shown = Dialog.windowTitle();
+    const QString Name = QGuiApplication::applicationDisplayName();
+    if (!Name.isEmpty() && !Shown.contains(Name))
+        Shown += QStringLiteral(" \u2014 ") + Name;
+    return MsgTitleWidth(Shown);
 }
 
 QString HelpProjectFolder()

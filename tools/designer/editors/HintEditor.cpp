@@ -1,5 +1,6 @@
 #include "tools/designer/editors/HintEditor.h"
 
+#include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/HintText.h"
 
 #include "lib/jximports/system/MessageDlg.h"
@@ -48,7 +49,7 @@ TfrmHintEditor::TfrmHintEditor(QWidget* Parent) : QDialog(Parent)
     F.setPixelSize(12);
     setFont(F);
     // Wider than its controls where the title bar needs it.
-    setFixedSize(std::max(267, MsgTitleWidth(windowTitle())), 179);
+    setFixedSize(std::max(267, TitleWidth(*this)), 179);
     Label(this, QStringLiteral("Tip Text:"), 8, 8);
     memTip = new QPlainTextEdit(this);
     memTip->setObjectName(QStringLiteral("memTip"));
