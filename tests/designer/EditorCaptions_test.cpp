@@ -34,24 +34,6 @@ using namespace DesignTime;
 
 namespace {
 
-// What the title bar shows in Designer: the title, then " — " and
-// Designer's name, in the bold title font, beside the bar's icon and buttons
-// (about 110 pixels).
-int ShownTitleWidth(const QWidget& Dialog)
-{
-    QFont Bold = QApplication::font();
-    Bold.setBold(true);
-    const QString Shown = Dialog.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    return QFontMetrics(Bold).horizontalAdvance(Shown) + 110;
-}
-
-// Designer's windows carry its name.
-struct TAsDesigner {
-    const QString Was = QGuiApplication::applicationDisplayName();
-    TAsDesigner() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Qt Designer")); }
-    ~TAsDesigner() { QGuiApplication::setApplicationDisplayName(Was); }
-};
-
 // What a user of the shown dialog cannot read or reach.
 QStringList Faults(QDialog& Dialog)
 {

@@ -4,6 +4,7 @@
 #include "tests/designer/DesignerDrive.h"
 #include "tests/designer/DialogDriver.h"
 #include "tests/designer/InDesigner.h"
+#include "tests/support/MsgScript.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
@@ -162,5 +163,32 @@ TEST(ReopenInDesigner, TheChartPictureChosenIsShownAgainWhenTheFormIsReopened)
     ASSERT_NE(Loaded, nullptr);
     EXPECT_EQ(Loaded->property("TableName").toString(), "gzsSeite.DB");
     EXPECT_EQ(Loaded->grab().toImage(), Chosen) << Saved.toStdString();
+    Again->close();
+}
+
+// The planning view of a form names its database "Daruze", the program's
+// data folder: opened in a Designer that never listed the databases, the
+// view finds its pictures and side-view table there, and keeps the name
+// through saving and opening again.
+TEST(ReopenInDesigner, APlanningViewOnDaruzeFindsItsDataFolderInAFreshDesigner)
+{
+    const QString Ui = FormHead + QStringLiteral("  <widget class=\"TGZSAnsicht\" name=\"ctl\">\n"
+                                                 "   <property name=\"DataBaseName\"><string>Daruze</string></property>\n"
+                                                 "   <property name=\"TableName\"><string>GZSSEISYM.DB</string></property>\n"
+                                                 "   <property name=\"Active\"><bool>true</bool></property>\n"
+                                                 "  </widget>\n </widget>\n</ui>\n");
+    QDesignerFormWindowInterface* Form = OpenForm(Ui);
+    QWidget* View = Control(Form);
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(View->property("Active").toBool());
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    QWidget* Loaded = Control(Again);
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->property("DataBaseName").toString(), QStringLiteral("Daruze")) << Saved.toStdString();
+    EXPECT_TRUE(Loaded->property("Active").toBool()) << Saved.toStdString();
+    EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QLatin1Char('|')).toStdString();
     Again->close();
 }

@@ -26,6 +26,7 @@
 #include <QtDesigner/QFormBuilder>
 
 #include <QBuffer>
+#include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -443,6 +444,7 @@ TEST(DesignerProperties, ChangedValuesOfTheDisplayControlsSurviveSavingAndLoadin
             case QMetaType::Int: Changed = Before.toInt() + 3; break;
             case QMetaType::QString: Changed = Before.toString() + QStringLiteral("X"); break;
             case QMetaType::QStringList: Changed = Before.toStringList() + QStringList{QStringLiteral("X")}; break;
+            case QMetaType::QColor: Changed = QColor(10, 20, 30 + I); break;
             default: continue;
             }
             P.write(Control, Changed);

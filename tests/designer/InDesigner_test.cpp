@@ -324,11 +324,12 @@ TEST(DesignerProperties, ChosenValuesOfTheDisplayControlsChoiceListsSurviveSavin
             if (!P.isWritable() || QByteArray(P.enclosingMetaObject()->className()).startsWith('Q'))
                 continue;
             // Every published property of a type of its own is a choice list
-            // or a set Qt knows by name; fonts and pictures have Designer's
-            // own editors.
+            // or a set Qt knows by name; fonts, colours and pictures have
+            // Designer's own editors.
             const int Type = P.typeId();
             if (Type == QMetaType::Bool || Type == QMetaType::Int || Type == QMetaType::QString ||
-                Type == QMetaType::QStringList || Type == QMetaType::QFont || Type == QMetaType::QPixmap)
+                Type == QMetaType::QStringList || Type == QMetaType::QFont || Type == QMetaType::QColor ||
+                Type == QMetaType::QPixmap)
                 continue;
             ASSERT_TRUE(P.isEnumType()) << P.name() << " " << P.typeName();
             const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));

@@ -24,6 +24,11 @@
 #include "lib/jximports/controls/JXCheckList.h"
 #include "lib/jximports/controls/JXColorCombo.h"
 #include "lib/jximports/controls/JXComboColor.h"
+#include "lib/jximports/controls/JXDBComps.h"
+#include "lib/jximports/controls/JXKalender.h"
+#include "lib/jximports/controls/JXStatusBar.h"
+#include "lib/kalvorutil/chart/GZSAnsicht.h"
+#include "lib/kalvorutil/controls/W95Meter.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
@@ -252,9 +257,13 @@ std::vector<TPublished> Rows()
         // A blotter a form places frames the form (its alignment is the
         // form's to keep).
         {"TBlotter", {{"BorderWidth"}, {"Color"}, {"Align"}}},
+        // The bars' settings under their object's name: a range set by hand
+        // (AutoScroll off), the positions within the ranges.
         {"TJXScrollBox",
          {{"AutoScroll"}, {"BorderColor"}, {"BorderEdges"}, {"BorderIndent"}, {"BorderOutdent"}, {"BorderStyle"},
-          {"BorderWidth"}}},
+          {"BorderWidth"}, {"ScrollBarHorz_Range", 500}, {"ScrollBarHorz_Position", 40},
+          {"ScrollBarHorz_Increment"}, {"ScrollBarHorz_Visible"}, {"ScrollBarVert_Range", 300},
+          {"ScrollBarVert_Position", 20}, {"ScrollBarVert_Increment"}, {"ScrollBarVert_Visible"}}},
 
         // The KalvorUtil library's controls. Of the edits, combo box and memo,
         // MaxLength (the edits'), AutoSelect, PasswordChar, Items, Sorted,
@@ -595,3 +604,125 @@ TEST(PublishedItems, ADroppedColourListShowsTheDefaultColoursOnceThroughSavingAn
 }
 
 }  // namespace
+
+namespace {
+
+// The colour a control keeps, read as the program reads it.
+TColor TColorOf(QWidget* Control, const char* Property)
+{
+    const QByteArray Name = Property;
+    if (auto* Meter = dynamic_cast<TW95Meter*>(Control))
+        return Name == "SegmentColor" ? Meter->SegmentColor() : Meter->BackGroundColor();
+    if (auto* Bar = dynamic_cast<TJXStatusBar*>(Control))
+        return Bar->Color();
+    if (auto* Calendar = dynamic_cast<TJXKalender*>(Control))
+        return TColor(Calendar->Farbe_FarbeNormalH());
+    if (auto* View = dynamic_cast<TGZSAnsicht*>(Control))
+        return View->Color;
+    if (auto* Lookup = dynamic_cast<TJXDBComboBoxEx*>(Control))
+        return Lookup->Color();
+    ADD_FAILURE() << "no reader for " << Control->metaObject()->className();
+    return 0;
+}
+
+// A property that holds a colour: named for one, neither a flag nor a count.
+bool HoldsAColour(const QMetaProperty& P)
+{
+    const QByteArray Name = P.name();
+    if (!(Name.contains("Color") || Name.contains("Farbe")) || Name.startsWith("Parent") || Name.endsWith("Count"))
+        return false;
+    return !P.isEnumType() && P.typeId() != QMetaType::Bool;
+}
+
+}  // namespace
+
+// Every colour of every offered control is edited in Designer as a colour,
+// and the control keeps the colour the class library keeps: a system colour
+// stays one through saving and reopening, on any desktop, and so does a
+// plain colour picked in Designer. A system colour whose shade is changed
+// in the colour editor becomes that plain colour.
+TEST(PublishedColours, EveryColourIsEditedAsAColourAndKeepsSystemAndPlainColours)
+{
+    const QColor Picked(200, 10, 20);
+    int Checked = 0;
+    for (const DesignTime::TOfferedWidget& Offered : DesignTime::OfferedWidgets()) {
+        SCOPED_TRACE(Offered.ClassName.toStdString());
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\"/>\n </widget>\n</ui>\n").arg(Offered.ClassName));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Control);
+        ASSERT_NE(Sheet, nullptr);
+        // The first colour gets the system colour, every other one the
+        // colour picked.
+        const QColor System = ColorToPropertyColor(clInfoBk);
+        std::vector<std::pair<QByteArray, TColor>> Expected;
+        const QMetaObject* Meta = Control->metaObject();
+        for (int I = QWidget::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+            const QMetaProperty P = Meta->property(I);
+            if (!HoldsAColour(P) || !P.isDesignable())
+                continue;
+            SCOPED_TRACE(P.name());
+            if (P.typeId() != QMetaType::QColor) {
+                ADD_FAILURE() << "not offered as a colour";
+                continue;
+            }
+            const int Index = Sheet->indexOf(QString::fromLatin1(P.name()));
+            ASSERT_GE(Index, 0);
+            EXPECT_EQ(Sheet->property(Index).typeId(), QMetaType::QColor);
+            const bool First = Expected.empty();
+            Form->cursor()->setWidgetProperty(Control, QString::fromLatin1(P.name()), First ? System : Picked);
+            Expected.emplace_back(P.name(), First ? clInfoBk : RGBColor(200, 10, 20));
+            ++Checked;
+        }
+        const QString Saved = Form->contents();
+        Form->close();
+        QDesignerFormWindowInterface* Again = OpenForm(Saved);
+        QWidget* Loaded = Again->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Loaded, nullptr);
+        for (const auto& [Name, Color] : Expected)
+            EXPECT_EQ(PropertyColorToColor(Loaded->property(Name).value<QColor>()), Color)
+                << Name.toStdString() << "\n" << Saved.toStdString();
+        Again->close();
+    }
+    EXPECT_GT(Checked, 60);
+}
+
+// What the colours of the meter, the status bar, the calendar, the planning
+// view and the lookup combo hold after a form kept them: the class
+// library's values, a system colour as 0x80000000 + its index.
+TEST(PublishedColours, TheControlsReadTheKeptColoursAsTheLibrarysValues)
+{
+    struct Case {
+        const char* ClassName;
+        const char* Property;
+        const char* Xml;  // the colour as the form keeps it
+        TColor Read;
+    };
+    // The hint background, system colour 24.
+    const char* Info = "<color alpha=\"230\"><red>255</red><green>255</green><blue>225</blue></color>";
+    const char* Plain = "<color><red>128</red><green>0</green><blue>0</blue></color>";
+    const Case Cases[] = {
+        {"TW95Meter", "BackGroundColor", Info, clInfoBk},
+        {"TW95Meter", "SegmentColor", Plain, clMaroon},
+        {"TJXStatusBar", "Color", Info, clInfoBk},
+        {"TJXKalender", "_FarbeNormalH", Plain, clMaroon},
+        {"TGZSAnsicht", "Color", Info, clInfoBk},
+        {"TJXDBComboBoxEx", "Color", Plain, clMaroon},
+        // A shade changed in the colour editor makes a plain colour of a
+        // system colour.
+        {"TJXStatusBar", "Color", "<color alpha=\"239\"><red>1</red><green>2</green><blue>3</blue></color>",
+         RGBColor(1, 2, 3)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.ClassName) + "." + C.Property);
+        QDesignerFormWindowInterface* Form = OpenForm(
+            FormHead + QStringLiteral("  <widget class=\"%1\" name=\"ctl\">\n"
+                                      "   <property name=\"%2\">%3</property>\n  </widget>\n </widget>\n</ui>\n")
+                           .arg(QLatin1String(C.ClassName), QLatin1String(C.Property), QString::fromUtf8(C.Xml)));
+        QWidget* Control = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("ctl"));
+        ASSERT_NE(Control, nullptr);
+        EXPECT_EQ(TColorOf(Control, C.Property), C.Read);
+        Form->close();
+    }
+}

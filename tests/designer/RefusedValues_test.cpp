@@ -1,7 +1,9 @@
 // Values typed into Designer's own property editor that a control refuses:
 // Designer shows the control's message, the control keeps its value and
 // Designer goes on with the form, which saves and reopens with that value.
+#include "tests/designer/DialogDriver.h"
 #include "tests/designer/InDesigner.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/MsgScript.h"
 #include "tools/designer/editors/Registry.h"
 
@@ -123,6 +125,20 @@ void TypeNumber(QTreeWidget* Tree, const QString& Name, const QString& Text)
     QTest::keyClick(Line, Qt::Key_Return);
 }
 
+// Chooses an entry of the row's list with the arrow keys, up or down from
+// the current one.
+void ChooseInRow(QTreeWidget* Tree, const QString& Name, const QString& Entry)
+{
+    auto* Choice = OpenRow<QComboBox>(Tree, Name);
+    ASSERT_NE(Choice, nullptr);
+    const int Wanted = Choice->findText(Entry);
+    ASSERT_GE(Wanted, 0);
+    while (Choice->currentIndex() < Wanted)
+        QTest::keyClick(Choice, Qt::Key_Down);
+    while (Choice->currentIndex() > Wanted)
+        QTest::keyClick(Choice, Qt::Key_Up);
+}
+
 // The test program's application object catches what a handler lets
 // escape and reports it as an unhandled error; Designer's does not, and
 // ends. Counts those reports while it lives.
@@ -213,6 +229,57 @@ TEST(RefusedInDesigner, ANumberTypedOutsideTheControlsRangeIsRefusedWithItsMessa
     }
 }
 
+// The boxes shown as they show: each box's title, its width and the width
+// its title needs in Designer's title bar.
+class TBoxTitles : public QObject {
+public:
+    TBoxTitles() { qApp->installEventFilter(this); }
+    ~TBoxTitles() override { qApp->removeEventFilter(this); }
+    QStringList Cut;
+    int Seen = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        auto* Box = qobject_cast<QDialog*>(Watched);
+        if (Event->type() == QEvent::Show && Box && Box->isModal()) {
+            ++Seen;
+            if (Box->width() < ShownTitleWidth(*Box))
+                Cut << QStringLiteral("\"%1\" needs %2, has %3")
+                           .arg(Box->windowTitle())
+                           .arg(ShownTitleWidth(*Box))
+                           .arg(Box->width());
+        }
+        return false;
+    }
+};
+
+// The control's message in Designer is a real box whose title bar shows
+// "Fehler" and Designer's name after it: the box is wide enough for both.
+TEST(RefusedInDesigner, TheRefusalsBoxShowsItsTitleWholeBesideDesignersName)
+{
+    const TAsDesigner Designer;
+    TShownPropertyEditor Shown;
+    TEscapedErrors Escaped;
+    QTreeWidget* Tree = PropertyTree();
+    ASSERT_NE(Tree, nullptr);
+    QDesignerFormWindowInterface* Form = FormWith(QStringLiteral("TJXCheckBox"), Property("CheckState", "enum", "cbChecked"));
+    QWidget* Control = SelectedControl(Form);
+    ASSERT_NE(Control, nullptr);
+    const QVariant Old = Control->property("CheckState");
+    TBoxTitles Titles;
+    {
+        RealBoxes Real;
+        ChooseInRow(Tree, QStringLiteral("CheckState"), QStringLiteral("cbGrayed"));
+        LeavePropertyEditor(Tree);
+        EXPECT_EQ(Real.Texts().join(QLatin1Char('|')), QStringLiteral("Ungültiger Eigenschaftswert"));
+    }
+    EXPECT_EQ(Titles.Seen, 1);
+    EXPECT_EQ(Titles.Cut.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(Control->property("CheckState"), Old);
+    Form->close();
+}
+
 // Grayed needs AllowGrayed: chosen from the property editor's list without
 // it, the check box stays as it was.
 TEST(RefusedInDesigner, AGrayedStateChosenWithoutAllowGrayedIsRefused)
@@ -226,15 +293,7 @@ TEST(RefusedInDesigner, AGrayedStateChosenWithoutAllowGrayedIsRefused)
     QWidget* Control = SelectedControl(Form);
     ASSERT_NE(Control, nullptr);
     const QVariant Old = Control->property("CheckState");
-    auto* Choice = OpenRow<QComboBox>(Tree, QStringLiteral("CheckState"));
-    ASSERT_NE(Choice, nullptr);
-    const int Grayed = Choice->findText(QStringLiteral("cbGrayed"));
-    ASSERT_GE(Grayed, 0);
-    // Up or down from the current entry to cbGrayed, as the arrow keys choose.
-    while (Choice->currentIndex() < Grayed)
-        QTest::keyClick(Choice, Qt::Key_Down);
-    while (Choice->currentIndex() > Grayed)
-        QTest::keyClick(Choice, Qt::Key_Up);
+    ChooseInRow(Tree, QStringLiteral("CheckState"), QStringLiteral("cbGrayed"));
     LeavePropertyEditor(Tree);
     ExpectRefused(Form, Control, "CheckState", Old, QStringLiteral("Ungültiger Eigenschaftswert"));
 }

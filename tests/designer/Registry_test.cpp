@@ -312,7 +312,7 @@ TEST(DesignerPlugin, ADroppedBlotterFillsItsParentFramedInGreenWhileOneMadeInCod
     std::unique_ptr<QWidget> Made = Dropped(*Blotter);
     ASSERT_NE(Made, nullptr);
     EXPECT_EQ(Made->property("BorderWidth").toInt(), 8);
-    EXPECT_EQ(Made->property("Color").toInt(), 0x008000);
+    EXPECT_EQ(Made->property("Color").value<QColor>(), QColor(0, 128, 0));
     EXPECT_EQ(Made->property("Align").value<JXChoices::TJXAlign>(), JXChoices::TJXAlign::alClient);
 
     QWidget Form;

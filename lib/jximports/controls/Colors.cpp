@@ -42,7 +42,53 @@ constexpr std::array<RoleOfIndex, 25> RoleTable{{
     {QPalette::Active, QPalette::ToolTipBase},      // info background
 }};
 
+// What a system colour looks like in the form designer's colour editor:
+// the classic desktop scheme, the same on every machine, so that a form
+// saved on one desktop reads back as the same system colour on another.
+constexpr std::array<QRgb, 25> SampleTable{{
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+    0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+    0x000000, 0x434E54, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xFFFFE1,
+}};
+
+// A system colour's alpha is 254 less its index; beyond the indices that
+// fit, the colour is taken as plain.
+constexpr unsigned LastPropertyIndex = 127;
+
+QColor SystemSample(unsigned Index)
+{
+    QColor Sample = Index < SampleTable.size() ? QColor::fromRgb(SampleTable[Index]) : QColor(128, 128, 128);
+    Sample.setAlpha(254 - int(Index));
+    return Sample;
+}
+
 }  // namespace
+
+QColor ColorToPropertyColor(TColor Color)
+{
+    if (Color == clNone)
+        return QColor(255, 255, 255, 0);
+    if (Color == clDefault)
+        return QColor(0, 0, 0, 0);
+    if (IsSystemColor(Color) && (unsigned(Color) & 0x7FFFFFFFu) <= LastPropertyIndex)
+        return SystemSample(unsigned(Color) & 0x7FFFFFFFu);
+    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+TColor PropertyColorToColor(const QColor& Color)
+{
+    const int Alpha = Color.alpha();
+    if (Alpha == 0 && Color.rgb() == QColor(Qt::white).rgb())
+        return clNone;
+    if (Alpha == 0 && Color.rgb() == QColor(Qt::black).rgb())
+        return clDefault;
+    if (Alpha < 255 && 254 - Alpha <= int(LastPropertyIndex)) {
+        const unsigned Index = unsigned(254 - Alpha);
+        if (SystemSample(Index).rgba() == Color.rgba())
+            return SystemColor(int(Index));
+    }
+    return QColorToColor(Color);
+}
 
 QColor ColorToQColor(TColor Color, const QPalette& Palette)
 {

@@ -70,3 +70,21 @@ QColor ColorToQColor(TColor Color, const QPalette& Palette);
 // Against the application's palette.
 QColor ColorToQColor(TColor Color);
 TColor QColorToColor(const QColor& Color);
+
+// A colour as a colour property carries it, for the form designer's colour
+// editor and its forms: a plain colour as itself; a system colour, clNone and
+// clDefault as a fixed sample colour whose alpha names them, so that a form
+// keeps them as they are on every desktop. Any other colour typed or picked
+// there is a plain colour.
+QColor ColorToPropertyColor(TColor Color);
+TColor PropertyColorToColor(const QColor& Color);
+
+// Offers the TColor a control keeps (read with Get, written with Set, or
+// held in Member) as a colour property: Q_PROPERTY(QColor Name READ
+// GetAsColor WRITE SetAsColor), resp. MemberAsColor and SetMemberAsColor.
+#define JX_COLOR_PROPERTY(Get, Set)                                                       \
+    QColor Get##AsColor() const { return ColorToPropertyColor(TColor(Get())); }           \
+    void Set##AsColor(const QColor& Value) { Set(PropertyColorToColor(Value)); }
+#define JX_COLOR_MEMBER_PROPERTY(Member)                                                  \
+    QColor Member##AsColor() const { return ColorToPropertyColor(Member); }               \
+    void Set##Member##AsColor(const QColor& Value) { Member = PropertyColorToColor(Value); }

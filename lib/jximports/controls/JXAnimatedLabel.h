@@ -19,7 +19,8 @@
 
 class TJXAnimatedLabel : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(JXChoices::TJXALabelDir _Direction READ _Direction WRITE SetLabelDir)
     Q_PROPERTY(JXChoices::TJXALabelHold _HoldOn READ _HoldOn WRITE SetLabelHold)

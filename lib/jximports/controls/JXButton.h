@@ -86,7 +86,8 @@ class TJXButton : public QWidget {
     Q_PROPERTY(bool ShowGlyph READ ShowGlyph WRITE SetShowGlyph)
     Q_PROPERTY(bool ShowText READ ShowText WRITE SetShowText)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXButton(QWidget* Parent = nullptr);
 

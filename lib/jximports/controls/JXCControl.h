@@ -24,9 +24,11 @@ class TJXFramedControl : public QWidget {
     // What the form designer offers and its form files keep; each descendant adds
     // the ones it publishes.
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
-    Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
+    Q_PROPERTY(QColor FontColor READ FontColorAsColor WRITE SetFontColorAsColor)
+    JX_COLOR_PROPERTY(FontColor, SetFontColor)
 public:
     ~TJXFramedControl() override;
 

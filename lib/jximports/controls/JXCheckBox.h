@@ -30,10 +30,12 @@ void DrawCheckBox(QPainter& P, QPoint Box, TCheckBoxState State, bool Enabled, b
 class TJXCustomCheckBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
-    Q_PROPERTY(int BoxColor READ BoxColor WRITE SetBoxColor)
+    Q_PROPERTY(QColor BoxColor READ BoxColorAsColor WRITE SetBoxColorAsColor)
+    JX_COLOR_PROPERTY(BoxColor, SetBoxColor)
     Q_PROPERTY(bool Checked READ GetChecked WRITE SetChecked STORED false)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BoxIndent READ BoxIndent WRITE SetBoxIndent)

@@ -26,8 +26,10 @@ int MulDiv(int A, int B, int C);
 class TJXColorBar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)
-    Q_PROPERTY(int ColorBegin READ ColorBegin WRITE SetBeginColor)
-    Q_PROPERTY(int ColorEnd READ ColorEnd WRITE SetEndColor)
+    Q_PROPERTY(QColor ColorBegin READ ColorBeginAsColor WRITE SetBeginColorAsColor)
+    JX_COLOR_PROPERTY(ColorBegin, SetBeginColor)
+    Q_PROPERTY(QColor ColorEnd READ ColorEndAsColor WRITE SetEndColorAsColor)
+    JX_COLOR_PROPERTY(ColorEnd, SetEndColor)
     Q_PROPERTY(int Radius READ Radius WRITE SetRadius)
     Q_PROPERTY(JXChoices::TJXCBFillDir Direction READ Direction WRITE SetDirection)
     Q_PROPERTY(JXChoices::TJXCBFillShape Shape READ Shape WRITE SetShape)

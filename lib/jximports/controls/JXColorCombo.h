@@ -39,7 +39,8 @@ class TJXColorCombo : public QComboBox {
     // Items are the combo box's own, which Designer's item editor keeps.
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXColorCombo(QWidget* Parent = nullptr);
@@ -89,7 +90,8 @@ class TJXColorList : public QListWidget {
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(JXChoices::TJXDBBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXColorList(QWidget* Parent = nullptr);
 

@@ -73,7 +73,8 @@ class TJXDBListBoxEx : public QWidget {
     Q_PROPERTY(bool TrackingHorizontal MEMBER TrackingHorizontal)
     Q_PROPERTY(bool TrackingVertikal MEMBER TrackingVertikal)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXDBListBoxEx(QWidget* Parent = nullptr);
     ~TJXDBListBoxEx() override;
@@ -226,7 +227,8 @@ class TJXDBComboBoxEx : public QWidget {
     Q_PROPERTY(bool TrackingHorizontal READ TrackingHorizontal WRITE SetTrackingHorizontal)
     Q_PROPERTY(bool TrackingVertikal READ TrackingVertikal WRITE SetTrackingVertikal)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXDBComboBoxEx(QWidget* Parent = nullptr);
     ~TJXDBComboBoxEx() override;

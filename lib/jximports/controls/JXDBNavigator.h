@@ -89,7 +89,8 @@ class TJXDBNavigator : public QWidget {
     Q_PROPERTY(JXChoices::TJXNBBtnSet ButtonsVisible READ ButtonsVisibleChoice WRITE SetButtonsVisibleChoice)
     Q_PROPERTY(int TimerStart READ TimerStart WRITE SetTimerStart)
     Q_PROPERTY(int TimerDelay READ TimerDelay WRITE SetTimerDelay)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXDBNavigator(QWidget* Parent = nullptr);
     ~TJXDBNavigator() override;

@@ -26,7 +26,8 @@ using TJXGroupChangeEvent = std::function<void(QObject* Sender, uint16_t ItemInd
 class TJXGroupBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(JXChoices::TJXGBBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:

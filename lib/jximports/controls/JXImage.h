@@ -25,7 +25,8 @@ class TJXImage : public QWidget {
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool IncDisplay READ IncDisplay WRITE SetIncDisplay)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(int ZoomFactor READ ZoomFactor WRITE SetZoomFactor)
 public:

@@ -38,7 +38,8 @@ class TJXLabel : public TJXCustomLabel {
     Q_OBJECT
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -66,7 +67,8 @@ class TJXDBLabel : public TJXCustomLabel {
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -116,7 +118,8 @@ private:
 class TJXStaticText : public TJXCustomGraphicControl {
     Q_OBJECT
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -143,7 +146,8 @@ protected:
 class TJXPanel : public TJXCustomControl {
     Q_OBJECT
     Q_PROPERTY(bool ShowCaption READ ShowCaption WRITE SetShowCaption)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)

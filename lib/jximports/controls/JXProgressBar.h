@@ -14,9 +14,11 @@ class TJXProgressBar : public TJXCustomGraphicControl {
     // whole percent of a range other than 0 to 100.
     Q_PROPERTY(int Percent READ GetPercent WRITE SetPercent STORED false)
     Q_PROPERTY(int Position READ Position WRITE SetPosition)
-    Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegColor)
+    Q_PROPERTY(QColor SegmentColor READ SegmentColorAsColor WRITE SetSegColorAsColor)
+    JX_COLOR_PROPERTY(SegmentColor, SetSegColor)
     Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)

@@ -28,13 +28,63 @@ void TSBScrollBar::SetPosition(int Value)
 
 int TSBScrollBar::Range() const
 {
+    if (!Control->AutoScroll()) {
+        const QSize Fixed = Control->FixedRange();
+        return Kind == Qt::Horizontal ? Fixed.width() : Fixed.height();
+    }
     const QWidget* C = Control->Contents();
     return Kind == Qt::Horizontal ? C->width() : C->height();
 }
 
+void TSBScrollBar::SetRange(int Value)
+{
+    QSize Fixed = Control->FixedRange();
+    if (Kind == Qt::Horizontal)
+        Fixed.setWidth(std::max(0, Value));
+    else
+        Fixed.setHeight(std::max(0, Value));
+    Control->SetFixedRange(Fixed);
+    Control->SetAutoScroll(false);
+}
+
+int TSBScrollBar::Increment() const
+{
+    return Bar()->singleStep();
+}
+
+void TSBScrollBar::SetIncrement(int Value)
+{
+    Bar()->setSingleStep(std::max(1, Value));
+}
+
+bool TSBScrollBar::Visible() const
+{
+    const Qt::ScrollBarPolicy Policy =
+        Kind == Qt::Horizontal ? Control->horizontalScrollBarPolicy() : Control->verticalScrollBarPolicy();
+    return Policy != Qt::ScrollBarAlwaysOff;
+}
+
+void TSBScrollBar::SetVisible(bool Value)
+{
+    const Qt::ScrollBarPolicy Policy = Value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (Kind == Qt::Horizontal)
+        Control->setHorizontalScrollBarPolicy(Policy);
+    else
+        Control->setVerticalScrollBarPolicy(Policy);
+}
+
 bool TSBScrollBar::IsVisible() const
 {
-    return Bar()->maximum() > Bar()->minimum();
+    return Visible() && Bar()->maximum() > Bar()->minimum();
+}
+
+void TSBScrollBar::Assign(const TSBScrollBar& Source)
+{
+    SetVisible(Source.Visible());
+    if (!Source.Control->AutoScroll())
+        SetRange(Source.Range());
+    SetIncrement(Source.Increment());
+    SetPosition(Source.Position());
 }
 
 // ---- inner control ----------------------------------------------------------------
@@ -65,6 +115,12 @@ void TJXSBScrollControl::SetAutoScroll(bool Value)
     UpdateRanges();
 }
 
+void TJXSBScrollControl::SetFixedRange(const QSize& Value)
+{
+    FRange = Value;
+    UpdateRanges();
+}
+
 void TJXSBScrollControl::UpdateRanges()
 {
     QWidget* C = Contents();
@@ -75,9 +131,17 @@ void TJXSBScrollControl::UpdateRanges()
         const QRect Used = C->childrenRect();
         if (Used.isValid())
             Size = Size.expandedTo(QSize(Used.right() + 1, Used.bottom() + 1));
+    } else {
+        Size = Size.expandedTo(FRange);
     }
     if (C->size() != Size)
         C->resize(Size);
+    // A hidden control sets its bars' ranges only once shown: they follow
+    // now, so that a position a form sets after the range holds.
+    if (!isVisible()) {
+        horizontalScrollBar()->setRange(0, std::max(0, Size.width() - viewport()->width()));
+        verticalScrollBar()->setRange(0, std::max(0, Size.height() - viewport()->height()));
+    }
 }
 
 // The ranges follow the new size, as switching automatic ranging off and on

@@ -18,10 +18,19 @@ class TSBScrollBar {
 public:
     int Position() const;
     void SetPosition(int Value);
+    // With AutoScroll the extent of the children, else the range set.
     int Range() const;
+    // A range set by hand switches the control's AutoScroll off.
+    void SetRange(int Value);
+    int Increment() const;
+    void SetIncrement(int Value);
+    // Whether the bar may show; it shows while the content is larger.
+    bool Visible() const;
+    void SetVisible(bool Value);
     bool IsVisible() const;
-    // Takes the other bar's position (the settings a form assigns).
-    void Assign(const TSBScrollBar& Source) { SetPosition(Source.Position()); }
+    // Takes the other bar's settings (what a form assigns): visibility,
+    // range (only one set by hand), increment and position.
+    void Assign(const TSBScrollBar& Source);
 
 private:
     friend class TJXSBScrollControl;
@@ -42,6 +51,9 @@ public:
     void SetAutoScroll(bool Value);
     // Sizes the contents to its children (and at least to the visible area).
     void UpdateRanges();
+    // The ranges set by hand, used without AutoScroll.
+    QSize FixedRange() const { return FRange; }
+    void SetFixedRange(const QSize& Value);
 
     TSBScrollBar HorzScrollBar{this, Qt::Horizontal};
     TSBScrollBar VertScrollBar{this, Qt::Vertical};
@@ -53,6 +65,7 @@ protected:
 private:
     void Scrolled(bool Horizontal);
     bool FAutoScroll = true;
+    QSize FRange{0, 0};
 };
 
 class TJXCustomScrollBox : public TJXCustomControl {
@@ -96,18 +109,55 @@ private:
 class TJXScrollBox : public TJXCustomScrollBox {
     Q_OBJECT
     Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
-    Q_PROPERTY(int BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColorAsColor WRITE SetBorderColorAsColor)
+    JX_COLOR_PROPERTY(BorderColor, SetBorderColor)
     Q_PROPERTY(int BorderIndent READ BorderIndent WRITE SetBorderIndent)
     Q_PROPERTY(int BorderOutdent READ BorderOutdent WRITE SetBorderOutdent)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
     Q_PROPERTY(JXChoices::TJXEdgeBorders BorderEdges READ BorderEdges WRITE SetBorderEdges)
     Q_PROPERTY(JXChoices::TJXBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    // The inner control's two bars under their object's name: the range
+    // before the position it limits, whether the bar shows last. The range
+    // is the one set by hand (0: none); setting another switches AutoScroll
+    // off, the one read back leaves it as it is.
+    Q_PROPERTY(int ScrollBarHorz_Range READ HorzRange WRITE SetHorzRange)
+    Q_PROPERTY(int ScrollBarHorz_Position READ HorzPosition WRITE SetHorzPosition)
+    Q_PROPERTY(int ScrollBarHorz_Increment READ HorzIncrement WRITE SetHorzIncrement)
+    Q_PROPERTY(bool ScrollBarHorz_Visible READ HorzVisible WRITE SetHorzVisible)
+    Q_PROPERTY(int ScrollBarVert_Range READ VertRange WRITE SetVertRange)
+    Q_PROPERTY(int ScrollBarVert_Position READ VertPosition WRITE SetVertPosition)
+    Q_PROPERTY(int ScrollBarVert_Increment READ VertIncrement WRITE SetVertIncrement)
+    Q_PROPERTY(bool ScrollBarVert_Visible READ VertVisible WRITE SetVertVisible)
 public:
     using TJXCustomScrollBox::TJXCustomScrollBox;
 
     bool AutoScroll() const { return GetAutoScroll(); }
     TSBScrollBar& ScrollBarHorz() const { return GetSBHorz(); }
     TSBScrollBar& ScrollBarVert() const { return GetSBVert(); }
+    int HorzRange() const { return ScrollControl()->FixedRange().width(); }
+    void SetHorzRange(int Value)
+    {
+        if (Value != HorzRange())
+            ScrollBarHorz().SetRange(Value);
+    }
+    int HorzPosition() const { return ScrollBarHorz().Position(); }
+    void SetHorzPosition(int Value) { ScrollBarHorz().SetPosition(Value); }
+    int HorzIncrement() const { return ScrollBarHorz().Increment(); }
+    void SetHorzIncrement(int Value) { ScrollBarHorz().SetIncrement(Value); }
+    bool HorzVisible() const { return ScrollBarHorz().Visible(); }
+    void SetHorzVisible(bool Value) { ScrollBarHorz().SetVisible(Value); }
+    int VertRange() const { return ScrollControl()->FixedRange().height(); }
+    void SetVertRange(int Value)
+    {
+        if (Value != VertRange())
+            ScrollBarVert().SetRange(Value);
+    }
+    int VertPosition() const { return ScrollBarVert().Position(); }
+    void SetVertPosition(int Value) { ScrollBarVert().SetPosition(Value); }
+    int VertIncrement() const { return ScrollBarVert().Increment(); }
+    void SetVertIncrement(int Value) { ScrollBarVert().SetIncrement(Value); }
+    bool VertVisible() const { return ScrollBarVert().Visible(); }
+    void SetVertVisible(bool Value) { ScrollBarVert().SetVisible(Value); }
 
     JX_PUBLISH(BorderColor) JX_PUBLISH(BorderEdges) JX_PUBLISH(BorderIndent)
     JX_PUBLISH(BorderOutdent) JX_PUBLISH(BorderStyle) JX_PUBLISH(BorderWidth)

@@ -251,7 +251,8 @@ private:
 class TJXStatusBar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     // The bar's own hint, shown where no panel has one.
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
     // The panels as the form designer stores them: one line per panel.

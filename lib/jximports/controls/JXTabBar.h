@@ -63,7 +63,8 @@ class TJXTabBar : public QWidget {
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidthFromForm)
     Q_PROPERTY(int MarksRaster READ MarksRaster WRITE SetMarksRasterFromForm)
     Q_PROPERTY(bool MarksVisible READ MarksVisible WRITE SetMarksVisible)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXTabBar(QWidget* Parent = nullptr);
     ~TJXTabBar() override;

@@ -16,7 +16,8 @@ class TJXCustomTabPages;
 class TJXTabPage : public TJXScrollBox {
     Q_OBJECT
     // What a form keeps of a page besides its caption and its controls.
-    Q_PROPERTY(int Color READ Color WRITE SetPageColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetPageColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetPageColor)
     Q_PROPERTY(int HelpContext MEMBER HelpContext)
 public:
     explicit TJXTabPage(QWidget* Parent = nullptr);

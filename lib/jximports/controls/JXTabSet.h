@@ -38,9 +38,12 @@ class TJXCustomTabSet : public QWidget {
     Q_PROPERTY(QFont FontTab READ FontTab WRITE SetFontTab)
     Q_PROPERTY(QFont FontSel READ FontSel WRITE SetFontSel)
     // Colours as colours, which Designer offers its colour picker for.
-    Q_PROPERTY(QColor ItemsColor READ ItemsQColor WRITE SetItemsQColor)
-    Q_PROPERTY(QColor ItemsSelColor READ ItemsSelQColor WRITE SetItemsSelQColor)
-    Q_PROPERTY(QColor ItemsSelFocusColor READ ItemsSelFocusQColor WRITE SetItemsSelFocusQColor)
+    Q_PROPERTY(QColor ItemsColor READ ItemsColorAsColor WRITE SetTabColorAsColor)
+    JX_COLOR_PROPERTY(ItemsColor, SetTabColor)
+    Q_PROPERTY(QColor ItemsSelColor READ ItemsSelColorAsColor WRITE SetTabSelColorAsColor)
+    JX_COLOR_PROPERTY(ItemsSelColor, SetTabSelColor)
+    Q_PROPERTY(QColor ItemsSelFocusColor READ ItemsSelFocusColorAsColor WRITE SetTabSelFocusColorAsColor)
+    JX_COLOR_PROPERTY(ItemsSelFocusColor, SetTabSelFocusColor)
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetTabHeight)
     Q_PROPERTY(int ItemWidth READ ItemWidth WRITE SetTabWidth)
     Q_PROPERTY(int ItemDiag READ ItemDiag WRITE SetTabDiag)
@@ -54,7 +57,8 @@ class TJXCustomTabSet : public QWidget {
     Q_PROPERTY(bool TextWordWrap READ TextWordWrap WRITE SetTextWordWrap)
     Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
     Q_PROPERTY(bool ShowMargins READ ShowMargins WRITE SetShowMargins)
-    Q_PROPERTY(QColor Color READ QColorOf WRITE SetQColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     // After Color, which clears it.
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
@@ -125,14 +129,6 @@ public:
     // The short part becomes the tool tip, the long part the status tip, so
     // the hint shows the same way whether it was set here or as the tool tip.
     void SetHint(const QString& Value);
-    QColor ItemsQColor() const { return ColorToQColor(ItemsColor()); }
-    void SetItemsQColor(const QColor& Value) { SetTabColor(QColorToColor(Value)); }
-    QColor ItemsSelQColor() const { return ColorToQColor(ItemsSelColor()); }
-    void SetItemsSelQColor(const QColor& Value) { SetTabSelColor(QColorToColor(Value)); }
-    QColor ItemsSelFocusQColor() const { return ColorToQColor(ItemsSelFocusColor()); }
-    void SetItemsSelFocusQColor(const QColor& Value) { SetTabSelFocusColor(QColorToColor(Value)); }
-    QColor QColorOf() const { return ColorToQColor(Color()); }
-    void SetQColor(const QColor& Value) { SetColor(QColorToColor(Value)); }
 
     TJXTSChangeEvent OnChange;
     TJXTSDrawEvent OnDrawTab;

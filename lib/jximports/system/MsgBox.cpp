@@ -18,6 +18,12 @@
 
 namespace {
 
+bool& TitlesWithHostName()
+{
+    static bool On = false;
+    return On;
+}
+
 struct StandardButton {
     int Value;
     const char* Caption;
@@ -229,6 +235,8 @@ private:
         // benennen"): cut to "Neuen J...nennen" it no longer says it.
         if (Request.HasInput())
             ClientWidth = std::max(ClientWidth, MsgTitleWidth(windowTitle()));
+        if (TitlesWithHostName())
+            ClientWidth = std::max(ClientWidth, MsgTitleWidth(MsgTitleAsShown(windowTitle())));
         const QPixmap Icon = IconPixmap(Request.Icon, style());
         const int TextLeft = Icon.isNull() ? 8 : 48;
         if (!Icon.isNull())
@@ -466,6 +474,19 @@ QString& ProgramTitle()
     return Title;
 }
 }  // namespace
+
+QString MsgTitleAsShown(const QString& Title)
+{
+    const QString Name = QGuiApplication::applicationDisplayName();
+    if (Name.isEmpty() || Title.contains(Name))
+        return Title;
+    return Title + QStringLiteral(" \u2014 ") + Name;
+}
+
+void SetMsgTitlesWithHostName(bool On)
+{
+    TitlesWithHostName() = On;
+}
 
 QString ApplicationTitle()
 {

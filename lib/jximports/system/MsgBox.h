@@ -16,6 +16,13 @@ int RunMsgRequest(MsgRequest& Request);
 // application font, and the title bar's icon, buttons and margins.
 constexpr int MsgTitleBarExtra = 112;
 int MsgTitleWidth(const QString& Title);
+// The title as the window system shows it: followed by " — " and the
+// application's display name, unless the title holds that name already.
+QString MsgTitleAsShown(const QString& Title);
+// On in a host whose title bars add its name to every title (the form
+// designer): each box is then at least as wide as its title as shown. Off in
+// the program, whose boxes keep the widths their layout rules give them.
+void SetMsgTitlesWithHostName(bool On);
 // Caption of a standard button value (-217 to -201), else empty.
 QString MsgButtonCaption(int Value);
 // Built-in glyph 0 to 13 (18 x 17); a null image for other numbers.

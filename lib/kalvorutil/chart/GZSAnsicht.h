@@ -29,7 +29,8 @@ class TGZSAnsicht : public QScrollArea {
     Q_PROPERTY(UtilChoices::TAnsicht Ansicht READ AnsichtChoice WRITE SetAnsichtChoice)
     Q_PROPERTY(bool BefundAufPlan MEMBER BefundAufPlan)
     Q_PROPERTY(bool FaceMask MEMBER FaceMask)
-    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_MEMBER_PROPERTY(Color)
     Q_PROPERTY(bool PrFrei MEMBER PrFrei)
     Q_PROPERTY(bool Abdingung MEMBER Abdingung)
     // Last: it opens the chart's tables named above. A failure is shown and

@@ -31,7 +31,8 @@ class TZahnschemaPhoto : public QScrollArea {
     // The chart picture, chosen with the context menu's picture dialog; a
     // text typed over it is not taken.
     Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt STORED false)
-    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_MEMBER_PROPERTY(Color)
     Q_PROPERTY(bool PrFrei MEMBER PrFrei)
     Q_PROPERTY(bool PrOhneZK MEMBER PrOhneZK)
     Q_PROPERTY(bool NurPrimaer MEMBER NurPrimaer)

@@ -31,7 +31,8 @@ class TZahnSchema : public QScrollArea {
     // there. A text typed over it is not taken.
     Q_PROPERTY(QString Zahnkranz READ ZahnkranzWert WRITE ZahnkranzGetippt)
     Q_PROPERTY(bool Abdingung MEMBER Abdingung)
-    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_MEMBER_PROPERTY(Color)
     // Last: it opens the chart's tables named above. A failure is shown and
     // leaves the chart inactive.
     Q_PROPERTY(bool Active READ GetActive WRITE SetActiveFromForm)

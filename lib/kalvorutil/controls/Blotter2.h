@@ -11,7 +11,8 @@ enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
 class TBlotter : public QWidget, public TAlignHost {
     Q_OBJECT
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     Q_PROPERTY(int BorderWidth MEMBER BorderWidth)
     Q_PROPERTY(JXChoices::TJXAlign Align READ AlignChoice WRITE SetAlignChoice)
 public:

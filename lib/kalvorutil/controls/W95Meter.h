@@ -14,8 +14,10 @@ class TW95Meter : public QWidget {
     Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
     Q_PROPERTY(int SegmentWidth READ SegmentWidth WRITE SetSegmentWidth)
     Q_PROPERTY(int SegmentGap READ SegmentGap WRITE SetSegmentGap)
-    Q_PROPERTY(int SegmentColor READ SegmentColor WRITE SetSegmentColor)
-    Q_PROPERTY(int BackGroundColor READ BackGroundColor WRITE SetBackGroundColor)
+    Q_PROPERTY(QColor SegmentColor READ SegmentColorAsColor WRITE SetSegmentColorAsColor)
+    JX_COLOR_PROPERTY(SegmentColor, SetSegmentColor)
+    Q_PROPERTY(QColor BackGroundColor READ BackGroundColorAsColor WRITE SetBackGroundColorAsColor)
+    JX_COLOR_PROPERTY(BackGroundColor, SetBackGroundColor)
     Q_PROPERTY(UtilChoices::StyleType EdgeStyle READ EdgeStyleChoice WRITE SetEdgeStyleChoice)
 public:
     explicit TW95Meter(QWidget* Parent = nullptr);

@@ -34,13 +34,15 @@ QString MemoFirstLine(const QString& Text);
 class TJXDBShowGrid : public TDBGrid {
     Q_OBJECT
     Q_PROPERTY(JXChoices::TGridBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
+    JX_COLOR_PROPERTY(Color, SetColor)
     // The columns as a form stores them, one record per column: field, width
     // in characters, title, read-only and the title's alignment.
     Q_PROPERTY(QStringList Columns READ ColumnLines WRITE SetColumnLines)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(bool DefaultDrawing READ DefaultDrawing WRITE SetDefaultDrawing)
-    Q_PROPERTY(int FixedColor READ FixedColor WRITE SetFixedColor)
+    Q_PROPERTY(QColor FixedColor READ FixedColorAsColor WRITE SetFixedColorAsColor)
+    JX_COLOR_PROPERTY(FixedColor, SetFixedColor)
     Q_PROPERTY(JXChoices::TDBGridOptions Options READ Options WRITE SetOptions)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(bool ParentCtl3D READ ParentCtl3D WRITE SetParentCtl3D)

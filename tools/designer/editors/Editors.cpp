@@ -120,13 +120,8 @@ void StoreTabPages(TJXTabPages& Pages, const TPropertyWriter& Write)
 
 int TitleWidth(const QWidget& Dialog)
 {
-    // Designer's title bars add its name after the editor's title; the
-    // program's own boxes keep the width their layout rules give them.
-    QString Shown = Dialog.windowTitle();
-    const QString Name = QGuiApplication::applicationDisplayName();
-    if (!Name.isEmpty() && !Shown.contains(Name))
-        Shown += QStringLiteral(" \u2014 ") + Name;
-    return MsgTitleWidth(Shown);
+    // Designer's title bars add its name after the editor's title.
+    return MsgTitleWidth(MsgTitleAsShown(Dialog.windowTitle()));
 }
 
 QString HelpProjectFolder()

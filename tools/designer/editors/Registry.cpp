@@ -425,6 +425,17 @@ QString StringListProperty(const QString& Name, const QStringList& Lines)
     return Xml + QStringLiteral("   </stringlist>\n  </property>\n");
 }
 
+// A colour property's value as a form holds it.
+QString ColorXml(TColor Color)
+{
+    const QColor C = ColorToPropertyColor(Color);
+    return QStringLiteral("<color alpha=\"%1\"><red>%2</red><green>%3</green><blue>%4</blue></color>")
+        .arg(C.alpha())
+        .arg(C.red())
+        .arg(C.green())
+        .arg(C.blue());
+}
+
 }  // namespace
 
 QString DropProperties(const QString& ClassName)
@@ -433,9 +444,9 @@ QString DropProperties(const QString& ClassName)
         // Placed on a form, a blotter frames the whole of it; the report
         // preview, which makes its blotter in code, sets its own.
         return QStringLiteral("  <property name=\"BorderWidth\">\n   <number>8</number>\n  </property>\n"
-                              "  <property name=\"Color\">\n   <number>%1</number>\n  </property>\n"
+                              "  <property name=\"Color\">\n   %1\n  </property>\n"
                               "  <property name=\"Align\">\n   <enum>alClient</enum>\n  </property>\n")
-            .arg(int(clGreen));
+            .arg(ColorXml(clGreen));
     }
     const QString First = QStringLiteral("Vorgabe");
     if (ClassName == QLatin1String("TJXTabPages") || ClassName == QLatin1String("TJXTabSheet")) {
@@ -445,10 +456,9 @@ QString DropProperties(const QString& ClassName)
         return StringListProperty(QStringLiteral("Items"), {First}) +
                QStringLiteral("  <widget class=\"TJXTabPage\" name=\"tabPage\">\n"
                               "   <property name=\"Caption\">\n    <string>%1</string>\n   </property>\n"
-                              "   <property name=\"Color\">\n    <number>%2</number>\n   </property>\n"
+                              "   <property name=\"Color\">\n    %2\n   </property>\n"
                               "  </widget>\n")
-                   .arg(First)
-                   .arg(int(Pages.Color()));
+                   .arg(First, ColorXml(Pages.Color()));
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "tools/designer/plugin/DesignerPlugin.h"
 
+#include "tools/designer/editors/ChartEditors.h"
 #include "tools/designer/editors/Editors.h"
 #include "tools/designer/editors/Registry.h"
 #include "tools/designer/editors/TabPagesEditor.h"
@@ -19,6 +20,7 @@
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/chart/KesparReport.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/Zschema.h"
@@ -27,6 +29,7 @@
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "lib/kalvorutil/controls/MsgScrollBox.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "platform/engine/TSession.h"
 
 #include <QtDesigner/QDesignerContainerExtension>
 #include <QtDesigner/QDesignerDynamicPropertySheetExtension>
@@ -603,6 +606,21 @@ void TDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
     if (Initialized)
         return;
     Initialized = true;
+    // Designer's title bars add its name after every title: the boxes the
+    // plugin and its controls show make room for it.
+    SetMsgTitlesWithHostName(true);
+    // A form's charts and planning view name the program's databases
+    // ("Daruze"): known from the start, as in the program, a form read in a
+    // fresh Designer finds their folders.
+    static const bool DatabasesKnown = [] {
+        try {
+            ProgrammDatenbankenRegistrieren(TSession::Default());
+        } catch (const std::exception& Error) {
+            MessageDlg(QString::fromUtf8(Error.what()), mtError, mbOK);
+        }
+        return true;
+    }();
+    (void)DatabasesKnown;
     // The collection registers the task menus once, with the first widget.
     if (Core && Core->extensionManager() && parent()) {
         static QObject* Registered = nullptr;
