@@ -1,5 +1,6 @@
 #include "catalogue/GruppenTexte.h"
 
+#include "catalogue/LeistungsListe.h"
 #include "core/CreateDB.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -251,10 +252,12 @@ void TGruppenTexte::tblArtNotCalcFields(TDataSet& D)
 void TGruppenTexte::cbArtNotNummerCustomDlg()
 {
     TTable& Leistungen = S.Modul.tblArtikel;
-    const int Liste = S.tblArtNot.Active() && !S.tblArtNot.IsEmpty()
+    int Liste = S.tblArtNot.Active() && !S.tblArtNot.IsEmpty()
             && !S.tblArtNot.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty()
         ? S.tblArtNot.FieldByName(QStringLiteral("Liste")).AsInteger()
         : S.LetzteLeistungsListe;
+    if (!S.PraxisModus)
+        Liste = ListeMitLeistungen(Leistungen, Liste);
     const auto& Suche = S.PraxisModus ? S.PraxisArtikelSuche : S.ArtikelSuche;
     if (!Suche || Suche(Leistungen, Liste) != mrOk)
         return;
@@ -276,7 +279,9 @@ void TGruppenTexte::cbArtNotNummerAfterUpdateField()
     if (Text != Text.toUpper())
         Nummer.SetAsString(Text.toUpper());
     if (S.tblArtNot.State() == dsInsert && !Text.isEmpty())
-        S.tblArtNot.FieldByName(QStringLiteral("Liste")).SetAsInteger(S.LetzteLeistungsListe);
+        S.tblArtNot.FieldByName(QStringLiteral("Liste"))
+            .SetAsInteger(S.PraxisModus ? S.LetzteLeistungsListe
+                                        : ListeFuerNummer(S.tblArtikel, S.LetzteLeistungsListe, Text.toUpper()));
 }
 
 void TGruppenTexte::tblArtNotBeforeEdit(TDataSet&)

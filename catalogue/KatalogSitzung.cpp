@@ -1,6 +1,7 @@
 #include "catalogue/KatalogSitzung.h"
 
 #include "catalogue/GruppenTexte.h"
+#include "catalogue/LeistungsListe.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "catalogue/TdlgTitelSuchen.h"
 #include "core/CreateDB.h"
@@ -788,7 +789,10 @@ bool TKatalogSitzung::edNummerAfterUpdateField(const QString& Text, QString& Anz
     TField& Nummer = tblJumZeil.FieldByName(QStringLiteral("Nummer"));
     Nummer.SetAsString(Text);
     if (tblJumZeil.State() == dsInsert && !Text.isEmpty()) {
-        tblJumZeil.FieldByName(QStringLiteral("Liste")).SetAsInteger(LetzteLeistungsListe);
+        const bool Titel = Text.startsWith(QLatin1Char('*'));
+        tblJumZeil.FieldByName(QStringLiteral("Liste"))
+            .SetAsInteger(PraxisModus || Titel ? LetzteLeistungsListe
+                                               : ListeFuerNummer(tblArtikel, LetzteLeistungsListe, Text));
         tblJumZeil.FieldByName(QStringLiteral("Kostentraeger")).SetAsInteger(0);
         tblJumZeil.FieldByName(QStringLiteral("FunAest")).SetAsInteger(0);
     }
@@ -820,8 +824,10 @@ void TKatalogSitzung::ArtikelsuchenClick()
     // A line without a number has no list of its own yet.
     const bool ZeileMitNummer = tblJumZeil.Active() && !tblJumZeil.IsEmpty()
         && !tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty();
-    const int Liste = ZeileMitNummer ? tblJumZeil.FieldByName(QStringLiteral("Liste")).AsInteger() : LetzteLeistungsListe;
     TTable& Leistungen = Modul.tblArtikel;
+    int Liste = ZeileMitNummer ? tblJumZeil.FieldByName(QStringLiteral("Liste")).AsInteger() : LetzteLeistungsListe;
+    if (!PraxisModus)
+        Liste = ListeMitLeistungen(Leistungen, Liste);
     const auto& Suche = PraxisModus ? PraxisArtikelSuche : ArtikelSuche;
     if (!Suche || Suche(Leistungen, Liste) != mrOk)
         return;

@@ -1,5 +1,6 @@
 #include "catalogue/PruefAssi.h"
 
+#include "catalogue/LeistungsListe.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
@@ -508,7 +509,8 @@ void TPruefAssi::NummerEingegeben(const QString& Text)
         Z.Edit();
     Z.FieldByName(QStringLiteral("Nummer")).SetAsString(Text);
     if (Z.State() == dsInsert && !Text.isEmpty()) {
-        Z.FieldByName(QStringLiteral("Liste")).SetAsInteger(LetzteListe);
+        Z.FieldByName(QStringLiteral("Liste"))
+            .SetAsInteger(PraxisModus ? LetzteListe : ListeFuerNummer(tblArtikel, LetzteListe, Text));
         Z.FieldByName(QStringLiteral("Kostentraeger")).SetAsInteger(0);
         Z.FieldByName(QStringLiteral("FunAest")).SetAsInteger(0);
     }
@@ -520,8 +522,10 @@ void TPruefAssi::ArtikelSuchen()
         return;
     TTable& Z = Zeilen();
     const bool ZeileMitNummer = Z.Active() && !Z.IsEmpty() && !Z.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty();
-    const int Liste = ZeileMitNummer ? Wert(Z, "Liste") : LetzteListe;
     TTable& Artikel = GzsDB->tblArtikel;
+    int Liste = ZeileMitNummer ? Wert(Z, "Liste") : LetzteListe;
+    if (!PraxisModus)
+        Liste = ListeMitLeistungen(Artikel, Liste);
     const auto& Suche = PraxisModus ? PraxisArtikelSuche : ArtikelSuche;
     if (!Suche || Suche(Artikel, Liste) != mrOk)
         return;

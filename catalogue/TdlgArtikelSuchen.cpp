@@ -1,5 +1,7 @@
 #include "catalogue/TdlgArtikelSuchen.h"
 
+#include "catalogue/LeistungsListe.h"
+
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -414,18 +416,9 @@ int TdlgArtikelSuchen::StartListe()
 {
     if (AktuelleListe >= 0)
         return AktuelleListe;
-    try {
-        TTable Param;
-        Param.SetDatabaseName(QStringLiteral("Daruze"));
-        Param.SetTableName(QStringLiteral("DPARAM.DB"));
-        Param.ReadOnly = true;
-        Param.Open();
-        if (!Param.IsEmpty())
-            return std::clamp(Param.FieldByName(QStringLiteral("KasseListe")).AsInteger(), 0, 9);
-    } catch (const EDatabaseError&) {
-        // Without the parameter record the first list is as good as any.
-    }
-    return 0;
+    // Without the parameter record the first list is as good as any.
+    const QList<int> Listen = ParameterListen();
+    return Listen.isEmpty() ? 0 : std::clamp(Listen.first(), 0, 9);
 }
 
 void TdlgArtikelSuchen::ListenFuellen()

@@ -431,6 +431,15 @@ void TfrmSymbole::EreignisseVerbinden()
     connect(btnLabor, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnLaborClick(); }); });
     connect(btnPraxis, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnPraxisClick(); }); });
     edNummer->AfterUpdateField = [this](QObject*) { edNummerAfterUpdateField(); };
+    // A number typed into the grid's cell takes the same list as one typed
+    // into the edit below, or the line would name and cost nothing.
+    grdZeilen->AfterUpdateField = [this](QObject*, TField* Feld) {
+        if (Feld && Feld->FieldName().compare(QLatin1String("Nummer"), Qt::CaseInsensitive) == 0)
+            AtControlEdge([this, Feld] {
+                QString Anzeige;
+                S->edNummerAfterUpdateField(Feld->AsString(), Anzeige);
+            });
+    };
     edNummer->OnButtonClick = [this](QObject*) { edNummerCustomDlg(); };
     connect(cbNotFlag0, &QComboBox::activated, this, [this](int Eintrag) {
         AtControlEdge([&] {

@@ -203,8 +203,9 @@ TEST_F(SeitenRegelnTest, ExcludedServicesTakeTheListOfTheLastSearchAndShowTheirN
     S.tblArtNot.Append();
     R->cbArtNotNummerCustomDlg();
     S.tblArtNot.Post();
-    // A new row has no list of its own: the search opens on the last one used.
-    EXPECT_EQ(GesuchteListe, 4);
+    // A new row has no list of its own, and the last one used (4) holds no
+    // service: the search opens on the list that holds some.
+    EXPECT_EQ(GesuchteListe, 2);
     EXPECT_EQ(S.LetzteLeistungsListe, 2);
     EXPECT_EQ(S.tblArtNot.FieldByName("Bezeichnung").AsString(), QStringLiteral("Voll Krone"));
     EXPECT_EQ(GzsTest::Rows(D, "GZSARTNOT.DB", "Liste;Nummer", "Liste;Nummer"), QStringList({"2|0120", "4|B099"}));

@@ -327,7 +327,7 @@ TEST_F(KatalogSitzungTest, ChosenServiceOrTitleGoesIntoTheLine)
     Zeile(DZ, "TITEL.DB", {{"Nummer", "T01"}, {"Bezeichnung", "Vollkrone komplett"}});
     TestSitzung& Sz = Starten();
     Sz.ArtikelSuche = [](TTable& Leistungen, int Liste) {
-        EXPECT_EQ(Liste, 0);
+        EXPECT_EQ(Liste, 2);  // list 0, the plan screen's default, holds nothing
         return Leistungen.FindKey({2, "0211"}) ? 1 : 2;
     };
     Sz.TitelSuche = [](TTable& Titel) { return Titel.FindKey({"T01"}) ? 1 : 2; };

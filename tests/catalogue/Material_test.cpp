@@ -77,6 +77,15 @@ protected:
         DsWinVorhanden = false;
         LeistungFixture::TearDown();
     }
+    // The editor shown as the active window, on the given list.
+    static void AktivAufListe(TfrmMaterial& F, int Liste)
+    {
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        F.cbListe->setCurrentIndex(Liste);
+        F.cbListeChange();
+    }
 
     static void Material(int Liste, const QString& Nummer, int Abteilung, int MNGruppe)
     {
@@ -313,11 +322,7 @@ TEST_F(MaterialTest, AManufacturerTypedBeforeAGroupChangeWaitsForTheSave)
                           QStringLiteral("Gruppe;Hersteller"), Von(7, Nummer));
         };
         TfrmMaterial F;
-        F.show();
-        F.activateWindow();
-        QApplication::setActiveWindow(&F);
-        F.cbListe->setCurrentIndex(7);
-        F.cbListeChange();
+        AktivAufListe(F, 7);
         ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
         F.Anzeigen();
         F.Notebook->setCurrentIndex(1);
@@ -340,6 +345,48 @@ TEST_F(MaterialTest, AManufacturerTypedBeforeAGroupChangeWaitsForTheSave)
     }
 }
 
+// "CE-Kennzeichen :" shows the stored mark as "Wahr" or "Falsch", and a choice
+// by the arrow keys is what the save stores.
+TEST_F(MaterialTest, TheCeBoxShowsAndStoresTheMark)
+{
+    Anfuegen(VR, QStringLiteral("ARTIKEL.DB"),
+             {{"Liste", 7}, {"Nummer", "912"}, {"Bezeichnung", "Mit CE"}, {"Kenner", 1}, {"CE_Kennz", true}});
+    Anfuegen(VR, QStringLiteral("ARTIKEL.DB"),
+             {{"Liste", 7}, {"Nummer", "913"}, {"Bezeichnung", "Ohne CE"}, {"Kenner", 1}, {"CE_Kennz", false}});
+    const auto Gespeichert = [](const char* Nummer) {
+        TTable T;
+        T.SetDatabaseName(VR);
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        T.Open();
+        return T.FindKey({7, QLatin1String(Nummer)}) && T.FieldByName(QStringLiteral("CE_Kennz")).AsBoolean();
+    };
+    TfrmMaterial F;
+    AktivAufListe(F, 7);
+    struct Schritt {
+        const char* Nummer;
+        QString Gezeigt;
+        Qt::Key Taste;
+        QString Gewaehlt;
+        bool Danach;
+    };
+    for (const Schritt& C : {Schritt{"912", QStringLiteral("Wahr"), Qt::Key_Down, QStringLiteral("Falsch"), false},
+                             Schritt{"913", QStringLiteral("Falsch"), Qt::Key_Up, QStringLiteral("Wahr"), true}}) {
+        SCOPED_TRACE(C.Nummer);
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QLatin1String(C.Nummer)}));
+        F.Anzeigen();
+        EXPECT_EQ(F.cbCE->currentText(), C.Gezeigt);
+        F.cbCE->setFocus();
+        QTest::keyClick(F.cbCE, C.Taste);
+        EXPECT_EQ(F.cbCE->currentText(), C.Gewaehlt);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+        // F4 stores the material and starts the next one.
+        QTest::keyClick(F.Notebook, Qt::Key_F4);
+        EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+        EXPECT_EQ(Gespeichert(C.Nummer), C.Danach);
+        F.S.tblArtikel.Cancel();
+    }
+}
 
 TEST_F(MaterialTest, ANewMaterialTakesTheMaterialDefaults)
 {
@@ -403,11 +450,7 @@ TEST_F(MaterialTest, TheMaterialInfosNameReplacesTheMaterialsNameOnlyOnYes)
         const QString Nummer = QLatin1String(Nr);
         Material(7, Nummer, 1, 2);
         TfrmMaterial F;
-        F.show();
-        F.activateWindow();
-        QApplication::setActiveWindow(&F);
-        F.cbListe->setCurrentIndex(7);
-        F.cbListeChange();
+        AktivAufListe(F, 7);
         ASSERT_TRUE(F.S.tblArtikel.FindKey({7, Nummer}));
         F.Anzeigen();
         F.Notebook->setCurrentIndex(1);

@@ -281,7 +281,8 @@ TEST_F(PruefAssiTest, ANewWorkLineTakesTheJumbosTeethAndTheNextKeyOfItsMode)
     A.LetzteListe = 5;
     TTable& W = A.Zeilen();
     W.Append();
-    A.NummerEingegeben(S("0052"));
+    // No list holds this number, so the line keeps the last list.
+    A.NummerEingegeben(S("9999"));
     EXPECT_EQ(W.FieldByName(S("Counter")).AsInteger(), Naechste);
     EXPECT_EQ(W.FieldByName(S("Jumbo")).AsInteger(), 101);
     EXPECT_EQ(W.FieldByName(S("KoTr")).AsInteger(), 1);
@@ -471,6 +472,36 @@ TEST_F(PruefAssiTest, TheLineEditorChoosesBerechMaxJeAndPrivatOfTheWorkLine)
     }
 }
 
+// A number typed into the line grid's "Nummer" cell and committed with Enter.
+static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
+{
+    int Spalte = -1;
+    for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
+        if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Nummer"))
+            Spalte = i;
+    ASSERT_GE(Spalte, 0);
+    F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
+    QTest::keyClick(F.grdZeilen, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, F.grdZeilen);
+    QTest::keyClicks(Editor, Nummer);
+    QTest::keyClick(Editor, Qt::Key_Return);
+}
+
+// The assistant shown as the active window with a new line begun in its
+// grid, the last search's list set to Liste.
+static TTable& NeueZeileUnterListe(TdlgPruefAssi& F, int Liste)
+{
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    QApplication::processEvents();
+    F.Logik().LetzteListe = Liste;
+    F.grdZeilen->setFocus();
+    QTest::keyClick(F.grdZeilen, Qt::Key_Insert);
+    return F.Logik().Zeilen();
+}
+
 // A number typed for a new line, in the grid's cell or in the edit below it,
 // gives the line the last list, the split group "Kasse" and the kind
 // "Obligat.": without them the line would cost nothing.
@@ -480,28 +511,10 @@ TEST_F(PruefAssiTest, ANumberTypedForANewLineInTheCellOrTheEditGivesItListGroupA
     for (bool Zelle : {true, false}) {
         SCOPED_TRACE(Zelle ? "grid cell" : "number edit");
         TdlgPruefAssi F(*Z);
-        F.show();
-        F.activateWindow();
-        QApplication::setActiveWindow(&F);
-        QApplication::processEvents();
-        TPruefAssi& A = F.Logik();
-        A.LetzteListe = 1;
-        TTable& W = A.Zeilen();
-        F.grdZeilen->setFocus();
-        QTest::keyClick(F.grdZeilen, Qt::Key_Insert);
+        TTable& W = NeueZeileUnterListe(F, 1);
         ASSERT_EQ(W.State(), dsInsert);
         if (Zelle) {
-            int Spalte = -1;
-            for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
-                if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Nummer"))
-                    Spalte = i;
-            ASSERT_GE(Spalte, 0);
-            F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
-            QTest::keyClick(F.grdZeilen, Qt::Key_F2);
-            QWidget* Editor = QApplication::focusWidget();
-            ASSERT_NE(Editor, F.grdZeilen);
-            QTest::keyClicks(Editor, S("0052"));
-            QTest::keyClick(Editor, Qt::Key_Return);
+            NummerInDieZelle(F, S("0052"));
         } else {
             F.edNummer->setFocus();
             QTest::keyClicks(F.edNummer, S("0052"));
@@ -515,6 +528,21 @@ TEST_F(PruefAssiTest, ANumberTypedForANewLineInTheCellOrTheEditGivesItListGroupA
         }
         W.Cancel();
     }
+}
+
+// The list 0 the plan screen hands over holds no laboratory service: a number
+// typed for a new line takes the list that holds it, so the line is named and
+// priced instead of "1022 Leistung nicht gefunden 0,00".
+TEST_F(PruefAssiTest, ANumberTypedUnderTheEmptyListZeroFindsItsService)
+{
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    TTable& W = NeueZeileUnterListe(F, 0);
+    ASSERT_EQ(W.State(), dsInsert);
+    NummerInDieZelle(F, S("1022"));
+    EXPECT_EQ(W.FieldByName(S("Liste")).AsInteger(), 1);
+    EXPECT_EQ(W.FieldByName(S("Bezeichnung")).AsString().trimmed(), S("Vollkrone Metall"));
+    W.Cancel();
 }
 
 TEST_F(PruefAssiTest, ThePointerIsClearedWhenTheWindowGoesAlsoAfterARecalculationRaised)

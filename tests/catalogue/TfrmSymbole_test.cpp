@@ -1430,6 +1430,84 @@ TEST_F(SymbolEditorTest, TheArticleSearchOfANewLineOpensOnAListWithArticles)
     E.hide();
 }
 
+// A new line of the crown's statutory jumbo, opened under list 0 as the plan
+// screen hands the editor over.
+static void NeueZeileUnterListeNull(TfrmSymbole& E)
+{
+    E.S->LetzteLeistungsListe = 0;
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+    QApplication::processEvents();
+    E.grdZeilen->setFocus();
+    QTest::keyClick(E.grdZeilen, Qt::Key_Insert);
+}
+
+// Opened from the plan screen, the editor's list for typed numbers is 0,
+// which the laboratory's file leaves empty: a new line with 1022 read
+// "Leistung nicht gefunden!", was stored so and cost nothing, although the
+// factory lines show 1022 as "Vollkrone Metall". A typed number takes the
+// list that holds it, in the grid's cell as in the number field, and the
+// article search opens on a list that holds articles.
+TEST_F(SymbolEditorTest, ANumberTypedUnderTheEmptyListZeroFindsItsServiceAndTheSearchItsList)
+{
+    struct Fall {
+        const char* Name;
+        bool Zelle;
+        const char* Nummer;
+        const char* Bezeichnung;
+    };
+    for (const Fall& F : {Fall{"grid cell", true, "1022", "Vollkrone Metall"},
+                          Fall{"number field", false, "1025", "Stiftaufbau gegossen"}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        NeueZeileUnterListeNull(E);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(E.S->tblJumZeil.State(), dsInsert);
+        if (F.Zelle) {
+            ZelleTippen(E.grdZeilen, QStringLiteral("Nummer"), QLatin1String(F.Nummer));
+        } else {
+            E.edNummer->setFocus();
+            QTest::keyClicks(E.edNummer, QLatin1String(F.Nummer));
+            QTest::keyClick(E.edNummer, Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        ExpectNothingAsked();
+        EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+        // Every line of the jumbo with that number, the new one among them:
+        // list and name as the grid shows them.
+        QStringList Gezeigt;
+        TTable& Z = E.S->tblJumZeil;
+        for (Z.First(); !Z.Eof(); Z.Next())
+            if (Z.FieldByName(QStringLiteral("Nummer")).AsString() == QLatin1String(F.Nummer))
+                Gezeigt << Z.FieldByName(QStringLiteral("Liste")).AsString() + QLatin1Char('|') +
+                               Z.FieldByName(QStringLiteral("Bezeichnung")).AsString().trimmed();
+        const QString Erwartet = QStringLiteral("1|") + QLatin1String(F.Bezeichnung);
+        EXPECT_EQ(Gezeigt.size(), LaborZeilen(KroneKasse).filter(QLatin1String(F.Nummer)).size());
+        EXPECT_FALSE(Gezeigt.isEmpty());
+        for (const QString& Zeile : Gezeigt)
+            EXPECT_EQ(Zeile, Erwartet);
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+    TfrmSymbole& E = Gezeigt();
+    NeueZeileUnterListeNull(E);
+    ASSERT_FALSE(HasFatalFailure());
+    int Liste = -1;
+    bool Leer = true;
+    ImModalenFenster<TdlgArtikelSuchen>([&](TdlgArtikelSuchen& Dlg) {
+        Liste = Dlg.cbListe->currentIndex();
+        Leer = Dlg.tblSuchen->IsEmpty();
+        QTest::keyClick(Dlg.SearchED, Qt::Key_Escape);
+    });
+    E.popNummer->actions().at(0)->trigger();
+    EXPECT_EQ(Liste, 1);
+    EXPECT_FALSE(Leer);
+    E.S->tblJumZeil.Cancel();
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
 // An exclusion row committed in its cell and Esc: the close question asks
 // about it instead of the editor dropping it.
 TEST_F(SymbolEditorTest, EscWithANewExclusionRowAsksAndKeepsIt)

@@ -22,8 +22,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -207,6 +210,53 @@ TEST_F(ZaLeistungTest, TheFetchButtonNeedsListOneDsWinAndNoReferenceAnywhere)
     }
 }
 
+// A list picked in the editor's list box, by the keys, or reached by the
+// search shows the reference grid and the fetch button that list has.
+TEST_F(ZaLeistungTest, APickedListShowsItsReferenceGridAndFetchButton)
+{
+    DsWinVorhanden = true;
+    TdlgZaArtikelSuchen::AktuelleListe = 0;
+    // The list box offers the practice's price lists of the module.
+    const auto Modul = std::make_unique<TGzsDB>();
+    GzsDB = Modul.get();
+    const auto Ohne = qScopeGuard([] { GzsDB = nullptr; });
+    TfrmZaLeistung F;
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    ASSERT_EQ(F.S.Liste, 0);
+    EXPECT_TRUE(F.grdBEMAREF->isHidden());
+    EXPECT_TRUE(F.btnGozHolen->isHidden());
+    struct Schritt {
+        const char* Wie;
+        int Liste;
+        bool Sichtbar;
+    };
+    for (const Schritt& C : {Schritt{"Pfeil ab", 1, true}, Schritt{"Pfeil auf", 0, false}, Schritt{"Suche", 1, true},
+                             Schritt{"Suche", 0, false}}) {
+        SCOPED_TRACE(std::string(C.Wie) + " " + std::to_string(C.Liste));
+        if (QLatin1String(C.Wie) == QLatin1String("Suche")) {
+            TTable Ziel;
+            Ziel.SetDatabaseName(DZ);
+            Ziel.SetTableName(QStringLiteral("ZAARTIKEL.DB"));
+            Ziel.Open();
+            ASSERT_TRUE(Ziel.Locate(QStringLiteral("Liste"), C.Liste, 0));
+            const QString Nummer = Ziel.FieldByName(QStringLiteral("Nummer")).AsString();
+            F.S.ArtikelSuche = [&](TTable& T, int) {
+                T.CancelRange();
+                return T.FindKey({C.Liste, Nummer}) ? 1 : 2;
+            };
+            QTest::mouseClick(F.btnSuchen, Qt::LeftButton);
+        } else {
+            F.cbListe->setFocus();
+            QTest::keyClick(F.cbListe, QLatin1String(C.Wie) == QLatin1String("Pfeil ab") ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_EQ(F.S.Liste, C.Liste);
+        EXPECT_EQ(!F.grdBEMAREF->isHidden(), C.Sichtbar);
+        EXPECT_EQ(!F.btnGozHolen->isHidden(), C.Sichtbar);
+    }
+}
 
 TEST_F(ZaLeistungTest, NumbersFollowTheServiceEditorsRuleWithThePracticeTitle)
 {

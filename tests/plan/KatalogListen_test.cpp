@@ -19,6 +19,7 @@
 #include "tests/support/MsgScript.h"
 #include "tests/support/ToolRun.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +304,50 @@ TEST_F(KatalogListenTest, ThePositionListFindsItsArticleAndPrintsLandscape)
     P.cbPraxisChange();
     EXPECT_EQ(P.tblArtikel.TableName(), S("ZaArtikel.db"));
     EXPECT_EQ(P.tblKoTr.TableName(), S("ZaGZSKoTr.db"));
+}
+
+// The cost bearer and the group range a user picks in the open lists are
+// the ones printed, not the first cost bearer and the range the dialog
+// opened with.
+TEST_F(KatalogListenTest, ThePositionListPrintsTheCostBearerAndGroupsPickedInTheLists)
+{
+    // Opens the list, walks to Row with the keys and takes it with Return.
+    const auto Waehlen = [](QComboBox* Combo, int Row) {
+        Combo->showPopup();
+        QAbstractItemView* Liste = Combo->view();
+        const int Von = Combo->currentIndex();
+        for (int I = Von; I < Row; ++I)
+            QTest::keyClick(Liste, Qt::Key_Down);
+        for (int I = Von; I > Row; --I)
+            QTest::keyClick(Liste, Qt::Key_Up);
+        QTest::keyClick(Liste, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto Anders = [](QComboBox* Combo) { return Combo->currentIndex() > 0 ? 0 : 1; };
+    TdlgPosListe D;
+    D.show();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    // The laboratory's lists, which fill the cost bearers.
+    Waehlen(D.cbPraxis, 0);
+    ASSERT_GE(D.edKoTr->count(), 2);
+    ASSERT_GE(D.cbVonGruppe->count(), 2);
+    ASSERT_GE(D.cbBisGruppe->count(), 2);
+    const int KoTr = Anders(D.edKoTr), Von = Anders(D.cbVonGruppe), Bis = Anders(D.cbBisGruppe);
+    Waehlen(D.edKoTr, KoTr);
+    Waehlen(D.cbVonGruppe, Von);
+    Waehlen(D.cbBisGruppe, Bis);
+    QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(D.ModalResult(), mrOk) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    const QString Auswahl = R.Selection.value_or(QString());
+    EXPECT_TRUE(R.Formulas[0].endsWith(S("Kostenträger: ") + D.edKoTr->itemText(KoTr) + S("\""))) << R.Formulas[0].toStdString();
+    EXPECT_TRUE(Auswahl.endsWith(S("({GzsKoTr.Counter} = %1)").arg(D.edKoTr->itemData(KoTr).toInt())))
+        << Auswahl.toStdString();
+    EXPECT_TRUE(Auswahl.startsWith(S("({GZSGruppe.Position} in %1 to %2)")
+                                       .arg(D.cbVonGruppe->itemData(Von).toInt())
+                                       .arg(D.cbBisGruppe->itemData(Bis).toInt())))
+        << Auswahl.toStdString();
 }
 
 TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
