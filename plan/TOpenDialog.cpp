@@ -2,6 +2,7 @@
 
 #include "platform/os/FileNames.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -26,7 +27,11 @@ bool TOpenDialog::Execute()
     if (TestAnswer) {
         Chosen = TestAnswer(*this);
     } else {
-        QFileDialog Dialog(Parent, Title, NativePath(InitialDir), QtFilter(Filter));
+        // The dialog belongs to the window that asks: a modal window on top
+        // (the settings, which ask through the plan screen's dialog) rather
+        // than the owner the dialog was made for, which lies beneath it.
+        QWidget* Owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Parent;
+        QFileDialog Dialog(Owner, Title, NativePath(InitialDir), QtFilter(Filter));
         // The name "(ohne)" stands for no file: the caller wants a folder,
         // which may hold no file yet (a new mail folder).
         Dialog.setFileMode(FileName == QLatin1String("(ohne)") ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

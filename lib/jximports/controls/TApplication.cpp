@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/TApplication.h"
 
+#include "lib/jximports/controls/WindowOwner.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 
@@ -7,7 +8,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
+{
+    GiveDialogsAnOwner(*this);
+}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {

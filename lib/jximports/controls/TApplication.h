@@ -2,7 +2,8 @@
 // The program's application object. Like the class library's application it
 // is the last net under every event handler: whatever a handler (a slot of a
 // signal included) lets escape is shown as an error message, written to the
-// log, and the program goes on with the next event.
+// log, and the program goes on with the next event. It gives every dialog
+// shown without an owner the window it was opened from (WindowOwner.h).
 #include <QApplication>
 
 #include <exception>

@@ -2,12 +2,15 @@
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,17 @@ protected:
             }
         });
         Timer->start();
+    }
+
+    // Opens the name list, walks to Row with the keys and takes it with
+    // Return, as a user picks a printer.
+    static void AusListeWaehlen(QComboBox& Combo, int Row)
+    {
+        Combo.showPopup();
+        QAbstractItemView* Liste = Combo.view();
+        for (int I = Combo.currentIndex(); I < Row; ++I)
+            QTest::keyClick(Liste, Qt::Key_Down);
+        QTest::keyClick(Liste, Qt::Key_Return);
     }
 
     TPrinterList List = ThreePrinters();
@@ -127,6 +141,36 @@ TEST_F(PrinterDialogTest, ValueLabelsFollowTheSelection)
     Form.cbxName->setCurrentIndex(-1);
     EXPECT_EQ(Form.lblTyp->text(), QString());
     EXPECT_EQ(Form.lblTreiber->text(), QString());
+}
+
+// Opened from a window, the choice belongs to it and stays above it; a
+// printer picked in the list shows its values, is reported at once and is
+// the one taken by OK.
+TEST_F(PrinterDialogTest, OpensOverItsWindowAndTakesThePrinterPickedInTheList)
+{
+    QWidget Fenster;
+    Fenster.setWindowTitle(QStringLiteral("Planung"));
+    Fenster.show();
+    QApplication::setActiveWindow(&Fenster);
+    Dialog.SetIndex(0);
+    QStringList Gemeldet;
+    QString Eigner, Typ, Ort;
+    Dialog.OnChange = [&](TQVPrinterDialog&) { Gemeldet << QStringLiteral("Wechsel"); };
+    WhenShown([&](TfrmDialog& Form) {
+        const QWindow* Oben = Form.windowHandle() ? Form.windowHandle()->transientParent() : nullptr;
+        Eigner = Oben ? Oben->title() : QStringLiteral("keines");
+        AusListeWaehlen(*Form.cbxName, 2);
+        Typ = Form.lblTyp->text();
+        Ort = Form.lblOrt->text();
+        QTest::mouseClick(Form.btnOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Eigner, QStringLiteral("Planung"));
+    EXPECT_EQ(Gemeldet, QStringList{QStringLiteral("Wechsel")});
+    EXPECT_EQ(Typ, QStringLiteral("Etiketten"));
+    EXPECT_EQ(Ort, QStringLiteral("Lager"));
+    EXPECT_EQ(Dialog.Index(), 2);
+    EXPECT_EQ(Dialog.GetPrinterName(), QStringLiteral("Etiketten"));
 }
 
 }  // namespace
