@@ -7,6 +7,7 @@
 #include "core/PrintReport.h"
 #include "core/Autostart.h"
 #include "core/ExecutableName.h"
+#include "core/TDatenSicherung.h"
 #include "documents/HostUebergabe.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -76,9 +77,14 @@ void TfrmMain::ZeigeGZS()
         return;
     // A data folder that went away while the program ran takes nothing
     // more: saving, discarding and the backup would each fail with another
-    // message and keep the user from ending. What was stored stays there.
-    if (!QFileInfo(NativePath(Settings.DatenPfad)).isDir())
+    // message and keep the user from ending. A share that dropped leaves an
+    // empty folder under the same name, so the test is whether it still
+    // holds the data, not whether it exists: the steps below would create
+    // tables in it. What was stored stays on the share.
+    if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad)) {
+        MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad), mtWarning, mbOK);
         return;
+    }
     AfterPlanScreen(Result);
     // A check after the plan screen that ended the program left damaged
     // tables: they are not backed up.
@@ -249,8 +255,13 @@ void TfrmMain::AfterPlanScreen(int Result)
         }
         SaveBooking(Result == mrOk);
     } catch (const std::exception& Error) {
-        ShowMessage(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") + CR + CR +
-                    QString::fromUtf8(Error.what()));
+        // A plan closed without saving was not to be saved: the failure is
+        // that of dropping the working copy.
+        ShowMessage((Result == mrOk
+                         ? QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:")
+                         : QStringLiteral("Die nicht gespeicherten Änderungen der Planung konnten nicht verworfen "
+                                          "werden. Der Fehler lautet:")) +
+                    CR + CR + QString::fromUtf8(Error.what()));
     }
     // A plan saved at the close still leaves the catalogue update the user
     // asked for before the close; only the other requests belong to a cancel.

@@ -247,6 +247,20 @@ bool EbeneHatSaetze(TPlanSitzung& Z, int Ebene)
     TSuchBereich Bereich(P, P.IndexFieldNames(), {Z.GezeigteBuchung(), Ebene});
     return !P.IsEmpty();
 }
+
+// The voucher's fixed-allowance rows. A take-over declined for the findings
+// leaves these rows and no standard care; the offer then comes again only
+// when the findings change, not at every later open of the plan.
+bool ZuschussZeilenDa(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSRVPOS.DB"));
+    T.SetIndexFieldNames(S("Referenz;PlanungNr;RVNummer"));
+    T.Open();
+    T.SetRange({Referenz, 0}, {Referenz, 0});
+    return !T.IsEmpty();
+}
 }  // namespace
 
 void TRegelversorgung::Uebernehmen()
@@ -258,7 +272,7 @@ void TRegelversorgung::Uebernehmen()
         if (Z.AktuelleEbene() != 1)
             return;
         const bool Ebene1 = EbeneHatSaetze(Z, 1);
-        if (!((EbeneHatSaetze(Z, Befund()) && !Ebene1) || Z.BefundGeaendert))
+        if (!((EbeneHatSaetze(Z, Befund()) && !Ebene1 && !ZuschussZeilenDa(Referenz())) || Z.BefundGeaendert))
             return;
         MessageBeep(TBeepKind::Warning);
         if (MessageDlg(QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"), mtConfirmation,

@@ -457,7 +457,19 @@ void TfrmFKPos::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     if (focusWidget() != grdSummen || Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return;
-    if (!tblPRV.Active() || tblPRV.IsEmpty())
+    if (!tblPRV.Active())
+        return;
+    if (tblPRV.State() == dsInsert) {
+        // A new row not yet stored is only dropped; deleting after the
+        // cancel would take the stored row the cursor returns to.
+        tblPRV.Cancel();
+        Key = 0;
+        grdSummen->Tag = 1;
+        ZeigeFestzuschussSumme();
+        grdSummen->Tag = 0;
+        return;
+    }
+    if (tblPRV.IsEmpty())
         return;
     if (StrgEntf(tblPRV.FieldByName(S("Manuell")).AsBoolean(), tblPRV.FieldByName(S("Menge")).AsFloat()) ==
         TEntfernen::Nullen) {

@@ -382,7 +382,20 @@ void TfrmZaPos::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return;
     TTempTable& T = Z.tblTZaPos;
-    if (!T.Active() || T.IsEmpty())
+    if (!T.Active())
+        return;
+    if (T.State() == dsInsert) {
+        // A new row not yet stored is only dropped; deleting after the
+        // cancel would take the stored row the cursor returns to.
+        QWidget* Fokus = QApplication::focusWidget();
+        if (Fokus != grdSummen && !grdSummen->isAncestorOf(Fokus))
+            return;
+        T.Cancel();
+        Key = 0;
+        SummenMitTag();
+        return;
+    }
+    if (T.IsEmpty())
         return;
     if (StrgEntf(T.FieldByName(S("Manuell")).AsBoolean(), T.FieldByName(S("Menge")).AsFloat()) == TEntfernen::Nullen) {
         if (!InBearbeitung(T))

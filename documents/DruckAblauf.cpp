@@ -123,7 +123,8 @@ void TDruckAblauf::PlanVergleichAnzeigen()
 {
     TPlanSitzung& Z = Sitzung;
     const int Ebene = Z.AktuelleEbene();
-    if (Ebene >= 1 && Ebene <= 99)
+    // The findings level too: its values come back from its record at the end.
+    if (Ebene >= 0 && Ebene <= 99)
         Z.BuchZusSpeichern();
     Z.Dialoge.Zeigen(S("TfrmPlanVergleich"), [](TPlanDialog& D) {
         if (auto* F = dynamic_cast<TForm*>(D.Widget()))

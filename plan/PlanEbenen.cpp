@@ -7,6 +7,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanKopf.h"
+#include "plan/PlanSpeichernLauf.h"
 #include "platform/imaging/BmpCodec.h"
 
 namespace {
@@ -125,6 +126,8 @@ void TPlanSitzung::BuchZusSpeichern(int Ebene)
         // that they were not stored instead of losing them unseen.
         if (Bearbeitet(tblBuchZus))
             tblBuchZus.Cancel();
+        if (PlanSpeichernLaeuft())
+            throw;
         MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
     }
 }

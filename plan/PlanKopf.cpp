@@ -20,8 +20,14 @@ QString EbenenAnzeige(const QStringList& Eintraege, int Ebene)
     const QString Wert = QString::number(Ebene);
     for (const QString& Eintrag : Eintraege) {
         const int Tab = Eintrag.indexOf(QLatin1Char('\t'));
-        if (Tab >= 0 && Eintrag.mid(Tab + 1) == Wert)
-            return Eintrag.left(Tab);
+        if (Tab < 0 || Eintrag.mid(Tab + 1) != Wert)
+            continue;
+        // The list marks a level that holds a plan; a caption names the
+        // level only.
+        QString Text = Eintrag.left(Tab);
+        if (Text.endsWith(QStringLiteral(" *")))
+            Text.chop(2);
+        return Text;
     }
     return EbenenText(Ebene);
 }

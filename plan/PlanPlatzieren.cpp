@@ -495,7 +495,7 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
         MessageBeep(TBeepKind::Warning);
         return false;
     }
-    const QVariantList Ersetzen = std::exchange(UeberschriebeneSaetze, {});
+    QVariantList Ersetzen = std::exchange(UeberschriebeneSaetze, {});
     // 6. Telescope rule after an absent tooth or a replacement.
     if (Gruppe == 6 || Symbol == -2)
         TeleskopPrivatZuruecksetzen(KieferVonZahn(Zahn));
@@ -508,17 +508,23 @@ bool TPlanSitzung::PlanungSetzen(int Zahn)
     int Anzahl0 = 0;
     {
         TPlanungAufZahn Sicht(*this, Zahn);
-        // 9. A plain preparation mark goes before anything else is placed.
+        // 9. A plain preparation mark goes when anything else is placed; it
+        // is deleted with the records overwritten, in the transaction that
+        // stores the new record, so a refused post keeps it.
         TabelleOeffnen(tblJumSym);
         const bool Vorbereitung = tblJumSym.Lookup(Counter_, 1, QStringLiteral("Prio")).toInt() == 0 &&
                                   !tblJumSym.Lookup(Counter_, 1, QStringLiteral("Primaerteil")).toBool() &&
                                   !tblJumSym.Lookup(Counter_, 1, Counter_).isNull();
         if (Vorbereitung)
-            ZeilenLoeschen(tblPlanung, [this] { return Wert(tblPlanung, Planung_) == 1; });
+            for (tblPlanung.First(); !tblPlanung.Eof(); tblPlanung.Next())
+                if (Wert(tblPlanung, Planung_) == 1 && !Ersetzen.contains(tblPlanung.FieldByName(Counter_).Value()))
+                    Ersetzen << tblPlanung.FieldByName(Counter_).Value();
         // 10., 11. One record per symbol and jumbo on a tooth; the records
         // being overwritten count as gone.
         Anzahl0 = tblPlanung.RecordCount() - int(Ersetzen.size());
-        Vorhanden = tblPlanung.Locate(QStringLiteral("Planung;Jumbo"), QVariantList{Symbol, Jumbo}, {});
+        // A preparation mark placed again replaces the one that goes.
+        Vorhanden = !(Vorbereitung && Symbol == 1) &&
+                    tblPlanung.Locate(QStringLiteral("Planung;Jumbo"), QVariantList{Symbol, Jumbo}, {});
     }
     // The records overwritten go in the transaction that stores what replaces them.
     auto ErsetzteLoeschen = [&] {

@@ -19,6 +19,7 @@
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanLayout.h"
+#include "plan/PlanSpeichernLauf.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
@@ -32,11 +33,27 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <set>
+
 TPlanSitzung* PlanSitzung = nullptr;
 bool ChartActive = false;
 const QString TabellenNichtGeoeffnet = QStringLiteral("Einige Tabellen konnten nicht geöffnet werden !");
 
+bool& PlanSpeichernLaeuft()
+{
+    static bool Laeuft = false;
+    return Laeuft;
+}
+
 namespace {
+// Sessions whose user answered "Nein" to saving at the close: the host drops
+// the working copy, and the close writes nothing more into it.
+std::set<const TPlanSitzung*>& VerworfeneSitzungen()
+{
+    static std::set<const TPlanSitzung*> Sitzungen;
+    return Sitzungen;
+}
+
 const QChar CR(13);
 const QChar LF(10);
 
@@ -101,10 +118,12 @@ TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : KuerzelIndex(std::make_unique<
     if (Chart)
         Schema = std::make_unique<TZahnschemaPhotoSchema>(*Chart);
     PlanSitzung = this;
+    VerworfeneSitzungen().erase(this);
 }
 
 TPlanSitzung::~TPlanSitzung()
 {
+    VerworfeneSitzungen().erase(this);
     if (PlanSitzung == this)
         PlanSitzung = nullptr;
     if (frmMain)
@@ -759,6 +778,7 @@ void TPlanSitzung::EbeneWechseln(int Ebene)
 
 void TPlanSitzung::Speichern()
 {
+    const TFlagSetzen Laeuft(PlanSpeichernLaeuft());
     const bool Veraltet = SummenVeraltet;
     if (UebergabeAktiv && ModusDsWin) {
         if (PositionenBehalten && AktuelleEbene() != 1) {
@@ -927,6 +947,7 @@ bool TPlanSitzung::SchliessenErlaubt()
                            mbYesNoCancel)) {
         case mrNo:
             LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+            VerworfeneSitzungen().insert(this);
             Anzeige.ModalResult = mrCancel;
             DatenordnerVerlorenMelden();
             break;
@@ -940,6 +961,7 @@ bool TPlanSitzung::SchliessenErlaubt()
     }
     if (KlientBehaeltFenster) {
         Anzeige.ModalResult = mrNone;
+        VerworfeneSitzungen().erase(this);
         return false;
     }
     return true;
@@ -969,13 +991,21 @@ void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, i
     }
     LeistenZuruecksetzen();
     Anzeige.sbxJumbo.Visible = false;
-    if (Anzeige.AktiveSeite != TPlanSeite::tshZahnkreuz) {
+    const bool Verworfen = VerworfeneSitzungen().erase(this) > 0;
+    if (Anzeige.AktiveSeite != TPlanSeite::tshZahnkreuz && !Verworfen) {
         try {
             tshZahnkreuzEnter();
         } catch (const std::exception&) {
         }
     }
-    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung) && Verworfen) {
+        // What was not saved goes with the working copy; nothing is posted
+        // that could fail as a save the user did not ask for.
+        try {
+            tblBuchung.Cancel();
+        } catch (const std::exception&) {
+        }
+    } else if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
         InternesSchreiben = true;
         try {
             tblBuchung.Post();

@@ -112,6 +112,32 @@ QString ErstesFreies(const TDataSet& T, const QString& Praefix)
     }
     return {};
 }
+
+// Moves the booking to another level the way the cross does. The kind of
+// work, cost bearers, pictures, switches and fee in the booking are those of
+// the level it stands on: the level left keeps them in its supplement record
+// and the level entered brings its own, so a save on the new level does not
+// store the former level's values under it. Only the view moves: the values
+// written and loaded on the way are no change of the user's.
+void EbeneMitZusatzWechseln(TPlanSitzung& Z, int Ebene)
+{
+    const int Vorher = Z.AktuelleEbene();
+    if (Vorher == Ebene)
+        return;
+    struct TMarkeBewahren {
+        TPlanSitzung& S;
+        bool Geaendert;
+        ~TMarkeBewahren() { S.PlanGeaendert = Geaendert; }
+    } Marke{Z, Z.PlanGeaendert};
+    // Level 100 is the 3D view's passing findings level, with no record of
+    // its own to keep.
+    if (Vorher != 100)
+        Z.BuchZusSpeichern(Vorher);
+    Z.BuchungSelbstBearbeiten();
+    Z.tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+    Z.BuchZusLaden(Ebene);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -198,8 +224,7 @@ void TPlanSitzung::ZahnkreuzEbeneWaehlen()
         return;
     }
     // Only the cross's view of the booking moves: nothing the user changed.
-    BuchungSelbstBearbeiten();
-    tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(1);
+    EbeneMitZusatzWechseln(*this, 1);
 }
 
 // The row of the booking and level, appended when missing, emptied but for
@@ -378,15 +403,7 @@ void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
     PlanungNrVorZahnkreuz = VorZahnkreuz;
     if (!tblBuchung.Active() || tblBuchung.IsEmpty() || AktuelleEbene() == Ebene)
         return;
-    {
-        TFlagSetzen Intern(InternesSchreiben);
-        const bool Offen = InBearbeitung(tblBuchung);
-        if (!Offen)
-            tblBuchung.Edit();
-        tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-        if (!Offen)
-            tblBuchung.Post();
-    }
+    EbeneMitZusatzWechseln(*this, Ebene);
     const int Buchung = GezeigteBuchung();
     if (tblPlanungOK.Active())
         tblPlanungOK.SetRange({Buchung, Ebene, 11}, {Buchung, Ebene, 28});
@@ -418,14 +435,13 @@ void TPlanSitzung::tshZahnkreuzExit()
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return;
     // Leaving the cross puts the level back: a tab visited is no change.
+    if (PlanungNrVorZahnkreuz >= 0 && PlanungNrVorZahnkreuz <= 99)
+        EbeneMitZusatzWechseln(*this, PlanungNrVorZahnkreuz);
+    if (BefundGeaendert)
+        EbeneMitZusatzWechseln(*this, 0);
     BuchungSelbstBearbeiten();
-    TField& Ebene = tblBuchung.FieldByName(S("PlanungNr"));
-    if (PlanungNrVorZahnkreuz >= 0 && PlanungNrVorZahnkreuz <= 99 && PlanungNrVorZahnkreuz != Ebene.AsInteger())
-        Ebene.SetAsInteger(PlanungNrVorZahnkreuz);
-    if (BefundGeaendert && Ebene.AsInteger() != 0)
-        Ebene.SetAsInteger(0);
     const int Buchung = GezeigteBuchung();
-    const int Neu = Ebene.AsInteger();
+    const int Neu = AktuelleEbene();
     if (tblPlanungOK.Active())
         tblPlanungOK.SetRange({Buchung, Neu, 11}, {Buchung, Neu, 28});
     if (tblPlanungUK.Active())

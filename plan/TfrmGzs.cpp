@@ -571,6 +571,12 @@ void TfrmGzs::FormDeactivate()
 void TfrmGzs::FormCloseQuery(bool& CanClose)
 {
     try {
+        // The close box and the menu take no focus: a code typed into a cell
+        // of the tooth cross is taken here, as leaving the cell takes it,
+        // before the plan is asked about.
+        if (auto* Zelle = dynamic_cast<T_DBEdit*>(focusWidget()); Zelle && ZKZellen.count(Zelle->objectName()) &&
+                                                                  ZKZellen.at(Zelle->objectName()) == Zelle)
+            Zelle->DoExit();
         CanClose = Sitzung->FormCloseQuery();
     } catch (const std::exception& E) {
         // With the data folder gone the plan can neither be saved nor

@@ -203,14 +203,18 @@ TEST_F(HostServicesTest, ARepairAfterThePlanScreenThatEndsTheProgramOffersNoBack
                                      QStringLiteral("muss das Programm jetzt beendet und erneut gestartet werden!"));
 }
 
-TEST_F(HostServicesTest, AFailedSaveIsToldAndTheRestStillRuns)
+// The screen closed without saving: a failure of the host's step after it
+// is told as a failed drop of the changes, never as a failed save the user
+// did not ask for, and the rest still runs.
+TEST_F(HostServicesTest, AFailedDiscardIsToldAsSuchAndTheRestStillRuns)
 {
     RecordingHost& H = StartedHost();
     H.FailSaveBooking = true;
     H.CatalogUpdateRequested = true;
     H.ZeigeGZS();
     EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate", "OpenTables"}));
-    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:") +
+    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die nicht gespeicherten Änderungen der Planung konnten nicht "
+                                                     "verworfen werden. Der Fehler lautet:") +
                                       CR + CR + QStringLiteral("Schlüsselverletzung.")));
 }
 

@@ -29,6 +29,26 @@ QString Gone(const QString& Folder)
            QStringLiteral(" ist nicht mehr erreichbar");
 }
 
+// The engine's message for what the step did; empty when it went through.
+QString Fehler(const std::function<void()>& Schritt)
+{
+    try {
+        Schritt();
+    } catch (const EDatabaseError& E) {
+        return QString::fromUtf8(E.what());
+    }
+    return QString();
+}
+
+// Opens the table afresh through the database's alias.
+void NeuOeffnen(TSession& Session, const QString& Db, const QString& Tabelle)
+{
+    TTable Neu(&Session);
+    Neu.SetDatabaseName(Db);
+    Neu.SetTableName(Tabelle);
+    Neu.Open();
+}
+
 }  // namespace
 
 // "&Ende" with unsaved changes asked whether to save; Yes and No each failed
@@ -85,22 +105,9 @@ TEST_F(HostTest, TheEngineNamesAVanishedFolderForANewTableAndForAWriteToAnOpenOn
     Offen.Open();
     const QString Weg = DataDir() + QStringLiteral("_weg");
     ASSERT_TRUE(QDir().rename(DataDir(), Weg));
-    const auto Fehler = [](const std::function<void()>& Schritt) {
-        try {
-            Schritt();
-        } catch (const EDatabaseError& E) {
-            return QString::fromUtf8(E.what());
-        }
-        return QString();
-    };
     const std::pair<const char*, std::function<void()>> Rows[] = {
         {"a table opened afresh",
-         [&] {
-             TTable Neu(&Session);
-             Neu.SetDatabaseName(QStringLiteral("Verloren"));
-             Neu.SetTableName(QStringLiteral("BUCHUNG.DB"));
-             Neu.Open();
-         }},
+         [&] { NeuOeffnen(Session, QStringLiteral("Verloren"), QStringLiteral("BUCHUNG.DB")); }},
         {"a row posted to an open table",
          [&] {
              Offen.Append();
@@ -158,14 +165,6 @@ TEST_F(HostTest, AnEmptyFolderLeftWhereTheDataWasIsNamedAsTheLostDataFolder)
              return true;
          }},
     };
-    const auto Fehler = [](const std::function<void()>& Schritt) {
-        try {
-            Schritt();
-        } catch (const EDatabaseError& E) {
-            return QString::fromUtf8(E.what());
-        }
-        return QString();
-    };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
         QString Ordner;
@@ -185,12 +184,7 @@ TEST_F(HostTest, AnEmptyFolderLeftWhereTheDataWasIsNamedAsTheLostDataFolder)
             ASSERT_TRUE(QDir(Ordner).isEmpty());
             const std::pair<const char*, std::function<void()>> Schritte[] = {
                 {"a table opened afresh",
-                 [&] {
-                     TTable Neu(&Session);
-                     Neu.SetDatabaseName(QStringLiteral("Verloren"));
-                     Neu.SetTableName(QStringLiteral("GZSEXPORT.DB"));
-                     Neu.Open();
-                 }},
+                 [&] { NeuOeffnen(Session, QStringLiteral("Verloren"), QStringLiteral("GZSEXPORT.DB")); }},
                 {"a query",
                  [&] {
                      TQuery Q(&Session);
@@ -220,8 +214,32 @@ TEST_F(HostTest, AnEmptyFolderLeftWhereTheDataWasIsNamedAsTheLostDataFolder)
     TDatabase Db(&Session);
     Db.SetDatabaseName(QStringLiteral("Leer"));
     Db.SetDirectory(Leer);
-    TTable Neu(&Session);
-    Neu.SetDatabaseName(QStringLiteral("Leer"));
-    Neu.SetTableName(QStringLiteral("GZSEXPORT.DB"));
-    EXPECT_EQ(Fehler([&] { Neu.Open(); }), QStringLiteral("Tabelle GZSEXPORT.DB nicht gefunden."));
+    EXPECT_EQ(Fehler([&] { NeuOeffnen(Session, QStringLiteral("Leer"), QStringLiteral("GZSEXPORT.DB")); }),
+              QStringLiteral("Tabelle GZSEXPORT.DB nicht gefunden."));
+}
+
+// The share drops while the plan screen is open and leaves its mount point
+// empty under the data folder's name: at the screen's end the host saves,
+// maintains and backs up nothing into that empty folder, and says once which
+// folder no longer holds the data.
+TEST_F(HostTest, ThePlanScreensEndWritesNothingIntoAnEmptyFolderLeftWhereTheDataWas)
+{
+    PrepareDataFolder();
+    RecordingHost& H = CreateHost({});
+    QString Failed;
+    H.OpenTables(Failed);
+    ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+    const QString Daten = DataDir();
+    const QString Weg = Daten + QStringLiteral("_weg");
+    H.WhilePlanScreenShows = [&] { ASSERT_TRUE(QDir().rename(Daten, Weg) && QDir().mkpath(Daten)); };
+    H.Calls.clear();
+    TestResponder().Reset();
+    H.ZeigeGZS();
+    EXPECT_EQ(H.Calls, QStringList{"ShowPlanScreen"});
+    EXPECT_TRUE(QDir(Daten).isEmpty()) << QDir(Daten).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    const QStringList Texte = MsgTexts();
+    ASSERT_EQ(Texte.size(), 1) << Texte.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Texte[0].contains(QDir::toNativeSeparators(Daten))) << Texte[0].toStdString();
+    H.Calls.clear();
+    ASSERT_TRUE(QDir(Daten).removeRecursively() && QDir().rename(Weg, Daten));
 }

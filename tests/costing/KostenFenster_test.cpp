@@ -238,6 +238,19 @@ protected:
     }
 
     // The window as its callers open it: filtered to level 2, then shown.
+    // A generated row 20a and a manual row 92, shown as the active window.
+    std::unique_ptr<TfrmZaPos> ZweiPositionenGezeigt()
+    {
+        Z->Brutto = TBelegBrutto{};
+        Position("20a", 1, 0, 3, 148);
+        Position("92", 1, 0, 1, 60, true);
+        auto F = Fenster();
+        F->show();
+        QApplication::setActiveWindow(F.get());
+        QTest::qWaitForWindowActive(F.get());
+        return F;
+    }
+
     std::unique_ptr<TfrmZaPos> Fenster()
     {
         TTempTable& T = Z->tblTZaPos;
@@ -388,13 +401,8 @@ TEST_F(KostenFensterTest, EditingQuantityAndFactorMarksTheRowRevaluesItAndUpdate
 
 TEST_F(KostenFensterTest, CtrlDelZeroesAGeneratedRowThenDeletesItAndDeletesAManualRowAtOnce)
 {
-    Z->Brutto = TBelegBrutto{};
-    Position("20a", 1, 0, 3, 148);
-    Position("92", 1, 0, 1, 60, true);
-    auto F = Fenster();
-    F->show();
-    QApplication::setActiveWindow(F.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
+    auto F = ZweiPositionenGezeigt();
+    ASSERT_TRUE(F->isActiveWindow());
     EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("504,00"));
     auto StrgEntf = [](QWidget* W, Qt::KeyboardModifiers M = Qt::ControlModifier) {
         W->setFocus();
@@ -836,6 +844,44 @@ TEST_F(KostenFensterTest, CtrlDelZeroesAnEngineRowAndDeletesAManualOne)
     F.FormKeyDown(Key, Qt::ControlModifier);
     EXPECT_FALSE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
     EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("0,00"));
+    ExpectNothingAsked();
+}
+
+// A row started with Insert and dropped with Ctrl+Del goes alone, in both
+// windows: the stored row the cursor returns to stays, and nothing is asked.
+TEST_F(KostenFensterTest, CtrlDelOnANewRowDropsOnlyThatRow)
+{
+    {
+        auto F = ZweiPositionenGezeigt();
+        ASSERT_TRUE(F->isActiveWindow());
+        ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S("92"), 0));
+        F->grdSummen->setFocus();
+        QTest::keyClick(F->grdSummen, Qt::Key_Insert);
+        ASSERT_EQ(Z->tblTZaPos.State(), dsInsert);
+        QTest::keyClick(F->grdSummen, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Z->tblTZaPos.State(), dsBrowse);
+        EXPECT_EQ(Zeilen(), (QStringList{S("20a:1:0:3:False"), S("92:1:0:1:True")}));
+        EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("504,00"));
+    }
+
+    Zuschuss("1.1", 100);
+    Zuschuss("2.1", 480);
+    Zuschusszeile("1.1", 2, false);
+    Zuschusszeile("2.1", 1, true);
+    TfrmFKPos F(*Z);
+    F.show();
+    F.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    F.FormShow();
+    F.grdSummen->setFocus();
+    ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
+    QTest::keyClick(F.grdSummen, Qt::Key_Insert);
+    ASSERT_EQ(F.tblPRV.State(), dsInsert);
+    QTest::keyClick(F.grdSummen, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(F.tblPRV.State(), dsBrowse);
+    EXPECT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("1.1")}));
+    EXPECT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
+    EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("816,00"));
     ExpectNothingAsked();
 }
 

@@ -282,6 +282,47 @@ TEST_F(LaborPositionenTest, EveryConditionCountsTheLineOnlyWhenItHolds)
     }
 }
 
+// A telescope jumbo takes its telescope lines (here 0010) only for a
+// private telescope (2 or 10) under a statutory cost bearer; a private cost
+// bearer and a record without private telescope take the plain line (1022).
+TEST_F(LaborPositionenTest, ATelescopeJumboTakesItsTelescopeLinesOnlyForAPrivateTelescopeUnderAStatutoryCostBearer)
+{
+    struct Fall {
+        const char* Name;
+        int TeleskopPrivat, KoTr;
+        const char* Nummer;
+    };
+    const Fall Faelle[] = {
+        {"private telescope 2, statutory", 2, 1, "0010"},
+        {"private telescope 10, statutory", 10, 1, "0010"},
+        {"no private telescope, statutory", 0, 1, "1022"},
+        {"private telescope 2, private", 2, 2, "1022"},
+        {"private telescope 10, private", 10, 2, "1022"},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        Neu();
+        Jumbo(9301, 10, 0, {{QStringLiteral("TeleskopFlag"), 1}});
+        for (const int KoTr : {1, 2})
+            for (const int Teleskop : {0, 1})
+                Zeile({{QStringLiteral("Jumbo"), 9301},
+                       {QStringLiteral("KoTr"), KoTr},
+                       {QStringLiteral("Teleskop"), Teleskop},
+                       {QStringLiteral("Nummer"), Teleskop ? QStringLiteral("0010") : QStringLiteral("1022")}});
+        Rec R;
+        R.Jumbo = 9301;
+        R.KoTr = F.KoTr;
+        R.KoTrPraxis = F.KoTr;
+        R.TeleskopPrivat = F.TeleskopPrivat;
+        Saetze({R});
+        Rechnen();
+        QStringList Nummern;
+        for (const Pos& P : Positionen())
+            Nummern << P.Nummer;
+        EXPECT_EQ(Nummern, QStringList{QLatin1String(F.Nummer)}) << Text(Positionen()).toStdString();
+    }
+}
+
 // n = 16 less the absent teeth (symbol -2, jumbo 2) of the upper jaw on the
 // findings level 0: 16 absent give 0, 14 give 2, 11 give 5.
 TEST_F(LaborPositionenTest, RemainingTeethConditionsFollowTheFindingsOfTheJaw)

@@ -434,6 +434,11 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
     EXPECT_EQ(S.AktuelleEbene(), 2);
     F.btnSumme->click();
     EXPECT_EQ(Fenster.size(), 2);
+    // The level choice marks the stored plan; the window's caption names
+    // the level only.
+    EXPECT_TRUE(S.Anzeige.cbPlanungNr.Items.contains(QStringLiteral("1.Therapieplan *\t2")))
+        << S.Anzeige.cbPlanungNr.Items.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Fenster.back(), QStringLiteral("Abrechnungspositionen (1.Therapieplan)"));
     EXPECT_NEAR(Wert(S.TtblSummen, "LaborGesamt"), 692.39, 1e-9);
     EXPECT_NEAR(Wert(S.TtblSummen, "PraxisGesamt"), 590, 1e-9);
     EXPECT_NEAR(Wert(S.TtblSummen, "Festzuschuss"), -811.20, 1e-9);
@@ -686,6 +691,37 @@ TEST_F(MissingToothTest, AMissingToothInTheFindingsGivesTheSubsidyRowsOfTheCosti
     // jumbo choices, and one before the question at the end.
     EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?", "Beep",
                                          "Beep", "Beep", "Sollen die Änderungen noch gespeichert werden ?"}));
+}
+
+// A take-over declined is not offered again for the same findings: after
+// "&Speich." and a new open of the voucher, the standard care and the
+// therapy plan chosen again ask nothing and open no allowance window.
+TEST_F(MissingToothTest, ADeclinedTakeOverIsNotOfferedAgainAtTheNextOpen)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        FehlenderZahn(F);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        EXPECT_EQ(Festzuschuesse.size(), 1);
+        F.btnOk->click();
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?"}));
+
+    TfrmGzs& F = *frmGzs;
+    TPlanSitzung& S = *F.Sitzung;
+    H->tblBelegeTemp.Open();
+    ASSERT_TRUE(H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), 1, 0));
+    ASSERT_TRUE(H->OpenVoucher(false));
+    EbeneWaehlen(F, QStringLiteral("Regelversorgung"));
+    EXPECT_EQ(S.AktuelleEbene(), 1);
+    EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+    EXPECT_EQ(S.AktuelleEbene(), 2);
+    EXPECT_EQ(Festzuschuesse.size(), 1);
+    EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?"}));
 }
 
 // The same findings with the take-over: the engine places the standard care

@@ -596,7 +596,13 @@ TEST_F(RegelversorgungTest, TakeOverOfferOnLevelOne)
     EXPECT_EQ(Zeilen().size(), 2);
     TestResponder().Reset();
 
-    // Yes: the standard care on level 1.
+    // Declined for these findings: not offered again, at a later open too,
+    // while the findings stay as they were.
+    Z->RegelversorgungUebernehmen();
+    ExpectNothingAsked();
+
+    // Yes, once the findings changed: the standard care on level 1.
+    Z->BefundGeaendert = true;
     ExpectQuestion(S("Yes"), S("übernehmen"));
     Z->RegelversorgungUebernehmen();
     EXPECT_EQ(Saetze(), QStringList({S("14|KM|1|1|111"), S("15|BM|1|1|211"), S("16|K|1|1|101")}));

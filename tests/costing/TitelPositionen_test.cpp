@@ -731,7 +731,10 @@ TEST_F(TitelTest, LeavingWithATypedSubPositionAsksWhetherToStoreIt)
         };
         bool NachAbbrechenOffen = false;
         QTimer::singleShot(50, &D, [&] {
+            // On a loaded machine the dialog may not be active yet, and the
+            // cell editor would get no focus.
             D.activateWindow();
+            QApplication::setActiveWindow(&D);
             TDBGrid* G = D.grdSplit;
             int Spalte = -1;
             for (int i = 0; i < G->Selected().size(); ++i)
@@ -742,7 +745,11 @@ TEST_F(TitelTest, LeavingWithATypedSubPositionAsksWhetherToStoreIt)
             G->setCurrentIndex(G->model()->index(0, Spalte));
             QTest::keyClick(G, Qt::Key_F2);
             QWidget* Zelle = QApplication::focusWidget();
-            ASSERT_NE(Zelle, G);
+            if (!Zelle || Zelle == G) {
+                ADD_FAILURE() << "F2 opened no cell editor";
+                D.done(mrCancel);
+                return;
+            }
             QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(Zelle, Neu);
             const auto Verlassen = [&] {

@@ -756,6 +756,38 @@ TEST_F(AuftragsDialogeTest, EnterInTheOrderMovesOnToTheNextField)
     EXPECT_EQ(D.result(), 0);
 }
 
+// A shade typed into the field is taken when the user leaves the field
+// with Tab, in the cost inquiry and in the order alike.
+TEST_F(AuftragsDialogeTest, AShadeTypedAndLeftWithTabIsTakenByTheInquiryAndTheOrder)
+{
+    SetParam(H->tblParam, "ArbFarbeAuto", false);
+    const auto Tippen = [&](QWidget& Dialog, QComboBox* Farben, const QString& Farbe) {
+        Z->PlanGeaendert = false;
+        Dialog.show();
+        QApplication::setActiveWindow(&Dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+        QLineEdit* Feld = Farben->lineEdit();
+        Feld->setFocus();
+        QTest::keyClick(Feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Feld, Farbe);
+        QTest::keyClick(Feld, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(H->tblBelege.FieldByName(S("Zahnfarbe")).AsString(), Farbe);
+        EXPECT_TRUE(Z->PlanGeaendert);
+        Dialog.hide();
+    };
+    {
+        SCOPED_TRACE("Kostenanfrage");
+        TdlgKostenAnfrage K(*Z);
+        Tippen(K, K.luZfarben, S("Q7 gemischt"));
+    }
+    {
+        SCOPED_TRACE("Laborauftrag");
+        TdlgLaborAuftrag D(*Z);
+        Tippen(D, D.luZfarben, S("Q8 geschichtet"));
+    }
+}
+
 TEST_F(AuftragsDialogeTest, ANewShadeJoinsTheShadeTableOnlyWithTheSwitchOn)
 {
     auto Anzahl = [] {

@@ -319,13 +319,14 @@ TEST_F(DruckAuswahlTest, ThePlanComparisonReturnsToTheFormerLevelWithNewSums)
     EXPECT_TRUE(Calls.contains(S("SummenBerechnen")));
     EXPECT_EQ(Hilfe, 77);
 
-    // On the same level nothing is redrawn; a findings level stores no supplement.
+    // On the same level nothing is redrawn; the findings level stores its
+    // supplement as the others do, so that it comes back whole.
     EbeneSetzen(0);
     Z->Dialoge.Registrieren(S("TfrmPlanVergleich"), [&] { return std::make_unique<TSkriptDialog>(mrOk); });
     Calls.clear();
     Z->PlanVergleichZeigen();
     EXPECT_EQ(Z->AktuelleEbene(), 0);
-    EXPECT_FALSE(Calls.contains(S("BuchZusSpeichern")));
+    EXPECT_TRUE(Calls.contains(S("BuchZusSpeichern")));
     EXPECT_FALSE(Calls.contains(S("SummenBerechnen")));
     EbeneSetzen(3);
     Calls.clear();

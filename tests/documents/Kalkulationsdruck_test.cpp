@@ -46,6 +46,8 @@ struct Auftrag {
     QString Bericht, Selektion, Formel, Export, Ausgabe;
     int Kopien = 0;
     QString Drucker;
+    // Handed to the print server outside the program.
+    bool Aussen = false;
 };
 
 // The session of the prints: the practice window answers as scripted.
@@ -106,6 +108,7 @@ protected:
             A.Ausgabe = R.Output;
             A.Kopien = R.Copies;
             A.Drucker = R.PrinterName;
+            A.Aussen = PrintServer->UseOleServer;
             Auftraege.push_back(A);
         });
         // The jobs go to the report engine, not to an outside print server.
@@ -377,6 +380,24 @@ TEST_F(KalkulationsdruckTest, TheCalculationsFindTheVoucherBeingEnteredInTheFile
         EXPECT_TRUE(InBearbeitung(H->tblBelege));
     }
     H->tblBelege.Post();
+}
+
+// With the outside print server switched on for calculations, a plan's
+// laboratory calculation goes to it, one DS-WIN handed over does not; the
+// switch is back on afterwards.
+TEST_F(KalkulationsdruckTest, ADsWinPlansLaboratoryCalculationIsNotHandedToTheOutsidePrintServer)
+{
+    EbeneSetzen(2);
+    for (const bool DsWin : {false, true}) {
+        SCOPED_TRACE(DsWin ? "DS-WIN" : "eigene Planung");
+        Auftraege.clear();
+        Z->ModusDsWin = DsWin;
+        Settings.HDBE = true;
+        Z->LaborKalkulationDrucken(1);
+        ASSERT_EQ(Auftraege.size(), 1u);
+        EXPECT_EQ(Auftraege[0].Aussen, !DsWin);
+        EXPECT_TRUE(Settings.HDBE);
+    }
 }
 
 TEST_F(KalkulationsdruckTest, TheLaboratoryCalculationIsOneDocumentOrOnePerMarkedGroup)

@@ -436,6 +436,35 @@ TEST_F(AnsichtFensterTest, TheTestRunTakesBothViewsAndClosesTheWindow)
     ExpectNothingAsked();
 }
 
+// Opened and closed again, the window replaces the selection row the
+// closing before wrote: the booking keeps one row, with the views chosen last.
+TEST_F(AnsichtFensterTest, ASecondClosingReplacesTheSelectionRowOfTheFirst)
+{
+    const auto Zeilen = [&] {
+        TTable B;
+        B.SetDatabaseName(S("Daruze"));
+        B.SetTableName(S("GZSBILDER.DB"));
+        B.Open();
+        QStringList Texte;
+        for (B.First(); !B.Eof(); B.Next())
+            if (B.FieldByName(S("Buchung")).AsInteger() == Buchung && B.FieldByName(S("PlanungNr")).AsInteger() == 100)
+                Texte << B.FieldByName(S("OKfreiText")).AsString();
+        return Texte;
+    };
+    QString Zuletzt;
+    for (const int Art : {1, 2}) {
+        SCOPED_TRACE(Art);
+        auto F = Fenster();
+        F->ErsteAktivierung();
+        Waehlen(*F, false, Art, false);
+        F->chbBefundDruckenClick(false, true);
+        ASSERT_GT(F->Druckliste.Anzahl(), 0);
+        Zuletzt = F->Druckliste[0].Name;
+        F->Schliessen();
+        EXPECT_EQ(Zeilen(), QStringList{Zuletzt});
+    }
+}
+
 TEST_F(AnsichtFensterTest, ClosingWritesTheSelectionRowAndReturnsTheBookingToItsLevel)
 {
     auto F = Fenster();

@@ -51,6 +51,15 @@ class VergleichSitzung : public RecordingSession {
 public:
     std::map<int, QList<int>> Legende;
     std::vector<Lauf> Laeufe;
+    // The level's values really go into its supplement record.
+    bool ZusatzSpeichern = false;
+
+    void BuchZusSpeichern() override
+    {
+        RecordingSession::BuchZusSpeichern();
+        if (ZusatzSpeichern)
+            TPlanSitzung::BuchZusSpeichern(AktuelleEbene());
+    }
 
     void SummenBerechnen() override
     {
@@ -430,9 +439,11 @@ TEST_F(PlanVergleichTest, TheLauncherOpensTheWindowAndRestoresTheLevel)
 // Every level the window shows loads its own kind of work, cost bearers and
 // pictures into the booking; after "Schliessen" the booking holds the
 // starting level's values again, so a later save cannot store another
-// level's values under it.
+// level's values under it. The findings level, which has no record yet when
+// the window opens, is restored whole too.
 TEST_F(PlanVergleichTest, ClosingTheComparisonBringsBackTheStartingLevelsValues)
 {
+    Z->ZusatzSpeichern = true;
     Anhaengen(S("Daruze"), S("BUCHZUS.DB"),
               {{S("Buchungs-Nr"), Buchung}, {S("PlanungNr"), 2}, {S("Arbeitsart"), S("Teleskop")}, {S("KoTr"), 11},
                {S("Photo1"), 21}});
@@ -440,27 +451,36 @@ TEST_F(PlanVergleichTest, ClosingTheComparisonBringsBackTheStartingLevelsValues)
               {{S("Buchungs-Nr"), Buchung}, {S("PlanungNr"), 3}, {S("Arbeitsart"), S("Krone")}, {S("KoTr"), 12},
                {S("Photo1"), 22}});
     PlanSaetzeEinfuegen(Buchung, {{3, 14, 10, 0, 1}});
-    Buchungsfeld("Arbeitsart", S("Teleskop"));
-    Buchungsfeld("KoTr", 11);
-    Buchungsfeld("Photo1", 21);
-    QStringList Gezeigt;
-    Z->Dialoge.Registrieren(S("TfrmPlanVergleich"), [&] {
-        return std::make_unique<TFensterDialog<TfrmPlanVergleich>>(
-            std::make_unique<TfrmPlanVergleich>(*Z), [&](TfrmPlanVergleich& F) {
-                F.show();
-                Gezeigt = Wahl(F);
-                QTest::mouseClick(F.btnCancel, Qt::LeftButton);
-                return F.result();
-            });
-    });
-    Z->PlanVergleichZeigen();
-    // The window showed level 3 last.
-    EXPECT_TRUE(Gezeigt.contains(S("2.Therapieplan"))) << Gezeigt.join(S(", ")).toStdString();
-    EXPECT_EQ(Z->AktuelleEbene(), 2);
-    const TTable& B = Z->tblBuchung;
-    EXPECT_EQ(B.FieldByName(S("Arbeitsart")).AsString(), S("Teleskop"));
-    EXPECT_EQ(B.FieldByName(S("KoTr")).AsInteger(), 11);
-    EXPECT_EQ(B.FieldByName(S("Photo1")).AsInteger(), 21);
+    const struct {
+        int Ebene;
+        const char* Arbeitsart;
+        int KoTr, Photo;
+    } Faelle[] = {{2, "Teleskop", 11, 21}, {0, "Befundarbeit", 13, 23}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Ebene);
+        Buchungsfeld("PlanungNr", F.Ebene);
+        Buchungsfeld("Arbeitsart", S(F.Arbeitsart));
+        Buchungsfeld("KoTr", F.KoTr);
+        Buchungsfeld("Photo1", F.Photo);
+        QStringList Gezeigt;
+        Z->Dialoge.Registrieren(S("TfrmPlanVergleich"), [&] {
+            return std::make_unique<TFensterDialog<TfrmPlanVergleich>>(
+                std::make_unique<TfrmPlanVergleich>(*Z), [&](TfrmPlanVergleich& W) {
+                    W.show();
+                    Gezeigt = Wahl(W);
+                    QTest::mouseClick(W.btnCancel, Qt::LeftButton);
+                    return W.result();
+                });
+        });
+        Z->PlanVergleichZeigen();
+        // The window showed level 3 last.
+        EXPECT_TRUE(Gezeigt.contains(S("2.Therapieplan"))) << Gezeigt.join(S(", ")).toStdString();
+        EXPECT_EQ(Z->AktuelleEbene(), F.Ebene);
+        const TTable& B = Z->tblBuchung;
+        EXPECT_EQ(B.FieldByName(S("Arbeitsart")).AsString(), S(F.Arbeitsart));
+        EXPECT_EQ(B.FieldByName(S("KoTr")).AsInteger(), F.KoTr);
+        EXPECT_EQ(B.FieldByName(S("Photo1")).AsInteger(), F.Photo);
+    }
 }
 
 }  // namespace

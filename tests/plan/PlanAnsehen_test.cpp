@@ -66,6 +66,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -324,17 +325,30 @@ protected:
     // 21 with the list's jumbo 101, saved with "&Speich.".
     void KroneSpeichern(TfrmGzs& F)
     {
-        TPlanSitzung& Z = *F.Sitzung;
+        PatientTippen(F);
+        KronePlatzieren(F);
+        if (HasFatalFailure())
+            return;
+        F.btnOk->click();
+        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+    }
+
+    void PatientTippen(TfrmGzs& F)
+    {
         F.edPatientenName->setFocus();
         QTest::keyClicks(F.edPatientenName, S("Maier, Petra"));
         QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+    }
+
+    // Level 1.Therapieplan and a metal crown on 21 with the list's jumbo 101.
+    void KronePlatzieren(TfrmGzs& F)
+    {
+        TPlanSitzung& Z = *F.Sitzung;
         EbeneWaehlen(F, S("1.Therapieplan"));
         Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); }, JumboNehmen(101));
         Klicken(F, 21);
         ASSERT_EQ(Planzeilen(), QStringList({"1:2:21"}));
-        F.btnOk->click();
-        EXPECT_FALSE(Z.PlanGeaendert);
     }
 
     // "&Ende", with no question expected: the scripted responder fails the
@@ -346,6 +360,58 @@ protected:
         EXPECT_FALSE(MsgTexts().join(S("|")).contains(S("gespeichert"))) << MsgTexts().join(S("|")).toStdString();
     }
 };
+
+// "Nein" at the close while the disk is full: no box claims that a save
+// failed, and a failure to drop the changes is told once.
+TEST_F(PlanAnsehenTest, NoAtTheCloseOnAFullDiskClaimsNoFailedSave)
+{
+    std::optional<FileSizeLimit> Voll;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KronePlatzieren(F);
+        ASSERT_FALSE(HasFatalFailure());
+        TestResponder().Reset();
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        Voll.emplace(1000);
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    Voll.reset();
+    const QStringList Boxen = MsgTexts();
+    // Settings and the end-of-program backup fail on their own files; of the
+    // plan, one box names the drop that failed.
+    EXPECT_FALSE(Boxen.join(S("|")).contains(S("gespeichert werden. Der Fehler"))) << Boxen.join(S("|")).toStdString();
+    EXPECT_EQ(Boxen.filter(S("Planung")).size(), 1) << Boxen.join(S("|")).toStdString();
+    EXPECT_EQ(Boxen.filter(S("konnten nicht verworfen werden")).size(), 1) << Boxen.join(S("|")).toStdString();
+}
+
+// A full disk refuses "&Speich.": one box tells it, and the plan stays
+// changed, so the close still asks about it.
+TEST_F(PlanAnsehenTest, AFullDiskRefusingTheSaveIsToldInOneBox)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        PatientTippen(F);
+        KronePlatzieren(F);
+        ASSERT_FALSE(HasFatalFailure());
+        TestResponder().Reset();
+        {
+            FileSizeLimit Voll(1000);
+            F.btnOk->click();
+        }
+        const QStringList Boxen = MsgTexts();
+        EXPECT_EQ(Boxen.size(), 1) << Boxen.join(S("|")).toStdString();
+        EXPECT_TRUE(Z.PlanGeaendert);
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
 
 // Saved, then printed: the print of the laboratory calculation puts the
 // plan's own values on paper and changes nothing the user made.

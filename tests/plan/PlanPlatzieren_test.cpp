@@ -10,6 +10,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "platform/engine/EDatabaseError.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/QtPrint.h"
 
@@ -562,6 +563,27 @@ TEST_F(PlacementTest, JawClicksMarkClearAndReplaceWholeJaws)
     Klick(-1);
     EXPECT_EQ(Saetze(5), QStringList{"48:39:96:1"});
     EXPECT_EQ(S->Ereignisse.filter(QStringLiteral("ReferenzJumbos")), QStringList{"ReferenzJumbosEinfuegen(48,1)"});
+}
+
+// The table refuses the record of a crown placed on a tooth with a
+// preparation mark: the mark stays stored, as the tooth was before.
+TEST_F(PlacementTest, ARefusedPlacementKeepsThePreparationMark)
+{
+    Ebene(2);
+    Einfuegen({{2, 15, 1, 11, 1}});
+    WaehleSymbol(0, 10, 101);
+    TTable& P = S->tblPlanung;
+    const auto Vorher = P.BeforePost;
+    P.BeforePost = [](TDataSet& D) {
+        if (D.State() == dsInsert)
+            throw EDatabaseError(QStringLiteral("Der Datensatz wurde abgelehnt."));
+    };
+    try {
+        Klick(15);
+    } catch (const std::exception&) {
+    }
+    P.BeforePost = Vorher;
+    EXPECT_EQ(Saetze(2), QStringList{"15:1:11:1"});
 }
 
 TEST_F(PlacementTest, FindingsPreparationModelsAndCtrlClicks)

@@ -85,7 +85,8 @@ TEST_F(PlanSaneTest, TheSourceChoiceCanBeCancelled)
     Wahl = -1;
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("mehrere Bilder"));
     S->BtnBild1234TwainClick(2);
-    EXPECT_EQ(MsgTexts().size(), 1);
+    // The whole list, so that a second message names itself.
+    EXPECT_EQ(MsgTexts(), QStringList{"Sollen automatisch mehrere Bilder aufgenommen werden?"});
     EXPECT_EQ(Photo(2), QVariant());
     EXPECT_TRUE(BildZeilen().isEmpty());
 }

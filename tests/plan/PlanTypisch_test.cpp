@@ -14,6 +14,17 @@
 namespace {
 const QChar CR(13);
 
+// A chart that cannot draw: every item fails as a chart out of memory would.
+class ScheiterndesSchema : public AufzeichnendesSchema {
+public:
+    using AufzeichnendesSchema::AufzeichnendesSchema;
+    void AddSymbol(int, int, int, bool, int, int, int) override { Scheitern(); }
+    void AddSymbol(int, int, const TBitmap&, int, bool, int, int, int) override { Scheitern(); }
+
+private:
+    static void Scheitern() { throw Exception(QStringLiteral("Das Zahnschema kann nicht gezeichnet werden.")); }
+};
+
 class TypicalPlanTest : public PlanNeuTest {
 protected:
     AufzeichnendesSchema* Aufz = nullptr;
@@ -240,5 +251,22 @@ TEST_F(TypicalPlanTest, ThePrintButtonComesBackAsItWas)
     S->TypischePlanungUebernehmen();
     EXPECT_TRUE(S->Anzeige.btnDrucken.Enabled);
     EXPECT_EQ(S->Anzeige.btnSenden.Enabled, S->SendenMoeglich());
+}
+
+// A take-over that fails part-way gives the print button, the cursor and
+// the chart back as they were before it.
+TEST_F(TypicalPlanTest, AFailedTakeOverGivesThePrintButtonTheCursorAndTheChartBack)
+{
+    auto Neu = std::make_unique<ScheiterndesSchema>(S->ZahnSchemaPhoto());
+    ScheiterndesSchema* Schema = Neu.get();
+    S->Schema = std::move(Neu);
+    S->Schema->SetActive(true);
+    PlanSaetzeEinfuegen(Vorlage, {{1, 22, 1, 11, 1}});
+    S->Anzeige.btnDrucken.Enabled = true;
+    EXPECT_THROW(S->TypischePlanungUebernehmen(), Exception);
+    EXPECT_TRUE(S->Anzeige.btnDrucken.Enabled);
+    EXPECT_EQ(S->Anzeige.btnSenden.Enabled, S->SendenMoeglich());
+    EXPECT_FALSE(S->Anzeige.Sanduhr);
+    EXPECT_EQ(Schema->Beendet, Schema->Begonnen);
 }
 }  // namespace

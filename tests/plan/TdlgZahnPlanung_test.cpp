@@ -232,6 +232,37 @@ TEST_F(ToothPlanDialogTest, AClickOnAFunctionOrAnAestheticsLineTicksThatLine)
     EXPECT_EQ(NachAesthetik, (QStringList{"101:14:1:0052", "101:14:1:1602"}));
 }
 
+// The same for the choice list and the practice's function list: a click
+// on the first line ticks that line in its own side's table only.
+TEST_F(ToothPlanDialogTest, AClickOnAChoiceOrAPracticeFunctionLineTicksThatLine)
+{
+    TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+    struct Fall {
+        const char* Liste;
+        TDBGrid* Gitter;
+        QStringList Labor, Praxis;
+    };
+    const Fall Faelle[] = {
+        {"Wahlpositionen", Dlg.grdWahl, {"101:14:1:0012"}, {}},
+        {"Praxis-Funktion", Dlg.grdZaFun, {"101:14:1:0012"}, {"101:14:0:0065"}},
+    };
+    std::vector<std::pair<QStringList, QStringList>> Nachher;
+    Ausfuehren([&] {
+        for (const Fall& F : Faelle) {
+            ASSERT_GT(F.Gitter->model()->rowCount(), 0) << F.Liste;
+            const QRect Zelle = F.Gitter->visualRect(F.Gitter->model()->index(0, 0));
+            QTest::mouseClick(F.Gitter->viewport(), Qt::LeftButton, {}, Zelle.center());
+            Nachher.emplace_back(Wahl("GZSPlanWahl.db"), Wahl("ZaGZSPlanWahl.db"));
+        }
+    });
+    ASSERT_EQ(Nachher.size(), std::size(Faelle));
+    for (size_t I = 0; I < Nachher.size(); ++I) {
+        SCOPED_TRACE(Faelle[I].Liste);
+        EXPECT_EQ(Nachher[I].first, Faelle[I].Labor);
+        EXPECT_EQ(Nachher[I].second, Faelle[I].Praxis);
+    }
+}
+
 TEST_F(ToothPlanDialogTest, AChoiceTickedForAllTeethWritesThirtyTwoRowsAndTheUntickDeletesThem)
 {
     TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));

@@ -120,6 +120,25 @@ TEST_F(ZahnkreuzEingabeFormTest, TypedCodesOnBothJawsBecomePlanRecordsAndTheTabI
     EXPECT_TRUE(Seite->grab().save(Ordner + S("/zahnkreuz_eingabe.png")));
 }
 
+// A code typed into a cell and the screen closed at once, by its close box,
+// which takes no focus: the code is placed as leaving the cell places it,
+// and the close asks about the changed plan ("Abbrechen" keeps the screen).
+TEST_F(ZahnkreuzEingabeFormTest, ACodeTypedAndTheScreenClosedAtOnceIsPlacedAndAskedFor)
+{
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    T_DBEdit& E = Zelle("edZK441");
+    E.setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(&E, S("ZKM"));
+    ExpectQuestion(S("Cancel"), S("Sollen die Änderungen noch gespeichert werden ?"));
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Saetze(1), QStringList{S("14:9104")});
+    EXPECT_TRUE(MsgTexts().join(S("|")).contains(S("Sollen die Änderungen noch gespeichert werden ?")))
+        << MsgTexts().join(S("|")).toStdString();
+}
+
 // In a plan cell Up and Down walk the codes that begin with what was typed
 // and stop at the last of them; Enter goes on to the next cell. In a
 // findings cell Enter goes on and Shift+Enter back.

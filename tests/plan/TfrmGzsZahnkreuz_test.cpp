@@ -7,6 +7,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanZahnkreuz.h"
 #include "plan/TfrmGzs.h"
 #include "tests/plan/ZahnkreuzKatalog.h"
@@ -267,6 +268,88 @@ TEST_F(ZahnkreuzTabTest, LeavingTheCrossByATabClickPutsAFindingsBookingBackOnIts
     EXPECT_EQ(Form->Sitzung->Dialoge.Aufrufe, QStringList(S("TfrmParameter")));
     Gezeigt(TPlanSeite::tshZahnschemaPhoto);
     EXPECT_FALSE(Form->PageControl1->widget(int(TPlanSeite::tshParameter))->isVisible());
+}
+
+// The cross moves a findings booking to level 1 and back: the kind of work,
+// cost bearer and pictures the booking holds are always those of the level
+// it stands on, so what a save on the cross tab stores under level 1 is
+// level 1's, and the findings level's own values come back on leaving. The
+// 3D view's passing level 100 keeps no record and stays on level 1.
+TEST_F(ZahnkreuzTabTest, EnteringAndLeavingTheCrossSwapsTheSupplementRecordsOfTheLevels)
+{
+    struct Fall {
+        int Ebene;
+        int EbeneDanach;
+    };
+    const Fall Faelle[] = {{0, 0}, {100, 1}};
+    Form->resize(1000, 740);
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    auto Zusatz = [this] {
+        QStringList L;
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("BUCHZUS.DB"));
+        T.SetIndexFieldNames(S("Buchungs-Nr;PlanungNr"));
+        T.Open();
+        T.SetRange({Buchung}, {Buchung});
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(S("PlanungNr")).AsString() + S(":") + T.FieldByName(S("Arbeitsart")).AsString() +
+                     S(":") + T.FieldByName(S("KoTr")).AsString() + S(":") + T.FieldByName(S("Photo1")).AsString();
+        return L;
+    };
+    auto Feld = [this](const char* Name) { return Form->Sitzung->tblBuchung.FieldByName(S(Name)).AsString(); };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Ebene);
+        Klick(TPlanSeite::tshZahnschemaPhoto);
+        {
+            TTable T;
+            T.SetDatabaseName(S("Daruze"));
+            T.SetTableName(S("BUCHZUS.DB"));
+            T.Open();
+            for (T.First(); !T.Eof();)
+                T.Delete();
+            T.Append();
+            T.FieldByName(S("Buchungs-Nr")).SetAsInteger(Buchung);
+            T.FieldByName(S("PlanungNr")).SetAsInteger(1);
+            T.FieldByName(S("Arbeitsart")).SetAsString(S("Brücke"));
+            T.FieldByName(S("KoTr")).SetAsInteger(2);
+            T.Post();
+        }
+        {
+            TTable& B = Form->Sitzung->tblBuchung;
+            TFlagSetzen Intern(Form->Sitzung->InternesSchreiben);
+            if (B.State() != dsEdit)
+                B.Edit();
+            B.FieldByName(S("PlanungNr")).SetAsInteger(F.Ebene);
+            B.FieldByName(S("Arbeitsart")).SetAsString(S("Krone"));
+            B.FieldByName(S("KoTr")).SetAsInteger(1);
+            B.FieldByName(S("Photo1")).SetAsInteger(7);
+            B.Post();
+        }
+
+        Klick(TPlanSeite::tshZahnkreuz);
+        EXPECT_EQ(Ebene(), 1);
+        EXPECT_EQ(Feld("Arbeitsart"), S("Brücke"));
+        EXPECT_EQ(Feld("KoTr"), S("2"));
+        EXPECT_EQ(Feld("Photo1"), QString());
+        if (F.Ebene == 0)
+            EXPECT_EQ(Zusatz(), (QStringList{S("0:Krone:1:7"), S("1:Brücke:2:")}));
+        else
+            EXPECT_EQ(Zusatz(), (QStringList{S("1:Brücke:2:")}));
+
+        Klick(TPlanSeite::tshZahnschemaPhoto);
+        EXPECT_EQ(Ebene(), F.EbeneDanach);
+        if (F.Ebene == 0) {
+            EXPECT_EQ(Feld("Arbeitsart"), S("Krone"));
+            EXPECT_EQ(Feld("KoTr"), S("1"));
+            EXPECT_EQ(Feld("Photo1"), S("7"));
+            EXPECT_EQ(Zusatz(), (QStringList{S("0:Krone:1:7"), S("1:Brücke:2:")}));
+        } else {
+            EXPECT_EQ(Feld("Arbeitsart"), S("Brücke"));
+        }
+    }
 }
 
 // Entering the cross puts the focus into the findings cell on a findings
