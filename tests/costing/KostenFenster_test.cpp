@@ -251,6 +251,21 @@ protected:
         return F;
     }
 
+    // The allowance window over 1.1 (100) and 2.1 (480), shown and active.
+    std::unique_ptr<TfrmFKPos> ZuschussFensterGezeigt(double MengeErste, bool ZweiteManuell)
+    {
+        Zuschuss("1.1", 100);
+        Zuschuss("2.1", 480);
+        Zuschusszeile("1.1", MengeErste, false);
+        Zuschusszeile("2.1", 1, ZweiteManuell);
+        auto F = std::make_unique<TfrmFKPos>(*Z);
+        F->show();
+        F->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(F.get()));
+        F->FormShow();
+        return F;
+    }
+
     std::unique_ptr<TfrmZaPos> Fenster()
     {
         TTempTable& T = Z->tblTZaPos;
@@ -811,15 +826,8 @@ TEST_F(KostenFensterTest, DoubleClickAddsOrRaisesAClassAndTheFooterFollowsEveryC
 
 TEST_F(KostenFensterTest, CtrlDelZeroesAnEngineRowAndDeletesAManualOne)
 {
-    Zuschuss("1.1", 100);
-    Zuschuss("2.1", 480);
-    Zuschusszeile("1.1", 2, false);
-    Zuschusszeile("2.1", 1, true);
-    TfrmFKPos F(*Z);
-    F.show();
-    F.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
-    F.FormShow();
+    auto Gezeigt = ZuschussFensterGezeigt(2, true);
+    TfrmFKPos& F = *Gezeigt;
     F.grdSummen->setFocus();
     ASSERT_EQ(F.focusWidget(), F.grdSummen);
     EXPECT_EQ(Fuss(*F.grdSummen, "Summe"), S("816,00"));
@@ -864,15 +872,8 @@ TEST_F(KostenFensterTest, CtrlDelOnANewRowDropsOnlyThatRow)
         EXPECT_EQ(Fuss(*F->grdSummen, "Gesamt"), S("504,00"));
     }
 
-    Zuschuss("1.1", 100);
-    Zuschuss("2.1", 480);
-    Zuschusszeile("1.1", 2, false);
-    Zuschusszeile("2.1", 1, true);
-    TfrmFKPos F(*Z);
-    F.show();
-    F.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
-    F.FormShow();
+    auto Gezeigt = ZuschussFensterGezeigt(2, true);
+    TfrmFKPos& F = *Gezeigt;
     F.grdSummen->setFocus();
     ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
     QTest::keyClick(F.grdSummen, Qt::Key_Insert);
@@ -889,15 +890,8 @@ TEST_F(KostenFensterTest, CtrlDelOnANewRowDropsOnlyThatRow)
 // grid or stepped in the spin box: the engine keeps it from then on.
 TEST_F(KostenFensterTest, AQuantityChangedInTheGridOrTheSpinBoxMakesTheRowManual)
 {
-    Zuschuss("1.1", 100);
-    Zuschuss("2.1", 480);
-    Zuschusszeile("1.1", 1, false);
-    Zuschusszeile("2.1", 1, false);
-    TfrmFKPos F(*Z);
-    F.show();
-    F.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
-    F.FormShow();
+    auto Gezeigt = ZuschussFensterGezeigt(1, false);
+    TfrmFKPos& F = *Gezeigt;
     auto Manuell = [&](const char* Klasse) {
         if (InBearbeitung(F.tblPRV))
             F.tblPRV.Post();
