@@ -250,7 +250,7 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             }
             tblBuchung.FindKey({TypischNr});
         }
-        H.OpenVoucher(Behalten);
+        H.OpenVoucher(Behalten, TypischNr);
     }
 
     // The opened plan is only shown: its level, laboratory and sums are put
