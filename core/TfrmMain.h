@@ -169,7 +169,9 @@ public:
     bool& EditingExistingVoucher = BelegVorhanden;
     virtual void SaveBooking(bool Save);
     virtual bool NewVoucher(bool Save);
-    virtual bool OpenVoucher(bool Save);
+    // Opens the voucher the plan search left tblBelegeTemp on, or, with a
+    // typical work's booking number, that typical work.
+    virtual bool OpenVoucher(bool Save, int TypischeArbeit = 0);
     virtual bool DeleteVoucher();
     virtual void SaveAppointments();
     void SaveAppointments(QString& LatestOut);

@@ -18,7 +18,10 @@ TBelegVorgang& TfrmMain::Belege()
 
 void TfrmMain::SaveBooking(bool Save) { Belege().SaveBooking(Save); }
 bool TfrmMain::NewVoucher(bool Save) { return Belege().NewVoucher(Save); }
-bool TfrmMain::OpenVoucher(bool Save) { return Belege().OpenVoucher(Save); }
+bool TfrmMain::OpenVoucher(bool Save, int TypischeArbeit)
+{
+    return Belege().OpenVoucher(Save, TypischeArbeit);
+}
 bool TfrmMain::DeleteVoucher() { return Belege().DeleteVoucher(); }
 void TfrmMain::SaveAppointments()
 {

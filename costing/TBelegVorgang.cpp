@@ -202,19 +202,15 @@ bool TBelegVorgang::NewVoucher(bool Save)
     return true;
 }
 
-bool TBelegVorgang::OpenVoucher(bool Save)
+bool TBelegVorgang::OpenVoucher(bool Save, int TypischeArbeit)
 {
     TPlanSitzung* S = Sitzung();
     if (!S)
         return false;
     TBelegTable& B = H.tblBelege;
-    TTable& Gezeigt = S->tblBuchung;
-    const bool Typisch = Gezeigt.Active() && !Gezeigt.IsEmpty() &&
-                         Gezeigt.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
-    if (Typisch) {
-        const int Nummer = Gezeigt.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    if (TypischeArbeit > 0) {
         SaveBooking(Save);
-        TypischeArbeitNehmen(Nummer);
+        TypischeArbeitNehmen(TypischeArbeit);
     } else {
         const QVariant Referenz = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()
                                       ? H.tblBelegeTemp.FieldByName(QStringLiteral("Referenz")).Value()

@@ -35,7 +35,9 @@ public:
     void NextVoucherReference();
     void NextOrderNumber();
     bool NewVoucher(bool Save);
-    bool OpenVoucher(bool Save);
+    // TypischeArbeit: the typical work chosen, else 0 for the voucher on
+    // which tblBelegeTemp stands. What the screen shows decides nothing.
+    bool OpenVoucher(bool Save, int TypischeArbeit = 0);
     void SaveBooking(bool Save);
     bool DeleteVoucher();
     void LoadAppointments();

@@ -318,7 +318,13 @@ void EmpfangenKnopf(TPlanSitzung& Z)
         switch (MessageDlg(S("Neuen Auftrag importieren!") + CR + S("Sollen die Änderungen noch gespeichert werden?"),
                            mtConfirmation, mbYesNoCancel)) {
         case mrYes:
+            // The received order becomes a plan of its own: the plan on
+            // screen is saved first, and a save that failed or was refused
+            // keeps it on screen with its changes and receives nothing.
             Z.btnOKClick();
+            if (Z.PlanGeaendert)
+                return;
+            Z.btnNeuePlanungClick();
             break;
         case mrNo:
             Z.PlanGeaendert = false;

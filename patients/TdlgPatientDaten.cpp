@@ -600,13 +600,29 @@ void TdlgPatientDaten::btnDruckenClick()
     PatientDatenDrucken(tblPatient.FieldByName(QStringLiteral("PatNummer")).AsString());
 }
 
+void TdlgPatientDaten::NurPatientDerBuchung()
+{
+    PatientDerBuchung = true;
+    BitBtn3->setEnabled(false);
+}
+
+void TdlgPatientDaten::DokumenteOhne(const QList<int>& Buchungen)
+{
+    DokumenteAusgelassen = Buchungen;
+    tblBuchungX.OnFilterRecord = [this](TDataSet& D, bool& Accept) {
+        Accept = !DokumenteAusgelassen.contains(D.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger());
+    };
+    tblBuchungX.SetFiltered(!DokumenteAusgelassen.isEmpty());
+    dtsBuchungXDataChange();
+}
+
 void TdlgPatientDaten::BitBtn3Click()
 {
-    if (NummerFehlt())
+    if (PatientDerBuchung || NummerFehlt())
         return;
     if (tblPatient.State() == dsEdit || (tblPatient.State() == dsInsert && PatientBearbeitet(tblPatient, tblRecall)))
         tblPatient.Post();
-    done(PatientDerBuchung ? mrCancel : mrOk);
+    done(mrOk);
 }
 
 bool TdlgPatientDaten::ReadInsuranceCard()

@@ -102,9 +102,12 @@ public:
     std::function<bool()> ArbFarbeAuto;
     TTable* Zfarben = nullptr;
 
-    // Opened for the patient of a booking: "OK" stores what the user changed
-    // on the sheet but hands no patient back, so the booking keeps its own.
-    void NurPatientDerBuchung() { PatientDerBuchung = true; }
+    // Opened for the patient of a booking: the booking keeps its patient, so
+    // "OK", which would hand one back, is disabled; "Abbrechen" still asks
+    // about corrections typed on the sheet.
+    void NurPatientDerBuchung();
+    // Bookings "Dokumente" leaves out: the plan on screen is listed once.
+    void DokumenteOhne(const QList<int>& Buchungen);
 
     void done(int Result) override;
     void reject() override { done(mrCancel); }
@@ -129,6 +132,7 @@ private:
     TPatientRecall Rules{tblPatient, tblRecall};
     QWidget* AfterNummer = nullptr;
     bool PatientDerBuchung = false;
+    QList<int> DokumenteAusgelassen;
     // Whether the patient had changes when the number edit was entered.
     bool BearbeitetVorNummer = false;
 };

@@ -250,7 +250,7 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             }
             tblBuchung.FindKey({TypischNr});
         }
-        H.OpenVoucher(Behalten);
+        H.OpenVoucher(Behalten, TypischNr);
     }
 
     // The opened plan is only shown: its level, laboratory and sums are put
@@ -324,6 +324,11 @@ void TPlanSitzung::PatientendatenZeigen()
             Fenster->PatSuchText = Patient.FieldByName(QStringLiteral("Name")).AsString();
             Suchen.Close();
         }
+        // A stored plan on screen is shown as its working copy: "Dokumente"
+        // lists it once, by its stored booking.
+        const TfrmMain& H = Host();
+        if (H.BelegVorhanden && H.AlteBuchung > 0 && GezeigteBuchung() != H.AlteBuchung)
+            Fenster->DokumenteOhne({GezeigteBuchung()});
     }
     if (Dialog->ShowModal() != mrOk || !Fenster)
         return;

@@ -297,20 +297,40 @@ bool TdlgBuchungSuchen::BelegSuchen(int Referenz)
     return tblBelege.Active() && tblBelege.FindKey({Referenz, 0});
 }
 
+// The plan on screen is the working copy shown, the stored booking it was
+// copied from and every other booking of the voucher the screen holds: none
+// of them is another plan to open or delete.
+bool TdlgBuchungSuchen::OffenerPlan(int Nummer, const TField& Referenz) const
+{
+    if (PlanSitzung && Nummer == PlanSitzung->GezeigteBuchung())
+        return true;
+    if (!frmMain)
+        return false;
+    if (frmMain->BelegVorhanden && frmMain->AlteBuchung > 0 && Nummer == frmMain->AlteBuchung)
+        return true;
+    const TBelegTable& Beleg = frmMain->tblBelege;
+    if (!Beleg.Active() || Beleg.IsEmpty())
+        return false;
+    if (Nummer == Beleg.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger())
+        return true;
+    return PlanSitzung && !Referenz.IsNull() &&
+           Referenz.AsInteger() == Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger();
+}
+
 void TdlgBuchungSuchen::FilterRecord(TDataSet& D, bool& Accept)
 {
     const int Nummer = D.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const int Typisch = D.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger();
     const TField& Referenz = D.FieldByName(QStringLiteral("BelegReferenz"));
-    const int Gezeigt = PlanSitzung ? PlanSitzung->GezeigteBuchung() : 0;
-    int ImBeleg = 0;
-    if (frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty())
-        ImBeleg = frmMain->tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    if (OffenerPlan(Nummer, Referenz)) {
+        Accept = false;
+        return;
+    }
     if (!Referenz.IsNull() && BelegSuchen(Referenz.AsInteger())) {
         const bool OhneRechnung = tblBelege.FieldByName(QStringLiteral("RG_Nummer")).AsString().trimmed().isEmpty();
-        Accept = (OhneRechnung || Typisch == 1) && Typisch == ArtFilter && Nummer != Gezeigt && Nummer != ImBeleg;
+        Accept = (OhneRechnung || Typisch == 1) && Typisch == ArtFilter;
     } else {
-        Accept = ArtFilter == 1 && Typisch == 1 && Nummer != Gezeigt;
+        Accept = ArtFilter == 1 && Typisch == 1;
     }
     if (Accept && TypischModus != 0) {
         const bool HatPlanung = tblPlanung.FindKey({Nummer});
@@ -543,12 +563,12 @@ void TdlgBuchungSuchen::cmPlanungLoeschenClick()
         Auffrischen();
         return;
     }
-    if (PlanSitzung && PlanSitzung->GezeigteBuchung() == Nummer) {
+    const TField& Referenz = tblBuchung.FieldByName(QStringLiteral("BelegReferenz"));
+    if (OffenerPlan(Nummer, Referenz)) {
         MessageBeep(TBeepKind::Warning);
         ShowMessage(QStringLiteral("Die aktuelle in Arbeit befindliche Buchung kann nicht gelöscht werden !"));
         return;
     }
-    const TField& Referenz = tblBuchung.FieldByName(QStringLiteral("BelegReferenz"));
     PlanungLoeschen(Nummer, Referenz.IsNull() ? -1 : Referenz.AsInteger());
     Auffrischen();
 }

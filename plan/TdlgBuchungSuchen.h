@@ -84,6 +84,7 @@ protected:
 
 private:
     void SpaltenSetzen(bool MitPatient, bool MitAuftrag, int ArtBreite);
+    bool OffenerPlan(int Nummer, const TField& Referenz) const;
     void FilterRecord(TDataSet& DataSet, bool& Accept);
     void CalcFields(TDataSet& DataSet);
     bool BelegSuchen(int Referenz);

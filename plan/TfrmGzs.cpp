@@ -139,6 +139,12 @@ void TfrmGzs::BuildControls()
     chbRendered = Named(new QCheckBox(QStringLiteral("Rendering (Kantenglättung)"), this), "chbRendered");
     cbKasse = Named(new QComboBox(this), "cbKasse");
     cbPraxis = Named(new QComboBox(this), "cbPraxis");
+    // Editable from the start: the edit a combo makes for its text joins the
+    // tab order where it is made. Made later, behind the header's other
+    // controls, it drew Shift+Tab from all of them straight back to its
+    // combo, past the level choice and the amounts.
+    for (QComboBox* Combo : {cbKasse, cbPraxis})
+        Combo->setEditable(true);
     KopfBauen();
     Kopf->setSpacing(0);
     Kopf->addWidget(Panel1);

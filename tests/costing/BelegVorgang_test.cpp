@@ -274,7 +274,7 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
                 ASSERT_TRUE(S->tblBuchung.FindKey({17}));
             }
             PlanSucheAuf(100);
-            ASSERT_TRUE(H->OpenVoucher(false));
+            ASSERT_TRUE(H->OpenVoucher(false, F.Zustand == 2 ? 17 : 0));
             EXPECT_EQ(Referenz(), 100);
             EXPECT_EQ(ZS(), F.Zustand == 1 ? 18 : 17);
             EXPECT_EQ(H->AlteBuchung, 17);

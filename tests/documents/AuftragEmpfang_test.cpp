@@ -432,16 +432,40 @@ TEST_F(AuftragEmpfangTest, TheReceiveButton)
     EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 1);
     EXPECT_TRUE(InBearbeitung(H->tblBelege));
 
+    // "Ja" saved the plan and read the order into the plan just saved. The
+    // order gets a new plan as after "Nein"; a save the user stops (here at
+    // the missing patient) keeps the plan with its changes and reads nothing.
+    Z->Aufrufe.clear();
+    Z->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
+    Z->tblBuchung.Edit();
+    Z->tblBuchung.FieldByName(S("PatientenName")).SetAsString(QString());
+    Z->PlanGeaendert = true;
+    ExpectQuestion(S("Yes"), Frage);
+    ExpectQuestion(S("Abort"), S("Sie haben keinen Patienten zugeordnet."));
+    Z->btnEmpfangenClick();
+    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->Aufrufe.isEmpty());
+    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 1);
+    Z->tblBuchung.Edit();
+    Z->tblBuchung.FieldByName(S("PatientenName")).SetAsString(S("Erika Muster"));
+    ExpectQuestion(S("Yes"), Frage);
+    Z->btnEmpfangenClick();
+    EXPECT_FALSE(Z->PlanGeaendert);
+    EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Erika Muster"));
+    EXPECT_EQ(Z->Aufrufe, QStringList{S("btnNeuePlanungClick")});
+    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 2);
+    Z->Aufrufe = QStringList{S("btnNeuePlanungClick")};
+
     // Without changes a new plan is started without a question; another
     // extension does nothing.
     Gewaehlt = Tree.Path(S("y.SVQ"));
     Z->btnEmpfangenClick();
     EXPECT_EQ(Z->Aufrufe.size(), 2);
-    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 2);
+    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 3);
     Gewaehlt = Tree.Path(S("z.pdf"));
     Z->btnEmpfangenClick();
-    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 2);
-    EXPECT_EQ(Z->Dialoge.Aufrufe.count(S("TfrmVerbindung")), 6);
+    EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 3);
+    EXPECT_EQ(Z->Dialoge.Aufrufe.count(S("TfrmVerbindung")), 8);
 }
 
 }  // namespace

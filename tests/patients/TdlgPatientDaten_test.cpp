@@ -543,20 +543,24 @@ TEST_F(PatientSheetEditTest, ClosingAChangedPatientAsksToSaveDropOrStay)
     }
 }
 
-// Opened for the booking's patient the sheet showed its fields open for
-// changes while "OK" was disabled, and every way out dropped them. Now "OK"
-// stores the correction and hands no patient back, so the booking keeps its own.
-TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkStoresTheCorrectionButHandsNoPatientBack)
+// Opened for the booking's patient the sheet kept "OK" enabled and turned it
+// into "Abbrechen" without a word, so the user believed the booking had a
+// new patient. "OK" is disabled there; a correction typed on the sheet is
+// asked about when it closes, as on every other way out.
+TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkIsDisabledAndACorrectionIsAskedAboutAtTheClose)
 {
     Sheet->NurPatientDerBuchung();
     AufP1();
-    EXPECT_TRUE(Sheet->BitBtn3->isEnabled());
+    EXPECT_FALSE(Sheet->BitBtn3->isEnabled());
     NameTippen(QStringLiteral("Albers-Berg"));
     QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_TRUE(Sheet->isVisible());
+    ExpectNothingAsked();
+    ExpectQuestion(QStringLiteral("Yes"), Frage);
+    QTest::mouseClick(Sheet->btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(Sheet->isVisible());
     EXPECT_NE(Sheet->result(), TdlgPatientDaten::mrOk);
     EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
-    ExpectNothingAsked();
 }
 
 }  // namespace

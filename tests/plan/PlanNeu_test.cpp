@@ -327,7 +327,7 @@ TEST_F(PatientSheetTest, ANameWithCommaOnAnUnknownNumberGivesANewPatientWithTheW
     bool Gezeigt = false;
     Datenblatt([&](TdlgPatientDaten& F) {
         Gezeigt = true;
-        EXPECT_TRUE(F.BitBtn3->isEnabled());   // it stores corrections; the booking keeps its patient
+        EXPECT_FALSE(F.BitBtn3->isEnabled());   // the booking keeps its patient
         EXPECT_EQ(F.PatSuchText, QStringLiteral("Muster"));
         EXPECT_EQ(F.tblPatient.State(), dsBrowse);
         EXPECT_EQ(F.tblPatient.FieldByName(QStringLiteral("PatNummer")).AsString(), QStringLiteral("P-77"));
@@ -442,7 +442,7 @@ TEST_F(PatientSheetTest, AKnownPatientIsShownAndEditOpensTheChosenPlan)
     Patient(QStringLiteral("P-5"), {{"Name", "Berg"}, {"Vorname", "Anna"}});
     Buchung({{"Patienten-Nr", "P-5"}, {"PatientenName", "Berg"}});
     Datenblatt([&](TdlgPatientDaten& F) {
-        EXPECT_TRUE(F.BitBtn3->isEnabled());   // it stores corrections; the booking keeps its patient
+        EXPECT_FALSE(F.BitBtn3->isEnabled());   // the booking keeps its patient
         EXPECT_EQ(F.tblPatient.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Berg"));
         EXPECT_EQ(F.PatSuchText, QStringLiteral("Berg"));
         EXPECT_TRUE(F.tblBuchungX.Locate(QStringLiteral("Buchungs-Nr"), Gespeichert, {}));

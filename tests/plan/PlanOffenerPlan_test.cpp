@@ -1,0 +1,416 @@
+// The plan on screen as the user meets it in the windows that list plans:
+// the plan search and the patient sheet's "Dokumente" never offer it as
+// another plan, "Ö&ffnen" opens the plan chosen whatever the screen shows,
+// and the header's level box is reached with Tab and Shift+Tab. Everything
+// runs on the demonstration data with the host's own voucher handling.
+#include "tests/programsupport/PlanFixture.h"
+
+#include "core/TGzsDB.h"
+#include "core/TSettings.h"
+#include "core/TfrmMain.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "patients/TdlgPatientDaten.h"
+#include "patients/TdlgPatientSuchen.h"
+#include "plan/PlanSitzung.h"
+#include "plan/TdlgBuchungSuchen.h"
+#include "plan/TfrmGzs.h"
+#include "platform/engine/TTable.h"
+#include "tests/support/MsgScript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <typeinfo>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// The host with the real start of a voucher.
+class OffenHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+
+// Acts on the modal windows in order, one step per window: a step waits until
+// a window of its class is the active modal one and acts on it once, after
+// the tick that found it (a step may open the next window).
+class Bediener {
+public:
+    template <class T>
+    void Bei(std::function<void(T&)> Tun)
+    {
+        Schritte.push_back({[](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; },
+                            [Tun](QWidget* W) { Tun(*dynamic_cast<T*>(W)); }, typeid(T).name()});
+    }
+    void Start()
+    {
+        Takt.setInterval(20);
+        QObject::connect(&Takt, &QTimer::timeout, [this] { Weiter(); });
+        Takt.start();
+    }
+    QStringList Offen() const
+    {
+        QStringList L;
+        for (const Schritt& S : Schritte)
+            L << QLatin1String(S.Name);
+        return L;
+    }
+
+private:
+    struct Schritt {
+        std::function<bool(QWidget*)> Passt;
+        std::function<void(QWidget*)> Tun;
+        const char* Name;
+    };
+    void Weiter()
+    {
+        QWidget* W = QApplication::activeModalWidget();
+        if (!W || Schritte.empty() || !Schritte.front().Passt(W) || !W->isVisible())
+            return;
+        const Schritt Jetzt = Schritte.front();
+        Schritte.pop_front();
+        QTimer::singleShot(0, W, [Jetzt, W] { Jetzt.Tun(W); });
+    }
+    std::deque<Schritt> Schritte;
+    QTimer Takt;
+};
+
+bool BuchungGespeichert(int Nummer)
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("BUCHUNG.DB"));
+    T.SetIndexFieldNames(S("Buchungs-Nr"));
+    T.Open();
+    return T.FindKey({Nummer});
+}
+
+bool BelegGespeichert(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("BELEG.DB"));
+    T.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    T.Open();
+    return T.FindKey({Referenz, 0});
+}
+
+// The booking numbers a list shows, in its order.
+QList<int> Nummern(TDataSet& T)
+{
+    QList<int> L;
+    for (T.First(); !T.Eof(); T.Next())
+        L << T.FieldByName(S("Buchungs-Nr")).AsInteger();
+    return L;
+}
+
+class PlanOffenerPlanTest : public PlanSessionTest {
+protected:
+    OffenHost* H = nullptr;
+
+    void SetUp() override
+    {
+        PlanSessionTest::SetUp();
+        CopyDemoFolder();
+        auto Eigener = std::make_unique<OffenHost>(QStringList());
+        H = Eigener.get();
+        Host = std::move(Eigener);
+        frmMain = H;
+        QString Failed;
+        H->OpenTables(Failed);
+        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+        GzsDB = new TGzsDB();
+        Settings.DatenPfad = DataDir();
+        Settings.MehrLaborModus = false;
+        H->Calls.clear();
+    }
+
+    static void Zeigen(TfrmGzs& F)
+    {
+        F.resize(1600, 1000);
+        F.show();
+        F.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Aktivieren();
+    }
+
+    static void Reiter(TfrmGzs& F, TPlanSeite Seite)
+    {
+        QTabBar* Leiste = F.PageControl1->tabBar();
+        QTest::mouseClick(Leiste, Qt::LeftButton, {}, Leiste->tabRect(int(Seite)).center());
+    }
+
+    // Runs Tun while a window of class T opens; Antwort acts on it, and a
+    // window still open afterwards is closed, so a test never hangs.
+    template <class T>
+    static void Waehrend(const std::function<void()>& Tun, const std::function<void(T&)>& Antwort)
+    {
+        QTimer Uhr;
+        Uhr.setInterval(10);
+        bool Erledigt = false;
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            for (QWidget* W : QApplication::topLevelWidgets()) {
+                auto* Fenster = dynamic_cast<T*>(W);
+                if (!Fenster || !Fenster->isVisible() || Erledigt)
+                    continue;
+                Erledigt = true;
+                Antwort(*Fenster);
+                if (Fenster->isVisible())
+                    Fenster->reject();
+            }
+        });
+        Uhr.start();
+        Tun();
+        Uhr.stop();
+        EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
+    }
+
+    static void PatientTippen(TfrmGzs& F, const QString& Name)
+    {
+        F.edPatientenName->setFocus();
+        F.edPatientenName->selectAll();
+        QTest::keyClicks(F.edPatientenName, Name);
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+    }
+
+    // A plan of its own with the patient (and kind of work) typed, saved with
+    // "&Speich.": its booking.
+    static int NeuerPlan(TfrmGzs& F, const QString& Patient, const QString& Arbeitsart = {})
+    {
+        QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
+        PatientTippen(F, Patient);
+        if (!Arbeitsart.isEmpty()) {
+            F.luArbeitsart->setFocus();
+            QTest::keyClicks(F.luArbeitsart, Arbeitsart);
+            QTest::keyClick(F.luArbeitsart, Qt::Key_Tab);
+        }
+        QTest::mouseClick(F.btnOk, Qt::LeftButton);
+        return F.Sitzung->GezeigteBuchung();
+    }
+
+    // "Ö&ffnen" and the row of that booking chosen with "OK" (the list
+    // filled with the typical works first, when asked for).
+    static void Oeffnen(TfrmGzs& F, int Buchung, bool NurWahlleistungen = false)
+    {
+        Waehrend<TdlgBuchungSuchen>([&] { QTest::mouseClick(F.btnPlanungSuchen, Qt::LeftButton); },
+                                    [&](TdlgBuchungSuchen& D) {
+                                        if (NurWahlleistungen)
+                                            QTest::mouseClick(D.chbTyp, Qt::LeftButton);
+                                        ASSERT_TRUE(D.tblBuchung.Locate(S("Buchungs-Nr"), Buchung, {}))
+                                            << Buchung;
+                                        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+                                    });
+    }
+
+    static QString Gezeigt(TfrmGzs& F, const char* Feld)
+    {
+        return F.Sitzung->tblBuchung.FieldByName(QLatin1String(Feld)).AsString();
+    }
+};
+
+// A stored plan opened with "Ö&ffnen" is on screen as its working copy. The
+// plan search listed its stored booking as another plan: "Planung löschen"
+// on it deleted the voucher, the allowance rows and the booking of the plan
+// on screen, and the next "&Speich." failed. Neither copy nor stored booking
+// is listed now; should one still reach the list's delete, it is refused.
+TEST_F(PlanOffenerPlanTest, ThePlanSearchNeitherListsNorDeletesThePlanOnScreen)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        const int Offen = NeuerPlan(F, S("Offen, Olga"));
+        const int Anders = NeuerPlan(F, S("Anders, Anton"));
+        Oeffnen(F, Offen);
+        ASSERT_EQ(Gezeigt(F, "PatientenName"), S("Offen, Olga"));
+        const int Kopie = F.Sitzung->GezeigteBuchung();
+        const int Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
+        ASSERT_NE(Kopie, Offen);
+
+        QList<int> Liste;
+        Waehrend<TdlgBuchungSuchen>([&] { QTest::mouseClick(F.btnPlanungSuchen, Qt::LeftButton); },
+                                    [&](TdlgBuchungSuchen& D) {
+                                        Liste = Nummern(D.tblBuchung);
+                                        // Behind the list: its rows without the filter.
+                                        D.tblBuchung.SetFiltered(false);
+                                        ASSERT_TRUE(D.tblBuchung.Locate(S("Buchungs-Nr"), Offen, {}));
+                                        ExpectQuestion(S("Yes"), S("wirklich löschen"));
+                                        D.cmPlanungLoeschen->trigger();
+                                        QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+                                    });
+        EXPECT_TRUE(Liste.contains(Anders));
+        EXPECT_FALSE(Liste.contains(Offen));
+        EXPECT_FALSE(Liste.contains(Kopie));
+        EXPECT_EQ(MsgTexts().filter(S("Die aktuelle in Arbeit befindliche Buchung kann nicht gelöscht werden !")).size(),
+                  1)
+            << MsgTexts().join(S("|")).toStdString();
+        EXPECT_TRUE(BuchungGespeichert(Offen));
+        EXPECT_TRUE(BelegGespeichert(Referenz));
+
+        // The plan is saved as usual afterwards.
+        const int Vorher = int(MsgTexts().size());
+        QTest::mouseClick(F.btnOk, Qt::LeftButton);
+        EXPECT_EQ(MsgTexts().size(), Vorher) << MsgTexts().join(S("|")).toStdString();
+        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), F.Sitzung->GezeigteBuchung());
+        EXPECT_TRUE(BuchungGespeichert(F.Sitzung->GezeigteBuchung()));
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// The patient of a stored plan, opened again: the patient sheet shows the
+// plan once in "Dokumente" (it showed the stored booking and its working
+// copy), and, the plan keeping its patient, its "OK" is disabled.
+TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnScreenOnceAndOffersNoOk)
+{
+    Bediener B;
+    // The patient sheet, its number button's list, "Maier" chosen, "OK".
+    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
+    B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
+        QTest::keyClicks(D.SearchED, S("Maier"));
+        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+    });
+    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+    int Zeilen = -1;
+    bool OkFrei = true;
+    int Referenz = -1;
+    // Opened again for that patient: the plan's rows in "Dokumente".
+    B.Bei<TdlgPatientDaten>([&](TdlgPatientDaten& D) {
+        OkFrei = D.BitBtn3->isEnabled();
+        Zeilen = 0;
+        TDataSet& Dokumente = *D.grdDokus->DataSource()->DataSet();
+        for (Dokumente.First(); !Dokumente.Eof(); Dokumente.Next())
+            if (Dokumente.FieldByName(S("BelegReferenz")).AsInteger() == Referenz)
+                ++Zeilen;
+        QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
+    });
+    B.Start();
+
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Reiter(F, TPlanSeite::tshPatientenDaten);
+        ASSERT_EQ(Gezeigt(F, "Patienten-Nr"), S("1001"));
+        QTest::mouseClick(F.btnOk, Qt::LeftButton);
+        const int Gespeichert = F.Sitzung->GezeigteBuchung();
+        Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
+        QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
+        Oeffnen(F, Gespeichert);
+        ASSERT_NE(F.Sitzung->GezeigteBuchung(), Gespeichert);
+        Reiter(F, TPlanSeite::tshPatientenDaten);
+        EXPECT_TRUE(B.Offen().isEmpty()) << B.Offen().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Zeilen, 1);
+        EXPECT_FALSE(OkFrei);
+        EXPECT_EQ(Gezeigt(F, "Patienten-Nr"), S("1001"));
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// "Ö&ffnen" while a typical work is on screen, right after "Als
+// "Wahlleistung" speichern" and after opening one: the plan chosen opens.
+// The screen's booking used to decide, so the typical work opened again.
+TEST_F(PlanOffenerPlanTest, OpeningAPlanWhileATypicalWorkIsShownOpensThePlanChosen)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        const int Plan = NeuerPlan(F, S("Offen, Olga"));
+        const int Typisch = NeuerPlan(F, S("Vorlage, Vera"), S("Vorlagenarbeit"));
+        // The tooth menu's "Als "Wahlleistung" speichern".
+        QAction* Wahlleistung = nullptr;
+        emit F.puZahn->aboutToShow();
+        for (QAction* A : F.puZahn->actions())
+            if (A->text() == S("Als \"&Wahlleistung\" speichern"))
+                Wahlleistung = A;
+        ASSERT_TRUE(Wahlleistung && Wahlleistung->isVisible() && Wahlleistung->isEnabled());
+        Wahlleistung->trigger();
+        ASSERT_EQ(F.Sitzung->tblBuchung.FieldByName(S("TypischeArbeit")).AsInteger(), 1)
+            << MsgTexts().join(S("|")).toStdString();
+
+        struct Fall {
+            const char* Name;
+            std::function<void()> Vorher;
+        };
+        const Fall Faelle[] = {
+            {"right after saving it", [] {}},
+            {"the typical work opened", [&] {
+                 Oeffnen(F, Typisch, true);
+                 ASSERT_EQ(F.Sitzung->GezeigteBuchung(), Typisch);
+             }},
+        };
+        for (const Fall& C : Faelle) {
+            SCOPED_TRACE(C.Name);
+            C.Vorher();
+            Oeffnen(F, Plan);
+            EXPECT_EQ(Gezeigt(F, "PatientenName"), S("Offen, Olga"));
+            EXPECT_EQ(Gezeigt(F, "TypischeArbeit").toInt(), 0);
+            EXPECT_EQ(H->AlteBuchung, Plan);
+        }
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+// The header's level box in the keyboard's round: Tab and Shift+Tab from the
+// patient name reach it, and Shift+Tab from the control after it comes back to
+// it. The edits of the two editable amount combos sat at the end of the tab
+// order, so Shift+Tab from every header control behind them jumped to those
+// combos and the level box was never reached backwards.
+TEST_F(PlanOffenerPlanTest, TabAndShiftTabReachTheLevelBox)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        struct Fall {
+            const char* Name;
+            Qt::KeyboardModifiers Umschalt;
+        };
+        for (const Fall& C : {Fall{"Tab", Qt::NoModifier}, Fall{"Shift+Tab", Qt::ShiftModifier}}) {
+            SCOPED_TRACE(C.Name);
+            F.edPatientenName->setFocus();
+            QStringList Weg;
+            bool Erreicht = false;
+            for (int I = 0; I < 60 && !Erreicht; ++I) {
+                QWidget* Fokus = QApplication::focusWidget();
+                ASSERT_TRUE(Fokus);
+                QTest::keyClick(Fokus, C.Umschalt ? Qt::Key_Backtab : Qt::Key_Tab, C.Umschalt);
+                QWidget* Jetzt = QApplication::focusWidget();
+                Weg << (Jetzt ? Jetzt->objectName() + S(":") + S(Jetzt->metaObject()->className()) : S("-"));
+                Erreicht = Jetzt == F.cbPlanungNr;
+            }
+            EXPECT_TRUE(Erreicht) << Weg.join(S(" ")).toStdString();
+            // And back again from the control after it, in one key each.
+            QTest::keyClick(F.cbPlanungNr, Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), F.cbPlanungNr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), F.cbPlanungNr);
+        }
+        QTest::mouseClick(F.btnCancel, Qt::LeftButton);
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
+}  // namespace
