@@ -852,14 +852,16 @@ void TPlanSitzung::VoucherSchreiben()
 // on holds the stored plan; the screen goes on under its own number, again a
 // working copy. So "Nein" at the end, at "&Neu" or at "Ö&ffnen" drops only
 // what came after the save, and the next save replaces the copy made here.
-// A typical work is edited in place and has no copy.
+// A typical work is edited in place and has no copy. Neither has a plan of
+// a hand-over: the next hand-over opens its own booking without dropping
+// an unchanged plan's copy, which would then be listed beside the plan.
 void TPlanSitzung::GespeichertenStandKopieren()
 {
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return;
     TfrmMain& H = Host();
     const int Buchung = GezeigteBuchung();
-    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0) {
+    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0 || UebergabeAktiv) {
         ArbeitskopieVergessen();
         return;
     }

@@ -983,9 +983,9 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
         ASSERT_TRUE(MsgTexts().join(S("|")).contains(S("an einer anderen Station geändert oder gelöscht")))
             << MsgTexts().join(S("|")).toStdString();
         const QString Verloren = QString::number(Buchung) + QLatin1Char(':');
-        EXPECT_TRUE(std::none_of(Planzeilen().begin(), Planzeilen().end(),
-                                 [&](const QString& Z) { return Z.startsWith(Verloren); }))
-            << Planzeilen().join(S(" ")).toStdString();
+        const QStringList Zeilen = Planzeilen();
+        EXPECT_TRUE(std::none_of(Zeilen.begin(), Zeilen.end(), [&](const QString& Z) { return Z.startsWith(Verloren); }))
+            << Zeilen.join(S(" ")).toStdString();
         // The voucher points at the booking shown, which exists; the list and
         // the chart show the same plan, the one saved: the crown on 21,
         // nothing on 22.
