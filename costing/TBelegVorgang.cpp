@@ -273,13 +273,18 @@ void TBelegVorgang::TypischeArbeitNehmen(int Nummer)
 
 void TBelegVorgang::SaveBooking(bool Save)
 {
-    TPlanSitzung* S = Sitzung();
-    if (!S)
+    if (!Sitzung())
         return;
-    // Saved or discarded, the working copy is no leftover any more.
-    struct TVergessen {
-        ~TVergessen() { TPlanSitzung::ArbeitskopieVergessen(); }
-    } Vergessen;
+    // Saved or discarded, the working copy is no leftover any more. A save
+    // or discard that fails keeps the note, so the next start still removes
+    // the booking that is not the plan, and no plan is listed twice.
+    BuchungAbschliessen(Save);
+    TPlanSitzung::ArbeitskopieVergessen();
+}
+
+void TBelegVorgang::BuchungAbschliessen(bool Save)
+{
+    TPlanSitzung* S = Sitzung();
     TBelegTable& B = H.tblBelege;
     // A voucher taken into the chart is kept in edit; one in browse state
     // was saved already or never taken in, and stays as it is.
@@ -318,9 +323,11 @@ void TBelegVorgang::SaveBooking(bool Save)
         B.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
         B.Post();
         // The voucher points to the copy now; only then does the former
-        // booking go (its fixed-allowance rows stay with the voucher).
-        if (ZS != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0)
-            S->BuchungLoeschen(H.AlteBuchung, true, false);
+        // booking go (its fixed-allowance rows stay with the voucher); one
+        // that stays is noted as a leftover.
+        if (ZS != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0 &&
+            !S->BuchungLoeschen(H.AlteBuchung, true, false))
+            S->UebrigeBuchungMerken(H.AlteBuchung, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
         H.AlteBuchung = ZS;
         H.BelegVorhanden = true;
         QString LatestOut;
@@ -338,7 +345,8 @@ void TBelegVorgang::SaveBooking(bool Save)
         B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(H.AlteBuchung);
         B.Post();
         EditVoucher();
-        S->BuchungLoeschen(ZS, true, false);
+        if (!S->BuchungLoeschen(ZS, true, false))
+            S->UebrigeBuchungMerken(ZS, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
     } else if (ZS != H.AlteBuchung) {
         // A new voucher: the voucher goes first, then its booking with the
         // fixed-allowance rows.

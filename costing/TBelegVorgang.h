@@ -67,6 +67,8 @@ private:
     // A fresh voucher with a new booking, after a failure.
     void StartFresh();
     void TypischeArbeitNehmen(int Nummer);
+    // Saves or discards the booking of the voucher in edit.
+    void BuchungAbschliessen(bool Save);
     // Appends a voucher with its next reference and order number in one
     // write transaction; Fuellen completes and posts the row. A failure
     // leaves no row and the cursor out of edit.

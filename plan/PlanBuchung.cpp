@@ -341,10 +341,75 @@ void TPlanSitzung::ArbeitskopieVergessen()
     }
 }
 
+namespace {
+const QString RestAbschnitt = QStringLiteral("Zurueckgeblieben");
+}
+
+void TPlanSitzung::UebrigeBuchungMerken(int Buchung, int Beleg)
+{
+    if (Settings.ProgramPath.isEmpty() || Buchung <= 0)
+        return;
+    try {
+        TIniFile Ini(KopieDatei());
+        Ini.WriteString(RestAbschnitt, QString::number(Buchung),
+                        QString::number(Beleg) + QLatin1Char('|') + QDir::cleanPath(Settings.DatenPfad));
+    } catch (const std::exception&) {
+    }
+}
+
+void TPlanSitzung::UebrigeBuchungenEntfernen()
+{
+    if (Settings.ProgramPath.isEmpty())
+        return;
+    QList<std::pair<QString, QString>> Reste;
+    try {
+        const TIniFile Ini(KopieDatei());
+        for (const QString& Schluessel : Ini.ReadSection(RestAbschnitt))
+            Reste.append({Schluessel, Ini.ReadString(RestAbschnitt, Schluessel, QString())});
+    } catch (const std::exception&) {
+        return;
+    }
+    if (Reste.isEmpty())
+        return;
+    const QString Daten = QDir::cleanPath(Settings.DatenPfad);
+    if (!tblBuchSuch.Active())
+        tblBuchSuch.Open();
+    tblBuchSuch.Refresh();
+    TTable Belege;
+    Oeffnen(Belege, QStringLiteral("BELEG.DB"), QStringLiteral("Referenz;BelegSplit"));
+    QStringList Erledigt;
+    for (const auto& [Schluessel, Wert] : Reste) {
+        if (Wert.section(QLatin1Char('|'), 1) != Daten)
+            continue;
+        const int Buchung = Schluessel.toInt();
+        // Only the booking as it was noted, still for its voucher and named
+        // by no voucher, is the leftover: anything else is a plan again.
+        const bool Rest = Buchung > 0 && tblBuchSuch.FindKey({Buchung}) &&
+                          tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() ==
+                              Wert.section(QLatin1Char('|'), 0, 0).toInt() &&
+                          tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0 &&
+                          !Belege.Locate(QStringLiteral("ZS_Referenz"), Buchung, 0);
+        if (!Rest || BuchungLoeschen(Buchung, true, false))
+            Erledigt << Schluessel;
+    }
+    try {
+        TIniFile Ini(KopieDatei());
+        for (const QString& Schluessel : Erledigt)
+            Ini.DeleteKey(RestAbschnitt, Schluessel);
+    } catch (const std::exception&) {
+    }
+}
+
 void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
 {
     if (Settings.ProgramPath.isEmpty())
         return;
+    ArbeitskopieNotizAbarbeiten();
+    UebrigeBuchungenEntfernen();
+}
+
+void TPlanSitzung::ArbeitskopieNotizAbarbeiten()
+{
     const TArbeitskopieNotiz Notiz = ArbeitskopieNotizLesen();
     const int Kopie = Notiz.Kopie;
     const int Buchung = Notiz.Buchung;
@@ -487,7 +552,7 @@ void TPlanSitzung::PraxisZeilenLaden(int Buchung)
 // ---------------------------------------------------------------------------
 // Copy
 
-bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
+bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool AlsGespeicherterStand)
 {
     KopierFehler.clear();
     KopieBelegt = false;
@@ -560,7 +625,10 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten)
         // would otherwise leave a copy that no later start knows to remove.
         // A note whose copy never got committed names no booking and is
         // forgotten at the next start.
-        ArbeitskopieMerken(T, S);
+        if (AlsGespeicherterStand)
+            ArbeitskopieMerken(S, T);
+        else
+            ArbeitskopieMerken(T, S);
         NotizGeschrieben = true;
         Scope.Commit();
         NeueNummer = T;

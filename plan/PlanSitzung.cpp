@@ -806,6 +806,7 @@ void TPlanSitzung::Speichern()
     BuchZusSpeichern();
     InternesSchreiben = false;
     VoucherSchreiben();
+    GespeichertenStandKopieren();
     TermineSpeichern();
     PlanGeaendert = false;
     BefundGeaendert = false;
@@ -834,7 +835,8 @@ void TPlanSitzung::VoucherSchreiben()
     Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
     Beleg.Post();
     if (Buchung != H.AlteBuchung && H.BelegVorhanden) {
-        BuchungLoeschen(H.AlteBuchung, true, false);
+        if (!BuchungLoeschen(H.AlteBuchung, true, false))
+            UebrigeBuchungMerken(H.AlteBuchung, Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger());
         LegendeLoeschen(H.AlteBuchung, 0, true);
     }
     LegendeLoeschen(Buchung, AktuelleEbene(), true);
@@ -844,6 +846,45 @@ void TPlanSitzung::VoucherSchreiben()
     // save would delete this station's booking under it.
     if (!Bearbeitet(Beleg))
         Beleg.Edit();
+}
+
+// What was just stored is copied at once under a new number, which from now
+// on holds the stored plan; the screen goes on under its own number, again a
+// working copy. So "Nein" at the end, at "&Neu" or at "Ö&ffnen" drops only
+// what came after the save, and the next save replaces the copy made here.
+// A typical work is edited in place and has no copy. Neither has a plan of
+// a hand-over: the next hand-over opens its own booking without dropping
+// an unchanged plan's copy, which would then be listed beside the plan.
+void TPlanSitzung::GespeichertenStandKopieren()
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    TfrmMain& H = Host();
+    const int Buchung = GezeigteBuchung();
+    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0 || UebergabeAktiv) {
+        ArbeitskopieVergessen();
+        return;
+    }
+    if (Bearbeitet(tblBuchung)) {
+        TFlagSetzen Intern(InternesSchreiben);
+        tblBuchung.Post();
+    }
+    int Gespeichert = Buchung + 1;
+    bool Kopiert = false;
+    for (int Versuch = 0; Versuch < 3 && !Kopiert; ++Versuch) {
+        Kopiert = BuchungKopieren(Gespeichert, false, true);
+        if (!Kopiert && !KopieBelegt)
+            break;
+    }
+    if (!Kopiert) {
+        // The plan is stored; the screen goes on editing it in place, and
+        // no note would name anything left over.
+        ArbeitskopieVergessen();
+        ShowMessage(QStringLiteral("Die Planung konnte nicht temporär gesichert werden!") + CR + CR + KopierFehler);
+        return;
+    }
+    H.AlteBuchung = Gespeichert;
+    H.BelegVorhanden = true;
 }
 
 void TPlanSitzung::TermineSpeichern()

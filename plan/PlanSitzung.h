@@ -304,8 +304,10 @@ public:
     // Copies the booking tblBuchung stands on, in one transaction, under the
     // next free number (NeueNummer: the number it was given as a start, the
     // number it took on return). False, with KopierFehler set and nothing
-    // written, when the copy failed.
-    virtual bool BuchungKopieren(int& NeueNummer, bool TypischBehalten);
+    // written, when the copy failed. The note of the leftover copy names the
+    // new booking as the copy; with AlsGespeicherterStand the new booking
+    // holds the stored plan and the booking shown is the copy.
+    virtual bool BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool AlsGespeicherterStand = false);
     virtual bool BuchungLoeschen(int Buchung, bool TabellenOeffnen, bool FestzuschussLoeschen);
     virtual void PraxisZeilenSpeichern();
     virtual void tblBuchungNewRecord(TDataSet& DataSet);
@@ -338,6 +340,13 @@ public:
     void ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz);
     static void ArbeitskopieVergessen();
     void VerlasseneArbeitskopieVerwerfen();
+    void ArbeitskopieNotizAbarbeiten();
+    // A booking that stopped being the plan but could not be deleted (another
+    // station held it) is noted apart from the working copy, so later notes
+    // keep it; the next start removes it once no voucher names it, and no
+    // plan is listed twice.
+    void UebrigeBuchungMerken(int Buchung, int Beleg);
+    void UebrigeBuchungenEntfernen();
     void VerlasseneNeuePlanungVerwerfen(const TArbeitskopieNotiz& Notiz);
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
@@ -976,6 +985,7 @@ private:
     void EbeneWechseln(int Ebene);
     bool SchliessenErlaubt();
     void VoucherSchreiben();
+    void GespeichertenStandKopieren();
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);

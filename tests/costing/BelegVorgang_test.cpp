@@ -743,6 +743,10 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
         if (Fall == MitSpeichGespeichert) {
             ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("Sie haben keinen Patienten zugeordnet."));
             S->btnOKClick();
+            // A change after the save goes with the session: the save left
+            // the plan on a fresh working copy.
+            Zeile("GZSPlanung.db",
+                  {{"Buchung", S->GezeigteBuchung()}, {"PlanungNr", 1}, {"Zahn", 11}, {"Planung", 5}, {"Jumbo", 1}});
         }
 
         // The kill: the voucher held in edit goes with the process; the
@@ -767,7 +771,14 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
         const QStringList Keine;
         EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), Verworfen ? Keine : Beleg);
         EXPECT_EQ(Spalte("BELEG2.DB", "Referenz"), Verworfen ? Keine : Beleg);
-        EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), Verworfen ? Keine : Buchung);
+        if (Fall == MitSpeichGespeichert) {
+            // One booking, the one the voucher names, as it was saved.
+            const QStringList Gespeichert{QString::number(GespeicherteZS(Beleg[0].toInt()))};
+            EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), Gespeichert);
+            EXPECT_EQ(Spalte("GZSPlanung.db", "Buchung"), Keine);
+        } else {
+            EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), Verworfen ? Keine : Buchung);
+        }
         EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), Verworfen ? Keine : Beleg);
         EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     }

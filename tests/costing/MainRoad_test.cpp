@@ -110,16 +110,37 @@ QStringList Spalten(const char* Tabelle, const QStringList& Felder, const QStrin
 QString Text(const TDataSet& T, const char* Feld) { return T.FieldByName(QLatin1String(Feld)).AsString(); }
 double Wert(const TDataSet& T, const char* Feld) { return T.FieldByName(QLatin1String(Feld)).AsFloat(); }
 
-// A snapshot of what the end of the screen must leave alone.
+// The rows of the booking (the key field first in Felder), without its number.
+QStringList Zeilen(const char* Tabelle, const QStringList& Felder, int Buchung)
+{
+    QStringList L;
+    for (const QString& Z : Spalten(Tabelle, Felder))
+        if (Z.section(QLatin1Char(':'), 0, 0).toInt() == Buchung)
+            L << Z.section(QLatin1Char(':'), 1);
+    return L;
+}
+
+// A snapshot of what the end of the screen must leave alone: each voucher
+// and the plan its booking holds. The booking's number is left out: a save
+// leaves the screen on a working copy, which the end drops.
 QStringList Gespeichert()
 {
     QStringList L;
-    L << Spalten("BELEG.DB", {"Referenz", "ZS_Referenz", "NichtGespeichert", "Patient"});
-    L << Spalten("BUCHUNG.DB", {"Buchungs-Nr", "PatientenName", "PlanungNr"});
-    L << Spalten("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Jumbo"});
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BELEG.DB"));
+    B.Open();
+    for (B.First(); !B.Eof(); B.Next()) {
+        L << B.FieldByName(QStringLiteral("Referenz")).AsString() + QLatin1Char(':') +
+                 B.FieldByName(QStringLiteral("NichtGespeichert")).AsString() + QLatin1Char(':') +
+                 B.FieldByName(QStringLiteral("Patient")).AsString();
+        const int Buchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+        L << Zeilen("BUCHUNG.DB", {"Buchungs-Nr", "PatientenName", "PlanungNr"}, Buchung);
+        L << Zeilen("GZSPlanung.db", {"Buchung", "PlanungNr", "Zahn", "Jumbo"}, Buchung);
+        L << Zeilen("GZSMaterial.db", {"BuchungsNr", "PlanungNr", "Nummer", "Menge"}, Buchung);
+        L << Zeilen("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"}, Buchung);
+    }
     L << Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"});
-    L << Spalten("GZSMaterial.db", {"BuchungsNr", "PlanungNr", "Nummer", "Menge"});
-    L << Spalten("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"});
     return L;
 }
 
@@ -400,11 +421,18 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
 
         // Saving asks nothing and leaves the voucher on the booking.
         F.btnOk->click();
-        Beleg.Refresh();
-        EXPECT_FALSE(Beleg.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean());
-        EXPECT_EQ(Text(Beleg, "Patient"), QStringLiteral("Maier, Petra"));
-        EXPECT_EQ(Beleg.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Buchung);
-        EXPECT_EQ(Beleg.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 24);
+        // The plan stays open, so the voucher stays in edit; it is read as stored.
+        EXPECT_EQ(Beleg.State(), dsEdit);
+        TTable Stand;
+        Stand.SetDatabaseName(QStringLiteral("Daruze"));
+        Stand.SetTableName(QStringLiteral("BELEG.DB"));
+        Stand.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
+        Stand.Open();
+        ASSERT_TRUE(Stand.FindKey({Referenz, 0}));
+        EXPECT_FALSE(Stand.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean());
+        EXPECT_EQ(Text(Stand, "Patient"), QStringLiteral("Maier, Petra"));
+        EXPECT_EQ(Stand.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Buchung);
+        EXPECT_EQ(Stand.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 24);
         EXPECT_EQ(Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"}), Zuschuesse);
         EXPECT_TRUE(Spalten("GZSLegende.db", {"Buchung"}).filter(QRegularExpression(QStringLiteral("^1$"))).isEmpty());
         EXPECT_TRUE(Spalten("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"}).contains(QStringLiteral("1:2")));
@@ -419,18 +447,22 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
     EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(0)")));
     NachEnde = Gespeichert();
     EXPECT_EQ(NachEnde, VorEnde);
+    // The working copy went with the end; the stored plan stays.
+    EXPECT_EQ(Spalten("BUCHUNG.DB", {"Buchungs-Nr"}), QStringList({"2"}));
     // The whole transcript: the warning beep of each jumbo choice, nothing asked.
     EXPECT_EQ(Transkript(), QStringList({"Beep", "Beep"}));
 
-    // Opening the voucher again works on a copy under the next booking number,
+    // The save stored the plan under the next booking number (the screen
+    // went on under its own as a working copy, which the end dropped).
+    // Opening the voucher again works on a copy under the number after it,
     // and the button gives the same sums.
     TfrmGzs& F = *frmGzs;
     TPlanSitzung& S = *F.Sitzung;
     H->tblBelegeTemp.Open();
     ASSERT_TRUE(H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), 1, 0));
     ASSERT_TRUE(H->OpenVoucher(false));
-    EXPECT_EQ(S.GezeigteBuchung(), 2);
-    EXPECT_EQ(H->AlteBuchung, 1);
+    EXPECT_EQ(S.GezeigteBuchung(), 3);
+    EXPECT_EQ(H->AlteBuchung, 2);
     EXPECT_EQ(S.AktuelleEbene(), 2);
     F.btnSumme->click();
     EXPECT_EQ(Fenster.size(), 2);

@@ -983,11 +983,12 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
         ASSERT_TRUE(MsgTexts().join(S("|")).contains(S("an einer anderen Station geändert oder gelöscht")))
             << MsgTexts().join(S("|")).toStdString();
         const QString Verloren = QString::number(Buchung) + QLatin1Char(':');
-        EXPECT_TRUE(std::none_of(Planzeilen().begin(), Planzeilen().end(),
-                                 [&](const QString& Z) { return Z.startsWith(Verloren); }))
-            << Planzeilen().join(S(" ")).toStdString();
+        const QStringList Zeilen = Planzeilen();
+        EXPECT_TRUE(std::none_of(Zeilen.begin(), Zeilen.end(), [&](const QString& Z) { return Z.startsWith(Verloren); }))
+            << Zeilen.join(S(" ")).toStdString();
         // The voucher points at the booking shown, which exists; the list and
-        // the chart show the same plan: nothing on 21 and 22.
+        // the chart show the same plan, the one saved: the crown on 21,
+        // nothing on 22.
         const int Jetzt = F.Sitzung->GezeigteBuchung();
         TTable Buchungen;
         Buchungen.SetDatabaseName(S("Daruze"));
@@ -997,9 +998,9 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
         EXPECT_TRUE(Buchungen.FindKey({Jetzt}));
         EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), Jetzt);
         F.Sitzung->tblPlanung.Refresh();
-        EXPECT_EQ(F.Sitzung->tblPlanung.RecordCount(), 0);
-        for (int Zahn : {21, 22})
-            EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(Zahn).Count(), 0) << Zahn;
+        EXPECT_EQ(F.Sitzung->tblPlanung.RecordCount(), 1);
+        EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(21).Count(), 1);
+        EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(22).Count(), 0);
         // Held again: the other station still finds the voucher taken.
         EXPECT_EQ(AndereStation(DataDir(), "pruefen", Referenz).toStdString(), "gesperrt");
         // "&Ende" asks nothing: nothing is pending.
@@ -1047,7 +1048,8 @@ TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
         while (Bilder.FindKey({Bild, 11}))
             Bilder.Delete();
         const QStringList Vorher = Planzeilen();
-        ASSERT_EQ(Vorher.filter(S(":2:21")).size(), 1) << Vorher.join(S(" ")).toStdString();
+        ASSERT_TRUE(Vorher.contains(QString::number(Z.GezeigteBuchung()) + S(":2:21")))
+            << Vorher.join(S(" ")).toStdString();
 
         Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Verblendkrone")); },
                                    JumboNehmen(111));
@@ -1058,7 +1060,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
         Planung.SetDatabaseName(S("Daruze"));
         Planung.SetTableName(S("GZSPlanung.db"));
         Planung.Open();
-        ASSERT_TRUE(Planung.Locate(S("PlanungNr;Zahn"), QVariantList{2, 21}, {}));
+        ASSERT_TRUE(Planung.Locate(S("Buchung;PlanungNr;Zahn"), QVariantList{Z.GezeigteBuchung(), 2, 21}, {}));
         EXPECT_EQ(Planung.FieldByName(S("Jumbo")).AsInteger(), 101);
         if (Z.PlanGeaendert)
             ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
@@ -1091,7 +1093,8 @@ TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
             Planung.Refresh();
             QList<int> L;
             for (Planung.First(); !Planung.Eof(); Planung.Next())
-                if (Planung.FieldByName(S("Zahn")).AsInteger() == 21)
+                if (Planung.FieldByName(S("Zahn")).AsInteger() == 21 &&
+                    Planung.FieldByName(S("Buchung")).AsInteger() == Z.GezeigteBuchung())
                     L << Planung.FieldByName(S("Jumbo")).AsInteger();
             std::sort(L.begin(), L.end());
             return L;
@@ -1223,7 +1226,9 @@ TEST_F(PlanAnsehenTest, AnOpenedFindingsPlanPlacesTheFindingShownPressedNotACrow
             Klicken(F, 21);
             Befund(S(C.Knopf));
             F.btnOk->click();
-            const int Gespeichert = Z.GezeigteBuchung();
+            // The save leaves the screen on a fresh working copy; the stored
+            // plan is the booking it replaces.
+            const int Gespeichert = H->AlteBuchung;
             F.btnNeuePlanung->click();
             // The findings were stored under the second laboratory: opening
             // them switches the catalogue, which refills the group bar.
@@ -1513,3 +1518,239 @@ TEST_F(PlanAnsehenTest, TheHelpOfTheCostInquiryAndTheOrderNamesOnlyButtonsTheirW
         }
     }
 }
+
+namespace {
+
+// Every row the stored plan of the voucher holds: the booking the stored
+// voucher names and the rows hung on its number, each without that number
+// and without the table's own counter, so a copy reads as its source.
+QStringList GespeicherterPlan(int Referenz)
+{
+    TTable B;
+    B.SetDatabaseName(S("Daruze"));
+    B.SetTableName(S("BELEG.DB"));
+    B.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    B.Open();
+    if (!B.FindKey({Referenz, 0}))
+        return {S("kein Beleg")};
+    const int Buchung = B.FieldByName(S("ZS_Referenz")).AsInteger();
+    const std::pair<const char*, const char*> Tabellen[] = {
+        {"BUCHUNG.DB", "Buchungs-Nr"},  {"GZSPlanung.db", "Buchung"},   {"GZSPlanWahl.db", "Buchung"},
+        {"ZaGZSPlanWahl.db", "Buchung"}, {"GZSMaterial.db", "BuchungsNr"}, {"PHOTOS.DB", "Buchungs-Nr"},
+        {"GZSKreuz.DB", "Buchung"},     {"GZSBILDER.DB", "Buchung"},    {"GZSPZEILEN.DB", "BuchungNr"},
+        {"BUCHZUS.DB", "Buchungs-Nr"}};
+    QStringList Zeilen;
+    for (const auto& [Tabelle, Schluessel] : Tabellen) {
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S(Tabelle));
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next()) {
+            if (T.FieldByName(S(Schluessel)).AsInteger() != Buchung)
+                continue;
+            QStringList Felder;
+            for (int I = 0; I < T.FieldCount(); ++I) {
+                const TField& F = T.Fields(I);
+                if (F.DataType() == ftAutoInc || F.FieldName() == S(Schluessel))
+                    continue;
+                Felder << F.FieldName() + QLatin1Char('=') + F.AsString();
+            }
+            Zeilen << S(Tabelle) + QLatin1Char('|') + Felder.join(QLatin1Char(';'));
+        }
+    }
+    Zeilen.sort();
+    return Zeilen;
+}
+
+// The bookings that carry the voucher's reference: the plan search lists
+// each of them as a plan of that voucher.
+int BuchungenDesBelegs(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("BUCHUNG.DB"));
+    T.Open();
+    int Anzahl = 0;
+    for (T.First(); !T.Eof(); T.Next())
+        if (!T.FieldByName(S("BelegReferenz")).IsNull() && T.FieldByName(S("BelegReferenz")).AsInteger() == Referenz)
+            ++Anzahl;
+    return Anzahl;
+}
+
+class PlanArbeitskopieTest : public PlanAnsehenTest {
+protected:
+    // The crown of the bar's group "Kronen" placed on the tooth; the jumbo
+    // list, when it opens, is answered with the jumbo it stands on.
+    void Platzieren(TfrmGzs& F, const QString& Krone, int Zahn)
+    {
+        TPlanSitzung& Z = *F.Sitzung;
+        if (Z.tbGruppePhoto.ErsteCaption() == S("Zurück"))
+            Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Zurück"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        QTimer Uhr;
+        QObject::connect(&Uhr, &QTimer::timeout, [] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* D = dynamic_cast<TdlgJumboAuswahl*>(W); D && D->isVisible())
+                    D->SetModalResult(mrOk);
+        });
+        Uhr.start(10);
+        Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, Krone);
+        Uhr.stop();
+        Klicken(F, Zahn);
+        const QString Zeile = QString::number(Z.GezeigteBuchung()) + QLatin1Char(':') +
+                              QString::number(Z.AktuelleEbene()) + QLatin1Char(':') + QString::number(Zahn);
+        ASSERT_TRUE(Planzeilen().contains(Zeile)) << Planzeilen().join(S(" ")).toStdString();
+    }
+
+    // A new plan with a patient and a crown on 21, saved with "&Speich.".
+    void GespeichertePlanung(TfrmGzs& F)
+    {
+        PatientTippen(F);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Platzieren(F, S("Metallkrone"), 21);
+        if (HasFatalFailure())
+            return;
+        F.btnOk->click();
+        ASSERT_FALSE(F.Sitzung->PlanGeaendert);
+    }
+
+    int BelegReferenz() const { return H->tblBelege.FieldByName(S("Referenz")).AsInteger(); }
+};
+
+// "&Speich." keeps the plan open on a fresh working copy: a "Teilkrone"
+// placed after it is dropped by "Nein" at "&Neu", "&Ende" and "Ö&ffnen",
+// and the stored plan stays as it was saved, row for row; "Ja" stores it.
+// The screen used to go on in the stored booking itself, so "Nein" had
+// nothing to drop and the "Teilkrone" stayed stored.
+TEST_F(PlanArbeitskopieTest, AfterASaveNoDropsWhatCameAfterItAndYesStoresIt)
+{
+    auto Ende = [](TfrmGzs& F, const char* Antwort) {
+        ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+    };
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmGzs&)> Weiter;
+        bool Gespeichert;
+    };
+    const Fall Faelle[] = {
+        {"Neu, Nein",
+         [](TfrmGzs& F) {
+             ExpectQuestion(S("No"), S("gespeichert bleiben oder gespeichert werden ?"));
+             F.btnNeuePlanung->click();
+         },
+         false},
+        {"Oeffnen, Nein",
+         [](TfrmGzs& F) {
+             ExpectQuestion(S("No"), S("gespeichert bleiben oder gespeichert werden?"));
+             Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                         [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+         },
+         false},
+        {"Ende, Nein", [&](TfrmGzs& F) { Ende(F, "No"); }, false},
+        {"Ende, Ja", [&](TfrmGzs& F) { Ende(F, "Yes"); }, true},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        int Referenz = 0;
+        QStringList Gespeichert;
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            GespeichertePlanung(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Referenz = BelegReferenz();
+            Gespeichert = GespeicherterPlan(Referenz);
+            ASSERT_EQ(Gespeichert.filter(S("GZSPlanung.db|")).size(), 1) << Gespeichert.join(S("\n")).toStdString();
+            // The leftover note names the booking shown as the copy.
+            EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, F.Sitzung->GezeigteBuchung());
+
+            Platzieren(F, S("Teilkrone"), 12);
+            ASSERT_FALSE(HasFatalFailure());
+            // Level and page stay as they were.
+            EXPECT_EQ(F.Sitzung->AktuelleEbene(), 2);
+            C.Weiter(F);
+            const auto Einwand = TestResponder().OnUnexpected;
+            TestResponder().OnUnexpected = [](const QString&) {};
+            if (F.isVisible())
+                F.btnCancel->click();
+            TestResponder().OnUnexpected = Einwand;
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+        const QStringList Nachher = GespeicherterPlan(Referenz);
+        if (C.Gespeichert) {
+            EXPECT_EQ(Nachher.filter(S("GZSPlanung.db|")).size(), 2) << Nachher.join(S("\n")).toStdString();
+            EXPECT_EQ(Nachher.filter(S(";Zahn=12;")).size(), 1) << Nachher.join(S("\n")).toStdString();
+        } else {
+            EXPECT_EQ(Nachher, Gespeichert);
+        }
+        // The plan search lists the plan once.
+        EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+    }
+}
+
+// "Ja" at the close while another station holds the booking the save
+// replaces: that booking cannot go with the save. It is noted, and the next
+// start removes it, so the plan search lists the plan once, as it was saved.
+// It used to stay beside the plan, listed twice at every later start.
+TEST_F(PlanArbeitskopieTest, AReplacedBookingAnotherStationHeldIsRemovedAtTheNextStart)
+{
+    int Referenz = 0;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        GespeichertePlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    HeldRow Station;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        ASSERT_EQ(BelegReferenz(), Referenz);
+        const int Ersetzt = H->AlteBuchung;
+        ASSERT_NE(Ersetzt, F.Sitzung->GezeigteBuchung());
+        Platzieren(F, S("Teilkrone"), 12);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Station.Hold(HeldRow::FolderOf(S("Daruze")), S("BUCHUNG.DB"), S("Buchungs-Nr"), {Ersetzt}))
+            << Station.Error().toStdString();
+        ExpectQuestion(S("Yes"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(H->PlanResult, mrOk);
+    Station.Release();
+    const QStringList Gespeichert = GespeicherterPlan(Referenz);
+    EXPECT_EQ(Gespeichert.filter(S(";Zahn=12;")).size(), 1) << Gespeichert.join(S("\n")).toStdString();
+
+    // The next start: the program's end took the voucher out of edit.
+    H->tblBelege.Cancel();
+    TestResponder().Reset();
+    int Gelistet = -1;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [&](TdlgBuchungSuchen& D) {
+                                        Gelistet = 0;
+                                        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+                                            if (D.tblBuchung.FieldByName(S("PatientenName")).AsString() ==
+                                                S("Maier, Petra"))
+                                                ++Gelistet;
+                                        D.CancelBtn->click();
+                                    });
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(Gelistet, 1);
+    EXPECT_EQ(GespeicherterPlan(Referenz), Gespeichert);
+    EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+}
+
+}  // namespace

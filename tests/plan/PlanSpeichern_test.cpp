@@ -117,7 +117,9 @@ TEST_F(PlanSaveTest, IgnorePostsTheVoucherOnTheShownBookingBeforeTheReplacedBook
     EXPECT_EQ(VoucherField("ZS_Referenz").toInt(), Buchung);
     EXPECT_EQ(VoucherField("Arbeitsart").toString(), QStringLiteral("Krone"));
     EXPECT_EQ(VoucherField("NichtGespeichert").toBool(), false);
-    EXPECT_EQ(H->AlteBuchung, Buchung);
+    // The screen goes on under its number as a working copy; the stored
+    // plan is the copy the save made under the next number.
+    EXPECT_EQ(H->AlteBuchung, Buchung + 1);
     EXPECT_FALSE(S->PlanGeaendert);
     EXPECT_FALSE(S->BefundGeaendert);
     EXPECT_FALSE(S->UebergabeLaeuft);
