@@ -193,8 +193,8 @@ protected:
     }
 
     // A plan of its own with the patient (and kind of work) typed, saved with
-    // "&Speich.": its booking.
-    static int NeuerPlan(TfrmGzs& F, const QString& Patient, const QString& Arbeitsart = {})
+    // "&Speich.": its stored booking (the screen goes on with a copy of it).
+    int NeuerPlan(TfrmGzs& F, const QString& Patient, const QString& Arbeitsart = {})
     {
         QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
         PatientTippen(F, Patient);
@@ -204,7 +204,7 @@ protected:
             QTest::keyClick(F.luArbeitsart, Qt::Key_Tab);
         }
         QTest::mouseClick(F.btnOk, Qt::LeftButton);
-        return F.Sitzung->GezeigteBuchung();
+        return H->AlteBuchung;
     }
 
     // "Ö&ffnen" and the row of that booking chosen with "OK" (the list
@@ -269,8 +269,9 @@ TEST_F(PlanOffenerPlanTest, ThePlanSearchNeitherListsNorDeletesThePlanOnScreen)
         const int Vorher = int(MsgTexts().size());
         QTest::mouseClick(F.btnOk, Qt::LeftButton);
         EXPECT_EQ(MsgTexts().size(), Vorher) << MsgTexts().join(S("|")).toStdString();
+        // While the plan is open its voucher points to the copy on screen.
         EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), F.Sitzung->GezeigteBuchung());
-        EXPECT_TRUE(BuchungGespeichert(F.Sitzung->GezeigteBuchung()));
+        EXPECT_TRUE(BuchungGespeichert(H->AlteBuchung));
         QTest::mouseClick(F.btnCancel, Qt::LeftButton);
         H->PlanResult = F.result();
     };
@@ -311,7 +312,7 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnScreenOnceAndOffersNoOk
         Reiter(F, TPlanSeite::tshPatientenDaten);
         ASSERT_EQ(Gezeigt(F, "Patienten-Nr"), S("1001"));
         QTest::mouseClick(F.btnOk, Qt::LeftButton);
-        const int Gespeichert = F.Sitzung->GezeigteBuchung();
+        const int Gespeichert = H->AlteBuchung;
         Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
         QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
         Oeffnen(F, Gespeichert);
@@ -336,7 +337,7 @@ TEST_F(PlanOffenerPlanTest, OpeningAPlanWhileATypicalWorkIsShownOpensThePlanChos
         TfrmGzs& F = *frmGzs;
         Zeigen(F);
         const int Plan = NeuerPlan(F, S("Offen, Olga"));
-        const int Typisch = NeuerPlan(F, S("Vorlage, Vera"), S("Vorlagenarbeit"));
+        NeuerPlan(F, S("Vorlage, Vera"), S("Vorlagenarbeit"));
         // The tooth menu's "Als "Wahlleistung" speichern".
         QAction* Wahlleistung = nullptr;
         emit F.puZahn->aboutToShow();
@@ -347,6 +348,8 @@ TEST_F(PlanOffenerPlanTest, OpeningAPlanWhileATypicalWorkIsShownOpensThePlanChos
         Wahlleistung->trigger();
         ASSERT_EQ(F.Sitzung->tblBuchung.FieldByName(S("TypischeArbeit")).AsInteger(), 1)
             << MsgTexts().join(S("|")).toStdString();
+        // A typical work is edited in place, without a copy.
+        const int Typisch = F.Sitzung->GezeigteBuchung();
 
         struct Fall {
             const char* Name;
