@@ -558,6 +558,30 @@ TEST_F(ParameterDialogTest, EscAndAbbrechenAskBeforeTypedSettingsGoAndNoKeepsThe
     ExpectNothingAsked();
 }
 
+// A number typed into "KZV-Nummer", then the close box: the close moved no
+// focus, so the number never reached the record, the dialog asked nothing
+// and the typing was gone. Now the dialog asks its question, once.
+TEST_F(ParameterDialogTest, TheCloseBoxAsksAboutANumberStillInTheFocusedField)
+{
+    const QString Vorher = H->tblParam.FieldByName(QStringLiteral("AbrechNr")).AsString();
+    TfrmParameter& D = Oeffnen();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    ASSERT_TRUE(D.edAbrechNr->isVisible());
+    D.edAbrechNr->setFocus();
+    D.edAbrechNr->selectAll();
+    QTest::keyClicks(D.edAbrechNr, QStringLiteral("4711"));
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
+    D.close();
+    ASSERT_TRUE(D.isVisible());
+    EXPECT_EQ(D.edAbrechNr->text(), QStringLiteral("4711"));
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    D.close();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(MsgTexts().size(), 2) << "the dialog's own question for each close, no second one";
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("AbrechNr")).AsString(), Vorher);
+}
+
 TEST_F(ParameterDialogTest, SavingStoresTheChosenCdDriveAndCardReader)
 {
     TestMaschine M;
