@@ -639,9 +639,9 @@ TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveB
     EXPECT_EQ(Settings.EMailAdresse, Vorher.EMailAdresse);
 }
 
-// Ticked boxes of both parameter records, then "Abbrechen": nothing of it
-// stays in force, neither in the records the program reads nor when the
-// dialog opens again.
+// Ticked boxes of both parameter records, then "Abbrechen" and "Ja" to the
+// question: nothing of it stays in force, neither in the records the program
+// reads nor when the dialog opens again.
 TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterRecords)
 {
     SetParam(H->tblParam2, "Gemeinschaftspraxis", false);
@@ -654,6 +654,7 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     D.chkBelegSplit->SetChecked(true);
     D.activateWindow();
     D.chkGemeinschaftspraxis->setFocus();
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(D.isVisible());
     for (TTable* T : {&H->tblParam, &H->tblParam2})
@@ -665,7 +666,7 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     EXPECT_FALSE(Wieder.chkGemeinschaftspraxis->GetChecked());
     EXPECT_FALSE(Wieder.btnBehandler->isVisible());
     EXPECT_FALSE(Wieder.chkBelegSplit->GetChecked());
-    ExpectNothingAsked();
+    EXPECT_EQ(MsgTexts().size(), 1) << "the ticked boxes are a change to ask about, the dialog opened again is none";
 }
 
 TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)

@@ -5,6 +5,11 @@
 // that is typed but not yet in the record (a grid's open cell editor) into
 // it. A control's modified text otherwise reaches its field through the data
 // set's record update, so most controls need no step of their own.
+//
+// The tag also notes the data sets the user worked on through its control
+// (a key, a click, a drop): the guard asks about the user's work, not about a
+// change the program made to a record on its own.
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -23,14 +28,26 @@ public:
         if (Take)
             Take();
     }
+    // Input to Widget (a part of the control) counts as input to the control.
+    void Watch(QObject* Widget);
+    // Whether the user worked on D through the control since Forget.
+    bool Touched(const TDataSet* D) const { return Always || TouchedSets.contains(D); }
+    void Forget() { TouchedSets.clear(); }
+    // A data set the form edits itself counts as worked on.
+    bool Always = false;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     std::function<TDataSet*()> DataSet;
     std::function<void()> Take;
+    QList<const TDataSet*> TouchedSets;
 };
 
 // Tags a control that edits the rows of the data source Source() gives.
-void TagDataAware(QObject* Control, std::function<TDataSource*()> Source, std::function<void()> TakeTypedText = {});
+TDataAwareTag* TagDataAware(QObject* Control, std::function<TDataSource*()> Source,
+                            std::function<void()> TakeTypedText = {});
 // A data set a form edits without a data-aware control showing it: the form's
 // close guard asks about it as about those of its controls.
 void GuardDataSet(QObject* Form, TDataSet& DataSet);

@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgCount.h"
 #include "platform/engine/TDataSource.h"
 
 #include <QApplication>
@@ -82,8 +83,10 @@ void TForm::done(int Code)
 // its data-aware controls edit that still holds a change makes the form ask
 // "Sollen die Änderungen noch gespeichert werden ?": "Ja" stores, "Nein"
 // drops, "Abbrechen" stays. A new row nobody typed into goes without a
-// question. A data set that was already being edited when the form showed
-// belongs to whoever opened the form and is left to it.
+// question. Only what the user worked on through the form's controls counts:
+// a record the program changed on its own, or one that was already being
+// edited when the form showed, belongs to whoever changed it and is left to it.
+// A form whose own close query asks the user keeps its question alone.
 namespace {
 
 bool Editing(const TDataSet& D)
@@ -114,6 +117,15 @@ QList<TDataSet*> EditedDataSets(const QWidget& Form)
         if (TDataSet* D = Tag->EditedDataSet(); D && !Sets.contains(D))
             Sets << D;
     return Sets;
+}
+
+// Whether the user worked on D through one of the form's controls since it showed.
+bool WorkedOn(const QWidget& Form, const TDataSet* D)
+{
+    for (const TDataAwareTag* Tag : TagsOf(Form))
+        if (Tag->EditedDataSet() == D && Tag->Touched(D))
+            return true;
+    return false;
 }
 
 // The data sets being edited when the form showed.
@@ -161,7 +173,7 @@ bool GuardTypedWork(const QWidget& Form, const QList<TDataSet*>& Unwritten)
     const TEditingAtShow* AtShow = TEditingAtShow::Of(Form);
     QList<TDataSet*> Changed, EmptyRows;
     for (TDataSet* D : EditedDataSets(Form)) {
-        if (!Editing(*D) || (AtShow && AtShow->DataSets.contains(D)))
+        if (!Editing(*D) || (AtShow && AtShow->DataSets.contains(D)) || !WorkedOn(Form, D))
             continue;
         if (D->Modified() || Unwritten.contains(D))
             Changed << D;
@@ -206,8 +218,10 @@ bool TForm::TryClose()
     const bool Guarded = isVisible() && (Result == mrNone || Result == mrCancel);
     try {
         const QList<TDataSet*> Unwritten = Guarded ? TakeTypedWork(*this) : QList<TDataSet*>();
+        const int BoxesBefore = MessageBoxesShown();
         FormCloseQuery(CanClose);
-        if (CanClose && Guarded)
+        // A form whose own close query asked has decided with the user.
+        if (CanClose && Guarded && MessageBoxesShown() == BoxesBefore)
             CanClose = GuardTypedWork(*this, Unwritten);
         if (CanClose)
             FormClose(Action);
@@ -253,6 +267,8 @@ void TForm::showEvent(QShowEvent* Event)
     if (!AtShow)
         AtShow = new TEditingAtShow(this);
     AtShow->DataSets.clear();
+    for (TDataAwareTag* Tag : TagsOf(*this))
+        Tag->Forget();
     for (TDataSet* D : EditedDataSets(*this))
         if (Editing(*D))
             AtShow->DataSets << D;

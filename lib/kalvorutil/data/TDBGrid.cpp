@@ -101,7 +101,7 @@ void TDBGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) const
 TDBGrid::TDBGrid(QWidget* Parent)
     : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))
 {
-    TagDataAware(this, [this] { return DataSource(); }, [this] { CommitEditor(); });
+    TagDataAware(this, [this] { return DataSource(); }, [this] { CommitEditor(); })->Watch(viewport());
     GridModel->Sender = this;
     setHorizontalHeader(new TTitleRow(*this));
     GridModel->TitleFont = horizontalHeader()->font();
