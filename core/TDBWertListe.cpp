@@ -1,6 +1,7 @@
 #include "core/TDBWertListe.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DataAware.h"
 #include "platform/engine/TField.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@ bool GleicherWert(const QVariant& A, const QVariant& B)
 
 TDBWertListe::TDBWertListe(QWidget* Parent) : QComboBox(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setEditable(false);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };

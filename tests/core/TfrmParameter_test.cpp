@@ -558,6 +558,30 @@ TEST_F(ParameterDialogTest, EscAndAbbrechenAskBeforeTypedSettingsGoAndNoKeepsThe
     ExpectNothingAsked();
 }
 
+// A number typed into "KZV-Nummer", then the close box: the close moved no
+// focus, so the number never reached the record, the dialog asked nothing
+// and the typing was gone. Now the dialog asks its question, once.
+TEST_F(ParameterDialogTest, TheCloseBoxAsksAboutANumberStillInTheFocusedField)
+{
+    const QString Vorher = H->tblParam.FieldByName(QStringLiteral("AbrechNr")).AsString();
+    TfrmParameter& D = Oeffnen();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    ASSERT_TRUE(D.edAbrechNr->isVisible());
+    D.edAbrechNr->setFocus();
+    D.edAbrechNr->selectAll();
+    QTest::keyClicks(D.edAbrechNr, QStringLiteral("4711"));
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
+    D.close();
+    ASSERT_TRUE(D.isVisible());
+    EXPECT_EQ(D.edAbrechNr->text(), QStringLiteral("4711"));
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    D.close();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(MsgTexts().size(), 2) << "the dialog's own question for each close, no second one";
+    EXPECT_EQ(H->tblParam.FieldByName(QStringLiteral("AbrechNr")).AsString(), Vorher);
+}
+
 TEST_F(ParameterDialogTest, SavingStoresTheChosenCdDriveAndCardReader)
 {
     TestMaschine M;
@@ -615,9 +639,9 @@ TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveB
     EXPECT_EQ(Settings.EMailAdresse, Vorher.EMailAdresse);
 }
 
-// Ticked boxes of both parameter records, then "Abbrechen": nothing of it
-// stays in force, neither in the records the program reads nor when the
-// dialog opens again.
+// Ticked boxes of both parameter records, then "Abbrechen" and "Ja" to the
+// question: nothing of it stays in force, neither in the records the program
+// reads nor when the dialog opens again.
 TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterRecords)
 {
     SetParam(H->tblParam2, "Gemeinschaftspraxis", false);
@@ -630,6 +654,7 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     D.chkBelegSplit->SetChecked(true);
     D.activateWindow();
     D.chkGemeinschaftspraxis->setFocus();
+    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(D.isVisible());
     for (TTable* T : {&H->tblParam, &H->tblParam2})
@@ -641,7 +666,7 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     EXPECT_FALSE(Wieder.chkGemeinschaftspraxis->GetChecked());
     EXPECT_FALSE(Wieder.btnBehandler->isVisible());
     EXPECT_FALSE(Wieder.chkBelegSplit->GetChecked());
-    ExpectNothingAsked();
+    EXPECT_EQ(MsgTexts().size(), 1) << "the ticked boxes are a change to ask about, the dialog opened again is none";
 }
 
 TEST_F(ParameterDialogTest, EachPageSetsItsHelpContextAndFOneOpensItsTopic)

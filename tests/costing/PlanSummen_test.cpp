@@ -713,7 +713,8 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
 
 // A term typed into the grid and left by Esc, "Abbrechen" or the close box:
 // each way is "Abbrechen", so the term list refilled after it stores nothing,
-// a term of 0 as little as another.
+// a term of 0 as little as another. The close box asks about the typed row
+// first; "Nein" drops it.
 TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
 {
     const QStringList Vorher = GespeicherteLaufzeiten();
@@ -737,6 +738,10 @@ TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
                     }
                     EXPECT_NE(GzsDB->tblKredit.State(), dsBrowse);
                     const QString W = QLatin1String(Weg);
+                    // The close box asks about the typed row ("Abbrechen" drops
+                    // it itself before it closes); "Nein" drops it.
+                    if (W != QLatin1String("Esc") && W != QLatin1String("Abbrechen"))
+                        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
                     if (W == QLatin1String("Esc"))
                         QTest::keyClick(G, Qt::Key_Escape);
                     else if (W == QLatin1String("Abbrechen"))

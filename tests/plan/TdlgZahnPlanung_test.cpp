@@ -232,10 +232,14 @@ TEST_F(ToothPlanDialogTest, AClickOnAFunctionOrAnAestheticsLineTicksThatLine)
     EXPECT_EQ(NachAesthetik, (QStringList{"101:14:1:0052", "101:14:1:1602"}));
 }
 
-// The same for the choice list and the practice's function list: a click
+// The same for the choice lists and the practice's function list: a click
 // on the first line ticks that line in its own side's table only.
 TEST_F(ToothPlanDialogTest, AClickOnAChoiceOrAPracticeFunctionLineTicksThatLine)
 {
+    // A practice choice line of the jumbo.
+    Zeile("Daruze", "ZaGZSJumZeil.db",
+          {{"Jumbo", 101}, {"Liste", 0}, {"Nummer", "2210"}, {"Kostentraeger", 2}, {"FunAest", 3}, {"Anzahl", 1},
+           {"JeZKQAM", 0}, {"KoTr", 1}, {"NotFlag", 0}, {"Teleskop", 0}, {"MaxMengeAuf", 0}});
     TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
     struct Fall {
         const char* Liste;
@@ -245,6 +249,7 @@ TEST_F(ToothPlanDialogTest, AClickOnAChoiceOrAPracticeFunctionLineTicksThatLine)
     const Fall Faelle[] = {
         {"Wahlpositionen", Dlg.grdWahl, {"101:14:1:0012"}, {}},
         {"Praxis-Funktion", Dlg.grdZaFun, {"101:14:1:0012"}, {"101:14:0:0065"}},
+        {"Praxis-Wahlpositionen", Dlg.grdZaWahl, {"101:14:1:0012"}, {"101:14:0:0065", "101:14:0:2210"}},
     };
     std::vector<std::pair<QStringList, QStringList>> Nachher;
     Ausfuehren([&] {

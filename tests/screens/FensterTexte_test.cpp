@@ -6,7 +6,8 @@
 // On the same windows every button a user can press must be answered, and
 // the help button and F1 ask for help on the window's own topic. With
 // QUORBEL_FENSTER_LAUT set, each window outside the plan screen's factory is
-// named as it opens, to find one that does not let go.
+// named as it opens, to find one that does not let go. Each window is owned
+// by the window it was opened from, so it can never fall behind it.
 #include "tests/programsupport/PlanScreenFixture.h"
 #include "tests/screens/Knoepfe.h"
 #include "tests/screens/TextPlatz.h"
@@ -77,6 +78,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,25 @@ std::map<QString, QStringList>& KnoepfeGefunden()
 {
     static std::map<QString, QStringList> Je;
     return Je;
+}
+
+// The window that owns Fenster: the one the window system keeps it above,
+// else the window of its parent; nullptr for a window of its own.
+QWidget* Eigner(const QWidget& Fenster)
+{
+    if (const QWindow* Handle = Fenster.windowHandle())
+        if (const QWindow* Ueber = Handle->transientParent())
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (W->windowHandle() == Ueber)
+                    return W;
+    return Fenster.parentWidget() ? Fenster.parentWidget()->window() : nullptr;
+}
+
+QString FensterName(const QWidget* Fenster)
+{
+    if (!Fenster)
+        return QStringLiteral("niemandem");
+    return Fenster->objectName() + QStringLiteral(" \"") + Fenster->windowTitle() + QLatin1Char('"');
 }
 
 // The topic a caller may give the window before showing it; nullptr for a
@@ -253,7 +274,9 @@ protected:
     // The steps walked in the window being checked.
     std::set<QStackedWidget*> Gestapelt;
 
-    void FensterPruefen(QWidget& Fenster, const QString& Name, bool Seiten = true)
+    // Von names the window the program opens Fenster from when that is not
+    // the plan screen: the window the test made it for without showing it.
+    void FensterPruefen(QWidget& Fenster, const QString& Name, bool Seiten = true, QWidget* Von = nullptr)
     {
         std::set<QTabWidget*> Erledigt;
         Gestapelt.clear();
@@ -263,11 +286,36 @@ protected:
             for (QStackedWidget* S : Fenster.findChildren<QStackedWidget*>())
                 Gestapelt.insert(S);
         }
+        // The user works in the plan screen when a window opens from it.
+        const bool Hauptfenster = &Fenster == Plan || &Fenster == static_cast<QWidget*>(H);
+        if (!Hauptfenster && !Fenster.isVisible() && Plan)
+            Aktivieren(*Plan);
         Fenster.show();
+        if (!Hauptfenster)
+            EignerPruefen(Fenster, Name, Von ? Von : Plan.data());
         Basis = Name;
         TitelPruefen(Fenster, Name);
         Pruefen(Fenster, Name, Erledigt);
         HilfePruefen(Fenster, Name);
+    }
+
+    static void Aktivieren(QWidget& Fenster)
+    {
+        Fenster.activateWindow();
+        QApplication::setActiveWindow(&Fenster);
+        QCoreApplication::processEvents();
+    }
+
+    // A window shown over another belongs to it: the window system keeps it
+    // above the window it was opened from.
+    void EignerPruefen(QWidget& Fenster, const QString& Name, QWidget* Von)
+    {
+        QCoreApplication::processEvents();
+        QWidget* Ist = Eigner(Fenster);
+        if (Ist != Von)
+            Eignerfehler << Name + QStringLiteral(" gehört ") + FensterName(Ist) + QStringLiteral(" statt ") +
+                                FensterName(Von);
+        ++EignerGeprueft;
     }
 
     // The title in the title bar's bold font, beside the bar's icon and
@@ -373,10 +421,15 @@ protected:
     }
     // A window the program shows without a loop of its own, or that the test
     // makes as its opener does.
-    void EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster);
+    void EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster, QWidget* Von = nullptr);
     void WeitereFensterPruefen(TfrmGzs& F);
 
     void AllePruefen();
+
+    // The plan screen, from which the windows open.
+    QPointer<QWidget> Plan;
+    QStringList Eignerfehler;
+    int EignerGeprueft = 0;
 
     // ModalPruefen waits for its window, then checks it.
     bool ModalWarten = false;
@@ -424,6 +477,8 @@ void FensterTexteTest::ModalPruefen(const QString& Name, const std::function<boo
     });
     ModalWarten = true;
     Fangen.start(1);
+    if (Plan)
+        Aktivieren(*Plan);
     try {
         Oeffnen();
     } catch (const std::exception& E) {
@@ -437,11 +492,11 @@ void FensterTexteTest::ModalPruefen(const QString& Name, const std::function<boo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void FensterTexteTest::EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster)
+void FensterTexteTest::EinzelnPruefen(const QString& Name, std::unique_ptr<QWidget> Fenster, QWidget* Von)
 {
     if (qEnvironmentVariableIsSet("QUORBEL_FENSTER_LAUT"))
         std::cout << Name.toStdString() << std::endl;
-    FensterPruefen(*Fenster, Name);
+    FensterPruefen(*Fenster, Name, true, Von);
     Fenster->hide();
     Fenster.reset();
     Aufraeumen();
@@ -500,11 +555,11 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
                                      : std::make_unique<TfrmGzsGrafik>(*Symbole);
                 Grafik->Vorbereiten();
                 EinzelnPruefen(Defekt ? QStringLiteral("TfrmGzsGrafikDef") : QStringLiteral("TfrmGzsGrafik"),
-                               std::move(Grafik));
+                               std::move(Grafik), Symbole);
             }
             auto Import = std::make_unique<TdlgJZImport>(*Symbole);
             Import->AufEditorSymbol();
-            EinzelnPruefen(QStringLiteral("TdlgJZImport"), std::move(Import));
+            EinzelnPruefen(QStringLiteral("TdlgJZImport"), std::move(Import), Symbole);
         }
     // The price comparison over the plan's grid.
     {
@@ -541,7 +596,7 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     });
     EinzelnPruefen(QStringLiteral("TdlgUsername"), std::make_unique<TdlgUsername>());
     ModalPruefen<TdlgGzsDatenAssi1>(QStringLiteral("TdlgGzsDatenAssi1"), [] { TdlgGzsDatenAssi1().ShowModal(); });
-    EinzelnPruefen(QStringLiteral("TdlgGzsDatenAssi2"), std::make_unique<TdlgGzsDatenAssi2>(H));
+    EinzelnPruefen(QStringLiteral("TdlgGzsDatenAssi2"), std::make_unique<TdlgGzsDatenAssi2>(H), H);
     ModalPruefen<TdlgGzsJumboUpdate>(QStringLiteral("TdlgGzsJumboUpdate"), [] {
         TdlgGzsJumboUpdate Dialog;
         Dialog.SupportPasswort = true;
@@ -550,6 +605,8 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     ModalPruefen<TdlgUpdateAssi1>(QStringLiteral("TdlgUpdateAssi1"), [] { TdlgUpdateAssi1().ShowModal(); });
     ModalPruefen<TdlgUpdateAssi2>(QStringLiteral("TdlgUpdateAssi2"), [] { TdlgUpdateAssi2().ShowModal(); });
     {
+        // It shows itself at its start, over the window the user works in.
+        Aktivieren(F);
         auto Fortschritt = std::make_unique<TdlgFileCopyProgress>();
         Fortschritt->Start(12, QStringLiteral("Werksvorgaben werden wiederhergestellt..."));
         Fortschritt->Progress(-1, QStringLiteral("GZSJumbo.db"));
@@ -600,6 +657,7 @@ void FensterTexteTest::AllePruefen()
     // The screen the windows are measured on.
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 1000));
     TfrmGzs& F = CreateForm();
+    Plan = &F;
     // The plan screen at the size it first opens with.
     const QSize Bildschirm = QGuiApplication::primaryScreen()->geometry().size();
     F.setGeometry(0, 0, std::min(FormEntwurfBreite, Bildschirm.width()), std::min(FormEntwurfHoehe, Bildschirm.height()));
@@ -671,7 +729,7 @@ void FensterTexteTest::AllePruefen()
         if (auto* Patient = DialogFenster<TdlgPatientDaten>(*Blatt)) {
             TdlgPatientSuchen Suche(Patient);
             Suche.Prepare(Patient->tblPatient, QString());
-            FensterPruefen(Suche, QStringLiteral("TdlgPatientSuchen"));
+            FensterPruefen(Suche, QStringLiteral("TdlgPatientSuchen"), true, Patient);
             Suche.hide();
         }
     Aufraeumen();
@@ -707,6 +765,12 @@ void FensterTexteTest::AllePruefen()
     EXPECT_TRUE(Taub.isEmpty()) << Taub.size() << " Knöpfe ohne Antwort oder mit falscher Hilfe:\n"
                                 << Taub.join(QLatin1Char('\n')).toStdString();
     KnoepfeGefunden()[QLatin1String(Programm())] = KnopfBefunde;
+
+    // Owners have no open list: every window checked has its own.
+    std::cout << EignerGeprueft << " Fenster auf ihren Eigner geprüft\n";
+    EXPECT_GT(EignerGeprueft, 40);
+    EXPECT_TRUE(Eignerfehler.isEmpty()) << Eignerfehler.size() << " Fenster ohne ihren Eigner:\n"
+                                        << Eignerfehler.join(QLatin1Char('\n')).toStdString();
 }
 
 class PraxisFenster : public FensterTexteTest {

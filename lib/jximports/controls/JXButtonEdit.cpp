@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXButtonEdit.h"
 
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
@@ -549,6 +550,7 @@ void TJXPathEdit::paintEvent(QPaintEvent* Event)
 
 TJXDBButtonEdit::TJXDBButtonEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     // The designer names a control after creating it.
     connect(this, &QObject::objectNameChanged, this, [this] {
         if (FDesigning)

@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/Canvas.h"
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/PopupMenu.h"
 
 #include <QContextMenuEvent>
@@ -385,6 +386,7 @@ void TJXCustomCheckBox::focusOutEvent(QFocusEvent* Event)
 
 TJXDBCheckBox::TJXDBCheckBox(QWidget* Parent) : TJXCustomCheckBox(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     FDataLink.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
     StoreCheckState(cbUnchecked);

@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
 
 #include <QApplication>
@@ -646,6 +647,7 @@ void TJXCustomComboBox::focusOutEvent(QFocusEvent* Event)
 
 TJXCustomDBComboBox::TJXCustomDBComboBox(QWidget* Parent) : TJXCustomComboBox(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     // The designer names a control after creating it.
     connect(this, &QObject::objectNameChanged, this, [this] {
         if (FDesigning)

@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/JXFloatEdit.h"
 
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
@@ -1177,6 +1178,7 @@ void TJXFloatEdit::StoreValue(double V)
 
 TJXDBFloatEdit::TJXDBFloatEdit(QWidget* Parent) : TJXFloatEdit(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     // The designer names a control after creating it.
     connect(this, &QObject::objectNameChanged, this, [this] {
         if (FDesigning)

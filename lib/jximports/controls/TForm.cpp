@@ -1,6 +1,10 @@
 #include "lib/jximports/controls/TForm.h"
 
+#include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/MsgCount.h"
+#include "platform/engine/TDataSource.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,13 +76,153 @@ void TForm::done(int Code)
         Result = Mapped;
 }
 
+// The close guard. Whatever way a form is left without its own result (Esc,
+// the close box, Alt+F4, a button that cancels), what was typed into it is
+// not dropped unseen: an open cell editor and a focused control's text go
+// into their records, the form's own close query runs, and then each data set
+// its data-aware controls edit that still holds a change makes the form ask
+// "Sollen die Änderungen noch gespeichert werden ?": "Ja" stores, "Nein"
+// drops, "Abbrechen" stays. A new row nobody typed into goes without a
+// question. Only what the user worked on through the form's controls counts:
+// a record the program changed on its own, or one that was already being
+// edited when the form showed, belongs to whoever changed it and is left to it.
+// A form whose own close query asks the user keeps its question alone.
+namespace {
+
+bool Editing(const TDataSet& D)
+{
+    return D.Active() && (D.State() == dsEdit || D.State() == dsInsert);
+}
+
+// The tags of the form's own controls, not those of windows it owns.
+QList<TDataAwareTag*> TagsOf(const QWidget& Form)
+{
+    QList<TDataAwareTag*> Tags;
+    // Plain objects without a meta-object of their own: found by their type.
+    for (QObject* Child : Form.findChildren<QObject*>()) {
+        auto* Tag = dynamic_cast<TDataAwareTag*>(Child);
+        if (!Tag)
+            continue;
+        const QObject* Control = Tag->parent();
+        if (Control == &Form || (Control->isWidgetType() && static_cast<const QWidget*>(Control)->window() == &Form))
+            Tags << Tag;
+    }
+    return Tags;
+}
+
+QList<TDataSet*> EditedDataSets(const QWidget& Form)
+{
+    QList<TDataSet*> Sets;
+    for (const TDataAwareTag* Tag : TagsOf(Form))
+        if (TDataSet* D = Tag->EditedDataSet(); D && !Sets.contains(D))
+            Sets << D;
+    return Sets;
+}
+
+// Whether the user worked on D through one of the form's controls since it showed.
+bool WorkedOn(const QWidget& Form, const TDataSet* D)
+{
+    for (const TDataAwareTag* Tag : TagsOf(Form))
+        if (Tag->EditedDataSet() == D && Tag->Touched(D))
+            return true;
+    return false;
+}
+
+// The data sets being edited when the form showed.
+class TEditingAtShow : public QObject {
+public:
+    explicit TEditingAtShow(QObject* Form) : QObject(Form) {}
+    QList<TDataSet*> DataSets;
+    static TEditingAtShow* Of(const QObject& Form)
+    {
+        for (QObject* Child : Form.children())
+            if (auto* Found = dynamic_cast<TEditingAtShow*>(Child))
+                return Found;
+        return nullptr;
+    }
+};
+
+// Takes typed text into the records; returns the data sets whose text could
+// not be taken (a date that cannot be one): they count as changed.
+QList<TDataSet*> TakeTypedWork(const QWidget& Form)
+{
+    for (const TDataAwareTag* Tag : TagsOf(Form)) {
+        try {
+            Tag->TakeTypedText();
+        } catch (const std::exception&) {
+            // The cell keeps its text; the question offers to store it, and
+            // storing it shows what is wrong with it.
+        }
+    }
+    QList<TDataSet*> Unwritten;
+    for (TDataSet* D : EditedDataSets(Form)) {
+        if (!Editing(*D))
+            continue;
+        try {
+            D->UpdateRecord();
+        } catch (const std::exception&) {
+            Unwritten << D;
+        }
+    }
+    return Unwritten;
+}
+
+// Asks about the changed data sets; false when the form stays open.
+bool GuardTypedWork(const QWidget& Form, const QList<TDataSet*>& Unwritten)
+{
+    const TEditingAtShow* AtShow = TEditingAtShow::Of(Form);
+    QList<TDataSet*> Changed, EmptyRows;
+    for (TDataSet* D : EditedDataSets(Form)) {
+        if (!Editing(*D) || (AtShow && AtShow->DataSets.contains(D)) || !WorkedOn(Form, D))
+            continue;
+        if (D->Modified() || Unwritten.contains(D))
+            Changed << D;
+        else if (D->State() == dsInsert)
+            EmptyRows << D;
+    }
+    if (!Changed.isEmpty()) {
+        const int Answer =
+            MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation, mbYesNoCancel);
+        if (Answer != mrYes && Answer != mrNo)
+            return false;
+        for (TDataSet* D : std::as_const(Changed)) {
+            if (!Editing(*D))
+                continue;
+            if (Answer == mrNo) {
+                D->Cancel();
+                continue;
+            }
+            try {
+                D->Post();
+            } catch (const std::exception& E) {
+                ReportControlError(E);
+                return false;
+            }
+        }
+    }
+    for (TDataSet* D : std::as_const(EmptyRows))
+        if (Editing(*D) && !D->Modified())
+            D->Cancel();
+    return true;
+}
+
+}  // namespace
+
 bool TForm::TryClose()
 {
     Closing = true;
     bool CanClose = true;
     TCloseAction Action = caHide;
+    // Only a way out without the form's own result is guarded: its OK or
+    // save has decided about the records itself.
+    const bool Guarded = isVisible() && (Result == mrNone || Result == mrCancel);
     try {
+        const QList<TDataSet*> Unwritten = Guarded ? TakeTypedWork(*this) : QList<TDataSet*>();
+        const int BoxesBefore = MessageBoxesShown();
         FormCloseQuery(CanClose);
+        // A form whose own close query asked has decided with the user.
+        if (CanClose && Guarded && MessageBoxesShown() == BoxesBefore)
+            CanClose = GuardTypedWork(*this, Unwritten);
         if (CanClose)
             FormClose(Action);
     } catch (...) {
@@ -117,8 +261,18 @@ void TForm::SetKeyPreview(bool Value)
 void TForm::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    if (!Event->spontaneous())
-        FormShow();
+    if (Event->spontaneous())
+        return;
+    TEditingAtShow* AtShow = TEditingAtShow::Of(*this);
+    if (!AtShow)
+        AtShow = new TEditingAtShow(this);
+    AtShow->DataSets.clear();
+    for (TDataAwareTag* Tag : TagsOf(*this))
+        Tag->Forget();
+    for (TDataSet* D : EditedDataSets(*this))
+        if (Editing(*D))
+            AtShow->DataSets << D;
+    FormShow();
 }
 
 void TForm::closeEvent(QCloseEvent* Event)

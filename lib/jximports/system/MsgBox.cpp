@@ -1,5 +1,7 @@
 #include "lib/jximports/system/MsgBox.h"
 
+#include "lib/jximports/system/MsgCount.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -450,8 +452,19 @@ int ShowMsgBox(MsgRequest& Request)
 
 }  // namespace
 
+namespace {
+int BoxesShown = 0;
+}  // namespace
+
+int MessageBoxesShown()
+{
+    return BoxesShown;
+}
+
 int RunMsgRequest(MsgRequest& Request)
 {
+    if (Request.Kind != MsgRequest::TKind::Beep)
+        ++BoxesShown;
     int Result = 0;
     bool Unexpected = false;
     if (MsgResponder* Responder = GetMsgResponder()) {

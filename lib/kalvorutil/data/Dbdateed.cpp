@@ -1,9 +1,12 @@
 #include "lib/kalvorutil/data/Dbdateed.h"
 
+#include "lib/jximports/controls/DataAware.h"
+
 #include <QKeyEvent>
 
 TDBDateEdit::TDBDateEdit(QWidget* Parent) : TDateEdit(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setReadOnly(false);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };

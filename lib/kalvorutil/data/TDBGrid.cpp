@@ -1,6 +1,7 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
 
 #include "lib/jximports/controls/ControlEdge.h"
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
@@ -100,6 +101,7 @@ void TDBGrid::PaintTitle(QPainter& P, const QRect& Rect, int Section) const
 TDBGrid::TDBGrid(QWidget* Parent)
     : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))
 {
+    TagDataAware(this, [this] { return DataSource(); }, [this] { CommitEditor(); })->Watch(viewport());
     GridModel->Sender = this;
     setHorizontalHeader(new TTitleRow(*this));
     GridModel->TitleFont = horizontalHeader()->font();

@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -99,6 +100,7 @@ void TEditButtonParts::Place(bool Ctl3D)
 
 T_DBEdit::T_DBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setReadOnly(true);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
@@ -368,6 +370,7 @@ void T_EditButton::keyPressEvent(QKeyEvent* Event)
 
 T_DBComboBox::T_DBComboBox(QWidget* Parent) : QComboBox(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setEditable(true);
     // The list is the field's fixed set of choices: a typed text never becomes
     // an item (on an index-bound field it would write an index the list did
@@ -553,6 +556,7 @@ void T_DBComboBox::paintEvent(QPaintEvent*)
 
 T_DBMemo::T_DBMemo(QWidget* Parent) : QPlainTextEdit(Parent)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setReadOnly(true);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
@@ -666,9 +670,10 @@ void T_DBMemo::SetAlignment(TAlignment Value)
 
 void T_DBMemo::keyPressEvent(QKeyEvent* Event)
 {
+    // Esc does not take back the whole text unseen: it goes to the form,
+    // which asks what becomes of the typing when it closes.
     if (Event->key() == Qt::Key_Escape) {
-        Link.Reset();
-        Event->accept();
+        Event->ignore();
         return;
     }
     const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;

@@ -546,7 +546,7 @@ void T_DBNavigator::EditingChanged()
         ButtonList[nbInsert]->setEnabled(Modify && State != dsInsert);
     ButtonList[nbEdit]->setEnabled(Modify && !Link->Editing());
     if (Visible.Contains(nbPost))
-        ButtonList[nbPost]->setEnabled(Modify && State == dsEdit);
+        ButtonList[nbPost]->setEnabled(Modify && (State == dsEdit || State == dsInsert));
     ButtonList[nbCancel]->setEnabled(Modify && Link->Editing());
     ButtonList[nbRefresh]->setEnabled(!dynamic_cast<const TQuery*>(D));
     if (Visible.Contains(nbMark))
@@ -561,9 +561,15 @@ void T_DBNavigator::BtnClick(TNavigateBtn Index)
     if (Source && Source->State() != dsInactive) {
         TDataSet& D = *Source->DataSet();
         if (IsMove(Index) && D.State() == dsInsert) {
-            // A move while inserting gives up the new record and goes nowhere.
-            D.Cancel();
-            return;
+            // A move while inserting stores what was typed into the new
+            // record (a refused record stays for correction); a new record
+            // nobody typed into is given up and the move goes nowhere.
+            D.UpdateRecord();
+            if (!D.Modified()) {
+                D.Cancel();
+                return;
+            }
+            D.Post();
         }
         DoAction(D, Index);
     }

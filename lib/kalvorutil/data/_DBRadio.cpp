@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/_DBRadio.h"
 
+#include "lib/jximports/controls/DataAware.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 
 T_DBRadioGroup::T_DBRadioGroup(QWidget* Parent) : QGroupBox(Parent), Buttons(this)
 {
+    TagDataAware(this, [this] { return DataSource(); });
     setFocusPolicy(Qt::ClickFocus);
     setLayout(new QGridLayout);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };

@@ -1,6 +1,7 @@
 // The navigator's sizing, its button actions and states, hints, keyboard and
 // the repeat of the moving buttons.
 #include "lib/kalvorutil/data/_DBNavigator.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 
 #include "lib/jximports/controls/ControlTypes.h"
 
@@ -10,6 +11,7 @@
 #include "tests/lib/kalvorutil/data/TextInk.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -230,18 +232,56 @@ TEST_F(Navigator, JumpsMoveByJumpRecords)
     EXPECT_EQ(Clicked, (QList<TNavigateBtn>{nbFF, nbRW}));
 }
 
-TEST_F(Navigator, AMoveWhileInsertingCancelsTheInsertAndFiresNoOnClick)
+// "Neuer Datensatz", a name typed, "Nächster Datensatz": the move cancelled the
+// new record with the typing. It stores it now, and the save button is
+// offered while inserting; a new record nobody typed into is still given up
+// and that move goes nowhere.
+TEST_F(Navigator, AMoveWhileInsertingStoresTheTypedRecordAndGivesUpAnUntouchedOne)
 {
+    QWidget Window;
+    auto* Number = new T_DBEdit(&Window);
+    auto* Name = new T_DBEdit(&Window);
+    auto* Buttons = new T_DBNavigator(&Window);
+    for (auto [Edit, Field] : {std::pair{Number, "Nr"}, std::pair{Name, "Name"}}) {
+        Edit->SetDataSource(&Source);
+        Edit->SetDataField(QString::fromLatin1(Field));
+    }
+    Buttons->SetDataSource(&Source);
+    QList<TNavigateBtn> Clicks;
+    Buttons->OnClick = [&Clicks](QObject*, TNavigateBtn B) { Clicks << B; };
+    Number->move(0, 0);
+    Name->move(0, 30);
+    Buttons->move(0, 60);
+    Window.resize(300, 100);
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    const auto Click = [&](TNavigateBtn B) { QTest::mouseClick(Buttons->Buttons(B), Qt::LeftButton); };
+
     Table->SetRecNo(5);
-    Nav.BtnClick(nbInsert);
-    EXPECT_FALSE(Enabled(nbPost));
-    EXPECT_TRUE(Enabled(nbCancel));
-    EXPECT_FALSE(Enabled(nbInsert));
-    Nav.BtnClick(nbNext);
+    Click(nbInsert);
+    ASSERT_EQ(Table->State(), dsInsert);
+    EXPECT_TRUE(Buttons->Buttons(nbPost)->isEnabled()) << "the new record can be saved";
+    EXPECT_TRUE(Buttons->Buttons(nbCancel)->isEnabled());
+    EXPECT_FALSE(Buttons->Buttons(nbInsert)->isEnabled());
+    Click(nbNext);
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(Table->RecordCount(), 30);
     EXPECT_EQ(Table->RecNo(), 5) << "the record pointer stays where the cancel puts it";
-    EXPECT_EQ(Clicked, QList<TNavigateBtn>{nbInsert});
+    EXPECT_EQ(Clicks, QList<TNavigateBtn>{nbInsert});
+
+    Click(nbInsert);
+    Number->setFocus();
+    QTest::keyClicks(Number, QStringLiteral("31"));
+    Name->setFocus();
+    QTest::keyClicks(Name, QStringLiteral("Neues Konto"));
+    ASSERT_TRUE(Name->hasFocus()) << "the button takes no focus: the name is still only in the edit";
+    Click(nbNext);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Table->RecordCount(), 31);
+    ASSERT_TRUE(Table->Locate(QStringLiteral("Nr"), 31, 0));
+    EXPECT_EQ(FieldOf("Name").AsString(), QStringLiteral("Neues Konto"));
+    EXPECT_EQ(Clicks, (QList<TNavigateBtn>{nbInsert, nbInsert, nbNext}));
 }
 
 TEST_F(Navigator, EditingAnExistingRecordOffersPostCancelAndInsert)
