@@ -38,10 +38,7 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     for (QPushButton* Knopf : {btnOk, btnCancel, btnHilfe})
         Knopf->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        AusstehendesVerwerfen();
-        SetModalResult(mrCancel);
-    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(btnHilfe, &QPushButton::clicked, this, [this] { HelpService().ShowContext(HelpContext); });
 
     auto* Knoepfe = new QHBoxLayout;
@@ -54,7 +51,9 @@ TdlgKredit::TdlgKredit(QWidget* Owner) : TForm(Owner)
     Layout->addLayout(Knoepfe);
 }
 
-void TdlgKredit::btnOkClick()
+// Stores a typed term as "OK" does; a term of 0 is none and goes. False
+// when the store failed: the row stays to be mended or cancelled.
+bool TdlgKredit::AusstehendesSpeichern()
 {
     if (GzsDB) {
         TTable& Kredit = GzsDB->tblKredit;
@@ -68,12 +67,37 @@ void TdlgKredit::btnOkClick()
                 // Anything else is no reason to close as if stored: the user
                 // sees why and keeps the row to mend or cancel.
                 MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
-                return;
+                return false;
             }
         }
         AusstehendesVerwerfen();
     }
-    SetModalResult(mrOk);
+    return true;
+}
+
+void TdlgKredit::btnOkClick()
+{
+    if (AusstehendesSpeichern())
+        SetModalResult(mrOk);
+}
+
+// "Abbrechen" and the close box ask about a typed term; Esc in the grid
+// drops it as the grid's Esc does.
+void TdlgKredit::FormCloseQuery(bool& CanClose)
+{
+    if (ModalResult() == mrOk || !GzsDB || !InBearbeitung(GzsDB->tblKredit) || !GzsDB->tblKredit.Modified())
+        return;
+    switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
+                       mbYesNoCancel)) {
+    case mrYes:
+        CanClose = AusstehendesSpeichern();
+        break;
+    case mrNo:
+        AusstehendesVerwerfen();
+        break;
+    default:
+        CanClose = false;
+    }
 }
 
 // The close box is "Abbrechen" too.

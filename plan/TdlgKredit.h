@@ -23,6 +23,8 @@ public:
 
 protected:
     void AusstehendesVerwerfen();
+    bool AusstehendesSpeichern();
+    void FormCloseQuery(bool& CanClose) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void FormClose(TCloseAction& Action) override;
 };

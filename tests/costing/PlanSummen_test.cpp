@@ -694,12 +694,15 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
     bool BliebOffen = false;
     const auto AltesBeforePost = K.BeforePost;
     Dialog([&](TdlgKredit& D) {
+        D.show();
         K.BeforePost = [](TDataSet&) { DatabaseError(QStringLiteral("Der Datenträger ist voll.")); };
         K.Append();
         K.FieldByName(QStringLiteral("Laufzeit")).SetAsInteger(60);
         D.btnOk->click();
         BliebOffen = D.ModalResult() == mrNone;
         K.BeforePost = AltesBeforePost;
+        // The row kept for correction is asked about; "Nein" drops it.
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
         D.btnCancel->click();
         return D.ModalResult();
     });
@@ -713,8 +716,8 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
 
 // A term typed into the grid and left by Esc, "Abbrechen" or the close box:
 // each way is "Abbrechen", so the term list refilled after it stores nothing,
-// a term of 0 as little as another. The close box asks about the typed row
-// first; "Nein" drops it.
+// a term of 0 as little as another. The close box and "Abbrechen" ask about
+// the typed row first; "Nein" drops it.
 TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
 {
     const QStringList Vorher = GespeicherteLaufzeiten();
@@ -738,9 +741,8 @@ TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
                     }
                     EXPECT_NE(GzsDB->tblKredit.State(), dsBrowse);
                     const QString W = QLatin1String(Weg);
-                    // The close box asks about the typed row ("Abbrechen" drops
-                    // it itself before it closes); "Nein" drops it.
-                    if (W != QLatin1String("Esc") && W != QLatin1String("Abbrechen"))
+                    // A typed row is asked about on the way out; "Nein" drops it.
+                    if (W != QLatin1String("Esc"))
                         ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
                     if (W == QLatin1String("Esc"))
                         QTest::keyClick(G, Qt::Key_Escape);
