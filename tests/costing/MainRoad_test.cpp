@@ -18,6 +18,7 @@
 #include "plan/TdlgImportWahl.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/QtPrint.h"
@@ -892,55 +893,6 @@ TEST_F(MainRoadTest, TheHandedOverPlanIsAnsweredWithTheWholeFile)
 }
 
 namespace {
-
-// Acts on the modal windows as a user would, one step per window in order:
-// a step waits until a window of its class is the active modal one and acts
-// on it once. A step that opens the next window returns only when that one
-// closes, so each step is taken off before it acts, and acts outside the
-// tick that found its window.
-class Bediener {
-public:
-    template <class T>
-    void Bei(std::function<void(T&)> Tun)
-    {
-        Schritte.push_back({[](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; },
-                            [Tun](QWidget* W) { Tun(*dynamic_cast<T*>(W)); }, typeid(T).name()});
-    }
-    void Start()
-    {
-        Takt.setInterval(20);
-        QObject::connect(&Takt, &QTimer::timeout, [this] { Weiter(); });
-        Takt.start();
-    }
-    // The class of every step not yet taken.
-    QStringList Offen() const
-    {
-        QStringList L;
-        for (const Schritt& S : Schritte)
-            L << QLatin1String(S.Name);
-        return L;
-    }
-
-private:
-    struct Schritt {
-        std::function<bool(QWidget*)> Passt;
-        std::function<void(QWidget*)> Tun;
-        const char* Name;
-    };
-    void Weiter()
-    {
-        QWidget* W = QApplication::activeModalWidget();
-        if (!W || Schritte.empty() || !Schritte.front().Passt(W) || !W->isVisible())
-            return;
-        const Schritt S = Schritte.front();
-        Schritte.pop_front();
-        // Acted on after the tick: a timer does not fire again while its
-        // own tick runs, and the step's window may open the next one.
-        QTimer::singleShot(0, W, [S, W] { S.Tun(W); });
-    }
-    std::deque<Schritt> Schritte;
-    QTimer Takt;
-};
 
 // The main road on a machine with no printer installed: the printer list
 // holds only the PDF-file printer, and the report engine is the real one.

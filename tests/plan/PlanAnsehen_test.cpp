@@ -41,6 +41,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HeldRow.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractButton>
@@ -254,31 +255,6 @@ protected:
         F.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
         F.Aktivieren();
-    }
-
-    // Runs Tun while Fenster (a window of class T) is open: Antwort acts on
-    // it; a window still open afterwards is closed, so a test never hangs.
-    template <class T>
-    static void Waehrend(const std::function<void()>& Tun, const std::function<void(T&)>& Antwort)
-    {
-        QTimer Uhr;
-        Uhr.setInterval(10);
-        bool Erledigt = false;
-        QObject::connect(&Uhr, &QTimer::timeout, [&] {
-            for (QWidget* W : QApplication::topLevelWidgets()) {
-                auto* Fenster = dynamic_cast<T*>(W);
-                if (!Fenster || !Fenster->isVisible() || Erledigt)
-                    continue;
-                Erledigt = true;
-                Antwort(*Fenster);
-                if (Fenster->isVisible())
-                    Fenster->reject();
-            }
-        });
-        Uhr.start();
-        Tun();
-        Uhr.stop();
-        EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
     }
 
     // "Jumbo-Auswahl" answered with the jumbo of that counter.

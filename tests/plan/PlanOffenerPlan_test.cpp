@@ -17,6 +17,7 @@
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAction>
@@ -48,50 +49,6 @@ class OffenHost : public RecordingHost {
 public:
     using RecordingHost::RecordingHost;
     void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
-};
-
-// Acts on the modal windows in order, one step per window: a step waits until
-// a window of its class is the active modal one and acts on it once, after
-// the tick that found it (a step may open the next window).
-class Bediener {
-public:
-    template <class T>
-    void Bei(std::function<void(T&)> Tun)
-    {
-        Schritte.push_back({[](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; },
-                            [Tun](QWidget* W) { Tun(*dynamic_cast<T*>(W)); }, typeid(T).name()});
-    }
-    void Start()
-    {
-        Takt.setInterval(20);
-        QObject::connect(&Takt, &QTimer::timeout, [this] { Weiter(); });
-        Takt.start();
-    }
-    QStringList Offen() const
-    {
-        QStringList L;
-        for (const Schritt& S : Schritte)
-            L << QLatin1String(S.Name);
-        return L;
-    }
-
-private:
-    struct Schritt {
-        std::function<bool(QWidget*)> Passt;
-        std::function<void(QWidget*)> Tun;
-        const char* Name;
-    };
-    void Weiter()
-    {
-        QWidget* W = QApplication::activeModalWidget();
-        if (!W || Schritte.empty() || !Schritte.front().Passt(W) || !W->isVisible())
-            return;
-        const Schritt Jetzt = Schritte.front();
-        Schritte.pop_front();
-        QTimer::singleShot(0, W, [Jetzt, W] { Jetzt.Tun(W); });
-    }
-    std::deque<Schritt> Schritte;
-    QTimer Takt;
 };
 
 bool BuchungGespeichert(int Nummer)
@@ -157,31 +114,6 @@ protected:
     {
         QTabBar* Leiste = F.PageControl1->tabBar();
         QTest::mouseClick(Leiste, Qt::LeftButton, {}, Leiste->tabRect(int(Seite)).center());
-    }
-
-    // Runs Tun while a window of class T opens; Antwort acts on it, and a
-    // window still open afterwards is closed, so a test never hangs.
-    template <class T>
-    static void Waehrend(const std::function<void()>& Tun, const std::function<void(T&)>& Antwort)
-    {
-        QTimer Uhr;
-        Uhr.setInterval(10);
-        bool Erledigt = false;
-        QObject::connect(&Uhr, &QTimer::timeout, [&] {
-            for (QWidget* W : QApplication::topLevelWidgets()) {
-                auto* Fenster = dynamic_cast<T*>(W);
-                if (!Fenster || !Fenster->isVisible() || Erledigt)
-                    continue;
-                Erledigt = true;
-                Antwort(*Fenster);
-                if (Fenster->isVisible())
-                    Fenster->reject();
-            }
-        });
-        Uhr.start();
-        Tun();
-        Uhr.stop();
-        EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
     }
 
     static void PatientTippen(TfrmGzs& F, const QString& Name)

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 template <class Window>
 void ImModalenFenster(const std::function<void(Window&)>& Tun, int Millisekunden = 10000)
@@ -50,4 +54,78 @@ void ImModalenFenster(const std::function<void(Window&)>& Tun, int Millisekunden
             Modal->close();
     });
     Uhr->start();
+}
+
+// Acts on the modal windows as a user would, one step per window in order:
+// a step waits until a window of its class is the active modal one and acts
+// on it once. A step that opens the next window returns only when that one
+// closes, so each step is taken off before it acts, and acts outside the
+// tick that found its window.
+class Bediener {
+public:
+    template <class T>
+    void Bei(std::function<void(T&)> Tun)
+    {
+        Schritte.push_back({[](QWidget* W) { return dynamic_cast<T*>(W) != nullptr; },
+                            [Tun](QWidget* W) { Tun(*dynamic_cast<T*>(W)); }, typeid(T).name()});
+    }
+    void Start()
+    {
+        Takt.setInterval(20);
+        QObject::connect(&Takt, &QTimer::timeout, [this] { Weiter(); });
+        Takt.start();
+    }
+    // The class of every step not yet taken.
+    QStringList Offen() const
+    {
+        QStringList L;
+        for (const Schritt& S : Schritte)
+            L << QLatin1String(S.Name);
+        return L;
+    }
+
+private:
+    struct Schritt {
+        std::function<bool(QWidget*)> Passt;
+        std::function<void(QWidget*)> Tun;
+        const char* Name;
+    };
+    void Weiter()
+    {
+        QWidget* W = QApplication::activeModalWidget();
+        if (!W || Schritte.empty() || !Schritte.front().Passt(W) || !W->isVisible())
+            return;
+        const Schritt S = Schritte.front();
+        Schritte.pop_front();
+        // Acted on after the tick: a timer does not fire again while its
+        // own tick runs, and the step's window may open the next one.
+        QTimer::singleShot(0, W, [S, W] { S.Tun(W); });
+    }
+    std::deque<Schritt> Schritte;
+    QTimer Takt;
+};
+
+// Runs Tun while a window of class T opens: Antwort acts on it; a window
+// still open afterwards is closed, so a test never hangs.
+template <class T>
+void Waehrend(const std::function<void()>& Tun, const std::function<void(T&)>& Antwort)
+{
+    QTimer Uhr;
+    Uhr.setInterval(10);
+    bool Erledigt = false;
+    QObject::connect(&Uhr, &QTimer::timeout, [&] {
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            auto* Fenster = dynamic_cast<T*>(W);
+            if (!Fenster || !Fenster->isVisible() || Erledigt)
+                continue;
+            Erledigt = true;
+            Antwort(*Fenster);
+            if (Fenster->isVisible())
+                Fenster->reject();
+        }
+    });
+    Uhr.start();
+    Tun();
+    Uhr.stop();
+    EXPECT_TRUE(Erledigt) << typeid(T).name() << " never opened";
 }
