@@ -181,17 +181,8 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        CopyDemoFolder();
-        auto Eigener = std::make_unique<AnsehenHost>(QStringList());
-        H = Eigener.get();
-        Host = std::move(Eigener);
-        frmMain = H;
-        QString Failed;
-        H->OpenTables(Failed);
-        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
-        GzsDB = new TGzsDB();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
+        H = EigenenHostStarten<AnsehenHost>();
+        ASSERT_FALSE(HasFatalFailure());
         Settings.ProgramPath = Tree.ProgramDir();
         ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(), {"GZSlabor.rpt", "GZSPraxis.rpt"}));
         AufzeichnendeDruckobjekte(R, [this] { ++Drucke; });

@@ -87,17 +87,8 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        CopyDemoFolder();
-        auto Eigener = std::make_unique<OffenHost>(QStringList());
-        H = Eigener.get();
-        Host = std::move(Eigener);
-        frmMain = H;
-        QString Failed;
-        H->OpenTables(Failed);
-        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
-        GzsDB = new TGzsDB();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
+        H = EigenenHostStarten<OffenHost>();
+        ASSERT_FALSE(HasFatalFailure());
         H->Calls.clear();
     }
 

@@ -45,17 +45,8 @@ protected:
     void SetUp() override
     {
         PlanSessionTest::SetUp();
-        CopyDemoFolder();
-        auto Eigener = std::make_unique<KommandoHost>(QStringList());
-        H = Eigener.get();
-        Host = std::move(Eigener);
-        frmMain = H;
-        QString Failed;
-        H->OpenTables(Failed);
-        ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
-        GzsDB = new TGzsDB();
-        Settings.DatenPfad = DataDir();
-        Settings.MehrLaborModus = false;
+        H = EigenenHostStarten<KommandoHost>();
+        ASSERT_FALSE(HasFatalFailure());
         SetParam(H->tblParam, "GZSStartseite", 0);
         SetParam(H->tblParam, "PlanungSchrittweise", false);
         SetParam(H->tblParam2, "PatEinblenden", 0);

@@ -214,3 +214,17 @@ void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QStr
     Kopie.IndexDefs = Vorlage.IndexDefs;
     Kopie.CreateTable();
 }
+
+void PlanSessionTest::HostAufDemodatenStarten(std::unique_ptr<RecordingHost> Eigener)
+{
+    CopyDemoFolder();
+    RecordingHost* H = Eigener.get();
+    Host = std::move(Eigener);
+    frmMain = H;
+    QString Failed;
+    H->OpenTables(Failed);
+    ASSERT_TRUE(Failed.isEmpty()) << Failed.toStdString();
+    GzsDB = new TGzsDB();
+    Settings.DatenPfad = DataDir();
+    Settings.MehrLaborModus = false;
+}

@@ -128,6 +128,17 @@ protected:
 
     // Copies the demonstration data folder (never written) into the tree.
     void CopyDemoFolder();
+    // The demonstration data copied and the test's own host on it (it
+    // becomes Host and frmMain), its tables open, the data module made.
+    template <class T>
+    T* EigenenHostStarten()
+    {
+        auto Eigener = std::make_unique<T>(QStringList());
+        T* H = Eigener.get();
+        HostAufDemodatenStarten(std::move(Eigener));
+        return H;
+    }
+    void HostAufDemodatenStarten(std::unique_ptr<RecordingHost> Eigener);
     // The host, hidden, its tables open, and the catalogue module.
     RecordingHost& OpenHost();
     // OpenHost on the copied data folder, one laboratory, findings under the
