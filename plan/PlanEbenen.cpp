@@ -7,7 +7,6 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "plan/PlanKopf.h"
-#include "plan/PlanSpeichernLauf.h"
 #include "platform/imaging/BmpCodec.h"
 
 namespace {
@@ -126,7 +125,7 @@ void TPlanSitzung::BuchZusSpeichern(int Ebene)
         // that they were not stored instead of losing them unseen.
         if (Bearbeitet(tblBuchZus))
             tblBuchZus.Cancel();
-        if (PlanSpeichernLaeuft())
+        if (SpeichernLaeuft)
             throw;
         MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
     }

@@ -19,7 +19,6 @@
 #include "lib/kalvorutil/controls/Label3D.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanLayout.h"
-#include "plan/PlanSpeichernLauf.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
@@ -33,27 +32,13 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include <set>
+#include <utility>
 
 TPlanSitzung* PlanSitzung = nullptr;
 bool ChartActive = false;
 const QString TabellenNichtGeoeffnet = QStringLiteral("Einige Tabellen konnten nicht geöffnet werden !");
 
-bool& PlanSpeichernLaeuft()
-{
-    static bool Laeuft = false;
-    return Laeuft;
-}
-
 namespace {
-// Sessions whose user answered "Nein" to saving at the close: the host drops
-// the working copy, and the close writes nothing more into it.
-std::set<const TPlanSitzung*>& VerworfeneSitzungen()
-{
-    static std::set<const TPlanSitzung*> Sitzungen;
-    return Sitzungen;
-}
-
 const QChar CR(13);
 const QChar LF(10);
 
@@ -118,12 +103,10 @@ TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : KuerzelIndex(std::make_unique<
     if (Chart)
         Schema = std::make_unique<TZahnschemaPhotoSchema>(*Chart);
     PlanSitzung = this;
-    VerworfeneSitzungen().erase(this);
 }
 
 TPlanSitzung::~TPlanSitzung()
 {
-    VerworfeneSitzungen().erase(this);
     if (PlanSitzung == this)
         PlanSitzung = nullptr;
     if (frmMain)
@@ -778,7 +761,7 @@ void TPlanSitzung::EbeneWechseln(int Ebene)
 
 void TPlanSitzung::Speichern()
 {
-    const TFlagSetzen Laeuft(PlanSpeichernLaeuft());
+    const TFlagSetzen Laeuft(SpeichernLaeuft);
     const bool Veraltet = SummenVeraltet;
     if (UebergabeAktiv && ModusDsWin) {
         if (PositionenBehalten && AktuelleEbene() != 1) {
@@ -988,7 +971,7 @@ bool TPlanSitzung::SchliessenErlaubt()
                            mbYesNoCancel)) {
         case mrNo:
             LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
-            VerworfeneSitzungen().insert(this);
+            BeimSchliessenVerworfen = true;
             Anzeige.ModalResult = mrCancel;
             DatenordnerVerlorenMelden();
             break;
@@ -1002,7 +985,7 @@ bool TPlanSitzung::SchliessenErlaubt()
     }
     if (KlientBehaeltFenster) {
         Anzeige.ModalResult = mrNone;
-        VerworfeneSitzungen().erase(this);
+        BeimSchliessenVerworfen = false;
         return false;
     }
     return true;
@@ -1032,7 +1015,7 @@ void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, i
     }
     LeistenZuruecksetzen();
     Anzeige.sbxJumbo.Visible = false;
-    const bool Verworfen = VerworfeneSitzungen().erase(this) > 0;
+    const bool Verworfen = std::exchange(BeimSchliessenVerworfen, false);
     if (Anzeige.AktiveSeite != TPlanSeite::tshZahnkreuz && !Verworfen) {
         try {
             tshZahnkreuzEnter();

@@ -188,6 +188,12 @@ public:
     // ---- Private state shared by the plan and costing logic.
     std::array<int, 34> ZahnFolge{};
     bool InternesSchreiben = false;
+    // A save is running: a failure of one of its steps goes to the save,
+    // which tells it, instead of being shown by the step.
+    bool SpeichernLaeuft = false;
+    // The user answered "Nein" to saving at the close: the host drops the
+    // working copy, and the close writes nothing more into it.
+    bool BeimSchliessenVerworfen = false;
     bool PlanGeaendert = false;
     // Counts the plan records inserted and deleted: a level switch that
     // takes none over leaves the changed mark as it was.
