@@ -5,6 +5,7 @@
 #include "core/TUserRights.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "plan/FestzuschussAblage.h"
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/Exception.h"
@@ -286,11 +287,15 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
 {
     TPlanSitzung* S = Sitzung();
     TBelegTable& B = H.tblBelege;
+    TTable& Gezeigt = S->tblBuchung;
+    // A discard drops the working copy whole, with the edit of its booking
+    // row the screen left open ("Nein" at the close posts nothing).
+    if (!Save && Gezeigt.Active() && Bearbeitet(Gezeigt))
+        Gezeigt.Cancel();
     // A voucher taken into the chart is kept in edit; one in browse state
     // was saved already or never taken in, and stays as it is.
     if (!B.Active() || !Bearbeitet(B))
         return;
-    TTable& Gezeigt = S->tblBuchung;
     if (Gezeigt.Active() && Bearbeitet(Gezeigt)) {
         const bool Vorher = S->InternesSchreiben;
         S->InternesSchreiben = true;
@@ -328,6 +333,8 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
         if (ZS != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0 &&
             !S->BuchungLoeschen(H.AlteBuchung, true, false))
             S->UebrigeBuchungMerken(H.AlteBuchung, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
+        // The fixed allowances as they were stored before are replaced now.
+        TFestzuschussAblage(B.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
         H.AlteBuchung = ZS;
         H.BelegVorhanden = true;
         QString LatestOut;
@@ -345,6 +352,9 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
         B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(H.AlteBuchung);
         B.Post();
         EditVoucher();
+        // The fixed allowances come back as stored, before the copy goes: a
+        // kill in between leaves the note, and the next start drops the copy.
+        TFestzuschussAblage(B.FieldByName(QStringLiteral("Referenz")).AsInteger()).Zuruecklegen(ZS);
         if (!S->BuchungLoeschen(ZS, true, false))
             S->UebrigeBuchungMerken(ZS, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
     } else if (ZS != H.AlteBuchung) {

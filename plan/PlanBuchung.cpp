@@ -8,6 +8,8 @@
 // reserved. A copy is one transaction: it appears whole or not at all.
 #include "plan/PlanSitzung.h"
 
+#include "plan/FestzuschussAblage.h"
+
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -35,8 +37,9 @@ struct TBuchungsTabelle {
     const char* Index;
 };
 
-// The tables the working copy writes, besides BUCHUNG.DB. With it they are
-// ten table files, within what one transaction may span.
+// The tables the working copy writes, besides BUCHUNG.DB. With it and the
+// fixed-allowance rows set aside (GZSRVPOS.DB) they are eleven table files,
+// as many as one transaction may span.
 const TBuchungsTabelle KopierTabellen[] = {
     {"GZSPlanung.db", "Buchung", "Buchung;PlanungNr;Zahn;Planung;Jumbo"},
     {"GZSPlanWahl.db", "Buchung", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"},
@@ -439,6 +442,8 @@ void TPlanSitzung::ArbeitskopieNotizAbarbeiten()
         Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
         Beleg.Post();
     }
+    // What the killed session did to the fixed allowances goes with its copy.
+    TFestzuschussAblage(Referenz.toInt()).Zuruecklegen(Kopie);
     BuchungLoeschen(Kopie, true, false);
     ArbeitskopieVergessen();
 }
@@ -621,6 +626,11 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool A
             if (KopierSchritt)
                 KopierSchritt(Name);
         }
+        // The voucher's fixed-allowance rows are keyed by its reference, which
+        // copy and stored plan share: the stored ones are set aside for the
+        // working copy, so that dropping the copy can put them back.
+        TFestzuschussAblage(Buchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger())
+            .Beiseitelegen(AlsGespeicherterStand ? S : T);
         // The note goes before the commit: a session killed right after it
         // would otherwise leave a copy that no later start knows to remove.
         // A note whose copy never got committed names no booking and is
@@ -687,7 +697,11 @@ bool TPlanSitzung::BuchungLoeschen(int Buchung, bool, bool FestzuschussLoeschen)
                 if (FestzuschussLoeschen) {
                     TTable RV;
                     Oeffnen(RV, QStringLiteral("GZSRVPOS.DB"), QStringLiteral("Referenz;PlanungNr;RVNummer"));
-                    BereichLeeren(RV, B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger());
+                    const int Referenz = B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger();
+                    BereichLeeren(RV, Referenz);
+                    // and those set aside while the plan was open
+                    if (Referenz > 0)
+                        BereichLeeren(RV, -Referenz);
                 }
                 B.Delete();
             }

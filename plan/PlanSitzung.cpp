@@ -1,6 +1,7 @@
 // The plan session's lifecycle: creation, first activation, tab change, save,
 // close query, close and destroy, and the status bar.
 #include "plan/PlanSitzung.h"
+#include "plan/FestzuschussAblage.h"
 #include "plan/Werksdaten.h"
 
 #include "core/PrGlobal.h"
@@ -822,6 +823,7 @@ void TPlanSitzung::VoucherSchreiben()
             UebrigeBuchungMerken(H.AlteBuchung, Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger());
         LegendeLoeschen(H.AlteBuchung, 0, true);
     }
+    TFestzuschussAblage(Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
     LegendeLoeschen(Buchung, AktuelleEbene(), true);
     H.AlteBuchung = Buchung;
     // The plan stays open, so the voucher stays held: another station's plan
@@ -835,16 +837,14 @@ void TPlanSitzung::VoucherSchreiben()
 // on holds the stored plan; the screen goes on under its own number, again a
 // working copy. So "Nein" at the end, at "&Neu" or at "Ö&ffnen" drops only
 // what came after the save, and the next save replaces the copy made here.
-// A typical work is edited in place and has no copy. Neither has a plan of
-// a hand-over: the next hand-over opens its own booking without dropping
-// an unchanged plan's copy, which would then be listed beside the plan.
+// A typical work is edited in place and has no copy.
 void TPlanSitzung::GespeichertenStandKopieren()
 {
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return;
     TfrmMain& H = Host();
     const int Buchung = GezeigteBuchung();
-    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0 || UebergabeAktiv) {
+    if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0) {
         ArbeitskopieVergessen();
         return;
     }
@@ -1022,14 +1022,10 @@ void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, i
         } catch (const std::exception&) {
         }
     }
-    if (tblBuchung.Active() && Bearbeitet(tblBuchung) && Verworfen) {
-        // What was not saved goes with the working copy; nothing is posted
-        // that could fail as a save the user did not ask for.
-        try {
-            tblBuchung.Cancel();
-        } catch (const std::exception&) {
-        }
-    } else if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
+    // What was not saved goes with the working copy, which the host drops
+    // whole after the close; nothing is posted that could fail as a save the
+    // user did not ask for.
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung) && !Verworfen) {
         InternesSchreiben = true;
         try {
             tblBuchung.Post();

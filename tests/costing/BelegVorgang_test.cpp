@@ -17,6 +17,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QDate>
+#include <cmath>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -783,4 +784,136 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
         EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     }
 }
+
+// The allowance rows of a voucher on level 0, and any kept under its
+// negated reference: "reference:class:quantity:by hand".
+QStringList Zuschuesse(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSRVPOS.DB"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        if (T.FieldByName(QStringLiteral("Referenz")).AsInteger() == -Referenz ||
+            (T.FieldByName(QStringLiteral("Referenz")).AsInteger() == Referenz &&
+             T.FieldByName(QStringLiteral("PlanungNr")).AsInteger() == 0))
+            L << QStringLiteral("%1:%2:%3:%4")
+                     .arg(T.FieldByName(QStringLiteral("Referenz")).AsString(),
+                          T.FieldByName(QStringLiteral("RVNummer")).AsString(),
+                          T.FieldByName(QStringLiteral("Menge")).AsString(),
+                          T.FieldByName(QStringLiteral("Manuell")).AsString());
+    L.sort();
+    return L;
+}
+
+// A station that opens the stored voucher as the plan search does, saves
+// it when told ("speichern", which leaves it on a fresh working copy),
+// then corrects the fixed allowances as the allowance window and the
+// standard-care engine write them, and waits to be killed.
+QUORBEL_CHILD_ENTRY(StationMitPlan)
+{
+    ResetSettings();
+    Settings.DatenPfad = Args.value(0);
+    const int Referenz = Args.value(2).toInt();
+    auto H = std::make_unique<VoucherHost>(QStringList());
+    frmMain = H.get();
+    QString Failed;
+    H->OpenTables(Failed);
+    if (!Failed.isEmpty()) {
+        ChildSay(QStringLiteral("failed: ") + Failed);
+        return 1;
+    }
+    // The station's own file of notes, as the parent names it.
+    Settings.ProgramPath = Args.value(1);
+    Settings.ComputerName = Args.value(4);
+    Settings.TerminalServerMode = Args.value(5) == QLatin1String("1");
+    Settings.WindowsUserName = Args.value(6);
+    GzsDB = new TGzsDB();
+    auto S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    try {
+        H->tblBelegeTemp.Open();
+        if (!H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), Referenz, 0))
+            throw Exception(QStringLiteral("Beleg fehlt"));
+        H->OpenVoucher(false);
+        if (Args.value(3) == QLatin1String("speichern"))
+            S->btnOKClick();
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSRVPOS.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Referenz;PlanungNr;RVNummer"));
+        T.Open();
+        if (!T.FindKey({Referenz, 0, QStringLiteral("2.1")}))
+            throw Exception(QStringLiteral("Zuschuss fehlt"));
+        T.Edit();
+        T.FieldByName(QStringLiteral("Menge")).SetAsFloat(7);
+        T.FieldByName(QStringLiteral("Manuell")).SetAsBoolean(true);
+        T.Post();
+        Zeile("GZSRVPOS.DB", {{"Referenz", Referenz}, {"PlanungNr", 0}, {"RVNummer", "3.1"}, {"Menge", 1}});
+        ChildSay(QStringLiteral("ready ") + QString::number(S->GezeigteBuchung()));
+    } catch (const std::exception& E) {
+        ChildSay(QStringLiteral("failed: ") + QString::fromUtf8(E.what()));
+        return 1;
+    }
+    ChildHear();
+    return 0;
+}
+
+// A station killed while it shows a stored plan, opened or saved and left
+// open, with its fixed allowances corrected: the next start drops the
+// working copy whole. The plan is listed once, on the booking its voucher
+// names, and its allowance rows are as stored, none kept aside. The
+// corrections used to stay, as the rows are the voucher's, not the copy's.
+TEST_F(VoucherTest, AKilledStationsAllowanceCorrectionsGoWithItsCopyAtTheNextStart)
+{
+    QTemporaryDir Programm;
+    ASSERT_TRUE(Programm.isValid());
+    struct Zurueck {
+        QString Pfad;
+        ~Zurueck() { Settings.ProgramPath = Pfad; }
+    } PfadZurueck{Settings.ProgramPath};
+    Settings.ProgramPath = Programm.path();
+    Settings.DatenPfad = DataDir();
+    for (const char* Fall : {"geoeffnet", "speichern"}) {
+        SCOPED_TRACE(Fall);
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        GespeicherterBeleg(41, 300);
+        Zeile("GZSRVPOS.DB", {{"Referenz", 41}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1}, {"Manuell", false}});
+        H->tblBelege.Refresh();
+        const QStringList Vorher = Zuschuesse(41);
+        ASSERT_EQ(Vorher, QStringList{QStringLiteral("41:2.1:1:False")});
+
+        ChildProcess C;
+        ASSERT_TRUE(C.Start(QStringLiteral("StationMitPlan"),
+                            {DataDir(), Programm.path(), QStringLiteral("41"), QString::fromLatin1(Fall),
+                             Settings.ComputerName, Settings.TerminalServerMode ? QStringLiteral("1") : QString(),
+                             Settings.WindowsUserName}));
+        const QString Antwort = C.ReadLine(60000);
+        ASSERT_TRUE(Antwort.startsWith(QStringLiteral("ready "))) << Antwort.toStdString()
+                                                                   << C.StandardError().toStdString();
+        ASSERT_NE(Zuschuesse(41).filter(QStringLiteral("41:2.1:7:True")), QStringList());
+        C.Kill();
+
+        S = std::make_unique<EchteSitzung>();
+        S->Erstellen();
+        H->tblBelege.Refresh();
+        S->VerlasseneArbeitskopieVerwerfen();
+        EXPECT_EQ(Zuschuesse(41), Vorher);
+        const int Gespeichert = GespeicherteZS(41);
+        QStringList Buchungen;
+        TTable B;
+        B.SetDatabaseName(QStringLiteral("Daruze"));
+        B.SetTableName(QStringLiteral("BUCHUNG.DB"));
+        B.Open();
+        for (B.First(); !B.Eof(); B.Next())
+            if (B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == 41)
+                Buchungen << B.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
+        EXPECT_EQ(Buchungen, QStringList{QString::number(Gespeichert)});
+        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+    }
+}
+
 }  // namespace

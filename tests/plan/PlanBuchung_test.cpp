@@ -5,6 +5,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "plan/FestzuschussAblage.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
@@ -17,6 +18,8 @@
 #include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +358,78 @@ TEST_F(PlanBookingTest, DeletingABookingRemovesEveryRowAndPictureAndTheFixedAllo
     EXPECT_TRUE(S->BuchungLoeschen(18, true, true));
     EXPECT_TRUE(Zeilen("GZSRVPOS.DB", "Referenz", 4711).isEmpty());
     EXPECT_TRUE(Zeilen("GZSPlanung.db", "Buchung", 18).isEmpty());
+}
+
+// The fixed-allowance rows are the voucher's, shared by copy and stored
+// plan: the copy sets the stored ones aside, where no reader of the voucher's
+// rows meets them. Any change of the live rows is told apart from them; only
+// the copy they were set aside for puts them back, and the other voucher's
+// rows stay as they are. Deleting the booking with its allowances takes the
+// rows set aside as well.
+TEST_F(PlanBookingTest, TheCopySetsTheVouchersAllowancesAsideAndOnlyItsDiscardPutsThemBack)
+{
+    VolleBuchung17();
+    Zeile("GZSRVPOS.DB", {{"Referenz", 4711}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1.0}, {"Zaehne", "11"}});
+    Zeile("GZSRVPOS.DB", {{"Referenz", 4711}, {"PlanungNr", 0}, {"RVNummer", "2.7"}, {"Menge", 3.0}});
+    Zeile("GZSRVPOS.DB", {{"Referenz", 815}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 2.0}});
+    const QStringList Gespeichert = Zeilen("GZSRVPOS.DB", "Referenz", 4711);
+    const QStringList Fremd = Zeilen("GZSRVPOS.DB", "Referenz", 815);
+    const int Kopie = Oeffnen(17);
+    TFestzuschussAblage Ablage(4711);
+    ASSERT_TRUE(Ablage.Abgelegt(Kopie));
+    EXPECT_FALSE(Ablage.Abweichend(Kopie));
+    EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
+
+    auto Aendern = [](const char* Klasse, const char* Feld, const QVariant& Wert) {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSRVPOS.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Referenz;PlanungNr;RVNummer"));
+        T.Open();
+        ASSERT_TRUE(T.FindKey({4711, 0, QLatin1String(Klasse)}));
+        if (!Feld) {
+            T.Delete();
+            return;
+        }
+        T.Edit();
+        T.FieldByName(QLatin1String(Feld)).SetValue(Wert);
+        T.Post();
+    };
+    struct Fall {
+        const char* Name;
+        std::function<void()> Tun;
+    };
+    const Fall Faelle[] = {
+        {"quantity by hand", [&] { Aendern("2.7", "Menge", 4.0); }},
+        {"only the hand mark", [&] { Aendern("2.1", "Manuell", true); }},
+        {"reason typed", [&] { Aendern("2.1", "Begruendung", QStringLiteral("Lückengebiss")); }},
+        {"row deleted", [&] { Aendern("2.7", nullptr, {}); }},
+        {"row added", [] { Zeile("GZSRVPOS.DB", {{"Referenz", 4711}, {"PlanungNr", 0}, {"RVNummer", "3.1"}}); }},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        C.Tun();
+        EXPECT_TRUE(Ablage.Abweichend(Kopie));
+        EXPECT_FALSE(Ablage.Zuruecklegen(Kopie + 1));
+        EXPECT_NE(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
+        EXPECT_TRUE(Ablage.Zuruecklegen(Kopie));
+        EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
+        EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 815), Fremd);
+        EXPECT_TRUE(Zeilen("GZSRVPOS.DB", "Referenz", -4711).isEmpty());
+        EXPECT_FALSE(Ablage.Abgelegt(Kopie));
+        Ablage.Beiseitelegen(Kopie);
+    }
+
+    Ablage.Verwerfen();
+    EXPECT_FALSE(Ablage.Zuruecklegen(Kopie));
+    EXPECT_TRUE(Zeilen("GZSRVPOS.DB", "Referenz", -4711).isEmpty());
+    EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
+
+    Ablage.Beiseitelegen(Kopie);
+    EXPECT_TRUE(S->BuchungLoeschen(Kopie, true, true));
+    EXPECT_TRUE(Zeilen("GZSRVPOS.DB", "Referenz", -4711).isEmpty());
+    EXPECT_TRUE(Zeilen("GZSRVPOS.DB", "Referenz", 4711).isEmpty());
+    EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 815), Fremd);
 }
 
 TEST_F(PlanBookingTest, DeletingAPlanRecordOnTooth16DeletesEveryOptionalPositionOfTooth16OnThatLevelInBothTables)
