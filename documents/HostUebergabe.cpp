@@ -32,6 +32,16 @@ bool DateiDa(const QString& Pfad)
     return !Pfad.isEmpty() && FindFileNoCase(NativePath(Pfad), Gefunden) && QFileInfo(Gefunden).isFile();
 }
 
+// Whether the hand-over opens a booking of its own, the one its file names or
+// a new one, rather than going on in the booking shown, as it does when no
+// booking is named while a received exchange order is still to be taken in.
+bool EigeneBuchung(const TPlanSitzung& Z, const TfrmMain& H)
+{
+    const TIniFile Datei(NativePath(Z.UebergabeImportDatei));
+    return !Datei.ReadString(S("BUCHUNG"), S("Nummer"), QString()).isEmpty() ||
+           !(SvpImportPending || H.CommandLine.SvpImport);
+}
+
 // The kind mark of a hand-over, set for its run.
 bool& Marke(TPlanSitzung& Z, THandoverArt Art)
 {
@@ -220,6 +230,12 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
     bool& Art_ = Marke(Z, Art);
     Art_ = true;
     try {
+        // The plan shown gives way to the hand-over's booking, and its copy
+        // goes whole (a changed plan was kept or dropped above): an unchanged
+        // plan would otherwise stay listed beside its stored booking, and a
+        // new one as an empty voucher and booking.
+        if (EigeneBuchung(Z, H))
+            H.SaveBooking(false);
         H.OpenHandoverBooking();
         if (Nachricht || Z.UebergabeImportAusstehend) {
             Z.PlanungImportieren();

@@ -14,7 +14,9 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/TfrmFKPos.h"
 #include "documents/DruckAuswahl.h"
+#include "documents/HostUebergabe.h"
 #include "documents/KostenAnfrage.h"
 #include "documents/LaborAuftrag.h"
 #include "documents/VersandAuswahl.h"
@@ -51,6 +53,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -66,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <typeinfo>
@@ -1544,6 +1548,27 @@ int BuchungenDesBelegs(int Referenz)
     return Anzahl;
 }
 
+// The voucher's fixed-allowance rows, also any kept under its negated
+// reference, each with all its fields.
+QStringList Zuschusszeilen(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSRVPOS.DB"));
+    T.Open();
+    QStringList Zeilen;
+    for (T.First(); !T.Eof(); T.Next()) {
+        if (std::abs(T.FieldByName(S("Referenz")).AsInteger()) != Referenz)
+            continue;
+        QStringList Felder;
+        for (int I = 0; I < T.FieldCount(); ++I)
+            Felder << T.Fields(I).FieldName() + QLatin1Char('=') + T.Fields(I).AsString();
+        Zeilen << Felder.join(QLatin1Char(';'));
+    }
+    Zeilen.sort();
+    return Zeilen;
+}
+
 class PlanArbeitskopieTest : public PlanAnsehenTest {
 protected:
     // The crown of the bar's group "Kronen" placed on the tooth; the jumbo
@@ -1582,7 +1607,59 @@ protected:
     }
 
     int BelegReferenz() const { return H->tblBelege.FieldByName(S("Referenz")).AsInteger(); }
+
+    // The new plan the screen starts with, of findings only: 11 missing,
+    // summed with "QK", so the standard-care engine writes the classes 2.1
+    // and 2.7; saved with "&Speich.".
+    void BefundPlanung(TfrmGzs& F)
+    {
+        PatientTippen(F);
+        BefundSetzen(F, 11);
+        ASSERT_FALSE(HasFatalFailure());
+        F.btnSumme->click();
+        QCoreApplication::processEvents();
+        F.btnOk->click();
+    }
+
+    // "Fehlend" of the findings bar on the tooth, on level "Befund".
+    void BefundSetzen(TfrmGzs& F, int Zahn)
+    {
+        TPlanSitzung& Z = *F.Sitzung;
+        if (Z.AktuelleEbene() != 0)
+            EbeneWaehlen(F, S("Befund"));
+        const bool Oben = std::any_of(Z.tbBefund1.Knoepfe.begin(), Z.tbBefund1.Knoepfe.end(),
+                                      [](const auto& K) { return K.Caption == S("Fehlend"); });
+        Leiste(Oben ? F.tbBefund1 : F.tbBefund2, Oben ? Z.tbBefund1 : Z.tbBefund2, S("Fehlend"));
+        Klicken(F, Zahn);
+        QCoreApplication::processEvents();
+    }
+
+    // "Festzuschuss": one more of the class, with the spin box, then "OK".
+    void ZuschussErhoehen(TfrmGzs& F, const char* Klasse)
+    {
+        ASSERT_TRUE(F.btnFestkosten->isVisible());
+        bool Gezeigt = false;
+        Waehrend<TfrmFKPos>([&] { F.btnFestkosten->click(); },
+                            [&](TfrmFKPos& D) {
+                                Gezeigt = true;
+                                ASSERT_TRUE(D.tblPRV.Locate(S("RVNummer"), S(Klasse), {}));
+                                D.speMenge->setFocus();
+                                QTest::keyClick(D.speMenge, Qt::Key_Up);
+                                D.btnOK->click();
+                            });
+        ASSERT_TRUE(Gezeigt);
+    }
 };
+
+// A row of the allowance rows by its class: quantity and the hand mark.
+QString Klassenzeile(const QStringList& Zeilen, const char* Klasse)
+{
+    for (const QString& Z : Zeilen)
+        if (Z.contains(S(";RVNummer=") + S(Klasse) + QLatin1Char(';')))
+            return Z.section(S(";Menge="), 1).section(QLatin1Char(';'), 0, 0) + S(" ") +
+                   Z.section(S(";Manuell="), 1).section(QLatin1Char(';'), 0, 0);
+    return S("keine");
+}
 
 // "&Speich." keeps the plan open on a fresh working copy: a "Teilkrone"
 // placed after it is dropped by "Nein" at "&Neu", "&Ende" and "Ö&ffnen",
@@ -1718,6 +1795,227 @@ TEST_F(PlanArbeitskopieTest, AReplacedBookingAnotherStationHeldIsRemovedAtTheNex
     EXPECT_EQ(Gelistet, 1);
     EXPECT_EQ(GespeicherterPlan(Referenz), Gespeichert);
     EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+}
+
+
+// An allowance corrected by hand in "Festzuschuss" is part of the plan's
+// working copy: "Nein" at "&Ende" leaves the allowance rows as they were
+// stored, after a "&Speich." as well as for a plan opened with "Ö&ffnen";
+// "Ja" stores the correction. The rows are keyed by the voucher, which copy
+// and stored plan share, so every correction used to survive "Nein".
+TEST_F(PlanArbeitskopieTest, AnAllowanceCorrectedByHandGoesWithNoAndIsStoredWithYes)
+{
+    struct Fall {
+        const char* Name;
+        bool Oeffnen;
+        const char* Antwort;
+    };
+    const Fall Faelle[] = {
+        {"opened, Nein", true, "No"},
+        {"after Speich., Nein", false, "No"},
+        {"after Speich., Ja", false, "Yes"},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        int Referenz = 0;
+        QStringList Vorher;
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            BefundPlanung(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Referenz = BelegReferenz();
+            if (C.Oeffnen) {
+                F.btnNeuePlanung->click();
+                Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                            [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+                ASSERT_EQ(BelegReferenz(), Referenz);
+            }
+            Vorher = Zuschusszeilen(Referenz).filter(S("Referenz=") + QString::number(Referenz) + S(";"));
+            ASSERT_EQ(Klassenzeile(Vorher, "2.7"), S("3 False")) << Vorher.join(S("\n")).toStdString();
+
+            ZuschussErhoehen(F, "2.7");
+            ASSERT_FALSE(HasFatalFailure());
+            ExpectQuestion(S(C.Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+        const QStringList Nachher = Zuschusszeilen(Referenz);
+        if (QLatin1String(C.Antwort) == QLatin1String("No")) {
+            EXPECT_EQ(Nachher, Vorher);
+        } else {
+            EXPECT_EQ(Klassenzeile(Nachher, "2.7"), S("4 True")) << Nachher.join(S("\n")).toStdString();
+            EXPECT_EQ(Klassenzeile(Nachher, "2.1"), Klassenzeile(Vorher, "2.1"));
+            EXPECT_EQ(Nachher.size(), Vorher.size()) << Nachher.join(S("\n")).toStdString();
+        }
+        EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+    }
+}
+
+// A findings click followed by a costing run recomputes the allowances and
+// replaces the one corrected by hand; "Nein" at "&Ende" brings the stored
+// correction back, "Ja" stores what the run computed. The run used to delete
+// the correction for good.
+TEST_F(PlanArbeitskopieTest, AFindingAndACostingRunReplaceACorrectedAllowanceOnlyWhenStored)
+{
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        int Referenz = 0;
+        QStringList Vorher, NachLauf;
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            BefundPlanung(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Referenz = BelegReferenz();
+            ZuschussErhoehen(F, "2.7");
+            ASSERT_FALSE(HasFatalFailure());
+            F.btnOk->click();
+            Vorher = Zuschusszeilen(Referenz).filter(S("Referenz=") + QString::number(Referenz) + S(";"));
+            ASSERT_EQ(Klassenzeile(Vorher, "2.7"), S("4 True")) << Vorher.join(S("\n")).toStdString();
+
+            BefundSetzen(F, 21);
+            F.btnSumme->click();
+            QCoreApplication::processEvents();
+            NachLauf = Zuschusszeilen(Referenz).filter(S("Referenz=") + QString::number(Referenz) + S(";"));
+            ASSERT_NE(NachLauf, Vorher);
+            ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+        EXPECT_EQ(Zuschusszeilen(Referenz), QLatin1String(Antwort) == QLatin1String("No") ? Vorher : NachLauf);
+        EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+    }
+}
+
+
+// The vouchers of the data folder.
+QSet<int> Belegreferenzen()
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("BELEG.DB"));
+    T.Open();
+    QSet<int> L;
+    for (T.First(); !T.Eof(); T.Next())
+        L << T.FieldByName(S("Referenz")).AsInteger();
+    return L;
+}
+
+// A hand-over taken while a plan is shown that the user did not change:
+// the plan gives way without a leftover. A stored plan's working copy goes,
+// so the plan is listed once; a new plan goes with its voucher and booking.
+// A hand-over that names no booking while a received exchange order is
+// still to be taken in goes on in the booking shown, which stays. The copy
+// and the new plan used to stay beside the hand-over's booking. A hand-over
+// the caller's button saves keeps its plan open on a fresh working copy, as
+// "&Speich." does, and the close drops only that copy.
+TEST_F(PlanArbeitskopieTest, AHandOverOnAnUnchangedPlanLeavesNoCopyAndNoEmptyPlan)
+{
+    const auto FensterVorher = THostUebergabe::FensterSchritt;
+    THostUebergabe::FensterSchritt = [](TAppFensterSchritt) {};
+    struct Zurueck {
+        std::function<void(TAppFensterSchritt)> F;
+        ~Zurueck()
+        {
+            THostUebergabe::FensterSchritt = F;
+            SvpImportPending = false;
+        }
+    } FensterZurueck{FensterVorher};
+    const QString Ordner = QDir(Tree.ProgramDir()).filePath(S("Planung"));
+    QDir().mkpath(Ordner);
+    auto Datei = [&](const QString& Inhalt) {
+        const QString Pfad = QDir(Ordner).filePath(S("Planung.imp"));
+        QFile F(Pfad);
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        F.write(Inhalt.toLatin1());
+        return Pfad;
+    };
+    const QString NeuePlanung = S("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
+    const QString OhneBuchung = S("[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
+    enum TArt { Gespeichert, Neu, AuftragAusstehend, UebergabeGespeichert };
+    struct Fall {
+        const char* Name;
+        TArt Art;
+        QString Inhalt;
+    };
+    const Fall Faelle[] = {
+        {"stored plan", Gespeichert, NeuePlanung},
+        {"new plan", Neu, NeuePlanung},
+        {"order pending, no booking named", AuftragAusstehend, OhneBuchung},
+        {"hand-over saved", UebergabeGespeichert, NeuePlanung},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        int Referenz = 0, Uebergeben = 0;
+        QSet<int> Belege;
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            TPlanSitzung& Z = *F.Sitzung;
+            Zeigen(F);
+            GespeichertePlanung(F);
+            ASSERT_FALSE(HasFatalFailure());
+            if (C.Art == Neu)
+                F.btnNeuePlanung->click();
+            Referenz = BelegReferenz();
+            Belege = Belegreferenzen();
+            const int Gezeigt = Z.GezeigteBuchung();
+            SvpImportPending = C.Art == AuftragAusstehend;
+            const QString Pfad = Datei(C.Inhalt);
+            // The caller takes the hand-over back once the screen shows it.
+            QTimer::singleShot(0, [&Z] { Z.UebergabeLaeuft = false; });
+            EXPECT_EQ(THostUebergabe(*H).Importieren(THandoverArt::PlanFile, Pfad), QString());
+            SvpImportPending = false;
+            Uebergeben = BelegReferenz();
+            if (C.Art != AuftragAusstehend) {
+                EXPECT_EQ(BuchungenDesBelegs(Uebergeben), 1);
+                // The plan shown before went, or stays listed once.
+                EXPECT_EQ(Belegreferenzen().size(), Belege.size() + (C.Art == Neu ? 0 : 1));
+            }
+            if (C.Art == Gespeichert)
+                EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+            if (C.Art == UebergabeGespeichert) {
+                // Its button saves the hand-over's plan, which stays open.
+                F.btnOk->click();
+                EXPECT_GT(H->AlteBuchung, 0);
+                EXPECT_NE(Z.GezeigteBuchung(), H->AlteBuchung);
+                EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, Z.GezeigteBuchung());
+            }
+            if (C.Art == AuftragAusstehend) {
+                EXPECT_EQ(Z.GezeigteBuchung(), Gezeigt);
+                TTable B;
+                B.SetDatabaseName(S("Daruze"));
+                B.SetTableName(S("BUCHUNG.DB"));
+                B.SetIndexFieldNames(S("Buchungs-Nr"));
+                B.Open();
+                EXPECT_TRUE(B.FindKey({Gezeigt}));
+            }
+            // The hand-over's own plan is dropped at the end, whatever is asked.
+            const auto Einwand = TestResponder().OnUnexpected;
+            TestResponder().OnUnexpected = [](const QString&) {};
+            F.btnCancel->click();
+            TestResponder().OnUnexpected = Einwand;
+            H->PlanResult = mrCancel;
+        };
+        H->ZeigeGZS();
+        switch (C.Art) {
+        case Gespeichert:
+            EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+            EXPECT_TRUE(Belegreferenzen().contains(Referenz));
+            break;
+        case Neu:
+            break;
+        case AuftragAusstehend:
+            EXPECT_LE(BuchungenDesBelegs(Referenz), 1);
+            break;
+        case UebergabeGespeichert:
+            EXPECT_EQ(BuchungenDesBelegs(Uebergeben), 1);
+            EXPECT_TRUE(Belegreferenzen().contains(Uebergeben));
+            break;
+        }
+    }
 }
 
 }  // namespace
