@@ -234,7 +234,7 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
         // goes whole (a changed plan was kept or dropped above): an unchanged
         // plan would otherwise stay listed beside its stored booking, and a
         // new one as an empty voucher and booking.
-        if (EigeneBuchung(Z, H))
+        if (!Abgeschlossen && EigeneBuchung(Z, H))
             H.SaveBooking(false);
         H.OpenHandoverBooking();
         if (Nachricht || Z.UebergabeImportAusstehend) {
@@ -283,6 +283,7 @@ bool THostUebergabe::ArbeitskopieKlaeren()
         Z.BuchZusSpeichern();
     }
     H.SaveBooking(Behalten);
+    Abgeschlossen = true;
     Z.PlanGeaendert = false;
     Z.BefundGeaendert = false;
     return true;

@@ -55,6 +55,8 @@ private:
     bool ArbeitskopieKlaeren();
 
     TfrmMain& H;
+    // The plan shown was kept or dropped already, as the user answered.
+    bool Abgeschlossen = false;
 };
 
 // The plan screen's import button: the hand-over file again into the

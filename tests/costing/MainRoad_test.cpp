@@ -121,6 +121,15 @@ QStringList Zeilen(const char* Tabelle, const QStringList& Felder, int Buchung)
     return L;
 }
 
+// The fixed-allowance rows of the vouchers as "Referenz:PlanungNr:RVNummer:
+// Menge:Manuell"; the rows an open plan's working copy keeps aside under the
+// negated reference are the copy's, not the voucher's.
+QStringList BelegZuschuesse()
+{
+    return Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"})
+        .filter(QRegularExpression(QStringLiteral("^[^-]")));
+}
+
 // A snapshot of what the end of the screen must leave alone: each voucher
 // and the plan its booking holds. The booking's number is left out: a save
 // leaves the screen on a working copy, which the end drops.
@@ -141,7 +150,7 @@ QStringList Gespeichert()
         L << Zeilen("GZSMaterial.db", {"BuchungsNr", "PlanungNr", "Nummer", "Menge"}, Buchung);
         L << Zeilen("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"}, Buchung);
     }
-    L << Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"});
+    L << BelegZuschuesse();
     return L;
 }
 
@@ -425,7 +434,7 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
         EXPECT_EQ(Text(Stand, "Patient"), QStringLiteral("Maier, Petra"));
         EXPECT_EQ(Stand.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Buchung);
         EXPECT_EQ(Stand.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 24);
-        EXPECT_EQ(Spalten("GZSRVPOS.DB", {"Referenz", "PlanungNr", "RVNummer", "Menge", "Manuell"}), Zuschuesse);
+        EXPECT_EQ(BelegZuschuesse(), Zuschuesse);
         EXPECT_TRUE(Spalten("GZSLegende.db", {"Buchung"}).filter(QRegularExpression(QStringLiteral("^1$"))).isEmpty());
         EXPECT_TRUE(Spalten("BUCHZUS.DB", {"Buchungs-Nr", "PlanungNr"}).contains(QStringLiteral("1:2")));
 
