@@ -844,10 +844,8 @@ const std::map<QString, QString>& WaechterAusnahmen()
          QStringLiteral("Fehler: „Nein“ lässt ARTIKEL.DB, ARTUMS.DB und MNLINK.DB geändert; danach öffnet "
                         "TfrmPlanVergleich nicht mehr (ARTIKEL.DB geschlossen)")},
         {QStringLiteral("TdlgMaterial"),
-         QStringLiteral("Fehler: das Schließfeld geht ohne Frage und lässt GZSMaterial.db geändert "
-                        "(Arbeitskopie des Plans)")},
-        {QStringLiteral("TfrmNotizen"),
-         QStringLiteral("Fehler: „Abbruch“ verwirft das Getippte ohne Frage, Schließfeld und Esc fragen")},
+         QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
+                        "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
         {QStringLiteral("TfrmZaPos"),
          QStringLiteral("Fehler: „Ja“ auf die Frage speichert die getippte Zeile nicht")},
     };
@@ -1082,6 +1080,11 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
     const QStringList Gefragt = MsgTexts();
     TestResponder().Reset();
     const bool Offen = Fenster.isVisible();
+    // A change kept in a record that was being edited for the opener is
+    // stored with the opener's save.
+    bool FuerDenAufrufer = false;
+    for (TDataSet* D : Saetze)
+        FuerDenAufrufer = FuerDenAufrufer || (Bearbeitet(*D) && D->Modified());
     if (Gefragt.isEmpty() && !Offen && !ImGitter)
         WaechterBefunde << Stelle + QStringLiteral("geht ohne Frage");
     if (Offen) {
@@ -1105,7 +1108,7 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
     // A window whose question asks whether to drop the changes ("verwerfen")
     // drops them on "Ja", as its text says.
     const bool FragtVerwerfen = Gefragt.join(QLatin1Char(' ')).contains(QStringLiteral("verwerfen"));
-    if (Ja && !Offen && !Gefragt.isEmpty() && !IrgendeinGespeichert && !FragtVerwerfen)
+    if (Ja && !Offen && !Gefragt.isEmpty() && !IrgendeinGespeichert && !FragtVerwerfen && !FuerDenAufrufer)
         WaechterBefunde << Stelle + QStringLiteral("Ja speichert nichts (gefragt: ") +
                                Gefragt.join(QStringLiteral(" | ")) + QLatin1Char(')');
 }
