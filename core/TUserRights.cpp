@@ -5,6 +5,8 @@
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TTable.h"
 
+#include <QScopedValueRollback>
+
 QString CurrentUser;
 
 namespace {
@@ -38,13 +40,26 @@ bool TUserRights::CheckUserRight(const QString& RightName, bool ShowMessage)
 {
     if (!tblUser.Active())
         tblUser.Open();
-    if (tblUser.IsEmpty())
+    // A user row being edited on the shared cursor (the settings' users
+    // page) stays as it is: a search there would post it and move the
+    // cursor away. The check then reads the stored users through a cursor
+    // of its own, which also means unsaved rights grant nothing.
+    TTable Stored;
+    const bool Editing = tblUser.State() == dsEdit || tblUser.State() == dsInsert;
+    if (Editing) {
+        Stored.SetDatabaseName(tblUser.DatabaseName());
+        Stored.SetTableName(tblUser.TableName());
+        Stored.ReadOnly = true;
+        Stored.Open();
+    }
+    const QScopedValueRollback UseRows(Rows, Editing ? &Stored : &tblUser);
+    if (Rows->IsEmpty())
         return true;
     const bool Known = LoggedIn() || LogIn();
     ShowCurrentUser();
     if (!Known)
         return false;
-    const bool Granted = tblUser.FieldByName(RightName).AsBoolean();
+    const bool Granted = Rows->FieldByName(RightName).AsBoolean();
     if (!Granted && ShowMessage)
         MessageDlg(QStringLiteral("Sie besitzen nicht die nötigen Rechte,\rum diesen Programmteil anzuwählen!"),
                    mtWarning, mbOK);
@@ -54,7 +69,7 @@ bool TUserRights::CheckUserRight(const QString& RightName, bool ShowMessage)
 // A user whose row was deleted meanwhile counts as logged out.
 bool TUserRights::LoggedIn()
 {
-    return !CurrentUser.isEmpty() && tblUser.Locate(Benutzer, CurrentUser, 0);
+    return !CurrentUser.isEmpty() && Rows->Locate(Benutzer, CurrentUser, 0);
 }
 
 bool TUserRights::LogIn()
@@ -66,7 +81,7 @@ bool TUserRights::LogIn()
         if (!Prompt->Login(Name, Password))
             return false;
         if (Matches(Name.toUpper(), Password)) {
-            CurrentUser = tblUser.FieldByName(Benutzer).AsString();
+            CurrentUser = Rows->FieldByName(Benutzer).AsString();
             return true;
         }
     }
@@ -75,5 +90,5 @@ bool TUserRights::LogIn()
 
 bool TUserRights::Matches(const QString& Name, const QString& Password)
 {
-    return tblUser.Locate(Benutzer, Name, 0) && tblUser.FieldByName(QStringLiteral("Passwort")).AsString() == Password;
+    return Rows->Locate(Benutzer, Name, 0) && Rows->FieldByName(QStringLiteral("Passwort")).AsString() == Password;
 }

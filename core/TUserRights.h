@@ -47,6 +47,8 @@ private:
     bool Matches(const QString& Name, const QString& Password);
 
     TTable& tblUser;
+    // The cursor the running check reads the users through.
+    TTable* Rows = &tblUser;
 };
 
 // The plan screen's user panel shows CurrentUser, while a plan screen exists.

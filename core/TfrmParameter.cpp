@@ -313,6 +313,7 @@ QList<TDataSet*> TfrmParameter::BearbeiteteTabellen() const
 void TfrmParameter::ZustandMerken()
 {
     Gemerkt.clear();
+    NeueBanken.clear();
     for (TDataSet* Tabelle : BearbeiteteTabellen()) {
         TGemerkteTabelle G;
         G.Tabelle = Tabelle;
@@ -361,6 +362,11 @@ void TfrmParameter::Verwerfen()
             if (!T.Fields(i).Calculated() && T.Fields(i).Value() != G.Werte[i])
                 T.Fields(i).SetValue(G.Werte[i]);
     }
+    // "&Neu" stored its bank at once for the number; it goes again.
+    for (const int Nummer : std::as_const(NeueBanken))
+        if (tblBank.Active() && tblBank.State() == dsBrowse && tblBank.Locate(QStringLiteral("Nummer"), Nummer, 0))
+            tblBank.Delete();
+    NeueBanken.clear();
 }
 
 // ---- Pages and help
@@ -558,7 +564,33 @@ void TfrmParameter::btnWerksvorgabenClick()
 void TfrmParameter::btnBankNeuClick()
 {
     BankAnlegen(frmMain->tblParam, tblBank);
+    NeueBanken << tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
     edBankName->setFocus();
+}
+
+// Choosing another bank while one is being edited neither carries the
+// typing over to the chosen bank's row nor drops it without a word: the
+// user says whether it is stored. A new bank not kept goes whole.
+void TfrmParameter::BankGewaehlt(const QVariant& Nummer)
+{
+    if (!tblBank.Active())
+        return;
+    if (tblBank.State() == dsEdit || tblBank.State() == dsInsert) {
+        const int Bearbeitet = tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
+        if (Nummer.toInt() == Bearbeitet)
+            return;
+        tblBank.UpdateRecord();
+        if (tblBank.Modified() && MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"),
+                                             mtConfirmation, mbYes | mbNo) == mrYes) {
+            tblBank.Post();
+            NeueBanken.removeAll(Bearbeitet);
+        } else {
+            tblBank.Cancel();
+            if (NeueBanken.removeAll(Bearbeitet) > 0 && tblBank.Locate(QStringLiteral("Nummer"), Bearbeitet, 0))
+                tblBank.Delete();
+        }
+    }
+    tblBank.Locate(QStringLiteral("Nummer"), Nummer, 0);
 }
 
 void TfrmParameter::btnBankLoeschenClick()

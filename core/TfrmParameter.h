@@ -224,6 +224,8 @@ public:
     void btnTabellenreparaturClick();
     void btnWerksvorgabenClick();
     void btnBankNeuClick();
+    // The bank with number Nummer chosen in the forms' list.
+    void BankGewaehlt(const QVariant& Nummer);
     void btnBankLoeschenClick();
     void btnHilfeClick();
     void pgcParameterChange();
@@ -315,6 +317,9 @@ private:
         QList<QVariant> Werte;     // its record then, for a table that was
     };
     QList<TGemerkteTabelle> Gemerkt;
+    // The banks "&Neu" stored (for their number) since the dialog opened;
+    // a cancelled dialog takes them back.
+    QList<int> NeueBanken;
     struct TDialogStand {
         TParameterWerte Werte;
         std::vector<TDruckEinstellung> Drucker;

@@ -437,12 +437,8 @@ void TfrmParameter::BankenBauen()
         if (!Feld && tblBank.State() == dsBrowse)
             cbBank->EintraegeAus(tblBank, QStringLiteral("Bank"), QStringLiteral("Nummer"));
     };
-    connect(cbBank, &QComboBox::activated, this, [this](int Index) {
-        AtControlEdge([this, Index] {
-            if (tblBank.Active() && tblBank.State() == dsBrowse)
-                tblBank.Locate(QStringLiteral("Nummer"), cbBank->itemData(Index), 0);
-        });
-    });
+    connect(cbBank, &QComboBox::activated, this,
+            [this](int Index) { AtControlEdge([this, Index] { BankGewaehlt(cbBank->itemData(Index)); }); });
     connect(btnBankNeu, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnBankNeuClick(); }); });
     connect(btnBankLoeschen, &QPushButton::clicked, this,
             [this] { AtControlEdge([this] { btnBankLoeschenClick(); }); });

@@ -78,9 +78,33 @@ void TfrmNotizen::btnOKClick()
     SetModalResult(mrOk);
 }
 
+// "Abbruch" is the close box: typed notes are asked about there.
+void TfrmNotizen::btnAbbruchClick()
+{
+    SetModalResult(mrCancel);
+}
+
+void TfrmNotizen::FormCloseQuery(bool& CanClose)
+{
+    if (ModalResult() == mrOk)
+        return;
+    if (Getippt) {
+        switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
+                           mbYesNoCancel)) {
+        case mrYes:
+            Memo1->DoExit();
+            SetModalResult(mrOk);
+            return;
+        case mrNo: break;
+        default: CanClose = false; return;
+        }
+    }
+    Zuruecksetzen();
+}
+
 // The typing goes: a voucher that was only browsed is put back by a cancel,
 // one already in edit gets its notes back and stays in edit.
-void TfrmNotizen::btnAbbruchClick()
+void TfrmNotizen::Zuruecksetzen()
 {
     Memo1->Reset();
     TDataSet* D = Quelle ? Quelle->DataSet() : nullptr;
@@ -90,5 +114,4 @@ void TfrmNotizen::btnAbbruchClick()
         else if (TField* F = D->FindField(NotizFeld); F && F->Value() != Vorher)
             F->SetValue(Vorher);
     }
-    SetModalResult(mrCancel);
 }

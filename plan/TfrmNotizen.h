@@ -1,8 +1,9 @@
 #pragma once
 // "Notizen": the notes of the host's current voucher in a memo. "OK" writes
-// the text into the voucher record and closes with 1; "Abbruch" puts the
-// notes back as they were when the window opened and closes with 2. Any
-// typing marks the plan as changed.
+// the text into the voucher record and closes with 1. "Abbruch", Esc and the
+// close box ask about typed notes alike: "Ja" keeps them as "OK" does, "Nein"
+// puts the notes back as they were when the window opened and closes with 2,
+// "Abbrechen" stays. Any typing marks the plan as changed.
 #include "lib/jximports/controls/TForm.h"
 
 #include <QVariant>
@@ -23,7 +24,11 @@ public:
     void btnOKClick();
     void btnAbbruchClick();
 
+protected:
+    void FormCloseQuery(bool& CanClose) override;
+
 private:
+    void Zuruecksetzen();
     TDataSource* Quelle;
     QVariant Vorher;           // the notes when the window opened
     bool WarInBearbeitung;     // the voucher was in edit or insert then

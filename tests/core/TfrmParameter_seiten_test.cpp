@@ -968,6 +968,38 @@ TEST_F(SeitenTest, AUserBeingTypedIsSavedWithTheDialogAndAskedForOnEveryOtherClo
     EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT", "CARL", "DORA", "EMIL"}));
 }
 
+// Coming back to the users page checks the right to maintain users. That
+// check searched the logged-in user on the page's own cursor, which stored
+// the user being edited there and moved the page to another row; "Nein" at
+// the close could then take nothing back.
+TEST_F(SeitenTest, ComingBackToTheUsersPageLeavesTheUserBeingEditedAlone)
+{
+    BenutzerAnlegen(QStringLiteral("ANNA"), {"BenutzerBearbeiten", "Parameter"});
+    BenutzerAnlegen(QStringLiteral("BERT"), {"Parameter"});
+    CurrentUser = QStringLiteral("ANNA");
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshBenutzer);
+    ASSERT_TRUE(D.pnlBenutzer->isVisible());
+    ASSERT_TRUE(H->tblUser.Locate(QStringLiteral("Benutzer"), QStringLiteral("BERT"), 0));
+    D.btnBenutzerBearbeiten->Click();
+    ASSERT_EQ(H->tblUser.State(), dsEdit);
+    D.edBenutzer->setFocus();
+    D.edBenutzer->selectAll();
+    QTest::keyClicks(D.edBenutzer, QStringLiteral("berta"));
+    D.pgcParameter->setCurrentWidget(D.tshDrucker);
+    D.pgcParameter->setCurrentWidget(D.tshBenutzer);
+    EXPECT_EQ(D.pgcParameter->currentWidget(), D.tshBenutzer);
+    EXPECT_EQ(H->tblUser.State(), dsEdit) << "the user being edited is not stored";
+    EXPECT_EQ(D.edBenutzer->text(), QStringLiteral("BERTA")) << "and the page stays on it";
+    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT"}));
+    ExpectNothingAsked();
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("gespeichert werden"));
+    D.btnAbbrechen->click();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(BenutzerNamen(), (QStringList{"ANNA", "BERT"}));
+    EXPECT_EQ(H->tblUser.State(), dsBrowse);
+}
+
 // Another station works on DUsr.DB: "edit <name>" holds the user's row,
 // "write" holds the table in a transaction with a row written, "cancel" and
 // "rollback" give them back.

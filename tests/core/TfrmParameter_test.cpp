@@ -766,6 +766,90 @@ TEST_F(ParameterDialogTest, ChoosingABankInTheListShowsThatBankInTheEdits)
     D.btnAbbrechen->click();
 }
 
+// "&Neu" stores its bank at once to give it a number; a cancelled dialog
+// left that row behind, and it showed nameless in the forms' list.
+TEST_F(ParameterDialogTest, ANewBankGoesAgainWithTheCancelledDialog)
+{
+    const QStringList Vorher = Banken();
+    const struct {
+        const char* Weg;
+        std::function<void(TfrmParameter&)> Schliessen;
+    } Wege[] = {
+        {"Abbrechen", [](TfrmParameter& D) { D.btnAbbrechen->click(); }},
+        {"close box", [](TfrmParameter& D) { D.close(); }},
+    };
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Weg);
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshBanken);
+        D.btnBankNeu->click();
+        QTest::keyClicks(D.edBLZ, QStringLiteral("30030030"));
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        W.Schliessen(D);
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(Banken(), Vorher);
+        TestResponder().Reset();
+    }
+}
+
+// A bank chosen in the forms' list while another bank's row is being typed
+// into: the row stayed in edit under the edits while the list named the
+// other bank, so the typing ended up on the wrong bank or went unseen.
+TEST_F(ParameterDialogTest, ChoosingABankWhileAnotherIsTypedIntoAsksAboutTheTyping)
+{
+    {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        for (const auto& [Name, Blz] : {std::pair{"Erste Bank", "10010010"}, std::pair{"Zweite Bank", "20020020"}}) {
+            Bank.Append();
+            Bank.FieldByName(QStringLiteral("Bank")).SetAsString(QLatin1String(Name));
+            Bank.FieldByName(QStringLiteral("BLZ")).SetAsString(QLatin1String(Blz));
+            Bank.Post();
+        }
+    }
+    const auto GespeicherteBlz = [](const char* Name) {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        return Bank.Locate(QStringLiteral("Bank"), QLatin1String(Name), 0) ? Bank.FieldByName(QStringLiteral("BLZ")).AsString()
+                                                                         : QStringLiteral("(fehlt)");
+    };
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshBanken);
+        D.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        const auto Waehlen = [&D](const char* Ziel) {
+            const int Index = D.cbBank->findText(QLatin1String(Ziel));
+            ASSERT_GE(Index, 0);
+            D.cbBank->setFocus();
+            while (D.cbBank->currentIndex() != Index)
+                QTest::keyClick(D.cbBank, D.cbBank->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+        };
+        Waehlen("Erste Bank");
+        ASSERT_EQ(D.edBankName->text(), QStringLiteral("Erste Bank"));
+        D.edBLZ->setFocus();
+        D.edBLZ->selectAll();
+        QTest::keyClicks(D.edBLZ, QStringLiteral("99999999"));
+        ExpectQuestion(QLatin1String(Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        Waehlen("Zweite Bank");
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(D.edBankName->text(), QStringLiteral("Zweite Bank")) << "the edits show the bank chosen";
+        EXPECT_EQ(D.edBLZ->text(), QStringLiteral("20020020"));
+        const bool Ja = QLatin1String(Antwort) == QLatin1String("Yes");
+        EXPECT_EQ(GespeicherteBlz("Erste Bank"), Ja ? QStringLiteral("99999999") : QStringLiteral("10010010"));
+        EXPECT_EQ(GespeicherteBlz("Zweite Bank"), QStringLiteral("20020020"));
+        TestResponder().Reset();
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);   // the form's bank was chosen anew
+        D.btnAbbrechen->click();
+        TestResponder().Reset();
+    }
+}
+
 TEST_F(ParameterDialogTest, DeletingABankAsksAndOnlyYesDeletes)
 {
     TfrmParameter& D = Oeffnen();

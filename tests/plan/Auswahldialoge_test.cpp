@@ -329,44 +329,67 @@ protected:
     const QString Referenz = QStringLiteral("900001");
 };
 
-TEST_F(NotesTest, OkWritesTheTypingAbbruchPutsTheNotesBackAndOnlyTypingMarksThePlan)
+// "Abbruch" put typed notes back without a word, while the close box kept
+// them in the voucher record unasked: every way out now asks the same.
+TEST_F(NotesTest, OkWritesTheTypingEveryOtherWayOutAsksAndOnlyTypingMarksThePlan)
 {
     EXPECT_TRUE(Session->puZahn.cmNotizen.Visible);  // the tooth menu's way in
     TTable& B = Host->tblBelege;
     B.Edit();
     B.FieldByName(QStringLiteral("Notizen")).SetAsString(QStringLiteral("Erster Termin"));
     B.Post();
+    enum TWeg { Ok, Abbruch, Schliessfeld, Esc };
     struct Fall {
         const char* Name;
         const char* Tippen;
-        bool Ok;
+        TWeg Weg;
+        const char* Antwort;  // to the question, when one comes
         bool AmAnfangInBearbeitung;
         const char* Danach;
         bool Geaendert;
     };
     const Fall Faelle[] = {
-        {"typing and OK", " und Abdruck", true, true, "Erster Termin und Abdruck", true},
-        {"typing and Abbruch in edit", " verworfen", false, true, "Erster Termin und Abdruck", true},
-        {"typing and Abbruch while browsing", " verworfen", false, false, "Erster Termin und Abdruck", true},
-        {"nothing typed, OK", "", true, true, "Erster Termin und Abdruck", false},
-        {"nothing typed, Abbruch", "", false, false, "Erster Termin und Abdruck", false},
+        {"typing and OK", " und Abdruck", Ok, nullptr, true, "Erster Termin und Abdruck", true},
+        {"typing and Abbruch in edit, Nein", " verworfen", Abbruch, "No", true, "Erster Termin und Abdruck", true},
+        {"typing and Abbruch while browsing, Nein", " verworfen", Abbruch, "No", false, "Erster Termin und Abdruck",
+         true},
+        {"typing and the close box in edit, Nein", " verworfen", Schliessfeld, "No", true,
+         "Erster Termin und Abdruck", true},
+        {"typing and Esc while browsing, Nein", " verworfen", Esc, "No", false, "Erster Termin und Abdruck", true},
+        {"typing and Esc in edit, Ja", ", Modell", Esc, "Yes", true, "Erster Termin und Abdruck, Modell", true},
+        {"typing and Abbruch while browsing, Ja", " gemerkt", Abbruch, "Yes", false,
+         "Erster Termin und Abdruck, Modell gemerkt", true},
+        {"nothing typed, OK", "", Ok, nullptr, true, "Erster Termin und Abdruck, Modell gemerkt", false},
+        {"nothing typed, Abbruch", "", Abbruch, nullptr, false, "Erster Termin und Abdruck, Modell gemerkt", false},
+        {"nothing typed, the close box", "", Schliessfeld, nullptr, true, "Erster Termin und Abdruck, Modell gemerkt",
+         false},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
+        TestResponder().Reset();
         if (F.AmAnfangInBearbeitung)
             B.Edit();
         Session->PlanGeaendert = false;
         TfrmNotizen D(&Host->dsBelege);
         EXPECT_EQ(frmNotizen, &D);
+        if (F.Antwort)
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
         const int Ergebnis = Zeigen<TfrmNotizen>(D, [&](TfrmNotizen& N) {
             N.Memo1->setFocus();
             N.Memo1->moveCursor(QTextCursor::End);
             QTest::keyClicks(N.Memo1, QString::fromUtf8(F.Tippen));
-            QTest::mouseClick(F.Ok ? N.btnOK : N.btnAbbruch, Qt::LeftButton);
+            switch (F.Weg) {
+            case Ok: QTest::mouseClick(N.btnOK, Qt::LeftButton); break;
+            case Abbruch: QTest::mouseClick(N.btnAbbruch, Qt::LeftButton); break;
+            case Schliessfeld: N.close(); break;
+            case Esc: QTest::keyClick(N.Memo1, Qt::Key_Escape); break;
+            }
         });
-        EXPECT_EQ(Ergebnis, F.Ok ? mrOk : mrCancel);
+        EXPECT_EQ(MsgTexts().size(), F.Antwort ? 1 : 0);
+        const bool Behalten = F.Weg == Ok || (F.Antwort && QLatin1String(F.Antwort) == QLatin1String("Yes"));
+        EXPECT_EQ(Ergebnis, Behalten ? mrOk : mrCancel);
         EXPECT_EQ(Session->PlanGeaendert, F.Geaendert);
-        EXPECT_EQ(B.State() == dsEdit, F.AmAnfangInBearbeitung || (F.Ok && *F.Tippen));
+        EXPECT_EQ(B.State() == dsEdit, F.AmAnfangInBearbeitung || (Behalten && *F.Tippen));
         if (B.State() == dsEdit)
             B.Post();
         EXPECT_EQ(Gespeichert(), QString::fromUtf8(F.Danach));

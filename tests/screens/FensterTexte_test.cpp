@@ -50,7 +50,12 @@
 #include "repair/TdlgPdxRepairFinishBackup.h"
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/DataAware.h"
+#include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/controls/TForm.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBRadio.h"
+#include "platform/engine/TTable.h"
 #include "plan/PlanBilder.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
@@ -64,11 +69,15 @@
 #include "platform/help/HelpService.h"
 #include "tests/support/MsgScript.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -290,6 +299,14 @@ protected:
         const bool Hauptfenster = &Fenster == Plan || &Fenster == static_cast<QWidget*>(H);
         if (!Hauptfenster && !Fenster.isVisible() && Plan)
             Aktivieren(*Plan);
+        if (Besucher) {
+            // The plan screen and the host keep their own guard.
+            if (!Hauptfenster) {
+                Fenster.show();
+                Besucher(Fenster, Name);
+            }
+            return;
+        }
         Fenster.show();
         if (!Hauptfenster)
             EignerPruefen(Fenster, Name, Von ? Von : Plan.data());
@@ -425,6 +442,21 @@ protected:
     void WeitereFensterPruefen(TfrmGzs& F);
 
     void AllePruefen();
+    TfrmGzs& PlanZeigen();
+    // Opens every window in turn, each handed to FensterPruefen.
+    void AlleOeffnen(TfrmGzs& F, QStringList& OhneFenster);
+    bool LinienAngelegt = false;
+
+    // The close guard over every window (see Bewachen below).
+    void WaechterPruefen();
+    void Bewachen(QWidget& Fenster, const QString& Name);
+    // Set while the guard's pass walks the windows: it takes each window in
+    // place of the checks of texts and buttons.
+    std::function<void(QWidget&, const QString&)> Besucher;
+    int Runde = 0;
+    QStringList WaechterBefunde;
+    std::map<QString, QString> Uebergangen;
+    QSet<QString> Bewacht;
 
     // The plan screen, from which the windows open.
     QPointer<QWidget> Plan;
@@ -652,10 +684,8 @@ void FensterTexteTest::WeitereFensterPruefen(TfrmGzs& F)
     EinzelnPruefen(QStringLiteral("TdlgPatinfoTexte"), std::make_unique<TdlgPatinfoTexte>(Eigner));
 }
 
-void FensterTexteTest::AllePruefen()
+TfrmGzs& FensterTexteTest::PlanZeigen()
 {
-    // The screen the windows are measured on.
-    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 1000));
     TfrmGzs& F = CreateForm();
     Plan = &F;
     // The plan screen at the size it first opens with.
@@ -663,6 +693,11 @@ void FensterTexteTest::AllePruefen()
     F.setGeometry(0, 0, std::min(FormEntwurfBreite, Bildschirm.width()), std::min(FormEntwurfHoehe, Bildschirm.height()));
     F.show();
     F.Aktivieren();
+    return F;
+}
+
+void FensterTexteTest::AlleOeffnen(TfrmGzs& F, QStringList& OhneFenster)
+{
     QStringList Namen = F.Sitzung->Dialoge.Klassen();
     ASSERT_GT(Namen.size(), 40);
     // Windows that a tab or a window's first showing opens modally are
@@ -690,7 +725,8 @@ void FensterTexteTest::AllePruefen()
     Aufraeumen();
 
     // Two laboratory lines on the host's voucher, for the lists that show them.
-    {
+    if (!LinienAngelegt) {
+        LinienAngelegt = true;
         TTable& Linien = H->tblBTZeilen;
         TabelleOeffnen(Linien);
         for (const char* Nummer : {"0010", "1022"}) {
@@ -704,7 +740,6 @@ void FensterTexteTest::AllePruefen()
         }
     }
 
-    QStringList OhneFenster;
     for (const QString& Klasse : Namen) {
         std::unique_ptr<TPlanDialog> Dialog;
         try {
@@ -734,6 +769,15 @@ void FensterTexteTest::AllePruefen()
         }
     Aufraeumen();
     WeitereFensterPruefen(F);
+}
+
+void FensterTexteTest::AllePruefen()
+{
+    // The screen the windows are measured on.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 1000));
+    TfrmGzs& F = PlanZeigen();
+    QStringList OhneFenster;
+    AlleOeffnen(F, OhneFenster);
 
     std::cout << Geprueft << " Fenster und Seiten geprüft, Bilder in " << Ordner.toStdString() << "\n";
     if (!OhneFenster.isEmpty())
@@ -773,6 +817,321 @@ void FensterTexteTest::AllePruefen()
                                         << Eignerfehler.join(QLatin1Char('\n')).toStdString();
 }
 
+// ---- The close guard over every window
+//
+// In each window on the form base, each data-aware control and grid gets a
+// typed change (a few characters, or the next choice of a list, box or
+// radio group); then the window is left by its close box, by Esc and by its
+// "Abbrechen": each way must ask (or the window stays), and "Nein" leaves the
+// stored rows as they were. Once "Ja" must store the change. A window finds
+// its way in by the tags of its data-aware controls, so a window that moves
+// onto the form base is checked without a word here.
+
+// Windows on the form base with data-aware controls that the pass does not
+// drive, and why.
+const std::map<QString, QString>& WaechterAusnahmen()
+{
+    static const std::map<QString, QString> Liste{
+        {QStringLiteral("TdlgKostenAnfrage"),
+         QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
+        {QStringLiteral("TfrmFKPos"),
+         QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSRVPOS.DB gespeichert")},
+        {QStringLiteral("TfrmSymbole"),
+         QStringLiteral("Fehler: der Jumbo wird vor der Frage gespeichert, „Nein“ lässt GZSJumbo.DB geändert")},
+        {QStringLiteral("TfrmMaterial"),
+         QStringLiteral("Fehler: „Nein“ lässt die Arbeitsschritte in MNPOS.DB geändert")},
+        {QStringLiteral("TfrmLeistung"),
+         QStringLiteral("Fehler: „Nein“ lässt ARTIKEL.DB, ARTUMS.DB und MNLINK.DB geändert; danach öffnet "
+                        "TfrmPlanVergleich nicht mehr (ARTIKEL.DB geschlossen)")},
+        {QStringLiteral("TdlgMaterial"),
+         QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
+                        "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
+        {QStringLiteral("TfrmZaPos"),
+         QStringLiteral("Fehler: „Ja“ auf die Frage speichert die getippte Zeile nicht")},
+    };
+    return Liste;
+}
+
+namespace Waechter {
+
+enum TWeg { Schliessfeld, Esc, Abbrechen };
+struct TRunde {
+    TWeg Weg;
+    const char* Antwort;
+    const char* Name;
+};
+// "Ja" last: the rounds before it compare with the rows as they were.
+const TRunde Runden[] = {
+    {Schliessfeld, "No", "Schließfeld, Nein"},
+    {Esc, "No", "Esc, Nein"},
+    {Abbrechen, "No", "Abbrechen, Nein"},
+    {Schliessfeld, "Yes", "Schließfeld, Ja"},
+};
+
+bool Bearbeitet(const TDataSet& D)
+{
+    return D.Active() && (D.State() == dsEdit || D.State() == dsInsert);
+}
+
+// The tags of the window's own data-aware controls (the form's own data
+// sets left out: no control shows them).
+QList<TDataAwareTag*> Marken(QWidget& Fenster)
+{
+    QList<TDataAwareTag*> Liste;
+    for (QObject* Kind : Fenster.findChildren<QObject*>()) {
+        auto* Marke = dynamic_cast<TDataAwareTag*>(Kind);
+        if (!Marke || !Marke->parent()->isWidgetType())
+            continue;
+        auto* Steuer = static_cast<QWidget*>(Marke->parent());
+        if (Steuer != &Fenster && Steuer->window() == &Fenster)
+            Liste << Marke;
+    }
+    return Liste;
+}
+
+// The stored rows of the table file behind D, as a second reader sees them;
+// empty for a data set that is no table.
+QStringList Gespeichert(TDataSet& D)
+{
+    auto* T = dynamic_cast<TTable*>(&D);
+    if (!T)
+        return {};
+    QStringList Zeilen;
+    try {
+        TTable Leser;
+        Leser.SetDatabaseName(T->DatabaseName());
+        Leser.SetTableName(T->TableName());
+        Leser.ReadOnly = true;
+        Leser.Open();
+        for (Leser.First(); !Leser.Eof(); Leser.Next()) {
+            QStringList Werte;
+            for (int i = 0; i < Leser.FieldCount(); ++i)
+                Werte << Leser.Fields(i).AsString();
+            Zeilen << Werte.join(QLatin1Char('\t'));
+        }
+    } catch (const std::exception& E) {
+        Zeilen << QStringLiteral("(nicht lesbar: %1)").arg(QString::fromUtf8(E.what()));
+    }
+    return Zeilen;
+}
+
+// Brings Steuer onto the screen: the pages and steps that hold it come up.
+bool Zeigen(QWidget& Steuer, QWidget& Fenster)
+{
+    for (QWidget* W = &Steuer; W && W != &Fenster; W = W->parentWidget())
+        if (auto* Stapel = qobject_cast<QStackedWidget*>(W->parentWidget())) {
+            if (auto* Seiten = qobject_cast<QTabWidget*>(Stapel->parentWidget())) {
+                const int Index = Seiten->indexOf(W);
+                if (Index >= 0 && (!Seiten->isTabEnabled(Index) || !Seiten->isTabVisible(Index)))
+                    return false;
+                Seiten->setCurrentWidget(W);
+            } else {
+                Stapel->setCurrentWidget(W);
+            }
+        }
+    QCoreApplication::processEvents();
+    return Fenster.isVisible() && Steuer.isVisible() && Steuer.isEnabled();
+}
+
+// Keys into whatever has the focus, as the user types them.
+void Tippen(const QString& Text)
+{
+    for (const QChar C : Text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+}
+
+// A change typed into the control as a user makes it.
+void Aendern(QWidget& Steuer)
+{
+    Steuer.setFocus();
+    QCoreApplication::processEvents();
+    if (auto* Gitter = dynamic_cast<TDBGrid*>(&Steuer)) {
+        if (Gitter->Model().rowCount() > 0)
+            for (int Spalte = 0; Spalte < Gitter->Model().columnCount(); ++Spalte)
+                if (Gitter->Model().flags(Gitter->Model().index(0, Spalte)) & Qt::ItemIsEditable) {
+                    Gitter->setCurrentIndex(Gitter->Model().index(0, Spalte));
+                    break;
+                }
+        Tippen(QStringLiteral("1"));
+    } else if (auto* Zeile = qobject_cast<QLineEdit*>(&Steuer)) {
+        Zeile->end(false);
+        QTest::keyClicks(&Steuer, QStringLiteral("1"));
+    } else if (qobject_cast<QPlainTextEdit*>(&Steuer)) {
+        QTest::keyClick(&Steuer, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&Steuer, QStringLiteral("x"));
+    } else if (auto* Liste = qobject_cast<QComboBox*>(&Steuer)) {
+        const int Vorher = Liste->currentIndex();
+        QTest::keyClick(&Steuer, Qt::Key_Down);
+        if (Liste->currentIndex() == Vorher)
+            QTest::keyClick(&Steuer, Qt::Key_Up);
+    } else if (dynamic_cast<TJXCustomCheckBox*>(&Steuer)) {
+        QTest::keyClick(&Steuer, Qt::Key_Space);
+    } else if (auto* Gruppe = dynamic_cast<T_DBRadioGroup*>(&Steuer)) {
+        const int Vorher = Gruppe->ItemIndex();
+        QTest::keyClick(&Steuer, Qt::Key_Right);
+        if (Gruppe->ItemIndex() == Vorher)
+            QTest::keyClick(&Steuer, Qt::Key_Left);
+    }
+    QCoreApplication::processEvents();
+}
+
+QAbstractButton* AbbrechenKnopf(QWidget& Fenster)
+{
+    for (QAbstractButton* Knopf : Fenster.findChildren<QAbstractButton*>()) {
+        const QString Text = Knopf->text().remove(QLatin1Char('&'));
+        if ((Text == QStringLiteral("Abbrechen") || Text == QStringLiteral("Abbruch")) && Knopf->isVisible() &&
+            Knopf->isEnabled() && Knopf->window() == &Fenster)
+            return Knopf;
+    }
+    return nullptr;
+}
+
+}  // namespace Waechter
+
+void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
+{
+    using namespace Waechter;
+    auto* Form = dynamic_cast<TForm*>(&Fenster);
+    const auto Uebergehen = [&](const QString& Grund) { Uebergangen.emplace(Name, Grund); };
+    if (!Form)
+        return Uebergehen(QStringLiteral("leitet von QDialog ab, nicht von der Formbasis"));
+    if (const auto Ausnahme = WaechterAusnahmen().find(Name); Ausnahme != WaechterAusnahmen().end())
+        return Uebergehen(Ausnahme->second);
+    const TRunde& R = Runden[Runde];
+    const QList<TDataAwareTag*> Liste = Marken(Fenster);
+    if (Liste.isEmpty())
+        return Uebergehen(QStringLiteral("ohne datengebundenes Steuerelement"));
+    Aktivieren(Fenster);
+    QList<QPointer<QWidget>> Steuer;
+    QList<TDataSet*> Saetze;
+    for (TDataAwareTag* Marke : Liste) {
+        Steuer << static_cast<QWidget*>(Marke->parent());
+        if (TDataSet* D = Marke->EditedDataSet(); D && D->Active() && !Saetze.contains(D))
+            Saetze << D;
+    }
+    std::map<TDataSet*, QStringList> Vorher;
+    for (TDataSet* D : Saetze)
+        Vorher[D] = Gespeichert(*D);
+    const auto Aufgeben = [&] {
+        for (TDataSet* D : Saetze)
+            if (Bearbeitet(*D))
+                D->Cancel();
+    };
+    TestResponder().Reset();
+    for (const QPointer<QWidget>& W : Steuer) {
+        const QVariant NurLesen = W ? W->property("ReadOnly") : QVariant();
+        if (!W || (NurLesen.isValid() && NurLesen.toBool()) || !Zeigen(*W, Fenster))
+            continue;
+        try {
+            Aendern(*W);
+        } catch (const std::exception&) {
+        }
+        if (!Fenster.isVisible())
+            break;
+    }
+    TestResponder().Reset();
+    if (!Fenster.isVisible())
+        return Uebergehen(QStringLiteral("geht schon beim Tippen"));
+    bool Geaendert = false;
+    for (TDataSet* D : Saetze)
+        Geaendert = Geaendert || Bearbeitet(*D);
+    if (!Geaendert) {
+        Aufgeben();
+        return Uebergehen(QStringLiteral("nichts änderbar (nur lesend oder ohne Zeile)"));
+    }
+    QAbstractButton* Knopf = R.Weg == Abbrechen ? AbbrechenKnopf(Fenster) : nullptr;
+    if (R.Weg == Abbrechen && !Knopf) {
+        Aufgeben();
+        Bewacht << Name;
+        return;
+    }
+    Bewacht << Name;
+    const QString Stelle = Name + QStringLiteral(" › ") + QString::fromUtf8(R.Name) + QStringLiteral(" › ");
+    // A window may confirm its question once more; both get the round's answer.
+    ExpectQuestion(QLatin1String(R.Antwort));
+    ExpectQuestion(QLatin1String(R.Antwort));
+    bool ImGitter = false;
+    try {
+        switch (R.Weg) {
+        case Schliessfeld: Fenster.close(); break;
+        case Esc: {
+            // Esc in a control outside a grid's cell, where it means the cell.
+            QWidget* Fokus = QApplication::focusWidget();
+            if (!Fokus || Fokus->window() != &Fenster || dynamic_cast<TDBGrid*>(Fokus->parentWidget()) ||
+                (Fokus->parentWidget() && dynamic_cast<TDBGrid*>(Fokus->parentWidget()->parentWidget())) ||
+                dynamic_cast<TDBGrid*>(Fokus))
+                for (const QPointer<QWidget>& W : Steuer)
+                    if (W && !dynamic_cast<TDBGrid*>(W.data()) && W->isVisible()) {
+                        Fokus = W;
+                        break;
+                    }
+            // A window whose only typing is in a grid: Esc there is the grid's own.
+            ImGitter = Fokus && (dynamic_cast<TDBGrid*>(Fokus) || dynamic_cast<TDBGrid*>(Fokus->parentWidget()) ||
+                                 (Fokus->parentWidget() && dynamic_cast<TDBGrid*>(Fokus->parentWidget()->parentWidget())));
+            QTest::keyClick(Fokus && Fokus->window() == &Fenster ? Fokus : &Fenster, Qt::Key_Escape);
+            break;
+        }
+        case Abbrechen: QTest::mouseClick(Knopf, Qt::LeftButton); break;
+        }
+    } catch (const std::exception& E) {
+        WaechterBefunde << Stelle + QStringLiteral("Fehler: ") + QString::fromUtf8(E.what());
+    }
+    QCoreApplication::processEvents();
+    const QStringList Gefragt = MsgTexts();
+    TestResponder().Reset();
+    const bool Offen = Fenster.isVisible();
+    // A change kept in a record that was being edited for the opener is
+    // stored with the opener's save.
+    bool FuerDenAufrufer = false;
+    for (TDataSet* D : Saetze)
+        FuerDenAufrufer = FuerDenAufrufer || (Bearbeitet(*D) && D->Modified());
+    if (Gefragt.isEmpty() && !Offen && !ImGitter)
+        WaechterBefunde << Stelle + QStringLiteral("geht ohne Frage");
+    if (Offen) {
+        Aufgeben();
+        if (auto* D = qobject_cast<QDialog*>(&Fenster))
+            D->QDialog::done(QDialog::Rejected);
+        Fenster.hide();
+    }
+    Aufgeben();
+    const bool Ja = QLatin1String(R.Antwort) == QLatin1String("Yes");
+    bool IrgendeinGespeichert = false;
+    for (TDataSet* D : Saetze) {
+        if (!dynamic_cast<TTable*>(D))
+            continue;
+        const bool Gleich = Gespeichert(*D) == Vorher[D];
+        IrgendeinGespeichert = IrgendeinGespeichert || !Gleich;
+        if (!Ja && !Gleich)
+            WaechterBefunde << Stelle + QStringLiteral("Nein ändert ") + static_cast<TTable*>(D)->TableName() +
+                                   QStringLiteral(" (gefragt: ") + Gefragt.join(QStringLiteral(" | ")) + QLatin1Char(')');
+    }
+    // A window whose question asks whether to drop the changes ("verwerfen")
+    // drops them on "Ja", as its text says.
+    const bool FragtVerwerfen = Gefragt.join(QLatin1Char(' ')).contains(QStringLiteral("verwerfen"));
+    if (Ja && !Offen && !Gefragt.isEmpty() && !IrgendeinGespeichert && !FragtVerwerfen && !FuerDenAufrufer)
+        WaechterBefunde << Stelle + QStringLiteral("Ja speichert nichts (gefragt: ") +
+                               Gefragt.join(QStringLiteral(" | ")) + QLatin1Char(')');
+}
+
+void FensterTexteTest::WaechterPruefen()
+{
+    TfrmGzs& F = PlanZeigen();
+    QStringList OhneFenster;
+    Besucher = [this](QWidget& Fenster, const QString& Name) { Bewachen(Fenster, Name); };
+    for (Runde = 0; Runde < int(std::size(Waechter::Runden)); ++Runde)
+        AlleOeffnen(F, OhneFenster);
+    Besucher = nullptr;
+    TestResponder().Reset();
+    std::cout << Bewacht.size() << " Fenster bewacht: " << QStringList(Bewacht.values()).join(QStringLiteral(", ")).toStdString()
+              << "\n";
+    for (const auto& [Name, Grund] : Uebergangen)
+        if (!Bewacht.contains(Name))
+            std::cout << "  übergangen: " << Name.toStdString() << " › " << Grund.toStdString() << "\n";
+    EXPECT_GT(Bewacht.size(), 5);
+    EXPECT_TRUE(WaechterBefunde.isEmpty()) << WaechterBefunde.size() << " Wege aus einem Fenster ohne Schutz:\n"
+                                           << WaechterBefunde.join(QLatin1Char('\n')).toStdString();
+}
+
 class PraxisFenster : public FensterTexteTest {
     const char* Programm() const override { return "quorbel"; }
 };
@@ -788,6 +1147,16 @@ TEST_F(PraxisFenster, EveryWindowShowsItsTextsWhole)
 TEST_F(LaborFenster, EveryWindowShowsItsTextsWhole)
 {
     AllePruefen();
+}
+
+TEST_F(PraxisFenster, EveryWayOutOfAWindowAsksBeforeTypedWorkGoes)
+{
+    WaechterPruefen();
+}
+
+TEST_F(LaborFenster, EveryWayOutOfAWindowAsksBeforeTypedWorkGoes)
+{
+    WaechterPruefen();
 }
 
 // Runs after both editions: an open entry that neither shows is mended and

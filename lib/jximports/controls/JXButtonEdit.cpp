@@ -637,8 +637,10 @@ void TJXDBButtonEdit::Reset()
 void TJXDBButtonEdit::keyPressEvent(QKeyEvent* Event)
 {
     const int K = Event->key();
+    // Esc does not take back the typing unseen: it goes to the form, which
+    // asks what becomes of it when it closes.
     if (K == Qt::Key_Escape) {
-        Reset();
+        Event->ignore();
         return;
     }
     const TDBEditKey Kind = ClassifyDBEditKey(*Event, Field());

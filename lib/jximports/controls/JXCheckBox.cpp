@@ -495,7 +495,7 @@ void TJXDBCheckBox::keyPressEvent(QKeyEvent* Event)
     switch (Event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Space: FDataLink.Edit(); break;
-    case Qt::Key_Escape: FDataLink.Reset(); break;
+    // Esc goes on to the form, which asks what becomes of the change.
     default: break;
     }
 }

@@ -755,8 +755,10 @@ void TJXCustomDBComboBox::Reset()
 void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
 {
     const int K = Event->key();
+    // Esc closes an open list; otherwise it goes to the form, which asks
+    // what becomes of the typing when it closes.
     if (K == Qt::Key_Escape && !DroppedDown()) {
-        Reset();
+        Event->ignore();
         return;
     }
     const TDBEditKey Kind = ClassifyDBEditKey(*Event, Field());

@@ -1259,11 +1259,9 @@ void TJXDBFloatEdit::Reset()
 
 void TJXDBFloatEdit::KeyPress(QChar& Key)
 {
-    if (Key == KeyEscape) {
-        Reset();
-        Key = QChar(0);
+    // Esc goes on to the form, which asks what becomes of the typing.
+    if (Key == KeyEscape)
         return;
-    }
     TJXFloatEdit::KeyPress(Key);
     if (Key.isNull())
         return;

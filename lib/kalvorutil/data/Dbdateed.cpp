@@ -60,7 +60,12 @@ void TDBDateEdit::keyPressEvent(QKeyEvent* Event)
     const bool Navigation = Key == Qt::Key_PageUp || Key == Qt::Key_PageDown || Key == Qt::Key_End
                             || Key == Qt::Key_Home || Key == Qt::Key_Left || Key == Qt::Key_Right
                             || Key == Qt::Key_Up || Key == Qt::Key_Down;
-    if (Navigation && (isReadOnly() || !Link.Edit())) {
+    // Typing a date puts the row into edit first, as in the edit; a refusal
+    // blocks the key.
+    const bool Typing = (!Event->text().isEmpty() && Event->text().at(0).isPrint() &&
+                         !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
+                        Key == Qt::Key_Backspace || Key == Qt::Key_Delete;
+    if ((Navigation || Typing) && (isReadOnly() || !Link.Edit())) {
         Event->accept();
         return;
     }

@@ -202,11 +202,6 @@ void T_DBEdit::ShowAlignment()
 
 bool T_DBEdit::EditBeforeKey(QKeyEvent* Event)
 {
-    if (Event->key() == Qt::Key_Escape) {
-        Link.Reset();
-        selectAll();
-        return false;
-    }
     const QString Text = Event->text();
     const TField* F = Field();
     if (F && !Text.isEmpty() && Text.at(0).unicode() >= 32 && !FieldAcceptsChar(*F, Text.at(0))) {
@@ -243,6 +238,12 @@ void T_DBEdit::PasteText(const QString& Text)
 
 void T_DBEdit::keyPressEvent(QKeyEvent* Event)
 {
+    // Esc does not take back the typing unseen: it goes to the form, which
+    // asks what becomes of it when it closes.
+    if (Event->key() == Qt::Key_Escape) {
+        Event->ignore();
+        return;
+    }
     if (Event->matches(QKeySequence::Paste)) {
         AtControlEdge([this] { PasteText(QGuiApplication::clipboard()->text()); });
         Event->accept();
@@ -457,6 +458,16 @@ int T_DBComboBox::ChosenIndex() const
 
 void T_DBComboBox::Choose(int Index)
 {
+    // The entry the field holds already, chosen again (an editable combo box
+    // does so when it loses the focus), changes nothing: a row put back by
+    // the form's "Nein" must not go into edit again.
+    if (const TField* F = Field(); F && Index >= 0 && !Link.Editing() &&
+        (BoundByIndex() ? !F->IsNull() && F->AsInteger() == Index : F->Text() == itemText(Index))) {
+        Showing = true;
+        setCurrentIndex(Index);
+        Showing = false;
+        return;
+    }
     if (!Link.Edit()) {
         Link.Reset();
         return;
@@ -469,9 +480,9 @@ void T_DBComboBox::Choose(int Index)
 
 void T_DBComboBox::keyPressEvent(QKeyEvent* Event)
 {
+    // Esc goes to the form, as in the edit.
     if (Event->key() == Qt::Key_Escape) {
-        Link.Reset();
-        Event->accept();
+        Event->ignore();
         return;
     }
     if ((ChangesText(*Event) || Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) && !Link.Edit()) {

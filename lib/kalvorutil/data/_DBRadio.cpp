@@ -109,7 +109,8 @@ void T_DBRadioGroup::keyPressEvent(QKeyEvent* Event)
     switch (Event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Space: Link.Edit(); break;
-    case Qt::Key_Escape: Link.Reset(); break;
+    // Esc goes on to the form, which asks what becomes of the change.
+    case Qt::Key_Escape: Event->ignore(); return;
     // The arrows move the choice to the neighbouring button, as they do in
     // the platform's radio group; the first and last button stay put.
     case Qt::Key_Up:

@@ -298,7 +298,7 @@ TEST_F(DBButtonEdit, ShowsTheFieldAndTypingStartsEditingThatLeavingWritesBack)
     EXPECT_EQ(Reader->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Labor Ost"));
 }
 
-TEST_F(DBButtonEdit, ARefusedCharacterBeepsAndEscResetsTheText)
+TEST_F(DBButtonEdit, ARefusedCharacterBeepsAndEscLeavesTheTypingToTheForm)
 {
     Edit->SetDataField(QStringLiteral("Menge"));
     Focus(Edit);
@@ -307,10 +307,9 @@ TEST_F(DBButtonEdit, ARefusedCharacterBeepsAndEscResetsTheText)
     EXPECT_EQ(Edit->text(), QStringLiteral("12"));
     ExpectBeep(TBeepKind::Warning);
     QTest::keyClick(Edit, Qt::Key_Escape);
-    EXPECT_EQ(Edit->text(), QStringLiteral("3"));
-    EXPECT_EQ(Edit->selectedText(), QStringLiteral("3"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("12"));
     Focus(Other);
-    EXPECT_EQ(Table->FieldByName(QStringLiteral("Menge")).AsInteger(), 3);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Menge")).AsInteger(), 12);
 }
 
 // A string field gives an edit without a limit its size; before, every data

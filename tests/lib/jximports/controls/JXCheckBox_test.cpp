@@ -477,7 +477,7 @@ TEST_F(DBCheckBox, BackspaceAndSpaceStartEditingAndEscShowsTheFieldAgain)
         {"backspace", {DownBackspace}, dsEdit, false},
         {"space going down", {DownSpace}, dsEdit, false},
         {"space clicked", {ClickSpace}, dsEdit, true},
-        {"space clicked, then esc", {ClickSpace, ClickEsc}, dsEdit, false},
+        {"space clicked, then esc (the form asks)", {ClickSpace, ClickEsc}, dsEdit, true},
         {"another key", {ClickX}, dsBrowse, false},
     };
     W.resize(120, 40);

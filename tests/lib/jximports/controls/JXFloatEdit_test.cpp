@@ -561,16 +561,16 @@ TEST_F(DBFloatEdit, DeleteAndShiftInsertAskForEditModeFirst)
     }
 }
 
-TEST_F(DBFloatEdit, EscResetsToTheFieldsValue)
+// Esc leaves the typing to the form, which asks about it when it closes.
+TEST_F(DBFloatEdit, EscLeavesTheTypingToTheForm)
 {
     Focus(Edit);
     Edit->selectAll();
     QTest::keyClicks(Edit, QStringLiteral("99"));
     QTest::keyClick(Edit, Qt::Key_Escape);
-    EXPECT_EQ(Edit->text(), QStringLiteral("1234,50"));
-    EXPECT_EQ(Edit->selectedText(), Edit->text());
+    EXPECT_EQ(Edit->text(), QStringLiteral("99"));
     Focus(Other);
-    EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 1234.5);
+    EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 99);
 }
 
 // The context menu takes the focus only while it is open: the typed text

@@ -1,10 +1,16 @@
 // The form base's close guard over real data-aware controls: what was typed
 // into an edit, a memo or a grid cell is asked about on every way out that
 // is not the form's own, and the answer decides what the table keeps.
+#include "lib/jximports/controls/JXButtonEdit.h"
+#include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/Dbdateed.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBRadio.h"
 #include "tests/lib/kalvorutil/data/DataControlsFixture.h"
 #include "tests/support/MsgScript.h"
 
@@ -206,6 +212,100 @@ TEST_F(FormGuard, ARefusedSaveKeepsTheFormOpenWithTheRow)
     EXPECT_EQ(Table->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Doppelt"));
     EXPECT_EQ(StoredRows(), 30);
     Table->Cancel();
+}
+
+// Esc in any one-line data-aware control went no further than the control:
+// it put the field's value back and swallowed the key, so the typing was
+// lost unseen and the window stayed. It now reaches the form, which asks.
+TEST_F(FormGuard, EscInAnyDataAwareControlClosesTheFormThroughItsQuestion)
+{
+    const auto Bind = [this](auto* Control, const char* FieldName) {
+        Control->SetDataSource(&Source);
+        Control->SetDataField(QString::fromLatin1(FieldName));
+        return Control;
+    };
+    const auto TypeOver = [](const char* Text) {
+        return [Text](QWidget* W) {
+            if (auto* Line = qobject_cast<QLineEdit*>(W))
+                Line->selectAll();
+            QTest::keyClicks(W, QString::fromUtf8(Text));
+        };
+    };
+    const struct {
+        const char* Name;
+        const char* FieldName;
+        std::function<QWidget*(TForm&)> Make;
+        std::function<void(QWidget*)> Change;
+        const char* Stored;  // after "Ja"
+    } Cases[] = {
+        {"edit", "Name", [&](TForm& F) { return Bind(new T_DBEdit(&F), "Name"); }, TypeOver("Neu"), "Neu"},
+        {"edit with button", "Name", [&](TForm& F) { return Bind(new T_DBEditButton(&F), "Name"); },
+         TypeOver("Neu"), "Neu"},
+        {"combo box", "Name",
+         [&](TForm& F) {
+             auto* Combo = Bind(new T_DBComboBox(&F), "Name");
+             Combo->addItems({QStringLiteral("Konto 3"), QStringLiteral("Gewählt")});
+             return Combo;
+         },
+         [](QWidget* W) { QTest::keyClick(W, Qt::Key_Down); }, "Gewählt"},
+        {"button edit", "Name", [&](TForm& F) { return Bind(new TJXDBButtonEdit(&F), "Name"); },
+         TypeOver("Neu"), "Neu"},
+        {"lookup combo", "Name",
+         [&](TForm& F) {
+             auto* Combo = Bind(new TJXDBComboBox(&F), "Name");
+             Combo->SetAutoDropDown(false);   // an open list takes the first Esc itself
+             return Combo;
+         },
+         TypeOver("Neu"), "Neu"},
+        {"number edit", "Betrag", [&](TForm& F) { return Bind(new TJXDBFloatEdit(&F), "Betrag"); }, TypeOver("7"),
+         "7"},
+        {"date edit", "Datum", [&](TForm& F) { return Bind(new TDBDateEdit(&F), "Datum"); },
+         TypeOver("01022024"), "01.02.2024"},
+        {"check box", "Aktiv", [&](TForm& F) { return Bind(new TJXDBCheckBox(&F), "Aktiv"); },
+         [](QWidget* W) { QTest::keyClick(W, Qt::Key_Space); }, "True"},
+        {"radio group", "Gruppe",
+         [&](TForm& F) {
+             auto* Group = Bind(new T_DBRadioGroup(&F), "Gruppe");
+             Group->SetItems({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+             Group->SetValues({QStringLiteral("1"), QStringLiteral("2")});
+             return Group;
+         },
+         [](QWidget* W) { QTest::keyClick(W, Qt::Key_Right); }, "1"},   // the first, from none
+    };
+    const int Nr = 3;  // an odd number: not active
+    for (const auto& C : Cases) {
+        for (const char* Answer : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + Answer);
+            TestResponder().Reset();
+            Table->Locate(QStringLiteral("Nr"), Nr, 0);
+            const QString Before = Stored(Nr, C.FieldName);
+            TForm F;
+            auto* Layout = new QVBoxLayout(&F);
+            QWidget* Control = C.Make(F);
+            Layout->addWidget(Control);
+            Layout->addWidget(new QPushButton(QStringLiteral("Abbrechen"), &F));
+            F.show();
+            QApplication::setActiveWindow(&F);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+            Control->setFocus();
+            C.Change(Control);
+            ASSERT_EQ(Table->State(), dsEdit) << "the change put the row in edit";
+            ExpectQuestion(QString::fromLatin1(Answer), Question);
+            QTest::keyClick(Control, Qt::Key_Escape);
+            EXPECT_EQ(MsgTexts(), QStringList{Question});
+            EXPECT_FALSE(F.isVisible());
+            EXPECT_EQ(Table->State(), dsBrowse);
+            const bool Yes = QLatin1String(Answer) == QLatin1String("Yes");
+            EXPECT_EQ(Stored(Nr, C.FieldName), Yes ? QString::fromUtf8(C.Stored) : Before);
+            if (Yes) {
+                // Back to the row as it was, for the next control.
+                Table->Locate(QStringLiteral("Nr"), Nr, 0);
+                Table->Edit();
+                Table->FieldByName(QString::fromLatin1(C.FieldName)).SetAsString(Before);
+                Table->Post();
+            }
+        }
+    }
 }
 
 }  // namespace

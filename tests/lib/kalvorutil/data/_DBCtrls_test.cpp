@@ -153,7 +153,7 @@ TEST_F(DBCtrls, TypingAsksForEditModeAndARefusedCharacterBeeps)
     EXPECT_EQ(Table->State(), dsEdit);
     EXPECT_EQ(Edit.text(), QStringLiteral("7"));
     QTest::keyClick(&Edit, Qt::Key_Escape);
-    EXPECT_EQ(Edit.text(), QString()) << "Escape restores the field's value";
+    EXPECT_EQ(Edit.text(), QStringLiteral("7")) << "Esc leaves the typing to the form's question";
     Table->Cancel();
 }
 

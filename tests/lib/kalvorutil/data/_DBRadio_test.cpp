@@ -66,11 +66,12 @@ TEST_F(DBRadio, TheFieldsValueSelectsByPositionAndValuesChangeNothing)
     EXPECT_EQ(FieldOf("Gruppe").AsString(), QStringLiteral("2"));
 }
 
-TEST_F(DBRadio, EscapeRestoresTheFieldsValue)
+// Esc leaves the choice to the form, which asks about it when it closes.
+TEST_F(DBRadio, EscapeLeavesTheChoiceToTheForm)
 {
     Group.ClickButton(2);
     QTest::keyClick(&Group, Qt::Key_Escape);
-    EXPECT_EQ(Group.ItemIndex(), 0);
+    EXPECT_EQ(Group.ItemIndex(), 2);
     Table->Cancel();
 }
 
