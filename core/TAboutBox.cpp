@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TAboutBox::TAboutBox(QWidget* Owner, const TSysInfoSource& Source)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), SysInfo(Source)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), SysInfo(Source)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Infos"));
@@ -69,11 +69,11 @@ TAboutBox::TAboutBox(QWidget* Owner, const TSysInfoSource& Source)
 void TAboutBox::setVisible(bool Visible)
 {
     if (Visible && !isVisible())
-        FormShow();
-    QDialog::setVisible(Visible);
+        Fuellen();
+    TForm::setVisible(Visible);
 }
 
-void TAboutBox::FormShow()
+void TAboutBox::Fuellen()
 {
     ProductName->SetCaption(EditionCaption());
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));

@@ -4,22 +4,17 @@
 // filled in when the box is about to be shown, before it takes its size and
 // is centred. "Firma" and "Name" show the company and user the site has
 // registered in its settings, else the machine's registered ones.
-#include "platform/help/HelpContext.h"
+#include "lib/jximports/controls/TForm.h"
 #include "lib/kalvorutil/data/sysinfo.h"
-
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
 class TLabel3D;
 
-class TAboutBox : public QDialog {
+class TAboutBox : public TForm {
 public:
     explicit TAboutBox(QWidget* Owner = nullptr, const TSysInfoSource& Source = MachineSysInfo());
 
-    int ShowModal() { return exec(); }
-
-    THelpContext HelpContext{this, 0};
     QLabel* ProgramIcon;
     TLabel3D* ProductName;
     TLabel3D* Label3D2;
@@ -37,5 +32,5 @@ public:
     void setVisible(bool Visible) override;
 
 private:
-    void FormShow();
+    void Fuellen();
 };

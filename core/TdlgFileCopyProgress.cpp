@@ -1,7 +1,6 @@
 #include "core/TdlgFileCopyProgress.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +10,7 @@
 TdlgFileCopyProgress* dlgFileCopyProgress = nullptr;
 
 TdlgFileCopyProgress::TdlgFileCopyProgress(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : TForm(Owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("dlgFileCopyProgress"));
     auto* Panel = new QFrame(this);
@@ -69,22 +68,6 @@ void TdlgFileCopyProgress::Finish()
         QApplication::restoreOverrideCursor();
     Running = false;
     hide();
-}
-
-// The copy goes on whatever the window shows, and its caller keeps the
-// window to the end: neither Esc nor a close may end it before Finish.
-void TdlgFileCopyProgress::reject()
-{
-    if (!Running)
-        QDialog::reject();
-}
-
-void TdlgFileCopyProgress::closeEvent(QCloseEvent* Event)
-{
-    if (Running)
-        Event->ignore();
-    else
-        QDialog::closeEvent(Event);
 }
 
 void TdlgFileCopyProgress::Repaint()

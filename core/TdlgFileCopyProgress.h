@@ -2,12 +2,12 @@
 // The borderless progress window of long file operations. Its caller owns it
 // (on the stack) for the whole copy; the window cannot be closed while the
 // copy runs.
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLabel;
 class QProgressBar;
 
-class TdlgFileCopyProgress : public QDialog {
+class TdlgFileCopyProgress : public TForm {
 public:
     explicit TdlgFileCopyProgress(QWidget* Owner = nullptr);
 
@@ -18,14 +18,15 @@ public:
     void Progress(int Position, const QString& Text);
     // Fills the bar, empties the text, resets the cursor and hides the window.
     void Finish();
-    void reject() override;
 
     QLabel* lblHeader;
     QLabel* lblProgress;
     QProgressBar* ProgressBar;
 
 protected:
-    void closeEvent(QCloseEvent* Event) override;
+    // The copy goes on whatever the window shows, and its caller keeps the
+    // window to the end: neither Esc nor a close may end it before Finish.
+    void FormCloseQuery(bool& CanClose) override { CanClose = !Running; }
 
 private:
     void Repaint();

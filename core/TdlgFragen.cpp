@@ -1,6 +1,7 @@
 #include "core/TdlgFragen.h"
 
 #include "core/PrGlobal.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
 
 #include <QHBoxLayout>
@@ -11,8 +12,9 @@
 
 TdlgFragen* dlgFragen = nullptr;
 
-TdlgFragen::TdlgFragen(QWidget* Owner) : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TdlgFragen::TdlgFragen(QWidget* Owner) : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    HelpContext = 9999;
     setObjectName(QStringLiteral("dlgFragen"));
     setWindowTitle(QStringLiteral("Abfrage ?"));
     Label1 = new QLabel(this);
@@ -43,7 +45,7 @@ QString TdlgFragen::Execute(const QString& Prompt, const QString& Default, int M
     Edit1->setText(Default);
     Edit1->selectAll();
     Edit1->setFocus();
-    return exec() == QDialog::Accepted ? Edit1->text() : QString();
+    return ShowModal() == mrOk ? Edit1->text() : QString();
 }
 
 namespace {

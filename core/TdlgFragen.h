@@ -1,14 +1,13 @@
 #pragma once
 // The one-line text input of the program ("Abfrage ?"). AskText asks through
 // one instance kept for the whole run.
-#include "platform/help/HelpContext.h"
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TdlgFragen : public QDialog {
+class TdlgFragen : public TForm {
 public:
     explicit TdlgFragen(QWidget* Owner = nullptr);
 
@@ -16,7 +15,6 @@ public:
     // when none (0 or less) is given.
     QString Execute(const QString& Prompt, const QString& Default, int MaxLength, int HelpContext);
 
-    THelpContext HelpContext{this, 9999};
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

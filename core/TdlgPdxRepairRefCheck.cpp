@@ -48,7 +48,7 @@ QString BelegTypName(int BelegTyp)
 }
 
 TdlgPdxRepairRefCheck::TdlgPdxRepairRefCheck(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgPdxRepairRefCheck"));
     setWindowTitle(QStringLiteral("Tabellen-Reparatur"));

@@ -1,8 +1,7 @@
 #pragma once
 // The list of vouchers whose lines the table repair found missing or broken.
+#include "lib/jximports/controls/TForm.h"
 #include "platform/os/TDateTime.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +27,7 @@ QString AufNummerMitStrichen(const QString& AufNummer);
 // "Rechnung" ... "Auftrag" for 0 to 8; empty for any other kind.
 QString BelegTypName(int BelegTyp);
 
-class TdlgPdxRepairRefCheck : public QDialog {
+class TdlgPdxRepairRefCheck : public TForm {
 public:
     explicit TdlgPdxRepairRefCheck(QWidget* Owner = nullptr);
 

@@ -31,9 +31,10 @@ QLabel* HeaderLabel(QWidget* Parent)
 }  // namespace
 
 TdlgSupportPW::TdlgSupportPW(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgSupportPW"));
+    HelpContext = 9999;
     edtPassword = new QLineEdit(this);
     auto* Prompt = new QLabel(QStringLiteral("&Passwort"), this);
     Prompt->setBuddy(edtPassword);
@@ -83,14 +84,9 @@ void TdlgSupportPW::btnSaveClick()
     done(mrCancel);
 }
 
-void TdlgSupportPW::reject()
-{
-    done(mrCancel);
-}
-
 void TdlgSupportPW::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    TForm::showEvent(Event);
     edtPassword->clear();
     edtPassword->setFocus();
 }

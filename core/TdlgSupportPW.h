@@ -2,21 +2,16 @@
 // Asks for the day's support password before a service operation that can
 // damage data. The caller creates it, shows it modally and goes on only with
 // mrOk; a wrong entry is announced here and closes the dialog with mrCancel.
-#include "platform/help/HelpContext.h"
 #include "core/SupportPassword.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TdlgSupportPW : public QDialog {
+class TdlgSupportPW : public TForm {
 public:
     explicit TdlgSupportPW(QWidget* Owner = nullptr);
 
-    int ShowModal() { return exec(); }
-
-    THelpContext HelpContext{this, 9999};
     // The day whose password counts; tests set another.
     TDateTime Datum = Date();
     // Counts the wrong entries; the run's own unless a test gives another.
@@ -27,7 +22,6 @@ public:
     QPushButton* btnDont;
 
     void btnSaveClick();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

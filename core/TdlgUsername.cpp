@@ -49,9 +49,10 @@ QLabel* RightLabel(const QString& Text, QWidget* Parent)
 }  // namespace
 
 TdlgUsername::TdlgUsername(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgUsername"));
+    HelpContext = 131;
     auto* Frame = new QFrame(this);
     Frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Edit1 = new QLineEdit(Frame);
@@ -101,14 +102,9 @@ bool TdlgUsername::Login(QString& Name, QString& Password)
     return true;
 }
 
-void TdlgUsername::reject()
-{
-    done(mrCancel);
-}
-
 void TdlgUsername::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    TForm::showEvent(Event);
     setWindowTitle(QStringLiteral("Quorbel Benutzer anmelden"));
     if (!CurrentUser.isEmpty())
         Edit1->setText(CurrentUser);

@@ -1,30 +1,24 @@
 #pragma once
 // The login dialog: user name and password, shown by the rights check only.
-#include "platform/help/HelpContext.h"
 #include "core/TUserRights.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TdlgUsername : public QDialog, public TLoginPrompt {
+class TdlgUsername : public TForm, public TLoginPrompt {
 public:
     explicit TdlgUsername(QWidget* Owner = nullptr);
 
-    int ShowModal() { return exec(); }
     // Shows the dialog modally; the entries when it closed with OK.
     bool Login(QString& Name, QString& Password) override;
 
-    THelpContext HelpContext{this, 131};
     QLineEdit* Edit1;   // the name, upper case only
     QLineEdit* Edit2;   // the password, shown as "*"
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     QPushButton* HelpBtn;
-
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -9,7 +9,7 @@
 TfrmMailVersenden* frmMailVersenden = nullptr;
 
 TfrmMailVersenden::TfrmMailVersenden(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : TForm(Owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmMailVersenden"));
     setWindowTitle(QStringLiteral("Mail versenden"));

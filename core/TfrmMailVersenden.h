@@ -1,11 +1,11 @@
 #pragma once
 // The small status window of a mail being sent: it stays on top while the
 // connection is made and the mail goes out.
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLabel;
 
-class TfrmMailVersenden : public QDialog {
+class TfrmMailVersenden : public TForm {
 public:
     explicit TfrmMailVersenden(QWidget* Owner = nullptr);
     ~TfrmMailVersenden() override;

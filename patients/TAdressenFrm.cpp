@@ -50,7 +50,7 @@ private:
 
 }  // namespace
 
-TAdressenFrm::TAdressenFrm(QWidget* Owner) : QDialog(Owner)
+TAdressenFrm::TAdressenFrm(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("AdressenFrm"));
     setWindowTitle(QStringLiteral("Adressen"));
@@ -247,25 +247,22 @@ void TAdressenFrm::grdKundenListeDblClick()
 // "&Abbrechen", Esc and the close box decline the recipients, not the
 // addresses: the book keeps an address typed into it as it keeps every row
 // the user leaves, so a new address is not left behind with its "@" alone.
-void TAdressenFrm::done(int Result)
+void TAdressenFrm::FormCloseQuery(bool& CanClose)
 {
-    if (Result != mrOk && isVisible()) {
-        if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen)
-            btnAbbrechen->setFocus(Qt::OtherFocusReason);
-        bool Behalten = false;
-        AtControlEdge([&] {
-            if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert) {
-                if (tblAdressen.Modified())
-                    tblAdressen.Post();
-                else
-                    tblAdressen.Cancel();
-            }
-            Behalten = true;
-        });
-        if (!Behalten)
-            return;
-    }
-    QDialog::done(Result);
+    if (ModalResult() == mrOk)
+        return;
+    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen)
+        btnAbbrechen->setFocus(Qt::OtherFocusReason);
+    CanClose = false;
+    AtControlEdge([&] {
+        if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert) {
+            if (tblAdressen.Modified())
+                tblAdressen.Post();
+            else
+                tblAdressen.Cancel();
+        }
+        CanClose = true;
+    });
 }
 
 void TAdressenFrm::btnEntfernenClick()

@@ -5,7 +5,7 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QListWidget;
 class QPushButton;
@@ -15,7 +15,7 @@ class TDBGrid;
 // created and counted up for each new manual address.
 extern int LastManualAddressNumber;
 
-class TAdressenFrm : public QDialog {
+class TAdressenFrm : public TForm {
 public:
     explicit TAdressenFrm(QWidget* Owner = nullptr);
     ~TAdressenFrm() override;
@@ -42,9 +42,8 @@ public:
     // The lines of the recipient list.
     QStringList Empfaenger() const;
 
-    void done(int Result) override;
-
 protected:
+    void FormCloseQuery(bool& CanClose) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -55,7 +55,7 @@ QString DateiDialog(QWidget* Owner, const QString& Titel, const QString& Ordner,
 
 }  // namespace
 
-TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
+TLaborFrm::TLaborFrm(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("LaborFrm"));
     setWindowTitle(QStringLiteral("Laboradressen bearbeiten"));
@@ -72,10 +72,10 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : QDialog(Owner)
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnAbbrechen->setAutoDefault(false);
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    SetHelpContext(this, HelpContext);
+    HelpContext = 85;
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     btnHilfe->setAutoDefault(false);
-    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { AtControlEdge([this] { ApplicationHelpRequest(HelpContext); }); });
     auto* Kopf = new QHBoxLayout;
     Kopf->addWidget(DBNavigator1);
     Kopf->addWidget(DBNavigator2);
@@ -354,7 +354,7 @@ void TLaborFrm::tblAdressenBeforeDelete()
 // The home laboratory has an empty number and is asked about like any other:
 // its address and pictures are as much the user's work. Only a new row
 // without a number, which could never be stored, goes without a question.
-bool TLaborFrm::FormCloseQuery()
+bool TLaborFrm::AenderungenAbfragen()
 {
     if (tblAdressen.State() != dsEdit &&
         (tblAdressen.State() != dsInsert || tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty()))
@@ -375,17 +375,23 @@ bool TLaborFrm::FormCloseQuery()
     }
 }
 
-void TLaborFrm::done(int Result)
+void TLaborFrm::FormCloseQuery(bool& CanClose)
 {
-    if (!Schliessen) {
-        // A save that fails keeps the window open on the row.
-        bool Darf = false;
-        AtControlEdge([&] { Darf = FormCloseQuery(); });
-        if (!Darf)
-            return;
-    }
+    if (Schliessen)
+        return;
+    // A save that fails keeps the window open on the row.
+    CanClose = false;
+    AtControlEdge([&] {
+        CanClose = AenderungenAbfragen();
+        // A new row without a number goes as it came, without a question.
+        if (CanClose && tblAdressen.State() == dsInsert)
+            tblAdressen.Cancel();
+    });
+}
+
+void TLaborFrm::FormClose(TCloseAction&)
+{
     Uebernahme.reset();
-    QDialog::done(Result);
 }
 
 void TLaborFrm::Bearbeiten()

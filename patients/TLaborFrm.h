@@ -5,8 +5,7 @@
 #include "patients/LaborBild.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <functional>
 #include <memory>
@@ -21,13 +20,12 @@ class TJXImage;
 class TDBWertCombo;
 struct TMaintenanceRequest;
 
-class TLaborFrm : public QDialog {
+class TLaborFrm : public TForm {
 public:
     explicit TLaborFrm(QWidget* Owner = nullptr);
     ~TLaborFrm() override;
 
     static constexpr int mrCancel = 2;
-    static constexpr int HelpContext = 85;
 
     TTable tblAdressen, tblSuchen, tblAnreden, tblLand;
     TDataSource dsAdressen;
@@ -65,7 +63,8 @@ public:
     void Suchen();
     void tblAdressenBeforeDelete();
     void dsAdressenDataChange();
-    bool FormCloseQuery();
+    // Asks before a changed laboratory goes; false: the window stays.
+    bool AenderungenAbfragen();
     void BildImportieren(TLaborBild Bild);
     void BildBearbeiten(TLaborBild Bild);
     // Shows the pictures of the current row; one that cannot be read stays empty.
@@ -74,10 +73,9 @@ public:
     void btnPreisImportClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
 
-    void done(int Result) override;
-    void reject() override { done(mrCancel); }
-
 protected:
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

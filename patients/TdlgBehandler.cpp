@@ -50,7 +50,7 @@ private:
 
 }  // namespace
 
-TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
+TdlgBehandler::TdlgBehandler(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("dlgBehandler"));
     setWindowTitle(QStringLiteral("Behandler bearbeiten"));
@@ -62,7 +62,7 @@ TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
     btnAbbruch = new QPushButton(QStringLiteral("Abbruch"), this);
     btnAbbruch->setToolTip(QStringLiteral("Bearbeitung ohne Änderung abbrechen"));
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetHelpContext(this, HelpContext);
+    HelpContext = 95;
     for (QPushButton* B : {btnOK, btnAbbruch, btnHilfe})
         B->setAutoDefault(false);
     auto* Knoepfe = new QHBoxLayout;
@@ -75,7 +75,7 @@ TdlgBehandler::TdlgBehandler(QWidget* Owner) : QDialog(Owner)
     Haupt->addLayout(Knoepfe);
     connect(btnOK, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnOKClick(); }); });
     connect(btnAbbruch, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbruchClick(); }); });
-    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { AtControlEdge([this] { ApplicationHelpRequest(HelpContext); }); });
     FormCreate();
     // Wide enough for all four columns, the last title included.
     const QMargins Rand = Haupt->contentsMargins();
@@ -124,33 +124,45 @@ void TdlgBehandler::FormCreate()
 
 void TdlgBehandler::btnOKClick()
 {
-    // The close box and Esc move no focus: a cell still being typed into
-    // must count before anything is decided.
+    // F4 moves no focus: a cell still being typed into must count before
+    // anything is decided.
     grdBehandler->CommitEditor();
-    Schliessen(BehandlerOk(tblBehandler));
+    if (BehandlerOk(tblBehandler))
+        SetModalResult(mrOk);
+    else
+        ZurKorrektur();
 }
 
 void TdlgBehandler::btnAbbruchClick()
 {
-    grdBehandler->CommitEditor();
-    Schliessen(BehandlerAbbruch(tblBehandler));
+    SetModalResult(mrCancel);
 }
 
-void TdlgBehandler::Schliessen(int Result)
+void TdlgBehandler::FormCloseQuery(bool& CanClose)
 {
-    if (!Result) {
-        // The row could not be stored, or the user went back to it: it stays
-        // as typed, its number cell ready for the correction.
-        if (grdBehandler->currentIndex().isValid())
-            grdBehandler->setCurrentIndex(grdBehandler->model()->index(grdBehandler->currentIndex().row(), 0));
-        grdBehandler->setFocus();
+    if (ModalResult() == mrOk)
         return;
-    }
+    grdBehandler->CommitEditor();
+    CanClose = false;
+    AtControlEdge([&] { CanClose = BehandlerAbbruch(tblBehandler) != 0; });
+    if (!CanClose)
+        ZurKorrektur();
+}
+
+void TdlgBehandler::ZurKorrektur()
+{
+    // The row could not be stored, or the user went back to it.
+    if (grdBehandler->currentIndex().isValid())
+        grdBehandler->setCurrentIndex(grdBehandler->model()->index(grdBehandler->currentIndex().row(), 0));
+    grdBehandler->setFocus();
+}
+
+void TdlgBehandler::FormClose(TCloseAction&)
+{
     // What is still pending now is a row nobody typed into, or one the user
     // chose to drop.
     if (tblBehandler.State() == dsEdit || tblBehandler.State() == dsInsert)
         tblBehandler.Cancel();
-    QDialog::done(Result);
 }
 
 bool TdlgBehandler::eventFilter(QObject* Watched, QEvent* Event)

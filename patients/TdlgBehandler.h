@@ -4,19 +4,18 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QPushButton;
 class TDBGrid;
 
-class TdlgBehandler : public QDialog {
+class TdlgBehandler : public TForm {
 public:
     explicit TdlgBehandler(QWidget* Owner = nullptr);
     ~TdlgBehandler() override;
 
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
-    static constexpr int HelpContext = 95;
 
     TTable tblBehandler, tblAnreden;
     TDataSource dsBehandler;
@@ -32,12 +31,14 @@ public:
     // The salutations offered in the salutation column.
     QStringList Anreden() const { return AnredenListe; }
 
-    void reject() override { btnAbbruchClick(); }
-
 protected:
+    // "Abbruch", Esc and the close box ask about a changed row.
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void Schliessen(int Result);
+    // The row stays as typed, its number cell ready for the correction.
+    void ZurKorrektur();
     QStringList AnredenListe;
 };

@@ -59,7 +59,7 @@ QString QtFilter(const QString& Filter)
 
 }  // namespace
 
-TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
+TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("dlgPatientDaten"));
     setWindowTitle(QStringLiteral("Patienten Datenblatt"));
@@ -86,7 +86,7 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     BitBtn3 = new QPushButton(QStringLiteral("OK"), this);
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetHelpContext(this, HelpContext);
+    HelpContext = 94;
     auto* Bar = new QHBoxLayout;
     Bar->addWidget(DBNavigator1);
     Bar->addWidget(lblStatus);
@@ -108,7 +108,7 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : QDialog(Owner)
     connect(btnVKarte, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnVKarteClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { AtControlEdge([this] { BitBtn3Click(); }); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { ApplicationHelpRequest(HelpContext); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { AtControlEdge([this] { ApplicationHelpRequest(HelpContext); }); });
     connect(btnDokusBearb, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnDokusBearbClick(); }); });
     edNummer->OnExit = [this](QObject*) { AtControlEdge([this] { edNummerExit(); }); };
     edNummer->OnButtonClick = [this](QObject*) { AtControlEdge([this] { edNummerButtonClick(); }); };
@@ -482,7 +482,7 @@ void TdlgPatientDaten::FormCreate()
 
 void TdlgPatientDaten::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    TForm::showEvent(Event);
     edNummer->setFocus();
 }
 
@@ -710,16 +710,17 @@ bool TdlgPatientDaten::NummerFehlt()
     return true;
 }
 
-void TdlgPatientDaten::done(int Result)
+void TdlgPatientDaten::FormCloseQuery(bool& CanClose)
 {
-    if (Result != mrOk && isVisible()) {
-        bool Darf = false;
-        AtControlEdge([&] { Darf = SchliessenAbfragen(); });
-        if (!Darf)
-            return;
-    }
+    if (ModalResult() == mrOk)
+        return;
+    CanClose = false;
+    AtControlEdge([&] { CanClose = SchliessenAbfragen(); });
+}
+
+void TdlgPatientDaten::FormClose(TCloseAction&)
+{
     CtApiLib.reset();
-    QDialog::done(Result);
 }
 
 bool TdlgPatientDaten::eventFilter(QObject* Watched, QEvent* Event)

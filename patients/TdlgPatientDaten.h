@@ -7,8 +7,7 @@
 #include "patients/Versichertenkarte.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <functional>
 #include <memory>
@@ -27,14 +26,13 @@ class TDBGrid;
 class TDBWertCheck;
 class TDBWertCombo;
 
-class TdlgPatientDaten : public QDialog {
+class TdlgPatientDaten : public TForm {
 public:
     explicit TdlgPatientDaten(QWidget* Owner = nullptr);
     ~TdlgPatientDaten() override;
 
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
-    static constexpr int HelpContext = 94;
 
     QString PatSuchText;
     int DokuReferenz = -1;
@@ -109,10 +107,10 @@ public:
     // Bookings "Dokumente" leaves out: the plan on screen is listed once.
     void DokumenteOhne(const QList<int>& Buchungen);
 
-    void done(int Result) override;
-    void reject() override { done(mrCancel); }
-
 protected:
+    // Closing without "OK" asks before typed changes go.
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

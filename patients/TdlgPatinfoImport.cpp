@@ -1,5 +1,6 @@
 #include "patients/TdlgPatinfoImport.h"
 
+#include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/help/HelpService.h"
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TdlgPatinfoImport::TdlgPatinfoImport(QWidget* Owner) : QDialog(Owner)
+TdlgPatinfoImport::TdlgPatinfoImport(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("dlgPatinfoImport"));
     setWindowTitle(QStringLiteral("Patienteninfo-Texte importieren"));
@@ -46,7 +47,15 @@ TdlgPatinfoImport::TdlgPatinfoImport(QWidget* Owner) : QDialog(Owner)
     Haupt->addLayout(Knoepfe);
     connect(btnStarten, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnStartenClick(); }); });
     connect(btnAbbruch, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] {
+        // The topic a caller gave the window, else the contents.
+        AtControlEdge([this] {
+            if (HelpContext != 0)
+                ApplicationHelpRequest(HelpContext);
+            else
+                HelpService().ShowContents();
+        });
+    });
 
     Import.Sender = this;
     Import.OnProgress = [this](QObject* Sender, int Zahl, bool IstMaximum) {
@@ -75,7 +84,7 @@ void TdlgPatinfoImport::TexteUebernehmen()
         if (SchliessenNachLauf) {
             const int Result = *SchliessenNachLauf;
             SchliessenNachLauf.reset();
-            QDialog::done(Result);
+            SetModalResult(Result);
         }
     };
     try {
@@ -87,13 +96,12 @@ void TdlgPatinfoImport::TexteUebernehmen()
     Ende();
 }
 
-void TdlgPatinfoImport::done(int Result)
+void TdlgPatinfoImport::FormCloseQuery(bool& CanClose)
 {
-    if (!Laeuft) {
-        QDialog::done(Result);
+    if (!Laeuft)
         return;
-    }
-    SchliessenNachLauf = Result;
+    CanClose = false;
+    SchliessenNachLauf = ModalResult();
     lblStatus->setText(QStringLiteral("Die Übernahme wird noch beendet, danach wird das Fenster geschlossen."));
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The dialog around the patient-information import: what it does, a status
 // line, a progress bar and "Starten (F4)".
+#include "lib/jximports/controls/TForm.h"
 #include "patients/PatinfoImport.h"
-
-#include <QDialog>
 
 #include <optional>
 
@@ -12,7 +11,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-class TdlgPatinfoImport : public QDialog {
+class TdlgPatinfoImport : public TForm {
     // Declared first: the public references below point into them.
     TPatinfoImport Import;
     std::function<void(QObject*, int, bool)> ZusatzFortschritt;
@@ -39,11 +38,10 @@ public:
     void btnStartenClick();
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
 
+protected:
     // "Abbruch", Esc and the close box while a run goes on: the window
     // closes once the run has finished, never under it.
-    void done(int Result) override;
-
-protected:
+    void FormCloseQuery(bool& CanClose) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TdlgPatinfoTexte::TdlgPatinfoTexte(QWidget* Owner) : QDialog(Owner)
+TdlgPatinfoTexte::TdlgPatinfoTexte(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("dlgPatinfoTexte"));
     setWindowTitle(QStringLiteral("Patienten-Info-Texte bearbeiten"));
@@ -145,15 +145,12 @@ bool TdlgPatinfoTexte::SchliessenAbfragen()
     }
 }
 
-void TdlgPatinfoTexte::done(int Result)
+void TdlgPatinfoTexte::FormCloseQuery(bool& CanClose)
 {
-    if (Result != mrOk && isVisible()) {
-        bool Darf = false;
-        AtControlEdge([&] { Darf = SchliessenAbfragen(); });
-        if (!Darf)
-            return;
-    }
-    QDialog::done(Result);
+    if (ModalResult() == mrOk)
+        return;
+    CanClose = false;
+    AtControlEdge([&] { CanClose = SchliessenAbfragen(); });
 }
 
 bool TdlgPatinfoTexte::eventFilter(QObject* Watched, QEvent* Event)

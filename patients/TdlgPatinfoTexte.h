@@ -3,8 +3,7 @@
 // grid, the example picture, the long and the short text of each.
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <functional>
 
@@ -13,7 +12,7 @@ class T_DBMemo;
 class TDBBild;
 class TDBGrid;
 
-class TdlgPatinfoTexte : public QDialog {
+class TdlgPatinfoTexte : public TForm {
 public:
     explicit TdlgPatinfoTexte(QWidget* Owner = nullptr);
     ~TdlgPatinfoTexte() override;
@@ -39,9 +38,8 @@ public:
     void btnOKClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
 
-    void done(int Result) override;
-
 protected:
+    void FormCloseQuery(bool& CanClose) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -95,7 +95,7 @@ bool PatientenBlattZeigen(QWidget* Owner, const QString& PatNummer, int& RecallC
 }  // namespace
 
 TfrmPatRecall::TfrmPatRecall(QWidget* Owner)
-    : QDialog(Owner), tblRecall(&TSession::Default()), tblPatient(&TSession::Default()),
+    : TForm(Owner), tblRecall(&TSession::Default()), tblPatient(&TSession::Default()),
       tblAdressen(&TSession::Default()), tblParam(&TSession::Default())
 {
     setObjectName(QStringLiteral("frmPatRecall"));
@@ -299,9 +299,7 @@ void TfrmPatRecall::SpaltenLaden()
 
 void TfrmPatRecall::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
-    if (!Gezeigt)
-        AtControlEdge([this] { FormShow(); });
+    AtControlEdge([&] { TForm::showEvent(Event); });
 }
 
 void TfrmPatRecall::FormShow()
@@ -332,14 +330,13 @@ void TfrmPatRecall::FormClose()
 }
 
 // Closing from the settings with a pending change asks as leaving the tab does.
-void TfrmPatRecall::done(int Result)
+void TfrmPatRecall::FormCloseQuery(bool& CanClose)
 {
     if (pgcRecall->currentWidget() == tshEinstellungen && ParamInBearbeitung()) {
         SeiteGewechselt(0);
         if (ParamInBearbeitung())
-            return;
+            CanClose = false;
     }
-    QDialog::done(Result);
 }
 
 // ---- State

@@ -6,7 +6,7 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <functional>
 #include <vector>
@@ -22,12 +22,10 @@ class TDBGrid;
 class TRecallMarkierung;
 class TfrmPatRecallDoit;
 
-class TfrmPatRecall : public QDialog {
+class TfrmPatRecall : public TForm {
 public:
     explicit TfrmPatRecall(QWidget* Owner = nullptr);
     ~TfrmPatRecall() override;
-
-    int HelpContext = 0;
 
     TTable tblRecall;    // the due entries
     TTable tblPatient;   // every participant
@@ -63,7 +61,7 @@ public:
     std::function<void(TfrmPatRecallDoit&)> DoitZeigen;
     std::function<bool(const QString& PatNummer, int& RecallCounter)> PatientBearbeiten;
 
-    void FormShow();
+    void FormShow() override;
     void FormClose();
     void btnRecallDoitClick();
     void btnRecallDelayClick();
@@ -81,9 +79,9 @@ public:
     // The settings are being edited.
     bool ParamInBearbeitung() const;
 
-    void done(int Result) override;
-
 protected:
+    using TForm::FormClose;
+    void FormCloseQuery(bool& CanClose) override;
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -43,7 +43,7 @@ QStringList DesignedSpalten()
 }  // namespace
 
 TfrmPatRecallDoit::TfrmPatRecallDoit(QWidget* Owner)
-    : QDialog(Owner), MailHead(Run.MailHead), MailText(Run.MailText), SmsText(Run.SmsText)
+    : TForm(Owner), MailHead(Run.MailHead), MailText(Run.MailText), SmsText(Run.SmsText)
 {
     setObjectName(QStringLiteral("frmPatRecallDoit"));
     setWindowTitle(QStringLiteral("Patienten-Recall durchführen"));
@@ -125,7 +125,7 @@ TfrmPatRecallDoit::TfrmPatRecallDoit(QWidget* Owner)
     connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);
-    FormShow();
+    RunOeffnen();
 }
 
 TfrmPatRecallDoit::~TfrmPatRecallDoit()
@@ -133,7 +133,7 @@ TfrmPatRecallDoit::~TfrmPatRecallDoit()
     grdPR->SetDataSource(nullptr);
 }
 
-void TfrmPatRecallDoit::FormShow()
+void TfrmPatRecallDoit::RunOeffnen()
 {
     Run.Oeffnen();
     Run.tPR.DisableControls();
@@ -142,12 +142,12 @@ void TfrmPatRecallDoit::FormShow()
 
 void TfrmPatRecallDoit::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    TForm::showEvent(Event);
     if (ErsteAktivierung)
-        QTimer::singleShot(0, this, [this] { AtControlEdge([this] { FormActivate(); }); });
+        QTimer::singleShot(0, this, [this] { AtControlEdge([this] { ErsteAktivierungStarten(); }); });
 }
 
-void TfrmPatRecallDoit::FormActivate()
+void TfrmPatRecallDoit::ErsteAktivierungStarten()
 {
     if (!ErsteAktivierung)
         return;
@@ -239,13 +239,16 @@ bool TfrmPatRecallDoit::CanClose() const
     return btnAbbrechen->isEnabled() || Run.Abbruch;
 }
 
-void TfrmPatRecallDoit::done(int Result)
+void TfrmPatRecallDoit::FormCloseQuery(bool& Darf)
 {
     if (Geschlossen || !CanClose())
-        return;
+        Darf = false;
+}
+
+void TfrmPatRecallDoit::FormClose(TCloseAction&)
+{
     Geschlossen = true;
     Run.Schliessen();
-    QDialog::done(Result);
 }
 
 bool TfrmPatRecallDoit::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)

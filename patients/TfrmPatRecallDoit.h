@@ -5,7 +5,7 @@
 #include "patients/RecallRun.h"
 #include "platform/engine/TDataSource.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class QWidget;
 class TDBGrid;
 class TRecallMarkierung;
 
-class TfrmPatRecallDoit : public QDialog {
+class TfrmPatRecallDoit : public TForm {
 public:
     explicit TfrmPatRecallDoit(QWidget* Owner = nullptr);
     ~TfrmPatRecallDoit() override;
@@ -42,18 +42,18 @@ public:
     QPushButton* btnAbbrechen;
     QPushButton* btnHilfe;
 
-    void FormShow();
+    // Opens the run's list; the constructor does.
+    void RunOeffnen();
     // The first activation prepares and starts the run.
-    void FormActivate();
+    void ErsteAktivierungStarten();
     void btnRecallClick();
     void btnAnzSichernClick();
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool CanClose() const;
 
-    void done(int Result) override;
-    void reject() override { done(mrCancel); }
-
 protected:
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -1,6 +1,7 @@
 #include "patients/TfrmPatRecallSMS.h"
 
 #include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -39,7 +40,7 @@ QString F(const char* Name)
 
 }  // namespace
 
-TfrmPatRecallSMS::TfrmPatRecallSMS(QWidget* Owner) : QDialog(Owner), tSMS(&TSession::Default()), tCNT(&TSession::Default())
+TfrmPatRecallSMS::TfrmPatRecallSMS(QWidget* Owner) : TForm(Owner), tSMS(&TSession::Default()), tCNT(&TSession::Default())
 {
     setObjectName(QStringLiteral("frmPatRecallSMS"));
     setWindowTitle(QStringLiteral("Recall-SMS-Server"));
@@ -77,7 +78,15 @@ TfrmPatRecallSMS::TfrmPatRecallSMS(QWidget* Owner) : QDialog(Owner), tSMS(&TSess
     Haupt->addLayout(Knoepfe);
     connect(btnSenden, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSendenClick(); }); });
     connect(btnAbbrechen, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnAbbrechenClick(); }); });
-    connect(btnHilfe, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
+    connect(btnHilfe, &QPushButton::clicked, this, [this] {
+        // The topic a caller gave the window, else the contents.
+        AtControlEdge([this] {
+            if (HelpContext != 0)
+                ApplicationHelpRequest(HelpContext);
+            else
+                HelpService().ShowContents();
+        });
+    });
     resize(520, 360);
 
     Takt.setInterval(1000);
@@ -205,13 +214,13 @@ bool TfrmPatRecallSMS::HasSms()
 
 void TfrmPatRecallSMS::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
-    if (!tCNT.Active())
-        AtControlEdge([this] { FormShow(); });
+    AtControlEdge([&] { TForm::showEvent(Event); });
 }
 
 void TfrmPatRecallSMS::FormShow()
 {
+    if (tCNT.Active())
+        return;
     tCNT.Open();
     tCNT.EmptyTable();
     for (const QString& Prefix : ProviderIni->ReadSection(SektionProvider)) {
@@ -381,24 +390,17 @@ void TfrmPatRecallSMS::Sanduhr(bool An)
         QApplication::restoreOverrideCursor();
 }
 
-void TfrmPatRecallSMS::done(int Result)
+void TfrmPatRecallSMS::FormCloseQuery(bool& CanClose)
 {
-    // The run must end through "Abbrechen", which still logs off and hangs up.
     if (Sendet)
-        return;
+        CanClose = false;
+}
+
+void TfrmPatRecallSMS::FormClose(TCloseAction&)
+{
     tCNT.Close();
     tSMS.Close();
     ProviderIni.reset();
-    QDialog::done(Result);
-}
-
-void TfrmPatRecallSMS::closeEvent(QCloseEvent* Event)
-{
-    if (Sendet) {
-        Event->ignore();
-        return;
-    }
-    QDialog::closeEvent(Event);
 }
 
 bool TfrmPatRecallSMS::eventFilter(QObject* Watched, QEvent* Event)

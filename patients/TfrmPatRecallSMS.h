@@ -11,7 +11,7 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TSession.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 #include <QTimer>
 
 #include <functional>
@@ -24,7 +24,7 @@ class QPushButton;
 class TDBGrid;
 class TIniFile;
 
-class TfrmPatRecallSMS : public QDialog {
+class TfrmPatRecallSMS : public TForm {
 public:
     explicit TfrmPatRecallSMS(QWidget* Owner = nullptr);
     ~TfrmPatRecallSMS() override;
@@ -54,7 +54,7 @@ public:
     TSmsVersand Versand;
     QTimer Takt;
 
-    void FormShow();
+    void FormShow() override;
     void btnSendenClick();
     void btnAbbrechenClick();
     bool FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift);
@@ -63,11 +63,11 @@ public:
     int ProviderCount() const { return AnzahlProvider; }
     int MessageCount() const { return AnzahlNachrichten; }
 
-    void done(int Result) override;
-
 protected:
     void showEvent(QShowEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
+    // The run must end through "Abbrechen", which still logs off and hangs up.
+    void FormCloseQuery(bool& CanClose) override;
+    void FormClose(TCloseAction& Action) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

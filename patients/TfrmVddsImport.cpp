@@ -1,6 +1,7 @@
 #include "patients/TfrmVddsImport.h"
 
 #include "core/PrGlobal.h"
+#include "core/TfrmMain.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -81,7 +82,7 @@ QString NurName(const QString& Pfad)
 }  // namespace
 
 TfrmVddsImport::TfrmVddsImport(QWidget* Owner)
-    : QDialog(Owner),
+    : TForm(Owner),
       tblImp(&TSession::Default()),
       Rz(JoinPath(ProgramDir(), QStringLiteral("Vdds")), GetTempDirectory())
 {
@@ -139,7 +140,15 @@ TfrmVddsImport::TfrmVddsImport(QWidget* Owner)
     connect(btnLabDel, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnLabDelClick(); }); });
     connect(btnSave, &QPushButton::clicked, this, [this] { AtControlEdge([this] { btnSaveClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { AtControlEdge([] { HelpService().ShowContents(); }); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        // The topic a caller gave the window, else the contents.
+        AtControlEdge([this] {
+            if (HelpContext != 0)
+                ApplicationHelpRequest(HelpContext);
+            else
+                HelpService().ShowContents();
+        });
+    });
     // Wide enough for every column of the invoice list.
     resize(880, 460);
     FormCreate();
@@ -214,7 +223,7 @@ void TfrmVddsImport::FormCreate()
 
 void TfrmVddsImport::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    TForm::showEvent(Event);
     // Only the first showing imports on its own: the window shows again after
     // its own dialogs, and the row a voucher is being added to must stay.
     if (Gezeigt)
@@ -454,19 +463,20 @@ void TfrmVddsImport::SeitenLoeschen(const QString& LabSvq)
 // "&Abbrechen", Esc and the window's close leave added vouchers only when the
 // user agrees, and then take their page images out of the working folder, as
 // removing each voucher would.
-void TfrmVddsImport::done(int Result)
+void TfrmVddsImport::FormCloseQuery(bool& CanClose)
 {
-    if (Changed) {
-        if (MessageDlg(QStringLiteral("Die Datei wurde bereits mit Labor-Belegen ergänzt!\rSollen die "
-                                      "Änderungen tatsächlich verworfen werden?"),
-                       mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
-        for (const TRzRechnung& R : Rechnungen())
-            if (R.NeuImp)
-                SeitenLoeschen(R.LabSvq);
-        Changed = false;
+    if (!Changed)
+        return;
+    if (MessageDlg(QStringLiteral("Die Datei wurde bereits mit Labor-Belegen ergänzt!\rSollen die "
+                                  "Änderungen tatsächlich verworfen werden?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes) {
+        CanClose = false;
+        return;
     }
-    QDialog::done(Result);
+    for (const TRzRechnung& R : Rechnungen())
+        if (R.NeuImp)
+            SeitenLoeschen(R.LabSvq);
+    Changed = false;
 }
 
 QList<TRzRechnung> TfrmVddsImport::Rechnungen()

@@ -8,14 +8,13 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "patients/TRzDatei.h"
 #include "platform/engine/TDataSource.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 class QLineEdit;
 class QPushButton;
 class TDBGrid;
 
-class TfrmVddsImport : public QDialog {
+class TfrmVddsImport : public TForm {
 public:
     explicit TfrmVddsImport(QWidget* Owner = nullptr);
     ~TfrmVddsImport() override;
@@ -53,9 +52,8 @@ public:
     QString Tempordner() const { return TempFolder; }
     QString DateiName() const { return FileName; }
 
-    void done(int Result) override;
-
 protected:
+    void FormCloseQuery(bool& CanClose) override;
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

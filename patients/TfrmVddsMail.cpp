@@ -39,7 +39,7 @@ QString Belegcontainer(const QString& Attachements)
 }  // namespace
 
 TfrmVddsMail::TfrmVddsMail(QWidget* Owner)
-    : QDialog(Owner), tblMail(&TSession::Default()), tList1(&TSession::Default())
+    : TForm(Owner), tblMail(&TSession::Default()), tList1(&TSession::Default())
 {
     setObjectName(QStringLiteral("frmVddsMail"));
     setWindowTitle(QStringLiteral("Wählen Sie eine Orvanta-Belegmail"));
@@ -153,19 +153,24 @@ void TfrmVddsMail::SortierungWechseln()
 
 int TfrmVddsMail::ShowModal()
 {
-    FormShow();
     if (TestAnswer) {
+        FormShow();
         const int Ergebnis = TestAnswer(*this);
-        done(Ergebnis);
+        Waehlen(Ergebnis);
         return Ergebnis;
     }
+    // Showing the window prepares it.
     return exec();
 }
 
-void TfrmVddsMail::done(int Result)
+void TfrmVddsMail::FormClose(TCloseAction&)
+{
+    Waehlen(ModalResult());
+}
+
+void TfrmVddsMail::Waehlen(int Result)
 {
     Gewaehlt.clear();
     if (Result == 1 && tList1.RecordCount() > 0)
         Gewaehlt = JoinPath(Settings.PostEinPfad, tList1.FieldByName(F("Pfad")).AsString());
-    QDialog::done(Result);
 }

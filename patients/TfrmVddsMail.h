@@ -5,8 +5,7 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
-
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 
 #include <functional>
 
@@ -15,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class TDBGrid;
 
-class TfrmVddsMail : public QDialog {
+class TfrmVddsMail : public TForm {
 public:
     explicit TfrmVddsMail(QWidget* Owner = nullptr);
     ~TfrmVddsMail() override;
@@ -38,13 +37,14 @@ public:
     static std::function<int(TfrmVddsMail&)> TestAnswer;
 
     // Preparing the shown window: sort by patient, go to the preset name.
-    void FormShow();
+    void FormShow() override;
     void SortierungWechseln();
 
 protected:
-    void done(int Result) override;
+    void FormClose(TCloseAction& Action) override;
 
 private:
     void FormCreate();
+    void Waehlen(int Result);
     QString Gewaehlt;
 };

@@ -69,12 +69,13 @@ void TUProgress(int Phase, int Percent)
 }
 
 TdlgPdxRep::TdlgPdxRep(TDatabase& Database, QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       tblVerify(&Database.Session()),
       Data(Database),
       Scratch(&Database.Session())
 {
+    HelpContext = 59;
     OpenDialog1.Execute = ChooseFile;
     CreateControls();
     // FormCreate: the problem table lives in a scratch database of the
@@ -236,11 +237,6 @@ void TdlgPdxRep::Guarded(const std::function<void()>& Handler)
     } catch (const std::exception& E) {
         MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK, 0);
     }
-}
-
-int TdlgPdxRep::ShowModal()
-{
-    return exec();
 }
 
 void TdlgPdxRep::ResetDisplay()

@@ -10,7 +10,7 @@
 #include "platform/help/HelpContext.h"
 #include "repair/BDEUtil.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 #include <QString>
 
 #include <functional>
@@ -26,21 +26,18 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
-class TdlgPdxRep : public QDialog {
+class TdlgPdxRep : public TForm {
 public:
     // Database is the data folder's; the combo box lists its tables.
     explicit TdlgPdxRep(TDatabase& Database, QWidget* Owner = nullptr);
     ~TdlgPdxRep() override;
 
-    THelpContext HelpContext{this, 59};
     // The file chooser: default extension, filter, and the file picked (empty: none).
     struct TOpenDialog {
         QString DefaultExt = QStringLiteral("*.db");
         QString Filter = QStringLiteral("DB Files|*.db");
         std::function<QString(const TOpenDialog&)> Execute;
     } OpenDialog1;
-
-    int ShowModal();
 
     // Page control and pages.
     QTabWidget* pc1;

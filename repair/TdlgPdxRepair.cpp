@@ -67,7 +67,7 @@ QString ChooseBackupFolder(const TdlgPdxRepair::TFileChooser& Chooser)
 }  // namespace
 
 TdlgPdxRepair::TdlgPdxRepair(TDatabase& Database, QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       tblRep(&Database.Session()),
       tblOri(&Database.Session()),
       tblTParam(&Database.Session()),
@@ -89,10 +89,11 @@ TdlgPdxRepair::TdlgPdxRepair(TDatabase& Database, QWidget* Owner)
     // lets the window's tables find exactly this one.
     if (Data.DatabaseName().isEmpty() && !Data.Connected())
         Data.SetDatabaseName(QStringLiteral("PdxRepair%1").arg(reinterpret_cast<quintptr>(this), 0, 16));
+    HelpContext = 128;
     EndApplication = [] { QCoreApplication::exit(1); };
     AskSupportPassword = [this] {
         TdlgSupportPW Dialog(this);
-        return Dialog.ShowModal() == QDialog::Accepted;
+        return Dialog.ShowModal() == mrOk;
     };
     dlgAsk.Execute = ChooseBackupFolder;
     RebuildVoucherSearchTable = [](TdlgPdxRepair& Window) { Window.RebuildVoucherSearchTableNow(); };
@@ -359,14 +360,13 @@ void TdlgPdxRepair::closeEvent(QCloseEvent* Event)
         return;
     }
     FormClose();
-    QDialog::closeEvent(Event);
+    TForm::closeEvent(Event);
 }
 
-void TdlgPdxRepair::done(int Result)
+void TdlgPdxRepair::FormCloseQuery(bool& CanClose)
 {
     if (Busy)
-        return;
-    QDialog::done(Result);
+        CanClose = false;
 }
 
 int TdlgPdxRepair::ShowModal()

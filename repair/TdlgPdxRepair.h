@@ -12,7 +12,7 @@
 #include "platform/engine/TEngineProgress.h"
 #include "platform/engine/TTable.h"
 
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -30,14 +30,13 @@ class TDatabase;
 class TJXPanel;
 class TSpeedButton;
 
-class TdlgPdxRepair : public QDialog {
+class TdlgPdxRepair : public TForm {
 public:
     // Database is "Daruze" of the data folder, disconnected or not; a database
     // without a name gets one of its own, so the window's tables find it.
     explicit TdlgPdxRepair(TDatabase& Database, QWidget* Owner = nullptr);
     ~TdlgPdxRepair() override;
 
-    THelpContext HelpContext{this, 128};
     // The host's lock table 007Ex.db, on a database other than Database (the
     // laboratory pass disconnects that one); without it the window opens its
     // own on the data folder, which locks the same file.
@@ -213,12 +212,12 @@ public:
 
     TDatabase& Database() { return Data; }
 
+protected:
+    using TForm::FormClose;
     // Esc and every other way out wait while a run works: the run pumps
     // events, and a dialog ended under it handed the host tables caught
     // mid-restructure.
-    void done(int Result) override;
-
-protected:
+    void FormCloseQuery(bool& CanClose) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:

@@ -29,7 +29,7 @@ std::function<int(TdlgPdxRepairFinishBackup&)> TdlgPdxRepairFinishBackup::Execut
     [](TdlgPdxRepairFinishBackup& Dialog) {
         if (!qEnvironmentVariableIsEmpty("QUORBEL_TEST_TRANSCRIPT")) {
             Dialog.btnNoo->click();
-            return Dialog.result();
+            return Dialog.ModalResult();
         }
         return Dialog.exec();
     };
@@ -87,7 +87,7 @@ QString Quoted(const QString& Folder)
 }  // namespace
 
 TdlgPdxRepairFinishBackup::TdlgPdxRepairFinishBackup(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : TForm(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgPdxRepairFinishBackup"));
     setWindowTitle(QStringLiteral("Bestätigen"));
@@ -156,11 +156,10 @@ void TdlgPdxRepairFinishBackup::AskFinishBackup(TTable* HostLock)
     Ini.WriteBool(Vorgaben, QStringLiteral("FinBackAsk"), !Dialog.chbAsk->isChecked());
 }
 
-void TdlgPdxRepairFinishBackup::done(int Result)
+void TdlgPdxRepairFinishBackup::FormCloseQuery(bool& CanClose)
 {
-    if (Result == 1 && !FormCloseQuery())
-        return;
-    QDialog::done(Result);
+    if (ModalResult() == 1 && !FormCloseQuery())
+        CanClose = false;
 }
 
 bool TdlgPdxRepairFinishBackup::RefusedFolder(const QString& Folder)

@@ -6,7 +6,7 @@
 // A folder is refused when it is the data or program folder, lies inside
 // either, or contains the data folder: a backup there would be emptied with
 // the data or would hold the data it saves.
-#include <QDialog>
+#include "lib/jximports/controls/TForm.h"
 #include <QString>
 
 #include <functional>
@@ -18,7 +18,7 @@ class QLabel;
 class QPushButton;
 class TTable;
 
-class TdlgPdxRepairFinishBackup : public QDialog {
+class TdlgPdxRepairFinishBackup : public TForm {
 public:
     explicit TdlgPdxRepairFinishBackup(QWidget* Owner = nullptr);
     ~TdlgPdxRepairFinishBackup() override;
@@ -57,7 +57,9 @@ public:
     // The host's lock table; without it the dialog opens its own.
     TTable* LockTable = nullptr;
 
-    void done(int Result) override;
+protected:
+    // "Ja" closes only once the backup has run.
+    void FormCloseQuery(bool& CanClose) override;
 
 private:
     std::unique_ptr<TTable> OwnLockTable;

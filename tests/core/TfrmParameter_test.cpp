@@ -907,7 +907,7 @@ TEST_F(ParameterDialogTest, TheServiceActionsBeepAskAndEndWithFiveAfterSaving)
             P.Gate = &Gate;
             P.edtPassword->setText(F.Passwort);
             P.btnSaveClick();
-            return P.result() == mrOk;
+            return P.ModalResult() == mrOk;
         };
         D.edVideoPfad->setText(QStringLiteral("/srv/dienst"));
         D.edVideoPfadExit();

@@ -462,7 +462,7 @@ TEST_F(RecallRunTest, TheWindowListsTheParticipantsNotReachedAndMayThenClose)
     Frm.MailText = QStringLiteral("Text");
     EXPECT_EQ(Frm.windowTitle(), QStringLiteral("Patienten-Recall durchführen"));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Recall jetzt durchführen?"));
-    Frm.FormActivate();
+    Frm.ErsteAktivierungStarten();
     EXPECT_TRUE(Frm.grdPR->isVisibleTo(&Frm));
     EXPECT_FALSE(Frm.pnlFortschritt->isVisibleTo(&Frm));
     EXPECT_TRUE(Frm.btnRecall->isEnabled());

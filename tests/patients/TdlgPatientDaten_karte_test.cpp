@@ -333,7 +333,9 @@ TEST_F(CardSheetTest, TheLibraryIsReleasedWhenTheSheetCloses)
     OpenSheet();
     ASSERT_TRUE(Sheet->CtApiLib);
     EXPECT_TRUE(Mapped(QStringLiteral(QUORBEL_SIM_CTAPI)));
-    Sheet->done(TdlgPatientDaten::mrCancel);
+    Sheet->show();
+    Sheet->close();
+    EXPECT_FALSE(Sheet->isVisible());
     EXPECT_FALSE(Sheet->CtApiLib);
     EXPECT_FALSE(Mapped(QStringLiteral(QUORBEL_SIM_CTAPI)));
 }

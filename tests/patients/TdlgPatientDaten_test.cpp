@@ -130,6 +130,7 @@ TEST_F(PatientSheetTest, ValueListsStoreTheirCodes)
 
 TEST_F(PatientSheetTest, TheDocumentsShowTheVoucherAndBearbeitenClosesWithItsReference)
 {
+    Sheet->show();
     GoToPatient(QStringLiteral("P1"));
     ASSERT_EQ(Sheet->grdDokus->model()->rowCount(), 2);
     EXPECT_EQ(GridText(1, 0), "Totalprothese OK");

@@ -181,7 +181,7 @@ TEST_F(SmsFormTest, ARunThroughATapAndAUcpCentreReportsEveryMessageAndKeepsOnlyT
 {
     Create();
     Fuellen();
-    Frm->FormShow();
+    Frm->show();
     Frm->btnSendenClick();
     EXPECT_EQ(Frm->edtMeldungen->text(), QStringLiteral("Verbindung wird hergestellt ..."));
     Toolbox.RaiseEvent(Cid, EvOnline);
@@ -271,7 +271,7 @@ TEST_F(SmsFormTest, AbbrechenOutsideARunClosesTheWindowAndF4Sends)
 {
     Create();
     Fuellen();
-    Frm->FormShow();
+    Frm->show();
     EXPECT_TRUE(Frm->FormKeyDown(Frm->grdCNT, Qt::Key_F4, Qt::NoModifier));
     EXPECT_TRUE(Frm->Sending());
     Frm->btnAbbrechenClick();

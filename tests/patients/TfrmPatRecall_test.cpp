@@ -15,6 +15,7 @@
 #include "patients/TfrmPatRecall.h"
 #include "patients/TfrmPatRecallDoit.h"
 #include "platform/engine/TField.h"
+#include "platform/help/HelpKeyFilter.h"
 #include "platform/os/TIniFile.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
@@ -107,6 +108,26 @@ TEST_F(RecallListTest, DueAreEntriesUpToTodayInDateOrderButNeverAnEmptyDate)
     EXPECT_TRUE(Frm->btnRecallDoit->isEnabled());
     EXPECT_FALSE(Frm->btnRecallDelay->isEnabled());
     EXPECT_FALSE(Frm->btnLoeschen->isEnabled());
+}
+
+// F1 anywhere in the recall window asks for its help topic; before, the
+// topic was a plain number nobody published on the window and F1 found none.
+TEST_F(RecallListTest, F1AsksForTheRecallWindowsHelpTopic)
+{
+    QList<int> Gefragt;
+    THelpKeyFilter F1([&](int Kontext) {
+        Gefragt << Kontext;
+        return true;
+    });
+    qApp->installEventFilter(&F1);
+    Zeigen();
+    Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    Frm->grdRecall->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    qApp->removeEventFilter(&F1);
+    EXPECT_EQ(Gefragt, QList<int>{66});
 }
 
 TEST_F(RecallListTest, CalculatedTextsComeFromTheAddressesAndLastOneFromTheTerm)

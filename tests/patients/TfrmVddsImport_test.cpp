@@ -517,7 +517,7 @@ TEST_F(VddsScreenTest, TheMailChoiceOffersOnlyUnsentUnstackedVoucherMailsOfThisS
     {
     TfrmVddsMail M;
     M.edtPat->setText(QStringLiteral("Mus"));
-    M.FormShow();
+    M.show();
     EXPECT_TRUE(M.btnOk->isEnabled());
     QStringList Patienten;
     for (M.tList1.First(); !M.tList1.Eof(); M.tList1.Next())
@@ -543,7 +543,7 @@ TEST_F(VddsScreenTest, TheMailChoiceOffersOnlyUnsentUnstackedVoucherMailsOfThisS
     Mails.EmptyTable();
     Mails.Close();
     TfrmVddsMail Ohne;
-    Ohne.FormShow();
+    Ohne.show();
     EXPECT_FALSE(Ohne.btnOk->isEnabled());
     Ohne.grdList->OnDblClick(Ohne.grdList);
     EXPECT_EQ(Ohne.result(), 2);

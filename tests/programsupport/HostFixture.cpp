@@ -166,7 +166,7 @@ void HostTest::SetUp()
     // tests answer "Nein"; its own tests drive it.
     TdlgPdxRepairFinishBackup::Execute = [](TdlgPdxRepairFinishBackup& Dialog) {
         Dialog.btnNoo->click();
-        return Dialog.result();
+        return Dialog.ModalResult();
     };
 }
 

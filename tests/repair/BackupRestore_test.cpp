@@ -314,6 +314,7 @@ TEST_F(BackupRestore, TheProgramEndQuestionKeepsItsSettings)
         }
         bool Shown = false;
         TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+            D.show();   // the window as the user sees it
             Shown = true;
             EXPECT_EQ(D.FinBackPath, Start);
             EXPECT_EQ(D.LockTable, &tblZugriff);
@@ -345,6 +346,7 @@ TEST_F(BackupRestore, YesAtTheProgramEndIsNotRefusedByTheProgramsOwnOpenLockTabl
     TestResponder().Reset();
     bool ChooserShown = false;
     TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+        D.show();   // the window as the user sees it
         D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) {
             ChooserShown = true;
             return QString();  // cancelled: the dialog stays and the user says "Nein"
@@ -388,6 +390,7 @@ TEST_F(BackupRestore, YesAtTheProgramEndWhileAnotherStationHoldsTheDataOnlyWarns
         TestResponder().Reset();
         int ChooserShown = 0;
         TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+            D.show();   // the window as the user sees it
             D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) {
                 ++ChooserShown;
                 return Target;
@@ -432,6 +435,7 @@ TEST_F(BackupRestore, AnEmptyFolderInThePlaceOfTheDataIsNeverBackedUpOverAGoodBa
     const QString Manu = Tree.DataDir() + QStringLiteral("_BackupManu");
     int Asked = 0;
     TdlgPdxRepairFinishBackup::Execute = [&](TdlgPdxRepairFinishBackup& D) {
+        D.show();   // the window as the user sees it
         ++Asked;
         D.dlgAsk.Execute = [&](const TdlgPdxRepairFinishBackup::TFileChooser&) { return Ende; };
         D.btnYes->click();

@@ -377,7 +377,7 @@ TEST_F(ExtendedRepair, TheCheckRunNamesEveryDamagedPageAndAReconstructedTableLea
     });
     EXPECT_FALSE(Dlg->TableFailed);
     Dlg->btnCancelClick();
-    EXPECT_EQ(Dlg->result(), mrCancel);
+    EXPECT_EQ(Dlg->ModalResult(), mrCancel);
     Dlg->FormClose();
     ExpectNothingAsked();
     EXPECT_EQ(ProgramEnds, 0);

@@ -430,12 +430,12 @@ TEST_F(RepairDialog, ClosingAfterAFailedTableShowsTheRestartMessageAndEndsThePro
         Dlg->chbFinishRestore->setChecked(false);
         Dlg->btnCancelClick();
         if (C.Message) {
-            EXPECT_EQ(Dlg->result(), 0);  // closed, not cancelled
+            EXPECT_EQ(Dlg->ModalResult(), mrCancel);  // closed: a close ends it as a cancel does
             ASSERT_EQ(MsgTexts().size(), 1);
             EXPECT_TRUE(MsgTexts()[0].startsWith(QString::fromUtf8(C.Message)));
             EXPECT_EQ(ProgramEnds, 1);
         } else {
-            EXPECT_EQ(Dlg->result(), mrCancel);
+            EXPECT_EQ(Dlg->ModalResult(), mrCancel);
             Dlg->FormClose();
             ExpectNothingAsked();
             EXPECT_EQ(ProgramEnds, 0);
