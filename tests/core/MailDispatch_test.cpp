@@ -20,6 +20,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,38 @@ TEST_F(MailDispatchTest, AMailThatCannotConnectLeavesNoAttachmentBehind)
     while (Reste.hasNext())
         Gemacht << Reste.next();
     EXPECT_EQ(Gemacht, QStringList());
+}
+
+// A connection that fails names why: the server's own refusal in its
+// greeting, or the client's reason when nobody answers at the port.
+TEST_F(MailDispatchTest, AFailedConnectionIsReportedWithItsReason)
+{
+    InstallReport();
+    // Greets with a refusal and then waits for the client's QUIT.
+    QTcpServer Abweisend;
+    ASSERT_TRUE(Abweisend.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&Abweisend, &QTcpServer::newConnection, [&Abweisend] {
+        while (QTcpSocket* Client = Abweisend.nextPendingConnection())
+            Client->write("554 5.3.2 Zur Zeit keine Annahme\r\n");
+    });
+    const struct {
+        const char* Fall;
+        int Port;
+        const char* Grund;
+    } Faelle[] = {
+        {"refusing server", int(Abweisend.serverPort()), "554 5.3.2 Zur Zeit keine Annahme"},
+        {"nobody listening", ClosedPort, "Interner Socketfehler Nr. 0 : Fehler beim Verbindungsaufbau"},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Fall);
+        Answers.Reset();
+        Mail.SMTPPort = F.Port;
+        ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
+        EXPECT_EQ(Messages(), QStringList{Failed + QStringLiteral("Verbindung zu \"127.0.0.1\" fehlgeschlagen: ") +
+                                          QString::fromUtf8(F.Grund)})
+            << Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(LogRows().isEmpty());
+    }
 }
 
 // The SMTP client used to leave a missing file out and send the mail without it.
