@@ -10,6 +10,7 @@
 #include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 
@@ -20,8 +21,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -177,18 +176,13 @@ TEST_F(MailDispatchTest, AFailedConnectionIsReportedWithItsReason)
 {
     InstallReport();
     // Greets with a refusal and then waits for the client's QUIT.
-    QTcpServer Abweisend;
-    ASSERT_TRUE(Abweisend.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&Abweisend, &QTcpServer::newConnection, [&Abweisend] {
-        while (QTcpSocket* Client = Abweisend.nextPendingConnection())
-            Client->write("554 5.3.2 Zur Zeit keine Annahme\r\n");
-    });
+    ScriptedServer Abweisend("554 5.3.2 Zur Zeit keine Annahme\r\n");
     const struct {
         const char* Fall;
         int Port;
         const char* Grund;
     } Faelle[] = {
-        {"refusing server", int(Abweisend.serverPort()), "554 5.3.2 Zur Zeit keine Annahme"},
+        {"refusing server", Abweisend.Port(), "554 5.3.2 Zur Zeit keine Annahme"},
         {"nobody listening", ClosedPort, "Interner Socketfehler Nr. 0 : Fehler beim Verbindungsaufbau"},
     };
     for (const auto& F : Faelle) {
