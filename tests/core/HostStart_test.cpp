@@ -4,6 +4,7 @@
 #include "core/PrGlobal.h"
 #include "catalogue/TdlgGzsDatenAssi1.h"
 #include "core/PrintReport.h"
+#include "core/StartupChecks.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "core/TdlgFragen.h"
 #include "lib/jximports/controls/Hints.h"
@@ -427,6 +428,63 @@ TEST_F(HostStartTest, TheCheckAfterAnUpdateCoversTheLaboratoryFolders)
     ASSERT_TRUE(H.Calls.contains(QStringLiteral("RepairUnattended")));
     EXPECT_TRUE(FileExistsNoCase(Labor3 + QStringLiteral("/ARTIKEL.DB")))
         << QDir(Labor3).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+}
+
+namespace {
+// An assistant whose import changed the data: the import builds the list of
+// catalogue tables, as the real one does, and ends with result 5.
+class ChangingAssistantHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+
+protected:
+    int ShowDatenAssi() override
+    {
+        RecordingHost::ShowDatenAssi();
+        BuildCatalogTableList();
+        return 5;
+    }
+};
+}  // namespace
+
+// A data maintenance that changed the data is checked like an update: every
+// laboratory's own catalogue as well, although the run had the
+// multi-laboratory mode switched off. The catalogue table list is the one the
+// import built, never one left from an earlier start in this process.
+TEST_F(HostStartTest, TheCheckAfterAChangingDataMaintenanceCoversTheLaboratoryFolders)
+{
+    PrepareDataFolder();
+    {
+        DataTable Adressen(DataDir(), QStringLiteral("ADRESSEN.DB"));
+        for (const QString& Nummer : {QString(), QStringLiteral("3")}) {
+            Adressen.Table.Append();
+            Adressen.Table.FieldByName(QStringLiteral("Typ")).SetAsInteger(19);
+            Adressen.Table.FieldByName(QStringLiteral("Nummer")).SetAsString(Nummer);
+            Adressen.Table.Post();
+        }
+    }
+    const QString Labor3 = DataDir() + QStringLiteral("/Labor3");
+    ASSERT_TRUE(QDir().mkpath(Labor3));
+    const QString Package = Tree.Path(QStringLiteral("paket.dpj"));
+    WriteFileBytes(Package, "x");
+    const std::optional<QStringList> Vorher = CatalogTables;
+    CatalogTables.reset();
+    const struct Zurueck {
+        const std::optional<QStringList>& Liste;
+        ~Zurueck() { CatalogTables = Liste; }
+    } ListeZurueck{Vorher};
+    Host = std::make_unique<ChangingAssistantHost>(QStringList{Package});
+    frmMain = Host.get();
+    RecordingHost& H = *Host;
+    Settings.MehrLaborModus = false;
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "RunDataMaintenance", "DatenAssi",
+                                    "CheckAndReopenDatabase", "RepairUnattended", "OpenTables", "End(0)"}))
+        << H.Calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(FileExistsNoCase(Labor3 + QStringLiteral("/ARTIKEL.DB")))
+        << QDir(Labor3).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(H.UnattendedCheck);
+    EXPECT_FALSE(H.MaintenancePending);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/os/Exception.h"
 #include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
+#include "tests/lib/kalvorutil/data/MailTestServers.h"
 #include "tests/programsupport/SettingsFixture.h"
 #include "tests/support/RenderCheck.h"
 
@@ -167,6 +168,33 @@ TEST_F(MailDispatchTest, AMailThatCannotConnectLeavesNoAttachmentBehind)
     while (Reste.hasNext())
         Gemacht << Reste.next();
     EXPECT_EQ(Gemacht, QStringList());
+}
+
+// A connection that fails names why: the server's own refusal in its
+// greeting, or the client's reason when nobody answers at the port.
+TEST_F(MailDispatchTest, AFailedConnectionIsReportedWithItsReason)
+{
+    InstallReport();
+    // Greets with a refusal and then waits for the client's QUIT.
+    ScriptedServer Abweisend("554 5.3.2 Zur Zeit keine Annahme\r\n");
+    const struct {
+        const char* Fall;
+        int Port;
+        const char* Grund;
+    } Faelle[] = {
+        {"refusing server", Abweisend.Port(), "554 5.3.2 Zur Zeit keine Annahme"},
+        {"nobody listening", ClosedPort, "Interner Socketfehler Nr. 0 : Fehler beim Verbindungsaufbau"},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Fall);
+        Answers.Reset();
+        Mail.SMTPPort = F.Port;
+        ASSERT_TRUE(Send(QStringLiteral("liste.rpt"), 0));
+        EXPECT_EQ(Messages(), QStringList{Failed + QStringLiteral("Verbindung zu \"127.0.0.1\" fehlgeschlagen: ") +
+                                          QString::fromUtf8(F.Grund)})
+            << Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(LogRows().isEmpty());
+    }
 }
 
 // The SMTP client used to leave a missing file out and send the mail without it.

@@ -2,7 +2,9 @@
 // SANE takes its configuration folder from SANE_CONFIG_DIR once per process
 // and keeps it; the files in it are read again at every start of the
 // library. So all tests of a process write their dll.conf and test.conf into
-// the one folder named here (in the build tree, per process).
+// the one folder named here (in the build tree, per process). The test main
+// names it, with no backend, before the first test, so that no window that
+// starts the library early fixes the machine's own folder for the process.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

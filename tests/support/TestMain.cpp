@@ -1,11 +1,12 @@
 // The one main of every test executable: a fixed German locale and time zone,
 // the offscreen platform, the program's application object, a home folder of
 // its own, the scripted responder that answers every message box, no mouse
-// button held from one test into the next, and the child entry points that
-// process tests start.
+// button held from one test into the next, a scanner configuration of its own
+// with no backend, and the child entry points that process tests start.
 #include "lib/jximports/controls/TApplication.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/SaneKonfig.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -64,6 +65,15 @@ int main(int argc, char** argv)
     // The program's application object: what a handler lets escape is shown, not fatal.
     TApplication App(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    // The scanner library reads its configuration folder once per process,
+    // at its first start. A window that asks for a scanner driver while it
+    // opens (the flyer) would otherwise fix the machine's folder for every
+    // later test: its network backends search for seconds and find nothing,
+    // and the backend a test writes is never read. No backend until a test
+    // names one.
+    if (!IsChild && !SaneKonfigurieren(""))
+        return 1;
 
     // A child answers its boxes from QUORBEL_TEST_ANSWERS; without the file
     // an empty script stands in, so that a child never waits on a window.
