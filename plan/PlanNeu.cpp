@@ -87,7 +87,7 @@ void TPlanSitzung::btnNeuePlanungClick()
 {
     TfrmMain& H = Host();
     bool Behalten = false;
-    if (PlanGeaendert) {
+    if (PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         const int Antwort =
             MessageDlg(QStringLiteral("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)") + CR +
@@ -197,7 +197,7 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         return;
 
     bool Behalten = false;
-    if (PlanGeaendert) {
+    if (PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         const int Antwort =
             MessageDlg(QStringLiteral("Soll/en die jetzt bearbeitete/en bzw. angezeigte/n Planung/en") + CR +
@@ -671,6 +671,7 @@ void TPlanSitzung::btnTypischAddClick()
 
     TermineSpeichern();
 
+    StandMerken();
     PlanGeaendert = false;
     Anzeige.BildschirmAktiv = true;
     Anzeige.Sanduhr = false;
