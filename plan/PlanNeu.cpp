@@ -251,6 +251,10 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             tblBuchung.FindKey({TypischNr});
         }
         H.OpenVoucher(Behalten, TypischNr);
+        // A typical work is edited in place, without a working copy: what
+        // it holds now is what is stored.
+        if (TypischNr > 0)
+            StandMerken();
     }
 
     // The opened plan is only shown: its level, laboratory and sums are put

@@ -953,6 +953,9 @@ TPlanPuffer TPlanSitzung::StandPuffer()
     if (frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty()) {
         P.Preis = frmMain->tblBelege.FieldByName(QStringLiteral("Preis")).Value();
         P.PreisPrivat = frmMain->tblBelege.FieldByName(QStringLiteral("PreisPrivat")).Value();
+        P.Kassenanteil = frmMain->tblBelege.FieldByName(QStringLiteral("PatAnteil")).Value();
+        if (const TField* Punktwert = frmMain->tblBelege.FindField(QStringLiteral("Punktwert")))
+            P.Punktwert = Punktwert->Value();
     }
     // The practice lines as the save writes them (PraxisZeilenSpeichern).
     if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean() && tblTZaPos.Active()) {

@@ -44,9 +44,8 @@ const TStandTabelle Festzuschuesse = {"GZSRVPOS.DB", "Referenz", "Referenz;Planu
 //   holds (ZusatzFelder): the level shown and its values; choosing a level
 //   only shows it, and the values are compared in BUCHZUS.DB, where the
 //   shown level's record is the booking's own.
-// - BUCHZUS.DB "Kassenant" and "ZaHonorar": the patient's share and the
-//   practice fee, summed by the costing on every open and every change of
-//   the plan records.
+// - BUCHZUS.DB "ZaHonorar": the practice fee, summed by the costing on
+//   every open and every change of the plan records.
 // - GZSKreuz.DB whole: the tooth cross shows the plan records and findings;
 //   it is filled from them whenever its tab is shown, and what is typed
 //   into it becomes plan records.
@@ -60,7 +59,7 @@ const QSet<QString> BuchungOhne = [] {
         S.insert(QLatin1String(F));
     return S;
 }();
-const QSet<QString> ZusatzOhne{QStringLiteral("Kassenant"), QStringLiteral("ZaHonorar")};
+const QSet<QString> ZusatzOhne{QStringLiteral("ZaHonorar")};
 
 QString Wert(const QVariant& V)
 {
@@ -194,19 +193,23 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
             // and the voucher, over what the record holds besides.
             TStandFelder F{{QStringLiteral("PlanungNr"), P.Ebene}};
             QSet<QString> Geschrieben{QStringLiteral("PlanungNr"), QStringLiteral("Preis"),
-                                      QStringLiteral("PreisPrivat")};
+                                      QStringLiteral("PreisPrivat"), QStringLiteral("Kassenant")};
             for (const char* N : ZusatzFelder) {
                 F.append({QLatin1String(N), Feld(P.Buchungsfelder, QLatin1String(N))});
                 Geschrieben.insert(QLatin1String(N));
             }
             F.append({QStringLiteral("Preis"), P.Preis});
             F.append({QStringLiteral("PreisPrivat"), P.PreisPrivat});
+            F.append({QStringLiteral("Kassenant"), P.Kassenanteil});
             for (const auto& [N, V] : ZusatzBasis)
                 if (!Geschrieben.contains(N))
                     F.append({N, V});
             Zeilen << Zeile(T.Tabelle, F, ZusatzOhne);
         }
     }
+    // The voucher's values the screen sets, stored by the save.
+    Zeilen << Zeile("BELEG.DB", {{QStringLiteral("PatAnteil"), P.Kassenanteil}, {QStringLiteral("Punktwert"), P.Punktwert}},
+                    {});
     for (const TStandFelder& F : P.Praxiszeilen)
         Zeilen << Zeile("GZSPZEILEN.DB", F, {});
     if (P.Referenz > 0)

@@ -25,8 +25,9 @@ struct TPlanPuffer {
     int Ebene = 0;
     // The booking row as the screen holds it, edit included.
     TStandFelder Buchungsfelder;
-    // The voucher's price groups, stored with the level's supplement record.
-    QVariant Preis, PreisPrivat;
+    // The voucher's price groups and insurer's share, stored with the
+    // level's supplement record, and its point value.
+    QVariant Preis, PreisPrivat, Kassenanteil, Punktwert;
     // The practice lines a save writes; empty when it writes none.
     QList<TStandFelder> Praxiszeilen;
 };

@@ -764,8 +764,8 @@ TEST_F(PlanAnsehenTest, AToothClickedWhileTheJumboListIsOpenGetsTheCrown)
         EXPECT_NE(F.focusWidget(), static_cast<QWidget*>(F.edBenutzer));
         EXPECT_TRUE(F.focusWidget() == F.ZahnSchemaPhoto || F.ZahnSchemaPhoto->isAncestorOf(F.focusWidget()))
             << (F.focusWidget() ? F.focusWidget()->objectName().toStdString() : "none");
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
-        F.btnCancel->click();
+        // Undone, the plan holds what it held: the end asks nothing.
+        Beenden(F);
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
@@ -899,8 +899,8 @@ TEST_F(PlanAnsehenTest, OneUndoTakesBackAWholeJawClick)
             EXPECT_EQ(Befunde(), Sch.Bleibt);
             EXPECT_EQ(F.btnUndo->isEnabled(), Sch.UndoDanach);
         }
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
-        F.btnCancel->click();
+        // Both clicks undone, the plan holds what it held: the end asks nothing.
+        Beenden(F);
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
