@@ -313,7 +313,7 @@ void EmpfangenKnopf(TPlanSitzung& Z)
     }
     if (Endung != S("SVP") && Endung != S("SVQ"))
         return;
-    if (Z.PlanGeaendert) {
+    if (Z.PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         switch (MessageDlg(S("Neuen Auftrag importieren!") + CR + S("Sollen die Änderungen noch gespeichert werden?"),
                            mtConfirmation, mbYesNoCancel)) {
@@ -322,12 +322,12 @@ void EmpfangenKnopf(TPlanSitzung& Z)
             // screen is saved first, and a save that failed or was refused
             // keeps it on screen with its changes and receives nothing.
             Z.btnOKClick();
-            if (Z.PlanGeaendert)
+            if (Z.PlanUngespeichert())
                 return;
             Z.btnNeuePlanungClick();
             break;
         case mrNo:
-            Z.PlanGeaendert = false;
+            Z.OhneFrageVerwerfen();
             Z.btnNeuePlanungClick();
             break;
         default:

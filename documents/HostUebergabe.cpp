@@ -264,7 +264,7 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
 bool THostUebergabe::ArbeitskopieKlaeren()
 {
     TPlanSitzung& Z = Plan();
-    if (!Z.PlanGeaendert)
+    if (!Z.PlanUngespeichert())
         return true;
     MessageBeep(TBeepKind::Warning);
     const int Antwort = MessageDlg(S("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)\r"

@@ -264,6 +264,13 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
     }
 
     PraxisZeilenLaden(Neu);
+    // The copy is the stored plan (a new plan as it starts). Leftovers of a
+    // reserved number go after the caller's transaction; the state is noted
+    // once they are gone.
+    if (ResteAusstehend > 0)
+        StandAusstehend = true;
+    else
+        StandMerken();
     Anzeige.Melden();
     return Neu;
 }
@@ -511,6 +518,10 @@ void TPlanSitzung::AusstehendeResteEntfernen()
         Leeren(T, Nummer);
     for (const TBuchungsTabelle& T : NichtKopiert)
         Leeren(T, Nummer);
+    if (StandAusstehend) {
+        StandAusstehend = false;
+        StandMerken();
+    }
 }
 
 void TPlanSitzung::PraxisZeilenLaden(int Buchung)

@@ -167,7 +167,7 @@ void TPlanSitzung::cmGesamtePlanungLoeschenClick()
                    mbYes | mbNo) != mrYes)
         return;
     Host().DeleteVoucher();
-    PlanGeaendert = false;
+    OhneFrageVerwerfen();
     btnNeuePlanungClick();
     Anzeige.Melden();
 }

@@ -87,7 +87,7 @@ void TPlanSitzung::btnNeuePlanungClick()
 {
     TfrmMain& H = Host();
     bool Behalten = false;
-    if (PlanGeaendert) {
+    if (PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         const int Antwort =
             MessageDlg(QStringLiteral("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)") + CR +
@@ -197,7 +197,7 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         return;
 
     bool Behalten = false;
-    if (PlanGeaendert) {
+    if (PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         const int Antwort =
             MessageDlg(QStringLiteral("Soll/en die jetzt bearbeitete/en bzw. angezeigte/n Planung/en") + CR +
@@ -251,6 +251,10 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             tblBuchung.FindKey({TypischNr});
         }
         H.OpenVoucher(Behalten, TypischNr);
+        // A typical work is edited in place, without a working copy: what
+        // it holds now is what is stored.
+        if (TypischNr > 0)
+            StandMerken();
     }
 
     // The opened plan is only shown: its level, laboratory and sums are put
@@ -671,6 +675,7 @@ void TPlanSitzung::btnTypischAddClick()
 
     TermineSpeichern();
 
+    StandMerken();
     PlanGeaendert = false;
     Anzeige.BildschirmAktiv = true;
     Anzeige.Sanduhr = false;

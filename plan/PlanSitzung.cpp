@@ -717,7 +717,7 @@ void TPlanSitzung::VerloreneBuchungNeuLaden(int Buchung)
             tblBuchung.Cancel();
         BuchungLoeschen(Buchung, true, false);
     }
-    PlanGeaendert = false;
+    OhneFrageVerwerfen();
     BefundGeaendert = false;
     MessageBeep(TBeepKind::Warning);
     MessageDlg(QStringLiteral("Die Planung wurde inzwischen an einer anderen Station geändert oder gelöscht.") + CR +
@@ -791,6 +791,7 @@ void TPlanSitzung::Speichern()
     InternesSchreiben = false;
     VoucherSchreiben();
     GespeichertenStandKopieren();
+    StandMerken();
     TermineSpeichern();
     PlanGeaendert = false;
     BefundGeaendert = false;
@@ -922,6 +923,97 @@ int TPlanSitzung::GezeigteBuchung() const
                : 0;
 }
 
+// ---------------------------------------------------------------------------
+// The plan's state: what the save question compares
+
+TPlanPuffer TPlanSitzung::StandPuffer()
+{
+    TPlanPuffer P;
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return P;
+    // An edit of another table the plan owns goes into the working copy
+    // first, as the save posts it; the booking itself is read as the screen
+    // holds it.
+    {
+        TFlagSetzen Intern(InternesSchreiben);
+        for (TTable* T : {&tblZahnkreuz, &tblPhoto1, &tblPhoto2, &tblPhoto3, &tblPhoto4, &tblBilder, &tblPlanung,
+                          &tblGzsMaterial, &tblPRV})
+            if (T->Active() && T->State() == dsEdit)
+                T->Post();
+    }
+    P.Buchung = GezeigteBuchung();
+    P.Ebene = AktuelleEbene();
+    for (int I = 0; I < tblBuchung.FieldCount(); ++I) {
+        const TField& F = tblBuchung.Fields(I);
+        if (F.FieldKind() == fkData)
+            P.Buchungsfelder.append({F.FieldName(), F.Value()});
+    }
+    const TField& Referenz = tblBuchung.FieldByName(QStringLiteral("BelegReferenz"));
+    P.Referenz = Referenz.IsNull() ? 0 : Referenz.AsInteger();
+    if (frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty()) {
+        P.Preis = frmMain->tblBelege.FieldByName(QStringLiteral("Preis")).Value();
+        P.PreisPrivat = frmMain->tblBelege.FieldByName(QStringLiteral("PreisPrivat")).Value();
+        P.Kassenanteil = frmMain->tblBelege.FieldByName(QStringLiteral("PatAnteil")).Value();
+        if (const TField* Punktwert = frmMain->tblBelege.FindField(QStringLiteral("Punktwert")))
+            P.Punktwert = Punktwert->Value();
+    }
+    // The practice lines as the save writes them (PraxisZeilenSpeichern).
+    if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean() && tblTZaPos.Active()) {
+        const TBookmark Stelle = tblTZaPos.GetBookmark();
+        tblTZaPos.DisableControls();
+        for (tblTZaPos.First(); !tblTZaPos.Eof(); tblTZaPos.Next()) {
+            if (!tblTZaPos.FieldByName(QStringLiteral("Manuell")).AsBoolean() &&
+                !tblTZaPos.FieldByName(QStringLiteral("Changed")).AsBoolean())
+                continue;
+            TStandFelder Zeile;
+            for (const char* Name :
+                 {"PlanungNr", "Liste", "Nummer", "KoTr", "Manuell", "Changed", "Menge", "Faktor", "Punkte"})
+                Zeile.append({QLatin1String(Name), tblTZaPos.FieldByName(QLatin1String(Name)).Value()});
+            P.Praxiszeilen << Zeile;
+        }
+        if (tblTZaPos.BookmarkValid(Stelle))
+            tblTZaPos.GotoBookmark(Stelle);
+        tblTZaPos.EnableControls();
+    }
+    return P;
+}
+
+void TPlanSitzung::StandMerken()
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty()) {
+        GespeicherterStand.Vergessen();
+        return;
+    }
+    GespeicherterStand.Merken(StandPuffer());
+}
+
+void TPlanSitzung::OhneFrageVerwerfen()
+{
+    PlanGeaendert = false;
+    GespeicherterStand.Vergessen();
+}
+
+QStringList TPlanSitzung::PlanUnterschiede()
+{
+    if (!GespeicherterStand.Gemerkt() || !tblBuchung.Active() || tblBuchung.IsEmpty())
+        return {};
+    return GespeicherterStand.Unterschiede(StandPuffer());
+}
+
+bool TPlanSitzung::PlanUngespeichert()
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return false;
+    if (!GespeicherterStand.Gemerkt())
+        return PlanGeaendert;
+    try {
+        return !PlanUnterschiede().isEmpty();
+    } catch (const std::exception&) {
+        // What cannot be read cannot be told unchanged: the user decides.
+        return true;
+    }
+}
+
 bool TPlanSitzung::FormCloseQuery()
 {
     const bool CanClose = SchliessenErlaubt();
@@ -965,7 +1057,7 @@ bool TPlanSitzung::SchliessenErlaubt()
             return true;
         }
     }
-    if (PlanGeaendert) {
+    if (PlanUngespeichert()) {
         MessageBeep(TBeepKind::Warning);
         switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
                            mbYesNoCancel)) {

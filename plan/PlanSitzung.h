@@ -18,6 +18,7 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanLeisten.h"
 #include "plan/PlanSchema.h"
+#include "plan/PlanStand.h"
 #include "plan/PlanZahnkreuzEingabe.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
@@ -194,6 +195,10 @@ public:
     // The user answered "Nein" to saving at the close: the host drops the
     // working copy, and the close writes nothing more into it.
     bool BeimSchliessenVerworfen = false;
+    // Set along the way by the plan's change handlers. It no longer decides
+    // the save question (PlanUngespeichert compares the plan's rows); it
+    // stands only for a session whose plan was not opened as a working
+    // copy, which has no noted state to compare with.
     bool PlanGeaendert = false;
     // Counts the plan records inserted and deleted: a level switch that
     // takes none over leaves the changed mark as it was.
@@ -258,6 +263,17 @@ public:
     void btnCancelClick();
     void btnCloseClick();
     bool FormCloseQuery();
+    // Whether saving would store something other than the stored plan: the
+    // working copy's rows, with what the screen holds unwritten, against
+    // those noted when the copy was made.
+    bool PlanUngespeichert();
+    // The rows that differ ("-" noted, "+" now); for the question and tests.
+    QStringList PlanUnterschiede();
+    // Notes the plan as it is now as the stored one (the copy was just made).
+    void StandMerken();
+    // The plan shown goes without a question (the user answered it, or it
+    // was deleted): nothing to compare until the next copy is made.
+    void OhneFrageVerwerfen();
     // Closes as the form's close does; Fensterzustand and bounds are the form's.
     void FormClose(int Fensterzustand, int Left, int Top, int Width, int Height);
     void FormDestroy();
@@ -325,6 +341,8 @@ public:
     // rows in the other tables go once that transaction has committed.
     void AusstehendeResteEntfernen();
     int ResteAusstehend = 0;
+    // The plan's state is noted once the leftovers above are removed.
+    bool StandAusstehend = false;
     // Which working copy stands for which stored booking is known only to
     // the session: the station notes the pair while the copy is being
     // edited, so that a session that ended without saving or discarding
@@ -992,6 +1010,8 @@ private:
     bool SchliessenErlaubt();
     void VoucherSchreiben();
     void GespeichertenStandKopieren();
+    TPlanStand GespeicherterStand;
+    TPlanPuffer StandPuffer();
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);

@@ -9,6 +9,7 @@
 
 #include "tests/programsupport/DruckFixture.h"
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/plan/PlanBilderFixture.h"
 
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
@@ -32,6 +33,7 @@
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
+#include "plan/TdlgMaterial.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
@@ -53,8 +55,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDoubleSpinBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +93,10 @@ QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
 }
+
+// Every row and picture file of the booking and the voucher's fixed
+// allowances (below).
+QStringList PlanMitDateien(int Buchung, int Referenz);
 
 // The host with the real start of a voucher.
 class AnsehenHost : public RecordingHost {
@@ -461,11 +469,19 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanOnlyLookedAtStaysUnchanged)
         Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
                                     [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
         ASSERT_EQ(Z.AktuelleEbene(), 2);
-        // Each step is judged on its own: a step that marks the plan is named,
-        // and the mark is taken back so the next step starts clean.
+        // The stored booking the opening copied; the voucher names the copy
+        // while the plan is open.
+        const int Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
+        const int GespeicherteBuchung = H->AlteBuchung;
+        ASSERT_NE(GespeicherteBuchung, Z.GezeigteBuchung());
+        const QStringList Gespeichert = PlanMitDateien(GespeicherteBuchung, Referenz);
+        // Each step is judged on its own: the working copy holds what the
+        // stored plan holds, and the stored plan is as it was opened.
         auto Unveraendert = [&](const char* Schritt) {
-            EXPECT_FALSE(Z.PlanGeaendert) << Schritt;
-            Z.PlanGeaendert = false;
+            EXPECT_EQ(Z.PlanUnterschiede().join(S("\n")).toStdString(), "") << Schritt;
+            EXPECT_EQ(PlanMitDateien(GespeicherteBuchung, Referenz).join(S("\n")).toStdString(),
+                      Gespeichert.join(S("\n")).toStdString())
+                << Schritt;
             EXPECT_TRUE(MsgTexts().filter(S("gespeichert")).isEmpty())
                 << Schritt << ": " << MsgTexts().join(S("|")).toStdString();
         };
@@ -752,8 +768,8 @@ TEST_F(PlanAnsehenTest, AToothClickedWhileTheJumboListIsOpenGetsTheCrown)
         EXPECT_NE(F.focusWidget(), static_cast<QWidget*>(F.edBenutzer));
         EXPECT_TRUE(F.focusWidget() == F.ZahnSchemaPhoto || F.ZahnSchemaPhoto->isAncestorOf(F.focusWidget()))
             << (F.focusWidget() ? F.focusWidget()->objectName().toStdString() : "none");
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
-        F.btnCancel->click();
+        // Undone, the plan holds what it held: the end asks nothing.
+        Beenden(F);
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
@@ -887,8 +903,8 @@ TEST_F(PlanAnsehenTest, OneUndoTakesBackAWholeJawClick)
             EXPECT_EQ(Befunde(), Sch.Bleibt);
             EXPECT_EQ(F.btnUndo->isEnabled(), Sch.UndoDanach);
         }
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
-        F.btnCancel->click();
+        // Both clicks undone, the plan holds what it held: the end asks nothing.
+        Beenden(F);
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
@@ -1495,6 +1511,8 @@ namespace {
 // Every row the stored plan of the voucher holds: the booking the stored
 // voucher names and the rows hung on its number, each without that number
 // and without the table's own counter, so a copy reads as its source.
+QStringList BuchungsZeilen(int Buchung);
+
 QStringList GespeicherterPlan(int Referenz)
 {
     TTable B;
@@ -1504,7 +1522,12 @@ QStringList GespeicherterPlan(int Referenz)
     B.Open();
     if (!B.FindKey({Referenz, 0}))
         return {S("kein Beleg")};
-    const int Buchung = B.FieldByName(S("ZS_Referenz")).AsInteger();
+    return BuchungsZeilen(B.FieldByName(S("ZS_Referenz")).AsInteger());
+}
+
+// The rows hung on the booking's number, as above.
+QStringList BuchungsZeilen(int Buchung)
+{
     const std::pair<const char*, const char*> Tabellen[] = {
         {"BUCHUNG.DB", "Buchungs-Nr"},  {"GZSPlanung.db", "Buchung"},   {"GZSPlanWahl.db", "Buchung"},
         {"ZaGZSPlanWahl.db", "Buchung"}, {"GZSMaterial.db", "BuchungsNr"}, {"PHOTOS.DB", "Buchungs-Nr"},
@@ -2016,6 +2039,238 @@ TEST_F(PlanArbeitskopieTest, AHandOverOnAnUnchangedPlanLeavesNoCopyAndNoEmptyPla
             break;
         }
     }
+}
+
+// The rows of the booking and its picture files, and the voucher's
+// fixed-allowance rows.
+QStringList PlanMitDateien(int Buchung, int Referenz)
+{
+    QStringList Zeilen = BuchungsZeilen(Buchung);
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSRVPOS.DB"));
+    T.Open();
+    for (T.First(); !T.Eof(); T.Next()) {
+        if (T.FieldByName(S("Referenz")).AsInteger() != Referenz)
+            continue;
+        QStringList Felder;
+        for (int I = 0; I < T.FieldCount(); ++I)
+            Felder << T.Fields(I).FieldName() + QLatin1Char('=') + T.Fields(I).AsString();
+        Zeilen << S("GZSRVPOS.DB|") + Felder.join(QLatin1Char(';'));
+    }
+    const QString Vorsilbe = S("Photo%1_").arg(Buchung);
+    const QDir Ordner(JoinPath(Settings.DatenPfad, S("Photos")));
+    for (const QFileInfo& Datei : Ordner.entryInfoList({Vorsilbe + S("*")}, QDir::Files)) {
+        QFile F(Datei.filePath());
+        if (F.open(QIODevice::ReadOnly))
+            Zeilen << S("Datei|") + Datei.fileName().mid(Vorsilbe.size()) + QLatin1Char('|') +
+                          QString::fromLatin1(QCryptographicHash::hash(F.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    Zeilen.sort();
+    return Zeilen;
+}
+
+// The stored plan the voucher names, with its files and allowances.
+QStringList GespeicherterPlanMitDateien(int Referenz)
+{
+    TTable B;
+    B.SetDatabaseName(S("Daruze"));
+    B.SetTableName(S("BELEG.DB"));
+    B.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    B.Open();
+    if (!B.FindKey({Referenz, 0}))
+        return {S("kein Beleg")};
+    return PlanMitDateien(B.FieldByName(S("ZS_Referenz")).AsInteger(), Referenz);
+}
+
+class PlanAenderungTest : public PlanArbeitskopieTest {
+protected:
+    // The plan each case starts from: a patient, a metal crown on 21 on
+    // "1.Therapieplan" and one on 11 on "2.Therapieplan", a picture with its
+    // description in slot 1, stored with "&Speich.".
+    void Ausgangsplan(TfrmGzs& F)
+    {
+        TPlanSitzung& Z = *F.Sitzung;
+        PatientTippen(F);
+        EbeneWaehlen(F, S("2.Therapieplan"));
+        Platzieren(F, S("Metallkrone"), 11);
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Platzieren(F, S("Metallkrone"), 21);
+        if (HasFatalFailure())
+            return;
+        BildLaden(F, S("Modell.bmp"), Qt::red);
+        F.EdtBild[0]->setFocus();
+        QTest::keyClicks(F.EdtBild[0], S("Vorher"));
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+        ASSERT_EQ(Z.AktuelleEbene(), 2);
+        F.btnOk->click();
+    }
+
+    // A picture file of that colour loaded into slot 1 on "Bilder" with "Öffnen".
+    void BildLaden(TfrmGzs& F, const QString& Name, QColor Farbe)
+    {
+        const QString Pfad = Tree.Path(S("import/") + Name);
+        QDir().mkpath(QFileInfo(Pfad).path());
+        ASSERT_TRUE(BildMuster(48, 36, Farbe).save(Pfad));
+        F.Sitzung->Dialoge.Registrieren(S("TOpenDialog"), [Pfad] {
+            auto D = std::make_unique<DateiAntwort>();
+            D->Datei = Pfad;
+            return D;
+        });
+        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+        F.BtnBild[0][1]->click();
+        QCoreApplication::processEvents();
+    }
+
+    static void Tippen(QWidget* Feld, const QString& Text)
+    {
+        Feld->setFocus();
+        QTest::keyClick(Feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Feld, Text);
+        QTest::keyClick(Feld, Qt::Key_Tab);
+    }
+
+    // The material dialog from the material amount's menu: the first row's
+    // quantity set, or an article added where the level has none.
+    static void MaterialMenge(TfrmGzs& F)
+    {
+        QAction* Befehl = nullptr;
+        for (QAction* A : F.edMaterial->actions())
+            if (A->text() == S("Material bearbeiten"))
+                Befehl = A;
+        ASSERT_TRUE(Befehl);
+        Waehrend<TdlgMaterial>([&] { Befehl->trigger(); },
+                               [](TdlgMaterial& D) {
+                                   QAbstractItemModel* M = D.grdMatPos->model();
+                                   if (M->rowCount() > 0) {
+                                       EXPECT_TRUE(M->setData(M->index(0, 2), S("7"), Qt::EditRole));
+                                   } else {
+                                       D.edMenge->setText(S("3"));
+                                       D.AddBtn->click();
+                                       EXPECT_GT(M->rowCount(), 0);
+                                   }
+                                   D.CloseBtn->click();
+                               });
+    }
+};
+
+// Every change the user makes on a stored plan asks at "&Ende"; "Nein"
+// leaves every stored row and picture file of the plan as it was, and "Ja"
+// stores the change. The same on a plan opened with "Ö&ffnen" and on one
+// stored with "&Speich." in the same session. The picture, its description,
+// the patient and the material used to end without a question and were
+// dropped.
+TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStoresIt)
+{
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmGzs&)> Aendern;
+    };
+    const Fall Faelle[] = {
+        {"crown placed", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); }},
+        {"crown overwritten",
+         [this](TfrmGzs& F) {
+             ExpectQuestion(S("Yes"), S("Planung überschreiben ?"));
+             Platzieren(F, S("Teilkrone"), 21);
+         }},
+        // The switch for what is placed from now on, the plan records kept.
+        {"switch on the level shown",
+         [](TfrmGzs& F) {
+             ExpectQuestion(S("No"), S("Änderung für die bestehende Planung übernehmen ?"));
+             F.chbFunktion->click();
+         }},
+        {"switch on another level, then back",
+         [](TfrmGzs& F) {
+             EbeneWaehlen(F, S("2.Therapieplan"));
+             ExpectQuestion(S("No"), S("Änderung für die bestehende Planung übernehmen ?"));
+             F.chbAest->click();
+             EbeneWaehlen(F, S("1.Therapieplan"));
+         }},
+        {"patient", [](TfrmGzs& F) { Tippen(F.edPatientenName, S("Huber, Anna")); }},
+        {"picture loaded",
+         [this](TfrmGzs& F) { BildLaden(F, S("Neu.bmp"), Qt::green); }},
+        {"picture description",
+         [](TfrmGzs& F) {
+             F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+             Tippen(F.EdtBild[0], S("Nachher"));
+         }},
+        {"picture remark",
+         [](TfrmGzs& F) {
+             F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+             F.MemBild[0]->setFocus();
+             QTest::keyClicks(F.MemBild[0], S("Kontrolle"));
+         }},
+        {"picture deleted",
+         [](TfrmGzs& F) {
+             F.PageControl1->setCurrentIndex(int(TPlanSeite::tshBilder));
+             const auto Einwand = TestResponder().OnUnexpected;
+             TestResponder().OnUnexpected = [](const QString&) {};
+             ExpectQuestion(S("Yes"));
+             F.BtnBild[0][3]->click();
+             TestResponder().OnUnexpected = Einwand;
+         }},
+        {"material quantity", [](TfrmGzs& F) { MaterialMenge(F); }},
+    };
+    const char* const Wege[] = {"opened", "saved in the session"};
+    for (const Fall& C : Faelle)
+        for (const char* Weg : Wege)
+            for (const char* Antwort : {"No", "Yes"}) {
+                SCOPED_TRACE(std::string(C.Name) + ", " + Weg + ", " + Antwort);
+                const bool Geoeffnet = Weg == Wege[0];
+                int Referenz = 0;
+                QStringList Vorher;
+                H->WhilePlanScreenShows = [&] {
+                    TfrmGzs& F = *frmGzs;
+                    Zeigen(F);
+                    Ausgangsplan(F);
+                    ASSERT_FALSE(HasFatalFailure());
+                    Referenz = BelegReferenz();
+                    if (Geoeffnet) {
+                        Beenden(F);
+                        return;
+                    }
+                    Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+                    C.Aendern(F);
+                    ASSERT_FALSE(HasFatalFailure());
+                    ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+                    F.btnCancel->click();
+                    H->PlanResult = F.result();
+                };
+                H->ZeigeGZS();
+                if (Geoeffnet) {
+                    H->tblBelege.Cancel();
+                    H->WhilePlanScreenShows = [&] {
+                        TfrmGzs& F = *frmGzs;
+                        Zeigen(F);
+                        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                                    [&](TdlgBuchungSuchen& D) {
+                                                        EXPECT_TRUE(D.tblBuchung.Locate(S("BelegReferenz"),
+                                                                                        Referenz, {}));
+                                                        D.OKBtn->click();
+                                                    });
+                        ASSERT_EQ(BelegReferenz(), Referenz);
+                        EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "");
+                        // The stored booking the opening copied: the voucher
+                        // names the copy while the plan is open.
+                        Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+                        C.Aendern(F);
+                        ASSERT_FALSE(HasFatalFailure());
+                        ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+                        F.btnCancel->click();
+                        H->PlanResult = F.result();
+                    };
+                    H->ZeigeGZS();
+                }
+                EXPECT_EQ(TestResponder().Remaining(), QStringList()) << "not asked";
+                const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
+                if (QString::fromLatin1(Antwort) == S("No"))
+                    EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+                else
+                    EXPECT_NE(Nachher, Vorher);
+                EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+                H->tblBelege.Cancel();
+                TestResponder().Reset();
+            }
 }
 
 }  // namespace

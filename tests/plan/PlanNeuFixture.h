@@ -118,6 +118,19 @@ protected:
         S->PlanGeaendert = Geaendert;
     }
 
+    // A change of the user's: a reason typed into the booking. The save
+    // question compares the plan with what is stored; a session whose plan
+    // was not opened as a working copy takes the edit's mark.
+    void Aendern()
+    {
+        if (S->tblBuchung.State() == dsBrowse)
+            S->tblBuchung.Edit();
+        TField& Grund = S->tblBuchung.FieldByName(QStringLiteral("Begruendung"));
+        Grund.SetAsString(Grund.AsString() + QStringLiteral("x"));
+        S->tblBuchung.Post();
+        S->PlanGeaendert = true;
+    }
+
     // Saves the plan shown under its voucher and starts a fresh one; returns
     // the saved voucher's reference.
     int PlanAblegen(const QString& Patient, const QString& Arbeitsart)

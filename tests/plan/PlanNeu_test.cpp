@@ -230,7 +230,7 @@ TEST_F(NewPlanTest, OpenWithYesStoresLinesAndSupplementBeforeTheVoucherChanges)
     const int Gespeichert = Gezeigt();
     const int Referenz = PlanAblegen(QStringLiteral("Muster, Erika"), QStringLiteral("Brücke"));
     const int AktuellerBeleg = Beleg();
-    S->PlanGeaendert = true;
+    Aendern();
     PlanSucheSkript(Waehle(Gespeichert));
     ExpectQuestion(QStringLiteral("Yes"), OeffnenFrage);
     S->btnPlanungSuchenClick();
@@ -251,12 +251,12 @@ TEST_F(NewPlanTest, CancelInTheSearchOrAtTheQuestionChangesNothing)
     S->btnPlanungSuchenClick();
     EXPECT_EQ(Gezeigt(), Aktuell);
 
-    S->PlanGeaendert = true;
+    Aendern();
     PlanSucheSkript(Waehle(Gespeichert));
     ExpectQuestion(QStringLiteral("Cancel"), OeffnenFrage);
     S->btnPlanungSuchenClick();
     EXPECT_EQ(Gezeigt(), Aktuell);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_FALSE(H->tblBelegeTemp.Active());
 }
 
@@ -450,6 +450,8 @@ TEST_F(PatientSheetTest, AKnownPatientIsShownAndEditOpensTheChosenPlan)
         F.btnDokusBearbClick();
         return F.DokuReferenz >= 0 ? 1 : 2;
     });
+    // The patient given to the new plan is a change of it, dropped here.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("gespeichert bleiben oder gespeichert werden?"));
     S->PatientendatenZeigen();
     EXPECT_EQ(Beleg(), Referenz);
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger(), Referenz);

@@ -228,6 +228,9 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
         SCOPED_TRACE(C.Name);
         TestResponder().Reset();
         S->TabellenreparaturAngefordert = S->KlientModus = S->PlanGeaendert = S->UebergabeLaeuft = false;
+        // The cases mark the plan changed; a save of an earlier case noted
+        // the plan as stored, which would decide instead of the mark.
+        S->OhneFrageVerwerfen();
         H->AutostartWaiting = H->AutostartCancelled = false;
         S->Anzeige.ModalResult = mrNone;
         H->MaintenancePending = true;

@@ -249,7 +249,11 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
         H->Calls.clear();
         H->CatalogUpdateRequested = false;
         Zeigen([&](TfrmGzs& G) {
-            G.Sitzung->PlanGeaendert = true;
+            // A change of the plan: a reason in its booking.
+            TTable& B = G.Sitzung->tblBuchung;
+            B.Edit();
+            B.FieldByName(QStringLiteral("Begruendung")).SetAsString(QStringLiteral("Kontrolle"));
+            B.Post();
             QAction* Update = nullptr;
             for (QAction* A : G.puHilfe->actions())
                 if (A->text().contains(QStringLiteral("Jumbo-Update-Assistent")))
@@ -263,7 +267,9 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
             QCoreApplication::processEvents();
             if (!F.Assistent) {
                 EXPECT_EQ(G.ModalResult(), mrNone);
-                G.Sitzung->PlanGeaendert = false;
+                // The plan is still changed: the close asks about it, and
+                // dropping it opens no assistant.
+                ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
                 QTest::mouseClick(G.btnCancel, Qt::LeftButton);
                 QCoreApplication::processEvents();
             }
