@@ -208,7 +208,13 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
         }
     }
     // The voucher's values the screen sets, stored by the save.
-    Zeilen << Zeile("BELEG.DB", {{QStringLiteral("PatAnteil"), P.Kassenanteil}, {QStringLiteral("Punktwert"), P.Punktwert}},
+    // The price groups count here too: a level without plan records
+    // compares no supplement record, and the voucher took them all the same.
+    Zeilen << Zeile("BELEG.DB",
+                    {{QStringLiteral("Preis"), P.Preis},
+                     {QStringLiteral("PreisPrivat"), P.PreisPrivat},
+                     {QStringLiteral("PatAnteil"), P.Kassenanteil},
+                     {QStringLiteral("Punktwert"), P.Punktwert}},
                     {});
     for (const TStandFelder& F : P.Praxiszeilen)
         Zeilen << Zeile("GZSPZEILEN.DB", F, {});
