@@ -748,6 +748,29 @@ bool TPlanSitzung::BuchungLoeschen(int Buchung, bool, bool FestzuschussLoeschen)
 // ---------------------------------------------------------------------------
 // Practice lines and handlers
 
+// The practice lines a save writes: those typed by hand or changed.
+QList<TStandFelder> TPlanSitzung::GespeichertePraxiszeilen()
+{
+    QList<TStandFelder> Liste;
+    if (!tblTZaPos.Active())
+        return Liste;
+    const TBookmark Stelle = tblTZaPos.GetBookmark();
+    tblTZaPos.DisableControls();
+    for (tblTZaPos.First(); !tblTZaPos.Eof(); tblTZaPos.Next()) {
+        if (!tblTZaPos.FieldByName(QStringLiteral("Manuell")).AsBoolean() &&
+            !tblTZaPos.FieldByName(QStringLiteral("Changed")).AsBoolean())
+            continue;
+        TStandFelder Zeile;
+        for (const char* Name : {"PlanungNr", "Liste", "Nummer", "KoTr", "Manuell", "Changed", "Menge", "Faktor", "Punkte"})
+            Zeile.append({QLatin1String(Name), tblTZaPos.FieldByName(QLatin1String(Name)).Value()});
+        Liste << Zeile;
+    }
+    if (tblTZaPos.BookmarkValid(Stelle))
+        tblTZaPos.GotoBookmark(Stelle);
+    tblTZaPos.EnableControls();
+    return Liste;
+}
+
 void TPlanSitzung::PraxisZeilenSpeichern()
 {
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
@@ -782,24 +805,14 @@ void TPlanSitzung::PraxisZeilenSpeichern()
     TTable Zeilen;
     Oeffnen(Zeilen, QStringLiteral("GZSPZEILEN.DB"), QStringLiteral("BuchungNr;PlanungNr;Liste;Nummer"));
     BereichLeeren(Zeilen, Buchung);
-    if (Praxis && tblTZaPos.Active()) {
-        const TBookmark Stelle = tblTZaPos.GetBookmark();
-        tblTZaPos.DisableControls();
-        for (tblTZaPos.First(); !tblTZaPos.Eof(); tblTZaPos.Next()) {
-            if (!tblTZaPos.FieldByName(QStringLiteral("Manuell")).AsBoolean() &&
-                !tblTZaPos.FieldByName(QStringLiteral("Changed")).AsBoolean())
-                continue;
+    if (Praxis)
+        for (const TStandFelder& Zeile : GespeichertePraxiszeilen()) {
             Zeilen.Append();
             Zeilen.FieldByName(QStringLiteral("BuchungNr")).SetAsInteger(Buchung);
-            for (const char* Name :
-                 {"PlanungNr", "Liste", "Nummer", "KoTr", "Changed", "Manuell", "Menge", "Faktor", "Punkte"})
-                Zeilen.FieldByName(QLatin1String(Name)).SetValue(tblTZaPos.FieldByName(QLatin1String(Name)).Value());
+            for (const auto& [Name, Wert] : Zeile)
+                Zeilen.FieldByName(Name).SetValue(Wert);
             Zeilen.Post();
         }
-        if (tblTZaPos.BookmarkValid(Stelle))
-            tblTZaPos.GotoBookmark(Stelle);
-        tblTZaPos.EnableControls();
-    }
     Scope.Commit();
 }
 

@@ -957,24 +957,9 @@ TPlanPuffer TPlanSitzung::StandPuffer()
         if (const TField* Punktwert = frmMain->tblBelege.FindField(QStringLiteral("Punktwert")))
             P.Punktwert = Punktwert->Value();
     }
-    // The practice lines as the save writes them (PraxisZeilenSpeichern).
-    if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean() && tblTZaPos.Active()) {
-        const TBookmark Stelle = tblTZaPos.GetBookmark();
-        tblTZaPos.DisableControls();
-        for (tblTZaPos.First(); !tblTZaPos.Eof(); tblTZaPos.Next()) {
-            if (!tblTZaPos.FieldByName(QStringLiteral("Manuell")).AsBoolean() &&
-                !tblTZaPos.FieldByName(QStringLiteral("Changed")).AsBoolean())
-                continue;
-            TStandFelder Zeile;
-            for (const char* Name :
-                 {"PlanungNr", "Liste", "Nummer", "KoTr", "Manuell", "Changed", "Menge", "Faktor", "Punkte"})
-                Zeile.append({QLatin1String(Name), tblTZaPos.FieldByName(QLatin1String(Name)).Value()});
-            P.Praxiszeilen << Zeile;
-        }
-        if (tblTZaPos.BookmarkValid(Stelle))
-            tblTZaPos.GotoBookmark(Stelle);
-        tblTZaPos.EnableControls();
-    }
+    // The practice lines as the save writes them.
+    if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean())
+        P.Praxiszeilen = GespeichertePraxiszeilen();
     return P;
 }
 

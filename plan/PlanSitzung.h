@@ -1012,6 +1012,7 @@ private:
     void GespeichertenStandKopieren();
     TPlanStand GespeicherterStand;
     TPlanPuffer StandPuffer();
+    QList<TStandFelder> GespeichertePraxiszeilen();
     void TermineSpeichern();
     void AufrufModiBeenden();
     void AusblendenBerechnen(TDataSet& DataSet);
