@@ -839,10 +839,7 @@ const std::map<QString, QString>& WaechterAusnahmen()
         {QStringLiteral("TfrmSymbole"),
          QStringLiteral("Fehler: der Jumbo wird vor der Frage gespeichert, „Nein“ lässt GZSJumbo.DB geändert")},
         {QStringLiteral("TfrmMaterial"),
-         QStringLiteral("Fehler: „Nein“ lässt die Arbeitsschritte in MNPOS.DB geändert")},
-        {QStringLiteral("TfrmLeistung"),
-         QStringLiteral("Fehler: „Nein“ lässt ARTIKEL.DB, ARTUMS.DB und MNLINK.DB geändert; danach öffnet "
-                        "TfrmPlanVergleich nicht mehr (ARTIKEL.DB geschlossen)")},
+         QStringLiteral("Fehler: ein neues Material, getippt ohne Nummer, geht ohne Frage; „Ja“ speichert nichts")},
         {QStringLiteral("TdlgMaterial"),
          QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
                         "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
