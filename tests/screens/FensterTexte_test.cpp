@@ -837,8 +837,6 @@ const std::map<QString, QString>& WaechterAusnahmen()
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
         {QStringLiteral("TfrmFKPos"),
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSRVPOS.DB gespeichert")},
-        {QStringLiteral("TfrmSymbole"),
-         QStringLiteral("Fehler: der Jumbo wird vor der Frage gespeichert, „Nein“ lässt GZSJumbo.DB geändert")},
         {QStringLiteral("TfrmMaterial"),
          QStringLiteral("Fehler: ein neues Material, getippt ohne Nummer, geht ohne Frage; „Ja“ speichert nichts")},
         {QStringLiteral("TdlgMaterial"),
