@@ -35,7 +35,11 @@ void ArtikelNummerEreignis(QEvent* Event, const std::function<void()>& Betreten,
                            const std::function<void()>& Verlassen)
 {
     if (Event->type() == QEvent::FocusIn) {
-        Betreten();
+        // Only the user's own step into the field (a click, Tab, a shortcut)
+        // stores the shown record; the focus a page switch or the program
+        // puts there leaves the record being edited.
+        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::OtherFocusReason)
+            Betreten();
     } else if (Event->type() == QEvent::FocusOut) {
         const auto Grund = static_cast<QFocusEvent*>(Event)->reason();
         if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 const QString VozevaRaved = QStringLiteral("VozevaRaved");
@@ -515,6 +517,7 @@ void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
 {
     Abbrechen(tblJumZeil);
     Abbrechen(tblJumbo);
+    JumbosZuruecknehmen();
     for (const auto& Vor : VorSymbolAbbruch)
         if (Vor)
             Vor();
@@ -522,6 +525,7 @@ void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
 
 void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
 {
+    JumbosVorab.clear();
     PostenWennGefuellt(tblArtNot, "Nummer");
     for (const auto& Nach : NachSymbolPost)
         if (Nach)
@@ -716,10 +720,63 @@ QString TKatalogSitzung::tblJumZeilFaktorGetText() const
     return FormatFloat(Format, frmMain->tblParam.FieldByName(Feld).AsFloat());
 }
 
+// The jumbo is stored before its lines are worked on; it is noted, so that
+// dropping the symbol's changes takes it back.
 void TKatalogSitzung::grdZeilenEnter()
 {
-    if (Bearbeitet(tblJumbo))
-        tblJumbo.Post();
+    if (!Bearbeitet(tblJumbo))
+        return;
+    const bool Neu = tblJumbo.State() == dsInsert;
+    std::optional<QVariantMap> Vorher;
+    if (!Neu) {
+        TTable T;
+        T.SetDatabaseName(tblJumbo.DatabaseName());
+        T.SetTableName(tblJumbo.TableName());
+        T.Open();
+        if (T.Locate(Counter, tblJumbo.FieldByName(Counter).Value(), 0)) {
+            QVariantMap Zeile;
+            for (int i = 0; i < T.FieldCount(); ++i)
+                Zeile[T.Fields(i).FieldName()] = T.Fields(i).Value();
+            Vorher = Zeile;
+        }
+    }
+    tblJumbo.Post();
+    const int Nummer = tblJumbo.FieldByName(Counter).AsInteger();
+    // A jumbo noted before keeps what it had when the symbol's edit began.
+    for (const TJumboVorab& V : JumbosVorab)
+        if (V.Nummer == Nummer)
+            return;
+    if (Neu || Vorher)
+        JumbosVorab.push_back({Nummer, Vorher});
+}
+
+void TKatalogSitzung::JumbosZuruecknehmen()
+{
+    if (JumbosVorab.empty())
+        return;
+    const std::vector<TJumboVorab> Liste = std::exchange(JumbosVorab, {});
+    TTable T;
+    T.SetDatabaseName(tblJumbo.DatabaseName());
+    T.SetTableName(tblJumbo.TableName());
+    T.Open();
+    for (auto It = Liste.rbegin(); It != Liste.rend(); ++It) {
+        if (!T.Locate(Counter, It->Nummer, 0))
+            continue;
+        if (!It->Vorher) {
+            // A new jumbo takes its lines along.
+            ZeilenBereinigen(It->Nummer);
+            T.Delete();
+            continue;
+        }
+        T.Edit();
+        for (auto F = It->Vorher->cbegin(); F != It->Vorher->cend(); ++F)
+            if (F.key() != Counter)
+                T.FieldByName(F.key()).SetValue(F.value());
+        T.Post();
+    }
+    T.Close();
+    if (tblJumbo.Active() && tblJumbo.State() == dsBrowse)
+        tblJumbo.Refresh();
 }
 
 // The catalogue module copies under its own current symbol, so it is put on

@@ -10,10 +10,12 @@
 #include "platform/engine/TTable.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The 32 teeth in the order of the Zahn11..Zahn48 fields.
@@ -245,6 +247,14 @@ protected:
     virtual bool EigenerKatalog() const;
 
 private:
+    // Jumbos stored ahead of the symbol's save as their lines were entered:
+    // the number and the stored row before (none: the jumbo was new).
+    struct TJumboVorab {
+        int Nummer;
+        std::optional<QVariantMap> Vorher;
+    };
+    std::vector<TJumboVorab> JumbosVorab;
+    void JumbosZuruecknehmen();
     void SetUpTables();
     void SeitenTabellenEinrichten();
     void DeclareFields();

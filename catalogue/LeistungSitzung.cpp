@@ -186,6 +186,12 @@ void TLeistungSitzung::DefineTables()
 
     tblArtikel.AfterInsert = [this](TDataSet& D) { tblArtikelAfterInsert(D); };
     tblArtikel.BeforePost = [this](TDataSet& D) { tblArtikelBeforePost(D); };
+    // What was typed into the service's linked rows goes with the service:
+    // left pending, the links would store it as the cancel moves the cursor.
+    tblArtikel.BeforeCancel = [this](TDataSet&) {
+        for (TTable* T : {&tblMNLink, &tblArtRef})
+            Abbrechen(*T);
+    };
     tblArtikel.BeforeDelete = [this](TDataSet& D) { tblArtikelBeforeDelete(D); };
     tblArtikel.AfterScroll = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
     // A cancelled row gives the working split list back to the row shown.

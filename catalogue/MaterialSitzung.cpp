@@ -373,12 +373,14 @@ bool TMaterialSitzung::MnPosVerschieben(int Von, int Nach)
 }
 
 // A material left unsaved takes its proof row back to the group it keeps.
+// What was typed into the proof row goes with the material: left pending,
+// the link would store it as the material's cancel moves the cursor.
 void TMaterialSitzung::tblArtikelBeforeCancel(TDataSet& D)
 {
+    Abbrechen(tblMnPos);
     if (!MnPosGruppe || D.State() != dsEdit)
         return;
     const TFlagSetzen Zurueck(Verschiebt);
-    Abbrechen(tblMnPos);
     if (const std::optional<int> Gespeichert = GespeicherteMNGruppe())
         MnPosVerschieben(*MnPosGruppe, *Gespeichert);
     MnPosGruppe.reset();

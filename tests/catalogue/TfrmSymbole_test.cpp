@@ -884,6 +884,35 @@ TEST_F(SymbolEditorTest, ClickingIntoTheLinesPostsTheJumboBeingEdited)
     E.hide();
 }
 
+// A jumbo stored as the user entered its lines goes back with the symbol's
+// "Nein": a changed one to what it was, a new one with its lines.
+TEST_F(SymbolEditorTest, NeinTakesBackAJumboStoredAsItsLinesWereEntered)
+{
+    const auto Jumbos = [] {
+        return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"), QStringLiteral("Counter;Bezeichnung"));
+    };
+    for (const bool Neu : {false, true}) {
+        SCOPED_TRACE(Neu ? "new jumbo" : "changed jumbo");
+        const QStringList Vorher = Jumbos();
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        QApplication::processEvents();
+        if (Neu)
+            E.S->tblJumbo.Append();
+        else
+            E.S->tblJumbo.Edit();
+        E.S->tblJumbo.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Vorab"));
+        E.grdZeilen->setFocus();
+        QApplication::processEvents();
+        ASSERT_NE(Jumbos(), Vorher);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_TRUE(E.CloseForm());
+        EXPECT_EQ(Jumbos(), Vorher);
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // The jumbo list's menu takes a template from the factory catalogue: the copy,
 // with its laboratory and practice lines, stands under the symbol shown and
 // becomes the current jumbo, whichever lines the editor shows.

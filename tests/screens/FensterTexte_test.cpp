@@ -8,6 +8,7 @@
 // QUORBEL_FENSTER_LAUT set, each window outside the plan screen's factory is
 // named as it opens, to find one that does not let go. Each window is owned
 // by the window it was opened from, so it can never fall behind it.
+#include "lib/kalvorutil/data/TempTbl.h"
 #include "tests/programsupport/PlanScreenFixture.h"
 #include "tests/screens/Knoepfe.h"
 #include "tests/screens/TextPlatz.h"
@@ -836,18 +837,11 @@ const std::map<QString, QString>& WaechterAusnahmen()
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
         {QStringLiteral("TfrmFKPos"),
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSRVPOS.DB gespeichert")},
-        {QStringLiteral("TfrmSymbole"),
-         QStringLiteral("Fehler: der Jumbo wird vor der Frage gespeichert, „Nein“ lässt GZSJumbo.DB geändert")},
         {QStringLiteral("TfrmMaterial"),
-         QStringLiteral("Fehler: „Nein“ lässt die Arbeitsschritte in MNPOS.DB geändert")},
-        {QStringLiteral("TfrmLeistung"),
-         QStringLiteral("Fehler: „Nein“ lässt ARTIKEL.DB, ARTUMS.DB und MNLINK.DB geändert; danach öffnet "
-                        "TfrmPlanVergleich nicht mehr (ARTIKEL.DB geschlossen)")},
+         QStringLiteral("Fehler: ein neues Material, getippt ohne Nummer, geht ohne Frage; „Ja“ speichert nichts")},
         {QStringLiteral("TdlgMaterial"),
          QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
                         "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
-        {QStringLiteral("TfrmZaPos"),
-         QStringLiteral("Fehler: „Ja“ auf die Frage speichert die getippte Zeile nicht")},
     };
     return Liste;
 }
@@ -1051,6 +1045,20 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
     ExpectQuestion(QLatin1String(R.Antwort));
     ExpectQuestion(QLatin1String(R.Antwort));
     bool ImGitter = false;
+    // A working copy the opener keeps (a temporary table only the window's
+    // side may open) cannot be read beside it: what the close posts into it
+    // is what it stores.
+    std::set<TDataSet*> InArbeitskopie;
+    std::map<TDataSet*, std::function<void(TDataSet&)>> NachPostenVorher;
+    for (TDataSet* D : Saetze)
+        if (dynamic_cast<TTempTable*>(D)) {
+            NachPostenVorher[D] = D->AfterPost;
+            D->AfterPost = [&InArbeitskopie, Bisher = D->AfterPost](TDataSet& Satz) {
+                InArbeitskopie.insert(&Satz);
+                if (Bisher)
+                    Bisher(Satz);
+            };
+        }
     try {
         switch (R.Weg) {
         case Schliessfeld: Fenster.close(); break;
@@ -1077,6 +1085,8 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
         WaechterBefunde << Stelle + QStringLiteral("Fehler: ") + QString::fromUtf8(E.what());
     }
     QCoreApplication::processEvents();
+    for (const auto& [D, Bisher] : NachPostenVorher)
+        D->AfterPost = Bisher;
     const QStringList Gefragt = MsgTexts();
     TestResponder().Reset();
     const bool Offen = Fenster.isVisible();
@@ -1099,7 +1109,7 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
     for (TDataSet* D : Saetze) {
         if (!dynamic_cast<TTable*>(D))
             continue;
-        const bool Gleich = Gespeichert(*D) == Vorher[D];
+        const bool Gleich = Gespeichert(*D) == Vorher[D] && !InArbeitskopie.count(D);
         IrgendeinGespeichert = IrgendeinGespeichert || !Gleich;
         if (!Ja && !Gleich)
             WaechterBefunde << Stelle + QStringLiteral("Nein ändert ") + static_cast<TTable*>(D)->TableName() +
