@@ -60,27 +60,6 @@ void BereichLeeren(TTable& T, int Referenz)
     T.CancelRange();
 }
 
-// The rows of one key as text, the marking row left out.
-QStringList Zeilen(TTable& T, int Referenz, int Stufe)
-{
-    QStringList L;
-    T.SetRange({Referenz, Stufe}, {Referenz, Stufe});
-    for (T.First(); !T.Eof(); T.Next()) {
-        if (Stufe != 0 && T.FieldByName(KlasseFeld).AsString() == TFestzuschussAblage::Marke)
-            continue;
-        QStringList Felder;
-        for (int i = 0; i < T.FieldCount(); ++i) {
-            const TField& F = T.Fields(i);
-            if (F.FieldKind() != fkData || Schluesselfeld(F.FieldName()))
-                continue;
-            Felder << F.FieldName() + QLatin1Char('=') + (F.IsNull() ? QStringLiteral("<null>") : F.AsString());
-        }
-        L << Felder.join(QLatin1Char(';'));
-    }
-    T.CancelRange();
-    return L;
-}
-
 TDatabase* Datenbank(TTable& T)
 {
     return T.DatabaseObject();
@@ -164,13 +143,4 @@ bool TFestzuschussAblage::Abgelegt(int Kopie) const
     TTable Ablage;
     Oeffnen(Ablage);
     return Ablage.FindKey({-Referenz, Kopie, Marke});
-}
-
-bool TFestzuschussAblage::Abweichend(int Kopie) const
-{
-    if (!Abgelegt(Kopie))
-        return false;
-    TTable T;
-    Oeffnen(T);
-    return Zeilen(T, Referenz, 0) != Zeilen(T, -Referenz, Kopie);
 }

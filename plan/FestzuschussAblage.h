@@ -31,9 +31,6 @@ public:
     void Verwerfen();
 
     bool Abgelegt(int Kopie) const;
-    // Whether the live rows differ from the rows set aside for the copy, in
-    // any stored value. False when nothing is set aside for it.
-    bool Abweichend(int Kopie) const;
 
     // The class of the marking row of a set.
     static const QString Marke;

@@ -377,7 +377,6 @@ TEST_F(PlanBookingTest, TheCopySetsTheVouchersAllowancesAsideAndOnlyItsDiscardPu
     const int Kopie = Oeffnen(17);
     TFestzuschussAblage Ablage(4711);
     ASSERT_TRUE(Ablage.Abgelegt(Kopie));
-    EXPECT_FALSE(Ablage.Abweichend(Kopie));
     EXPECT_EQ(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
 
     auto Aendern = [](const char* Klasse, const char* Feld, const QVariant& Wert) {
@@ -409,7 +408,6 @@ TEST_F(PlanBookingTest, TheCopySetsTheVouchersAllowancesAsideAndOnlyItsDiscardPu
     for (const Fall& C : Faelle) {
         SCOPED_TRACE(C.Name);
         C.Tun();
-        EXPECT_TRUE(Ablage.Abweichend(Kopie));
         EXPECT_FALSE(Ablage.Zuruecklegen(Kopie + 1));
         EXPECT_NE(Zeilen("GZSRVPOS.DB", "Referenz", 4711), Gespeichert);
         EXPECT_TRUE(Ablage.Zuruecklegen(Kopie));
