@@ -96,13 +96,11 @@ void TFestzuschussAblage::Beiseitelegen(int Kopie)
 
 bool TFestzuschussAblage::Zuruecklegen(int Kopie)
 {
-    if (Referenz <= 0 || Kopie <= 0)
+    if (!Abgelegt(Kopie))
         return false;
     TTable Live, Ablage;
     Oeffnen(Live);
     Oeffnen(Ablage);
-    if (!Ablage.FindKey({-Referenz, Kopie, Marke}))
-        return false;
     TDatabase* Db = Datenbank(Live);
     if (!Db)
         return false;
