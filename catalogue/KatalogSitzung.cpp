@@ -1,5 +1,6 @@
 #include "catalogue/KatalogSitzung.h"
 
+#include "catalogue/GespeicherteZeile.h"
 #include "catalogue/GruppenTexte.h"
 #include "catalogue/LeistungsListe.h"
 #include "catalogue/TdlgArtikelSuchen.h"
@@ -727,19 +728,8 @@ void TKatalogSitzung::grdZeilenEnter()
     if (!Bearbeitet(tblJumbo))
         return;
     const bool Neu = tblJumbo.State() == dsInsert;
-    std::optional<QVariantMap> Vorher;
-    if (!Neu) {
-        TTable T;
-        T.SetDatabaseName(tblJumbo.DatabaseName());
-        T.SetTableName(tblJumbo.TableName());
-        T.Open();
-        if (T.Locate(Counter, tblJumbo.FieldByName(Counter).Value(), 0)) {
-            QVariantMap Zeile;
-            for (int i = 0; i < T.FieldCount(); ++i)
-                Zeile[T.Fields(i).FieldName()] = T.Fields(i).Value();
-            Vorher = Zeile;
-        }
-    }
+    const std::optional<QVariantMap> Vorher =
+        Neu ? std::nullopt : GespeicherteZeile(tblJumbo, tblJumbo.FieldByName(Counter).AsInteger());
     tblJumbo.Post();
     const int Nummer = tblJumbo.FieldByName(Counter).AsInteger();
     // A jumbo noted before keeps what it had when the symbol's edit began.
@@ -768,11 +758,7 @@ void TKatalogSitzung::JumbosZuruecknehmen()
             T.Delete();
             continue;
         }
-        T.Edit();
-        for (auto F = It->Vorher->cbegin(); F != It->Vorher->cend(); ++F)
-            if (F.key() != Counter)
-                T.FieldByName(F.key()).SetValue(F.value());
-        T.Post();
+        ZeileZurueckschreiben(T, *It->Vorher);
     }
     T.Close();
     if (tblJumbo.Active() && tblJumbo.State() == dsBrowse)

@@ -1,6 +1,7 @@
 #include "catalogue/VezIrudu.h"
 
 #include "catalogue/ExportKarte.h"
+#include "catalogue/GespeicherteZeile.h"
 #include "catalogue/GruppenTexte.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/engine/TDatabase.h"
@@ -338,21 +339,6 @@ void TVezIrudu::grdOCGExit()
 
 namespace {
 
-// The stored row of that number, read through a cursor of its own.
-std::optional<QVariantMap> GespeicherteZeile(const TTable& Ansicht, int Nummer)
-{
-    TTable T;
-    T.SetDatabaseName(Ansicht.DatabaseName());
-    T.SetTableName(Ansicht.TableName());
-    T.Open();
-    if (!T.Locate(Counter, Nummer, 0))
-        return std::nullopt;
-    QVariantMap Zeile;
-    for (int i = 0; i < T.FieldCount(); ++i)
-        Zeile[T.Fields(i).FieldName()] = T.Fields(i).Value();
-    return Zeile;
-}
-
 // Deletes the stored rows of Ansicht's table whose Feld holds Wert; each
 // with its assignments when Unter names their view.
 void UnterzeilenLoeschen(const TTable& Ansicht, const QString& Feld, int Wert, const TTable* Unter)
@@ -417,11 +403,7 @@ void TVezIrudu::VorlaeufigeZuruecknehmen()
             T.Delete();
             continue;
         }
-        T.Edit();
-        for (auto F = It->Vorher->cbegin(); F != It->Vorher->cend(); ++F)
-            if (F.key() != Counter)
-                T.FieldByName(F.key()).SetValue(F.value());
-        T.Post();
+        ZeileZurueckschreiben(T, *It->Vorher);
     }
     Scope.Commit();
     for (TTable* T : {&S.tblOCG, &S.tblOCJ, &S.tblOCZ})
