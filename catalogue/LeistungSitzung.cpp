@@ -930,14 +930,19 @@ bool DentalHilfe()
     return !Settings.HelpFile.isEmpty() && QDir::cleanPath(Settings.HelpFile).compare(Erwartet, Qt::CaseInsensitive) == 0;
 }
 
+int ArtikelSchliessenFrage(const QString& Titel)
+{
+    MessageBeep(TBeepKind::Warning);
+    return MessageDlg(QStringLiteral("Bearbeitung der ") + Titel + QStringLiteral(" abbrechen.\r") +
+                          QStringLiteral("Sollen die Daten noch gespeichert werden ?"),
+                      mtConfirmation, mbYes | mbNo | mbAbort);
+}
+
 bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K)
 {
     if (!Bearbeitet(K.Artikel) || K.Artikel.FieldByName(Nummer).AsString().isEmpty())
         return true;
-    MessageBeep(TBeepKind::Warning);
-    const int Antwort = MessageDlg(QStringLiteral("Bearbeitung der ") + K.Titel + QStringLiteral(" abbrechen.\r") +
-                                       QStringLiteral("Sollen die Daten noch gespeichert werden ?"),
-                                   mtConfirmation, mbYes | mbNo | mbAbort);
+    const int Antwort = ArtikelSchliessenFrage(K.Titel);
     if (Antwort == mrYes) {
         K.Speichern();
         return true;

@@ -61,6 +61,9 @@ TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString&
 bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe);
 // False keeps the window open with everything as it was.
 bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K);
+// The editors' close question, after a warning beep: "Bearbeitung der "
+// + Titel + " abbrechen." and whether to save; mrYes, mrNo or mrAbort.
+int ArtikelSchliessenFrage(const QString& Titel);
 QString ArtikelNaviText(const TTable& Artikel);
 // The article search: Suche shows it on the article table and the current
 // list and gives 1 when a row was chosen (the table then stands on it, its

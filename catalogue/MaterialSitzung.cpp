@@ -210,6 +210,26 @@ void TMaterialSitzung::tblArtikelAfterInsert(TDataSet& D)
     Setzen("SplitEinprobe", 0);
     Setzen("Chargen", 0);
     PreisGeaendert = {};
+    NeuVorgabe.clear();
+    for (int i = 0; i < D.FieldCount(); ++i)
+        NeuVorgabe << D.Fields(i).AsString();
+}
+
+bool TMaterialSitzung::NeuGetippt() const
+{
+    if (!tblArtikel.Active() || tblArtikel.State() != dsInsert)
+        return false;
+    for (const TTable* T : {&tblMnPos, &tblARTUMS})
+        if (T->Active() && ::Bearbeitet(*T) && T->Modified())
+            return true;
+    if (NeuVorgabe.size() != tblArtikel.FieldCount())
+        return false;
+    for (int i = 0; i < tblArtikel.FieldCount(); ++i) {
+        const TField& F = tblArtikel.Fields(i);
+        if (!F.Calculated() && F.AsString() != NeuVorgabe.at(i))
+            return true;
+    }
+    return false;
 }
 
 void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
@@ -236,7 +256,47 @@ void TMaterialSitzung::NummerBetreten()
 
 TMaterialSitzung::TFokus TMaterialSitzung::NummerVerlassen(const QString& Text)
 {
+    if (NeuGetippt())
+        return NummerFuerGetippte(Text);
     return ArtikelNummerVerlassen(Kern(), Text);
+}
+
+// What was typed into the new material stays: the number goes into it
+// rather than into a fresh row, and a number the row cannot take leaves it
+// as it is.
+TMaterialSitzung::TFokus TMaterialSitzung::NummerFuerGetippte(const QString& Text)
+{
+    if (Text.isEmpty())
+        return TFokus::Bleiben;
+    if (SteuerzeichenNummer(Text)) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
+                                   "als Steuerzeichen\rim Beleg benutzt werden !"));
+        return TFokus::Nummer;
+    }
+    if (tblSuchen.FindKey({Liste, Text})) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(QStringLiteral("Die Nummer \"") + Text + QStringLiteral("\" ist in dieser Liste schon vergeben.\r") +
+                       QStringLiteral("Bitte für das neue Material eine andere Nummer eingeben."),
+                   mtWarning, mbOK);
+        return TFokus::Nummer;
+    }
+    TField& N = tblArtikel.FieldByName(Nummer_);
+    N.SetAsString(Text);
+    // Rows typed before the number belong to it.
+    for (TTable* T : {&tblMnPos, &tblARTUMS})
+        if (T->Active() && T->State() == dsInsert) {
+            T->FieldByName(Liste_).SetAsInteger(Liste);
+            T->FieldByName(Nummer_).SetAsString(Text);
+        }
+    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + Titel + QStringLiteral(" anlegen?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes) {
+        N.Clear();
+        return TFokus::Nummer;
+    }
+    Speichern();
+    tblArtikel.Edit();
+    return TFokus::Weiter;
 }
 
 bool TMaterialSitzung::ListeWechseln(int NeueListe)
@@ -244,11 +304,23 @@ bool TMaterialSitzung::ListeWechseln(int NeueListe)
     return ArtikelListeWechseln(Kern(), NeueListe);
 }
 
-bool TMaterialSitzung::SchliessenAbfragen()
+TMaterialSitzung::TSchliessen TMaterialSitzung::SchliessenAbfragen()
 {
     if (!Schritte.Abfragen(true))
-        return false;
-    return ArtikelSchliessenAbfragen(Kern());
+        return TSchliessen::Bleiben;
+    if (!NeuGetippt() || !tblArtikel.FieldByName(Nummer_).AsString().isEmpty())
+        return ArtikelSchliessenAbfragen(Kern()) ? TSchliessen::Schliessen : TSchliessen::Bleiben;
+    const int Antwort = ArtikelSchliessenFrage(Titel);
+    if (Antwort == mrNo) {
+        tblArtikel.Cancel();
+        return TSchliessen::Schliessen;
+    }
+    if (Antwort != mrYes)
+        return TSchliessen::Bleiben;
+    MessageDlg(QStringLiteral("Das neue Material hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
+                   QStringLiteral("Bitte zuerst eine Nummer eingeben."),
+               mtWarning, mbOK);
+    return TSchliessen::OhneNummer;
 }
 
 QString TMaterialSitzung::NaviText() const

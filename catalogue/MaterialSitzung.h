@@ -59,9 +59,18 @@ public:
     TFokus NummerVerlassen(const QString& Text);
     bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
     bool ListeWechseln(int Liste);
-    bool SchliessenAbfragen();
+    // How the close question ended.
+    enum class TSchliessen { Schliessen, Bleiben, OhneNummer };
+    // A material being edited asks whether to save it. A new one the user
+    // typed into without a number asks too; its "Ja" cannot store it, says
+    // that the number is missing and keeps the window open (OhneNummer).
+    // Bleiben keeps the window open with everything as it was.
+    TSchliessen SchliessenAbfragen();
     QString NaviText() const;
     bool Bearbeitet() const;
+    // A new material the user typed into: a field differs from the new
+    // row's defaults, or its material-proof or turnover row holds a change.
+    bool NeuGetippt() const;
 
     // F4: the material saved (or dropped when not being edited), then a new one.
     void NeueZeile();
@@ -112,4 +121,8 @@ private:
     std::optional<int> MnPosGruppe;
     QString MatInfoVorher;
     bool MatInfoGeaendert = false;
+    // The fields of the new row as its defaults left them.
+    QStringList NeuVorgabe;
+    // A number left in the number field while a new material holds typing.
+    TFokus NummerFuerGetippte(const QString& Text);
 };

@@ -357,7 +357,12 @@ void TfrmMaterial::FormCloseQuery(bool& CanClose)
     for (T_DBEdit* E : edPreis)
         E->UpdateRecord();
     edBezeichnung->UpdateRecord();
-    CanClose = S.SchliessenAbfragen();
+    const TMaterialSitzung::TSchliessen Antwort = S.SchliessenAbfragen();
+    CanClose = Antwort == TMaterialSitzung::TSchliessen::Schliessen;
+    if (Antwort == TMaterialSitzung::TSchliessen::OhneNummer) {
+        Notebook->setCurrentIndex(0);
+        edNummer->setFocus();
+    }
     if (!CanClose || !S.tblArtikel.Active())
         return;
     // Whatever was not saved with the material is dropped.

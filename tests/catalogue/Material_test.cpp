@@ -644,6 +644,78 @@ TEST_F(MaterialTest, KeysSearchImportAndClosingOfTheMaterialEditor)
                     .isEmpty());
 }
 
+// A new material typed before its number is not left unasked by any way
+// out: "Abbrechen" stays, "Nein" drops it, and "Ja", which cannot store a
+// material without a number, says so and keeps the window open with the
+// typing. The number typed then goes into that material; a number the list
+// already has (here a service's) is refused and the typing stays.
+TEST_F(MaterialTest, ANewMaterialTypedWithoutANumberIsAskedForAndKeptUntilItHasOne)
+{
+    const QString Frage = QStringLiteral("Bearbeitung der Material-Datei abbrechen.");
+    const auto Materialien = [](int Liste) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer;Bezeichnung"),
+                      [Liste](const TTable& T) {
+                          return T.FieldByName(QStringLiteral("Liste")).AsInteger() == Liste &&
+                                 T.FieldByName(QStringLiteral("Kenner")).AsInteger() == 1;
+                      });
+    };
+    // Each on a list without materials, where the typing starts a new one.
+    const struct {
+        const char* Fall;
+        int Liste;
+        bool Esc;
+        const char* Antwort;
+        QStringList Danach;
+    } Faelle[] = {
+        {"Schließfeld, Nein", 7, false, "No", {}},
+        {"Esc, Nein", 8, true, "No", {}},
+        {"Schließfeld, Ja", 9, false, "Yes", {"4711|Neues Gold"}},
+        {"Esc, Ja", 10, true, "Yes", {"4711|Neues Gold"}},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Fall);
+        Anfuegen(VR, QStringLiteral("ARTIKEL.DB"), {{"Liste", Fall.Liste}, {"Nummer", "0815"}, {"Kenner", 0}});
+        TfrmMaterial F;
+        AktivAufListe(F, Fall.Liste);
+        QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neues Gold"));
+        const auto Gehen = [&] {
+            if (Fall.Esc)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                F.close();
+            QCoreApplication::processEvents();
+        };
+        ExpectQuestion(QStringLiteral("Abort"), Frage);
+        Gehen();
+        ASSERT_TRUE(F.isVisible());
+        ExpectQuestion(QLatin1String(Fall.Antwort), Frage);
+        const bool Ja = QLatin1String(Fall.Antwort) == QLatin1String("Yes");
+        if (Ja)
+            ExpectQuestion(QStringLiteral("OK"), QStringLiteral("noch keine Nummer"));
+        Gehen();
+        EXPECT_EQ(F.isVisible(), Ja);
+        if (Ja) {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Neues Gold"));
+            EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+            ExpectQuestion(QStringLiteral("OK"), QStringLiteral("\"0815\" ist in dieser Liste schon vergeben"));
+            QTest::keyClicks(F.edNummer, QStringLiteral("0815"));
+            QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+            EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Neues Gold"));
+            F.edNummer->clear();
+            QTest::keyClicks(F.edNummer, QStringLiteral("4711"));
+            ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Material-Datei anlegen?"));
+            QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+            ExpectQuestion(QStringLiteral("No"), Frage);
+            F.close();
+        }
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Materialien(Fall.Liste), Fall.Danach);
+    }
+}
+
 // Choosing a material info offers its manufacturer and composition unless
 // the material has a manufacturer and the choice left the shown name as it
 // was.

@@ -837,8 +837,6 @@ const std::map<QString, QString>& WaechterAusnahmen()
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
         {QStringLiteral("TfrmFKPos"),
          QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSRVPOS.DB gespeichert")},
-        {QStringLiteral("TfrmMaterial"),
-         QStringLiteral("Fehler: ein neues Material, getippt ohne Nummer, geht ohne Frage; „Ja“ speichert nichts")},
         {QStringLiteral("TdlgMaterial"),
          QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
                         "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
