@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -63,6 +64,9 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : TForm(Owner)
     lbEmpfaenger->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbEmpfaenger->setContextMenuPolicy(Qt::NoContextMenu);
     btnAbbrechen = Knopf("&Abbrechen", this);
+    // Reaching for "&Abbrechen" leaves a name being typed in its cell, so the
+    // save question covers it rather than the name's own store on leaving.
+    btnAbbrechen->setFocusPolicy(Qt::TabFocus);
     btnOK = Knopf("&OK", this);
     btnNeu = Knopf("&Neu", this);
     btnLoeschen = Knopf("&Löschen", this);
@@ -244,25 +248,19 @@ void TAdressenFrm::grdKundenListeDblClick()
     grdKundenListe->UnselectAll();
 }
 
-// "&Abbrechen", Esc and the close box decline the recipients, not the
-// addresses: the book keeps an address typed into it as it keeps every row
-// the user leaves, so a new address is not left behind with its "@" alone.
-void TAdressenFrm::FormCloseQuery(bool& CanClose)
+// "&Abbrechen", Esc and the close box decline the recipients; an address
+// still being typed is stored or dropped as the user answers the form's save
+// question, like every other way out.
+void TAdressenFrm::done(int Code)
 {
-    if (ModalResult() == mrOk)
-        return;
-    if (QWidget* Fokus = focusWidget(); Fokus && Fokus != btnAbbrechen)
-        btnAbbrechen->setFocus(Qt::OtherFocusReason);
-    CanClose = false;
-    AtControlEdge([&] {
-        if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert) {
-            if (tblAdressen.Modified())
-                tblAdressen.Post();
-            else
-                tblAdressen.Cancel();
-        }
-        CanClose = true;
-    });
+    const QScopedValueRollback<bool> Zurueck(Verlassen, true);
+    TForm::done(Code);
+}
+
+void TAdressenFrm::closeEvent(QCloseEvent* Event)
+{
+    const QScopedValueRollback<bool> Zurueck(Verlassen, true);
+    TForm::closeEvent(Event);
 }
 
 void TAdressenFrm::btnEntfernenClick()
@@ -309,6 +307,9 @@ void TAdressenFrm::NameSpalteVerlassen(const QString& Text)
     tblAdressen.FieldByName(QStringLiteral("Name")).SetAsString(Teile.Name);
     tblAdressen.FieldByName(QStringLiteral("Vorname")).SetAsString(Teile.Vorname);
     const QString Nummer = tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString();
+    // Taken from the open cell as the window is left: the save question decides.
+    if (Verlassen)
+        return;
     tblAdressen.Post();
     if (!AmNamen)
         return;

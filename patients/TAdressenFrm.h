@@ -42,8 +42,10 @@ public:
     // The lines of the recipient list.
     QStringList Empfaenger() const;
 
+    void done(int Code) override;
+
 protected:
-    void FormCloseQuery(bool& CanClose) override;
+    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -54,4 +56,7 @@ private:
     void ZeilenRegeln();
     // The marked rows in the table's order.
     std::vector<TBookmark> MarkierteZeilen() const;
+    // Set while the window is being left: a name taken from the open cell
+    // then waits for the answer to the save question instead of being stored.
+    bool Verlassen = false;
 };

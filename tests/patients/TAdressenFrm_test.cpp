@@ -166,41 +166,84 @@ TEST_F(AdressenFrmTest, AfterTheNameOfANewAddressEnterOrTabLeadsToItsMailAddress
     }
 }
 
-// Before, "&Abbrechen" dropped the mail address typed into a new address,
-// which stayed stored with "@" alone. The recipients are declined, the
-// address typed into the book is kept; a new row nobody typed into goes.
-TEST_F(AdressenFrmTest, AbbrechenKeepsTheMailAddressTypedIntoANewAddress)
+// "&Abbrechen", Esc and the close box each ask before an address being typed
+// goes: "Abbrechen" stays with the typing, "Ja" stores it, "Nein" drops it.
+// A name still in its cell is taken along, not stored on the way out (a
+// name left by Tab is stored at once); a new row nobody typed into goes
+// without a question.
+TEST_F(AdressenFrmTest, EveryWayOutAsksBeforeATypedAddressIsStoredOrDropped)
 {
-    Oeffnen();
-    Frm->show();
-    QApplication::setActiveWindow(Frm.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    enum TWeg { Knopf, Esc, Schliessfeld };
+    const struct {
+        const char* Fall;
+        TWeg Weg;
+        bool MitMail;  // the name left by Tab and the mail address typed
+        const char* Antwort;
+    } Faelle[] = {
+        {"Abbrechen, Name, Ja", Knopf, false, "Yes"},
+        {"Schließfeld, Name, Ja", Schliessfeld, false, "Yes"},
+        {"Abbrechen, Name, Nein", Knopf, false, "No"},
+        {"Schließfeld, Name, Nein", Schliessfeld, false, "No"},
+        {"Abbrechen, Mail, Ja", Knopf, true, "Yes"},
+        {"Esc, Mail, Ja", Esc, true, "Yes"},
+        {"Esc, Mail, Nein", Esc, true, "No"},
+        {"Schließfeld, Mail, Nein", Schliessfeld, true, "No"},
+    };
+    const QString Frage = QStringLiteral("Sollen die Änderungen noch gespeichert werden ?");
     const auto Tippen = [](const QString& Text) {
         for (const QChar C : Text)
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
     };
-    QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
-    Tippen(QStringLiteral("Neumann, Nora"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    Tippen(QStringLiteral("nora@neumann.de"));
-    QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
-    EXPECT_FALSE(Frm->isVisible());
-    EXPECT_EQ(Frm->result(), TAdressenFrm::mrCancel);
-    Frm.reset();
-    TTable T(&Session);
-    OpenTable(T, QStringLiteral("ADRESSEN.DB"));
-    ASSERT_TRUE(T.Locate(QStringLiteral("Name"), QStringLiteral("Neumann"), 0));
-    EXPECT_EQ(T.FieldByName("Mail").AsString(), QStringLiteral("nora@neumann.de"));
-    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", QStringLiteral("@")), 0);
+    int Nr = 0;
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Fall);
+        const QString Name = QStringLiteral("Neumann%1").arg(++Nr);
+        const QString Mail = QStringLiteral("nora%1@neumann.de").arg(Nr);
+        const int Vorher = CountRows(QStringLiteral("ADRESSEN.DB"), "Typ", QStringLiteral("0"));
+        Oeffnen();
+        Frm->show();
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+        QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
+        Tippen(Name + QStringLiteral(", Nora"));
+        if (F.MitMail) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Tippen(Mail);
+        }
+        const auto Gehen = [&] {
+            switch (F.Weg) {
+            case Knopf: QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton); break;
+            case Esc: QTest::keyClick(Frm->lbEmpfaenger, Qt::Key_Escape); break;
+            case Schliessfeld: Frm->close(); break;
+            }
+            QCoreApplication::processEvents();
+        };
+        // Esc in the open cell would be the cell's own; it is pressed in the
+        // recipient list.
+        if (F.Weg == Esc)
+            QTest::mouseClick(Frm->lbEmpfaenger->viewport(), Qt::LeftButton);
+        ExpectQuestion(QStringLiteral("Cancel"), Frage);
+        Gehen();
+        EXPECT_TRUE(Frm->isVisible());
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Typ", QStringLiteral("0")), Vorher + (F.MitMail ? 1 : 0));
+        ExpectQuestion(QLatin1String(F.Antwort), Frage);
+        Gehen();
+        EXPECT_FALSE(Frm->isVisible());
+        EXPECT_EQ(Frm->result(), TAdressenFrm::mrCancel);
+        Frm.reset();
+        const bool Ja = QLatin1String(F.Antwort) == QLatin1String("Yes");
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", Name), Ja || F.MitMail ? 1 : 0);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Mail", Mail), Ja && F.MitMail ? 1 : 0);
+    }
 
+    TestResponder().Reset();
     Oeffnen();
     Frm->show();
-    const int Vorher = T.RecordCount();
+    const int Vorher = CountRows(QStringLiteral("ADRESSEN.DB"), "Typ", QStringLiteral("0"));
     QTest::mouseClick(Frm->btnNeu, Qt::LeftButton);
     QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(Frm->isVisible());
-    T.Refresh();
-    EXPECT_EQ(T.RecordCount(), Vorher);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Typ", QStringLiteral("0")), Vorher);
     ExpectNothingAsked();
 }
 
