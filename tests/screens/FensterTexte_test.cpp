@@ -833,8 +833,6 @@ void FensterTexteTest::AllePruefen()
 const std::map<QString, QString>& WaechterAusnahmen()
 {
     static const std::map<QString, QString> Liste{
-        {QStringLiteral("TdlgKostenAnfrage"),
-         QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
         {QStringLiteral("TfrmMaterial"),
          QStringLiteral("Fehler: ein neues Material, getippt ohne Nummer, geht ohne Frage; „Ja“ speichert nichts")},
         {QStringLiteral("TdlgMaterial"),
