@@ -2,6 +2,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
+#include "costing/FestzuschussStand.h"
 #include "costing/KostenFensterRegeln.h"
 #include "costing/PlanSummen.h"
 #include "lib/jximports/controls/ControlEdge.h"
@@ -216,12 +217,46 @@ void TfrmFKPos::FormCreate()
     tblRV.Open();
     tblPRV.Open();
     tblPRV.SetRange({BelegReferenz(), 0}, {BelegReferenz(), 0});
+    Anfang = std::make_unique<TFestzuschussStand>(BelegReferenz());
     MengeAnzeigen();
 }
 
 void TfrmFKPos::FormShow()
 {
     ZeigeFestzuschussSumme();
+}
+
+// "OK" keeps what was done. Any other way out asks once the rows are not as
+// the window found them or a row holds typing: "Ja" keeps, "Nein" puts the
+// rows back as they were when the window opened, "Abbrechen" stays.
+void TfrmFKPos::FormCloseQuery(bool& CanClose)
+{
+    if (ModalResult() == mrOk || !Anfang || !tblPRV.Active())
+        return;
+    const bool Getippt = InBearbeitung(tblPRV) && tblPRV.Modified();
+    if (!Getippt && !Anfang->Abweichend())
+        return;
+    const int Antwort =
+        MessageDlg(S("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation, mbYesNoCancel);
+    if (Antwort == mrYes) {
+        if (Getippt) {
+            try {
+                tblPRV.Post();
+            } catch (const std::exception& E) {
+                ReportControlError(E);
+                CanClose = false;
+            }
+        }
+        return;
+    }
+    if (Antwort != mrNo) {
+        CanClose = false;
+        return;
+    }
+    if (InBearbeitung(tblPRV))
+        tblPRV.Cancel();
+    Anfang->Zuruecksetzen();
+    tblPRV.Refresh();
 }
 
 void TfrmFKPos::FormClose(TCloseAction&)

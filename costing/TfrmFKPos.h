@@ -4,11 +4,14 @@
 // insurer share. A double click adds a class or raises its quantity, the
 // quantity, tooth area and reason are edited in place, Ctrl+Del zeroes a
 // row the engine made or deletes one made by hand. Every change is posted
-// at once, so "Abbrechen" undoes nothing.
+// at once; "OK" keeps them, and any other way out asks when the rows are no
+// longer as the window found them: "Nein" puts those rows back.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/TForm.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
+
+#include <memory>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -17,6 +20,7 @@ class QPushButton;
 class T_DBEdit;
 class T_DBMemo;
 class TDBGrid;
+class TFestzuschussStand;
 class TPlanSitzung;
 
 class TfrmFKPos : public TForm {
@@ -45,6 +49,7 @@ public:
     double Festzuschusssumme() const { return Summe; }
 
     void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void tblRVCalcFields(TDataSet& DataSet);
@@ -66,6 +71,8 @@ private:
     void MengeAnzeigen();
 
     TPlanSitzung& Z;
+    // The voucher's rows as the window opened on them.
+    std::unique_ptr<TFestzuschussStand> Anfang;
     double Summe = 0;
     bool MengeSetzen = false;
 };

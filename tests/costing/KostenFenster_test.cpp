@@ -919,6 +919,117 @@ TEST_F(KostenFensterTest, AQuantityChangedInTheGridOrTheSpinBoxMakesTheRowManual
     EXPECT_DOUBLE_EQ(F.tblPRV.FieldByName(S("Menge")).AsFloat(), 2);
 }
 
+// The voucher's allowance rows as a second reader sees them: class,
+// quantity, hand mark and tooth area.
+QStringList Zuschusszeilen()
+{
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSRVPOS.DB"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        L << QStringList{T.FieldByName(S("Referenz")).AsString(), T.FieldByName(S("RVNummer")).AsString(),
+                         T.FieldByName(S("Menge")).AsString(), T.FieldByName(S("Manuell")).AsString(),
+                         T.FieldByName(S("Zaehne")).AsString()}
+                 .join(QLatin1Char(' '));
+    return L;
+}
+
+// Each change of the allowance window is stored at once. Every way out but
+// "OK" asks once the rows are no longer as the window found them: "Nein"
+// puts them back, "Ja" keeps them, "Abbrechen" keeps the window open. The
+// window used to close with its changes stored whatever the answer, and a
+// class added by double click or a row deleted went without a question.
+TEST_F(KostenFensterTest, NoAtAnyWayOutOfTheAllowanceWindowPutsItsRowsBack)
+{
+    struct TAenderung {
+        const char* Name;
+        std::function<void(TfrmFKPos&)> Tun;
+    };
+    const TAenderung Aenderungen[] = {
+        {"double click on 1.1",
+         [](TfrmFKPos& F) {
+             ASSERT_TRUE(F.tblRV.FindKey({S("1.1")}));
+             TDBGrid& G = *F.grdRVPos;
+             const QRect Zelle = G.visualRect(G.model()->index(G.Model().CurrentRow(), 0));
+             QTest::mouseDClick(G.viewport(), Qt::LeftButton, {}, Zelle.center());
+         }},
+        {"Ctrl+Del on the manual 2.1",
+         [](TfrmFKPos& F) {
+             ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("2.1")}));
+             F.grdSummen->setFocus();
+             QTest::keyClick(F.grdSummen, Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"quantity stepped up",
+         [](TfrmFKPos& F) {
+             ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("1.1")}));
+             F.speMenge->setFocus();
+             QTest::keyClick(F.speMenge, Qt::Key_Up);
+         }},
+        {"tooth area typed",
+         [](TfrmFKPos& F) {
+             ASSERT_TRUE(F.tblPRV.FindKey({Referenz, 0, S("1.1")}));
+             F.DBEdit1->setFocus();
+             QTest::keyClicks(F.DBEdit1, S("11"));
+         }},
+    };
+    enum TWeg { Schliessfeld, Esc, Abbrechen, Ok };
+    struct TFall {
+        const char* Name;
+        TWeg Weg;
+        const char* Antwort;  // empty: no question
+        bool Bleibt;          // the window stays open, the rows as the change left them
+        bool Behalten;        // the change is stored
+    };
+    const TFall Faelle[] = {
+        {"close box, No", Schliessfeld, "No", false, false},
+        {"Esc, No", Esc, "No", false, false},
+        {"Abbrechen, No", Abbrechen, "No", false, false},
+        {"close box, Yes", Schliessfeld, "Yes", false, true},
+        {"Abbrechen, Cancel", Abbrechen, "Cancel", true, true},
+        {"OK", Ok, "", false, true},
+    };
+    const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
+    for (const TAenderung& A : Aenderungen)
+        for (const TFall& C : Faelle) {
+            SCOPED_TRACE(std::string(A.Name) + ", " + C.Name);
+            {
+                TTable T;
+                T.SetDatabaseName(S("Daruze"));
+                T.SetTableName(S("GZSRVPOS.DB"));
+                T.Open();
+                for (T.First(); !T.IsEmpty(); T.First())
+                    T.Delete();
+            }
+            auto Gezeigt = ZuschussFensterGezeigt(1, true);
+            TfrmFKPos& F = *Gezeigt;
+            const QStringList Vorher = Zuschusszeilen();
+            A.Tun(F);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(F.isVisible());
+            const QStringList Getan = Zuschusszeilen();
+            if (*C.Antwort)
+                ExpectQuestion(S(C.Antwort), Frage);
+            switch (C.Weg) {
+            case Schliessfeld: F.close(); break;
+            case Esc: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+            case Abbrechen: F.btnCancel->click(); break;
+            case Ok: F.btnOK->click(); break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(MsgTexts(), *C.Antwort ? QStringList{Frage} : QStringList());
+            EXPECT_EQ(F.isVisible(), C.Bleibt);
+            if (C.Bleibt)
+                EXPECT_EQ(Zuschusszeilen().join(S(" | ")), Getan.join(S(" | ")));
+            else if (C.Behalten)
+                EXPECT_NE(Zuschusszeilen().join(S(" | ")), Vorher.join(S(" | ")));
+            else
+                EXPECT_EQ(Zuschusszeilen().join(S(" | ")), Vorher.join(S(" | ")));
+            TestResponder().Reset();
+        }
+}
+
 TEST_F(KostenFensterTest, AnUnknownClassIsStoredByHandWithABeepAndCountsNothing)
 {
     TfrmFKPos F(*Z);

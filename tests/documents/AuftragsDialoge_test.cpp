@@ -834,6 +834,71 @@ TEST_F(AuftragsDialogeTest, TheCostInquiryEditsTheToothCrossAndTheSenderLines)
     EXPECT_FALSE(InBearbeitung(H->tblParam));
 }
 
+// What the inquiry's typing changed, read through second cursors: the
+// booking's kind of work and the tooth cross's row as stored.
+QStringList GespeicherteAnfrage(const TTable& Buchung, const TTable& Kreuz)
+{
+    QStringList L;
+    for (const TTable* Quelle : {&Buchung, &Kreuz}) {
+        TTable T;
+        T.SetDatabaseName(Quelle->DatabaseName());
+        T.SetTableName(Quelle->TableName());
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next()) {
+            QStringList Werte;
+            for (int i = 0; i < T.FieldCount(); ++i)
+                Werte << T.Fields(i).AsString();
+            L << Werte.join(QLatin1Char(';'));
+        }
+    }
+    return L;
+}
+
+// Typing into the inquiry's head and tooth cross and leaving it by the close
+// box, Esc or "&Abbrechen" asks once: "Nein" leaves booking and tooth cross
+// as stored, "Ja" stores both. The cross follows the booking, so dropping
+// the booking's typing used to store the cross's typing on its way.
+TEST_F(AuftragsDialogeTest, EveryWayOutOfTheInquiryDropsOrStoresHeadAndToothCrossTogether)
+{
+    enum TWeg { Schliessfeld, Esc, Abbrechen };
+    const std::pair<TWeg, const char*> Wege[] = {
+        {Schliessfeld, "close box"}, {Esc, "Esc"}, {Abbrechen, "Abbrechen"}};
+    for (const auto& [Weg, Name] : Wege)
+        for (const char* Antwort : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(Name) + ", " + Antwort);
+            Z->tshZahnkreuzEnter();
+            const QStringList Vorher = GespeicherteAnfrage(Z->tblBuchung, Z->tblZahnkreuz);
+            TdlgKostenAnfrage K(*Z);
+            K.show();
+            QApplication::setActiveWindow(&K);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&K));
+            K.edArbeitsart->setFocus();
+            QTest::keyClick(K.edArbeitsart, Qt::Key_End);
+            QTest::keyClicks(K.edArbeitsart, S(" x"));
+            T_DBEdit* Zahn = K.findChild<T_DBEdit*>(S("111"));
+            ASSERT_TRUE(Zahn);
+            Zahn->setFocus();
+            QTest::keyClicks(Zahn, S("K"));
+            ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+            switch (Weg) {
+            case Schliessfeld: K.close(); break;
+            case Esc: QTest::keyClick(Zahn, Qt::Key_Escape); break;
+            case Abbrechen: K.btnAbbrechen->click(); break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(K.isVisible());
+            EXPECT_EQ(MsgTexts().size(), 1);
+            const QStringList Nachher = GespeicherteAnfrage(Z->tblBuchung, Z->tblZahnkreuz);
+            if (QLatin1String(Antwort) == QLatin1String("No")) {
+                EXPECT_EQ(Nachher.join(S("\n")), Vorher.join(S("\n")));
+            } else {
+                EXPECT_TRUE(Nachher.join(S("\n")).contains(S("Brücke 14-16 x")));
+                EXPECT_EQ(Z->tblZahnkreuz.FieldByName(S("111")).AsString().right(1), S("K"));
+            }
+            TestResponder().Reset();
+        }
+}
+
 // Both print choices reach the dialogs by their class names.
 TEST_F(AuftragsDialogeTest, ThePrintChoiceOpensTheRegisteredDialogs)
 {

@@ -1914,6 +1914,45 @@ TEST_F(PlanArbeitskopieTest, AFindingAndACostingRunReplaceACorrectedAllowanceOnl
 }
 
 
+// "Nein" at the close of "Festzuschuss" puts the window's change back in the
+// working copy: the plan has nothing left to ask about at "&Ende", and the
+// stored allowances stay as saved. The window used to leave its change in
+// the copy, so "&Ende" asked about a change the user had just declined.
+TEST_F(PlanArbeitskopieTest, NoInTheAllowanceWindowLeavesNothingForThePlanToAsk)
+{
+    const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
+    int Referenz = 0;
+    QStringList Vorher;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        BefundPlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        Vorher = Zuschusszeilen(Referenz).filter(S("Referenz=") + QString::number(Referenz) + S(";"));
+        ASSERT_EQ(Klassenzeile(Vorher, "2.7"), S("3 False")) << Vorher.join(S("\n")).toStdString();
+        bool Gezeigt = false;
+        Waehrend<TfrmFKPos>([&] { F.btnFestkosten->click(); },
+                            [&](TfrmFKPos& D) {
+                                Gezeigt = true;
+                                ASSERT_TRUE(D.tblPRV.Locate(S("RVNummer"), S("2.7"), {}));
+                                D.speMenge->setFocus();
+                                QTest::keyClick(D.speMenge, Qt::Key_Up);
+                                ExpectQuestion(S("No"), Frage);
+                                D.close();
+                            });
+        ASSERT_TRUE(Gezeigt);
+        EXPECT_EQ(MsgTexts(), QStringList{Frage});
+        EXPECT_EQ(Zuschusszeilen(Referenz).filter(S("Referenz=") + QString::number(Referenz) + S(";")), Vorher);
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(MsgTexts(), QStringList{Frage});
+    EXPECT_EQ(Zuschusszeilen(Referenz), Vorher);
+    EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+}
+
 // The vouchers of the data folder.
 QSet<int> Belegreferenzen()
 {

@@ -833,10 +833,6 @@ void FensterTexteTest::AllePruefen()
 const std::map<QString, QString>& WaechterAusnahmen()
 {
     static const std::map<QString, QString> Liste{
-        {QStringLiteral("TdlgKostenAnfrage"),
-         QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSKreuz.DB gespeichert")},
-        {QStringLiteral("TfrmFKPos"),
-         QStringLiteral("Fehler: „Nein“ am Schließfeld lässt die Änderung in GZSRVPOS.DB gespeichert")},
         {QStringLiteral("TdlgMaterial"),
          QStringLiteral("stellt eine offene Menge beim Schließen ohne Frage in die Arbeitskopie des Plans "
                         "(GZSMaterial.db); was daraus wird, fragt der Plan beim Schließen")},
