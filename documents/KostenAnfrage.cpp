@@ -342,44 +342,6 @@ void TdlgKostenAnfrage::luKasseCloseUp(int Index)
     Sitzung.luKasseCloseUp(luKasse->itemData(Index).toString());
 }
 
-void TdlgKostenAnfrage::FormShow()
-{
-    KreuzBeimZeigen = InBearbeitung(Sitzung.tblZahnkreuz);
-}
-
-// The tooth cross follows the booking, so a cancel of the booking stores a
-// tooth-cross row still being edited. While a way out runs, whose "Nein"
-// cancels the booking, what was typed into the tooth cross here is dropped
-// first: "Nein" leaves the cross as the window found it.
-void TdlgKostenAnfrage::Verlassen(const std::function<void()>& Weg)
-{
-    TTable& Buchung = Sitzung.tblBuchung;
-    TTable& Kreuz = Sitzung.tblZahnkreuz;
-    const TDataSet::TDataSetNotifyEvent Bisher = Buchung.BeforeCancel;
-    Buchung.BeforeCancel = [this, &Kreuz, Bisher](TDataSet& B) {
-        if (!KreuzBeimZeigen && InBearbeitung(Kreuz))
-            Kreuz.Cancel();
-        if (Bisher)
-            Bisher(B);
-    };
-    struct TZurueck {
-        TTable& Buchung;
-        const TDataSet::TDataSetNotifyEvent& Bisher;
-        ~TZurueck() { Buchung.BeforeCancel = Bisher; }
-    } Zurueck{Buchung, Bisher};
-    Weg();
-}
-
-void TdlgKostenAnfrage::done(int Code)
-{
-    Verlassen([&] { TForm::done(Code); });
-}
-
-void TdlgKostenAnfrage::closeEvent(QCloseEvent* Event)
-{
-    Verlassen([&] { TForm::closeEvent(Event); });
-}
-
 void TdlgKostenAnfrage::FormClose(TCloseAction&)
 {
     // The sender lines are the parameter record's.

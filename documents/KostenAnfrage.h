@@ -50,10 +50,7 @@ public:
     QPushButton *btnSenden, *btnDrucken, *btnAbbrechen, *btnHilfe;
 
 protected:
-    void FormShow() override;
     void FormClose(TCloseAction& Action) override;
-    void done(int Code) override;
-    void closeEvent(QCloseEvent* Event) override;
 
 private:
     QWidget* AbsenderBauen();
@@ -61,13 +58,10 @@ private:
     QWidget* ZahnkreuzBauen(const QString& Titel, const QStringList& Zeilen);
     QWidget* AnfrageBauen();
     void ListenFuellen();
-    void Verlassen(const std::function<void()>& Weg);
 
     TPlanSitzung& Sitzung;
     TSchemaBefehleMerker Befehle;
     std::unique_ptr<TTable> tblKoTr;
-    // The tooth cross was being edited before the window showed.
-    bool KreuzBeimZeigen = false;
 };
 
 // Registers the cost inquiry and the laboratory order with the dialog factory.

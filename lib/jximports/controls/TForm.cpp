@@ -5,11 +5,14 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgCount.h"
 #include "platform/engine/TDataSource.h"
+#include "platform/engine/TTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
+
+#include <algorithm>
 
 class TForm::TKeyPreview : public QObject {
 public:
@@ -167,6 +170,23 @@ QList<TDataSet*> TakeTypedWork(const QWidget& Form)
     return Unwritten;
 }
 
+// How many masters D follows: a detail's pending row is stored when its
+// master's row is dropped, so dropping goes from the deepest detail up.
+int MasterDepth(const TDataSet* D)
+{
+    int Depth = 0;
+    for (auto* T = dynamic_cast<const TTable*>(D); T && T->MasterSource() && Depth < 16;
+         T = dynamic_cast<const TTable*>(T->MasterSource()->DataSet()))
+        ++Depth;
+    return Depth;
+}
+
+void DetailsFirst(QList<TDataSet*>& DataSets)
+{
+    std::stable_sort(DataSets.begin(), DataSets.end(),
+                     [](const TDataSet* A, const TDataSet* B) { return MasterDepth(A) > MasterDepth(B); });
+}
+
 // Asks about the changed data sets; false when the form stays open.
 bool GuardTypedWork(const QWidget& Form, const QList<TDataSet*>& Unwritten)
 {
@@ -185,6 +205,8 @@ bool GuardTypedWork(const QWidget& Form, const QList<TDataSet*>& Unwritten)
             MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation, mbYesNoCancel);
         if (Answer != mrYes && Answer != mrNo)
             return false;
+        if (Answer == mrNo)
+            DetailsFirst(Changed);
         for (TDataSet* D : std::as_const(Changed)) {
             if (!Editing(*D))
                 continue;
