@@ -32,6 +32,27 @@ int ParamWert(const TTable& Table, const char* Name)
     return Field && !Field->IsNull() ? Field->AsInteger() : 0;
 }
 
+// Every plan booking of the voucher besides the one named.
+QList<int> AndereBuchungenDesBelegs(int Referenz, int Ausser)
+{
+    QList<int> Nummern;
+    if (Referenz <= 0)
+        return Nummern;
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BUCHUNG.DB"));
+    B.SetIndexFieldNames(QStringLiteral("Buchungs-Nr"));
+    B.Open();
+    for (B.First(); !B.Eof(); B.Next()) {
+        const TField& Beleg = B.FieldByName(QStringLiteral("BelegReferenz"));
+        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+        if (Nummer != Ausser && !Beleg.IsNull() && Beleg.AsInteger() == Referenz &&
+            B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0)
+            Nummern << Nummer;
+    }
+    return Nummern;
+}
+
 QString BildDatei(int Buchung, int BildNr)
 {
     return JoinPath(Settings.DatenPfad, QStringLiteral("Photos"),
@@ -328,11 +349,16 @@ void TPlanSitzung::PatientendatenZeigen()
             Fenster->PatSuchText = Patient.FieldByName(QStringLiteral("Name")).AsString();
             Suchen.Close();
         }
-        // A stored plan on screen is shown as its working copy: "Dokumente"
-        // lists it once, by its stored booking.
+        // "Dokumente" lists the plan on screen once, by its stored booking:
+        // neither its working copy nor a booking a save replaced but could
+        // not remove (another station held it; the next start removes it).
         const TfrmMain& H = Host();
-        if (H.BelegVorhanden && H.AlteBuchung > 0 && GezeigteBuchung() != H.AlteBuchung)
-            Fenster->DokumenteOhne({GezeigteBuchung()});
+        const int Gespeichert = H.BelegVorhanden && H.AlteBuchung > 0 ? H.AlteBuchung : GezeigteBuchung();
+        const TField* Referenz = tblBuchung.Active() && !tblBuchung.IsEmpty()
+                                     ? tblBuchung.FindField(QStringLiteral("BelegReferenz"))
+                                     : nullptr;
+        if (Referenz && !Referenz->IsNull())
+            Fenster->DokumenteOhne(AndereBuchungenDesBelegs(Referenz->AsInteger(), Gespeichert));
     }
     if (Dialog->ShowModal() != mrOk || !Fenster)
         return;

@@ -68,6 +68,25 @@ void BereichLeeren(TTable& T, int Nummer)
     T.CancelRange();
 }
 
+// The listed booking and every other plan booking of its voucher (typical
+// works keep their own voucher reference and stay).
+QList<int> BuchungenDesBelegs(int Referenz, int Gelistet)
+{
+    QList<int> Nummern{Gelistet};
+    if (Referenz <= 0)
+        return Nummern;
+    TTable B;
+    Auf(B, "BUCHUNG.DB", "Buchungs-Nr");
+    for (B.First(); !B.Eof(); B.Next()) {
+        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+        const TField& Beleg = B.FieldByName(QStringLiteral("BelegReferenz"));
+        if (Nummer != Gelistet && !Beleg.IsNull() && Beleg.AsInteger() == Referenz &&
+            B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0)
+            Nummern << Nummer;
+    }
+    return Nummern;
+}
+
 QString BildDatei(int Buchung, int BildNr)
 {
     return JoinPath(Settings.DatenPfad, QStringLiteral("Photos"),
@@ -573,11 +592,19 @@ void TdlgBuchungSuchen::cmPlanungLoeschenClick()
     Auffrischen();
 }
 
-// The voucher, its mirror row, the fixed-allowance rows and the booking row
+// The voucher, its mirror row, the fixed-allowance rows and the booking rows
 // go in one transaction; the plan tables follow in further ones, as one
 // transaction spans at most 11 table files. Rows a later failure leaves lie
 // under a number no booking holds, and the next reservation of that number
 // clears them. Picture files go only after their rows.
+//
+// With the voucher go all of its plan's rows: the allowance rows a station
+// set aside while it had the plan open (under the negated reference), and the
+// other booking of the voucher, the working copy or the stored booking that a
+// killed station left beside the one listed. Nobody reads them once the
+// voucher is gone, and the killed station's next start must find nothing of
+// the plan to put back. A station that still has the plan open holds the
+// voucher, and the delete is refused before anything goes.
 void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
 {
     tblBelege.Refresh();
@@ -591,6 +618,7 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
     if (!Db)
         return;
     TTable Spiegel;
+    QList<int> Buchungen{Buchung};
     try {
         TTransactionScope Scope(*Db);
         if (Referenz >= 0 && BelegSuchen(Referenz)) {
@@ -604,11 +632,15 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
             TTable RV;
             Auf(RV, "GZSRVPOS.DB", "Referenz;PlanungNr;RVNummer");
             BereichLeeren(RV, Referenz);
+            if (Referenz > 0)
+                BereichLeeren(RV, -Referenz);
+            Buchungen = BuchungenDesBelegs(Referenz, Buchung);
         }
         TTable B;
         Auf(B, "BUCHUNG.DB", "Buchungs-Nr");
-        if (B.FindKey({Buchung}))
-            B.Delete();
+        for (int Nummer : Buchungen)
+            if (B.FindKey({Nummer}))
+                B.Delete();
         if (LoeschSchritt)
             LoeschSchritt(1);
         Scope.Commit();
@@ -620,14 +652,16 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
     }
     tblBelege.Set_SearchTable(nullptr);
 
-    QList<int> BildNummern;
+    QList<std::pair<int, int>> Bilder;
     try {
         {
             TTable P;
             Auf(P, "PHOTOS.DB", "Buchungs-Nr;Bild-Nr");
-            P.SetRange({Buchung}, {Buchung});
-            for (P.First(); !P.Eof(); P.Next())
-                BildNummern << P.FieldByName(QStringLiteral("Bild-Nr")).AsInteger();
+            for (int Nummer : Buchungen) {
+                P.SetRange({Nummer}, {Nummer});
+                for (P.First(); !P.Eof(); P.Next())
+                    Bilder.append({Nummer, P.FieldByName(QStringLiteral("Bild-Nr")).AsInteger()});
+            }
         }
         constexpr int Je = 11;
         const int Anzahl = int(std::size(PlanTabellen));
@@ -636,7 +670,8 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
             for (int i = Start; i < std::min(Anzahl, Start + Je); ++i) {
                 TTable T;
                 Auf(T, PlanTabellen[i].Tabelle, PlanTabellen[i].Index);
-                BereichLeeren(T, Buchung);
+                for (int Nummer : Buchungen)
+                    BereichLeeren(T, Nummer);
             }
             if (LoeschSchritt)
                 LoeschSchritt(Schritt);
@@ -646,9 +681,9 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
         ShowMessage(QString::fromUtf8(E.what()));
         return;
     }
-    for (int BildNr : BildNummern) {
+    for (const auto& [Nummer, BildNr] : Bilder) {
         QString Datei;
-        if (FindFileNoCase(BildDatei(Buchung, BildNr), Datei))
+        if (FindFileNoCase(BildDatei(Nummer, BildNr), Datei))
             QFile::remove(Datei);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "costing/TBelegVorgang.h"
+#include "plan/TdlgBuchungSuchen.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/TSession.h"
@@ -18,6 +19,8 @@
 
 #include <QDate>
 #include <cmath>
+#include <cstdlib>
+#include <QAction>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -912,6 +915,130 @@ TEST_F(VoucherTest, AKilledStationsAllowanceCorrectionsGoWithItsCopyAtTheNextSta
             if (B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == 41)
                 Buchungen << B.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
         EXPECT_EQ(Buchungen, QStringList{QString::number(Gespeichert)});
+        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+    }
+}
+
+// Every fixed-allowance row of a voucher, stored or set aside:
+// "reference:level:class".
+QStringList AlleZuschuesse(int Referenz)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSRVPOS.DB"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        if (std::abs(T.FieldByName(QStringLiteral("Referenz")).AsInteger()) == Referenz)
+            L << QStringLiteral("%1:%2:%3").arg(T.FieldByName(QStringLiteral("Referenz")).AsString(),
+                                                T.FieldByName(QStringLiteral("PlanungNr")).AsString(),
+                                                T.FieldByName(QStringLiteral("RVNummer")).AsString());
+    L.sort();
+    return L;
+}
+
+// The bookings that name a voucher, and the plan records of those bookings.
+QStringList BuchungenDesBelegs(int Referenz)
+{
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BUCHUNG.DB"));
+    B.Open();
+    QStringList L;
+    for (B.First(); !B.Eof(); B.Next())
+        if (B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == Referenz)
+            L << B.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
+    L.sort();
+    return L;
+}
+
+// A plan deleted with "Planung löschen" in the plan search. While another
+// station has it open the delete is refused; once that station was killed
+// (its working copy and the allowances it set aside still stored) the plan is
+// listed with both its bookings, and deleting either row takes the whole plan:
+// voucher, both bookings with their plan records, and every allowance row,
+// the ones set aside included. The killed station's next start brings none
+// of them back. The set-aside rows and the other booking used to stay behind,
+// read by nobody.
+TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextStartToBringBack)
+{
+    QTemporaryDir Programm;
+    ASSERT_TRUE(Programm.isValid());
+    struct Zurueck {
+        QString Pfad;
+        ~Zurueck() { Settings.ProgramPath = Pfad; }
+    } PfadZurueck{Settings.ProgramPath};
+    Settings.ProgramPath = Programm.path();
+    Settings.DatenPfad = DataDir();
+    const QString Gesperrt = QStringLiteral("Diese Planung ist bereits durch einen anderen Benutzer gesperrt !");
+
+    enum TZeile { GespeicherteBuchung, Arbeitskopie };
+    const std::pair<const char*, TZeile> Faelle[] = {{"the stored booking's row deleted", GespeicherteBuchung},
+                                                      {"the working copy's row deleted", Arbeitskopie}};
+    for (const auto& [Name, Geloescht] : Faelle) {
+        SCOPED_TRACE(Name);
+        TestResponder().Reset();
+        for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
+            Leeren(T);
+        H->tblBelege.Refresh();
+        GespeicherterBeleg(41, 300);
+        Zeile("GZSRVPOS.DB", {{"Referenz", 41}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1}, {"Manuell", false}});
+        // The deleting station stands on a plan of its own.
+        GespeicherterBeleg(42, 301);
+        H->tblBelege.Refresh();
+        ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
+        const QStringList AndererPlan = AlleZuschuesse(42);
+
+        ChildProcess C;
+        ASSERT_TRUE(C.Start(QStringLiteral("StationMitPlan"),
+                            {DataDir(), Programm.path(), QStringLiteral("41"), QStringLiteral("geoeffnet"),
+                             Settings.ComputerName, Settings.TerminalServerMode ? QStringLiteral("1") : QString(),
+                             Settings.WindowsUserName}));
+        const QString Antwort = C.ReadLine(60000);
+        ASSERT_TRUE(Antwort.startsWith(QStringLiteral("ready "))) << Antwort.toStdString()
+                                                                   << C.StandardError().toStdString();
+        const int Kopie = Antwort.section(QLatin1Char(' '), 1).toInt();
+        ASSERT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
+        ASSERT_NE(AlleZuschuesse(41).filter(QStringLiteral("-41:")), QStringList());
+
+        const int Gewaehlt = Geloescht == GespeicherteBuchung ? 300 : Kopie;
+        auto Loeschen = [&] {
+            TdlgBuchungSuchen D;
+            D.Vorbereiten(H->tblBelege);
+            ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Gewaehlt, {}));
+            ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich löschen wollen?"));
+            D.cmPlanungLoeschen->trigger();
+        };
+        // The station that has the plan open holds it.
+        Loeschen();
+        EXPECT_EQ(MsgTexts().filter(Gesperrt).size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
+        EXPECT_EQ(GespeicherteZS(41), Kopie);
+
+        C.Kill();
+        Loeschen();
+        EXPECT_EQ(MsgTexts().filter(Gesperrt).size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        auto Nichts = [&](const char* Wann) {
+            SCOPED_TRACE(Wann);
+            EXPECT_EQ(AlleZuschuesse(41), QStringList());
+            EXPECT_EQ(BuchungenDesBelegs(41), QStringList());
+            const QStringList Planungen = Spalte("GZSPlanung.db", "Buchung");
+            EXPECT_FALSE(Planungen.contains(QStringLiteral("300")));
+            EXPECT_FALSE(Planungen.contains(QString::number(Kopie)));
+            EXPECT_FALSE(Spalte("BELEG.DB", "Referenz").contains(QStringLiteral("41")));
+            // The other plan keeps everything.
+            EXPECT_EQ(Spalte("BELEG.DB", "Referenz"), QStringList{QStringLiteral("42")});
+            EXPECT_EQ(BuchungenDesBelegs(42), QStringList{QStringLiteral("301")});
+            EXPECT_EQ(AlleZuschuesse(42), AndererPlan);
+        };
+        Nichts("deleted");
+
+        // The killed station starts again.
+        S = std::make_unique<EchteSitzung>();
+        S->Erstellen();
+        H->tblBelege.Refresh();
+        S->VerlasseneArbeitskopieVerwerfen();
+        Nichts("after the next start");
         EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     }
 }

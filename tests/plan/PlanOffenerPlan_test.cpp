@@ -8,15 +8,18 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "documents/HostUebergabe.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
@@ -24,6 +27,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -249,6 +254,107 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnScreenOnceAndOffersNoOk
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
+}
+
+// The patient sheet's "Dokumente" after a "&Speich." that could not remove
+// the booking it replaced, because another station held that booking, and
+// after a hand-over of the same plan that followed it. The sheet lists the
+// plan once, by its stored booking: neither the working copy on screen nor
+// the booking left over for the next start. The left-over booking was listed
+// beside the plan.
+TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnceWhenASaveCouldNotRemoveTheBookingItReplaced)
+{
+    const auto FensterVorher = THostUebergabe::FensterSchritt;
+    THostUebergabe::FensterSchritt = [](TAppFensterSchritt) {};
+    struct Zurueck {
+        std::function<void(TAppFensterSchritt)> F;
+        ~Zurueck() { THostUebergabe::FensterSchritt = F; }
+    } FensterZurueck{FensterVorher};
+    const QString Ordner = QDir(Tree.ProgramDir()).filePath(S("Planung"));
+    QDir().mkpath(Ordner);
+    const QString Datei = QDir(Ordner).filePath(S("Planung.imp"));
+
+    enum TWeg { Speichern, Uebergabe };
+    const std::pair<const char*, TWeg> Faelle[] = {{"&Speich.", Speichern}, {"&Speich., then a hand-over of the plan", Uebergabe}};
+    for (const auto& [Name, Weg] : Faelle) {
+        SCOPED_TRACE(Name);
+        TestResponder().Reset();
+        int Referenz = -1;
+        QList<int> Gelistet;
+        Bediener B;
+        // The patient sheet, its number button's list, "Maier" chosen, "OK".
+        B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
+        B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
+            QTest::keyClicks(D.SearchED, S("Maier"));
+            QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+        });
+        B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+        // Opened again at the end: the bookings of the plan's
+        // voucher in "Dokumente".
+        B.Bei<TdlgPatientDaten>([&](TdlgPatientDaten& D) {
+            TDataSet& Dokumente = *D.grdDokus->DataSource()->DataSet();
+            for (Dokumente.First(); !Dokumente.Eof(); Dokumente.Next())
+                if (Dokumente.FieldByName(S("BelegReferenz")).AsInteger() == Referenz)
+                    Gelistet << Dokumente.FieldByName(S("Buchungs-Nr")).AsInteger();
+            QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
+        });
+        B.Start();
+
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            TPlanSitzung& Z = *F.Sitzung;
+            Zeigen(F);
+            Reiter(F, TPlanSeite::tshPatientenDaten);
+            ASSERT_EQ(Gezeigt(F, "Patienten-Nr"), S("1001"));
+            QTest::mouseClick(F.btnOk, Qt::LeftButton);
+            Referenz = H->tblBelege.FieldByName(S("Referenz")).AsInteger();
+            const QString Auftrag = H->tblBelege.FieldByName(S("AufNummer")).AsString();
+            // The stored booking the next save replaces; the screen goes on
+            // with its working copy.
+            const int Ersetzt = H->AlteBuchung;
+            ASSERT_NE(Ersetzt, Z.GezeigteBuchung());
+            {
+                HeldRow Station;
+                ASSERT_TRUE(
+                    Station.Hold(HeldRow::FolderOf(S("Daruze")), S("BUCHUNG.DB"), S("Buchungs-Nr"), {Ersetzt}))
+                    << Station.Error().toStdString();
+                QTest::mouseClick(F.btnOk, Qt::LeftButton);
+                Station.Release();
+            }
+            if (Weg == Uebergabe) {
+                QFile Uebergabe(Datei);
+                ASSERT_TRUE(Uebergabe.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                Uebergabe.write(QStringLiteral("[BUCHUNG]\r\nNummer=%1\r\nNotChanged=1\r\n").arg(Auftrag).toLatin1());
+                Uebergabe.close();
+                // The caller takes the hand-over back once the screen shows it.
+                QTimer Zurueck;
+                QObject::connect(&Zurueck, &QTimer::timeout, [&] {
+                    if (Z.UebergabeLaeuft) {
+                        Z.UebergabeLaeuft = false;
+                        Zurueck.stop();
+                    }
+                });
+                Zurueck.start(10);
+                EXPECT_EQ(THostUebergabe(*H).Importieren(THandoverArt::PlanFile, Datei), QString());
+                ASSERT_EQ(H->tblBelege.FieldByName(S("Referenz")).AsInteger(), Referenz);
+            }
+            // The replaced booking stays for the next start to remove.
+            ASSERT_TRUE(BuchungGespeichert(Ersetzt));
+            ASSERT_NE(H->AlteBuchung, Ersetzt);
+            ASSERT_NE(H->AlteBuchung, Z.GezeigteBuchung());
+
+            Reiter(F, TPlanSeite::tshPatientenDaten);
+            EXPECT_TRUE(B.Offen().isEmpty()) << B.Offen().join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(Gelistet, QList<int>{H->AlteBuchung})
+                << "stored " << H->AlteBuchung << ", on screen " << Z.GezeigteBuchung() << ", left over " << Ersetzt;
+            const auto Einwand = TestResponder().OnUnexpected;
+            TestResponder().OnUnexpected = [](const QString&) {};
+            F.btnCancel->click();
+            TestResponder().OnUnexpected = Einwand;
+            H->PlanResult = mrCancel;
+        };
+        H->ZeigeGZS();
+    }
 }
 
 // "Ö&ffnen" while a typical work is on screen, right after "Als
