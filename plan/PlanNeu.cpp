@@ -69,14 +69,10 @@ void PlanNeuDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
 
 void TPlanSitzung::OhneAenderungsMarke(const std::function<void()>& Auffrischen)
 {
-    const bool Plan = PlanGeaendert;
     const bool Befund = BefundGeaendert;
     Auffrischen();
-    if (tblBuchung.Active() && InBearbeitung(tblBuchung)) {
-        TFlagSetzen Intern(InternesSchreiben);
+    if (tblBuchung.Active() && InBearbeitung(tblBuchung))
         tblBuchung.Post();
-    }
-    PlanGeaendert = Plan;
     BefundGeaendert = Befund;
 }
 
@@ -106,6 +102,7 @@ void TPlanSitzung::btnNeuePlanungClick()
     {
         TBildschirmSperre Sperre(Anzeige);
         {
+            // The header boxes take no click while the positions are kept.
             TFlagSetzen Intern(InternesSchreiben);
             {
                 TFlagSetzen Behalt(PositionenBehalten);
@@ -123,7 +120,6 @@ void TPlanSitzung::btnNeuePlanungClick()
         PlanungLeeren(true);
         chbLaborClick();
         SummenBerechnen();
-        PlanGeaendert = false;
         BefundGeaendert = false;
 
         OhneAenderungsMarke([this] {
@@ -211,9 +207,10 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         TBildschirmSperre Sperre(Anzeige);
         struct Geaendert {
             TPlanSitzung& S;
-            ~Geaendert() { S.PlanGeaendert = S.BefundGeaendert = false; }
+            ~Geaendert() { S.BefundGeaendert = false; }
         } Zuruecksetzen{*this};
         {
+            // The header boxes take no click while the positions are kept.
             TFlagSetzen Intern(InternesSchreiben);
             if (Behalten) {
                 {
@@ -244,10 +241,8 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             SchrittweiseUebernahme = false;
         }
         if (TypischNr > 0) {
-            if (InBearbeitung(tblBuchung)) {
-                TFlagSetzen Intern(InternesSchreiben);
+            if (InBearbeitung(tblBuchung))
                 tblBuchung.Post();
-            }
             tblBuchung.FindKey({TypischNr});
         }
         H.OpenVoucher(Behalten, TypischNr);
@@ -370,7 +365,6 @@ void TPlanSitzung::PatientendatenZeigen()
     auto Feld = [&](const char* Name) -> const TField& { return Patient.FieldByName(QLatin1String(Name)); };
     bool Neurechnen = false;
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).SetAsString(Feld("PatNummer").AsString());
@@ -486,7 +480,6 @@ void TPlanSitzung::luArbeitsartCustomDlg(TArbeitsartAufruf Aufruf)
                 Schrittweise && Antwort == mrYes && Aufruf != TArbeitsartAufruf::luArbeitsart;
             if (Antwort == mrYes || Antwort == mrNo) {
                 {
-                    TFlagSetzen Intern(InternesSchreiben);
                     if (!InBearbeitung(tblBuchung))
                         tblBuchung.Edit();
                     tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(Art);
@@ -546,7 +539,6 @@ void TPlanSitzung::TypischeArbeitUebernehmen()
     const int n = GezeigteBuchung();
     const int t = tblTypisch.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
             tblBuchung.Post();
         tblBuchung.Edit();
@@ -645,7 +637,6 @@ void TPlanSitzung::btnTypischAddClick()
         }
     }
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).SetAsInteger(1);
@@ -676,7 +667,6 @@ void TPlanSitzung::btnTypischAddClick()
     TermineSpeichern();
 
     StandMerken();
-    PlanGeaendert = false;
     Anzeige.BildschirmAktiv = true;
     Anzeige.Sanduhr = false;
     PlanungNrListeAktualisieren();
