@@ -154,12 +154,12 @@ int PlanSessionTest::PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>
         T.Post();
         Letzter = T.FieldByName(QStringLiteral("Counter")).AsInteger();
     }
-    if (Session) {
+    if (Session)
         Session->tblPlanung.Refresh();
-        // Rows written beside the screen are the stored plan it shows.
-        if (Session->tblBuchung.Active() && !Session->tblBuchung.IsEmpty() && Session->GezeigteBuchung() == Buchung)
-            Session->StandMerken();
-    }
+    // Rows written beside the screen are the stored plan it shows.
+    TPlanSitzung* Z = Session ? Session.get() : PlanSitzung;
+    if (Z && Z->tblBuchung.Active() && !Z->tblBuchung.IsEmpty() && Z->GezeigteBuchung() == Buchung)
+        Z->StandMerken();
     return Letzter;
 }
 
