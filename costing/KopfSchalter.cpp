@@ -108,13 +108,12 @@ void TKopfSchalter::KostentraegerPositionieren()
     }
 }
 
-// Posts the booking as the screen's own write and puts it back into edit.
+// Posts the booking and puts it back into edit.
 void TKopfSchalter::BuchungSpeichern()
 {
     TPlanSitzung& Z = Sitzung;
     if (!Z.tblBuchung.Active() || Z.tblBuchung.IsEmpty())
         return;
-    TMerker Intern(Z.InternesSchreiben, true);
     if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
     Z.tblBuchung.Edit();
@@ -481,6 +480,7 @@ void TKopfSchalter::chbLaborClick(bool Labor, bool Praxis)
     TPlanSitzung& Z = Sitzung;
     Z.Anzeige.btnLabor.Checked = Labor;
     Z.Anzeige.btnPraxis.Checked = Praxis;
+    // The booking takes the boxes only from a click, not while the screen writes itself.
     if (!Z.InternesSchreiben && Z.Anzeige.FormSichtbar && Z.tblBuchung.Active() && !Z.tblBuchung.IsEmpty() &&
         (Z.tblBuchung.FieldByName(S("Labor")).AsBoolean() != Labor ||
          Z.tblBuchung.FieldByName(S("Praxis")).AsBoolean() != Praxis)) {

@@ -297,18 +297,10 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
     if (!B.Active() || !Bearbeitet(B))
         return;
     if (Gezeigt.Active() && Bearbeitet(Gezeigt)) {
-        const bool Vorher = S->InternesSchreiben;
-        S->InternesSchreiben = true;
-        try {
-            if (Save)
-                Gezeigt.Post();
-            else
-                Gezeigt.Cancel();
-        } catch (...) {
-            S->InternesSchreiben = Vorher;
-            throw;
-        }
-        S->InternesSchreiben = Vorher;
+        if (Save)
+            Gezeigt.Post();
+        else
+            Gezeigt.Cancel();
     }
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
     // A voucher made only to show a typical work goes again unless it is saved.

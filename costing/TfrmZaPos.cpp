@@ -496,7 +496,6 @@ void TfrmZaPos::btnBearbeitenClick()
 {
     TTable& B = Z.tblBuchung;
     if (InBearbeitung(B)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         B.Post();
         B.Edit();
     }

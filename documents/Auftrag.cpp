@@ -611,10 +611,8 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
                         }
                     }
                 }
-        if (Gelesen) {
-            Z.PlanGeaendert = true;
+        if (Gelesen)
             Z.SummenVeraltet = true;
-        }
         if (Z.tblPlanung.Active())
             Z.tblPlanung.Refresh();
     }

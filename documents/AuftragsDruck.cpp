@@ -275,7 +275,6 @@ void TAuftragsDruck::SchemaBildSpeichern(const TSchemaBefehle& Befehle)
     if (!Befehle.NurMitPhotoSchema || PhotoSchema)
         SchemaBefehleSetzen(Befehle.Prothetik.value_or(Z.ProthetikFreistellen), Befehle.Konstruktion);
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         if (!InBearbeitung(Z.tblBuchung))
             Z.tblBuchung.Edit();
         if (PhotoSchema)

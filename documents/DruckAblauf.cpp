@@ -133,7 +133,6 @@ void TDruckAblauf::PlanVergleichAnzeigen()
     if (Z.AktuelleEbene() == Ebene)
         return;
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         if (!InBearbeitung(Z.tblBuchung))
             Z.tblBuchung.Edit();
         Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);

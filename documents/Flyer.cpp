@@ -770,7 +770,6 @@ void TfrmFlyer::btnSaveClick()
 
     // 2. The chart picture and the photos where the report finds them.
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         if (!InBearbeitung(Z.tblBuchung))
             Z.tblBuchung.Edit();
         if (Z.Schema && Z.Schema->Active())

@@ -98,7 +98,6 @@ bool TFormularDruck::Drucken(const TFormularHaken& Haken)
         // The HKP may have left the booking on the standard care; the forms
         // print the level the run started on.
         {
-            TFlagSetzen Intern(Z.InternesSchreiben);
             if (!InBearbeitung(Z.tblBuchung))
                 Z.tblBuchung.Edit();
             Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);

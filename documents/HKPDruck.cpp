@@ -30,7 +30,6 @@ void Bearbeiten(TDataSet& T)
 
 void EbeneSetzen(TPlanSitzung& Z, int Ebene)
 {
-    TFlagSetzen Intern(Z.InternesSchreiben);
     Bearbeiten(Z.tblBuchung);
     Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
 }
@@ -204,10 +203,8 @@ QString THKPDruck::PlanFuerDruckSchreiben()
     Z.KopfbereichAnpassen();
     Z.Anzeige.pnlEasyClick.Visible = IstBefundEbene(Z.AktuelleEbene());
     Z.Anzeige.Melden();
-    if (InBearbeitung(Z.tblBuchung)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
+    if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    }
     Transaktion.Commit();
     return Text;
 }

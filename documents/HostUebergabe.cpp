@@ -243,7 +243,6 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
                 Z.SummenBerechnen();
                 Z.Anzeige.btnSumme.RoteSchrift = true;
             }
-            Z.PlanGeaendert = true;
         }
     } catch (const std::exception&) {
         ShowMessage(S("Datenimport fehlgeschlagen !"));
@@ -274,6 +273,7 @@ bool THostUebergabe::ArbeitskopieKlaeren()
         return false;
     const bool Behalten = Antwort == mrYes;
     {
+        // The header boxes take no click while the positions are kept.
         TFlagSetzen Intern(Z.InternesSchreiben);
         {
             TFlagSetzen Behalt(Z.PositionenBehalten);
@@ -284,7 +284,6 @@ bool THostUebergabe::ArbeitskopieKlaeren()
     }
     H.SaveBooking(Behalten);
     Abgeschlossen = true;
-    Z.PlanGeaendert = false;
     Z.BefundGeaendert = false;
     return true;
 }
@@ -306,13 +305,10 @@ void THostUebergabe::NeuerBeleg(const QString& Patient, const QString& Arbeitsar
     Beleg.FieldByName(S("Arbeitsart")).SetAsString(Arbeitsart);
     Beleg.Post();
     Beleg.Edit();
-    const bool Intern = Z.InternesSchreiben;
-    Z.InternesSchreiben = true;
     Z.tblBuchung.Edit();
     Z.tblBuchung.FieldByName(S("PatientenName")).SetAsString(Patient);
     Z.tblBuchung.FieldByName(S("Arbeitsart")).SetAsString(Arbeitsart);
     Z.tblBuchung.Post();
-    Z.InternesSchreiben = Intern;
 }
 
 void THostUebergabe::BuchungOeffnen()

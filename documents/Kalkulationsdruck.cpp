@@ -337,7 +337,6 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
         });
     };
     auto EbeneSetzen = [&](int Wert) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         Bearbeiten(Buchung);
         Buchung.FieldByName(S("PlanungNr")).SetAsInteger(Wert);
     };
@@ -346,16 +345,13 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
         Bauen();
         EbeneSetzen(Ebene);
     }
-    if (InBearbeitung(Buchung)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
+    if (InBearbeitung(Buchung))
         Buchung.Post();
-    }
     Bauen();
     // The cross of a findings level is built on level 1; the booking goes
     // back to the level it was printed from.
     if (Z.AktuelleEbene() != Ebene) {
         EbeneSetzen(Ebene);
-        TFlagSetzen Intern(Z.InternesSchreiben);
         Buchung.Post();
     }
 }

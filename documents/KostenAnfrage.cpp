@@ -61,7 +61,6 @@ void ZahnfarbeUebernehmen(TPlanSitzung& Sitzung, const QString& Text)
         if (!InBearbeitung(B))
             B.Edit();
         B.FieldByName(S("Zahnfarbe")).SetAsString(Text);
-        Sitzung.PlanGeaendert = true;
     }
     TTable& Z = frmMain->tblZfarben;
     if (!Text.isEmpty() && ArbFarbeAuto()) {
@@ -106,7 +105,6 @@ TdlgKostenAnfrage::TdlgKostenAnfrage(TPlanSitzung& S_, QWidget* Owner)
         memNotizen->SetDataSource(&frmMain->dsBelege);
         memNotizen->SetDataField(S("Notizen"));
     }
-    memNotizen->OnChange = [this](QObject*) { Sitzung.PlanGeaendert = true; };
     NL->addWidget(memNotizen);
     Haupt->addWidget(Notizen);
 

@@ -292,7 +292,6 @@ QWidget* TdlgLaborAuftrag::AuswahlBauen()
         memNotizen->SetDataSource(&frmMain->dsBelege);
         memNotizen->SetDataField(S("Notizen"));
     }
-    memNotizen->OnChange = [this](QObject*) { Sitzung.PlanGeaendert = true; };
     L->addWidget(memNotizen);
 
     auto* Gruppen = new QGridLayout;
@@ -392,7 +391,6 @@ void TdlgLaborAuftrag::kalTermineClick(TDateTime Datum)
     T.Post();
     grdTermine->RefreshCurrentRow();
     Synchronisieren();
-    Sitzung.PlanGeaendert = true;
 }
 
 void TdlgLaborAuftrag::updTermineZeitClick()
@@ -437,7 +435,6 @@ void TdlgLaborAuftrag::grdTermineColEnter()
 void TdlgLaborAuftrag::grdTermineAfterUpdateField()
 {
     Synchronisieren();
-    Sitzung.PlanGeaendert = true;
 }
 
 void TdlgLaborAuftrag::grdTermineKeyDelete(const QString& Feld)

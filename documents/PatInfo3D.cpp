@@ -33,7 +33,6 @@ using namespace ZeilenWerte;
 
 void EbeneSetzen(TPlanSitzung& Z, int Ebene)
 {
-    TFlagSetzen Intern(Z.InternesSchreiben);
     if (!InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Edit();
     Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
@@ -92,10 +91,8 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
     }
 
     const int Ebene = Z.AktuelleEbene();
-    if (InBearbeitung(Z.tblBuchung)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
+    if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    }
     Z.BuchZusSpeichern();
     // The run ends with the mode off, the printer, level and hand-off back,
     // also when a step raises.

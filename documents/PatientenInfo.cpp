@@ -457,7 +457,6 @@ void TPatientenInfo::BilderSpeichern()
     if (!Offen(B))
         return;
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         if (!InBearbeitung(B))
             B.Edit();
         const QByteArray Bild = Z.SchemaBild();

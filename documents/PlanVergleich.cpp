@@ -304,10 +304,8 @@ void TfrmPlanVergleich::EbeneZeigen(int I)
 {
     TPlanSitzung& Z = Sitzung;
     const TSpalte C = Spalte(I);
-    if (InBearbeitung(Z.tblBuchung)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
+    if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    }
     const int Ebene = Wert(I);
     C.MemoPlan->clear();
     C.MemoPlan->setVisible(false);
@@ -323,7 +321,6 @@ void TfrmPlanVergleich::EbeneZeigen(int I)
 
     const int Buchung = Z.GezeigteBuchung();
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         if (!InBearbeitung(Z.tblBuchung))
             Z.tblBuchung.Edit();
         Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
@@ -471,10 +468,8 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
         Quer = PrinterDialog->Landscape.value_or(true);
     }
 
-    if (InBearbeitung(Z.tblBuchung)) {
-        TFlagSetzen Intern(Z.InternesSchreiben);
+    if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    }
     Z.BuchZusSpeichern();
     const int Buchung = Z.GezeigteBuchung();
     const int Ebene = Z.AktuelleEbene();

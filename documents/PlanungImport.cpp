@@ -492,18 +492,11 @@ void TPlanungImport::PatientLesen()
     const QString Name = P.FieldByName(S("Name")).AsString(), Vorname = P.FieldByName(S("Vorname")).AsString();
     const QString PatientenName = Name.isEmpty() || Vorname.isEmpty() ? Name + Vorname : Name + S(", ") + Vorname;
     TTable& B = Z.tblBuchung;
-    Z.InternesSchreiben = true;
-    try {
-        BuchungsfeldSetzen(S("Patienten-Nr"), Nummer);
-        if (!PatientenName.isEmpty())
-            BuchungsfeldSetzen(S("PatientenName"), PatientenName);
-        B.Post();
-        B.Edit();
-    } catch (...) {
-        Z.InternesSchreiben = false;
-        throw;
-    }
-    Z.InternesSchreiben = false;
+    BuchungsfeldSetzen(S("Patienten-Nr"), Nummer);
+    if (!PatientenName.isEmpty())
+        BuchungsfeldSetzen(S("PatientenName"), PatientenName);
+    B.Post();
+    B.Edit();
 }
 
 // The booking's cost bearers become the import's current ones; point value

@@ -48,7 +48,6 @@ void EbeneSetzen(TPlanSitzung& Z, int Ebene)
     TTable& B = Z.tblBuchung;
     if (!B.Active() || B.IsEmpty())
         return;
-    TFlagSetzen Intern(Z.InternesSchreiben);
     if (!InBearbeitung(B))
         B.Edit();
     B.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);

@@ -290,7 +290,6 @@ void TPlanSitzung::BildRegistrieren(int Slot, int N, const QString& Neu)
     const int b = GezeigteBuchung();
     const int Alt = AlteBildNr(Slot);
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
             tblBuchung.Post();
         tblBuchung.Edit();
@@ -388,7 +387,6 @@ void TPlanSitzung::BtnBild1234DeleteClick(int Slot)
         return;
     const int b = GezeigteBuchung();
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         for (int j = 1; j <= 4; ++j) {

@@ -147,6 +147,8 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
                                  const QString& PatNummer, const QString& Arbeitsart, int BelegReferenz,
                                  int KassePreisNeu, int PrivatPreisNeu, double MwSt)
 {
+    // A booking being opened is not opened again from within (the header
+    // boxes stay quiet meanwhile too).
     if (InternesSchreiben)
         return GezeigteBuchung();
     InternesSchreiben = true;
@@ -787,17 +789,8 @@ void TPlanSitzung::PraxisZeilenSpeichern()
         tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QString());
         tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).Clear();
     }
-    if (Bearbeitet(tblBuchung)) {
-        const bool Vorher = InternesSchreiben;
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-        } catch (...) {
-            InternesSchreiben = Vorher;
-            throw;
-        }
-        InternesSchreiben = Vorher;
-    }
+    if (Bearbeitet(tblBuchung))
+        tblBuchung.Post();
     const int Buchung = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
     TDatabase& Db = Datenbank(tblBuchung);

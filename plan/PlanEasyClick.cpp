@@ -162,8 +162,6 @@ void TPlanSitzung::btnEasyClickClick()
     }
     if (!Geaendert && Fehlend.isEmpty())
         return;
-    if (Geaendert)
-        PlanGeaendert = true;
     SummenVeraltet = true;
     if (tblPlanung.Active())
         tblPlanung.Refresh();

@@ -88,14 +88,7 @@ void TPlanSitzung::BuchZusSpeichern(int Ebene)
         InBearbeitung(tblBuchung);
         tblBuchung.FieldByName(QStringLiteral("ZahnschemaPhoto")).SetValue(SchemaBild());
         tblBuchung.FieldByName(QStringLiteral("GrafikVorhanden")).SetAsBoolean(true);
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-        } catch (...) {
-            InternesSchreiben = false;
-            throw;
-        }
-        InternesSchreiben = false;
+        tblBuchung.Post();
     }
     const int Buchung = GezeigteBuchung();
     if (!tblBuchZus.Active())
@@ -141,14 +134,7 @@ void TPlanSitzung::BuchZusLaden(int Ebene)
     auto B = [this](const char* N) -> TField& { return tblBuchung.FieldByName(QLatin1String(N)); };
     auto Z = [this](const char* N) -> TField& { return tblBuchZus.FieldByName(QLatin1String(N)); };
     auto Posten = [this] {
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-        } catch (...) {
-            InternesSchreiben = false;
-            throw;
-        }
-        InternesSchreiben = false;
+        tblBuchung.Post();
     };
     if (!tblBuchZus.FindKey({Buchung, Ebene})) {
         InBearbeitung(tblBuchung);
@@ -285,8 +271,6 @@ void TPlanSitzung::BefundSymbolFolgen()
 // the way writes plan records, and those do count.
 void TPlanSitzung::EbeneGewaehlt(int Ebene)
 {
-    const bool Geaendert = PlanGeaendert;
-    const int Saetze = PlanSatzAenderungen;
     // The wheel, the arrow keys and a typed letter choose a level on the
     // closed list, where no drop-down stored the level being left; without
     // this its values would be overwritten by the next level's stored ones.
@@ -297,15 +281,8 @@ void TPlanSitzung::EbeneGewaehlt(int Ebene)
     Anzeige.cbPlanungNr.Modified = true;
     struct Ende {
         TPlanSitzung& S;
-        bool Geaendert;
-        int Saetze;
-        ~Ende()
-        {
-            S.Anzeige.cbPlanungNr.Modified = false;
-            if (S.PlanSatzAenderungen == Saetze)
-                S.PlanGeaendert = Geaendert;
-        }
-    } Zurueck{*this, Geaendert, Saetze};
+        ~Ende() { S.Anzeige.cbPlanungNr.Modified = false; }
+    } Zurueck{*this};
     cbPlanungNrCloseUp();
 }
 

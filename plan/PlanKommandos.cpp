@@ -29,7 +29,6 @@ void TPlanSitzung::BuchungNachbuchen()
 {
     if (!tblBuchung.Active() || !InBearbeitung(tblBuchung))
         return;
-    TFlagSetzen Intern(InternesSchreiben);
     tblBuchung.Post();
     tblBuchung.Edit();
 }

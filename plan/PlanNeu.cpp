@@ -90,14 +90,10 @@ void PlanNeuDialogeRegistrieren(TDialogFabrik& Fabrik, QWidget* Owner)
 
 void TPlanSitzung::OhneAenderungsMarke(const std::function<void()>& Auffrischen)
 {
-    const bool Plan = PlanGeaendert;
     const bool Befund = BefundGeaendert;
     Auffrischen();
-    if (tblBuchung.Active() && InBearbeitung(tblBuchung)) {
-        TFlagSetzen Intern(InternesSchreiben);
+    if (tblBuchung.Active() && InBearbeitung(tblBuchung))
         tblBuchung.Post();
-    }
-    PlanGeaendert = Plan;
     BefundGeaendert = Befund;
 }
 
@@ -127,6 +123,7 @@ void TPlanSitzung::btnNeuePlanungClick()
     {
         TBildschirmSperre Sperre(Anzeige);
         {
+            // The header boxes take no click while the positions are kept.
             TFlagSetzen Intern(InternesSchreiben);
             {
                 TFlagSetzen Behalt(PositionenBehalten);
@@ -144,7 +141,6 @@ void TPlanSitzung::btnNeuePlanungClick()
         PlanungLeeren(true);
         chbLaborClick();
         SummenBerechnen();
-        PlanGeaendert = false;
         BefundGeaendert = false;
 
         OhneAenderungsMarke([this] {
@@ -232,9 +228,10 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         TBildschirmSperre Sperre(Anzeige);
         struct Geaendert {
             TPlanSitzung& S;
-            ~Geaendert() { S.PlanGeaendert = S.BefundGeaendert = false; }
+            ~Geaendert() { S.BefundGeaendert = false; }
         } Zuruecksetzen{*this};
         {
+            // The header boxes take no click while the positions are kept.
             TFlagSetzen Intern(InternesSchreiben);
             if (Behalten) {
                 {
@@ -265,10 +262,8 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
             SchrittweiseUebernahme = false;
         }
         if (TypischNr > 0) {
-            if (InBearbeitung(tblBuchung)) {
-                TFlagSetzen Intern(InternesSchreiben);
+            if (InBearbeitung(tblBuchung))
                 tblBuchung.Post();
-            }
             tblBuchung.FindKey({TypischNr});
         }
         H.OpenVoucher(Behalten, TypischNr);
@@ -396,7 +391,6 @@ void TPlanSitzung::PatientendatenZeigen()
     auto Feld = [&](const char* Name) -> const TField& { return Patient.FieldByName(QLatin1String(Name)); };
     bool Neurechnen = false;
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         tblBuchung.FieldByName(QStringLiteral("Patienten-Nr")).SetAsString(Feld("PatNummer").AsString());
@@ -512,7 +506,6 @@ void TPlanSitzung::luArbeitsartCustomDlg(TArbeitsartAufruf Aufruf)
                 Schrittweise && Antwort == mrYes && Aufruf != TArbeitsartAufruf::luArbeitsart;
             if (Antwort == mrYes || Antwort == mrNo) {
                 {
-                    TFlagSetzen Intern(InternesSchreiben);
                     if (!InBearbeitung(tblBuchung))
                         tblBuchung.Edit();
                     tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(Art);
@@ -572,7 +565,6 @@ void TPlanSitzung::TypischeArbeitUebernehmen()
     const int n = GezeigteBuchung();
     const int t = tblTypisch.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (InBearbeitung(tblBuchung))
             tblBuchung.Post();
         tblBuchung.Edit();
@@ -671,7 +663,6 @@ void TPlanSitzung::btnTypischAddClick()
         }
     }
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();
         tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).SetAsInteger(1);
@@ -702,7 +693,6 @@ void TPlanSitzung::btnTypischAddClick()
     TermineSpeichern();
 
     StandMerken();
-    PlanGeaendert = false;
     Anzeige.BildschirmAktiv = true;
     Anzeige.Sanduhr = false;
     PlanungNrListeAktualisieren();

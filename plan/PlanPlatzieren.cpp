@@ -225,7 +225,6 @@ void TPlanSitzung::ZahnSchemaZahnClick(QObject* Sender, int Zahn, TShiftState Sh
         }
         ZahnschemaNeuZeichnen();
         Aendern();
-        PlanGeaendert = true;
         if (Ebene == 0)
             BefundGeaendert = true;
         Anzeige.Melden();
@@ -257,7 +256,6 @@ void TPlanSitzung::ZahnSchemaZahnClick(QObject* Sender, int Zahn, TShiftState Sh
         EinzelnPlatzieren(Zahn);
 
     JumboGewaehlt = true;
-    PlanGeaendert = true;
     if (Ebene == 0)
         BefundGeaendert = true;
     Anzeige.Melden();

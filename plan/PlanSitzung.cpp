@@ -33,6 +33,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <climits>
+
 #include <utility>
 
 TPlanSitzung* PlanSitzung = nullptr;
@@ -74,6 +76,106 @@ int ParamInt(const TTable& Table, const char* Name, int Default = 0)
         return Default;
     const TField* Field = Table.FindField(QLatin1String(Name));
     return Field ? Field->AsInteger() : Default;
+}
+
+// A value as the comparison reads it: empty and null alike.
+QString Wert(const TField& F)
+{
+    return F.IsNull() ? QString() : F.AsString();
+}
+
+// The voucher's values the order and inquiry windows set (shade, notes):
+// they wait in the voucher's edit for the plan's save, so they are compared
+// with the voucher as stored.
+QStringList BelegUnterschiede(TTable& Beleg)
+{
+    if (!Beleg.Active() || Beleg.IsEmpty())
+        return {};
+    TTable Gespeichert;
+    Gespeichert.SetDatabaseName(Beleg.DatabaseName());
+    Gespeichert.SetTableName(Beleg.TableName());
+    Gespeichert.SetIndexFieldNames(QStringLiteral("Referenz;BelegSplit"));
+    Gespeichert.Open();
+    const bool Da = Gespeichert.FindKey({Beleg.FieldByName(QStringLiteral("Referenz")).Value(),
+                                         Beleg.FieldByName(QStringLiteral("BelegSplit")).Value()});
+    QStringList Zeilen;
+    for (const char* Name : {"Zahnfarbe", "Notizen"}) {
+        const QString Feld = QLatin1String(Name);
+        const QString Vorher = Da ? Wert(Gespeichert.FieldByName(Feld)) : QString();
+        const QString Jetzt = Wert(Beleg.FieldByName(Feld));
+        if (Vorher != Jetzt)
+            Zeilen << QStringLiteral("-BELEG.DB|%1=%2").arg(Feld, Vorher)
+                   << QStringLiteral("+BELEG.DB|%1=%2").arg(Feld, Jetzt);
+    }
+    return Zeilen;
+}
+
+// The appointments of the voucher, the fields the list takes from the
+// stored rows and the save writes back.
+const char* const TerminFelder[] = {"Nummer", "Bemerkung", "Art", "Abteilung", "TechAus", "KundeAus", "KundeEin",
+                                    "TechEin", "AusgangErledigt", "EingangErledigt", "ArbeitErledigt",
+                                    "AusgangErledigtTe", "EingangErledigtTe", "ArbeitErledigtTe",
+                                    "AusgangErledigtAm", "EingangErledigtAm", "ArbeitErledigtAm"};
+
+QString TerminZeile(const TDataSet& T)
+{
+    QStringList Teile;
+    for (const char* Name : TerminFelder)
+        Teile << QLatin1String(Name) + QLatin1Char('=') + Wert(T.FieldByName(QLatin1String(Name)));
+    return QStringLiteral("TERMINE|") + Teile.join(QLatin1Char(';'));
+}
+
+// The appointment list waits for the plan's save too; what the save would
+// store is compared with the voucher's stored appointments. The list is
+// taken as the save takes it: an edit posted, a new row without a date
+// dropped.
+QStringList TerminUnterschiede(TTempTable& Liste, const TTable& Termine, const TTable& Beleg)
+{
+    if (!Liste.Active() || !Beleg.Active() || Beleg.IsEmpty())
+        return {};
+    if (Liste.State() == dsEdit) {
+        Liste.Post();
+    } else if (Liste.State() == dsInsert) {
+        bool Datum = false;
+        for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"})
+            Datum = Datum || !Liste.FieldByName(QLatin1String(Name)).IsNull();
+        if (Datum)
+            Liste.Post();
+        else
+            Liste.Cancel();
+    }
+    QStringList Jetzt;
+    {
+        Liste.DisableControls();
+        const TBookmark Stelle = Liste.GetBookmark();
+        for (Liste.First(); !Liste.Eof(); Liste.Next())
+            Jetzt << TerminZeile(Liste);
+        if (Liste.BookmarkValid(Stelle))
+            Liste.GotoBookmark(Stelle);
+        Liste.EnableControls();
+    }
+    QStringList Vorher;
+    {
+        TTable Gespeichert;
+        Gespeichert.SetDatabaseName(Termine.DatabaseName());
+        Gespeichert.SetTableName(Termine.TableName());
+        Gespeichert.SetIndexFieldNames(QStringLiteral("Referenz;Nummer"));
+        Gespeichert.Open();
+        const int Referenz = Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger();
+        Gespeichert.SetRange({Referenz, 0}, {Referenz, INT_MAX});
+        for (Gespeichert.First(); !Gespeichert.Eof(); Gespeichert.Next())
+            Vorher << TerminZeile(Gespeichert);
+    }
+    Jetzt.sort();
+    Vorher.sort();
+    QStringList Zeilen;
+    for (const QString& Z : Vorher)
+        if (!Jetzt.contains(Z))
+            Zeilen << QLatin1Char('-') + Z;
+    for (const QString& Z : Jetzt)
+        if (!Vorher.contains(Z))
+            Zeilen << QLatin1Char('+') + Z;
+    return Zeilen;
 }
 }  // namespace
 
@@ -161,7 +263,6 @@ void TPlanSitzung::Erstellen()
     UebergabeAktiv = false;
     UebergabeImportAusstehend = false;
     BefundGeaendert = false;
-    PlanGeaendert = false;
     ZahnFolgeFuellen();
 
     if (!Chart) {
@@ -442,9 +543,7 @@ void TPlanSitzung::ErsteAktivierung()
         ZahnschemaNeuZeichnen();
     }
 
-    bool ImportLief = false;
     if (UebergabeImportAusstehend && !frmMain->MessageImportActive) {
-        ImportLief = true;
         try {
             PlanungImportieren();
             SummenBerechnen();
@@ -455,9 +554,7 @@ void TPlanSitzung::ErsteAktivierung()
             UebergabeLaeuft = false;
         }
     }
-    bool AuftragLief = false;
     if (SvpImportPending) {
-        AuftragLief = true;
         try {
             SvpImportPending = false;
             SummenBerechnen();
@@ -466,17 +563,8 @@ void TPlanSitzung::ErsteAktivierung()
             ShowMessage(QStringLiteral("Auftragsimport fehlgeschlagen !"));
         }
     }
-    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-        } catch (...) {
-            InternesSchreiben = false;
-            throw;
-        }
-        InternesSchreiben = false;
-    }
-    PlanGeaendert = ImportLief || AuftragLief;
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung))
+        tblBuchung.Post();
 
     if (frmMain->CommandLine.First.isEmpty() && ParamInt(frmMain->tblParam2, "PatEinblenden") == 1 && ArbeitsartNeu &&
         Anzeige.btnNeuePlanung.Visible)
@@ -558,17 +646,6 @@ void TPlanSitzung::ParameterOeffnen()
 {
     if (!RechtPruefen(QStringLiteral("Parameter"), true))
         return;
-    // The settings change the plan only when the voucher takes the new price
-    // groups; showing the plan again under the settings (the costing run
-    // edits the booking) leaves nothing new to save.
-    const bool GeaendertVorher = PlanGeaendert;
-    const auto Preisgruppen = [this] {
-        TTable& B = Host().tblBelege;
-        if (!B.Active() || B.IsEmpty())
-            return std::pair<QVariant, QVariant>();
-        return std::pair(B.FieldByName(QStringLiteral("Preis")).Value(), B.FieldByName(QStringLiteral("PreisPrivat")).Value());
-    };
-    const std::pair<QVariant, QVariant> PreisgruppenVorher = Preisgruppen();
     // The settings dialog answers 5 when the user asked for the table check.
     if (Dialoge.Zeigen(QStringLiteral("TfrmParameter")) == 5) {
         Anzeige.ModalResult = mrCancel;
@@ -580,7 +657,6 @@ void TPlanSitzung::ParameterOeffnen()
     KopfbereichAnpassen();
     BehandlerZeileAnordnen();
     SummenBerechnen();
-    PlanGeaendert = GeaendertVorher || Preisgruppen() != PreisgruppenVorher;
 }
 
 void TPlanSitzung::GewoehnlicheSeite(TPlanSeite Seite)
@@ -669,6 +745,7 @@ void TPlanSitzung::btnOKClick()
     }
     Anzeige.BildschirmAktiv = false;
     Anzeige.Sanduhr = true;
+    // The header boxes take no click while the save computes the positions.
     InternesSchreiben = true;
     Anzeige.Melden();
     try {
@@ -712,7 +789,6 @@ bool TPlanSitzung::GezeigteBuchungGespeichert()
 void TPlanSitzung::VerloreneBuchungNeuLaden(int Buchung)
 {
     {
-        TFlagSetzen Intern(InternesSchreiben);
         if (tblBuchung.Active() && Bearbeitet(tblBuchung))
             tblBuchung.Cancel();
         BuchungLoeschen(Buchung, true, false);
@@ -739,10 +815,8 @@ void TPlanSitzung::VerloreneBuchungNeuLaden(int Buchung)
     // the lost number goes after it.
     Temp.Close();
     btnNeuePlanungClick();
-    if (GezeigteBuchung() != Buchung) {
-        TFlagSetzen Intern(InternesSchreiben);
+    if (GezeigteBuchung() != Buchung)
         BuchungLoeschen(Buchung, true, false);
-    }
 }
 
 int TPlanSitzung::AktuelleEbene() const
@@ -788,12 +862,12 @@ void TPlanSitzung::Speichern()
     }
     PraxisZeilenSpeichern();
     BuchZusSpeichern();
+    // The positions are computed: the header boxes take clicks again.
     InternesSchreiben = false;
     VoucherSchreiben();
     GespeichertenStandKopieren();
     StandMerken();
     TermineSpeichern();
-    PlanGeaendert = false;
     BefundGeaendert = false;
     Anzeige.BildschirmAktiv = true;
     Anzeige.Sanduhr = false;
@@ -849,10 +923,8 @@ void TPlanSitzung::GespeichertenStandKopieren()
         ArbeitskopieVergessen();
         return;
     }
-    if (Bearbeitet(tblBuchung)) {
-        TFlagSetzen Intern(InternesSchreiben);
+    if (Bearbeitet(tblBuchung))
         tblBuchung.Post();
-    }
     int Gespeichert = Buchung + 1;
     bool Kopiert = false;
     for (int Versuch = 0; Versuch < 3 && !Kopiert; ++Versuch) {
@@ -902,16 +974,8 @@ void TPlanSitzung::btnCancelClick()
 
 void TPlanSitzung::btnCloseClick()
 {
-    if (tblBuchung.Active() && Bearbeitet(tblBuchung)) {
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-        } catch (...) {
-            InternesSchreiben = false;
-            throw;
-        }
-        InternesSchreiben = false;
-    }
+    if (tblBuchung.Active() && Bearbeitet(tblBuchung))
+        tblBuchung.Post();
     Anzeige.ModalResult = mrCancel;
     Anzeige.Melden();
 }
@@ -935,7 +999,6 @@ TPlanPuffer TPlanSitzung::StandPuffer()
     // first, as the save posts it; the booking itself is read as the screen
     // holds it.
     {
-        TFlagSetzen Intern(InternesSchreiben);
         for (TTable* T : {&tblZahnkreuz, &tblPhoto1, &tblPhoto2, &tblPhoto3, &tblPhoto4, &tblBilder, &tblPlanung,
                           &tblGzsMaterial, &tblPRV})
             if (T->Active() && T->State() == dsEdit)
@@ -974,7 +1037,6 @@ void TPlanSitzung::StandMerken()
 
 void TPlanSitzung::OhneFrageVerwerfen()
 {
-    PlanGeaendert = false;
     GespeicherterStand.Vergessen();
 }
 
@@ -982,15 +1044,22 @@ QStringList TPlanSitzung::PlanUnterschiede()
 {
     if (!GespeicherterStand.Gemerkt() || !tblBuchung.Active() || tblBuchung.IsEmpty())
         return {};
-    return GespeicherterStand.Unterschiede(StandPuffer());
+    QStringList Zeilen = GespeicherterStand.Unterschiede(StandPuffer());
+    if (frmMain) {
+        Zeilen << BelegUnterschiede(frmMain->tblBelege);
+        Zeilen << TerminUnterschiede(frmMain->tblTTermine, frmMain->tblTermine, frmMain->tblBelege);
+    }
+    return Zeilen;
 }
 
 bool TPlanSitzung::PlanUngespeichert()
 {
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return false;
+    // Every plan put on screen has its state noted; none is noted after a
+    // discard that asks no more.
     if (!GespeicherterStand.Gemerkt())
-        return PlanGeaendert;
+        return false;
     try {
         return !PlanUnterschiede().isEmpty();
     } catch (const std::exception&) {
@@ -1103,7 +1172,6 @@ void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, i
     // whole after the close; nothing is posted that could fail as a save the
     // user did not ask for.
     if (tblBuchung.Active() && Bearbeitet(tblBuchung) && !Verworfen) {
-        InternesSchreiben = true;
         try {
             tblBuchung.Post();
         } catch (const std::exception& E) {
@@ -1115,7 +1183,6 @@ void TPlanSitzung::FormClose(int Fensterzustand, int Left, int Top, int Width, i
             } catch (const std::exception&) {
             }
         }
-        InternesSchreiben = false;
     }
     Anzeige.Melden();
 }
@@ -1127,11 +1194,6 @@ void TPlanSitzung::DruckGrafikLoeschen(int Buchung)
         tblBuchSuch.Open();
     if (!tblBuchSuch.FindKey({Buchung}))
         return;
-    InternesSchreiben = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } ResetFlag{InternesSchreiben};
     tblBuchSuch.Edit();
     tblBuchSuch.FieldByName(QStringLiteral("Zahnschema")).Clear();
     const bool Typisch = tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;

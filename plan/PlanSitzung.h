@@ -188,6 +188,9 @@ public:
 
     // ---- Private state shared by the plan and costing logic.
     std::array<int, 34> ZahnFolge{};
+    // The screen writes the plan itself (a booking being opened, a save, the
+    // positions kept at "&Neu"): the header boxes take no click meanwhile,
+    // and a booking is not opened a second time from within the first.
     bool InternesSchreiben = false;
     // A save is running: a failure of one of its steps goes to the save,
     // which tells it, instead of being shown by the step.
@@ -195,14 +198,6 @@ public:
     // The user answered "Nein" to saving at the close: the host drops the
     // working copy, and the close writes nothing more into it.
     bool BeimSchliessenVerworfen = false;
-    // Set along the way by the plan's change handlers. It no longer decides
-    // the save question (PlanUngespeichert compares the plan's rows); it
-    // stands only for a session whose plan was not opened as a working
-    // copy, which has no noted state to compare with.
-    bool PlanGeaendert = false;
-    // Counts the plan records inserted and deleted: a level switch that
-    // takes none over leaves the changed mark as it was.
-    int PlanSatzAenderungen = 0;
     bool SummenVeraltet = false;
     bool ArbeitsartNeu = false;
     bool SchrittweiseUebernahme = false;
@@ -225,10 +220,9 @@ public:
     bool BefundGeaendert = false;
     // Runs Auffrischen, which puts the shown booking on screen (a level
     // switch, the laboratory, the sums, the tooth cross for a print) and edits
-    // the booking on its way. What it writes follows from the stored plan and
-    // is no change of the user's: the booking is posted and both changed
-    // marks are left as they were, so looking at a plan asks nothing at the
-    // end, while the user's next edit starts from a posted booking and marks it.
+    // the booking on its way. What it writes follows from the stored plan:
+    // the booking is posted and the findings mark is left as it was, so the
+    // standard care is not redone for a finding nobody changed.
     void OhneAenderungsMarke(const std::function<void()>& Auffrischen);
     int DefektVorgabe = 0;
     QString ExportVorgabe;
@@ -265,7 +259,8 @@ public:
     bool FormCloseQuery();
     // Whether saving would store something other than the stored plan: the
     // working copy's rows, with what the screen holds unwritten, against
-    // those noted when the copy was made.
+    // those noted when the copy was made; and the voucher's shade, notes and
+    // appointments, which wait for the save, against the voucher as stored.
     bool PlanUngespeichert();
     // The rows that differ ("-" noted, "+" now); for the question and tests.
     QStringList PlanUnterschiede();
@@ -294,13 +289,9 @@ public:
     bool AnmeldenSichtbar() const;
 
     // ---- Handlers bound to the cursors.
-    void tblBuchungBeforeEdit(TDataSet&);
     // Puts the booking into edit for a write the screen makes itself (a
     // redraw, the sums, the tooth cross's level): no change of the user's.
     void BuchungSelbstBearbeiten();
-    void tblPlanungAfterInsert(TDataSet&);
-    void tblPlanungAfterDelete(TDataSet&);
-    void edKundeAfterUpdateField();
     void tblKassenNewRecord(TDataSet& DataSet);
     void tshZahnschemaPhotoEnter() {}
     void cbPraxisExit() {}

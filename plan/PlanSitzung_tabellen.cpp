@@ -194,12 +194,9 @@ void TPlanSitzung::SetUpTables()
 
 void TPlanSitzung::ConnectEvents()
 {
-    tblBuchung.BeforeEdit = [this](TDataSet& D) { tblBuchungBeforeEdit(D); };
     tblBuchung.OnNewRecord = [this](TDataSet& D) { tblBuchungNewRecord(D); };
     tblBuchung.OnPostError = [this](TDataSet& D, EDatabaseError& E, TDataAction& A) { tblBuchungPostError(D, E, A); };
-    tblPlanung.AfterInsert = [this](TDataSet& D) { tblPlanungAfterInsert(D); };
     tblPlanung.BeforeDelete = [this](TDataSet& D) { tblPlanungBeforeDelete(D); };
-    tblPlanung.AfterDelete = [this](TDataSet& D) { tblPlanungAfterDelete(D); };
     tblPlanung.OnCalcFields = [this](TDataSet& D) { tblPlanungCalcFields(D); };
     tblPlanungOK.OnCalcFields = [this](TDataSet& D) { tblPlanungOKCalcFields(D); };
     tblPlanungUK.OnCalcFields = [this](TDataSet& D) { tblPlanungUKCalcFields(D); };
@@ -274,38 +271,10 @@ TField& TPlanSitzung::tblBuchungLaborNr() const
     return tblBuchung.FieldByName(QStringLiteral("LaborNr"));
 }
 
-// Only the user's edits change the plan; the screen's own writes into the
-// booking (a tab built, a level shown, a print prepared) run under
-// InternesSchreiben and ask nothing at "&Neu" or "&Ende".
-void TPlanSitzung::tblBuchungBeforeEdit(TDataSet&)
-{
-    if (!InternesSchreiben)
-        PlanGeaendert = true;
-}
-
 void TPlanSitzung::BuchungSelbstBearbeiten()
 {
-    if (InBearbeitung(tblBuchung))
-        return;
-    TFlagSetzen Intern(InternesSchreiben);
-    tblBuchung.Edit();
-}
-
-void TPlanSitzung::tblPlanungAfterInsert(TDataSet&)
-{
-    ++PlanSatzAenderungen;
-    PlanGeaendert = true;
-}
-
-void TPlanSitzung::tblPlanungAfterDelete(TDataSet&)
-{
-    ++PlanSatzAenderungen;
-    PlanGeaendert = true;
-}
-
-void TPlanSitzung::edKundeAfterUpdateField()
-{
-    PlanGeaendert = true;
+    if (!InBearbeitung(tblBuchung))
+        tblBuchung.Edit();
 }
 
 void TPlanSitzung::tblKassenNewRecord(TDataSet& DataSet)

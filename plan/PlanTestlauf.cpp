@@ -156,10 +156,8 @@ void TPlanSitzung::RGTestLauf(int MaxDurchlaeufe)
 
             TestSymbolWaehlen(QStringLiteral("Modellguß"), QStringLiteral("Gaumenpl. Metall"));
             Klicken({18});
-            if (InBearbeitung(tblBuchung)) {
-                TFlagSetzen Intern(InternesSchreiben);
+            if (InBearbeitung(tblBuchung))
                 tblBuchung.Post();
-            }
             NachrichtenMitEingabeVerarbeiten();
         }
         Anzeige.StatusPanel3 = QStringLiteral("Durchlauf ") + QString::number(n);

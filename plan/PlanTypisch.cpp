@@ -112,16 +112,8 @@ void TPlanSitzung::TypischePlanungUebernehmen()
         TabelleOeffnen(tblTypPlanWahl);
         tblTypPlanWahl.Refresh();
         if (InBearbeitung(tblBuchung)) {
-            const bool Vorher = InternesSchreiben;
-            InternesSchreiben = true;
-            try {
-                tblBuchung.Post();
-                tblBuchung.Edit();
-            } catch (...) {
-                InternesSchreiben = Vorher;
-                throw;
-            }
-            InternesSchreiben = Vorher;
+            tblBuchung.Post();
+            tblBuchung.Edit();
         }
         if (tblPlanung.MasterSource() != &dsBuchung) {
             tblPlanung.SetMasterSource(&dsBuchung);

@@ -69,7 +69,6 @@ bool TPlanSitzung::LetztePlanungZurueck()
     if (UndoListe.empty())
         UndoSchritt = 0;
     if (Geloescht) {
-        PlanGeaendert = true;
         if (Befund)
             BefundGeaendert = true;
         tblPlanung.Refresh();

@@ -376,7 +376,6 @@ void TPlanSitzung::ZusatzleistungenWaehlen(int VonZahn, int BisZahn, int Jumbo)
     if (ZahnPlanungDialog->ShowModal() == mrOk) {
         // A plan record was deleted in the dialog.
         ZahnschemaNeuZeichnen();
-        PlanGeaendert = true;
         SummenVeraltet = true;
         Anzeige.btnSumme.RoteSchrift = true;
     }

@@ -67,15 +67,8 @@ QPoint TPlanSitzung::btnBearbeitenClick(const QPoint& SchemaMitte)
 void TPlanSitzung::cmPlanungAufZahnAnzeigenClick()
 {
     if (InBearbeitung(tblBuchung)) {
-        InternesSchreiben = true;
-        try {
-            tblBuchung.Post();
-            tblBuchung.Edit();
-        } catch (...) {
-            InternesSchreiben = false;
-            throw;
-        }
-        InternesSchreiben = false;
+        tblBuchung.Post();
+        tblBuchung.Edit();
     }
     if (!ZahnPlanungDialog)
         ZahnPlanungDialog = Dialoge.Erzeugen(QStringLiteral("TdlgZahnPlanung"));

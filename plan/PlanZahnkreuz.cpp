@@ -124,11 +124,6 @@ void EbeneMitZusatzWechseln(TPlanSitzung& Z, int Ebene)
     const int Vorher = Z.AktuelleEbene();
     if (Vorher == Ebene)
         return;
-    struct TMarkeBewahren {
-        TPlanSitzung& S;
-        bool Geaendert;
-        ~TMarkeBewahren() { S.PlanGeaendert = Geaendert; }
-    } Marke{Z, Z.PlanGeaendert};
     // Level 100 is the 3D view's passing findings level, with no record of
     // its own to keep.
     if (Vorher != 100)

@@ -743,7 +743,6 @@ void TdlgZahnPlanung::PlanungLoeschen()
     Sitzung.tblPlanungBeforeDelete(tblPlanung);
     tblPlanung.Delete();
     Geaendert = true;
-    Sitzung.tblPlanungAfterDelete(tblPlanung);
     Sitzung.SummenVeraltet = true;
     Sitzung.Anzeige.btnSumme.RoteSchrift = true;
 }

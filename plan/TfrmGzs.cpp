@@ -376,7 +376,6 @@ void TfrmGzs::RegisterDialogs()
     // The 3D views window.
     Ansicht3DRegistrieren(Sitzung->Dialoge, *Sitzung, this);
     Sitzung->PatientenInfoLauf = [S = Sitzung.get()](bool Senden) { PatientenInfoDrucken(*S, Senden); };
-    edKunde->AfterUpdateField = [this](QObject*) { Handle([this] { Sitzung->edKundeAfterUpdateField(); }); };
     // The field's button fetches the patient's master data from the archive module.
     edPatientenName->OnButtonClick = [this](QObject*) {
         Handle([this] { Sitzung->edPatientenNameCustomDlg(); });

@@ -39,11 +39,7 @@ TfrmNotizen::TfrmNotizen(TDataSource* Beleg, QWidget* Owner) : TForm(Owner), Que
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->SetDataSource(Beleg);
     Memo1->SetDataField(NotizFeld);
-    Memo1->OnChange = [this](QObject*) {
-        Getippt = true;
-        if (PlanSitzung)
-            PlanSitzung->PlanGeaendert = true;
-    };
+    Memo1->OnChange = [this](QObject*) { Getippt = true; };
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -126,11 +126,9 @@ protected:
 
     void Buchungsfeld(const char* Feld, const QVariant& Wert)
     {
-        Z->InternesSchreiben = true;
         Z->tblBuchung.Edit();
         Z->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
         Z->tblBuchung.Post();
-        Z->InternesSchreiben = false;
     }
 
     void Satz(int Zahn, int Planung, int Jumbo, int Gruppe, int KoTr = 1, int KoTrPraxis = 1, int Ebene = 2)

@@ -67,15 +67,15 @@ TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStill
         bool Offen = false;
         QTimer::singleShot(0, &F, [&] {
             F.Aktivieren();
-            F.Sitzung->PlanGeaendert = true;
+            BegruendungTippen(*F.Sitzung);
             ASSERT_TRUE(QDir().rename(Daten, Weg));
             ExpectQuestion(QLatin1String(Answer), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
             F.btnCancel->click();
             Offen = F.isVisible();
             if (Offen) {
                 // The former screen refused; give the folder back to end the run.
-                F.Sitzung->PlanGeaendert = false;
                 QDir().rename(Weg, Daten);
+                F.Sitzung->StandMerken();
                 F.btnCancel->click();
             }
         });

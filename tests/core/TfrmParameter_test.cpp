@@ -1334,7 +1334,7 @@ TEST_F(PlanScreenSettingsTest, SettingsAfterTheStartLeaveSomethingToSaveOnlyWhen
         QApplication::setActiveWindow(&F);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
         F.Aktivieren();
-        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
         for (const Fall& C : Faelle) {
             SCOPED_TRACE(C.Name);
             bool Gezeigt = false;
@@ -1350,7 +1350,7 @@ TEST_F(PlanScreenSettingsTest, SettingsAfterTheStartLeaveSomethingToSaveOnlyWhen
             QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier,
                               Leiste->tabRect(int(TPlanSeite::tshParameter)).center());
             EXPECT_TRUE(Gezeigt);
-            EXPECT_EQ(F.Sitzung->PlanGeaendert, C.Geaendert);
+            EXPECT_EQ(F.Sitzung->PlanUngespeichert(), C.Geaendert);
             if (!C.Geaendert)
                 ExpectNothingAsked();
         }

@@ -99,11 +99,9 @@ protected:
         Session = std::move(Neu);
         Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
         TTable& B = Session->tblBuchung;
-        Session->InternesSchreiben = true;
         B.Edit();
         B.FieldByName(QStringLiteral("BelegReferenz")).SetAsInteger(Referenz);
         B.Post();
-        Session->InternesSchreiben = false;
         TBelegTable& V = Host->tblBelege;
         V.Append();
         V.FieldByName(QStringLiteral("Referenz")).SetAsInteger(Referenz);

@@ -82,14 +82,12 @@ protected:
     void BuchungSetzen(std::initializer_list<std::pair<const char*, QVariant>> Werte)
     {
         TTable& B = S->tblBuchung;
-        S->InternesSchreiben = true;
         if (B.State() != dsEdit)
             B.Edit();
         for (const auto& [Feld, Wert] : Werte)
             B.FieldByName(QLatin1String(Feld)).SetValue(Wert);
         B.Post();
         B.Edit();
-        S->InternesSchreiben = false;
     }
 
     QVariant BuchungsFeld(const char* Feld) { return S->tblBuchung.FieldByName(QLatin1String(Feld)).Value(); }

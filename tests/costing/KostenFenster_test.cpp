@@ -186,7 +186,6 @@ protected:
     void Buchungsfelder(std::initializer_list<std::pair<const char*, QVariant>> Felder)
     {
         TTable& B = Z->tblBuchung;
-        TFlagSetzen Intern(Z->InternesSchreiben);
         B.Edit();
         for (const auto& [Feld, Wert] : Felder)
             B.FieldByName(QLatin1String(Feld)).SetValue(Wert);

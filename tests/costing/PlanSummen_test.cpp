@@ -120,13 +120,11 @@ protected:
     void Schalter(bool Labor, bool Praxis, double Honorar)
     {
         TTable& B = S->tblBuchung;
-        S->InternesSchreiben = true;
         B.Edit();
         B.FieldByName(QStringLiteral("Labor")).SetAsBoolean(Labor);
         B.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(Praxis);
         B.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(Honorar);
         B.Post();
-        S->InternesSchreiben = false;
     }
 
     void Beleg(const char* Feld, const QVariant& Wert)
@@ -197,11 +195,9 @@ protected:
     void BelegReferenzSetzen(int Referenz)
     {
         TTable& B = S->tblBuchung;
-        S->InternesSchreiben = true;
         B.Edit();
         B.FieldByName(QStringLiteral("BelegReferenz")).SetAsInteger(Referenz);
         B.Post();
-        S->InternesSchreiben = false;
     }
 
     double Su(const char* Feld)

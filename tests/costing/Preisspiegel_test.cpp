@@ -185,13 +185,11 @@ TEST_F(PreisspiegelTest, TheTwoCostBearersAreNamedFromTheirOwnCatalogues)
     const QVariant LaborVorher = GzsDB->tblKoTr.FieldByName(QStringLiteral("Counter")).Value();
     const QVariant PraxisVorher = GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).Value();
     TTable& B = Session->tblBuchung;
-    Session->InternesSchreiben = true;
     if (!InBearbeitung(B))
         B.Edit();
     B.FieldByName(QStringLiteral("KoTr")).SetAsInteger(3);
     B.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(2);
     B.Post();
-    Session->InternesSchreiben = false;
 
     const TPreisZeile Z = PreisZeileLesen(*Session);
     EXPECT_EQ(Z.KoTrLabor, QStringLiteral("Sonstige Kostenträger"));
@@ -200,11 +198,9 @@ TEST_F(PreisspiegelTest, TheTwoCostBearersAreNamedFromTheirOwnCatalogues)
     EXPECT_EQ(GzsDB->tblKoTrPraxis.FieldByName(QStringLiteral("Counter")).Value(), PraxisVorher);
 
     // Both on 3: each catalogue's own name.
-    Session->InternesSchreiben = true;
     B.Edit();
     B.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(3);
     B.Post();
-    Session->InternesSchreiben = false;
     const TPreisZeile Z3 = PreisZeileLesen(*Session);
     EXPECT_EQ(Z3.KoTrLabor, QStringLiteral("Sonstige Kostenträger"));
     EXPECT_EQ(Z3.KoTrPraxis, QStringLiteral("Selbstzahler"));

@@ -448,9 +448,7 @@ TEST_F(RegelversorgungTest, InterimQuestionOnlyOnceAndOnlyWithTakeOver)
     Z->RegelversorgungErstellen(true);
     EXPECT_TRUE(InBearbeitung(Z->tblBuchung));
     EXPECT_EQ(Z->tblBuchung.FieldByName(S("Interims")).AsInteger(), 1);
-    Z->InternesSchreiben = true;
     Z->tblBuchung.Post();
-    Z->InternesSchreiben = false;
     TestResponder().Reset();
     Z->RegelversorgungErstellen(true);
     EXPECT_TRUE(MsgLog().isEmpty());

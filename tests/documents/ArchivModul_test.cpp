@@ -82,12 +82,10 @@ protected:
 
     void Buchungsfeld(const char* Feld, const QVariant& Wert)
     {
-        Session->InternesSchreiben = true;
         if (!InBearbeitung(Session->tblBuchung))
             Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
         Session->tblBuchung.Post();
-        Session->InternesSchreiben = false;
     }
 
     QString Buchungswert(const char* Feld) const

@@ -419,7 +419,7 @@ TEST_F(AuftragEmpfangTest, TheReceiveButton)
 
     // A container with changes: Cancel stops, No starts a new plan and imports.
     Gewaehlt = Tree.Path(S("x.svp"));
-    Z->PlanGeaendert = true;
+    BegruendungTippen(*Z);
     const QString Frage = S("Neuen Auftrag importieren!") + CR + S("Sollen die Änderungen noch gespeichert werden?");
     ExpectQuestion(S("Cancel"), Frage);
     Z->btnEmpfangenClick();
@@ -427,7 +427,7 @@ TEST_F(AuftragEmpfangTest, TheReceiveButton)
     EXPECT_EQ(MsgTexts(), QStringList{Frage});
     ExpectQuestion(S("No"), Frage);
     Z->btnEmpfangenClick();
-    EXPECT_FALSE(Z->PlanGeaendert);
+    EXPECT_FALSE(Z->PlanUngespeichert());
     EXPECT_EQ(Z->Aufrufe, QStringList{S("btnNeuePlanungClick")});
     EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 1);
     EXPECT_TRUE(InBearbeitung(H->tblBelege));
@@ -439,18 +439,18 @@ TEST_F(AuftragEmpfangTest, TheReceiveButton)
     Z->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
     Z->tblBuchung.Edit();
     Z->tblBuchung.FieldByName(S("PatientenName")).SetAsString(QString());
-    Z->PlanGeaendert = true;
     ExpectQuestion(S("Yes"), Frage);
     ExpectQuestion(S("Abort"), S("Sie haben keinen Patienten zugeordnet."));
     Z->btnEmpfangenClick();
-    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->PlanUngespeichert());
     EXPECT_TRUE(Z->Aufrufe.isEmpty());
     EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 1);
     Z->tblBuchung.Edit();
     Z->tblBuchung.FieldByName(S("PatientenName")).SetAsString(S("Erika Muster"));
+    BegruendungTippen(*Z);
     ExpectQuestion(S("Yes"), Frage);
     Z->btnEmpfangenClick();
-    EXPECT_FALSE(Z->PlanGeaendert);
+    EXPECT_FALSE(Z->PlanUngespeichert());
     EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Erika Muster"));
     EXPECT_EQ(Z->Aufrufe, QStringList{S("btnNeuePlanungClick")});
     EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), 2);

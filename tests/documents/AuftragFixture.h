@@ -24,7 +24,12 @@
 class AuftragSession : public RecordingSession {
 public:
     QStringList Aufrufe;
-    void btnNeuePlanungClick() override { Aufrufe << QStringLiteral("btnNeuePlanungClick"); }
+    // The plan shown stands for the new one, noted as it starts.
+    void btnNeuePlanungClick() override
+    {
+        Aufrufe << QStringLiteral("btnNeuePlanungClick");
+        StandMerken();
+    }
     void LaborAnzeigen() override { Aufrufe << QStringLiteral("LaborAnzeigen"); }
     void LaborWechseln(const QString& Labor) override { Aufrufe << QStringLiteral("LaborWechseln(") + Labor + QLatin1Char(')'); }
 };

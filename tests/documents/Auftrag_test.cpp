@@ -360,7 +360,7 @@ TEST_F(AuftragLesenTest, OneLevelOntoTheCurrentOneAndTheLevelRuleOfTheRows)
               QStringList({S("0|W1"), S("1|W2"), S("4|W3")}));
     EXPECT_EQ(Zeilen("GZSMaterial.db", "BuchungsNr", Buchung, {"PlanungNr", "Nummer", "Menge"}),
               QStringList({S("0|M1|1,5"), S("1|M2|1,5"), S("4|M3|1,5")}));
-    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->PlanUngespeichert());
     EXPECT_EQ(Z->tblPlanung.MasterSource(), &Z->dsBuchung);
     EXPECT_EQ(Z->tblPlanung.MasterFields(), S("Buchungs-Nr;PlanungNr"));
 }

@@ -107,7 +107,6 @@ protected:
         Anhaengen(S("Daruze"), S("GZSKREUZ.DB"),
                   {{S("Buchung"), Buchung}, {S("PlanungNr"), 2}, {S("14b"), S("ww")}, {S("141"), S("KV")},
                    {S("161"), S("BM")}});
-        TFlagSetzen Intern(Session->InternesSchreiben);
         if (!InBearbeitung(Session->tblBuchung))
             Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(S("BelegReferenz")).SetAsInteger(Referenz);

@@ -504,7 +504,7 @@ TEST_F(AuftragsDialogeTest, CalendarAndUpDownsSetTheCurrentAppointment)
 
     D.kalTermineClick(EncodeDate(2027, 1, 14));
     EXPECT_EQ(TerminText(KundeAus()), S("14.01.2027 12:00"));
-    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->PlanUngespeichert());
     EXPECT_EQ(D.edtTermineKal->text(), S("Jan. / 2027"));
 
     Pfeil(D.updTermineStd, btNext);
@@ -636,7 +636,7 @@ TEST_F(AuftragsDialogeTest, TheDateEditRefusesAnIncompleteDateWithAMessageAndTak
     EXPECT_EQ(TerminText(KundeAus()), S("05.01.2027 10:30"));
     EXPECT_FALSE(D.edtTermineKundeAus->isVisible());
     EXPECT_EQ(D.updTermineStd->Position(), 10);
-    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->PlanUngespeichert());
 
     // An empty mask leaves the date as it was.
     Bearbeiten(2);
@@ -762,7 +762,7 @@ TEST_F(AuftragsDialogeTest, AShadeTypedAndLeftWithTabIsTakenByTheInquiryAndTheOr
 {
     SetParam(H->tblParam, "ArbFarbeAuto", false);
     const auto Tippen = [&](QWidget& Dialog, QComboBox* Farben, const QString& Farbe) {
-        Z->PlanGeaendert = false;
+        Z->StandMerken();
         Dialog.show();
         QApplication::setActiveWindow(&Dialog);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
@@ -773,7 +773,7 @@ TEST_F(AuftragsDialogeTest, AShadeTypedAndLeftWithTabIsTakenByTheInquiryAndTheOr
         QTest::keyClick(Feld, Qt::Key_Tab);
         QCoreApplication::processEvents();
         EXPECT_EQ(H->tblBelege.FieldByName(S("Zahnfarbe")).AsString(), Farbe);
-        EXPECT_TRUE(Z->PlanGeaendert);
+        EXPECT_TRUE(Z->PlanUngespeichert());
         Dialog.hide();
     };
     {
@@ -806,7 +806,7 @@ TEST_F(AuftragsDialogeTest, ANewShadeJoinsTheShadeTableOnlyWithTheSwitchOn)
     K.luZfarbenExit();
     EXPECT_EQ(Anzahl(), 0);
     EXPECT_EQ(H->tblBelege.FieldByName(S("Zahnfarbe")).AsString(), S("A3,5 / Hals B2"));
-    EXPECT_TRUE(Z->PlanGeaendert);
+    EXPECT_TRUE(Z->PlanUngespeichert());
     SetParam(H->tblParam, "ArbFarbeAuto", true);
     TdlgLaborAuftrag D(*Z);
     D.luZfarben->setEditText(S("A3,5 / Hals B2"));

@@ -94,7 +94,6 @@ protected:
 
     void Praxis(bool Wert)
     {
-        TFlagSetzen Intern(Z->InternesSchreiben);
         Z->tblBuchung.Edit();
         Z->tblBuchung.FieldByName(S("Praxis")).SetAsBoolean(Wert);
         Z->tblBuchung.Post();
@@ -266,7 +265,6 @@ TEST_F(DruckAuswahlTest, EachChoiceReachesItsRoutine)
 TEST_F(DruckAuswahlTest, TheSendButtonSkipsTheChoiceAndAnEditIsPostedFirst)
 {
     {
-        TFlagSetzen Intern(Z->InternesSchreiben);
         Z->tblBuchung.Edit();
         Z->tblBuchung.FieldByName(S("Arbeitsart")).SetAsString(S("Brücke"));
     }

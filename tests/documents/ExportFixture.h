@@ -110,14 +110,6 @@ protected:
         Anhaengen(X("Daruze"), X("GZSKreuz.DB"), F);
     }
 
-    void Buchungsfeld(const char* Feld, const QVariant& Wert)
-    {
-        Z->InternesSchreiben = true;
-        Z->tblBuchung.Edit();
-        Z->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
-        Z->tblBuchung.Post();
-        Z->InternesSchreiben = false;
-    }
 
     // A practice position of the costing's table.
     void Position(const char* Nummer, double Menge, double WertKasse, double WertPrivat, int KoTr = 0,

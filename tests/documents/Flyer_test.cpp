@@ -800,11 +800,9 @@ TEST_F(FlyerTest, TheLogoBoxesFollowTheLaboratoryLogoAndThePracticeHeader)
             F.chbLaborLogo->click();
         F.edtFile->setText(KoFu ? S("Logos2") : S("Logos1"));
         Auftraege.clear();
-        Session->InternesSchreiben = true;
         Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(S("GrafikVorhanden")).SetAsBoolean(false);
         Session->tblBuchung.Post();
-        Session->InternesSchreiben = false;
         ExpectQuestion(S("No"), S("sollen die Daten jetzt exportiert werden?"));
         F.btnSaveClick();
         ASSERT_FALSE(Auftraege.empty());

@@ -45,9 +45,9 @@ protected:
         };
         THostUebergabe::PlanAktiv = [this] { return Aktiv; };
         THostUebergabe::PlanSchliessen = [this](int R) { Geschlossen << R; };
-        // The fixture's writes are no work of the user's; a test with
-        // unsaved changes sets the mark itself.
-        Z->PlanGeaendert = false;
+        // The fixture's writes are the stored plan; a test with unsaved
+        // changes makes them itself.
+        Z->StandMerken();
     }
 
     QString ImpDatei(const char* Name, const char* Nummer, const char* Patient = "Max Muster")
@@ -171,7 +171,6 @@ TEST_F(HostUebergabeTest, TheRoutineWaitsForTheOkThenClearsTheMarkAndMinimises)
     EXPECT_TRUE(Markiert);
     EXPECT_EQ(ImportDatei, Datei);
     EXPECT_TRUE(Calls.contains(X("PlanungImportieren")));
-    EXPECT_TRUE(Z->PlanGeaendert);
     EXPECT_FALSE(Z->ModusDsWin);
     EXPECT_EQ(Schritte.last(), X("Minimieren"));
 }
@@ -311,7 +310,7 @@ TEST_F(HostUebergabeTest, AHandoverAsksBeforeItReplacesAPlanWithUnsavedChanges)
         TestResponder().Reset();
         H->Calls.clear();
         Calls.clear();
-        Z->PlanGeaendert = true;
+        BegruendungTippen(*Z);
         Z->UebergabeImportAusstehend = true;
         const QString Datei = ImpDatei("Planung.imp", "0");
         ExpectQuestion(X(F.Antwort), Frage);
@@ -339,7 +338,7 @@ TEST_F(HostUebergabeTest, AHandoverAsksBeforeItReplacesAPlanWithUnsavedChanges)
             QCoreApplication::processEvents();
             EXPECT_FALSE(Z->UebergabeLaeuft);
             EXPECT_TRUE(H->Calls.filter(X("SaveBooking")).isEmpty());
-            EXPECT_TRUE(Z->PlanGeaendert);
+            EXPECT_TRUE(Z->PlanUngespeichert());
             EXPECT_FALSE(Z->ModusDsWin);
             EXPECT_TRUE(Z->Anzeige.btnNeuePlanung.Visible);
         }

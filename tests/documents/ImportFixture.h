@@ -109,14 +109,6 @@ protected:
         return L;
     }
 
-    void Buchungsfeld(const char* Feld, const QVariant& Wert)
-    {
-        Z->InternesSchreiben = true;
-        Z->tblBuchung.Edit();
-        Z->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
-        Z->tblBuchung.Post();
-        Z->InternesSchreiben = false;
-    }
     QVariant Buchungswert(const char* Feld)
     {
         return Z->tblBuchung.FieldByName(QLatin1String(Feld)).Value();

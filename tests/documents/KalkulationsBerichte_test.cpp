@@ -171,12 +171,10 @@ protected:
 
     void Buchungsfeld(const char* Feld, const QVariant& Wert)
     {
-        Session->InternesSchreiben = true;
         if (!InBearbeitung(Session->tblBuchung))
             Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
         Session->tblBuchung.Post();
-        Session->InternesSchreiben = false;
     }
 
     void Position(const char* Nummer, double Menge, double Punkte, int Sort = 10, int Kenner = 0, double Faktor = 0)

@@ -339,12 +339,12 @@ TEST_F(KalkulationsdruckTest, ACrossThatFailsForThePracticeCalculationLeavesTheL
 {
     Position(2, "20a", 1, 148);
     ASSERT_EQ(Z->AktuelleEbene(), 2);
-    Z->PlanGeaendert = false;
+    Z->StandMerken();
     Z->KreuzFehlerAufEbene = 1;
     EXPECT_THROW(Z->PraxisKalkulationDrucken(1), std::runtime_error);
     EXPECT_TRUE(Auftraege.empty());
     EXPECT_EQ(Z->AktuelleEbene(), 2);
-    EXPECT_FALSE(Z->PlanGeaendert);
+    EXPECT_FALSE(Z->PlanUngespeichert());
 }
 
 // Both calculations read the voucher's head and VAT rate from the file: a
@@ -635,12 +635,10 @@ TEST_F(KalkulationsdruckTest, TheHkpPrinterDialogChoosesThePrinterForThisJobOnly
 
 TEST_F(KalkulationsdruckTest, TheJustificationJoinsTheSubsidyRowsAndIsCutTo254)
 {
-    Z->InternesSchreiben = true;
     Z->tblBuchung.Edit();
     Z->tblBuchung.FieldByName(S("Begruendung")).SetAsString(S("Lücke 15"));
     Z->tblBuchung.FieldByName(S("BelegReferenz")).SetAsInteger(4711);
     Z->tblBuchung.Post();
-    Z->InternesSchreiben = false;
     for (const char* Klasse : {"2.1", "2.7"})
         Anhaengen(S("Daruze"), S("GZSRVPOS.DB"),
                   {{S("Referenz"), 4711}, {S("PlanungNr"), 0}, {S("RVNummer"), QLatin1String(Klasse)},

@@ -64,7 +64,6 @@ protected:
         H->tblBelege.Post();
         Buchung = AppendBooking(S("Maier, Petra"), S("Brücke 14-16"), 0, 2);
         {
-            TFlagSetzen Intern(Session->InternesSchreiben);
             Session->tblBuchung.Edit();
             Session->tblBuchung.FieldByName(S("ZahnschemaPhoto")).SetValue(Bild(Qt::darkCyan, 300, 200));
             Session->tblBuchung.FieldByName(S("GrafikVorhanden")).SetAsBoolean(true);

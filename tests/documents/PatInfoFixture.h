@@ -194,7 +194,6 @@ protected:
 
     void Buchungsfeld(const char* Feld, const QVariant& Wert)
     {
-        TFlagSetzen Intern(Session->InternesSchreiben);
         if (!InBearbeitung(Session->tblBuchung))
             Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);

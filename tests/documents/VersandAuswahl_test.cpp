@@ -166,7 +166,6 @@ protected:
 
     void Praxis(bool Wert)
     {
-        TFlagSetzen Intern(Z->InternesSchreiben);
         Z->tblBuchung.Edit();
         Z->tblBuchung.FieldByName(S("Praxis")).SetAsBoolean(Wert);
         Z->tblBuchung.Post();
@@ -497,7 +496,6 @@ TEST_F(VersandAuswahlTest, SendingThePatientInformationRunsThePrintHandlerWithTh
     for (bool Mail : {true, false}) {
         SCOPED_TRACE(Mail);
         {
-            TFlagSetzen Intern(Z->InternesSchreiben);
             Z->tblBuchung.Edit();
             Z->tblBuchung.FieldByName(S("Arbeitsart")).SetAsString(Mail ? S("Brücke") : S("Prothese"));
         }

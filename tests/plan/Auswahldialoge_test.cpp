@@ -313,6 +313,8 @@ protected:
         B.Append();
         B.FieldByName(QStringLiteral("Referenz")).SetAsString(Referenz);
         B.Post();
+        // The plan the notes belong to.
+        AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
     }
     // The notes stored in the table file, read outside the engine.
     QString Gespeichert()
@@ -350,12 +352,12 @@ TEST_F(NotesTest, OkWritesTheTypingEveryOtherWayOutAsksAndOnlyTypingMarksThePlan
     };
     const Fall Faelle[] = {
         {"typing and OK", " und Abdruck", Ok, nullptr, true, "Erster Termin und Abdruck", true},
-        {"typing and Abbruch in edit, Nein", " verworfen", Abbruch, "No", true, "Erster Termin und Abdruck", true},
+        {"typing and Abbruch in edit, Nein", " verworfen", Abbruch, "No", true, "Erster Termin und Abdruck", false},
         {"typing and Abbruch while browsing, Nein", " verworfen", Abbruch, "No", false, "Erster Termin und Abdruck",
-         true},
+         false},
         {"typing and the close box in edit, Nein", " verworfen", Schliessfeld, "No", true,
-         "Erster Termin und Abdruck", true},
-        {"typing and Esc while browsing, Nein", " verworfen", Esc, "No", false, "Erster Termin und Abdruck", true},
+         "Erster Termin und Abdruck", false},
+        {"typing and Esc while browsing, Nein", " verworfen", Esc, "No", false, "Erster Termin und Abdruck", false},
         {"typing and Esc in edit, Ja", ", Modell", Esc, "Yes", true, "Erster Termin und Abdruck, Modell", true},
         {"typing and Abbruch while browsing, Ja", " gemerkt", Abbruch, "Yes", false,
          "Erster Termin und Abdruck, Modell gemerkt", true},
@@ -369,7 +371,7 @@ TEST_F(NotesTest, OkWritesTheTypingEveryOtherWayOutAsksAndOnlyTypingMarksThePlan
         TestResponder().Reset();
         if (F.AmAnfangInBearbeitung)
             B.Edit();
-        Session->PlanGeaendert = false;
+        Session->StandMerken();
         TfrmNotizen D(&Host->dsBelege);
         EXPECT_EQ(frmNotizen, &D);
         if (F.Antwort)
@@ -388,7 +390,7 @@ TEST_F(NotesTest, OkWritesTheTypingEveryOtherWayOutAsksAndOnlyTypingMarksThePlan
         EXPECT_EQ(MsgTexts().size(), F.Antwort ? 1 : 0);
         const bool Behalten = F.Weg == Ok || (F.Antwort && QLatin1String(F.Antwort) == QLatin1String("Yes"));
         EXPECT_EQ(Ergebnis, Behalten ? mrOk : mrCancel);
-        EXPECT_EQ(Session->PlanGeaendert, F.Geaendert);
+        EXPECT_EQ(Session->PlanUngespeichert(), F.Geaendert);
         EXPECT_EQ(B.State() == dsEdit, F.AmAnfangInBearbeitung || (Behalten && *F.Tippen));
         if (B.State() == dsEdit)
             B.Post();

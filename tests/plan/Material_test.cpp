@@ -165,11 +165,9 @@ protected:
 
     void Buchungsfeld(const char* Feld, const QVariant& Wert)
     {
-        Sitzung->InternesSchreiben = true;
         Sitzung->tblBuchung.Edit();
         Sitzung->tblBuchung.FieldByName(S(Feld)).SetValue(Wert);
         Sitzung->tblBuchung.Post();
-        Sitzung->InternesSchreiben = false;
     }
 
     // A plan record of the booking on level 2 (or Ebene).

@@ -45,7 +45,6 @@ TEST_F(PlanActivationTest, TheFirstActivationRunsItsStepsInOrderOnceWithImportsA
                                   "ZahnschemataInitialisieren", "ZahnschemaNeuZeichnen", "PlanungImportieren",
                                   "SummenBerechnen", "SummenBerechnen"}));
     EXPECT_FALSE(S->SchrittweiseUebernahme);  // the redraw it was asked for ends it
-    EXPECT_TRUE(S->PlanGeaendert);  // an import ran
     EXPECT_FALSE(S->UebergabeImportAusstehend);
     EXPECT_FALSE(SvpImportPending);
     EXPECT_TRUE(S->SummenVeraltet);
@@ -65,11 +64,9 @@ TEST_F(PlanActivationTest, ANewKindOfWorkOffersTheTypicalWorkAndOpensThePatientS
 {
     SetParam(H->tblParam2, "PatEinblenden", 1);
     S->ArbeitsartNeu = true;
-    S->PlanGeaendert = true;
     S->FormActivate();
     EXPECT_EQ(Calls, QStringList({"LeistenVorbereiten", "TypischeArbeitAnbieten", "chbLaborClick",
                                   "cbPlanungNrCloseUp", "PatientendatenZeigen"}));
-    EXPECT_FALSE(S->PlanGeaendert);  // no import ran
     ExpectNothingAsked();
 }
 
@@ -94,7 +91,6 @@ TEST_F(PlanActivationTest, FailedImportsAreToldAndTheHandOverWaitEnds)
     EXPECT_EQ(MsgTexts(), QStringList({"Datenimport fehlgeschlagen !", "Auftragsimport fehlgeschlagen !"}));
     EXPECT_FALSE(S->UebergabeLaeuft);
     EXPECT_TRUE(S->UebergabeImportAusstehend);
-    EXPECT_TRUE(S->PlanGeaendert);
 }
 
 TEST_F(PlanActivationTest, AnImportRequestOfThePracticeSystemLeavesTheHandOverFileAlone)
@@ -103,7 +99,6 @@ TEST_F(PlanActivationTest, AnImportRequestOfThePracticeSystemLeavesTheHandOverFi
     S->UebergabeImportAusstehend = true;
     S->FormActivate();
     EXPECT_FALSE(Calls.contains(QStringLiteral("PlanungImportieren")));
-    EXPECT_FALSE(S->PlanGeaendert);
 }
 
 TEST_F(PlanActivationTest, EachLauncherTabOpensItsWindowOnceAndReturnsToTheFormerTab)
@@ -224,14 +219,11 @@ TEST_F(PlanActivationTest, LeavingAChartTabComputesTheSumsOnlyForAWaitingDsWinHa
 
 TEST_F(PlanActivationTest, TheCloseCommandPostsThePendingBookingAndEndsWithCancel)
 {
-    bool Intern = false;
-    S->tblBuchung.BeforePost = [&](TDataSet&) { Intern = S->InternesSchreiben; };
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
     S->btnCloseClick();
-    EXPECT_TRUE(Intern);
-    EXPECT_FALSE(S->InternesSchreiben);
     EXPECT_EQ(S->tblBuchung.State(), dsBrowse);
+    EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString(), QStringLiteral("Brücke"));
     EXPECT_EQ(S->Anzeige.ModalResult, mrCancel);
 }
 

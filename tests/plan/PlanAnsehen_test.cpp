@@ -309,7 +309,7 @@ protected:
         if (HasFatalFailure())
             return;
         F.btnOk->click();
-        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
     }
 
     void PatientTippen(TfrmGzs& F)
@@ -384,7 +384,7 @@ TEST_F(PlanAnsehenTest, AFullDiskRefusingTheSaveIsToldInOneBox)
         }
         const QStringList Boxen = MsgTexts();
         EXPECT_EQ(Boxen.size(), 1) << Boxen.join(S("|")).toStdString();
-        EXPECT_TRUE(Z.PlanGeaendert);
+        EXPECT_TRUE(Z.PlanUngespeichert());
         ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         H->PlanResult = F.result();
@@ -404,7 +404,7 @@ TEST_F(PlanAnsehenTest, ASavedPlanThatIsOnlyPrintedEndsWithoutAQuestion)
         Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); },
                                    [](TdlgDruckAuswahl& D) { D.BitBtn3->click(); });
         EXPECT_EQ(Drucke, 1);
-        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
         Beenden(F);
     };
     H->ZeigeGZS();
@@ -441,7 +441,7 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
                                     [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
         EXPECT_EQ(Planzeilen().filter(S(":2:21")).size(), 2) << Planzeilen().join(S(" ")).toStdString();
         EXPECT_EQ(F.Sitzung->AktuelleEbene(), 2);
-        EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+        EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
         Beenden(F);
     };
     H->ZeigeGZS();
@@ -1049,7 +1049,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteWhoseDrawingFailsKeepsTheOldPlanning)
         Planung.Open();
         ASSERT_TRUE(Planung.Locate(S("Buchung;PlanungNr;Zahn"), QVariantList{Z.GezeigteBuchung(), 2, 21}, {}));
         EXPECT_EQ(Planung.FieldByName(S("Jumbo")).AsInteger(), 101);
-        if (Z.PlanGeaendert)
+        if (Z.PlanUngespeichert())
             ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         H->PlanResult = F.result();
@@ -1118,7 +1118,7 @@ TEST_F(PlanAnsehenTest, AnOverwriteRefusedPartWayKeepsTheWholeOldPlanning)
         EXPECT_TRUE(Danach.contains(111));
         EXPECT_FALSE(Danach.contains(101));
         EXPECT_FALSE(Danach.contains(1001));
-        if (Z.PlanGeaendert)
+        if (Z.PlanUngespeichert())
             ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         H->PlanResult = F.result();
@@ -1331,16 +1331,16 @@ TEST_F(PlanAnsehenTest, OnlyLookingAtAPlanAsksNothingWhenItEndsOrMovesOn)
                 F.btnNeuePlanung->click();
                 Erster = false;
             }
-            // The screen is shown again for every case; the first activation,
-            // which clears the mark at the program's start, runs only once.
-            if (F.Sitzung->PlanGeaendert)
+            // The screen is shown again for every case; the first activation
+            // runs only once.
+            if (F.Sitzung->PlanUngespeichert())
                 ExpectQuestion(S("No"), S("gespeichert bleiben"));
             // The saved plan, opened as the user opens it.
             Oeffnen(F);
-            ASSERT_FALSE(F.Sitzung->PlanGeaendert);
+            ASSERT_FALSE(F.Sitzung->PlanUngespeichert());
             const int Vorher = int(MsgTexts().size());
             C.Ansehen(F);
-            EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+            EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
             C.Weiter(F);
             EXPECT_EQ(MsgTexts().mid(Vorher), QStringList()) << MsgTexts().join(S("|")).toStdString();
             // Whatever the case left open ends unasked: the answer is not the point.
@@ -1626,7 +1626,7 @@ protected:
         if (HasFatalFailure())
             return;
         F.btnOk->click();
-        ASSERT_FALSE(F.Sitzung->PlanGeaendert);
+        ASSERT_FALSE(F.Sitzung->PlanUngespeichert());
     }
 
     int BelegReferenz() const { return H->tblBelege.FieldByName(S("Referenz")).AsInteger(); }

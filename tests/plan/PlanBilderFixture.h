@@ -146,13 +146,11 @@ protected:
 
     void Buchung(const QList<std::pair<const char*, QVariant>>& Felder)
     {
-        S->InternesSchreiben = true;
         if (S->tblBuchung.State() == dsBrowse)
             S->tblBuchung.Edit();
         for (const auto& [Name, Wert] : Felder)
             S->tblBuchung.FieldByName(QLatin1String(Name)).SetValue(Wert);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
         for (TTable* T : {&S->tblPhoto1, &S->tblPhoto2, &S->tblPhoto3, &S->tblPhoto4})
             T->Refresh();
     }

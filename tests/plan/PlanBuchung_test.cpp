@@ -569,7 +569,6 @@ TEST_F(PlanBookingTest, AFailingBookingPostIsNoLongerAbandonedSilentlyItShowsThe
     ChildProcess Andere;
     ASSERT_TRUE(Andere.Start(QStringLiteral("BookingWriteHolder"), {DataDir()}));
     ASSERT_EQ(Andere.ReadLine(20000), QStringLiteral("holding")) << Andere.StandardError().toStdString();
-    S->InternesSchreiben = true;
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Max"));
     try {
@@ -580,7 +579,6 @@ TEST_F(PlanBookingTest, AFailingBookingPostIsNoLongerAbandonedSilentlyItShowsThe
         EXPECT_TRUE(E.Message().contains(QStringLiteral("BUCHUNG.DB")));
     }
     EXPECT_EQ(S->tblBuchung.State(), dsEdit);
-    S->InternesSchreiben = false;
     // The close tells the user with the engine's words.
     S->FormClose(0, 0, 0, 800, 600);
     ASSERT_EQ(MsgTexts().size(), 1);

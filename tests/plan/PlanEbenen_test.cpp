@@ -84,23 +84,19 @@ protected:
     TField& V(const char* Name) { return H->tblBelege.FieldByName(QLatin1String(Name)); }
     void Setzen(const Werte& Felder)
     {
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         for (const auto& [Name, Wert] : Felder)
             B(Name).SetValue(Wert);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
     }
     void EbeneWaehlen(int Ebene)
     {
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         B("PlanungNr").SetAsInteger(Ebene);
         S->Anzeige.cbPlanungNr.Modified = true;
         S->cbPlanungNrCloseUp();
         if (S->tblBuchung.State() != dsBrowse)
             S->tblBuchung.Post();
-        S->InternesSchreiben = false;
     }
 };
 

@@ -25,7 +25,7 @@ protected:
         S->tblBuchung.Edit();
         S->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QStringLiteral("K-12"));
         S->tblBuchung.Post();
-        S->PlanGeaendert = false;
+        S->StandMerken();
     }
 
     void AddPlan(int Teleskop)
@@ -120,19 +120,27 @@ TEST_F(PlanFieldsTest, EditingTheBookingOrItsPlanMarksThePlanChangedAndNewInsure
     struct Case {
         const char* Name;
         std::function<void()> Change;
+        bool Geaendert;
     };
     const Case Cases[] = {
-        {"booking edited", [this] { S->tblBuchung.Edit(); S->tblBuchung.Cancel(); }},
-        {"plan record added", [this] { AddPlan(0); }},
-        {"plan record deleted", [this] { S->tblPlanung.First(); S->tblPlanung.Delete(); }},
-        {"customer typed", [this] { S->edKundeAfterUpdateField(); }},
+        {"booking put into edit and left", [this] { S->tblBuchung.Edit(); S->tblBuchung.Cancel(); }, false},
+        {"plan record added", [this] { AddPlan(0); }, true},
+        {"plan record deleted", [this] { S->tblPlanung.First(); S->tblPlanung.Delete(); }, true},
+        {"customer typed",
+         [this] {
+             S->tblBuchung.Edit();
+             S->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QStringLiteral("K-13"));
+         },
+         true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
-        S->PlanGeaendert = false;
+        S->StandMerken();
         C.Change();
-        EXPECT_TRUE(S->PlanGeaendert);
+        EXPECT_EQ(S->PlanUngespeichert(), C.Geaendert);
     }
+    if (S->tblBuchung.State() != dsBrowse)
+        S->tblBuchung.Post();
     S->tblKassen.Append();
     EXPECT_EQ(S->tblKassen.FieldByName(QStringLiteral("Typ")).AsInteger(), 6);
     EXPECT_FALSE(S->tblKassen.FieldByName(QStringLiteral("Praxislabor")).AsBoolean());

@@ -324,7 +324,7 @@ TEST_F(PlanCommandTest, TheCalculationDialogIsKeptAndItsResultsRebuildTheCrossOr
         });
         S->Dialoge.Aufrufe.clear();
         S->SummenVeraltet = false;
-        S->PlanGeaendert = true;
+        PlanAendern();
         S->Anzeige.edZK181.FokusAnfordern = false;
         Calls.clear();
         S->btnAbrechnungClick();
@@ -340,7 +340,7 @@ TEST_F(PlanCommandTest, TheCalculationDialogIsKeptAndItsResultsRebuildTheCrossOr
         // Saved as "&Speich." saves: positions kept, lines and supplement stored.
         EXPECT_EQ(Calls.contains(QStringLiteral("LaborPositionenBerechnen(behalten)")), F.Gespeichert);
         EXPECT_EQ(Calls.contains(QStringLiteral("BuchZusSpeichern")), F.Gespeichert);
-        EXPECT_EQ(S->PlanGeaendert, !F.Gespeichert);
+        EXPECT_EQ(S->PlanUngespeichert(), !F.Gespeichert);
     }
 }
 
@@ -354,11 +354,11 @@ TEST_F(PlanCommandTest, NoToTheDeletionQuestionLeavesPlanChangedMarkAndVoucher)
     const int Belege = H->tblBelege.RecordCount();
     const int Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
     PlanSaetzeEinfuegen(Buchung, {{1, 16, 10, 101, 1}});
-    S->PlanGeaendert = true;
+    PlanAendern();
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Möchten Sie wirklich den Befund und alle Planungen löschen ?"));
     S->cmGesamtePlanungLoeschenClick();
     ExpectBeep(TBeepKind::Warning);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_EQ(H->tblBelege.RecordCount(), Belege);
     EXPECT_EQ(S->GezeigteBuchung(), Buchung);
     EXPECT_EQ(S->tblPlanung.RecordCount(), 1);
@@ -375,12 +375,12 @@ TEST_F(PlanCommandTest, YesToTheDeletionQuestionDeletesTheVoucherAndTheNewPlanAs
     H->tblBelege.Edit();
     const int Buchung = AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
     PlanSaetzeEinfuegen(Buchung, {{1, 16, 10, 101, 1}});
-    S->PlanGeaendert = true;
+    PlanAendern();
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Möchten Sie wirklich den Befund und alle Planungen löschen ?"));
     S->cmGesamtePlanungLoeschenClick();
     EXPECT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(H->tblBelege.Locate(QStringLiteral("Referenz"), 4711, {}));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
 }
 
 // ---------------------------------------------------------------------------
@@ -476,8 +476,10 @@ TEST_F(PlanCommandTest, TheTableCheckAsksOnlyWithAccessAndEndsTheScreenWithResul
         EXPECT_EQ(S->TabellenreparaturAngefordert, F.Angefordert);
         EXPECT_EQ(S->Anzeige.ModalResult, F.Angefordert ? 5 : mrNone);
     }
-    // The close query then lets the screen go without a question.
-    S->PlanGeaendert = true;
+    // The close query then lets a changed plan go without a question.
+    AppendBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
+    PlanAendern();
+    ASSERT_TRUE(S->PlanUngespeichert());
     EXPECT_TRUE(S->FormCloseQuery());
 }
 

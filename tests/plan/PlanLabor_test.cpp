@@ -74,13 +74,11 @@ protected:
     // A booking of laboratory LaborNr, shown.
     void Buchung(int Nummer, const QString& LaborNr)
     {
-        S->InternesSchreiben = true;
         S->tblBuchung.Append();
         S->tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
         S->tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(2);
         S->tblBuchungLaborNr().SetAsString(LaborNr);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
     }
     int JumboCounter = 0;
     // The name of the jumbo the test changed, read through the catalogue module.

@@ -120,11 +120,9 @@ protected:
     }
     void Kunde(const QVariant& Nummer)
     {
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         S->tblBuchungKundenNr().SetValue(Nummer);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
         KatalogNeuLesen();
     }
     int Symbol() const { return GzsDB->tblJumSymb.FieldByName(QStringLiteral("Counter")).AsInteger(); }

@@ -103,33 +103,19 @@ protected:
     int Beleg() const { return S->BelegJetzt(); }
     int Gezeigt() const { return S->GezeigteBuchung(); }
 
-    // Sets fields of the booking shown.
-    // Leaves PlanGeaendert as it was: tests set it where it matters.
+    // Sets fields of the booking shown, in its working copy: a change of
+    // the plan like any the user makes.
     void Buchung(const QList<std::pair<const char*, QVariant>>& Felder)
     {
-        const bool Geaendert = S->PlanGeaendert;
-        S->InternesSchreiben = true;
         if (S->tblBuchung.State() == dsBrowse)
             S->tblBuchung.Edit();
         for (const auto& [Name, Wert] : Felder)
             S->tblBuchung.FieldByName(QLatin1String(Name)).SetValue(Wert);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
-        S->PlanGeaendert = Geaendert;
     }
 
-    // A change of the user's: a reason typed into the booking. The save
-    // question compares the plan with what is stored; a session whose plan
-    // was not opened as a working copy takes the edit's mark.
-    void Aendern()
-    {
-        if (S->tblBuchung.State() == dsBrowse)
-            S->tblBuchung.Edit();
-        TField& Grund = S->tblBuchung.FieldByName(QStringLiteral("Begruendung"));
-        Grund.SetAsString(Grund.AsString() + QStringLiteral("x"));
-        S->tblBuchung.Post();
-        S->PlanGeaendert = true;
-    }
+    // A change of the user's: a reason typed into the booking.
+    void Aendern() { PlanAendern(); }
 
     // Saves the plan shown under its voucher and starts a fresh one; returns
     // the saved voucher's reference.
@@ -138,7 +124,6 @@ protected:
         Buchung({{"PatientenName", Patient}, {"Arbeitsart", Arbeitsart}});
         const int Referenz = Beleg();
         H->NewVoucher(true);
-        S->PlanGeaendert = false;
         Calls.clear();
         H->Calls.clear();
         return Referenz;

@@ -51,7 +51,7 @@ TEST_F(NewPlanTest, WithoutChangesItAsksNothingStoresTheLinesAndDiscardsTheWorki
                                 "PlanungNrListeAktualisieren"})
         EXPECT_TRUE(Calls.contains(QLatin1String(Schritt))) << Schritt;
     EXPECT_FALSE(Calls.contains(QStringLiteral("ImgZSClick")));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
     EXPECT_FALSE(S->BefundGeaendert);
     EXPECT_FALSE(S->InternesSchreiben);
     EXPECT_FALSE(S->PositionenBehalten);
@@ -71,7 +71,7 @@ TEST_F(NewPlanTest, YesKeepsTheWorkingCopyAndNoDiscardsIt)
         Buchung({{"PatientenName", "Muster, Erika"}, {"Arbeitsart", "Krone"}});
         const int Alt = Gezeigt();
         const int AltBeleg = Beleg();
-        S->PlanGeaendert = true;
+        ASSERT_TRUE(S->PlanUngespeichert());
         S->Anzeige.btnSumme.RoteSchrift = true;
         ExpectQuestion(QLatin1String(F.Antwort), NeuFrage);
         S->btnNeuePlanungClick();
@@ -87,7 +87,7 @@ TEST_F(NewPlanTest, YesKeepsTheWorkingCopyAndNoDiscardsIt)
             EXPECT_FALSE(S->Anzeige.btnSumme.RoteSchrift);
         }
         EXPECT_NE(Gezeigt(), Alt);
-        EXPECT_FALSE(S->PlanGeaendert);
+        EXPECT_FALSE(S->PlanUngespeichert());
         Calls.clear();
         TestResponder().Reset();
     }
@@ -98,20 +98,20 @@ TEST_F(NewPlanTest, CancelLeavesEverythingAndALaterSaveStillSavesThePlan)
     Buchung({{"PatientenName", "Muster, Erika"}, {"Arbeitsart", "Krone"}});
     const int Alt = Gezeigt();
     const int AltBeleg = Beleg();
-    S->PlanGeaendert = true;
+    ASSERT_TRUE(S->PlanUngespeichert());
     ExpectQuestion(QStringLiteral("Cancel"), NeuFrage);
     S->btnNeuePlanungClick();
     EXPECT_FALSE(H->SkipAfterClose);
     EXPECT_EQ(Gezeigt(), Alt);
     EXPECT_EQ(Beleg(), AltBeleg);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char(',')).toStdString();
 
     S->btnOKClick();
     EXPECT_EQ(BelegFeld(AltBeleg, "NichtGespeichert").toBool(), false);
     EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), Alt);
     EXPECT_EQ(BelegFeld(AltBeleg, "Arbeitsart").toString(), QStringLiteral("Krone"));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
 }
 
 TEST_F(NewPlanTest, ThePatientSheetFollowsWhenTheSettingAsksForItAndTheLevelListOpensOffItsDefault)
@@ -145,11 +145,8 @@ TEST_F(NewPlanTest, OpenWithNoPostsTheBookingWithoutStoringLinesThenDiscardsTheW
     const int Referenz = PlanAblegen(QStringLiteral("Muster, Erika"), QStringLiteral("Brücke"));
     const int Aktuell = Gezeigt();
     const int AktuellerBeleg = Beleg();
-    S->InternesSchreiben = true;
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).SetAsString(QStringLiteral("Neu"));
-    S->InternesSchreiben = false;
-    S->PlanGeaendert = true;
     PlanSucheSkript(Waehle(Gespeichert));
     ExpectQuestion(QStringLiteral("No"), OeffnenFrage);
     S->btnPlanungSuchenClick();
@@ -163,7 +160,7 @@ TEST_F(NewPlanTest, OpenWithNoPostsTheBookingWithoutStoringLinesThenDiscardsTheW
     EXPECT_EQ(Beleg(), Referenz);
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger(), Referenz);
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString(), QStringLiteral("Muster, Erika"));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
     EXPECT_TRUE(S->Anzeige.cbPlanungNr.Modified);
     EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
     EXPECT_FALSE(H->tblBelegeTemp.Active());
@@ -732,14 +729,14 @@ TEST_F(NewPlanTest, SavingAKindOfWorkThatHasATypicalWorkShowsTheMessageAndChange
 {
     BuchungAnlegen(QString(), QStringLiteral("Teleskop"), 1);
     Buchung({{"Arbeitsart", "Teleskop"}, {"PatientenName", "Muster"}});
-    S->PlanGeaendert = true;
+    ASSERT_TRUE(S->PlanUngespeichert());
     S->btnTypischAddClick();
     ExpectBeep(TBeepKind::Warning);
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Für die Arbeitsart") + CR + QStringLiteral("Teleskop") + CR +
                                        QStringLiteral("ist bereits eine typische Planung vorhanden !")}));
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger(), 0);
     EXPECT_EQ(H->tblBelege.State(), dsEdit);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_TRUE(H->Calls.isEmpty());
 }
 
@@ -751,7 +748,8 @@ TEST_F(NewPlanTest, SavingAsTypicalWorkKeepsTheFixedAllowanceRowsAndTellsAFailed
     H->AlteBuchung = 17;
     H->BelegVorhanden = true;
     H->FailSaveAppointments = true;
-    S->PlanGeaendert = S->UebergabeLaeuft = true;
+    S->UebergabeLaeuft = true;
+    ASSERT_TRUE(S->PlanUngespeichert());
     S->btnTypischAddClick();
     EXPECT_EQ(S->tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger(), 1);
     EXPECT_EQ(BelegFeld(Referenz, "ZS_Referenz").toInt(), n);
@@ -766,7 +764,7 @@ TEST_F(NewPlanTest, SavingAsTypicalWorkKeepsTheFixedAllowanceRowsAndTellsAFailed
                                        QStringLiteral("Die Planung wurde als Wahlleistung \"Teleskop\" gespeichert.") +
                                            CR + QStringLiteral("Unter \"Öffnen\" wird sie nur mit \"Nur Wahlleist.\" "
                                                                "angezeigt.")}));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
     EXPECT_FALSE(S->UebergabeLaeuft);
     EXPECT_TRUE(Calls.contains(QStringLiteral("PlanungNrListeAktualisieren")));
     EXPECT_EQ(S->puZahn.btnTypischAdd.Caption, QStringLiteral("Als \"&Wahlleistung\" speichern"));

@@ -139,12 +139,10 @@ protected:
 
 TEST_F(PlacementTest, ACrownOnLevelTwoWritesTheRecordOfTheDataModelAndDrawsItsSymbol)
 {
-    S->InternesSchreiben = true;
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(true);
     S->tblBuchung.FieldByName(QStringLiteral("Aest")).SetAsBoolean(false);
     S->tblBuchung.Post();
-    S->InternesSchreiben = false;
     S->DefektVorgabe = 3;
     WaehleSymbol(0, 10, 101);
     Klick(14);
@@ -173,7 +171,7 @@ TEST_F(PlacementTest, ACrownOnLevelTwoWritesTheRecordOfTheDataModelAndDrawsItsSy
                                           "ReferenzJumbosEinfuegen(14,1)"}));
     EXPECT_TRUE(S->Anzeige.btnSumme.RoteSchrift);
     EXPECT_TRUE(S->SummenVeraltet);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_FALSE(S->BefundGeaendert);
     EXPECT_FALSE(S->UebergabePlanGeaendert);
 
@@ -232,7 +230,7 @@ TEST_F(PlacementTest, MainRoadCrownsAndPonticGiveThreeRecordsAndAChartForReview)
     EXPECT_EQ(Saetze(2), QStringList({"14:10:101:1", "15:20:201:1", "16:10:101:1"}));
     EXPECT_TRUE(S->Anzeige.btnSumme.RoteSchrift);
     EXPECT_TRUE(S->SummenVeraltet);
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
 
     WaehleSymbol(15, -2, 2);
     Klick(-1);
@@ -660,11 +658,9 @@ TEST_F(PlacementTest, ClearingALevelAsksByLevelAndRemovesItsRecordsMaterialsAndS
                           Fall{4, "Möchten Sie wirklich den 3. Therapieplan löschen ?"}}) {
         SCOPED_TRACE(F.Stufe);
         Ebene(F.Stufe);
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         S->tblBuchung.FieldByName(QStringLiteral("Interims")).SetAsInteger(2);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
         Einfuegen({{F.Stufe, 14, 10, 101, 0}, {F.Stufe, 15, 10, 101, 0}});
         Calls.clear();
         ExpectQuestion(QStringLiteral("OK"), QString::fromUtf8(F.Frage).left(20));
@@ -827,11 +823,9 @@ TEST_F(PlacementTest, AJumboHiddenForTheBookingsCustomerOnlyLeavesTheOtherWithou
     } Faelle[] = {{"K7", 0, 112}, {"K8", 1, 111}};
     for (const auto& F : Faelle) {
         SCOPED_TRACE(F.Kunde);
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         S->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QLatin1String(F.Kunde));
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
         Gezeigt = 0;
         WaehleSymbol(0, 11, 111);
         S->JumboWaehlen();

@@ -33,6 +33,7 @@ protected:
         S->StartSeiteSetzen();
         S->Anzeige.AktiveSeite = TPlanSeite::tshZahnschemaPhoto;
         OpenVoucher(4711);
+        S->StandMerken();
     }
 
     // The host's current voucher, in edit as while the plan screen runs.
@@ -91,12 +92,11 @@ TEST_F(PlanSaveTest, AbortAtTheMissingPatientChangesNothingAndFocusesThePatientN
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("PatientenName")).Clear();
     S->tblBuchung.Post();
-    S->PlanGeaendert = true;
     ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Sie haben keinen Patienten zugeordnet.") + CR +
                                                 QStringLiteral("Soll der Patient neu erfasst werden ?"));
     S->btnOKClick();
     EXPECT_TRUE(Calls.isEmpty());
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_TRUE(S->Anzeige.edPatientenName.FokusAnfordern);
     EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
     EXPECT_EQ(H->tblBelege.State(), dsEdit);
@@ -109,7 +109,7 @@ TEST_F(PlanSaveTest, IgnorePostsTheVoucherOnTheShownBookingBeforeTheReplacedBook
     S->tblBuchung.Post();
     H->AlteBuchung = 17;
     H->BelegVorhanden = true;
-    S->PlanGeaendert = S->BefundGeaendert = S->UebergabeLaeuft = true;
+    S->BefundGeaendert = S->UebergabeLaeuft = true;
     ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("keinen Patienten"));
     S->btnOKClick();
     EXPECT_EQ(Calls, QStringList({"LaborPositionenBerechnen(behalten)", "PraxisZeilenSpeichern", "BuchZusSpeichern",
@@ -120,7 +120,7 @@ TEST_F(PlanSaveTest, IgnorePostsTheVoucherOnTheShownBookingBeforeTheReplacedBook
     // The screen goes on under its number as a working copy; the stored
     // plan is the copy the save made under the next number.
     EXPECT_EQ(H->AlteBuchung, Buchung + 1);
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
     EXPECT_FALSE(S->BefundGeaendert);
     EXPECT_FALSE(S->UebergabeLaeuft);
     EXPECT_FALSE(S->InternesSchreiben);
@@ -142,11 +142,11 @@ TEST_F(PlanSaveTest, AFailureDeletingTheReplacedBookingLeavesTheVoucherOnTheSave
 TEST_F(PlanSaveTest, AFailedAppointmentStoreIsToldAndTheSaveFinishes)
 {
     H->FailSaveAppointments = true;
-    S->PlanGeaendert = true;
+    BegruendungTippen(*S);
     S->btnOKClick();
     EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die Termine konnten nicht gespeichert werden. Der Fehler lautet:") +
                                       CR + CR + QStringLiteral("Termin gesperrt.")));
-    EXPECT_FALSE(S->PlanGeaendert);
+    EXPECT_FALSE(S->PlanUngespeichert());
     EXPECT_TRUE(Calls.contains(QStringLiteral("PlanungNrListeAktualisieren")));
 }
 
@@ -192,11 +192,11 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
     const Case Cases[] = {
         {"table check asked for", [](TPlanSitzung& S, RecordingHost&) {
              S.TabellenreparaturAngefordert = true;
-             S.PlanGeaendert = true;
+             BegruendungTippen(S);
          }, {}, true, mrNone, false},
         {"outside close request", [](TPlanSitzung& S, RecordingHost& H) {
              H.AutostartWaiting = true;
-             S.PlanGeaendert = true;
+             BegruendungTippen(S);
          }, {}, true, mrNone, true},
         {"client mode, Yes", [](TPlanSitzung& S, RecordingHost&) {
              S.KlientModus = true;
@@ -208,17 +208,17 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
          {"No"}, false, mrNone, false},
         {"client mode No, changed, No", [](TPlanSitzung& S, RecordingHost&) {
              S.KlientModus = true;
-             S.PlanGeaendert = true;
+             BegruendungTippen(S);
          }, {"No", "No"}, false, mrNone, true},
-        {"changed, Cancel", [](TPlanSitzung& S, RecordingHost&) { S.PlanGeaendert = true; }, {"Cancel"}, false,
+        {"changed, Cancel", [](TPlanSitzung& S, RecordingHost&) { BegruendungTippen(S); }, {"Cancel"}, false,
          mrNone, false},
-        {"changed, No", [](TPlanSitzung& S, RecordingHost&) { S.PlanGeaendert = true; }, {"No"}, true, mrCancel,
+        {"changed, No", [](TPlanSitzung& S, RecordingHost&) { BegruendungTippen(S); }, {"No"}, true, mrCancel,
          true},
-        {"changed, Yes saves", [](TPlanSitzung& S, RecordingHost&) { S.PlanGeaendert = true; }, {"Yes"}, true,
+        {"changed, Yes saves", [](TPlanSitzung& S, RecordingHost&) { BegruendungTippen(S); }, {"Yes"}, true,
          mrOk, true},
         {"client mode No, changed, Cancel", [](TPlanSitzung& S, RecordingHost&) {
              S.KlientModus = true;
-             S.PlanGeaendert = true;
+             BegruendungTippen(S);
          }, {"No", "Cancel"}, false, mrNone, false},
     };
     const QString KlientFrage = QStringLiteral("Das Programm wurde von einen Klienten gestartet\nund wird auch von "
@@ -227,10 +227,7 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         TestResponder().Reset();
-        S->TabellenreparaturAngefordert = S->KlientModus = S->PlanGeaendert = S->UebergabeLaeuft = false;
-        // The cases mark the plan changed; a save of an earlier case noted
-        // the plan as stored, which would decide instead of the mark.
-        S->OhneFrageVerwerfen();
+        S->TabellenreparaturAngefordert = S->KlientModus = S->UebergabeLaeuft = false;
         H->AutostartWaiting = H->AutostartCancelled = false;
         S->Anzeige.ModalResult = mrNone;
         H->MaintenancePending = true;
@@ -238,6 +235,9 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
         H->MaintenanceLab = QStringLiteral("3");
         S->LegendeLoeschen(Buchung, 0, true);
         AddLegend(Buchung, 1, 9);
+        // Each case starts from the plan as stored; an earlier case's change
+        // counts as stored too.
+        S->StandMerken();
         C.Prepare(*S, *H);
         const bool Klient = S->KlientModus;
         for (const QString& A : C.Answers)
@@ -267,7 +267,7 @@ TEST_F(PlanSaveTest, TheCloseQueryAnswersEachCaseAndARefusalDropsThePendingMaint
             EXPECT_FALSE(S->UebergabeLaeuft);
         }
         if (Name == QLatin1String("changed, Yes saves")) {
-            EXPECT_FALSE(S->PlanGeaendert);
+            EXPECT_FALSE(S->PlanUngespeichert());
         }
         if (H->tblBelege.State() == dsBrowse)
             H->tblBelege.Edit();

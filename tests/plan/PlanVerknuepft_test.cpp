@@ -113,12 +113,10 @@ protected:
 
     void Schalter(const std::vector<std::pair<const char*, bool>>& Werte)
     {
-        S->InternesSchreiben = true;
         S->tblBuchung.Edit();
         for (const auto& [Feld, Wert] : Werte)
             S->tblBuchung.FieldByName(QLatin1String(Feld)).SetAsBoolean(Wert);
         S->tblBuchung.Post();
-        S->InternesSchreiben = false;
     }
 
     void Klick(int Zahn) { S->ZahnSchemaZahnClick(nullptr, Zahn, {}); }

@@ -324,11 +324,9 @@ TEST_F(ZahnkreuzTest, TheSymbolListNamesTheGroupHidesHiddenSymbolsAndMarksForbid
     EXPECT_EQ(L.FieldByName(S("PlanungExport")).DisplayLabel(), "Praxis");
 
     // Hidden for this customer and for everyone.
-    Z->InternesSchreiben = true;
     Z->tblBuchung.Edit();
     Z->tblBuchungKundenNr().SetAsString(S("4711"));
     Z->tblBuchung.Post();
-    Z->InternesSchreiben = false;
     Anhaengen(S("VozevaRaved"), S("GZSAUSBLEND.DB"), {{S("Kunde"), S("4711")}, {S("Datei"), 2}, {S("Datensatz"), 9102}});
     Anhaengen(S("VozevaRaved"), S("GZSAUSBLEND.DB"), {{S("Datei"), 2}, {S("Datensatz"), 9103}});
     Anhaengen(S("VozevaRaved"), S("GZSAUSBLEND.DB"), {{S("Kunde"), S("0815")}, {S("Datei"), 2}, {S("Datensatz"), 9104}});

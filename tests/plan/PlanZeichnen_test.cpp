@@ -377,12 +377,10 @@ TEST_F(RedrawTest, TheThreeDWindowGetsTheLevelsAndPrintPresets)
     TAnsichtVorgaben V;
     S->Dialoge.Registrieren(QStringLiteral("TfrmGzsAnsicht"), [&] { return std::make_unique<AnsichtStandIn>(V); });
     SetParam(frmMain->tblParam2, "BefundVorgabe", 100);
-    S->InternesSchreiben = true;
     S->tblBuchung.Edit();
     S->tblBuchung.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
     S->tblBuchung.FieldByName(QStringLiteral("Praxis")).SetAsBoolean(true);
     S->tblBuchung.Post();
-    S->InternesSchreiben = false;
     struct Fall {
         int Stufe, Befund, Plan, LaborBelegDrucken;
         bool Uebergabe, DsWin, LaborKalk, PraxisSichtbar, PraxisKalk;
@@ -458,7 +456,7 @@ TEST_F(UndoTest, OneUndoTakesTheWholeStepAndTheStepsGoNewestFirst)
     EXPECT_TRUE(S->LetztePlanungZurueck());
     EXPECT_EQ(Anzahl(2), 1);
     EXPECT_EQ(S->tblPlanSuch.IndexFieldNames(), QStringLiteral("Buchung;PlanungNr;Zahn;Gruppe"));
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     S->cmLastPlanUndoClick();
     EXPECT_EQ(Anzahl(2), 0);
     EXPECT_FALSE(S->Anzeige.btnUndo.Enabled);
@@ -537,7 +535,7 @@ TEST_F(UndoTest, AnUndoneCrownTakesItsOptionalPositionsAndNothingHappensAfterALe
     S->cmLastPlanUndoClick();
     W.Refresh();
     EXPECT_TRUE(W.IsEmpty());
-    EXPECT_TRUE(S->PlanGeaendert);
+    EXPECT_TRUE(S->PlanUngespeichert());
     EXPECT_TRUE(S->Anzeige.btnSumme.RoteSchrift);
 
     Einfuegen({{2, 15, 10, 101, 0}});

@@ -327,7 +327,7 @@ TEST_F(ToothPlanDialogTest, ADeletionTakesTheRecordsOptionalRowsAlongAndIsReport
     WahlZeile("ZaGZSPlanWahl.db", 14, "0", "0065");
     WahlZeile("GZSPlanWahl.db", 15, "1", "0012");
     TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
-    Session->PlanGeaendert = false;
+    Session->StandMerken();
     Session->SummenVeraltet = false;
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Datensatz löschen"));
     const bool Geloescht = Ausfuehren([&] { QTest::keyClick(Dlg.wwDBGrid1, Qt::Key_Delete, Qt::ControlModifier); });
@@ -340,7 +340,7 @@ TEST_F(ToothPlanDialogTest, ADeletionTakesTheRecordsOptionalRowsAlongAndIsReport
     // Placing the jumbo on 14 again must not find optional lines nobody chose.
     EXPECT_EQ(Wahl("GZSPlanWahl.db"), QStringList{"101:15:1:0012"});
     EXPECT_TRUE(Wahl("ZaGZSPlanWahl.db").isEmpty());
-    EXPECT_TRUE(Session->PlanGeaendert);
+    EXPECT_TRUE(Session->PlanUngespeichert());
     EXPECT_TRUE(Session->SummenVeraltet);
 
     // A second run without a deletion reports none; a refused question deletes nothing.
@@ -395,11 +395,9 @@ TEST_F(ToothPlanDialogTest, ThePrivateTelescopeKindsTwoAndTenShowTheTelescopeLin
 // out of the practice lists; one hidden for another customer stays.
 TEST_F(ToothPlanDialogTest, APracticeLineHiddenForThisCustomerOrEveryoneIsLeftOut)
 {
-    Session->InternesSchreiben = true;
     Session->tblBuchung.Edit();
     Session->tblBuchung.FieldByName(QStringLiteral("Kunden-Nr")).SetAsString(QStringLiteral("K9"));
     Session->tblBuchung.Post();
-    Session->InternesSchreiben = false;
     TdlgZahnPlanung& Vorher = Oeffnen(QStringLiteral("Zahn=14"));
     ASSERT_TRUE(Vorher.tblZaJumZeil.Locate(QStringLiteral("Nummer"), QStringLiteral("20a"), {}));
     const int Counter = Vorher.tblZaJumZeil.FieldByName(QStringLiteral("Counter")).AsInteger();
@@ -543,14 +541,12 @@ TEST_F(ToothPlanDialogTest, AfterAPlacementTheDialogOpensOnTheToothOnlyForALineK
     auto* Dlg = DialogFenster<TdlgZahnPlanung>(*Session->ZahnPlanungDialog);
     ASSERT_NE(Dlg, nullptr);
     auto Schalter = [&](bool Wahlpos, bool Funktion) {
-        Session->InternesSchreiben = true;
         Session->tblBuchung.Edit();
         Session->tblBuchung.FieldByName(QStringLiteral("Labor")).SetAsBoolean(true);
         Session->tblBuchung.FieldByName(QStringLiteral("Wahlpos")).SetAsBoolean(Wahlpos);
         Session->tblBuchung.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(Funktion);
         Session->tblBuchung.FieldByName(QStringLiteral("Aest")).SetAsBoolean(false);
         Session->tblBuchung.Post();
-        Session->InternesSchreiben = false;
     };
     Settings.PlanFunAest = 1;
     ASSERT_TRUE(Session->tblPlanung.Locate(QStringLiteral("Zahn"), 15, {}));

@@ -277,12 +277,10 @@ TEST_F(PlanBilderFormTest, ALeadCmpPhotographIsNamedAndTheBookingStaysUsable)
     Lead.close();
     ASSERT_TRUE(BildMuster(30, 20).save(F.Sitzung->BildDateiName(12), "JPEG"));
     TTable& B = F.Sitzung->tblBuchung;
-    F.Sitzung->InternesSchreiben = true;
     B.Edit();
     B.FieldByName(QStringLiteral("Photo1")).SetAsInteger(11);
     B.FieldByName(QStringLiteral("Photo2")).SetAsInteger(12);
     B.Post();
-    F.Sitzung->InternesSchreiben = false;
     ASSERT_EQ(F.Sitzung->GezeigteBuchung(), b);
     Zeigen();
     F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));

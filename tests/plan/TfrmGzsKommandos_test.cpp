@@ -211,7 +211,8 @@ TEST_F(PlanScreenCommandTest, AChosenBackgroundUnderFreedProstheticsColoursTheCh
 TEST_F(PlanScreenCommandTest, YesToTheTableCheckEndsTheScreenWithFiveAndTheHostChecksTheTables)
 {
     Zeigen([&](TfrmGzs& F) {
-        F.Sitzung->PlanGeaendert = true;
+        BegruendungTippen(*F.Sitzung);
+        ASSERT_TRUE(F.Sitzung->PlanUngespeichert());
         ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Dateireparatur"));
         F.Sitzung->cmDateireparaturClick();
         EXPECT_EQ(F.ModalResult(), 5);

@@ -58,6 +58,8 @@ public:
         Form->show();
         QCoreApplication::processEvents();
         Form->Anwenden();
+        // The booking shown is the stored plan.
+        Form->Sitzung->StandMerken();
     }
     void TearDown() override
     {

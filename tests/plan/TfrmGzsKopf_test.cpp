@@ -42,11 +42,9 @@ protected:
     void Ebene(int Nr)
     {
         TTable& B = Form->Sitzung->tblBuchung;
-        Form->Sitzung->InternesSchreiben = true;
         B.Edit();
         B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Nr);
         B.Post();
-        Form->Sitzung->InternesSchreiben = false;
         Form->Sitzung->Anzeige.cbPlanungNr.Modified = false;
         Form->Sitzung->PlanungNrListeAktualisieren();
         Form->Sitzung->cbPlanungNrCloseUp();
@@ -227,13 +225,11 @@ TEST_F(PlanHeaderTest, ALevelLeftByWheelOrKeysKeepsItsChangesWhenTheUserComesBac
         SCOPED_TRACE(F.Name);
         Ebene(2);
         ASSERT_EQ(S.AktuelleEbene(), 2);
-        S.InternesSchreiben = true;
         B.Edit();
         B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(QStringLiteral("Brücke"));
         B.FieldByName(QStringLiteral("ZaHonorar")).SetAsFloat(65);
         B.FieldByName(QStringLiteral("Funktion")).SetAsBoolean(true);
         B.Post();
-        S.InternesSchreiben = false;
 
         for (Weg W : F.Hin)
             Tun(W);

@@ -245,12 +245,12 @@ TEST_F(PlanPlanungTest, TheTreatingDentistIsChosenOnlyInAJointPractice)
             continue;
         EXPECT_EQ(F.lblBehandler->text(), QStringLiteral("Behandler"));
         ASSERT_GE(F.luBehandler->count(), 2);
-        F.Sitzung->PlanGeaendert = false;
+        F.Sitzung->StandMerken();
         const int Index = F.luBehandler->findText(QStringLiteral("Dr. Berg"));
         ASSERT_GE(Index, 0);
         emit F.luBehandler->activated(Index);
         EXPECT_EQ(F.Sitzung->tblBuchung.FieldByName(QStringLiteral("BehandlerNr")).AsString(), QStringLiteral("T92"));
-        EXPECT_TRUE(F.Sitzung->PlanGeaendert);
+        EXPECT_TRUE(F.Sitzung->PlanUngespeichert());
         EXPECT_EQ(F.luBehandler->currentText(), QStringLiteral("Dr. Berg"));
     }
 }
@@ -396,7 +396,7 @@ TEST_F(PlanPlanungTest, TheToothMenusSaveAsOptionalServiceMakesTheBookingATypica
     TTable& B = F.Sitzung->tblBuchung;
     ASSERT_TRUE(B.FindKey({Nummer}));
     EXPECT_EQ(B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger(), 1);
-    EXPECT_FALSE(F.Sitzung->PlanGeaendert);
+    EXPECT_FALSE(F.Sitzung->PlanUngespeichert());
     // A typical work offers the item no more.
     emit F.puZahn->aboutToShow();
     EXPECT_FALSE(Speichern->isVisible());

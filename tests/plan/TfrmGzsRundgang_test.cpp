@@ -113,7 +113,7 @@ protected:
             for (int i = 0; i < Kreuz.FieldCount(); ++i)
                 D << Kreuz.Fields(i).AsString();
         D << CurrentUser;
-        D << QString::number(F.Sitzung->tblPlanung.RecordCount()) << QString::number(F.Sitzung->PlanGeaendert)
+        D << QString::number(F.Sitzung->tblPlanung.RecordCount())
           << QString::number(F.Sitzung->SummenVeraltet) << QString::number(F.ModalResult())
           << QString::number(F.isVisible());
         for (QMenu* M : F.findChildren<QMenu*>())

@@ -319,7 +319,6 @@ TEST_F(ZahnkreuzTabTest, EnteringAndLeavingTheCrossSwapsTheSupplementRecordsOfTh
         }
         {
             TTable& B = Form->Sitzung->tblBuchung;
-            TFlagSetzen Intern(Form->Sitzung->InternesSchreiben);
             if (B.State() != dsEdit)
                 B.Edit();
             B.FieldByName(S("PlanungNr")).SetAsInteger(F.Ebene);

@@ -76,7 +76,6 @@ TEST_F(PlanPreisspiegelTest, EachColumnShowsItsOwnSumAndCostBearer)
     GzsDB->tblKoTrPraxis.Refresh();
     TPlanSitzung& Z = *Form->Sitzung;
     {
-        TFlagSetzen Intern(Z.InternesSchreiben);
         Z.tblBuchung.Edit();
         Z.tblBuchung.FieldByName(QStringLiteral("KoTr")).SetAsInteger(KoTrLabor);
         Z.tblBuchung.FieldByName(QStringLiteral("KoTrPraxis")).SetAsInteger(KoTrPraxis);

@@ -55,7 +55,8 @@ TEST_F(PlanScreenTest, TheScreenRunsModallyShowsItsSessionAndEndsThroughTheClose
         EXPECT_EQ(F.PageControl1->currentIndex(), int(TPlanSeite::tshZahnschemaPhoto));
         EXPECT_EQ(S.HilfeDatei, Settings.ProgramPath + QStringLiteral("/QUORBEL.HLP"));
         // "&Ende" with unsaved changes: Cancel keeps the screen open, No ends it.
-        S.PlanGeaendert = true;
+        AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Krone"));
+        BegruendungTippen(S);
         ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
         EXPECT_TRUE(F.isVisible());

@@ -597,18 +597,16 @@ TEST_F(VezIruduScreenTest, SavingTheQuickFindingsWindowKeepsRecordsItsListDoesNo
     PlanSaetzeEinfuegen(Nr, {PlanSatzDaten{0, 14, -2, 2, 15, QStringLiteral("f")},
                              PlanSatzDaten{0, 16, -2, 2, 15, QString()}});
     TPlanSitzung& S = *Form->Sitzung;
-    S.InternesSchreiben = true;
     S.tblBuchung.Edit();
     S.tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(0);
     S.tblBuchung.Post();
-    S.InternesSchreiben = false;
     S.Anzeige.cbPlanungNr.Modified = true;
     S.cbPlanungNrCloseUp();
     S.Anzeige.cbPlanungNr.Modified = false;
     Form->resize(1200, 800);
     Form->show();
     QCoreApplication::processEvents();
-    S.PlanGeaendert = false;
+    S.StandMerken();
     auto Saetze = [Nr] {
         TTable T;
         T.SetDatabaseName(QStringLiteral("Daruze"));
@@ -642,7 +640,7 @@ TEST_F(VezIruduScreenTest, SavingTheQuickFindingsWindowKeepsRecordsItsListDoesNo
     QTest::mouseClick(Form->btnEasyClick, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(Saetze(), Vorher);
-    EXPECT_FALSE(S.PlanGeaendert);
+    EXPECT_FALSE(S.PlanUngespeichert());
 
     // A finding added: the model record and the unchanged finding stay as they were.
     Speichern([](TfrmEasyClick& F) { F.SetToothFinding(QStringLiteral("15=f")); });
@@ -652,7 +650,7 @@ TEST_F(VezIruduScreenTest, SavingTheQuickFindingsWindowKeepsRecordsItsListDoesNo
     EXPECT_EQ(Nachher.size(), 3);
     for (const QString& Satz : Vorher)
         EXPECT_TRUE(Nachher.contains(Satz)) << Satz.toStdString();
-    EXPECT_TRUE(S.PlanGeaendert);
+    EXPECT_TRUE(S.PlanUngespeichert());
 }
 
 }  // namespace

@@ -71,11 +71,25 @@ RecordingSession& PlanSessionTest::CreateSession()
 
 void PlanSessionTest::Buchungsfeld(const char* Feld, const QVariant& Wert)
 {
-    Session->InternesSchreiben = true;
     Session->tblBuchung.Edit();
     Session->tblBuchung.FieldByName(QLatin1String(Feld)).SetValue(Wert);
     Session->tblBuchung.Post();
-    Session->InternesSchreiben = false;
+    Session->StandMerken();
+}
+
+void BegruendungTippen(TPlanSitzung& S)
+{
+    TTable& B = S.tblBuchung;
+    if (B.State() == dsBrowse)
+        B.Edit();
+    TField& Grund = B.FieldByName(QStringLiteral("Begruendung"));
+    Grund.SetAsString(Grund.AsString() + QStringLiteral("x"));
+    B.Post();
+}
+
+void PlanSessionTest::PlanAendern()
+{
+    BegruendungTippen(*Session);
 }
 
 int PlanSessionTest::AppendBooking(const QString& Patient, const QString& Arbeitsart, int TypischeArbeit,
@@ -84,7 +98,6 @@ int PlanSessionTest::AppendBooking(const QString& Patient, const QString& Arbeit
     TTable& B = Session->tblBuchung;
     B.Last();
     const int Nummer = B.IsEmpty() ? 1 : B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger() + 1;
-    Session->InternesSchreiben = true;
     B.Append();
     B.FieldByName(QStringLiteral("Buchungs-Nr")).SetAsInteger(Nummer);
     B.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(PlanungNr);
@@ -92,8 +105,8 @@ int PlanSessionTest::AppendBooking(const QString& Patient, const QString& Arbeit
     B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(Arbeitsart);
     B.FieldByName(QStringLiteral("TypischeArbeit")).SetAsInteger(TypischeArbeit);
     B.Post();
-    Session->InternesSchreiben = false;
     EXPECT_TRUE(B.FindKey({Nummer}));
+    Session->StandMerken();
     return Nummer;
 }
 
@@ -143,16 +156,19 @@ int PlanSessionTest::PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>
     }
     if (Session)
         Session->tblPlanung.Refresh();
+    // Rows written beside the screen are the stored plan it shows.
+    TPlanSitzung* Z = Session ? Session.get() : PlanSitzung;
+    if (Z && Z->tblBuchung.Active() && !Z->tblBuchung.IsEmpty() && Z->GezeigteBuchung() == Buchung)
+        Z->StandMerken();
     return Letzter;
 }
 
 void PlanSessionTest::EbeneSetzen(int Ebene)
 {
-    Session->InternesSchreiben = true;
     Session->tblBuchung.Edit();
     Session->tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     Session->tblBuchung.Post();
-    Session->InternesSchreiben = false;
+    Session->StandMerken();
 }
 
 void Anhaengen(const QString& Datenbank, const QString& Tabelle, const Felder& Werte)

@@ -121,6 +121,9 @@ void JumboZeileAnhaengen(const QString& Datenbank, const QString& Tabelle, const
 // table of the same name in Quelle (a work copy's empty structure).
 void TabelleNachbilden(const QString& Quelle, const QString& Tabelle, const QString& Ziel);
 
+// A change of the user's: a reason typed into the booking shown.
+void BegruendungTippen(TPlanSitzung& S);
+
 class PlanSessionTest : public HostTest {
 protected:
     void SetUp() override;
@@ -159,7 +162,8 @@ protected:
     }
     // A session without a form, created (its creation steps run).
     RecordingSession& CreateSession();
-    // Appends a booking and moves the session's booking cursor onto it.
+    // Appends a booking and moves the session's booking cursor onto it; the
+    // session takes it as the stored plan it shows.
     int AppendBooking(const QString& Patient, const QString& Arbeitsart, int TypischeArbeit = 0, int PlanungNr = 1);
     // Chooses a planning symbol and its jumbo the way the group and symbol
     // bars do: the catalogue module's group, symbol and jumbo rows move onto
@@ -167,13 +171,16 @@ protected:
     void WaehleSymbol(int Gruppe, int Symbol, int Jumbo);
     // Appends plan records of the booking, numbered per level and tooth in
     // the order given, refreshes the session's plan table and returns the
-    // Counter of the last one.
+    // Counter of the last one. For the booking shown they are the stored
+    // plan.
     int PlanSaetzeEinfuegen(int Buchung, const QList<PlanSatzDaten>& Saetze);
-    // Puts the session's booking on a plan level.
+    // Puts the session's booking on a plan level, as it is stored.
     void EbeneSetzen(int Ebene);
-    // Writes one field of the session's booking as the plan screen writes its
-    // own, so the booking's change handlers take it for an internal write.
+    // Writes one field of the session's booking as it is stored: the plan
+    // shown holds nothing unsaved afterwards.
     void Buchungsfeld(const char* Feld, const QVariant& Wert);
+    // A change of the user's: a reason typed into the booking shown.
+    void PlanAendern();
     // Sets one field of the host's first or second parameter record.
     void SetParam(TTable& Param, const char* Field, const QVariant& Value);
 

@@ -41,6 +41,7 @@ int PlanScreenTest::AppendFormBooking(const QString& Patient, const QString& Arb
         B.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(Arbeitsart);
     B.Post();
     EXPECT_TRUE(B.FindKey({Nummer}));
+    Form->Sitzung->StandMerken();
     return Nummer;
 }
 
@@ -55,4 +56,5 @@ void PlanScreenTest::AddPlan(int Zahn, int Planung, int Jumbo)
     if (Jumbo)
         P.FieldByName(QStringLiteral("Jumbo")).SetAsInteger(Jumbo);
     P.Post();
+    Form->Sitzung->StandMerken();
 }

@@ -14,10 +14,11 @@ protected:
     void TearDown() override;
 
     TfrmGzs& CreateForm();
-    // Appends a booking on level 1 through the form's session and stands on it.
+    // Appends a booking on level 1 through the form's session and stands on
+    // it, as the stored plan shown.
     int AppendFormBooking(const QString& Patient = {}, const QString& Arbeitsart = {});
     // Adds a plan record of the shown booking on level 1, with the jumbo
-    // given (0: none).
+    // given (0: none), as part of the stored plan shown.
     void AddPlan(int Zahn, int Planung, int Jumbo = 0);
 
     RecordingHost* H = nullptr;
