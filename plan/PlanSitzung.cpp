@@ -943,6 +943,10 @@ TPlanPuffer TPlanSitzung::StandPuffer()
     }
     P.Buchung = GezeigteBuchung();
     P.Ebene = AktuelleEbene();
+    // The practice fee is summed anew by the costing and left out of the
+    // comparison: alone it gives the level no values of its own.
+    P.EbeneEigen = EbeneGezeigt.Buchung != P.Buchung || EbeneGezeigt.Ebene != P.Ebene ||
+                   EbenenWerte(false) != EbenenWerte(false, EbeneGezeigt.Werte);
     for (int I = 0; I < tblBuchung.FieldCount(); ++I) {
         const TField& F = tblBuchung.Fields(I);
         if (F.FieldKind() == fkData)
