@@ -210,7 +210,8 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
                     {{QStringLiteral("Preis"), P.Preis},
                      {QStringLiteral("PreisPrivat"), P.PreisPrivat},
                      {QStringLiteral("PatAnteil"), P.Kassenanteil},
-                     {QStringLiteral("Punktwert"), P.Punktwert}},
+                     {QStringLiteral("Punktwert"), P.Punktwert},
+                     {QStringLiteral("Notizen"), P.Notizen}},
                     {});
     for (const TStandFelder& F : P.Praxiszeilen)
         Zeilen << Zeile("GZSPZEILEN.DB", F, {});
