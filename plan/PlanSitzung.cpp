@@ -975,6 +975,8 @@ void TPlanSitzung::StandMerken()
         GespeicherterStand.Vergessen();
         return;
     }
+    // The level shown is noted as shown: the copy starts with its values.
+    EbeneGezeigtMerken();
     GespeicherterStand.Merken(StandPuffer());
 }
 
