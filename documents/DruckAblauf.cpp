@@ -123,9 +123,32 @@ void TDruckAblauf::PlanVergleichAnzeigen()
 {
     TPlanSitzung& Z = Sitzung;
     const int Ebene = Z.AktuelleEbene();
+    // A level only looked at keeps no record of its own: the one written
+    // here to bring its values back goes again once they are back.
+    bool NurHierGeschrieben = false;
     // The findings level too: its values come back from its record at the end.
-    if (Ebene >= 0 && Ebene <= 99)
+    if (Ebene >= 0 && Ebene <= 99) {
+        if (!Z.tblBuchZus.Active())
+            Z.tblBuchZus.Open();
+        NurHierGeschrieben =
+            Z.EbeneNurAngesehen(Ebene) && !Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene});
         Z.BuchZusSpeichern();
+    }
+    struct TZusatzEntfernen {
+        TPlanSitzung& Z;
+        const bool Entfernen;
+        const int Ebene;
+        ~TZusatzEntfernen()
+        {
+            try {
+                if (Entfernen && Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene}))
+                    Z.tblBuchZus.Delete();
+            } catch (...) {
+                // A record left behind holds the level's own values: the
+                // save question then names it, nothing is lost.
+            }
+        }
+    } Entfernen{Z, NurHierGeschrieben, Ebene};
     Z.Dialoge.Zeigen(S("TfrmPlanVergleich"), [](TPlanDialog& D) {
         if (auto* F = dynamic_cast<TForm*>(D.Widget()))
             F->HelpContext = SendeModus ? 78 : 77;

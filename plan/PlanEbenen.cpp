@@ -75,7 +75,56 @@ void TPlanSitzung::PlanungNrListeAktualisieren()
 void TPlanSitzung::cbPlanungNrDropDown()
 {
     PlanungNrListeAktualisieren();
-    BuchZusSpeichern(AktuelleEbene());
+    EbeneVerlassen(AktuelleEbene());
+}
+
+namespace {
+const char* const EbenenFelder[] = {"Arbeitsart", "KoTr",     "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat",
+                                    "Photo1",     "Photo2",   "Photo3",     "Photo4",     "Funktion",
+                                    "Aest",       "Wahlpos",  "LaborNr",    "ZaHonorar"};
+}  // namespace
+
+QStringList TPlanSitzung::EbenenWerte(bool MitHonorar, std::optional<QStringList> Gemerkt)
+{
+    QStringList Werte;
+    if (Gemerkt) {
+        Werte = *Gemerkt;
+    } else if (tblBuchung.Active() && !tblBuchung.IsEmpty()) {
+        for (const char* N : EbenenFelder)
+            Werte << tblBuchung.FieldByName(QLatin1String(N)).AsString();
+        const TTable& Beleg = Host().tblBelege;
+        if (Beleg.Active() && !Beleg.IsEmpty())
+            for (const char* N : {"Preis", "PreisPrivat", "PatAnteil"})
+                Werte << Beleg.FieldByName(QLatin1String(N)).AsString();
+    }
+    // The practice fee is the last of the booking's fields.
+    constexpr int Honorar = int(std::size(EbenenFelder)) - 1;
+    if (!MitHonorar && Werte.size() > Honorar)
+        Werte.removeAt(Honorar);
+    return Werte;
+}
+
+void TPlanSitzung::EbeneGezeigtMerken()
+{
+    EbeneGezeigt = {GezeigteBuchung(), AktuelleEbene(), EbenenWerte()};
+}
+
+bool TPlanSitzung::EbeneNurAngesehen(int Ebene)
+{
+    const int Buchung = GezeigteBuchung();
+    if (Buchung == 0 || EbeneGezeigt.Buchung != Buchung || EbeneGezeigt.Ebene != Ebene ||
+        AktuelleEbene() != Ebene || EbenenWerte() != EbeneGezeigt.Werte)
+        return false;
+    tblPlanSuch.SetRange({Buchung, Ebene}, {Buchung, Ebene});
+    const bool OhnePlanung = tblPlanSuch.IsEmpty();
+    tblPlanSuch.CancelRange();
+    return OhnePlanung;
+}
+
+void TPlanSitzung::EbeneVerlassen(int Ebene)
+{
+    if (!EbeneNurAngesehen(Ebene))
+        BuchZusSpeichern(Ebene);
 }
 
 void TPlanSitzung::BuchZusSpeichern(int Ebene)
@@ -103,8 +152,7 @@ void TPlanSitzung::BuchZusSpeichern(int Ebene)
         }
         auto B = [this](const char* N) -> TField& { return tblBuchung.FieldByName(QLatin1String(N)); };
         auto Z = [this](const char* N) -> TField& { return tblBuchZus.FieldByName(QLatin1String(N)); };
-        for (const char* N : {"Arbeitsart", "KoTr", "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat", "Photo1", "Photo2",
-                              "Photo3", "Photo4", "Funktion", "Aest", "Wahlpos", "LaborNr", "ZaHonorar"})
+        for (const char* N : EbenenFelder)
             Uebertragen(B(N), Z(N));
         const TTable& Beleg = H.tblBelege;
         if (Beleg.Active() && !Beleg.IsEmpty()) {
@@ -275,7 +323,7 @@ void TPlanSitzung::EbeneGewaehlt(int Ebene)
     // closed list, where no drop-down stored the level being left; without
     // this its values would be overwritten by the next level's stored ones.
     if (Ebene != AktuelleEbene())
-        BuchZusSpeichern(AktuelleEbene());
+        EbeneVerlassen(AktuelleEbene());
     InBearbeitung(tblBuchung);
     tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     Anzeige.cbPlanungNr.Modified = true;
@@ -340,5 +388,6 @@ void TPlanSitzung::cbPlanungNrCloseUp()
     SummenVeraltet = true;
     SummenBerechnen();
     UndoLeeren();
+    EbeneGezeigtMerken();
     Anzeige.Melden();
 }

@@ -1006,6 +1006,10 @@ TPlanPuffer TPlanSitzung::StandPuffer()
     }
     P.Buchung = GezeigteBuchung();
     P.Ebene = AktuelleEbene();
+    // The practice fee is summed anew by the costing and left out of the
+    // comparison: alone it gives the level no values of its own.
+    P.EbeneEigen = EbeneGezeigt.Buchung != P.Buchung || EbeneGezeigt.Ebene != P.Ebene ||
+                   EbenenWerte(false) != EbenenWerte(false, EbeneGezeigt.Werte);
     for (int I = 0; I < tblBuchung.FieldCount(); ++I) {
         const TField& F = tblBuchung.Fields(I);
         if (F.FieldKind() == fkData)
@@ -1019,6 +1023,8 @@ TPlanPuffer TPlanSitzung::StandPuffer()
         P.Kassenanteil = frmMain->tblBelege.FieldByName(QStringLiteral("PatAnteil")).Value();
         if (const TField* Punktwert = frmMain->tblBelege.FindField(QStringLiteral("Punktwert")))
             P.Punktwert = Punktwert->Value();
+        if (const TField* Notizen = frmMain->tblBelege.FindField(QStringLiteral("Notizen")))
+            P.Notizen = Notizen->Value();
     }
     // The practice lines as the save writes them.
     if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean())
@@ -1032,6 +1038,8 @@ void TPlanSitzung::StandMerken()
         GespeicherterStand.Vergessen();
         return;
     }
+    // The level shown is noted as shown: the copy starts with its values.
+    EbeneGezeigtMerken();
     GespeicherterStand.Merken(StandPuffer());
 }
 

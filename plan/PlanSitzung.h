@@ -371,6 +371,22 @@ public:
     // record; a refused post shows the engine's error and changes nothing else.
     virtual void BuchZusSpeichern(int Ebene);
     virtual void BuchZusLaden(int Ebene);
+    // Leaving a level: its supplement record is stored, unless the level
+    // holds no plan record and its values are still those it was shown with
+    // (a level only looked at keeps no record of its own).
+    void EbeneVerlassen(int Ebene);
+    // The level shown and its values, noted once a level was chosen and loaded.
+    void EbeneGezeigtMerken();
+    // The values of the level shown as its supplement record takes them
+    // (or Werte so noted), with or without the practice fee.
+    QStringList EbenenWerte(bool MitHonorar = true, std::optional<QStringList> Werte = {});
+    // The level holds no plan record and shows the values it was shown with.
+    bool EbeneNurAngesehen(int Ebene);
+    struct TEbeneGezeigt {
+        int Buchung = 0;
+        int Ebene = -1;
+        QStringList Werte;
+    } EbeneGezeigt;
     virtual void PlanungNrListeAktualisieren();
     virtual void cbPlanungNrDropDown();
     virtual void cbPlanungNrCloseUp();

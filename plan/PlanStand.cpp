@@ -172,11 +172,10 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
         TStandFelder ZusatzBasis;
         for (TStandFelder F : Gelesen) {
             if (Zusatz) {
+                // Every level's record counts, also of a level without plan
+                // records: a level only looked at writes none (leaving it
+                // stores its record only when its values changed).
                 const int Ebene = Feld(F, QStringLiteral("PlanungNr")).toInt();
-                // A level that holds no plan record was only looked at: its
-                // record is written by leaving it.
-                if (!EbenenMitPlanung.contains(Ebene))
-                    continue;
                 if (Ebene == P.Ebene) {
                     ZusatzGezeigt = true;
                     ZusatzBasis = F;
@@ -187,8 +186,7 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
             if (Name == QLatin1String("PHOTOS.DB"))
                 Zeilen << BildDatei(P.Buchung, Feld(F, QStringLiteral("Bild-Nr")));
         }
-        if (Zusatz && (ZusatzGezeigt || EbenenMitPlanung.contains(P.Ebene))) {
-            // The shown level's record as the save writes it from the booking.
+        if (Zusatz && (ZusatzGezeigt || P.EbeneEigen || EbenenMitPlanung.contains(P.Ebene))) {
             // The shown level's record as the save writes it from the booking
             // and the voucher, over what the record holds besides.
             TStandFelder F{{QStringLiteral("PlanungNr"), P.Ebene}};
@@ -208,13 +206,12 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
         }
     }
     // The voucher's values the screen sets, stored by the save.
-    // The price groups count here too: a level without plan records
-    // compares no supplement record, and the voucher took them all the same.
     Zeilen << Zeile("BELEG.DB",
                     {{QStringLiteral("Preis"), P.Preis},
                      {QStringLiteral("PreisPrivat"), P.PreisPrivat},
                      {QStringLiteral("PatAnteil"), P.Kassenanteil},
-                     {QStringLiteral("Punktwert"), P.Punktwert}},
+                     {QStringLiteral("Punktwert"), P.Punktwert},
+                     {QStringLiteral("Notizen"), P.Notizen}},
                     {});
     for (const TStandFelder& F : P.Praxiszeilen)
         Zeilen << Zeile("GZSPZEILEN.DB", F, {});

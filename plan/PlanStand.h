@@ -23,11 +23,17 @@ struct TPlanPuffer {
     int Referenz = 0;
     // The level shown: its supplement record is the booking's own values.
     int Ebene = 0;
+    // The level shown holds values of its own: they changed since the level
+    // choice showed it (or it was not shown through the choice), so leaving
+    // it stores its record though it has none yet.
+    bool EbeneEigen = false;
     // The booking row as the screen holds it, edit included.
     TStandFelder Buchungsfelder;
     // The voucher's price groups and insurer's share, stored with the
     // level's supplement record, and its point value.
     QVariant Preis, PreisPrivat, Kassenanteil, Punktwert;
+    // The voucher's notes, typed in "Notizen" of the plan screen.
+    QVariant Notizen;
     // The practice lines a save writes; empty when it writes none.
     QList<TStandFelder> Praxiszeilen;
 };

@@ -127,10 +127,11 @@ void EbeneMitZusatzWechseln(TPlanSitzung& Z, int Ebene)
     // Level 100 is the 3D view's passing findings level, with no record of
     // its own to keep.
     if (Vorher != 100)
-        Z.BuchZusSpeichern(Vorher);
+        Z.EbeneVerlassen(Vorher);
     Z.BuchungSelbstBearbeiten();
     Z.tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     Z.BuchZusLaden(Ebene);
+    Z.EbeneGezeigtMerken();
 }
 
 }  // namespace

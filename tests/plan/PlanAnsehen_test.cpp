@@ -16,10 +16,13 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/TfrmFKPos.h"
+#include "costing/TfrmZaPos.h"
+#include "documents/AuftragEmpfang.h"
 #include "documents/DruckAuswahl.h"
 #include "documents/HostUebergabe.h"
 #include "documents/KostenAnfrage.h"
 #include "documents/LaborAuftrag.h"
+#include "documents/PlanVergleich.h"
 #include "documents/VersandAuswahl.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -29,12 +32,16 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/TdlgPatientDaten.h"
+#include "patients/TdlgPatientSuchen.h"
+#include "patients/TfrmVerbindung.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "plan/TdlgMaterial.h"
 #include "plan/TfrmGzs.h"
+#include "plan/TfrmNotizen.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -65,6 +72,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QSet>
 #include <QTest>
 #include <QTextDocument>
@@ -450,8 +458,9 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanEndsWithoutAQuestion)
 
 // A saved plan opened through "Ö&ffnen" and only looked at: every tab and
 // every level visited, the print, send, catalogue, check and 3D windows
-// opened and cancelled, "Laborkalkulation" printed. None of it is a change:
-// "&Neu" and "&Ende" ask nothing.
+// opened and cancelled, "Laborkalkulation" printed, "QK" and the practice
+// positions it shows cancelled, the plan comparison opened from "Befund" and
+// from a level. None of it is a change: "&Neu" and "&Ende" ask nothing.
 TEST_F(PlanAnsehenTest, AnOpenedPlanOnlyLookedAtStaysUnchanged)
 {
     SetParam(H->tblParam, "AbrechnungsAssistent", 1);
@@ -569,6 +578,49 @@ TEST_F(PlanAnsehenTest, AnOpenedPlanOnlyLookedAtStaysUnchanged)
                 if (W != &F && W->isVisible() && W->isWindow() && qobject_cast<QDialog*>(W))
                     W->close();
             Unveraendert("3D window closed");
+        }
+
+        // "QK" on the level shown, its practice positions left with "Abbrechen".
+        Waehrend<TfrmZaPos>([&] { QTest::mouseClick(F.btnSumme, Qt::LeftButton); },
+                            [](TfrmZaPos& W) { QTest::mouseClick(W.btnCancel, Qt::LeftButton); });
+        Unveraendert("QK and its Abbrechen");
+
+        // The plan comparison from "Befund" and from a level: a column shows
+        // another level, then "Schliessen". The level shown comes back whole,
+        // its number and the values it holds in the booking.
+        auto Kopf = [&] {
+            QStringList Werte;
+            for (const char* Feld : {"PlanungNr", "Arbeitsart", "KoTr", "KoTrPraxis", "Funktion", "Aest", "Wahlpos",
+                                     "Photo1", "Photo2", "Photo3", "Photo4", "LaborNr", "ZaHonorar"})
+                Werte << S(Feld) + QLatin1Char('=') + Z.tblBuchung.FieldByName(S(Feld)).AsString();
+            return Werte.join(QLatin1Char(';')).toStdString();
+        };
+        for (const char* Ebene : {"Befund", "1.Therapieplan"}) {
+            SCOPED_TRACE(Ebene);
+            EbeneWaehlen(F, S(Ebene));
+            const std::string Vorher = Kopf();
+            const int Gezeigt = Z.AktuelleEbene();
+            int Verglichen = -1;
+            Waehrend<TfrmPlanVergleich>(
+                [&] {
+                    Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [](TdlgDruckAuswahl& D) {
+                        ASSERT_TRUE(D.BitBtn10->isVisible() && D.BitBtn10->isEnabled());
+                        D.BitBtn10->click();
+                    });
+                },
+                [&](TfrmPlanVergleich& V) {
+                    for (int I = 0; I < V.cbPlan1->count() && Verglichen < 0; ++I)
+                        if (const int Wert = V.cbPlan1->itemData(I).toInt(); Wert < 100 && Wert != Gezeigt) {
+                            V.cbPlan1->setCurrentIndex(I);
+                            emit V.cbPlan1->activated(I);
+                            Verglichen = Wert;
+                        }
+                    EXPECT_EQ(Z.AktuelleEbene(), Verglichen);
+                    QTest::mouseClick(V.btnCancel, Qt::LeftButton);
+                });
+            EXPECT_GE(Verglichen, 0);
+            EXPECT_EQ(Kopf(), Vorher);
+            Unveraendert("plan comparison closed");
         }
 
         F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
@@ -2097,6 +2149,14 @@ QStringList PlanMitDateien(int Buchung, int Referenz)
             Felder << T.Fields(I).FieldName() + QLatin1Char('=') + T.Fields(I).AsString();
         Zeilen << S("GZSRVPOS.DB|") + Felder.join(QLatin1Char(';'));
     }
+    // The voucher's notes, typed in "Notizen" on the plan screen.
+    TTable B;
+    B.SetDatabaseName(S("Daruze"));
+    B.SetTableName(S("BELEG.DB"));
+    B.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    B.Open();
+    if (B.FindKey({Referenz, 0}))
+        Zeilen << S("BELEG.DB|Notizen=") + B.FieldByName(S("Notizen")).AsString();
     const QString Vorsilbe = S("Photo%1_").arg(Buchung);
     const QDir Ordner(JoinPath(Settings.DatenPfad, S("Photos")));
     for (const QFileInfo& Datei : Ordner.entryInfoList({Vorsilbe + S("*")}, QDir::Files)) {
@@ -2191,19 +2251,184 @@ protected:
                                    D.CloseBtn->click();
                                });
     }
+
+    // The tooth menu's command with that caption.
+    static QAction* ZahnBefehl(TfrmGzs& F, const QString& Text)
+    {
+        emit F.puZahn->aboutToShow();
+        for (QAction* A : F.puZahn->actions())
+            if (A->text() == Text)
+                return A;
+        ADD_FAILURE() << "no command " << Text.toStdString();
+        return nullptr;
+    }
+
+    // A typical work of kind "Vorlagenarbeit", with no picture: a plan of its
+    // own saved with "Als "Wahlleistung" speichern"; then "&Neu".
+    static int TypischeArbeitAnlegen(TfrmGzs& F)
+    {
+        Tippen(F.edPatientenName, S("Vorlage, Vera"));
+        Tippen(F.luArbeitsart, S("Vorlagenarbeit"));
+        F.btnOk->click();
+        QAction* Befehl = ZahnBefehl(F, S("Als \"&Wahlleistung\" speichern"));
+        if (!Befehl)
+            return 0;
+        Befehl->trigger();
+        const int Nummer = F.Sitzung->GezeigteBuchung();
+        EXPECT_EQ(F.Sitzung->tblBuchung.FieldByName(S("TypischeArbeit")).AsInteger(), 1)
+            << MsgTexts().join(S("|")).toStdString();
+        F.btnNeuePlanung->click();
+        // The message naming the typical work just saved is no question.
+        TestResponder().Reset();
+        return Nummer;
+    }
+
+    // The mail folders window, handing over a received order.
+    class AuftragsAnhang : public TSkriptDialog, public TAnhangWahl {
+    public:
+        explicit AuftragsAnhang(QString P) : TSkriptDialog(TfrmVerbindung::mrAustausch), Pfad(std::move(P)) {}
+        QString Anhang() const override { return Pfad; }
+        QString Pfad;
+    };
+
+    // How the user leaves a changed plan: "&Ende", "&Neu", the close box,
+    // or a received order ("&Empfangen"), each asking its question.
+    enum class TAusgang { Ende, Neu, Schliessfeld, Auftrag };
+    static const char* Name(TAusgang A)
+    {
+        switch (A) {
+        case TAusgang::Ende:
+            return "&Ende";
+        case TAusgang::Neu:
+            return "&Neu";
+        case TAusgang::Schliessfeld:
+            return "close box";
+        case TAusgang::Auftrag:
+            return "order received";
+        }
+        return "";
+    }
+
+    void Verlassen(TfrmGzs& F, TAusgang Weg, const QString& Antwort)
+    {
+        // A placement the close takes (a code still in its tooth-cross cell)
+        // may ask for its jumbo: the list's own.
+        QTimer Uhr;
+        QObject::connect(&Uhr, &QTimer::timeout, [] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (auto* D = dynamic_cast<TdlgJumboAuswahl*>(W); D && D->isVisible())
+                    D->SetModalResult(mrOk);
+        });
+        Uhr.start(10);
+        const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
+        switch (Weg) {
+        case TAusgang::Ende:
+            ExpectQuestion(Antwort, Frage);
+            F.btnCancel->click();
+            break;
+        case TAusgang::Schliessfeld:
+            ExpectQuestion(Antwort, Frage);
+            F.close();
+            break;
+        case TAusgang::Neu:
+        case TAusgang::Auftrag: {
+            if (Weg == TAusgang::Neu) {
+                // "&Neu" is at hand on "Planung" (a typical work taken over
+                // shows its pictures).
+                QTabBar* Leiste = F.PageControl1->tabBar();
+                QTest::mouseClick(Leiste, Qt::LeftButton, {},
+                                  Leiste->tabRect(int(TPlanSeite::tshZahnschemaPhoto)).center());
+                ASSERT_TRUE(F.btnNeuePlanung->isEnabled());
+                ExpectQuestion(Antwort, S("gespeichert bleiben oder gespeichert werden ?"));
+                QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
+            } else {
+                H->ImportSucceeds = true;
+                const QString Pfad = Tree.Path(S("auftrag.svp"));
+                F.Sitzung->Dialoge.Registrieren(S("TfrmVerbindung"),
+                                                [Pfad] { return std::make_unique<AuftragsAnhang>(Pfad); });
+                const qsizetype Eingelesen = H->Calls.count(S("ImportExchangeFile"));
+                ExpectQuestion(Antwort, S("Neuen Auftrag importieren!"));
+                QTest::mouseClick(F.btnEmpfangen, Qt::LeftButton);
+                // Either answer reads the order, into a new plan.
+                EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), Eingelesen + 1);
+                EXPECT_NE(BelegReferenz(), Referenz);
+            }
+            // A new, empty plan follows: it ends without a question.
+            const qsizetype Gefragt = MsgTexts().size();
+            F.btnCancel->click();
+            EXPECT_EQ(MsgTexts().mid(Gefragt).join(S("|")).toStdString(), "");
+            break;
+        }
+        }
+        Uhr.stop();
+        H->PlanResult = F.result();
+    }
+
+    // One run: the plan Anlegen stores, changed by Aendern and left by
+    // Verlassen with the answer, either right after its "&Speich." in the
+    // same session or opened again with "Ö&ffnen" in the next. Vorher is the
+    // stored plan before the change, with its files and allowances.
+    void Durchlaufen(bool Geoeffnet, const std::function<void(TfrmGzs&)>& Anlegen,
+                     const std::function<void(TfrmGzs&)>& Aendern, const std::function<void(TfrmGzs&)>& Gehen)
+    {
+        Referenz = 0;
+        Vorher.clear();
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            Anlegen(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Referenz = BelegReferenz();
+            if (Geoeffnet) {
+                PlanAnsehenTest::Beenden(F);
+                return;
+            }
+            Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+            Aendern(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Gehen(F);
+        };
+        H->ZeigeGZS();
+        if (!Geoeffnet)
+            return;
+        H->tblBelege.Cancel();
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                        [&](TdlgBuchungSuchen& D) {
+                                            EXPECT_TRUE(D.tblBuchung.Locate(S("BelegReferenz"), Referenz, {}));
+                                            D.OKBtn->click();
+                                        });
+            ASSERT_EQ(BelegReferenz(), Referenz);
+            EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "");
+            // The stored booking the opening copied: the voucher names the
+            // copy while the plan is open.
+            Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+            Aendern(F);
+            ASSERT_FALSE(HasFatalFailure());
+            Gehen(F);
+        };
+        H->ZeigeGZS();
+    }
+    int Referenz = 0;
+    QStringList Vorher;
 };
 
 // Every change the user makes on a stored plan asks at "&Ende"; "Nein"
 // leaves every stored row and picture file of the plan as it was, and "Ja"
 // stores the change. The same on a plan opened with "Ö&ffnen" and on one
-// stored with "&Speich." in the same session. The picture, its description,
-// the patient and the material used to end without a question and were
-// dropped.
+// stored with "&Speich." in the same session, and at "&Neu", at the close box
+// and at a received order where the change is left that way. The picture,
+// its description, the patient and the material used to end without a
+// question and were dropped; so were the notes.
 TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStoresIt)
 {
+    int Typisch = 0;
     struct Fall {
         const char* Name;
         std::function<void(TfrmGzs&)> Aendern;
+        std::vector<TAusgang> Wege = {TAusgang::Ende};
     };
     const Fall Faelle[] = {
         {"crown placed", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); }},
@@ -2225,7 +2450,64 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
              F.chbAest->click();
              EbeneWaehlen(F, S("1.Therapieplan"));
          }},
+        {"laboratory cost bearer on the level shown, chosen with the arrow key",
+         [](TfrmGzs& F) {
+             const QString Vorher = F.Sitzung->tblBuchung.FieldByName(S("KoTr")).AsString();
+             ExpectQuestion(S("No"), S("Möchten Sie die gesamte Planung umstellen ?"));
+             F.luKoTr->setFocus();
+             QTest::keyClick(F.luKoTr, Qt::Key_Down);
+             QCoreApplication::processEvents();
+             EXPECT_NE(F.Sitzung->tblBuchung.FieldByName(S("KoTr")).AsString(), Vorher);
+         }},
+        {"kind of work typed on another level, then back",
+         [](TfrmGzs& F) {
+             EbeneWaehlen(F, S("2.Therapieplan"));
+             Tippen(F.luArbeitsart, S("Inlay"));
+             EbeneWaehlen(F, S("1.Therapieplan"));
+         }},
         {"patient", [](TfrmGzs& F) { Tippen(F.edPatientenName, S("Huber, Anna")); }},
+        // "Patienten-Daten": the number's search, "Maier", "OK" of the sheet.
+        {"patient taken over on the patient sheet",
+         [](TfrmGzs& F) {
+             Bediener B;
+             B.Bei<TdlgPatientDaten>(
+                 [](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
+             B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
+                 QTest::keyClicks(D.SearchED, S("Maier"));
+                 QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+             });
+             B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+             B.Start();
+             QTabBar* Leiste = F.PageControl1->tabBar();
+             QTest::mouseClick(Leiste, Qt::LeftButton, {},
+                               Leiste->tabRect(int(TPlanSeite::tshPatientenDaten)).center());
+             EXPECT_TRUE(B.Offen().isEmpty()) << B.Offen().join(QLatin1Char(' ')).toStdString();
+             EXPECT_EQ(F.Sitzung->tblBuchung.FieldByName(S("Patienten-Nr")).AsString(), S("1001"));
+         }},
+        // "Arbeitsart"'s button: the typical work chosen and taken over.
+        {"typical work taken over",
+         [&Typisch](TfrmGzs& F) {
+             ASSERT_GT(Typisch, 0);
+             ExpectQuestion(S("Yes"), S("Soll diese Arbeitsart mit Referenz-Bildern übernommen werden ?"));
+             Waehrend<TdlgBuchungSuchen>([&] { QTest::mouseClick(F.luArbeitsart->Button(), Qt::LeftButton); },
+                                         [&](TdlgBuchungSuchen& D) {
+                                             EXPECT_TRUE(D.tblBuchung.Locate(S("Buchungs-Nr"), Typisch, {}));
+                                             QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+                                         });
+             EXPECT_EQ(F.Sitzung->tblBuchung.FieldByName(S("Arbeitsart")).AsString(), S("Vorlagenarbeit"));
+         },
+         {TAusgang::Ende, TAusgang::Neu}},
+        {"notes",
+         [](TfrmGzs& F) {
+             QAction* Befehl = ZahnBefehl(F, S("&Notizen bearbeiten"));
+             ASSERT_TRUE(Befehl);
+             Waehrend<TfrmNotizen>([&] { Befehl->trigger(); },
+                                   [](TfrmNotizen& D) {
+                                       D.Memo1->setFocus();
+                                       QTest::keyClicks(D.Memo1, S("Termin am Montag"));
+                                       QTest::mouseClick(D.btnOK, Qt::LeftButton);
+                                   });
+         }},
         {"picture loaded",
          [this](TfrmGzs& F) { BildLaden(F, S("Neu.bmp"), Qt::green); }},
         {"picture description",
@@ -2249,58 +2531,146 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
              TestResponder().OnUnexpected = Einwand;
          }},
         {"material quantity", [](TfrmGzs& F) { MaterialMenge(F); }},
+        // The code the cross shows for the crown on 21, typed for 22; the
+        // close box takes no focus, so the cell is still being edited.
+        {"code typed into the tooth cross",
+         [](TfrmGzs& F) {
+             F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+             QCoreApplication::processEvents();
+             const QString Code = F.ZKZellen.at(S("edZK311"))->text();
+             ASSERT_FALSE(Code.isEmpty());
+             T_DBEdit& Zelle = *F.ZKZellen.at(S("edZK321"));
+             Zelle.setFocus();
+             QCoreApplication::processEvents();
+             QTest::keyClicks(&Zelle, Code);
+         },
+         {TAusgang::Schliessfeld}},
+        {"crown placed, then an order received", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); },
+         {TAusgang::Auftrag}},
+    };
+    const char* const Wege[] = {"opened", "saved in the session"};
+    for (const Fall& C : Faelle)
+        for (const TAusgang Ausgang : C.Wege)
+            for (const char* Weg : Wege)
+                for (const char* Antwort : {"No", "Yes"}) {
+                    SCOPED_TRACE(std::string(C.Name) + ", " + Name(Ausgang) + ", " + Weg + ", " + Antwort);
+                    Durchlaufen(
+                        Weg == Wege[0],
+                        [&](TfrmGzs& F) {
+                            // The typical work the take-over chooses, made once.
+                            if (Typisch == 0)
+                                Typisch = TypischeArbeitAnlegen(F);
+                            Ausgangsplan(F);
+                        },
+                        C.Aendern, [&](TfrmGzs& F) { Verlassen(F, Ausgang, S(Antwort)); });
+                    EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
+                    const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
+                    if (QString::fromLatin1(Antwort) == S("No"))
+                        EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+                    else
+                        EXPECT_NE(Nachher, Vorher);
+                    EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+                    H->tblBelege.Cancel();
+                    TestResponder().Reset();
+                }
+}
+
+// An order received on a changed plan whose save the user refuses: "Ja" to
+// the order's question, then "Abbrechen" at the missing patient. The order
+// is not read, the plan stays on screen with its change, and the stored
+// plan is as it was until the user decides at "&Ende".
+TEST_F(PlanAenderungTest, AnOrderReceivedWhileTheSaveIsRefusedReadsNothingAndKeepsThePlan)
+{
+    H->ImportSucceeds = true;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Ausgangsplan(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+        const int Gezeigt = F.Sitzung->GezeigteBuchung();
+        Platzieren(F, S("Teilkrone"), 12);
+        F.edPatientenName->setFocus();
+        QTest::keyClick(F.edPatientenName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(F.edPatientenName, Qt::Key_Delete);
+        QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
+        const QString Pfad = Tree.Path(S("auftrag.svp"));
+        F.Sitzung->Dialoge.Registrieren(S("TfrmVerbindung"), [Pfad] { return std::make_unique<AuftragsAnhang>(Pfad); });
+        ExpectQuestion(S("Yes"), S("Neuen Auftrag importieren!"));
+        ExpectQuestion(S("Abort"), S("Sie haben keinen Patienten zugeordnet."));
+        QTest::mouseClick(F.btnEmpfangen, Qt::LeftButton);
+        EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "");
+        EXPECT_FALSE(H->Calls.contains(S("ImportExchangeFile")));
+        EXPECT_EQ(F.Sitzung->GezeigteBuchung(), Gezeigt);
+        EXPECT_EQ(BelegReferenz(), Referenz);
+        EXPECT_TRUE(Planzeilen().contains(QString::number(Gezeigt) + S(":2:12")));
+        // The stored booking: the voucher names the copy while the plan is open.
+        EXPECT_EQ(PlanMitDateien(H->AlteBuchung, Referenz).join(S("\n")).toStdString(),
+                  Vorher.join(S("\n")).toStdString());
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
+    EXPECT_EQ(GespeicherterPlanMitDateien(Referenz).join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+    EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+}
+
+// A plan without any plan record, only a patient: a header switch is a
+// change like any other, on the level shown and on another level, while
+// looking at the empty levels is none. Such levels compared no supplement
+// record, so the switch ended without a question and was dropped.
+TEST_F(PlanAenderungTest, OnAPlanWithoutPlanRecordsAHeaderSwitchAsksAndLookingAsksNothing)
+{
+    struct Fall {
+        const char* Name;
+        std::function<void(TfrmGzs&)> Tun;
+        bool Aenderung;
+    };
+    const Fall Faelle[] = {
+        {"switch on the level shown", [](TfrmGzs& F) { F.chbFunktion->click(); }, true},
+        {"switch on another level, then back",
+         [](TfrmGzs& F) {
+             EbeneWaehlen(F, S("2.Therapieplan"));
+             F.chbAest->click();
+             EbeneWaehlen(F, S("1.Therapieplan"));
+         },
+         true},
+        {"every level looked at",
+         [](TfrmGzs& F) {
+             for (const char* Ebene : {"Befund", "Regelversorgung", "2.Therapieplan", "3.Therapieplan", "1.Therapieplan"})
+                 EbeneWaehlen(F, S(Ebene));
+         },
+         false},
     };
     const char* const Wege[] = {"opened", "saved in the session"};
     for (const Fall& C : Faelle)
         for (const char* Weg : Wege)
             for (const char* Antwort : {"No", "Yes"}) {
+                if (!C.Aenderung && Antwort != std::string("No"))
+                    continue;
                 SCOPED_TRACE(std::string(C.Name) + ", " + Weg + ", " + Antwort);
-                const bool Geoeffnet = Weg == Wege[0];
-                int Referenz = 0;
-                QStringList Vorher;
-                H->WhilePlanScreenShows = [&] {
-                    TfrmGzs& F = *frmGzs;
-                    Zeigen(F);
-                    Ausgangsplan(F);
-                    ASSERT_FALSE(HasFatalFailure());
-                    Referenz = BelegReferenz();
-                    if (Geoeffnet) {
-                        Beenden(F);
-                        return;
-                    }
-                    Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
-                    C.Aendern(F);
-                    ASSERT_FALSE(HasFatalFailure());
-                    ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
-                    F.btnCancel->click();
-                    H->PlanResult = F.result();
-                };
-                H->ZeigeGZS();
-                if (Geoeffnet) {
-                    H->tblBelege.Cancel();
-                    H->WhilePlanScreenShows = [&] {
-                        TfrmGzs& F = *frmGzs;
-                        Zeigen(F);
-                        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
-                                                    [&](TdlgBuchungSuchen& D) {
-                                                        EXPECT_TRUE(D.tblBuchung.Locate(S("BelegReferenz"),
-                                                                                        Referenz, {}));
-                                                        D.OKBtn->click();
-                                                    });
-                        ASSERT_EQ(BelegReferenz(), Referenz);
-                        EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "");
-                        // The stored booking the opening copied: the voucher
-                        // names the copy while the plan is open.
-                        Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
-                        C.Aendern(F);
-                        ASSERT_FALSE(HasFatalFailure());
-                        ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
-                        F.btnCancel->click();
-                        H->PlanResult = F.result();
-                    };
-                    H->ZeigeGZS();
-                }
-                EXPECT_EQ(TestResponder().Remaining(), QStringList()) << "not asked";
+                Durchlaufen(
+                    Weg == Wege[0],
+                    [this](TfrmGzs& F) {
+                        PatientTippen(F);
+                        EbeneWaehlen(F, S("1.Therapieplan"));
+                        F.btnOk->click();
+                    },
+                    C.Tun,
+                    [&](TfrmGzs& F) {
+                        if (C.Aenderung) {
+                            ExpectQuestion(S(Antwort), S("Sollen die Änderungen noch gespeichert werden ?"));
+                            F.btnCancel->click();
+                            H->PlanResult = F.result();
+                        } else {
+                            EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "");
+                            Beenden(F);
+                        }
+                    });
+                EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
                 const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
                 if (QString::fromLatin1(Antwort) == S("No"))
                     EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
