@@ -1023,8 +1023,6 @@ TPlanPuffer TPlanSitzung::StandPuffer()
         P.Kassenanteil = frmMain->tblBelege.FieldByName(QStringLiteral("PatAnteil")).Value();
         if (const TField* Punktwert = frmMain->tblBelege.FindField(QStringLiteral("Punktwert")))
             P.Punktwert = Punktwert->Value();
-        if (const TField* Notizen = frmMain->tblBelege.FindField(QStringLiteral("Notizen")))
-            P.Notizen = Notizen->Value();
     }
     // The practice lines as the save writes them.
     if (tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean())

@@ -210,8 +210,7 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
                     {{QStringLiteral("Preis"), P.Preis},
                      {QStringLiteral("PreisPrivat"), P.PreisPrivat},
                      {QStringLiteral("PatAnteil"), P.Kassenanteil},
-                     {QStringLiteral("Punktwert"), P.Punktwert},
-                     {QStringLiteral("Notizen"), P.Notizen}},
+                     {QStringLiteral("Punktwert"), P.Punktwert}},
                     {});
     for (const TStandFelder& F : P.Praxiszeilen)
         Zeilen << Zeile("GZSPZEILEN.DB", F, {});

@@ -32,8 +32,6 @@ struct TPlanPuffer {
     // The voucher's price groups and insurer's share, stored with the
     // level's supplement record, and its point value.
     QVariant Preis, PreisPrivat, Kassenanteil, Punktwert;
-    // The voucher's notes, typed in "Notizen" of the plan screen.
-    QVariant Notizen;
     // The practice lines a save writes; empty when it writes none.
     QList<TStandFelder> Praxiszeilen;
 };
