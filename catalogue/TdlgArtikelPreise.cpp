@@ -249,6 +249,12 @@ void TArtikelPreisDialog::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
 }
 
+void TArtikelPreisDialog::FormCloseQuery(bool& CanClose)
+{
+    if (Laeuft)
+        CanClose = false;
+}
+
 bool TArtikelPreisDialog::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edAenderung && Event->type() == QEvent::FocusOut) {

@@ -51,6 +51,8 @@ protected:
     TArtikelPreisDialog(QWidget* Owner, const QString& Caption, const QString& Database, const QString& Table,
                         const QString& Gruppe);
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // While a run walks the rows the window stays, whichever way it is left.
+    void FormCloseQuery(bool& CanClose) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     // Whether the run changes the row.

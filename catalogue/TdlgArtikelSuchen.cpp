@@ -181,7 +181,7 @@ TArtikelSuchDialog::~TArtikelSuchDialog()
 int TArtikelSuchDialog::ShowSearch(TTable& Table, int AListe, const QString& Text, int Filter)
 {
     Prepare(Table, AListe, Text, Filter);
-    return exec();
+    return ShowModal();
 }
 
 void TArtikelSuchDialog::Prepare(TTable& Table, int AListe, const QString& Text, int Filter)
@@ -332,16 +332,16 @@ void TArtikelSuchDialog::ListeFolgen()
         cbListe->setCurrentIndex(L);
 }
 
-void TArtikelSuchDialog::done(int Result)
+void TArtikelSuchDialog::VorAuswahl()
 {
-    if (Result == mrOk && Caller && tblSuchen->Active() && !tblSuchen->IsEmpty()) {
-        if (Caller->State() == dsInsert)
-            Caller->Cancel();
-        VorOK();
-        Caller->CancelRange();
-    }
-    TSuchDialog::done(Result);
-    // The practice search gives its table back as soon as it closes.
+    VorOK();
+    Caller->CancelRange();
+}
+
+// The practice search gives its table back as soon as it closes, whichever
+// way it was left.
+void TArtikelSuchDialog::Verlassen(bool)
+{
     if (PraxisDialog)
         tblSuchen->Close();
 }
@@ -383,7 +383,6 @@ TdlgArtikelSuchen::TdlgArtikelSuchen(QWidget* Owner)
     chbWeitereArtikel->setStatusTip(QStringLiteral("Nach Übernahme des Artikels können weitere Artikel übernommen werden"));
     layout()->addWidget(chbWeitereArtikel);
     connect(cbFilter, &QComboBox::activated, this, [this] { cbFilterChange(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { chbWeitereArtikel->setChecked(false); });
     cbFilter->installEventFilter(this);
 }
 
@@ -404,6 +403,13 @@ void TdlgArtikelSuchen::FilterSetzen(int Filter)
     }
     tblSuchen->SetFilter(FilterText(Eintrag));
     tblSuchen->SetFiltered(Eintrag >= 1);
+}
+
+void TdlgArtikelSuchen::Verlassen(bool Abgebrochen)
+{
+    if (Abgebrochen)
+        chbWeitereArtikel->setChecked(false);
+    TArtikelSuchDialog::Verlassen(Abgebrochen);
 }
 
 void TdlgArtikelSuchen::cbFilterChange()

@@ -5,7 +5,6 @@
 // list, order, filter and the typed beginning of the order's second field, and
 // on OK moves the caller's table to the chosen row.
 #include "core/TSuchDialog.h"
-#include "platform/help/HelpContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +41,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-    THelpContext HelpContext{this, 0};
 
     // The index names beside cbIndex, in its order ("" for the primary
     // index); test seam.
@@ -50,7 +48,6 @@ public:
     void cbIndexChange();
     void cbListeChange();
     void Suchen();
-    void done(int Result) override;
 
 protected:
     TArtikelSuchDialog(QWidget* Owner, const QString& Caption, bool Praxis);
@@ -60,6 +57,8 @@ protected:
     virtual void FilterSetzen(int Filter) = 0;
     virtual void ListenFuellen() = 0;
     virtual void VorOK() {}
+    void VorAuswahl() override;
+    void Verlassen(bool Abgebrochen) override;
     // Another filter entry: the table filtered anew and searched.
     void FilterWechseln(int Filter);
 
@@ -91,6 +90,8 @@ protected:
     int& Liste() override { return AktuelleListe; }
     void FilterSetzen(int Filter) override;
     void ListenFuellen() override;
+    // Left without a choice: no further search follows.
+    void Verlassen(bool Abgebrochen) override;
 
 private:
     void cbFilterChange();

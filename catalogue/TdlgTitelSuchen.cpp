@@ -66,7 +66,7 @@ TdlgTitelSuchen::~TdlgTitelSuchen()
 int TdlgTitelSuchen::ShowSearch(TTable& Table, const QString& Text)
 {
     Prepare(Table, Text);
-    return exec();
+    return ShowModal();
 }
 
 void TdlgTitelSuchen::Prepare(TTable& Table, const QString& Text)

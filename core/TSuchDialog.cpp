@@ -6,11 +6,12 @@
 #include "platform/engine/TTable.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
 
-TSuchDialog::TSuchDialog(QWidget* Owner, Qt::WindowFlags Flags) : QDialog(Owner, Flags) {}
+TSuchDialog::TSuchDialog(QWidget* Owner, Qt::WindowFlags Flags) : TForm(Owner, Flags) {}
 
 TSuchDialog::~TSuchDialog() = default;
 
@@ -23,22 +24,39 @@ void TSuchDialog::SuchKnopfAnlegen(QWidget* Parent)
     NearestBut->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 }
 
-void TSuchDialog::done(int Result)
+bool TSuchDialog::Gewaehlt() const
 {
-    if (Result == mrOk && tblSuchen->Active() && tblSuchen->IsEmpty()) {
+    return tblSuchen && tblSuchen->Active() && !tblSuchen->IsEmpty();
+}
+
+void TSuchDialog::FormCloseQuery(bool& CanClose)
+{
+    TForm::FormCloseQuery(CanClose);
+    OkGedrueckt = ModalResult() == mrOk;
+    if (OkGedrueckt && !Gewaehlt()) {
         MessageBeep(TBeepKind::Warning);
-        Result = mrCancel;
-    } else if (Result == mrOk && Caller) {
+        SetModalResult(mrCancel);
+    }
+}
+
+void TSuchDialog::FormClose(TCloseAction& Action)
+{
+    TForm::FormClose(Action);
+    if (ModalResult() == mrOk && Caller) {
         if (Caller->State() == dsInsert)
             Caller->Cancel();
+        VorAuswahl();
         Caller->GotoCurrent(*tblSuchen);
     }
-    QDialog::done(Result);
+    Verlassen(!OkGedrueckt);
 }
 
 void TSuchDialog::showEvent(QShowEvent* Event)
 {
-    QDialog::showEvent(Event);
+    // A search shown again starts without the result it was left with.
+    if (!Event->spontaneous())
+        SetModalResult(mrNone);
+    TForm::showEvent(Event);
     raise();
     activateWindow();
     SearchED->setFocus();
@@ -48,13 +66,13 @@ bool TSuchDialog::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::KeyPress) {
         const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (FormKeyDown(Watched, Key->key(), Key->modifiers()))
+        if (SuchTaste(Watched, Key->key(), Key->modifiers()))
             return true;
     }
-    return QDialog::eventFilter(Watched, Event);
+    return TForm::eventFilter(Watched, Event);
 }
 
-bool TSuchDialog::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
+bool TSuchDialog::SuchTaste(QObject* Control, int Key, Qt::KeyboardModifiers Shift)
 {
     const Qt::KeyboardModifiers Held = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (Key) {

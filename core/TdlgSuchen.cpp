@@ -38,6 +38,7 @@ TdlgSuchen::TdlgSuchen(QWidget* Owner)
 {
     setObjectName(QStringLiteral("dlgSuchen"));
     setWindowTitle(QStringLiteral("Suchen"));
+    HelpContext = 9999;
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(45);
     cbIndex = new QComboBox(Panel1);
@@ -88,7 +89,7 @@ TdlgSuchen::~TdlgSuchen()
 int TdlgSuchen::SucheAdresse(TTable& Table, int AKind)
 {
     Prepare(Table, AKind);
-    return exec();
+    return ShowModal();
 }
 
 void TdlgSuchen::Prepare(TTable& Table, int AKind)

@@ -2,7 +2,6 @@
 // The address search: the rows of one address kind of the caller's address
 // table, in a chosen order, narrowed by the typed beginning of the order's
 // second field. On OK the caller's table stands on the chosen row.
-#include "platform/help/HelpContext.h"
 #include "core/TSuchDialog.h"
 
 #include <QStringList>
@@ -28,7 +27,6 @@ public:
     // Everything SucheAdresse does before it shows the dialog.
     void Prepare(TTable& Table, int Kind);
 
-    THelpContext HelpContext{this, 9999};
     QWidget* Panel1;
     QLabel* Label1;
     QComboBox* cbIndex;

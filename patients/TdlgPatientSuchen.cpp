@@ -87,7 +87,7 @@ TdlgPatientSuchen::~TdlgPatientSuchen()
 int TdlgPatientSuchen::ZeigeSuche(TTable& Table, const QString& Text)
 {
     Prepare(Table, Text);
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ShowModal() == mrOk ? mrOk : mrCancel;
 }
 
 void TdlgPatientSuchen::Prepare(TTable& Table, const QString& Text)

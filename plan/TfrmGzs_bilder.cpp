@@ -4,6 +4,7 @@
 #include "plan/TfrmGzs.h"
 
 #include "lib/jximports/controls/JXImage.h"
+#include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/os/FileNames.h"
@@ -99,7 +100,7 @@ public:
     explicit TGeraetWahl(QWidget* Owner) : Parent(Owner) {}
     int ShowModal() override
     {
-        QDialog Fenster(Parent);
+        TForm Fenster(Parent);
         Fenster.setWindowTitle(QStringLiteral("Quelle wählen"));
         auto* Layout = new QVBoxLayout(&Fenster);
         auto* Liste = new QListWidget(&Fenster);
@@ -113,7 +114,7 @@ public:
         QObject::connect(Liste, &QListWidget::itemDoubleClicked, &Fenster, &QDialog::accept);
         Layout->addWidget(Liste);
         Layout->addWidget(Knoepfe);
-        if (Fenster.exec() != QDialog::Accepted || Liste->currentRow() < 0)
+        if (Fenster.ShowModal() != mrOk || Liste->currentRow() < 0)
             return mrCancel;
         Gewaehlt = Liste->currentRow();
         return mrOk;

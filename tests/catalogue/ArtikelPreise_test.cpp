@@ -390,6 +390,57 @@ TEST_F(PreisDialogTest, TheRunChangesOnlyTheChosenRangeWhileRealBoxesComeAndGo)
     EXPECT_EQ(D.ModalResult(), mrOk);
 }
 
+// A dialog that, on the first row of a run, leaves the window the way its
+// test names, as a user does who gives up waiting for the gauge.
+class VerlassenerPreisDialog : public TdlgArtikelPreise {
+public:
+    std::function<void(TdlgArtikelPreise&)> Verlassen;
+    mutable int Zeilen = 0;
+    mutable bool OffenNachVerlassen = false;
+
+protected:
+    bool ZeilePasst(const TDataSet& Zeile) const override
+    {
+        if (++Zeilen == 1) {
+            auto* Ich = const_cast<VerlassenerPreisDialog*>(this);
+            Verlassen(*Ich);
+            OffenNachVerlassen = isVisible();
+        }
+        return TdlgArtikelPreise::ZeilePasst(Zeile);
+    }
+};
+
+// While a run walks the rows, Esc and the close box alike leave the window
+// where it is; the run ends, says so and closes it with its own result.
+TEST_F(PreisDialogTest, WhileARunWalksTheRowsNeitherEscNorTheCloseBoxCloseTheWindow)
+{
+    Leistung(7, QStringLiteral("1022"), QStringLiteral("Vollkrone Metall"), 0, 1, 98.50);
+    Leistung(7, QStringLiteral("1023"), QStringLiteral("Teilkrone"), 0, 1, 80);
+    struct Fall {
+        const char* Name;
+        std::function<void(TdlgArtikelPreise&)> Verlassen;
+    };
+    const Fall Faelle[] = {
+        {"Esc", [](TdlgArtikelPreise& D) { QTest::keyClick(&D, Qt::Key_Escape); }},
+        {"Schließfeld", [](TdlgArtikelPreise& D) { D.close(); }},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        VerlassenerPreisDialog D;
+        D.Verlassen = F.Verlassen;
+        D.show();
+        D.cbNummerVon->setEditText(QStringLiteral("1022"));
+        D.cbNummerBis->setEditText(QStringLiteral("1023"));
+        D.edAenderung->setText(QStringLiteral("10"));
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Wirklich ändern ?"));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        EXPECT_GE(D.Zeilen, 2);
+        EXPECT_TRUE(D.OffenNachVerlassen) << "the window went while the run walked the rows";
+        EXPECT_EQ(D.ModalResult(), mrOk);
+        TestResponder().Reset();
+    }
+}
+
 // "Leistungen" and "Material" choose the rows of the practice list whose
 // points change: services (Kenner 0), materials (Kenner 1) or both.
 TEST_F(PreisDialogTest, ThePracticeDialogChangesTheServicesOrMaterialsItsBoxesChoose)

@@ -235,7 +235,9 @@ TEST_F(SuchDialogTest, OkOnAnEmptyGridGivesTwoInAllThreeSearches)
     TdlgArtikelSuchen Labor;
     Labor.Prepare(Artikel, 1, QStringLiteral("ZZ"), 0);
     ASSERT_TRUE(Labor.tblSuchen->IsEmpty());
-    Labor.done(TSuchDialog::mrOk);
+    Labor.show();
+    QTest::mouseClick(Labor.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(Labor.isVisible());
     EXPECT_EQ(Labor.result(), 2);
     EXPECT_EQ(Artikel.FieldByName("Nummer").AsString(), "0012");
 
@@ -245,7 +247,9 @@ TEST_F(SuchDialogTest, OkOnAnEmptyGridGivesTwoInAllThreeSearches)
     Praxis.Open();
     TdlgZaArtikelSuchen Za;
     Za.Prepare(Praxis, 1, QStringLiteral("ZZ"), 0);
-    Za.done(TSuchDialog::mrOk);
+    Za.show();
+    QTest::mouseClick(Za.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(Za.isVisible());
     EXPECT_EQ(Za.result(), 2);
 
     TTable Titel;
@@ -254,12 +258,15 @@ TEST_F(SuchDialogTest, OkOnAnEmptyGridGivesTwoInAllThreeSearches)
     Titel.Open();
     TdlgTitelSuchen Ti;
     Ti.Prepare(Titel, QStringLiteral("X"));
-    Ti.done(TSuchDialog::mrOk);
+    Ti.show();
+    QTest::mouseClick(Ti.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(Ti.isVisible());
     EXPECT_EQ(Ti.result(), 2);
     Ti.Prepare(Titel, QStringLiteral("T0"));
     EXPECT_EQ(Gezeigt(*Ti.tblSuchen, QStringLiteral("Nummer")), (QStringList{"T01", "T02"}));
+    Ti.show();
     Ti.tblSuchen->Last();
-    Ti.done(TSuchDialog::mrOk);
+    QTest::mouseClick(Ti.OKBtn, Qt::LeftButton);
     EXPECT_EQ(Ti.result(), 1);
     EXPECT_EQ(Titel.FieldByName("Nummer").AsString(), "T02");
 }
@@ -269,7 +276,8 @@ TEST_F(SuchDialogTest, OkMovesTheCallersTableOutOfItsRange)
     Artikel.SetRange({1}, {1});
     TdlgArtikelSuchen Dlg;
     Dlg.Prepare(Artikel, 2, QStringLiteral("0211"), 0);
-    Dlg.done(TSuchDialog::mrOk);
+    Dlg.show();
+    QTest::mouseClick(Dlg.OKBtn, Qt::LeftButton);
     EXPECT_EQ(Dlg.result(), 1);
     EXPECT_EQ(Artikel.FieldByName("Liste").AsInteger(), 2);
     EXPECT_EQ(Artikel.FieldByName("Nummer").AsString(), "0211");
@@ -281,6 +289,80 @@ TEST_F(SuchDialogTest, OkMovesTheCallersTableOutOfItsRange)
     Dlg.tblSuchen->Last();
     EXPECT_EQ(Dlg.cbListe->currentIndex(), 5);
     EXPECT_EQ(TdlgArtikelSuchen::AktuelleListe, 5);
+}
+
+// Every way out of the article searches, as the user takes it while the
+// caller waits in ShowSearch: a choice (OK, Enter, a double click on a row)
+// puts the caller's table on the chosen row with its range gone; Esc,
+// "Abbrechen" and the close box leave it where it stood, within its range,
+// and end any further search. The practice search gives its table back
+// whichever way it is left.
+TEST_F(SuchDialogTest, EveryWayOutOfAnArticleSearchLeavesTheCallerAsItExpects)
+{
+    Anfuegen(DZ, QStringLiteral("ZAARTIKEL.DB"), {{"Liste", 3}, {"Nummer", "PL1"}, {"Bezeichnung", "Leistung"}, {"Kenner", 0}});
+    TTable Praxis;
+    Praxis.SetDatabaseName(DZ);
+    Praxis.SetTableName(QStringLiteral("ZAARTIKEL.DB"));
+    Praxis.Open();
+
+    enum TWeg { OK, Enter, Doppelklick, Esc, Abbrechen, Schliessfeld };
+    struct Fall {
+        TWeg Weg;
+        const char* Name;
+        bool Gewaehlt;
+    };
+    const auto Verlassen = [](TArtikelSuchDialog& D, TWeg Weg) {
+        switch (Weg) {
+        case OK: QTest::mouseClick(D.OKBtn, Qt::LeftButton); break;
+        case Enter: QTest::keyClick(D.SearchED, Qt::Key_Return); break;
+        case Doppelklick:
+            QTest::mouseDClick(D.grdSuchen->viewport(), Qt::LeftButton, {},
+                               D.grdSuchen->visualRect(D.grdSuchen->model()->index(0, 1)).center());
+            break;
+        case Esc: QTest::keyClick(D.SearchED, Qt::Key_Escape); break;
+        case Abbrechen: QTest::mouseClick(D.CancelBtn, Qt::LeftButton); break;
+        case Schliessfeld: D.close(); break;
+        }
+    };
+    for (const Fall& F : {Fall{OK, "OK", true}, Fall{Enter, "Enter", true}, Fall{Doppelklick, "Doppelklick", true},
+                          Fall{Esc, "Esc", false}, Fall{Abbrechen, "Abbrechen", false},
+                          Fall{Schliessfeld, "Schließfeld", false}}) {
+        SCOPED_TRACE(F.Name);
+        // The laboratory search, the caller standing in list 1 within its range.
+        Artikel.SetRange({1}, {1});
+        ASSERT_TRUE(Artikel.Locate(QStringLiteral("Nummer"), QStringLiteral("0012"), 0));
+        TdlgArtikelSuchen Labor;
+        Labor.chbWeitereArtikel->setChecked(true);
+        bool Offen = false;
+        QTimer::singleShot(0, &Labor, [&] {
+            Offen = Labor.isVisible();
+            Verlassen(Labor, F.Weg);
+        });
+        QTimer::singleShot(10000, &Labor, [&] { Labor.QDialog::done(0); });  // never hang on a fault
+        EXPECT_EQ(Labor.ShowSearch(Artikel, 2, QStringLiteral("0211"), 0), F.Gewaehlt ? 1 : 2);
+        EXPECT_TRUE(Offen);
+        EXPECT_FALSE(Labor.isVisible());
+        EXPECT_EQ(Artikel.FieldByName("Liste").AsInteger(), F.Gewaehlt ? 2 : 1);
+        EXPECT_EQ(Artikel.FieldByName("Nummer").AsString(), F.Gewaehlt ? "0211" : "0012");
+        Artikel.Last();
+        EXPECT_EQ(Artikel.FieldByName("Liste").AsInteger(), F.Gewaehlt ? 5 : 1) << "the caller's range";
+        EXPECT_EQ(Labor.chbWeitereArtikel->isChecked(), F.Gewaehlt) << "\"&weitere Artikel suchen\"";
+        Artikel.CancelRange();
+
+        // The practice search, the caller with a new row pending.
+        Praxis.Append();
+        Praxis.FieldByName("Liste").SetAsInteger(3);
+        TdlgZaArtikelSuchen Za;
+        QTimer::singleShot(0, &Za, [&] { Verlassen(Za, F.Weg); });
+        QTimer::singleShot(10000, &Za, [&] { Za.QDialog::done(0); });
+        EXPECT_EQ(Za.ShowSearch(Praxis, 3, QStringLiteral("PL"), 0), F.Gewaehlt ? 1 : 2);
+        EXPECT_FALSE(Za.tblSuchen->Active()) << "the search's table is given back";
+        EXPECT_EQ(Praxis.State(), F.Gewaehlt ? dsBrowse : dsInsert);
+        if (F.Gewaehlt)
+            EXPECT_EQ(Praxis.FieldByName("Nummer").AsString(), "PL1");
+        else
+            Praxis.Cancel();
+    }
 }
 
 // Typed prefixes take every name that goes on with any character, in any case.

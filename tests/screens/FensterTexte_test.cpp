@@ -188,8 +188,6 @@ THelpContext* HilfeKontext(QWidget& Fenster)
 {
     if (auto* Form = dynamic_cast<TForm*>(&Fenster))
         return &Form->HelpContext;
-    if (auto* Suche = dynamic_cast<TArtikelSuchDialog*>(&Fenster))
-        return &Suche->HelpContext;
     return nullptr;
 }
 
